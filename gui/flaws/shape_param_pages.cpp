@@ -299,6 +299,9 @@ void ShapeParamPage::DrawPreview()
         return;
     }
     const double size = PreviewSize();
+    // A value that is no finite number cannot be drawn (the void page's rule lets none through
+    // to its build, but its preview sees every value): the last drawing stays.
+    if (!std::isfinite(size)) return;
     if (display != nullptr) {
         display->ClearAll();
         display->BeginGroup("crack");
@@ -310,8 +313,10 @@ void ShapeParamPage::DrawPreview()
     }
     flawData->flaw_shown.Set(true);
     flawData->flaw_size = size;
-    if (display != nullptr) viewOpt->SetCamera(CentredOn(viewOpt->GetView().current, KTools::Vec3D(0.0, 0.0, 0.0),
-                                                         1.5 * size, false));
+    // All values zero (the void page): the view of the empty preview rather than a camera on a point.
+    const double frame = size > 0.0 ? 1.5 * size : 1.5;
+    if (display != nullptr)
+        viewOpt->SetCamera(CentredOn(viewOpt->GetView().current, KTools::Vec3D(0.0, 0.0, 0.0), frame, false));
 }
 
 double ShapeParamPage::PreviewSize() const

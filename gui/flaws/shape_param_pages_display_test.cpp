@@ -5,6 +5,7 @@
 // labels, titles, question text, rules and successors are those the pages are built to, written
 // out here by hand; the question is answered and recorded by the scripted prompter.
 #include <cmath>
+#include <iomanip>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -61,6 +62,7 @@ enum class PageKind { E, T, C, L, R, Le, Ce, Pc, TE, TT, TC, TL, TCe, S };
 
 struct PageSpec {
     PageKind kind;
+    int code;  // the shape code the type page chooses for it
     const char* name;
     const char* title;
     std::vector<std::string> labels;
@@ -71,27 +73,27 @@ struct PageSpec {
 const std::vector<PageSpec>& Pages()
 {
     static const std::vector<PageSpec> pages = {
-        {PageKind::E, "EParams", "Ellipse Crack Parameters", {"a:", "b:"}, {"FlawOrient", "SymOrient", "EParams"}},
-        {PageKind::T, "TParams", "Through Crack Parameters", {"a:", "b:", "c:", "d:"}, {"FlawOrient", "SymOrient"}},
-        {PageKind::C, "CParams", "Center Crack Parameters", {"a:", "b:", "c:", "d:", "e:", "f:", "g:"},
+        {PageKind::E, 0, "EParams", "Ellipse Crack Parameters", {"a:", "b:"}, {"FlawOrient", "SymOrient", "EParams"}},
+        {PageKind::T, 1, "TParams", "Through Crack Parameters", {"a:", "b:", "c:", "d:"}, {"FlawOrient", "SymOrient"}},
+        {PageKind::C, 2, "CParams", "Center Crack Parameters", {"a:", "b:", "c:", "d:", "e:", "f:", "g:"},
          {"FlawOrient", "SymOrient"}},
-        {PageKind::L, "LParams", "Long Shallow Crack Parameters", {"a:", "b:", "r:"}, {"FlawOrient", "SymOrient"}},
-        {PageKind::R, "RParams", "Ring Crack Parameters", {"a:", "b:", "c:", "d:"}, {"FlawOrient", "SymOrient"}},
-        {PageKind::Le, "LeParams", "Pseudo-Ellipse Crack Parameters", {"a:", "r:"}, {"FlawOrient", "SymOrient"}},
-        {PageKind::Ce, "CeParams", "Curved Ellipse Crack Parameters", {"a:", "b:", "r:"},
+        {PageKind::L, 3, "LParams", "Long Shallow Crack Parameters", {"a:", "b:", "r:"}, {"FlawOrient", "SymOrient"}},
+        {PageKind::R, 4, "RParams", "Ring Crack Parameters", {"a:", "b:", "c:", "d:"}, {"FlawOrient", "SymOrient"}},
+        {PageKind::Le, 5, "LeParams", "Pseudo-Ellipse Crack Parameters", {"a:", "r:"}, {"FlawOrient", "SymOrient"}},
+        {PageKind::Ce, 6, "CeParams", "Curved Ellipse Crack Parameters", {"a:", "b:", "r:"},
          {"FlawOrient", "SymOrient", "CeParams"}},
-        {PageKind::Pc, "PcParams", "Partial Circle Crack Parameters", {"a (deg):", "r:"},
+        {PageKind::Pc, 7, "PcParams", "Partial Circle Crack Parameters", {"a (deg):", "r:"},
          {"FlawOrient", "SymOrient", "PcParams"}},
-        {PageKind::TE, "TEParams", "Thick Ellipse Crack Parameters", {"a:", "b:", "tip radius:"}, {"FlawOrient"}},
-        {PageKind::TT, "TTParams", "Through Crack Parameters", {"a:", "b:", "c:", "d:", "tip radius:"},
+        {PageKind::TE, 11, "TEParams", "Thick Ellipse Crack Parameters", {"a:", "b:", "tip radius:"}, {"FlawOrient"}},
+        {PageKind::TT, 12, "TTParams", "Through Crack Parameters", {"a:", "b:", "c:", "d:", "tip radius:"},
          {"FlawOrient"}},
-        {PageKind::TC, "TCParams", "Center Crack Parameters",
+        {PageKind::TC, 13, "TCParams", "Center Crack Parameters",
          {"a:", "b:", "c:", "d:", "e:", "f:", "g:", "tip radius:"}, {"FlawOrient"}},
-        {PageKind::TL, "TLParams", "Long Shallow Crack Parameters", {"a:", "b:", "r:", "tip radius:"},
+        {PageKind::TL, 14, "TLParams", "Long Shallow Crack Parameters", {"a:", "b:", "r:", "tip radius:"},
          {"FlawOrient"}},
-        {PageKind::TCe, "TCeParams", "Curved Ellipse Crack Parameters", {"a:", "b:", "r:", "tip radius:"},
+        {PageKind::TCe, 15, "TCeParams", "Curved Ellipse Crack Parameters", {"a:", "b:", "r:", "tip radius:"},
          {"FlawOrient", "TCeParams"}},
-        {PageKind::S, "SParams", "Ellipsoidal Void Parameters", {"a:", "b:", "c:"}, {"FlawOrient"}},
+        {PageKind::S, 10, "SParams", "Ellipsoidal Void Parameters", {"a:", "b:", "c:"}, {"FlawOrient"}},
     };
     return pages;
 }
@@ -182,6 +184,12 @@ protected:
         ShapeParamPage* page = make != nullptr ? make(wizard->switcher, wizard, &display, data.get())
                                                : MakePage(kind, wizard->switcher, wizard, &display, data.get());
         wizard->AddPage(page, spec.name, Successors(spec));
+        // The shape as the type page before it would have chosen it.
+        switch (page->PageFamily()) {
+        case ShapeParamPage::Family::Crack: data->crack_type.Set(spec.code); break;
+        case ShapeParamPage::Family::Notch: data->notch_type.Set(spec.code); break;
+        case ShapeParamPage::Family::Void: data->void_type.Set(spec.code); break;
+        }
         wizard->AddPage(new EndPage(wizard->switcher), "FlawOrient", "");
         wizard->AddPage(new EndPage(wizard->switcher), "SymOrient", "");
         return page;
@@ -239,6 +247,7 @@ protected:
 
     void KeepScreen(const std::string& file)
     {
+        app->forceRefresh();  // the buttons' update cycle before the picture
         PumpFor(150);
         std::filesystem::create_directories("/tmp/fwshapes_screens");
         FXPNGImage image(app, nullptr, IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
@@ -269,7 +278,6 @@ TEST_F(ShapePagesTest, FreshPagesShowZeroEverywhereWithAdvancedGeometryAndNextDi
         const PageSpec& spec = Spec(c.kind);
         SCOPED_TRACE(spec.name);
         ShapeParamPage* page = Build(c.kind);
-        // Values left over in the record are set back to 0.0 by the page as it is built.
         ShowWizard();
         std::vector<FXGroupBox*> groups;
         Collect(page, groups);
@@ -286,6 +294,7 @@ TEST_F(ShapePagesTest, FreshPagesShowZeroEverywhereWithAdvancedGeometryAndNextDi
             EXPECT_TRUE(field->getTextStyle() & TEXTFIELD_REAL);
             EXPECT_EQ(field->getJustify() & JUSTIFY_RIGHT, FXuint(JUSTIFY_RIGHT));
         }
+        EXPECT_EQ(page->ShapeCode(), spec.code);
         ASSERT_NE(page->iconLabel, nullptr);
         EXPECT_EQ(page->iconLabel->getIcon(), ShapeIcon(*data, c.code));
         EXPECT_NE(page->iconLabel->getIcon(), nullptr);
@@ -413,8 +422,6 @@ TEST_F(ShapePagesTest, AspectQuestionDecidesBetweenStayingAndGoingOn)
         SCOPED_TRACE(std::string(Spec(c.kind).name) + " " + c.typed[0] + " " + c.typed[1] +
                      (c.symmetric ? " symmetric" : ""));
         ShapeParamPage* page = Build(c.kind);
-        data->crack_type.Set(c.kind == PageKind::E ? 0 : c.kind == PageKind::Ce ? 6 : 7);
-        data->notch_type.Set(c.kind == PageKind::TCe ? 15 : 11);
         data->symmetric.Set(c.symmetric);
         ShowWizard();
         TypeAll(page, c.typed);
@@ -446,7 +453,6 @@ TEST_F(ShapePagesTest, AspectQuestionDecidesBetweenStayingAndGoingOn)
 TEST_F(ShapePagesTest, NotchPagesWriteTheirTemplateOnceShown)
 {
     ShapeParamPage* page = Build(PageKind::TE);
-    data->notch_type.Set(11);
     data->template_params.temp_type = TemplateParams::CRACK;
     TypeAll(page, {"2", "1", "0.3"});  // not yet shown: values only
     EXPECT_EQ(data->template_params.temp_type, TemplateParams::CRACK);
@@ -470,6 +476,10 @@ TEST_F(ShapePagesTest, NotchPagesWriteTheirTemplateOnceShown)
     page->Activate();
     EXPECT_EQ(data->template_params.temp_type, TemplateParams::NOTCH);
     EXPECT_EQ(data->template_params.notch_radius, 0.25);
+    // a = 1, b = 2 with the short semi-axis chosen: the draft sits on a.
+    Type(page, 0, "1");
+    Type(page, 1, "2");
+    EXPECT_EQ(data->template_params.notch_draft_location, 0.0);
     DropWizard();
 
     ShapeParamPage* crack = Build(PageKind::L);
@@ -481,6 +491,24 @@ TEST_F(ShapePagesTest, NotchPagesWriteTheirTemplateOnceShown)
     EXPECT_EQ(data->template_params.temp_type, TemplateParams::CRACK);
     EXPECT_EQ(data->template_params.notch_radius, 7.0);
     EXPECT_TRUE(crack->advancedButton->isEnabled());
+}
+
+// A page's constructor sets its values back to 0.0 with notification: the fields bound to them
+// show it.
+TEST_F(ShapePagesTest, ConstructorSetsTheValuesBackToZero)
+{
+    ShapeParamPage* page = Build(PageKind::E);
+    ShowWizard();
+    TypeAll(page, {"3", "1"});
+    ASSERT_EQ(data->ellipse_crack.a.Get(), 3.0);
+    data->preview_refinement_level = 3;  // as a refinement dialog may leave it
+    auto* second = new EParamsPanel(wizard->switcher, wizard, &display, data.get());
+    EXPECT_EQ(data->ellipse_crack.a.Get(), 0.0);
+    EXPECT_EQ(data->ellipse_crack.b.Get(), 0.0);
+    EXPECT_STREQ(page->fields[0]->getText().text(), "0");
+    EXPECT_STREQ(page->fields[1]->getText().text(), "0");
+    EXPECT_EQ(data->preview_refinement_level, 1);
+    delete second;
 }
 
 // Back from a shape page takes `flaw` out of the record; Next builds it again.
@@ -531,17 +559,57 @@ TEST_F(ShapePagesTest, ABuilderThatThrowsLeavesTheFlawAndThePage)
     EXPECT_EQ(data->flaw.get(), kept);
 }
 
+// The ellipse page's preview: the surface of a = 3, b = 1 in group "crack", every point of it
+// inside x^2/9 + y^2 <= 1 (up to the cubic edges between front points) in the plane z = 0 and reaching the boundary, the axes in "crackaxis"
+// at 1.25 times the larger semi-axis.
+TEST_F(ShapePagesTest, EllipsePreviewDrawsTheEllipseItsValuesDescribe)
+{
+    ShapeParamPage* page = Build(PageKind::E);
+    ShowWizard();
+    TypeAll(page, {"3", "1"});
+    DisplayObject::Group* crack = display.Groups().Lookup("crack");
+    ASSERT_NE(crack, nullptr);
+    ASSERT_NE(crack->triangles, nullptr);
+    ASSERT_GT(crack->triangles->Count(), 0);
+    double largest = 0.0;
+    for (int i = 0; i < crack->triangles->Count(); ++i) {
+        for (const KTools::Vec3D& p : (*crack->triangles)[i].pts) {
+            const double level = p.x * p.x / 9.0 + p.y * p.y;
+            // Between front points the drawing follows the patches' cubic edges, which leave the
+            // ellipse by far less than 1e-7 of it.
+            EXPECT_LE(level, 1.0 + 1e-7) << std::setprecision(17) << level;
+            EXPECT_NEAR(p.z, 0.0, 1e-12);
+            largest = std::max(largest, level);
+        }
+    }
+    EXPECT_NEAR(largest, 1.0, 1e-7) << "the drawing reaches the crack front";
+    DisplayObject::Group* axes = display.Groups().Lookup("crackaxis");
+    ASSERT_NE(axes, nullptr);
+    ASSERT_NE(axes->vectors, nullptr);
+    ASSERT_EQ(axes->vectors->Count(), 3);
+    EXPECT_EQ((*axes->vectors)[0].head.x, 3.75);
+    EXPECT_EQ(data->flaw_size, 3.0);
+    EXPECT_TRUE(data->flaw_shown.Get());
+}
+
 // The void page draws whatever its values are; the void screenshot.
 TEST_F(ShapePagesTest, VoidPagePreviewsAnyValues)
 {
     ShapeParamPage* page = Build(PageKind::S);
-    data->void_type.Set(10);
     ShowWizard();
     TypeAll(page, {"1", "2", "1.5"});
     EXPECT_TRUE(data->flaw_shown.Get());
     EXPECT_EQ(data->flaw_size, 2.0);
     EXPECT_NE(display.Groups().Lookup("crack"), nullptr);
     KeepScreen("sparams.png");
+    // A value that is no number to draw leaves the last preview; zero values frame the origin.
+    Type(page, 1, "inf");
+    EXPECT_EQ(data->flaw_size, 2.0);
+    TypeAll(page, {"0", "0", "0"});
+    EXPECT_EQ(data->flaw_size, 0.0);
+    const KELView::Camera camera = page->viewOpt->GetView().current;
+    EXPECT_TRUE(std::isfinite(camera.eye.x) && std::isfinite(camera.eye.y) && std::isfinite(camera.eye.z));
+    EXPECT_GT((camera.eye - camera.centre).Length(), 0.0);
 }
 
 }  // namespace
