@@ -442,9 +442,13 @@ TEST_F(FlawInsertDisplayTest, UserDescribedFlawsGoToTheUserInsertionsWithTheirOw
             for (int i = 0; i < flags.Count(); ++i) EXPECT_EQ(core->userBdryFrontFlags[i], flags[i]) << i;
         } else {
             ASSERT_EQ(core->userMeshFrontGroups.Count(), c.groupsHanded);
-            if (c.groupsHanded > 0) EXPECT_EQ(std::string(core->userMeshFrontGroups[1].CStr()), "FRONT B");
+            if (c.groupsHanded > 0) {
+                EXPECT_EQ(std::string(core->userMeshFrontGroups[1].CStr()), "FRONT B");
+            }
             ASSERT_EQ(core->userMeshFrontPoints.Count(), c.pointsHanded);
-            if (c.pointsHanded > 0) EXPECT_EQ((core->userMeshFrontPoints[1] - frontPoints[1]).Length(), 0.0);
+            if (c.pointsHanded > 0) {
+                EXPECT_EQ((core->userMeshFrontPoints[1] - frontPoints[1]).Length(), 0.0);
+            }
         }
         EXPECT_EQ(Status(), "Ready.");
         EXPECT_EQ(appObject->mainWindow->StatusDepth(), 0);
