@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/exception_messages.hpp"
+#include "core/app/flaw_insert_options.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/commands/flaw_insert_dialogs.hpp"
 #include "flaws/user_flaw.hpp"
@@ -75,13 +76,25 @@ void SmallSphere(FlawWizardData& d)
     d.template_params.use_templates = false;
 }
 
+// A FakeCore that also keeps the insertion options each InsertMergedFlaw call is handed.
+class OptionsKeepingCore : public KelTest::FakeCore {
+public:
+    void InsertMergedFlaw(const KTools::String& path, const FlawOrient& orient, const FlawInsertOptions& options,
+                          const TemplateParams& params, KCore::KELCoreStatusHandler* status) override
+    {
+        mergeOptions.push_back(options);
+        FakeCore::InsertMergedFlaw(path, orient, options, params, status);
+    }
+    std::vector<FlawInsertOptions> mergeOptions;
+};
+
 class FlawInsertDisplayTest : public KelTest::ProgramWindowTest {
 protected:
     void SetUp() override
     {
         KelTest::ProgramWindowTest::SetUp();
         if (HasFatalFailure()) return;
-        core = new KelTest::FakeCore();
+        core = new OptionsKeepingCore();
         StartProgram(core);
         if (HasFatalFailure()) return;
         core->SetState(KELCore::kStateMeshLoaded);
@@ -122,7 +135,7 @@ protected:
         };
     }
 
-    KelTest::FakeCore* core = nullptr;  // the program's core, owned by the fixture
+    OptionsKeepingCore* core = nullptr;  // the program's core, owned by the fixture
 };
 
 TEST_F(FlawInsertDisplayTest, AFailedInsertionShowsTheCoreErrorAndPutsTheUncrackedModelBack)
@@ -475,6 +488,49 @@ TEST_F(FlawInsertDisplayTest, ACrackWithoutTemplatesIsRefusedBeforeTheCore)
     for (const char* op : {"InsertParamFlaw", "InsertMergedFlaw", "InsertUserBdryFlaw", "InsertUserMeshFlaw"})
         EXPECT_EQ(core->CountOf(op), 0) << op;
     EXPECT_EQ(Status(), "Ready.");
+}
+
+// A symmetry crack described in the wizard joins a model's symmetry crack with the surface the
+// record names: the record's surface code 0 is a node set, any other code a surface of element
+// faces (options kind 1).
+TEST_F(FlawInsertDisplayTest, ASymmetryCrackIsMergedOnTheRecordsSurface)
+{
+    const fs::path cwd = fs::current_path();
+    fs::current_path(home);  // "_added_.crk" of the merge lands here
+    struct Case {
+        int code;
+        int kind;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{2, 1}}) {
+        SCOPED_TRACE(c.code);
+        core->calls.clear();
+        core->mergeOptions.clear();
+        core->SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches);
+        core->flawGeometry = OnePatchFlaw(FlawGeometry::kCrack);
+        core->flawGeometry->symmetric = true;
+        KelTest::ScriptedPrompter prompter;
+        prompter.fill = WizardWith(
+            [&c](FlawWizardData& d) {
+                SmallPenny(d);
+                d.symmetric.Set(true);
+                d.sym_surface_name = "BOTTOM";
+                d.sym_surface_code = c.code;
+            },
+            kFlawNoFile);
+        prompter.Answer(KELMessageBox::ID_CLICKED_YES);
+        prompter.Answer(kAccept);
+        Run("CmdFlawWizard");
+        ASSERT_EQ(prompter.asked.size(), 2u) << prompter.asked.back().text;
+        ASSERT_EQ(core->mergeOptions.size(), 1u);
+        const FlawInsertOptions& o = core->mergeOptions[0];
+        EXPECT_TRUE(o.symmetry);
+        EXPECT_EQ(std::string(o.symmetry_surface.CStr()), "BOTTOM");
+        EXPECT_EQ(o.symmetry_surface_type, c.kind);
+        EXPECT_FALSE(o.bi_material);
+        EXPECT_EQ(o.refinement_level, 1);
+        EXPECT_EQ(core->LastCall("InsertMergedFlaw").args[0], "_added_.crk");
+    }
+    fs::current_path(cwd);
 }
 
 TEST_F(FlawInsertDisplayTest, ACancelledWizardInsertsNothing)
