@@ -1,6 +1,10 @@
 #include "gui/kit/kel_wizard.hpp"
 
+#include <exception>
+
+#include "gui/kit/ui_prompter.hpp"
 #include "kel_wizard_arrows.hpp"  // made at build time from gui/kit/pictures
+#include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 
@@ -185,9 +189,29 @@ void KELWizard::Show(const DAGItem& item)
     switcher->setCurrent(item.index, FALSE);
 }
 
+bool KELWizard::LeavePage(KELWizardPanel* panel, bool branch, int& choice)
+{
+    KTools::String text;
+    try {
+        panel->Apply();
+        choice = branch ? panel->NextPage() : 0;
+        return true;
+    } catch (const KTools::ExceptBase& error) {
+        text = error.Message().IsEmpty() ? KTools::CaughtText() : error.Message();
+    } catch (const std::exception& error) {
+        text = KTools::String(error.what());
+    }
+    const KTools::String title = errorTitle.IsEmpty() ? KTools::String(Tr("Error").text()) : errorTitle;
+    UiPrompter::Current().Message(MessageKind::Error, this, title, FXString(text.CStr()), MBOX_OK);
+    return false;
+}
+
 long KELWizard::onCmdFinish(FXObject*, FXSelector, void*)
 {
-    if (history.Count() > 0 && history[-1].panel != nullptr) history[-1].panel->Apply();
+    int choice = 0;
+    if (history.Count() > 0 && history[-1].panel != nullptr && !LeavePage(history[-1].panel, false, choice)) {
+        return 1;
+    }
     Finish(true);
     return 1;
 }
@@ -212,10 +236,11 @@ long KELWizard::onCmdNext(FXObject*, FXSelector, void*)
     // A copy: the history grows below.
     const DAGItem current = history[-1];
     if (IsLastPage(current.successors)) return 1;
-    current.panel->Apply();
     const bool branch = current.successors.Count() > 1;
+    int choice = 0;
+    if (!LeavePage(current.panel, branch, choice)) return 1;
     const DAGItem* target = nullptr;
-    switch (ResolveSuccessor(pages, current.successors, branch ? current.panel->NextPage() : 0, target)) {
+    switch (ResolveSuccessor(pages, current.successors, choice, target)) {
     case Move::kStay:
         return 1;
     case Move::kFinish:

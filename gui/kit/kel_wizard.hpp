@@ -100,8 +100,15 @@ public:
     FX::FXButton* cancelButton = nullptr;
     FX::FXSwitcher* switcher = nullptr;
     bool abortFlag = false;  ///< set by a page's Activate to refuse being shown
+    /// Title of the error box that shows an exception raised by a page's Apply or NextPage (the
+    /// wizard then stays on the page); empty: the translated "Error".
+    KTools::String errorTitle;
 
 private:
+    /// Runs the page's Apply and, when `branch`, its NextPage into `choice`. An exception from
+    /// either is shown through the kit's prompter and answers false: it must never unwind
+    /// through the toolkit's event loop.
+    bool LeavePage(KELWizardPanel* panel, bool branch, int& choice);
     void Finish(bool result);
     void Show(const DAGItem& item);
 };

@@ -7,6 +7,7 @@
 // the navigation rules; the modal results come from execute() with the presses sent from a timer
 // inside the modal loop. The three-dimensional wizard's view record is handed from page to page.
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,10 @@
 #include <gtest/gtest.h>
 
 #include "gui/kit/kel_wizard.hpp"
+#include "ktools/base/except.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/log_capture.hpp"
+#include "testsupport/scripted_prompter.hpp"
 
 namespace {
 
@@ -68,7 +71,11 @@ public:
         if (recordValid) trace.push_back(name + ".IsValid");
         return valid;
     }
-    void Apply() override { trace.push_back(name + ".Apply"); }
+    void Apply() override
+    {
+        trace.push_back(name + ".Apply");
+        if (throwOnApply) throw KTools::ExceptBase(7, "Semi-axis a must be positive");
+    }
     bool Verify() override
     {
         trace.push_back(name + ".Verify");
@@ -77,6 +84,7 @@ public:
     int NextPage() override
     {
         trace.push_back(name + ".NextPage");
+        if (throwOnNextPage) throw std::runtime_error("no template for this shape");
         return choice;
     }
     void LeaveBackwards() override { trace.push_back(name + ".LeaveBackwards"); }
@@ -87,6 +95,8 @@ public:
     bool valid = true;
     bool recordValid = true;
     bool abortOnActivate = false;
+    bool throwOnApply = false;
+    bool throwOnNextPage = false;
     int choice = 0;
 };
 
@@ -197,6 +207,60 @@ TEST_F(WizardTest, NavigationCallsThePagesInTheOrderOfTheRules)
     Capture(image, wizard);
     Keep(image, "wizard_choose_page.png");
     EXPECT_GT(DarkPixels(image, wizard->nextButton, wizard), 20) << "the Next button with its arrow is drawn";
+    delete wizard;
+}
+
+TEST_F(WizardTest, AnErrorRaisedLeavingAPageIsShownAndTheWizardStays)
+{
+    app->create();
+    Trace trace;
+    auto* wizard = new KELWizard(window, "Wizard", DECOR_TITLE | DECOR_BORDER);
+    const FourPages p = BuildGraph(wizard, trace);
+    QuietPages(p, false);
+    Show(wizard);
+    KelTest::ScriptedPrompter prompter;
+
+    // Apply of a single-successor page throws the utility library's exception: the box shows its
+    // own text under the default title, and the start page stays current.
+    p.start->throwOnApply = true;
+    prompter.Answer(MBOX_CLICKED_OK);
+    Press(wizard, 62);
+    EXPECT_EQ(wizard->GetCurrentPage(), p.start->pageIndex);
+    EXPECT_EQ(History(*wizard), (std::vector<KELWizardPanel*>{p.start}));
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].kind, MessageKind::Error);
+    EXPECT_EQ(prompter.asked[0].title, "Error");
+    EXPECT_EQ(prompter.asked[0].text, "Semi-axis a must be positive");
+    EXPECT_EQ(prompter.asked[0].buttons, FXuint(MBOX_OK));
+
+    // A branch page whose NextPage throws a standard exception: its what() under the wizard's
+    // own title, and no successor is activated.
+    p.start->throwOnApply = false;
+    Press(wizard, 62);
+    wizard->errorTitle = "Flaw Geometry Error";
+    p.choose->throwOnNextPage = true;
+    trace.clear();
+    prompter.Answer(MBOX_CLICKED_OK);
+    Press(wizard, 62);
+    EXPECT_EQ(wizard->GetCurrentPage(), p.choose->pageIndex);
+    EXPECT_EQ(trace, (Trace{"choose.Apply", "choose.NextPage"}));
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].title, "Flaw Geometry Error");
+    EXPECT_EQ(prompter.asked[1].text, "no template for this shape");
+
+    // The fault mended, the same Next goes on.
+    p.choose->throwOnNextPage = false;
+    p.choose->choice = 1;
+    Press(wizard, 62);
+    EXPECT_EQ(wizard->GetCurrentPage(), p.right->pageIndex);
+
+    // Finish on a last page whose Apply throws: shown, the wizard stays open on the page.
+    p.right->throwOnApply = true;
+    prompter.Answer(MBOX_CLICKED_OK);
+    Press(wizard, FXDialogBox::ID_ACCEPT);
+    EXPECT_EQ(wizard->GetCurrentPage(), p.right->pageIndex);
+    EXPECT_TRUE(wizard->shown());
+    EXPECT_EQ(prompter.asked.size(), 3u);
     delete wizard;
 }
 

@@ -1,0 +1,289 @@
+#pragma once
+// The flaw wizard's shape parameter pages: one page per parametric shape (eight cracks, five
+// notches, one void). Each shows the shape's lettered figure, one real field per dimension bound
+// to the wizard's FlawWizardData, a 3-D preview in the page's own view and (not the void page)
+// the "Advanced Geometry" button. A page keeps no values of its own: the record is the wizard's
+// (borrowed, it outlives the page); the display is the page's own, made and owned by the wizard.
+//
+// Every page registers with the toolkit under its own name with base KELGlWizardPanel. The
+// C++ families share one implementation: ShapeParamPage holds the protocol (Activate, IsValid,
+// Apply, NextPage, LeaveBackwards, the first paint, the observers), CParamsPanel is the base of
+// the through and center crack and notch pages, OutlineParamPage that of the pages whose preview
+// is an outline (and of the ring crack page).
+#include <fx.h>
+
+#include "gui/kit/kel_gl_panels.hpp"
+#include "gui/obs_values.hpp"
+#include "ktools/base/list.hpp"
+#include "ktools/base/string.hpp"
+#include "ktools/base/vec.hpp"
+
+class FlawWizardData;
+class KELCheckButtonObs;
+class KELFloatFieldObs;
+
+/// What every shape page shares. Not registered with the toolkit itself: each page is.
+class ShapeParamPage : public KELGlWizardPanel, public DoubleObserver {
+public:
+    enum { ID_ADVANCED_GEOMETRY = 56 };
+    /// Which builder of the record the page's Apply calls.
+    enum class Family { Crack, Notch, Void };
+
+    ~ShapeParamPage() override;
+
+    // KELDialogPanel / KELWizardPanel. None of them saves or restores the wizard's camera: a
+    // shape page frames its own view at each preview.
+    /// Notch pages: the notch template settings again once the page has been shown.
+    void Activate() override;
+    /// The page's validity rule (every value also finite).
+    bool IsValid() override;
+    /// `flaw` := the page's builder; a builder that throws leaves `flaw` as it was.
+    void Apply() override;
+    /// The successor: the aspect-ratio question where the page asks it, then the symmetric choice.
+    int NextPage() override;
+    /// Deletes `flaw`.
+    void LeaveBackwards() override;
+
+    /// A dimension changed: redraws the preview once the page is live.
+    void Update(double value, int tag) override;
+
+    /// Redraws the preview from the current values when they pass the page's checks: enables
+    /// "Advanced Geometry", writes the notch template (notch pages), draws the flaw as group
+    /// "crack", sets `flaw_shown` and `flaw_size`.
+    virtual void DrawPreview();
+    /// Notch pages: the template type becomes notch with the page's tip radius. Others: nothing.
+    virtual void SetNotchTemplate() {}
+
+    /// The first paint as the wizard's current page shows the empty preview (the axes).
+    long onPaint(FX::FXObject* sender, FX::FXSelector sel, void* ptr);
+    /// The refinement dialog (not yet built: the handler changes nothing).
+    long onAdvancedGeometry(FX::FXObject* sender, FX::FXSelector sel, void* ptr);
+
+    /// The page's name in the wizard ("EParams" ...).
+    const KTools::String& PageName() const { return pageName_; }
+    Family PageFamily() const { return family_; }
+    /// The shape code whose icon the page shows (a notch page: its crack's).
+    int IconCode() const { return iconCode_; }
+
+    bool shown = false;                      ///< set by the first paint as current page
+    FX::FXButton* advancedButton = nullptr;  ///< null on the void page
+    FlawWizardData* flawData = nullptr;      ///< the wizard's record (not owned)
+    FX::FXLabel* iconLabel = nullptr;
+    KTools::List<KELFloatFieldObs*> fields;  ///< in the order of the labels (toolkit-owned)
+
+protected:
+    ShapeParamPage() = default;
+    ShapeParamPage(FX::FXComposite* parent, KELGlWizard* wizard, DisplayObject* display, FlawWizardData* data,
+                   const KTools::String& pageName, Family family, int iconCode);
+
+    /// Builds step 1 of the page: group box, labelled fields bound to `values`, the icon and the
+    /// button (not on the void page). `extraRows` is called with the matrix to add rows after
+    /// the fields; `underMatrix` with the frame under it.
+    struct FieldSpec {
+        const char* label;
+        bool translate;
+        ObsDouble* value;
+    };
+    FX::FXMatrix* BuildControls(const char* groupTitle, const KTools::List<FieldSpec>& specs,
+                                bool verticalWrap = false);
+    /// Sets every field's value to 0.0 with notification (the end of every constructor).
+    void ZeroFields();
+    /// Whether the page's values pass its rule (IsValid without the finite guard of the kit).
+    virtual bool RuleHolds() const;
+    /// Whether the preview would draw now.
+    virtual bool PreviewAllowed() const { return RuleHolds(); }
+    /// Whether a value change may draw now (outline pages: not while constructing).
+    virtual bool MayDraw() const { return shown; }
+
+    KTools::List<ObsDouble*> values_;
+
+private:
+    KTools::String pageName_;
+    Family family_ = Family::Crack;
+    int iconCode_ = 0;
+};
+
+/// The center crack page, and the base of the through crack and the through and center notch
+/// pages whose toolkit maps name its handlers.
+class CParamsPanel : public ShapeParamPage {
+    FXDECLARE(CParamsPanel)
+protected:
+    CParamsPanel() = default;
+    CParamsPanel(FX::FXComposite* parent, KELGlWizard* wizard, DisplayObject* display, FlawWizardData* data,
+                 const KTools::String& pageName, Family family, int iconCode)
+        : ShapeParamPage(parent, wizard, display, data, pageName, family, iconCode)
+    {
+    }
+
+public:
+    CParamsPanel(FX::FXComposite* parent, KELGlWizard* wizard, DisplayObject* display, FlawWizardData* data);
+};
+
+class TParamsPanel : public CParamsPanel {
+    FXDECLARE(TParamsPanel)
+protected:
+    TParamsPanel() = default;
+
+public:
+    TParamsPanel(FX::FXComposite* parent, KELGlWizard* wizard, DisplayObject* display, FlawWizardData* data);
+};
+
+/// The thick through crack (through notch).
+class TTParamsPanel : public CParamsPanel {
+    FXDECLARE(TTParamsPanel)
+protected:
+    TTParamsPanel() = default;
+
+public:
+    TTParamsPanel(FX::FXComposite* parent, KELGlWizard* wizard, DisplayObject* display, FlawWizardData* data);
+    void SetNotchTemplate() override;
+};
+
+/// The thick center crack (center notch).
+class TCParamsPanel : public CParamsPanel {
+    FXDECLARE(TCParamsPanel)
+protected:
+    TCParamsPanel() = default;
+
+public:
+    TCParamsPanel(FX::FXComposite* parent, KELGlWizard* wizard, DisplayObject* display, FlawWizardData* data);
+    void SetNotchTemplate() override;
+};
+
+/// The pages whose preview is an outline, and the ring crack page. Not registered itself.
+class OutlineParamPage : public ShapeParamPage {
+public:
+    int outlinePointCount = 0;  ///< outline points per refinement step of the last preview
+    bool constructing = true;   ///< no preview while the constructor runs
+    KTools::List<KTools::Vec3D> outline;
+
+protected:
+    OutlineParamPage() = default;
+    OutlineParamPage(FX::FXComposite* parent, KELGlWizard* wizard, DisplayObject* display, FlawWizardData* data,
+                     const KTools::String& pageName, Family family, int iconCode)
+        : ShapeParamPage(parent, wizard, display, data, pageName, family, iconCode)
+    {
+    }
+    bool MayDraw() const override { return shown && !constructing; }
+};
+
+/// An outline page that also follows an integer value (the shared preview refinement level).
+class OutlineIntParamPage : public OutlineParamPage, public IntObserver {
+public:
+    void Update(int value, int tag) override;
+    using OutlineParamPage::Update;
+
+protected:
+    using OutlineParamPage::OutlineParamPage;
+    OutlineIntParamPage() = default;
+};
+
+class EParamsPanel : public OutlineIntParamPage {
+    FXDECLARE(EParamsPanel)
+protected:
+    EParamsPanel() = default;
+
+public:
+    EParamsPanel(FX::FXComposite* parent, KELGlWizard* wizard, DisplayObject* display, FlawWizardData* data);
+};
+
+class LParamsPanel : public OutlineIntParamPage {
+    FXDECLARE(LParamsPanel)
+protected:
+    LParamsPanel() = default;
+
+public:
+    LParamsPanel(FX::FXComposite* parent, KELGlWizard* wizard, DisplayObject* display, FlawWizardData* data);
+};
+
+class RParamsPanel : public OutlineParamPage, public BoolObserver {
+    FXDECLARE(RParamsPanel)
+protected:
+    RParamsPanel() = default;
+
+public:
+    RParamsPanel(FX::FXComposite* parent, KELGlWizard* wizard, DisplayObject* display, FlawWizardData* data);
+    /// A front flag changed: redraws as a dimension change does.
+    void Update(bool value, int tag) override;
+    using OutlineParamPage::Update;
+
+    KTools::List<KTools::Vec3D> innerOutline;
+    KELCheckButtonObs* outerFrontButton = nullptr;
+    KELCheckButtonObs* innerFrontButton = nullptr;
+};
+
+/// The pseudo-ellipse (slot) crack, page "LeParams".
+class ELParamsPanel : public OutlineIntParamPage {
+    FXDECLARE(ELParamsPanel)
+protected:
+    ELParamsPanel() = default;
+
+public:
+    ELParamsPanel(FX::FXComposite* parent, KELGlWizard* wizard, DisplayObject* display, FlawWizardData* data);
+};
+
+class CeParamsPanel : public OutlineIntParamPage {
+    FXDECLARE(CeParamsPanel)
+protected:
+    CeParamsPanel() = default;
+
+public:
+    CeParamsPanel(FX::FXComposite* parent, KELGlWizard* wizard, DisplayObject* display, FlawWizardData* data);
+};
+
+class PcParamsPanel : public OutlineIntParamPage {
+    FXDECLARE(PcParamsPanel)
+protected:
+    PcParamsPanel() = default;
+
+public:
+    PcParamsPanel(FX::FXComposite* parent, KELGlWizard* wizard, DisplayObject* display, FlawWizardData* data);
+};
+
+/// The thick ellipse crack (ellipse notch).
+class TEParamsPanel : public OutlineIntParamPage {
+    FXDECLARE(TEParamsPanel)
+protected:
+    TEParamsPanel() = default;
+
+public:
+    TEParamsPanel(FX::FXComposite* parent, KELGlWizard* wizard, DisplayObject* display, FlawWizardData* data);
+    void SetNotchTemplate() override;
+    /// The "Draft Angle" dialog (not yet built: the handler changes nothing).
+    long onAdvancedGeometry(FX::FXObject* sender, FX::FXSelector sel, void* ptr);
+};
+
+/// The thick long shallow crack (long notch).
+class TLParamsPanel : public OutlineIntParamPage {
+    FXDECLARE(TLParamsPanel)
+protected:
+    TLParamsPanel() = default;
+
+public:
+    TLParamsPanel(FX::FXComposite* parent, KELGlWizard* wizard, DisplayObject* display, FlawWizardData* data);
+    void SetNotchTemplate() override;
+};
+
+/// The thick curved ellipse crack (curved ellipse notch).
+class TCeParamsPanel : public OutlineIntParamPage {
+    FXDECLARE(TCeParamsPanel)
+protected:
+    TCeParamsPanel() = default;
+
+public:
+    TCeParamsPanel(FX::FXComposite* parent, KELGlWizard* wizard, DisplayObject* display, FlawWizardData* data);
+    void SetNotchTemplate() override;
+};
+
+/// The ellipsoidal void.
+class SParamsPanel : public ShapeParamPage {
+    FXDECLARE(SParamsPanel)
+protected:
+    SParamsPanel() = default;
+
+public:
+    SParamsPanel(FX::FXComposite* parent, KELGlWizard* wizard, DisplayObject* display, FlawWizardData* data);
+
+protected:
+    bool PreviewAllowed() const override { return true; }
+};
