@@ -12,6 +12,7 @@
 // second core gives the same flaw surface byte for byte; and over a FakeCore the same walk hands
 // the core the placement and refinement level the pages describe.
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -37,6 +38,9 @@ namespace {
 // program writes where it runs lands there.
 class FlawWizardEndToEnd : public KelTest::ProgramWindowTest {
 protected:
+    // Where the test started (the build tree): the pictures are kept there, not in the
+    // temporary folder.
+    std::filesystem::path startDir = std::filesystem::current_path();
     KelTest::InTempDir here{"kel_flaw_wizard_e2e"};
 
     // Presses Next on the wizard, which must be showing `page`.
@@ -116,7 +120,7 @@ protected:
     {
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
         Capture(image, window);
-        Keep(image, file);
+        Keep(image, (startDir / file).string());
     }
 };
 
