@@ -235,6 +235,20 @@ const KnownClass kGuiClasses[] = {
     {"CFTViewDialog", "FXVerticalFrame", 0},
     {"UserExtensionOpts", "KELDialogPanel", 0},
     {"UserExtensionError", "FXVerticalFrame", 0},
+    {"EParamsPanel", "KELGlWizardPanel", 2},
+    {"TParamsPanel", "KELGlWizardPanel", 2},
+    {"CParamsPanel", "KELGlWizardPanel", 2},
+    {"LParamsPanel", "KELGlWizardPanel", 2},
+    {"RParamsPanel", "KELGlWizardPanel", 2},
+    {"ELParamsPanel", "KELGlWizardPanel", 2},
+    {"CeParamsPanel", "KELGlWizardPanel", 2},
+    {"PcParamsPanel", "KELGlWizardPanel", 2},
+    {"TEParamsPanel", "KELGlWizardPanel", 2},
+    {"TTParamsPanel", "KELGlWizardPanel", 2},
+    {"TCParamsPanel", "KELGlWizardPanel", 2},
+    {"TLParamsPanel", "KELGlWizardPanel", 2},
+    {"TCeParamsPanel", "KELGlWizardPanel", 2},
+    {"SParamsPanel", "KELGlWizardPanel", 1},
 };
 
 std::string ReadText(const fs::path& path)

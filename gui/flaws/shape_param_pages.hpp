@@ -10,6 +10,8 @@
 // Apply, NextPage, LeaveBackwards, the first paint, the observers), CParamsPanel is the base of
 // the through and center crack and notch pages, OutlineParamPage that of the pages whose preview
 // is an outline (and of the ring crack page).
+#include <memory>
+
 #include <fx.h>
 
 #include "gui/kit/kel_gl_panels.hpp"
@@ -19,6 +21,7 @@
 #include "ktools/base/vec.hpp"
 
 class FlawWizardData;
+class ParametricFlaw;
 class KELCheckButtonObs;
 class KELFloatFieldObs;
 
@@ -62,8 +65,10 @@ public:
     /// The page's name in the wizard ("EParams" ...).
     const KTools::String& PageName() const { return pageName_; }
     Family PageFamily() const { return family_; }
+    /// The page's shape code (0 to 7 cracks, 10 the void, 11 to 15 notches).
+    int ShapeCode() const { return shapeCode_; }
     /// The shape code whose icon the page shows (a notch page: its crack's).
-    int IconCode() const { return iconCode_; }
+    int IconCode() const;
 
     bool shown = false;                      ///< set by the first paint as current page
     FX::FXButton* advancedButton = nullptr;  ///< null on the void page
@@ -74,33 +79,41 @@ public:
 protected:
     ShapeParamPage() = default;
     ShapeParamPage(FX::FXComposite* parent, KELGlWizard* wizard, DisplayObject* display, FlawWizardData* data,
-                   const KTools::String& pageName, Family family, int iconCode);
+                   const KTools::String& pageName, Family family, int shapeCode);
 
-    /// Builds step 1 of the page: group box, labelled fields bound to `values`, the icon and the
-    /// button (not on the void page). `extraRows` is called with the matrix to add rows after
-    /// the fields; `underMatrix` with the frame under it.
+    /// Builds the page's controls: the group box, the labelled fields bound to their values
+    /// (each observed with tag -1), the icon and the disabled "Advanced Geometry" button (not on
+    /// the void page). Answers the field matrix, for rows the page adds.
     struct FieldSpec {
         const char* label;
         bool translate;
         ObsDouble* value;
     };
-    FX::FXMatrix* BuildControls(const char* groupTitle, const KTools::List<FieldSpec>& specs,
-                                bool verticalWrap = false);
+    FX::FXMatrix* BuildControls(const char* groupTitle, const KTools::List<FieldSpec>& specs);
+    /// The fields of `fields`, each with its one-letter label ("tip radius:" last on the notch
+    /// pages when `tipRadius` is set).
+    static KTools::List<FieldSpec> LetterFields(const KTools::List<ObsDouble*>& fields, bool tipRadius);
     /// Sets every field's value to 0.0 with notification (the end of every constructor).
     void ZeroFields();
     /// Whether the page's values pass its rule (IsValid without the finite guard of the kit).
     virtual bool RuleHolds() const;
     /// Whether the preview would draw now.
     virtual bool PreviewAllowed() const { return RuleHolds(); }
+    /// The page's builder on the record (BuildCrack, BuildNotch or BuildVoid): a new flaw owned
+    /// by the caller, or whatever the build throws.
+    virtual std::unique_ptr<ParametricFlaw> BuildShape() const;
+    /// The largest dimension of the shape, for the preview's axes and framing.
+    virtual double PreviewSize() const;
     /// Whether a value change may draw now (outline pages: not while constructing).
     virtual bool MayDraw() const { return shown; }
 
     KTools::List<ObsDouble*> values_;
+    ObsRegistrations registrations_;
 
 private:
     KTools::String pageName_;
     Family family_ = Family::Crack;
-    int iconCode_ = 0;
+    int shapeCode_ = 0;
 };
 
 /// The center crack page, and the base of the through crack and the through and center notch
@@ -110,8 +123,8 @@ class CParamsPanel : public ShapeParamPage {
 protected:
     CParamsPanel() = default;
     CParamsPanel(FX::FXComposite* parent, KELGlWizard* wizard, DisplayObject* display, FlawWizardData* data,
-                 const KTools::String& pageName, Family family, int iconCode)
-        : ShapeParamPage(parent, wizard, display, data, pageName, family, iconCode)
+                 const KTools::String& pageName, Family family, int shapeCode)
+        : ShapeParamPage(parent, wizard, display, data, pageName, family, shapeCode)
     {
     }
 
@@ -160,8 +173,8 @@ public:
 protected:
     OutlineParamPage() = default;
     OutlineParamPage(FX::FXComposite* parent, KELGlWizard* wizard, DisplayObject* display, FlawWizardData* data,
-                     const KTools::String& pageName, Family family, int iconCode)
-        : ShapeParamPage(parent, wizard, display, data, pageName, family, iconCode)
+                     const KTools::String& pageName, Family family, int shapeCode)
+        : ShapeParamPage(parent, wizard, display, data, pageName, family, shapeCode)
     {
     }
     bool MayDraw() const override { return shown && !constructing; }
@@ -238,6 +251,9 @@ protected:
 
 public:
     PcParamsPanel(FX::FXComposite* parent, KELGlWizard* wizard, DisplayObject* display, FlawWizardData* data);
+
+protected:
+    double PreviewSize() const override;
 };
 
 /// The thick ellipse crack (ellipse notch).

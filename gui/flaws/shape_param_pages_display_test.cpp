@@ -1,0 +1,533 @@
+// The shape parameter pages in a real 3-D wizard (label gui, under xvfb-run). Each test builds a
+// wizard holding the pages it needs with the successors the flaw wizard gives them and
+// placeholder pages for "FlawOrient" and "SymOrient", types into the real fields (the field's
+// write-back timer fired by hand), and presses the wizard's own Next and Back. The expected
+// labels, titles, question text, rules and successors are those the pages are built to, written
+// out here by hand; the question is answered and recorded by the scripted prompter.
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fx.h>
+#include <FXPNGImage.h>
+#include <gtest/gtest.h>
+
+#include "gui/flaws/models/flaw_wizard_data.hpp"
+#include "gui/flaws/shape_icons.hpp"
+#include "gui/flaws/shape_param_pages.hpp"
+#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/kel_message_box.hpp"
+#include "testsupport/gl/pin_libraries.hpp"
+#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/scripted_prompter.hpp"
+
+namespace {
+
+using namespace FX;
+
+constexpr FXuint kYes = KELMessageBox::ID_CLICKED_YES;
+constexpr FXuint kNo = KELMessageBox::ID_CLICKED_NO;
+
+const char* const kQuestionText =
+    "High aspect ratio elliptical flaws are unlikely to insert\nproperly.  Consider using the long shallow flaw "
+    "type.\n\nDo you want to ignore this and continue?";
+
+// A page for the names after the shape pages: always valid, a last page.
+class EndPage : public KELWizardPanel {
+public:
+    explicit EndPage(FXComposite* parent) : KELWizardPanel(parent) {}
+};
+
+// An ellipse page whose builder fails, as a catalogue build that throws would.
+class ThrowingEllipsePage : public EParamsPanel {
+public:
+    using EParamsPanel::EParamsPanel;
+
+protected:
+    std::unique_ptr<ParametricFlaw> BuildShape() const override
+    {
+        if (throwing) throw KTools::ExceptBase(1, "the build failed");
+        return EParamsPanel::BuildShape();
+    }
+
+public:
+    bool throwing = false;
+};
+
+enum class PageKind { E, T, C, L, R, Le, Ce, Pc, TE, TT, TC, TL, TCe, S };
+
+struct PageSpec {
+    PageKind kind;
+    const char* name;
+    const char* title;
+    std::vector<std::string> labels;
+    std::vector<const char*> successors;
+};
+
+// The pages, their group box titles, field labels and successors as the flaw wizard has them.
+const std::vector<PageSpec>& Pages()
+{
+    static const std::vector<PageSpec> pages = {
+        {PageKind::E, "EParams", "Ellipse Crack Parameters", {"a:", "b:"}, {"FlawOrient", "SymOrient", "EParams"}},
+        {PageKind::T, "TParams", "Through Crack Parameters", {"a:", "b:", "c:", "d:"}, {"FlawOrient", "SymOrient"}},
+        {PageKind::C, "CParams", "Center Crack Parameters", {"a:", "b:", "c:", "d:", "e:", "f:", "g:"},
+         {"FlawOrient", "SymOrient"}},
+        {PageKind::L, "LParams", "Long Shallow Crack Parameters", {"a:", "b:", "r:"}, {"FlawOrient", "SymOrient"}},
+        {PageKind::R, "RParams", "Ring Crack Parameters", {"a:", "b:", "c:", "d:"}, {"FlawOrient", "SymOrient"}},
+        {PageKind::Le, "LeParams", "Pseudo-Ellipse Crack Parameters", {"a:", "r:"}, {"FlawOrient", "SymOrient"}},
+        {PageKind::Ce, "CeParams", "Curved Ellipse Crack Parameters", {"a:", "b:", "r:"},
+         {"FlawOrient", "SymOrient", "CeParams"}},
+        {PageKind::Pc, "PcParams", "Partial Circle Crack Parameters", {"a (deg):", "r:"},
+         {"FlawOrient", "SymOrient", "PcParams"}},
+        {PageKind::TE, "TEParams", "Thick Ellipse Crack Parameters", {"a:", "b:", "tip radius:"}, {"FlawOrient"}},
+        {PageKind::TT, "TTParams", "Through Crack Parameters", {"a:", "b:", "c:", "d:", "tip radius:"},
+         {"FlawOrient"}},
+        {PageKind::TC, "TCParams", "Center Crack Parameters",
+         {"a:", "b:", "c:", "d:", "e:", "f:", "g:", "tip radius:"}, {"FlawOrient"}},
+        {PageKind::TL, "TLParams", "Long Shallow Crack Parameters", {"a:", "b:", "r:", "tip radius:"},
+         {"FlawOrient"}},
+        {PageKind::TCe, "TCeParams", "Curved Ellipse Crack Parameters", {"a:", "b:", "r:", "tip radius:"},
+         {"FlawOrient", "TCeParams"}},
+        {PageKind::S, "SParams", "Ellipsoidal Void Parameters", {"a:", "b:", "c:"}, {"FlawOrient"}},
+    };
+    return pages;
+}
+
+const PageSpec& Spec(PageKind kind)
+{
+    for (const PageSpec& spec : Pages())
+        if (spec.kind == kind) return spec;
+    return Pages().front();
+}
+
+ShapeParamPage* MakePage(PageKind kind, FXComposite* parent, KELGlWizard* wizard, DisplayObject* display,
+                         FlawWizardData* data)
+{
+    switch (kind) {
+    case PageKind::E: return new EParamsPanel(parent, wizard, display, data);
+    case PageKind::T: return new TParamsPanel(parent, wizard, display, data);
+    case PageKind::C: return new CParamsPanel(parent, wizard, display, data);
+    case PageKind::L: return new LParamsPanel(parent, wizard, display, data);
+    case PageKind::R: return new RParamsPanel(parent, wizard, display, data);
+    case PageKind::Le: return new ELParamsPanel(parent, wizard, display, data);
+    case PageKind::Ce: return new CeParamsPanel(parent, wizard, display, data);
+    case PageKind::Pc: return new PcParamsPanel(parent, wizard, display, data);
+    case PageKind::TE: return new TEParamsPanel(parent, wizard, display, data);
+    case PageKind::TT: return new TTParamsPanel(parent, wizard, display, data);
+    case PageKind::TC: return new TCParamsPanel(parent, wizard, display, data);
+    case PageKind::TL: return new TLParamsPanel(parent, wizard, display, data);
+    case PageKind::TCe: return new TCeParamsPanel(parent, wizard, display, data);
+    case PageKind::S: return new SParamsPanel(parent, wizard, display, data);
+    }
+    return nullptr;
+}
+
+KELSuccessorList Successors(const PageSpec& spec)
+{
+    KELSuccessorList list;
+    for (const char* name : spec.successors) list.Append(name);
+    return list;
+}
+
+// The first label of `parent`'s tree whose text is `text`.
+FXLabel* FindLabel(FXWindow* parent, const FXString& text)
+{
+    for (FXWindow* child = parent->getFirst(); child != nullptr; child = child->getNext()) {
+        auto* label = dynamic_cast<FXLabel*>(child);
+        if (label != nullptr && label->getText() == text) return label;
+        if (FXLabel* found = FindLabel(child, text)) return found;
+    }
+    return nullptr;
+}
+
+template <class W>
+void Collect(FXWindow* parent, std::vector<W*>& out)
+{
+    for (FXWindow* child = parent->getFirst(); child != nullptr; child = child->getNext()) {
+        if (auto* w = dynamic_cast<W*>(child)) out.push_back(w);
+        Collect(child, out);
+    }
+}
+
+class ShapePagesTest : public KelTest::KitWindowTest {
+protected:
+    void TearDown() override
+    {
+        delete wizard;  // before the record and the display its pages point to
+        wizard = nullptr;
+        data.reset();
+        KelTest::PinLoadedLibraries();
+        KitWindowTest::TearDown();
+    }
+
+    // A wizard whose first page is the page of `kind` (after the optional page "CrackType" that
+    // leads to it), then the placeholders "FlawOrient" and "SymOrient".
+    ShapeParamPage* Build(PageKind kind, bool leadIn = false, ShapeParamPage* (*make)(FXComposite*, KELGlWizard*,
+                                                                                        DisplayObject*,
+                                                                                        FlawWizardData*) = nullptr)
+    {
+        app->create();
+        data = std::make_unique<FlawWizardData>();
+        for (int code = 0; code < FlawShape::kShapeCount; ++code) StoreShapeIcon(*data, app, code);
+        wizard = new KELGlWizard(window, "Flaw insertion", ViewCameraSet());
+        const PageSpec& spec = Spec(kind);
+        if (leadIn) {
+            auto* lead = new EndPage(wizard->switcher);
+            wizard->AddPage(lead, "CrackType", spec.name);
+        }
+        ShapeParamPage* page = make != nullptr ? make(wizard->switcher, wizard, &display, data.get())
+                                               : MakePage(kind, wizard->switcher, wizard, &display, data.get());
+        wizard->AddPage(page, spec.name, Successors(spec));
+        wizard->AddPage(new EndPage(wizard->switcher), "FlawOrient", "");
+        wizard->AddPage(new EndPage(wizard->switcher), "SymOrient", "");
+        return page;
+    }
+
+    void ShowWizard()
+    {
+        Show(wizard);
+        PumpFor(100);
+    }
+
+    // Types `text` into the page's field `index` and lets the field's pause in typing pass.
+    static void Type(ShapeParamPage* page, int index, const char* text)
+    {
+        KELFloatFieldObs* field = page->fields[index];
+        field->setText(text);
+        field->onTimeout(nullptr, 0, nullptr);
+    }
+    static void TypeAll(ShapeParamPage* page, const std::vector<const char*>& texts)
+    {
+        for (int i = 0; i < static_cast<int>(texts.size()); ++i) Type(page, i, texts[i]);
+    }
+
+    // What the toolkit's update cycle makes of the Next button: whether it is enabled.
+    bool NextEnabled()
+    {
+        wizard->handle(wizard->nextButton, FXSEL(SEL_UPDATE, KELWizard::ID_NEXT), nullptr);
+        return wizard->nextButton->isEnabled() != 0;
+    }
+    void Press(FXuint id) { wizard->handle(nullptr, FXSEL(SEL_COMMAND, id), nullptr); }
+    std::string CurrentName() const
+    {
+        const int current = wizard->GetCurrentPage();
+        std::vector<const char*> names = {"FlawOrient", "SymOrient", "CrackType"};
+        for (const PageSpec& spec : Pages()) names.push_back(spec.name);
+        for (const char* name : names) {
+            const KELWizard::DAGItem* item = wizard->pages.Lookup(name);
+            if (item != nullptr && item->panel->pageIndex == current) return name;
+        }
+        return "?";
+    }
+
+    void KeepScreen(const std::string& file)
+    {
+        PumpFor(150);
+        std::filesystem::create_directories("/tmp/fwshapes_screens");
+        FXPNGImage image(app, nullptr, IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
+        Capture(image, wizard);
+        Keep(image, "/tmp/fwshapes_screens/" + file);
+    }
+
+    std::unique_ptr<FlawWizardData> data;
+    DisplayObject display;
+    KELGlWizard* wizard = nullptr;
+};
+
+// A fresh page: the group title, its labels in order, 0 in every 10-column right-justified real
+// field, the icon of its shape, "Advanced Geometry" present and disabled (none on the void
+// page), and Next disabled.
+TEST_F(ShapePagesTest, FreshPagesShowZeroEverywhereWithAdvancedGeometryAndNextDisabled)
+{
+    struct IconOf {
+        PageKind kind;
+        int code;  // the shape whose picture the page shows: a notch shows its crack's
+    };
+    const IconOf icons[] = {{PageKind::E, 0},  {PageKind::T, 1},  {PageKind::C, 2},  {PageKind::L, 3},
+                            {PageKind::R, 4},  {PageKind::Le, 5}, {PageKind::Ce, 6}, {PageKind::Pc, 7},
+                            {PageKind::TE, 0}, {PageKind::TT, 1}, {PageKind::TC, 2}, {PageKind::TL, 3},
+                            {PageKind::TCe, 6}, {PageKind::S, 10}};
+    for (const IconOf& c : icons) {
+        const PageSpec& spec = Spec(c.kind);
+        SCOPED_TRACE(spec.name);
+        ShapeParamPage* page = Build(c.kind);
+        // Values left over in the record are set back to 0.0 by the page as it is built.
+        ShowWizard();
+        std::vector<FXGroupBox*> groups;
+        Collect(page, groups);
+        ASSERT_EQ(groups.size(), 1u);
+        EXPECT_STREQ(groups[0]->getText().text(), spec.title);
+        ASSERT_EQ(page->fields.Count(), static_cast<int>(spec.labels.size()));
+        for (int i = 0; i < page->fields.Count(); ++i) {
+            KELFloatFieldObs* field = page->fields[i];
+            auto* label = dynamic_cast<FXLabel*>(field->getPrev());
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(std::string(label->getText().text()), spec.labels[i]);
+            EXPECT_STREQ(field->getText().text(), "0");
+            EXPECT_EQ(field->getNumColumns(), 10);
+            EXPECT_TRUE(field->getTextStyle() & TEXTFIELD_REAL);
+            EXPECT_EQ(field->getJustify() & JUSTIFY_RIGHT, FXuint(JUSTIFY_RIGHT));
+        }
+        ASSERT_NE(page->iconLabel, nullptr);
+        EXPECT_EQ(page->iconLabel->getIcon(), ShapeIcon(*data, c.code));
+        EXPECT_NE(page->iconLabel->getIcon(), nullptr);
+        if (c.kind == PageKind::S) {
+            EXPECT_EQ(page->advancedButton, nullptr);
+            EXPECT_EQ(FindLabel(page, "Advanced Geometry"), nullptr);
+        } else {
+            ASSERT_NE(page->advancedButton, nullptr);
+            EXPECT_STREQ(page->advancedButton->getText().text(), "Advanced Geometry");
+            EXPECT_FALSE(page->advancedButton->isEnabled());
+        }
+        EXPECT_FALSE(NextEnabled());
+        EXPECT_TRUE(page->shown) << "the first paint as current page marks the page live";
+        if (c.kind == PageKind::E) KeepScreen("eparams_fresh.png");
+        delete wizard;
+        wizard = nullptr;
+    }
+}
+
+// The ring page's check buttons start on; the partial circle page shows its two lines.
+TEST_F(ShapePagesTest, RingFlagsStartOnAndPartialCircleShowsItsRange)
+{
+    auto* ring = static_cast<RParamsPanel*>(Build(PageKind::R));
+    ShowWizard();
+    ASSERT_NE(ring->outerFrontButton, nullptr);
+    ASSERT_NE(ring->innerFrontButton, nullptr);
+    EXPECT_STREQ(ring->outerFrontButton->getText().text(), "Outer front");
+    EXPECT_STREQ(ring->innerFrontButton->getText().text(), "Inner front");
+    EXPECT_TRUE(data->ring_outer_front.Get());
+    EXPECT_TRUE(data->ring_inner_front.Get());
+    EXPECT_TRUE(ring->outerFrontButton->getCheck());
+    EXPECT_TRUE(ring->innerFrontButton->getCheck());
+    // A valid ring with both fronts off is still valid: the flags are not checked.
+    TypeAll(ring, {"41", "41", "40", "40"});
+    data->ring_outer_front.Set(false);
+    data->ring_inner_front.Set(false);
+    EXPECT_TRUE(NextEnabled());
+    EXPECT_FALSE(ring->outerFrontButton->getCheck());
+    KeepScreen("rparams.png");
+    delete wizard;
+    wizard = nullptr;
+
+    ShapeParamPage* circle = Build(PageKind::Pc);
+    ShowWizard();
+    EXPECT_NE(FindLabel(circle, "angle between"), nullptr);
+    EXPECT_NE(FindLabel(circle, "30 and 120 degrees"), nullptr);
+    TypeAll(circle, {"90", "1"});
+    KeepScreen("pcparams.png");
+}
+
+// Values typed into the real fields against the pages' rules: the boundaries by hand from the
+// rules, the non-finite values that no rule may let through.
+TEST_F(ShapePagesTest, TypedValuesEnableNextOnlyWithinThePageRules)
+{
+    struct Case {
+        PageKind kind;
+        std::vector<const char*> typed;
+        bool valid;
+    };
+    const Case cases[] = {
+        {PageKind::E, {"3", "1"}, true},
+        {PageKind::E, {"inf", "1"}, false},
+        {PageKind::E, {"1e400", "1"}, false},
+        {PageKind::E, {"nan", "1"}, false},
+        {PageKind::E, {"3", "-1"}, false},
+        {PageKind::Ce, {"3", "0.5", "1"}, true},
+        {PageKind::Ce, {"3.01", "0.5", "1"}, false},
+        {PageKind::Ce, {"2", "1", "1"}, false},  // b = r
+        {PageKind::Pc, {"30", "1"}, true},
+        {PageKind::Pc, {"120", "1"}, true},
+        {PageKind::Pc, {"120.1", "1"}, false},
+        {PageKind::Pc, {"29.9", "1"}, false},
+        {PageKind::L, {"4", "1", "1"}, true},  // r = b
+        {PageKind::TL, {"4", "1", "1", "0.1"}, true},
+        {PageKind::TL, {"4", "1", "1", "0"}, false},
+        {PageKind::R, {"41", "41", "40", "40"}, true},
+        {PageKind::R, {"5", "1", "0.5", "0.2"}, false},  // a = 5 b
+        {PageKind::S, {"-1", "2", "3"}, true},
+        {PageKind::S, {"-1", "0", "3"}, false},
+        {PageKind::S, {"-1", "inf", "3"}, false},
+        {PageKind::TC, {"1", "1", "1", "1", "1", "1", "2", "0.1"}, true},
+        {PageKind::TC, {"1", "1", "1", "1", "1", "1", "2", "inf"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(Spec(c.kind).name) + " " + c.typed[0]);
+        ShapeParamPage* page = Build(c.kind);
+        ShowWizard();
+        TypeAll(page, c.typed);
+        EXPECT_EQ(NextEnabled(), c.valid);
+        delete wizard;
+        wizard = nullptr;
+    }
+}
+
+// The high aspect ratio question of the ellipse, curved ellipse and curved ellipse notch pages:
+// asked from their limits on a/b or b/a, No keeps the page, Yes goes on by the symmetric choice.
+TEST_F(ShapePagesTest, AspectQuestionDecidesBetweenStayingAndGoingOn)
+{
+    struct Case {
+        PageKind kind;
+        std::vector<const char*> typed;
+        bool symmetric;
+        int answer;  // 0: no question expected
+        const char* then;
+    };
+    const Case cases[] = {
+        {PageKind::E, {"10.01", "1"}, false, kNo, "EParams"},
+        {PageKind::E, {"10.01", "1"}, false, kYes, "FlawOrient"},
+        {PageKind::E, {"10.01", "1"}, true, kYes, "SymOrient"},
+        {PageKind::E, {"10", "1"}, false, 0, "FlawOrient"},
+        {PageKind::E, {"10", "1"}, true, 0, "SymOrient"},
+        {PageKind::E, {"1", "10.01"}, false, kNo, "EParams"},
+        {PageKind::Ce, {"20", "1", "10"}, false, 0, "FlawOrient"},
+        {PageKind::Ce, {"20.01", "1", "10"}, false, kNo, "CeParams"},
+        {PageKind::Ce, {"1", "20.01", "21"}, true, kYes, "SymOrient"},
+        {PageKind::TCe, {"20.01", "1", "10", "0.1"}, false, kNo, "TCeParams"},
+        {PageKind::TCe, {"20.01", "1", "10", "0.1"}, false, kYes, "FlawOrient"},
+        {PageKind::TCe, {"20", "1", "10", "0.1"}, false, 0, "FlawOrient"},
+        // Other pages never ask, however flat.
+        {PageKind::TE, {"30", "1", "0.1"}, false, 0, "FlawOrient"},
+        {PageKind::Pc, {"90", "1"}, true, 0, "SymOrient"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(Spec(c.kind).name) + " " + c.typed[0] + " " + c.typed[1] +
+                     (c.symmetric ? " symmetric" : ""));
+        ShapeParamPage* page = Build(c.kind);
+        data->crack_type.Set(c.kind == PageKind::E ? 0 : c.kind == PageKind::Ce ? 6 : 7);
+        data->notch_type.Set(c.kind == PageKind::TCe ? 15 : 11);
+        data->symmetric.Set(c.symmetric);
+        ShowWizard();
+        TypeAll(page, c.typed);
+        ASSERT_TRUE(NextEnabled());
+        {
+            KelTest::ScriptedPrompter prompter;
+            if (c.answer != 0) prompter.Answer(c.answer);
+            Press(KELWizard::ID_NEXT);
+            if (c.answer == 0) {
+                EXPECT_TRUE(prompter.asked.empty());
+            } else {
+                ASSERT_EQ(prompter.asked.size(), 1u);
+                EXPECT_EQ(prompter.asked[0].kind, MessageKind::Warning);
+                EXPECT_EQ(prompter.asked[0].title, "Flaw Geometry Warning");
+                EXPECT_EQ(prompter.asked[0].text, kQuestionText);
+                EXPECT_EQ(prompter.asked[0].buttons, FXuint(MBOX_YES_NO));
+            }
+        }
+        EXPECT_EQ(CurrentName(), c.then);
+        // Apply runs before the question: the flaw is built whatever the answer.
+        EXPECT_NE(data->flaw, nullptr);
+        if (c.kind == PageKind::E && c.answer == kNo) KeepScreen("eparams_after_no.png");
+        delete wizard;
+        wizard = nullptr;
+    }
+}
+
+// A notch page, once live, writes the notch template with its own tip radius at each preview and
+// again at each Activate; before its first paint it writes nothing. A crack page never does.
+TEST_F(ShapePagesTest, NotchPagesWriteTheirTemplateOnceShown)
+{
+    ShapeParamPage* page = Build(PageKind::TE);
+    data->notch_type.Set(11);
+    data->template_params.temp_type = TemplateParams::CRACK;
+    TypeAll(page, {"2", "1", "0.3"});  // not yet shown: values only
+    EXPECT_EQ(data->template_params.temp_type, TemplateParams::CRACK);
+    ShowWizard();
+    ASSERT_TRUE(page->shown);
+    EXPECT_EQ(data->template_params.temp_type, TemplateParams::CRACK) << "the first paint draws only the axes";
+    Type(page, 2, "0.25");
+    EXPECT_EQ(data->template_params.temp_type, TemplateParams::NOTCH);
+    EXPECT_EQ(data->template_params.notch_radius, 0.25);
+    // Draft side 1.0 (short semi-axis) with a = 2, b = 1: the draft sits on b.
+    EXPECT_EQ(data->template_params.notch_draft_location, 0.25);
+    EXPECT_TRUE(page->advancedButton->isEnabled()) << "the first preview that draws enables the button";
+    EXPECT_TRUE(data->flaw_shown.Get());
+    EXPECT_EQ(data->flaw_size, 2.0);
+    KeepScreen("teparams.png");
+    // Enabled it stays, also with values that fail the rule.
+    Type(page, 0, "0");
+    EXPECT_TRUE(page->advancedButton->isEnabled());
+    data->template_params.temp_type = TemplateParams::CRACK;
+    data->template_params.notch_radius = 7.0;
+    page->Activate();
+    EXPECT_EQ(data->template_params.temp_type, TemplateParams::NOTCH);
+    EXPECT_EQ(data->template_params.notch_radius, 0.25);
+    delete wizard;
+    wizard = nullptr;
+
+    ShapeParamPage* crack = Build(PageKind::L);
+    ShowWizard();
+    data->template_params.temp_type = TemplateParams::CRACK;
+    data->template_params.notch_radius = 7.0;
+    TypeAll(crack, {"4", "1", "0.5"});
+    crack->Activate();
+    EXPECT_EQ(data->template_params.temp_type, TemplateParams::CRACK);
+    EXPECT_EQ(data->template_params.notch_radius, 7.0);
+    EXPECT_TRUE(crack->advancedButton->isEnabled());
+}
+
+// Back from a shape page takes `flaw` out of the record; Next builds it again.
+TEST_F(ShapePagesTest, BackFromAShapePageLeavesNoFlaw)
+{
+    ShapeParamPage* page = Build(PageKind::E, true);
+    ShowWizard();
+    EXPECT_EQ(CurrentName(), "CrackType");
+    Press(KELWizard::ID_NEXT);
+    ASSERT_EQ(CurrentName(), "EParams");
+    TypeAll(page, {"3", "1"});
+    Press(KELWizard::ID_NEXT);
+    ASSERT_EQ(CurrentName(), "FlawOrient");
+    ASSERT_NE(data->flaw, nullptr);
+    Press(KELWizard::ID_BACK);
+    ASSERT_EQ(CurrentName(), "EParams");
+    EXPECT_NE(data->flaw, nullptr) << "coming back onto the page keeps the flaw it built";
+    Press(KELWizard::ID_BACK);
+    EXPECT_EQ(CurrentName(), "CrackType");
+    EXPECT_EQ(data->flaw, nullptr);
+}
+
+// A builder that throws on Next: the wizard reports it, stays on the page, and `flaw` is the one
+// that was there before.
+TEST_F(ShapePagesTest, ABuilderThatThrowsLeavesTheFlawAndThePage)
+{
+    ThrowingEllipsePage* throwing = nullptr;
+    auto make = [](FXComposite* parent, KELGlWizard* w, DisplayObject* d, FlawWizardData* record) -> ShapeParamPage* {
+        return new ThrowingEllipsePage(parent, w, d, record);
+    };
+    ShapeParamPage* page = Build(PageKind::E, false, make);
+    throwing = static_cast<ThrowingEllipsePage*>(page);
+    ShowWizard();
+    TypeAll(page, {"3", "1"});
+    auto before = std::make_unique<FlawGeometry>();
+    FlawGeometry* kept = before.get();
+    data->flaw = std::move(before);
+    throwing->throwing = true;
+    {
+        KelTest::ScriptedPrompter prompter;
+        prompter.Answer(KELMessageBox::ID_CLICKED_OK);
+        Press(KELWizard::ID_NEXT);
+        ASSERT_EQ(prompter.asked.size(), 1u) << "the build error is shown";
+        EXPECT_EQ(prompter.asked[0].kind, MessageKind::Error);
+        EXPECT_EQ(prompter.asked[0].text, "the build failed");
+    }
+    EXPECT_EQ(CurrentName(), "EParams");
+    EXPECT_EQ(data->flaw.get(), kept);
+}
+
+// The void page draws whatever its values are; the void screenshot.
+TEST_F(ShapePagesTest, VoidPagePreviewsAnyValues)
+{
+    ShapeParamPage* page = Build(PageKind::S);
+    data->void_type.Set(10);
+    ShowWizard();
+    TypeAll(page, {"1", "2", "1.5"});
+    EXPECT_TRUE(data->flaw_shown.Get());
+    EXPECT_EQ(data->flaw_size, 2.0);
+    EXPECT_NE(display.Groups().Lookup("crack"), nullptr);
+    KeepScreen("sparams.png");
+}
+
+}  // namespace
