@@ -20,7 +20,7 @@
 class DisplayObject;
 class GeomRecon;
 class NodeCoordHandler;
-struct FlawWizardData;
+class FlawWizardData;
 class FlawOrientPanel;
 class SymFlawOrientPanel;
 class FlawTemplatePanel;
