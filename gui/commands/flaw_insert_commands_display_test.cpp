@@ -132,6 +132,9 @@ protected:
             d.translation[0].Set(translation.x);
             d.translation[1].Set(translation.y);
             d.translation[2].Set(translation.z);
+            // The orientation page's first values.
+            d.local_x_axis = Vec3D(1, 0, 0);
+            d.local_y_axis = Vec3D(0, 1, 0);
         };
     }
 
@@ -536,14 +539,19 @@ TEST_F(FlawInsertDisplayTest, ASymmetryCrackIsMergedOnTheRecordsSurface)
 TEST_F(FlawInsertDisplayTest, ACancelledWizardInsertsNothing)
 {
     KelTest::ScriptedPrompter prompter;
-    prompter.fill = WizardWith(SmallPenny, kFlawNoFile);
+    size_t callsAtTheWizard = 0;
+    const auto fill = WizardWith(SmallPenny, kFlawNoFile);
+    prompter.fill = [&](FX::FXDialogBox& dialog) {
+        fill(dialog);
+        callsAtTheWizard = core->calls.size();
+    };
     prompter.Answer(0);
     Run("CmdFlawWizard");
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].title, "Flaw insertion");
-    for (const char* op : {"InsertParamFlaw", "InsertMergedFlaw", "InsertUserBdryFlaw", "InsertUserMeshFlaw",
-                           "SetMeshingParameters", "SetTemplateDefaults"})
-        EXPECT_EQ(core->CountOf(op), 0) << op;
+    // Nothing reaches the core after the Cancel.
+    EXPECT_EQ(core->calls.size(), callsAtTheWizard) << core->calls.back().op;
+    EXPECT_EQ(Status(), "Ready.");
 }
 
 // A symmetric flaw file over the demo block (its face z = -10 held in z, the node set

@@ -87,6 +87,9 @@ protected:
         d.translation[0].Set(5.0);
         d.translation[1].Set(2.0);
         d.translation[2].Set(6.0);
+        // The orientation page's first values of the local axes.
+        d.local_x_axis = KTools::Vec3D(1.0, 0.0, 0.0);
+        d.local_y_axis = KTools::Vec3D(0.0, 1.0, 0.0);
         NextOn(wizard, "FlawOrient");
         if (HasFatalFailure()) return;
         d.template_params.radii = {0.2};
@@ -179,6 +182,9 @@ TEST_F(FlawWizardEndToEnd, EveryFrontNodeLiesOnTheEllipseOfEqualAxes)
                 d.template_params.radii = {a / 4.0};
                 d.output_mode.Set(0);
                 d.refinement_level = 1;
+                // The orientation page's first values: the global frame.
+                d.local_x_axis = KTools::Vec3D(1.0, 0.0, 0.0);
+                d.local_y_axis = KTools::Vec3D(0.0, 1.0, 0.0);
             }
         };
         prompter.Answer(1);
