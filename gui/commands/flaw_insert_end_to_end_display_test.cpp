@@ -74,8 +74,11 @@ protected:
         if (HasFatalFailure()) return;
         d.ellipse_crack.a.Set(3.0);
         d.ellipse_crack.b.Set(1.0);
-        PumpFor(50);
-        if (!picture.empty()) Snap(&wizard, picture);
+        if (!picture.empty()) {
+            wizard.raise();
+            PumpFor(400);
+            Snap(&wizard, picture);
+        }
         NextOn(wizard, "EParams");
         if (HasFatalFailure()) return;
         for (int i = 0; i < 3; ++i) {
