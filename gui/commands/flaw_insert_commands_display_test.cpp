@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "core/app/flaw_insert_options.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/commands/flaw_insert_dialogs.hpp"
+#include "flaws/flaw_mesh_readers.hpp"
 #include "flaws/user_flaw.hpp"
 #include "gui/flaws/flaw_wizard.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
@@ -28,6 +30,7 @@
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/growth_step_testing.hpp"
+#include "testsupport/mutate.hpp"
 #include "testsupport/program_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
@@ -534,6 +537,56 @@ TEST_F(FlawInsertDisplayTest, ASymmetryCrackIsMergedOnTheRecordsSurface)
         EXPECT_EQ(core->LastCall("InsertMergedFlaw").args[0], "_added_.crk");
     }
     fs::current_path(cwd);
+}
+
+// A flaw the catalogue fails to build after Finish (here a user mesh crack whose mesh reader
+// raises) is shown in the error box like a core failure, and nothing is inserted; the program
+// goes on. Both a core exception and any other standard exception.
+TEST_F(FlawInsertDisplayTest, AFlawThatCannotBeBuiltIsShownAndNothingIsInserted)
+{
+    const fs::path mesh = fs::path(home) / "broken.stl";
+    KelTest::WriteFile(mesh.string(), "solid broken\n");
+    struct Case {
+        const char* what;
+        std::function<void()> raise;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a core exception", [] { throw KCore::ExceptionBase(KelTest::FakeCore::kFlawInsertOrGrowError, ""); },
+         "Error: \n" + Formatted(KelTest::FakeCore::kFlawInsertOrGrowError)},
+        {"a standard exception", [] { throw std::runtime_error("mesh reader gave up"); },
+         "Error: \nmesh reader gave up"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        core->calls.clear();
+        const auto raise = c.raise;
+        FlawMeshReaders::Register("stl", [raise](KTools::FemModel&, const KTools::String&) -> bool {
+            raise();
+            return false;
+        });
+        KelTest::ScriptedPrompter prompter;
+        prompter.fill = WizardWith(
+            [&mesh](FlawWizardData& d) {
+                SmallPenny(d);
+                d.crack_type.Set(FlawShape::kUserMeshCrack);
+                d.user_mesh_file = mesh.c_str();
+                d.user_mesh_front_groups = {"FRONT"};
+                d.user_mesh_scale.Set(1.0);
+            },
+            kFlawNoFile);
+        prompter.Answer(kAccept);
+        prompter.Answer(kOk);
+        Run("CmdFlawWizard");
+        FlawMeshReaders::Clear();
+        ASSERT_EQ(prompter.asked.size(), 2u);
+        EXPECT_EQ(prompter.asked[1].title, "KELVANE Error");
+        EXPECT_EQ(prompter.asked[1].text, c.text);
+        for (const char* op : {"InsertParamFlaw", "InsertMergedFlaw", "InsertUserBdryFlaw", "InsertUserMeshFlaw",
+                               "RestoreOriginalModel"})
+            EXPECT_EQ(core->CountOf(op), 0) << op;
+        EXPECT_EQ(Status(), "Ready.");
+    }
 }
 
 TEST_F(FlawInsertDisplayTest, ACancelledWizardInsertsNothing)
