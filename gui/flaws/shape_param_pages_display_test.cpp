@@ -5,6 +5,7 @@
 // labels, titles, question text, rules and successors are those the pages are built to, written
 // out here by hand; the question is answered and recorded by the scripted prompter.
 #include <cmath>
+#include <iomanip>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -61,6 +62,7 @@ enum class PageKind { E, T, C, L, R, Le, Ce, Pc, TE, TT, TC, TL, TCe, S };
 
 struct PageSpec {
     PageKind kind;
+    int code;  // the shape code the type page chooses for it
     const char* name;
     const char* title;
     std::vector<std::string> labels;
@@ -71,27 +73,27 @@ struct PageSpec {
 const std::vector<PageSpec>& Pages()
 {
     static const std::vector<PageSpec> pages = {
-        {PageKind::E, "EParams", "Ellipse Crack Parameters", {"a:", "b:"}, {"FlawOrient", "SymOrient", "EParams"}},
-        {PageKind::T, "TParams", "Through Crack Parameters", {"a:", "b:", "c:", "d:"}, {"FlawOrient", "SymOrient"}},
-        {PageKind::C, "CParams", "Center Crack Parameters", {"a:", "b:", "c:", "d:", "e:", "f:", "g:"},
+        {PageKind::E, 0, "EParams", "Ellipse Crack Parameters", {"a:", "b:"}, {"FlawOrient", "SymOrient", "EParams"}},
+        {PageKind::T, 1, "TParams", "Through Crack Parameters", {"a:", "b:", "c:", "d:"}, {"FlawOrient", "SymOrient"}},
+        {PageKind::C, 2, "CParams", "Center Crack Parameters", {"a:", "b:", "c:", "d:", "e:", "f:", "g:"},
          {"FlawOrient", "SymOrient"}},
-        {PageKind::L, "LParams", "Long Shallow Crack Parameters", {"a:", "b:", "r:"}, {"FlawOrient", "SymOrient"}},
-        {PageKind::R, "RParams", "Ring Crack Parameters", {"a:", "b:", "c:", "d:"}, {"FlawOrient", "SymOrient"}},
-        {PageKind::Le, "LeParams", "Pseudo-Ellipse Crack Parameters", {"a:", "r:"}, {"FlawOrient", "SymOrient"}},
-        {PageKind::Ce, "CeParams", "Curved Ellipse Crack Parameters", {"a:", "b:", "r:"},
+        {PageKind::L, 3, "LParams", "Long Shallow Crack Parameters", {"a:", "b:", "r:"}, {"FlawOrient", "SymOrient"}},
+        {PageKind::R, 4, "RParams", "Ring Crack Parameters", {"a:", "b:", "c:", "d:"}, {"FlawOrient", "SymOrient"}},
+        {PageKind::Le, 5, "LeParams", "Pseudo-Ellipse Crack Parameters", {"a:", "r:"}, {"FlawOrient", "SymOrient"}},
+        {PageKind::Ce, 6, "CeParams", "Curved Ellipse Crack Parameters", {"a:", "b:", "r:"},
          {"FlawOrient", "SymOrient", "CeParams"}},
-        {PageKind::Pc, "PcParams", "Partial Circle Crack Parameters", {"a (deg):", "r:"},
+        {PageKind::Pc, 7, "PcParams", "Partial Circle Crack Parameters", {"a (deg):", "r:"},
          {"FlawOrient", "SymOrient", "PcParams"}},
-        {PageKind::TE, "TEParams", "Thick Ellipse Crack Parameters", {"a:", "b:", "tip radius:"}, {"FlawOrient"}},
-        {PageKind::TT, "TTParams", "Through Crack Parameters", {"a:", "b:", "c:", "d:", "tip radius:"},
+        {PageKind::TE, 11, "TEParams", "Thick Ellipse Crack Parameters", {"a:", "b:", "tip radius:"}, {"FlawOrient"}},
+        {PageKind::TT, 12, "TTParams", "Through Crack Parameters", {"a:", "b:", "c:", "d:", "tip radius:"},
          {"FlawOrient"}},
-        {PageKind::TC, "TCParams", "Center Crack Parameters",
+        {PageKind::TC, 13, "TCParams", "Center Crack Parameters",
          {"a:", "b:", "c:", "d:", "e:", "f:", "g:", "tip radius:"}, {"FlawOrient"}},
-        {PageKind::TL, "TLParams", "Long Shallow Crack Parameters", {"a:", "b:", "r:", "tip radius:"},
+        {PageKind::TL, 14, "TLParams", "Long Shallow Crack Parameters", {"a:", "b:", "r:", "tip radius:"},
          {"FlawOrient"}},
-        {PageKind::TCe, "TCeParams", "Curved Ellipse Crack Parameters", {"a:", "b:", "r:", "tip radius:"},
+        {PageKind::TCe, 15, "TCeParams", "Curved Ellipse Crack Parameters", {"a:", "b:", "r:", "tip radius:"},
          {"FlawOrient", "TCeParams"}},
-        {PageKind::S, "SParams", "Ellipsoidal Void Parameters", {"a:", "b:", "c:"}, {"FlawOrient"}},
+        {PageKind::S, 10, "SParams", "Ellipsoidal Void Parameters", {"a:", "b:", "c:"}, {"FlawOrient"}},
     };
     return pages;
 }
@@ -169,7 +171,8 @@ protected:
                                                                                         DisplayObject*,
                                                                                         FlawWizardData*) = nullptr)
     {
-        app->create();
+        if (!appCreated) app->create();  // once: the toolkit's resources are made with it
+        appCreated = true;
         data = std::make_unique<FlawWizardData>();
         for (int code = 0; code < FlawShape::kShapeCount; ++code) StoreShapeIcon(*data, app, code);
         wizard = new KELGlWizard(window, "Flaw insertion", ViewCameraSet());
@@ -181,15 +184,34 @@ protected:
         ShapeParamPage* page = make != nullptr ? make(wizard->switcher, wizard, &display, data.get())
                                                : MakePage(kind, wizard->switcher, wizard, &display, data.get());
         wizard->AddPage(page, spec.name, Successors(spec));
+        // The shape as the type page before it would have chosen it.
+        switch (page->PageFamily()) {
+        case ShapeParamPage::Family::Crack: data->crack_type.Set(spec.code); break;
+        case ShapeParamPage::Family::Notch: data->notch_type.Set(spec.code); break;
+        case ShapeParamPage::Family::Void: data->void_type.Set(spec.code); break;
+        }
         wizard->AddPage(new EndPage(wizard->switcher), "FlawOrient", "");
         wizard->AddPage(new EndPage(wizard->switcher), "SymOrient", "");
         return page;
     }
 
+    // Shows the wizard and waits for the first page's first paint.
     void ShowWizard()
     {
         Show(wizard);
-        PumpFor(100);
+        auto* first = dynamic_cast<ShapeParamPage*>(wizard->history[0].panel);
+        if (first != nullptr) PumpUntil([first] { return first->shown; }, 5000);
+        PumpFor(50);
+    }
+
+    // Closes and deletes the wizard, for a test that builds another.
+    void DropWizard()
+    {
+        wizard->hide();
+        PumpFor(20);
+        delete wizard;
+        wizard = nullptr;
+        PumpFor(20);
     }
 
     // Types `text` into the page's field `index` and lets the field's pause in typing pass.
@@ -225,6 +247,7 @@ protected:
 
     void KeepScreen(const std::string& file)
     {
+        app->forceRefresh();  // the buttons' update cycle before the picture
         PumpFor(150);
         std::filesystem::create_directories("/tmp/fwshapes_screens");
         FXPNGImage image(app, nullptr, IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
@@ -235,6 +258,7 @@ protected:
     std::unique_ptr<FlawWizardData> data;
     DisplayObject display;
     KELGlWizard* wizard = nullptr;
+    bool appCreated = false;
 };
 
 // A fresh page: the group title, its labels in order, 0 in every 10-column right-justified real
@@ -271,6 +295,7 @@ TEST_F(ShapePagesTest, FreshPagesShowZeroEverywhereWithAdvancedGeometryAndNextDi
             EXPECT_TRUE(field->getTextStyle() & TEXTFIELD_REAL);
             EXPECT_EQ(field->getJustify() & JUSTIFY_RIGHT, FXuint(JUSTIFY_RIGHT));
         }
+        EXPECT_EQ(page->ShapeCode(), spec.code);
         ASSERT_NE(page->iconLabel, nullptr);
         EXPECT_EQ(page->iconLabel->getIcon(), ShapeIcon(*data, c.code));
         EXPECT_NE(page->iconLabel->getIcon(), nullptr);
@@ -285,8 +310,7 @@ TEST_F(ShapePagesTest, FreshPagesShowZeroEverywhereWithAdvancedGeometryAndNextDi
         EXPECT_FALSE(NextEnabled());
         EXPECT_TRUE(page->shown) << "the first paint as current page marks the page live";
         if (c.kind == PageKind::E) KeepScreen("eparams_fresh.png");
-        delete wizard;
-        wizard = nullptr;
+        DropWizard();
     }
 }
 
@@ -310,8 +334,7 @@ TEST_F(ShapePagesTest, RingFlagsStartOnAndPartialCircleShowsItsRange)
     EXPECT_TRUE(NextEnabled());
     EXPECT_FALSE(ring->outerFrontButton->getCheck());
     KeepScreen("rparams.png");
-    delete wizard;
-    wizard = nullptr;
+    DropWizard();
 
     ShapeParamPage* circle = Build(PageKind::Pc);
     ShowWizard();
@@ -354,14 +377,17 @@ TEST_F(ShapePagesTest, TypedValuesEnableNextOnlyWithinThePageRules)
         {PageKind::TC, {"1", "1", "1", "1", "1", "1", "2", "0.1"}, true},
         {PageKind::TC, {"1", "1", "1", "1", "1", "1", "2", "inf"}, false},
     };
+    // One wizard per page: the rule reads the values as they are now, whatever came before.
+    ShapeParamPage* page = nullptr;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(Spec(c.kind).name) + " " + c.typed[0]);
-        ShapeParamPage* page = Build(c.kind);
-        ShowWizard();
+        if (page == nullptr || page->PageName() != Spec(c.kind).name) {
+            if (wizard != nullptr) DropWizard();
+            page = Build(c.kind);
+            ShowWizard();
+        }
         TypeAll(page, c.typed);
         EXPECT_EQ(NextEnabled(), c.valid);
-        delete wizard;
-        wizard = nullptr;
     }
 }
 
@@ -397,8 +423,6 @@ TEST_F(ShapePagesTest, AspectQuestionDecidesBetweenStayingAndGoingOn)
         SCOPED_TRACE(std::string(Spec(c.kind).name) + " " + c.typed[0] + " " + c.typed[1] +
                      (c.symmetric ? " symmetric" : ""));
         ShapeParamPage* page = Build(c.kind);
-        data->crack_type.Set(c.kind == PageKind::E ? 0 : c.kind == PageKind::Ce ? 6 : 7);
-        data->notch_type.Set(c.kind == PageKind::TCe ? 15 : 11);
         data->symmetric.Set(c.symmetric);
         ShowWizard();
         TypeAll(page, c.typed);
@@ -421,8 +445,7 @@ TEST_F(ShapePagesTest, AspectQuestionDecidesBetweenStayingAndGoingOn)
         // Apply runs before the question: the flaw is built whatever the answer.
         EXPECT_NE(data->flaw, nullptr);
         if (c.kind == PageKind::E && c.answer == kNo) KeepScreen("eparams_after_no.png");
-        delete wizard;
-        wizard = nullptr;
+        DropWizard();
     }
 }
 
@@ -431,7 +454,6 @@ TEST_F(ShapePagesTest, AspectQuestionDecidesBetweenStayingAndGoingOn)
 TEST_F(ShapePagesTest, NotchPagesWriteTheirTemplateOnceShown)
 {
     ShapeParamPage* page = Build(PageKind::TE);
-    data->notch_type.Set(11);
     data->template_params.temp_type = TemplateParams::CRACK;
     TypeAll(page, {"2", "1", "0.3"});  // not yet shown: values only
     EXPECT_EQ(data->template_params.temp_type, TemplateParams::CRACK);
@@ -455,8 +477,7 @@ TEST_F(ShapePagesTest, NotchPagesWriteTheirTemplateOnceShown)
     page->Activate();
     EXPECT_EQ(data->template_params.temp_type, TemplateParams::NOTCH);
     EXPECT_EQ(data->template_params.notch_radius, 0.25);
-    delete wizard;
-    wizard = nullptr;
+    DropWizard();
 
     ShapeParamPage* crack = Build(PageKind::L);
     ShowWizard();
@@ -517,11 +538,43 @@ TEST_F(ShapePagesTest, ABuilderThatThrowsLeavesTheFlawAndThePage)
     EXPECT_EQ(data->flaw.get(), kept);
 }
 
+// The ellipse page's preview: the surface of a = 3, b = 1 in group "crack", every point of it
+// inside x^2/9 + y^2 <= 1 (up to the cubic edges between front points) in the plane z = 0 and reaching the boundary, the axes in "crackaxis"
+// at 1.25 times the larger semi-axis.
+TEST_F(ShapePagesTest, EllipsePreviewDrawsTheEllipseItsValuesDescribe)
+{
+    ShapeParamPage* page = Build(PageKind::E);
+    ShowWizard();
+    TypeAll(page, {"3", "1"});
+    DisplayObject::Group* crack = display.Groups().Lookup("crack");
+    ASSERT_NE(crack, nullptr);
+    ASSERT_NE(crack->triangles, nullptr);
+    ASSERT_GT(crack->triangles->Count(), 0);
+    double largest = 0.0;
+    for (int i = 0; i < crack->triangles->Count(); ++i) {
+        for (const KTools::Vec3D& p : (*crack->triangles)[i].pts) {
+            const double level = p.x * p.x / 9.0 + p.y * p.y;
+            // Between front points the drawing follows the patches' cubic edges, which leave the
+            // ellipse by far less than 1e-7 of it.
+            EXPECT_LE(level, 1.0 + 1e-7) << std::setprecision(17) << level;
+            EXPECT_NEAR(p.z, 0.0, 1e-12);
+            largest = std::max(largest, level);
+        }
+    }
+    EXPECT_NEAR(largest, 1.0, 1e-7) << "the drawing reaches the crack front";
+    DisplayObject::Group* axes = display.Groups().Lookup("crackaxis");
+    ASSERT_NE(axes, nullptr);
+    ASSERT_NE(axes->vectors, nullptr);
+    ASSERT_EQ(axes->vectors->Count(), 3);
+    EXPECT_EQ((*axes->vectors)[0].head.x, 3.75);
+    EXPECT_EQ(data->flaw_size, 3.0);
+    EXPECT_TRUE(data->flaw_shown.Get());
+}
+
 // The void page draws whatever its values are; the void screenshot.
 TEST_F(ShapePagesTest, VoidPagePreviewsAnyValues)
 {
     ShapeParamPage* page = Build(PageKind::S);
-    data->void_type.Set(10);
     ShowWizard();
     TypeAll(page, {"1", "2", "1.5"});
     EXPECT_TRUE(data->flaw_shown.Get());
