@@ -19,6 +19,7 @@
 #include "gui/flaws/flaw_wizard.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/flaws/shape_icons.hpp"
+#include "gui/flaws/user_mesh_pages.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_form.hpp"
 #include "ktools/base/except.hpp"
@@ -121,6 +122,19 @@ TEST_F(FlawWizardTest, PagesAreRegisteredInTheOrderOfThePageTable)
     EXPECT_EQ(*wizard->userMeshCode, KTools::String("ABAQUS")) << "settings prog_defs/fe_input absent";
 }
 
+TEST_F(FlawWizardTest, TheUserMeshPagesGetTheAnalysisCodeOfTheSettings)
+{
+    KTools::Settings::Instance().WriteString("prog_defs", "fe_input", "NASTRAN");
+    std::unique_ptr<FlawWizard> wizard(Make());
+    EXPECT_EQ(*wizard->userMeshCode, KTools::String("NASTRAN"));
+    auto* crackMesh = dynamic_cast<UmParamsPanel*>(Page(wizard.get(), "UmParams"));
+    auto* voidMesh = dynamic_cast<UvParamsPanel*>(Page(wizard.get(), "UVParams"));
+    ASSERT_NE(crackMesh, nullptr);
+    ASSERT_NE(voidMesh, nullptr);
+    EXPECT_EQ(crackMesh->meshCode, wizard->userMeshCode);
+    EXPECT_EQ(voidMesh->meshCode, wizard->userMeshCode);
+}
+
 TEST_F(FlawWizardTest, SymmetricCrackGoesToTheSymmetrySurfaceAndLeavesTheTemplateFlags)
 {
     std::unique_ptr<FlawWizard> wizard(Make());
@@ -138,6 +152,23 @@ TEST_F(FlawWizardTest, SymmetricCrackGoesToTheSymmetrySurfaceAndLeavesTheTemplat
     EXPECT_EQ(data.template_params.temp_type, TemplateParams::NOTCH);
     Press(wizard.get(), kNext);
     EXPECT_EQ(Current(wizard.get()), "CrackType") << "SymSurf's one successor";
+}
+
+// The symmetric road through the user points crack, whose page has no values to build from.
+TEST_F(FlawWizardTest, TheSymmetricRoadOfAUserCrackEndsOnTheTemplatePage)
+{
+    std::unique_ptr<FlawWizard> wizard(Make());
+    Click(Page(wizard.get(), "FlawType"), "Symmetry surface crack");
+    std::vector<std::string> seen;
+    for (int step = 0; step < 5; ++step) {
+        if (Current(wizard.get()) == "CrackType") wizard->data->crack_type.Set(8);
+        Press(wizard.get(), kNext);
+        seen.push_back(Current(wizard.get()));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"SymSurf", "CrackType", "UParams", "SymOrient", "Templates"}));
+    wizard->handle(wizard->nextButton, FXSEL(SEL_UPDATE, kNext), nullptr);
+    EXPECT_FALSE(wizard->nextButton->shown()) << "Templates is the last page: Finish instead of Next";
+    EXPECT_EQ(wizard->data->flaw, nullptr) << "the user points page builds nothing without points";
 }
 
 TEST_F(FlawWizardTest, FlawTypeSetsTheTemplateFlagsAndChoosesTheShapePage)
