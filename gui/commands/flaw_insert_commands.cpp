@@ -20,6 +20,8 @@
 #include "gui/app/kelvane_object.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/progress_status.hpp"
+#include "gui/flaws/flaw_wizard.hpp"
+#include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/ui_prompter.hpp"
@@ -101,8 +103,10 @@ public:
     {
         FlawDialogContext c;
         c.owner = Window();
-        if (Window() != nullptr && Window()->SidePanel() != nullptr)
-            c.camera = Window()->SidePanel()->GetViewRecord()->current;
+        if (Window() != nullptr && Window()->SidePanel() != nullptr) {
+            c.cameraSet = *Window()->SidePanel()->GetViewRecord();
+            c.camera = c.cameraSet.current;
+        }
         c.display = app_->modelDisplay.get();
         // The reconstruction the model display was built from; none before a model is shown.
         if (app_->modelDisplay != nullptr) c.recon = &core_->GetGeomRecon();
@@ -364,6 +368,24 @@ std::unique_ptr<KCore::KELCoreStatusHandler> MakeInsertStatus(KELMainWindow* own
 
 // ----- the commands -----
 
+// The flaw the finished wizard describes, its placement, meshing parameters and refinement
+// level. A flaw the catalogue cannot build is shown like a core failure: null.
+static std::unique_ptr<FlawGeometry> BuiltFlaw(KelvaneObject* app, FlawWizard& wizard, FlawOrient& placement,
+                                               Msh3D::MeshParams& meshing, int& level)
+{
+    std::unique_ptr<FlawGeometry> flaw;
+    try {
+        wizard.BuildFlaw(flaw, placement, meshing, level);
+    } catch (const KTools::ExceptBase& error) {
+        app->ShowError(error);
+        return nullptr;
+    } catch (const std::exception& error) {
+        app->ShowError(KTools::String(error.what()));
+        return nullptr;
+    }
+    return flaw;
+}
+
 static void RunCmdFlawWizard(KelvaneObject* app)
 {
     KCore::KELCore* core = app->core;
@@ -374,26 +396,38 @@ static void RunCmdFlawWizard(KelvaneObject* app)
     const Msh3D::MeshParams meshing = core->meshParams;
     const TemplateParams templates = core->GetTemplateParams();
 
-    FlawWizard wizard(insertion.Context(), KTools::Translate("Flaw insertion"), true);
-    wizard.Load(meshing, templates);
-    if (!Accepted(wizard) || wizard.flaw == nullptr) return;
+    const FlawDialogContext context = insertion.Context();
+    FlawWizard wizard(context.owner, KTools::Translate("Flaw insertion"), context.cameraSet, context.display,
+                      context.recon, context.searchTree, context.nodes, context.model, 1);
+    wizard.Initialize(meshing, templates, false, false);
+    if (!Accepted(wizard)) return;
 
-    const FlawGeometry& flaw = *wizard.flaw;
-    core->SetMeshingParameters(wizard.meshParams);
-    core->SetTemplateDefaults(flaw.template_params);
-    const std::unique_ptr<FlawGeometry> placed = Placed(flaw, wizard.placement);
+    FlawOrient placement;
+    Msh3D::MeshParams meshParams = meshing;
+    int refinementLevel = 1;
+    const std::unique_ptr<FlawGeometry> built = BuiltFlaw(app, wizard, placement, meshParams, refinementLevel);
+    if (built == nullptr) return;
+    const int outputMode = wizard.data->output_mode.value;
+    const KTools::String symmetrySurface = wizard.data->sym_surface_name;
+    // The options know a node set (0) and a surface of element faces (1).
+    const int symmetrySurfaceKind = wizard.data->sym_surface_code != 0 ? 1 : 0;
 
-    if ((flaw.kind == FlawGeometry::kCrack || flaw.kind == FlawGeometry::kNotch) &&
-        !flaw.template_params.use_templates) {
+    FlawGeometry& own = *built;
+    core->SetMeshingParameters(meshParams);
+    core->SetTemplateDefaults(own.template_params);
+    const std::unique_ptr<FlawGeometry> placed = Placed(own, placement);
+
+    if ((own.kind == FlawGeometry::kCrack || own.kind == FlawGeometry::kNotch) &&
+        !own.template_params.use_templates) {
         InsertError(insertion.Window(), "Cracks without templates no longer supported.");
         return;
     }
 
     KTools::String flawFile;
     bool savedToFile = false;
-    if (wizard.flawToFile == kFlawSaveAndAdd || wizard.flawToFile == kFlawSaveOnly)
-        savedToFile = insertion.SaveFlawFile(*placed, wizard.refinementLevel, flawFile);
-    if (wizard.flawToFile == kFlawSaveOnly) return;
+    if (outputMode == kFlawSaveAndAdd || outputMode == kFlawSaveOnly)
+        savedToFile = insertion.SaveFlawFile(*placed, refinementLevel, flawFile);
+    if (outputMode == kFlawSaveOnly) return;
 
     if (!FrontInsideModel(*placed, app)) {
         InsertError(insertion.Window(), "Defined crack front not inside the mesh.");
@@ -402,8 +436,7 @@ static void RunCmdFlawWizard(KelvaneObject* app)
 
     InsertingStatusText statusText(insertion.Window());
     const std::unique_ptr<KCore::KELCoreStatusHandler> status = MakeInsertStatus(insertion.Window());
-    const FlawInsertOptions options =
-        OptionsFor(*placed, wizard.refinementLevel, wizard.symmetrySurface, wizard.symmetrySurfaceKind);
+    const FlawInsertOptions options = OptionsFor(*placed, refinementLevel, symmetrySurface, symmetrySurfaceKind);
 
     if (merge) {
         if (core->flawGeometry != nullptr &&
@@ -415,30 +448,29 @@ static void RunCmdFlawWizard(KelvaneObject* app)
         }
         // The file holds the placed flaw, so it goes in as it stands.
         insertion.RunWith(status.get(), [&](KCore::KELCoreStatusHandler* s) {
-            core->InsertMergedFlaw(flawFile, FlawOrient(), options, flaw.template_params, s);
+            core->InsertMergedFlaw(flawFile, FlawOrient(), options, own.template_params, s);
         });
         return;
     }
 
-    FlawGeometry& own = *wizard.flaw;
     insertion.RunWith(status.get(), [&](KCore::KELCoreStatusHandler* s) {
         const auto* meshData = dynamic_cast<const UserMeshFlawData*>(&own);
         const auto* boundary = dynamic_cast<const UserBdryCrack*>(&own);
         if (own.kind == FlawGeometry::kVoid && own.void_type == UserMeshVoid::kVoidType && meshData != nullptr) {
             core->InsertUserMeshFlaw(FlawGeometry::kVoid, meshData->mesh_file, KTools::List<KTools::String>(),
-                                     KTools::List<KTools::Vec3D>(), meshData->scaling, false, wizard.placement,
-                                     options, own.template_params, s);
+                                     KTools::List<KTools::Vec3D>(), meshData->scaling, false, placement, options,
+                                     own.template_params, s);
         } else if (own.kind == FlawGeometry::kCrack && own.crack_type == UserBdryCrack::kCrackType &&
                    boundary != nullptr) {
-            core->InsertUserBdryFlaw(boundary->points, boundary->front_flags, "", 0, wizard.placement, options,
+            core->InsertUserBdryFlaw(boundary->points, boundary->front_flags, "", 0, placement, options,
                                      own.template_params, s);
         } else if (own.kind == FlawGeometry::kCrack && own.crack_type == UserMeshCrack::kCrackType &&
                    meshData != nullptr) {
             core->InsertUserMeshFlaw(FlawGeometry::kCrack, meshData->mesh_file, meshData->front_groups,
-                                     meshData->front_points, meshData->scaling, meshData->do_reverse,
-                                     wizard.placement, options, own.template_params, s);
+                                     meshData->front_points, meshData->scaling, meshData->do_reverse, placement,
+                                     options, own.template_params, s);
         } else {
-            core->InsertParamFlaw(own, wizard.placement, wizard.refinementLevel, s);
+            core->InsertParamFlaw(own, placement, refinementLevel, s);
         }
     });
 }

@@ -1,12 +1,14 @@
 // The flaw insertion commands on a display (ctest label gui, run under xvfb-run), the program's
 // command set over a FakeCore: what a failed insertion leaves (the error box, the uncracked
 // model back, the status line as before), the refusals that come before the core is called,
-// "Save to file only", and which core operation the file command reaches. The dialogs' records
-// are filled by the test's prompter when the command runs them.
+// "Save to file only", and which core operation the file command reaches. The flaw wizard's
+// shared record and the other dialogs' records are filled by the test's prompter when the
+// command runs them.
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,9 +16,13 @@
 #include <gtest/gtest.h>
 
 #include "core/app/exception_messages.hpp"
+#include "core/app/flaw_insert_options.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/commands/flaw_insert_dialogs.hpp"
+#include "flaws/flaw_mesh_readers.hpp"
 #include "flaws/user_flaw.hpp"
+#include "gui/flaws/flaw_wizard.hpp"
+#include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
@@ -24,6 +30,7 @@
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/growth_step_testing.hpp"
+#include "testsupport/mutate.hpp"
 #include "testsupport/program_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
@@ -48,13 +55,49 @@ std::unique_ptr<FlawGeometry> OnePatchFlaw(int kind)
     return flaw;
 }
 
+// The flaw wizard's record describing the catalogue's ellipse crack of equal semi-axes 0.5 about
+// the origin, with front templates (as "FlawType" leaves them for a crack) of radius 0.125.
+void SmallPenny(FlawWizardData& d)
+{
+    d.flaw_type.Set(0);
+    d.crack_type.Set(FlawShape::kEllipseCrack);
+    d.ellipse_crack.a.Set(0.5);
+    d.ellipse_crack.b.Set(0.5);
+    d.template_params.use_templates = true;
+    d.template_params.temp_type = TemplateParams::CRACK;
+    d.template_params.radii = {0.125};
+}
+
+// The record describing the catalogue's ellipsoid void of semi-axes 0.5 (no templates).
+void SmallSphere(FlawWizardData& d)
+{
+    d.flaw_type.Set(2);
+    d.void_type.Set(FlawShape::kEllipsoidVoid);
+    d.ellipsoid_void.a.Set(0.5);
+    d.ellipsoid_void.b.Set(0.5);
+    d.ellipsoid_void.c.Set(0.5);
+    d.template_params.use_templates = false;
+}
+
+// A FakeCore that also keeps the insertion options each InsertMergedFlaw call is handed.
+class OptionsKeepingCore : public KelTest::FakeCore {
+public:
+    void InsertMergedFlaw(const KTools::String& path, const FlawOrient& orient, const FlawInsertOptions& options,
+                          const TemplateParams& params, KCore::KELCoreStatusHandler* status) override
+    {
+        mergeOptions.push_back(options);
+        FakeCore::InsertMergedFlaw(path, orient, options, params, status);
+    }
+    std::vector<FlawInsertOptions> mergeOptions;
+};
+
 class FlawInsertDisplayTest : public KelTest::ProgramWindowTest {
 protected:
     void SetUp() override
     {
         KelTest::ProgramWindowTest::SetUp();
         if (HasFatalFailure()) return;
-        core = new KelTest::FakeCore();
+        core = new OptionsKeepingCore();
         StartProgram(core);
         if (HasFatalFailure()) return;
         core->SetState(KELCore::kStateMeshLoaded);
@@ -78,20 +121,27 @@ protected:
         GetExceptionMessages().Format(text, code, KTools::String());
         return text.CStr();
     }
-    // The wizard filled with `flaw` (given to it) and the "Flaw To File" choice.
-    static std::function<void(FX::FXDialogBox&)> WizardWith(std::function<std::unique_ptr<FlawGeometry>()> make,
-                                                            int toFile, FlawOrient placement = FlawOrient())
+    // The flaw wizard's record filled by `describe`, with the "Flaw To File" choice and the
+    // translation of the placement.
+    static std::function<void(FX::FXDialogBox&)> WizardWith(std::function<void(FlawWizardData&)> describe,
+                                                            int toFile, const Vec3D& translation = Vec3D())
     {
-        return [make, toFile, placement](FX::FXDialogBox& dialog) {
+        return [describe, toFile, translation](FX::FXDialogBox& dialog) {
             auto* wizard = dynamic_cast<FlawWizard*>(&dialog);
             ASSERT_NE(wizard, nullptr);
-            wizard->flaw = make();
-            wizard->flawToFile = toFile;
-            wizard->placement = placement;
+            FlawWizardData& d = *wizard->data;
+            describe(d);
+            d.output_mode.Set(toFile);
+            d.translation[0].Set(translation.x);
+            d.translation[1].Set(translation.y);
+            d.translation[2].Set(translation.z);
+            // The orientation page's first values.
+            d.local_x_axis = Vec3D(1, 0, 0);
+            d.local_y_axis = Vec3D(0, 1, 0);
         };
     }
 
-    KelTest::FakeCore* core = nullptr;  // the program's core, owned by the fixture
+    OptionsKeepingCore* core = nullptr;  // the program's core, owned by the fixture
 };
 
 TEST_F(FlawInsertDisplayTest, AFailedInsertionShowsTheCoreErrorAndPutsTheUncrackedModelBack)
@@ -117,7 +167,7 @@ TEST_F(FlawInsertDisplayTest, AFailedInsertionShowsTheCoreErrorAndPutsTheUncrack
         core->flawGeometry = OnePatchFlaw(FlawGeometry::kCrack);
         core->ThrowOn(c.op, KelTest::FakeCore::kFlawInsertOrGrowError);
         KelTest::ScriptedPrompter prompter;
-        prompter.fill = WizardWith([] { return OnePatchFlaw(FlawGeometry::kCrack); }, kFlawNoFile);
+        prompter.fill = WizardWith(SmallPenny, kFlawNoFile);
         if (c.question) prompter.Answer(KELMessageBox::ID_CLICKED_YES);
         prompter.Answer(kAccept);
         prompter.Answer(kOk);
@@ -157,7 +207,7 @@ TEST_F(FlawInsertDisplayTest, AVoidIsNotMergedIntoACrackedModel)
     core->SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches);
     core->flawGeometry = OnePatchFlaw(FlawGeometry::kCrack);
     KelTest::ScriptedPrompter prompter;
-    prompter.fill = WizardWith([] { return OnePatchFlaw(FlawGeometry::kVoid); }, kFlawNoFile);
+    prompter.fill = WizardWith(SmallSphere, kFlawNoFile);
     prompter.Answer(KELMessageBox::ID_CLICKED_YES);
     prompter.Answer(kAccept);
     prompter.Answer(kOk);
@@ -173,11 +223,11 @@ TEST_F(FlawInsertDisplayTest, AVoidIsNotMergedIntoACrackedModel)
 
 TEST_F(FlawInsertDisplayTest, SaveToFileOnlyWritesThePlacedFlawAndInsertsNothing)
 {
-    FlawOrient placement;
-    placement.translation = Vec3D(10.0, -2.0, 0.5);
+    // The penny of radius 0.5 moved to (10.5, -1.5, 0.5): it fills the square x 10 to 11, y -2
+    // to -1 in the plane z = 0.5.
     const fs::path file = fs::path(home) / "placed.crk";
     KelTest::ScriptedPrompter prompter;
-    prompter.fill = WizardWith([] { return OnePatchFlaw(FlawGeometry::kCrack); }, kFlawSaveOnly, placement);
+    prompter.fill = WizardWith(SmallPenny, kFlawSaveOnly, Vec3D(10.5, -1.5, 0.5));
     prompter.Answer(kAccept);
     prompter.AnswerFile(file.c_str());
     Run("CmdFlawWizard");
@@ -189,7 +239,7 @@ TEST_F(FlawInsertDisplayTest, SaveToFileOnlyWritesThePlacedFlawAndInsertsNothing
     ASSERT_NE(read, nullptr);
     ASSERT_GE(read->patches.Count(), 1);
     // Level 1: refined once into smaller patches; every point stays in the moved plane z = 0.5
-    // and inside the moved triangle's box.
+    // and inside the moved penny's square.
     for (int i = 0; i < read->patches.Count(); ++i) {
         const Vec3D p = read->patches[i].surface.Evaluate(0.3, 0.3);
         EXPECT_NEAR(p.z, 0.5, 1e-12);
@@ -301,59 +351,88 @@ TEST_F(FlawInsertDisplayTest, MultipleCracksIntoACrackedModelOnlySave)
 }
 
 // The flaw wizard's user-described flaws reach the core's user insertions with the flaw's own
-// lists and values: a crack from boundary points (shape 9) with no points file and no
-// smoothing, a crack from a surface mesh (shape 10) with its fronts and reverse flag, and a
-// void from a volume mesh, which has no fronts and is never reversed.
+// lists and values: a crack from boundary points (shape 8) with no points file and no
+// smoothing, a crack from a surface mesh (shape 9) with its fronts and reverse flag (the front
+// points when some were chosen, else the front groups), and a void from a volume mesh (shape
+// 16), which has no fronts and is never reversed.
 TEST_F(FlawInsertDisplayTest, UserDescribedFlawsGoToTheUserInsertionsWithTheirOwnData)
 {
     const KTools::List<Vec3D> boundary = {Vec3D(-1, -1, 0), Vec3D(1, -1, 0), Vec3D(1, 1, 0), Vec3D(-1, 1, 0)};
     const KTools::List<int> flags = {1, 1, 0, 0};
     const KTools::List<KTools::String> groups = {"FRONT_A", "FRONT B"};
     const KTools::List<Vec3D> frontPoints = {Vec3D(0.5, 0, 0), Vec3D(0, 0.5, 0)};
-    TemplateParams templates;
-    templates.use_templates = true;
-    templates.radii = {0.125};
+    const auto crackTemplates = [](FlawWizardData& d) {
+        d.template_params.use_templates = true;
+        d.template_params.temp_type = TemplateParams::CRACK;
+        d.template_params.radii = {0.125};
+    };
 
     struct Case {
         const char* what;
-        std::function<std::unique_ptr<FlawGeometry>()> make;
+        std::function<void(FlawWizardData&)> describe;
         const char* op;
         std::vector<std::string> args;  // the leading arguments, as recorded
+        int groupsHanded;               // front groups the core receives (mesh insertions)
+        int pointsHanded;               // front points the core receives
     };
     const std::vector<Case> cases = {
         {"boundary crack",
-         [&] {
-             auto crack = std::make_unique<UserBdryCrack>(templates);
-             crack->SetBoundary(boundary, flags);
-             return std::unique_ptr<FlawGeometry>(std::move(crack));
+         [&](FlawWizardData& d) {
+             d.flaw_type.Set(0);
+             d.crack_type.Set(FlawShape::kUserPointsCrack);
+             d.user_points = boundary;
+             d.user_point_flags = flags;
+             crackTemplates(d);
          },
          "InsertUserBdryFlaw",
-         {"-", "-", "", "0"}},
-        {"mesh crack",
-         [&] {
-             auto crack = std::make_unique<UserMeshCrack>(templates);
-             crack->mesh_file = "/models/crack surface.inp";
-             crack->front_groups = groups;
-             crack->front_points = frontPoints;
-             crack->scaling = 2.5;
-             crack->do_reverse = true;
-             return std::unique_ptr<FlawGeometry>(std::move(crack));
+         {"-", "-", "", "0"},
+         0,
+         0},
+        {"mesh crack with front groups",
+         [&](FlawWizardData& d) {
+             d.flaw_type.Set(0);
+             d.crack_type.Set(FlawShape::kUserMeshCrack);
+             d.user_mesh_file = "/models/crack surface.inp";
+             d.user_mesh_front_groups = groups;
+             d.user_mesh_scale.Set(2.5);
+             d.user_mesh_option = true;
+             crackTemplates(d);
          },
          "InsertUserMeshFlaw",
-         {"0", "/models/crack surface.inp", "-", "-", "2.5", "true"}},
+         {"0", "/models/crack surface.inp", "-", "-", "2.5", "true"},
+         2,
+         0},
+        {"mesh crack with front points: the groups are left aside",
+         [&](FlawWizardData& d) {
+             d.flaw_type.Set(0);
+             d.crack_type.Set(FlawShape::kUserMeshCrack);
+             d.user_mesh_file = "/models/crack surface.inp";
+             d.user_mesh_front_groups = groups;
+             d.user_mesh_front_points = frontPoints;
+             d.user_mesh_scale.Set(2.5);
+             d.user_mesh_option = true;
+             crackTemplates(d);
+         },
+         "InsertUserMeshFlaw",
+         {"0", "/models/crack surface.inp", "-", "-", "2.5", "true"},
+         0,
+         2},
         {"mesh void",
-         [&] {
-             auto hole = std::make_unique<UserMeshVoid>();
-             hole->template_params = templates;
-             hole->mesh_file = "/models/void.inp";
-             hole->front_groups = groups;  // a void has no fronts: never handed on
-             hole->front_points = frontPoints;
-             hole->scaling = 0.5;
-             hole->do_reverse = true;
-             return std::unique_ptr<FlawGeometry>(std::move(hole));
+         [&](FlawWizardData& d) {
+             d.flaw_type.Set(2);
+             d.void_type.Set(FlawShape::kUserMeshVoid);
+             d.void_mesh_file = "/models/void.inp";
+             d.void_mesh_scale.Set(0.5);
+             // A void has no fronts and is never reversed: what the crack pages left is not
+             // handed on.
+             d.user_mesh_front_groups = groups;
+             d.user_mesh_front_points = frontPoints;
+             d.user_mesh_option = true;
          },
          "InsertUserMeshFlaw",
-         {"2", "/models/void.inp", "-", "-", "0.5", "false"}},
+         {"2", "/models/void.inp", "-", "-", "0.5", "false"},
+         0,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -363,7 +442,7 @@ TEST_F(FlawInsertDisplayTest, UserDescribedFlawsGoToTheUserInsertionsWithTheirOw
         core->userMeshFrontPoints.Clear();
         core->SetState(KELCore::kStateMeshLoaded);
         KelTest::ScriptedPrompter prompter;
-        prompter.fill = WizardWith(c.make, kFlawNoFile);
+        prompter.fill = WizardWith(c.describe, kFlawNoFile);
         prompter.Answer(kAccept);
         Run("CmdFlawWizard");
         EXPECT_EQ(prompter.asked.size(), 1u);  // the wizard only: no refusal, no error
@@ -380,18 +459,152 @@ TEST_F(FlawInsertDisplayTest, UserDescribedFlawsGoToTheUserInsertionsWithTheirOw
                 EXPECT_EQ((core->userBdryPoints[i] - boundary[i]).Length(), 0.0) << i;
             ASSERT_EQ(core->userBdryFrontFlags.Count(), flags.Count());
             for (int i = 0; i < flags.Count(); ++i) EXPECT_EQ(core->userBdryFrontFlags[i], flags[i]) << i;
-        } else if (std::string(c.what) == "mesh crack") {
-            ASSERT_EQ(core->userMeshFrontGroups.Count(), 2);
-            EXPECT_EQ(std::string(core->userMeshFrontGroups[1].CStr()), "FRONT B");
-            ASSERT_EQ(core->userMeshFrontPoints.Count(), 2);
-            EXPECT_EQ((core->userMeshFrontPoints[1] - frontPoints[1]).Length(), 0.0);
         } else {
-            EXPECT_EQ(core->userMeshFrontGroups.Count(), 0);
-            EXPECT_EQ(core->userMeshFrontPoints.Count(), 0);
+            ASSERT_EQ(core->userMeshFrontGroups.Count(), c.groupsHanded);
+            if (c.groupsHanded > 0) {
+                EXPECT_EQ(std::string(core->userMeshFrontGroups[1].CStr()), "FRONT B");
+            }
+            ASSERT_EQ(core->userMeshFrontPoints.Count(), c.pointsHanded);
+            if (c.pointsHanded > 0) {
+                EXPECT_EQ((core->userMeshFrontPoints[1] - frontPoints[1]).Length(), 0.0);
+            }
         }
         EXPECT_EQ(Status(), "Ready.");
         EXPECT_EQ(appObject->mainWindow->StatusDepth(), 0);
     }
+}
+
+// A crack described without front templates is refused before any insertion.
+TEST_F(FlawInsertDisplayTest, ACrackWithoutTemplatesIsRefusedBeforeTheCore)
+{
+    KelTest::ScriptedPrompter prompter;
+    prompter.fill = WizardWith(
+        [](FlawWizardData& d) {
+            SmallPenny(d);
+            d.template_params.use_templates = false;
+        },
+        kFlawNoFile);
+    prompter.Answer(kAccept);
+    prompter.Answer(kOk);
+    Run("CmdFlawWizard");
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].kind, MessageKind::Warning);
+    EXPECT_EQ(prompter.asked[1].title, "Crack Insertion Error");
+    EXPECT_EQ(prompter.asked[1].text, "Cracks without templates no longer supported.");
+    for (const char* op : {"InsertParamFlaw", "InsertMergedFlaw", "InsertUserBdryFlaw", "InsertUserMeshFlaw"})
+        EXPECT_EQ(core->CountOf(op), 0) << op;
+    EXPECT_EQ(Status(), "Ready.");
+}
+
+// A symmetry crack described in the wizard joins a model's symmetry crack with the surface the
+// record names: the record's surface code 0 is a node set, any other code a surface of element
+// faces (options kind 1).
+TEST_F(FlawInsertDisplayTest, ASymmetryCrackIsMergedOnTheRecordsSurface)
+{
+    const fs::path cwd = fs::current_path();
+    fs::current_path(home);  // "_added_.crk" of the merge lands here
+    struct Case {
+        int code;
+        int kind;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{2, 1}}) {
+        SCOPED_TRACE(c.code);
+        core->calls.clear();
+        core->mergeOptions.clear();
+        core->SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches);
+        core->flawGeometry = OnePatchFlaw(FlawGeometry::kCrack);
+        core->flawGeometry->symmetric = true;
+        KelTest::ScriptedPrompter prompter;
+        prompter.fill = WizardWith(
+            [&c](FlawWizardData& d) {
+                SmallPenny(d);
+                d.symmetric.Set(true);
+                d.sym_surface_name = "BOTTOM";
+                d.sym_surface_code = c.code;
+            },
+            kFlawNoFile);
+        prompter.Answer(KELMessageBox::ID_CLICKED_YES);
+        prompter.Answer(kAccept);
+        Run("CmdFlawWizard");
+        ASSERT_EQ(prompter.asked.size(), 2u) << prompter.asked.back().text;
+        ASSERT_EQ(core->mergeOptions.size(), 1u);
+        const FlawInsertOptions& o = core->mergeOptions[0];
+        EXPECT_TRUE(o.symmetry);
+        EXPECT_EQ(std::string(o.symmetry_surface.CStr()), "BOTTOM");
+        EXPECT_EQ(o.symmetry_surface_type, c.kind);
+        EXPECT_FALSE(o.bi_material);
+        EXPECT_EQ(o.refinement_level, 1);
+        EXPECT_EQ(core->LastCall("InsertMergedFlaw").args[0], "_added_.crk");
+    }
+    fs::current_path(cwd);
+}
+
+// A flaw the catalogue fails to build after Finish (here a user mesh crack whose mesh reader
+// raises) is shown in the error box like a core failure, and nothing is inserted; the program
+// goes on. Both a core exception and any other standard exception.
+TEST_F(FlawInsertDisplayTest, AFlawThatCannotBeBuiltIsShownAndNothingIsInserted)
+{
+    const fs::path mesh = fs::path(home) / "broken.stl";
+    KelTest::WriteFile(mesh.string(), "solid broken\n");
+    struct Case {
+        const char* what;
+        std::function<void()> raise;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a core exception", [] { throw KCore::ExceptionBase(KelTest::FakeCore::kFlawInsertOrGrowError, ""); },
+         "Error: \n" + Formatted(KelTest::FakeCore::kFlawInsertOrGrowError)},
+        {"a standard exception", [] { throw std::runtime_error("mesh reader gave up"); },
+         "Error: \nmesh reader gave up"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        core->calls.clear();
+        const auto raise = c.raise;
+        FlawMeshReaders::Register("stl", [raise](KTools::FemModel&, const KTools::String&) -> bool {
+            raise();
+            return false;
+        });
+        KelTest::ScriptedPrompter prompter;
+        prompter.fill = WizardWith(
+            [&mesh](FlawWizardData& d) {
+                SmallPenny(d);
+                d.crack_type.Set(FlawShape::kUserMeshCrack);
+                d.user_mesh_file = mesh.c_str();
+                d.user_mesh_front_groups = {"FRONT"};
+                d.user_mesh_scale.Set(1.0);
+            },
+            kFlawNoFile);
+        prompter.Answer(kAccept);
+        prompter.Answer(kOk);
+        Run("CmdFlawWizard");
+        FlawMeshReaders::Clear();
+        ASSERT_EQ(prompter.asked.size(), 2u);
+        EXPECT_EQ(prompter.asked[1].title, "KELVANE Error");
+        EXPECT_EQ(prompter.asked[1].text, c.text);
+        for (const char* op : {"InsertParamFlaw", "InsertMergedFlaw", "InsertUserBdryFlaw", "InsertUserMeshFlaw",
+                               "RestoreOriginalModel"})
+            EXPECT_EQ(core->CountOf(op), 0) << op;
+        EXPECT_EQ(Status(), "Ready.");
+    }
+}
+
+TEST_F(FlawInsertDisplayTest, ACancelledWizardInsertsNothing)
+{
+    KelTest::ScriptedPrompter prompter;
+    size_t callsAtTheWizard = 0;
+    const auto fill = WizardWith(SmallPenny, kFlawNoFile);
+    prompter.fill = [&](FX::FXDialogBox& dialog) {
+        fill(dialog);
+        callsAtTheWizard = core->calls.size();
+    };
+    prompter.Answer(0);
+    Run("CmdFlawWizard");
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "Flaw insertion");
+    // Nothing reaches the core after the Cancel.
+    EXPECT_EQ(core->calls.size(), callsAtTheWizard) << core->calls.back().op;
+    EXPECT_EQ(Status(), "Ready.");
 }
 
 // A symmetric flaw file over the demo block (its face z = -10 held in z, the node set

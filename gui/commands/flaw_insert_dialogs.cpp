@@ -12,17 +12,6 @@ FlawInsertDialogBase::FlawInsertDialogBase(const FlawDialogContext& ctx, const K
                      static_cast<FX::FXuint>(FX::BUTTON_NORMAL) | FX::LAYOUT_RIGHT);
 }
 
-FlawWizard::FlawWizard(const FlawDialogContext& ctx, const KTools::String& title, bool isNew)
-    : FlawInsertDialogBase(ctx, title), newFlaw(isNew)
-{
-}
-
-void FlawWizard::Load(const Msh3D::MeshParams& meshing, const TemplateParams& templates)
-{
-    meshParams = meshing;
-    templateParams = templates;
-}
-
 FlawOrientWizard::FlawOrientWizard(const FlawDialogContext& ctx, const KTools::String& title,
                                    const FlawGeometry* fileFlaw)
     : FlawInsertDialogBase(ctx, title), flaw(fileFlaw)

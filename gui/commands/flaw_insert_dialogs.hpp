@@ -1,9 +1,9 @@
 #pragma once
-// The dialogs the flaw insertion commands open: the flaw wizard, the two orientation wizards
-// of a flaw read from a file, and the multiple crack dialog. Here they are only what the
-// commands hand in and take out, run through the kit's prompter (tests fill the outputs from
-// their prompter); their pages come with the flaw insertion GUI. Each is a modal dialog box
-// over the main window, accepted (non-zero answer) or cancelled (zero).
+// The dialogs the flaw insertion commands open besides the flaw wizard (gui/flaws): the two
+// orientation wizards of a flaw read from a file, and the multiple crack dialog. Here they are
+// only what the commands hand in and take out, run through the kit's prompter (tests fill the
+// outputs from their prompter); their pages come with the flaw insertion GUI. Each is a modal
+// dialog box over the main window, accepted (non-zero answer) or cancelled (zero).
 #include <memory>
 #include <vector>
 
@@ -17,6 +17,7 @@
 #include "msh3d/base/mesh_params.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "records/views/camera.hpp"
+#include "records/views/view_camera_set.hpp"
 
 class DisplayObject;
 class GeomRecon;
@@ -31,7 +32,8 @@ class GeoSearchTree;
 /// current model (all borrowed; any may be null when the program has no such thing yet).
 struct FlawDialogContext {
     FX::FXWindow* owner = nullptr;
-    KELView::Camera camera;
+    ViewCameraSet cameraSet;  ///< the main view's camera set
+    KELView::Camera camera;   ///< its current camera
     DisplayObject* display = nullptr;
     GeomRecon* recon = nullptr;
     KTools::GeoSearchTree* searchTree = nullptr;
@@ -39,7 +41,8 @@ struct FlawDialogContext {
     KTools::FemModel* model = nullptr;
 };
 
-/// Where the flaw wizard's flaw goes besides the model.
+/// Where a described flaw goes besides the model (the flaw wizard's `output_mode`, the multiple
+/// crack dialog's file choice).
 enum FlawToFile : int { kFlawNoFile = 0, kFlawSaveAndAdd = 1, kFlawSaveOnly = 2 };
 
 /// The least body every insertion dialog shares: the title, an Accept and a Cancel button.
@@ -47,25 +50,6 @@ class FlawInsertDialogBase : public FX::FXDialogBox {
 public:
     FlawInsertDialogBase(const FlawDialogContext& context, const KTools::String& title);
     FlawDialogContext context;
-};
-
-/// "Flaw insertion": describes a new flaw and its placement.
-class FlawWizard : public FlawInsertDialogBase {
-public:
-    FlawWizard(const FlawDialogContext& context, const KTools::String& title, bool newFlaw);
-    /// The starting meshing parameters and template parameters.
-    void Load(const Msh3D::MeshParams& meshing, const TemplateParams& templates);
-
-    bool newFlaw = true;
-    // Outputs (the inputs until the user changes them).
-    std::unique_ptr<FlawGeometry> flaw;  ///< in its own frame; null when none was described
-    FlawOrient placement;
-    Msh3D::MeshParams meshParams;
-    TemplateParams templateParams;
-    int refinementLevel = 1;
-    int flawToFile = kFlawNoFile;
-    KTools::String symmetrySurface;  ///< the plane chosen for a symmetry crack
-    int symmetrySurfaceKind = 0;
 };
 
 /// "Orient user flaw": places a flaw read from a file.
