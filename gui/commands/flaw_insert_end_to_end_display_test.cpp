@@ -90,9 +90,7 @@ protected:
         d.translation[0].Set(5.0);
         d.translation[1].Set(2.0);
         d.translation[2].Set(6.0);
-        // The orientation page's first values of the local axes.
-        d.local_x_axis = KTools::Vec3D(1.0, 0.0, 0.0);
-        d.local_y_axis = KTools::Vec3D(0.0, 1.0, 0.0);
+        // The local axes are the orientation page's own first values.
         NextOn(wizard, "FlawOrient");
         if (HasFatalFailure()) return;
         d.template_params.radii = {0.2};

@@ -15,4 +15,10 @@ FlawOrientPanel::FlawOrientPanel(FXComposite* parent, FlawWizard* wizard_, const
 {
 }
 
+void FlawOrientPanel::Activate()
+{
+    KELGlWizardPanel::Activate();
+    FlawWizardRules::PutFirstPlacement(*data, false);
+}
+
 int FlawOrientPanel::NextPage() { return FlawWizardRules::FlawOrientNext(*data); }

@@ -1,7 +1,8 @@
 #pragma once
 // "FlawOrient": where the new flaw sits in the model. Until its controls come, a least page: it
-// shows the model copy it is given, keeps no values, is always valid and finishes the wizard for
-// a void. The flaws already placed are kept for its preview in its helper.
+// shows the model copy it is given, puts the placement's first values into the record when it is
+// first shown (so the flaw is placed by a sound frame), is always valid and finishes the wizard
+// for a void. The flaws already placed are kept for its preview in its helper.
 #include <fx.h>
 
 #include "flaws/flaw_geometry.hpp"
@@ -34,6 +35,8 @@ public:
                     GeomRecon* recon, KTools::GeoSearchTree* searchTree, NodeCoordHandler* nodeCoords,
                     FlawWizardData* data);
 
+    /// Shows the model copy; the first time, puts the placement's first values into the record.
+    void Activate() override;
     /// 1 (finish) for a void, else 0 ("Templates").
     int NextPage() override;
 

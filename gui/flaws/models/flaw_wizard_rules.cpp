@@ -220,6 +220,26 @@ void SetNotchTemplate(FlawWizardData& data, int shapeCode)
 
 int FlawOrientNext(const FlawWizardData& data) { return data.flaw_type.value == 2 ? 1 : 0; }
 
+bool PutFirstPlacement(FlawWizardData& data, bool fromFile)
+{
+    if (data.orientation_set) return false;
+    data.orientation_set = true;
+    for (int i = 0; i < 3; ++i) {
+        data.rotation_axis[i].Set(i);
+        data.rotation_frame[i].Set(0);
+        data.rotation_angle[i].Set(0.0);
+        data.translation[i].Set(0.0);
+        data.local_translation[i].Set(0.0);
+    }
+    data.local_x_axis = KTools::Vec3D(1.0, 0.0, 0.0);
+    data.local_y_axis = KTools::Vec3D(0.0, 1.0, 0.0);
+    data.show_node_numbers.Set(false);
+    if (!fromFile) data.flaw_shown.Set(true);
+    data.show_flaw_axes.Set(false);
+    data.refinement_level = 1;
+    return true;
+}
+
 void BuildFlaw(FlawWizardData& data, const KTools::FemModel* model, const Msh3D::MeshParams& templatePageMesh,
                std::unique_ptr<FlawGeometry>& flaw, FlawOrient& orient, Msh3D::MeshParams& meshParams,
                int& refinementLevel)

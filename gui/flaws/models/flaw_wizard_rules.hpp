@@ -76,6 +76,13 @@ void SetNotchTemplate(FlawWizardData& data, int shapeCode);
 /// 1 (finish) for a void, else 0 ("Templates").
 int FlawOrientNext(const FlawWizardData& data);
 
+/// The placement's first values, put in once per wizard the first time the orientation page is
+/// shown (later calls change nothing, so going Back and forward keeps the user's placement):
+/// rotations about X, Y and Z in the global frame by 0 degrees, no translation, local axes
+/// (1,0,0) and (0,1,0), no node numbers, no flaw axes, the flaw shown unless it was read from a
+/// file, refinement level 1. Returns whether it put them in.
+bool PutFirstPlacement(FlawWizardData& data, bool fromFile);
+
 // --- The final build -------------------------------------------------------------------------
 
 /// The wizard's final build after a finished run: the refinement level (the larger of

@@ -245,6 +245,45 @@ TEST(FlawWizardRules, TypePagesChooseTheirSuccessors)
     }
 }
 
+// The orientation page's first values: once per wizard, so a placement the user made survives
+// going Back to a shape page and forward again.
+TEST(FlawWizardRules, FirstPlacementIsPutInOnce)
+{
+    FlawWizardData data;
+    data.translation[0].Set(7.0);
+    data.rotation_axis[0].Set(2);
+    data.refinement_level = 4;
+    ASSERT_TRUE(PutFirstPlacement(data, false));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(data.rotation_axis[i].value, i);
+        EXPECT_EQ(data.rotation_frame[i].value, 0);
+        EXPECT_EQ(data.rotation_angle[i].value, 0.0);
+        EXPECT_EQ(data.translation[i].value, 0.0);
+        EXPECT_EQ(data.local_translation[i].value, 0.0);
+    }
+    EXPECT_EQ(data.local_x_axis, KTools::Vec3D(1.0, 0.0, 0.0));
+    EXPECT_EQ(data.local_y_axis, KTools::Vec3D(0.0, 1.0, 0.0));
+    EXPECT_TRUE(data.flaw_shown.value);
+    EXPECT_FALSE(data.show_node_numbers.value);
+    EXPECT_FALSE(data.show_flaw_axes.value);
+    EXPECT_EQ(data.refinement_level, 1);
+    // Rotation codes X, Y, Z in the global frame.
+    const FlawOrient orient = data.GetOrient();
+    EXPECT_EQ(orient.axis[0], 0);
+    EXPECT_EQ(orient.axis[1], 1);
+    EXPECT_EQ(orient.axis[2], 2);
+
+    data.translation[2].Set(3.5);
+    data.rotation_angle[0].Set(90.0);
+    EXPECT_FALSE(PutFirstPlacement(data, false));
+    EXPECT_EQ(data.translation[2].value, 3.5);
+    EXPECT_EQ(data.rotation_angle[0].value, 90.0);
+
+    FlawWizardData fromFile;
+    ASSERT_TRUE(PutFirstPlacement(fromFile, true));
+    EXPECT_FALSE(fromFile.flaw_shown.value);
+}
+
 TEST(FlawWizardRules, HighAspectAsksFromTheLimit)
 {
     struct Case {
