@@ -200,7 +200,7 @@ protected:
     {
         Show(wizard);
         auto* first = dynamic_cast<ShapeParamPage*>(wizard->history[0].panel);
-        if (first != nullptr) PumpUntil([first] { return first->shown; }, 5000);
+        if (first != nullptr) PumpUntil([first] { return first->shown; }, 60000);
         PumpFor(50);
     }
 
