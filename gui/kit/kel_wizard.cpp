@@ -55,6 +55,26 @@ bool IsLastPage(const KELSuccessorList& successors)
     return successors.Count() == 0 || successors[0].IsEmpty();
 }
 
+// Leaves a page forwards: its Apply, then its NextPage when it has a choice. What either raises
+// must not unwind through the toolkit's event loop (that ends the program): it is shown in an
+// error box over `owner` and the wizard stays on the page. Returns whether the page was left.
+bool ApplyAndChoose(KELWizardPanel* panel, bool branch, int& choice, FXWindow* owner, const KTools::String& errorTitle)
+{
+    KTools::String text;
+    try {
+        panel->Apply();
+        choice = branch ? panel->NextPage() : 0;
+        return true;
+    } catch (const KTools::ExceptBase& error) {
+        text = error.Message().IsEmpty() ? KTools::CaughtText() : error.Message();
+    } catch (const std::exception& error) {
+        text = KTools::String(error.what());
+    }
+    const KTools::String title = errorTitle.IsEmpty() ? KTools::String(Tr("Error").text()) : errorTitle;
+    UiPrompter::Current().Message(MessageKind::Error, owner, title, FXString(text.CStr()), MBOX_OK);
+    return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -191,19 +211,7 @@ void KELWizard::Show(const DAGItem& item)
 
 bool KELWizard::LeavePage(KELWizardPanel* panel, bool branch, int& choice)
 {
-    KTools::String text;
-    try {
-        panel->Apply();
-        choice = branch ? panel->NextPage() : 0;
-        return true;
-    } catch (const KTools::ExceptBase& error) {
-        text = error.Message().IsEmpty() ? KTools::CaughtText() : error.Message();
-    } catch (const std::exception& error) {
-        text = KTools::String(error.what());
-    }
-    const KTools::String title = errorTitle.IsEmpty() ? KTools::String(Tr("Error").text()) : errorTitle;
-    UiPrompter::Current().Message(MessageKind::Error, this, title, FXString(text.CStr()), MBOX_OK);
-    return false;
+    return ApplyAndChoose(panel, branch, choice, this, errorTitle);
 }
 
 long KELWizard::onCmdFinish(FXObject*, FXSelector, void*)
@@ -493,10 +501,11 @@ void KELVsWizard::Next()
     if (history.Count() == 0) return;
     const DAGItem current = history[-1];
     if (!current.panel->Verify()) return;
-    current.panel->Apply();
     const bool branch = current.successors.Count() > 1;
+    int choice = 0;
+    if (!ApplyAndChoose(current.panel, branch, choice, current.dialog, KTools::String())) return;
     const DAGItem* target = nullptr;
-    const Move move = ResolveSuccessor(pages, current.successors, branch ? current.panel->NextPage() : 0, target);
+    const Move move = ResolveSuccessor(pages, current.successors, choice, target);
     if (move == Move::kStay) return;
     FXApp* app = current.dialog->getApp();
     app->stopModal(current.dialog, TRUE);

@@ -422,7 +422,11 @@ public:
         new FXLabel(this, ("Step " + name).c_str());
     }
     void Activate() override { trace.push_back(name + ".Activate"); }
-    void Apply() override { trace.push_back(name + ".Apply"); }
+    void Apply() override
+    {
+        trace.push_back(name + ".Apply");
+        if (throwOnApply) throw KTools::ExceptBase(7, "The column holds no number");
+    }
     bool Verify() override
     {
         trace.push_back(name + ".Verify");
@@ -432,6 +436,7 @@ public:
     std::string name;
     Trace& trace;
     bool verify = true;
+    bool throwOnApply = false;
 };
 
 TEST_F(WizardTest, StepWizardRunsOneModalLoopPerStep)
@@ -472,6 +477,35 @@ TEST_F(WizardTest, StepWizardRunsOneModalLoopPerStep)
         EXPECT_EQ(std::string(wizard.steps[1]->nextButton->getText().text()), "Finish")
             << "the last step's Next reads Finish";
     }
+}
+
+// A step whose Apply raises: the error is shown over the step, the step stays (no further step
+// is activated), and the user can still cancel; the exception never reaches the event loop.
+TEST_F(WizardTest, StepWizardShowsAnErrorOfApplyAndStaysOnTheStep)
+{
+    app->create();
+    Trace trace;
+    KELVsWizard wizard(window);
+    auto* a = new StepPage(wizard.NewStepFrame(), "a", trace);
+    wizard.AddPage(a, "First", "a", "b");
+    auto* b = new StepPage(wizard.NewStepFrame(), "b", trace);
+    wizard.AddPage(b, "Second", "b", "");
+    a->throwOnApply = true;
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(MBOX_CLICKED_OK);
+    std::vector<std::function<void()>> script = {
+        [&wizard] { wizard.steps[0]->handle(nullptr, FXSEL(SEL_COMMAND, 62), nullptr); },
+        [&wizard] { wizard.steps[0]->handle(nullptr, FXSEL(SEL_COMMAND, 60), nullptr); },
+    };
+    WizardScript runner(app, script);
+    runner.Start();
+    EXPECT_FALSE(wizard.Execute());
+    app->removeTimeout(&runner, WizardScript::ID_STEP);
+    EXPECT_EQ(trace, (Trace{"a.Activate", "a.Verify", "a.Apply"}));
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].kind, MessageKind::Error);
+    EXPECT_EQ(prompter.asked[0].title, "Error");
+    EXPECT_EQ(prompter.asked[0].text, "The column holds no number");
 }
 
 }  // namespace
