@@ -173,18 +173,18 @@ int ShapeParamPage::IconCode() const { return FlawShapes::DrawingOf(shapeCode_);
 
 ShapeParamPage::~ShapeParamPage() = default;
 
-KTools::List<ShapeParamPage::FieldSpec> ShapeParamPage::LetterFields(const KTools::List<ObsDouble*>& values,
+KTools::List<ShapeParamPage::FieldEntry> ShapeParamPage::LetterFields(const KTools::List<ObsDouble*>& values,
                                                                      bool tipRadius)
 {
     static const char* const kLetters[] = {"a:", "b:", "c:", "d:", "e:", "f:", "g:"};
-    KTools::List<FieldSpec> specs;
+    KTools::List<FieldEntry> entries;
     const int letters = tipRadius ? values.Count() - 1 : values.Count();
-    for (int i = 0; i < letters; ++i) specs.Append({kLetters[i], false, values[i]});
-    if (tipRadius) specs.Append({"tip radius:", true, values[-1]});
-    return specs;
+    for (int i = 0; i < letters; ++i) entries.Append({kLetters[i], false, values[i]});
+    if (tipRadius) entries.Append({"tip radius:", true, values[-1]});
+    return entries;
 }
 
-FXMatrix* ShapeParamPage::BuildControls(const char* groupTitle, const KTools::List<FieldSpec>& specs)
+FXMatrix* ShapeParamPage::BuildControls(const char* groupTitle, const KTools::List<FieldEntry>& entries)
 {
     // The controls stand left of the page's view, which the base made first.
     auto* column = new FXVerticalFrame(this, LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
@@ -193,14 +193,14 @@ FXMatrix* ShapeParamPage::BuildControls(const char* groupTitle, const KTools::Li
     auto* row = new FXHorizontalFrame(group, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 8, 4);
     auto* left = new FXVerticalFrame(row, LAYOUT_CENTER_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
     auto* matrix = new FXMatrix(left, 2, MATRIX_BY_COLUMNS, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
-    for (int i = 0; i < specs.Count(); ++i) {
-        const FieldSpec& spec = specs[i];
-        new FXLabel(matrix, spec.translate ? Tr(spec.label) : FXString(spec.label), nullptr,
+    for (int i = 0; i < entries.Count(); ++i) {
+        const FieldEntry& entry = entries[i];
+        new FXLabel(matrix, entry.translate ? Tr(entry.label) : FXString(entry.label), nullptr,
                     FXuint(LABEL_NORMAL) | LAYOUT_RIGHT | LAYOUT_CENTER_Y);
-        auto* field = new KELFloatFieldObs(spec.value, matrix, 10, nullptr, 0, JUSTIFY_RIGHT);
+        auto* field = new KELFloatFieldObs(entry.value, matrix, 10, nullptr, 0, JUSTIFY_RIGHT);
         fields.Append(field);
-        values_.Append(spec.value);
-        registrations_.Add(*spec.value, static_cast<DoubleObserver*>(this), -1);
+        values_.Append(entry.value);
+        registrations_.Add(*entry.value, static_cast<DoubleObserver*>(this), -1);
     }
     auto* iconFrame = new FXVerticalFrame(row, FRAME_SUNKEN | FRAME_THICK | LAYOUT_RIGHT | LAYOUT_CENTER_Y, 0, 0, 0,
                                           0, 2, 2, 2, 2);

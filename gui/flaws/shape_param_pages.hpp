@@ -84,15 +84,15 @@ protected:
     /// Builds the page's controls: the group box, the labelled fields bound to their values
     /// (each observed with tag -1), the icon and the disabled "Advanced Geometry" button (not on
     /// the void page). Answers the field matrix, for rows the page adds.
-    struct FieldSpec {
+    struct FieldEntry {
         const char* label;
         bool translate;
         ObsDouble* value;
     };
-    FX::FXMatrix* BuildControls(const char* groupTitle, const KTools::List<FieldSpec>& specs);
+    FX::FXMatrix* BuildControls(const char* groupTitle, const KTools::List<FieldEntry>& entries);
     /// The fields of `fields`, each with its one-letter label ("tip radius:" last on the notch
     /// pages when `tipRadius` is set).
-    static KTools::List<FieldSpec> LetterFields(const KTools::List<ObsDouble*>& fields, bool tipRadius);
+    static KTools::List<FieldEntry> LetterFields(const KTools::List<ObsDouble*>& fields, bool tipRadius);
     /// Sets every field's value to 0.0 with notification (the end of every constructor).
     void ZeroFields();
     /// Whether the page's values pass its rule (IsValid without the finite guard of the kit).

@@ -60,7 +60,7 @@ public:
 
 enum class PageKind { E, T, C, L, R, Le, Ce, Pc, TE, TT, TC, TL, TCe, S };
 
-struct PageSpec {
+struct PageEntry {
     PageKind kind;
     int code;  // the shape code the type page chooses for it
     const char* name;
@@ -70,9 +70,9 @@ struct PageSpec {
 };
 
 // The pages, their group box titles, field labels and successors as the flaw wizard has them.
-const std::vector<PageSpec>& Pages()
+const std::vector<PageEntry>& Pages()
 {
-    static const std::vector<PageSpec> pages = {
+    static const std::vector<PageEntry> pages = {
         {PageKind::E, 0, "EParams", "Ellipse Crack Parameters", {"a:", "b:"}, {"FlawOrient", "SymOrient", "EParams"}},
         {PageKind::T, 1, "TParams", "Through Crack Parameters", {"a:", "b:", "c:", "d:"}, {"FlawOrient", "SymOrient"}},
         {PageKind::C, 2, "CParams", "Center Crack Parameters", {"a:", "b:", "c:", "d:", "e:", "f:", "g:"},
@@ -98,10 +98,10 @@ const std::vector<PageSpec>& Pages()
     return pages;
 }
 
-const PageSpec& Spec(PageKind kind)
+const PageEntry& EntryOf(PageKind kind)
 {
-    for (const PageSpec& spec : Pages())
-        if (spec.kind == kind) return spec;
+    for (const PageEntry& entry : Pages())
+        if (entry.kind == kind) return entry;
     return Pages().front();
 }
 
@@ -127,10 +127,10 @@ ShapeParamPage* MakePage(PageKind kind, FXComposite* parent, KELGlWizard* wizard
     return nullptr;
 }
 
-KELSuccessorList Successors(const PageSpec& spec)
+KELSuccessorList Successors(const PageEntry& entry)
 {
     KELSuccessorList list;
-    for (const char* name : spec.successors) list.Append(name);
+    for (const char* name : entry.successors) list.Append(name);
     return list;
 }
 
@@ -176,19 +176,19 @@ protected:
         data = std::make_unique<FlawWizardData>();
         for (int code = 0; code < FlawShape::kShapeCount; ++code) StoreShapeIcon(*data, app, code);
         wizard = new KELGlWizard(window, "Flaw insertion", ViewCameraSet());
-        const PageSpec& spec = Spec(kind);
+        const PageEntry& entry = EntryOf(kind);
         if (leadIn) {
             auto* lead = new EndPage(wizard->switcher);
-            wizard->AddPage(lead, "CrackType", spec.name);
+            wizard->AddPage(lead, "CrackType", entry.name);
         }
         ShapeParamPage* page = make != nullptr ? make(wizard->switcher, wizard, &display, data.get())
                                                : MakePage(kind, wizard->switcher, wizard, &display, data.get());
-        wizard->AddPage(page, spec.name, Successors(spec));
+        wizard->AddPage(page, entry.name, Successors(entry));
         // The shape as the type page before it would have chosen it.
         switch (page->PageFamily()) {
-        case ShapeParamPage::Family::Crack: data->crack_type.Set(spec.code); break;
-        case ShapeParamPage::Family::Notch: data->notch_type.Set(spec.code); break;
-        case ShapeParamPage::Family::Void: data->void_type.Set(spec.code); break;
+        case ShapeParamPage::Family::Crack: data->crack_type.Set(entry.code); break;
+        case ShapeParamPage::Family::Notch: data->notch_type.Set(entry.code); break;
+        case ShapeParamPage::Family::Void: data->void_type.Set(entry.code); break;
         }
         wizard->AddPage(new EndPage(wizard->switcher), "FlawOrient", "");
         wizard->AddPage(new EndPage(wizard->switcher), "SymOrient", "");
@@ -237,7 +237,7 @@ protected:
     {
         const int current = wizard->GetCurrentPage();
         std::vector<const char*> names = {"FlawOrient", "SymOrient", "CrackType"};
-        for (const PageSpec& spec : Pages()) names.push_back(spec.name);
+        for (const PageEntry& entry : Pages()) names.push_back(entry.name);
         for (const char* name : names) {
             const KELWizard::DAGItem* item = wizard->pages.Lookup(name);
             if (item != nullptr && item->panel->pageIndex == current) return name;
@@ -275,26 +275,26 @@ TEST_F(ShapePagesTest, FreshPagesShowZeroEverywhereWithAdvancedGeometryAndNextDi
                             {PageKind::TE, 0}, {PageKind::TT, 1}, {PageKind::TC, 2}, {PageKind::TL, 3},
                             {PageKind::TCe, 6}, {PageKind::S, 10}};
     for (const IconOf& c : icons) {
-        const PageSpec& spec = Spec(c.kind);
-        SCOPED_TRACE(spec.name);
+        const PageEntry& entry = EntryOf(c.kind);
+        SCOPED_TRACE(entry.name);
         ShapeParamPage* page = Build(c.kind);
         ShowWizard();
         std::vector<FXGroupBox*> groups;
         Collect(page, groups);
         ASSERT_EQ(groups.size(), 1u);
-        EXPECT_STREQ(groups[0]->getText().text(), spec.title);
-        ASSERT_EQ(page->fields.Count(), static_cast<int>(spec.labels.size()));
+        EXPECT_STREQ(groups[0]->getText().text(), entry.title);
+        ASSERT_EQ(page->fields.Count(), static_cast<int>(entry.labels.size()));
         for (int i = 0; i < page->fields.Count(); ++i) {
             KELFloatFieldObs* field = page->fields[i];
             auto* label = dynamic_cast<FXLabel*>(field->getPrev());
             ASSERT_NE(label, nullptr);
-            EXPECT_EQ(std::string(label->getText().text()), spec.labels[i]);
+            EXPECT_EQ(std::string(label->getText().text()), entry.labels[i]);
             EXPECT_STREQ(field->getText().text(), "0");
             EXPECT_EQ(field->getNumColumns(), 10);
             EXPECT_TRUE(field->getTextStyle() & TEXTFIELD_REAL);
             EXPECT_EQ(field->getJustify() & JUSTIFY_RIGHT, FXuint(JUSTIFY_RIGHT));
         }
-        EXPECT_EQ(page->ShapeCode(), spec.code);
+        EXPECT_EQ(page->ShapeCode(), entry.code);
         ASSERT_NE(page->iconLabel, nullptr);
         EXPECT_EQ(page->iconLabel->getIcon(), ShapeIcon(*data, c.code));
         EXPECT_NE(page->iconLabel->getIcon(), nullptr);
@@ -379,8 +379,8 @@ TEST_F(ShapePagesTest, TypedValuesEnableNextOnlyWithinThePageRules)
     // One wizard per page: the rule reads the values as they are now, whatever came before.
     ShapeParamPage* page = nullptr;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(Spec(c.kind).name) + " " + c.typed[0]);
-        if (page == nullptr || page->PageName() != Spec(c.kind).name) {
+        SCOPED_TRACE(std::string(EntryOf(c.kind).name) + " " + c.typed[0]);
+        if (page == nullptr || page->PageName() != EntryOf(c.kind).name) {
             if (wizard != nullptr) DropWizard();
             page = Build(c.kind);
             ShowWizard();
@@ -419,7 +419,7 @@ TEST_F(ShapePagesTest, AspectQuestionDecidesBetweenStayingAndGoingOn)
         {PageKind::Pc, {"90", "1"}, true, 0, "SymOrient"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(Spec(c.kind).name) + " " + c.typed[0] + " " + c.typed[1] +
+        SCOPED_TRACE(std::string(EntryOf(c.kind).name) + " " + c.typed[0] + " " + c.typed[1] +
                      (c.symmetric ? " symmetric" : ""));
         ShapeParamPage* page = Build(c.kind);
         data->symmetric.Set(c.symmetric);
