@@ -147,6 +147,24 @@ public:
     std::vector<void*> data;
 };
 
+// A file page's command 54: nothing is sent while no forward target is set (the page starts with
+// none and message 0); once the caller sets one, it is told the forward message with data 1.
+template <class Page>
+void ExpectForwardsCommand54(Page* panel, FXSelector message)
+{
+    EXPECT_EQ(panel->forward_target, nullptr);
+    EXPECT_EQ(panel->forward_message, 0u);
+    EXPECT_EQ(panel->handle(panel, FXSEL(SEL_COMMAND, 54), nullptr), 1);  // no target: nothing sent
+    Recorder recorder;
+    panel->forward_target = &recorder;
+    panel->forward_message = message;
+    panel->handle(panel, FXSEL(SEL_COMMAND, 54), nullptr);
+    panel->forward_target = nullptr;  // the recorder goes with this function
+    ASSERT_EQ(recorder.selectors.size(), 1u);
+    EXPECT_EQ(recorder.selectors[0], FXSEL(SEL_COMMAND, message));
+    EXPECT_EQ(recorder.data[0], reinterpret_cast<void*>(1));
+}
+
 KTools::List<KTools::String> Texts(std::initializer_list<const char*> texts)
 {
     KTools::List<KTools::String> out;
@@ -204,16 +222,8 @@ TEST_F(CrackStepPanelTest, CrackMeshPageForwardsItsCommandOnlyWhenATargetIsSet)
     Show();
     KELDialogBox dialog(window, "Crack Mesh File", DECOR_TITLE | DECOR_BORDER);
     auto* panel = new ReadCrackMeshPanel(dialog.container, &dialog, Texts({"stl"}), Texts({"STL"}));
-    EXPECT_EQ(panel->forward_target, nullptr);
-    EXPECT_EQ(panel->forward_message, 0u);
-    EXPECT_EQ(panel->handle(panel, FXSEL(SEL_COMMAND, 54), nullptr), 1);  // no target: nothing sent
-    Recorder recorder;
-    panel->forward_target = &recorder;
-    panel->forward_message = 77;
-    panel->handle(panel, FXSEL(SEL_COMMAND, 54), nullptr);
-    ASSERT_EQ(recorder.selectors.size(), 1u);
-    EXPECT_EQ(recorder.selectors[0], FXSEL(SEL_COMMAND, 77));
-    EXPECT_EQ(recorder.data[0], reinterpret_cast<void*>(1));
+    ExpectForwardsCommand54(panel, 77);
+    if (HasFatalFailure()) return;
     // A double click in the chooser presses the dialog's Accept.
     EXPECT_EQ(panel->file_panel->acceptSender, dialog.acceptButton);
     EXPECT_EQ(panel->file_panel->acceptTarget, dialog.acceptButton->getTarget());
@@ -378,16 +388,7 @@ TEST_F(ReadDispPanelTest, ForwardsItsCommandOnlyWhenATargetIsSet)
     Show();
     KELDialogBox dialog(window, "Results file", DECOR_TITLE | DECOR_BORDER);
     auto* panel = new ReadDispPanel(dialog.container, &dialog, KTools::String("All files(*)"));
-    EXPECT_EQ(panel->forward_target, nullptr);
-    EXPECT_EQ(panel->forward_message, 0u);
-    EXPECT_EQ(panel->handle(panel, FXSEL(SEL_COMMAND, 54), nullptr), 1);  // no target: nothing sent
-    Recorder recorder;
-    panel->forward_target = &recorder;
-    panel->forward_message = 91;
-    panel->handle(panel, FXSEL(SEL_COMMAND, 54), nullptr);
-    ASSERT_EQ(recorder.selectors.size(), 1u);
-    EXPECT_EQ(recorder.selectors[0], FXSEL(SEL_COMMAND, 91));
-    EXPECT_EQ(recorder.data[0], reinterpret_cast<void*>(1));
+    ExpectForwardsCommand54(panel, 91);
 }
 
 }  // namespace
