@@ -3,6 +3,7 @@
 // toolkit: loading them from TemplateParams and Msh3D::MeshParams, storing them back, the crack
 // cross-section's ring radii and lines, and the notch cross-section with the checks that keep
 // values the sizing cannot take away from it. The pages bind these values to their widgets.
+#include <iosfwd>
 #include <optional>
 
 #include "ktools/base/list.hpp"
@@ -87,8 +88,11 @@ bool CorrectNotchRequest(NotchValues& v, double totalRadius);
 /// element size times the aspect of 2 or more, a count or radius out of range).
 std::optional<NotchXCParams> NotchSection(double rho, double beta, const NotchValues& v);
 
-/// The mesh of a section, or none when it cannot be built or has more than kMaxDrawnCells cells.
-std::optional<NotchTempXCMesh> NotchSectionMesh(const NotchXCParams& section);
+/// More rings times arc steps than kMaxDrawnCells: a section the page sizes but does not mesh.
+bool NotchSectionTooFine(const NotchXCParams& section);
+/// The mesh of a section (`log` as the mesher's log stream), or none when it cannot be built or
+/// is too fine to draw.
+std::optional<NotchTempXCMesh> NotchSectionMesh(const NotchXCParams& section, std::ostream& log);
 
 /// The outline of every element of `mesh`, each a closed polygon (last point back to the first)
 /// in the plane z = 0.
