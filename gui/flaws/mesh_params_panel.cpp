@@ -5,6 +5,7 @@
 #include "gui/kit/kel_form.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/mat_props.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;
@@ -35,17 +36,17 @@ MeshParamsPanel::MeshParamsPanel(FXComposite* parent, KELDataMixin* data_, const
     : KELDialogPanel(parent, data_)
 {
     auto* box = new FXGroupBox(this, Tr("Meshing parameters/options"),
-                               GROUPBOX_TITLE_LEFT | FRAME_RAISED | FRAME_THICK | LAYOUT_FILL_X);
+                               0u | GROUPBOX_TITLE_LEFT | FRAME_RAISED | FRAME_THICK | LAYOUT_FILL_X);
     auto* frame = new FXVerticalFrame(box, LAYOUT_FILL_X);
 
     auto* limits = new KELForm(frame);
     Cell(limits, new FXLabel(limits, Tr("Maximum generated elements:")), 0, 0);
     Cell(limits, new KELIntFieldObs(&max_elems, limits, 16, nullptr, 0,
-                                    TEXTFIELD_INTEGER | JUSTIFY_RIGHT | FRAME_SUNKEN | FRAME_THICK),
+                                    0u | TEXTFIELD_INTEGER | JUSTIFY_RIGHT | FRAME_SUNKEN | FRAME_THICK),
          1, 0);
     Cell(limits, new FXLabel(limits, Tr("Maximum volume mesh restarts:")), 0, 1);
     Cell(limits, new KELIntFieldObs(&vol_restarts, limits, 16, nullptr, 0,
-                                    TEXTFIELD_INTEGER | JUSTIFY_RIGHT | FRAME_SUNKEN | FRAME_THICK),
+                                    0u | TEXTFIELD_INTEGER | JUSTIFY_RIGHT | FRAME_SUNKEN | FRAME_THICK),
          1, 1);
 
     for (auto [value, label] : {std::pair{&coarsen_mouth, "Do coarsen crack mouth mesh"},
@@ -92,7 +93,7 @@ MeshParamsPanel::MeshParamsPanel(FXComposite* parent, KELDataMixin* data_, const
         new KELCheckButtonObs(&fill_inclusions, row, Tr("Fill inclusions"));
         auto* fillLabel = new FXLabel(row, Tr("  Fill material:"));
         auto* packer = new FXPacker(row, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
-        materialList = new KELIntListBoxObs(&fill_material, packer, nullptr, 0, LISTBOX_NORMAL | LAYOUT_FILL_X);
+        materialList = new KELIntListBoxObs(&fill_material, packer, nullptr, 0, 0u | LISTBOX_NORMAL | LAYOUT_FILL_X);
         for (int i = 0; i < material_names.Count(); ++i) materialList->appendItem(material_names[i].c_str());
         materialList->setNumVisible(material_names.Count());
         // Built by hand: the fill row follows the check button.

@@ -16,7 +16,7 @@ namespace {
 
 FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
 
-constexpr FXuint kFieldOpts = JUSTIFY_RIGHT | FRAME_SUNKEN | FRAME_THICK;
+constexpr FXuint kFieldOpts = 0u | JUSTIFY_RIGHT | FRAME_SUNKEN | FRAME_THICK;
 
 KELIntFieldObs* IntRow(FXComposite* grid, const char* label, ObsInt& value)
 {
@@ -246,7 +246,7 @@ NotchTemplateConfigure::NotchTemplateConfigure(FXComposite* parent, const ViewCa
     };
     for (int mode = 0; mode < 3; ++mode) {
         auto* box = new KELRadioGroupBox(&spec_mode, mode, frame, Tr(boxes[mode].title),
-                                         GROUPBOX_NORMAL | FRAME_GROOVE | LAYOUT_FILL_X);
+                                         0u | GROUPBOX_NORMAL | FRAME_GROOVE | LAYOUT_FILL_X);
         auto* boxGrid = new FXMatrix(box, 2, MATRIX_BY_COLUMNS);
         modeGroups[mode] = std::make_unique<KELEnableGroupObs>(spec_mode, mode, -1);
         KELEnableGroupObs& group = *modeGroups[mode];

@@ -107,6 +107,19 @@ protected:
         return g == nullptr ? nullptr : g->vectors.get();
     }
 
+    int Count(const char* group)
+    {
+        const auto* v = Vectors(group);
+        return v == nullptr ? 0 : v->Count();
+    }
+    bool HasMark()
+    {
+        const auto* v = Vectors("mesh");
+        for (int i = 0; v != nullptr && i < v->Count(); ++i)
+            if ((*v)[i].tail.x == 9.0) return true;
+        return false;
+    }
+
     DisplayObject display;
     KELDialogBox* dialog = nullptr;
     bool appCreated = false;
@@ -253,12 +266,12 @@ TEST_F(TemplatePagesTest, NotchPageCorrectsItsCopyAndShowsTheActualSection)
     display.BeginGroup("mesh");
     display.AddVector(KTools::Vec3D(9, 9, 9), KTools::Vec3D(10, 10, 10));
     display.EndGroup();
-    const int marked = Vectors("mesh")->Count();
     page->long_aspect.Set(3.0);
     page->elem_kind.Set(1);
-    EXPECT_EQ(Vectors("mesh")->Count(), marked);
+    EXPECT_TRUE(HasMark());
     page->circ_aspect.Set(1.5);
-    EXPECT_LT(Vectors("mesh")->Count(), marked + 1);
+    EXPECT_FALSE(HasMark());
+    EXPECT_GT(Count("mesh"), 0);
 
     const TemplateParams& out = page->GetParams();
     EXPECT_EQ(out.notch_num_on_arc, 5);  // the requested value, not the actual 6
@@ -282,18 +295,18 @@ TEST_F(TemplatePagesTest, NotchValuesTheSizingCannotTakeDisableAcceptAtOnce)
     page->SetParams(p);
     ShowDialog();
     EXPECT_FALSE(AcceptEnabled());
-    EXPECT_TRUE(Vectors("mesh") == nullptr || Vectors("mesh")->Count() == 0);
+    EXPECT_EQ(Count("mesh"), 0);
     EXPECT_EQ(std::string(page->actualRadius->getText().text()), "");
 
     // A good radius, then an aspect so large that the angular size times it is above 2.
     page->notch_radius = 1.0;
     page->radius_and_narc_radius.Set(4.0);
     EXPECT_TRUE(AcceptEnabled());
-    EXPECT_GT(Vectors("mesh")->Count(), 0);
+    EXPECT_GT(Count("mesh"), 0);
     page->radius_and_narc_arc.Set(4);
     page->circ_aspect.Set(10.0);
     EXPECT_FALSE(AcceptEnabled());
-    EXPECT_EQ(Vectors("mesh")->Count(), 0);
+    EXPECT_EQ(Count("mesh"), 0);
     KeepScreen("notch_template_refused.png");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 5.0) << "the refused values took too long";
