@@ -50,8 +50,9 @@ struct CrackSection {
 /// Empty when N or n is below 1 or when the ring radii are not finite.
 CrackSection CrackSectionLines(int numRings, int numCirc, double ratio, bool symmetric);
 
-/// Most rings times elements round that the preview draws; a finer section is left undrawn.
-inline constexpr long long kMaxDrawnCells = 200000;
+/// Most rings times elements round that a preview draws; a finer section is left undrawn. Far
+/// above any template worth meshing, low enough that a redraw per typed value stays quick.
+inline constexpr long long kMaxDrawnCells = 20000;
 
 // ---- notch template ----
 
