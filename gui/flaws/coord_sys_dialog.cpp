@@ -49,12 +49,12 @@ const char* const kPlaneLabels[4] = {
 
 KELFloatFieldObs* RealField(ObsDouble* value, FXComposite* parent)
 {
-    return new KELFloatFieldObs(value, parent, kFieldColumns, nullptr, 0, TEXTFIELD_REAL | FRAME_SUNKEN | FRAME_THICK);
+    return new KELFloatFieldObs(value, parent, kFieldColumns, nullptr, 0, FXuint(TEXTFIELD_REAL) | FRAME_SUNKEN | FRAME_THICK);
 }
 
 KELIntFieldObs* IntField(ObsInt* value, FXComposite* parent)
 {
-    return new KELIntFieldObs(value, parent, kFieldColumns, nullptr, 0, TEXTFIELD_INTEGER | FRAME_SUNKEN | FRAME_THICK);
+    return new KELIntFieldObs(value, parent, kFieldColumns, nullptr, 0, FXuint(TEXTFIELD_INTEGER) | FRAME_SUNKEN | FRAME_THICK);
 }
 
 /// A two-column grid "X:", "Y:", "Z:" with a real field each.
@@ -148,7 +148,7 @@ DefineCoordSysPanel::DefineCoordSysPanel(FXComposite* parent, KELDataMixin* dial
     CoordSysValues& v = *values;
 
     auto makeBox = [&](int method, const char* title) {
-        auto* box = new KELRadioGroupBox(&v.method, method, column, Tr(title), FRAME_GROOVE | LAYOUT_FILL_X);
+        auto* box = new KELRadioGroupBox(&v.method, method, column, Tr(title), FXuint(FRAME_GROOVE) | LAYOUT_FILL_X);
         boxes.Append(box);
         return box;
     };

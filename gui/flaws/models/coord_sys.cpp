@@ -281,6 +281,9 @@ bool PointsColinear(const Vec3D& p0, const Vec3D& p1, const Vec3D& p2)
     const Vec3D a = p1 - p0;
     const Vec3D b = p2 - p0;
     const double perimeter = (p1 - p0).Length() + (p2 - p1).Length() + (p0 - p2).Length();
+    // Three coincident points span no triangle either: without this they would pass (0 > 0 is
+    // false) and give a frame of zero axes.
+    if (perimeter == 0.0) return true;
     return 1e-6 * perimeter * perimeter > a.Cross(b).Length();
 }
 

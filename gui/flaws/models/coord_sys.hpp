@@ -141,7 +141,7 @@ CoordSysFrame CoordSysFrameOf(const CoordSysValues& values, CoordSysModel* model
 CoordSysDef CoordSysDefinitionOf(const CoordSysValues& values);
 
 /// Three points count as colinear when 1e-6 times their perimeter squared exceeds twice the
-/// triangle's area; independent of the model's scale.
+/// triangle's area; independent of the model's scale. Three coincident points are colinear.
 bool PointsColinear(const KTools::Vec3D& p0, const KTools::Vec3D& p1, const KTools::Vec3D& p2);
 
 /// The frame of three points: x along p1 - p0, y in the plane of the three, towards p2.
