@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "ktools/fem/coord_sys.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/mat_props.hpp"
+#include "ktools/fem/section.hpp"
+
 using KTools::Vec3D;
 
 namespace {
@@ -439,4 +444,44 @@ TEST(CoordSys, DefinitionReadBackReopensAsEntered)
     SetCoordSysDefinition(v, in[1]);
     for (const ObsInt& node : v.nodes) EXPECT_EQ(node.value, 0);
     EXPECT_EQ(TripleValue(v.points[0]), Vec3D());
+}
+
+TEST(CoordSys, CrystalOrientationComesFromMaterialOne)
+{
+    // Section 1's material in a Cartesian system turned a quarter about global Z: crystal x lies
+    // along global y, crystal y along -x.
+    KTools::FemModel model;
+    model.AddMatProps(1)->Set(KTools::FemModel::MatProps::kYoungsModulus, 0, 1.0, 20.0);
+    KTools::FemModel::Section* section = model.AddSection(1);
+    section->material = 1;
+    section->coordSys = 3;
+    KTools::FemModel::CoordSys* system = model.AddCoordSys(3);
+    system->firstVector = Vec3D(0, 1, 0);
+    system->secondVector = Vec3D(-1, 0, 0);
+    double orientation[9];
+    CrystalOrientation(&model, orientation);
+    const double quarter[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(orientation[i], quarter[i], kTol) << i;
+
+    // The frame of the crystal node: the node's position, local z along the turned (1 -1 -1).
+    struct WithModel : FakeModel {
+        KTools::FemModel* fem = nullptr;
+        KTools::FemModel* GetModel() override { return fem; }
+    } queries;
+    queries.fem = &model;
+    queries.nodes = {{8, Vec3D(1, 2, 3)}};
+    CoordSysValues v;
+    v.method.Set(kCoordCrystalNode);
+    v.crystal_node.Set(8);
+    v.node_crystal_plane.Set(1);
+    ASSERT_FALSE(VerifyCoordSys(v, queries).Refused());
+    const CoordSysFrame f = CoordSysFrameOf(v, &queries);
+    ExpectVec(f.origin, Vec3D(1, 2, 3), "crystal node");
+    ExpectVec(f.x_axis.Cross(f.y_axis), Vec3D(1, 1, -1) * (1 / std::sqrt(3.0)), "local z");
+
+    // A material without a coordinate system: crystal axes are the global axes.
+    section->coordSys = -1;
+    CrystalOrientation(&model, orientation);
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(orientation[i], identity[i]) << i;
 }
