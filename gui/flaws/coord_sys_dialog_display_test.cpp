@@ -185,6 +185,12 @@ TEST_F(CoordSysDialogTest, AcceptFollowsTheEntries)
     KelTest::ClickLeft(surfaceBox->Title());
     EXPECT_EQ(v.method.value, kCoordSurfacePoint);
     EXPECT_FALSE(KelTest::EnabledAfterUpdate(accept));
+    // The chosen box's entries are enabled, the anchor box's are not; both title buttons stay.
+    auto* anchorBox = static_cast<KELRadioGroupBox*>(dialog.Panel()->BoxOf(kCoordAnchorNode));
+    EXPECT_TRUE(KelTest::FieldAfterLabel(surfaceBox, " Z coord:")->isEnabled());
+    EXPECT_FALSE(KelTest::FieldAfterLabel(anchorBox, "Node Number: ")->isEnabled());
+    EXPECT_TRUE(anchorBox->Title()->isEnabled());
+    EXPECT_FALSE(anchorBox->Title()->getCheck());
     KelTest::RetypeField(KelTest::FieldAfterLabel(surfaceBox, " Z coord:"), "2.5");
     dynamic_cast<KelKit::PendingEdit*>(KelTest::FieldAfterLabel(surfaceBox, " Z coord:"))->FlushPending();
     EXPECT_EQ(v.surface_point[2].value, 2.5);
