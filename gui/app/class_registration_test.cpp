@@ -78,6 +78,8 @@ const KnownClass kGuiClasses[] = {
     {"SymFlawOrientPanel", "KELGlWizardPanel", 0},
     {"FlawOrientPanel", "KELGlWizardPanel", 0},
     {"FlawTemplatePanel", "KELGlWizardPanel", 0},
+    {"DefineCoordSys", "KELDialogBox", 0},
+    {"DefineCoordSysPanel", "KELDialogPanel", 0},
     {"UParamsPanel", "KELGlWizardPanel", 0},
     {"UmParamsPanel", "KELGlWizardPanel", 0},
     {"UvParamsPanel", "KELGlWizardPanel", 0},
