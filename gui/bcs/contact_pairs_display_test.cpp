@@ -87,8 +87,8 @@ TEST_F(ContactSelectTest, FinishNeedsExactlyOneCheckedPair)
         EXPECT_STREQ(step->nextButton->getText().text(), "Finish");
         ASSERT_NE(widget->CheckList(), nullptr);
         ASSERT_TRUE(widget->ListPanel()->shown());
-        const bool on = true;
-        const bool off = false;
+        bool on = true;
+        bool off = false;
         PumpFor(100);
         EXPECT_FALSE(step->nextButton->isEnabled()) << "no pair checked";
         widget->CheckList()->SetAt(1, &on);

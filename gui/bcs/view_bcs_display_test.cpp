@@ -107,8 +107,8 @@ TEST_F(ViewBCsTest, CheckedEntriesLightTheirFacesAndWriteTheLegend)
         EXPECT_TRUE(widget->ListPanel(BcViewState::kDisplacementList)->shown());
         ObsList<bool>* disp = widget->CheckList(BcViewState::kDisplacementList);
         ASSERT_EQ(disp->Count(), 2);
-        const bool on = true;
-        const bool off = false;
+        bool on = true;
+        bool off = false;
         disp->SetAt(0, &on);
         disp->SetAt(1, &on);
         EXPECT_EQ(LitFaces(*widget), 1);  // the left end, one face

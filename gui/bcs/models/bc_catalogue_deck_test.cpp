@@ -15,6 +15,7 @@
 
 #include "gui/bcs/models/bc_catalogue.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "testsupport/ccx_dat.hpp"
 #include "testsupport/run_program.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 
@@ -110,7 +111,16 @@ TEST_P(CatalogueDeck, TheSolverAcceptsTheDeck)
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_EQ(status, 0) << text;
     EXPECT_EQ(text.find("*ERROR"), std::string::npos) << text;
-    EXPECT_TRUE(fs::exists(dir + "/m.dat"));
+    // Solved: a displacement for every node, none on the fixed left end.
+    const auto u = KelTest::ReadCcxDisplacements(dir + "/m.dat");
+    EXPECT_EQ(u.size(), 12u);
+    for (int id : NodesWhere([](int i, int, int) { return i == 0; })) {
+        ASSERT_EQ(u.count(id), 1u) << id;
+        for (double c : u.at(id)) EXPECT_EQ(c, 0.0) << id;
+    }
+    // The pressed tops move down.
+    ASSERT_EQ(u.count(NodeId(2, 0, 1)), 1u);
+    EXPECT_LT(u.at(NodeId(2, 0, 1))[2], 0.0);
 }
 
 TEST_P(CatalogueDeck, CatalogueOfTheDeckReadByTheReader)

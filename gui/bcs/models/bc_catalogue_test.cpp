@@ -363,7 +363,9 @@ TEST(BcCatalogueEntries, BodyForceKindsAndTargets)
                                         "ls=1; acceleration -1.000000", "ls=1; rotation table (SPIN)",
                                         "ls=1; body force distribution"}));
     for (int c = 0; c < BcCatalogue::kCategoryCount; ++c)
-        if (c != BcCatalogue::kBodyForce) EXPECT_EQ(catalogue.categories[c].Count(), 0) << c;
+        if (c != BcCatalogue::kBodyForce) {
+            EXPECT_EQ(catalogue.categories[c].Count(), 0) << c;
+        }
 }
 
 // ---- The viewer's check state ----
