@@ -89,16 +89,16 @@ TEST_F(ContactSelectTest, FinishNeedsExactlyOneCheckedPair)
         ASSERT_TRUE(widget->ListPanel()->shown());
         bool on = true;
         bool off = false;
-        PumpFor(100);
+        app->forceRefresh();  // the buttons' update cycle
         EXPECT_FALSE(step->nextButton->isEnabled()) << "no pair checked";
         widget->CheckList()->SetAt(1, &on);
-        PumpFor(100);
+        app->forceRefresh();  // the buttons' update cycle
         EXPECT_TRUE(step->nextButton->isEnabled());
         widget->CheckList()->SetAt(2, &on);
-        PumpFor(100);
+        app->forceRefresh();  // the buttons' update cycle
         EXPECT_FALSE(step->nextButton->isEnabled()) << "two pairs checked";
         widget->CheckList()->SetAt(2, &off);
-        PumpFor(100);
+        app->forceRefresh();  // the buttons' update cycle
         EXPECT_TRUE(step->nextButton->isEnabled());
         std::filesystem::create_directories("/tmp/bcview_screens");
         widget->Redraw();
@@ -116,7 +116,7 @@ TEST_F(ContactSelectTest, WithoutPairsFinishStaysDisabled)
     model.contactPairs.Clear();
     ContactSelectWizard wizard(window, "Select contact-pair surface", ViewCameraSet(), &model);
     const bool finished = Run(wizard, [&] {
-        PumpFor(100);
+        app->forceRefresh();  // the buttons' update cycle
         EXPECT_FALSE(wizard.steps[0]->nextButton->isEnabled());
         EXPECT_EQ(wizard.panel->widget->PairNames().Count(), 0);
         wizard.Cancel();
