@@ -101,6 +101,10 @@ TEST_F(ContactSelectTest, FinishNeedsExactlyOneCheckedPair)
         app->forceRefresh();  // the buttons' update cycle
         EXPECT_TRUE(step->nextButton->isEnabled());
         std::filesystem::create_directories("/tmp/bcview_screens");
+        // The toggles and buttons painted as they are now before the capture.
+        PumpFor(200);
+        app->forceRefresh();
+        app->flush(true);
         widget->Redraw();
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, step->getWidth(), step->getHeight());
         Capture(image, step);
