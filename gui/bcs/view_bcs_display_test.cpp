@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "display/display_object.hpp"
+#include "display/font_lookup.hpp"
+#include "display/gl_choice.hpp"
 #include "gui/bcs/view_bcs.hpp"
 #include "gui/kit/kel_canvas.hpp"
 #include "gui/kit/kel_toggle_lists.hpp"
@@ -30,6 +32,8 @@ class ViewBCsTest : public KelTest::KitWindowTest {
 protected:
     void SetUp() override
     {
+        // The display font, as the program names it at start-up, so that the legend is drawn.
+        if (KELView::GLTextFontPath().Length() == 0) KELView::SetGLTextFontPath(KELView::FindDisplayFontFile());
         KelTest::KitWindowTest::SetUp();
         KelTest::BlockMesher mesher(model);
         mesher.AddBlock(Vec3D(0, 0, 0), Vec3D(3, 1, 1), 3, 1, 1, FemModel::kBrick8);
@@ -129,6 +133,8 @@ TEST_F(ViewBCsTest, CheckedEntriesLightTheirFacesAndWriteTheLegend)
         PumpFor(200);
         std::filesystem::create_directories("/tmp/bcview_screens");
         FX::FXDialogBox* step = wizard.steps[0];
+        app->forceRefresh();
+        app->flush(true);
         widget->Redraw();
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, step->getWidth(), step->getHeight());
         Capture(image, step);
