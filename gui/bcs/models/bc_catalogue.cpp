@@ -114,7 +114,7 @@ bool NodeOrElementTarget(const BoundCond& bc, String& description, IdMap& ids, b
     return false;
 }
 
-// The pieces of one load step's summary row.
+// The texts of one load step's summary row.
 KTools::List<String> StepRow(const FemModel::LoadStep& step)
 {
     KTools::List<String> row;

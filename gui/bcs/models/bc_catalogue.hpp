@@ -55,7 +55,7 @@ public:
     /// faces of a node-id entry, the boundary faces of the listed elements of an element-id entry.
     void Collect(const KTools::FemModel& model, SurfFaces& faces);
 
-    /// One row per analysis load step 1 .. n-1: the pieces of its summary.
+    /// One row per analysis load step 1 .. n-1: the texts of its summary.
     KTools::List<KTools::List<KTools::String>> loadSteps;
     Entries categories[kCategoryCount];
     double refTemp = kNoRefTemp;
@@ -93,7 +93,7 @@ public:
     /// The items of a list: "load step " + k, or the entry names in catalogue order.
     KTools::List<KTools::String> Labels(int list) const;
     int ItemCount(int list) const;
-    /// The legend line of an item: "load step k: " with the row's pieces joined by "; ", or the
+    /// The legend line of an item: "load step k: " with the row's texts joined by "; ", or the
     /// entry's description.
     KTools::String LegendLine(int list, int index) const;
 

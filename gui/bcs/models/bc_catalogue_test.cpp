@@ -152,7 +152,7 @@ TEST(BcCatalogueSteps, OnlyTheInitialStepGivesNothing)
     EXPECT_EQ(catalogue.refTemp, BcCatalogue::kNoRefTemp);
 }
 
-TEST(BcCatalogueSteps, RowsHoldTheSummaryPiecesOfEachAnalysisStep)
+TEST(BcCatalogueSteps, RowsHoldTheSummaryTextsOfEachAnalysisStep)
 {
     Block block;
     block.Step(4);
