@@ -9,6 +9,7 @@
 #include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/app/kelvane_object.hpp"
 #include "gui/app/startup_settings.hpp"
+#include "gui/bcs/view_bcs.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/model_io_dialogs.hpp"
 #include "gui/growth_models/units_panels.hpp"
@@ -161,7 +162,13 @@ Kui::KuiStateToken* CmdViewBCs::Execute()
     KELMainWindow* window = app->mainWindow;
     ViewCameraSet view;
     if (window != nullptr && window->SidePanel() != nullptr) view = *window->SidePanel()->GetViewRecord();
-    ViewBCsWizard wizard(window, Translate("View boundary conditions"), view, app->core->model.get());
-    wizard.Execute();
+    ViewBCsWizard wizard(OwnerOrRoot(window), KTools::String(Translate("View boundary conditions")), view,
+                         app->core->model.get());
+    // A viewer: its one step ends with Finish or Cancel alike, and the result is not used. The
+    // step runs through the prompter, as every dialog of the commands does.
+    KELWizardDBox& step = *wizard.steps[0];
+    step.SetNextText(wizard.finishText.CStr());
+    wizard.panel->Activate();
+    UiPrompter::Current().RunModal(step);
     return nullptr;
 }

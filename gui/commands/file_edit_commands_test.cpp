@@ -1,6 +1,6 @@
-// The close, quit, working-directory, preference and unit-conversion commands without a
-// display: the questions they ask, what a Cancel leaves alone, and what reaches the core and
-// the settings file.
+// The close, quit, working-directory, preference, unit-conversion and boundary-condition view
+// commands without a display: the questions they ask, what a Cancel leaves alone, and what
+// reaches the core and the settings file.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -10,11 +10,14 @@
 
 #include "core/app/kel_core.hpp"
 #include "gui/app/command_set_hook.hpp"
+#include "gui/bcs/view_bcs.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/model_io_dialogs.hpp"
 #include "gui/growth_models/units_panels.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_message_box.hpp"
+#include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/id_set.hpp"
 #include "ktools/io/settings.hpp"
 #include "records/views/view_mngr_base.hpp"
 #include "testsupport/command_set_testing.hpp"
@@ -233,6 +236,46 @@ TEST_F(FileEditTest, WorkingDirectoryWithAnOpenSessionLog)
     EXPECT_EQ(core.recorder.commandStream, nullptr);
     EXPECT_FALSE(core.recordingOn);
     EXPECT_EQ(core.sessionLogName, KTools::String());
+}
+
+// The viewer opens over the core's current model, lists its conditions and, finished or
+// cancelled, leaves the core alone.
+TEST_F(FileEditTest, BoundaryConditionViewShowsTheCurrentModelAndChangesNothing)
+{
+    for (const FX::FXuint answer : {kAccept, kCancelled}) {
+        core.model = std::make_unique<KTools::FemModel>();
+        KTools::FemModel& model = *core.model;
+        for (int id = 1; id <= 3; ++id) model.AddNode(id, KTools::Vec3D(id, 0.0, 0.0), 0);
+        KTools::FemModel::IdSet* fixed = model.GetOrAddNodeSet("FIXED");
+        fixed->AddId(1);
+        KTools::FemModel::LoadStep* step = model.AddLoadStep();
+        KTools::FemModel::BoundCond* bc =
+            model.AddBoundCond(KTools::FemModel::BoundCond::kDisp, KTools::FemModel::BoundCond::kTargetNodeSet, fixed->id, 2);
+        step->conditionIds.Append(bc->id);
+        step->conditionScales.Append(1.0);
+        core.SetState(State::kStateMeshLoaded);
+        core.calls.clear();
+        KelTest::ScriptedPrompter prompter;
+        bool seen = false;
+        prompter.fill = [&](FX::FXDialogBox& box) {
+            auto* dialog = dynamic_cast<KELWizardDBox*>(&box);
+            ASSERT_NE(dialog, nullptr);
+            auto* wizard = dynamic_cast<ViewBCsWizard*>(dialog->wizard);
+            ASSERT_NE(wizard, nullptr);
+            seen = true;
+            ViewBCs* widget = wizard->panel->widget;
+            EXPECT_EQ(widget->model, core.model.get());
+            const BcCatalogue::Entries& disp = widget->state.catalogue.categories[BcCatalogue::kDisplacement];
+            ASSERT_EQ(disp.Count(), 1);
+            EXPECT_STREQ(disp.descriptions[0].CStr(), "ls=1; y constraint");
+        };
+        prompter.Answer(answer);
+        Run("CmdViewBCs");
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(KelTest::Titles(prompter), std::vector<std::string>{"View boundary conditions"});
+        EXPECT_TRUE(core.calls.empty());
+        EXPECT_EQ(core.model->boundConds.Count(), 1);
+    }
 }
 
 }  // namespace

@@ -14,8 +14,10 @@
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/app/kelvane_object.hpp"
+#include "gui/bcs/contact_pairs.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/fretting_dialogs.hpp"
+#include "gui/commands/model_io_dialogs.hpp"
 #include "gui/commands/grow_command_steps.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
@@ -231,9 +233,15 @@ Kui::KuiStateToken* CmdFrettingModelRead::Execute()
     KelStrings pairs;
     {
         const std::unique_ptr<KTools::FemModel> selection = ReadSelectionModel(app, modelType, modelPath);
-        ContactSelectWizard select(app.mainWindow, KTools::Translate("Select contact-pair surface"), selection.get(),
-                                   KelCmd::CurrentViewRecord(app.mainWindow));
-        if (UiPrompter::Current().RunModal(select) == 0) return nullptr;
+        const KTools::String title(KTools::Translate("Select contact-pair surface"));
+        ContactSelectWizard select(OwnerOrRoot(app.mainWindow), title, KelCmd::CurrentViewRecord(app.mainWindow),
+                                   selection.get());
+        // Its only step is its last: Finish ends the modal run with result 1, and it is enabled
+        // only while exactly one pair is checked.
+        KELWizardDBox& step = *select.steps[0];
+        step.SetNextText(select.finishText.CStr());
+        select.panel->Activate();
+        if (UiPrompter::Current().RunModal(step) == 0) return nullptr;
         pairs = select.CheckedPairs();
     }
 

@@ -17,6 +17,7 @@
 #include "fracture/fretting/fret_contact_data.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kel_view_opt_panel.hpp"
+#include "gui/bcs/contact_pairs.hpp"
 #include "gui/commands/fretting_dialogs.hpp"
 #include "testsupport/app_window_testing.hpp"
 #include "testsupport/core/fretting_contact_model.hpp"
@@ -72,19 +73,26 @@ TEST_F(FrettingWindowTest, TheImportedContactModelIsShownByRegionAndTheSwitchTur
 
     KelTest::ScriptedPrompter prompter;
     prompter.AnswerFile(model.c_str());
+    int pairsListed = -1;
     prompter.fill = [&](FX::FXDialogBox& box) {
         if (auto* results = dynamic_cast<FrettingResultsReadWizard*>(&box)) {
             results->files = KTools::List<String>{maxFile.c_str(), minFile.c_str()};
             results->loadCases = KTools::List<ResultsId>{{3, 1}, {5, 0}};
         }
-        if (auto* select = dynamic_cast<ContactSelectWizard*>(&box)) {
-            select->pairs = KTools::List<String>{"TOP_BASE"};
-            select->checked = KTools::List<bool>{true};
+        if (auto* step = dynamic_cast<KELWizardDBox*>(&box)) {
+            auto* select = dynamic_cast<ContactSelectWizard*>(step->wizard);
+            ASSERT_NE(select, nullptr);
+            // The user's pick: the first pair listed, the only one then checked.
+            ContactPairChoice& choice = select->panel->widget->choice;
+            if (choice.pairNames.Count() > 0) choice.SetChecked(0, true);
+            pairsListed = choice.pairNames.Count();
+            EXPECT_EQ(select->CheckedPairs().Count(), pairsListed > 0 ? 1 : 0);
         }
     };
     prompter.Answer(kAccept);  // results
     prompter.Answer(kAccept);  // contact pair
     Run("CmdFrettingModelRead");
+    EXPECT_GE(pairsListed, 0) << "the contact-pair step was shown";
     EXPECT_EQ(KelTest::Titles(prompter),
               (std::vector<std::string>{"Open File", "Fretting read results", "Select contact-pair surface"}));
 

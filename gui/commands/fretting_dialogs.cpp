@@ -16,7 +16,6 @@ using namespace FX;
 
 FXIMPLEMENT(FrettingReadDataWizard, KELWizard, nullptr, 0)
 FXIMPLEMENT(FrettingResultsReadWizard, KELWizard, nullptr, 0)
-FXIMPLEMENT(ContactSelectWizard, KELWizard, nullptr, 0)
 FXIMPLEMENT(FrettingNucleationWizard, KELWizard, nullptr, 0)
 FXIMPLEMENT(ChooseLcPanel, KELDialogPanel, nullptr, 0)
 FXIMPLEMENT(ColorRegionDialog, KELDialogBox, nullptr, 0)
@@ -101,25 +100,6 @@ FrettingResultsReadWizard::FrettingResultsReadWizard(FXWindow* owner, const FXSt
     InsertData("fretting_lc2", KELDataMixin::kBool, &minChecked);
     InsertData("fretting_file", KELDataMixin::kStringList, &files);
     InsertData("fretting_dtp_file", KELDataMixin::kString, &dtpFile);
-}
-
-ContactSelectWizard::ContactSelectWizard(FXWindow* owner, const FXString& title, const KTools::FemModel* femModel,
-                                         const ViewCameraSet& viewRecord)
-    : KELWizard(owner, title), model(femModel), view(viewRecord)
-{
-    if (model == nullptr) return;
-    for (auto it = model->contactPairs.Begin(); it.Valid(); it.Next()) {
-        pairs.Append(it.Key());
-        checked.Append(false);
-    }
-}
-
-KTools::List<KTools::String> ContactSelectWizard::CheckedPairs() const
-{
-    KTools::List<KTools::String> names;
-    for (int i = 0; i < pairs.Count() && i < checked.Count(); ++i)
-        if (checked[i]) names.Append(pairs[i]);
-    return names;
 }
 
 FrettingNucleationWizard::FrettingNucleationWizard(FXWindow* owner, const FXString& title,

@@ -1,7 +1,7 @@
 #pragma once
 // The windows the fretting commands open: the nucleation-data wizard, the contact results wizard,
-// the contact-pair selection, the nucleation wizard, the load-case pair page and the region
-// colour switch. For now each keeps what its opener hands it, holds its answers in plain members
+// the nucleation wizard, the load-case pair page and the region colour switch (the contact-pair
+// selection lives in gui/bcs). For now each keeps what its opener hands it, holds its answers in plain members
 // (entered in the data dictionary under the names the commands read) and runs as one modal
 // dialog through the widget kit's prompter; their pages come with the dialogs themselves.
 //
@@ -83,26 +83,6 @@ public:
     KTools::List<KTools::String> files{KTools::String(), KTools::String()};
     KTools::List<KTools::ResultsId> loadCases{KTools::ResultsId{1, 0}, KTools::ResultsId{2, 0}};
     KTools::String dtpFile;
-};
-
-/// The contact-pair selection over a model read for it, seen first with the main view's camera.
-/// Lists the model's contact pairs, none checked.
-class ContactSelectWizard : public KELWizard {
-    FXDECLARE(ContactSelectWizard)
-protected:
-    ContactSelectWizard() {}
-
-public:
-    ContactSelectWizard(FX::FXWindow* owner, const FX::FXString& title, const KTools::FemModel* model,
-                        const ViewCameraSet& view);
-
-    /// The names of the checked pairs, in list order.
-    KTools::List<KTools::String> CheckedPairs() const;
-
-    const KTools::FemModel* model = nullptr;  ///< not owned
-    ViewCameraSet view;
-    KTools::List<KTools::String> pairs;
-    KTools::List<bool> checked;
 };
 
 /// The nucleation wizard: the life model, its parameters, the averaging, the results file and

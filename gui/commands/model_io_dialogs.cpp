@@ -28,11 +28,3 @@ void PreferenceDialog::StoreSettings() const
     settings.WriteString("prog_defs", "default_fem_units", defaultFemUnits);
     settings.WriteString("prog_defs", "default_display_units", defaultDisplayUnits);
 }
-
-// ---- ViewBCsWizard ----
-
-ViewBCsWizard::ViewBCsWizard(FX::FXWindow* owner, const FX::FXString& wizardTitle, const ViewCameraSet& viewRecord,
-                             const KTools::FemModel* femModel)
-    : KELVsWizard(owner), title(wizardTitle), view(viewRecord), model(femModel)
-{
-}

@@ -1,8 +1,9 @@
 #pragma once
-// The dialogs the preference command and the boundary-condition view run, in the form those
-// commands use them: each holds the record it is given and hands it back as the user left it.
-// Their pages are not built yet; the toolkit dialogs among them run as one modal dialog through
-// the widget kit's prompter, so the commands around them run and are tested now.
+// The dialogs the preference command runs, in the form that command uses them: each holds the
+// record it is given and hands it back as the user left it. Their pages are not built yet; the
+// toolkit dialogs among them run as one modal dialog through the widget kit's prompter, so the
+// commands around them run and are tested now. (The boundary-condition viewer's wizard lives with
+// the viewer in gui/bcs.)
 #include <memory>
 
 #include <fx.h>
@@ -41,17 +42,4 @@ public:
     int height = 0;
     KTools::String defaultFemUnits;
     KTools::String defaultDisplayUnits;
-};
-
-/// The boundary-condition viewing wizard over the current FE model. It has no pages yet, so
-/// Execute ends at once.
-class ViewBCsWizard : public KELVsWizard {
-public:
-    /// The model stays the caller's.
-    ViewBCsWizard(FX::FXWindow* owner, const FX::FXString& title, const ViewCameraSet& view,
-                  const KTools::FemModel* model);
-
-    FX::FXString title;
-    ViewCameraSet view;
-    const KTools::FemModel* model = nullptr;  ///< not owned
 };
