@@ -100,7 +100,10 @@ void BdryRefineDialog::DrawOutline()
 void BdryRefineDialog::DrawAndFit()
 {
     DrawOutline();
-    if (viewController != nullptr) viewController->FitToDisplay();
+    // Nothing drawn has no extent to fit: the view stays as it is.
+    const DisplayObject::Group* group = display != nullptr ? display->Groups().Lookup("bdry_refine") : nullptr;
+    const bool anything = group != nullptr && group->markers && group->markers->Count() > 0;
+    if (viewController != nullptr && anything) viewController->FitToDisplay();
     drawn = true;
 }
 
@@ -179,7 +182,8 @@ void FlawAdvGeomDialog::DrawPatchEdges()
 void FlawAdvGeomDialog::DrawAndFit()
 {
     DrawPatchEdges();
-    if (viewController != nullptr) viewController->FitToDisplay();
+    if (viewController != nullptr && working_flaw != nullptr && working_flaw->patches.Count() > 0)
+        viewController->FitToDisplay();
     drawn = true;
 }
 

@@ -2,6 +2,7 @@
 // edges they draw for a level, "Refine" and "Reset" pressed by hand, the draft angle page's
 // controls and its nested boundary dialog. The expected counts are worked out by hand from the
 // generators' point counts and from four patches per patch and refinement.
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -133,6 +134,31 @@ TEST_F(RefineDialogsTest, BoundaryDialogOfTheRingDrawsBothOutlines)
     EXPECT_EQ(Count(*dialog.display, "bdry_refine", true), 202);
     KeepScreen(&dialog, "bdry_refine_ring.png");
     dialog.hide();
+}
+
+// Nothing to draw (no points asked for, a flaw without patches): the dialogs open and refine
+// without a view fitted to no extent.
+TEST_F(RefineDialogsTest, DialogsWithNothingToDrawKeepAFiniteView)
+{
+    app->create();
+    EllipseBdryGen none;
+    BdryRefineDialog boundary(window, 1, &none);
+    Show(&boundary);
+    Press(&boundary, BdryRefineDialog::ID_REFINE);
+    EXPECT_EQ(boundary.level, 2);
+    EXPECT_EQ(Count(*boundary.display, "bdry_refine", false), 0);
+    const KELView::Camera camera = boundary.display->GetCamera();
+    EXPECT_TRUE(std::isfinite(camera.eye.x) && std::isfinite(camera.eye.y) && std::isfinite(camera.eye.z));
+    boundary.hide();
+    FlawGeometry empty;
+    FlawAdvGeomDialog patches(window, &empty, 1);
+    Show(&patches);
+    Press(&patches, FlawAdvGeomDialog::ID_REFINE);
+    EXPECT_EQ(patches.level, 2);
+    EXPECT_EQ(AllVectors(*patches.display), 0);
+    const KELView::Camera second = patches.display->GetCamera();
+    EXPECT_TRUE(std::isfinite(second.eye.x) && std::isfinite(second.centre.y));
+    patches.hide();
 }
 
 TEST_F(RefineDialogsTest, PatchDialogRefinesItsOwnCopyAndResets)

@@ -400,16 +400,41 @@ bool OutlineParamPage::PreviewAllowed() const
     }
 }
 
+namespace {
+
+int LevelOf(const OutlineParamPage& page)
+{
+    return page.flawData != nullptr ? page.flawData->preview_refinement_level : 1;
+}
+
+}  // namespace
+
+void MakeEllipseOutline(OutlineParamPage& page, double a, double b, KTools::List<KTools::Vec3D>& outline)
+{
+    BdryOutline::Ellipse(a, b, LevelOf(page), page.outlinePointCount, outline);
+}
+
+void MakeLongOutline(OutlineParamPage& page, double a, double b, double r, KTools::List<KTools::Vec3D>& outline)
+{
+    BdryOutline::Long(a, b, r, page.outlinePointCount, outline);
+}
+
+void MakeRingOutlines(OutlineParamPage& page, double a, double b, double c, double d,
+                      KTools::List<KTools::Vec3D>& outer, KTools::List<KTools::Vec3D>& inner)
+{
+    BdryOutline::Ring(a, b, c, d, LevelOf(page), page.outlinePointCount, outer, inner);
+}
+
 void OutlineParamPage::MakeOutlines()
 {
     const FlawWizardData& d = *flawData;
     const int level = d.preview_refinement_level;
     switch (ShapeCode()) {
     case FlawShape::kEllipseCrack:
-        BdryOutline::Ellipse(d.ellipse_crack.a.value, d.ellipse_crack.b.value, level, outlinePointCount, outline);
+        MakeEllipseOutline(*this, d.ellipse_crack.a.value, d.ellipse_crack.b.value, outline);
         break;
     case FlawShape::kEllipseNotch:
-        BdryOutline::Ellipse(d.ellipse_notch.a.value, d.ellipse_notch.b.value, level, outlinePointCount, outline);
+        MakeEllipseOutline(*this, d.ellipse_notch.a.value, d.ellipse_notch.b.value, outline);
         break;
     case FlawShape::kCurvedEllipseCrack: {
         const auto& s = d.curved_ellipse_crack;
@@ -422,10 +447,10 @@ void OutlineParamPage::MakeOutlines()
         break;
     }
     case FlawShape::kLongCrack:
-        BdryOutline::Long(d.long_crack.a.value, d.long_crack.b.value, d.long_crack.r.value, outlinePointCount, outline);
+        MakeLongOutline(*this, d.long_crack.a.value, d.long_crack.b.value, d.long_crack.r.value, outline);
         break;
     case FlawShape::kLongNotch:
-        BdryOutline::Long(d.long_notch.a.value, d.long_notch.b.value, d.long_notch.r.value, outlinePointCount, outline);
+        MakeLongOutline(*this, d.long_notch.a.value, d.long_notch.b.value, d.long_notch.r.value, outline);
         break;
     case FlawShape::kELongCrack:
         BdryOutline::ELong(d.elong_crack.a.value, d.elong_crack.r.value, outlinePointCount, outline);
@@ -436,7 +461,7 @@ void OutlineParamPage::MakeOutlines()
         break;
     case FlawShape::kRingCrack: {
         const auto& s = d.ring_crack;
-        BdryOutline::Ring(s.a.value, s.b.value, s.c.value, s.d.value, level, outlinePointCount, outline, innerOutline);
+        MakeRingOutlines(*this, s.a.value, s.b.value, s.c.value, s.d.value, outline, innerOutline);
         break;
     }
     default: outline.Clear(); break;

@@ -208,6 +208,14 @@ protected:
     void MakeOutlines();
 };
 
+/// The outline helpers of the pages: each fills the outline(s) at z = 0 from the generator of
+/// its shape and sets the page's point count (values failing the shape's checks leave the
+/// outlines empty). The ellipse and the ring take `preview_refinement_level` times the count.
+void MakeEllipseOutline(OutlineParamPage& page, double a, double b, KTools::List<KTools::Vec3D>& outline);
+void MakeLongOutline(OutlineParamPage& page, double a, double b, double r, KTools::List<KTools::Vec3D>& outline);
+void MakeRingOutlines(OutlineParamPage& page, double a, double b, double c, double d,
+                      KTools::List<KTools::Vec3D>& outer, KTools::List<KTools::Vec3D>& inner);
+
 /// An outline page that also follows an integer value (the shared preview refinement level).
 class OutlineIntParamPage : public OutlineParamPage, public IntObserver {
 public:

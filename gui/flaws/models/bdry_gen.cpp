@@ -158,7 +158,7 @@ BdryPolylines& PCircleBdryGen::Generate(BdryPolylines& out, int refine)
 
 namespace BdryOutline {
 
-int AspectStep(double p, double q)
+int RatioStep(double p, double q)
 {
     int step = 1;
     if (p >= 2.0 * q || p <= q / 2.0) step = 2;
@@ -167,11 +167,11 @@ int AspectStep(double p, double q)
     return step;
 }
 
-int BaseCount(double p, double q, int base1) { return base1 * AspectStep(p, q); }
+int BaseCount(double p, double q, int base1) { return base1 * RatioStep(p, q); }
 
 int RingBaseCount(double a, double b, double c, double d, int base1)
 {
-    return base1 * std::max(AspectStep(a, b), AspectStep(c, d));
+    return base1 * std::max(RatioStep(a, b), RatioStep(c, d));
 }
 
 void CopyPolyline(const List<Vec2D>& line, int dropLast, List<Vec3D>& outline)

@@ -77,10 +77,10 @@ public:
 
 /// The point counts of the outline previews.
 namespace BdryOutline {
-/// The aspect-ratio step of two positive in-plane dimensions: 1, 2 (ratio >= 2), 3 (>= 5) or
+/// The ratio step of two positive in-plane dimensions: 1, 2 (ratio >= 2), 3 (>= 5) or
 /// 4 (>= 10), either way round.
-int AspectStep(double p, double q);
-/// The base count `base1` times AspectStep(p, q).
+int RatioStep(double p, double q);
+/// The base count `base1` times RatioStep(p, q).
 int BaseCount(double p, double q, int base1);
 /// The base count of the ring: `base1` times the larger step of (a, b) and (c, d).
 int RingBaseCount(double a, double b, double c, double d, int base1);

@@ -14,7 +14,7 @@ using KTools::Vec3D;
 
 constexpr double kPi = 3.14159265358979323846;
 
-TEST(BdryGen, EllipsePreviewCountsFollowTheAspectRatioAndTheLevel)
+TEST(BdryGen, EllipsePreviewCountsFollowTheShapeRatioAndTheLevel)
 {
     struct Case {
         double a, b;
@@ -41,15 +41,15 @@ TEST(BdryGen, EllipsePreviewCountsFollowTheAspectRatioAndTheLevel)
     }
 }
 
-TEST(BdryGen, AspectStepsAtTheirThresholdsEitherWayRound)
+TEST(BdryGen, RatioStepsAtTheirThresholdsEitherWayRound)
 {
-    EXPECT_EQ(BdryOutline::AspectStep(1.99, 1.0), 1);
-    EXPECT_EQ(BdryOutline::AspectStep(2.0, 1.0), 2);
-    EXPECT_EQ(BdryOutline::AspectStep(1.0, 2.0), 2);
-    EXPECT_EQ(BdryOutline::AspectStep(4.99, 1.0), 2);
-    EXPECT_EQ(BdryOutline::AspectStep(1.0, 5.0), 3);
-    EXPECT_EQ(BdryOutline::AspectStep(9.99, 1.0), 3);
-    EXPECT_EQ(BdryOutline::AspectStep(0.1, 1.0), 4);
+    EXPECT_EQ(BdryOutline::RatioStep(1.99, 1.0), 1);
+    EXPECT_EQ(BdryOutline::RatioStep(2.0, 1.0), 2);
+    EXPECT_EQ(BdryOutline::RatioStep(1.0, 2.0), 2);
+    EXPECT_EQ(BdryOutline::RatioStep(4.99, 1.0), 2);
+    EXPECT_EQ(BdryOutline::RatioStep(1.0, 5.0), 3);
+    EXPECT_EQ(BdryOutline::RatioStep(9.99, 1.0), 3);
+    EXPECT_EQ(BdryOutline::RatioStep(0.1, 1.0), 4);
     // The ring takes the larger step of its two ellipses.
     EXPECT_EQ(BdryOutline::RingBaseCount(2.0, 1.9, 1.0, 0.1, 50), 200);
     EXPECT_EQ(BdryOutline::RingBaseCount(6.0, 1.0, 1.0, 0.5, 50), 150);
