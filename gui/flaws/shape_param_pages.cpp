@@ -638,17 +638,25 @@ void SParamsPanel::DrawPreview()
     FinishPreview(size, 1.5 * size);
 }
 
+bool ShowEmptyPreview(bool& shownFlag, KELPageViewController& view, DisplayObject* display)
+{
+    if (shownFlag) return false;
+    shownFlag = true;
+    if (display == nullptr) return true;
+    display->SetShowAxes(false);
+    const KELView::Camera camera = CentredOn(view.GetView().current, KTools::Vec3D(0.0, 0.0, 0.0), 1.5, true);
+    view.SetCamera(camera);
+    view.CameraChanged(camera);
+    DrawAxes(*display, 1.0);
+    display->Render();
+    return true;
+}
+
 long ShapeParamPage::onPaint(FXObject* sender, FXSelector sel, void* ptr)
 {
     KELGlWizardPanel::onPaint(sender, sel, ptr);
-    if (shown || wizard == nullptr || wizard->GetCurrentPage() != pageIndex) return 0;
-    shown = true;
-    if (display == nullptr) return 1;
-    display->SetShowAxes(false);
-    viewOpt->SetCamera(CentredOn(viewOpt->GetView().current, KTools::Vec3D(0.0, 0.0, 0.0), 1.5, true));
-    DrawAxes(*display, 1.0);
-    display->Render();
-    return 1;
+    if (shown || wizard == nullptr || wizard->GetCurrentPage() != pageIndex || viewOpt == nullptr) return 0;
+    return ShowEmptyPreview(shown, *viewOpt, display) ? 1 : 0;
 }
 
 long ShapeParamPage::onAdvancedGeometry(FXObject*, FXSelector, void*)

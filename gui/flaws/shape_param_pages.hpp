@@ -208,6 +208,11 @@ protected:
     void MakeOutlines();
 };
 
+/// The first showing of a shape page: unless `shownFlag` is already set, sets it, turns the
+/// display's axes off, gives the view a perspective camera of radius 1.5 on the origin (also its
+/// reset view), draws the unit axes "X", "Y", "Z" and renders. Whether it drew.
+bool ShowEmptyPreview(bool& shownFlag, KELPageViewController& view, DisplayObject* display);
+
 /// The outline helpers of the pages: each fills the outline(s) at z = 0 from the generator of
 /// its shape and sets the page's point count (values failing the shape's checks leave the
 /// outlines empty). The ellipse and the ring take `preview_refinement_level` times the count.
