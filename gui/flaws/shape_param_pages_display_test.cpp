@@ -728,6 +728,33 @@ TEST_F(ShapePagesTest, NotchAndVoidPreviews)
     KeepMine(notch, "teparams_preview.png");
     DropWizard();
 
+    // The other planar notches keep the outline of their crack shape for the refinement dialog
+    // and draw the notch, framed closer than the cracks (radius 0.75 x size).
+    struct NotchCase {
+        PageKind kind;
+        std::vector<const char*> typed;
+        int outline;
+    };
+    const NotchCase notches[] = {{PageKind::TL, {"10", "3", "0.5", "0.1"}, 98},
+                                 {PageKind::TCe, {"3", "0.5", "1", "0.1"}, 144}};
+    for (const NotchCase& c : notches) {
+        SCOPED_TRACE(EntryOf(c.kind).name);
+        auto* page = static_cast<OutlineParamPage*>(Build(c.kind));
+        ShowWizard();
+        TypeAll(page, c.typed);
+        EXPECT_EQ(page->outline.Count(), c.outline);
+        const DisplayObject::Group* drawn = display.Groups().Lookup("crack");
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_NE(drawn->triangles, nullptr);
+        EXPECT_GT(drawn->triangles->Count(), 0);
+        EXPECT_EQ(GroupVectors(display, "crackaxis"), 3);
+        EXPECT_TRUE(page->advancedButton->isEnabled());
+        const KELView::Camera camera = page->viewOpt->GetView().current;
+        EXPECT_FALSE(camera.perspective);
+        EXPECT_NEAR(camera.centre.Length(), 0.0, 1e-12);
+        DropWizard();
+    }
+
     ShapeParamPage* hole = Build(PageKind::S);
     ShowWizard();
     TypeAll(hole, {"1", "2", "1.5"});
