@@ -271,6 +271,9 @@ const KnownClass kGuiClasses[] = {
     {"TLParamsPanel", "KELGlWizardPanel", 2},
     {"TCeParamsPanel", "KELGlWizardPanel", 2},
     {"SParamsPanel", "KELGlWizardPanel", 1},
+    {"BdryRefineDialog", "FXDialogBox", 3},
+    {"FlawAdvGeomDialog", "FXDialogBox", 3},
+    {"DraftAnglePanel", "KELDialogPanel", 1},
 };
 
 std::string ReadText(const fs::path& path)

@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 
+#include "gui/flaws/bdry_refine_dialogs.hpp"
+#include "gui/flaws/models/bdry_gen.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/flaws/models/flaw_wizard_rules.hpp"
+#include "gui/flaws/models/preview_drawing.hpp"
 #include "gui/flaws/shape_icons.hpp"
 #include "gui/kit/bound_controls.hpp"
+#include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -46,25 +51,6 @@ void DrawAxes(DisplayObject& display, double length)
     for (int i = 0; i < 3; ++i) {
         display.AddVector(origin, ends[i]);
         display.AddText(ends[i], names[i]);
-    }
-}
-
-// The flaw's surface, each patch as a grid of flat triangles on its surface.
-void DrawSurface(DisplayObject& display, const FlawGeometry& flaw)
-{
-    constexpr int kSteps = 4;
-    for (int p = 0; p < flaw.patches.Count(); ++p) {
-        const KTools::CubicBezSurf& surface = flaw.patches[p].surface;
-        for (int i = 0; i < kSteps; ++i) {
-            for (int j = 0; j < kSteps - i; ++j) {
-                const double h = 1.0 / kSteps;
-                const double u = i * h, v = j * h;
-                display.AddTriangle(surface.Evaluate(u, v), surface.Evaluate(u + h, v), surface.Evaluate(u, v + h));
-                if (i + j < kSteps - 1)
-                    display.AddTriangle(surface.Evaluate(u + h, v), surface.Evaluate(u + h, v + h),
-                                        surface.Evaluate(u, v + h));
-            }
-        }
     }
 }
 
@@ -285,63 +271,438 @@ void OutlineIntParamPage::Update(int, int)
 
 void ShapeParamPage::DrawPreview()
 {
-    if (flawData == nullptr || !PreviewAllowed()) return;
+    // The through and center pages: only values the page accepts are drawn.
+    if (flawData == nullptr || !RuleHolds()) return;
     if (advancedButton != nullptr) advancedButton->enable();
     SetNotchTemplate();
-    // The full preview drawings come later; this one shows the flaw's surface as the builder makes
-    // it. A shape the builder refuses keeps the last drawing, as invalid values do.
+    // Built before the old drawing goes: a shape the builder refuses keeps the last drawing.
     std::unique_ptr<ParametricFlaw> built;
     try {
-        // The void page previews any values; its surface is built only from values its rule
-        // accepts (a zero semi-axis is no ellipsoid).
-        if (RuleHolds()) built = BuildShape();
+        built = BuildShape();
+        if (built != nullptr && family_ == Family::Crack)
+            for (int i = 0; i < flawData->preview_refinement_level; ++i)
+                built->RefinePatches(false, KTools::Vec3D(0.0, 0.0, 0.0));
     } catch (const std::exception&) {  // KTools::ExceptBase too
         return;
     }
-    const double size = PreviewSize();
-    // A value that is no finite number cannot be drawn (the void page's rule lets none through
-    // to its build, but its preview sees every value): the last drawing stays.
-    if (!std::isfinite(size)) return;
     if (display != nullptr) {
         display->ClearAll();
+        display->ClearGroup("crack");
         display->BeginGroup("crack");
-        if (built != nullptr) DrawSurface(*display, *built);
-        display->EndGroup();
-        display->BeginGroup("crackaxis");
-        DrawAxes(*display, 1.25 * size);
+        if (built != nullptr) {
+            if (family_ == Family::Notch)
+                DrawNotch(*built, TipRadius(), *display);
+            else
+                DrawBoundaryEdges(*built, *display);
+        }
         display->EndGroup();
     }
+    const double size = PreviewSize();
+    FinishPreview(size, 1.5 * size);
+}
+
+void ShapeParamPage::FinishPreview(double size, double radius)
+{
+    if (display != nullptr) DrawCrackAxes(size, *display);
     flawData->flaw_shown.Set(true);
     flawData->flaw_size = size;
     // All values zero (the void page): the view of the empty preview rather than a camera on a point.
-    const double frame = size > 0.0 ? 1.5 * size : 1.5;
+    const double frame = radius > 0.0 ? radius : 1.5;
     if (display != nullptr)
         viewOpt->SetCamera(CentredOn(viewOpt->GetView().current, KTools::Vec3D(0.0, 0.0, 0.0), frame, false));
 }
 
 double ShapeParamPage::PreviewSize() const
 {
-    double size = 0.0;
-    for (int i = 0; i < values_.Count(); ++i) size = std::max(size, std::fabs(values_[i]->Get()));
-    return size;
+    if (flawData == nullptr) return 0.0;
+    const FlawWizardData& d = *flawData;
+    auto largest = [](std::initializer_list<double> values) {
+        double size = 0.0;
+        for (const double v : values) size = std::max(size, std::fabs(v));
+        return size;
+    };
+    switch (shapeCode_) {
+    case FlawShape::kEllipseCrack: return largest({d.ellipse_crack.a.value, d.ellipse_crack.b.value});
+    case FlawShape::kThroughCrack: {
+        const auto& s = d.through_crack;
+        return largest({s.a.value, s.b.value, s.c.value, s.d.value});
+    }
+    case FlawShape::kCenterCrack: {
+        const auto& s = d.center_crack;
+        return largest({s.a.value, s.b.value, s.c.value, s.g.value});
+    }
+    case FlawShape::kLongCrack: return largest({d.long_crack.a.value, d.long_crack.b.value});
+    case FlawShape::kRingCrack: return largest({d.ring_crack.a.value, d.ring_crack.c.value});
+    case FlawShape::kELongCrack: return largest({d.elong_crack.a.value, d.elong_crack.r.value});
+    case FlawShape::kCurvedEllipseCrack:
+        return largest({d.curved_ellipse_crack.a.value, d.curved_ellipse_crack.b.value});
+    // The angle is no length: the sector's size is its radius.
+    case FlawShape::kPartialCircleCrack: return largest({d.partial_circle_crack.r.value});
+    case FlawShape::kEllipseNotch: return largest({d.ellipse_notch.a.value, d.ellipse_notch.b.value});
+    case FlawShape::kThroughNotch: {
+        const auto& s = d.through_notch;
+        return largest({s.a.value, s.b.value, s.c.value, s.d.value});
+    }
+    case FlawShape::kCenterNotch: {
+        const auto& s = d.center_notch;
+        return largest({s.a.value, s.b.value, s.c.value, s.g.value});
+    }
+    case FlawShape::kLongNotch: return largest({d.long_notch.a.value, d.long_notch.b.value});
+    case FlawShape::kCurvedEllipseNotch:
+        return largest({d.curved_ellipse_notch.a.value, d.curved_ellipse_notch.b.value});
+    case FlawShape::kEllipsoidVoid: {
+        const auto& s = d.ellipsoid_void;
+        return largest({s.a.value, s.b.value, s.c.value});
+    }
+    default: return 0.0;
+    }
+}
+
+double ShapeParamPage::TipRadius() const
+{
+    if (flawData == nullptr) return 0.0;
+    switch (shapeCode_) {
+    case FlawShape::kEllipseNotch: return flawData->ellipse_notch.tip_radius.value;
+    case FlawShape::kThroughNotch: return flawData->through_notch.tip_radius.value;
+    case FlawShape::kCenterNotch: return flawData->center_notch.tip_radius.value;
+    case FlawShape::kLongNotch: return flawData->long_notch.tip_radius.value;
+    case FlawShape::kCurvedEllipseNotch: return flawData->curved_ellipse_notch.tip_radius.value;
+    default: return 0.0;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The planar pages
+
+bool OutlineParamPage::PreviewAllowed() const
+{
+    if (flawData == nullptr) return false;
+    const FlawWizardData& d = *flawData;
+    auto positive = [](std::initializer_list<double> values) {
+        for (const double v : values)
+            if (!(v > 0.0 && std::isfinite(v))) return false;
+        return true;
+    };
+    switch (ShapeCode()) {
+    case FlawShape::kCurvedEllipseCrack: {
+        const auto& s = d.curved_ellipse_crack;
+        return positive({s.a.value, s.b.value, s.r.value});
+    }
+    case FlawShape::kPartialCircleCrack: {
+        const auto& s = d.partial_circle_crack;
+        return s.a.value >= 30.0 && s.a.value <= 120.0 && positive({s.r.value});
+    }
+    case FlawShape::kCurvedEllipseNotch: {
+        const auto& s = d.curved_ellipse_notch;
+        return positive({s.a.value, s.b.value, s.r.value, s.tip_radius.value}) && s.b.value < s.r.value;
+    }
+    default: return RuleHolds();
+    }
+}
+
+namespace {
+
+int LevelOf(const OutlineParamPage& page)
+{
+    return page.flawData != nullptr ? page.flawData->preview_refinement_level : 1;
+}
+
+}  // namespace
+
+void MakeEllipseOutline(OutlineParamPage& page, double a, double b, KTools::List<KTools::Vec3D>& outline)
+{
+    BdryOutline::Ellipse(a, b, LevelOf(page), page.outlinePointCount, outline);
+}
+
+void MakeLongOutline(OutlineParamPage& page, double a, double b, double r, KTools::List<KTools::Vec3D>& outline)
+{
+    BdryOutline::Long(a, b, r, page.outlinePointCount, outline);
+}
+
+void MakeRingOutlines(OutlineParamPage& page, double a, double b, double c, double d,
+                      KTools::List<KTools::Vec3D>& outer, KTools::List<KTools::Vec3D>& inner)
+{
+    BdryOutline::Ring(a, b, c, d, LevelOf(page), page.outlinePointCount, outer, inner);
+}
+
+void OutlineParamPage::MakeOutlines()
+{
+    const FlawWizardData& d = *flawData;
+    const int level = d.preview_refinement_level;
+    switch (ShapeCode()) {
+    case FlawShape::kEllipseCrack:
+        MakeEllipseOutline(*this, d.ellipse_crack.a.value, d.ellipse_crack.b.value, outline);
+        break;
+    case FlawShape::kEllipseNotch:
+        MakeEllipseOutline(*this, d.ellipse_notch.a.value, d.ellipse_notch.b.value, outline);
+        break;
+    case FlawShape::kCurvedEllipseCrack: {
+        const auto& s = d.curved_ellipse_crack;
+        BdryOutline::CurvedEllipse(s.a.value, s.b.value, s.r.value, level, outlinePointCount, outline);
+        break;
+    }
+    case FlawShape::kCurvedEllipseNotch: {
+        const auto& s = d.curved_ellipse_notch;
+        BdryOutline::CurvedEllipse(s.a.value, s.b.value, s.r.value, level, outlinePointCount, outline);
+        break;
+    }
+    case FlawShape::kLongCrack:
+        MakeLongOutline(*this, d.long_crack.a.value, d.long_crack.b.value, d.long_crack.r.value, outline);
+        break;
+    case FlawShape::kLongNotch:
+        MakeLongOutline(*this, d.long_notch.a.value, d.long_notch.b.value, d.long_notch.r.value, outline);
+        break;
+    case FlawShape::kELongCrack:
+        BdryOutline::ELong(d.elong_crack.a.value, d.elong_crack.r.value, outlinePointCount, outline);
+        break;
+    case FlawShape::kPartialCircleCrack:
+        BdryOutline::PartialCircle(d.partial_circle_crack.a.value, d.partial_circle_crack.r.value, outlinePointCount,
+                                   outline);
+        break;
+    case FlawShape::kRingCrack: {
+        const auto& s = d.ring_crack;
+        MakeRingOutlines(*this, s.a.value, s.b.value, s.c.value, s.d.value, outline, innerOutline);
+        break;
+    }
+    default: outline.Clear(); break;
+    }
+}
+
+void OutlineParamPage::DrawPreview()
+{
+    if (flawData == nullptr || !MayDraw() || !PreviewAllowed()) return;
+    if (advancedButton != nullptr) advancedButton->enable();
+    const bool notch = PageFamily() == Family::Notch;
+    if (notch) SetNotchTemplate();
+    MakeOutlines();
+    // The notch page keeps its outline for the refinement dialog and draws the notch itself,
+    // built before the old drawing goes: a notch the builder refuses keeps the last drawing.
+    std::unique_ptr<ParametricFlaw> built;
+    if (notch) {
+        try {
+            built = flawData->BuildNotch();
+        } catch (const std::exception&) {  // KTools::ExceptBase too
+            return;
+        }
+    }
+    const double size = PreviewSize();
+    if (display != nullptr) {
+        display->ClearAll();
+        display->ClearGroup("crack");
+        display->BeginGroup("crack");
+        if (notch) {
+            if (built != nullptr) DrawNotch(*built, TipRadius(), *display);
+        } else if (ShapeCode() == FlawShape::kRingCrack) {
+            // Both rings only with the inner one; a front ring is drawn wider.
+            if (innerOutline.Count() > 0) {
+                display->PushLineWidth(flawData->ring_outer_front.Get() ? 2.0 : 1.0);
+                DrawClosedPolyline(outline, *display);
+                display->PopLineWidth();
+                display->PushLineWidth(flawData->ring_inner_front.Get() ? 2.0 : 1.0);
+                DrawClosedPolyline(innerOutline, *display);
+                display->PopLineWidth();
+            }
+        } else if (outline.Count() > 0) {
+            DrawClosedPolyline(outline, *display);
+        }
+        display->EndGroup();
+    }
+    if (notch) {
+        FinishPreview(size, 0.75 * size);
+        return;
+    }
+    if (display != nullptr) DrawCrackAxes(size, *display);
+    flawData->flaw_shown.Set(true);
+    flawData->flaw_size = size;
+    if (display != nullptr) {
+        viewOpt->ResetView(true);
+        display->Render();
+    }
+}
+
+void OutlineParamPage::WithGenerator(const std::function<void(BdryGen&)>& run)
+{
+    if (flawData == nullptr || !PreviewAllowed()) return;
+    const FlawWizardData& d = *flawData;
+    switch (ShapeCode()) {
+    case FlawShape::kEllipseCrack:
+    case FlawShape::kEllipseNotch: {
+        const auto& a = ShapeCode() == FlawShape::kEllipseCrack ? d.ellipse_crack.a : d.ellipse_notch.a;
+        const auto& b = ShapeCode() == FlawShape::kEllipseCrack ? d.ellipse_crack.b : d.ellipse_notch.b;
+        if (!(a.value > 0.0 && b.value > 0.0)) return;
+        EllipseBdryGen gen;
+        gen.n = BdryOutline::BaseCount(a.value, b.value, BdryOutline::kEllipseBase);
+        gen.a = a.value;
+        gen.b = b.value;
+        run(gen);
+        return;
+    }
+    case FlawShape::kCurvedEllipseCrack:
+    case FlawShape::kCurvedEllipseNotch: {
+        const bool crack = ShapeCode() == FlawShape::kCurvedEllipseCrack;
+        const double a = crack ? d.curved_ellipse_crack.a.value : d.curved_ellipse_notch.a.value;
+        const double b = crack ? d.curved_ellipse_crack.b.value : d.curved_ellipse_notch.b.value;
+        const double r = crack ? d.curved_ellipse_crack.r.value : d.curved_ellipse_notch.r.value;
+        CEllipseBdryGen gen;
+        gen.n = BdryOutline::BaseCount(a, b, BdryOutline::kCurvedEllipseBase);
+        gen.a = a;
+        gen.b = b;
+        gen.r = r;
+        run(gen);
+        return;
+    }
+    case FlawShape::kLongCrack:
+    case FlawShape::kLongNotch: {
+        const bool crack = ShapeCode() == FlawShape::kLongCrack;
+        LongBdryGen gen;
+        gen.a = crack ? d.long_crack.a.value : d.long_notch.a.value;
+        gen.b = crack ? d.long_crack.b.value : d.long_notch.b.value;
+        gen.r = crack ? d.long_crack.r.value : d.long_notch.r.value;
+        if (!(gen.r / gen.a < 0.45 && gen.r / gen.b < 0.95)) return;
+        gen.n = outlinePointCount;
+        run(gen);
+        return;
+    }
+    case FlawShape::kELongCrack: {
+        ELongBdryGen gen;
+        gen.a = d.elong_crack.a.value;
+        gen.r = d.elong_crack.r.value;
+        if (!(gen.r / gen.a < 0.45)) return;
+        gen.n = outlinePointCount;
+        run(gen);
+        return;
+    }
+    case FlawShape::kPartialCircleCrack: {
+        PCircleBdryGen gen;
+        gen.n = outlinePointCount;
+        gen.k = 10;
+        gen.angle = d.partial_circle_crack.a.value;
+        gen.m = static_cast<int>(gen.angle / 6.0);
+        gen.r = d.partial_circle_crack.r.value;
+        run(gen);
+        return;
+    }
+    case FlawShape::kRingCrack: {
+        const auto& s = d.ring_crack;
+        RingBdryGen gen;
+        gen.n = BdryOutline::RingBaseCount(s.a.value, s.b.value, s.c.value, s.d.value, BdryOutline::kEllipseBase);
+        gen.a = s.a.value;
+        gen.b = s.b.value;
+        gen.c = s.c.value;
+        gen.d = s.d.value;
+        run(gen);
+        return;
+    }
+    default: return;
+    }
+}
+
+void OutlineParamPage::AdvancedGeometry()
+{
+    WithGenerator([this](BdryGen& generator) {
+        BdryRefineDialog dialog(this, flawData->preview_refinement_level, &generator);
+        if (UiPrompter::Current().RunModal(dialog) == 0) return;
+        flawData->preview_refinement_level = dialog.level;
+        DrawPreview();
+    });
+}
+
+void SParamsPanel::DrawPreview()
+{
+    if (flawData == nullptr) return;
+    const auto& s = flawData->ellipsoid_void;
+    const double a = s.a.value, b = s.b.value, c = s.c.value;
+    // A value that is no finite number cannot be drawn (the page's rule lets none through to
+    // its build, but its preview sees every value): the last drawing stays.
+    if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c)) return;
+    if (display != nullptr) {
+        display->ClearAll();
+        display->ClearGroup("crack");
+        display->BeginGroup("crack");
+        constexpr double kPi = 3.14159265359;
+        auto point = [](int plane, double p, double q, int i) {
+            const double t = 2.0 * i * kPi / 20.0;
+            const double u = p * std::cos(t), v = q * std::sin(t);
+            if (plane == 0) return KTools::Vec3D(u, v, 0.0);
+            if (plane == 1) return KTools::Vec3D(0.0, u, v);
+            return KTools::Vec3D(u, 0.0, v);
+        };
+        const double axes[3][2] = {{a, b}, {b, c}, {a, c}};
+        for (int plane = 0; plane < 3; ++plane)
+            for (int i = 0; i < 20; ++i)
+                display->AddVector(point(plane, axes[plane][0], axes[plane][1], i),
+                                   point(plane, axes[plane][0], axes[plane][1], i + 1));
+        display->EndGroup();
+    }
+    const double size = PreviewSize();
+    FinishPreview(size, 1.5 * size);
+}
+
+bool ShowEmptyPreview(bool& shownFlag, KELPageViewController& view, DisplayObject* display)
+{
+    if (shownFlag) return false;
+    shownFlag = true;
+    if (display == nullptr) return true;
+    display->SetShowAxes(false);
+    const KELView::Camera camera = CentredOn(view.GetView().current, KTools::Vec3D(0.0, 0.0, 0.0), 1.5, true);
+    view.SetCamera(camera);
+    view.CameraChanged(camera);
+    DrawAxes(*display, 1.0);
+    display->Render();
+    return true;
 }
 
 long ShapeParamPage::onPaint(FXObject* sender, FXSelector sel, void* ptr)
 {
     KELGlWizardPanel::onPaint(sender, sel, ptr);
-    if (shown || wizard == nullptr || wizard->GetCurrentPage() != pageIndex) return 0;
-    shown = true;
-    if (display == nullptr) return 1;
-    display->SetShowAxes(false);
-    viewOpt->SetCamera(CentredOn(viewOpt->GetView().current, KTools::Vec3D(0.0, 0.0, 0.0), 1.5, true));
-    DrawAxes(*display, 1.0);
-    display->Render();
+    if (shown || wizard == nullptr || wizard->GetCurrentPage() != pageIndex || viewOpt == nullptr) return 0;
+    return ShowEmptyPreview(shown, *viewOpt, display) ? 1 : 0;
+}
+
+long ShapeParamPage::onAdvancedGeometry(FXObject*, FXSelector, void*)
+{
+    AdvancedGeometry();
     return 1;
 }
 
-// The refinement dialogs come later: until then the button's command changes nothing.
-long ShapeParamPage::onAdvancedGeometry(FXObject*, FXSelector, void*) { return 1; }
-long TEParamsPanel::onAdvancedGeometry(FXObject*, FXSelector, void*) { return 1; }
+void ShapeParamPage::AdvancedGeometry()
+{
+    // The dialog shows the page's own shape (a notch page's notch, whatever crack type the
+    // record holds), refined as the preview is.
+    if (flawData == nullptr || !RuleHolds()) return;
+    std::unique_ptr<ParametricFlaw> built;
+    try {
+        built = family_ == Family::Notch ? flawData->BuildNotch() : flawData->BuildCrack();
+        if (built == nullptr) return;
+        for (int i = 0; i < flawData->preview_refinement_level; ++i)
+            built->RefinePatches(false, KTools::Vec3D(0.0, 0.0, 0.0));
+    } catch (const std::exception& error) {  // KTools::ExceptBase too
+        UiPrompter::Current().Message(MessageKind::Error, this, KTools::Translate("Error"), FXString(error.what()));
+        return;
+    }
+    FlawAdvGeomDialog dialog(this, built.get(), flawData->preview_refinement_level);
+    if (UiPrompter::Current().RunModal(dialog) != 0) flawData->preview_refinement_level = dialog.level;
+}
+
+long TEParamsPanel::onAdvancedGeometry(FXObject*, FXSelector, void*)
+{
+    if (flawData == nullptr) return 1;
+    WithGenerator([this](BdryGen& generator) {
+        EllipseNotchDims& notch = flawData->ellipse_notch;
+        KELDialogBox box(this, Tr("Draft Angle"), DECOR_TITLE);
+        auto* panel = new DraftAnglePanel(box.container);
+        panel->draft_side.Set(notch.draft_side.value == 0.0 ? 1 : 0);
+        panel->draft_angle.Set(notch.draft_angle.value);
+        panel->level = flawData->preview_refinement_level;
+        panel->generator = &generator;
+        if (UiPrompter::Current().RunModal(box) == 0) return;
+        flawData->preview_refinement_level = panel->level;
+        notch.draft_side.Set(panel->draft_side.Get() == 0 ? 1.0 : 0.0);
+        notch.draft_angle.Set(panel->draft_angle.Get());
+        DrawPreview();
+    });
+    return 1;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The pages
@@ -454,12 +815,6 @@ PcParamsPanel::PcParamsPanel(FXComposite* p, KELGlWizard* w, DisplayObject* d, F
     ZeroFields();
     data->preview_refinement_level = 1;
     constructing = false;
-}
-
-double PcParamsPanel::PreviewSize() const
-{
-    // The angle is no length: the sector's size is its radius.
-    return flawData != nullptr ? std::fabs(flawData->partial_circle_crack.r.Get()) : 0.0;
 }
 
 TEParamsPanel::TEParamsPanel(FXComposite* p, KELGlWizard* w, DisplayObject* d, FlawWizardData* data)

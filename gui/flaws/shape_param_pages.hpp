@@ -7,9 +7,11 @@
 //
 // Every page registers with the toolkit under its own name with base KELGlWizardPanel. The
 // C++ families share one implementation: ShapeParamPage holds the protocol (Activate, IsValid,
-// Apply, NextPage, LeaveBackwards, the first paint, the observers), CParamsPanel is the base of
-// the through and center crack and notch pages, OutlineParamPage that of the pages whose preview
-// is an outline (and of the ring crack page).
+// Apply, NextPage, LeaveBackwards, the first paint, the observers) and the preview of the
+// through and center pages, CParamsPanel is the base of the through and center crack and notch
+// pages, OutlineParamPage that of the planar pages whose outline comes from a boundary generator
+// (and of the ring crack page): the cracks draw the outline, the notches the built notch.
+#include <functional>
 #include <memory>
 
 #include <fx.h>
@@ -20,6 +22,7 @@
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
 
+class BdryGen;
 class FlawWizardData;
 class ParametricFlaw;
 class KELCheckButtonObs;
@@ -52,15 +55,21 @@ public:
 
     /// Redraws the preview from the current values when they pass the page's checks: enables
     /// "Advanced Geometry", writes the notch template (notch pages), draws the flaw as group
-    /// "crack", sets `flaw_shown` and `flaw_size`.
+    /// "crack" and the axes as group "crackaxis", sets `flaw_shown` and `flaw_size` and frames
+    /// the view. Here: the through and center pages (the crack's free edges after
+    /// `preview_refinement_level` subdivisions, or the notch). Failing checks leave the last drawing.
     virtual void DrawPreview();
     /// Notch pages: the template type becomes notch with the page's tip radius. Others: nothing.
     virtual void SetNotchTemplate() {}
 
     /// The first paint as the wizard's current page shows the empty preview (the axes).
     long onPaint(FX::FXObject* sender, FX::FXSelector sel, void* ptr);
-    /// The refinement dialog (not yet built: the handler changes nothing).
+    /// "Advanced Geometry": the page's refinement dialog (AdvancedGeometry). Answers 1.
     long onAdvancedGeometry(FX::FXObject* sender, FX::FXSelector sel, void* ptr);
+    /// Through and center pages: the patch refinement dialog over the page's flaw refined
+    /// `preview_refinement_level` times; on Accept its level becomes `preview_refinement_level`.
+    /// The preview is not redrawn.
+    virtual void AdvancedGeometry();
 
     /// The page's name in the wizard ("EParams" ...).
     const KTools::String& PageName() const { return pageName_; }
@@ -104,6 +113,11 @@ protected:
     virtual std::unique_ptr<ParametricFlaw> BuildShape() const;
     /// The largest dimension of the shape, for the preview's axes and framing.
     virtual double PreviewSize() const;
+    /// The notch pages' "tip radius:" (0 on the other pages).
+    double TipRadius() const;
+    /// Axes of `size`, `flaw_shown` and `flaw_size`, then a parallel camera on the origin of
+    /// radius `radius` (the view of the empty preview when it is not positive).
+    void FinishPreview(double size, double radius);
     /// Whether a value change may draw now (outline pages: not while constructing).
     virtual bool MayDraw() const { return shown; }
 
@@ -166,9 +180,19 @@ public:
 /// The pages whose preview is an outline, and the ring crack page. Not registered itself.
 class OutlineParamPage : public ShapeParamPage {
 public:
-    int outlinePointCount = 0;  ///< outline points per refinement step of the last preview
+    int outlinePointCount = 0;  ///< the point count the boundary dialog hands to the generator
     bool constructing = true;   ///< no preview while the constructor runs
     KTools::List<KTools::Vec3D> outline;
+    KTools::List<KTools::Vec3D> innerOutline;  ///< the ring page's inner outline
+
+    /// The planar preview: cracks draw the outline (the ring both), notches the built notch.
+    void DrawPreview() override;
+    /// The boundary refinement dialog over the page's generator; on Accept its level becomes
+    /// `preview_refinement_level` and the preview is redrawn.
+    void AdvancedGeometry() override;
+    /// The boundary generator of the page's shape with the page's point count and values, run
+    /// through the boundary dialog by `run`. Nothing when the values fail the preview's checks.
+    void WithGenerator(const std::function<void(BdryGen&)>& run);
 
 protected:
     OutlineParamPage() = default;
@@ -178,7 +202,24 @@ protected:
     {
     }
     bool MayDraw() const override { return shown && !constructing; }
+    /// The checks before the preview draws (besides being shown and built).
+    bool PreviewAllowed() const override;
+    /// Fills `outline` (and `innerOutline`) and the point count from the current values.
+    void MakeOutlines();
 };
+
+/// The first showing of a shape page: unless `shownFlag` is already set, sets it, turns the
+/// display's axes off, gives the view a perspective camera of radius 1.5 on the origin (also its
+/// reset view), draws the unit axes "X", "Y", "Z" and renders. Whether it drew.
+bool ShowEmptyPreview(bool& shownFlag, KELPageViewController& view, DisplayObject* display);
+
+/// The outline helpers of the pages: each fills the outline(s) at z = 0 from the generator of
+/// its shape and sets the page's point count (values failing the shape's checks leave the
+/// outlines empty). The ellipse and the ring take `preview_refinement_level` times the count.
+void MakeEllipseOutline(OutlineParamPage& page, double a, double b, KTools::List<KTools::Vec3D>& outline);
+void MakeLongOutline(OutlineParamPage& page, double a, double b, double r, KTools::List<KTools::Vec3D>& outline);
+void MakeRingOutlines(OutlineParamPage& page, double a, double b, double c, double d,
+                      KTools::List<KTools::Vec3D>& outer, KTools::List<KTools::Vec3D>& inner);
 
 /// An outline page that also follows an integer value (the shared preview refinement level).
 class OutlineIntParamPage : public OutlineParamPage, public IntObserver {
@@ -220,7 +261,6 @@ public:
     void Update(bool value, int tag) override;
     using OutlineParamPage::Update;
 
-    KTools::List<KTools::Vec3D> innerOutline;
     KELCheckButtonObs* outerFrontButton = nullptr;
     KELCheckButtonObs* innerFrontButton = nullptr;
 };
@@ -251,9 +291,6 @@ protected:
 
 public:
     PcParamsPanel(FX::FXComposite* parent, KELGlWizard* wizard, DisplayObject* display, FlawWizardData* data);
-
-protected:
-    double PreviewSize() const override;
 };
 
 /// The thick ellipse crack (ellipse notch).
@@ -265,7 +302,8 @@ protected:
 public:
     TEParamsPanel(FX::FXComposite* parent, KELGlWizard* wizard, DisplayObject* display, FlawWizardData* data);
     void SetNotchTemplate() override;
-    /// The "Draft Angle" dialog (not yet built: the handler changes nothing).
+    /// The "Draft Angle" dialog: the draft side and angle and the boundary refinement of the
+    /// notch outline; on Accept they go into the record and the preview is redrawn.
     long onAdvancedGeometry(FX::FXObject* sender, FX::FXSelector sel, void* ptr);
 };
 
@@ -300,6 +338,6 @@ protected:
 public:
     SParamsPanel(FX::FXComposite* parent, KELGlWizard* wizard, DisplayObject* display, FlawWizardData* data);
 
-protected:
-    bool PreviewAllowed() const override { return true; }
+    /// Three ellipses of 20 segments in the x-y, y-z and x-z planes, for any finite values.
+    void DrawPreview() override;
 };

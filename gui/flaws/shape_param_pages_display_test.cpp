@@ -16,6 +16,7 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
+#include "gui/flaws/bdry_refine_dialogs.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/flaws/shape_icons.hpp"
 #include "gui/flaws/shape_param_pages.hpp"
@@ -253,6 +254,26 @@ protected:
         FXPNGImage image(app, nullptr, IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
         Capture(image, wizard);
         Keep(image, "/tmp/fwshapes_screens/" + file);
+    }
+
+    // A picture of the wizard (a page's preview) or of a dialog for the refinement work.
+    void KeepMine(ShapeParamPage*, const std::string& file)
+    {
+        app->forceRefresh();
+        PumpFor(150);
+        std::filesystem::create_directories("/tmp/shapeprev_screens");
+        FXPNGImage image(app, nullptr, IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
+        Capture(image, wizard);
+        Keep(image, "/tmp/shapeprev_screens/" + file);
+    }
+    void KeepDialog(FXTopWindow* top, const std::string& file)
+    {
+        app->forceRefresh();
+        PumpFor(150);
+        std::filesystem::create_directories("/tmp/shapeprev_screens");
+        FXPNGImage image(app, nullptr, IMAGE_KEEP, top->getWidth(), top->getHeight());
+        Capture(image, top);
+        Keep(image, "/tmp/shapeprev_screens/" + file);
     }
 
     std::unique_ptr<FlawWizardData> data;
@@ -559,30 +580,30 @@ TEST_F(ShapePagesTest, ABuilderThatThrowsLeavesTheFlawAndThePage)
     EXPECT_EQ(data->flaw.get(), kept);
 }
 
-// The ellipse page's preview: the surface of a = 3, b = 1 in group "crack", every point of it
-// inside x^2/9 + y^2 <= 1 (up to the cubic edges between front points) in the plane z = 0 and reaching the boundary, the axes in "crackaxis"
-// at 1.25 times the larger semi-axis.
+// The ellipse page's preview: the outline of a = 3, b = 1 in group "crack", every point on
+// x^2/9 + y^2 = 1 in the plane z = 0, drawn as a closed polyline; the axes in "crackaxis" at
+// 1.25 times the larger semi-axis.
 TEST_F(ShapePagesTest, EllipsePreviewDrawsTheEllipseItsValuesDescribe)
 {
-    ShapeParamPage* page = Build(PageKind::E);
+    auto* page = static_cast<OutlineParamPage*>(Build(PageKind::E));
     ShowWizard();
     TypeAll(page, {"3", "1"});
     DisplayObject::Group* crack = display.Groups().Lookup("crack");
     ASSERT_NE(crack, nullptr);
-    ASSERT_NE(crack->triangles, nullptr);
-    ASSERT_GT(crack->triangles->Count(), 0);
-    double largest = 0.0;
-    for (int i = 0; i < crack->triangles->Count(); ++i) {
-        for (const KTools::Vec3D& p : (*crack->triangles)[i].pts) {
-            const double level = p.x * p.x / 9.0 + p.y * p.y;
-            // Between front points the drawing follows the patches' cubic edges, which leave the
-            // ellipse by far less than 1e-7 of it.
-            EXPECT_LE(level, 1.0 + 1e-7) << std::setprecision(17) << level;
-            EXPECT_NEAR(p.z, 0.0, 1e-12);
-            largest = std::max(largest, level);
+    ASSERT_NE(crack->vectors, nullptr);
+    ASSERT_EQ(crack->vectors->Count(), 100);  // 50 at ratio 3, doubled
+    for (int i = 0; i < crack->vectors->Count(); ++i) {
+        const auto& v = (*crack->vectors)[i];
+        for (const KTools::Vec3D& p : {v.tail, v.head}) {
+            EXPECT_NEAR(p.x * p.x / 9.0 + p.y * p.y, 1.0, 1e-12) << i;
+            EXPECT_EQ(p.z, 0.0);
         }
+        // Closed: each segment starts where the one before ended, the last ends at the first.
+        const auto& next = (*crack->vectors)[(i + 1) % crack->vectors->Count()];
+        EXPECT_EQ(v.head, next.tail) << i;
     }
-    EXPECT_NEAR(largest, 1.0, 1e-7) << "the drawing reaches the crack front";
+    EXPECT_EQ(page->outline.Count(), 100);
+    EXPECT_EQ(page->outlinePointCount, 100);
     DisplayObject::Group* axes = display.Groups().Lookup("crackaxis");
     ASSERT_NE(axes, nullptr);
     ASSERT_NE(axes->vectors, nullptr);
@@ -590,6 +611,302 @@ TEST_F(ShapePagesTest, EllipsePreviewDrawsTheEllipseItsValuesDescribe)
     EXPECT_EQ((*axes->vectors)[0].head.x, 3.75);
     EXPECT_EQ(data->flaw_size, 3.0);
     EXPECT_TRUE(data->flaw_shown.Get());
+}
+
+int GroupVectors(const DisplayObject& display, const char* name)
+{
+    const DisplayObject::Group* g = display.Groups().Lookup(name);
+    return g != nullptr && g->vectors ? g->vectors->Count() : 0;
+}
+
+// The planar previews' outline counts from the generators' counts, worked out by hand, and the
+// refinement level, which only the ellipse, curved ellipse and ring outlines follow.
+TEST_F(ShapePagesTest, PlanarPreviewsCountTheirOutlinePoints)
+{
+    struct Case {
+        PageKind kind;
+        std::vector<const char*> typed;
+        int level;
+        int points;  // the drawn outline (the ring: outer and inner)
+        double size;
+    };
+    const Case cases[] = {
+        {PageKind::E, {"10", "1"}, 1, 200, 10.0},
+        {PageKind::E, {"3", "1"}, 1, 100, 3.0},
+        {PageKind::E, {"10", "1"}, 2, 400, 10.0},
+        {PageKind::Le, {"10", "1"}, 1, 60, 10.0},  // 10 + 21 + 9 + 21 less the closing point
+        {PageKind::Le, {"20", "1"}, 1, 100, 20.0},
+        {PageKind::Le, {"10", "1"}, 2, 60, 10.0},
+        {PageKind::Le, {"10", "5"}, 1, 0, 10.0},  // r = a/2: the axes only
+        {PageKind::L, {"10", "3", "0.5"}, 1, 98, 10.0},
+        {PageKind::L, {"10", "3", "0.5"}, 2, 98, 10.0},
+        {PageKind::L, {"10", "1", "0.96"}, 1, 0, 10.0},
+        {PageKind::Pc, {"90", "1"}, 1, 35, 1.0},
+        {PageKind::Pc, {"90", "1"}, 2, 35, 1.0},
+        {PageKind::Ce, {"3", "0.5", "1"}, 1, 144, 3.0},  // 48 at ratio 6, tripled
+        {PageKind::Ce, {"3", "0.5", "1"}, 2, 288, 3.0},
+        {PageKind::R, {"4", "3", "2", "1"}, 1, 200, 4.0},  // the inner ratio 2: 100 each
+        {PageKind::R, {"4", "3", "2", "1"}, 2, 400, 4.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(EntryOf(c.kind).name) + " " + c.typed[0] + " " + c.typed[1] + " level " +
+                     std::to_string(c.level));
+        auto* page = static_cast<OutlineParamPage*>(Build(c.kind));
+        ShowWizard();
+        data->preview_refinement_level = c.level;
+        TypeAll(page, c.typed);
+        EXPECT_EQ(GroupVectors(display, "crack"), c.points);
+        EXPECT_EQ(page->outline.Count() + page->innerOutline.Count(), c.points);
+        EXPECT_EQ(GroupVectors(display, "crackaxis"), 3);
+        EXPECT_EQ(data->flaw_size, c.size);
+        EXPECT_TRUE(data->flaw_shown.Get());
+        if (c.kind == PageKind::Le && c.points == 60 && c.level == 1) KeepMine(page, "leparams_preview.png");
+        if (c.kind == PageKind::Pc && c.level == 1) KeepMine(page, "pcparams_preview.png");
+        if (c.kind == PageKind::L && c.points == 98 && c.level == 1) KeepMine(page, "lparams_preview.png");
+        if (c.kind == PageKind::Ce && c.level == 1) KeepMine(page, "ceparams_preview.png");
+        DropWizard();
+    }
+}
+
+// The ring page draws a front ring two pixels wide and the other one pixel.
+TEST_F(ShapePagesTest, RingPreviewDrawsItsFrontRingsWider)
+{
+    auto* page = static_cast<OutlineParamPage*>(Build(PageKind::R));
+    ShowWizard();
+    TypeAll(page, {"4", "3", "2", "1"});
+    data->ring_outer_front.Set(false);
+    const DisplayObject::Group* crack = display.Groups().Lookup("crack");
+    ASSERT_NE(crack, nullptr);
+    ASSERT_EQ(crack->vectors->Count(), 200);
+    EXPECT_EQ((*crack->vectors)[0].width, 1.0f);
+    EXPECT_EQ((*crack->vectors)[199].width, 2.0f);
+    // The outer ring first: its points on x^2/16 + y^2/9 = 1.
+    const KTools::Vec3D p = (*crack->vectors)[10].tail;
+    EXPECT_NEAR(p.x * p.x / 16.0 + p.y * p.y / 9.0, 1.0, 1e-12);
+    KeepMine(page, "rparams_preview.png");
+}
+
+// The through and center crack pages draw the crack's free edges: each refinement halves every
+// boundary edge, so the segment count doubles with the level.
+TEST_F(ShapePagesTest, CenterAndThroughPreviewsDrawTheFreeEdgesRefined)
+{
+    for (const PageKind kind : {PageKind::T, PageKind::C}) {
+        SCOPED_TRACE(EntryOf(kind).name);
+        ShapeParamPage* page = Build(kind);
+        ShowWizard();
+        const std::vector<const char*> values =
+            kind == PageKind::T ? std::vector<const char*>{"1", "1.2", "1", "3"}
+                                : std::vector<const char*>{"1", "1.2", "1", "0.5", "0.6", "0.5", "3"};
+        TypeAll(page, values);
+        const int once = GroupVectors(display, "crack");
+        ASSERT_GT(once, 0);
+        EXPECT_EQ(once % 3, 0);
+        EXPECT_EQ(data->flaw_size, 3.0);
+        EXPECT_TRUE(page->advancedButton->isEnabled());
+        if (kind == PageKind::C) KeepMine(page, "cparams_preview.png");
+        data->preview_refinement_level = 2;
+        page->DrawPreview();  // as a value change or the refinement dialog does
+        EXPECT_EQ(GroupVectors(display, "crack"), 2 * once);
+        DropWizard();
+    }
+}
+
+// A notch page draws its notch: the front and the two flank curves as segments and the surface
+// as flat triangles; the void page its three ellipses of 20 segments.
+TEST_F(ShapePagesTest, NotchAndVoidPreviews)
+{
+    ShapeParamPage* notch = Build(PageKind::TE);
+    ShowWizard();
+    TypeAll(notch, {"3", "1", "0.1"});
+    const DisplayObject::Group* crack = display.Groups().Lookup("crack");
+    ASSERT_NE(crack, nullptr);
+    ASSERT_NE(crack->vectors, nullptr);
+    EXPECT_EQ(crack->vectors->Count() % 9, 0) << "three sample steps of three curves per front segment";
+    ASSERT_NE(crack->triangles, nullptr);
+    EXPECT_EQ(crack->triangles->Count() % 9, 0);
+    EXPECT_EQ(data->flaw_size, 3.0);
+    KeepMine(notch, "teparams_preview.png");
+    DropWizard();
+
+    // The other planar notches keep the outline of their crack shape for the refinement dialog
+    // and draw the notch, framed closer than the cracks (radius 0.75 x size).
+    struct NotchCase {
+        PageKind kind;
+        std::vector<const char*> typed;
+        int outline;
+    };
+    const NotchCase notches[] = {{PageKind::TL, {"10", "3", "0.5", "0.1"}, 98},
+                                 {PageKind::TCe, {"3", "0.5", "1", "0.1"}, 144}};
+    for (const NotchCase& c : notches) {
+        SCOPED_TRACE(EntryOf(c.kind).name);
+        auto* page = static_cast<OutlineParamPage*>(Build(c.kind));
+        ShowWizard();
+        TypeAll(page, c.typed);
+        EXPECT_EQ(page->outline.Count(), c.outline);
+        const DisplayObject::Group* drawn = display.Groups().Lookup("crack");
+        ASSERT_NE(drawn, nullptr);
+        ASSERT_NE(drawn->triangles, nullptr);
+        EXPECT_GT(drawn->triangles->Count(), 0);
+        EXPECT_EQ(GroupVectors(display, "crackaxis"), 3);
+        EXPECT_TRUE(page->advancedButton->isEnabled());
+        const KELView::Camera camera = page->viewOpt->GetView().current;
+        EXPECT_FALSE(camera.perspective);
+        EXPECT_NEAR(camera.centre.Length(), 0.0, 1e-12);
+        DropWizard();
+    }
+
+    ShapeParamPage* hole = Build(PageKind::S);
+    ShowWizard();
+    TypeAll(hole, {"1", "2", "1.5"});
+    ASSERT_EQ(GroupVectors(display, "crack"), 60);
+    const auto& first = (*display.Groups().Lookup("crack")->vectors)[0];
+    EXPECT_EQ(first.tail, KTools::Vec3D(1.0, 0.0, 0.0));  // x-y plane, angle 0
+    const auto& yz = (*display.Groups().Lookup("crack")->vectors)[20];
+    EXPECT_EQ(yz.tail, KTools::Vec3D(0.0, 2.0, 0.0));  // y-z plane: (b cos t, c sin t)
+}
+
+// "Advanced Geometry" of an outline page by hand: three "Refine" and "Accept" from level 1 give
+// 4 and the preview redrawn at 4; two "Refine", "Reset" and "Accept" give 1; "Refine" and
+// "Cancel" change nothing.
+TEST_F(ShapePagesTest, BoundaryRefinementByHandFromAnOutlinePage)
+{
+    auto* page = static_cast<OutlineParamPage*>(Build(PageKind::E));
+    ShowWizard();
+    TypeAll(page, {"3", "1"});
+    ASSERT_EQ(data->preview_refinement_level, 1);
+    struct Run {
+        int refines;
+        bool reset;
+        FXuint answer;
+        int level;
+    };
+    const Run runs[] = {{3, false, 1, 4}, {2, true, 1, 4}, {1, false, 0, 4}};
+    KelTest::ScriptedPrompter prompter;
+    bool first = true;
+    for (const Run& run : runs) {
+        prompter.fill = [&](FXDialogBox& dialog) {
+            auto* refine = dynamic_cast<BdryRefineDialog*>(&dialog);
+            ASSERT_NE(refine, nullptr);
+            EXPECT_EQ(refine->opening_level, data->preview_refinement_level);
+            refine->create();
+            for (int i = 0; i < run.refines; ++i)
+                refine->handle(nullptr, FXSEL(SEL_COMMAND, BdryRefineDialog::ID_REFINE), nullptr);
+            if (run.reset) refine->handle(nullptr, FXSEL(SEL_COMMAND, BdryRefineDialog::ID_RESET), nullptr);
+            if (first) {
+                // 100 points per level at 3 : 1, plus the closing one.
+                const DisplayObject::Group* g = refine->display->Groups().Lookup("bdry_refine");
+                ASSERT_NE(g, nullptr);
+                EXPECT_EQ(g->vectors->Count(), 401);
+                Show(refine);
+                KeepDialog(refine, "bdry_refine_from_eparams.png");
+                refine->hide();
+            }
+        };
+        prompter.Answer(run.answer);
+        page->handle(nullptr, FXSEL(SEL_COMMAND, ShapeParamPage::ID_ADVANCED_GEOMETRY), nullptr);
+        EXPECT_EQ(data->preview_refinement_level, run.level);
+        if (first) {
+            EXPECT_EQ(GroupVectors(display, "crack"), 400) << "the preview redrawn at the new level";
+        }
+        first = false;
+    }
+    // From level 1: refined twice, reset, accepted: 1.
+    data->preview_refinement_level = 1;
+    prompter.fill = [&](FXDialogBox& dialog) {
+        auto* refine = dynamic_cast<BdryRefineDialog*>(&dialog);
+        ASSERT_NE(refine, nullptr);
+        refine->handle(nullptr, FXSEL(SEL_COMMAND, BdryRefineDialog::ID_REFINE), nullptr);
+        refine->handle(nullptr, FXSEL(SEL_COMMAND, BdryRefineDialog::ID_REFINE), nullptr);
+        refine->handle(nullptr, FXSEL(SEL_COMMAND, BdryRefineDialog::ID_RESET), nullptr);
+    };
+    prompter.Answer(1);
+    page->handle(nullptr, FXSEL(SEL_COMMAND, ShapeParamPage::ID_ADVANCED_GEOMETRY), nullptr);
+    EXPECT_EQ(data->preview_refinement_level, 1);
+    ASSERT_EQ(prompter.asked.size(), 4u);
+    EXPECT_EQ(prompter.asked[0].title, "Bdry Refine");
+}
+
+// "Advanced Geometry" of the through crack page: the patch dialog over the crack refined to the
+// preview's level; its accepted level is stored, a cancelled one is not.
+TEST_F(ShapePagesTest, PatchRefinementFromTheThroughCrackPage)
+{
+    ShapeParamPage* page = Build(PageKind::T);
+    ShowWizard();
+    TypeAll(page, {"1", "1.2", "1", "3"});
+    const std::unique_ptr<ParametricFlaw> plain = data->BuildCrack();
+    ASSERT_NE(plain, nullptr);
+    const int patches = plain->patches.Count();
+    KelTest::ScriptedPrompter prompter;
+    prompter.fill = [&](FXDialogBox& dialog) {
+        auto* adv = dynamic_cast<FlawAdvGeomDialog*>(&dialog);
+        ASSERT_NE(adv, nullptr);
+        EXPECT_EQ(adv->level, 1);
+        EXPECT_EQ(adv->working_flaw->patches.Count(), 4 * patches) << "refined once for level 1";
+        adv->handle(nullptr, FXSEL(SEL_COMMAND, FlawAdvGeomDialog::ID_REFINE), nullptr);
+        EXPECT_EQ(adv->working_flaw->patches.Count(), 16 * patches);
+        EXPECT_EQ(adv->level, 2);
+    };
+    prompter.Answer(0);
+    page->handle(nullptr, FXSEL(SEL_COMMAND, ShapeParamPage::ID_ADVANCED_GEOMETRY), nullptr);
+    EXPECT_EQ(data->preview_refinement_level, 1);
+    prompter.Answer(1);
+    page->handle(nullptr, FXSEL(SEL_COMMAND, ShapeParamPage::ID_ADVANCED_GEOMETRY), nullptr);
+    EXPECT_EQ(data->preview_refinement_level, 2);
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[0].title, "Flaw AdvGeometry");
+}
+
+// The thick ellipse notch's "Draft Angle" dialog: a draft side of exactly 0.0 shows "Long
+// semi-axis", accepting "Short semi-axis" stores 1.0 with the angle typed; a boundary dialog
+// accepted inside a cancelled "Draft Angle" leaves the level as it was.
+TEST_F(ShapePagesTest, DraftAngleDialogFromTheThickEllipseNotchPage)
+{
+    ShapeParamPage* page = Build(PageKind::TE);
+    ShowWizard();
+    TypeAll(page, {"3", "1", "0.1"});
+    data->ellipse_notch.draft_side.Set(0.0);
+    data->ellipse_notch.draft_angle.Set(12.0);
+    KelTest::ScriptedPrompter prompter;
+    int opened = 0;
+    prompter.fill = [&](FXDialogBox& dialog) {
+        if (auto* refine = dynamic_cast<BdryRefineDialog*>(&dialog)) {
+            refine->handle(nullptr, FXSEL(SEL_COMMAND, BdryRefineDialog::ID_REFINE), nullptr);
+            return;
+        }
+        auto* box = dynamic_cast<KELDialogBox*>(&dialog);
+        ASSERT_NE(box, nullptr);
+        EXPECT_STREQ(box->getTitle().text(), "Draft Angle");
+        auto* panel = dynamic_cast<DraftAnglePanel*>(box->Page());
+        ASSERT_NE(panel, nullptr);
+        ++opened;
+        if (opened == 1) {
+            EXPECT_EQ(panel->draft_side.Get(), 1) << "0.0 is the long semi-axis";
+            EXPECT_EQ(panel->draft_angle.Get(), 12.0);
+            EXPECT_EQ(panel->level, 1);
+            Show(box);
+            KeepDialog(box, "draft_angle_from_teparams.png");
+            box->hide();
+            panel->draft_side.Set(0);
+            panel->draft_angle.Set(20.0);
+        } else {
+            EXPECT_EQ(panel->draft_side.Get(), 0) << "1.0 is the short semi-axis";
+            panel->handle(nullptr, FXSEL(SEL_COMMAND, DraftAnglePanel::ID_REFINE_BOUNDARY), nullptr);
+            EXPECT_EQ(panel->level, 2);
+        }
+    };
+    prompter.Answer(1);
+    page->handle(nullptr, FXSEL(SEL_COMMAND, ShapeParamPage::ID_ADVANCED_GEOMETRY), nullptr);
+    EXPECT_EQ(data->ellipse_notch.draft_side.Get(), 1.0);
+    EXPECT_EQ(data->ellipse_notch.draft_angle.Get(), 20.0);
+    EXPECT_EQ(data->preview_refinement_level, 1);
+    // The boundary dialog's answer first (accepted), then the "Draft Angle" dialog's (cancelled).
+    prompter.Answer(1);
+    prompter.Answer(0);
+    page->handle(nullptr, FXSEL(SEL_COMMAND, ShapeParamPage::ID_ADVANCED_GEOMETRY), nullptr);
+    EXPECT_EQ(data->preview_refinement_level, 1);
+    EXPECT_EQ(data->ellipse_notch.draft_side.Get(), 1.0);
+    ASSERT_EQ(prompter.asked.size(), 3u);
+    EXPECT_EQ(prompter.asked[1].title, "Bdry Refine");
 }
 
 // The void page draws whatever its values are; the void screenshot.
