@@ -117,28 +117,3 @@ public:
     CrackTractionCallback* callback = nullptr;  ///< not owned
     KTools::List<bool> removeFlags;             ///< per traction index
 };
-
-/// The edge extraction wizard over a model-surface reconstruction. Its data values are
-/// "kink_angle", "planar_angle" and "retain_number" (ints), "planar_facets" (observed int),
-/// "do_planar_seed" (observed bool), "retain_lines", "retain_infinite_extent" and
-/// "retain_tolerance" (lists).
-class ExtractEdgesWizard : public KELGlWizard {
-    FXDECLARE(ExtractEdgesWizard)
-protected:
-    ExtractEdgesWizard() {}
-
-public:
-    /// The reconstruction stays the caller's.
-    ExtractEdgesWizard(FX::FXWindow* owner, const FX::FXString& title, const ViewCameraSet& view,
-                       const GeomRecon* surface);
-
-    const GeomRecon* surface = nullptr;  ///< not owned
-    int kinkAngle = 0;
-    ObsBool doPlanarSeed;
-    int planarAngle = 0;
-    ObsInt planarFacets;
-    KTools::List<KTools::Vec3D> retainLines;
-    KTools::List<bool> retainInfiniteExtent;
-    KTools::List<double> retainTolerance;
-    int retainNumber = 0;
-};
