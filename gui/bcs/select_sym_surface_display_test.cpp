@@ -127,6 +127,17 @@ protected:
         Key(FX::SEL_KEYRELEASE, kShiftLeft);
     }
 
+    // A standard view along the x axis with the eye beyond the x = 0 end (left) or the x = 10 end.
+    void LookFrom(bool left)
+    {
+        for (int type = 0; type < 2; ++type) {
+            widget->GetViewPanel()->SetStandardView(type);
+            PumpFor(50);
+            if ((widget->GetDisplay()->GetCamera().eye.x < 5.0) == left) return;
+        }
+        FAIL() << "no standard view along x shows that end";
+    }
+
     // The end of the block the eye sees (the eye's x beyond it) and the pixel of the centre of the
     // face (y, z) in [0, 2]^2 of that end.
     void NearCandidate(bool& left, int& px, int& py)
@@ -150,17 +161,7 @@ protected:
 
 TEST_F(SelectSymSurfaceTest, ShiftPressAtAFaceCentreSelectsAndASecondDeselects)
 {
-    // Look at the block from a slant through the x = 0 end, so that end is in view.
-    ViewCameraSet* record = widget->GetViewPanel()->GetViewRecord();
-    ASSERT_NE(record, nullptr);
-    KELView::Camera camera = widget->GetDisplay()->GetCamera();
-    const double distance = (camera.eye - camera.centre).Length();
-    camera.eye = camera.centre + Vec3D(-0.8, 0.35, 0.5).Normalized() * distance;
-    camera.up = Vec3D(0, 1, 0);
-    widget->GetDisplay()->SetCamera(camera);
-    widget->GetDisplay()->Render();
-    PumpFor(50);
-
+    LookFrom(true);
     bool left = false;
     int px = 0;
     int py = 0;
@@ -195,13 +196,7 @@ TEST_F(SelectSymSurfaceTest, ShiftPressAtAFaceCentreSelectsAndASecondDeselects)
 
 TEST_F(SelectSymSurfaceTest, TheFaceSetCandidateIsPickedFromItsSide)
 {
-    KELView::Camera camera = widget->GetDisplay()->GetCamera();
-    const double distance = (camera.eye - camera.centre).Length();
-    camera.eye = camera.centre + Vec3D(0.8, 0.3, 0.5).Normalized() * distance;
-    camera.up = Vec3D(0, 1, 0);
-    widget->GetDisplay()->SetCamera(camera);
-    widget->GetDisplay()->Render();
-    PumpFor(50);
+    LookFrom(false);
     bool left = true;
     int px = 0;
     int py = 0;

@@ -96,16 +96,15 @@ EdgesPanel::EdgesPanel(FXComposite* parent, ExtractEdgesWizard* owner, const Vie
     lineCount.AddObserver(this, 1);
     planarSeed.AddObserver(this, 0);
 
-    KELDataMixin* data = owner;
-    if (data != nullptr) {
-        data->InsertData("kink_angle", KELDataMixin::kObsInt, &kinkAngle);
-        data->InsertData("do_planar_seed", KELDataMixin::kObsBool, &planarSeed);
-        data->InsertData("planar_angle", KELDataMixin::kObsInt, &planarAngle);
-        data->InsertData("planar_facets", KELDataMixin::kObsInt, &planarFacets);
-        data->InsertData("retain_lines", KELDataMixin::kVec3List, &lines.points);
-        data->InsertData("retain_infinite_extent", KELDataMixin::kBoolList, &lines.extents);
-        data->InsertData("retain_tolerance", KELDataMixin::kDoubleList, &lines.tolerances);
-        data->InsertData("retain_number", KELDataMixin::kObsInt, &lineCount);
+    if (KELDataMixin* entries = owner; entries != nullptr) {
+        entries->InsertData("kink_angle", KELDataMixin::kObsInt, &kinkAngle);
+        entries->InsertData("do_planar_seed", KELDataMixin::kObsBool, &planarSeed);
+        entries->InsertData("planar_angle", KELDataMixin::kObsInt, &planarAngle);
+        entries->InsertData("planar_facets", KELDataMixin::kObsInt, &planarFacets);
+        entries->InsertData("retain_lines", KELDataMixin::kVec3List, &lines.points);
+        entries->InsertData("retain_infinite_extent", KELDataMixin::kBoolList, &lines.extents);
+        entries->InsertData("retain_tolerance", KELDataMixin::kDoubleList, &lines.tolerances);
+        entries->InsertData("retain_number", KELDataMixin::kObsInt, &lineCount);
     }
     Recompute();
     building = false;

@@ -8,9 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include <fx.h>
+#include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
 #include "coupling/fem_model_adapters.hpp"
@@ -157,8 +161,10 @@ TEST_F(EdgeDialogTest, SeededLinesAreMarkedAndLabelledAndAddDeleteKeepTheCount)
     panel->AddLine(Line(Vec3D(0, 2, 2), Vec3D(1, 2, 2), 0.01, true));
     EXPECT_EQ(ComboText(2), "Line: 3");
     EXPECT_EQ(panel->lines.points.Count(), 6);
-    Screenshot("edge_extract_dialog_main.png");
-    PumpFor(100);
+    PumpFor(150);
+    FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, dialog->getWidth(), dialog->getHeight());
+    Capture(image, dialog);
+    Keep(image, "edge_extract_dialog.png");
 }
 
 TEST_F(EdgeDialogTest, ALineDialogWithEqualEndsCannotBeAccepted)
