@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "display/display_object.hpp"
+#include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/bcs/select_sym_surface.hpp"
 #include "gui/kit/kel_canvas.hpp"
 #include "ktools/fem/elements/elem_class.hpp"

@@ -46,8 +46,10 @@ KELIntSpinnerObs* LabelledSpinner(FXComposite* parent, const char* label, ObsInt
     auto* text = new FXLabel(row, Translate(label));
     auto* spinner = new KELIntSpinnerObs(&value, row, 5, nullptr, 0, FXuint(SPIN_NORMAL) | FXuint(FRAME_SUNKEN) |
                                                                          FXuint(FRAME_THICK) | FXuint(LAYOUT_RIGHT));
+    // The toolkit's range change resets the spinner, which writes back: the value is put again.
+    const int initial = value.value;
     spinner->setRange(low, high);
-    spinner->setValue(value.value);
+    spinner->setValue(initial);
     if (labelOut != nullptr) *labelOut = text;
     return spinner;
 }
@@ -78,6 +80,7 @@ EdgesPanel::EdgesPanel(FXComposite* parent, ExtractEdgesWizard* owner, const Vie
     seedGroup->AddWidget(planarAngleSpinner);
     seedGroup->AddWidget(facetsLabel);
     seedGroup->AddWidget(planarFacetsSpinner);
+    seedGroup->Apply(seedGroup->AllConditions());
 
     auto* edges = new FXGroupBox(column, Translate("Edge Lines"), FXuint(GROUPBOX_NORMAL) | FRAME_GROOVE | LAYOUT_FILL_X);
     lineCombo = new KELIntComboBoxRawObs(&selectedLine, edges, 20, nullptr, 0,
@@ -292,7 +295,7 @@ EnterLinePanel::EnterLinePanel(FXComposite* parent, KELDialogBox* box) : KELDial
     auto* column = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
     const KTools::List<KTools::String> columns{"x", "y", "z"};
     const KTools::List<KTools::String> rows{Translate("start"), Translate("end")};
-    auto* table = new KELObsgFloatFixedSizeTable(column, &coords, columns, rows, nullptr, 0,
+    table = new KELObsgFloatFixedSizeTable(column, &coords, columns, rows, nullptr, 0,
                                                  FXuint(LAYOUT_FILL_X) | FXuint(LAYOUT_FILL_Y));
     table->setDefColumnWidth(60);
     auto* row = new FXHorizontalFrame(column, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
@@ -304,6 +307,13 @@ EnterLinePanel::EnterLinePanel(FXComposite* parent, KELDialogBox* box) : KELDial
         box->InsertData("line_tolerance", KELDataMixin::kObsDouble, &tolerance);
         box->InsertData("line_extent", KELDataMixin::kObsBool, &infiniteExtent);
     }
+}
+
+EnterLinePanel::~EnterLinePanel()
+{
+    // The grid is registered with `coords`, a member that goes before the children do.
+    delete table;
+    table = nullptr;
 }
 
 bool EnterLinePanel::IsValid()

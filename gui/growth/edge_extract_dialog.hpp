@@ -22,6 +22,7 @@
 
 class GeomRecon;
 class KELIntComboBoxRawObs;
+class KELObsgFloatFixedSizeTable;
 namespace KTools {
 class SearchTreeSpline;
 class SearchTreePoly;
@@ -106,6 +107,7 @@ protected:
 
 public:
     EnterLinePanel(FX::FXComposite* parent, KELDialogBox* dialog);
+    ~EnterLinePanel() override;
 
     /// Two rows whose points differ in at least one coordinate (NaN counts as different).
     bool IsValid() override;
@@ -117,6 +119,7 @@ public:
     ObsFloatTable coords;
     ObsDouble tolerance{1e-4};
     ObsBool infiniteExtent{true};
+    KELObsgFloatFixedSizeTable* table = nullptr;  ///< child window
 };
 
 class ExtractEdgesWizard : public KELDialogBox {
