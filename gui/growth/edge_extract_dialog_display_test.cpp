@@ -161,6 +161,14 @@ TEST_F(EdgeDialogTest, SeededLinesAreMarkedAndLabelledAndAddDeleteKeepTheCount)
     panel->AddLine(Line(Vec3D(0, 2, 2), Vec3D(1, 2, 2), 0.01, true));
     EXPECT_EQ(ComboText(2), "Line: 3");
     EXPECT_EQ(panel->lines.points.Count(), 6);
+    PumpFor(100);  // the pending recompute first
+    // Seen from a slant and from farther off, so that the capture shows the block's sides.
+    KELView::Camera camera = panel->display->GetCamera();
+    camera.eye = camera.centre + Vec3D(1, 0.8, 1.2).Normalized() * 8.0;
+    camera.nearDist = 4.0;
+    camera.farDist = 12.0;
+    panel->display->SetCamera(camera);
+    panel->display->Render();
     PumpFor(150);
     FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, dialog->getWidth(), dialog->getHeight());
     Capture(image, dialog);
