@@ -238,3 +238,48 @@ TEST_F(EdgeDialogTest, AFailingRecomputeIsShownAndKeepsTheLastPreview)
 }
 
 }  // namespace
+
+namespace {
+
+// "Add" and "Edit" run the "Line End Points" dialog through the prompter: Cancel changes nothing,
+// Accept takes the entered line; Edit opens on the selected line's values.
+TEST_F(EdgeDialogTest, AddAndEditRunTheLineDialog)
+{
+    prompter.Answer(0);  // Cancel
+    panel->handle(panel, FXSEL(FX::SEL_COMMAND, EdgesPanel::ID_ADD), nullptr);
+    EXPECT_EQ(panel->lines.Count(), 0);
+
+    prompter.fill = [](FX::FXDialogBox& box) {
+        auto* dialogBox = dynamic_cast<KELDialogBox*>(&box);
+        ASSERT_NE(dialogBox, nullptr);
+        auto* page = dynamic_cast<EnterLinePanel*>(dialogBox->Page());
+        ASSERT_NE(page, nullptr);
+        page->coords.SetValue(1, 0, 2.0);  // (0, 0, 0) to (2, 0, 0)
+        page->tolerance.Set(0.05);
+        page->infiniteExtent.Set(false);
+    };
+    prompter.Answer(1);
+    panel->handle(panel, FXSEL(FX::SEL_COMMAND, EdgesPanel::ID_ADD), nullptr);
+    ASSERT_EQ(panel->lines.Count(), 1);
+    EXPECT_EQ(panel->lines.At(0).end, Vec3D(2, 0, 0));
+    EXPECT_EQ(panel->lines.At(0).tolerance, 0.05);
+    EXPECT_FALSE(panel->lines.At(0).infinite);
+    // The bottom front edge y = z = 0: its three nodes.
+    EXPECT_EQ(Marked(), NodesWhere([](const Vec3D& p) { return p.y == 0 && p.z == 0; }));
+
+    bool seenOld = false;
+    prompter.fill = [&seenOld](FX::FXDialogBox& box) {
+        auto* page = dynamic_cast<EnterLinePanel*>(dynamic_cast<KELDialogBox&>(box).Page());
+        ASSERT_NE(page, nullptr);
+        seenOld = page->coords.GetValue(1, 0) == 2.0 && page->tolerance.value == 0.05 && !page->infiniteExtent.value;
+        page->coords.SetValue(1, 0, 0.0);
+        page->coords.SetValue(1, 1, 2.0);  // now along y: x = z = 0
+    };
+    prompter.Answer(1);
+    panel->handle(panel, FXSEL(FX::SEL_COMMAND, EdgesPanel::ID_EDIT), nullptr);
+    EXPECT_TRUE(seenOld);
+    EXPECT_EQ(Marked(), NodesWhere([](const Vec3D& p) { return p.x == 0 && p.z == 0; }));
+    EXPECT_EQ(ComboText(0), "Line: 0") << "the entry keeps its label";
+}
+
+}  // namespace
