@@ -1,7 +1,7 @@
 #pragma once
 // The windows of the crack editing commands: the crack geometry editor, the crack-face traction
-// panel and the interface it talks to the core through, and the edge extraction wizard (the
-// retained-node editor is gui/bcs's EditRetainedWizard). Their pages are not built yet: each holds what it is given, hands it back
+// panel and the interface it talks to the core through (the retained-node editor is gui/bcs's
+// EditRetainedWizard, the edge extraction dialog gui/growth's ExtractEdgesWizard). Their pages are not built yet: each holds what it is given, hands it back
 // (edited by whoever fills it) and runs as one modal dialog through the widget kit's prompter,
 // so the commands around them run and are tested now.
 #include <memory>
