@@ -139,8 +139,7 @@ SelectSurface::SelectSurface(FXComposite* parent, const ViewCameraSet& view, KTo
     buttons[2] = new FXButton(buttonColumn, KTools::Translate("Show node sets"), nullptr, this, ID_SHOW_NODE_SETS,
                               buttonOpts | LAYOUT_BOTTOM);
 
-    const PickCursorBits& bits = PickBits();
-    pickCursor = new FXCursor(getApp(), bits.source.data(), bits.mask.data(), 32, 32, 11, 11);
+    pickCursor = NewPickCursor(getApp());
 
     if (model != nullptr) {
         faces.Build(*model);
@@ -167,6 +166,12 @@ SelectSurface::~SelectSurface()
     if (viewPanel != nullptr) viewPanel->AttachDisplay(nullptr, false);
     delete pickCursor;
     delete display;
+}
+
+FXCursor* SelectSurface::NewPickCursor(FXApp* app)
+{
+    const PickCursorBits& bits = PickBits();
+    return new FXCursor(app, bits.source.data(), bits.mask.data(), 32, 32, 11, 11);
 }
 
 void SelectSurface::create()

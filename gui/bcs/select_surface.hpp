@@ -53,6 +53,10 @@ public:
 
     void create() override;
 
+    /// The pick cursor of Shift+click picking (32 x 32, hot spot (11, 11)), not yet created;
+    /// the caller owns it. The symmetry-surface widget shows the same one.
+    static FX::FXCursor* NewPickCursor(FX::FXApp* app);
+
     /// Makes `model` current: faces and name lists rebuilt, empty lists' Show buttons
     /// disabled, the model drawn, the camera fitted, the selection drawn, focus taken.
     void SetModel(KTools::FemModel* model);

@@ -22,6 +22,7 @@
 #include "gui/bcs/edit_retained_wizard.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/grow_command_steps.hpp"
+#include "gui/growth/edge_extract_dialog.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/base/except.hpp"
@@ -272,6 +273,7 @@ Kui::KuiStateToken* CmdEdgeWizard::Execute()
     }
     ExtractEdgesWizard wizard(app.mainWindow, FXString(Translate("Edge extraction")),
                               KelCmd::CurrentViewRecord(app.mainWindow), surface);
+    wizard.workingDirectory = core.workingDirectory;
     const EdgeExtractParams& params = core.edgeExtractParams;
     wizard.SetInt("kink_angle", WholeDegrees(params.kink_angle));
     wizard.SetBool("do_planar_seed", params.do_planar_seed);

@@ -19,6 +19,7 @@
 #include "gui/bcs/select_surface.hpp"
 #include "gui/commands/crack_edit_commands.hpp"
 #include "gui/commands/crack_edit_dialogs.hpp"
+#include "gui/growth/edge_extract_dialog.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "records/tractions/crack_traction.hpp"
@@ -117,8 +118,8 @@ TEST_F(CrackEditWindowsTest, RetainedNodeStepFinishesWithItsNextButton)
     EXPECT_FALSE(one->values && one->values.Contains("Retain"));
 }
 
-// The edge wizard's Finish stores the parameters and the main view gets a new display.
-TEST_F(CrackEditWindowsTest, EdgeWizardFinishStoresTheParameters)
+// The edge dialog's Accept stores the parameters and the main view gets a new display.
+TEST_F(CrackEditWindowsTest, EdgeDialogAcceptStoresTheParameters)
 {
     core.model = FiveNodes({});
     core.origGeomRecon = std::make_unique<GeomRecon>();
@@ -127,8 +128,8 @@ TEST_F(CrackEditWindowsTest, EdgeWizardFinishStoresTheParameters)
     const SeenDialog seen = RunAndAct("CmdEdgeWizard", "crack_edit_edges.png", [&](FX::FXDialogBox* box) {
         auto* wizard = dynamic_cast<ExtractEdgesWizard*>(box);
         ASSERT_NE(wizard, nullptr);
-        EXPECT_TRUE(wizard->finishButton->shown()) << "the user can finish";
-        Press(box, wizard->finishButton);
+        EXPECT_TRUE(wizard->acceptButton->isEnabled()) << "the user can accept";
+        Press(box, wizard->acceptButton);
     });
     ExpectShownOverTheMainWindow(seen, "Edge extraction");
     ASSERT_EQ(core.CountOf("SetEdgeParameters"), 1);

@@ -22,6 +22,7 @@
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/crack_edit_commands.hpp"
 #include "gui/commands/crack_edit_dialogs.hpp"
+#include "gui/growth/edge_extract_dialog.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -503,16 +504,16 @@ TEST_F(EdgeTest, WizardShowsWholeDegreesAndAnUnchangedAcceptStoresThemBack)
         auto* wizard = dynamic_cast<ExtractEdgesWizard*>(&box);
         ASSERT_NE(wizard, nullptr);
         seen = true;
-        EXPECT_EQ(wizard->surface, core.origGeomRecon.get());
-        EXPECT_EQ(wizard->kinkAngle, 29);
-        EXPECT_EQ(wizard->planarAngle, 178);
-        EXPECT_EQ(wizard->planarFacets.value, 7);  // an observed int
-        EXPECT_TRUE(wizard->doPlanarSeed.value);   // an observed bool
-        EXPECT_EQ(wizard->retainLines.Count(), 4);
-        EXPECT_EQ(wizard->retainLines[3], KTools::Vec3D(0, 2, 3));
-        EXPECT_EQ(wizard->retainInfiniteExtent.Count(), 2);
-        EXPECT_EQ(wizard->retainTolerance.Count(), 2);
-        EXPECT_EQ(wizard->retainNumber, 2);
+        EXPECT_EQ(wizard->source, core.origGeomRecon.get());
+        EXPECT_EQ(wizard->panel->kinkAngle.value, 29);
+        EXPECT_EQ(wizard->panel->planarAngle.value, 178);
+        EXPECT_EQ(wizard->panel->planarFacets.value, 7);
+        EXPECT_TRUE(wizard->panel->planarSeed.value);
+        EXPECT_EQ(wizard->panel->lines.points.Count(), 4);
+        EXPECT_EQ(wizard->panel->lines.points[3], KTools::Vec3D(0, 2, 3));
+        EXPECT_EQ(wizard->panel->lines.extents.Count(), 2);
+        EXPECT_EQ(wizard->panel->lines.tolerances.Count(), 2);
+        EXPECT_EQ(wizard->panel->lineCount.value, 2);
     };
     prompter.Answer(kAccept);
     Run("CmdEdgeWizard");
@@ -556,13 +557,13 @@ TEST_F(EdgeTest, EditedValuesAreReadBackInEitherFormAndOtherKindsGiveTheirDefaul
     prompter.fill = [&](FX::FXDialogBox& box) {
         auto* wizard = dynamic_cast<ExtractEdgesWizard*>(&box);
         ASSERT_NE(wizard, nullptr);
-        EXPECT_FALSE(wizard->doPlanarSeed.value);
-        wizard->planarAngle = 90;
+        EXPECT_FALSE(wizard->panel->planarSeed.value);
+        wizard->panel->planarAngle.value = 90;
         wizard->InsertData("kink_angle", KELDataMixin::kObsInt, &observedKink);
         wizard->InsertData("planar_facets", KELDataMixin::kDouble, &wrongFacets);
         wizard->InsertData("do_planar_seed", KELDataMixin::kInt, &wrongSeed);
         wizard->InsertData("retain_tolerance", KELDataMixin::kObsDoubleList, &observedTolerances);
-        wizard->retainLines = KTools::List<KTools::Vec3D>{KTools::Vec3D(5, 5, 5), KTools::Vec3D(6, 5, 5)};
+        wizard->panel->lines.points = KTools::List<KTools::Vec3D>{KTools::Vec3D(5, 5, 5), KTools::Vec3D(6, 5, 5)};
     };
     prompter.Answer(kAccept);
     Run("CmdEdgeWizard");

@@ -7,7 +7,6 @@ using namespace FX;
 
 FXIMPLEMENT(EditGeomDialog, KELMenuedDialog, nullptr, 0)
 FXIMPLEMENT(CrackTractionPanel, KELDialogPanel, nullptr, 0)
-FXIMPLEMENT(ExtractEdgesWizard, KELGlWizard, nullptr, 0)
 
 namespace {
 
@@ -61,24 +60,4 @@ KTools::List<int> CrackTractionPanel::FlaggedIndices() const
     for (int i = 0; i < removeFlags.Count(); ++i)
         if (removeFlags[i]) indices.Append(i);
     return indices;
-}
-
-// ---- ExtractEdgesWizard ----
-
-ExtractEdgesWizard::ExtractEdgesWizard(FXWindow* owner, const FXString& title, const ViewCameraSet& viewRecord,
-                                       const GeomRecon* reconstruction)
-    : KELGlWizard(owner, title, viewRecord), surface(reconstruction)
-{
-    // One last page, so that the wizard offers Finish.
-    auto* page = new KELWizardPanel(switcher, LAYOUT_FILL);
-    new FXLabel(page, KTools::Translate("Edge extraction parameters"));
-    AddPage(page, "EdgeParameters", KTools::String());
-    InsertData("kink_angle", kInt, &kinkAngle);
-    InsertData("do_planar_seed", kObsBool, &doPlanarSeed);
-    InsertData("planar_angle", kInt, &planarAngle);
-    InsertData("planar_facets", kObsInt, &planarFacets);
-    InsertData("retain_lines", kVec3List, &retainLines);
-    InsertData("retain_infinite_extent", kBoolList, &retainInfiniteExtent);
-    InsertData("retain_tolerance", kDoubleList, &retainTolerance);
-    InsertData("retain_number", kInt, &retainNumber);
 }

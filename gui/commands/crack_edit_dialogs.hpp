@@ -1,7 +1,7 @@
 #pragma once
 // The windows of the crack editing commands: the crack geometry editor, the crack-face traction
-// panel and the interface it talks to the core through, and the edge extraction wizard (the
-// retained-node editor is gui/bcs's EditRetainedWizard). Their pages are not built yet: each holds what it is given, hands it back
+// panel and the interface it talks to the core through (the retained-node editor is gui/bcs's
+// EditRetainedWizard, the edge extraction dialog gui/growth's ExtractEdgesWizard). Their pages are not built yet: each holds what it is given, hands it back
 // (edited by whoever fills it) and runs as one modal dialog through the widget kit's prompter,
 // so the commands around them run and are tested now.
 #include <memory>
@@ -116,29 +116,4 @@ public:
     ViewCameraSet view;
     CrackTractionCallback* callback = nullptr;  ///< not owned
     KTools::List<bool> removeFlags;             ///< per traction index
-};
-
-/// The edge extraction wizard over a model-surface reconstruction. Its data values are
-/// "kink_angle", "planar_angle" and "retain_number" (ints), "planar_facets" (observed int),
-/// "do_planar_seed" (observed bool), "retain_lines", "retain_infinite_extent" and
-/// "retain_tolerance" (lists).
-class ExtractEdgesWizard : public KELGlWizard {
-    FXDECLARE(ExtractEdgesWizard)
-protected:
-    ExtractEdgesWizard() {}
-
-public:
-    /// The reconstruction stays the caller's.
-    ExtractEdgesWizard(FX::FXWindow* owner, const FX::FXString& title, const ViewCameraSet& view,
-                       const GeomRecon* surface);
-
-    const GeomRecon* surface = nullptr;  ///< not owned
-    int kinkAngle = 0;
-    ObsBool doPlanarSeed;
-    int planarAngle = 0;
-    ObsInt planarFacets;
-    KTools::List<KTools::Vec3D> retainLines;
-    KTools::List<bool> retainInfiniteExtent;
-    KTools::List<double> retainTolerance;
-    int retainNumber = 0;
 };

@@ -435,6 +435,15 @@ bool SurfFaces::HitFace(int face, const Vec3D& start, const Vec3D& direction, do
 
 int SurfFaces::PickGroup(const PickRay& ray)
 {
+    const int bestFace = PickFace(ray);
+    if (bestFace < 0) return -1;
+    for (int g = 0; g < groupFaces.Count(); ++g)
+        if (groupFaces[g].Contains(bestFace)) return g;
+    return -1;
+}
+
+int SurfFaces::PickFace(const PickRay& ray)
+{
     if (faces.Count() == 0) return -1;
     const Vec3D& nearPoint = ray.nearPoint;
     const Vec3D& farPoint = ray.farPoint;
@@ -485,10 +494,7 @@ int SurfFaces::PickGroup(const PickRay& ray)
             }
         }
     }
-    if (bestFace < 0) return -1;
-    for (int g = 0; g < groupFaces.Count(); ++g)
-        if (groupFaces[g].Contains(bestFace)) return g;
-    return -1;
+    return bestFace;
 }
 
 void SurfFaces::GetSelectedNodes(KTools::List<int>& out) const

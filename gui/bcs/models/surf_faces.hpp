@@ -68,6 +68,8 @@ public:
 
     /// The lowest-indexed group holding the nearest face the ray hits, or -1.
     int PickGroup(const PickRay& ray);
+    /// The index of the nearest face the ray hits (the lower index among equals), or -1.
+    int PickFace(const PickRay& ray);
 
     /// Clears `out` and fills it with every selected node once (order carries no meaning).
     void GetSelectedNodes(KTools::List<int>& out) const;
