@@ -77,7 +77,7 @@ const KnownClass kGuiClasses[] = {
     {"SymSurfPanel", "KELWizardPanel", 0},
     {"SymFlawOrientPanel", "KELGlWizardPanel", 0},
     {"FlawOrientPanel", "KELGlWizardPanel", 0},
-    {"FlawTemplatePanel", "KELGlWizardPanel", 0},
+    {"FlawTemplatePanel", "KELGlWizardPanel", 3},
     {"UParamsPanel", "KELGlWizardPanel", 0},
     {"UmParamsPanel", "KELGlWizardPanel", 0},
     {"UvParamsPanel", "KELGlWizardPanel", 0},
