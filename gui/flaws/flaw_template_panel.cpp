@@ -5,6 +5,7 @@
 
 #include "display/display_object.hpp"
 #include "flaws/display_template.hpp"
+#include "gui/flaws/flaw_preview.hpp"
 #include "gui/flaws/flaw_wizard.hpp"
 #include "gui/flaws/mesh_params_panel.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
@@ -157,10 +158,7 @@ void FlawTemplatePanel::Update(bool, int)
 
 void FlawTemplatePanel::DrawFlaws()
 {
-    if (display == nullptr) return;
-    if (data->placed_flaw != nullptr) KelKit::DrawFlawSurface(*data->placed_flaw, *display, "flaw", true);
-    for (const FlawGeometry* other : placed_flaws)
-        if (other != nullptr) KelKit::DrawFlawSurface(*other, *display, "flaw", false);
+    if (display != nullptr) FlawPreview::DrawFlaws(*display, data->placed_flaw.get(), placed_flaws);
 }
 
 void FlawTemplatePanel::DrawTemplatePreview()
