@@ -145,8 +145,10 @@ TEST_F(TemplatePageTest, ViewFramesTheFirstFrontAndBackGivesTheCameraBack)
     WalkToTemplates(2.0, 1.0);
     if (HasFatalFailure()) return;
     const KELView::Camera framed = page->viewOpt->GetView().current;
-    // The ellipse lies about the origin in z = 0: the view looks down z at its centre.
-    EXPECT_NEAR(framed.centre.Length(), 0.0, 1e-9);
+    // The ellipse lies about the origin in z = 0: the view looks down z at the centre of its
+    // surface's box (the box of the meshed surface, within a few hundredths of the origin).
+    EXPECT_LT(framed.centre.Length(), 0.05);
+    EXPECT_NEAR(framed.centre.z, 0.0, 1e-9);
     const KTools::Vec3D sight = framed.eye - framed.centre;
     EXPECT_NEAR(std::fabs(sight.z), sight.Length(), 1e-9);
     EXPECT_EQ(framed.fieldOfView, 35.0);
