@@ -41,7 +41,7 @@ FXDEFMAP(FlawOrientPanel) FlawOrientPanelMap[] = {
 
 FXIMPLEMENT(FlawOrientPanel, KELGlWizardPanel, FlawOrientPanelMap, ARRAYNUMBER(FlawOrientPanelMap))
 
-FlawOrientPanel::FlawOrientPanel(FXComposite* parent, FlawWizard* wizard_, const ViewCameraSet& camera_,
+FlawOrientPanel::FlawOrientPanel(FXComposite* parent, KELGlWizard* wizard_, const ViewCameraSet& camera_,
                                  DisplayObject* display_, GeomRecon* recon_, KTools::GeoSearchTree* searchTree_,
                                  NodeCoordHandler* nodeCoords_, FlawWizardData* data_, bool fromFile)
     : KELGlWizardPanel(parent, display_, wizard_, nodeCoords_), data(data_), recon(recon_), searchTree(searchTree_),
