@@ -17,6 +17,7 @@
 #include "gui/flaws/flaw_orient_panel.hpp"
 #include "gui/flaws/flaw_wizard.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
+#include "gui/flaws/shape_param_pages.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "testsupport/kit_widget_lookup.hpp"
 #include "testsupport/kit_window_testing.hpp"
@@ -83,10 +84,16 @@ protected:
         Show(wizard);
         Press(wizard, kNext);  // "CrackType"
         Press(wizard, kNext);  // "EParams"
+        // Typed once the shape page is live, so that its preview sets the flaw size as it does
+        // for the user.
+        auto* shapePage = dynamic_cast<ShapeParamPage*>(wizard->switcher->childAtIndex(wizard->GetCurrentPage()));
+        EXPECT_NE(shapePage, nullptr);
+        if (shapePage != nullptr) PumpUntil([shapePage] { return shapePage->shown; }, 60000);
         wizard->data->ellipse_crack.a.Set(2.0);
         wizard->data->ellipse_crack.b.Set(1.0);
         Press(wizard, kNext);  // "FlawOrient"
         EXPECT_EQ(wizard->GetCurrentPage(), wizard->orientPage->pageIndex);
+        EXPECT_DOUBLE_EQ(wizard->data->flaw_size, 2.0);
         return wizard->orientPage;
     }
     bool WaitForPaint(FlawOrientPanel* page)
@@ -133,7 +140,11 @@ TEST_F(FlawOrientPanelTest, FirstShowingPlacesTheFlawAboveTheModel)
     ASSERT_TRUE(WaitForPaint(page));
     EXPECT_GT(Count(*page->display, "flaw"), 0);
     EXPECT_GT(Count(*page->display, "front"), 0);
-    EXPECT_EQ(Count(*page->display, "local"), 3);
+    ASSERT_EQ(Count(*page->display, "local"), 3);
+    // x' from the flaw's origin at (5, 2, 6), 1.25 times the flaw size 2 long.
+    const auto& x = (*page->display->Groups().Lookup(KTools::String("local"))->vectors)[0];
+    EXPECT_NEAR((x.tail - Vec3D(5, 2, 6)).Length(), 0.0, 1e-12);
+    EXPECT_NEAR((x.head - Vec3D(7.5, 2, 6)).Length(), 0.0, 1e-12);
     EXPECT_EQ(Count(*page->display, "faxis"), 0);
     EXPECT_GT(Count(*page->display, "solid"), 0) << "the model copy stays";
     Keep("flaw_orient.png");
