@@ -80,6 +80,8 @@ const KnownClass kGuiClasses[] = {
     {"FlawDisplayWizard", "KELGlWizard", 0},
     {"FlawDisplayPanel", "KELGlWizardPanel", 2},
     {"FlawTemplatePanel", "KELGlWizardPanel", 0},
+    {"DefineCoordSys", "KELDialogBox", 0},
+    {"DefineCoordSysPanel", "KELDialogPanel", 0},
     {"UParamsPanel", "KELGlWizardPanel", 0},
     {"UmParamsPanel", "KELGlWizardPanel", 0},
     {"UvParamsPanel", "KELGlWizardPanel", 0},
