@@ -4,6 +4,7 @@
 // reset values. The preview is read through its named groups. Keeps captures in
 // /tmp/orient_screens/.
 #include <filesystem>
+#include <cmath>
 #include <numbers>
 #include <string>
 
@@ -14,6 +15,7 @@
 
 #include "display/display_object.hpp"
 #include "gui/app/display_handlers.hpp"
+#include "gui/flaws/coord_sys_dialog.hpp"
 #include "gui/flaws/flaw_orient_panel.hpp"
 #include "gui/flaws/flaw_wizard.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
@@ -21,6 +23,7 @@
 #include "gui/kit/bound_controls.hpp"
 #include "testsupport/kit_widget_lookup.hpp"
 #include "testsupport/kit_window_testing.hpp"
+#include "testsupport/scripted_prompter.hpp"
 
 namespace {
 
@@ -225,6 +228,53 @@ TEST_F(FlawOrientPanelTest, ResetAndASecondShowing)
     EXPECT_DOUBLE_EQ(data.translation[1].value, -7.0);
     EXPECT_DOUBLE_EQ(data.default_translation[1], 2.0);
     EXPECT_TRUE(page->show_local_axes.value);
+}
+
+TEST_F(FlawOrientPanelTest, ARedefinedLocalSystemMovesTheFlawToItsOrigin)
+{
+    FlawOrientPanel* page = ToOrientPage();
+    ASSERT_TRUE(WaitForPaint(page));
+    FlawWizardData& data = *wizard->data;
+    FXButton* redefine = KelTest::FindButtonNamed<FXButton>(page, "Redefine Local Axes");
+    ASSERT_NE(redefine, nullptr);
+
+    // Cancel changes nothing.
+    {
+        KelTest::ScriptedPrompter prompter;
+        prompter.Answer(0);
+        KelTest::ClickLeft(redefine);
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        EXPECT_EQ(prompter.asked[0].title, "Define Local Coordinate System");
+    }
+    EXPECT_DOUBLE_EQ(data.translation[2].value, 6.0);
+    EXPECT_EQ(data.local_x_axis.x, 1.0);
+
+    // Three points (1,0,0), (0,1,0), (0,0,1): origin at the first, x towards the second,
+    // y in their plane; by hand x = (-1, 1, 0)/sqrt 2, y = (-1, -1, 2)/sqrt 6.
+    {
+        KelTest::ScriptedPrompter prompter;
+        prompter.fill = [](FXDialogBox& box) {
+            auto& values = *static_cast<DefineCoordSys&>(box).values;
+            values.method.Set(3);
+            const double p[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+            for (int i = 0; i < 3; ++i)
+                for (int k = 0; k < 3; ++k) values.points[i][k].Set(p[i][k]);
+        };
+        prompter.Answer(1);
+        KelTest::ClickLeft(redefine);
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(data.translation[i].value, 0.0);
+    EXPECT_NEAR((data.local_origin - Vec3D(1, 0, 0)).Length(), 0.0, 1e-12);
+    const double r2 = std::sqrt(2.0), r6 = std::sqrt(6.0);
+    EXPECT_NEAR((data.local_x_axis - Vec3D(-1 / r2, 1 / r2, 0)).Length(), 0.0, 1e-12);
+    EXPECT_NEAR((data.local_y_axis - Vec3D(-1 / r6, -1 / r6, 2 / r6)).Length(), 0.0, 1e-12);
+    EXPECT_EQ(data.coord_sys.method, 3);
+    EXPECT_EQ(data.anchor_node, data.coord_sys.nodes[0]);
+    // The redraw: the local axes start at the new origin along the new x axis.
+    ASSERT_NE(data.placed_flaw, nullptr);
+    const auto& x = (*page->display->Groups().Lookup(KTools::String("local"))->vectors)[0];
+    EXPECT_NEAR((x.tail - Vec3D(1, 0, 0)).Length(), 0.0, 1e-12);
+    EXPECT_NEAR((x.head - (Vec3D(1, 0, 0) + Vec3D(-1 / r2, 1 / r2, 0) * 2.5)).Length(), 0.0, 1e-12);
 }
 
 TEST_F(FlawOrientPanelTest, AFileFlawShowsOnlyTheGlobalTranslationAndStaysInPlace)
