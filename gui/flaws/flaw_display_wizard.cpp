@@ -17,9 +17,12 @@ FXIMPLEMENT(FlawDisplayPanel, KELGlWizardPanel, FlawDisplayPanelMap, ARRAYNUMBER
 
 FlawDisplayPanel::FlawDisplayPanel(FXComposite* parent, FlawDisplayWizard* wizard_, DisplayObject* display_,
                                    const FlawGeometry* highlighted_, const KTools::List<const FlawGeometry*>& others_)
-    : KELGlWizardPanel(parent, display_, wizard_, nullptr), owner(wizard_), highlighted(highlighted_),
+    : KELGlWizardPanel(parent, display_, wizard_, nullptr, 0, 0, 0, 0, 0, 2, 2, 2, 2), owner(wizard_),
+      highlighted(highlighted_),
       others(others_)
 {
+    // The margin of 2 is the page's own, uncovered strip: the view fills the rest, and a page
+    // wholly covered by its children would never receive the paint that draws the flaws.
 }
 
 void FlawDisplayPanel::DrawFlaws()

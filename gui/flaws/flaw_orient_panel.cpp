@@ -2,6 +2,7 @@
 
 #include "display/display_object.hpp"
 #include "gui/app/display_handlers.hpp"
+#include "gui/flaws/coord_sys_dialog.hpp"
 #include "gui/flaws/flaw_wizard.hpp"
 #include "gui/flaws/models/flaw_placement.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
@@ -41,7 +42,7 @@ FXDEFMAP(FlawOrientPanel) FlawOrientPanelMap[] = {
 
 FXIMPLEMENT(FlawOrientPanel, KELGlWizardPanel, FlawOrientPanelMap, ARRAYNUMBER(FlawOrientPanelMap))
 
-FlawOrientPanel::FlawOrientPanel(FXComposite* parent, FlawWizard* wizard_, const ViewCameraSet& camera_,
+FlawOrientPanel::FlawOrientPanel(FXComposite* parent, KELGlWizard* wizard_, const ViewCameraSet& camera_,
                                  DisplayObject* display_, GeomRecon* recon_, KTools::GeoSearchTree* searchTree_,
                                  NodeCoordHandler* nodeCoords_, FlawWizardData* data_, bool fromFile)
     : KELGlWizardPanel(parent, display_, wizard_, nodeCoords_), data(data_), recon(recon_), searchTree(searchTree_),
@@ -224,8 +225,22 @@ long FlawOrientPanel::onPaint(FXObject* sender, FXSelector sel, void* ptr)
     return 1;
 }
 
-// The local coordinate system dialog is not in the tree yet: the button changes nothing.
-long FlawOrientPanel::onRedefineLocalAxes(FXObject*, FXSelector, void*) { return 1; }
+long FlawOrientPanel::onRedefineLocalAxes(FXObject*, FXSelector, void*)
+{
+    if (data == nullptr) return 1;
+    DefineCoordSys dialog(this, Tr("Define Local Coordinate System"), nodeCoords);
+    dialog.SetDefinition(data->coord_sys);
+    // Cancel leaves the placement as it was.
+    if (UiPrompter::Current().RunModal(dialog) == 0) return 1;
+    updating = true;
+    CoordSysDef definition;
+    KTools::Vec3D xAxis, yAxis;
+    dialog.GetFrame(definition, data->local_origin, xAxis, yAxis);
+    FlawPlacement::TakeLocalSystem(*data, definition, xAxis, yAxis);
+    updating = false;
+    RefreshPreview();
+    return 1;
+}
 
 long FlawOrientPanel::onReset(FXObject*, FXSelector, void*)
 {

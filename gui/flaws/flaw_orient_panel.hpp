@@ -35,7 +35,7 @@ public:
 
     /// `display` and `recon` are the wizard's copies (not owned); the others are borrowed.
     /// `fromFile`: the page places a flaw read from a file and shows only the global translation.
-    FlawOrientPanel(FX::FXComposite* parent, FlawWizard* wizard, const ViewCameraSet& camera, DisplayObject* display,
+    FlawOrientPanel(FX::FXComposite* parent, KELGlWizard* wizard, const ViewCameraSet& camera, DisplayObject* display,
                     GeomRecon* recon, KTools::GeoSearchTree* searchTree, NodeCoordHandler* nodeCoords,
                     FlawWizardData* data, bool fromFile = false);
     ~FlawOrientPanel() override;

@@ -67,6 +67,9 @@ struct Preview {
     {
         helper.data = &data;
         helper.display = &display;
+        // The local frame the orientation page puts in first.
+        data.local_x_axis = Vec3D(1, 0, 0);
+        data.local_y_axis = Vec3D(0, 1, 0);
     }
 };
 

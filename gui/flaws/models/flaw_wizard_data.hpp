@@ -9,6 +9,7 @@
 
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/flaw_orient.hpp"
+#include "gui/flaws/models/coord_sys.hpp"
 #include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
@@ -22,21 +23,6 @@ class FlawWizard;
 class ShapePicture {
 public:
     virtual ~ShapePicture() = default;
-};
-
-/// The definition of the local coordinate system of the flaw (its dialog comes later). A reset of
-/// the orientation page assigns a default-constructed value.
-struct CoordSysDef {
-    int method = 3;
-    bool normal_to_surface = true;
-    KTools::Vec3D x_axis;
-    KTools::Vec3D y_axis;
-    std::array<int, 3> nodes = {-1, -1, -1};
-    std::array<KTools::Vec3D, 3> points = {KTools::Vec3D{1.0, 0.0, 0.0}, KTools::Vec3D{0.0, 1.0, 0.0},
-                                           KTools::Vec3D{0.0, 0.0, 1.0}};
-    std::array<int, 3> rotation_axes = {0, 1, 2};
-    std::array<double, 3> rotation_angles = {0.0, 0.0, 0.0};
-    int crystal_plane = 0;
 };
 
 /// One node label of the orientation preview.
