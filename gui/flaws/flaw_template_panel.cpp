@@ -169,7 +169,17 @@ void FlawTemplatePanel::DrawTemplatePreview()
     for (int i = 0; i < placed->front_geometry.Count(); ++i) {
         const double frontRadius = TemplateProposal::PreviewRadius(params.radii, i);
         if (!(frontRadius > 0.0) || placed->front_geometry[i].Count() == 0) continue;
-        DisplayTemplate preview(placed->front_geometry[i], &params, data->symmetric.value);
+        const KTools::List<FrontGeomSegment>& front = placed->front_geometry[i];
+        DisplayTemplate preview(front, &params, data->symmetric.value);
+        if (params.temp_type == TemplateParams::CRACK) {
+            const double sections =
+                TemplateProposal::CrackPreviewSections(front, preview.RingFraction(1), frontRadius, params.max_aspect);
+            if (!(sections <= TemplateProposal::kMaxPreviewSections)) {
+                const double perSegment = std::min(sections / front.Count(), 1e9);
+                max_slices = static_cast<int>(perSegment);
+                continue;
+            }
+        }
         preview.Compute(frontRadius);
         max_slices = preview.max_sections_per_segment;
         KelKit::DrawDisplayTemplate(preview, data->show_template.value, *display, "ins_temp");

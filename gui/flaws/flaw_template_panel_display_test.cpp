@@ -126,6 +126,22 @@ TEST_F(TemplatePageTest, EntryProposesTheRadiusAndDrawsFlawAndTemplate)
     EXPECT_EQ(d.template_params.radii[0], 0.15);
     EXPECT_TRUE(page->IsValid());
 
+    // A radius far below the front's size is not drawn (millions of sections), and the page
+    // stays responsive; its slice count still says how fine the template is.
+    {
+        KelTest::ScriptedPrompter prompter;
+        prompter.Answer(MBOX_CLICKED_OK);  // 1e-7 is far below 0.1 / 200
+        KelTest::RetypeField(page->radiusField, "1e-7");
+        page->radiusField->FlushPending();
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        EXPECT_EQ(prompter.asked[0].title, "Template Radius");
+    }
+    EXPECT_EQ(d.template_params.radii[0], 1e-7);
+    EXPECT_EQ(Primitives(*page->display, "ins_temp"), 0);
+    EXPECT_GT(page->max_slices, 1000000);
+    KelTest::RetypeField(page->radiusField, "0.15");
+    page->radiusField->FlushPending();
+
     // "Display full template" redraws the template with every face.
     KelTest::ClickLeft(page->fullTemplateButton);
     EXPECT_TRUE(d.show_template.value);

@@ -228,6 +228,16 @@ double PreviewRadius(const KTools::List<double>& radii, int front)
     return radius > 0.0 ? radius : 0.0;
 }
 
+double CrackPreviewSections(const KTools::List<FrontGeomSegment>& segments, double firstRingFraction, double radius,
+                            double maxAspect)
+{
+    const double step = firstRingFraction * radius * maxAspect;
+    if (!(step > 0.0)) return HUGE_VAL;
+    double length = 0.0;
+    for (const FrontGeomSegment& segment : segments) length += segment.frontCurve().Length(10);
+    return length / step;
+}
+
 bool OddCircWarningDue(const TemplateParams& params, bool warned) { return !warned && params.num_circ % 2 != 0; }
 
 double ConfigureNotchRadius(const FlawWizardData& data)

@@ -94,6 +94,15 @@ int SmallRadiusPosition(KTools::List<double>& activationRadii, const KTools::Lis
 /// nor with a radius that is not positive).
 double PreviewRadius(const KTools::List<double>& radii, int front);
 
+/// The most cross-sections a crack template preview is built with. A radius typed far below
+/// the front's size would otherwise make the preview build (and draw) millions of sections and
+/// overflow their count; such a template is not drawn, its slice count still counts.
+inline constexpr double kMaxPreviewSections = 20000.0;
+/// The cross-sections a crack template puts along `segments`: their length over the section step
+/// `firstRingFraction` x `radius` x `maxAspect`; infinite for a step that is not positive.
+double CrackPreviewSections(const KTools::List<FrontGeomSegment>& segments, double firstRingFraction, double radius,
+                            double maxAspect);
+
 /// The M-integral warning is due: an odd number of circumferential elements, not yet warned.
 bool OddCircWarningDue(const TemplateParams& params, bool warned);
 

@@ -475,6 +475,16 @@ TEST(TemplateProposal, PreviewRadiusPerFront)
     EXPECT_EQ(TemplateProposal::PreviewRadius(List<double>{-0.5}, 0), 0.0);
 }
 
+TEST(TemplateProposal, CrackPreviewSectionsAlongTheFront)
+{
+    // Two straight segments of lengths 4 and 6; step = (1/3) x 0.01 x 2 = 1/150.
+    const List<FrontGeomSegment> front{Straight(Vec3D(0, 0, 0), Vec3D(4, 0, 0)),
+                                       Straight(Vec3D(4, 0, 0), Vec3D(4, 6, 0))};
+    EXPECT_NEAR(TemplateProposal::CrackPreviewSections(front, 1.0 / 3.0, 0.01, 2.0), 1500.0, 1e-9);
+    EXPECT_TRUE(std::isinf(TemplateProposal::CrackPreviewSections(front, 1.0 / 3.0, 0.0, 2.0)));
+    EXPECT_TRUE(std::isinf(TemplateProposal::CrackPreviewSections(front, 1.0 / 3.0, 0.01, 0.0)));
+}
+
 TEST(TemplateProposal, OddCircumferentialCountWarnsOnce)
 {
     TemplateParams params;
