@@ -156,7 +156,7 @@ TEST_F(TemplatePageTest, EntryProposesTheRadiusAndDrawsFlawAndTemplate)
     Keep(image, std::string(kScreens) + "/template_page.png");
 }
 
-TEST_F(TemplatePageTest, ViewFramesTheFirstFrontAndBackGivesTheCameraBack)
+TEST_F(TemplatePageTest, ViewFramesTheFirstFrontBackGivesTheCameraBackAndReentryProposesAgain)
 {
     WalkToTemplates(2.0, 1.0);
     if (HasFatalFailure()) return;
@@ -171,6 +171,7 @@ TEST_F(TemplatePageTest, ViewFramesTheFirstFrontAndBackGivesTheCameraBack)
     const KELView::Camera saved = page->saved_camera;
     EXPECT_FALSE(saved == framed);
 
+    page->radius.Set(0.3);  // as typed; entering again proposes afresh
     Press(kBack);
     EXPECT_EQ(wizard->GetCurrentPage(), wizard->orientPage->pageIndex);
     EXPECT_TRUE(wizard->view.current == saved) << "the orientation page gets back the camera it left";
@@ -180,6 +181,8 @@ TEST_F(TemplatePageTest, ViewFramesTheFirstFrontAndBackGivesTheCameraBack)
     FlawWizardData& d = *wizard->data;
     Press(kNext);
     ASSERT_TRUE(OnTemplates());
+    EXPECT_NEAR(page->radius.value, 0.1, 1e-12);
+    EXPECT_NEAR(d.template_params.radii[0], 0.1, 1e-12);
     d.placed_flaw = std::move(bare);
     page->Activate();
     EXPECT_TRUE(page->viewOpt->GetView().current == page->saved_camera);
