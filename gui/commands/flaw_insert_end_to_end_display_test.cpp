@@ -23,6 +23,7 @@
 
 #include "core/app/kel_core.hpp"
 #include "flaws/flaw_orient.hpp"
+#include "gui/flaws/flaw_template_panel.hpp"
 #include "gui/flaws/flaw_wizard.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -93,6 +94,9 @@ protected:
         // The local axes are the orientation page's own first values.
         NextOn(wizard, "FlawOrient");
         if (HasFatalFailure()) return;
+        // The template page proposes a tenth of the smaller semi-axis: the whole front lies
+        // inside the block, over a hundred radii long, so the proposal is not halved.
+        EXPECT_NEAR(wizard.templatePage->radius.value, 0.1, 1e-12);
         d.template_params.radii = {0.2};
         const KELWizard::DAGItem* last = wizard.pages.Lookup(KTools::String("Templates"));
         ASSERT_NE(last, nullptr);
