@@ -21,6 +21,8 @@
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/flaws/shape_param_pages.hpp"
 #include "gui/kit/bound_controls.hpp"
+#include "flaws/front_geom_segment.hpp"
+#include "ktools/spatial/search_tree_poly.hpp"
 #include "testsupport/kit_widget_lookup.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -70,6 +72,12 @@ protected:
         model.AddTriangle(Vec3D(0, 0, 0), Vec3D(10, 0, 0), Vec3D(10, 4, 2));
         model.AddTriangle(Vec3D(0, 0, 0), Vec3D(10, 4, 2), Vec3D(0, 4, 2));
         model.EndGroup();
+        // The same box closed for the surface classification: its eight corners and six sides.
+        for (int i = 0; i < 8; ++i) tree.vertices.Insert(i + 1, Vec3D(i & 1 ? 10 : 0, i & 2 ? 4 : 0, i & 4 ? 2 : 0));
+        const int sides[6][4] = {{1, 3, 4, 2}, {5, 6, 8, 7}, {1, 2, 6, 5}, {3, 7, 8, 4}, {1, 5, 7, 3}, {2, 4, 8, 6}};
+        for (int f = 0; f < 6; ++f)
+            tree.AddPolygon(f + 1, KTools::List<int>{sides[f][0], sides[f][1], sides[f][2], sides[f][3]});
+        tree.Rebuild();
     }
     void TearDown() override
     {
@@ -82,7 +90,7 @@ protected:
     // The wizard walked to "FlawOrient" with an ellipse crack a = 2, b = 1.
     FlawOrientPanel* ToOrientPage()
     {
-        wizard = new FlawWizard(window, "Flaw insertion", ViewCameraSet(), &model, nullptr, nullptr, &nodes, nullptr,
+        wizard = new FlawWizard(window, "Flaw insertion", ViewCameraSet(), &model, nullptr, &tree, &nodes, nullptr,
                                 0);
         Show(wizard);
         Press(wizard, kNext);  // "CrackType"
@@ -114,6 +122,7 @@ protected:
     }
 
     DisplayObject model;
+    KTools::SearchTreePoly tree;
     TwoNodes nodes;
     FlawWizard* wizard = nullptr;
 };
@@ -275,6 +284,63 @@ TEST_F(FlawOrientPanelTest, ARedefinedLocalSystemMovesTheFlawToItsOrigin)
     const auto& x = (*page->display->Groups().Lookup(KTools::String("local"))->vectors)[0];
     EXPECT_NEAR((x.tail - Vec3D(1, 0, 0)).Length(), 0.0, 1e-12);
     EXPECT_NEAR((x.head - (Vec3D(1, 0, 0) + Vec3D(-1 / r2, 1 / r2, 0) * 2.5)).Length(), 0.0, 1e-12);
+}
+
+// A straight front segment from a to b.
+FrontGeomSegment Straight(const Vec3D& a, const Vec3D& b)
+{
+    const Vec3D points[4] = {a, a + (b - a) * (1.0 / 3.0), a + (b - a) * (2.0 / 3.0), b};
+    const Vec3D localX[4] = {Vec3D(0, 0, 1), Vec3D(0, 0, 1), Vec3D(0, 0, 1), Vec3D(0, 0, 1)};
+    const double drafts[4] = {0, 0, 0, 0};
+    return FrontGeomSegment(points, localX, drafts, false);
+}
+
+TEST_F(FlawOrientPanelTest, NextWarnsOnceWhenAnOpenFrontEndsInsideTheModel)
+{
+    FlawOrientPanel* page = ToOrientPage();
+    FlawWizardData& data = *wizard->data;
+    auto placed = [](std::initializer_list<std::pair<Vec3D, Vec3D>> fronts) {
+        auto flaw = std::make_unique<FlawGeometry>(FlawGeometry::kCrack, 1, TemplateParams());
+        int id = 1;
+        for (const auto& [a, b] : fronts) {
+            flaw->AddFront({id, id + 1}, {Straight(a, b)});
+            id += 2;
+        }
+        return flaw;
+    };
+    const char* const text = "Crack front end points might be inside or close to model surface\nyou might need "
+                             "to make the crack longer or wider or translate it.";
+    struct Case {
+        const char* name;
+        int crackType;
+        bool endsInside;
+        int boxes;
+    };
+    const Case cases[] = {
+        {"through crack, ends outside", FlawShape::kThroughCrack, false, 0},
+        {"through crack, two fronts end inside", FlawShape::kThroughCrack, true, 1},
+        {"center crack", FlawShape::kCenterCrack, true, 1},
+        {"pseudo-ellipse", FlawShape::kELongCrack, true, 1},
+        {"user points", FlawShape::kUserPointsCrack, true, 1},
+        {"user mesh", FlawShape::kUserMeshCrack, true, 1},
+        {"ellipse crack: never checked", FlawShape::kEllipseCrack, true, 0},
+        {"long crack: never checked", FlawShape::kLongCrack, true, 0},
+    };
+    for (const Case& c : cases) {
+        data.crack_type.value = c.crackType;
+        if (c.endsInside)
+            data.placed_flaw = placed({{Vec3D(5, 2, 1), Vec3D(12, 2, 1)}, {Vec3D(-1, 1, 1), Vec3D(6, 1, 1)}});
+        else
+            data.placed_flaw = placed({{Vec3D(-1, 2, 1), Vec3D(12, 2, 1)}, {Vec3D(-1, 1, 1), Vec3D(5, 1, 7)}});
+        KelTest::ScriptedPrompter prompter;
+        for (int i = 0; i < c.boxes; ++i) prompter.Answer(MBOX_CLICKED_OK);
+        page->Apply();
+        ASSERT_EQ(int(prompter.asked.size()), c.boxes) << c.name;
+        if (c.boxes == 0) continue;
+        EXPECT_EQ(prompter.asked[0].kind, MessageKind::Warning) << c.name;
+        EXPECT_EQ(prompter.asked[0].title, "Crack warning") << c.name;
+        EXPECT_EQ(prompter.asked[0].text, text) << c.name;
+    }
 }
 
 TEST_F(FlawOrientPanelTest, AFileFlawShowsOnlyTheGlobalTranslationAndStaysInPlace)
