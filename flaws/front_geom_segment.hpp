@@ -22,6 +22,9 @@ public:
 
     /// The draft angle at t: 0 without a draft, else the Bernstein sum of `draft`.
     double DraftAt(double t) const;
+    /// The same draft angle (radians) under the name the notch drawing and the surface
+    /// intersection use.
+    double DraftAngleAt(double t) const { return DraftAt(t); }
 
     /// The front curve, from the first vertex of the pair to the second.
     KTools::CubicBezCurve frontCurve() const;
