@@ -135,9 +135,9 @@ TEST_F(UserMeshPagesTest, StlDiskWithAFivePointFrontFile)
     ChooseMesh(Write("disk.stl", UserMeshFiles::StlDisk()), true);
     prompter.AnswerFile(Write("disk.frt", front).c_str());
     Read(page);
-    EXPECT_EQ(Titles(), (std::vector<std::string>{"User Crack Mesh File", "Open File"}));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"User Crack Mesh File", "Locate the front file"}));
     ASSERT_GE(prompter.asked.size(), 2u);
-    EXPECT_EQ(prompter.asked[1].question.title, "Locate the front file");
+    EXPECT_NE(prompter.asked[1].text.find("ascii coords"), std::string::npos) << prompter.asked[1].text;
     EXPECT_TRUE(page->mesh_valid);
     const FlawWizardData& data = *wizard->data;
     EXPECT_EQ(data.user_mesh_front_points.Count(), 5);

@@ -85,7 +85,12 @@ UserPointEntry::UserPointEntry(FXComposite* parent, KELDataMixin* dialog)
     registrations_.Add(num_points, static_cast<IntObserver*>(this), -1);
 }
 
-UserPointEntry::~UserPointEntry() = default;
+UserPointEntry::~UserPointEntry()
+{
+    // The widget leaves the table's observers: it goes before the table, a member, does.
+    delete table_widget;
+    table_widget = nullptr;
+}
 
 void UserPointEntry::create()
 {

@@ -43,6 +43,12 @@ protected:
         app->create();
         dir = KelTest::TempDir("user_points_page");
     }
+    // The wizard before the application, which would delete it with its owner window.
+    void TearDown() override
+    {
+        wizard.reset();
+        KitWindowTest::TearDown();
+    }
     // The wizard on its user points page, painted once.
     UParamsPanel* Open()
     {
