@@ -256,3 +256,35 @@ TEST_F(UserPointsPageTest, PointsWithoutFrontNeighboursProposeATenthOfTheLoopSpa
     page->handle(nullptr, FXSEL(SEL_COMMAND, UParamsPanel::ID_GENERATE_NON_FRONT), nullptr);
     EXPECT_EQ(Boxes(mark), (std::vector<std::string>{"User Crack Front Points: Additional non-front points not generated"}));
 }
+
+TEST_F(UserPointsPageTest, SmoothingOnAndOffRestoresThePointsRead)
+{
+    UParamsPanel* page = Open();
+    ASSERT_NE(page, nullptr);
+    // Eight points: a front of five along y = 0 with uneven spacing, three non-front above.
+    ReadFile(page, "0 0 0 1\n0.5 0 0 1\n3 0 0 1\n3.2 0 0 1\n6 0 0 1\n6 3 0 0\n3 4 0 0\n0 3 0 0\n", 0);
+    ASSERT_TRUE(page->points_valid) << (Boxes().empty() ? "" : Boxes().back());
+    const List<Vec3D> read = wizard->data->user_points;
+    const List<int> flags = wizard->data->user_point_flags;
+    EXPECT_EQ(page->num_front_points.value, 5);
+    page->num_front_points.Set(7);
+    EXPECT_EQ(wizard->data->user_points.Count(), read.Count()) << "no smoothing while it is off";
+    page->smooth_front.Set(true);
+    EXPECT_EQ(page->saved_points.Count(), read.Count());
+    bool changed = wizard->data->user_points.Count() != read.Count();
+    for (int i = 0; !changed && i < read.Count(); ++i) changed = !(wizard->data->user_points[i] == read[i]);
+    EXPECT_TRUE(changed) << "the uneven front resampled";
+    // The smoothed front still runs along y = 0 from x = 0 to x = 6.
+    for (int i = 0; i < wizard->data->user_points.Count(); ++i)
+        if (wizard->data->user_point_flags[i] == 1) {
+            EXPECT_NEAR(wizard->data->user_points[i].y, 0.0, 1e-9) << i;
+            EXPECT_GE(wizard->data->user_points[i].x, -1e-9) << i;
+            EXPECT_LE(wizard->data->user_points[i].x, 6.0 + 1e-9) << i;
+        }
+    page->smooth_front.Set(false);
+    ASSERT_EQ(wizard->data->user_points.Count(), read.Count());
+    for (int i = 0; i < read.Count(); ++i) {
+        EXPECT_EQ(wizard->data->user_points[i], read[i]) << i;
+        EXPECT_EQ(wizard->data->user_point_flags[i], flags[i]) << i;
+    }
+}
