@@ -145,6 +145,15 @@ TEST_F(UserMeshPagesTest, StlDiskWithAFivePointFrontFile)
     // Patch edges (64 patches, three edges of five segments) and the front's green segments.
     EXPECT_GT(Vectors(page), 64 * 15);
     Keep("umparams_stl_disk.png");
+
+    // The same scale factor again draws nothing new; another one redraws.
+    page->display->ClearGroup("crack");
+    wizard->data->user_mesh_scale.Set(1.0);
+    EXPECT_EQ(Vectors(page), 0);
+    wizard->data->user_mesh_scale.Set(2.0);
+    EXPECT_GT(Vectors(page), 64 * 15);
+    EXPECT_EQ(page->last_scale, 2.0);
+    wizard->data->user_mesh_scale.Set(1.0);
     page->Apply();
     ASSERT_NE(data.flaw, nullptr);
     ASSERT_EQ(data.flaw->fronts.Count(), 1);

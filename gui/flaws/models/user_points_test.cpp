@@ -152,6 +152,21 @@ TEST(UserPoints, MutatedFilesReadOrStopWithFileError)
             EXPECT_EQ(file.flags.Count(), file.points.Count()) << m.what;
             for (const Vec3D& p : file.points)
                 EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << m.what;
+            // What was read, written and read again writes the same text.
+            std::ostringstream first;
+            UserPoints::WritePointFile(first, file.points, file.flags);
+            const UserPoints::PointFile again = Read(first.str());
+            ASSERT_TRUE(again.ok) << m.what;
+            std::ostringstream second;
+            UserPoints::WritePointFile(second, again.points, again.flags);
+            EXPECT_EQ(second.str(), first.str()) << m.what;
+            // The checks and the generation end on whatever points a file gives.
+            List<Vec3D> points = file.points;
+            List<int> flags = file.flags;
+            double radius = 0.0;
+            UserPoints::Check(points, flags, file.flags_missing, radius);
+            EXPECT_EQ(points.Count(), file.points.Count()) << m.what;
+            UserPoints::GenerateNonFront(file.points, file.flags);
         } else {
             ++refused;
             EXPECT_GT(file.error.Length(), 0) << m.what;
