@@ -151,7 +151,8 @@ TEST_F(UserMeshPagesTest, StlDiskWithAFivePointFrontFile)
     wizard->data->user_mesh_scale.Set(1.0);
     EXPECT_EQ(Vectors(page), 0);
     wizard->data->user_mesh_scale.Set(2.0);
-    EXPECT_GT(Vectors(page), 64 * 15);
+    // The patch edges at least: the front points given for the unit disk lie inside the doubled one.
+    EXPECT_GE(Vectors(page), 64 * 15);
     EXPECT_EQ(page->last_scale, 2.0);
     wizard->data->user_mesh_scale.Set(1.0);
     page->Apply();

@@ -123,6 +123,7 @@ void UserPointEntry::SetPoints(const List<Vec3D>& points, const List<int>& flags
         table.SetFloat(i, 2, points[i].z);
         table.SetInt(i, 3, i < flags.Count() ? flags[i] : 0);
     }
+    for (int i = points.Count(); i < table.NumRows(); ++i) table.SetInt(i, 3, 0);
 }
 
 void UserPointEntry::GetPoints(List<Vec3D>& points, List<int>& flags) const

@@ -202,6 +202,11 @@ TEST_F(UserPointsPageTest, AnAcceptedEditIsChecked)
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(entry->num_points.value, 3) << "at least three rows";
         EXPECT_FALSE(entry->IsValid()) << "empty cells";
+        for (int i = 0; i < 3; ++i) {
+            const ObsMixedTable::MixedTableEntry* flag = entry->table.GetEntry(i, 3);
+            ASSERT_TRUE(flag != nullptr && flag->kind == 1) << "a row without a point is no front point";
+            EXPECT_EQ(entry->table.GetInt(i, 3), 0);
+        }
         entry->num_points.Set(4);
         const double xy[4][2] = {{0, 0}, {1, 0}, {0, 0}, {0, 1}};
         for (int i = 0; i < 4; ++i) {
