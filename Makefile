@@ -98,6 +98,7 @@ fuzz: deps
 	    kel_fuzz_nastran_*) seeds=testdata/nastran ;; \
 	    kel_fuzz_results_*) seeds=testdata/results ;; \
 	    kel_fuzz_flaw_surf) seeds=testdata/flaws ;; \
+	    kel_fuzz_user_points) seeds=testdata/flaws/user_points ;; \
 	    kel_fuzz_flaw_mesh_cdb) seeds=testdata/ansys ;; \
 	    kel_fuzz_flaw_mesh_inp) seeds=testdata/abaqus ;; \
 	    kel_fuzz_flaw_mesh_bdf) seeds=testdata/nastran ;; \

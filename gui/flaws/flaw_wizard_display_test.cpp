@@ -20,6 +20,7 @@
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/flaws/shape_icons.hpp"
 #include "gui/flaws/user_mesh_pages.hpp"
+#include "gui/flaws/user_points_panel.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_form.hpp"
 #include "ktools/base/except.hpp"
@@ -162,13 +163,19 @@ TEST_F(FlawWizardTest, TheSymmetricRoadOfAUserCrackEndsOnTheTemplatePage)
     std::vector<std::string> seen;
     for (int step = 0; step < 5; ++step) {
         if (Current(wizard.get()) == "CrackType") wizard->data->crack_type.Set(8);
+        if (Current(wizard.get()) == "UParams") {
+            // A triangle of front points, as a file read that passed the checks leaves it.
+            wizard->data->user_points = {KTools::Vec3D(0, 0, 0), KTools::Vec3D(1, 0, 0), KTools::Vec3D(0, 1, 0)};
+            wizard->data->user_point_flags = {1, 1, 0};
+            dynamic_cast<UParamsPanel&>(*Page(wizard.get(), "UParams")).points_valid = true;
+        }
         Press(wizard.get(), kNext);
         seen.push_back(Current(wizard.get()));
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"SymSurf", "CrackType", "UParams", "SymOrient", "Templates"}));
     wizard->handle(wizard->nextButton, FXSEL(SEL_UPDATE, kNext), nullptr);
     EXPECT_FALSE(wizard->nextButton->shown()) << "Templates is the last page: Finish instead of Next";
-    EXPECT_EQ(wizard->data->flaw, nullptr) << "the user points page builds nothing without points";
+    EXPECT_NE(wizard->data->flaw, nullptr) << "the user points page builds the crack of its points";
 }
 
 TEST_F(FlawWizardTest, FlawTypeSetsTheTemplateFlagsAndChoosesTheShapePage)

@@ -1,42 +1,120 @@
 #pragma once
-// "UmParams" and "UVParams": a crack or a void from a surface mesh file. Until their controls
-// come, least pages: always valid, keep no values and build nothing (there is no mesh to build
-// from). Each keeps the wizard's default analysis code of mesh files.
+// "UmParams" and "UVParams": a crack or a void from a surface mesh file. Each page asks for the
+// file (the crack page through the crack mesh file page, with its extra front file choice),
+// reads it once into a model of its own to check that it holds usable elements (the reading
+// rules are UserMeshRead, toolkit-free), keeps the file name and the choices in the wizard's
+// FlawWizardData (borrowed) and previews the flaw the record builds from them, as group "crack".
+// The crack page also offers the mesh's node sets as crack fronts (GroupLabelEntry).
 #include <fx.h>
 
+#include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_gl_panels.hpp"
+#include "gui/obs_values.hpp"
+#include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
+#include "ktools/fem/fem_model.hpp"
 #include "records/views/view_camera_set.hpp"
 
 class FlawWizard;
 class FlawWizardData;
+class KELScrollToggleList;
 
-class UmParamsPanel : public KELGlWizardPanel {
+/// "Select Crack Front Group": one toggle per offered node set name, all off at the start.
+class GroupLabelEntry : public KELDialogPanel {
+    FXDECLARE(GroupLabelEntry)
+protected:
+    GroupLabelEntry() = default;
+
+public:
+    GroupLabelEntry(FX::FXComposite* parent, KELDataMixin* dialog, const KTools::List<KTools::String>& names);
+    ~GroupLabelEntry() override;
+
+    /// The ticked names in their order.
+    KTools::List<KTools::String> Ticked() const;
+
+    KTools::List<KTools::String> names;
+    ObsList<bool> flags;
+    KELScrollToggleList* toggles = nullptr;
+};
+
+/// What the two pages share: the controls, the file question and the reading into `mesh`.
+class UserMeshPage : public KELGlWizardPanel, public DoubleObserver {
+public:
+    enum { ID_READ_MESH = 54 };
+    ~UserMeshPage() override;
+
+    bool IsValid() override { return mesh_valid; }
+    bool Verify() override { return true; }
+    void LeaveBackwards() override;
+    /// The scale factor changed: redraws once the page is live and the value differs.
+    void Update(double value, int tag) override;
+    virtual void DrawPreview() = 0;
+
+    FlawWizardData* data = nullptr;
+    const KTools::String* meshCode = nullptr;  ///< the wizard's settings "prog_defs"/"fe_input"
+    bool shown = false;
+    bool constructing = false;
+    bool mesh_valid = false;
+    double last_scale = 1.0;
+    KTools::FemModel mesh;  ///< the mesh read, for the checks and the node set names
+
+protected:
+    UserMeshPage() = default;
+    UserMeshPage(FX::FXComposite* parent, FlawWizard* wizard, DisplayObject* display, FlawWizardData* data,
+                 const KTools::String* meshCode);
+    /// The group box with the button, the scale factor field bound to `scale` and the picture.
+    void BuildControls(const char* title, ObsDouble& scale);
+    /// Zeroes the six translations of the record.
+    void ZeroTranslations();
+    /// Reads `path` into `mesh` for `use` (0 crack, 1 void); a reader's error is shown in a box.
+    /// Answers whether the mesh had elements and nodes.
+    bool ReadInto(const KTools::String& path, int use);
+    KTools::String Code() const { return meshCode != nullptr ? *meshCode : KTools::String("ABAQUS"); }
+
+    ObsRegistrations registrations_;
+};
+
+class UmParamsPanel : public UserMeshPage {
     FXDECLARE(UmParamsPanel)
 protected:
     UmParamsPanel() = default;
 
 public:
     /// `meshCode` is the wizard's (settings "prog_defs"/"fe_input"); not owned.
-    UmParamsPanel(FX::FXComposite* parent, FlawWizard* wizard, DisplayObject* display,
-                  FlawWizardData* data, const KTools::String* meshCode);
+    UmParamsPanel(FX::FXComposite* parent, FlawWizard* wizard, DisplayObject* display, FlawWizardData* data,
+                  const KTools::String* meshCode);
 
+    /// Also clears the preview when the mesh is not valid.
+    bool IsValid() override;
+    void Apply() override;
     /// 1 ("SymOrient") for a symmetric crack, else 0.
     int NextPage() override;
+    void DrawPreview() override;
 
-    FlawWizardData* data = nullptr;
-    const KTools::String* meshCode = nullptr;
+    long onReadMeshFile(FX::FXObject*, FX::FXSelector, void*);
+    long onPaint(FX::FXObject*, FX::FXSelector, void*);
+
+private:
+    void DrawCrack();
 };
 
-class UvParamsPanel : public KELGlWizardPanel {
+class UvParamsPanel : public UserMeshPage {
     FXDECLARE(UvParamsPanel)
 protected:
     UvParamsPanel() = default;
 
 public:
-    UvParamsPanel(FX::FXComposite* parent, FlawWizard* wizard, DisplayObject* display,
-                  FlawWizardData* data, const KTools::String* meshCode);
+    UvParamsPanel(FX::FXComposite* parent, FlawWizard* wizard, DisplayObject* display, FlawWizardData* data,
+                  const KTools::String* meshCode);
 
-    FlawWizardData* data = nullptr;
-    const KTools::String* meshCode = nullptr;
+    bool IsValid() override;
+    void Apply() override;
+    int NextPage() override { return 0; }
+    void DrawPreview() override;
+
+    long onReadMeshFile(FX::FXObject*, FX::FXSelector, void*);
+    long onPaint(FX::FXObject*, FX::FXSelector, void*);
+
+private:
+    void DrawVoid();
 };

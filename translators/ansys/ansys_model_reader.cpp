@@ -4,6 +4,7 @@
 
 #include "ktools/base/except.hpp"
 #include "ktools/fem/bound_cond.hpp"
+#include "ktools/io/file_iterator_cs.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "translators/ansys/ansys_model_values.hpp"
@@ -48,13 +49,21 @@ AnsysModelReader::AnsysModelReader(AnsysFileStack& inputStack, KTools::FemModel&
 
 AnsysModelReader::~AnsysModelReader() = default;
 
+namespace {
+
+// The ANSYS element types the reader takes, by class.
+constexpr int kSolidTypes[] = {5,   45,  46,  62,  64,  65,  69,  70,  87,  90,  92,  95,  96,  97,
+                               98,  117, 122, 123, 127, 128, 147, 148, 164, 185, 186, 187, 190, 200};
+constexpr int kContactTypes[] = {170, 173, 174, 175, 177};
+constexpr int kSurfaceTypes[] = {153, 154};
+
+}  // namespace
+
 void AnsysModelReader::BuildTypeTables()
 {
-    for (const int type : {5,   45,  46,  62,  64,  65,  69,  70,  87,  90,  92,  95,  96,  97,
-                           98,  117, 122, 123, 127, 128, 147, 148, 164, 185, 186, 187, 190, 200})
-        solidElemTypes.Insert(type);
-    for (const int type : {170, 173, 174, 175, 177}) contactElemTypes.Insert(type);
-    for (const int type : {153, 154}) surfaceElemTypes.Insert(type);
+    for (const int type : kSolidTypes) solidElemTypes.Insert(type);
+    for (const int type : kContactTypes) contactElemTypes.Insert(type);
+    for (const int type : kSurfaceTypes) surfaceElemTypes.Insert(type);
 
     // Shape index -> 1-based positions, in the ANSYS node list, of the nodes in the model's node
     // order for that shape (degenerate bricks give tetrahedra, pyramids and wedges).
@@ -312,4 +321,23 @@ bool ReadAnsysExtraLoadStepFile(KTools::FemModel& model, const KTools::String& p
             log.Warning("%s", KTools::Translate("Load step file has pressure, but no sfedel found!"));
     }
     return true;
+}
+
+bool AnsysHasValidElementTypes(std::istream& stream)
+{
+    stream.clear();
+    stream.seekg(0);
+    KTools::FileIteratorCS it(stream);
+    for (;;) {
+        it.ReadLine();
+        if (it.NumValues() == 0) return false;
+        if (it.NumValues() < 3 || KTools::String(it[0]).ToUpper() != "ET") continue;
+        const int type = AnsysIntField(it[2].CStr());
+        for (const int known : kSolidTypes)
+            if (known == type) return true;
+        for (const int known : kContactTypes)
+            if (known == type) return true;
+        for (const int known : kSurfaceTypes)
+            if (known == type) return true;
+    }
 }

@@ -17,6 +17,7 @@
 // only through that stack; it returns with the current line being the last line that belongs
 // to it, pushing back the first line that does not; a main-table handler sets
 // `passThroughRequested` when its own line is also to start a pass-through block.
+#include <istream>
 #include <memory>
 
 #include "ktools/base/dict.hpp"
@@ -461,6 +462,9 @@ bool ReadAnsysModel(KTools::FemModel& model, const KTools::String& path, AnsysRe
 bool ReadAnsysGlobalModel(KTools::FemModel& model, const KTools::String& path);
 /// Nodes, elements and components only, no pre-scan, main pass in mode 7.
 bool ReadAnsysMeshOnly(KTools::FemModel& model, const KTools::String& path);
+/// Rewinds `stream` (an input deck) and scans its "ET" lines: true when one of them declares an
+/// element type the reader takes (solid, contact or surface effect), else false.
+bool AnsysHasValidElementTypes(std::istream& stream);
 /// One extra load-step file into load step `loadStep` of a model read before, in `mode` (5 or 6).
 bool ReadAnsysExtraLoadStepFile(KTools::FemModel& model, const KTools::String& path, int loadStep,
                                 AnsysReadMode mode);
