@@ -36,6 +36,17 @@ struct DrawInputs {
 /// the outcome asks for it; in that case the warnings are disarmed.
 NewFrontFitOutcome FitAndReport(FX::FXWindow* owner, const NewFrontFitInputs& in, FittingOptionsData& options,
                                 double& scaleNode, NewFrontFitState& state, bool* updatingGuard);
+/// The page's fit of the new fronts: FitAndReport, then, when the fit was stored, DrawFronts and
+/// a render.
+NewFrontFitOutcome FitAndDraw(FX::FXWindow* owner, const NewFrontFitInputs& in, const DrawInputs& draw,
+                              FittingOptionsData& options, double& scaleNode, NewFrontFitState& state,
+                              bool* updatingGuard, KELView::DisplayManager& display);
+/// One refresh of the preview (the caller returns first while updating or not created):
+/// "point" and "front" removed, "front_end" too unless the mode is "individual"; the settings
+/// applied to all fronts in "all" mode; FitAndDraw; a render; ReportWarnings.
+NewFrontFitOutcome Refresh(FX::FXWindow* owner, const NewFrontFitInputs& in, const DrawInputs& draw,
+                           FittingOptionsData& options, double& scaleNode, NewFrontFitState& state,
+                           bool* updatingGuard, KELView::DisplayManager& display);
 /// The warning boxes of a refresh: "Fit type switch", else "Growth/Extrapolation warning",
 /// while the warnings are armed; a shown box disarms them.
 void ReportWarnings(FX::FXWindow* owner, NewFrontFitState& state);

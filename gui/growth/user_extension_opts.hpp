@@ -18,6 +18,8 @@ public:
     /// The options in order, with their hook bits.
     static constexpr int kOptionCount = 7;
     static const int kHookBits[kOptionCount];
+    /// The check box labels (translation keys) in the same order.
+    static const char* const kHookLabels[kOptionCount];
 
     explicit UserExtensionOpts(FX::FXComposite* parent);
 
@@ -36,8 +38,11 @@ public:
     ObsBool useStartStep;
     ObsBool useEndStep;
 
-    ObsBool* Option(int i);
-    KELCheckButtonObs* checks[kOptionCount] = {};
+    /// Option i in the order of the table (0 on_initialize ... 6 on_end_step).
+    ObsBool& Option(int i);
+
+    class KELStringFieldObs* fileField = nullptr;
+    KELCheckButtonObs* hookButtons[kOptionCount] = {};
 
 protected:
     UserExtensionOpts() = default;
@@ -49,6 +54,7 @@ class UserExtensionError : public KELDialogPanel {
 public:
     UserExtensionError(FX::FXComposite* parent, const KTools::String& heading, const KTools::String& message);
 
+    FX::FXLabel* label = nullptr;
     FX::FXText* text = nullptr;
 
 protected:
