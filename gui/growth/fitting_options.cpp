@@ -65,7 +65,8 @@ void FittingOptionsMixin::Build(FXComposite* parent, KELDialogPanel* host, int f
     for (int i = 0; i < 7; ++i)
         fitTypeButtons[i] = new KELRadioButtonObs(&fitType, kFitButtons[i].code, left, Tr(kFitButtons[i].label));
 
-    auto* right = new FXMatrix(columns, 3, FXuint(MATRIX_BY_COLUMNS) | LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
+    auto* rightColumn = new FXVerticalFrame(columns, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
+    auto* right = new FXMatrix(rightColumn, 3, FXuint(MATRIX_BY_COLUMNS) | LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
     // Three cells a row: label, first field, second field (or a filler).
     auto* orderLabel = new FXLabel(right, Tr("polynomial order:"), nullptr, FXuint(LABEL_NORMAL) | LAYOUT_CENTER_Y);
     numberFields[0] = new KELIntFieldObs(&polyOrder, right, 4);
@@ -96,7 +97,7 @@ void FittingOptionsMixin::Build(FXComposite* parent, KELDialogPanel* host, int f
         }
     }
 
-    auto* tail = new FXVerticalFrame(group, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
+    auto* tail = rightColumn;
     new KELCheckButtonObs(&autoAdjust, tail, Tr("Allow fit adjustment"));
     if (plotButtons) {
         auto* plots = new FXMatrix(tail, 3, MATRIX_BY_COLUMNS, 0, 0, 0, 0, 0, 0, 0, 0);

@@ -27,6 +27,7 @@ protected:
         mixin.Build(column, panel, fronts, plots, 1000, &updating);
         KTools::List<FitFrontParams::FitData> fits;
         mixin.LoadFitData(fits);
+        window->resize(620, 330);
         Show();
     }
     static bool Has(FXWindow* root, const char* text)
