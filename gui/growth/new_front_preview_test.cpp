@@ -2,12 +2,15 @@
 // group is checked against the points it was given.
 #include "gui/growth/new_front_preview.hpp"
 
+#include <cmath>
 #include <cstring>
 
 #include <gtest/gtest.h>
 
 #include "display/display_object.hpp"
+#include "flaws/flaw_geometry.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/flaws/flaw_testing.hpp"
 #include "testsupport/growth_fit_testing.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -180,6 +183,36 @@ TEST(NewFrontPreview, WarningBoxes)
             EXPECT_EQ(state.warningsArmed, c.armed);
         }
     }
+}
+
+TEST(NewFrontPreview, CrackGeometryOutlineIsThePatchEdges)
+{
+    FlawGeometry flaw;
+    FlawGeometry::Patch patch;
+    patch.surface = FlawTesting::FlatPatch(KTools::Vec3D(0, 0, 0), KTools::Vec3D(1, 0, 0), KTools::Vec3D(0, 1, 0));
+    flaw.patches.Append(patch);
+    DisplayObject display;
+    DrawCrackGeometry(&flaw, true, display);
+    ASSERT_EQ(Vectors(display, kCrackGeomGroup), 15);
+    // Five straight pieces per edge: together the triangle's perimeter, 2 + sqrt(2), every end
+    // on the plane z = 0 and inside the triangle.
+    double length = 0.0;
+    for (const auto& v : *GroupOf(display, kCrackGeomGroup)->vectors) {
+        length += (v.head - v.tail).Length();
+        for (const KTools::Vec3D& p : {v.tail, v.head}) {
+            EXPECT_NEAR(p.z, 0.0, 1e-12);
+            EXPECT_GE(p.x, -1e-12);
+            EXPECT_GE(p.y, -1e-12);
+            EXPECT_LE(p.x + p.y, 1.0 + 1e-12);
+        }
+    }
+    EXPECT_NEAR(length, 2.0 + std::sqrt(2.0), 1e-12);
+    // Hidden, or no flaw: the group is emptied.
+    DrawCrackGeometry(&flaw, false, display);
+    EXPECT_EQ(Vectors(display, kCrackGeomGroup), 0);
+    DrawCrackGeometry(&flaw, true, display);
+    DrawCrackGeometry(nullptr, true, display);
+    EXPECT_EQ(Vectors(display, kCrackGeomGroup), 0);
 }
 
 }  // namespace
