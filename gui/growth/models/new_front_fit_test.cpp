@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "flaws/flaw_geometry.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/growth_fit_testing.hpp"
@@ -126,6 +127,37 @@ TEST(FitNewFronts, ResetsRatioAndRangeOfOtherFitTypes)
     if (s.options.frontFitType[0] == FitFrontParams::MOVING_POLY) {
         EXPECT_EQ(s.options.frontMovingPolyRange[0], 11);
         EXPECT_EQ(s.options.movingPolyRange.Get(), 11);
+    }
+}
+
+TEST(FitNewFronts, SplitFrontAdjustmentRunsOncePerPage)
+{
+    struct Case {
+        bool adjustFlag;
+        bool flawKnown;
+        bool runs;
+    };
+    // The flaw has no fronts of its own, fewer than the step's one: the fronts split.
+    const Case cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+    for (const Case& c : cases) {
+        CircleStep s;
+        FlawGeometry flaw;
+        s.in.flaw = c.flawKnown ? &flaw : nullptr;
+        s.options.autoAdjust.Set(c.adjustFlag);
+        s.scaleNode = 1.2;
+        NewFrontFitOutcome out = FitNewFrontsCore(s.in, s.options, s.scaleNode, s.state, &s.guard);
+        EXPECT_EQ(out.adjusted, c.runs);
+        EXPECT_EQ(s.state.adjustmentDone, c.runs);
+        EXPECT_EQ(s.scaleNode, c.runs ? 0.95 : 1.2);
+        // Every growth point lies inside the box or on its faces: nothing to leave out.
+        if (c.runs) {
+            EXPECT_EQ(s.history.steps[0].fronts[0].FitParams.discardStart, 0);
+            EXPECT_EQ(s.history.steps[0].fronts[0].FitParams.discardEnd, 0);
+        }
+        s.scaleNode = 1.2;
+        out = FitNewFrontsCore(s.in, s.options, s.scaleNode, s.state, &s.guard);
+        EXPECT_FALSE(out.adjusted);
+        EXPECT_EQ(s.scaleNode, 1.2);
     }
 }
 
