@@ -57,6 +57,9 @@ KELCore::KELCore()
 {
     ResetState();
     RegisterConfigVariables();
+    // User mesh flaws are read through the readers of the model formats this program links; the
+    // flaw library itself links none, so they are entered here, before any command can need them.
+    RegisterFlawMeshReaders();
     crackTractions = std::make_unique<CrackTractionList>();
     // The first model's edge extraction is the configured one (150 degrees); a later reset gives
     // its own values.
