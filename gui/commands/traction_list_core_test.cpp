@@ -75,18 +75,19 @@ TEST_F(TractionListCoreTest, AnAddIsRecordedAndItsLinePlaysBackToTheSameList)
         const char* line;
     } cases[] = {
         // One load step (two entries): a new step is number 2.
-        {"new step", false, "CrackTractConst(index=0, pressure=5, load_case=2)"},
+        {"new step", false, "\nCrackTractConst(\n    index=0,\n    pressure=5,\n    load_case=2)\n"},
         // The empty only step taken over: load case 1.
-        {"taken over", true, "CrackTractConst(index=0, pressure=5, load_case=1)"},
+        {"taken over", true, "\nCrackTractConst(\n    index=0,\n    pressure=5,\n    load_case=1)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        core.crackTractions.reset();
+        // A core of its own per case: the core builds its load-step map once.
+        KCore::KELCore core;
         GiveModel(core, 2);
         LoadStepMap opened = core.GetLoadStepMap();
         auto* out = new std::ostringstream;
         core.recorder.commandStream = out;
-        core.recorder.SetDirectory(dir.c_str());
+        core.recorder.SetDirectory(dir.c_str());  // the recorder owns the stream
         core.recordingOn = true;
 
         std::unique_ptr<CrackTractionCallback> cb = std::make_unique<CmdCrackTractionCallback>(&core, appObject);
@@ -96,19 +97,20 @@ TEST_F(TractionListCoreTest, AnAddIsRecordedAndItsLinePlaysBackToTheSameList)
         v.press_value = 5.0;
         ASSERT_TRUE(book.Add(v, c.reusable));
         core.recordingOn = false;
-        EXPECT_EQ(out->str(), std::string(c.line) + "\n");
+        EXPECT_EQ(out->str(), c.line);
         ASSERT_EQ(book.Count(), 1);
         const CrackTraction& made = *book.At(0);
 
         // The hand-written line, played back on the same model in a fresh core.
         KCore::KELCore replay;
         GiveModel(replay, 2);
-        std::ostringstream log;
+        replay.GetLoadStepMap();  // built when the dialog opened, as in the recorded session
         {
+            std::ofstream log("playback.log");
             KclCommandTable table;
             AddTractionCommands(table, &replay, &log);
             KclPlayback engine(&table, &log, &replay);
-            std::istringstream in(std::string(c.line) + "\n");
+            std::istringstream in(c.line);
             ASSERT_TRUE(engine.Run(in, "record.kcl"));
         }
         ASSERT_NE(replay.crackTractions, nullptr);
@@ -126,8 +128,6 @@ TEST_F(TractionListCoreTest, AnAddIsRecordedAndItsLinePlaysBackToTheSameList)
         // The list's copy numbers the steps as the core does.
         EXPECT_EQ(book.step_map.NumLoadSteps(), core.GetLoadStepMap().NumLoadSteps());
         EXPECT_TRUE(core.GetLoadStepMap().IsTractionStep(made.load_case));
-        core.recorder.commandStream = nullptr;
-        delete out;
     }
 }
 
