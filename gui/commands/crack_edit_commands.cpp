@@ -84,19 +84,19 @@ const CrackTractionList* Guarded(KCore::KELCore& core, KelvaneObject& app, Call 
 
 }  // namespace
 
-const CrackTractionList* CmdCrackTractionCallback::CrackTractConst(int index, double pressure, int loadCase,
+const CrackTractionList* CmdCrackTractionCallback::Const(int index, double pressure, int loadCase,
                                                                    const CftTemperature& temperature,
                                                                    const KTools::String& amplitude)
 {
     return Guarded(*core, *app, [&] { core->CrackTractConst(index, pressure, loadCase, temperature, amplitude); });
 }
 
-const CrackTractionList* CmdCrackTractionCallback::CrackTractDelete(int index)
+const CrackTractionList* CmdCrackTractionCallback::Delete(int index)
 {
     return Guarded(*core, *app, [&] { core->CrackTractDelete(index); });
 }
 
-const CrackTractionList* CmdCrackTractionCallback::CrackTractExternalDist(
+const CrackTractionList* CmdCrackTractionCallback::External(
     int index, int modelType, const KTools::String& meshFile, const KTools::String& stressFile, int externalStep,
     int externalSubStep, double stressScale, int loadCase, const CftTemperature& temperature,
     const KTools::String& amplitude)
@@ -112,7 +112,7 @@ KTools::String CmdCrackTractionCallback::SurfaceFileName(const KTools::String& m
     return KTools::String::Format("%s_RS_SURF_%d.txt", modelFileName.StripExtension().CStr(), index);
 }
 
-const CrackTractionList* CmdCrackTractionCallback::CrackTractSurface(int index, const KTools::InterpFunc& dist,
+const CrackTractionList* CmdCrackTractionCallback::Surface(int index, const KTools::InterpFunc& dist,
                                                                      int loadCase, const KTools::List<int>& faces,
                                                                      const CftTemperature& temperature,
                                                                      const KTools::String& amplitude)
@@ -139,7 +139,7 @@ const CrackTractionList* CmdCrackTractionCallback::CrackTractSurface(int index, 
     });
 }
 
-const CrackTractionList* CmdCrackTractionCallback::CrackTract1DRad(int index, int axis, const KTools::Vec3D& offset,
+const CrackTractionList* CmdCrackTractionCallback::Radial1D(int index, int axis, const KTools::Vec3D& offset,
                                                                    const KTools::InterpFunc& dist, int loadCase,
                                                                    const CftTemperature& temperature,
                                                                    const KTools::String& amplitude)
@@ -148,7 +148,7 @@ const CrackTractionList* CmdCrackTractionCallback::CrackTract1DRad(int index, in
                    [&] { core->CrackTract1DRad(index, axis, offset, dist, loadCase, temperature, amplitude); });
 }
 
-const CrackTractionList* CmdCrackTractionCallback::CrackTract2DRad(int index, int axis,
+const CrackTractionList* CmdCrackTractionCallback::Radial2D(int index, int axis,
                                                                    const KTools::InterpTable& dist, int loadCase,
                                                                    const CftTemperature& temperature,
                                                                    const KTools::String& amplitude)
@@ -156,7 +156,7 @@ const CrackTractionList* CmdCrackTractionCallback::CrackTract2DRad(int index, in
     return Guarded(*core, *app, [&] { core->CrackTract2DRad(index, axis, dist, loadCase, temperature, amplitude); });
 }
 
-const CrackTractionList* CmdCrackTractionCallback::CrackTract1DPoly(
+const CrackTractionList* CmdCrackTractionCallback::Poly1D(
     int index, const KTools::Vec3D& forceDir, const KTools::Vec3D& variationDir, const KTools::Vec3D& origin,
     const KTools::List<double>& coefficients, int loadCase, const CftTemperature& temperature,
     const KTools::String& amplitude)
@@ -226,7 +226,7 @@ Kui::KuiStateToken* CmdCrackTractionDialog::Execute()
     // Cancelled: what the panel flags goes again, highest index first, so that the indices
     // still to go keep naming the same tractions.
     const KTools::List<int> flagged = panel->FlaggedIndices();
-    for (int i = flagged.Count() - 1; i >= 0; --i) callback.CrackTractDelete(flagged[i]);
+    for (int i = flagged.Count() - 1; i >= 0; --i) callback.Delete(flagged[i]);
     return nullptr;
 }
 

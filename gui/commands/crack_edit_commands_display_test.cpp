@@ -80,7 +80,7 @@ TEST_F(CrackEditWindowsTest, TractionDialogCancelTakesBackTheFlaggedTraction)
         ASSERT_NE(dialog, nullptr);
         auto* panel = dynamic_cast<CrackTractionPanel*>(dialog->Page());
         ASSERT_NE(panel, nullptr);
-        panel->callback->CrackTractConst(0, 3.0, 1, CftTemperature(), "");
+        panel->callback->Const(0, 3.0, 1, CftTemperature(), "");
         panel->FlagForRemoval(0);
         callsWhileOpen = static_cast<int>(core.calls.size());
         Press(box, dialog->cancelButton);

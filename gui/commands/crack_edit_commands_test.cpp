@@ -281,14 +281,14 @@ TEST_F(TractionTest, EveryPanelOperationReachesTheCoreAtOnce)
         KTools::InterpFunc dist;
         KTools::InterpTable table;
         const KTools::Vec3D x(1.0, 0.0, 0.0), y(0.0, 1.0, 0.0), o(0.5, 0.25, 0.0);
-        EXPECT_EQ(cb.CrackTractConst(0, 12.5, 2, temperature, "amp_a"), list);
+        EXPECT_EQ(cb.Const(0, 12.5, 2, temperature, "amp_a"), list);
         EXPECT_EQ(core.calls.size(), 1u);  // at once, while the dialog is open
-        EXPECT_EQ(cb.CrackTractExternalDist(1, 4, "ext.cdb", "ext.rst", 3, 2, 0.5, 5, temperature, ""), list);
-        EXPECT_EQ(cb.CrackTractSurface(2, dist, 1, KTools::List<int>{}, temperature, "amp_s"), list);
-        EXPECT_EQ(cb.CrackTract1DRad(3, 2, o, dist, 1, temperature, ""), list);
-        EXPECT_EQ(cb.CrackTract2DRad(4, 1, table, 6, temperature, "amp_r"), list);
-        EXPECT_EQ(cb.CrackTract1DPoly(5, x, y, o, KTools::List<double>{1.0, 2.0}, 7, temperature, ""), list);
-        EXPECT_EQ(cb.CrackTractDelete(2), list);
+        EXPECT_EQ(cb.External(1, 4, "ext.cdb", "ext.rst", 3, 2, 0.5, 5, temperature, ""), list);
+        EXPECT_EQ(cb.Surface(2, dist, 1, KTools::List<int>{}, temperature, "amp_s"), list);
+        EXPECT_EQ(cb.Radial1D(3, 2, o, dist, 1, temperature, ""), list);
+        EXPECT_EQ(cb.Radial2D(4, 1, table, 6, temperature, "amp_r"), list);
+        EXPECT_EQ(cb.Poly1D(5, x, y, o, KTools::List<double>{1.0, 2.0}, 7, temperature, ""), list);
+        EXPECT_EQ(cb.Delete(2), list);
     });
     EXPECT_TRUE(opened);
     const std::vector<std::string> ops = core.Ops();
@@ -329,7 +329,7 @@ TEST_F(TractionTest, SurfaceTractionWritesItsFacesNextToTheModelFile)
         core.modelName = c.modelName;
         std::ofstream(c.file) << "stale\nlines\nof an older surface\n";  // replaced, not appended to
         RunDialog(kAccept, [&](CrackTractionPanel& panel) {
-            panel.callback->CrackTractSurface(c.index, KTools::InterpFunc(), 2, KTools::List<int>{1012, 34, 7},
+            panel.callback->Surface(c.index, KTools::InterpFunc(), 2, KTools::List<int>{1012, 34, 7},
                                               CftTemperature(), "");
         });
         ASSERT_EQ(core.CountOf("CrackTractSurface"), 1);
@@ -350,8 +350,8 @@ TEST_F(TractionTest, FailuresAreShownAndThePanelGetsTheListAsItIs)
     prompter.Answer(kOk);  // the 197 box
     prompter.Answer(kOk);  // the file box
     RunDialog(kAccept, [&](CrackTractionPanel& panel) {
-        fromConst = panel.callback->CrackTractConst(0, 1.0, 1, CftTemperature(), "");
-        fromSurface = panel.callback->CrackTractSurface(1, KTools::InterpFunc(), 1, KTools::List<int>{5},
+        fromConst = panel.callback->Const(0, 1.0, 1, CftTemperature(), "");
+        fromSurface = panel.callback->Surface(1, KTools::InterpFunc(), 1, KTools::List<int>{5},
                                                         CftTemperature(), "");
     });
     // The boxes come while the dialog is open, so before its own answer.
@@ -386,8 +386,8 @@ TEST_F(TractionTest, CancelDeletesTheFlaggedTractionsHighestFirst)
         core.calls.clear();
         opened = false;
         RunDialog(c.answer, [&](CrackTractionPanel& panel) {
-            panel.callback->CrackTractConst(2, 1.0, 1, CftTemperature(), "");
-            panel.callback->CrackTractConst(3, 2.0, 1, CftTemperature(), "");
+            panel.callback->Const(2, 1.0, 1, CftTemperature(), "");
+            panel.callback->Const(3, 2.0, 1, CftTemperature(), "");
             for (const int i : c.flags) panel.FlagForRemoval(i);
         });
         EXPECT_TRUE(opened);

@@ -1,7 +1,8 @@
 #pragma once
 // The windows of the crack editing commands: the crack geometry editor, the crack-face traction
-// panel and the interface it talks to the core through (the retained-node editor is gui/bcs's
-// EditRetainedWizard, the edge extraction dialog gui/growth's ExtractEdgesWizard). Their pages are not built yet: each holds what it is given, hands it back
+// panel (the interface it talks to the core through is gui/tractions' CrackTractionCallback; the
+// retained-node editor is gui/bcs's EditRetainedWizard, the edge extraction dialog gui/growth's
+// ExtractEdgesWizard). Their pages are not built yet: each holds what it is given, hands it back
 // (edited by whoever fills it) and runs as one modal dialog through the widget kit's prompter,
 // so the commands around them run and are tested now.
 #include <memory>
@@ -16,6 +17,7 @@
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
+#include "gui/tractions/models/traction_list_logic.hpp"
 #include "records/views/view_camera_set.hpp"
 
 class CrackTractionList;
@@ -49,43 +51,6 @@ public:
     const KTools::FemModel* uncracked = nullptr;  ///< not owned
     KTools::SearchTreeSpline* tree = nullptr;     ///< not owned
     std::unique_ptr<FlawGeometry> edited;
-};
-
-/// What the crack-face traction panel calls while it is open: each operation adds, changes or
-/// deletes one traction of the core at once and answers the core's traction list afterwards
-/// (null when the core holds none).
-class CrackTractionCallback {
-public:
-    virtual ~CrackTractionCallback() = default;
-
-    virtual const CrackTractionList* CrackTractConst(int index, double pressure, int loadCase,
-                                                     const CftTemperature& temperature,
-                                                     const KTools::String& amplitude) = 0;
-    virtual const CrackTractionList* CrackTractDelete(int index) = 0;
-    virtual const CrackTractionList* CrackTractExternalDist(int index, int modelType, const KTools::String& meshFile,
-                                                            const KTools::String& stressFile, int externalStep,
-                                                            int externalSubStep, double stressScale, int loadCase,
-                                                            const CftTemperature& temperature,
-                                                            const KTools::String& amplitude) = 0;
-    /// `faces`: the element faces of the treated surface, in the panel's order.
-    virtual const CrackTractionList* CrackTractSurface(int index, const KTools::InterpFunc& dist, int loadCase,
-                                                       const KTools::List<int>& faces,
-                                                       const CftTemperature& temperature,
-                                                       const KTools::String& amplitude) = 0;
-    virtual const CrackTractionList* CrackTract1DRad(int index, int axis, const KTools::Vec3D& offset,
-                                                     const KTools::InterpFunc& dist, int loadCase,
-                                                     const CftTemperature& temperature,
-                                                     const KTools::String& amplitude) = 0;
-    virtual const CrackTractionList* CrackTract2DRad(int index, int axis, const KTools::InterpTable& dist,
-                                                     int loadCase, const CftTemperature& temperature,
-                                                     const KTools::String& amplitude) = 0;
-    virtual const CrackTractionList* CrackTract1DPoly(int index, const KTools::Vec3D& forceDir,
-                                                      const KTools::Vec3D& variationDir, const KTools::Vec3D& origin,
-                                                      const KTools::List<double>& coefficients, int loadCase,
-                                                      const CftTemperature& temperature,
-                                                      const KTools::String& amplitude) = 0;
-    /// The list as it is, nothing done.
-    virtual const CrackTractionList* GetTractions() = 0;
 };
 
 /// The crack-face traction page: every add, edit and delete goes to the core through the
