@@ -11,6 +11,7 @@
 
 #include <fx.h>
 
+#include "gui/kit/kel_icons.hpp"
 #include "gui/kit/kel_wizard.hpp"
 #include "gui/tractions/models/traction_page_rules.hpp"
 #include "gui/obs_values.hpp"
@@ -26,7 +27,6 @@ class FemModel;
 class FloatTable;
 class KELInterpFunc;
 class KELInterpTable;
-class KELRleIcon;
 class SelectSurface;
 
 /// The dictionary kind under which the pages enter their tabulated functions (a KTools::InterpFunc
@@ -62,6 +62,9 @@ protected:
 public:
     Polynomial1DPressPanel(FX::FXComposite* parent, KELVsWizard* wizard);
     ~Polynomial1DPressPanel() override;
+
+    /// Creates the warning icon with the page.
+    void create() override;
 
     void Activate() override;
     bool IsValid() override;
@@ -145,6 +148,9 @@ public:
 
     Radial2DPressPanel(FX::FXComposite* parent, KELVsWizard* wizard);
 
+    /// Creates the icon that marks a bad cell with the page.
+    void create() override;
+
     void Activate() override;
     bool IsValid() override;
     void Apply() override;
@@ -175,6 +181,7 @@ private:
     KTools::InterpTable distribution;
     KELInterpTable* viewer = nullptr;
     FX::FXButton* saveButton = nullptr;
+    std::unique_ptr<KELRleIcon> warningIcon;  ///< marks a cell that is no number
 };
 
 /// "SurfT": the residual stress against the distance from the treated surfaces.
