@@ -160,16 +160,17 @@ TEST_F(TractionPagesTest, Radial2DTableReadThroughTheButtonAndSavedGivesTheClose
     EXPECT_FALSE(page->IsValid());
     EXPECT_FALSE(page->SaveButton()->isEnabled());
 
-    // The file written by hand: 7 radial distances by 5 axial coordinates.
+    // The file written by hand: 7 radial distances by 5 axial coordinates, every value exact in
+    // the six digits of the text.
     const std::string input = home + "/sigma.txt";
     {
         std::ofstream out(input);
-        for (int j = 0; j < 5; ++j) out << '\t' << (j - 2) * 0.75;
+        for (int j = 0; j < 5; ++j) out << '\t' << (j - 2) * 1.0;
         out << '\n';
         for (int i = 0; i < 7; ++i) {
-            const double r = 0.25 * i;
+            const double r = 0.5 * i;
             out << r;
-            for (int j = 0; j < 5; ++j) out << '\t' << Sigma(r, (j - 2) * 0.75);
+            for (int j = 0; j < 5; ++j) out << '\t' << Sigma(r, (j - 2) * 1.0);
             out << '\n';
         }
     }
@@ -186,10 +187,10 @@ TEST_F(TractionPagesTest, Radial2DTableReadThroughTheButtonAndSavedGivesTheClose
     ASSERT_EQ(table.ys.Count(), 5);
     for (int i = 0; i < 7; ++i)
         for (int j = 0; j < 5; ++j) {
-            EXPECT_EQ(table.xs[i], 0.25 * i);
-            EXPECT_EQ(table.ys[j], (j - 2) * 0.75);
+            EXPECT_EQ(table.xs[i], 0.5 * i);
+            EXPECT_EQ(table.ys[j], (j - 2) * 1.0);
             ASSERT_NE(table.values.Lookup({i, j}), nullptr);
-            EXPECT_EQ(*table.values.Lookup({i, j}), Sigma(0.25 * i, (j - 2) * 0.75));
+            EXPECT_EQ(*table.values.Lookup({i, j}), Sigma(0.5 * i, (j - 2) * 1.0));
         }
 
     // Saved as csv and read back: the same table.
@@ -202,7 +203,7 @@ TEST_F(TractionPagesTest, Radial2DTableReadThroughTheButtonAndSavedGivesTheClose
     const std::optional<KTools::InterpTable> reread = TractionPages::RadialTableFromText(text);
     ASSERT_TRUE(reread.has_value());
     for (int i = 0; i < 7; ++i)
-        for (int j = 0; j < 5; ++j) EXPECT_EQ(*reread->values.Lookup({i, j}), Sigma(0.25 * i, (j - 2) * 0.75));
+        for (int j = 0; j < 5; ++j) EXPECT_EQ(*reread->values.Lookup({i, j}), Sigma(0.5 * i, (j - 2) * 1.0));
 }
 
 TEST_F(TractionPagesTest, ARadial2DCellThatIsNoNumberKeepsNextDisabledAndTheCopyUnchanged)
