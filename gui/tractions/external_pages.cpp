@@ -72,14 +72,16 @@ MeshTractPanel::MeshTractPanel(FX::FXComposite* parent, KELVsWizard* owner, int 
                                bool stressVariant)
     : KELWizardPanel(parent, kPageLayout), wizard(owner), stress(stressVariant)
 {
-    auto* codeGroup = new FX::FXGroupBox(this, Tr("Analysis code:"), kGroupLayout);
+    // The page is a horizontal frame; its two group boxes stack top to bottom in this column.
+    auto* column = new FX::FXVerticalFrame(this, kPageLayout, 0, 0, 0, 0, 0, 0, 0, 0);
+    auto* codeGroup = new FX::FXGroupBox(column, Tr("Analysis code:"), kGroupLayout);
     FX::FXHorizontalFrame* codeRow = Row(codeGroup);
     const List<int> codes = TractionPages::OfferedAnalysisCodes(codeMask);
     for (int k = 0; k < codes.Count(); ++k)
         new KELRadioButtonObs(&analysisCode, codes[k], codeRow, TractionPages::AnalysisCodeLabel(codes[k]).CStr());
 
     auto* group = new FX::FXGroupBox(
-        this, Tr(stress ? "Mesh Based Stress Distribution" : "Mesh Based Strain Distribution"), kGroupLayout);
+        column, Tr(stress ? "Mesh Based Stress Distribution" : "Mesh Based Strain Distribution"), kGroupLayout);
     auto* matrix = new FX::FXMatrix(group, 3, FXuint(FX::MATRIX_BY_COLUMNS) | FX::LAYOUT_FILL_X);
     new FX::FXLabel(matrix, Tr("Mesh filename:"));
     new KELStringFieldObs(&meshFile, matrix, 30, nullptr, 0, kTextField);

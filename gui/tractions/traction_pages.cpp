@@ -46,7 +46,10 @@ void MarkCell(FX::FXTableItem* item, FX::FXIcon* icon, bool bad)
 {
     if (item == nullptr) return;
     FX::FXIcon* wanted = bad ? icon : nullptr;
-    if (item->getIcon() != wanted) item->setIcon(wanted);
+    if (item->getIcon() == wanted) return;
+    item->setIcon(wanted);
+    // The icon stands before the text instead of over it.
+    item->setIconPosition(FX::FXTableItem::BEFORE);
 }
 
 FX::FXString Tr(const char* text) { return FX::FXString(KTools::Translate(text)); }
@@ -61,6 +64,12 @@ int TemperatureNextPage(const KELVsWizard* wizard)
         return wizard->GetInt(key);
     };
     return TractionPages::TemperatureRuleNextPage(intEntry(TractionKeys::kHasTemp), intEntry(TractionKeys::kLoadStep));
+}
+
+// The page is a horizontal frame; its parts stack top to bottom in this column.
+FX::FXVerticalFrame* Column(FX::FXComposite* page)
+{
+    return new FX::FXVerticalFrame(page, kPageLayout, 0, 0, 0, 0, 0, 0, 0, 0);
 }
 
 FX::FXHorizontalFrame* Row(FX::FXComposite* parent)
@@ -235,7 +244,8 @@ int Polynomial1DPressPanel::NextPage() { return TemperatureNextPage(wizard); }
 Radial1DPressPanel::Radial1DPressPanel(FX::FXComposite* parent, KELVsWizard* owner)
     : KELWizardPanel(parent, kPageLayout), wizard(owner)
 {
-    auto* group = new FX::FXGroupBox(this, Tr("1-D Radial Residual Stress Distribution"), kGroupLayout);
+    FX::FXVerticalFrame* column = Column(this);
+    auto* group = new FX::FXGroupBox(column, Tr("1-D Radial Residual Stress Distribution"), kGroupLayout);
     FX::FXHorizontalFrame* axisRow = Row(group);
     new FX::FXLabel(axisRow, Tr("Distribution Axis: "));
     new KELRadioButtonObs(&axis, 0, axisRow, "X");
@@ -248,7 +258,7 @@ Radial1DPressPanel::Radial1DPressPanel(FX::FXComposite* parent, KELVsWizard* own
         offsetLabels[i] = new FX::FXLabel(offsetRow, names[i]);
         offsetFields[i] = new KELFloatFieldObs(&offset[i], offsetRow, 10, nullptr, 0, kRealField);
     }
-    editor = new KELInterpFunc(this, "distance", "stress", "1D Radial Distribution", kPageLayout);
+    editor = new KELInterpFunc(column, "distance", "stress", "1D Radial Distribution", kPageLayout);
 
     // Each offset component is typed only while the axis is one of the other two.
     for (int i = 0; i < 3; ++i) {
@@ -287,7 +297,8 @@ int Radial1DPressPanel::NextPage() { return TemperatureNextPage(wizard); }
 Radial2DPressPanel::Radial2DPressPanel(FX::FXComposite* parent, KELVsWizard* owner)
     : KELWizardPanel(parent, kPageLayout), wizard(owner)
 {
-    auto* group = new FX::FXGroupBox(this, Tr("2-D Radial Residual Stress Distribution"), kGroupLayout);
+    FX::FXVerticalFrame* column = Column(this);
+    auto* group = new FX::FXGroupBox(column, Tr("2-D Radial Residual Stress Distribution"), kGroupLayout);
     FX::FXHorizontalFrame* row = Row(group);
     new FX::FXLabel(row, Tr("Distribution Axis: "), nullptr, FXuint(FX::LABEL_NORMAL) | FX::LAYOUT_CENTER_Y);
     new KELRadioButtonObs(&axis, 0, row, "X", nullptr, 0, FXuint(FX::RADIOBUTTON_NORMAL) | FX::LAYOUT_CENTER_Y);
@@ -297,7 +308,7 @@ Radial2DPressPanel::Radial2DPressPanel(FX::FXComposite* parent, KELVsWizard* own
     new FX::FXButton(row, Tr("Read Data From File"), nullptr, this, ID_READ_DATA);
     saveButton->disable();
     warningIcon.reset(NewWarningIcon(getApp()));
-    viewer = new KELInterpTable(this, "Axial", "Radial", "Traction", "radial \\ axial", "");
+    viewer = new KELInterpTable(column, "Axial", "Radial", "Traction", "radial \\ axial", "");
     axis.Set(0);
     wizard->InsertData(TractionKeys::kRadial2DAxis, KELDataMixin::kObsInt, &axis);
     wizard->InsertData(TractionKeys::kRadial2DDistFunc, kTractionTableEntry, &distribution);

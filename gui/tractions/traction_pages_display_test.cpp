@@ -42,11 +42,24 @@ protected:
         FX::FXDialogBox* step = wizard.steps[wizard.steps.Count() - 1];
         Show(step);
         step->resize(std::max(step->getDefaultWidth(), 400), std::max(step->getDefaultHeight(), 200));
+        PumpFor(100);
+        step->layout();
+        RepaintAll(step);
+        app->flush(true);
         PumpFor(200);
         if (name.empty()) return;
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, step->getWidth(), step->getHeight());
         Capture(image, step);
         Keep(image, std::string(kScreens) + "/" + name);
+    }
+
+    // Paints `widget` and its children as they are now, so that a step whose layout just changed
+    // is captured whole.
+    static void RepaintAll(FX::FXWindow* widget)
+    {
+        widget->update();
+        widget->repaint();
+        for (FX::FXWindow* child = widget->getFirst(); child != nullptr; child = child->getNext()) RepaintAll(child);
     }
 
     static constexpr const char* kScreens = "/tmp/tractpages_screens";
