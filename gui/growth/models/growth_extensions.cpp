@@ -323,6 +323,11 @@ bool GrowthExtensions::Recompute(const GrowthFactorList& factors)
                   "Crack extensions cannot be computed because\nsome of the required data is not available.");
         extensionsValid = false;
         return false;
+    } catch (const std::exception& e) {
+        // Anything else the computation throws is shown as it is, never passed to the toolkit.
+        extensionsValid = false;
+        AddNotice(true, "Crack Growth Error", e.what());
+        return false;
     }
     extensionsValid = false;
     GrowthNotice n;

@@ -90,15 +90,17 @@ std::unique_ptr<LoadEvent> Cyclic()
 }
 
 // Subcritical Paris growth da/dN = C dK^m of zero-to-maximum cycles repeated without end.
+// The law is held by the parameters' own model table, so that the page's copy carries it.
 struct ParisSetup {
-    CrackGrowthRate rates;
     GrowthParams params;
     ParisSetup() {
         auto paris = MakeGrowthModel(0, 0, 0, 0, false, false);
         paris->SetParams(0, 0, {kC, kM, 1.0, 100.0});
-        rates.cycleModel = std::move(paris);
+        auto rates = std::make_unique<CrackGrowthRate>();
+        rates->cycleModel = std::move(paris);
         params.growth_type = GrowthParams::GrowthType::SUBCRITICAL;
-        params.current_growth_model = &rates;
+        params.current_growth_model = rates.get();
+        params.growth_models.Insert(GrowthModelKey(), std::move(rates));
         std::vector<std::unique_ptr<LoadEvent>> events;
         events.push_back(Cyclic());
         params.load_schedule_data = Schedule(std::move(events));

@@ -1,0 +1,274 @@
+#include "gui/growth/growth_display_panel.hpp"
+
+#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/kel_chk_float_list.hpp"
+#include "gui/kit/ui_prompter.hpp"
+#include "records/history/crack_growth.hpp"
+
+using namespace FX;
+
+FXIMPLEMENT(GrowNowWizard, KELGlWizard, nullptr, 0)
+
+GrowNowWizard::GrowNowWizard(FXWindow* owner, const ViewCameraSet& viewSet)
+    : KELGlWizard(owner, "Grow crack", viewSet, DECOR_ALL)
+{
+}
+
+FXIMPLEMENT(GrowthDisplayPanel, KELGlWizardPanel, nullptr, 0)
+
+namespace {
+
+CrackGrowth& EmptyHistory()
+{
+    static CrackGrowth empty;
+    return empty;
+}
+
+}  // namespace
+
+GrowthDisplayPanel::GrowthDisplayPanel() : extensions(EmptyHistory(), nullptr, nullptr) {}
+
+GrowthDisplayPanel::GrowthDisplayPanel(FXComposite* parent, GrowNowWizard* wizardArg, DisplayObject* displayArg,
+                                       NodeCoordHandler* nodeCoordHandler, CrackGrowth* history, FlawFront* fitter,
+                                       KTools::FemModel* model, int fronts)
+    : KELGlWizardPanel(parent, displayArg, wizardArg, nodeCoordHandler),
+      extensions(history ? *history : EmptyHistory(), fitter, model),
+      frontCount(fronts),
+      growWizard(wizardArg)
+{
+    new KELToggleButtonObs(&showCrackGeometry, viewSide,
+                           "Crk Geom\tTurn On/Off Crack Geometry\tTurn On/Off Crack Geometry.");
+    showCrackGeometry.AddObserver(this, kTagShowCrackGeometry);
+
+    auto* row = new FXHorizontalFrame(this, FXuint(LAYOUT_FILL_X) | LAYOUT_SIDE_TOP, 0, 0, 0, 0, 0, 0, 0, 0);
+    row->reparent(this, viewFrame);  // the controls above the view
+    auto* left = new FXVerticalFrame(row, LAYOUT_FILL_Y);
+
+    auto* extGroup = new FXGroupBox(left, "Crack extension", FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X);
+    auto* grid = new FXMatrix(extGroup, 4, FXuint(MATRIX_BY_COLUMNS) | LAYOUT_FILL_X);
+    const FXuint fieldOpts = FXuint(TEXTFIELD_NORMAL) | JUSTIFY_RIGHT;
+    struct Row {
+        const char* choice;
+        ObsDouble* value;
+        const char* label;
+        ObsDouble* second;
+    };
+    const Row rows[3] = {{"extension:", &extension, "scale node:", &scaleNode},
+                         {"number of cycles:", &cycles, "start cycle:", &startCycle},
+                         {"ellapsed time:", &elapsedTime, "start time:", &startTime}};
+    for (int m = 0; m < 3; ++m) {
+        modeButtons[m] = new KELRadioButtonObs(&incrementMode, m, grid, rows[m].choice);
+        KELEnableGroupObs* group = AddEnableGroup(incrementMode, m, m);
+        auto* field = new KELFloatFieldObs(rows[m].value, grid, 8, nullptr, 0, fieldOpts);
+        auto* label = new FXLabel(grid, rows[m].label);
+        auto* second = new KELFloatFieldObs(rows[m].second, grid, 8, nullptr, 0, fieldOpts);
+        group->AddWidget(field);
+        group->AddWidget(label);
+        group->AddWidget(second);
+        if (m == 1) cyclesField = field;
+        if (m == 2) timeField = field;
+    }
+
+    auto* estGroup = new FXGroupBox(left, "Estimated increments", FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X);
+    auto* estGrid = new FXMatrix(estGroup, 4, FXuint(MATRIX_BY_COLUMNS) | LAYOUT_FILL_X);
+    ObsDouble* estimates[4] = {&estimatedCycles, &endCycle, &estimatedTime, &endTime};
+    const char* estimateLabels[4] = {"estimated cycles:", "end cycle:", "estimated time:", "end time:"};
+    KELEnableGroupObs* cycleRate = AddEnableGroup(hasCycleRate);
+    KELEnableGroupObs* timeRate = AddEnableGroup(hasTimeRate);
+    for (int i = 0; i < 4; ++i) {
+        auto* label = new FXLabel(estGrid, estimateLabels[i]);
+        estimateFields[i] = new KELFloatFieldObs(estimates[i], estGrid, 9, nullptr, 0, fieldOpts);
+        estimateFields[i]->disable();
+        (i < 2 ? cycleLabels : timeLabels)[i % 2] = label;
+        (i < 2 ? cycleRate : timeRate)->AddWidget(label);
+    }
+
+    // One grow flag and factor per front.
+    for (int f = 0; f < std::max(fronts, 1); ++f) growthFactors.Append(1.0, true);
+    if (fronts >= 2) {
+        auto* factorGroup = new FXGroupBox(left, "Grow crack fronts:", FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X);
+        KTools::List<KTools::String> labels;
+        for (int f = 1; f <= fronts; ++f) labels.Append(KTools::String::Format("%d", f));
+        factorTable = new KELChkFloatList(&growthFactors, labels, "grow", "factor", factorGroup);
+    }
+    auto* markerRow = new FXHorizontalFrame(left, LAYOUT_FILL_X);
+    new FXLabel(markerRow, "Marker size:");
+    const char* sizes[3] = {"big", "med", "small"};
+    for (int i = 0; i < 3; ++i) new KELRadioButtonObs(&markerSize, i + 1, markerRow, sizes[i]);
+    markerSize.Set(2);
+
+    incrementMode.AddObserver(this, kTagMode);
+    extension.AddObserver(this, kTagExtension);
+    scaleNode.AddObserver(this, kTagScaleNode);
+    cycles.AddObserver(this, kTagCycles);
+    startCycle.AddObserver(this, kTagStartCycle);
+    elapsedTime.AddObserver(this, kTagTime);
+    startTime.AddObserver(this, kTagStartTime);
+    markerSize.AddObserver(this, kTagMarkerSize);
+    growthFactors.AddObserver(this);
+}
+
+GrowthDisplayPanel::~GrowthDisplayPanel() = default;
+
+void GrowthDisplayPanel::create()
+{
+    const bool user = extensions.params.growth_type == GrowthParams::GrowthType::USER_POINTS;
+    modeButtons[0]->setText(user ? "extension scale factor:" : "extension:");
+    if (user) {
+        updating = true;
+        extension.Set(extensions.variables.user_ext_scale);
+        scaleNode.Set(0.5);
+        updating = false;
+    }
+    KELGlWizardPanel::create();
+    created = true;
+    ShowChoices();
+}
+
+void GrowthDisplayPanel::Activate()
+{
+    KELGlWizardPanel::Activate();
+}
+
+bool GrowthDisplayPanel::IsValid()
+{
+    extensions.mode = incrementMode.Get();
+    extensions.extension = extension.Get();
+    extensions.cycles = cycles.Get();
+    return extensions.IsValid(fitFailed);
+}
+
+GrowthFactorList GrowthDisplayPanel::Factors() const
+{
+    GrowthFactorList out;
+    for (int i = 0; i < growthFactors.Count(); ++i) out.Append(GrowthFactor{growthFactors.Checked(i), growthFactors.Value(i)});
+    return out;
+}
+
+bool GrowthDisplayPanel::LoadGrowthParams(const GrowthParams& params, const GrowthVariables& variables, int unitCode,
+                                          bool relativeRadius, double firstRadius)
+{
+    bool result = false;
+    try {
+        result = extensions.LoadGrowthParams(params, variables, unitCode, relativeRadius, firstRadius, Factors());
+    } catch (...) {
+        ShowResults();
+        throw;
+    }
+    ShowResults();
+    ShowNotices();
+    return result;
+}
+
+void GrowthDisplayPanel::LoadGrowthFactors(const KTools::List<double>& frontMult)
+{
+    bool changed = false;
+    const GrowthFactorList factors = GrowthExtensions::FactorsFromMultipliers(frontMult, frontCount, changed);
+    updating = true;
+    growthFactors.Clear();
+    for (const GrowthFactor& f : factors) growthFactors.Append(f.factor, f.grow);
+    updating = false;
+    if (changed) Recompute(factors);
+}
+
+void GrowthDisplayPanel::ShowResults()
+{
+    const bool was = updating;
+    updating = true;
+    incrementMode.Set(extensions.mode);
+    extension.Set(extensions.extension);
+    scaleNode.Set(extensions.scaleNode);
+    cycles.Set(extensions.cycles);
+    elapsedTime.Set(extensions.time);
+    startCycle.Set(extensions.startCycle);
+    startTime.Set(extensions.startTime);
+    endCycle.Set(extensions.endCycle);
+    endTime.Set(extensions.endTime);
+    estimatedCycles.Set(extensions.estimatedCycles);
+    estimatedTime.Set(extensions.estimatedTime);
+    hasCycleRate.Set(extensions.hasCycleRate);
+    hasTimeRate.Set(extensions.hasTimeRate);
+    updating = was;
+    if (created) ShowChoices();
+}
+
+void GrowthDisplayPanel::ShowChoices()
+{
+    if (!modeButtons[1]) return;
+    if (extensions.cycleChoiceEnabled) modeButtons[1]->enable();
+    else modeButtons[1]->disable();
+    if (extensions.timeChoiceEnabled) modeButtons[2]->enable();
+    else modeButtons[2]->disable();
+    const KTools::String& cycleText = extensions.cyclePlaceholder;
+    const KTools::String& timeText = extensions.timePlaceholder;
+    if (!cycleText.IsEmpty())
+        for (FXTextField* f : {static_cast<FXTextField*>(cyclesField), static_cast<FXTextField*>(estimateFields[0]),
+                               static_cast<FXTextField*>(estimateFields[1])})
+            f->setText(cycleText.CStr());
+    if (!timeText.IsEmpty())
+        for (FXTextField* f : {static_cast<FXTextField*>(timeField), static_cast<FXTextField*>(estimateFields[2]),
+                               static_cast<FXTextField*>(estimateFields[3])})
+            f->setText(timeText.CStr());
+}
+
+void GrowthDisplayPanel::ShowNotices()
+{
+    const KTools::List<GrowthNotice> shown = extensions.notices;
+    extensions.notices.Clear();
+    for (const GrowthNotice& n : shown)
+        UiPrompter::Current().Message(n.error ? MessageKind::Error : MessageKind::Information, this, n.title,
+                                      n.text.CStr(), MBOX_OK);
+}
+
+void GrowthDisplayPanel::Recompute(const GrowthFactorList& factors)
+{
+    extensions.mode = incrementMode.Get();
+    extensions.extension = extension.Get();
+    extensions.scaleNode = scaleNode.Get();
+    extensions.cycles = cycles.Get();
+    extensions.time = elapsedTime.Get();
+    extensions.startCycle = startCycle.Get();
+    extensions.startTime = startTime.Get();
+    // Every growth error stops here: the box shows the core's text, the previous extensions stay.
+    extensions.Recompute(factors);
+    const bool was = updating;
+    updating = true;
+    endCycle.Set(extensions.endCycle);
+    endTime.Set(extensions.endTime);
+    estimatedCycles.Set(extensions.estimatedCycles);
+    estimatedTime.Set(extensions.estimatedTime);
+    updating = was;
+    ShowNotices();
+    if (frontCount > 1) extensions.warningsArmed = true;
+}
+
+void GrowthDisplayPanel::Update(double value, int tag)
+{
+    if (updating || !created) return;
+    if (tag == kTagScaleNode && value <= 0.0) return;
+    Recompute(Factors());
+}
+
+void GrowthDisplayPanel::Update(bool, int tag)
+{
+    if (updating || !created) return;
+    if (tag == kTagShowCrackGeometry) return;  // the flaw outline belongs to the preview
+}
+
+void GrowthDisplayPanel::Update(int value, int tag)
+{
+    if (updating || !created) return;
+    if (tag == kTagMarkerSize) {
+        markerType = value + 3;  // big 4, med 5, small 6
+        return;
+    }
+    if (tag == kTagMode) Recompute(Factors());
+}
+
+void GrowthDisplayPanel::Update(ObsCheckList<double>*, int kind, int index, double* value, bool checked)
+{
+    if (updating || !created || kind != ObsCheckList<double>::kChanged) return;
+    GrowthFactorList changed = Factors();
+    if (index >= 0 && index < changed.Count()) changed[index] = GrowthFactor{checked, value ? *value : 0.0};
+    Recompute(changed);
+}
