@@ -252,7 +252,7 @@ const KnownClass kGuiClasses[] = {
     {"CODDialog", "FXVerticalFrame", 0},
     {"CFTViewDialog", "FXVerticalFrame", 0},
     {"UserExtensionOpts", "KELDialogPanel", 0},
-    {"UserExtensionError", "FXVerticalFrame", 0},
+    {"UserExtensionError", "KELDialogPanel", 0},
     {"EParamsPanel", "KELGlWizardPanel", 2},
     {"TParamsPanel", "KELGlWizardPanel", 2},
     {"CParamsPanel", "KELGlWizardPanel", 2},

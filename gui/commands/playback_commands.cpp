@@ -20,7 +20,7 @@
 #include "gui/app/kelvane_object.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/model_io_dialogs.hpp"
-#include "gui/commands/user_extension_dialogs.hpp"
+#include "gui/growth/user_extension_opts.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_message_box.hpp"
@@ -192,17 +192,18 @@ Kui::KuiStateToken* CmdUserExtension::Execute()
     UserAPI& hooks = UserAPI::Instance();
     if (!hooks.LoadFile(path)) {
         KELPopupFrame popup(OwnerOrRoot(app->mainWindow), Translate("Python File Error"));
-        new UserExtensionError(popup.contentFrame, Translate("Python import error"), hooks.LoadError().CStr());
+        new UserExtensionError(popup.contentFrame, Translate("Python import error"), hooks.LoadError());
         UiPrompter::Current().RunModal(popup);
         return nullptr;
     }
 
     KELDialogBox dialog(OwnerOrRoot(app->mainWindow), Translate("Python File Options"));
-    auto* panel = new UserExtensionOpts(dialog.container, &dialog);
-    panel->Fill(hooks.FileName(), hooks.HooksPresent(), hooks.HooksEnabled());
+    auto* panel = new UserExtensionOpts(dialog.container);
+    panel->LoadOptions();
     if (UiPrompter::Current().RunModal(dialog) == 0) return nullptr;
+    panel->StoreOptions();
 
-    const int chosen = panel->CheckedHooks();
+    const int chosen = hooks.HooksEnabled();
     KTools::List<KCore::KELCore::UserExtFlags> flags;
     int flagBits = 0;
     for (const KCore::KELCore::UserExtFlags flag : kExtensionFlags) {

@@ -13,7 +13,7 @@
 
 #include "fracture/rates/user_api.hpp"
 #include "gui/commands/command_set.hpp"
-#include "gui/commands/user_extension_dialogs.hpp"
+#include "gui/growth/user_extension_opts.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "kcl/command_table.hpp"
@@ -174,9 +174,9 @@ TEST_F(PlaybackTest, TheChosenHooksOfAUserFileAreRecordedWithTheCoreFlags)
         auto* panel = dynamic_cast<UserExtensionOpts*>(dynamic_cast<KELDialogBox&>(dialog).Page());
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(std::string(panel->fileField->getText().text()), std::string(UserAPI::Instance().FileName().CStr()));
-        for (FX::FXCheckButton* button : panel->hookButtons) {
-            offered.push_back(button->isEnabled());
-            button->setCheck(true);  // a hook the file lacks cannot be chosen however set
+        for (int i = 0; i < UserExtensionOpts::kOptionCount; ++i) {
+            offered.push_back(panel->hookButtons[i]->isEnabled());
+            panel->Option(i).Set(true);  // a hook the file lacks cannot be chosen however set
         }
     };
     Run("CmdUserExtension");
@@ -199,7 +199,7 @@ TEST_F(PlaybackTest, TheChosenHooksOfAUserFileAreRecordedWithTheCoreFlags)
         again.fill = [](FX::FXDialogBox& dialog) {
             auto* panel = dynamic_cast<UserExtensionOpts*>(dynamic_cast<KELDialogBox&>(dialog).Page());
             ASSERT_NE(panel, nullptr);
-            panel->hookButtons[2]->setCheck(false);
+            panel->useKinkAngle.Set(false);
         };
         Run("CmdUserExtension");
         EXPECT_EQ(core.CountOf("SetUserExtensionsFile"), accept ? 1 : 0);
