@@ -40,18 +40,18 @@ void FittingOptionsMixin::Build(FXComposite* parent, KELDialogPanel* host, int f
 {
     SetFrontCount(fronts);
     SetUpdatingGuard(updatingGuard);
-    auto* group = new FXGroupBox(parent, Tr("Front fitting options"), FRAME_GROOVE | LAYOUT_FILL_X);
+    auto* group = new FXGroupBox(parent, Tr("Front fitting options"), FXuint(FRAME_GROOVE) | LAYOUT_FILL_X);
 
     if (numFronts >= 2) {
         auto* row = new FXHorizontalFrame(group, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
-        new FXLabel(row, Tr("Apply fit to:"), nullptr, LABEL_NORMAL | LAYOUT_CENTER_Y);
+        new FXLabel(row, Tr("Apply fit to:"), nullptr, FXuint(LABEL_NORMAL) | LAYOUT_CENTER_Y);
         new KELRadioButtonObs(&applyTo, kApplyAll, row, Tr("all"));
         new KELRadioButtonObs(&applyTo, kApplyIndividual, row, Tr("individual"));
-        auto* frontLabel = new FXLabel(row, Tr("Fit front:"), nullptr, LABEL_NORMAL | LAYOUT_CENTER_Y);
+        auto* frontLabel = new FXLabel(row, Tr("Fit front:"), nullptr, FXuint(LABEL_NORMAL) | LAYOUT_CENTER_Y);
         KTools::List<KTools::String> labels;
         for (int i = 0; i < numFronts; ++i) labels.Append(KTools::String(i + 1));
         auto* combo = new KELIntComboBoxObs(&frontShown, selectorValues, labels, row, 4, nullptr, 0,
-                                            COMBOBOX_STATIC | FRAME_SUNKEN | FRAME_THICK);
+                                            FXuint(COMBOBOX_STATIC) | FRAME_SUNKEN | FRAME_THICK);
         combo->setNumVisible(numFronts < 10 ? numFronts : 10);
         if (host != nullptr) {
             KELEnableGroupObs* individual = host->AddEnableGroup(applyTo, 1, 1);
@@ -65,21 +65,21 @@ void FittingOptionsMixin::Build(FXComposite* parent, KELDialogPanel* host, int f
     for (int i = 0; i < 7; ++i)
         fitTypeButtons[i] = new KELRadioButtonObs(&fitType, kFitButtons[i].code, left, Tr(kFitButtons[i].label));
 
-    auto* right = new FXMatrix(columns, 3, MATRIX_BY_COLUMNS | LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
+    auto* right = new FXMatrix(columns, 3, FXuint(MATRIX_BY_COLUMNS) | LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
     // Three cells a row: label, first field, second field (or a filler).
-    auto* orderLabel = new FXLabel(right, Tr("polynomial order:"), nullptr, LABEL_NORMAL | LAYOUT_CENTER_Y);
+    auto* orderLabel = new FXLabel(right, Tr("polynomial order:"), nullptr, FXuint(LABEL_NORMAL) | LAYOUT_CENTER_Y);
     numberFields[0] = new KELIntFieldObs(&polyOrder, right, 4);
     new FXFrame(right, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    auto* extrapLabel = new FXLabel(right, Tr("extrapolate (%):"), nullptr, LABEL_NORMAL | LAYOUT_CENTER_Y);
+    auto* extrapLabel = new FXLabel(right, Tr("extrapolate (%):"), nullptr, FXuint(LABEL_NORMAL) | LAYOUT_CENTER_Y);
     numberFields[1] = new KELFloatFieldObs(&extrapStart, right, 4);
     numberFields[2] = new KELFloatFieldObs(&extrapEnd, right, 4);
-    auto* ignoreLabel = new FXLabel(right, Tr("ignore n end points:"), nullptr, LABEL_NORMAL | LAYOUT_CENTER_Y);
+    auto* ignoreLabel = new FXLabel(right, Tr("ignore n end points:"), nullptr, FXuint(LABEL_NORMAL) | LAYOUT_CENTER_Y);
     numberFields[3] = new KELIntFieldObs(&ignoreStart, right, 4);
     numberFields[4] = new KELIntFieldObs(&ignoreEnd, right, 4);
-    auto* ratioLabel = new FXLabel(right, Tr("multiple poly ratio:"), nullptr, LABEL_NORMAL | LAYOUT_CENTER_Y);
+    auto* ratioLabel = new FXLabel(right, Tr("multiple poly ratio:"), nullptr, FXuint(LABEL_NORMAL) | LAYOUT_CENTER_Y);
     numberFields[5] = new KELIntFieldObs(&multPolyRatio, right, 4);
     new FXFrame(right, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    auto* rangeLabel = new FXLabel(right, Tr("moving poly range:"), nullptr, LABEL_NORMAL | LAYOUT_CENTER_Y);
+    auto* rangeLabel = new FXLabel(right, Tr("moving poly range:"), nullptr, FXuint(LABEL_NORMAL) | LAYOUT_CENTER_Y);
     numberFields[6] = new KELIntFieldObs(&movingPolyRange, right, 4);
     new FXFrame(right, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     if (host != nullptr) {
@@ -100,10 +100,10 @@ void FittingOptionsMixin::Build(FXComposite* parent, KELDialogPanel* host, int f
     new KELCheckButtonObs(&autoAdjust, tail, Tr("Allow fit adjustment"));
     if (plotButtons) {
         auto* plots = new FXMatrix(tail, 3, MATRIX_BY_COLUMNS, 0, 0, 0, 0, 0, 0, 0, 0);
-        new FXLabel(plots, Tr("Kink Angle:"), nullptr, LABEL_NORMAL | LAYOUT_CENTER_Y);
+        new FXLabel(plots, Tr("Kink Angle:"), nullptr, FXuint(LABEL_NORMAL) | LAYOUT_CENTER_Y);
         new FXButton(plots, Tr("Display"), nullptr, host, firstPlotId + kKinkDisplay);
         new FXButton(plots, Tr("Save"), nullptr, host, firstPlotId + kKinkSave);
-        new FXLabel(plots, Tr("Extension :"), nullptr, LABEL_NORMAL | LAYOUT_CENTER_Y);
+        new FXLabel(plots, Tr("Extension :"), nullptr, FXuint(LABEL_NORMAL) | LAYOUT_CENTER_Y);
         new FXButton(plots, Tr("Display"), nullptr, host, firstPlotId + kExtensionDisplay);
         new FXButton(plots, Tr("Save"), nullptr, host, firstPlotId + kExtensionSave);
     }
