@@ -2,6 +2,7 @@
 
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_chk_float_list.hpp"
+#include "gui/growth/new_front_preview.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "records/history/crack_growth.hpp"
 
@@ -29,12 +30,14 @@ CrackGrowth& EmptyHistory()
 GrowthDisplayPanel::GrowthDisplayPanel() : extensions(EmptyHistory(), nullptr, nullptr) {}
 
 GrowthDisplayPanel::GrowthDisplayPanel(FXComposite* parent, GrowNowWizard* wizardArg, DisplayObject* displayArg,
-                                       NodeCoordHandler* nodeCoordHandler, CrackGrowth* history, FlawFront* fitter,
-                                       KTools::FemModel* model, int fronts)
+                                       NodeCoordHandler* nodeCoordHandler, CrackGrowth* historyArg,
+                                       FlawFront* fitterArg, KTools::FemModel* model, int fronts)
     : KELGlWizardPanel(parent, displayArg, wizardArg, nodeCoordHandler),
-      extensions(history ? *history : EmptyHistory(), fitter, model),
+      extensions(historyArg ? *historyArg : EmptyHistory(), fitterArg, model),
       frontCount(fronts),
-      growWizard(wizardArg)
+      growWizard(wizardArg),
+      fitter(fitterArg),
+      history(historyArg)
 {
     new KELToggleButtonObs(&showCrackGeometry, viewSide,
                            "Crk Geom\tTurn On/Off Crack Geometry\tTurn On/Off Crack Geometry.");
@@ -90,12 +93,41 @@ GrowthDisplayPanel::GrowthDisplayPanel(FXComposite* parent, GrowNowWizard* wizar
         KTools::List<KTools::String> labels;
         for (int f = 1; f <= fronts; ++f) labels.Append(KTools::String::Format("%d", f));
         factorTable = new KELChkFloatList(&growthFactors, labels, "grow", "factor", factorGroup);
+        FXTable* table = factorTable->Core();
+        table->setDefColumnWidth(80);
+        table->setColumnWidth(0, 40);
+        table->setColumnWidth(1, 75);
+        table->setRowHeaderWidth(45);
+        table->setVisibleRows(fronts > 2 ? 2 : fronts);
     }
-    auto* markerRow = new FXHorizontalFrame(left, LAYOUT_FILL_X);
+    // The fitting group in the right column; "Save .frt and .crk files" and, with two or more
+    // fronts, "Marker size:" under it.
+    auto* right = new FXVerticalFrame(row, LAYOUT_FILL_Y);
+    FittingOptionsMixin::Build(right, this, fronts, false, 0, &updating);
+    FitList noFits;
+    LoadFitData(noFits);
+    extensions.SetIgnoredPointLists(&frontIgnoreStart, &frontIgnoreEnd);
+    new KELCheckButtonObs(&saveFiles, right, "Save .frt and .crk files");
+    fitType.AddObserver(this, kTagFitType);
+    polyOrder.AddObserver(this, kTagPolyOrder);
+    extrapStart.AddObserver(this, kTagExtrapolation);
+    extrapEnd.AddObserver(this, kTagExtrapolation);
+    ignoreStart.AddObserver(this, kTagIgnoredPoints);
+    ignoreEnd.AddObserver(this, kTagIgnoredPoints);
+    multPolyRatio.AddObserver(this, kTagMultPolyRatio);
+    movingPolyRange.AddObserver(this, kTagMovingPolyRange);
+    frontShown.AddObserver(this, kTagFrontShown);
+    applyTo.AddObserver(this, kTagApplyTo);
+    autoAdjust.AddObserver(this, kTagAutoAdjust);
+
+    auto* markerRow = new FXHorizontalFrame(fronts >= 2 ? right : left, LAYOUT_FILL_X);
     new FXLabel(markerRow, "Marker size:");
     const char* sizes[3] = {"big", "med", "small"};
     for (int i = 0; i < 3; ++i) new KELRadioButtonObs(&markerSize, i + 1, markerRow, sizes[i]);
     markerSize.Set(2);
+    autoAdjust.Set(true);
+    saveFiles.Set(false);
+    applyTo.Set(kApplyAll);
 
     incrementMode.AddObserver(this, kTagMode);
     extension.AddObserver(this, kTagExtension);
@@ -123,6 +155,17 @@ void GrowthDisplayPanel::create()
     KELGlWizardPanel::create();
     created = true;
     ShowChoices();
+    ShowFactors();
+}
+
+void GrowthDisplayPanel::ShowFactors()
+{
+    if (!factorTable) return;
+    for (int i = 0; i < growthFactors.Count(); ++i) {
+        factorTable->SetItemChecked(i, growthFactors.Checked(i));
+        factorTable->SetValue(i, growthFactors.Value(i));
+    }
+    factorTable->Core()->update();
 }
 
 void GrowthDisplayPanel::Activate()
@@ -156,6 +199,7 @@ bool GrowthDisplayPanel::LoadGrowthParams(const GrowthParams& params, const Grow
         throw;
     }
     ShowResults();
+    ShowIgnoredPoints();
     ShowNotices();
     return result;
 }
@@ -168,6 +212,7 @@ void GrowthDisplayPanel::LoadGrowthFactors(const KTools::List<double>& frontMult
     growthFactors.Clear();
     for (const GrowthFactor& f : factors) growthFactors.Append(f.factor, f.grow);
     updating = false;
+    ShowFactors();
     if (changed) Recompute(factors);
 }
 
@@ -238,15 +283,20 @@ void GrowthDisplayPanel::Recompute(const GrowthFactorList& factors)
     estimatedCycles.Set(extensions.estimatedCycles);
     estimatedTime.Set(extensions.estimatedTime);
     updating = was;
+    ShowIgnoredPoints();
     ShowNotices();
-    if (frontCount > 1) extensions.warningsArmed = true;
 }
 
 void GrowthDisplayPanel::Update(double value, int tag)
 {
     if (updating || !created) return;
-    if (tag == kTagScaleNode && value <= 0.0) return;
-    Recompute(Factors());
+    if (tag == kTagExtrapolation) {
+        StoreExtrapolation();
+    } else {
+        if (tag == kTagScaleNode && value <= 0.0) return;
+        Recompute(Factors());
+    }
+    RefreshPreview();
 }
 
 void GrowthDisplayPanel::Update(bool, int tag)
@@ -258,11 +308,85 @@ void GrowthDisplayPanel::Update(bool, int tag)
 void GrowthDisplayPanel::Update(int value, int tag)
 {
     if (updating || !created) return;
-    if (tag == kTagMarkerSize) {
+    switch (tag) {
+    case kTagMarkerSize:
         markerType = value + 3;  // big 4, med 5, small 6
         return;
+    case kTagFrontShown:
+        updating = true;
+        SelectFront(value);
+        updating = false;
+        return;
+    case kTagAutoAdjust:
+        return;
+    case kTagFitType:
+        if (value == FitFrontParams::CUBIC_SPLINE) {
+            updating = true;
+            polyOrder.Set(3);
+            updating = false;
+        }
+        StoreCurrentFront();
+        break;
+    case kTagPolyOrder:
+    case kTagIgnoredPoints:
+    case kTagMultPolyRatio:
+    case kTagMovingPolyRange:
+        StoreCurrentFront();
+        break;
+    case kTagApplyTo:
+        if (value == kApplyAll) ApplyToAllFronts();
+        break;
+    case kTagMode:
+        Recompute(Factors());
+        break;
+    default:
+        break;
     }
-    if (tag == kTagMode) Recompute(Factors());
+    RefreshPreview();
+}
+
+void GrowthDisplayPanel::ShowIgnoredPoints()
+{
+    if (frontIgnoreStart.Count() == 0 || frontIgnoreEnd.Count() == 0) return;
+    const bool was = updating;
+    updating = true;
+    ignoreStart.Set(frontIgnoreStart[0]);
+    ignoreEnd.Set(frontIgnoreEnd[0]);
+    updating = was;
+}
+
+void GrowthDisplayPanel::RefreshPreview()
+{
+    if (frontCount > 1 && frontShown.Get() == 0) fitState.warningsArmed = true;
+    if (!fitter || !history || !display) return;
+    NewFrontFitInputs in;
+    in.history = history;
+    in.fitter = fitter;
+    in.closedFronts = closedFronts;
+    in.kinkCriterion = extensions.params.kink_angle_strategy;
+    in.incrementMode = incrementMode.Get();
+    in.requestedExtension = extension.Get();
+    in.extensionsValid = extensions.extensionsValid;
+    GrowthPreview::DrawInputs draw;
+    draw.history = history;
+    draw.markerType = markerType;
+    if (history->steps.Count() > 0) {
+        const CrackStep& last = history->steps[-1];
+        for (int f = 0; f < last.fronts.Count(); ++f) {
+            KTools::List<KTools::Vec3D> points;
+            for (int p = 0; p < last.fronts[f].points.Count(); ++p) points.Append(history->GrowthPoint(-1, f, p));
+            draw.growthPoints.Append(points);
+            draw.growFlags.Append(f >= growthFactors.Count() || growthFactors.Checked(f));
+        }
+    }
+    double node = scaleNode.Get();
+    GrowthPreview::Refresh(this, in, draw, *this, node, fitState, &updating, *display);
+    fitFailed = fitState.fitFailed;
+    if (node != scaleNode.Get()) {
+        updating = true;
+        scaleNode.Set(node);
+        updating = false;
+    }
 }
 
 void GrowthDisplayPanel::Update(ObsCheckList<double>*, int kind, int index, double* value, bool checked)
@@ -270,5 +394,7 @@ void GrowthDisplayPanel::Update(ObsCheckList<double>*, int kind, int index, doub
     if (updating || !created || kind != ObsCheckList<double>::kChanged) return;
     GrowthFactorList changed = Factors();
     if (index >= 0 && index < changed.Count()) changed[index] = GrowthFactor{checked, value ? *value : 0.0};
+    if (factorTable && index >= 0) factorTable->SetItemChecked(index, checked);
     Recompute(changed);
+    RefreshPreview();
 }

@@ -11,7 +11,9 @@
 
 #include <fx.h>
 
+#include "gui/growth/fitting_options.hpp"
 #include "gui/growth/models/growth_extensions.hpp"
+#include "gui/growth/models/new_front_fit.hpp"
 #include "gui/kit/kel_gl_panels.hpp"
 #include "gui/kit/kel_wizard.hpp"
 #include "gui/obs_check_list.hpp"
@@ -32,7 +34,7 @@ public:
     GrowNowWizard(FX::FXWindow* owner, const ViewCameraSet& view);
 };
 
-class GrowthDisplayPanel : public KELGlWizardPanel, public DoubleObserver, public BoolObserver, public IntObserver,
+class GrowthDisplayPanel : public KELGlWizardPanel, public FittingOptionsMixin, public DoubleObserver, public BoolObserver, public IntObserver,
                            public CheckListObserver<double> {
     FXDECLARE(GrowthDisplayPanel)
 protected:
@@ -55,7 +57,7 @@ public:
     /// `history` and `fitter` are the wizard's copies, `model` the core's FE model (not owned);
     /// `fronts` is the number of fronts of the last crack step.
     GrowthDisplayPanel(FX::FXComposite* parent, GrowNowWizard* wizard, DisplayObject* display,
-                       NodeCoordHandler* nodeCoordHandler, CrackGrowth* history, FlawFront* fitter,
+                       NodeCoordHandler* nodeCoordHandler, CrackGrowth* historyArg, FlawFront* fitterArg,
                        KTools::FemModel* model, int fronts);
     ~GrowthDisplayPanel() override;
 
@@ -86,6 +88,8 @@ public:
     GrowthFactorList Factors() const;
 
     GrowthExtensions extensions;
+    NewFrontFitState fitState;
+    KTools::List<bool> closedFronts;
     bool created = false;
     bool updating = false;
     bool fitFailed = false;
@@ -126,8 +130,16 @@ private:
     void ShowResults();
     /// The boxes the computation left, through the UI prompter.
     void ShowNotices();
+    /// The fit and drawing of the new fronts after a change (nothing without a fitting record).
+    void RefreshPreview();
+    /// The two shared ignored-points values show the first front's entries.
+    void ShowIgnoredPoints();
+    /// The factor table's rows from the growth-factor list.
+    void ShowFactors();
     /// Choices, labels and placeholder texts after a load.
     void ShowChoices();
 
     GrowNowWizard* growWizard = nullptr;
+    FlawFront* fitter = nullptr;
+    CrackGrowth* history = nullptr;
 };
