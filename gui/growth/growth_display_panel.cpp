@@ -8,10 +8,10 @@
 
 using namespace FX;
 
-FXIMPLEMENT(GrowNowWizard, KELGlWizard, nullptr, 0)
+FXIMPLEMENT(GrowNowWizard, KELWizard, nullptr, 0)
 
 GrowNowWizard::GrowNowWizard(FXWindow* owner, const ViewCameraSet& viewSet)
-    : KELGlWizard(owner, "Grow crack", viewSet, DECOR_ALL)
+    : KELWizard(owner, "Grow crack", DECOR_ALL), view(viewSet)
 {
 }
 
@@ -32,7 +32,7 @@ GrowthDisplayPanel::GrowthDisplayPanel() : extensions(EmptyHistory(), nullptr, n
 GrowthDisplayPanel::GrowthDisplayPanel(FXComposite* parent, GrowNowWizard* wizardArg, DisplayObject* displayArg,
                                        NodeCoordHandler* nodeCoordHandler, CrackGrowth* historyArg,
                                        FlawFront* fitterArg, KTools::FemModel* model, int fronts)
-    : KELGlWizardPanel(parent, displayArg, wizardArg, nodeCoordHandler),
+    : KELGlWizardPanel(parent, displayArg, nullptr, nodeCoordHandler),
       extensions(historyArg ? *historyArg : EmptyHistory(), fitterArg, model),
       frontCount(fronts),
       growWizard(wizardArg),
@@ -171,6 +171,20 @@ void GrowthDisplayPanel::ShowFactors()
 void GrowthDisplayPanel::Activate()
 {
     KELGlWizardPanel::Activate();
+    if (growWizard) viewOpt->ApplyView(growWizard->view);
+    RefreshPreview();
+}
+
+void GrowthDisplayPanel::Apply()
+{
+    KELGlWizardPanel::Apply();
+    if (growWizard) growWizard->view = viewOpt->GetView();
+}
+
+void GrowthDisplayPanel::LeaveBackwards()
+{
+    KELGlWizardPanel::LeaveBackwards();
+    if (growWizard) growWizard->view = viewOpt->GetView();
 }
 
 bool GrowthDisplayPanel::IsValid()

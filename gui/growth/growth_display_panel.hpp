@@ -23,15 +23,17 @@ class KELChkFloatList;
 class KELFloatFieldObs;
 class KELRadioButtonObs;
 
-/// The grow-one-step wizard, as far as its pages need it: a 3-D wizard whose data dictionary
-/// receives the pages' named data.
-class GrowNowWizard : public KELGlWizard {
+/// The grow-one-step wizard, as far as its pages need it: a wizard whose data dictionary
+/// receives the pages' named data, and the view record its 3-D pages start from.
+class GrowNowWizard : public KELWizard {
     FXDECLARE(GrowNowWizard)
 protected:
     GrowNowWizard() = default;
 
 public:
     GrowNowWizard(FX::FXWindow* owner, const ViewCameraSet& view);
+
+    ViewCameraSet view;
 };
 
 class GrowthDisplayPanel : public KELGlWizardPanel, public FittingOptionsMixin, public DoubleObserver, public BoolObserver, public IntObserver,
@@ -64,7 +66,11 @@ public:
     void create() override;
 
     // Page operations.
+    /// The camera of the wizard's view record, then the preview refresh.
     void Activate() override;
+    /// Next or Back: the page's camera into the wizard's view record.
+    void Apply() override;
+    void LeaveBackwards() override;
     bool IsValid() override;
     bool Verify() override { return true; }
     bool ConfirmCancel() override { return true; }

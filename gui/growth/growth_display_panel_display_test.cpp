@@ -160,6 +160,8 @@ TEST_F(GrowthDisplayPanelTest, ModesScaleNodeAndFactorsDriveTheRecomputation)
     EXPECT_EQ(page->growthFactors.Value(1), 0.0);
     EXPECT_TRUE(page->growthFactors.Checked(2));
     EXPECT_EQ(page->growthFactors.Value(2), 2.5);
+    EXPECT_FALSE(page->factorTable->Core()->CheckItem(1)->IsChecked());  // the table follows the list
+    EXPECT_TRUE(page->factorTable->Core()->CheckItem(2)->IsChecked());
     EXPECT_EQ(page->extensions.variables.front_mult[1], 0.0);
     EXPECT_EQ(page->extensions.variables.front_mult[2], 2.5);
 
