@@ -2,7 +2,10 @@
 
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_chk_float_list.hpp"
+#include "fracture/rates/user_api.hpp"
 #include "gui/growth/new_front_preview.hpp"
+#include "gui/growth/user_extension_opts.hpp"
+#include "gui/kit/kel_top_levels.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "records/history/crack_growth.hpp"
 
@@ -107,6 +110,12 @@ GrowthDisplayPanel::GrowthDisplayPanel(FXComposite* parent, GrowNowWizard* wizar
     FitList noFits;
     LoadFitData(noFits);
     extensions.SetIgnoredPointLists(&frontIgnoreStart, &frontIgnoreEnd);
+    // A failed user hook during the set-up: its error window first, then the core's error 184.
+    extensions.SetUserHookHandler([this] {
+        KELPopupFrame popup(this, "Python file error");
+        new UserExtensionError(popup.contentFrame, "Python extension error", UserAPI::Instance().LoadError());
+        UiPrompter::Current().RunModal(popup);
+    });
     new KELCheckButtonObs(&saveFiles, right, "Save .frt and .crk files");
     fitType.AddObserver(this, kTagFitType);
     polyOrder.AddObserver(this, kTagPolyOrder);

@@ -12,6 +12,7 @@
 
 #include "core/app/exception_messages.hpp"
 #include "fracture/growth/compute_growth.hpp"
+#include "fracture/rates/growth_base_model.hpp"
 #include "gui/growth/growth_display_panel.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_chk_float_list.hpp"
@@ -188,6 +189,29 @@ TEST_F(GrowthDisplayPanelTest, NonSubcriticalGrowthDisablesBothChoices)
     EXPECT_FALSE(page->modeButtons[2]->isEnabled());
     EXPECT_EQ(page->cyclesField->getText(), FXString("------"));
     EXPECT_EQ(page->estimateFields[3]->getText(), FXString("------"));
+}
+
+TEST_F(GrowthDisplayPanelTest, AUserHookErrorDuringTheSetUpShowsItsWindowThenLeavesAs184)
+{
+    KelTest::ScriptedPrompter prompter;
+    Build(1);
+    page->extensions.SetRunner([](GrowthParams&, GrowthVariables&, CrackGrowth&) -> int {
+        throw GrowthModel::UserModelError("on_kink_angle");
+    });
+    prompter.Answer(0);
+    GrowthVariables v;
+    v.dist_step = 0.05;
+    int code = -1;
+    try {
+        page->LoadGrowthParams(Cyclic(), v, 0, true, 0.0);
+    } catch (const KTools::ExceptBase& e) {
+        code = e.Code();
+    }
+    EXPECT_EQ(code, 184);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_TRUE(prompter.asked[0].modal);
+    EXPECT_EQ(prompter.asked[0].title, "Python file error");
+    EXPECT_FALSE(page->IsValid());
 }
 
 }  // namespace
