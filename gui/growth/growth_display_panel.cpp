@@ -322,10 +322,12 @@ void GrowthDisplayPanel::Update(double value, int tag)
     RefreshPreview();
 }
 
-void GrowthDisplayPanel::Update(bool, int tag)
+void GrowthDisplayPanel::Update(bool value, int tag)
 {
     if (updating || !created) return;
-    if (tag == kTagShowCrackGeometry) return;  // the flaw outline belongs to the preview
+    if (tag != kTagShowCrackGeometry) return;  // the fit adjustment flag: nothing
+    if (display) GrowthPreview::DrawCrackGeometry(flaw, value, *display);
+    RefreshPreview();
 }
 
 void GrowthDisplayPanel::Update(int value, int tag)
@@ -334,6 +336,7 @@ void GrowthDisplayPanel::Update(int value, int tag)
     switch (tag) {
     case kTagMarkerSize:
         markerType = value + 3;  // big 4, med 5, small 6
+        if (display && history) GrowthPreview::RedrawMarkers(DrawData(), *display);
         return;
     case kTagFrontShown:
         updating = true;
@@ -378,6 +381,22 @@ void GrowthDisplayPanel::ShowIgnoredPoints()
     updating = was;
 }
 
+GrowthPreview::DrawInputs GrowthDisplayPanel::DrawData() const
+{
+    GrowthPreview::DrawInputs draw;
+    draw.history = history;
+    draw.markerType = markerType;
+    if (!history || history->steps.Count() == 0) return draw;
+    const CrackStep& last = history->steps[-1];
+    for (int f = 0; f < last.fronts.Count(); ++f) {
+        KTools::List<KTools::Vec3D> points;
+        for (int p = 0; p < last.fronts[f].points.Count(); ++p) points.Append(history->GrowthPoint(-1, f, p));
+        draw.growthPoints.Append(points);
+        draw.growFlags.Append(f >= growthFactors.Count() || growthFactors.Checked(f));
+    }
+    return draw;
+}
+
 void GrowthDisplayPanel::RefreshPreview()
 {
     if (frontCount > 1 && frontShown.Get() == 0) fitState.warningsArmed = true;
@@ -390,18 +409,8 @@ void GrowthDisplayPanel::RefreshPreview()
     in.incrementMode = incrementMode.Get();
     in.requestedExtension = extension.Get();
     in.extensionsValid = extensions.extensionsValid;
-    GrowthPreview::DrawInputs draw;
-    draw.history = history;
-    draw.markerType = markerType;
-    if (history->steps.Count() > 0) {
-        const CrackStep& last = history->steps[-1];
-        for (int f = 0; f < last.fronts.Count(); ++f) {
-            KTools::List<KTools::Vec3D> points;
-            for (int p = 0; p < last.fronts[f].points.Count(); ++p) points.Append(history->GrowthPoint(-1, f, p));
-            draw.growthPoints.Append(points);
-            draw.growFlags.Append(f >= growthFactors.Count() || growthFactors.Checked(f));
-        }
-    }
+    in.flaw = flaw;
+    const GrowthPreview::DrawInputs draw = DrawData();
     double node = scaleNode.Get();
     GrowthPreview::Refresh(this, in, draw, *this, node, fitState, &updating, *display);
     fitFailed = fitState.fitFailed;

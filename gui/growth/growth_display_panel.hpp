@@ -14,11 +14,13 @@
 #include "gui/growth/fitting_options.hpp"
 #include "gui/growth/models/growth_extensions.hpp"
 #include "gui/growth/models/new_front_fit.hpp"
+#include "gui/growth/new_front_preview.hpp"
 #include "gui/kit/kel_gl_panels.hpp"
 #include "gui/kit/kel_wizard.hpp"
 #include "gui/obs_check_list.hpp"
 #include "gui/obs_values.hpp"
 
+class FlawGeometry;
 class KELChkFloatList;
 class KELFloatFieldObs;
 class KELRadioButtonObs;
@@ -90,6 +92,9 @@ public:
     void Update(int value, int tag) override;
     void Update(ObsCheckList<double>* list, int kind, int index, double* value, bool checked) override;
 
+    /// The flaw whose outline "Crk Geom" draws (not owned; may be null).
+    void SetFlawGeometry(const FlawGeometry* flawArg) { flaw = flawArg; }
+
     /// The growth factors as the computation takes them.
     GrowthFactorList Factors() const;
 
@@ -138,6 +143,8 @@ private:
     void ShowNotices();
     /// The fit and drawing of the new fronts after a change (nothing without a fitting record).
     void RefreshPreview();
+    /// What the preview draws: the growth points of the last crack step and the grow flags.
+    GrowthPreview::DrawInputs DrawData() const;
     /// The two shared ignored-points values show the first front's entries.
     void ShowIgnoredPoints();
     /// The factor table's rows from the growth-factor list.
@@ -147,5 +154,6 @@ private:
 
     GrowNowWizard* growWizard = nullptr;
     FlawFront* fitter = nullptr;
+    const FlawGeometry* flaw = nullptr;
     CrackGrowth* history = nullptr;
 };

@@ -170,6 +170,14 @@ TEST_F(GrowthDisplayPanelTest, ModesScaleNodeAndFactorsDriveTheRecomputation)
     page->growthFactors.SetChecked(0, false);
     EXPECT_EQ(runs, before + 2);
     EXPECT_EQ(page->extensions.variables.front_mult[0], 0.0);
+    // Marker sizes big, med, small give marker types 4, 5, 6 and recompute nothing.
+    const int beforeMarkers = runs;
+    for (int size : {1, 3, 2}) {
+        page->markerSize.Set(size);
+        EXPECT_EQ(page->markerType, size + 3);
+    }
+    page->showCrackGeometry.Set(true);  // no flaw known: nothing to outline, nothing recomputed
+    EXPECT_EQ(runs, beforeMarkers);
     EXPECT_TRUE(prompter.asked.empty());
     KeepShot("growth_display_panel.png");
 }
