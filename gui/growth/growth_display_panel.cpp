@@ -412,8 +412,9 @@ void GrowthDisplayPanel::RefreshPreview()
     in.flaw = flaw;
     const GrowthPreview::DrawInputs draw = DrawData();
     double node = scaleNode.Get();
-    GrowthPreview::Refresh(this, in, draw, *this, node, fitState, &updating, *display);
-    fitFailed = fitState.fitFailed;
+    const NewFrontFitOutcome outcome = GrowthPreview::Refresh(this, in, draw, *this, node, fitState, &updating, *display);
+    // Fronts that could not be fitted, or were fitted to no finite curve, keep Next disabled.
+    fitFailed = outcome.ran && (fitState.fitFailed || outcome.invalidFit);
     if (node != scaleNode.Get()) {
         updating = true;
         scaleNode.Set(node);

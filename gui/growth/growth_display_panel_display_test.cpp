@@ -20,6 +20,7 @@
 #include "records/growth/fatigue_load_schedule.hpp"
 #include "records/growth/load_event.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/growth_fit_testing.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
@@ -85,6 +86,9 @@ protected:
 
     CrackGrowth history;
     DisplayObject display;
+    // The circle steps and their displays outlive the windows, which the fixture's tear-down ends.
+    DisplayObject circleDisplays[2];
+    std::unique_ptr<GrowthFitTesting::CircleStep> circleSteps[2];
     GrowNowWizard* wizard = nullptr;
     GrowthDisplayPanel* page = nullptr;
     int runs = 0;
@@ -220,6 +224,56 @@ TEST_F(GrowthDisplayPanelTest, AUserHookErrorDuringTheSetUpShowsItsWindowThenLea
     EXPECT_TRUE(prompter.asked[0].modal);
     EXPECT_EQ(prompter.asked[0].title, "Python file error");
     EXPECT_FALSE(page->IsValid());
+}
+
+// The page on a grown quarter circle with a real fitting record: a good step is fitted and its
+// growth points drawn without a box; one NaN extension gives one "Invalid crack front fit" box
+// and keeps Next disabled.
+TEST_F(GrowthDisplayPanelTest, ThePreviewFitsTheGrownCircleOrReportsAnInvalidFit)
+{
+    app->create();
+    for (int nanPoint : {-1, 30}) {
+        auto& step = circleSteps[nanPoint < 0 ? 0 : 1];
+        step = std::make_unique<GrowthFitTesting::CircleStep>(nanPoint);
+        KelTest::ScriptedPrompter prompter;
+        if (nanPoint >= 0) prompter.Answer(KELMessageBox::ID_CLICKED_OK);
+        DisplayObject& shown = circleDisplays[nanPoint < 0 ? 0 : 1];
+        auto* top = new GrowNowWizard(window, ViewCameraSet());
+        auto* circle = new GrowthDisplayPanel(top->switcher, top, &shown, nullptr, &step->history, &step->fitter,
+                                              nullptr, 1);
+        top->AddPage(circle, "Disp", "");
+        wizard = top;
+        circle->extensions.SetDataCheck([](GrowthParams&, CrackGrowth&) { return 0; });
+        circle->extensions.SetRunner([](GrowthParams&, GrowthVariables& v, CrackGrowth&) {
+            v.end_cycle = 1.0;  // the extensions stay those of the grown circle
+            return 0;
+        });
+        KTools::List<FitFrontParams::FitData> fits{step->options.FrontFitData(0)};
+        circle->LoadFitData(fits);
+        circle->closedFronts = {false};
+        GrowthVariables v;
+        v.dist_step = GrowthFitTesting::kDa;
+        GrowthParams quasi;
+        quasi.growth_type = GrowthParams::GrowthType::QUASI_STATIC;
+        quasi.kink_angle_strategy = GrowthParams::KinkAngleStrategy::MTS;
+        ASSERT_TRUE(circle->LoadGrowthParams(quasi, v, 0, true, 0.0));
+        Show(top);  // the wizard activates its page: one refresh of the preview
+        PumpFor(100);
+        const DisplayObject::Group* points = shown.Groups().Lookup("point");
+        if (nanPoint < 0) {
+            EXPECT_FALSE(circle->fitFailed);
+            EXPECT_TRUE(circle->IsValid());
+            ASSERT_NE(points, nullptr);
+            EXPECT_EQ(points->markers ? points->markers->Count() : 0, 60);
+            EXPECT_TRUE(prompter.asked.empty());
+        } else {
+            EXPECT_TRUE(circle->fitFailed);
+            EXPECT_FALSE(circle->IsValid());
+            ASSERT_EQ(prompter.asked.size(), 1u);
+            EXPECT_EQ(prompter.asked[0].title, "Invalid crack front fit");
+        }
+        top->hide();
+    }
 }
 
 }  // namespace
