@@ -266,6 +266,7 @@ TEST_F(GrowthDisplayPanelTest, ThePreviewFitsTheGrownCircleOrReportsAnInvalidFit
             ASSERT_NE(points, nullptr);
             EXPECT_EQ(points->markers ? points->markers->Count() : 0, 60);
             EXPECT_TRUE(prompter.asked.empty());
+            KeepShot("growth_display_circle.png");
         } else {
             EXPECT_TRUE(circle->fitFailed);
             EXPECT_FALSE(circle->IsValid());
