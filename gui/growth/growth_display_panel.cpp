@@ -137,6 +137,10 @@ GrowthDisplayPanel::GrowthDisplayPanel(FXComposite* parent, GrowNowWizard* wizar
     autoAdjust.Set(true);
     saveFiles.Set(false);
     applyTo.Set(kApplyAll);
+    if (growWizard) {
+        growWizard->InsertData("auto_adjust", KELDataMixin::kObsBool, &autoAdjust);
+        growWizard->InsertData("do_file", KELDataMixin::kObsBool, &saveFiles);
+    }
 
     incrementMode.AddObserver(this, kTagMode);
     extension.AddObserver(this, kTagExtension);

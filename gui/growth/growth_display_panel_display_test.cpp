@@ -109,6 +109,10 @@ TEST_F(GrowthDisplayPanelTest, AStandInThrowingOnItsSecondRunLeavesThePageInvali
     ASSERT_TRUE(page->created);
     EXPECT_TRUE(page->IsValid());
     EXPECT_EQ(page->factorTable, nullptr);  // one front: no factor table
+    // The wizard reads the fitting flags by name: adjustment on, no files.
+    EXPECT_EQ(wizard->DataOfKind("auto_adjust", KELDataMixin::kObsBool), &page->autoAdjust);
+    EXPECT_TRUE(wizard->GetBool("auto_adjust", false));
+    EXPECT_FALSE(wizard->GetBool("do_file", true));
 
     prompter.Answer(KELMessageBox::ID_CLICKED_OK);
     page->extension.Set(0.2);  // the user's edit reaches the observer: the second run throws
