@@ -8,6 +8,7 @@
 #include "coupling/mesh_tools.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/geom_recon.hpp"
+#include "flaws/readers/register_flaw_mesh_readers.hpp"
 #include "fracture/fatigue/mission_file.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "ktools/fem/fem_model.hpp"

@@ -86,7 +86,7 @@ EdgesPanel::EdgesPanel(FXComposite* parent, ExtractEdgesWizard* owner, const Vie
     lineCombo = new KELIntComboBoxRawObs(&selectedLine, edges, 20, nullptr, 0,
                                          FXuint(COMBOBOX_STATIC) | FXuint(FRAME_SUNKEN) | FXuint(FRAME_THICK) |
                                              FXuint(LAYOUT_FILL_X));
-    auto* buttons = new FXHorizontalFrame(edges, LAYOUT_FILL_X | PACK_UNIFORM_WIDTH, 0, 0, 0, 0, 0, 0, 0, 0);
+    auto* buttons = new FXHorizontalFrame(edges, FXuint(LAYOUT_FILL_X) | PACK_UNIFORM_WIDTH, 0, 0, 0, 0, 0, 0, 0, 0);
     new FXButton(buttons, Translate("Add"), nullptr, this, ID_ADD, ButtonOptions());
     new FXButton(buttons, Translate("Edit"), nullptr, this, ID_EDIT, ButtonOptions());
     new FXButton(buttons, Translate("Delete"), nullptr, this, ID_DELETE, ButtonOptions());

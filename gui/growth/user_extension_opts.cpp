@@ -46,9 +46,9 @@ const char* const UserExtensionOpts::kHookLabels[kOptionCount] = {
 
 UserExtensionOpts::UserExtensionOpts(FXComposite* parent) : KELDialogPanel(parent, nullptr)
 {
-    auto* frame = new FXVerticalFrame(this, FRAME_RAISED | LAYOUT_CENTER_X | LAYOUT_CENTER_Y);
+    auto* frame = new FXVerticalFrame(this, FXuint(FRAME_RAISED) | LAYOUT_CENTER_X | LAYOUT_CENTER_Y);
     new FXLabel(frame, Tr("User Python File:"));
-    fileField = new KELStringFieldObs(&fileName, frame, 20, nullptr, 0, TEXTFIELD_NORMAL | LAYOUT_FILL_X);
+    fileField = new KELStringFieldObs(&fileName, frame, 20, nullptr, 0, FXuint(TEXTFIELD_NORMAL) | LAYOUT_FILL_X);
     for (int i = 0; i < kOptionCount; ++i) hookButtons[i] = new KELCheckButtonObs(&Option(i), frame, Tr(kHookLabels[i]));
 }
 
@@ -90,7 +90,7 @@ UserExtensionError::UserExtensionError(FXComposite* parent, const KTools::String
                                        const KTools::String& message)
     : KELDialogPanel(parent, nullptr)
 {
-    auto* frame = new FXVerticalFrame(this, FRAME_RAISED | LAYOUT_CENTER_X | LAYOUT_CENTER_Y);
+    auto* frame = new FXVerticalFrame(this, FXuint(FRAME_RAISED) | LAYOUT_CENTER_X | LAYOUT_CENTER_Y);
     label = new FXLabel(frame, heading.CStr());
     auto* sunken = new FXVerticalFrame(frame, FRAME_SUNKEN | FRAME_THICK, 0, 0, 0, 0, 0, 0, 0, 0);
     text = new FXText(sunken, nullptr, 0, FXuint(TEXT_READONLY) | LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT, 0, 0, 500, 200);

@@ -359,6 +359,11 @@ FrontPointView CrackGrowth::GetPointView(int step, int front, int point)
 
 Vec3D CrackGrowth::GetExtendedPoint(int step, int front, int point) const
 {
+    return GrowthPoint(step, front, point);
+}
+
+Vec3D CrackGrowth::GrowthPoint(int step, int front, int point) const
+{
     const FrontPoint& p = Point(step, front, point);
     // The point moves by its extension along the kink direction in its X-Y plane.
     const Vec3D direction = p.Axes[0] * std::cos(p.KAng) + p.Axes[1] * std::sin(p.KAng);

@@ -318,6 +318,10 @@ public:
     int GetPointMaterialId(int step, int front, int point) const;
     /// Coordinate + extension (cos(kink) X + sin(kink) Y); the indices must exist.
     KTools::Vec3D GetExtendedPoint(int step, int front, int point) const;
+    /// The growth point of a point: its coordinate moved by its extension in the direction of its
+    /// kink angle in its local frame (cosine along local X, sine along local Y). Negative indices
+    /// count from the end; the indices must exist.
+    KTools::Vec3D GrowthPoint(int step, int front, int point) const;
 
     /// The point itself; the indices must exist.
     const FrontPoint& Point(int step, int front, int point) const;

@@ -487,6 +487,41 @@ TEST(CrackGrowthRecord, ExtendedPointFollowsTheKinkDirection)
     EXPECT_EQ(got.z, 3.0);
 }
 
+TEST(CrackGrowthRecord, GrowthPointMovesAlongTheKinkInTheLocalFrame)
+{
+    // Local X = (0, 0, 1), Y = (1, 0, 0): the move is e (cos k z + sin k x), by hand.
+    CrackGrowth history;
+    for (int s = 0; s < 2; ++s) {
+        history.EnsureFront(s, 0);
+        for (int i = 0; i < 2; ++i) {
+            FrontPoint p;
+            p.Coord = Vec3D(s, i, 0.0);
+            p.Axes[0] = Vec3D(0.0, 0.0, 1.0);
+            p.Axes[1] = Vec3D(1.0, 0.0, 0.0);
+            p.Axes[2] = Vec3D(0.0, 1.0, 0.0);
+            p.Ext = 0.25 * (i + 1);
+            p.KAng = i == 0 ? -std::numbers::pi / 2.0 : std::numbers::pi;
+            history.steps[s].fronts[0].points.Append(p);
+        }
+    }
+    struct Case {
+        int step, point;
+        Vec3D expected;
+    };
+    const Case cases[] = {
+        {0, 0, Vec3D(-0.25, 0.0, 0.0)},  // -90 degrees: along -Y local, -x
+        {0, 1, Vec3D(0.0, 1.0, -0.5)},   // 180 degrees: back along -X local, -z
+        {-1, -1, Vec3D(1.0, 1.0, -0.5)}, // the last point of the last step
+        {-1, 0, Vec3D(0.75, 0.0, 0.0)},
+    };
+    for (const Case& c : cases) {
+        const Vec3D got = history.GrowthPoint(c.step, 0, c.point);
+        EXPECT_NEAR(got.x, c.expected.x, 1e-15) << c.step << " " << c.point;
+        EXPECT_NEAR(got.y, c.expected.y, 1e-15) << c.step << " " << c.point;
+        EXPECT_NEAR(got.z, c.expected.z, 1e-15) << c.step << " " << c.point;
+    }
+}
+
 TEST(CrackGrowthRecord, PointViewSeesThePointListsAndTheStepMap)
 {
     auto history = CrackGrowthTesting::GeneratedHistory(3, 2);

@@ -1,0 +1,159 @@
+#pragma once
+// The "Disp" page of the grow-one-step wizard: how far the fronts of the last crack step will
+// advance for the increment the user chooses (a distance or a number of cycles), with the
+// estimates of the cycles and time the step takes, and one grow flag and factor per front. Every
+// change of a setting recomputes the extensions (GrowthExtensions) on the wizard's copies; a
+// growth error met while the user edits is shown through the UI prompter and leaves the page
+// invalid with its previous extensions, never unwinding through the toolkit.
+//
+// GrowNowWizard is the owning wizard, given here the least body the page needs.
+#include <memory>
+
+#include <fx.h>
+
+#include "gui/growth/fitting_options.hpp"
+#include "gui/growth/models/growth_extensions.hpp"
+#include "gui/growth/models/new_front_fit.hpp"
+#include "gui/growth/new_front_preview.hpp"
+#include "gui/kit/kel_gl_panels.hpp"
+#include "gui/kit/kel_wizard.hpp"
+#include "gui/obs_check_list.hpp"
+#include "gui/obs_values.hpp"
+
+class FlawGeometry;
+class KELChkFloatList;
+class KELFloatFieldObs;
+class KELRadioButtonObs;
+
+/// The grow-one-step wizard, as far as its pages need it: a wizard whose data dictionary
+/// receives the pages' named data, and the view record its 3-D pages start from.
+class GrowNowWizard : public KELWizard {
+    FXDECLARE(GrowNowWizard)
+protected:
+    GrowNowWizard() = default;
+
+public:
+    GrowNowWizard(FX::FXWindow* owner, const ViewCameraSet& view);
+
+    ViewCameraSet view;
+};
+
+class GrowthDisplayPanel : public KELGlWizardPanel, public FittingOptionsMixin, public DoubleObserver, public BoolObserver, public IntObserver,
+                           public CheckListObserver<double> {
+    FXDECLARE(GrowthDisplayPanel)
+protected:
+    GrowthDisplayPanel();
+
+public:
+    /// The change tags of the page's observed values.
+    enum Tag : int {
+        kTagMarkerSize = 7,
+        kTagMode = 13,
+        kTagExtension = 14,
+        kTagScaleNode = 15,
+        kTagCycles = 16,
+        kTagStartCycle = 17,
+        kTagTime = 18,
+        kTagStartTime = 20,
+        kTagShowCrackGeometry = 21,
+    };
+
+    /// `history` and `fitter` are the wizard's copies, `model` the core's FE model (not owned);
+    /// `fronts` is the number of fronts of the last crack step.
+    GrowthDisplayPanel(FX::FXComposite* parent, GrowNowWizard* wizard, DisplayObject* display,
+                       NodeCoordHandler* nodeCoordHandler, CrackGrowth* historyArg, FlawFront* fitterArg,
+                       KTools::FemModel* model, int fronts);
+    ~GrowthDisplayPanel() override;
+
+    void create() override;
+
+    // Page operations.
+    /// The camera of the wizard's view record, then the preview refresh.
+    void Activate() override;
+    /// Next or Back: the page's camera into the wizard's view record.
+    void Apply() override;
+    void LeaveBackwards() override;
+    bool IsValid() override;
+    bool Verify() override { return true; }
+    bool ConfirmCancel() override { return true; }
+    int NextPage() override { return 0; }
+
+    /// Loads the parameters and step values and runs the first computation (errors leave as the
+    /// core's codes, for the growth command).
+    bool LoadGrowthParams(const GrowthParams& params, const GrowthVariables& variables, int unitCode,
+                          bool relativeRadius, double firstRadius);
+    /// The growth factors from FRONT_MULT; recomputes (under the updating guard) when any
+    /// factor differs from 1.
+    void LoadGrowthFactors(const KTools::List<double>& frontMult);
+
+    // Observer updates.
+    void Update(double value, int tag) override;
+    void Update(bool value, int tag) override;
+    void Update(int value, int tag) override;
+    void Update(ObsCheckList<double>* list, int kind, int index, double* value, bool checked) override;
+
+    /// The flaw whose outline "Crk Geom" draws (not owned; may be null).
+    void SetFlawGeometry(const FlawGeometry* flawArg) { flaw = flawArg; }
+
+    /// The growth factors as the computation takes them.
+    GrowthFactorList Factors() const;
+
+    GrowthExtensions extensions;
+    NewFrontFitState fitState;
+    KTools::List<bool> closedFronts;
+    bool created = false;
+    bool updating = false;
+    bool fitFailed = false;
+    int markerType = 5;
+    int frontCount = 0;
+
+    ObsBool hasCycleRate;
+    ObsBool hasTimeRate;
+    ObsBool showCrackGeometry;
+    ObsInt incrementMode;
+    ObsDouble extension;
+    ObsDouble scaleNode;
+    ObsDouble cycles;
+    ObsDouble elapsedTime;
+    ObsDouble startCycle;
+    ObsDouble startTime;
+    ObsDouble endCycle;
+    ObsDouble endTime;
+    ObsDouble estimatedCycles;
+    ObsDouble estimatedTime;
+    ObsInt markerSize;
+    ObsCheckList<double> growthFactors;
+
+    // Handles into the widget tree (owned by it).
+    KELRadioButtonObs* modeButtons[3] = {};
+    KELFloatFieldObs* cyclesField = nullptr;
+    KELFloatFieldObs* timeField = nullptr;
+    KELFloatFieldObs* estimateFields[4] = {};  ///< estimated cycles, end cycle, estimated time, end time
+    FX::FXLabel* cycleLabels[2] = {};
+    FX::FXLabel* timeLabels[2] = {};
+    KELChkFloatList* factorTable = nullptr;
+
+private:
+    /// The recomputation of a change: growth errors caught and shown, the page's values
+    /// refreshed.
+    void Recompute(const GrowthFactorList& factors);
+    /// The page's values from the computation's (under the updating guard).
+    void ShowResults();
+    /// The boxes the computation left, through the UI prompter.
+    void ShowNotices();
+    /// The fit and drawing of the new fronts after a change (nothing without a fitting record).
+    void RefreshPreview();
+    /// What the preview draws: the growth points of the last crack step and the grow flags.
+    GrowthPreview::DrawInputs DrawData() const;
+    /// The two shared ignored-points values show the first front's entries.
+    void ShowIgnoredPoints();
+    /// The factor table's rows from the growth-factor list.
+    void ShowFactors();
+    /// Choices, labels and placeholder texts after a load.
+    void ShowChoices();
+
+    GrowNowWizard* growWizard = nullptr;
+    FlawFront* fitter = nullptr;
+    const FlawGeometry* flaw = nullptr;
+    CrackGrowth* history = nullptr;
+};
