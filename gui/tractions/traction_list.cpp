@@ -21,9 +21,9 @@ KTools::Vec3D ReadVec(const KELDataMixin& w, const char* x, const char* y, const
 
 void SetVec(KELDataMixin& w, const char* x, const char* y, const char* z, const KTools::Vec3D& v)
 {
-    w.SetDouble(x, v[0]);
-    w.SetDouble(y, v[1]);
-    w.SetDouble(z, v[2]);
+    w.SetDouble(x, v.x);
+    w.SetDouble(y, v.y);
+    w.SetDouble(z, v.z);
 }
 
 template <class Table>
@@ -136,22 +136,22 @@ CrackTractionPanel::CrackTractionPanel(FXComposite* parent, KELDialogBox* dialog
                                        const KTools::FemModel* current, const ViewCameraSet& cameras,
                                        std::unique_ptr<CrackTractionCallback>& callback)
     : KELDialogPanel(parent, dialog, LAYOUT_FILL),
-      book(loadSteps != nullptr ? *loadSteps : LoadStepMap(), callback),
+      book(std::make_unique<TractionListBook>(loadSteps != nullptr ? *loadSteps : LoadStepMap(), callback)),
       code_mask(codeMask),
       model_code(modelCode),
       uncracked_model(uncracked),
       current_model(current),
       camera_set(cameras)
 {
-    book.model_code = modelCode;
-    auto* frame = new FXVerticalFrame(this, LAYOUT_FILL_Y | LAYOUT_FIX_WIDTH, 0, 0, 220, 0);
-    auto* sunken = new FXVerticalFrame(frame, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL, 0, 0, 0, 0, 0, 0, 0, 0);
-    list = new KELIntListObs(&selection, sunken, nullptr, 0, LIST_BROWSESELECT | LAYOUT_FILL);
+    book->model_code = modelCode;
+    auto* frame = new FXVerticalFrame(this, FXuint(LAYOUT_FILL_Y) | LAYOUT_FIX_WIDTH, 0, 0, 220, 0);
+    auto* sunken = new FXVerticalFrame(frame, FXuint(FRAME_SUNKEN) | FRAME_THICK | LAYOUT_FILL, 0, 0, 0, 0, 0, 0, 0, 0);
+    list = new KELIntListObs(&selection, sunken, nullptr, 0, FXuint(LIST_BROWSESELECT) | LAYOUT_FILL);
     list->setNumVisible(10);
-    auto* row = new FXHorizontalFrame(frame, LAYOUT_FILL_X | PACK_UNIFORM_WIDTH);
-    addButton = new FXButton(row, Translate("Add"), nullptr, this, ID_ADD, BUTTON_NORMAL | LAYOUT_FILL_X);
-    editButton = new FXButton(row, Translate("Edit"), nullptr, this, ID_EDIT, BUTTON_NORMAL | LAYOUT_FILL_X);
-    deleteButton = new FXButton(row, Translate("Delete"), nullptr, this, ID_DELETE, BUTTON_NORMAL | LAYOUT_FILL_X);
+    auto* row = new FXHorizontalFrame(frame, FXuint(LAYOUT_FILL_X) | PACK_UNIFORM_WIDTH);
+    addButton = new FXButton(row, Translate("Add"), nullptr, this, ID_ADD, FXuint(BUTTON_NORMAL) | LAYOUT_FILL_X);
+    editButton = new FXButton(row, Translate("Edit"), nullptr, this, ID_EDIT, FXuint(BUTTON_NORMAL) | LAYOUT_FILL_X);
+    deleteButton = new FXButton(row, Translate("Delete"), nullptr, this, ID_DELETE, FXuint(BUTTON_NORMAL) | LAYOUT_FILL_X);
     selection.AddObserver(this, 0);
     selection.Set(-1);
     RefreshList();
@@ -161,7 +161,7 @@ CrackTractionPanel::~CrackTractionPanel() { selection.RemoveObserver(this); }
 
 void CrackTractionPanel::Update(int value, int)
 {
-    if (book.CanEditOrDelete(value)) {
+    if (book->CanEditOrDelete(value)) {
         editButton->enable();
         deleteButton->enable();
     } else {
@@ -173,7 +173,7 @@ void CrackTractionPanel::Update(int value, int)
 void CrackTractionPanel::RefreshList()
 {
     list->clearItems();
-    for (const KTools::String& line : book.Lines()) list->appendItem(line.CStr());
+    for (const KTools::String& line : book->Lines()) list->appendItem(line.CStr());
     selection.Set(-1);
     Update(-1, 0);
 }
@@ -205,7 +205,7 @@ void CrackTractionPanel::AddFrom(const CrackTractionWizard& wizard)
     default:
         break;
     }
-    book.Add(values, ReusableFirstStep());
+    book->Add(values, ReusableFirstStep());
 }
 
 long CrackTractionPanel::onCmdAdd(FXObject*, FXSelector, void*)
@@ -221,7 +221,7 @@ long CrackTractionPanel::onCmdAdd(FXObject*, FXSelector, void*)
 long CrackTractionPanel::onCmdEdit(FXObject*, FXSelector, void*)
 {
     const int index = selection.Get();
-    const CrackTraction* traction = book.At(index);
+    const CrackTraction* traction = book->At(index);
     if (traction == nullptr) return 1;
     if (!traction->amplitude.IsEmpty()) WarnNotEditable();
     bool withTemperature = false;
@@ -267,13 +267,13 @@ long CrackTractionPanel::onCmdEdit(FXObject*, FXSelector, void*)
     if (rad2D != nullptr) rad2D->GetRadial2DTable(values.radial_2D_dist);
     if (surfT != nullptr) surfT->GetTreatmentSurfaces(values.surfaces);
     wizard.reset();
-    book.Edit(index, values);
+    book->Edit(index, values);
     return 1;
 }
 
 long CrackTractionPanel::onCmdDelete(FXObject*, FXSelector, void*)
 {
-    book.Delete(selection.Get());
+    book->Delete(selection.Get());
     RefreshList();
     return 1;
 }

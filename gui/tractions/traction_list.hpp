@@ -42,7 +42,7 @@ public:
     ~CrackTractionPanel() override;
 
     /// The indices added while the dialog was open, increasing.
-    KTools::List<int> AddedIndices() const { return book.AddedIndices(); }
+    KTools::List<int> AddedIndices() const { return book->AddedIndices(); }
     /// Rebuilds the list text and clears the selection.
     void RefreshList();
     /// Selection changed: "Edit" and "Delete" follow it.
@@ -57,7 +57,7 @@ public:
     long onCmdEdit(FX::FXObject*, FX::FXSelector, void*);
     long onCmdDelete(FX::FXObject*, FX::FXSelector, void*);
 
-    TractionListBook book;
+    std::unique_ptr<TractionListBook> book;  ///< the list's bookkeeping and the callback
     int code_mask = 0;
     int model_code = 0;
     const KTools::FemModel* uncracked_model = nullptr;  ///< not owned

@@ -140,9 +140,10 @@ public:
         }
         Step step = std::move(steps_.front());
         steps_.pop_front();
-        if (auto* box = dynamic_cast<KELWizardDBox*>(dialog)) titles.push_back(box->titleLabel->getText().text());
-        step(*dialog);
+        if (auto* box = dynamic_cast<KELWizardDBox*>(dialog)) titles.push_back(box->getTitle().text());
+        // Armed first: a step's Next runs the next step dialog's modal loop inside this call.
         app_->addTimeout(this, ID_TICK, 60);
+        step(*dialog);
         return 1;
     }
 
@@ -274,13 +275,16 @@ TEST_F(TractionListTest, AddThroughTheWizardPassesThePressureOnANewLoadStep)
     ASSERT_EQ(panel->list->getNumItems(), 2);
     EXPECT_STREQ(panel->list->getItemText(0).text(), "Traction 1: Constant_Pressure ( P1 )");
     EXPECT_STREQ(panel->list->getItemText(1).text(), "Traction 2: Constant_Pressure ( P2 )");
-    EXPECT_EQ(panel->book.step_map.NumLoadSteps(), 4);
+    EXPECT_EQ(panel->book->step_map.NumLoadSteps(), 4);
     Keep(dialog, "traction_list_two.png");
 
     // Cancel's take-back: the added ones, the last first.
-    EXPECT_EQ(panel->AddedIndices(), (KTools::List<int>{0, 1}));
+    const KTools::List<int> added = panel->AddedIndices();
+    ASSERT_EQ(added.Count(), 2);
+    EXPECT_EQ(added[0], 0);
+    EXPECT_EQ(added[1], 1);
     fake->calls.clear();
-    DeleteAdded(*panel->book.callback, panel->AddedIndices());
+    DeleteAdded(*panel->book->callback, panel->AddedIndices());
     ASSERT_EQ(fake->calls.size(), 2u);
     EXPECT_EQ(fake->calls[0].op, "Delete");
     EXPECT_EQ(fake->calls[0].index, 1);
@@ -304,9 +308,9 @@ TEST_F(TractionListTest, CancelledOrRefusedAddChangesNothing)
     panel->AddFrom(wizard);
     ASSERT_EQ(fake->calls.size(), 1u);
     EXPECT_EQ(fake->calls[0].op, "External");
-    EXPECT_EQ(panel->book.Count(), 0);
+    EXPECT_EQ(panel->book->Count(), 0);
     EXPECT_EQ(panel->AddedIndices().Count(), 0);
-    EXPECT_EQ(panel->book.step_map.NumLoadSteps(), 0);
+    EXPECT_EQ(panel->book->step_map.NumLoadSteps(), 0);
 }
 
 // "Advanced options" on an ABAQUS model without amplitudes: "Add to existing load step" with
@@ -316,6 +320,7 @@ TEST_F(TractionListTest, AdvancedOptionsSetTheLoadStepAndOpenWithDefaults)
     CrackTractionPanel* panel = MakePanel(std::make_unique<FakeCallback>(), LoadStepMap());
     CrackTractionWizard wizard(panel, ViewCameraSet(), nullptr, 2 | 4, 4);
     TractTypePanel* type = wizard.typePage;
+    wizard.steps[0]->create();  // the owner of the options dialog
     std::vector<int> modesSeen;
     prompter.fill = [&](FXDialogBox& d) {
         auto* page = dynamic_cast<AdvancedPanel*>(dynamic_cast<KELDialogBox&>(d).Page());

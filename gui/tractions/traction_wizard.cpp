@@ -8,6 +8,7 @@
 #include "gui/tractions/models/traction_keys.hpp"
 #include "gui/tractions/models/traction_wizard_rules.hpp"
 #include "gui/tractions/traction_pages.hpp"
+#include "ktools/fem/coord_sys.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/message_catalog.hpp"
 
@@ -29,7 +30,7 @@ TractTypePanel::TractTypePanel(FXComposite* parent, KELVsWizard* owner, const KT
     data = owner;
     auto* frame = new FXVerticalFrame(this, LAYOUT_FILL);
     auto* group = new FXGroupBox(frame, Translate("Crack Face Traction/Residual Stress Type"),
-                                 GROUPBOX_TITLE_LEFT | FRAME_GROOVE | LAYOUT_FILL_X);
+                                 FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X);
     auto* radios = new FXVerticalFrame(group, LAYOUT_FILL_X);
     static const char* const kLabels[] = {"Constant Crack Face Pressure",
                                           "1-D Radial Residual Stress Distribution",
@@ -68,7 +69,7 @@ AdvancedPanel::AdvancedPanel(FXComposite* parent, KELDialogBox* dialog, const KT
 {
     auto* frame = new FXVerticalFrame(this, LAYOUT_FILL);
 
-    auto* stepGroup = new FXGroupBox(frame, Translate("Load Step"), GROUPBOX_TITLE_LEFT | FRAME_GROOVE | LAYOUT_FILL_X);
+    auto* stepGroup = new FXGroupBox(frame, Translate("Load Step"), FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X);
     new KELRadioButtonObs(&load_step_mode, 0, stepGroup, Translate("Create new load step"));
     new KELRadioButtonObs(&load_step_mode, 1, stepGroup, Translate("Add to existing load step"));
     auto* stepRow = new FXHorizontalFrame(stepGroup, LAYOUT_FILL_X);
@@ -94,7 +95,7 @@ AdvancedPanel::AdvancedPanel(FXComposite* parent, KELDialogBox* dialog, const KT
                 if (a.id > 0 && a.points.Count() > 0) amplitudeNames.Append(a.name);
             }
         auto* varGroup =
-            new FXGroupBox(frame, Translate("Variation"), GROUPBOX_TITLE_LEFT | FRAME_GROOVE | LAYOUT_FILL_X);
+            new FXGroupBox(frame, Translate("Variation"), FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X);
         new KELRadioButtonObs(&variation, 0, varGroup, Translate("Constant traction"));
         auto* vary = new KELRadioButtonObs(&variation, 1, varGroup, Translate("Vary with amplitude function"));
         auto* ampRow = new FXHorizontalFrame(varGroup, LAYOUT_FILL_X);
