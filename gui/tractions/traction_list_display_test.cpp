@@ -161,6 +161,16 @@ void Press(FXButton* button)
     button->getTarget()->handle(button, FXSEL(SEL_COMMAND, button->getSelector()), nullptr);
 }
 
+KELRadioButtonObs* FindRadio(FXWindow* root, const char* text)
+{
+    for (FXWindow* child = root->getFirst(); child != nullptr; child = child->getNext()) {
+        auto* radio = dynamic_cast<KELRadioButtonObs*>(child);
+        if (radio != nullptr && radio->getText() == text) return radio;
+        if (KELRadioButtonObs* found = FindRadio(child, text)) return found;
+    }
+    return nullptr;
+}
+
 template <class Page>
 Page* PageOf(FXDialogBox& dialog)
 {
@@ -329,6 +339,10 @@ TEST_F(TractionListTest, AdvancedOptionsSetTheLoadStepAndOpenWithDefaults)
         ASSERT_NE(page->amplitudeList, nullptr);
         EXPECT_STREQ(page->amplitudeList->getItemText(0).text(), "----");
         EXPECT_FALSE(page->has_amplitudes.Get());
+        EXPECT_FALSE(page->amplitudeList->isEnabled());
+        KELRadioButtonObs* vary = FindRadio(page, "Vary with amplitude function");
+        ASSERT_NE(vary, nullptr);
+        EXPECT_FALSE(vary->isEnabled()) << "no amplitude to vary with";
         if (modesSeen.size() == 1) {
             Show(&d);
             Keep(&d, "traction_advanced.png");

@@ -122,6 +122,9 @@ AdvancedPanel::AdvancedPanel(FXComposite* parent, KELDialogBox* dialog, const KT
     load_step_mode.Set(0);
     variation.Set(1);
     variation.Set(0);
+    const bool any = has_amplitudes.Get();
+    has_amplitudes.Set(!any);
+    has_amplitudes.Set(any);
 }
 
 // ---- CrackTractionWizard ----
