@@ -18,6 +18,7 @@
 #include "gui/tractions/traction_list.hpp"
 #include "gui/tractions/traction_pages.hpp"
 #include "gui/tractions/traction_wizard.hpp"
+#include "ktools/fem/fem_model.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
@@ -194,12 +195,13 @@ protected:
     }
 
     // Opens the list in a dialog of its own (not run: the handlers are called as the buttons do).
-    CrackTractionPanel* MakePanel(std::unique_ptr<FakeCallback> made, const LoadStepMap& map)
+    CrackTractionPanel* MakePanel(std::unique_ptr<FakeCallback> made, const LoadStepMap& map,
+                                  const KTools::FemModel* current = nullptr)
     {
         fake = made.get();
         std::unique_ptr<CrackTractionCallback> callback = std::move(made);
         dialog = new KELDialogBox(window, "Crack-face tractions");
-        auto* panel = new CrackTractionPanel(dialog->container, dialog, 2 | 4, 4, &map, nullptr, nullptr,
+        auto* panel = new CrackTractionPanel(dialog->container, dialog, 2 | 4, 4, &map, nullptr, current,
                                              ViewCameraSet(), callback);
         EXPECT_EQ(callback, nullptr) << "the panel takes the callback over";
         Show(dialog);
@@ -299,6 +301,28 @@ TEST_F(TractionListTest, AddThroughTheWizardPassesThePressureOnANewLoadStep)
     EXPECT_EQ(fake->calls[0].op, "Delete");
     EXPECT_EQ(fake->calls[0].index, 1);
     EXPECT_EQ(fake->calls[1].index, 0);
+}
+
+// A current model whose only load step carries no load: the new step of the Add takes that step
+// over, so load case 1 is passed and the map keeps one step.
+TEST_F(TractionListTest, AddTakesOverTheOnlyUnloadedLoadStep)
+{
+    KTools::FemModel current;
+    current.loadSteps.Append(KTools::FemModel::LoadStep());
+    ASSERT_EQ(current.loadSteps.Count(), 2);
+    LoadStepMap map;
+    map.AddSubStep(1, 1);
+    ASSERT_EQ(map.NumLoadSteps(), 1);
+    CrackTractionPanel* panel = MakePanel(std::make_unique<FakeCallback>(), map, &current);
+    StepRunner steps(app);
+    AddPressureSteps(steps, 5.0, false);
+    steps.Start();
+    Press(panel->addButton);
+    EXPECT_TRUE(steps.Done());
+    ASSERT_EQ(fake->calls.size(), 1u);
+    EXPECT_EQ(fake->calls[0].loadCase, 1);
+    EXPECT_DOUBLE_EQ(fake->calls[0].pressure, 5.0);
+    EXPECT_EQ(panel->book->step_map.NumLoadSteps(), 1);
 }
 
 // A cancelled wizard calls nothing; a refused Add (an external traction here) leaves the list,
