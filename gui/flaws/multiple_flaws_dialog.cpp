@@ -53,7 +53,7 @@ MultipleCrackPanel::MultipleCrackPanel(FXComposite* parent, KELDataMixin* dialog
 
     auto* column = new FXVerticalFrame(this, LAYOUT_FIX_WIDTH | LAYOUT_FILL_Y, 0, 0, 220, 0, 0, 0, 0, 0);
     auto* sunken = new FXVerticalFrame(column, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
-    list = new KELIntListObs(&selection, sunken, nullptr, 0, LIST_BROWSESELECT | LAYOUT_FILL_X);
+    list = new KELIntListObs(&selection, sunken, nullptr, 0, LAYOUT_FILL_X);
     list->setNumVisible(10);
     auto* buttons = new FXHorizontalFrame(column, LAYOUT_FILL_X | PACK_UNIFORM_WIDTH, 0, 0, 0, 0, 0, 0);
     addButton = new FXButton(buttons, Tr("Add"), nullptr, this, ID_ADD, BUTTON_NORMAL | LAYOUT_FILL_X);
@@ -188,7 +188,7 @@ long MultipleCrackPanel::onCmdAdd(FXObject*, FXSelector, void*)
     } else {
         const MultipleFlawsRules::AddCheck check = MultipleFlawsRules::CheckAddedFlaw(first_flaw, added);
         for (int i = 0; i < check.warnings.Count(); ++i)
-            KTools::Logger::Instance().Warning("%s", KTools::Translate(check.warnings[i]));
+            KTools::Logger::Instance().Warning("%s", KTools::Translate(check.warnings[i].CStr()));
         doubtful = check.doubtful;
     }
     RefreshList();
@@ -203,6 +203,7 @@ long MultipleCrackPanel::onCmdDelete(FXObject*, FXSelector, void*)
 {
     const int index = selection.Get();
     if (index < 0 || index >= flaws.Count()) return 1;
+    flaws[index].reset();  // the list keeps the storage of its last slot
     flaws.Remove(index);
     template_radii.Remove(index);
     orientations.Remove(index);
