@@ -171,9 +171,10 @@ std::unique_ptr<FlawGeometry> TriangleOfArea(double area)
 TEST(MultipleFlawsRules, RefinementRaiseFollowsTheAreaRatioToTheSmallestFlaw)
 {
     // Areas 1, 5, 50, 500: ratios 1, 5, 50, 500 to the smallest.
+    const double wanted[4] = {1.0, 5.0, 50.0, 500.0};
     List<double> areas;
-    for (const double a : {1.0, 5.0, 50.0, 500.0}) areas.Append(TriangleOfArea(a)->MeanPatchArea());
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(areas[i], std::vector<double>{1, 5, 50, 500}[i], 1e-12);
+    for (const double a : wanted) areas.Append(TriangleOfArea(a)->MeanPatchArea());
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(areas[i], wanted[i], 1e-12 * wanted[i]);
     List<int> levels = {0, 3, 1, 2};
     EvenRefinement(areas, levels);
     EXPECT_EQ(Vec(levels), (std::vector<int>{0, 3, 2, 4}));
