@@ -55,10 +55,10 @@ MultipleCrackPanel::MultipleCrackPanel(FXComposite* parent, KELDataMixin* dialog
     auto* sunken = new FXVerticalFrame(column, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
     list = new KELIntListObs(&selection, sunken, nullptr, 0, LAYOUT_FILL_X);
     list->setNumVisible(10);
-    auto* buttons = new FXHorizontalFrame(column, LAYOUT_FILL_X | PACK_UNIFORM_WIDTH, 0, 0, 0, 0, 0, 0);
-    addButton = new FXButton(buttons, Tr("Add"), nullptr, this, ID_ADD, BUTTON_NORMAL | LAYOUT_FILL_X);
-    deleteButton = new FXButton(buttons, Tr("Delete"), nullptr, this, ID_DELETE, BUTTON_NORMAL | LAYOUT_FILL_X);
-    displayButton = new FXButton(buttons, Tr("Display"), nullptr, this, ID_DISPLAY, BUTTON_NORMAL | LAYOUT_FILL_X);
+    auto* buttons = new FXHorizontalFrame(column, static_cast<FXuint>(LAYOUT_FILL_X) | PACK_UNIFORM_WIDTH, 0, 0, 0, 0, 0, 0);
+    addButton = new FXButton(buttons, Tr("Add"), nullptr, this, ID_ADD, static_cast<FXuint>(BUTTON_NORMAL) | LAYOUT_FILL_X);
+    deleteButton = new FXButton(buttons, Tr("Delete"), nullptr, this, ID_DELETE, static_cast<FXuint>(BUTTON_NORMAL) | LAYOUT_FILL_X);
+    displayButton = new FXButton(buttons, Tr("Display"), nullptr, this, ID_DISPLAY, static_cast<FXuint>(BUTTON_NORMAL) | LAYOUT_FILL_X);
     auto* modes = new FXHorizontalFrame(column, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0);
     new KELRadioButtonObs(&save_mode, 0, modes, Tr("Add w/o save"));
     new KELRadioButtonObs(&save_mode, 1, modes, Tr("Add / save"));

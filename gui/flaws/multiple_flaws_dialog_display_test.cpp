@@ -106,7 +106,8 @@ protected:
 
     bool AcceptEnabled(KELDialogBox& dialog)
     {
-        PumpFor(60);
+        // The update the toolkit sends the button when idle.
+        dialog.handle(dialog.acceptButton, FXSEL(SEL_UPDATE, KELDialogBox::ID_ACCEPT_PAGE), nullptr);
         return dialog.acceptButton->isEnabled() != 0;
     }
 
