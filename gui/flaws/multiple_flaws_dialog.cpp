@@ -1,5 +1,6 @@
 #include "gui/flaws/multiple_flaws_dialog.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -51,7 +52,7 @@ MultipleCrackPanel::MultipleCrackPanel(FXComposite* parent, KELDataMixin* dialog
     mesh_params.LoadSettings();
     template_params.SetDefaults();
 
-    auto* column = new FXVerticalFrame(this, LAYOUT_FIX_WIDTH | LAYOUT_FILL_Y, 0, 0, 220, 0, 0, 0, 0, 0);
+    column = new FXVerticalFrame(this, LAYOUT_FIX_WIDTH | LAYOUT_FILL_Y, 0, 0, 220, 0, 0, 0, 0, 0);
     auto* sunken = new FXVerticalFrame(column, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
     list = new KELIntListObs(&selection, sunken, nullptr, 0, LAYOUT_FILL_X);
     list->setNumVisible(10);
@@ -71,6 +72,13 @@ MultipleCrackPanel::MultipleCrackPanel(FXComposite* parent, KELDataMixin* dialog
 }
 
 MultipleCrackPanel::~MultipleCrackPanel() { selection.RemoveObserver(this); }
+
+void MultipleCrackPanel::create()
+{
+    KELDialogPanel::create();
+    // 220 pixels wide, or wider when the translated labels of a row need more: none is cut off.
+    column->setWidth(std::max(220, column->getDefaultWidth()));
+}
 
 void MultipleCrackPanel::SetParams(const Msh3D::MeshParams& meshParams, const TemplateParams& templateParams)
 {

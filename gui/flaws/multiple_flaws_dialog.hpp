@@ -52,6 +52,9 @@ public:
     MultipleCrackPanel(const MultipleCrackPanel&) = delete;
     MultipleCrackPanel& operator=(const MultipleCrackPanel&) = delete;
 
+    /// Widens the 220-pixel column when its labels need more room.
+    void create() override;
+
     /// Replaces the meshing and template parameters by copies of the caller's.
     void SetParams(const Msh3D::MeshParams& meshParams, const TemplateParams& templateParams);
     /// After Accept: moves the flaws to `flawsOut` (each with the first flaw's template settings
@@ -90,6 +93,7 @@ public:
     ObsInt selection{-1};  ///< the selected line
     FirstFlawRecord first_flaw;
 
+    FX::FXVerticalFrame* column = nullptr;
     KELIntListObs* list = nullptr;
     FX::FXButton* addButton = nullptr;
     FX::FXButton* deleteButton = nullptr;

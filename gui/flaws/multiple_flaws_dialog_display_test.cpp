@@ -132,7 +132,9 @@ TEST_F(MultipleFlawsDialogTest, NewDialogShowsNoneAndDisablesAcceptDeleteAndDisp
     EXPECT_FALSE(dialog.panel->deleteButton->isEnabled());
     EXPECT_FALSE(dialog.panel->displayButton->isEnabled());
     EXPECT_FALSE(AcceptEnabled(dialog));
-    EXPECT_EQ(dialog.panel->getWidth() >= 220, true);
+    // At least 220 pixels, and room for every label of the rows ("Save only" not cut off).
+    EXPECT_GE(dialog.panel->column->getWidth(), 220);
+    EXPECT_GE(dialog.panel->column->getWidth(), dialog.panel->column->getDefaultWidth());
     KeepCapture(&dialog, "multiple_flaws_new.png");
 }
 
