@@ -262,4 +262,46 @@ TEST_F(MultipleFlawsDialogTest, AcceptEvensRefinementAndHandsEachFrontItsFlawsRa
     }
 }
 
+// A cancelled wizard changes no list and leaves the selection past the last flaw, where Delete
+// does nothing; a list emptied by Delete forgets its first flaw, so the symmetric crack deleted
+// puts no warning on the two plain cracks added after it.
+TEST_F(MultipleFlawsDialogTest, CancelledWizardAndEmptiedListLeaveNoTrace)
+{
+    QueuedDialog dialog(window);
+    QueuedPanel* panel = dialog.panel;
+    Show(&dialog);
+    auto symmetric = Triangle(FlawGeometry::kCrack);
+    symmetric->symmetric = true;
+    symmetric->symmetry_set = "SYM_X";
+    panel->queue.push_back(std::move(symmetric));
+    panel->queue.push_back(Triangle(FlawGeometry::kCrack));
+    panel->queue.push_back(Triangle(FlawGeometry::kCrack));
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(kFinished);
+    prompter.Answer(0);  // Cancel
+    prompter.Answer(kFinished);
+    prompter.Answer(kFinished);
+    KelTest::LogCapture log;
+    KelTest::Press(panel->addButton);
+    KelTest::Press(panel->addButton);
+    EXPECT_EQ(panel->built, 1);
+    EXPECT_EQ(panel->flaws.Count(), 1);
+    EXPECT_EQ(panel->selection.Get(), 1);
+    KelTest::Press(panel->deleteButton);
+    EXPECT_EQ(panel->flaws.Count(), 1);
+
+    panel->selection.Set(0);
+    KelTest::Press(panel->deleteButton);
+    EXPECT_EQ(panel->flaws.Count(), 0);
+    EXPECT_EQ(panel->orientations.Count(), 0);
+    EXPECT_EQ(Lines(panel->list), std::vector<std::string>{"<none defined>"});
+    EXPECT_FALSE(panel->displayButton->isEnabled());
+    KelTest::Press(panel->addButton);
+    KelTest::Press(panel->addButton);
+    EXPECT_EQ(panel->flaws.Count(), 2);
+    EXPECT_EQ(log.WarningCount(), 0);
+    EXPECT_EQ(prompter.asked.size(), 4u);  // the four wizards, no box
+    EXPECT_TRUE(AcceptEnabled(dialog));
+}
+
 }  // namespace
