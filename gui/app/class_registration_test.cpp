@@ -82,6 +82,8 @@ const KnownClass kGuiClasses[] = {
     {"FlawTemplatePanel", "KELGlWizardPanel", 3},
     {"DefineCoordSys", "KELDialogBox", 0},
     {"DefineCoordSysPanel", "KELDialogPanel", 0},
+    {"MultipleCrackDialog", "KELDialogBox", 0},
+    {"MultipleCrackPanel", "KELDialogPanel", 3},
     {"UParamsPanel", "KELGlWizardPanel", 5},
     {"UserPointEntry", "KELDialogPanel", 0},
     {"UmParamsPanel", "KELGlWizardPanel", 2},

@@ -22,6 +22,7 @@
 #include "gui/commands/progress_status.hpp"
 #include "gui/flaws/flaw_wizard.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
+#include "gui/flaws/multiple_flaws_dialog.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/ui_prompter.hpp"
@@ -577,32 +578,39 @@ static void RunCmdMultipleFlawDialog(KelvaneObject* app)
     const Msh3D::MeshParams meshing = core->meshParams;
     const TemplateParams templates = core->GetTemplateParams();
 
-    MultipleCrackDialog dialog(insertion.Context(), KTools::Translate("Multiple crack definition"));
-    dialog.Load(meshing, templates);
-    if (!Accepted(dialog) || dialog.flaws.empty()) return;
-    if (dialog.placements.Count() != static_cast<int>(dialog.flaws.size()) ||
-        dialog.refinementLevels.Count() != static_cast<int>(dialog.flaws.size())) {
+    const FlawDialogContext context = insertion.Context();
+    MultipleCrackDialog dialog(context.owner, KTools::Translate("Multiple crack definition"), context.cameraSet,
+                               context.display, context.recon, context.searchTree, context.nodes, context.model);
+    dialog.panel->SetParams(meshing, templates);
+    if (!Accepted(dialog)) return;
+    KTools::List<std::unique_ptr<FlawGeometry>> chosen;
+    KTools::List<FlawOrient> placements;
+    KTools::List<int> refinementLevels;
+    Msh3D::MeshParams meshParams = meshing;
+    dialog.panel->GetFlaws(chosen, placements, refinementLevels, meshParams);
+    const int saveMode = dialog.panel->save_mode.Get();
+    if (chosen.Count() == 0) return;
+    if (placements.Count() != chosen.Count() || refinementLevels.Count() != chosen.Count()) {
         app->ShowError(KTools::Translate("Every crack needs its placement and refinement level."));
         return;
     }
 
-    core->SetMeshingParameters(dialog.meshParams);
-    core->SetTemplateDefaults(dialog.flaws[0]->template_params);
+    core->SetMeshingParameters(meshParams);
+    core->SetTemplateDefaults(chosen[0]->template_params);
 
-    std::unique_ptr<FlawGeometry> combined = Placed(*dialog.flaws[0], dialog.placements[0]);
-    for (size_t i = 1; i < dialog.flaws.size(); ++i)
-        combined->Merge(*Placed(*dialog.flaws[i], dialog.placements[static_cast<int>(i)]));
+    std::unique_ptr<FlawGeometry> combined = Placed(*chosen[0], placements[0]);
+    for (int i = 1; i < chosen.Count(); ++i) combined->Merge(*Placed(*chosen[i], placements[i]));
 
-    if (dialog.fileChoice == kFlawSaveAndAdd || dialog.fileChoice == kFlawSaveOnly) {
+    if (saveMode == kFlawSaveAndAdd || saveMode == kFlawSaveOnly) {
         KTools::String path;
         insertion.SaveFlawFile(*combined, 0, path);
     }
-    if (dialog.fileChoice == kFlawSaveOnly || cracked) return;
+    if (saveMode == kFlawSaveOnly || cracked) return;
 
     KTools::List<FlawGeometry*> flaws;
-    for (const auto& f : dialog.flaws) flaws.Append(f.get());
+    for (int i = 0; i < chosen.Count(); ++i) flaws.Append(chosen[i].get());
     insertion.Run([&](KCore::KELCoreStatusHandler* s) {
-        core->InsertMultParamFlaw(flaws, dialog.placements, dialog.refinementLevels, s);
+        core->InsertMultParamFlaw(flaws, placements, refinementLevels, s);
     });
 }
 

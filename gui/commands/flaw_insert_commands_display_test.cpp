@@ -23,6 +23,7 @@
 #include "flaws/user_flaw.hpp"
 #include "gui/flaws/flaw_wizard.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
+#include "gui/flaws/multiple_flaws_dialog.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
@@ -325,14 +326,16 @@ TEST_F(FlawInsertDisplayTest, MultipleCracksIntoACrackedModelOnlySave)
     prompter.fill = [](FX::FXDialogBox& dialog) {
         auto* d = dynamic_cast<MultipleCrackDialog*>(&dialog);
         ASSERT_NE(d, nullptr);
+        MultipleCrackPanel* panel = d->panel;
         for (int i = 0; i < 2; ++i) {
-            d->flaws.push_back(OnePatchFlaw(FlawGeometry::kCrack));
+            panel->flaws.Append(OnePatchFlaw(FlawGeometry::kCrack));
             FlawOrient o;
             o.translation = Vec3D(0, 0, 1.0 + i);
-            d->placements.Append(o);
-            d->refinementLevels.Append(1);
+            panel->orientations.Append(o);
+            panel->refinement_levels.Append(1);
+            panel->template_radii.Append(0.125);
         }
-        d->fileChoice = kFlawSaveAndAdd;
+        panel->save_mode.Set(kFlawSaveAndAdd);
     };
     prompter.Answer(kOk);
     prompter.Answer(kAccept);

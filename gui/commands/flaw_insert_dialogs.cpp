@@ -29,14 +29,3 @@ SymFlawOrientWizard::SymFlawOrientWizard(const FlawDialogContext& ctx, const KTo
     : FlawOrientWizard(ctx, title, fileFlaw), plane(choice)
 {
 }
-
-MultipleCrackDialog::MultipleCrackDialog(const FlawDialogContext& ctx, const KTools::String& title)
-    : FlawInsertDialogBase(ctx, title)
-{
-}
-
-void MultipleCrackDialog::Load(const Msh3D::MeshParams& meshing, const TemplateParams& templates)
-{
-    meshParams = meshing;
-    templateParams = templates;
-}

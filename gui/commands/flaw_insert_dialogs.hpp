@@ -1,6 +1,6 @@
 #pragma once
-// The dialogs the flaw insertion commands open besides the flaw wizard (gui/flaws): the two
-// orientation wizards of a flaw read from a file, and the multiple crack dialog. Here they are
+// The dialogs the flaw insertion commands open besides the flaw wizard and the multiple flaws
+// dialog (gui/flaws): the two orientation wizards of a flaw read from a file. Here they are
 // only what the commands hand in and take out, run through the kit's prompter (tests fill the
 // outputs from their prompter); their pages come with the flaw insertion GUI. Each is a modal
 // dialog box over the main window, accepted (non-zero answer) or cancelled (zero).
@@ -42,7 +42,7 @@ struct FlawDialogContext {
 };
 
 /// Where a described flaw goes besides the model (the flaw wizard's `output_mode`, the multiple
-/// crack dialog's file choice).
+/// flaws dialog's `save_mode`).
 enum FlawToFile : int { kFlawNoFile = 0, kFlawSaveAndAdd = 1, kFlawSaveOnly = 2 };
 
 /// The least body every insertion dialog shares: the title, an Accept and a Cancel button.
@@ -80,18 +80,4 @@ public:
                         const SymmetryPlaneChoice& plane);
 
     SymmetryPlaneChoice plane;  ///< the plane found; its name and kind are outputs too
-};
-
-/// "Multiple crack definition": several parametric cracks, each with its placement and level.
-class MultipleCrackDialog : public FlawInsertDialogBase {
-public:
-    MultipleCrackDialog(const FlawDialogContext& context, const KTools::String& title);
-    void Load(const Msh3D::MeshParams& meshing, const TemplateParams& templates);
-
-    std::vector<std::unique_ptr<FlawGeometry>> flaws;  ///< each in its own frame
-    KTools::List<FlawOrient> placements;
-    KTools::List<int> refinementLevels;
-    Msh3D::MeshParams meshParams;
-    TemplateParams templateParams;
-    int fileChoice = kFlawNoFile;  ///< 0 "Add w/o save", 1 "Add / save", 2 "Save only"
 };
