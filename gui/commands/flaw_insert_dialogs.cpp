@@ -12,24 +12,6 @@ FlawInsertDialogBase::FlawInsertDialogBase(const FlawDialogContext& ctx, const K
                      static_cast<FX::FXuint>(FX::BUTTON_NORMAL) | FX::LAYOUT_RIGHT);
 }
 
-FlawOrientWizard::FlawOrientWizard(const FlawDialogContext& ctx, const KTools::String& title,
-                                   const FlawGeometry* fileFlaw)
-    : FlawInsertDialogBase(ctx, title), flaw(fileFlaw)
-{
-}
-
-void FlawOrientWizard::Load(const Msh3D::MeshParams& meshing, const TemplateParams& templates)
-{
-    meshParams = meshing;
-    templateParams = templates;
-}
-
-SymFlawOrientWizard::SymFlawOrientWizard(const FlawDialogContext& ctx, const KTools::String& title,
-                                         const FlawGeometry* fileFlaw, const SymmetryPlaneChoice& choice)
-    : FlawOrientWizard(ctx, title, fileFlaw), plane(choice)
-{
-}
-
 MultipleCrackDialog::MultipleCrackDialog(const FlawDialogContext& ctx, const KTools::String& title)
     : FlawInsertDialogBase(ctx, title)
 {

@@ -1,9 +1,10 @@
 #pragma once
-// The dialogs the flaw insertion commands open besides the flaw wizard (gui/flaws): the two
-// orientation wizards of a flaw read from a file, and the multiple crack dialog. Here they are
-// only what the commands hand in and take out, run through the kit's prompter (tests fill the
-// outputs from their prompter); their pages come with the flaw insertion GUI. Each is a modal
-// dialog box over the main window, accepted (non-zero answer) or cancelled (zero).
+// What the flaw insertion commands hand their dialogs besides the flaw wizard (gui/flaws): the
+// context, the symmetry plane a flaw read from a file is placed on (its placement wizards are
+// gui/flaws'), and the multiple crack dialog. Here that dialog is only what the command hands in
+// and takes out, run through the kit's prompter (tests fill the outputs from their prompter); its
+// pages come with the flaw insertion GUI. It is a modal dialog box over the main window, accepted
+// (non-zero answer) or cancelled (zero).
 #include <memory>
 #include <vector>
 
@@ -52,18 +53,6 @@ public:
     FlawDialogContext context;
 };
 
-/// "Orient user flaw": places a flaw read from a file.
-class FlawOrientWizard : public FlawInsertDialogBase {
-public:
-    FlawOrientWizard(const FlawDialogContext& context, const KTools::String& title, const FlawGeometry* flaw);
-    void Load(const Msh3D::MeshParams& meshing, const TemplateParams& templates);
-
-    const FlawGeometry* flaw;  ///< borrowed
-    FlawOrient placement;
-    Msh3D::MeshParams meshParams;
-    TemplateParams templateParams;
-};
-
 /// The symmetry plane a symmetric file flaw is placed on.
 struct SymmetryPlaneChoice {
     KTools::List<int> nodeIds;
@@ -71,15 +60,6 @@ struct SymmetryPlaneChoice {
     int kind = 0;  ///< 0 a node set, 2 a surface set
     KTools::Vec3D normal;
     double offset = 0.0;  ///< minus the normal's dot product with a node of the plane
-};
-
-/// "Orient file flaw": places a symmetric flaw read from a file on its symmetry plane.
-class SymFlawOrientWizard : public FlawOrientWizard {
-public:
-    SymFlawOrientWizard(const FlawDialogContext& context, const KTools::String& title, const FlawGeometry* flaw,
-                        const SymmetryPlaneChoice& plane);
-
-    SymmetryPlaneChoice plane;  ///< the plane found; its name and kind are outputs too
 };
 
 /// "Multiple crack definition": several parametric cracks, each with its placement and level.
