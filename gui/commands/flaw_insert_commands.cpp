@@ -20,6 +20,7 @@
 #include "gui/app/kelvane_object.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/progress_status.hpp"
+#include "gui/flaws/flaw_file_wizards.hpp"
 #include "gui/flaws/flaw_wizard.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/flaws/multiple_flaws_dialog.hpp"
@@ -518,31 +519,38 @@ static void RunCmdFlawFromFile(KelvaneObject* app)
     }
 
     FlawDialogContext context = insertion.Context();
-    std::unique_ptr<FlawOrientWizard> wizard;
-    SymFlawOrientWizard* symmetric = nullptr;
+    std::unique_ptr<FlawFileWizardBase> wizard;
+    SymmetryPlaneChoice plane;
     if (flaw->symmetric) {
-        SymmetryPlaneChoice plane;
         if (core->model == nullptr || !FindSymmetryPlane(*flaw, *core->model, plane, insertion.Window())) return;
-        auto sym = std::make_unique<SymFlawOrientWizard>(context, KTools::Translate("Orient file flaw"), flaw.get(),
-                                                         plane);
-        symmetric = sym.get();
-        wizard = std::move(sym);
+        // The page's surface code: 0 a node set, 1 a surface of element faces.
+        wizard = std::make_unique<SymFlawOrientWizard>(
+            context.owner, FX::FXString(KTools::Translate("Orient file flaw")), context.cameraSet, context.display,
+            context.recon, context.searchTree, *flaw, context.nodes, core->model.get(), plane.nodeIds, plane.name,
+            plane.kind == 0 ? 0 : 1, plane.normal, plane.offset);
     } else {
-        wizard = std::make_unique<FlawOrientWizard>(context, KTools::Translate("Orient user flaw"), flaw.get());
+        wizard = std::make_unique<FlawOrientWizard>(context.owner, FX::FXString(KTools::Translate("Orient user flaw")),
+                                                    context.cameraSet, context.display, context.recon,
+                                                    context.searchTree, *flaw, context.nodes);
     }
-    wizard->Load(meshing, flaw->template_params);
+    wizard->Initialize(meshing);
     if (!Accepted(*wizard)) return;
 
     KTools::String symmetrySurface;
     int symmetrySurfaceKind = 0;
-    if (symmetric != nullptr) {
-        symmetrySurface = symmetric->plane.name;
-        symmetrySurfaceKind = symmetric->plane.kind;
+    if (flaw->symmetric) {
+        symmetrySurface = plane.name;
+        // The core takes 0 for a node set and 1 for a surface set; the search answers 2 for one.
+        symmetrySurfaceKind = plane.kind == 0 ? 0 : 1;
     }
-    core->SetMeshingParameters(wizard->meshParams);
-    core->SetTemplateDefaults(wizard->templateParams);
-    flaw->template_params = wizard->templateParams;
-    const FlawOrient placement = wizard->placement;
+    FlawOrient placement;
+    Msh3D::MeshParams placedMeshing = meshing;
+    TemplateParams placedTemplates = flaw->template_params;
+    wizard->GetPlacement(placement, placedMeshing, placedTemplates);
+    wizard.reset();
+    core->SetMeshingParameters(placedMeshing);
+    core->SetTemplateDefaults(placedTemplates);
+    flaw->template_params = placedTemplates;
     const std::unique_ptr<FlawGeometry> placed = Placed(*flaw, placement);
 
     InsertingStatusText statusText(insertion.Window());

@@ -21,6 +21,7 @@
 #include "gui/commands/flaw_insert_dialogs.hpp"
 #include "flaws/flaw_mesh_readers.hpp"
 #include "flaws/user_flaw.hpp"
+#include "gui/flaws/flaw_file_wizards.hpp"
 #include "gui/flaws/flaw_wizard.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/flaws/multiple_flaws_dialog.hpp"
@@ -635,7 +636,8 @@ TEST_F(FlawInsertDisplayTest, ASymmetricFileFlawIsPlacedOnTheHeldFaceItLiesOn)
         KelTest::ScriptedPrompter prompter;
         int planeNodes = -1;
         prompter.fill = [&](FX::FXDialogBox& dialog) {
-            if (auto* wizard = dynamic_cast<SymFlawOrientWizard*>(&dialog)) planeNodes = wizard->plane.nodeIds.Count();
+            if (auto* wizard = dynamic_cast<SymFlawOrientWizard*>(&dialog))
+                planeNodes = wizard->data->sym_surface_nodes.Count();
         };
         prompter.AnswerFile(file.c_str());
         prompter.Answer(c.found ? kAccept : kOk);

@@ -1,9 +1,7 @@
 #pragma once
-// The dialogs the flaw insertion commands open besides the flaw wizard and the multiple flaws
-// dialog (gui/flaws): the two orientation wizards of a flaw read from a file. Here they are
-// only what the commands hand in and take out, run through the kit's prompter (tests fill the
-// outputs from their prompter); their pages come with the flaw insertion GUI. Each is a modal
-// dialog box over the main window, accepted (non-zero answer) or cancelled (zero).
+// What the flaw insertion commands hand the dialogs of gui/flaws (the flaw wizard, the placement
+// wizards of a flaw read from a file and the multiple flaws dialog): the context they are built
+// over, the output choice and the symmetry plane a flaw read from a file is placed on.
 #include <memory>
 #include <vector>
 
@@ -42,27 +40,8 @@ struct FlawDialogContext {
 };
 
 /// Where a described flaw goes besides the model (the flaw wizard's `output_mode`, the multiple
-/// flaws dialog's `save_mode`).
+/// crack dialog's file choice).
 enum FlawToFile : int { kFlawNoFile = 0, kFlawSaveAndAdd = 1, kFlawSaveOnly = 2 };
-
-/// The least body every insertion dialog shares: the title, an Accept and a Cancel button.
-class FlawInsertDialogBase : public FX::FXDialogBox {
-public:
-    FlawInsertDialogBase(const FlawDialogContext& context, const KTools::String& title);
-    FlawDialogContext context;
-};
-
-/// "Orient user flaw": places a flaw read from a file.
-class FlawOrientWizard : public FlawInsertDialogBase {
-public:
-    FlawOrientWizard(const FlawDialogContext& context, const KTools::String& title, const FlawGeometry* flaw);
-    void Load(const Msh3D::MeshParams& meshing, const TemplateParams& templates);
-
-    const FlawGeometry* flaw;  ///< borrowed
-    FlawOrient placement;
-    Msh3D::MeshParams meshParams;
-    TemplateParams templateParams;
-};
 
 /// The symmetry plane a symmetric file flaw is placed on.
 struct SymmetryPlaneChoice {
@@ -71,13 +50,4 @@ struct SymmetryPlaneChoice {
     int kind = 0;  ///< 0 a node set, 2 a surface set
     KTools::Vec3D normal;
     double offset = 0.0;  ///< minus the normal's dot product with a node of the plane
-};
-
-/// "Orient file flaw": places a symmetric flaw read from a file on its symmetry plane.
-class SymFlawOrientWizard : public FlawOrientWizard {
-public:
-    SymFlawOrientWizard(const FlawDialogContext& context, const KTools::String& title, const FlawGeometry* flaw,
-                        const SymmetryPlaneChoice& plane);
-
-    SymmetryPlaneChoice plane;  ///< the plane found; its name and kind are outputs too
 };

@@ -36,7 +36,7 @@ public:
 
     /// `display` is the wizard's (not owned); `model` and `searchTree` are borrowed and may be
     /// null (the placement wizards for flaw files pass neither).
-    FlawTemplatePanel(FX::FXComposite* parent, FlawWizard* wizard, const ViewCameraSet& camera, DisplayObject* display,
+    FlawTemplatePanel(FX::FXComposite* parent, KELGlWizard* wizard, const ViewCameraSet& camera, DisplayObject* display,
                       FlawWizardData* data, KTools::FemModel* model, KTools::GeoSearchTree* searchTree,
                       FX::FXuint opts = 0);
     ~FlawTemplatePanel() override;

@@ -18,7 +18,9 @@
 #include "gui/flaws/flaw_type_pages.hpp"
 #include "gui/flaws/flaw_wizard.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
+#include "gui/bcs/select_sym_surface.hpp"
 #include "gui/flaws/shape_icons.hpp"
+#include "gui/flaws/sym_placement_pages.hpp"
 #include "gui/flaws/user_mesh_pages.hpp"
 #include "gui/flaws/user_points_panel.hpp"
 #include "gui/kit/bound_controls.hpp"
@@ -27,6 +29,9 @@
 #include "testsupport/kit_widget_lookup.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
+#include "testsupport/structured_block.hpp"
+#include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/id_set.hpp"
 
 namespace {
 
@@ -66,14 +71,32 @@ protected:
         app->create();
     }
     // A wizard as the insertion command builds it, shown without a modal loop.
-    FlawWizard* Make(int showOutputChoice = 1)
+    FlawWizard* Make(int showOutputChoice = 1, KTools::FemModel* model = nullptr)
     {
         auto* wizard = new FlawWizard(window, "Flaw insertion", ViewCameraSet(), nullptr, nullptr, nullptr, nullptr,
-                                      nullptr, showOutputChoice);
+                                      model, showOutputChoice);
         Show(wizard);
         return wizard;
     }
     static void Press(FlawWizard* wizard, FXuint id) { wizard->handle(nullptr, FXSEL(SEL_COMMAND, id), nullptr); }
+    // A unit brick with zero x displacement on its nodes at x = 0: one symmetry surface.
+    static KTools::FemModel HeldBrick()
+    {
+        KTools::FemModel model = KelTest::UnitBrickBlock(1, 1, 1);
+        auto* left = model.GetOrAddNodeSet("left");
+        left->AddIds(KTools::List<int>({1, 3, 5, 7}), false);
+        model.AddBoundCond(KTools::FemModel::BoundCond::kDisp, KTools::FemModel::BoundCond::kTargetNodeSet, left->id,
+                           KTools::FemModel::BoundCond::kX);
+        return model;
+    }
+    // Picks the first candidate of "SymSurf", as a Shift+Click on it does.
+    static void PickSymSurface(FlawWizard* wizard)
+    {
+        auto* page = dynamic_cast<SymSurfPanel*>(wizard->switcher->childAtIndex(wizard->GetCurrentPage()));
+        ASSERT_NE(page, nullptr);
+        ASSERT_GT(page->selection->select.surfaces.Count(), 0);
+        page->selection->select.surfaces[0].selected = true;
+    }
     static bool NextEnabled(FlawWizard* wizard)
     {
         wizard->handle(wizard->nextButton, FXSEL(SEL_UPDATE, kNext), nullptr);
@@ -138,7 +161,8 @@ TEST_F(FlawWizardTest, TheUserMeshPagesGetTheAnalysisCodeOfTheSettings)
 
 TEST_F(FlawWizardTest, SymmetricCrackGoesToTheSymmetrySurfaceAndLeavesTheTemplateFlags)
 {
-    std::unique_ptr<FlawWizard> wizard(Make());
+    KTools::FemModel model = HeldBrick();
+    std::unique_ptr<FlawWizard> wizard(Make(1, &model));
     FlawWizardData& data = *wizard->data;
     data.template_params.use_templates = false;
     data.template_params.temp_type = TemplateParams::NOTCH;
@@ -151,6 +175,7 @@ TEST_F(FlawWizardTest, SymmetricCrackGoesToTheSymmetrySurfaceAndLeavesTheTemplat
     EXPECT_FALSE(data.placement_changed);
     EXPECT_FALSE(data.template_params.use_templates) << "not touched on the symmetric road";
     EXPECT_EQ(data.template_params.temp_type, TemplateParams::NOTCH);
+    PickSymSurface(wizard.get());
     Press(wizard.get(), kNext);
     EXPECT_EQ(Current(wizard.get()), "CrackType") << "SymSurf's one successor";
 }
@@ -158,10 +183,12 @@ TEST_F(FlawWizardTest, SymmetricCrackGoesToTheSymmetrySurfaceAndLeavesTheTemplat
 // The symmetric road through the user points crack, whose page has no values to build from.
 TEST_F(FlawWizardTest, TheSymmetricRoadOfAUserCrackEndsOnTheTemplatePage)
 {
-    std::unique_ptr<FlawWizard> wizard(Make());
+    KTools::FemModel model = HeldBrick();
+    std::unique_ptr<FlawWizard> wizard(Make(1, &model));
     Click(Page(wizard.get(), "FlawType"), "Symmetry surface crack");
     std::vector<std::string> seen;
     for (int step = 0; step < 5; ++step) {
+        if (Current(wizard.get()) == "SymSurf") PickSymSurface(wizard.get());
         if (Current(wizard.get()) == "CrackType") wizard->data->crack_type.Set(8);
         if (Current(wizard.get()) == "UParams") {
             // A triangle of front points, as a file read that passed the checks leaves it.
