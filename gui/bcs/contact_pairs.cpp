@@ -4,6 +4,7 @@
 
 #include "display/display_object.hpp"
 #include "gui/app/kel_view_opt_panel.hpp"
+#include "gui/bcs/models/surf_faces_drawing.hpp"
 #include "gui/kit/kel_canvas.hpp"
 #include "gui/kit/kel_toggle_lists.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -89,24 +90,13 @@ void SelectContact::DrawModel()
     display->ClearAll();
     SurfFaces::EdgeTable edges;
     faces.CollectEdges(edges);
-    display->BeginGroup("edges");
-    for (auto it = edges.Begin(); it.Valid(); it.Next()) {
-        const int low = std::min(it.Key().first, it.Key().second);
-        const int high = std::max(it.Key().first, it.Key().second);
-        const KTools::Vec3D* from = faces.nodeCoords.Find(low);
-        const KTools::Vec3D* to = faces.nodeCoords.Find(high);
-        if (from != nullptr && to != nullptr) display->AddVector(*from, *to);
-    }
-    display->EndGroup();
+    SurfFacesDrawing::DrawEdges(*display, edges, faces.nodeCoords);
     display->BeginGroup("face");
     display->PushPolyColor(ToColor(plainColor));
     display->PushOpacity(kPlainOpacity);
     KTools::List<KTools::Vec3D> corners;
     for (int i = 0; i < faces.faces.Count(); ++i) {
-        corners.Clear();
-        for (int k = 0; k < faces.faces[i].nodes.Count(); ++k)
-            if (const KTools::Vec3D* p = faces.nodeCoords.Find(faces.faces[i].nodes[k])) corners.Append(*p);
-        if (corners.Count() == faces.faces[i].nodes.Count()) display->AddPolygon(corners);
+        if (SurfFacesDrawing::FaceCorners(faces.faces[i].nodes, faces.nodeCoords, corners)) display->AddPolygon(corners);
     }
     display->PopOpacity();
     display->PopPolyColor();
@@ -122,10 +112,7 @@ void SelectContact::Redraw()
     KTools::List<KTools::Vec3D> corners;
     for (int i = 0; i < faces.faces.Count(); ++i) {
         const SurfFaces::Face& face = faces.faces[i];
-        corners.Clear();
-        for (int k = 0; k < face.nodes.Count(); ++k)
-            if (const KTools::Vec3D* p = faces.nodeCoords.Find(face.nodes[k])) corners.Append(*p);
-        if (corners.Count() != face.nodes.Count()) continue;
+        if (!SurfFacesDrawing::FaceCorners(face.nodes, faces.nodeCoords, corners)) continue;
         if (face.selectable) {
             display->PushPolyColor(ToColor(face.selections >= 1 ? selectedColor : selectableColor));
             display->AddPolygon(corners);

@@ -7,6 +7,7 @@
 
 #include "display/display_object.hpp"
 #include "gui/app/kel_view_opt_panel.hpp"
+#include "gui/bcs/models/surf_faces_drawing.hpp"
 #include "gui/bcs/models/retained_file.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/kel_canvas.hpp"
@@ -349,25 +350,13 @@ void SelectSurface::DrawModel()
     display->ClearAll();
     SurfFaces::EdgeTable edges;
     faces.CollectEdges(edges);
-    display->BeginGroup("edges");
-    for (auto it = edges.Begin(); it.Valid(); it.Next()) {
-        const KTools::UPair<int>& edge = it.Key();
-        const int low = std::min(edge.first, edge.second);
-        const int high = std::max(edge.first, edge.second);
-        const KTools::Vec3D* from = faces.nodeCoords.Find(low);
-        const KTools::Vec3D* to = faces.nodeCoords.Find(high);
-        if (from != nullptr && to != nullptr) display->AddVector(*from, *to);
-    }
-    display->EndGroup();
+    SurfFacesDrawing::DrawEdges(*display, edges, faces.nodeCoords);
     display->BeginGroup("face");
     display->PushPolyColor(ToColor(plainColor));
     KTools::List<KTools::Vec3D> corners;
     for (int i = 0; i < faces.faces.Count(); ++i) {
         const SurfFaces::Face& face = faces.faces[i];
-        corners.Clear();
-        for (int k = 0; k < face.nodes.Count(); ++k)
-            if (const KTools::Vec3D* p = faces.nodeCoords.Find(face.nodes[k])) corners.Append(*p);
-        if (corners.Count() == face.nodes.Count()) display->AddPolygon(corners);
+        if (SurfFacesDrawing::FaceCorners(face.nodes, faces.nodeCoords, corners)) display->AddPolygon(corners);
     }
     display->PopPolyColor();
     display->EndGroup();
@@ -382,10 +371,7 @@ void SelectSurface::Redraw()
         const SurfFaces::Face& face = faces.faces[i];
         const float* color = plainColor;
         if (face.selectable) color = face.selections > 0 ? selectedColor : selectableColor;
-        corners.Clear();
-        for (int k = 0; k < face.nodes.Count(); ++k)
-            if (const KTools::Vec3D* p = faces.nodeCoords.Find(face.nodes[k])) corners.Append(*p);
-        if (corners.Count() != face.nodes.Count()) continue;
+        if (!SurfFacesDrawing::FaceCorners(face.nodes, faces.nodeCoords, corners)) continue;
         display->PushPolyColor(ToColor(color));
         display->AddPolygon(corners);
         display->PopPolyColor();

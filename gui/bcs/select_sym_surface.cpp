@@ -4,6 +4,7 @@
 
 #include "display/display_object.hpp"
 #include "gui/app/kel_view_opt_panel.hpp"
+#include "gui/bcs/models/surf_faces_drawing.hpp"
 #include "gui/bcs/select_surface.hpp"
 #include "gui/kit/kel_canvas.hpp"
 
@@ -107,24 +108,13 @@ void SelectSymSurface::DrawModel()
     const KTools::Dict<int, KTools::Vec3D>& coords = select.NodeCoords();
     SurfFaces::EdgeTable edges;
     select.CollectEdges(edges);
-    display->BeginGroup("edges");
-    for (auto it = edges.Begin(); it.Valid(); it.Next()) {
-        const int low = std::min(it.Key().first, it.Key().second);
-        const int high = std::max(it.Key().first, it.Key().second);
-        const KTools::Vec3D* from = coords.Find(low);
-        const KTools::Vec3D* to = coords.Find(high);
-        if (from != nullptr && to != nullptr) display->AddVector(*from, *to);
-    }
-    display->EndGroup();
+    SurfFacesDrawing::DrawEdges(*display, edges, coords);
     display->BeginGroup("face");
     display->PushPolyColor(ToColor(plainColor));
     KTools::List<KTools::Vec3D> corners;
     for (int i = 0; i < select.faces.Count(); ++i) {
         const Face& face = select.faces[i];
-        corners.Clear();
-        for (int k = 0; k < face.nodes.Count(); ++k)
-            if (const KTools::Vec3D* p = coords.Find(face.nodes[k])) corners.Append(*p);
-        if (corners.Count() == face.nodes.Count()) display->AddPolygon(corners);
+        if (SurfFacesDrawing::FaceCorners(face.nodes, coords, corners)) display->AddPolygon(corners);
     }
     display->PopPolyColor();
     display->EndGroup();
@@ -141,10 +131,7 @@ void SelectSymSurface::Redraw()
         const float* color = plainColor;
         if (face.surface >= 0 && face.surface < select.surfaces.Count())
             color = select.surfaces[face.surface].selected ? selectedColor : selectableColor;
-        corners.Clear();
-        for (int k = 0; k < face.nodes.Count(); ++k)
-            if (const KTools::Vec3D* p = coords.Find(face.nodes[k])) corners.Append(*p);
-        if (corners.Count() != face.nodes.Count()) continue;
+        if (!SurfFacesDrawing::FaceCorners(face.nodes, coords, corners)) continue;
         display->PushPolyColor(ToColor(color));
         display->AddPolygon(corners);
         display->PopPolyColor();

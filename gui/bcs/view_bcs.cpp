@@ -4,6 +4,7 @@
 
 #include "display/display_object.hpp"
 #include "gui/app/kel_view_opt_panel.hpp"
+#include "gui/bcs/models/surf_faces_drawing.hpp"
 #include "gui/kit/kel_canvas.hpp"
 #include "gui/kit/kel_toggle_lists.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -117,24 +118,13 @@ void ViewBCs::DrawModel()
     display->ClearAll();
     SurfFaces::EdgeTable edges;
     faces.CollectEdges(edges);
-    display->BeginGroup("edges");
-    for (auto it = edges.Begin(); it.Valid(); it.Next()) {
-        const int low = std::min(it.Key().first, it.Key().second);
-        const int high = std::max(it.Key().first, it.Key().second);
-        const KTools::Vec3D* from = faces.nodeCoords.Find(low);
-        const KTools::Vec3D* to = faces.nodeCoords.Find(high);
-        if (from != nullptr && to != nullptr) display->AddVector(*from, *to);
-    }
-    display->EndGroup();
+    SurfFacesDrawing::DrawEdges(*display, edges, faces.nodeCoords);
     display->BeginGroup("face");
     display->PushPolyColor(ToColor(plainColor));
     KTools::List<KTools::Vec3D> corners;
     for (int i = 0; i < faces.faces.Count(); ++i) {
         const SurfFaces::Face& face = faces.faces[i];
-        corners.Clear();
-        for (int k = 0; k < face.nodes.Count(); ++k)
-            if (const KTools::Vec3D* p = faces.nodeCoords.Find(face.nodes[k])) corners.Append(*p);
-        if (corners.Count() == face.nodes.Count()) display->AddPolygon(corners);
+        if (SurfFacesDrawing::FaceCorners(face.nodes, faces.nodeCoords, corners)) display->AddPolygon(corners);
     }
     display->PopPolyColor();
     display->EndGroup();
@@ -149,10 +139,7 @@ void ViewBCs::Redraw()
     KTools::List<KTools::Vec3D> corners;
     for (int i = 0; i < faces.faces.Count(); ++i) {
         const SurfFaces::Face& face = faces.faces[i];
-        corners.Clear();
-        for (int k = 0; k < face.nodes.Count(); ++k)
-            if (const KTools::Vec3D* p = faces.nodeCoords.Find(face.nodes[k])) corners.Append(*p);
-        if (corners.Count() != face.nodes.Count()) continue;
+        if (!SurfFacesDrawing::FaceCorners(face.nodes, faces.nodeCoords, corners)) continue;
         if (face.selectable) {
             display->PushPolyColor(ToColor(face.selections >= 1 ? selectedColor : selectableColor));
             display->AddPolygon(corners);
