@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "display/display_manager.hpp"
+#include "gui/app/display_handlers.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/kit/display_drawing.hpp"
 
@@ -110,4 +111,20 @@ void FlawOrientHelper::Draw(bool showLocalAxes)
     FlawPreview::DrawLocalAxes(*display, orient, length, showLocalAxes);
     FlawPreview::DrawFlawAxes(*display, orient, length, data->show_flaw_axes.value);
     FlawPreview::DrawNodeNumbers(*display, data->node_labels, data->show_node_numbers.value);
+}
+
+void FlawOrientHelper::Paint(bool firstPaint, bool showLocalAxes)
+{
+    if (!firstPaint && display != nullptr) {
+        display->ClearGroup("flaw");
+        display->ClearGroup("front");
+    }
+    Draw(showLocalAxes);
+}
+
+void FlawOrientHelper::TakeNodeLabels(NodeCoordHandler* nodes)
+{
+    if (data == nullptr || nodes == nullptr || data->node_labels.Count() != 0) return;
+    const KTools::List<NodeCoordHandler::CornerNode> corners = nodes->GetCornerNodes();
+    for (int i = 0; i < corners.Count(); ++i) data->node_labels.Append(FlawNodeLabel{corners[i].first, corners[i].second});
 }

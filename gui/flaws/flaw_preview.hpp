@@ -9,6 +9,7 @@
 
 class FlawWizardData;
 class GeomRecon;
+class NodeCoordHandler;
 struct FlawNodeLabel;
 namespace KELView {
 class DisplayManager;
@@ -48,6 +49,12 @@ struct FlawOrientHelper {
     /// `show_node_numbers`. "flaw" and "front" are not emptied here (the callers do it). Nothing
     /// without a record or a display.
     void Draw(bool showLocalAxes);
+    /// The page's paint: the first one draws into the fresh display (the caller then fits its
+    /// view); later ones empty "flaw" and "front" and draw again.
+    void Paint(bool firstPaint, bool showLocalAxes);
+    /// Fills the record's node labels from the model's corner nodes once, when the node numbers
+    /// are first shown (nothing without a lookup or when labels are already there).
+    void TakeNodeLabels(NodeCoordHandler* nodes);
 
     FlawWizardData* data = nullptr;
     KELView::DisplayManager* display = nullptr;

@@ -344,10 +344,7 @@ void SymFlawOrientPanel::Update(int value, int)
 void SymFlawOrientPanel::Update(bool value, int tag)
 {
     if (!Live()) return;
-    if (tag == 0 && value && data->node_labels.Count() == 0 && nodeCoords != nullptr) {
-        const KTools::List<NodeCoordHandler::CornerNode> nodes = nodeCoords->GetCornerNodes();
-        for (int i = 0; i < nodes.Count(); ++i) data->node_labels.Append(FlawNodeLabel{nodes[i].first, nodes[i].second});
-    }
+    if (tag == 0 && value) helper.TakeNodeLabels(nodeCoords);
     RefreshPreview();
 }
 
@@ -355,15 +352,9 @@ long SymFlawOrientPanel::onPaint(FXObject* sender, FXSelector sel, void* ptr)
 {
     KELGlWizardPanel::onPaint(sender, sel, ptr);
     if (wizard == nullptr || wizard->GetCurrentPage() != pageIndex || display == nullptr) return 1;
-    if (!painted) {
-        painted = true;
-        helper.Draw(show_local_axes.value);
-        viewOpt->ResetView(true);
-    } else {
-        display->ClearGroup("flaw");
-        display->ClearGroup("front");
-        helper.Draw(show_local_axes.value);
-    }
+    helper.Paint(!painted, show_local_axes.value);
+    if (!painted) viewOpt->ResetView(true);
+    painted = true;
     display->Render();
     return 1;
 }
