@@ -19,7 +19,8 @@ set(KEL_LAYERS
   display/math display
   gui gui/kit gui/commands/logic gui/analysis_setup/models gui/bcs/models gui/load_schedule/models
   gui/growth_models/models gui/growth/models gui/model_io/models gui/flaws/models gui/tractions/models
-  gui/analysis_setup gui/load_schedule gui/growth_models gui/growth gui/app gui/bcs gui/model_io gui/flaws gui/tractions gui/commands
+  gui/prefs/models gui/results/models gui/fretting/models
+  gui/analysis_setup gui/load_schedule gui/growth_models gui/growth gui/prefs gui/app gui/results gui/bcs gui/model_io gui/flaws gui/tractions gui/fretting gui/commands
   testsupport testsupport/standins
   tools tools/record2py tools/verify tools/jobs
   bench fuzz)
