@@ -127,6 +127,35 @@ void UserMeshPage::ZeroTranslations()
     }
 }
 
+long UserMeshPage::PaintPage(FXObject* sender, FXSelector sel, void* ptr, bool fileRead)
+{
+    KELGlWizardPanel::onPaint(sender, sel, ptr);
+    if (wizard == nullptr || wizard->GetCurrentPage() != pageIndex) return 0;
+    if (!shown) {
+        shown = true;
+        if (fileRead) DrawShape();
+        viewOpt->ResetView(true);
+    } else if (display != nullptr) {
+        display->Render();
+    }
+    return 1;
+}
+
+bool UserMeshPage::AskMeshFile(bool crackPatterns, String& path, bool& extraFront)
+{
+    const UserMeshRead::Patterns patterns =
+        crackPatterns ? UserMeshRead::CrackPatterns(Code()) : UserMeshRead::VoidPatterns(Code());
+    KELDialogBox dialog(this, Tr("User Crack Mesh File"), DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE);
+    new ReadCrackMeshPanel(dialog.container, &dialog, patterns.extensions, patterns.names);
+    if (UiPrompter::Current().RunModal(dialog) == 0) {
+        mesh_valid = false;
+        return false;
+    }
+    path = dialog.GetText("file_name");
+    extraFront = dialog.GetBool("extra_frtfile", extraFront);
+    return true;
+}
+
 bool UserMeshPage::ReadInto(const String& path, int use)
 {
     const UserMeshRead::Outcome outcome =
@@ -182,7 +211,7 @@ void UmParamsPanel::Apply()
 // "As TParams" in the page table: the through crack page's rule.
 int UmParamsPanel::NextPage() { return FlawWizardRules::ShapePageNext(*data, FlawShape::kThroughCrack, true); }
 
-void UmParamsPanel::DrawCrack()
+void UmParamsPanel::DrawShape()
 {
     if (display == nullptr || data == nullptr) return;
     std::unique_ptr<ParametricFlaw> crack = Quietly([this] { return data->BuildCrack(); });
@@ -199,38 +228,23 @@ void UmParamsPanel::DrawPreview()
     if (constructing || !shown || !mesh_valid || display == nullptr) return;
     display->ClearAll();
     display->ClearGroup("crack");
-    DrawCrack();
+    DrawShape();
     display->Render();
 }
 
 long UmParamsPanel::onPaint(FXObject* sender, FXSelector sel, void* ptr)
 {
-    KELGlWizardPanel::onPaint(sender, sel, ptr);
-    if (wizard == nullptr || wizard->GetCurrentPage() != pageIndex) return 0;
-    if (!shown) {
-        shown = true;
-        // Only a file already read: a crack from no file is no crack to draw.
-        if (data != nullptr && data->user_mesh_file.Length() > 0) DrawCrack();
-        viewOpt->ResetView(true);
-    } else if (display != nullptr) {
-        display->Render();
-    }
-    return 1;
+    // Only a file already read: a crack from no file is no crack to draw.
+    return PaintPage(sender, sel, ptr, data != nullptr && data->user_mesh_file.Length() > 0);
 }
 
 long UmParamsPanel::onReadMeshFile(FXObject*, FXSelector, void*)
 {
     if (data == nullptr) return 1;
     ZeroTranslations();
-    const UserMeshRead::Patterns patterns = UserMeshRead::CrackPatterns(Code());
-    KELDialogBox dialog(this, Tr("User Crack Mesh File"), DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE);
-    new ReadCrackMeshPanel(dialog.container, &dialog, patterns.extensions, patterns.names);
-    if (UiPrompter::Current().RunModal(dialog) == 0) {
-        mesh_valid = false;
-        return 1;
-    }
-    const String path = dialog.GetText("file_name");
-    bool extraFront = dialog.GetBool("extra_frtfile", true);
+    String path;
+    bool extraFront = true;
+    if (!AskMeshFile(true, path, extraFront)) return 1;
     data->user_mesh_file = path;
     data->user_mesh_option = false;
     if (path.Length() == 0) {
@@ -305,7 +319,7 @@ void UvParamsPanel::Apply()
     data->flaw = std::move(built);
 }
 
-void UvParamsPanel::DrawVoid()
+void UvParamsPanel::DrawShape()
 {
     if (display == nullptr || data == nullptr) return;
     std::unique_ptr<ParametricFlaw> cavity = Quietly([this] { return data->BuildVoid(); });
@@ -318,37 +332,23 @@ void UvParamsPanel::DrawPreview()
 {
     if (constructing || !shown || display == nullptr) return;
     display->ClearGroup("crack");
-    DrawVoid();
+    DrawShape();
     viewOpt->ResetView(false);
     display->Render();
 }
 
 long UvParamsPanel::onPaint(FXObject* sender, FXSelector sel, void* ptr)
 {
-    KELGlWizardPanel::onPaint(sender, sel, ptr);
-    if (wizard == nullptr || wizard->GetCurrentPage() != pageIndex) return 0;
-    if (!shown) {
-        shown = true;
-        if (data != nullptr && data->void_mesh_file.Length() > 0) DrawVoid();
-        viewOpt->ResetView(true);
-    } else if (display != nullptr) {
-        display->Render();
-    }
-    return 1;
+    return PaintPage(sender, sel, ptr, data != nullptr && data->void_mesh_file.Length() > 0);
 }
 
 long UvParamsPanel::onReadMeshFile(FXObject*, FXSelector, void*)
 {
     if (data == nullptr) return 1;
     ZeroTranslations();
-    const UserMeshRead::Patterns patterns = UserMeshRead::VoidPatterns(Code());
-    KELDialogBox dialog(this, Tr("User Crack Mesh File"), DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE);
-    new ReadCrackMeshPanel(dialog.container, &dialog, patterns.extensions, patterns.names);
-    if (UiPrompter::Current().RunModal(dialog) == 0) {
-        mesh_valid = false;
-        return 1;
-    }
-    const String path = dialog.GetText("file_name");
+    String path;
+    bool extraFront = false;
+    if (!AskMeshFile(false, path, extraFront)) return 1;
     if (path.Length() == 0) {
         mesh_valid = false;
         return 1;

@@ -70,6 +70,15 @@ protected:
     /// Answers whether the mesh had elements and nodes.
     bool ReadInto(const KTools::String& path, int use);
     KTools::String Code() const { return meshCode != nullptr ? *meshCode : KTools::String("ABAQUS"); }
+    /// The page's paint while it is the wizard's current page: the first one draws the flaw of a
+    /// file already read (`fileRead`, through DrawShape) and fits the view, later ones redraw.
+    long PaintPage(FX::FXObject* sender, FX::FXSelector sel, void* ptr, bool fileRead);
+    /// Runs the mesh file dialog over the extensions of `crackPatterns` (true) or the void ones and
+    /// answers whether it was accepted; `path` gets the file named, `extraFront` the dialog's extra
+    /// front file choice. A cancelled dialog leaves the mesh invalid.
+    bool AskMeshFile(bool crackPatterns, KTools::String& path, bool& extraFront);
+    /// Draws the flaw the record builds from the file read.
+    virtual void DrawShape() = 0;
 
     ObsRegistrations registrations_;
 };
@@ -95,7 +104,7 @@ public:
     long onPaint(FX::FXObject*, FX::FXSelector, void*);
 
 private:
-    void DrawCrack();
+    void DrawShape() override;
 };
 
 class UvParamsPanel : public UserMeshPage {
@@ -116,5 +125,5 @@ public:
     long onPaint(FX::FXObject*, FX::FXSelector, void*);
 
 private:
-    void DrawVoid();
+    void DrawShape() override;
 };
