@@ -19,8 +19,8 @@ FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
 AxisOptions::AxisOptions(FXComposite* parent, KELMXYPlot* plot, bool isX)
     : KELDialogPanel(parent, nullptr), plot_(plot), isX_(isX)
 {
-    auto* frame = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
-    auto* matrix = new FXMatrix(frame, 4, MATRIX_BY_COLUMNS | LAYOUT_FILL_X);
+    auto* frame = new FXVerticalFrame(this, LAYOUT_FILL, 0, 0, 0, 0, 0, 0, 0, 0);
+    auto* matrix = new FXMatrix(frame, 4, FXuint(MATRIX_BY_COLUMNS) | LAYOUT_FILL_X);
     struct Row {
         const char* label;
         ObsInt* mode;
@@ -116,8 +116,8 @@ void AxisOptions::ApplyLive()
 
 EditLabels::EditLabels(FXComposite* parent, KELMXYPlot* plot) : KELDialogPanel(parent, nullptr), plot_(plot)
 {
-    auto* frame = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
-    auto* matrix = new FXMatrix(frame, 2, MATRIX_BY_COLUMNS | LAYOUT_FILL_X);
+    auto* frame = new FXVerticalFrame(this, LAYOUT_FILL, 0, 0, 0, 0, 0, 0, 0, 0);
+    auto* matrix = new FXMatrix(frame, 2, FXuint(MATRIX_BY_COLUMNS) | LAYOUT_FILL_X);
     new FXLabel(matrix, Tr("Title:"));
     new KELStringFieldObs(&title, matrix, 40);
     new FXLabel(matrix, Tr("X Axis:"));
@@ -166,15 +166,22 @@ FXIcon* PositionIcon(FXApp* app, int code)
 InfoLegend::InfoLegend(FXComposite* parent, KELMXYPlot* plot, const KTools::String& checkLabel)
     : KELDialogPanel(parent, nullptr), plot_(plot)
 {
-    auto* frame = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
-    new KELCheckButtonObs(&shown, frame, FXString(KTools::Translate(checkLabel)));
-    auto* group = new FXGroupBox(frame, Tr("Position"), GROUPBOX_TITLE_LEFT | FRAME_GROOVE | LAYOUT_FILL_X);
-    auto* matrix = new FXMatrix(group, 3, MATRIX_BY_COLUMNS | LAYOUT_FILL_X);
+    auto* frame = new FXVerticalFrame(this, LAYOUT_FILL, 0, 0, 0, 0, 0, 0, 0, 0);
+    new KELCheckButtonObs(&shown, frame, FXString(KTools::Translate(checkLabel.CStr())));
+    auto* group = new FXGroupBox(frame, Tr("Position"), FXuint(GROUPBOX_TITLE_LEFT) | FXuint(FRAME_GROOVE) | LAYOUT_FILL_X);
+    auto* matrix = new FXMatrix(group, 3, FXuint(MATRIX_BY_COLUMNS) | LAYOUT_FILL_X);
     KELEnableGroupObs* enable = AddEnableGroup(shown);
     for (int i = 0; i < 9; ++i) {
         icons_[i] = PositionIcon(getApp(), kPlotPositionCodes[i]);
         enable->AddWidget(new KELRadioIconObs(&position, kPlotPositionCodes[i], matrix, icons_[i]));
     }
+}
+
+void InfoLegend::create()
+{
+    for (FXIcon* icon : icons_)
+        if (icon != nullptr) icon->create();
+    KELDialogPanel::create();
 }
 
 InfoLegend::~InfoLegend()

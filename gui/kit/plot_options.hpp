@@ -70,6 +70,8 @@ class InfoLegend : public KELDialogPanel {
 public:
     InfoLegend(FX::FXComposite* parent, KELMXYPlot* plot, const KTools::String& checkLabel);
     ~InfoLegend() override;
+    /// Makes the position pictures on the display with the page.
+    void create() override;
 
     ObsBool shown;
     ObsInt position;

@@ -16,6 +16,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/kel_mxy_plot.hpp"
 #include "gui/kit/plot_manager.hpp"
 #include "gui/kit/plot_options.hpp"
@@ -169,6 +170,7 @@ TEST_F(PlotWindowDisplay, AReadOnlyDirectoryShowsTheWriteErrorAndLeavesNoFile)
         const std::string path = dir + (png ? "/plot.png" : "/plot.jpg");
         KelTest::ScriptedPrompter prompter;
         prompter.AnswerFile(path.c_str());
+        prompter.Answer(KELMessageBox::ID_CLICKED_OK);
         Command(manager, png ? PlotManager::ID_EXPORT_PNG : PlotManager::ID_EXPORT_JPG);
         ASSERT_EQ(prompter.asked.size(), 2u);
         EXPECT_EQ(prompter.asked[1].text, "Error writing file (" + path + ")");
@@ -188,6 +190,7 @@ TEST_F(PlotWindowDisplay, AFailedEncoderWriteIsReportedAndItsFileRemoved)
         {
             const std::string path = Dir() + "/no_such_folder/plot" + (png ? ".png" : ".jpg");
             KelTest::ScriptedPrompter prompter;
+            prompter.Answer(KELMessageBox::ID_CLICKED_OK);
             EXPECT_FALSE(manager.ExportImage(path.c_str(), png));
             ASSERT_EQ(prompter.asked.size(), 1u);
             EXPECT_EQ(prompter.asked[0].title, "File Save Error");
