@@ -123,6 +123,22 @@ TEST(PlotParams, ACurveMarkedWithoutDataIsLeftOutAndTheNextKeepsItsName)
     EXPECT_STREQ(shown[1].name.CStr(), "third");
 }
 
+// A name list shorter than the curves names the first curves only; nothing is read past its end.
+TEST(PlotParams, AShortNameListNamesTheFirstCurvesOnly)
+{
+    PlotParams entry;
+    PlotSettings settings;
+    KTools::List<PlotCurve> shown;
+    PlotSetData(entry, settings, PlotCurveData{Points({{0, 1}}), Points({{0, 2}}), Points({{0, 3}})}, "", "",
+                {"only"}, shown);
+    ASSERT_EQ(shown.Count(), 3);
+    EXPECT_STREQ(shown[0].name.CStr(), "only");
+    EXPECT_STREQ(shown[1].name.CStr(), "");
+    EXPECT_STREQ(shown[2].name.CStr(), "");
+    EXPECT_EQ(entry.names.Count(), 1);
+    EXPECT_NE(settings.flags & PlotFlag::kLegend, 0u);
+}
+
 TEST(PlotParams, AnEmptyCurveIsKeptAndTheMarkerCountsOnlyAsFirstY)
 {
     PlotParams entry;
