@@ -244,6 +244,25 @@ TEST_F(PlotWindowDisplay, SwapThroughTheMenuMirrorsThePlotsCurvesAndLabels)
     EXPECT_NE(plot->Settings().flags & PlotFlag::kLegend, 0u);
 }
 
+TEST_F(PlotWindowDisplay, TitleAndDataGoToTheCurrentPlotOnly)
+{
+    PlotManager manager;
+    KELMXYPlot* first = MakePlot(manager);
+    auto* second = new KELMXYPlot(window, PlotSettings(), nullptr, 0, LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT, 0, 0, 200, 150);
+    second->create();
+    EXPECT_EQ(manager.AddPlot(second), 1);
+    manager.SetCurrentPlot(1);
+    manager.SetPlotTitle("Crack front");
+    manager.SetPlotData(PlotCurveData{Line({{0, 5}}), Line({{0, 6}})}, "a", "b", {});
+    ASSERT_EQ(second->Settings().titleLines.Count(), 1);
+    EXPECT_STREQ(second->Settings().titleLines[0].CStr(), "Crack front");
+    EXPECT_EQ(second->curves.Count(), 2);
+    EXPECT_EQ(second->Settings().flags & PlotFlag::kLegend, 0u);
+    EXPECT_EQ(first->Settings().titleLines.Count(), 0);
+    EXPECT_EQ(first->curves.Count(), 1);
+    EXPECT_STREQ(first->Settings().xTitle.CStr(), "Position");
+}
+
 TEST_F(PlotWindowDisplay, ANegativeIndexDisablesTheTitlesAndKeepsTheCurrentPlot)
 {
     PlotManager manager;
