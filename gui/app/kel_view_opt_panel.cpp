@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "display/display_object.hpp"
-#include "gui/app/kel_named_views.hpp"
+#include "gui/prefs/kel_named_views.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_canvas.hpp"
@@ -476,7 +476,12 @@ void KELViewOptPanel::ApplyView(const ViewCameraSet& record)
     showMesh.Set(given.showMesh);
     showFronts.Set(given.showFronts);
     showTemplate.Set(given.showTemplate);
-    if (namedViews_ != nullptr) namedViews_->SetProjection(record_.current.perspective);
+    if (namedViews_ != nullptr) {
+        if (record_.current.perspective)
+            namedViews_->SetPerspective();
+        else
+            namedViews_->SetParallel();
+    }
 }
 
 void KELViewOptPanel::AttachDisplay(DisplayObject* display, bool redraw)

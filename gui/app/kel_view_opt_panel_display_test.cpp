@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "display/display_object.hpp"
-#include "gui/app/kel_named_views.hpp"
+#include "gui/prefs/kel_named_views.hpp"
 #include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_canvas.hpp"
@@ -427,7 +427,7 @@ TEST_F(ViewOptPanelTest, CanvasDragRotatesAndTopButtonLooksAlongY)
     while (!stack.empty() && top == nullptr) {
         FX::FXWindow* w = stack.back();
         stack.pop_back();
-        if (auto* b = dynamic_cast<FX::FXButton*>(w); b != nullptr && b->getText().section('\t', 0) == "Top") top = b;
+        if (auto* b = dynamic_cast<FX::FXButton*>(w); b != nullptr && b->getText().section('\t', 1) == "Top view") top = b;
         for (FX::FXWindow* c = w->getFirst(); c != nullptr; c = c->getNext()) stack.push_back(c);
     }
     ASSERT_NE(top, nullptr);
