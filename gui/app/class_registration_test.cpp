@@ -210,6 +210,7 @@ const KnownClass kGuiClasses[] = {
     {"KELViewOptPanel", "FXVerticalFrame", 7},
     {"KELNamedViews", "FXVerticalFrame", 19},
     {"KELViewNamePanel", "KELDialogPanel", 1},
+    {"ViewCutsPanel", "FXVerticalFrame", 0},
     {"ViewExtraOptionsPanel", "FXVerticalFrame", 4},
     {"SifsPanel", "KELDialogPanel", 1},
     {"SifsAdvancedPanel", "KELDialogPanel", 0},
