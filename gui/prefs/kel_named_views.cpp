@@ -32,7 +32,7 @@ KELViewNamePanel::KELViewNamePanel(FXComposite* parent, KELDialogBox* dialog, Ob
     auto* column = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
     auto* row = new FXHorizontalFrame(column, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
     new FXLabel(row, Translate("New name: "));
-    field_ = new KELStringFieldObs(name, row, 20, this, ID_NAME, TEXTFIELD_ENTER_ONLY | LAYOUT_FILL_X);
+    field_ = new KELStringFieldObs(name, row, 20, this, ID_NAME, FXuint(TEXTFIELD_ENTER_ONLY) | LAYOUT_FILL_X);
     if (saveInFile != nullptr) new KELCheckButtonObs(saveInFile, column, Translate("Save view in a .cam file"));
 }
 
@@ -165,24 +165,24 @@ KELNamedViews::KELNamedViews(FXComposite* parent, KELView::ViewController* contr
 {
     for (int k = 0; k < 8; ++k) icons_[k] = std::make_unique<KELRleIcon>(getApp(), IconData(k).data(), IconData(k).size());
 
-    auto* listFrame = new FXVerticalFrame(this, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0,
+    auto* listFrame = new FXVerticalFrame(this, FXuint(FRAME_SUNKEN) | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0,
                                           0, 0, 0, 0);
     list_ = new FXList(listFrame, this, ID_LIST, FXuint(LIST_SINGLESELECT) | LAYOUT_FILL_X | LAYOUT_FILL_Y);
     list_->setNumVisible(4);
 
     auto* row = new FXHorizontalFrame(this, LAYOUT_FILL_X | PACK_UNIFORM_WIDTH, 0, 0, 0, 0, 0, 0, 0, 0);
     saveButton_ = new FXButton(row, Translate("Save\tsave the current view as a named view\tsave the current view as a named view"),
-                               nullptr, this, ID_SAVE, BUTTON_NORMAL | LAYOUT_FILL_X);
+                               nullptr, this, ID_SAVE, FXuint(BUTTON_NORMAL) | LAYOUT_FILL_X);
     readButton_ = new FXButton(row, Translate("Read\tread one veiw from a camera file\tread one veiw from a camera file"),
-                               nullptr, this, ID_READ, BUTTON_NORMAL | LAYOUT_FILL_X);
+                               nullptr, this, ID_READ, FXuint(BUTTON_NORMAL) | LAYOUT_FILL_X);
 
     // Row by row: left, right, top, perspective; bottom, front, back, parallel.
-    auto* grid = new FXMatrix(this, 4, MATRIX_BY_COLUMNS | LAYOUT_CENTER_X, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1);
+    auto* grid = new FXMatrix(this, 4, FXuint(MATRIX_BY_COLUMNS) | LAYOUT_CENTER_X, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1);
     const int order[8] = {0, 1, 2, 6, 3, 4, 5, 7};
     for (int k : order) {
         const FXSelector id = k < 6 ? FXSelector(ID_VIEW_LEFT + k) : (k == 6 ? FXSelector(ID_PERSPECTIVE) : FXSelector(ID_PARALLEL));
         auto* button = new FXButton(grid, Translate(kButtonTexts[k]), icons_[k].get(), this, id,
-                                    BUTTON_TOOLBAR | FRAME_RAISED | ICON_ABOVE_TEXT);
+                                    FXuint(BUTTON_TOOLBAR) | FRAME_RAISED | ICON_ABOVE_TEXT);
         if (k == 6) perspectiveButton_ = button;
         if (k == 7) parallelButton_ = button;
     }
@@ -253,6 +253,7 @@ bool KELNamedViews::RunNameDialog(const char* title, ObsString& name, ObsBool* s
     KELDialogBox dialog(this, Translate(title), DECOR_TITLE | DECOR_BORDER, 0, 0, 0, 0, 10, 10, 10, 10, 10, 10);
     auto* page = new KELViewNamePanel(dialog.container, &dialog, &name, saveInFile);
     name.Set(name.Get());  // the field shows the name
+    dialog.create();
     page->NameField()->selectAll();
     page->NameField()->setFocus();
     return UiPrompter::Current().RunModal(dialog) != 0;

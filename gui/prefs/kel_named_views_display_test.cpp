@@ -47,7 +47,7 @@ KELView::Camera CameraNo(int k)
     c.centre = Vec3D(1.0, 2.0, -0.125 * k);
     c.up = Vec3D(0.0, 0.0, 1.0);
     c.fieldOfView = 22.5;
-    c.nearDist = 0.05 * k;
+    c.nearDist = 0.125 * k;
     c.farDist = 2500.0;
     c.perspective = (k % 2) == 0;
     return c;
