@@ -402,7 +402,7 @@ TEST_F(ViewOptPanelTest, ViewOptionsPopupOpensOnce)
 
 // A left drag on the canvas, sent through the X server, runs the default Rotate binding: one
 // motion event turns the eye about the target by the rotation step, keeping its distance. The
-// named views' "Top" button looks down from +y with up -z.
+// named views' "Top view" button looks down from +y with up -z.
 TEST_F(ViewOptPanelTest, CanvasDragRotatesAndTopButtonLooksAlongY)
 {
     MakePanel(KELViewOptPanel::kAllParts);
@@ -427,7 +427,7 @@ TEST_F(ViewOptPanelTest, CanvasDragRotatesAndTopButtonLooksAlongY)
     while (!stack.empty() && top == nullptr) {
         FX::FXWindow* w = stack.back();
         stack.pop_back();
-        if (auto* b = dynamic_cast<FX::FXButton*>(w); b != nullptr && b->getText().section('\t', 1) == "Top view") top = b;
+        if (auto* b = dynamic_cast<FX::FXButton*>(w); b != nullptr && b->getTipText() == "Top view") top = b;
         for (FX::FXWindow* c = w->getFirst(); c != nullptr; c = c->getNext()) stack.push_back(c);
     }
     ASSERT_NE(top, nullptr);

@@ -170,7 +170,7 @@ KELNamedViews::KELNamedViews(FXComposite* parent, KELView::ViewController* contr
     list_ = new FXList(listFrame, this, ID_LIST, FXuint(LIST_SINGLESELECT) | LAYOUT_FILL_X | LAYOUT_FILL_Y);
     list_->setNumVisible(4);
 
-    auto* row = new FXHorizontalFrame(this, LAYOUT_FILL_X | PACK_UNIFORM_WIDTH, 0, 0, 0, 0, 0, 0, 0, 0);
+    auto* row = new FXHorizontalFrame(this, FXuint(LAYOUT_FILL_X) | PACK_UNIFORM_WIDTH, 0, 0, 0, 0, 0, 0, 0, 0);
     saveButton_ = new FXButton(row, Translate("Save\tsave the current view as a named view\tsave the current view as a named view"),
                                nullptr, this, ID_SAVE, FXuint(BUTTON_NORMAL) | LAYOUT_FILL_X);
     readButton_ = new FXButton(row, Translate("Read\tread one veiw from a camera file\tread one veiw from a camera file"),

@@ -49,18 +49,18 @@ ViewCutsPanel::ViewCutsPanel(FXComposite* parent, DisplayObject* display, ViewCu
     lowIcon_ = std::make_unique<KELRleIcon>(getApp(), low.data(), low.size());
     highIcon_ = std::make_unique<KELRleIcon>(getApp(), high.data(), high.size());
 
-    auto* grid = new FXMatrix(this, 5, MATRIX_BY_COLUMNS | LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 4, 2);
+    auto* grid = new FXMatrix(this, 5, FXuint(MATRIX_BY_COLUMNS) | LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 4, 2);
     new FXLabel(grid, " ");
     new FXLabel(grid, " ");
-    new FXLabel(grid, FXString::null, lowIcon_.get(), LABEL_NORMAL | LAYOUT_CENTER_X);
-    new FXLabel(grid, FXString::null, highIcon_.get(), LABEL_NORMAL | LAYOUT_CENTER_X);
+    new FXLabel(grid, FXString::null, lowIcon_.get(), FXuint(LABEL_NORMAL) | LAYOUT_CENTER_X);
+    new FXLabel(grid, FXString::null, highIcon_.get(), FXuint(LABEL_NORMAL) | LAYOUT_CENTER_X);
     new FXLabel(grid, Translate("Position"));
     const char* const labels[3] = {"X - plane", "Y - plane", "Z - plane"};
     for (int i = 0; i < 3; ++i) {
         new KELCheckButtonObs(&on[i], grid, FXString::null);
         new FXLabel(grid, Translate(labels[i]));
-        new KELRadioButtonObs(&side[i], 0, grid, FXString::null, nullptr, 0, RADIOBUTTON_NORMAL | LAYOUT_CENTER_X);
-        new KELRadioButtonObs(&side[i], 1, grid, FXString::null, nullptr, 0, RADIOBUTTON_NORMAL | LAYOUT_CENTER_X);
+        new KELRadioButtonObs(&side[i], 0, grid, FXString::null, nullptr, 0, FXuint(RADIOBUTTON_NORMAL) | LAYOUT_CENTER_X);
+        new KELRadioButtonObs(&side[i], 1, grid, FXString::null, nullptr, 0, FXuint(RADIOBUTTON_NORMAL) | LAYOUT_CENTER_X);
         new KELFloatFieldObs(&position[i], grid, 8);
     }
     for (int i = 0; i < 3; ++i) {
