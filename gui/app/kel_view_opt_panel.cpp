@@ -11,6 +11,7 @@
 
 #include "display/display_object.hpp"
 #include "gui/prefs/kel_named_views.hpp"
+#include "gui/prefs/view_extra_options.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_canvas.hpp"

@@ -15,6 +15,7 @@
 
 #include "display/display_object.hpp"
 #include "gui/prefs/kel_named_views.hpp"
+#include "gui/prefs/view_extra_options.hpp"
 #include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_canvas.hpp"
@@ -490,27 +491,23 @@ TEST_F(ViewOptPanelTest, ViewOptionsWriteTheAxesAndGains)
     PumpFor(100);
     std::vector<FX::FXWindow*> stack = {panel->ViewOptionsPopup()};
     FX::FXCheckButton* axes = nullptr;
-    std::vector<FX::FXRealSpinner*> spinners;
+    ViewGainPanel* speed = nullptr;
     while (!stack.empty()) {
         FX::FXWindow* w = stack.back();
         stack.pop_back();
-        if (auto* b = dynamic_cast<FX::FXCheckButton*>(w); b != nullptr && b->getText() == "Show axes") axes = b;
-        if (auto* r = dynamic_cast<FX::FXRealSpinner*>(w)) spinners.insert(spinners.begin(), r);
+        if (auto* b = dynamic_cast<FX::FXCheckButton*>(w); b != nullptr && b->getText() == "Show Axes") axes = b;
+        if (auto* g = dynamic_cast<ViewGainPanel*>(w)) speed = g;
         for (FX::FXWindow* c = w->getFirst(); c != nullptr; c = c->getNext()) stack.push_back(c);
     }
     ASSERT_NE(axes, nullptr);
     EXPECT_TRUE(axes->getCheck());
-    axes->setCheck(FALSE);  // as the user's click: the new state, then the command
-    axes->getTarget()->handle(axes, FXSEL(FX::SEL_COMMAND, axes->getSelector()), nullptr);
+    Click(axes);
+    EXPECT_FALSE(axes->getCheck());
     EXPECT_FALSE(panel->showAxes);
     EXPECT_FALSE(display->GetShowAxes());
-    // Four gain spinners and three plane positions; the gains are the first four made.
-    ASSERT_EQ(spinners.size(), 7u);
-    FX::FXRealSpinner* panGain = nullptr;
-    for (FX::FXRealSpinner* r : spinners)
-        if (r->getSelector() == ViewExtraOptionsPanel::ID_GAIN_FIRST + 1) panGain = r;
-    ASSERT_NE(panGain, nullptr);
-    panGain->setValue(0.5, TRUE);  // as the user's edit, telling the target
+    // The speed rows write through to the view record's gains (translation is the second).
+    ASSERT_NE(speed, nullptr);
+    speed->gains[1].Set(0.5);
     EXPECT_DOUBLE_EQ(panel->GetViewRecord()->extra[1], 0.5);
 }
 
