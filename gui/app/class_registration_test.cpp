@@ -213,6 +213,7 @@ const KnownClass kGuiClasses[] = {
     {"ViewCutsPanel", "FXVerticalFrame", 0},
     {"ViewExtraOptionsPanel", "FXVerticalFrame", 0},
     {"ViewGainPanel", "FXVerticalFrame", 1},
+    {"KELClippingDialog", "FXDialogBox", 0},
     {"SifsPanel", "KELDialogPanel", 1},
     {"SifsAdvancedPanel", "KELDialogPanel", 0},
     {"LogFilePathPanel", "KELDialogPanel", 0},

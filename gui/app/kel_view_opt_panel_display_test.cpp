@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "display/display_object.hpp"
+#include "gui/prefs/kel_clipping_dialog.hpp"
 #include "gui/prefs/kel_named_views.hpp"
 #include "gui/prefs/view_extra_options.hpp"
 #include "gui/app/kel_view_opt_panel.hpp"
@@ -23,6 +24,7 @@
 #include "records/views/view_mngr_base.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/kit_window_testing.hpp"
+#include "testsupport/scripted_prompter.hpp"
 
 namespace {
 
@@ -509,6 +511,38 @@ TEST_F(ViewOptPanelTest, ViewOptionsWriteTheAxesAndGains)
     ASSERT_NE(speed, nullptr);
     speed->gains[1].Set(0.5);
     EXPECT_DOUBLE_EQ(panel->GetViewRecord()->extra[1], 0.5);
+}
+
+// The clipping button opens the clipping dialog over this view: its preview has a side panel of
+// this kind; Cancel leaves the camera, Accept takes the near distance the left handle set.
+TEST_F(ViewOptPanelTest, ClippingDialogSetsTheNearDistanceOnAccept)
+{
+    MakePanel(KELViewOptPanel::kAllParts);
+    Show();
+    panel->ResetView(true);
+    const KELView::Camera before = panel->GetViewRecord()->current;
+    KelTest::ScriptedPrompter prompter;
+    double expected = -1.0;
+    bool previewIsASidePanel = false;
+    prompter.fill = [&](FX::FXDialogBox& box) {
+        auto* dialog = dynamic_cast<KELClippingDialog*>(&box);
+        ASSERT_NE(dialog, nullptr);
+        dialog->create();
+        previewIsASidePanel = dynamic_cast<KELViewOptPanel*>(dialog->PreviewController()) != nullptr;
+        const double D = dialog->DepthRange(), W = dialog->DiagramWidth();
+        dialog->LeftMoved(dialog->DiagramCanvas(), 10);
+        expected = 10.0 * D / W;
+    };
+    prompter.Answer(0);  // Cancel
+    panel->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELViewOptPanel::ID_CLIPPING), nullptr);
+    EXPECT_TRUE(previewIsASidePanel);
+    EXPECT_EQ(panel->GetViewRecord()->current, before);
+    prompter.Answer(1);  // Accept
+    panel->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELViewOptPanel::ID_CLIPPING), nullptr);
+    ASSERT_GT(expected, 0.0);
+    EXPECT_NEAR(panel->GetViewRecord()->current.nearDist, expected, 1e-12);
+    EXPECT_EQ(panel->GetViewRecord()->current.farDist, before.farDist);
+    EXPECT_EQ(display->GetCamera(), panel->GetViewRecord()->current);
 }
 
 // The panel beside a canvas with a display, kept for a look.
