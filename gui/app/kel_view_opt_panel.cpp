@@ -12,6 +12,7 @@
 #include "display/display_object.hpp"
 #include "gui/prefs/kel_clipping_dialog.hpp"
 #include "gui/prefs/kel_named_views.hpp"
+#include "gui/prefs/view_center_dialogs.hpp"
 #include "gui/prefs/view_extra_options.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"
@@ -647,7 +648,17 @@ long KELViewOptPanel::onCmdClipping(FXObject*, FXSelector, void*)
 long KELViewOptPanel::onCmdRecenter(FXObject*, FXSelector, void*)
 {
     LeaveMode();
-    // The view-centre dialog comes with the view settings; until then the button changes nothing.
+    if (display_ == nullptr) return 1;
+    NodeLookup lookup;
+    if (nodeHandler_ != nullptr) {
+        NodeCoordHandler* handler = nodeHandler_;
+        lookup = [handler](int id, KTools::Vec3D& point) { return handler->GetNodeCoord(id, point); };
+    }
+    ViewCenterDialog dialog(this, record_, display_, lookup);
+    if (UiPrompter::Current().RunModal(dialog) == 0) return 1;
+    record_.current = dialog.Result();
+    display_->SetCamera(record_.current);
+    display_->Render();
     return 1;
 }
 

@@ -16,6 +16,7 @@
 #include "display/display_object.hpp"
 #include "gui/prefs/kel_clipping_dialog.hpp"
 #include "gui/prefs/kel_named_views.hpp"
+#include "gui/prefs/view_center_dialogs.hpp"
 #include "gui/prefs/view_extra_options.hpp"
 #include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/kit/bound_controls.hpp"
@@ -543,6 +544,34 @@ TEST_F(ViewOptPanelTest, ClippingDialogSetsTheNearDistanceOnAccept)
     EXPECT_NEAR(panel->GetViewRecord()->current.nearDist, expected, 1e-12);
     EXPECT_EQ(panel->GetViewRecord()->current.farDist, before.farDist);
     EXPECT_EQ(display->GetCamera(), panel->GetViewRecord()->current);
+}
+
+// The recenter button opens "Set rotation center" over this view: Cancel leaves the camera even
+// after the page view moved; Accept takes the page view's camera looking at the typed centre.
+TEST_F(ViewOptPanelTest, RotationCentreDialogMovesTheCameraOnAccept)
+{
+    MakePanel(KELViewOptPanel::kAllParts);
+    Show();
+    panel->ResetView(true);
+    const KELView::Camera before = panel->GetViewRecord()->current;
+    KelTest::ScriptedPrompter prompter;
+    prompter.fill = [](FX::FXDialogBox& box) {
+        auto* dialog = dynamic_cast<ViewCenterDialog*>(&box);
+        ASSERT_NE(dialog, nullptr);
+        ViewCenterPanel* page = dialog->CenterPage();
+        page->mode.Set(0);
+        page->x.Set(page->x.Get() + 0.5);
+        page->handle(nullptr, FXSEL(FX::SEL_COMMAND, ViewCenterPanel::ID_RECENTER), nullptr);
+    };
+    prompter.Answer(0);  // Cancel
+    panel->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELViewOptPanel::ID_RECENTER), nullptr);
+    EXPECT_EQ(panel->GetViewRecord()->current, before);
+    prompter.Answer(1);  // Accept
+    panel->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELViewOptPanel::ID_RECENTER), nullptr);
+    const KELView::Camera after = panel->GetViewRecord()->current;
+    EXPECT_NEAR((after.centre - (before.centre + Vec3D(0.5, 0, 0))).Length(), 0.0, 1e-12);
+    EXPECT_NEAR((after.eye - (before.eye + Vec3D(0.5, 0, 0))).Length(), 0.0, 1e-12);
+    EXPECT_EQ(display->GetCamera(), after);
 }
 
 // The panel beside a canvas with a display, kept for a look.

@@ -50,7 +50,7 @@ KELClippingDialog::KELClippingDialog(FXWindow* owner, DisplayObject* display, co
     }
     if (preview_.attach) preview_.attach(this);  // the dialog sees the preview's mouse first
 
-    new FXHorizontalSeparator(this, SEPARATOR_GROOVE | LAYOUT_FILL_X);
+    new FXHorizontalSeparator(this, FXuint(SEPARATOR_GROOVE) | LAYOUT_FILL_X);
     auto* buttons = new FXHorizontalFrame(this, FXuint(LAYOUT_FILL_X) | PACK_UNIFORM_WIDTH, 0, 0, 0, 0, 0, 0, 0, 0);
     acceptButton_ = new FXButton(buttons, Translate("&Accept"), nullptr, this, ID_ACCEPT,
                                  FXuint(BUTTON_NORMAL) | LAYOUT_RIGHT, 0, 0, 0, 0, 12, 12, 2, 2);
