@@ -32,7 +32,7 @@ KELClippingDialog::KELClippingDialog(FXWindow* owner, DisplayObject* display, co
     enclosingRadius_ = G::EnclosingRadius(radius);
     const G::CanvasSize size = G::DiagramCanvasSize(aspect);
 
-    auto* column = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 4, 4, 4, 4);
+    auto* column = new FXVerticalFrame(this, LAYOUT_FILL_X, 0, 0, 0, 0, 4, 4, 4, 4);
     auto* row = new FXHorizontalFrame(column, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
     auto* diagramFrame = new FXVerticalFrame(row, FXuint(FRAME_SUNKEN) | FRAME_THICK, 0, 0, 0, 0, 0, 0, 0, 0);
     diagramCanvas_ = new KELAdjCanvas(diagramFrame, diagramDisplay_.get(), this, this, kDiagramMessage,

@@ -35,7 +35,7 @@ KELSetcenterDialog::KELSetcenterDialog(FXWindow* owner, DisplayObject* display, 
     resultCentre_ = view_.current.centre;
     const G::CanvasSize size = G::DiagramCanvasSize(aspect);
 
-    auto* column = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 4, 4, 4, 4);
+    auto* column = new FXVerticalFrame(this, LAYOUT_FILL_X, 0, 0, 0, 0, 4, 4, 4, 4);
     auto* row = new FXHorizontalFrame(column, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
     auto* sideFrame = new FXVerticalFrame(row, FXuint(FRAME_SUNKEN) | FRAME_THICK, 0, 0, 0, 0, 0, 0, 0, 0);
     sideCanvas_ = new KELAdjCanvas(sideFrame, sideDisplay_.get(), this, this, kSideMessage, KELAdjCanvas::kMiddleHandle,
