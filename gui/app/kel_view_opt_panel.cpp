@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "display/display_object.hpp"
-#include "gui/app/kel_named_views.hpp"
+#include "gui/prefs/kel_clipping_dialog.hpp"
+#include "gui/prefs/kel_named_views.hpp"
+#include "gui/prefs/view_center_dialogs.hpp"
+#include "gui/prefs/view_extra_options.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_canvas.hpp"
@@ -476,7 +479,12 @@ void KELViewOptPanel::ApplyView(const ViewCameraSet& record)
     showMesh.Set(given.showMesh);
     showFronts.Set(given.showFronts);
     showTemplate.Set(given.showTemplate);
-    if (namedViews_ != nullptr) namedViews_->SetProjection(record_.current.perspective);
+    if (namedViews_ != nullptr) {
+        if (record_.current.perspective)
+            namedViews_->SetPerspective();
+        else
+            namedViews_->SetParallel();
+    }
 }
 
 void KELViewOptPanel::AttachDisplay(DisplayObject* display, bool redraw)
@@ -615,14 +623,42 @@ void KELViewOptPanel::LeaveMode()
 long KELViewOptPanel::onCmdClipping(FXObject*, FXSelector, void*)
 {
     LeaveMode();
-    // The clipping dialog comes with the view settings; until then the button changes nothing.
+    if (display_ == nullptr) return 1;
+    // The preview beside the depth diagram gets a side panel of this kind, so that it turns,
+    // pans and zooms as this view does.
+    auto makePreview = [](FXComposite* parent, KELCanvas* canvas, DisplayObject* display, const ViewCameraSet& view) {
+        auto* side = new KELViewOptPanel(parent, canvas, view, display, nullptr, nullptr, nullptr, nullptr,
+                                         kDisplayGroup | kNamedViews | LAYOUT_FILL_Y);
+        KELClippingDialog::Preview preview;
+        preview.controller = side;
+        preview.ownHandler = side;
+        preview.attach = [side](KELView::MouseHandler* handler) { side->AppendMouseHandler(handler); };
+        preview.detach = [side](KELView::MouseHandler* handler) { side->RemoveMouseHandler(handler); };
+        return preview;
+    };
+    const double aspect = canvasHeight_ > 0 ? double(canvasWidth_) / canvasHeight_ : 1.0;
+    KELClippingDialog dialog(this, display_, record_, aspect, makePreview);
+    if (UiPrompter::Current().RunModal(dialog) == 0) return 1;
+    record_.current = dialog.Result();
+    display_->SetCamera(record_.current);
+    display_->Render();
     return 1;
 }
 
 long KELViewOptPanel::onCmdRecenter(FXObject*, FXSelector, void*)
 {
     LeaveMode();
-    // The view-centre dialog comes with the view settings; until then the button changes nothing.
+    if (display_ == nullptr) return 1;
+    NodeLookup lookup;
+    if (nodeHandler_ != nullptr) {
+        NodeCoordHandler* handler = nodeHandler_;
+        lookup = [handler](int id, KTools::Vec3D& point) { return handler->GetNodeCoord(id, point); };
+    }
+    ViewCenterDialog dialog(this, record_, display_, lookup);
+    if (UiPrompter::Current().RunModal(dialog) == 0) return 1;
+    record_.current = dialog.Result();
+    display_->SetCamera(record_.current);
+    display_->Render();
     return 1;
 }
 

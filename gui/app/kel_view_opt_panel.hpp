@@ -13,9 +13,9 @@
 
 #include "display/view_manager.hpp"
 #include "gui/app/display_handlers.hpp"
-#include "gui/app/view_extra_options.hpp"
 #include "gui/commands/logic/mouse_bindings.hpp"
 #include "gui/obs_values.hpp"
+#include "gui/prefs/models/view_cut_record.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/vec.hpp"
@@ -207,7 +207,7 @@ public:
     // The state handed to the "View Options" popup by pointer.
     bool showAxes = true;
     bool twoSidedColours = false;
-    CuttingPlanes cuttingPlanes;
+    ViewCutRecord cuttingPlanes;
 
 protected:
     KELViewOptPanel();

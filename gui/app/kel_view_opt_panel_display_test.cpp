@@ -14,7 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "display/display_object.hpp"
-#include "gui/app/kel_named_views.hpp"
+#include "gui/prefs/kel_clipping_dialog.hpp"
+#include "gui/prefs/kel_named_views.hpp"
+#include "gui/prefs/view_center_dialogs.hpp"
+#include "gui/prefs/view_extra_options.hpp"
 #include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_canvas.hpp"
@@ -22,6 +25,7 @@
 #include "records/views/view_mngr_base.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/kit_window_testing.hpp"
+#include "testsupport/scripted_prompter.hpp"
 
 namespace {
 
@@ -402,7 +406,7 @@ TEST_F(ViewOptPanelTest, ViewOptionsPopupOpensOnce)
 
 // A left drag on the canvas, sent through the X server, runs the default Rotate binding: one
 // motion event turns the eye about the target by the rotation step, keeping its distance. The
-// named views' "Top" button looks down from +y with up -z.
+// named views' "Top view" button looks down from +y with up -z.
 TEST_F(ViewOptPanelTest, CanvasDragRotatesAndTopButtonLooksAlongY)
 {
     MakePanel(KELViewOptPanel::kAllParts);
@@ -427,7 +431,7 @@ TEST_F(ViewOptPanelTest, CanvasDragRotatesAndTopButtonLooksAlongY)
     while (!stack.empty() && top == nullptr) {
         FX::FXWindow* w = stack.back();
         stack.pop_back();
-        if (auto* b = dynamic_cast<FX::FXButton*>(w); b != nullptr && b->getText().section('\t', 0) == "Top") top = b;
+        if (auto* b = dynamic_cast<FX::FXButton*>(w); b != nullptr && b->getTipText() == "Top view") top = b;
         for (FX::FXWindow* c = w->getFirst(); c != nullptr; c = c->getNext()) stack.push_back(c);
     }
     ASSERT_NE(top, nullptr);
@@ -490,28 +494,84 @@ TEST_F(ViewOptPanelTest, ViewOptionsWriteTheAxesAndGains)
     PumpFor(100);
     std::vector<FX::FXWindow*> stack = {panel->ViewOptionsPopup()};
     FX::FXCheckButton* axes = nullptr;
-    std::vector<FX::FXRealSpinner*> spinners;
+    ViewGainPanel* speed = nullptr;
     while (!stack.empty()) {
         FX::FXWindow* w = stack.back();
         stack.pop_back();
-        if (auto* b = dynamic_cast<FX::FXCheckButton*>(w); b != nullptr && b->getText() == "Show axes") axes = b;
-        if (auto* r = dynamic_cast<FX::FXRealSpinner*>(w)) spinners.insert(spinners.begin(), r);
+        if (auto* b = dynamic_cast<FX::FXCheckButton*>(w); b != nullptr && b->getText() == "Show Axes") axes = b;
+        if (auto* g = dynamic_cast<ViewGainPanel*>(w)) speed = g;
         for (FX::FXWindow* c = w->getFirst(); c != nullptr; c = c->getNext()) stack.push_back(c);
     }
     ASSERT_NE(axes, nullptr);
     EXPECT_TRUE(axes->getCheck());
-    axes->setCheck(FALSE);  // as the user's click: the new state, then the command
-    axes->getTarget()->handle(axes, FXSEL(FX::SEL_COMMAND, axes->getSelector()), nullptr);
+    Click(axes);
+    EXPECT_FALSE(axes->getCheck());
     EXPECT_FALSE(panel->showAxes);
     EXPECT_FALSE(display->GetShowAxes());
-    // Four gain spinners and three plane positions; the gains are the first four made.
-    ASSERT_EQ(spinners.size(), 7u);
-    FX::FXRealSpinner* panGain = nullptr;
-    for (FX::FXRealSpinner* r : spinners)
-        if (r->getSelector() == ViewExtraOptionsPanel::ID_GAIN_FIRST + 1) panGain = r;
-    ASSERT_NE(panGain, nullptr);
-    panGain->setValue(0.5, TRUE);  // as the user's edit, telling the target
+    // The speed rows write through to the view record's gains (translation is the second).
+    ASSERT_NE(speed, nullptr);
+    speed->gains[1].Set(0.5);
     EXPECT_DOUBLE_EQ(panel->GetViewRecord()->extra[1], 0.5);
+}
+
+// The clipping button opens the clipping dialog over this view: its preview has a side panel of
+// this kind; Cancel leaves the camera, Accept takes the near distance the left handle set.
+TEST_F(ViewOptPanelTest, ClippingDialogSetsTheNearDistanceOnAccept)
+{
+    MakePanel(KELViewOptPanel::kAllParts);
+    Show();
+    panel->ResetView(true);
+    const KELView::Camera before = panel->GetViewRecord()->current;
+    KelTest::ScriptedPrompter prompter;
+    double expected = -1.0;
+    bool previewIsASidePanel = false;
+    prompter.fill = [&](FX::FXDialogBox& box) {
+        auto* dialog = dynamic_cast<KELClippingDialog*>(&box);
+        ASSERT_NE(dialog, nullptr);
+        dialog->create();
+        previewIsASidePanel = dynamic_cast<KELViewOptPanel*>(dialog->PreviewController()) != nullptr;
+        const double D = dialog->DepthRange(), W = dialog->DiagramWidth();
+        dialog->LeftMoved(dialog->DiagramCanvas(), 10);
+        expected = 10.0 * D / W;
+    };
+    prompter.Answer(0);  // Cancel
+    panel->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELViewOptPanel::ID_CLIPPING), nullptr);
+    EXPECT_TRUE(previewIsASidePanel);
+    EXPECT_EQ(panel->GetViewRecord()->current, before);
+    prompter.Answer(1);  // Accept
+    panel->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELViewOptPanel::ID_CLIPPING), nullptr);
+    ASSERT_GT(expected, 0.0);
+    EXPECT_NEAR(panel->GetViewRecord()->current.nearDist, expected, 1e-12);
+    EXPECT_EQ(panel->GetViewRecord()->current.farDist, before.farDist);
+    EXPECT_EQ(display->GetCamera(), panel->GetViewRecord()->current);
+}
+
+// The recenter button opens "Set rotation center" over this view: Cancel leaves the camera even
+// after the page view moved; Accept takes the page view's camera looking at the typed centre.
+TEST_F(ViewOptPanelTest, RotationCentreDialogMovesTheCameraOnAccept)
+{
+    MakePanel(KELViewOptPanel::kAllParts);
+    Show();
+    panel->ResetView(true);
+    const KELView::Camera before = panel->GetViewRecord()->current;
+    KelTest::ScriptedPrompter prompter;
+    prompter.fill = [](FX::FXDialogBox& box) {
+        auto* dialog = dynamic_cast<ViewCenterDialog*>(&box);
+        ASSERT_NE(dialog, nullptr);
+        ViewCenterPanel* page = dialog->CenterPage();
+        page->mode.Set(0);
+        page->x.Set(page->x.Get() + 0.5);
+        page->handle(nullptr, FXSEL(FX::SEL_COMMAND, ViewCenterPanel::ID_RECENTER), nullptr);
+    };
+    prompter.Answer(0);  // Cancel
+    panel->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELViewOptPanel::ID_RECENTER), nullptr);
+    EXPECT_EQ(panel->GetViewRecord()->current, before);
+    prompter.Answer(1);  // Accept
+    panel->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELViewOptPanel::ID_RECENTER), nullptr);
+    const KELView::Camera after = panel->GetViewRecord()->current;
+    EXPECT_NEAR((after.centre - (before.centre + Vec3D(0.5, 0, 0))).Length(), 0.0, 1e-12);
+    EXPECT_NEAR((after.eye - (before.eye + Vec3D(0.5, 0, 0))).Length(), 0.0, 1e-12);
+    EXPECT_EQ(display->GetCamera(), after);
 }
 
 // The panel beside a canvas with a display, kept for a look.
