@@ -14,6 +14,11 @@
 
 namespace FretGui {
 
+/// Data dictionary kinds of the fretting windows beyond the kit's own: a
+/// KTools::List<KTools::ResultsId> and a KTools::List<KTools::UPair<double>> of (x, y) points.
+inline constexpr int kResultsIdListKind = 101;
+inline constexpr int kPointListKind = 102;
+
 /// "step_<load step>_substep_<sub-step>".
 KTools::String LoadStepName(const KTools::ResultsId& step);
 /// The names of `steps`, in order.
