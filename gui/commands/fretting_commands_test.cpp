@@ -480,11 +480,12 @@ TEST_F(FrettingCommandsTest, ThePairOfResultsPassesTheCheckedNonEmptyFiles)
         prompter.AnswerFile(model.c_str());
         prompter.fill = [&](FX::FXDialogBox& box) {
             if (auto* wizard = dynamic_cast<FrettingResultsReadWizard*>(&box)) {
-                EXPECT_EQ(wizard->extension, String("inp"));
+                EXPECT_EQ(wizard->panel->input.modelExtension, String("inp"));
                 wizard->SetInt("results_option", c.option);
                 wizard->SetBool("fretting_lc1", c.max);
                 wizard->SetBool("fretting_lc2", c.min);
                 wizard->panel->input.caseFiles = KTools::List<String>{c.maxFile, c.minFile};
+                wizard->panel->input.caseSteps = KTools::List<ResultsId>{{1, 0}, {2, 0}};
                 wizard->SetText("fretting_dtp_file", "steps.dtp");
             }
         };

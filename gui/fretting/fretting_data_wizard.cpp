@@ -31,12 +31,8 @@ FrettingDisplayDataPanel::FrettingDisplayDataPanel(FXComposite* parent, Fretting
                                  FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X | LAYOUT_FILL_Y);
     auto* inner = new FXGroupBox(outer, "", FXuint(FRAME_GROOVE) | LAYOUT_FILL_X | LAYOUT_FILL_Y);
     table = new KELObsgScatterFuncTbl(inner, &scatter, KTools::Translate("number of fretting cycles"),
-                                      KTools::Translate("fretting nucleation"), nullptr, 0,
-                                      LAYOUT_FILL_X | LAYOUT_FILL_Y);
-    table->setVisibleRows(6);
-    table->setVisibleColumns(2);
-    table->setColumnWidth(0, 180);
-    table->setColumnWidth(1, 180);
+                                      KTools::Translate("fretting nucleation"), nullptr, 0, LAYOUT_FILL_X);
+    SizeTable();
     table->disable();
     auto* buttons = new FXHorizontalFrame(inner, LAYOUT_FILL_X);
     browseButton = new FXButton(buttons, KTools::Translate("Browse for File"), nullptr, this, ID_BROWSE);
@@ -60,12 +56,24 @@ FrettingDisplayDataPanel::FrettingDisplayDataPanel(FXComposite* parent, Fretting
 
 FrettingDisplayDataPanel::~FrettingDisplayDataPanel()
 {
-    // The table leaves the data's observers itself; nothing else observes it from outside.
+    // The table leaves the scatter data's observers when it goes: it must go while the data
+    // is still there, before the toolkit deletes the children after this body.
+    delete table;
+    table = nullptr;
 }
 
 String FrettingDisplayDataPanel::EquationText() const
 {
     return equationField != nullptr ? String(equationField->getText().text()) : String();
+}
+
+void FrettingDisplayDataPanel::SizeTable()
+{
+    // The table's refill resizes it, which gives the columns their default width again.
+    table->setVisibleRows(6);
+    table->setVisibleColumns(2);
+    table->setColumnWidth(0, 180);
+    table->setColumnWidth(1, 180);
 }
 
 void FrettingDisplayDataPanel::ShowEquation(const String& text)
@@ -82,6 +90,7 @@ void FrettingDisplayDataPanel::Activate()
     fittedPoints.Clear();
     scatter.points.Clear();
     scatter.NotifyAll();
+    SizeTable();
     const String file = wizard != nullptr ? wizard->GetText("fretting_data_file") : dataFile;
     if (file.IsEmpty() || lifeData == nullptr) return;
     // The record keeps its old points when a file cannot be read: start it empty, so that an
@@ -137,6 +146,7 @@ long FrettingDisplayDataPanel::onCmdPlotEdit(FXObject*, FXSelector, void*)
     if (UiPrompter::Current().RunModal(editor) != 0) {
         scatter.points = working.points;
         scatter.NotifyAll();
+        SizeTable();
         lifePoints = editor.GetDataCurve();
         fittedPoints = lifePoints;
         fitType = editor.fitFamily;

@@ -56,6 +56,7 @@ public:
 
 private:
     void ShowEquation(const KTools::String& text);
+    void SizeTable();
 };
 
 class FrettingReadDataWizard : public KELWizard {

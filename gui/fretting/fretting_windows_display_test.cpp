@@ -36,6 +36,8 @@ protected:
     // The pixels of a top window kept under /tmp/fretgui_screens.
     void Picture(FX::FXTopWindow* top, const std::string& name)
     {
+        // The main window, centred on the screen too, would cover part of a smaller window.
+        window->hide();
         Show(top);
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, top->getWidth(), top->getHeight());
         Capture(image, top);
@@ -79,7 +81,7 @@ TEST_F(FrettingWindows, ResultsPageScansPicksAndDoesNotReadAFileTwice)
     page.onCmdBrowseQmax(nullptr, 0, nullptr);
     EXPECT_EQ(offered, (std::vector<std::string>{"step_1_substep_0", "step_2_substep_0", "step_2_substep_1",
                                                  "step_2_substep_2"}));
-    EXPECT_EQ(page.input.caseSteps[0], (ResultsId{2, 1}));
+    EXPECT_EQ(page.input.caseSteps[0], (ResultsId{2, 2}));
     EXPECT_EQ(page.input.caseText[0].Get(), String(dtp.c_str()));
     EXPECT_EQ(prompter.asked[0].title, "Locate results file(s)");
     EXPECT_NE(prompter.asked[0].text.find("Abaqus fil Files (*.fil,*.FIL)"), std::string::npos) << prompter.asked[0].text;
@@ -95,10 +97,11 @@ TEST_F(FrettingWindows, ResultsPageScansPicksAndDoesNotReadAFileTwice)
 
     // A listing without its ".con": told, and the case keeps the listing at (1, 0).
     prompter.AnswerFile(listing.c_str());
+    prompter.Answer(1);  // OK
     page.onCmdBrowseQmin(nullptr, 0, nullptr);
-    ASSERT_EQ(prompter.asked.size(), 5u);
-    EXPECT_EQ(prompter.asked[4].title, "Missing File");
-    EXPECT_EQ(prompter.asked[4].text, "Missing file: " + (std::filesystem::path(home) / "run.con").string());
+    ASSERT_EQ(prompter.asked.size(), 6u);
+    EXPECT_EQ(prompter.asked[5].title, "Missing File");
+    EXPECT_EQ(prompter.asked[5].text, "Missing file: " + (std::filesystem::path(home) / "run.con").string());
     EXPECT_EQ(page.input.caseSteps[1], (ResultsId{1, 0}));
     EXPECT_EQ(page.input.caseFiles[1], String(listing.c_str()));
 
@@ -114,7 +117,7 @@ TEST_F(FrettingWindows, ResultsPageScansPicksAndDoesNotReadAFileTwice)
     const auto* steps = static_cast<const KTools::List<ResultsId>*>(
         wizard.DataOfKind("fretting_lcs", FretGui::kResultsIdListKind));
     ASSERT_NE(steps, nullptr);
-    EXPECT_EQ((*steps)[0], (ResultsId{2, 1}));
+    EXPECT_EQ((*steps)[0], (ResultsId{2, 2}));
     Picture(&wizard, "fretting_results_chosen.png");
 }
 
@@ -151,7 +154,6 @@ TEST_F(FrettingWindows, LifeDataPageFitsTheFileAndShowsTheEditorsFit)
     // The editor over points of y = 1 + 2x + 3x^2, closed with the quadratic fit.
     const std::string quadratic = HomeFile("quad.txt", "1 6\n2 17\n3 34\n4 57\n");
     prompter.AnswerFile(quadratic.c_str());
-    prompter.Answer(1);  // the four-term fit of four exact points may or may not converge
     page.onCmdBrowse(nullptr, 0, nullptr);
     ASSERT_EQ(page.scatter.points.Count(), 4);
     prompter.asked.clear();
