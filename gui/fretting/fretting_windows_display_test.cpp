@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/fretting/fretting_data_wizard.hpp"
+#include "gui/fretting/fretting_param_buttons.hpp"
 #include "gui/fretting/fretting_load_pair.hpp"
 #include "gui/fretting/fretting_results_wizard.hpp"
 #include "gui/kit/kel_scatter_func.hpp"
@@ -36,9 +37,11 @@ protected:
     // The pixels of a top window kept under /tmp/fretgui_screens.
     void Picture(FX::FXTopWindow* top, const std::string& name)
     {
-        // The main window, centred on the screen too, would cover part of a smaller window.
-        window->hide();
+        // Away from the main window, which is centred on the screen too and would cover part
+        // of a smaller window.
         Show(top);
+        top->move(0, 0);
+        PumpFor(200);
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, top->getWidth(), top->getHeight());
         Capture(image, top);
         Keep(image, "/tmp/fretgui_screens/" + name);
@@ -216,6 +219,54 @@ TEST_F(FrettingWindows, LoadPairAndRegionColourDialogs)
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->getCheck(), TRUE);
     Picture(&colour, "fretting_color_regions.png");
+}
+
+TEST_F(FrettingWindows, ParameterFilesThroughTheChoosers)
+{
+    using FretGui::FretParamModel;
+    FretGui::FretParamValues values;
+    values.terms = 1;
+    values.a = 376.6 * 376.6 / 126100.0;
+    values.b = 0.000356;
+    values.c = 12201.84;
+    values.d = -0.766822;
+    values.constants = {126100, 376.6, 32.4, 0.000178, -0.767};
+    const std::string path = (std::filesystem::path(home) / "swt.txt").string();
+
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles(KTools::List<String>{path.c_str()});
+    ASSERT_TRUE(FretGui::WriteParamsAsked(window, FretParamModel::kSwt, values));
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_NE(prompter.asked[0].text.find("SWT data Files (*.txt,*.TXT)"), std::string::npos) << prompter.asked[0].text;
+
+    // Read back on the SWT page: every value bit for bit.
+    std::vector<double> got(10, 0.0);
+    prompter.AnswerFile(path.c_str());
+    const FretGui::ParamFileRead read =
+        FretGui::ReadParamsAsked(window, FretParamModel::kSwt, [&](int slot, double v) { got[slot + 1] = v; });
+    EXPECT_EQ(read.status, FretGui::ParamFileRead::kRead);
+    EXPECT_EQ(prompter.asked.back().title, "Locate file");
+    const std::vector<double> expected{1, values.a, values.b, values.c, values.d, 126100, 376.6, 32.4, 0.000178, -0.767};
+    EXPECT_EQ(got, expected);
+
+    // On the modified SWT page the same file is ignored without a word.
+    int reported = 0;
+    prompter.AnswerFile(path.c_str());
+    EXPECT_EQ(FretGui::ReadParamsAsked(window, FretParamModel::kModifiedSwt, [&](int, double) { ++reported; }).status,
+              FretGui::ParamFileRead::kIgnored);
+    EXPECT_EQ(reported, 0);
+
+    // Cut after a key word: the format error is shown and nothing changes.
+    const std::string cut = HomeFile("cut.txt", "FRETTING_SWT_PARAMS\n{\nVERSION: 1\nSetTerms: 0\na:");
+    const std::size_t before = prompter.asked.size();
+    prompter.AnswerFile(cut.c_str());
+    prompter.Answer(1);  // OK
+    EXPECT_EQ(FretGui::ReadParamsAsked(window, FretParamModel::kSwt, [&](int, double) { ++reported; }).status,
+              FretGui::ParamFileRead::kFormatError);
+    EXPECT_EQ(reported, 0);
+    ASSERT_EQ(prompter.asked.size(), before + 2);
+    EXPECT_EQ(prompter.asked.back().text, "Format error in file (" + cut + ")");
+    EXPECT_EQ(FretGui::LifePlotLabel(FretParamModel::kSwt), "$\\Gamma_{\\rm SWT}$");
 }
 
 }  // namespace
