@@ -124,6 +124,24 @@ TEST_F(FrettingWindows, ResultsPageScansPicksAndDoesNotReadAFileTwice)
     Picture(&wizard, "fretting_results_chosen.png");
 }
 
+TEST_F(FrettingWindows, AReadersFormatErrorIsShownAndTheCaseKeepsItsDefaultStep)
+{
+    // A NASTRAN punch file whose second subcase line lacks its number.
+    const std::string punch = HomeFile("bad.pch", "$TITLE   = HAND-MADE\n$DISPLACEMENTS\n$REAL OUTPUT\n"
+                                                  "$SUBCASE ID =      1\n$DISPLACEMENTS\n$SUBCASE ID =\n");
+    FrettingResultsReadWizard wizard(window, "Fretting read results", "bdf");
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFile(punch.c_str());
+    prompter.Answer(1);  // OK
+    wizard.panel->onCmdBrowseQmax(nullptr, 0, nullptr);
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_NE(prompter.asked[0].text.find("Nastran pch Files (*.pch,*.PCH)"), std::string::npos);
+    EXPECT_EQ(prompter.asked[1].kind, MessageKind::Error);
+    EXPECT_EQ(prompter.asked[1].text, "Format error in file (" + punch + "), line 6");
+    EXPECT_EQ(wizard.panel->input.caseSteps[0], (ResultsId{1, 0}));
+    EXPECT_EQ(wizard.panel->input.caseText[0].Get(), String(punch.c_str()));
+}
+
 TEST_F(FrettingWindows, LifeDataPageFitsTheFileAndShowsTheEditorsFit)
 {
     std::string text = "cycles nucleation\n";
