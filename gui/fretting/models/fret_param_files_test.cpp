@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -147,6 +148,30 @@ TEST(FretParamFiles, CutAndMutatedFilesEndCleanly)
     EXPECT_EQ(Read(text.substr(0, text.find("a:") + 2), FretParamModel::kModifiedSwt, r).status,
               ParamFileRead::kFormatError);
     EXPECT_GT(formatErrors, 0);
+}
+
+// The battery of bad files, each plain file opened as the page opens the chosen one: every read
+// ends within the battery's time and memory, and a format error reports no value. (The
+// directory and the pipe never reach the reader: the file question opens only what it can.)
+TEST(FretParamFiles, BadFilesEndCleanly)
+{
+    std::ostringstream out;
+    FretGui::WriteParamFile(out, FretParamModel::kEquivalentStress, SwtValues());
+    for (const KelTest::BadInput& input :
+         KelTest::BadInputFiles(KelTest::TempDir("fret_params_battery"), "seq.txt", out.str())) {
+        if (!input.regularFile) continue;
+        SCOPED_TRACE(input.what);
+        std::ifstream in(input.path, std::ios::binary);
+        ASSERT_TRUE(in.is_open());
+        Recorder r;
+        ParamFileRead read;
+        const KelTest::ReadCost cost = KelTest::Measure(
+            [&] { read = FretGui::ReadParamFile(in, FretParamModel::kEquivalentStress, r.Set()); });
+        EXPECT_LT(cost.seconds, KelTest::kBatterySeconds);
+        EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
+        if (read.status != ParamFileRead::kRead) EXPECT_TRUE(r.seen.empty());
+        EXPECT_LE(r.seen.size(), 8u);  // one line a value: the block holds eight keys
+    }
 }
 
 TEST(FretParamFiles, ShortestTextReadsBackExactly)
