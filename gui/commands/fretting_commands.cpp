@@ -219,11 +219,12 @@ Kui::KuiStateToken* CmdFrettingModelRead::Execute()
     } else {
         const bool wanted[2] = {results.GetBool("fretting_lc1"), results.GetBool("fretting_lc2")};
         const auto* files = static_cast<const KelStrings*>(results.DataOfKind("fretting_file", KELDataMixin::kStringList));
-        const KTools::List<KTools::ResultsId>& cases = results.loadCases;
-        for (int i = 0; files != nullptr && i < files->Count() && i < 2; ++i) {
+        const auto* cases = static_cast<const KTools::List<KTools::ResultsId>*>(
+            results.DataOfKind("fretting_lcs", FretGui::kResultsIdListKind));
+        for (int i = 0; files != nullptr && cases != nullptr && i < files->Count() && i < 2; ++i) {
             if (!wanted[i] || (*files)[i].Length() == 0) continue;
             resultFiles.Append((*files)[i]);
-            if (i < cases.Count()) loadCases.Append(cases[i]);
+            if (i < cases->Count()) loadCases.Append((*cases)[i]);
         }
         if (resultFiles.Count() == 0) return nullptr;
     }
@@ -281,7 +282,7 @@ Kui::KuiStateToken* CmdFrettingNucleation::Execute()
         if (UiPrompter::Current().RunModal(pairDialog) == 0) return nullptr;
         int mode = 0;
         KTools::List<KTools::ResultsId> cases;
-        panel->GetResults(mode, cases);
+        panel->GetSelection(mode, cases);
         state->first_load_case = cases.Count() > 0 ? cases[0] : KTools::ResultsId{};
         state->last_load_case = cases.Count() > 1 ? cases[1] : KTools::ResultsId{};
         state->multi_step = mode != 0;

@@ -76,8 +76,8 @@ TEST_F(FrettingWindowTest, TheImportedContactModelIsShownByRegionAndTheSwitchTur
     int pairsListed = -1;
     prompter.fill = [&](FX::FXDialogBox& box) {
         if (auto* results = dynamic_cast<FrettingResultsReadWizard*>(&box)) {
-            results->files = KTools::List<String>{maxFile.c_str(), minFile.c_str()};
-            results->loadCases = KTools::List<ResultsId>{{3, 1}, {5, 0}};
+            results->panel->input.caseFiles = KTools::List<String>{maxFile.c_str(), minFile.c_str()};
+            results->panel->input.caseSteps = KTools::List<ResultsId>{{3, 1}, {5, 0}};
         }
         if (auto* step = dynamic_cast<KELWizardDBox*>(&box)) {
             auto* select = dynamic_cast<ContactSelectWizard*>(step->wizard);

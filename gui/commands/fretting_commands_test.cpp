@@ -159,9 +159,12 @@ TEST_F(FrettingCommandsTest, CheckedCasesMakeThePairInListOrder)
         KelTest::ScriptedPrompter prompter;
         prompter.fill = [&](FX::FXDialogBox& box) {
             if (ChooseLcPanel* panel = FindIn<ChooseLcPanel>(&box)) {
-                ASSERT_EQ(panel->checked.Count(), 4);
-                for (int i = 0; i < 4; ++i) panel->checked[i] = c.checked[i];
-                panel->mode = c.mode;
+                ASSERT_EQ(panel->flags.Count(), 4);
+                for (int i = 0; i < 4; ++i) {
+                    bool tick = c.checked[i];
+                    panel->flags.SetAt(i, &tick);
+                }
+                panel->mode.Set(c.mode);
             }
         };
         prompter.Answer(kAccept);
@@ -220,10 +223,13 @@ TEST_F(FrettingCommandsTest, CancelLeavesTheCoreRecordAsItWas)
         prompter.fill = [](FX::FXDialogBox& box) {
             // Whatever the window did to its copy stays there.
             if (ChooseLcPanel* panel = FindIn<ChooseLcPanel>(&box))
-                for (int i = 0; i < panel->checked.Count(); ++i) panel->checked[i] = true;
+                for (int i = 0; i < panel->flags.Count(); ++i) {
+                    bool tick = true;
+                    panel->flags.SetAt(i, &tick);
+                }
             if (auto* wizard = dynamic_cast<FrettingNucleationWizard*>(&box)) wizard->state->first_load_case = {7, 7};
-            if (auto* wizard = dynamic_cast<FrettingReadDataWizard*>(&box)) wizard->data->file_name = "changed.txt";
-            if (auto* dialog = dynamic_cast<ColorRegionDialog*>(&box)) dialog->colorRegions = true;
+            if (auto* wizard = dynamic_cast<FrettingReadDataWizard*>(&box)) wizard->panel->lifeData->file_name = "changed.txt";
+            if (auto* dialog = dynamic_cast<ColorRegionDialog*>(&box)) dialog->colorRegions.Set(true);
         };
         for (FX::FXuint a : c.answers) prompter.Answer(a);
         Run(c.command);
@@ -325,12 +331,12 @@ TEST_F(FrettingCommandsTest, NucleationDataImportStoresAWholeCopyAndPassesTheWiz
     prompter.fill = [&](FX::FXDialogBox& box) {
         auto* wizard = dynamic_cast<FrettingReadDataWizard*>(&box);
         ASSERT_NE(wizard, nullptr);
-        dialogData = wizard->data;
+        dialogData = wizard->panel->lifeData;
         EXPECT_EQ(wizard->GetText("fretting_data_file"), String("old_data.txt"));
         wizard->SetText("fretting_data_file", "tests.txt");
         wizard->SetInt("fretting_life_fitfunc_type", 1);
         wizard->SetInt("fretting_life_fitfunc_id", 2);
-        wizard->data->points.Append(KTools::UPair<double>{2000.0, 200.0});
+        wizard->panel->lifeData->points.Append(KTools::UPair<double>{2000.0, 200.0});
     };
     prompter.Answer(kAccept);
     Run("CmdFrettingDataRead");
@@ -427,8 +433,8 @@ TEST_F(FrettingCommandsTest, TheModelTypeComesFromTheLowerCasedExtension)
         prompter.AnswerFile(path.c_str());
         prompter.fill = [&](FX::FXDialogBox& box) {
             if (auto* wizard = dynamic_cast<FrettingResultsReadWizard*>(&box)) {
-                wizard->files[0] = "max.str";
-                wizard->files[1] = "min.str";
+                wizard->panel->input.caseFiles[0] = "max.str";
+                wizard->panel->input.caseFiles[1] = "min.str";
             }
         };
         prompter.Answer(kAccept);                      // the results wizard
@@ -474,11 +480,12 @@ TEST_F(FrettingCommandsTest, ThePairOfResultsPassesTheCheckedNonEmptyFiles)
         prompter.AnswerFile(model.c_str());
         prompter.fill = [&](FX::FXDialogBox& box) {
             if (auto* wizard = dynamic_cast<FrettingResultsReadWizard*>(&box)) {
-                EXPECT_EQ(wizard->extension, String("inp"));
+                EXPECT_EQ(wizard->panel->input.modelExtension, String("inp"));
                 wizard->SetInt("results_option", c.option);
                 wizard->SetBool("fretting_lc1", c.max);
                 wizard->SetBool("fretting_lc2", c.min);
-                wizard->files = KTools::List<String>{c.maxFile, c.minFile};
+                wizard->panel->input.caseFiles = KTools::List<String>{c.maxFile, c.minFile};
+                wizard->panel->input.caseSteps = KTools::List<ResultsId>{{1, 0}, {2, 0}};
                 wizard->SetText("fretting_dtp_file", "steps.dtp");
             }
         };
@@ -507,7 +514,7 @@ TEST_F(FrettingCommandsTest, AFailedImportIsShownAndTheRecordStillGetsRegionColo
     KelTest::ScriptedPrompter prompter;
     prompter.AnswerFile(model.c_str());
     prompter.fill = [](FX::FXDialogBox& box) {
-        if (auto* wizard = dynamic_cast<FrettingResultsReadWizard*>(&box)) wizard->files[0] = "max.str";
+        if (auto* wizard = dynamic_cast<FrettingResultsReadWizard*>(&box)) wizard->panel->input.caseFiles[0] = "max.str";
     };
     prompter.Answer(kAccept);
     prompter.Answer(kAccept);

@@ -14,11 +14,7 @@
 
 using namespace FX;
 
-FXIMPLEMENT(FrettingReadDataWizard, KELWizard, nullptr, 0)
-FXIMPLEMENT(FrettingResultsReadWizard, KELWizard, nullptr, 0)
 FXIMPLEMENT(FrettingNucleationWizard, KELWizard, nullptr, 0)
-FXIMPLEMENT(ChooseLcPanel, KELDialogPanel, nullptr, 0)
-FXIMPLEMENT(ColorRegionDialog, KELDialogBox, nullptr, 0)
 
 namespace {
 
@@ -79,29 +75,6 @@ void StoreFrettingState(KCore::KELCore& core, const Fretting::FretModelData& sta
 
 }  // namespace KelCmd
 
-FrettingReadDataWizard::FrettingReadDataWizard(FXWindow* owner, const FXString& title, Fretting::FretRawData* rawData)
-    : KELWizard(owner, title),
-      data(rawData),
-      dataFile(rawData != nullptr ? rawData->file_name : KTools::String()),
-      fitType(rawData != nullptr ? rawData->function_type : -1),
-      fitId(rawData != nullptr ? rawData->function_id : -1)
-{
-    InsertData("fretting_data_file", KELDataMixin::kString, &dataFile);
-    InsertData("fretting_life_fitfunc_type", KELDataMixin::kInt, &fitType);
-    InsertData("fretting_life_fitfunc_id", KELDataMixin::kInt, &fitId);
-}
-
-FrettingResultsReadWizard::FrettingResultsReadWizard(FXWindow* owner, const FXString& title,
-                                                     const KTools::String& modelExtension)
-    : KELWizard(owner, title), extension(modelExtension)
-{
-    InsertData("results_option", KELDataMixin::kInt, &resultsOption);
-    InsertData("fretting_lc1", KELDataMixin::kBool, &maxChecked);
-    InsertData("fretting_lc2", KELDataMixin::kBool, &minChecked);
-    InsertData("fretting_file", KELDataMixin::kStringList, &files);
-    InsertData("fretting_dtp_file", KELDataMixin::kString, &dtpFile);
-}
-
 FrettingNucleationWizard::FrettingNucleationWizard(FXWindow* owner, const FXString& title,
                                                    const ViewCameraSet& viewRecord, DisplayObject* displayObject,
                                                    GeomRecon* recon, KTools::FemModel* femModel,
@@ -116,39 +89,4 @@ FrettingNucleationWizard::FrettingNucleationWizard(FXWindow* owner, const FXStri
       locator(meshTools),
       state(stateCopy)
 {
-}
-
-ChooseLcPanel::ChooseLcPanel(FXComposite* parent, KELDataMixin* dialog, const Fretting::FretModelData* stateCopy)
-    : KELDialogPanel(parent, dialog), state(stateCopy)
-{
-    new FXLabel(this, KTools::Translate("Load step_substep"));
-    if (state == nullptr) return;
-    for (int i = 0; i < state->load_cases.Count(); ++i) checked.Append(false);
-}
-
-KTools::String ChooseLcPanel::CaseLabel(const KTools::ResultsId& loadCase)
-{
-    return KTools::String::Format("step_%d_substep_%d", loadCase.first, loadCase.second);
-}
-
-void ChooseLcPanel::GetResults(int& pairMode, KTools::List<KTools::ResultsId>& cases) const
-{
-    cases.Clear();
-    pairMode = mode;
-    if (state == nullptr) return;
-    const KTools::List<KTools::ResultsId>& all = state->load_cases;
-    for (int i = 0; i < all.Count() && i < checked.Count(); ++i)
-        if (checked[i]) cases.Append(all[i]);
-    if (cases.Count() == 0 && all.Count() > 0) {
-        pairMode = 1;
-        cases.Append(all[0]);
-        cases.Append(all[all.Count() - 1]);
-    }
-}
-
-ColorRegionDialog::ColorRegionDialog(FXWindow* owner, bool initial)
-    : KELDialogBox(owner, KTools::Translate("Region color")), colorRegions(initial)
-{
-    InsertData("do_color_region", KELDataMixin::kBool, &colorRegions);
-    new FXLabel(container, KTools::Translate("Color the model by region"));
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The windows the fretting commands open: the nucleation-data wizard, the contact results wizard,
-// the nucleation wizard, the load-case pair page and the region colour switch (the contact-pair
-// selection lives in gui/bcs). For now each keeps what its opener hands it, holds its answers in plain members
-// (entered in the data dictionary under the names the commands read) and runs as one modal
-// dialog through the widget kit's prompter; their pages come with the dialogs themselves.
+// the load-case pair page and the region colour switch come from gui/fretting (the contact-pair
+// selection lives in gui/bcs). The nucleation wizard is still the least one: it keeps what its
+// opener hands it, holds its answers in plain members and runs as one modal dialog through the
+// widget kit's prompter; its pages come with the wizard itself.
 //
 // Also here: the whole copy of the core's fretting record that every fretting command works on,
 // and the two ways between it and the core.
@@ -12,6 +12,9 @@
 #include <fx.h>
 
 #include "fracture/fretting/fret_contact_data.hpp"
+#include "gui/fretting/fretting_data_wizard.hpp"
+#include "gui/fretting/fretting_load_pair.hpp"
+#include "gui/fretting/fretting_results_wizard.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_wizard.hpp"
 #include "ktools/base/dict.hpp"
@@ -45,46 +48,6 @@ void StoreFrettingState(KCore::KELCore& core, const Fretting::FretModelData& sta
 
 }  // namespace KelCmd
 
-/// The nucleation-data wizard: one page ("DisplayData") over the caller's copy of the test data,
-/// answering the data file ("fretting_data_file", text) and the fit function's type and id
-/// ("fretting_life_fitfunc_type", "fretting_life_fitfunc_id", integers), which start from the
-/// data's.
-class FrettingReadDataWizard : public KELWizard {
-    FXDECLARE(FrettingReadDataWizard)
-protected:
-    FrettingReadDataWizard() {}
-
-public:
-    FrettingReadDataWizard(FX::FXWindow* owner, const FX::FXString& title, Fretting::FretRawData* data);
-
-    Fretting::FretRawData* data = nullptr;  ///< not owned
-    KTools::String dataFile;
-    int fitType = -1;
-    int fitId = -1;
-};
-
-/// The contact results wizard: one page ("ReadResults") for the model file of extension
-/// `extension`. Answers "results_option" (integer: 0 a pair of results, 1 multiple load steps
-/// in a .dtp file), the two check boxes "fretting_lc1" ("P + Qmax") and "fretting_lc2" ("P +
-/// Qmin"), the two result files "fretting_file" (a list of texts), the ".dtp" file
-/// "fretting_dtp_file" (text), and the two load cases in `loadCases` ("fretting_lcs").
-class FrettingResultsReadWizard : public KELWizard {
-    FXDECLARE(FrettingResultsReadWizard)
-protected:
-    FrettingResultsReadWizard() {}
-
-public:
-    FrettingResultsReadWizard(FX::FXWindow* owner, const FX::FXString& title, const KTools::String& extension);
-
-    KTools::String extension;
-    int resultsOption = 0;
-    bool maxChecked = true;  ///< "P + Qmax"
-    bool minChecked = true;  ///< "P + Qmin"
-    KTools::List<KTools::String> files{KTools::String(), KTools::String()};
-    KTools::List<KTools::ResultsId> loadCases{KTools::ResultsId{1, 0}, KTools::ResultsId{2, 0}};
-    KTools::String dtpFile;
-};
-
 /// The nucleation wizard: the life model, its parameters, the averaging, the results file and
 /// the residual stress, over the caller's display, surface, model copy, results copy, point
 /// locator and state copy (none owned).
@@ -114,37 +77,4 @@ public:
     bool addResidual = false;
     KTools::InterpFunc residual;
     KTools::List<int> residualSurfaces;
-};
-
-/// The load-case pair page over a state copy: one check box per load case, labelled
-/// "step_<load step>_substep_<sub-step>", and the mode "Pick pair" (0) or "Find pair" (1).
-class ChooseLcPanel : public KELDialogPanel {
-    FXDECLARE(ChooseLcPanel)
-protected:
-    ChooseLcPanel() {}
-
-public:
-    ChooseLcPanel(FX::FXComposite* parent, KELDataMixin* dialog, const Fretting::FretModelData* state);
-
-    /// The label of one load case.
-    static KTools::String CaseLabel(const KTools::ResultsId& loadCase);
-    /// The mode and the checked load cases in list order; with none checked mode 1 and the first
-    /// and the last load case.
-    void GetResults(int& pairMode, KTools::List<KTools::ResultsId>& cases) const;
-
-    const Fretting::FretModelData* state = nullptr;  ///< not owned
-    KTools::List<bool> checked;  ///< one per load case of the state
-    int mode = 0;
-};
-
-/// The region colour switch: "do_color_region" (a flag) starts as given.
-class ColorRegionDialog : public KELDialogBox {
-    FXDECLARE(ColorRegionDialog)
-protected:
-    ColorRegionDialog() {}
-
-public:
-    ColorRegionDialog(FX::FXWindow* owner, bool colorRegions);
-
-    bool colorRegions = false;
 };
