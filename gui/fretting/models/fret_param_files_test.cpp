@@ -169,7 +169,9 @@ TEST(FretParamFiles, BadFilesEndCleanly)
             [&] { read = FretGui::ReadParamFile(in, FretParamModel::kEquivalentStress, r.Set()); });
         EXPECT_LT(cost.seconds, KelTest::kBatterySeconds);
         EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
-        if (read.status != ParamFileRead::kRead) EXPECT_TRUE(r.seen.empty());
+        if (read.status != ParamFileRead::kRead) {
+            EXPECT_TRUE(r.seen.empty());
+        }
         EXPECT_LE(r.seen.size(), 8u);  // one line a value: the block holds eight keys
     }
 }
