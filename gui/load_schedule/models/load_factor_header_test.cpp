@@ -10,10 +10,21 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "gui/load_schedule/models/spectrum_parser.hpp"
 
 namespace {
+
+std::vector<std::pair<int, int>> V(const KelLoad::StepPairs& pairs)
+{
+    std::vector<std::pair<int, int>> out;
+    for (const auto& p : pairs) out.emplace_back(p.first, p.second);
+    return out;
+}
+
+std::vector<double> V(const KTools::List<double>& values) { return std::vector<double>(values.begin(), values.end()); }
 
 using KelLoad::LoadFactorHeader;
 using KelLoad::StepPair;
@@ -49,7 +60,9 @@ TEST(LoadFactorLabels, EachFormReadsAsItsPair)
     for (const Case& c : cases) {
         StepPair pair{99, 99};
         EXPECT_EQ(LoadFactorHeader::ParseLabel(c.text, pair), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(pair, c.pair) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(pair, c.pair) << c.text;
+        }
     }
 }
 
@@ -62,7 +75,7 @@ TEST(LoadFactorLabels, TheMapDecidesWhichPairsAHeaderMayName)
     EXPECT_FALSE(LoadFactorHeader::Accepts({5, 4}, map));
     EXPECT_FALSE(LoadFactorHeader::Accepts({6, -1}, map));
     EXPECT_FALSE(LoadFactorHeader::Accepts({0, -1}, map));
-    EXPECT_EQ(LoadFactorHeader::Check({"unused", "2:3", "5:FINAL"}, map), (StepPairs{{-1, -1}, {2, 3}, {5, -2}}));
+    EXPECT_EQ(V(LoadFactorHeader::Check({"unused", "2:3", "5:FINAL"}, map)), V(StepPairs{{-1, -1}, {2, 3}, {5, -2}}));
     EXPECT_EQ(LoadFactorHeader::Check({"1", "6"}, map).Count(), 0);
     EXPECT_EQ(LoadFactorHeader::Check({"1", "5:9"}, map).Count(), 0);
     EXPECT_EQ(LoadFactorHeader::Check({}, map).Count(), 0);
@@ -154,7 +167,7 @@ TEST_F(LoadFactorFiles, ATableSavedAsCsvInEitherCaseReadsBackBitForBit)
         StepPairs readColumns;
         KelLoad::FactorRows readRows;
         Import(path, map, readColumns, readRows);
-        EXPECT_EQ(readColumns, columns) << name;
+        EXPECT_EQ(V(readColumns), V(columns)) << name;
         ASSERT_EQ(readRows.Count(), 10) << name;
         for (int r = 0; r < 10; ++r) {
             ASSERT_EQ(readRows[r].Count(), 4);
@@ -174,11 +187,11 @@ TEST_F(LoadFactorFiles, AHeaderNamingAStepBeyondTheMapIsAFirstDataLine)
     StepPairs columns;
     KelLoad::FactorRows factors;
     Import(path, FiveSteps(), columns, factors);
-    EXPECT_EQ(columns, (StepPairs{{-1, -1}, {-1, -1}, {-1, -1}}));
+    EXPECT_EQ(V(columns), V(StepPairs{{-1, -1}, {-1, -1}, {-1, -1}}));
     ASSERT_EQ(factors.Count(), 3);
     // "6" reads as the number 6, "unused" as 0; a short row gets zeros.
-    EXPECT_EQ(factors[0], (List<double>{3, 6, 0}));
-    EXPECT_EQ(factors[2], (List<double>{4, 5, 0}));
+    EXPECT_EQ(V(factors[0]), (std::vector<double>{3, 6, 0}));
+    EXPECT_EQ(V(factors[2]), (std::vector<double>{4, 5, 0}));
     for (const StepPair& p : columns) EXPECT_EQ(std::string(LoadFactorHeader::ColumnTitle(p).CStr()), "Unused");
 }
 

@@ -150,16 +150,18 @@ TEST(SpectrumBuild, AllZeroRowsAreDroppedAndZeroLoadsWithACountKept)
 
 TEST(SpectrumBuild, WithoutACountColumnEveryRowIsOneCycle)
 {
-    // Max in the second column, min in the first; the header line is passed over.
+    // Max in the second column, min in the first; the header line is passed over. Zero loads
+    // with the count of 1 that no count column gives are a range.
     const TextRows rows = RowsOf("lo,hi,x\n1,5,9\n2,6,9\n0,0,9\n", 1);
     const KelLoad::SpectrumBuild built = SpectrumParser::Build(rows, true, SpectrumColumns{1, 0, -1});
     ASSERT_TRUE(built.ok);
-    ASSERT_EQ(built.spectrum.ranges.Count(), 2);
+    ASSERT_EQ(built.spectrum.ranges.Count(), 3);
+    EXPECT_EQ(built.spectrum.ranges[2].smax, 0.0);
     EXPECT_EQ(built.spectrum.ranges[1].smax, 6.0);
     EXPECT_EQ(built.spectrum.ranges[1].smin, 2.0);
     EXPECT_EQ(built.spectrum.ranges[1].count, 1);
     EXPECT_FALSE(built.spectrum.hasRepeats);
-    EXPECT_EQ(built.spectrum.numCycles, 2);
+    EXPECT_EQ(built.spectrum.numCycles, 3);
 }
 
 TEST(SpectrumBuild, NoRowPassingGivesAnEmptySpectrumNotCounted)
