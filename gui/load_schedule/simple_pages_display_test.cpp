@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
+#include "gui/kit/bound_controls.hpp"
 #include "gui/kit/float_table.hpp"
 #include "gui/load_schedule/load_schedule_wizard.hpp"
 #include "gui/load_schedule/load_step_display.hpp"
@@ -28,6 +30,15 @@ LoadStepMap TwoSteps()
     map.AddSubStep(1, 1);
     map.AddSubStep(2, 1);
     return map;
+}
+
+// The float entries inside `window`, in creation order.
+void FloatFields(FXWindow* window, std::vector<KELFloatFieldObs*>& out)
+{
+    for (FXWindow* child = window->getFirst(); child != nullptr; child = child->getNext()) {
+        if (auto* field = dynamic_cast<KELFloatFieldObs*>(child)) out.push_back(field);
+        FloatFields(child, out);
+    }
 }
 
 std::string Written(const FatigueLoadSchedule& schedule)
@@ -143,7 +154,9 @@ TEST_F(SimplePagesTest, TransientInterpolationEnablesItsFactor)
     EXPECT_TRUE(page->fileText->isEnabled());
     EXPECT_FALSE(page->IsValid()) << "external temperatures without a file";
     wizard.data.tempSource.Set(3);
+    item->dialog->resize(item->dialog->getDefaultWidth(), item->dialog->getDefaultHeight());
     Show(item->dialog);
+    PumpFor(200);
     Picture(item->dialog, "simple_transient.png");
     page->Apply();
     const LoadEvent& event = *wizard.data.schedule->root->children[0];
@@ -165,8 +178,13 @@ TEST_F(SimplePagesTest, HoldForeverWritesForever)
     page->pickers[0]->SetLoadSteps(wizard.data.primarySteps, TwoSteps(), 2);
     wizard.data.holdTime.Set(0.0);
     EXPECT_FALSE(page->IsValid());
+    std::vector<KELFloatFieldObs*> fields;
+    FloatFields(page, fields);
+    ASSERT_GE(fields.size(), 1u);
+    EXPECT_TRUE(fields[0]->isEnabled());
     wizard.data.repeatMode.Set(1);
     EXPECT_TRUE(page->IsValid());
+    EXPECT_FALSE(fields[0]->isEnabled()) << "the hold-time entry waits for \"Hold time: \"";
     Show(item->dialog);
     Picture(item->dialog, "simple_hold_time.png");
     page->Apply();
