@@ -234,6 +234,8 @@ LoadScheduleWizard::LoadScheduleWizard(FXWindow* owner, int codeMask, int curren
             Translate("Non-proportional constant amplitude"), "nonprop_const_amp", String());
     AddPage(new SimpleTransientPanel(NewStepFrame(), &data, &map, codeMask), Translate("Simple transient loading"),
             "simp_transient", String());
+    AddPage(new SimpleSpectrumPanel(NewStepFrame(), &data, &map, codeMask), Translate("Simple spectrum loading"),
+            "simp_spectrum", String());
     AddPage(new SimpleHoldTimePanel(NewStepFrame(), &data, &map, codeMask), Translate("Simple hold time loading"),
             "simp_hold_time", String());
     typePage->DisableTypesWithoutPage();

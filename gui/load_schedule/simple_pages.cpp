@@ -9,6 +9,7 @@
 #include "gui/kit/ui_prompter.hpp"
 #include "gui/load_schedule/external_cft_panel.hpp"
 #include "gui/load_schedule/load_step_display.hpp"
+#include "gui/load_schedule/spectrum_panels.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;
@@ -197,6 +198,43 @@ void NonPropConstAmpPanel::Apply()
 {
     TakePickedSteps();
     KelLoad::BuildNonProp(*data);
+}
+
+// --- "simp_spectrum" ------------------------------------------------------------------------
+
+FXIMPLEMENT(SimpleSpectrumPanel, SimplePageBase, nullptr, 0)
+
+SimpleSpectrumPanel::SimpleSpectrumPanel(FXComposite* parent, KelLoad::SimpleScheduleData* record,
+                                         const LoadStepMap* stepMap, int mask)
+    : SimplePageBase(parent, record, stepMap, mask)
+{
+    auto* column = Column(this);
+    auto* group = Group(column, "Load step and load spectrum");
+    AddPicker(group, &data->primarySteps, true);
+    display = new LoadSpectrumDisplay(&spectrumChanged, group);
+    display->SetSpectrum(data->spectrum);
+    // The pickers use tags from 0; the spectrum's flag comes after them.
+    spectrumChanged.AddObserver(this, 1);
+    AddRepeatGroup(column, "Pass count", "Passes through spectrum: ", 7);
+}
+
+SimpleSpectrumPanel::~SimpleSpectrumPanel() { spectrumChanged.RemoveObserver(this); }
+
+void SimpleSpectrumPanel::Update(bool value, int tag)
+{
+    if (tag == 1) {
+        if (display->spectrum) data->spectrum = *display->spectrum;
+        return;
+    }
+    SimplePageBase::Update(value, tag);
+}
+
+bool SimpleSpectrumPanel::IsValid() { return KelLoad::SimpleSpectrumValid(*data); }
+
+void SimpleSpectrumPanel::Apply()
+{
+    TakePickedSteps();
+    KelLoad::BuildSimpleSpectrum(*data);
 }
 
 // --- The temperature group ------------------------------------------------------------------

@@ -107,6 +107,27 @@ public:
     void Apply() override;
 };
 
+class LoadSpectrumDisplay;
+
+/// "simp_spectrum": load steps, the spectrum through its display, and the passes.
+class SimpleSpectrumPanel : public SimplePageBase {
+    FXDECLARE(SimpleSpectrumPanel)
+protected:
+    SimpleSpectrumPanel() {}
+
+public:
+    SimpleSpectrumPanel(FX::FXComposite* parent, KelLoad::SimpleScheduleData* data, const LoadStepMap* map,
+                        int codeMask);
+    ~SimpleSpectrumPanel() override;
+    /// Tag 1: the display's spectrum into the record; the pickers as on every page.
+    void Update(bool value, int tag) override;
+    bool IsValid() override;
+    void Apply() override;
+
+    ObsBool spectrumChanged{false};
+    LoadSpectrumDisplay* display = nullptr;
+};
+
 /// The transient and hold pages share their temperature group and its file dialog.
 class SimpleTempPage : public SimplePageBase {
     FXDECLARE(SimpleTempPage)
