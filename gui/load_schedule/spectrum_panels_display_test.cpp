@@ -53,6 +53,8 @@ class SpectrumPanelsTest : public KelTest::KitWindowTest {
 protected:
     void Picture(FXWindow* widget, const std::string& file)
     {
+        window->resize(window->getDefaultWidth(), window->getDefaultHeight());
+        PumpFor(100);
         widget->layout();
         app->forceRefresh();
         PumpFor(150);
