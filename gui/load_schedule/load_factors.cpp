@@ -37,7 +37,7 @@ void FillList(FXListBox* list, const KTools::List<String>& entries)
     list->setNumVisible(n < kMaxVisibleItems ? (n > 0 ? n : 1) : kMaxVisibleItems);
 }
 
-// Opens `owner`'s enclosing table pieces: the map of a table without one is empty.
+// The map of a table or picker that was given none: an empty one.
 const LoadStepMap& MapOrEmpty(const LoadStepMap* map)
 {
     static const LoadStepMap kEmpty;

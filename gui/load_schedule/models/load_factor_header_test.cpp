@@ -284,3 +284,32 @@ TEST(ColumnStepPicker, TheSubStepIsKeptWhenTheNextStepOffersIt)
 }
 
 }  // namespace
+
+namespace {
+
+// A saved table cut at any byte reads as a table whose every row has one factor per column:
+// with the whole header line its pairs, cut inside the header no pairs (a first data line).
+TEST_F(LoadFactorFiles, ATruncatedTableStillReadsAsWholeRows)
+{
+    const LoadStepMap map = FiveSteps();
+    std::ostringstream out;
+    KelLoad::WriteLoadFactorTable(out, {{3, -1}, {5, 2}}, {{1.5, -2.0}, {0.25, 1e-300}, {7.0, 8.0}}, true);
+    const std::string text = out.str();
+    const std::size_t headerEnd = text.find('\n');
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        const std::string path = (dir / "cut.csv").string();
+        std::ofstream(path, std::ios::binary) << text.substr(0, cut);
+        StepPairs columns;
+        KelLoad::FactorRows factors;
+        Import(path, map, columns, factors);
+        for (const auto& row : factors) EXPECT_EQ(row.Count(), columns.Count()) << cut;
+        if (cut >= headerEnd) {
+            EXPECT_EQ(V(columns), V(StepPairs{{3, -1}, {5, 2}})) << cut;
+        } else if (cut > 0) {
+            // "3,5:" and shorter: no valid header (a cell "5:" is no label), or "3" alone.
+            EXPECT_TRUE(columns.Count() <= 2) << cut;
+        }
+    }
+}
+
+}  // namespace
