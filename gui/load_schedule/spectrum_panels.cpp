@@ -6,6 +6,7 @@
 #include "gui/kit/kel_mxy_plot.hpp"
 #include "gui/kit/kel_top_levels.hpp"
 #include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/xy_plot_popups.hpp"
 #include "gui/load_schedule/spectrum_wizard.hpp"
 #include "ktools/io/message_catalog.hpp"
 
@@ -188,9 +189,8 @@ LoadSpectrumView::LoadSpectrumView(FXComposite* parent, FXuint opts) : FXVertica
     groups_.Append(std::move(range));
 
     const bool twice = KELFloatTable::DoubleSize();
-    PlotSettings settings;
-    settings.xTitle = Translate("cycle");
-    settings.yTitle = Translate("load");
+    // The kit's plot settings with the program's plot font for the title and axis texts.
+    PlotSettings settings = KelKit::XYPlotSettings(Translate("cycle"), Translate("load"), String(), false, false);
     settings.curveLineWidth = 1;
     auto* frame = new FXVerticalFrame(this, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0,
                                       0, 0);
