@@ -324,4 +324,31 @@ TEST_F(LoadFactorWindowTest, TheColumnPickerTiesAColumnToThePairChosen)
     EXPECT_EQ(table->GetFactors()[0][0], 0.5);
 }
 
+// Scroll bars only past 6 columns or 30 rows.
+TEST_F(LoadFactorWindowTest, ScrollBarsShowOnlyForLargeTables)
+{
+    Show();
+    auto* table = new LoadFactorTable(window, nullptr);
+    table->create();
+    auto fill = [table](int columns, int rows) {
+        KelLoad::StepPairs pairs;
+        for (int c = 0; c < columns; ++c) pairs.Append({-1, -1});
+        KelLoad::FactorRows factors;
+        for (int r = 0; r < rows; ++r) {
+            KTools::List<double> row;
+            for (int c = 0; c < columns; ++c) row.Append(r + c);
+            factors.Append(row);
+        }
+        table->Fill(pairs, factors, nullptr);
+        return table->table->getScrollStyle();
+    };
+    const FXuint large = fill(7, 31);
+    EXPECT_EQ(large & (HSCROLLER_ALWAYS | HSCROLLER_NEVER), FXuint(HSCROLLER_ALWAYS));
+    EXPECT_EQ(large & (VSCROLLER_ALWAYS | VSCROLLER_NEVER), FXuint(VSCROLLER_ALWAYS));
+    const FXuint small = fill(6, 30);
+    EXPECT_EQ(small & (HSCROLLER_ALWAYS | HSCROLLER_NEVER), FXuint(HSCROLLER_NEVER));
+    EXPECT_EQ(small & (VSCROLLER_ALWAYS | VSCROLLER_NEVER), FXuint(VSCROLLER_NEVER));
+    EXPECT_EQ(table->table->getNumRows(), 30);
+}
+
 }  // namespace
