@@ -2,12 +2,14 @@
 
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/ui_prompter.hpp"
+#include "gui/load_schedule/simple_pages.hpp"
 #include "gui/load_schedule/text_data_wizard.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;
 using KTools::List;
 using KTools::String;
+using KTools::Translate;
 
 namespace {
 
@@ -221,6 +223,21 @@ LoadScheduleWizard::LoadScheduleWizard(FXWindow* owner, int codeMask, int curren
     typePage = new ScheduleTypePanel(NewStepFrame(), this, &data, &map, codeMask, currentCode);
     AddPage(typePage, KTools::Translate("Schedule Type"), "type", TypeSuccessors());
     // The pages of the other schedule types register here, in the order of TypeSuccessors.
+    auto* constAmp = new SimpConstAmpPanel(NewStepFrame(), &data, &map, codeMask);
+    AddPage(constAmp, Translate("Simple constant amplitude"), "simp_const_amp",
+            KELSuccessorList{"simp_const_amp_single", "simp_const_amp_mult"});
+    AddPage(new SimpConstAmpSingle(NewStepFrame(), &data), Translate("Simple constant amplitude"),
+            "simp_const_amp_single", String());
+    AddPage(new SimpConstAmpMult(NewStepFrame(), &data), Translate("Simple constant amplitude"), "simp_const_amp_mult",
+            String());
+    AddPage(new NonPropConstAmpPanel(NewStepFrame(), &data, &map, codeMask),
+            Translate("Non-proportional constant amplitude"), "nonprop_const_amp", String());
+    AddPage(new SimpleTransientPanel(NewStepFrame(), &data, &map, codeMask), Translate("Simple transient loading"),
+            "simp_transient", String());
+    AddPage(new SimpleSpectrumPanel(NewStepFrame(), &data, &map, codeMask), Translate("Simple spectrum loading"),
+            "simp_spectrum", String());
+    AddPage(new SimpleHoldTimePanel(NewStepFrame(), &data, &map, codeMask), Translate("Simple hold time loading"),
+            "simp_hold_time", String());
     typePage->DisableTypesWithoutPage();
 
     data.tempDependent.Set(false);

@@ -125,10 +125,11 @@ TEST_F(LoadScheduleWizardTest, TypePageOffersTheMaskedCodesAndOnlyTypesWithAPage
     EXPECT_TRUE(Checked(page->typeButtons[0]));
     EXPECT_EQ(std::string(page->typeButtons[5]->getText().text()), "SCC schedule from file");
 
-    // Only the table import has its page here: the other types keep Next disabled.
-    for (int t = 0; t < 5; ++t) EXPECT_FALSE(page->typeButtons[t]->isEnabled()) << t;
-    EXPECT_TRUE(page->typeButtons[5]->isEnabled());
-    EXPECT_FALSE(page->IsValid());
+    // One load step: non-proportional loading and a transient need two; the other types are
+    // offered, each with its page registered.
+    const bool offered[] = {true, false, false, true, true, true};
+    for (int t = 0; t < 6; ++t) EXPECT_EQ(page->typeButtons[t]->isEnabled() != 0, offered[t]) << t;
+    EXPECT_TRUE(page->IsValid());
     page->scheduleType.Set(5);
     EXPECT_TRUE(page->IsValid());
     EXPECT_TRUE(Checked(page->typeButtons[5]));
