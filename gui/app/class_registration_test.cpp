@@ -250,6 +250,8 @@ const KnownClass kGuiClasses[] = {
     {"ColorRegionDialog", "KELDialogBox", 0},
     {"CreateAnimation", "FXVerticalFrame", 0},
     {"EditGeomDialog", "KELMenuedDialog", 0},
+    {"EditGeomPanel", "KELGlDialogPanel", 5},
+    {"MappedCrackPanel", "KELDialogPanel", 0},
     {"CrackTractionPanel", "KELDialogPanel", 3},
     {"SelectSurface", "FXVerticalFrame", 7},
     {"EditRetainedPanel", "KELWizardPanel", 0},

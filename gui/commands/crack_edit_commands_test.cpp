@@ -196,7 +196,7 @@ TEST_F(CrackEditTest, GeometryEditorReplacesTheFlawOnlyWithAnAcceptedEditThatHas
             ASSERT_NE(dialog->GetFlaw(), nullptr);
             EXPECT_NE(dialog->GetFlaw(), before);  // a copy
             EXPECT_EQ(dialog->GetFlaw()->patches.Count(), 1);
-            *dialog->edited = FlawOfPatches(c.editedPatches);
+            dialog->panel->ReplaceMesh(std::make_unique<CrackSurfaceMesh>(FlawOfPatches(c.editedPatches), nullptr));
         };
         prompter.Answer(c.answer);
         Run("CmdEditCrackGeomDialog");
