@@ -67,17 +67,17 @@ EditGeomPanel::EditGeomPanel(FXComposite* parent, const ViewCameraSet& viewRecor
     KELView::Camera camera;
     if (ViewMngrBase::Instance().GetViewCamera(String(Translate("(crack)")), camera)) viewOpt->SetCamera(camera);
 
-    auto* side = new FXVerticalFrame(this, LAYOUT_FILL_Y | LAYOUT_LEFT);
-    toolMatrix = new FXMatrix(side, 3, MATRIX_BY_COLUMNS | LAYOUT_FILL_X);
+    auto* side = new FXVerticalFrame(this, FXuint(LAYOUT_FILL_Y) | FXuint(LAYOUT_LEFT));
+    toolMatrix = new FXMatrix(side, 3, FXuint(MATRIX_BY_COLUMNS) | FXuint(LAYOUT_FILL_X));
     tools = MakeCrackEditTools(this, &mesh, display, surfaceTree);
     for (const auto& owned : tools) {
         CrackEditHandler* tool = owned.get();
         new FXLabel(toolMatrix, tool->label.CStr());
         auto* start = new KELToggleButtonObs(&tool->startState, toolMatrix, tool->startText.CStr(), nullptr, 0,
-                                             BUTTON_NORMAL | LAYOUT_FILL_X);
+                                             FXuint(BUTTON_NORMAL) | FXuint(LAYOUT_FILL_X));
         if (tool->tip.Length() > 0) start->setTipText(tool->tip.CStr());
         auto* apply = new KELToggleButtonObs(&tool->applyState, toolMatrix, tool->applyText.CStr(), nullptr, 0,
-                                             BUTTON_NORMAL | LAYOUT_FILL_X);
+                                             FXuint(BUTTON_NORMAL) | FXuint(LAYOUT_FILL_X));
         apply->disable();
         startButtons.push_back(start);
         applyButtons.push_back(apply);
@@ -89,7 +89,7 @@ EditGeomPanel::EditGeomPanel(FXComposite* parent, const ViewCameraSet& viewRecor
             new FXLabel(toolMatrix, "");
             auto* label = new FXLabel(toolMatrix, Translate("stretch"));
             auto* field = new KELFloatFieldObs(&flatten->stretch, toolMatrix, 8, nullptr, 0,
-                                               TEXTFIELD_REAL | FRAME_SUNKEN | FRAME_THICK);
+                                               FXuint(TEXTFIELD_REAL) | FXuint(FRAME_SUNKEN) | FXuint(FRAME_THICK));
             stretchGroup = std::make_unique<KELEnableGroupObs>(flatten->startState);
             stretchGroup->AddWidget(label);
             stretchGroup->AddWidget(field);
@@ -102,7 +102,7 @@ EditGeomPanel::EditGeomPanel(FXComposite* parent, const ViewCameraSet& viewRecor
     cancelButton->disable();
     resetButton = new FXButton(buttons, Translate("  Reset Original Crack Geometry  "), nullptr, this, ID_RESET);
 
-    auto* features = new FXGroupBox(side, Translate("Feature display:"), GROUPBOX_TITLE_LEFT | FRAME_GROOVE | LAYOUT_FILL_X);
+    auto* features = new FXGroupBox(side, Translate("Feature display:"), FXuint(GROUPBOX_TITLE_LEFT) | FXuint(FRAME_GROOVE) | FXuint(LAYOUT_FILL_X));
     auto* grid = new FXMatrix(features, 2, MATRIX_BY_COLUMNS);
     struct Switch {
         const char* text;
@@ -117,7 +117,7 @@ EditGeomPanel::EditGeomPanel(FXComposite* parent, const ViewCameraSet& viewRecor
     new FXLabel(grid, " ");
     new FXLabel(grid, Translate("kink angle:"));
     auto* angleRow = new FXHorizontalFrame(grid, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    new KELFloatFieldObs(&kinkAngle, angleRow, 4, nullptr, 0, TEXTFIELD_REAL | FRAME_SUNKEN | FRAME_THICK);
+    new KELFloatFieldObs(&kinkAngle, angleRow, 4, nullptr, 0, FXuint(TEXTFIELD_REAL) | FXuint(FRAME_SUNKEN) | FXuint(FRAME_THICK));
     new FXLabel(angleRow, "deg");
 
     for (ObsBool* flag : {&showEdges, &showFaces, &showVertexIds, &showFaceIds, &showFronts, &showNormals,
@@ -368,7 +368,7 @@ FXIMPLEMENT(EditGeomDialog, KELMenuedDialog, nullptr, 0)
 EditGeomDialog::EditGeomDialog(FXWindow* owner, const FXString& title, const ViewCameraSet& viewRecord,
                                const KTools::FemModel* uncrackedModel, const FlawGeometry* flaw,
                                KTools::SearchTreeSpline* searchTree)
-    : KELMenuedDialog(owner, kMenus, title, DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE, 0, 0, 0, 0, 10, 10, 10, 10,
+    : KELMenuedDialog(owner, kMenus, title, FXuint(DECOR_TITLE) | FXuint(DECOR_BORDER) | FXuint(DECOR_RESIZE), 0, 0, 0, 0, 10, 10, 10, 10,
                       10, 10),
       view(viewRecord),
       uncracked(uncrackedModel),
@@ -402,12 +402,12 @@ MappedCrackPanel::MappedCrackPanel(FXComposite* parent, KELDataMixin* data) : KE
     auto* rows = new FXVerticalFrame(this, LAYOUT_FILL_X);
     auto* first = new FXHorizontalFrame(rows, LAYOUT_FILL_X);
     new FXLabel(first, Translate("crack radius:"));
-    new KELFloatFieldObs(&radius, first, 10, nullptr, 0, TEXTFIELD_REAL | FRAME_SUNKEN | FRAME_THICK);
+    new KELFloatFieldObs(&radius, first, 10, nullptr, 0, FXuint(TEXTFIELD_REAL) | FXuint(FRAME_SUNKEN) | FXuint(FRAME_THICK));
     auto* second = new FXHorizontalFrame(rows, LAYOUT_FILL_X);
     new FXLabel(second, Translate("center x: "));
-    new KELFloatFieldObs(&centreX, second, 10, nullptr, 0, TEXTFIELD_REAL | FRAME_SUNKEN | FRAME_THICK);
+    new KELFloatFieldObs(&centreX, second, 10, nullptr, 0, FXuint(TEXTFIELD_REAL) | FXuint(FRAME_SUNKEN) | FXuint(FRAME_THICK));
     new FXLabel(second, " y: ");
-    new KELFloatFieldObs(&centreY, second, 10, nullptr, 0, TEXTFIELD_REAL | FRAME_SUNKEN | FRAME_THICK);
+    new KELFloatFieldObs(&centreY, second, 10, nullptr, 0, FXuint(TEXTFIELD_REAL) | FXuint(FRAME_SUNKEN) | FXuint(FRAME_THICK));
     new FXLabel(second, " z: ");
-    new KELFloatFieldObs(&centreZ, second, 10, nullptr, 0, TEXTFIELD_REAL | FRAME_SUNKEN | FRAME_THICK);
+    new KELFloatFieldObs(&centreZ, second, 10, nullptr, 0, FXuint(TEXTFIELD_REAL) | FXuint(FRAME_SUNKEN) | FXuint(FRAME_THICK));
 }
