@@ -407,4 +407,50 @@ TEST(CrackEditTools, AddFrontWalksAlongTheBoundaryFromAFrontEnd)
     EXPECT_GE(f.surface->edges.Lookup(f.surface->EdgeIdFor(1, 2))->front, 0);
 }
 
+TEST(CrackEditTools, AddFaceFindsNoValidFaceAtACornerOfALoneTriangle)
+{
+    const auto flaw = CrackMeshTesting::OneFaceFlaw();
+    Fixture f(*flaw);
+    auto& add = static_cast<AddFacesHandler&>(f.Tool(kAddFace));
+    add.startState.Set(true);
+    f.host.boxes.clear();
+    PickAt(add, 0.0, 0.0);
+    ASSERT_EQ(f.host.boxes.size(), 1u);
+    EXPECT_EQ(f.host.boxes[0], "No valid faces / No valid faces can be formed with this point!");
+    EXPECT_EQ(add.step, 0);
+    EXPECT_FALSE(add.applyEnabled);
+}
+
+// An L of three unit squares (the upper right one of a 2 x 2 block missing), each split along
+// its lower-left to upper-right diagonal: the notch at vertex 5 (1, 1) is closed from vertex 6.
+TEST(CrackEditTools, AddFaceClosesANotchWithAFaceFacingLikeItsNeighbours)
+{
+    const auto flaw = CrackMeshTesting::FlatFlaw(
+        {{1, {0, 0, 0}}, {2, {1, 0, 0}}, {3, {2, 0, 0}}, {4, {0, 1, 0}}, {5, {1, 1, 0}}, {6, {2, 1, 0}},
+         {7, {0, 2, 0}}, {8, {1, 2, 0}}},
+        {{1, 2, 5}, {1, 5, 4}, {2, 3, 6}, {2, 6, 5}, {4, 5, 8}, {4, 8, 7}});
+    Fixture f(*flaw);
+    auto& add = static_cast<AddFacesHandler&>(f.Tool(kAddFace));
+    add.startState.Set(true);
+    PickAt(add, 2.0, 1.0);  // vertex 6
+    ASSERT_TRUE(f.host.boxes.empty());
+    EXPECT_EQ(add.P, 6);
+    if (add.step == 1) PickAt(add, 1.0, 2.0);  // nearer vertex 8 than vertex 2
+    ASSERT_EQ(add.step, 2);
+    EXPECT_FALSE(add.startEnabled);
+    EXPECT_TRUE(add.applyEnabled);
+    EXPECT_EQ(std::set<int>({add.P, add.X, add.Y}), std::set<int>({5, 6, 8}));
+    add.applyState.Set(true);
+    EXPECT_EQ(f.surface->faces.Count(), 7);
+    const CrackSurfaceMesh::Face* added = f.surface->faces.Lookup(add.added);
+    ASSERT_NE(added, nullptr);
+    int v[3];
+    f.surface->FaceVertices(*added, v);
+    EXPECT_EQ(std::set<int>(v, v + 3), std::set<int>({5, 6, 8}));
+    // Its corners turn counter-clockwise seen from +z, as every face of the L does.
+    const Vec3D a = f.surface->VertexPosition(v[0]), b = f.surface->VertexPosition(v[1]),
+                c = f.surface->VertexPosition(v[2]);
+    EXPECT_GT((b - a).Cross(c - a).z, 0.0);
+}
+
 }  // namespace
