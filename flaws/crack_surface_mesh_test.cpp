@@ -394,3 +394,22 @@ TEST(CrackSurfaceMesh, FacesAtAndVertexPositionFollowTheFaces)
     EXPECT_EQ(mesh.FacesAt(1).Count(), 1);
     EXPECT_EQ(mesh.VertexPosition(2), Vec3D(0, 0, 0));  // loose and removed
 }
+
+// Merging a copy of a corner re-forms the copy's face on the kept vertex; the face's other
+// corners keep their positions and the merged copy's position goes.
+TEST(CrackSurfaceMesh, MergeKeepsThePositionsOfTheReformedFacesOtherCorners)
+{
+    const auto flaw = FlatFlaw({{1, {0, 0, 0}}, {2, {1, 0, 0}}, {3, {0, 1, 0}}, {4, {1, 1, 0}}, {5, {1, 0, 0}},
+                                {6, {0, 1, 0}}},
+                               {{1, 2, 3}, {5, 4, 6}});
+    CrackSurfaceMesh mesh(*flaw, nullptr);
+    mesh.MergeCoincidentVertex(2);
+    EXPECT_EQ(mesh.vertices.Lookup(5), nullptr);
+    ASSERT_NE(mesh.vertices.Lookup(4), nullptr);
+    ASSERT_NE(mesh.vertices.Lookup(6), nullptr);
+    EXPECT_EQ(*mesh.vertices.Lookup(4), Vec3D(1, 1, 0));
+    EXPECT_EQ(mesh.FacesAt(2).Count(), 2);
+    mesh.MergeCoincidentVertex(3);
+    EXPECT_EQ(mesh.vertices.Count(), 4);
+    EXPECT_EQ(mesh.BoundaryEdges().Count(), 4);
+}

@@ -453,4 +453,27 @@ TEST(CrackEditTools, AddFaceClosesANotchWithAFaceFacingLikeItsNeighbours)
     EXPECT_GT((b - a).Cross(c - a).z, 0.0);
 }
 
+// Two triangles of the unit square that meet along the diagonal through copies of its end points:
+// merging makes the square watertight, four boundary edges round one interior diagonal.
+TEST(CrackEditTools, MergingDuplicatesJoinsTheTwoHalvesOfASquare)
+{
+    const auto flaw = CrackMeshTesting::FlatFlaw(
+        {{1, {0, 0, 0}}, {2, {1, 0, 0}}, {3, {0, 1, 0}}, {4, {1, 1, 0}}, {5, {1, 0, 0}}, {6, {0, 1, 0}}},
+        {{1, 2, 3}, {5, 4, 6}});
+    Fixture f(*flaw);
+    auto& merge = static_cast<MergePtsHandler&>(f.Tool(kMerge));
+    EXPECT_EQ(f.surface->BoundaryEdges().Count(), 6);
+    merge.startState.Set(true);
+    ASSERT_TRUE(f.host.boxes.empty());
+    ASSERT_EQ(merge.pairs.Count(), 2);
+    EXPECT_TRUE(merge.applyEnabled);
+    merge.applyState.Set(true);
+    EXPECT_EQ(f.surface->vertexFaces.Count(), 4);
+    EXPECT_EQ(f.surface->vertices.Count(), 4);
+    EXPECT_EQ(f.surface->VertexPosition(4), Vec3D(1, 1, 0)) << "the far corner keeps its position";
+    EXPECT_EQ(f.surface->faces.Count(), 2);
+    EXPECT_EQ(f.surface->BoundaryEdges().Count(), 4);
+    EXPECT_EQ(f.surface->edges.Count(), 5);
+}
+
 }  // namespace
