@@ -86,6 +86,10 @@ public:
     KTools::List<int> EdgesAtVertex(int vertex) const;
     /// The two boundary edges at the vertex (signed by direction), or (-1, -1).
     KTools::UPair<int> BoundaryEdgePair(int vertex) const;
+    /// The faces that use the vertex, newest first; empty for an absent or loose vertex.
+    KTools::List<int> FacesAt(int vertex) const;
+    /// The vertex's position; the origin for an absent vertex.
+    KTools::Vec3D VertexPosition(int vertex) const;
     /// Boundary vertex -> whether a front edge ends there.
     KTools::Dict<int, bool> BoundaryVertices() const;
     void FaceAreas(KTools::Dict<int, double>& areas, KTools::List<KTools::Pair<int, double>>& list) const;

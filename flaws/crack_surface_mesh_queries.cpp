@@ -111,6 +111,22 @@ List<int> CrackSurfaceMesh::FaceUses(int e) const
     return result;
 }
 
+List<int> CrackSurfaceMesh::FacesAt(int v) const
+{
+    List<int> result;
+    if (const List<int>* list = vertexFaces.Lookup(v)) {
+        for (int f : *list)
+            if (faces.Lookup(f) != nullptr) result.AppendUnique(f);
+    }
+    return result;
+}
+
+Vec3D CrackSurfaceMesh::VertexPosition(int v) const
+{
+    const Vec3D* p = vertices.Lookup(v);
+    return p != nullptr ? *p : Vec3D(0, 0, 0);
+}
+
 List<int> CrackSurfaceMesh::EdgesAtVertex(int v) const
 {
     Dict<int, int> seen;

@@ -366,3 +366,50 @@ TEST(CrackSurfaceMesh, CatalogueCracksSurviveTheRoundTripExactly)
         ExpectSameFlaw(*crack, *copy.ToFlawGeometry());
     }
 }
+
+// The faces around a vertex of the square (1-2-3, 1-3-4) and the positions by id, before and
+// after a face goes.
+TEST(CrackSurfaceMesh, FacesAtAndVertexPositionFollowTheFaces)
+{
+    const auto flaw = Square();
+    CrackSurfaceMesh mesh(*flaw, nullptr);
+    auto sorted = [](const List<int>& ids) { return std::vector<int>(ids.begin(), ids.end()); };
+    std::vector<int> all;
+    for (auto it = mesh.faces.Begin(); it.Valid(); it.Next()) all.push_back(it.Key());
+    std::sort(all.begin(), all.end());
+    ASSERT_EQ(all.size(), 2u);
+    auto at1 = sorted(mesh.FacesAt(1));
+    std::sort(at1.begin(), at1.end());
+    EXPECT_EQ(at1, all);
+    EXPECT_EQ(mesh.FacesAt(2).Count(), 1);
+    EXPECT_EQ(mesh.FacesAt(4).Count(), 1);
+    EXPECT_EQ(mesh.FacesAt(99).Count(), 0);
+    EXPECT_EQ(mesh.VertexPosition(3), Vec3D(1, 1, 0));
+    EXPECT_EQ(mesh.VertexPosition(4), Vec3D(0, 1, 0));
+    EXPECT_EQ(mesh.VertexPosition(99), Vec3D(0, 0, 0));
+
+    const int faceOf2 = mesh.FacesAt(2)[0];
+    mesh.DeleteFace(faceOf2, true);
+    EXPECT_EQ(mesh.FacesAt(2).Count(), 0);
+    EXPECT_EQ(mesh.FacesAt(1).Count(), 1);
+    EXPECT_EQ(mesh.VertexPosition(2), Vec3D(0, 0, 0));  // loose and removed
+}
+
+// Merging a copy of a corner re-forms the copy's face on the kept vertex; the face's other
+// corners keep their positions and the merged copy's position goes.
+TEST(CrackSurfaceMesh, MergeKeepsThePositionsOfTheReformedFacesOtherCorners)
+{
+    const auto flaw = FlatFlaw({{1, {0, 0, 0}}, {2, {1, 0, 0}}, {3, {0, 1, 0}}, {4, {1, 1, 0}}, {5, {1, 0, 0}},
+                                {6, {0, 1, 0}}},
+                               {{1, 2, 3}, {5, 4, 6}});
+    CrackSurfaceMesh mesh(*flaw, nullptr);
+    mesh.MergeCoincidentVertex(2);
+    EXPECT_EQ(mesh.vertices.Lookup(5), nullptr);
+    ASSERT_NE(mesh.vertices.Lookup(4), nullptr);
+    ASSERT_NE(mesh.vertices.Lookup(6), nullptr);
+    EXPECT_EQ(*mesh.vertices.Lookup(4), Vec3D(1, 1, 0));
+    EXPECT_EQ(mesh.FacesAt(2).Count(), 2);
+    mesh.MergeCoincidentVertex(3);
+    EXPECT_EQ(mesh.vertices.Count(), 4);
+    EXPECT_EQ(mesh.BoundaryEdges().Count(), 4);
+}

@@ -266,10 +266,13 @@ void CrackSurfaceMesh::MergeCoincidentVertex(int a)
             DeleteFace(u, true);
             continue;
         }
+        // The face comes back at once on a in place of m: its other corners keep their
+        // positions (removing them as loose would leave the re-formed face without them).
         const CubicBezSurf patch = face->patch;
-        DeleteFace(u, true);
+        DeleteFace(u, false);
         AddFace(v[0], v[1], v[2], patch);
     }
+    if (vertexFaces.Lookup(m) == nullptr) vertices.Remove(m);
     RestoreFrontSides(noted);
     InvalidateCaches();
 }

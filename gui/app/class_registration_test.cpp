@@ -288,6 +288,8 @@ const KnownClass kGuiClasses[] = {
     {"FrettingDisplayDataPanel", "KELWizardPanel", 2},
     {"CreateAnimation", "FXVerticalFrame", 0},
     {"EditGeomDialog", "KELMenuedDialog", 0},
+    {"EditGeomPanel", "KELGlDialogPanel", 5},
+    {"MappedCrackPanel", "KELDialogPanel", 0},
     {"CrackTractionPanel", "KELDialogPanel", 3},
     {"SelectSurface", "FXVerticalFrame", 7},
     {"EditRetainedPanel", "KELWizardPanel", 0},

@@ -25,6 +25,7 @@
 #include "records/tractions/crack_traction.hpp"
 #include "testsupport/app_window_testing.hpp"
 #include "testsupport/core/fake_core.hpp"
+#include "testsupport/flaws/crack_surface_mesh_testing.hpp"
 #include "testsupport/kit_window_testing.hpp"
 
 namespace {
@@ -143,14 +144,13 @@ TEST_F(CrackEditWindowsTest, GeometryEditorAcceptReplacesTheFlaw)
 {
     core.origModel = FiveNodes({});
     core.origGeomRecon = std::make_unique<GeomRecon>();
-    core.flawGeometry = std::make_unique<FlawGeometry>();
-    core.flawGeometry->patches.Append(FlawGeometry::Patch());
+    core.flawGeometry = CrackMeshTesting::OneFaceFlaw();
     core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches);
     const SeenDialog seen = RunAndAct("CmdEditCrackGeomDialog", "crack_edit_geometry.png", [&](FX::FXDialogBox* box) {
         auto* dialog = dynamic_cast<EditGeomDialog*>(box);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(std::string(dialog->acceptButton->getText().text()), "Replace crack with edited version...");
-        dialog->edited->patches.Append(FlawGeometry::Patch());
+        dialog->panel->ReplaceMesh(std::make_unique<CrackSurfaceMesh>(*CrackMeshTesting::Square(), nullptr));
         Press(box, dialog->acceptButton);
     });
     ExpectShownOverTheMainWindow(seen, "Edit crack geometry");

@@ -7,6 +7,7 @@
 #include <functional>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -196,7 +197,7 @@ TEST_F(CrackEditTest, GeometryEditorReplacesTheFlawOnlyWithAnAcceptedEditThatHas
             ASSERT_NE(dialog->GetFlaw(), nullptr);
             EXPECT_NE(dialog->GetFlaw(), before);  // a copy
             EXPECT_EQ(dialog->GetFlaw()->patches.Count(), 1);
-            *dialog->edited = FlawOfPatches(c.editedPatches);
+            dialog->panel->ReplaceMesh(std::make_unique<CrackSurfaceMesh>(FlawOfPatches(c.editedPatches), nullptr));
         };
         prompter.Answer(c.answer);
         Run("CmdEditCrackGeomDialog");
@@ -205,7 +206,10 @@ TEST_F(CrackEditTest, GeometryEditorReplacesTheFlawOnlyWithAnAcceptedEditThatHas
         ASSERT_NE(core.flawGeometry, nullptr);
         EXPECT_EQ(core.flawGeometry->patches.Count(), c.patchesAfter);
         if (c.patchesAfter == 3) {
-            EXPECT_EQ(core.flawGeometry->patches[2].vertex2, 8);
+            // The edited surface's faces, in whatever order the editor hands them over.
+            std::set<std::vector<int>> corners;
+            for (const auto& p : core.flawGeometry->patches) corners.insert({p.vertex0, p.vertex1, p.vertex2});
+            EXPECT_EQ(corners, (std::set<std::vector<int>>{{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}));
         }
         EXPECT_EQ(core.modelState, stateBefore);
         EXPECT_TRUE(core.calls.empty());
