@@ -18,7 +18,7 @@ TemplateOptionsMixin::~TemplateOptionsMixin() { frontGroup_.reset(); }
 void TemplateOptionsMixin::BuildOptions(FXComposite* parent, FXObject* page, const TemplateParams* params,
                                         bool showFullTemplate)
 {
-    if (params != nullptr) data.params = *params;
+    if (params != nullptr) templateOptions.params = *params;
     auto* rows = new FXVerticalFrame(parent, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
     auto* row1 = new FXHorizontalFrame(rows, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
     new FXLabel(row1, Tr("Template radius set as:"), nullptr, FXuint(LABEL_NORMAL) | LAYOUT_CENTER_Y);
@@ -49,21 +49,21 @@ void TemplateOptionsMixin::BuildOptions(FXComposite* parent, FXObject* page, con
     setAll.Set(false);
     frontControls.Set(false);
     frontList->disable();
-    data.currentFront = 0;
+    templateOptions.currentFront = 0;
 }
 
 void TemplateOptionsMixin::Pull()
 {
-    data.mode = radiusMode.Get();
-    data.radius = radius.Get();
-    data.selectedFront = frontSelector.Get();
-    data.setAll = setAll.Get();
+    templateOptions.mode = radiusMode.Get();
+    templateOptions.radius = radius.Get();
+    templateOptions.selectedFront = frontSelector.Get();
+    templateOptions.setAll = setAll.Get();
 }
 
 void TemplateOptionsMixin::Push()
 {
-    if (radiusMode.Get() != data.mode) radiusMode.Set(data.mode);
-    if (radius.Get() != data.radius) radius.Set(data.radius);
+    if (radiusMode.Get() != templateOptions.mode) radiusMode.Set(templateOptions.mode);
+    if (radius.Get() != templateOptions.radius) radius.Set(templateOptions.radius);
 }
 
 void TemplateOptionsMixin::FillFrontList(int count)
@@ -79,36 +79,36 @@ void TemplateOptionsMixin::FillFrontList(int count)
 
 void TemplateOptionsMixin::LoadParams(const TemplateParams& params)
 {
-    const int count = data.Load(params);
-    radiusMode.Set(data.mode);
-    radius.Set(data.radius);
+    const int count = templateOptions.Load(params);
+    radiusMode.Set(templateOptions.mode);
+    radius.Set(templateOptions.radius);
     frontSelector.Set(0);
-    FillFrontList(data.params.radii.Count() > 0 ? data.params.radii.Count() : count);
+    FillFrontList(templateOptions.params.radii.Count() > 0 ? templateOptions.params.radii.Count() : count);
 }
 
 void TemplateOptionsMixin::StoreParams(TemplateParams& out)
 {
     Pull();
-    data.Store(out);
+    templateOptions.Store(out);
 }
 
 void TemplateOptionsMixin::FrontSelected()
 {
     Pull();
-    data.SelectFront(frontSelector.Get());
+    templateOptions.SelectFront(frontSelector.Get());
     Push();
 }
 
 void TemplateOptionsMixin::RadiusEdited()
 {
     Pull();
-    data.EditRadius(radius.Get());
+    templateOptions.EditRadius(radius.Get());
 }
 
 void TemplateOptionsMixin::SetAllSwitched()
 {
     Pull();
-    data.SetAllFronts(setAll.Get());
+    templateOptions.SetAllFronts(setAll.Get());
 }
 
 void TemplateOptionsMixin::RunMeshParameters(Msh3D::MeshParams& mesh)
@@ -122,8 +122,8 @@ bool TemplateOptionsMixin::RunConfigureTemplate()
 {
     if (!dialogs.configureTemplate) return false;
     Pull();
-    TemplateParams copy = data.params;
+    TemplateParams copy = templateOptions.params;
     if (!dialogs.configureTemplate(copy)) return false;
-    data.params = copy;
+    templateOptions.params = copy;
     return true;
 }

@@ -59,7 +59,7 @@ public:
     /// Accept the copy replaces them and true is answered (the page activates itself again).
     bool RunConfigureTemplate();
 
-    TemplateOptionsData data;  ///< the working copy and its rules
+    TemplateOptionsData templateOptions;  ///< the working copy and its rules
     TemplateDialogs dialogs;
     ObsInt radiusMode;
     ObsDouble radius;

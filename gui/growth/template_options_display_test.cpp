@@ -113,12 +113,12 @@ TEST_F(TemplateOptionsTest, DialogsKeepValuesOnCancelAndTakeThemOnAccept)
         m = Msh3D::MeshParams();
         return accept;
     };
-    const int rings = mixin.data.params.num_rings;
+    const int rings = mixin.templateOptions.params.num_rings;
     EXPECT_FALSE(mixin.RunConfigureTemplate());
-    EXPECT_EQ(mixin.data.params.num_rings, rings);
+    EXPECT_EQ(mixin.templateOptions.params.num_rings, rings);
     accept = true;
     EXPECT_TRUE(mixin.RunConfigureTemplate());
-    EXPECT_EQ(mixin.data.params.num_rings, 6);
+    EXPECT_EQ(mixin.templateOptions.params.num_rings, 6);
 
     // Without supplied dialogs the buttons change nothing.
     TemplateOptionsMixin bare;
