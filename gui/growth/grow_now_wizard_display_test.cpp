@@ -109,7 +109,9 @@ TEST_F(GrowNowWizardTest, FinishHandsBackTheFactorsAsFrontMultipliers)
 {
     Build();
     Show(wizard);
-    PumpFor(100);
+    PumpFor(300);
+    wizard->forceRefresh();
+    wizard->repaint();
     Keep("grow_now_disp.png");
     EXPECT_TRUE(wizard->dispPage->IsValid());
     KelTest::Press(wizard->nextButton);
