@@ -104,6 +104,7 @@ const KnownClass kGuiClasses[] = {
     {"GrowMergeWizard", "KELWizard", 0},
     {"ReadCrackGrowthWizard", "KELWizard", 0},
     {"FitTempWizard", "KELWizard", 0},
+    {"TemplateDisplayPanel", "KELGlWizardPanel", 2},
     {"AnalysisOptsWizard", "KELWizard", 0},
     {"AnalysisCodePanel", "KELWizardPanel", 0},
     {"StaticAnalysisCodePanel", "KELWizardPanel", 0},
