@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <numbers>
 
 #include "core/app/exception_messages.hpp"
 #include "flaws/grow_merge_data.hpp"
 #include "fracture/growth/compute_growth.hpp"
 #include "fracture/rates/growth_base_model.hpp"
 #include "ktools/base/except.hpp"
+#include "fracture/front_fit/grow_merge.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/fracture/front_fit_testing.hpp"
 
 namespace {
 
@@ -212,6 +217,98 @@ TEST(GrowMergeStep, MergeCopiesSettingsAndFactors)
     EXPECT_TRUE(step.merged);
     ASSERT_EQ(seen.Count(), 2);
     EXPECT_EQ(seen[1], 0.5);
+}
+
+// Two coplanar half-penny cracks of radius 1 on the face y = 0, centres 2 c apart, grown by
+// 0.2 at equal K: the grown circles of radius 1.2 meet at x = 0, y = sqrt(1.2^2 - c^2) when
+// c < 1.2.
+struct TwoPennies {
+    explicit TwoPennies(double c)
+    {
+        using namespace FrontFitTesting;
+        box = MakeBox(Vec3D(-4, 0, -1), Vec3D(4, 3, 1));
+        List<GeomFront> geoms;
+        for (double cx : {-c, c}) {
+            KTools::List<FrontPoint> points;
+            for (int i = 0; i < 60; ++i) {
+                const double t = std::numbers::pi * (1.0 - i / 59.0);
+                const Vec3D radial(std::cos(t), std::sin(t), 0.0);
+                points.Append(GrownPoint(Vec3D(cx, 0, 0) + radial, radial, Vec3D(0, 0, 1), 0.0, i / 59.0));
+            }
+            fronts.Append(points);
+            geoms.Append(ArcFront(Vec3D(cx, 0, 0), 1.0, std::numbers::pi, 0.0, 16));
+        }
+        fitter = MakeFitter(geoms, fronts);
+        fitter.SetSurfaceTree(box.get());
+        for (int f = 0; f < 2; ++f) {
+            history.EnsureFront(0, f);
+            history.steps[0].fronts[f].points = fronts[f];
+        }
+        merge.fitter = &fitter;
+    }
+    std::unique_ptr<KTools::SearchTreePoly> box;
+    KTools::List<KTools::List<FrontPoint>> fronts;
+    FlawFront fitter;
+    CrackGrowth history;
+    GrowMergeData merge;
+};
+
+TEST(GrowMergeStep, TwoPenniesMeetAtTheGrownCirclesIntersection)
+{
+    struct Case {
+        double halfDistance;
+        bool meet;
+    };
+    for (const Case c : {Case{1.1, true}, Case{1.3, false}}) {
+        TwoPennies pennies(c.halfDistance);
+        GrowMergeStep step(pennies.history, pennies.merge);
+        step.SetRunner([](GrowthParams&, GrowthVariables& v, CrackGrowth& g) {
+            // Equal K on both fronts: every point grows by the median extension.
+            for (CrackFront& front : g.steps[-1].fronts)
+                for (FrontPoint& p : front.points) p.Ext = v.dist_step;
+            return 0;
+        });
+        step.SetLoader([&](CrackGrowth& g) { pennies.fitter.LoadStepFronts(g); });
+        step.SetMerger([](GrowMergeData& d, const KTools::List<double>& m) { return GrowMerge::GrowMergeFronts(d, m); });
+        step.LoadFactors(KTools::List<double>{1.0, 1.0}, 2);
+        step.fitType = FitFrontParams::MOVING_POLY;
+        step.order = 3;
+        GrowthVariables v;
+        v.dist_step = 0.2;
+        step.Initialise(GrowthParams(), v, 0, 0.1);
+        step.Merge(pennies.fitter.newPoints);
+        EXPECT_EQ(step.merged, c.meet) << c.halfDistance;
+        if (c.meet) {
+            ASSERT_EQ(pennies.merge.crossingPoints.Count(), 1);
+            const KTools::Vec3D at = pennies.merge.crossingPoints[0];
+            EXPECT_NEAR(at.x, 0.0, 1e-3);
+            EXPECT_NEAR(at.y, std::sqrt(1.2 * 1.2 - 1.1 * 1.1), 1e-3);  // 0.4796
+            // The merged front crosses x = 0 once, bridging the cusp of the two circles just
+            // outside it (the smoothing rounds the cusp off), and away from it lies on the circles.
+            const auto& M = pennies.merge.mergedNewFront;
+            int crossings = 0;
+            double yAtZero = 0.0;
+            for (int i = 1; i < M.Count(); ++i) {
+                if ((M[i - 1].x < 0.0) != (M[i].x < 0.0)) {
+                    ++crossings;
+                    const double t = -M[i - 1].x / (M[i].x - M[i - 1].x);
+                    yAtZero = M[i - 1].y + t * (M[i].y - M[i - 1].y);
+                }
+            }
+            EXPECT_EQ(crossings, 1);
+            EXPECT_GE(yAtZero, at.y - 1e-3);
+            EXPECT_LT(yAtZero, at.y + 0.15);
+            for (const KTools::Vec3D& p : M) {
+                if (std::abs(p.x) < 0.7 || std::abs(p.x) > 2.2) continue;  // the rounded cusp and the extended ends
+                const double cx = p.x < 0.0 ? -1.1 : 1.1;
+                EXPECT_NEAR(std::hypot(p.x - cx, p.y), 1.2, 2e-3) << p.x;
+            }
+            EXPECT_TRUE(step.IsValid());
+        } else {
+            EXPECT_EQ(pennies.merge.crossingPoints.Count(), 0);
+            EXPECT_FALSE(step.IsValid());  // Next stays disabled
+        }
+    }
 }
 
 }  // namespace
