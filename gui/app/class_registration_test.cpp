@@ -105,6 +105,7 @@ const KnownClass kGuiClasses[] = {
     {"ReadCrackGrowthWizard", "KELWizard", 0},
     {"FitTempWizard", "KELWizard", 0},
     {"TemplateDisplayPanel", "KELGlWizardPanel", 2},
+    {"GrowMergeDisplayPanel", "KELGlWizardPanel", 0},
     {"AnalysisOptsWizard", "KELWizard", 0},
     {"AnalysisCodePanel", "KELWizardPanel", 0},
     {"StaticAnalysisCodePanel", "KELWizardPanel", 0},
