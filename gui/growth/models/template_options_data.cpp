@@ -109,4 +109,60 @@ double PreviewLength(int mode, double radius, double meanExtension)
     return mode == TemplateOptionsData::ABSOLUTE_MODE ? radius : radius / 100.0 * meanExtension;
 }
 
+NearSurfaceDecision DecideNearSurface(const KTools::List<NearPoint>& points, double d)
+{
+    NearSurfaceDecision out;
+    bool close = false;
+    for (const NearPoint& p : points)
+        if (p.side != NearPoint::INSIDE || p.distance <= d) close = true;
+    if (!close) return out;
+
+    // The sides in order, on counting with outside: inside, out and back inside?
+    bool startsInside = points.Count() > 0 && points[0].side == NearPoint::INSIDE;
+    bool wentOut = false, cameBack = false, changes = false;
+    for (int i = 0; i < points.Count(); ++i) {
+        const bool inside = points[i].side == NearPoint::INSIDE;
+        if (i > 0 && inside != (points[i - 1].side == NearPoint::INSIDE)) changes = true;
+        if (!inside && startsInside) wentOut = true;
+        if (inside && wentOut) cameBack = true;
+    }
+    if (startsInside && wentOut && cameBack) {
+        out.warn = true;
+        int farOutside = 0;
+        int farthest = -1;
+        for (int i = 0; i < points.Count(); ++i) {
+            const NearPoint& p = points[i];
+            if (p.side == NearPoint::OUTSIDE && p.distance > d) ++farOutside;
+            if (p.side != NearPoint::INSIDE && (farthest < 0 || p.distance > points[farthest].distance)) farthest = i;
+        }
+        if (farOutside < 3 && farthest >= 0) out.checkAt = points[farthest].index;
+        return out;
+    }
+    if (!changes) {
+        int closest = -1;
+        for (int i = 0; i < points.Count(); ++i)
+            if (points[i].distance < d && (closest < 0 || points[i].distance < points[closest].distance)) closest = i;
+        if (closest >= 0) {
+            out.warn = true;
+            out.checkAt = points[closest].index;
+        }
+    }
+    return out;
+}
+
+KTools::List<int> OneTimeWarnings::Due(bool extrapolation, bool growth)
+{
+    KTools::List<int> due;
+    if (!enabled) return due;
+    if (extrapolation && !extrapolationShown) {
+        extrapolationShown = true;
+        due.Append(EXTRAPOLATION);
+    }
+    if (growth && !growthShown) {
+        growthShown = true;
+        due.Append(GROWTH);
+    }
+    return due;
+}
+
 }  // namespace TemplatePreview

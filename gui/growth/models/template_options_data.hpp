@@ -74,4 +74,38 @@ double MergePreviewRadius(double shown, double meanExtension);
 /// percentage of the front's mean extension.
 double PreviewLength(int mode, double radius, double meanExtension);
 
+/// A sampled front point near the model surface: its distance, its sample index and its side.
+struct NearPoint {
+    enum Side : int { INSIDE = -1, ON = 0, OUTSIDE = 1 };
+    double distance = 0.0;
+    int index = 0;
+    int side = INSIDE;
+};
+
+/// What the near-surface check makes of the listed points (those closer than 2d, in front
+/// order): whether the growth warning is raised, and the listed point whose template
+/// cross-section is classified (-1: none).
+struct NearSurfaceDecision {
+    bool warn = false;
+    int checkAt = -1;
+};
+
+/// Nothing unless some point is on or outside the surface, or inside no farther than d. Then:
+/// inside, out and back inside raises the warning, with a check at the farthest point on or
+/// outside when fewer than three are outside farther than d; a sequence that never changes
+/// side checks the closest point nearer than d, raising the warning when there is one.
+NearSurfaceDecision DecideNearSurface(const KTools::List<NearPoint>& points, double d);
+
+/// The two message boxes of the preview, each at most once per page.
+class OneTimeWarnings {
+public:
+    /// The boxes due after a preview: "Extrapolation warning" and "Growth warning" when raised,
+    /// while warnings are enabled, and never a second time.
+    KTools::List<int> Due(bool extrapolation, bool growth);
+    bool enabled = true;
+    bool extrapolationShown = false;
+    bool growthShown = false;
+    enum Box : int { EXTRAPOLATION = 0, GROWTH = 1 };
+};
+
 }  // namespace TemplatePreview

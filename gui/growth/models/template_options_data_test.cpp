@@ -149,4 +149,45 @@ TEST(TemplatePreview, StartRadiiByHand)
     EXPECT_DOUBLE_EQ(TemplatePreview::PreviewLength(0, 0.05, 0.2), 0.05);
 }
 
+TEST(TemplatePreview, NearSurfaceDecisionsByHand)
+{
+    using P = TemplatePreview::NearPoint;
+    const double d = 0.1;
+    struct Case {
+        const char* what;
+        KTools::List<P> points;
+        bool warn;
+        int checkAt;
+    };
+    const Case cases[] = {
+        {"all inside and far", {P{0.15, 3, P::INSIDE}, P{0.18, 4, P::INSIDE}}, false, -1},
+        {"inside, one close: checked there", {P{0.15, 3, P::INSIDE}, P{0.05, 4, P::INSIDE}, P{0.08, 5, P::INSIDE}}, true, 4},
+        {"in, out, in: farthest outside checked",
+         {P{0.05, 1, P::INSIDE}, P{0.02, 2, P::ON}, P{0.15, 3, P::OUTSIDE}, P{0.04, 4, P::INSIDE}}, true, 3},
+        {"in, out far three times, in: no check",
+         {P{0.05, 1, P::INSIDE}, P{0.15, 2, P::OUTSIDE}, P{0.16, 3, P::OUTSIDE}, P{0.17, 4, P::OUTSIDE},
+          P{0.05, 5, P::INSIDE}},
+         true, -1},
+        {"out then in: no decision", {P{0.05, 1, P::OUTSIDE}, P{0.05, 2, P::INSIDE}}, false, -1},
+        {"all outside, none nearer than d", {P{0.15, 1, P::OUTSIDE}, P{0.12, 2, P::OUTSIDE}}, false, -1},
+    };
+    for (const Case& c : cases) {
+        const TemplatePreview::NearSurfaceDecision r = TemplatePreview::DecideNearSurface(c.points, d);
+        EXPECT_EQ(r.warn, c.warn) << c.what;
+        EXPECT_EQ(r.checkAt, c.checkAt) << c.what;
+    }
+}
+
+TEST(TemplatePreview, EachWarningBoxAtMostOncePerPage)
+{
+    TemplatePreview::OneTimeWarnings w;
+    w.enabled = false;  // the refresh made at creation shows nothing
+    EXPECT_EQ(w.Due(true, true).Count(), 0);
+    w.enabled = true;
+    const KTools::List<int> first = w.Due(true, true);
+    ASSERT_EQ(first.Count(), 2);
+    EXPECT_EQ(first[0], TemplatePreview::OneTimeWarnings::EXTRAPOLATION);
+    EXPECT_EQ(w.Due(true, true).Count(), 0);  // reopening after Back: not again
+}
+
 }  // namespace
