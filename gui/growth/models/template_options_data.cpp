@@ -72,9 +72,11 @@ namespace TemplatePreview {
 KTools::List<int> SampleIndices(int pointCount)
 {
     KTools::List<int> out;
+    if (pointCount <= 0) return out;
     const int step = pointCount > 100 ? 2 : 1;
-    for (int i = 0; i < pointCount; i += step) out.Append(i);
-    if (pointCount > 0 && out[-1] != pointCount - 1) out.Append(pointCount - 1);
+    out.Append(0);
+    for (int k = step; k < pointCount - step; k += step) out.Append(k);
+    if (pointCount > 1) out.Append(pointCount - 1);
     return out;
 }
 

@@ -54,8 +54,8 @@ public:
 
 namespace TemplatePreview {
 
-/// The indices of a front's points the preview places templates at: every point up to 100
-/// points; above 100 every second point from the first, plus the last when it is not one.
+/// The indices of a front's points the preview places templates at, with the step s = 1 up to
+/// 100 points, else 2: the first point, the points s, 2s, ... below n - s, and the last point.
 KTools::List<int> SampleIndices(int pointCount);
 
 /// The mean of the strictly positive values, 0 when there is none.

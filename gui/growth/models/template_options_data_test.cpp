@@ -115,18 +115,21 @@ TEST(TemplateOptionsData, ExtendAppendsShownRadiusRebuildReplacesAll)
 
 TEST(TemplatePreview, SamplesEverySecondPointAboveOneHundredPlusLast)
 {
+    // 150 points: 0, 2, ..., 146 (every second point below 148) and the last, 149.
     const KTools::List<int> s150 = TemplatePreview::SampleIndices(150);
-    ASSERT_EQ(s150.Count(), 76);  // 0, 2, ..., 148 and 149
-    for (int i = 0; i < 75; ++i) EXPECT_EQ(s150[i], 2 * i);
-    EXPECT_EQ(s150[75], 149);
+    ASSERT_EQ(s150.Count(), 75);
+    for (int i = 0; i < 74; ++i) EXPECT_EQ(s150[i], 2 * i);
+    EXPECT_EQ(s150[74], 149);
 
     const KTools::List<int> s101 = TemplatePreview::SampleIndices(101);
-    ASSERT_EQ(s101.Count(), 51);  // 0 .. 100 by two: the last is already a sample
+    ASSERT_EQ(s101.Count(), 51);  // 0 .. 98 by two, then 100
+    EXPECT_EQ(s101[49], 98);
     EXPECT_EQ(s101[50], 100);
 
-    const KTools::List<int> s100 = TemplatePreview::SampleIndices(100);
+    const KTools::List<int> s100 = TemplatePreview::SampleIndices(100);  // every point
     ASSERT_EQ(s100.Count(), 100);
-    EXPECT_EQ(s100[99], 99);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(s100[i], i);
+    EXPECT_EQ(TemplatePreview::SampleIndices(1).Count(), 1);
     EXPECT_EQ(TemplatePreview::SampleIndices(0).Count(), 0);
 }
 
