@@ -17,6 +17,7 @@
 #include "records/growth/fatigue_load_schedule.hpp"
 #include "records/growth/load_event.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/growth_fit_testing.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/modal_steps.hpp"
 
@@ -62,6 +63,15 @@ std::string Fingerprint(const CrackGrowth& cg, const GrowthVariables& v, const T
     for (int i = 0; i < t.radii.Count(); ++i) s += "," + std::to_string(t.radii[i]);
     s += "|" + std::to_string(fits.Count());
     return s;
+}
+
+// The number of lines and faces drawn into a group (0 without the group).
+int Primitives(const DisplayObject& display, const char* name)
+{
+    const DisplayObject::Group* g = display.Groups().Find(name);
+    if (g == nullptr) return 0;
+    auto count = [](const auto& list) { return list ? list->Count() : 0; };
+    return count(g->vectors) + count(g->triangles) + count(g->transTriangles);
 }
 
 class GrowNowWizardTest : public KelTest::KitWindowTest {
@@ -166,5 +176,36 @@ TEST_P(GrowNowWizardCancelTest, CancelLeavesTheCallersRecords)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, GrowNowWizardCancelTest, ::testing::Values(0, 1));
+
+// With a fitter the template page draws the templates along the new fronts; a radius of 0.5 %
+// draws none.
+TEST_F(GrowNowWizardTest, TemplatePageDrawsTheTemplatesOfTheNewFronts)
+{
+    app->create();
+    GrowthFitTesting::CircleStep circle;
+    wizard = new GrowNowWizard(window, "Crack growth", display, ViewCameraSet(), nullptr, nullptr, circle.history,
+                               &circle.fitter);
+    wizard->dispPage->extensions.SetDataCheck([](GrowthParams&, CrackGrowth&) { return 0; });
+    wizard->dispPage->extensions.SetRunner([](GrowthParams&, GrowthVariables&, CrackGrowth&) { return 0; });
+    templates.radius_type = TemplateParams::ABSOLUTE;
+    templates.radii.Clear();
+    templates.radii.Append(0.02);
+    GrowthVariables v;
+    v.dist_step = GrowthFitTesting::kDa;
+    wizard->create();
+    ASSERT_TRUE(wizard->Initialise(fits, Cyclic(), v, Msh3D::MeshParams(), templates, 0, KTools::List<bool>{false}));
+    Show(wizard);
+    PumpFor(100);
+    KelTest::Press(wizard->nextButton);
+    PumpFor(150);
+    const DisplayObject* templ = wizard->templPage->display;
+    ASSERT_NE(templ, nullptr);
+    EXPECT_GT(Primitives(*templ, "template"), 0);
+    Keep("grow_now_templ_preview.png");
+
+    wizard->templPage->radiusMode.Set(1);
+    wizard->templPage->radius.Set(0.5);
+    EXPECT_EQ(Primitives(*templ, "template"), 0);
+}
 
 }  // namespace

@@ -45,6 +45,10 @@ public:
     long onCmdMeshParameters(FX::FXObject*, FX::FXSelector, void*);
     long onCmdConfigureTemplate(FX::FXObject*, FX::FXSelector, void*);
 
+    /// Redraws the template previews of the new fronts into the display group "template"
+    /// (nothing while updating, before the radius defaults are set, or without a fitter).
+    void RefreshPreview();
+
     /// The number of fronts of the last crack step.
     int StepFronts() const;
     /// Per front the mean of its positive extensions: their sum and the number of fronts.
