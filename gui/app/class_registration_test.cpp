@@ -131,6 +131,8 @@ const KnownClass kGuiClasses[] = {
     {"LoadSpectrumView", "FXVerticalFrame", 4},
     {"LoadSpectrumDisplay", "FXSwitcher", 3},
     {"NumSpectraPanel", "KELDialogPanel", 0},
+    {"TemplateDisplayPanel", "KELGlWizardPanel", 2},
+    {"GrowMergeDisplayPanel", "KELGlWizardPanel", 0},
     {"AnalysisOptsWizard", "KELWizard", 0},
     {"AnalysisCodePanel", "KELWizardPanel", 0},
     {"StaticAnalysisCodePanel", "KELWizardPanel", 0},

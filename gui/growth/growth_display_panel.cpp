@@ -11,13 +11,6 @@
 
 using namespace FX;
 
-FXIMPLEMENT(GrowNowWizard, KELWizard, nullptr, 0)
-
-GrowNowWizard::GrowNowWizard(FXWindow* owner, const ViewCameraSet& viewSet)
-    : KELWizard(owner, "Grow crack", DECOR_ALL), view(viewSet)
-{
-}
-
 FXIMPLEMENT(GrowthDisplayPanel, KELGlWizardPanel, nullptr, 0)
 
 namespace {

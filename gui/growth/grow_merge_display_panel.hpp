@@ -1,0 +1,76 @@
+#pragma once
+// The "Disp" page of the grow-and-merge wizard: how far the fronts grow (a median extension or a
+// number of cycles) and the fitting settings of the merge. Every change recomputes the growth
+// step on the wizard's history copy and merges the grown fronts (GrowMergeStep). A growth error
+// raised while the user edits is caught at the observer entry: its box shows the core's text
+// through the UI prompter, the previous step stays and Next stays disabled.
+#include <fx.h>
+
+#include "gui/growth/models/grow_merge_step.hpp"
+#include "gui/kit/kel_gl_panels.hpp"
+#include "gui/obs_values.hpp"
+
+class CrackGrowth;
+class FlawFront;
+class KELWizard;
+struct GrowMergeData;
+
+class GrowMergeDisplayPanel : public KELGlWizardPanel, public DoubleObserver, public BoolObserver, public IntObserver {
+    FXDECLARE(GrowMergeDisplayPanel)
+protected:
+    GrowMergeDisplayPanel();
+
+public:
+    /// The change tags of the page's observed values.
+    enum Tag : int {
+        kTagFitType = 0,
+        kTagOrder = 1,
+        kTagExtrapolation = 2,
+        kTagDiscard = 3,
+        kTagKind = 7,
+        kTagMedian = 8,
+        kTagCycles = 9,
+    };
+
+    /// `history`, `fitter` and `merge` are the wizard's (not owned; the fitter may be null).
+    GrowMergeDisplayPanel(FX::FXComposite* parent, KELWizard* wizard, DisplayObject* display,
+                          NodeCoordHandler* nodeCoordHandler, CrackGrowth* history, FlawFront* fitter,
+                          GrowMergeData* merge);
+
+    void create() override;
+    bool IsValid() override;
+    bool Verify() override { return true; }
+    bool ConfirmCancel() override { return true; }
+    int NextPage() override { return 0; }
+
+    /// The values from the parameters and the step values, then the first computation; growth
+    /// errors leave as the core's exceptions (for the opener).
+    void Initialise(const GrowthParams& growth, const GrowthVariables& variables, int radiusType, double firstRadius);
+    void LoadFactors(const KTools::List<double>& values);
+
+    void Update(double value, int tag) override;
+    void Update(bool value, int tag) override;
+    void Update(int value, int tag) override;
+
+    GrowMergeStep step;
+    bool active = false;
+    bool updating = false;
+
+    ObsInt kind;
+    ObsDouble median;
+    ObsDouble cycles;
+    ObsInt fitType;
+    ObsInt order;
+    ObsDouble extrapolation;
+    ObsInt discard;
+    ObsBool saveFiles;
+
+private:
+    /// A user change: the values into the step, the step computed and merged, errors shown.
+    void UserChange();
+    /// The values shown from the step's (after a failed change puts them back).
+    void ShowValues();
+    void MergeFronts();
+
+    FlawFront* fitter_ = nullptr;
+};

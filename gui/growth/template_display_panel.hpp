@@ -1,0 +1,68 @@
+#pragma once
+// The "Templ" page of the grow-one-step wizard: the crack-front template radius of the step (the
+// "Flaw template" option group) and the meshing parameters of the remeshing that follows, over
+// the wizard's copies of the growth history and the front fitter. The radius starts, on the
+// first activation unless the wizard loaded the core's parameters, from half the mean front
+// extension (absolute) or 50 percent; Finish stays disabled while the radius is not positive.
+#include <fx.h>
+
+#include "gui/growth/template_options.hpp"
+#include "gui/kit/kel_gl_panels.hpp"
+#include "gui/obs_values.hpp"
+#include "msh3d/base/mesh_params.hpp"
+
+class CrackGrowth;
+class FlawFront;
+class FlawGeometry;
+class GrowNowWizard;
+
+class TemplateDisplayPanel : public KELGlWizardPanel,
+                             public DoubleObserver,
+                             public BoolObserver,
+                             public IntObserver,
+                             public TemplateOptionsMixin {
+    FXDECLARE(TemplateDisplayPanel)
+protected:
+    TemplateDisplayPanel() = default;
+
+public:
+    /// `history` and `fitter` are the wizard's copies (not owned; the fitter may be null).
+    TemplateDisplayPanel(FX::FXComposite* parent, GrowNowWizard* wizard, DisplayObject* display,
+                         NodeCoordHandler* nodeCoordHandler, CrackGrowth* history, FlawFront* fitter);
+
+    void create() override;
+    void Activate() override;
+    bool IsValid() override { return radius.Get() > 0.0; }
+    void Apply() override {}
+    bool Verify() override { return true; }
+    bool ConfirmCancel() override { return true; }
+    int NextPage() override { return 0; }
+
+    void Update(double value, int tag) override;
+    void Update(bool value, int tag) override;
+    void Update(int value, int tag) override;
+
+    long onCmdMeshParameters(FX::FXObject*, FX::FXSelector, void*);
+    long onCmdConfigureTemplate(FX::FXObject*, FX::FXSelector, void*);
+
+    /// Redraws the template previews of the new fronts into the display group "template"
+    /// (nothing while updating, before the radius defaults are set, or without a fitter).
+    void RefreshPreview();
+
+    /// The number of fronts of the last crack step.
+    int StepFronts() const;
+    /// Per front the mean of its positive extensions: their sum and the number of fronts.
+    void ExtensionSum(double& sum, int& fronts) const;
+
+    bool previewBuilt = false;
+    bool active = false;
+    bool updating = false;
+    Msh3D::MeshParams mesh;
+    KTools::List<bool> closedFronts;
+    const FlawGeometry* flaw = nullptr;  ///< not owned
+
+private:
+    GrowNowWizard* wizard_ = nullptr;
+    CrackGrowth* history_ = nullptr;
+    FlawFront* fitter_ = nullptr;
+};
