@@ -271,7 +271,6 @@ const KnownClass kGuiClasses[] = {
     {"EnterLinePanel", "KELDialogPanel", 0},
     {"SelectSymSurface", "FXVerticalFrame", 6},
     {"ReadDispPanel", "KELDialogPanel", 1},
-    {"CrackTractExternalWizard", "FXDialogBox", 0},
     {"CIdataDialog", "FXVerticalFrame", 0},
     {"CODDialog", "FXVerticalFrame", 0},
     {"CFTViewDialog", "FXVerticalFrame", 0},
