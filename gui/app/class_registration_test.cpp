@@ -103,6 +103,8 @@ const KnownClass kGuiClasses[] = {
     {"GrowNowWizard", "KELWizard", 0},
     {"GrowMergeWizard", "KELWizard", 0},
     {"ReadCrackGrowthWizard", "KELWizard", 0},
+    {"ReadCrackGrowthPanel", "KELGlWizardPanel", 1},
+    {"ReadGrowthDisplayPanel", "KELGlWizardPanel", 0},
     {"FitTempWizard", "KELWizard", 0},
     {"AnalysisOptsWizard", "KELWizard", 0},
     {"AnalysisCodePanel", "KELWizardPanel", 0},
