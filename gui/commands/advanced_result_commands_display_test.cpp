@@ -7,6 +7,7 @@
 // Cancel changing nothing, and the read failures in the error box.
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -91,7 +92,8 @@ protected:
                 PumpFor(50);
                 FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, d.getWidth(), d.getHeight());
                 Capture(image, &d);
-                Keep(image, "external_field_wizard.png");
+                std::filesystem::create_directories("/tmp/tractswap_screens");
+                Keep(image, "/tmp/tractswap_screens/external_field_wizard.png");
                 EXPECT_GT(DarkPixels(image, &d, &d), 0);
             }
             if (finish) {

@@ -313,6 +313,8 @@ TemplateParams& ReadGrowthDisplayPanel::GetTemplateParams()
 
 void ReadGrowthDisplayPanel::Activate()
 {
+    // The page's display into its view, with the wizard's camera.
+    KELGlWizardPanel::Activate();
     // Reads first: a file that does not read leaves the points of the last activation.
     ReadGrowth::PointDict readOld, readNew;
     KTools::Dict<int, bool> readClosed;
@@ -320,6 +322,7 @@ void ReadGrowthDisplayPanel::Activate()
     if (frontFiles != nullptr && !ReadGrowth::ReadLocatedFiles(*frontFiles, readOld, readNew, readClosed, error)) {
         UiPrompter::Current().Message(MessageKind::Error, this, String(Translate("File read Error")),
                                       FXString(error.CStr()));
+        // The points of the last activation stay; the preview below shows them.
     } else {
         oldPoints = readOld;
         newPoints = readNew;
@@ -332,7 +335,6 @@ void ReadGrowthDisplayPanel::Activate()
     suppress = true;
     templateRadius.Set(ReadGrowth::RadiusOnActivation(templateRadius.Get(), radiusType.Get(), meanExtension));
     suppress = false;
-    if (viewOpt && display != nullptr) viewOpt->AttachPageDisplay(display, false);
     UpdatePreview();
 }
 

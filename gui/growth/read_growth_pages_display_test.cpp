@@ -171,9 +171,16 @@ TEST_F(ReadGrowthPagesTest, DisplayPageFitsTheLocatedFrontsAndDrawsTemplates)
     EXPECT_NEAR(shown->templateRadius.Get(), 0.055, 1e-12);
     ASSERT_TRUE(shown->lastFit.ran);
     ASSERT_EQ(shown->lastFit.newFronts.Count(), 2);
-    const double lineX[2] = {0.1, 1.9};
-    for (int f = 0; f < 2; ++f)
-        for (const Vec3D& p : shown->lastFit.newFronts[f]) EXPECT_NEAR(p.x, lineX[f], 1e-9);
+    std::vector<double> lines;
+    for (int f = 0; f < 2; ++f) {
+        ASSERT_GT(shown->lastFit.newFronts[f].Count(), 2);
+        const double x = shown->lastFit.newFronts[f][0].x;
+        for (const Vec3D& p : shown->lastFit.newFronts[f]) EXPECT_NEAR(p.x, x, 1e-9) << "front " << f;
+        lines.push_back(x);
+    }
+    std::sort(lines.begin(), lines.end());
+    EXPECT_NEAR(lines[0], 0.1, 1e-9);
+    EXPECT_NEAR(lines[1], 1.9, 1e-9);
     EXPECT_GT(Markers(previewDisplay, ReadCrackGrowthPanel::kPointGroup), 0);
     EXPECT_EQ(previewDisplay.Groups().Find(ReadGrowthDisplayPanel::kTemplateGroup) == nullptr ||
                   !previewDisplay.Groups().Find(ReadGrowthDisplayPanel::kTemplateGroup)->triangles,

@@ -333,15 +333,22 @@ TEST_F(ReadGrowthRulesTest, PreviewFitOfStraightFrontsStaysOnTheirLines)
     EXPECT_FALSE(fit.allClosed);
     EXPECT_FALSE(fit.usable.hermitian) << "open fronts";
     ASSERT_EQ(fit.newFronts.Count(), 2);
-    const double lineX[2] = {0.1, 1.9};
+    // Each front's fitted points on one straight line x = const, z = 0: the two lines of the
+    // file (the fitter numbers the fronts in the order it takes them from the file).
+    std::vector<double> lines;
     for (int f = 0; f < 2; ++f) {
         SCOPED_TRACE(f);
         ASSERT_GT(fit.newFronts[f].Count(), 2);
+        const double x = fit.newFronts[f][0].x;
         for (const Vec3D& p : fit.newFronts[f]) {
-            EXPECT_NEAR(p.x, lineX[f], 1e-9);
+            EXPECT_NEAR(p.x, x, 1e-9);
             EXPECT_NEAR(p.z, 0.0, 1e-9);
         }
+        lines.push_back(x);
     }
+    std::sort(lines.begin(), lines.end());
+    EXPECT_NEAR(lines[0], 0.1, 1e-9);
+    EXPECT_NEAR(lines[1], 1.9, 1e-9);
 }
 
 // Nothing read: nothing is fitted.
