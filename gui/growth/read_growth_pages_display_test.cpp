@@ -68,9 +68,8 @@ protected:
         wizard->AddPage(read, "Read", String("Display"));
         shown = new ReadGrowthDisplayPanel(wizard->switcher, wizard, &previewDisplay, &fitter, &files);
         wizard->AddPage(shown, "Display", String());
-        wizard->create();
-        wizard->show(FX::PLACEMENT_OWNER);
-        PumpFor(100);
+        Show();
+        Show(wizard);
     }
     void TearDown() override
     {
@@ -139,7 +138,8 @@ TEST_F(ReadGrowthPagesTest, ReadPageKeepsFilesPerFrontAndReportsABadOne)
 
     KelTest::ScriptedPrompter prompter;
     prompter.Answer(FX::MBOX_CLICKED_OK);
-    const std::string cut = Write("cut.txt", "0.1 0.0 0\n0.1 0.5\n");
+    // Five points declared, two given: the file ends inside the front.
+    const std::string cut = Write("cut.txt", "CRACK_FRONT: 1 5\n0.1 0.0 0\n0.1 0.5 0\n");
     EXPECT_FALSE(read->LocateFile(cut.c_str()));
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, "Format error in file (" + cut + ")");
