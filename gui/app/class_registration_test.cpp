@@ -102,7 +102,7 @@ const KnownClass kGuiClasses[] = {
     {"AdvancedPanel", "KELDialogPanel", 0},
     {"GrowNowWizard", "KELWizard", 0},
     {"GrowMergeWizard", "KELWizard", 0},
-    {"ReadCrackGrowthWizard", "KELWizard", 0},
+    {"ReadCrackGrowthWizard", "KELGlWizard", 0},
     {"ReadCrackGrowthPanel", "KELGlWizardPanel", 1},
     {"ReadGrowthDisplayPanel", "KELGlWizardPanel", 0},
     {"FitTempWizard", "KELWizard", 0},

@@ -85,7 +85,9 @@ protected:
     }
     void Picture(const std::string& name)
     {
-        PumpFor(80);
+        wizard->forceRefresh();
+        wizard->layout();
+        PumpFor(400);
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
         Capture(image, wizard);
         std::filesystem::create_directories("/tmp/tractswap_screens");
