@@ -104,7 +104,7 @@ const KnownClass kGuiClasses[] = {
     {"GrowMergeWizard", "KELWizard", 0},
     {"ReadCrackGrowthWizard", "KELGlWizard", 0},
     {"ReadCrackGrowthPanel", "KELGlWizardPanel", 1},
-    {"ReadGrowthDisplayPanel", "KELGlWizardPanel", 0},
+    {"ReadGrowthDisplayPanel", "KELGlWizardPanel", 2},
     {"FitTempWizard", "KELWizard", 0},
     {"AnalysisOptsWizard", "KELWizard", 0},
     {"AnalysisCodePanel", "KELWizardPanel", 0},

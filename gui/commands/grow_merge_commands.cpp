@@ -12,6 +12,7 @@
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/grow_command_steps.hpp"
 #include "gui/commands/grow_wizards.hpp"
+#include "gui/commands/read_growth_param_dialogs.hpp"
 #include "gui/growth/read_growth_wizard.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
 #include "ktools/base/except.hpp"
@@ -130,6 +131,8 @@ void ReadGrowth(KelvaneObject* app)
     wizard.SetFitParams(noFits);
     wizard.SetTemplateParams(coreTemplates);
     wizard.SetFlawGeometry(flaw);
+    FlawParamDialogs paramDialogs(core->model.get());
+    wizard.SetParamDialogs(&paramDialogs);
     if (UiPrompter::Current().RunModal(wizard) == 0) {
         app->UpdateWindowTitle();
         return;

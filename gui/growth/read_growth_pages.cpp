@@ -188,7 +188,11 @@ void ReadCrackGrowthPanel::RedrawPoints()
 
 // ---- ReadGrowthDisplayPanel ----
 
-FXIMPLEMENT(ReadGrowthDisplayPanel, KELGlWizardPanel, nullptr, 0)
+FXDEFMAP(ReadGrowthDisplayPanel) ReadGrowthDisplayPanelMap[] = {
+    FXMAPFUNC(SEL_COMMAND, ReadGrowthDisplayPanel::ID_MESH_PARAMS, ReadGrowthDisplayPanel::onCmdMeshParams),
+    FXMAPFUNC(SEL_COMMAND, ReadGrowthDisplayPanel::ID_ADVANCED, ReadGrowthDisplayPanel::onCmdAdvanced),
+};
+FXIMPLEMENT(ReadGrowthDisplayPanel, KELGlWizardPanel, ReadGrowthDisplayPanelMap, ARRAYNUMBER(ReadGrowthDisplayPanelMap))
 
 ReadGrowthDisplayPanel::ReadGrowthDisplayPanel(FXComposite* parent, KELGlWizard* wizardArg, DisplayObject* displayArg,
                                                FlawFront* fitterArg, ReadGrowth::FileDict* files)
@@ -228,6 +232,14 @@ ReadGrowthDisplayPanel::ReadGrowthDisplayPanel(FXComposite* parent, KELGlWizard*
                         static_cast<FXWindow*>(relative), static_cast<FXWindow*>(radiusLabel),
                         static_cast<FXWindow*>(radiusField), static_cast<FXWindow*>(simple)})
         templateEnable->AddWidget(w);
+    FXHorizontalFrame* buttons = Row(group);
+    meshButton = new FXButton(buttons, Tr("Meshing parameters"), nullptr, this, ID_MESH_PARAMS, BUTTON_NORMAL);
+    advancedButton = new FXButton(buttons, Tr("Advanced options"), nullptr, this, ID_ADVANCED, BUTTON_NORMAL);
+    AddEnableGroup(haveDialogs)->AddWidget(meshButton);
+    KELEnableAndGroupObs* advancedEnable = AddAndGroup();
+    advancedEnable->AddBoolCondition(haveDialogs);
+    advancedEnable->AddBoolCondition(useTemplate);
+    advancedEnable->AddWidget(advancedButton);
 
     FXHorizontalFrame* checks = Row(right);
     new KELCheckButtonObs(&retainAllNodes, checks, Tr("Use points as mesh nodes"));
@@ -257,6 +269,8 @@ ReadGrowthDisplayPanel::ReadGrowthDisplayPanel(FXComposite* parent, KELGlWizard*
     // The start values again, so that the buttons and groups show them.
     useTemplate.Set(true);
     useTemplate.Set(false);
+    haveDialogs.Set(true);
+    haveDialogs.Set(false);
     radiusType.Set(TemplateParams::RELATIVE);
     radiusType.Set(TemplateParams::ABSOLUTE);
     suppress = false;
@@ -275,6 +289,30 @@ void ReadGrowthDisplayPanel::create()
 {
     KELGlWizardPanel::create();
     created = true;
+}
+
+void ReadGrowthDisplayPanel::SetParamDialogs(ReadGrowthParamDialogs* dialogs)
+{
+    paramDialogs = dialogs;
+    haveDialogs.Set(dialogs != nullptr);
+}
+
+long ReadGrowthDisplayPanel::onCmdMeshParams(FXObject*, FXSelector, void*)
+{
+    if (paramDialogs == nullptr) return 1;
+    Msh3D::MeshParams edited = meshParams;
+    if (paramDialogs->EditMeshParams(this, edited)) meshParams = edited;
+    return 1;
+}
+
+long ReadGrowthDisplayPanel::onCmdAdvanced(FXObject*, FXSelector, void*)
+{
+    if (paramDialogs == nullptr) return 1;
+    TemplateParams edited = templateParams;
+    if (!paramDialogs->EditTemplateParams(this, edited)) return 1;
+    templateParams = edited;
+    Activate();
+    return 1;
 }
 
 void ReadGrowthDisplayPanel::SetFitParams(const KTools::List<FitFrontParams::FitData>& params)

@@ -67,6 +67,16 @@ private:
     bool created = false;
 };
 
+/// The two parameter dialogs of the "Display" page ("Meshing parameters" and "Advanced
+/// options"), whose panels live in a library above this one: the opener supplies them. Each
+/// edits `params` in place and answers true on Accept; on Cancel the caller drops the copy.
+class ReadGrowthParamDialogs {
+public:
+    virtual ~ReadGrowthParamDialogs() = default;
+    virtual bool EditMeshParams(FX::FXWindow* owner, Msh3D::MeshParams& params) = 0;
+    virtual bool EditTemplateParams(FX::FXWindow* owner, TemplateParams& params) = 0;
+};
+
 class ReadGrowthDisplayPanel : public KELGlWizardPanel,
                                public FittingOptionsMixin,
                                public DoubleObserver,
@@ -77,6 +87,7 @@ protected:
     ReadGrowthDisplayPanel() = default;
 
 public:
+    enum { ID_MESH_PARAMS = 54, ID_ADVANCED = 55 };
     /// The page's own change tags, after the fitting group's.
     enum Tag : int { kTagUseTemplate = 20, kTagRadius = 21, kTagRadiusType = 22, kTagCrackGeom = 23 };
     static constexpr const char* kTemplateGroup = "template";
@@ -112,7 +123,18 @@ public:
     void DrawTemplates();
     void DrawCrackGeometry();
 
+    /// "Meshing parameters": the page's meshing parameters edited on a copy, kept on Accept.
+    long onCmdMeshParams(FX::FXObject*, FX::FXSelector, void*);
+    /// "Advanced options": the template parameters edited on a copy; on Accept they are kept
+    /// and the page is activated again.
+    long onCmdAdvanced(FX::FXObject*, FX::FXSelector, void*);
+    /// The dialogs behind the two buttons (not owned); without them the buttons stay disabled.
+    void SetParamDialogs(ReadGrowthParamDialogs* dialogs);
+
     FlawFront* fitter = nullptr;                 ///< not owned
+    ReadGrowthParamDialogs* paramDialogs = nullptr;  ///< not owned
+    FX::FXButton* meshButton = nullptr;
+    FX::FXButton* advancedButton = nullptr;
     ReadGrowth::FileDict* frontFiles = nullptr;  ///< the wizard's; not owned
     const FlawGeometry* flawGeometry = nullptr;  ///< not owned
     Msh3D::MeshParams meshParams;
@@ -130,6 +152,7 @@ public:
     ObsBool showCrackGeometry{false};
     ObsBool retainAllNodes{false};
     ObsBool saveFlawFile{false};
+    ObsBool haveDialogs{false};
 
 private:
     int fronts = 0;

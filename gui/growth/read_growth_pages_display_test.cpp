@@ -22,6 +22,7 @@
 #include "msh3d/base/template_params.hpp"
 #include "testsupport/fracture/front_fit_testing.hpp"
 #include "testsupport/kit_window_testing.hpp"
+#include "testsupport/modal_steps.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
@@ -205,6 +206,56 @@ TEST_F(ReadGrowthPagesTest, DisplayPageFitsTheLocatedFrontsAndDrawsTemplates)
     EXPECT_TRUE(params.use_templates);
     EXPECT_EQ(shown->GetFitParams().Count(), 2);
     EXPECT_TRUE(wizard->GetBool("auto_adjust", false));
+}
+
+// The two parameter buttons go through the dialogs the opener supplies: without them both are
+// disabled; "Advanced options" only while a template is used; Cancel leaves the page's
+// parameters as they were although the dialog changed its copy, Accept keeps the edit.
+class FakeParamDialogs : public ReadGrowthParamDialogs {
+public:
+    bool EditMeshParams(FX::FXWindow*, Msh3D::MeshParams& params) override
+    {
+        ++meshCalls;
+        params.max_generated_elems = 777;
+        return accept;
+    }
+    bool EditTemplateParams(FX::FXWindow*, TemplateParams& params) override
+    {
+        ++templateCalls;
+        params.num_rings = 9;
+        return accept;
+    }
+    bool accept = false;
+    int meshCalls = 0, templateCalls = 0;
+};
+
+TEST_F(ReadGrowthPagesTest, ParameterButtonsEditCopiesThroughTheSuppliedDialogs)
+{
+    PumpFor(50);
+    EXPECT_FALSE(shown->meshButton->isEnabled()) << "no dialogs supplied";
+    EXPECT_FALSE(shown->advancedButton->isEnabled());
+    FakeParamDialogs dialogs;
+    shown->SetParamDialogs(&dialogs);
+    EXPECT_TRUE(shown->meshButton->isEnabled());
+    EXPECT_FALSE(shown->advancedButton->isEnabled()) << "no template chosen";
+    shown->useTemplate.Set(true);
+    EXPECT_TRUE(shown->advancedButton->isEnabled());
+
+    const int rings = shown->templateParams.num_rings;
+    const int elems = shown->meshParams.max_generated_elems;
+    KelTest::Press(shown->meshButton);
+    KelTest::Press(shown->advancedButton);
+    EXPECT_EQ(dialogs.meshCalls, 1);
+    EXPECT_EQ(dialogs.templateCalls, 1);
+    EXPECT_EQ(shown->meshParams.max_generated_elems, elems) << "cancelled";
+    EXPECT_EQ(shown->templateParams.num_rings, rings) << "cancelled";
+
+    dialogs.accept = true;
+    KelTest::Press(shown->meshButton);
+    KelTest::Press(shown->advancedButton);
+    EXPECT_EQ(shown->meshParams.max_generated_elems, 777);
+    EXPECT_EQ(shown->templateParams.num_rings, 9);
+    EXPECT_EQ(shown->GetTemplateParams().num_rings, 9);
 }
 
 }  // namespace

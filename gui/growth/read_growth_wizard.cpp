@@ -46,6 +46,8 @@ void ReadCrackGrowthWizard::SetFitParams(const KTools::List<FitFrontParams::FitD
 
 void ReadCrackGrowthWizard::SetTemplateParams(const TemplateParams& params) { displayPage->SetTemplateParams(params); }
 
+void ReadCrackGrowthWizard::SetParamDialogs(ReadGrowthParamDialogs* dialogs) { displayPage->SetParamDialogs(dialogs); }
+
 void ReadCrackGrowthWizard::SetFlawGeometry(const FlawGeometry* flaw) { displayPage->SetFlawGeometry(flaw); }
 
 Msh3D::MeshParams& ReadCrackGrowthWizard::GetMeshParams() { return displayPage->GetMeshParams(); }

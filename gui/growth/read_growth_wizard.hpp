@@ -22,6 +22,7 @@ class FlawGeometry;
 class NodeCoordHandler;
 class ReadCrackGrowthPanel;
 class ReadGrowthDisplayPanel;
+class ReadGrowthParamDialogs;
 
 class ReadCrackGrowthWizard : public KELGlWizard {
     FXDECLARE(ReadCrackGrowthWizard)
@@ -44,6 +45,8 @@ public:
     Msh3D::MeshParams& GetMeshParams();
     KTools::List<FitFrontParams::FitData>& GetFitParams();
     TemplateParams& GetTemplateParams();
+    /// The dialogs of "Meshing parameters" and "Advanced options" (not owned; null: none).
+    void SetParamDialogs(ReadGrowthParamDialogs* dialogs);
     /// `files` emptied, then a copy of the front-file dictionary.
     void GetFrontFiles(KTools::Dict<int, KTools::String>& files) const;
 
