@@ -14,6 +14,7 @@
 
 #include "gui/growth/fitting_options.hpp"
 #include "gui/growth/models/read_growth_rules.hpp"
+#include "gui/growth/read_growth_dialogs.hpp"
 #include "gui/kit/kel_gl_panels.hpp"
 #include "gui/obs_values.hpp"
 #include "msh3d/base/mesh_params.hpp"
@@ -65,16 +66,6 @@ private:
     ReadGrowth::FrontFileTable table{0};
     bool building = true;
     bool created = false;
-};
-
-/// The two parameter dialogs of the "Display" page ("Meshing parameters" and "Advanced
-/// options"), whose panels live in a library above this one: the opener supplies them. Each
-/// edits `params` in place and answers true on Accept; on Cancel the caller drops the copy.
-class ReadGrowthParamDialogs {
-public:
-    virtual ~ReadGrowthParamDialogs() = default;
-    virtual bool EditMeshParams(FX::FXWindow* owner, Msh3D::MeshParams& params) = 0;
-    virtual bool EditTemplateParams(FX::FXWindow* owner, TemplateParams& params) = 0;
 };
 
 class ReadGrowthDisplayPanel : public KELGlWizardPanel,
