@@ -16,6 +16,7 @@
 #include "gui/kit/kel_top_levels.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "gui/model_io/file_step_panels.hpp"
+#include "gui/tractions/traction_wizard.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -90,8 +91,9 @@ void SetInitialField(SifCompParams& options, bool strain, const ExternalField& f
 bool AskExternalField(KelvaneObject& app, const char* title, bool strain, ExternalField& field)
 {
     KELCore& core = *app.core;
-    CrackTractExternalWizard wizard(app.mainWindow, Translate(title), app.availableCodes, AnalysisCode(core), false,
-                                    strain ? CrackTractExternalWizard::kStrain : CrackTractExternalWizard::kStress);
+    CrackTractExternalWizard wizard(app.mainWindow, KTools::String(Translate(title)), app.availableCodes,
+                                    AnalysisCode(core), false, !strain);
+    wizard.SetInt("has_temp", 0);  // a field of its own: no temperature goes with it
     const SifCompParams& options = core.GetSifCompParams();
     if (strain ? options.do_initial_strain : options.init_stress) {
         const ExternalField stored = InitialField(options, strain);

@@ -1,8 +1,14 @@
 // The Advanced menu's result commands on a display: the crack-opening window at the distance
 // the templates or the growth step give, also after a core error; the contour-integral window
 // over the points read; the crack-face traction window over the tractions an outside uniform
-// stress gives on the cracked block's faces (-sigma.n by hand).
+// stress gives on the cracked block's faces (-sigma.n by hand); and the external-field wizard
+// (the traction GUI's external-stress wizard) that the initial stress and strain file commands
+// and the crack-face traction command run: the field kept in the SIF options and shown again,
+// Cancel changing nothing, and the read failures in the error box.
 #include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,13 +23,18 @@
 #include "gui/app/kelvane_object.hpp"
 #include "gui/commands/advanced_result_dialogs.hpp"
 #include "gui/commands/command_set.hpp"
+#include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/kel_top_levels.hpp"
 #include "gui/model_io/file_step_panels.hpp"
+#include "gui/tractions/external_pages.hpp"
+#include "gui/tractions/traction_wizard.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "msh3d/base/template_params.hpp"
+#include "records/base/analysis_meta.hpp"
+#include "records/base/file_read_error.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
@@ -33,6 +44,7 @@
 #include "testsupport/fake_code_wrapper.hpp"
 #include "testsupport/result_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
+#include "testsupport/wizard_steps.hpp"
 
 namespace {
 
@@ -59,6 +71,52 @@ protected:
         KCore::CodeWrapper::SetFactory(nullptr);
         ResultWindowTest::TearDown();
     }
+    void SetCode(int code)
+    {
+        core.analysisMeta = std::make_unique<AnalysisMeta>();
+        core.analysisMeta->analType = code;
+    }
+
+    using OnWizard = std::function<void(CrackTractExternalWizard&, FX::FXDialogBox&)>;
+    // Queues the one step of the external-field wizard on `steps`: `fill` reads and fills it,
+    // then Finish (or, with `finish` false, Cancel) ends it. The first step seen is kept as a
+    // picture.
+    void QueueFieldStep(KelTest::WizardSteps& steps, bool finish, OnWizard fill)
+    {
+        steps.Then("external field", [this, finish, fill](FX::FXDialogBox& d) {
+            auto* wizard = KelTest::WizardSteps::WizardOf<CrackTractExternalWizard>(d);
+            ASSERT_NE(wizard, nullptr) << "not the external-field wizard: " << d.getTitle().text();
+            if (fill) fill(*wizard, d);
+            if (!pictureKept) {
+                pictureKept = true;
+                PumpFor(50);
+                FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, d.getWidth(), d.getHeight());
+                Capture(image, &d);
+                std::filesystem::create_directories("/tmp/tractswap_screens");
+                Keep(image, "/tmp/tractswap_screens/external_field_wizard.png");
+                EXPECT_GT(DarkPixels(image, &d, &d), 0);
+            }
+            if (finish) {
+                auto& step = dynamic_cast<KELWizardDBox&>(d);
+                EXPECT_STREQ(step.nextButton->getText().text(), "Finish") << "no temperature page";
+                KelTest::WizardSteps::PressNext(d);
+            } else {
+                KelTest::WizardSteps::PressCancel(d);
+            }
+        });
+    }
+    // Runs `command` over one step of its wizard; the titles of the steps seen.
+    std::deque<std::string> RunOverWizard(Kui::KuiCommand& command, bool finish, OnWizard fill)
+    {
+        KelTest::WizardSteps steps(app);
+        QueueFieldStep(steps, finish, std::move(fill));
+        steps.Start();
+        EXPECT_EQ(command.Execute(), nullptr);
+        EXPECT_TRUE(steps.Done());
+        return steps.titles;
+    }
+
+    bool pictureKept = false;
 };
 
 double CodDistanceOf(const KelTest::FakeCore& core)
@@ -218,9 +276,8 @@ std::unique_ptr<KCore::CodeWrapper> MakeUniformStressReader(int type)
     return std::make_unique<UniformStressReader>(type);
 }
 
-void FillCftWizard(FX::FXDialogBox& dialog, double scale)
+void FillCftWizard(KELDataMixin& data, double scale)
 {
-    auto& data = dynamic_cast<KELDataMixin&>(dialog);
     data.SetInt("analysis_code", KCore::kModelAbaqus);
     data.SetText("external_mesh_file", "/ext/uncracked.inp");
     data.SetText("external_stress_file", "/ext/uncracked.fil");
@@ -241,11 +298,12 @@ TEST_F(AdvancedResultWindowsTest, CftWindowHoldsTheTractionsOfTheOutsideStress)
     core.SetState(KCore::KELCore::kStateMeshLoaded | KCore::KELCore::kStateFlawPatches);
     const SifCompParams before = core.GetSifCompParams();
 
-    KelTest::ScriptedPrompter prompter;
-    prompter.fill = [](FX::FXDialogBox& dialog) { FillCftWizard(dialog, 2.0); };
-    prompter.Answer(kAccept);
+    KelTest::WizardSteps steps(app);
+    QueueFieldStep(steps, true, [](CrackTractExternalWizard& wizard, FX::FXDialogBox&) { FillCftWizard(wizard, 2.0); });
+    steps.Start();
     CmdPlotCFTStressFile command(appObject);
     CFTViewDialog* dialog = RunAndFind<CFTViewDialog>(command, "Response");
+    EXPECT_TRUE(steps.Done());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->model, core.model.get());
     ASSERT_TRUE(dialog->tractionsSet);
@@ -282,14 +340,244 @@ TEST_F(AdvancedResultWindowsTest, CftWindowOpensWithoutTractionsOnAnUncrackedMod
     KCore::CodeWrapper::SetFactory(&MakeUniformStressReader);
     core.model = std::make_unique<KTools::FemModel>();
     core.SetState(KCore::KELCore::kStateMeshLoaded);
-    KelTest::ScriptedPrompter prompter;
-    prompter.fill = [](FX::FXDialogBox& dialog) { FillCftWizard(dialog, 1.0); };
-    prompter.Answer(kAccept);
+    KelTest::WizardSteps steps(app);
+    QueueFieldStep(steps, true, [](CrackTractExternalWizard& wizard, FX::FXDialogBox&) { FillCftWizard(wizard, 1.0); });
+    steps.Start();
     CmdPlotCFTStressFile command(appObject);
     CFTViewDialog* dialog = RunAndFind<CFTViewDialog>(command, "Response");
+    EXPECT_TRUE(steps.Done());
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->tractionsSet);
     EXPECT_EQ(dialog->tractions.Count(), 0);
 }
+
+// ---- the external-field wizard of the initial stress and strain files ----
+
+struct FieldValues {
+    int code;
+    std::string mesh;
+    std::string file;
+    int step;
+    int substep;
+    double scale;
+};
+
+FieldValues WizardValues(const KELDataMixin& data)
+{
+    return {data.GetInt("analysis_code"),   data.GetText("external_mesh_file").CStr(),
+            data.GetText("external_stress_file").CStr(), data.GetInt("external_step"),
+            data.GetInt("external_substep"), data.GetDouble("external_scale")};
+}
+
+void FillWizard(KELDataMixin& data, const FieldValues& v)
+{
+    data.SetInt("analysis_code", v.code);
+    data.SetText("external_mesh_file", v.mesh.c_str());
+    data.SetText("external_stress_file", v.file.c_str());
+    data.SetInt("external_step", v.step);
+    data.SetInt("external_substep", v.substep);
+    data.SetDouble("external_scale", v.scale);
+}
+
+void ExpectSame(const FieldValues& got, const FieldValues& want)
+{
+    EXPECT_EQ(got.code, want.code);
+    EXPECT_EQ(got.mesh, want.mesh);
+    EXPECT_EQ(got.file, want.file);
+    EXPECT_EQ(got.step, want.step);
+    EXPECT_EQ(got.substep, want.substep);
+    EXPECT_EQ(got.scale, want.scale);
+}
+
+// The labels of the analysis-code buttons the wizard's page offers, in order.
+std::vector<std::string> OfferedCodes(FX::FXWindow* window)
+{
+    std::vector<std::string> codes;
+    if (auto* radio = dynamic_cast<KELRadioButtonObs*>(window)) {
+        codes.emplace_back(radio->getText().text());
+        return codes;
+    }
+    for (FX::FXWindow* child = window->getFirst(); child != nullptr; child = child->getNext())
+        for (const std::string& code : OfferedCodes(child)) codes.push_back(code);
+    return codes;
+}
+
+// Each command keeps the field in its own group of the SIF options and sets the SIF-options bit;
+// a second run shows the first run's values; Cancel changes nothing.
+TEST_F(AdvancedResultWindowsTest, InitialFieldFilesAreKeptAndShownAgain)
+{
+    SetCode(KCore::kModelAbaqus);
+    appObject->availableCodes = 2 | 4 | 8;
+    const FieldValues first{2, "/m/uncracked.cdb", "/m/uncracked.rst", 3, 2, 0.75};
+    const FieldValues second{4, "/m/other.inp", "/m/other.fil", 1, -1, 2.5};
+    for (const bool strain : {false, true}) {
+        SCOPED_TRACE(strain ? "strain" : "stress");
+        core.GetSifCompParams() = SifCompParams();
+        core.SetState(KCore::KELCore::kStateMeshLoaded);
+        std::unique_ptr<Kui::KuiCommand> command;
+        if (strain) command = std::make_unique<CmdInitStrainFile>(appObject);
+        else command = std::make_unique<CmdInitStressFile>(appObject);
+        const std::string title = strain ? "Initial strain file" : "Initial stress file";
+
+        // Cancel: nothing kept.
+        RunOverWizard(*command, false,
+                      [&](CrackTractExternalWizard& wizard, FX::FXDialogBox&) { FillWizard(wizard, first); });
+        EXPECT_FALSE(core.GetSifCompParams().init_stress);
+        EXPECT_FALSE(core.GetSifCompParams().do_initial_strain);
+        EXPECT_EQ(core.modelState & KCore::KELCore::kStateSifParams, 0);
+
+        // First run: the wizard starts at the model's code in the command's variant, offers the
+        // application's codes and has no temperature page.
+        const std::deque<std::string> titles =
+            RunOverWizard(*command, true, [&](CrackTractExternalWizard& wizard, FX::FXDialogBox&) {
+                ASSERT_NE(wizard.page, nullptr);
+                EXPECT_EQ(wizard.page->AnalysisCode().Get(), KCore::kModelAbaqus);
+                EXPECT_EQ(OfferedCodes(wizard.page), (std::vector<std::string>{"ANSYS", "ABAQUS", "NASTRAN"}));
+                EXPECT_EQ(wizard.page->IsStress(), !strain);
+                FillWizard(wizard, first);
+            });
+        EXPECT_EQ(titles, std::deque<std::string>{title});
+        const SifCompParams& kept = core.GetSifCompParams();
+        const FieldValues stress{kept.initial_model_type,  kept.initial_mesh_file.CStr(),
+                                 kept.initial_stress_file.CStr(), kept.initial_stress_step,
+                                 kept.initial_stress_substep, kept.initial_stress_scale};
+        const FieldValues strainGroup{kept.strain_model_type, kept.strain_mesh_file.CStr(), kept.strain_file.CStr(),
+                                      kept.strain_step,       kept.strain_substep,           kept.strain_scale};
+        EXPECT_EQ(kept.init_stress, !strain);
+        EXPECT_EQ(kept.do_initial_strain, strain);
+        ExpectSame(strain ? strainGroup : stress, first);
+        // The other group keeps its defaults.
+        const SifCompParams defaults;
+        EXPECT_EQ(strain ? stress.mesh : strainGroup.mesh, "");
+        EXPECT_EQ(strain ? stress.step : strainGroup.step, strain ? defaults.initial_stress_step : defaults.strain_step);
+        EXPECT_NE(core.modelState & KCore::KELCore::kStateSifParams, 0);
+        EXPECT_TRUE(core.calls.empty()) << "nothing is recorded in the session";
+
+        // Second run: the first run's values are shown, and the new ones replace them.
+        RunOverWizard(*command, true, [&](CrackTractExternalWizard& wizard, FX::FXDialogBox&) {
+            ExpectSame(WizardValues(wizard), first);
+            FillWizard(wizard, second);
+        });
+        const SifCompParams& again = core.GetSifCompParams();
+        EXPECT_EQ(strain ? again.strain_mesh_file : again.initial_mesh_file, KTools::String(second.mesh.c_str()));
+        EXPECT_EQ(strain ? again.strain_scale : again.initial_stress_scale, second.scale);
+    }
+}
+
+// A wizard without both file names keeps Finish disabled.
+TEST_F(AdvancedResultWindowsTest, ExternalFieldWizardNeedsBothFiles)
+{
+    SetCode(KCore::kModelAbaqus);
+    appObject->availableCodes = 4;
+    CmdInitStressFile command(appObject);
+    RunOverWizard(command, false, [&](CrackTractExternalWizard& wizard, FX::FXDialogBox& d) {
+        auto& step = dynamic_cast<KELWizardDBox&>(d);
+        const struct {
+            const char* mesh;
+            const char* stress;
+            bool finish;
+        } cases[] = {{"", "", false}, {"/m/a.inp", "", false}, {"", "/m/a.fil", false}, {"/m/a.inp", "/m/a.fil", true}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.mesh) + " | " + c.stress);
+            wizard.SetText("external_mesh_file", c.mesh);
+            wizard.SetText("external_stress_file", c.stress);
+            PumpFor(30);
+            step.handle(step.nextButton, FXSEL(FX::SEL_UPDATE, step.nextButton->getSelector()), nullptr);
+            EXPECT_EQ(step.nextButton->isEnabled() != 0, c.finish);
+        }
+    });
+    EXPECT_FALSE(core.GetSifCompParams().init_stress) << "cancelled";
+}
+
+// ---- crack-face tractions of an external stress file: the wizard and the read failures ----
+
+// A wrapper that reads nothing but fails as a test asks: by throwing or by answering false.
+class FailingReader : public KelTest::NullCodeWrapper {
+public:
+    explicit FailingReader(int type) : NullCodeWrapper(type) {}
+    bool ReadMeshStress(const KTools::String&, const KTools::String& stressFile, FemModelPtr&, FemResultsPtr&) override
+    {
+        if (throws) throw KCore::FileReadError(stressFile);
+        return false;
+    }
+    static inline bool throws = false;
+};
+
+std::unique_ptr<KCore::CodeWrapper> MakeFailingReader(int type)
+{
+    if (type != KCore::kModelAbaqus) return nullptr;
+    return std::make_unique<FailingReader>(type);
+}
+
+std::string ErrorText(int code, const char* detail = "")
+{
+    KTools::String message;
+    GetExceptionMessages().Format(message, code, detail);
+    return std::string("Error: \n") + message.CStr();
+}
+
+// The wizard is prefilled from the initial-stress group and titled "CFT stress file"; Cancel
+// ends; the SIF options never change.
+TEST_F(AdvancedResultWindowsTest, CftStressFileWizardStartsFromTheInitialStressGroup)
+{
+    SifCompParams& options = core.GetSifCompParams();
+    options.init_stress = true;
+    options.initial_model_type = 4;
+    options.initial_mesh_file = "/m/a.inp";
+    options.initial_stress_file = "/m/a.fil";
+    options.initial_stress_step = 2;
+    options.initial_stress_substep = 5;
+    options.initial_stress_scale = 1.5;
+    const SifCompParams before = options;
+    FieldValues shown{};
+    bool stressVariant = false;
+    CmdPlotCFTStressFile command(appObject);
+    const std::deque<std::string> titles =
+        RunOverWizard(command, false, [&](CrackTractExternalWizard& wizard, FX::FXDialogBox&) {
+            shown = WizardValues(wizard);
+            stressVariant = wizard.page != nullptr && wizard.page->IsStress();
+        });
+    EXPECT_EQ(titles, std::deque<std::string>{"CFT stress file"});
+    ExpectSame(shown, {4, "/m/a.inp", "/m/a.fil", 2, 5, 1.5});
+    EXPECT_TRUE(stressVariant);
+    EXPECT_FALSE(core.GetSifCompParams() != before);
+}
+
+// A code without a reader, a reader that fails and a reader that throws each end in the error
+// box, with no result window and the SIF options unchanged.
+TEST_F(AdvancedResultWindowsTest, CftStressFileReadFailuresShowTheErrorBox)
+{
+    KCore::CodeWrapper::SetFactory(&MakeFailingReader);
+    struct Case {
+        const char* name;
+        int code;
+        bool throws;
+        std::string text;
+    } cases[] = {
+        {"no reader", KCore::kModelNastran, false,
+         "Error: \nThere is no reader for the analysis code of the stress file."},
+        {"read fails", KCore::kModelAbaqus, false,
+         "Error: \nError reading the mesh (/m/a.inp) or the stresses (/m/a.fil)"},
+        {"reader throws", KCore::kModelAbaqus, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FailingReader::throws = c.throws;
+        const SifCompParams before = core.GetSifCompParams();
+        const std::size_t windowsBefore = ResultWindows().size();
+        KelTest::ScriptedPrompter prompter;
+        prompter.Answer(kOk);
+        CmdPlotCFTStressFile command(appObject);
+        RunOverWizard(command, true, [&](CrackTractExternalWizard& wizard, FX::FXDialogBox&) {
+            FillWizard(wizard, {c.code, "/m/a.inp", "/m/a.fil", 1, -1, 1.0});
+        });
+        ASSERT_EQ(KelTest::Titles(prompter), (std::vector<std::string>{"KELVANE Error"}));
+        EXPECT_EQ(prompter.asked[0].text, c.text.empty() ? ErrorText(KCore::FileReadError::kCode, "/m/a.fil") : c.text);
+        EXPECT_FALSE(core.GetSifCompParams() != before);
+        EXPECT_EQ(ResultWindows().size(), windowsBefore) << "no result window";
+    }
+    FailingReader::throws = false;
+}
+
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "gui/commands/advanced_result_dialogs.hpp"
 
-#include "gui/kit/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;
@@ -10,33 +9,6 @@ namespace {
 constexpr FXuint kFill = LAYOUT_FILL_X | LAYOUT_FILL_Y;
 
 }  // namespace
-
-// ---- CrackTractExternalWizard ----
-
-FXIMPLEMENT(CrackTractExternalWizard, FXDialogBox, nullptr, 0)
-
-CrackTractExternalWizard::CrackTractExternalWizard(FXWindow* owner, const FXString& title, int codeMask, int code,
-                                                   bool temperature, int fieldMode)
-    : FXDialogBox(owner, title, DECOR_TITLE | DECOR_BORDER),
-      codes(codeMask),
-      withTemperature(temperature),
-      mode(fieldMode),
-      analysisCode(code)
-{
-    new FXLabel(this, KTools::Translate("Mesh"));
-    InsertData("analysis_code", kInt, &analysisCode);
-    InsertData("external_mesh_file", kString, &meshFile);
-    InsertData("external_stress_file", kString, &stressFile);
-    InsertData("external_step", kInt, &step);
-    InsertData("external_substep", kInt, &substep);
-    InsertData("external_scale", kObsDouble, &scale);
-    InsertData("tract_type", kInt, &tractType);
-    InsertData("has_temp", kBool, &hasTemp);
-}
-
-CrackTractExternalWizard::~CrackTractExternalWizard() = default;
-
-bool CrackTractExternalWizard::Execute() { return UiPrompter::Current().RunModal(*this) != 0; }
 
 // ---- result dialogs ----
 

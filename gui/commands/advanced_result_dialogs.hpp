@@ -1,10 +1,9 @@
 #pragma once
-// The dialogs the Advanced menu's result commands run, in the form those commands use them: the
-// results-file page of "Analysis output data", the external-file wizard of an initial stress or
-// strain field, and the contour-integral, crack-opening and crack-face traction result dialogs.
-// Their plots are not built yet: each holds what its opener hands it and shows a caption; the
-// wizard runs as one modal dialog through the widget kit's prompter, so the commands around
-// them run and are tested now.
+// The result dialogs the Advanced menu's result commands open, in the form those commands use
+// them: the contour-integral, crack-opening and crack-face traction result dialogs (the
+// external-file wizard of an initial stress or strain field is gui/tractions'
+// CrackTractExternalWizard). Their plots are not built yet: each holds what its opener hands it
+// and shows a caption, so the commands around them run and are tested now.
 #include <fx.h>
 
 #include "gui/commands/result_dialogs.hpp"
@@ -19,39 +18,6 @@
 namespace KTools {
 class FemModel;
 }
-
-/// The external-file wizard: the analysis code, mesh file, stress (or strain) file, load step,
-/// sub-step and scale of a field computed by another analysis, exchanged under the data keys
-/// "analysis_code", "external_mesh_file", "external_stress_file", "external_step",
-/// "external_substep" and "external_scale", with "tract_type" (6) and "has_temp".
-class CrackTractExternalWizard : public FX::FXDialogBox, public KELDataMixin {
-    FXDECLARE(CrackTractExternalWizard)
-protected:
-    CrackTractExternalWizard() = default;
-
-public:
-    enum Mode : int { kStrain = 0, kStress = 1 };
-
-    /// `codes` the mask of the analysis codes offered, `analysisCode` the one shown first.
-    CrackTractExternalWizard(FX::FXWindow* owner, const FX::FXString& title, int codes, int analysisCode,
-                             bool withTemperature, int mode);
-    ~CrackTractExternalWizard() override;
-
-    /// Runs the wizard modally: true on Finish, false on Cancel.
-    bool Execute();
-
-    int codes = 0;
-    bool withTemperature = false;
-    int mode = kStress;
-    int analysisCode = 0;
-    KTools::String meshFile;
-    KTools::String stressFile;
-    int step = 0;
-    int substep = -1;
-    ObsDouble scale{1.0};
-    int tractType = 6;
-    bool hasTemp = false;
-};
 
 /// The contour-integral values read from the analysis code's output: one point and one list of
 /// ring values per crack-front location.

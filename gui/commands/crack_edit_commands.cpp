@@ -21,10 +21,13 @@
 #include "gui/app/kelvane_object.hpp"
 #include "gui/bcs/edit_retained_wizard.hpp"
 #include "gui/commands/command_set.hpp"
+#include "gui/growth/crack_edit_dialog.hpp"
+#include "gui/tractions/traction_list.hpp"
 #include "gui/commands/grow_command_steps.hpp"
 #include "gui/growth/edge_extract_dialog.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/ui_prompter.hpp"
+#include "gui/tractions/traction_list.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"
@@ -206,7 +209,6 @@ Kui::KuiStateToken* CmdCrackTractionDialog::Execute()
 {
     KelvaneObject& app = *App();
     KELCore& core = *app.core;
-    CmdCrackTractionCallback callback(&core, &app);
     const int analysisCode = core.analysisMeta ? core.analysisMeta->analType : 0;
     const LoadStepMap* loadSteps = nullptr;
     try {
@@ -217,16 +219,17 @@ Kui::KuiStateToken* CmdCrackTractionDialog::Execute()
     }
     KELDialogBox dialog(app.mainWindow, FXString(Translate("Crack-face tractions")), DECOR_TITLE, 0, 0, 0, 0, kSpace,
                         kSpace, kSpace, kSpace, kSpace, kSpace);
+    // The panel owns the callback from here on; it goes with the dialog.
+    std::unique_ptr<CrackTractionCallback> callback = std::make_unique<CmdCrackTractionCallback>(&core, &app);
     auto* panel = new CrackTractionPanel(dialog.container, &dialog, app.availableCodes, analysisCode, loadSteps,
                                          core.origModel.get(), core.model.get(),
-                                         KelCmd::CurrentViewRecord(app.mainWindow), &callback);
+                                         KelCmd::CurrentViewRecord(app.mainWindow), callback);
     // The prompter runs it centred on the main window.
     if (UiPrompter::Current().RunModal(dialog) != 0) return nullptr;
 
-    // Cancelled: what the panel flags goes again, highest index first, so that the indices
-    // still to go keep naming the same tractions.
-    const KTools::List<int> flagged = panel->FlaggedIndices();
-    for (int i = flagged.Count() - 1; i >= 0; --i) callback.Delete(flagged[i]);
+    // Cancelled: the tractions added while it was open go again, highest index first, so that
+    // the indices still to go keep naming the same tractions.
+    DeleteAdded(*panel->book->callback, panel->AddedIndices());
     return nullptr;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // The crack-face traction dialog's way to the core: each operation of the traction panel goes
 // to the core operation of the same name at once, a core error shown in the error box.
-#include "gui/commands/crack_edit_dialogs.hpp"
 #include "gui/tractions/models/traction_list_logic.hpp"
 
 class KelvaneObject;

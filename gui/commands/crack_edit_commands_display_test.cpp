@@ -1,7 +1,7 @@
 // The crack editing commands' windows on a display, run by the program's own prompter: each
 // opens over the main window under its title, shows something, and its buttons end it as the
-// user's press would: Accept, Finish and Next hand the result to the core, Cancel of the
-// traction dialog takes back what its panel flagged. Each window is kept as a picture.
+// user's press would: Accept, Finish and Next hand the result to the core. Each window is kept
+// as a picture. (The traction dialog has its own file, crack_traction_commands_display_test.cpp.)
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -17,12 +17,11 @@
 #include "gui/app/kel_main_window.hpp"
 #include "gui/bcs/edit_retained_wizard.hpp"
 #include "gui/bcs/select_surface.hpp"
-#include "gui/commands/crack_edit_commands.hpp"
-#include "gui/commands/crack_edit_dialogs.hpp"
+#include "gui/growth/crack_edit_dialog.hpp"
+#include "gui/tractions/traction_list.hpp"
 #include "gui/growth/edge_extract_dialog.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "ktools/fem/fem_model.hpp"
-#include "records/tractions/crack_traction.hpp"
 #include "testsupport/app_window_testing.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/flaws/crack_surface_mesh_testing.hpp"
@@ -67,31 +66,6 @@ protected:
         EXPECT_GT(seen.ink, 0) << "the window shows nothing";
     }
 };
-
-// The traction dialog is centred on the main window; a traction the panel adds reaches the
-// core while the dialog is open, and Cancel deletes the one it flagged.
-TEST_F(CrackEditWindowsTest, TractionDialogCancelTakesBackTheFlaggedTraction)
-{
-    core.model = FiveNodes({});
-    core.origModel = FiveNodes({});
-    core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches);
-    int callsWhileOpen = -1;
-    const SeenDialog seen = RunAndAct("CmdCrackTractionDialog", "crack_edit_tractions.png", [&](FX::FXDialogBox* box) {
-        auto* dialog = dynamic_cast<KELDialogBox*>(box);
-        ASSERT_NE(dialog, nullptr);
-        auto* panel = dynamic_cast<CrackTractionPanel*>(dialog->Page());
-        ASSERT_NE(panel, nullptr);
-        panel->callback->Const(0, 3.0, 1, CftTemperature(), "");
-        panel->FlagForRemoval(0);
-        callsWhileOpen = static_cast<int>(core.calls.size());
-        Press(box, dialog->cancelButton);
-    });
-    ExpectShownOverTheMainWindow(seen, "Crack-face tractions");
-    EXPECT_LE(seen.offCentre, 4) << "centred on its owner";
-    EXPECT_EQ(callsWhileOpen, 1);
-    EXPECT_EQ(core.Ops(), (std::vector<std::string>{"CrackTractConst", "CrackTractDelete"}));
-    EXPECT_EQ(core.LastCall("CrackTractDelete").args, std::vector<std::string>{"0"});
-}
 
 // The retained-node editor's one step ends with Finish (its Next): the marks move.
 TEST_F(CrackEditWindowsTest, RetainedNodeStepFinishesWithItsNextButton)

@@ -1,7 +1,7 @@
 // The crack editing commands without a display: when each may start, what each hands the core
 // (recorded by the test core, or read off the models it holds), that Cancel changes nothing,
 // the traction callback's operations and its surface file, and the core's errors in the error
-// box.
+// box. The traction dialog itself runs on a display (crack_traction_commands_display_test.cpp).
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -22,7 +22,8 @@
 #include "gui/bcs/select_surface.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/crack_edit_commands.hpp"
-#include "gui/commands/crack_edit_dialogs.hpp"
+#include "gui/growth/crack_edit_dialog.hpp"
+#include "gui/tractions/traction_list.hpp"
 #include "gui/growth/edge_extract_dialog.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_message_box.hpp"
@@ -218,83 +219,42 @@ TEST_F(CrackEditTest, GeometryEditorReplacesTheFlawOnlyWithAnAcceptedEditThatHas
 
 // ---- Crack-face tractions ----
 
+// The callback the traction panel reaches the core through, on its own: the panel and its
+// dialog are tested on a display (crack_traction_commands_display_test.cpp).
 class TractionTest : public CrackEditTest {
 protected:
-    // Runs the traction dialog; `inside` acts on the panel while it is open, then the dialog
-    // ends with `answer`.
-    void RunDialog(FX::FXuint answer, const std::function<void(CrackTractionPanel&)>& inside)
+    CmdCrackTractionCallback& Callback()
     {
-        prompter.fill = [&](FX::FXDialogBox& box) {
-            auto* dialog = dynamic_cast<KELDialogBox*>(&box);
-            ASSERT_NE(dialog, nullptr);
-            auto* panel = dynamic_cast<CrackTractionPanel*>(dialog->Page());
-            ASSERT_NE(panel, nullptr);
-            ASSERT_NE(panel->callback, nullptr);
-            opened = true;
-            inside(*panel);
-        };
-        prompter.Answer(answer);
-        Run("CmdCrackTractionDialog");
-        prompter.fill = nullptr;
-    }
-    std::vector<Args> ArgsOf(const std::string& op) const
-    {
-        std::vector<Args> all;
-        for (const auto& call : core.calls)
-            if (call.op == op) all.push_back(call.args);
-        return all;
+        if (!callback) callback = std::make_unique<CmdCrackTractionCallback>(&core, appObject);
+        return *callback;
     }
 
     KelTest::ScriptedPrompter prompter;
-    bool opened = false;
+    std::unique_ptr<CmdCrackTractionCallback> callback;
 };
 
-// The panel is given the application's codes, the analysis code, the core's load-step map and
-// both models.
-TEST_F(TractionTest, PanelIsBuiltOverTheCoreRecordsInATitledDialog)
-{
-    core.model = FiveNodes({});
-    core.origModel = FiveNodes({});
-    core.analysisMeta->analType = 3;
-    appObject->availableCodes = 0x15;
-    RunDialog(kAccept, [&](CrackTractionPanel& panel) {
-        EXPECT_EQ(panel.availableCodes, 0x15);
-        EXPECT_EQ(panel.analysisCode, 3);
-        EXPECT_EQ(panel.loadSteps, &core.GetLoadStepMap());
-        EXPECT_EQ(panel.current, core.model.get());
-        EXPECT_EQ(panel.uncracked, core.origModel.get());
-        EXPECT_EQ(panel.callback->GetTractions(), core.crackTractions.get());
-    });
-    EXPECT_TRUE(opened);
-    EXPECT_EQ(KelTest::Titles(prompter), std::vector<std::string>{"Crack-face tractions"});
-    EXPECT_TRUE(core.calls.empty());
-}
-
-// Every operation the panel calls reaches the core's operation of that name with its
-// arguments, the external distribution as a steady one (modal false, second sub-step -1),
-// and answers the core's list.
-TEST_F(TractionTest, EveryPanelOperationReachesTheCoreAtOnce)
+// Every operation reaches the core's operation of that name with its arguments, the external
+// distribution as a steady one (modal false, second sub-step -1), and answers the core's list.
+TEST_F(TractionTest, EveryOperationReachesTheCoreAtOnce)
 {
     KelTest::InTempDir here("kel_crack_edit_tract");
     core.modelName = "part.cdb";
     const CrackTractionList* list = core.crackTractions.get();
     ASSERT_NE(list, nullptr);
-    RunDialog(kAccept, [&](CrackTractionPanel& panel) {
-        CrackTractionCallback& cb = *panel.callback;
-        CftTemperature temperature;
-        KTools::InterpFunc dist;
-        KTools::InterpTable table;
-        const KTools::Vec3D x(1.0, 0.0, 0.0), y(0.0, 1.0, 0.0), o(0.5, 0.25, 0.0);
-        EXPECT_EQ(cb.Const(0, 12.5, 2, temperature, "amp_a"), list);
-        EXPECT_EQ(core.calls.size(), 1u);  // at once, while the dialog is open
-        EXPECT_EQ(cb.External(1, 4, "ext.cdb", "ext.rst", 3, 2, 0.5, 5, temperature, ""), list);
-        EXPECT_EQ(cb.Surface(2, dist, 1, KTools::List<int>{}, temperature, "amp_s"), list);
-        EXPECT_EQ(cb.Radial1D(3, 2, o, dist, 1, temperature, ""), list);
-        EXPECT_EQ(cb.Radial2D(4, 1, table, 6, temperature, "amp_r"), list);
-        EXPECT_EQ(cb.Poly1D(5, x, y, o, KTools::List<double>{1.0, 2.0}, 7, temperature, ""), list);
-        EXPECT_EQ(cb.Delete(2), list);
-    });
-    EXPECT_TRUE(opened);
+    CrackTractionCallback& cb = Callback();
+    CftTemperature temperature;
+    KTools::InterpFunc dist;
+    KTools::InterpTable table;
+    const KTools::Vec3D x(1.0, 0.0, 0.0), y(0.0, 1.0, 0.0), o(0.5, 0.25, 0.0);
+    EXPECT_EQ(cb.Const(0, 12.5, 2, temperature, "amp_a"), list);
+    EXPECT_EQ(core.calls.size(), 1u);  // at once
+    EXPECT_EQ(cb.External(1, 4, "ext.cdb", "ext.rst", 3, 2, 0.5, 5, temperature, ""), list);
+    EXPECT_EQ(cb.Surface(2, dist, 1, KTools::List<int>{}, temperature, "amp_s"), list);
+    EXPECT_EQ(cb.Radial1D(3, 2, o, dist, 1, temperature, ""), list);
+    EXPECT_EQ(cb.Radial2D(4, 1, table, 6, temperature, "amp_r"), list);
+    EXPECT_EQ(cb.Poly1D(5, x, y, o, KTools::List<double>{1.0, 2.0}, 7, temperature, ""), list);
+    EXPECT_EQ(cb.Delete(2), list);
+    EXPECT_EQ(cb.GetTractions(), list);
     const std::vector<std::string> ops = core.Ops();
     EXPECT_EQ(ops, (std::vector<std::string>{"CrackTractConst", "CrackTractExternalDist", "CrackTractSurface",
                                              "CrackTract1DRad", "CrackTract2DRad", "CrackTract1DPoly",
@@ -309,11 +269,11 @@ TEST_F(TractionTest, EveryPanelOperationReachesTheCoreAtOnce)
     EXPECT_EQ(core.LastCall("CrackTract2DRad").args, (Args{"4", "1", "-", "6", "-", "amp_r"}));
     EXPECT_EQ(core.LastCall("CrackTract1DPoly").args, (Args{"5", "-", "-", "-", "-", "7", "-", ""}));
     EXPECT_EQ(core.LastCall("CrackTractDelete").args, (Args{"2"}));
-    EXPECT_EQ(prompter.asked.size(), 1u);  // the dialog only: no error box
+    EXPECT_TRUE(prompter.asked.empty()) << "no error box";
 }
 
 // The faces of a surface traction go to the core as a file next to the model file: the model
-// name without its extension, "_RS_SURF_", the index; one face a line, in the panel's order.
+// name without its extension, "_RS_SURF_", the index; one face a line, in the given order.
 TEST_F(TractionTest, SurfaceTractionWritesItsFacesNextToTheModelFile)
 {
     KelTest::InTempDir here("kel_crack_edit_surf");
@@ -332,92 +292,33 @@ TEST_F(TractionTest, SurfaceTractionWritesItsFacesNextToTheModelFile)
         core.calls.clear();
         core.modelName = c.modelName;
         std::ofstream(c.file) << "stale\nlines\nof an older surface\n";  // replaced, not appended to
-        RunDialog(kAccept, [&](CrackTractionPanel& panel) {
-            panel.callback->Surface(c.index, KTools::InterpFunc(), 2, KTools::List<int>{1012, 34, 7},
-                                              CftTemperature(), "");
-        });
+        Callback().Surface(c.index, KTools::InterpFunc(), 2, KTools::List<int>{1012, 34, 7}, CftTemperature(), "");
         ASSERT_EQ(core.CountOf("CrackTractSurface"), 1);
         EXPECT_EQ(core.LastCall("CrackTractSurface").args, (Args{std::to_string(c.index), "-", "2", c.file, "-", ""}));
         EXPECT_EQ(ReadFile(c.file), "1012\n34\n7\n");
     }
 }
 
-// A core error is shown in the error box with its message; the panel still gets the list. A
+// A core error is shown in the error box with its message; the caller still gets the list. A
 // surface file that cannot be made is shown as "Cannot open file" and the core is not called.
-TEST_F(TractionTest, FailuresAreShownAndThePanelGetsTheListAsItIs)
+TEST_F(TractionTest, FailuresAreShownAndTheCallerGetsTheListAsItIs)
 {
     KelTest::InTempDir here("kel_crack_edit_fail");
     core.ThrowOn("CrackTractConst", 197);
     core.modelName = "no_such_folder/part.cdb";
-    const CrackTractionList* fromConst = nullptr;
-    const CrackTractionList* fromSurface = nullptr;
     prompter.Answer(kOk);  // the 197 box
     prompter.Answer(kOk);  // the file box
-    RunDialog(kAccept, [&](CrackTractionPanel& panel) {
-        fromConst = panel.callback->Const(0, 1.0, 1, CftTemperature(), "");
-        fromSurface = panel.callback->Surface(1, KTools::InterpFunc(), 1, KTools::List<int>{5},
-                                                        CftTemperature(), "");
-    });
-    // The boxes come while the dialog is open, so before its own answer.
+    const CrackTractionList* fromConst = Callback().Const(0, 1.0, 1, CftTemperature(), "");
+    const CrackTractionList* fromSurface =
+        Callback().Surface(1, KTools::InterpFunc(), 1, KTools::List<int>{5}, CftTemperature(), "");
     EXPECT_EQ(fromConst, core.crackTractions.get());
     EXPECT_EQ(fromSurface, core.crackTractions.get());
-    ASSERT_EQ(prompter.asked.size(), 3u);
+    ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(prompter.asked[0].title, "KELVANE Error");
     EXPECT_EQ(prompter.asked[0].text, ErrorText("Bad crack face traction item index"));
     EXPECT_EQ(prompter.asked[1].text, ErrorText("Cannot open file (no_such_folder/part_RS_SURF_1.txt)"));
     EXPECT_FALSE(fs::exists("no_such_folder"));
-    EXPECT_EQ(prompter.asked[2].title, "Crack-face tractions");
     EXPECT_EQ(core.Ops(), std::vector<std::string>{"CrackTractConst"});
-}
-
-// Cancel deletes what the panel flags, highest index first, so that the tractions added in
-// the dialog go again and the others stay; Accept keeps everything.
-TEST_F(TractionTest, CancelDeletesTheFlaggedTractionsHighestFirst)
-{
-    const struct {
-        const char* name;
-        FX::FXuint answer;
-        std::vector<int> flags;
-        std::vector<std::string> deleted;
-    } cases[] = {
-        {"cancel, the two added flagged", kCancelled, {2, 3}, {"3", "2"}},
-        {"cancel, spread flags", kCancelled, {0, 4, 1}, {"4", "1", "0"}},
-        {"cancel, nothing flagged", kCancelled, {}, {}},
-        {"accept keeps what was flagged", kAccept, {2, 3}, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        core.calls.clear();
-        opened = false;
-        RunDialog(c.answer, [&](CrackTractionPanel& panel) {
-            panel.callback->Const(2, 1.0, 1, CftTemperature(), "");
-            panel.callback->Const(3, 2.0, 1, CftTemperature(), "");
-            for (const int i : c.flags) panel.FlagForRemoval(i);
-        });
-        EXPECT_TRUE(opened);
-        std::vector<std::string> deleted;
-        for (const auto& call : core.calls)
-            if (call.op == "CrackTractDelete") deleted.push_back(call.args[0]);
-        EXPECT_EQ(deleted, c.deleted);
-        EXPECT_EQ(core.CountOf("CrackTractConst"), 2);
-        // Deletions come after the dialog, none before.
-        if (!c.deleted.empty()) {
-            EXPECT_EQ(core.calls[2].op, "CrackTractDelete");
-        }
-    }
-}
-
-TEST_F(TractionTest, FlagListGivesTheSetIndicesInIncreasingOrder)
-{
-    RunDialog(kAccept, [&](CrackTractionPanel& panel) {
-        panel.FlagForRemoval(5);
-        panel.FlagForRemoval(1);
-        panel.FlagForRemoval(3);
-        panel.FlagForRemoval(3, false);
-        panel.FlagForRemoval(-2);
-        EXPECT_EQ(Ints(panel.FlaggedIndices()), (std::vector<int>{1, 5}));
-    });
-    EXPECT_TRUE(opened);
 }
 
 // ---- Retained nodes ----

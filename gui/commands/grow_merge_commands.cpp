@@ -2,6 +2,8 @@
 // crack command. Grow-and-merge grows the fronts from SIFs and merges those that meet (meant for
 // nearly coplanar surface cracks); read growth takes the new front points from files, so it
 // needs no SIFs and no growth parameters.
+#include <memory>
+
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
 #include "flaws/flaw_geometry.hpp"
@@ -10,6 +12,10 @@
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/grow_command_steps.hpp"
 #include "gui/commands/grow_wizards.hpp"
+#include "gui/commands/read_growth_param_dialogs.hpp"
+#include "gui/growth/read_growth_wizard.hpp"
+#include "fracture/front_fit/flaw_front.hpp"
+#include "ktools/base/except.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -110,12 +116,23 @@ void ReadGrowth(KelvaneObject* app)
     const Msh3D::MeshParams mesh = core->meshParams;
     const KTools::List<FitFrontParams::FitData> noFits;
 
+    // The wizard fits on its own copy of the core's fitter, over the model surface.
+    std::unique_ptr<FlawFront> fitter;
+    try {
+        fitter = core->MakeFlawFront();
+    } catch (const KTools::ExceptBase& error) {
+        app->ShowError(error);
+        return;
+    }
+    fitter->SetSurfaceTree(fitting.context.surfaceTree);
     ReadCrackGrowthWizard wizard(window, FX::FXString(KTools::Translate("Read Crack Growth")),
-                                 KelCmd::CurrentViewRecord(window), app, window->CurrentDisplay(), fitting.context);
+                                 KelCmd::CurrentViewRecord(window), app, window->CurrentDisplay(), std::move(fitter));
     wizard.SetMeshParams(mesh);
     wizard.SetFitParams(noFits);
     wizard.SetTemplateParams(coreTemplates);
     wizard.SetFlawGeometry(flaw);
+    FlawParamDialogs paramDialogs(core->model.get());
+    wizard.SetParamDialogs(&paramDialogs);
     if (UiPrompter::Current().RunModal(wizard) == 0) {
         app->UpdateWindowTitle();
         return;

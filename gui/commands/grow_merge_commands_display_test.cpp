@@ -19,6 +19,9 @@
 #include "gui/app/kelvane_object.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/grow_wizards.hpp"
+#include "fracture/front_fit/flaw_front.hpp"
+#include "gui/growth/read_growth_pages.hpp"
+#include "gui/growth/read_growth_wizard.hpp"
 #include "gui/commands/progress_status.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/kel_status_message.hpp"
@@ -468,20 +471,21 @@ TEST_F(GrowMergeCommandsTest, ReadGrowthNeedsNoSifsAndHandsTheFrontFilesOn)
     core.sifCompParams->sif_method = SifCompParams::VCCT;
     WizardPrompter prompter;
     int wizardRadii = -1;
-    double contextRadius = -1.0;
+    int fitterFronts = -1;
     prompter.read = [&](ReadCrackGrowthWizard& w) {
-        wizardRadii = w.templates.radii.Count();
-        contextRadius = w.context->templateRadius;
+        wizardRadii = w.displayPage->templateParams.radii.Count();
+        fitterFronts = w.fitter->oldPoints.Count();
         w.frontFiles.Insert(1, "front one.txt");
         w.frontFiles.Insert(2, "front_two.txt");
-        w.templates.radii = {0.25};
+        w.displayPage->radiusType.Set(TemplateParams::ABSOLUTE);
+        w.displayPage->templateRadius.Set(0.25);
     };
     prompter.Answer(kFinish);
     EXPECT_EQ(read->Execute(), nullptr);
 
     EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Read Crack Growth"}));
     EXPECT_EQ(wizardRadii, 3);
-    EXPECT_DOUBLE_EQ(contextRadius, 0.1);
+    EXPECT_EQ(fitterFronts, 2) << "the wizard fits on its copy of the core's two fronts";
     EXPECT_EQ(core.Ops(),
               (std::vector<std::string>{"SetMeshingParameters", "SetTemplateDefaults", "GrowCrackFromFile"}));
     const KelTest::FakeCore::Call& grow = core.LastCall("GrowCrackFromFile");
@@ -564,7 +568,10 @@ TEST_F(GrowMergeCommandsTest, ReadGrowthEndsOnCancelAndWithoutTemplates)
         EXPECT_TRUE(core.Ops().empty());
     }
     WizardPrompter prompter;
-    prompter.read = [](ReadCrackGrowthWizard& w) { w.templates.use_templates = false; };
+    prompter.read = [](ReadCrackGrowthWizard& w) {
+        w.displayPage->useTemplate.Set(false);
+        w.displayPage->templateParams.use_templates = false;
+    };
     prompter.Answer(kFinish);
     prompter.Answer(kOk);
     read->Execute();

@@ -146,45 +146,6 @@ void GrowMergeWizard::GetResults(int& kind, double& distance, double& cycles,
     }
 }
 
-// ---- ReadCrackGrowthWizard ----
-
-FXIMPLEMENT(ReadCrackGrowthWizard, KELWizard, nullptr, 0)
-
-ReadCrackGrowthWizard::ReadCrackGrowthWizard(FX::FXWindow* owner, const FX::FXString& title,
-                                             const ViewCameraSet& viewRecord, NodeCoordHandler* nodeHandler,
-                                             DisplayObject* displayObject, const FrontFitContext& fitContext)
-    : KELWizard(owner, title),
-      view(viewRecord),
-      nodes(nodeHandler),
-      display(displayObject),
-      context(std::make_unique<FrontFitContext>(fitContext))
-{
-    InsertData("read_do_file", KELDataMixin::kBool, &readDoFile);
-    InsertData("auto_adjust", KELDataMixin::kBool, &autoAdjust);
-}
-
-ReadCrackGrowthWizard::~ReadCrackGrowthWizard() = default;
-
-void ReadCrackGrowthWizard::SetMeshParams(const Msh3D::MeshParams& params) { mesh = params; }
-
-void ReadCrackGrowthWizard::SetFitParams(const KTools::List<FitFrontParams::FitData>& params) { fits = params; }
-
-void ReadCrackGrowthWizard::SetTemplateParams(const TemplateParams& params) { templates = params; }
-
-void ReadCrackGrowthWizard::SetFlawGeometry(const FlawGeometry* source) { flaw = source; }
-
-Msh3D::MeshParams& ReadCrackGrowthWizard::GetMeshParams() { return mesh; }
-
-KTools::List<FitFrontParams::FitData>& ReadCrackGrowthWizard::GetFitParams() { return fits; }
-
-TemplateParams& ReadCrackGrowthWizard::GetTemplateParams() { return templates; }
-
-void ReadCrackGrowthWizard::GetFrontFiles(KTools::Dict<int, KTools::String>& files) const
-{
-    files.Clear();
-    files = frontFiles;
-}
-
 // ---- FitTempWizard ----
 
 FXIMPLEMENT(FitTempWizard, KELWizard, nullptr, 0)

@@ -146,45 +146,6 @@ public:
     KTools::List<bool> chosen;  ///< per front: grows in this step
 };
 
-/// The read-growth wizard: one growth step whose new front points come from files, one file of
-/// all fronts (key 0) or one per front (keys from 1). Its observed values "read_do_file" (bool)
-/// ask for a flaw file to be written and "auto_adjust" (bool) allow the fit to adjust itself.
-class ReadCrackGrowthWizard : public KELWizard {
-    FXDECLARE(ReadCrackGrowthWizard)
-protected:
-    ReadCrackGrowthWizard() {}
-
-public:
-    /// Keeps its own copy of the fitting context; the rest stays the caller's.
-    ReadCrackGrowthWizard(FX::FXWindow* owner, const FX::FXString& title, const ViewCameraSet& view,
-                          NodeCoordHandler* nodes, DisplayObject* display, const FrontFitContext& context);
-    ~ReadCrackGrowthWizard() override;
-
-    void SetMeshParams(const Msh3D::MeshParams& params);
-    void SetFitParams(const KTools::List<FitFrontParams::FitData>& params);
-    void SetTemplateParams(const TemplateParams& params);
-    /// The caller's flaw, shown in the preview; not owned.
-    void SetFlawGeometry(const FlawGeometry* flaw);
-    Msh3D::MeshParams& GetMeshParams();
-    KTools::List<FitFrontParams::FitData>& GetFitParams();
-    TemplateParams& GetTemplateParams();
-    /// `files` emptied, then a copy of the front-file dictionary.
-    void GetFrontFiles(KTools::Dict<int, KTools::String>& files) const;
-
-    ViewCameraSet view;
-    NodeCoordHandler* nodes = nullptr;  ///< not owned
-    DisplayObject* display = nullptr;   ///< not owned
-    std::unique_ptr<FrontFitContext> context;
-    const FlawGeometry* flaw = nullptr;  ///< not owned
-
-    bool readDoFile = false;  ///< observed as "read_do_file"
-    bool autoAdjust = true;   ///< observed as "auto_adjust"
-    Msh3D::MeshParams mesh;
-    KTools::List<FitFrontParams::FitData> fits;
-    TemplateParams templates;
-    KTools::Dict<int, KTools::String> frontFiles;
-};
-
 /// The fitting-and-template step of an automatic growth run: the front fitting of every front,
 /// the template options, the extension type, the scale node and the front multipliers.
 class FitTempWizard : public KELWizard {

@@ -1,0 +1,269 @@
+#include "gui/growth/models/read_growth_rules.hpp"
+
+#include "fracture/front_fit/flaw_front.hpp"
+#include "fracture/front_fit/front_file.hpp"
+#include "ktools/base/except.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "msh3d/base/template_params.hpp"
+
+namespace ReadGrowth {
+
+using FitData = FitFrontParams::FitData;
+using KTools::List;
+using KTools::String;
+
+namespace {
+
+/// Sets the host's guard for the lifetime of the object and puts the old value back.
+class GuardSet {
+public:
+    explicit GuardSet(bool* guard) : guard_(guard), before_(guard != nullptr && *guard)
+    {
+        if (guard_) *guard_ = true;
+    }
+    ~GuardSet()
+    {
+        if (guard_) *guard_ = before_;
+    }
+    GuardSet(const GuardSet&) = delete;
+    GuardSet& operator=(const GuardSet&) = delete;
+
+private:
+    bool* guard_;
+    bool before_;
+};
+
+/// The ratio and range mean something only for their own fit types.
+void ResetUnusedParameters(FitData& d)
+{
+    if (d.fitType != FitFrontParams::MULTIPLE_POLY) d.multPolyRatio = 5;
+    if (d.fitType != FitFrontParams::MOVING_POLY) d.mvPolyRange = 5;
+}
+
+String FormatError(const String& path)
+{
+    return String::Format(KTools::Translate(kFormatError), path.CStr());
+}
+
+}  // namespace
+
+// ---- FrontFileTable ----
+
+FrontFileTable::FrontFileTable(int fronts) : fronts_(fronts < 0 ? 0 : fronts) {}
+
+bool FrontFileTable::SetReadMode(int mode)
+{
+    if (mode != kAllFronts && mode != kSeparateFronts) return false;
+    if (fronts_ < 2) mode = kAllFronts;
+    if (mode == mode_) return false;
+    mode_ = mode;
+    files_.Clear();
+    points_.Clear();
+    current_ = mode_ == kSeparateFronts ? chosen_ + 1 : 0;
+    return true;
+}
+
+void FrontFileTable::ChooseFront(int index)
+{
+    if (index < 0 || index >= fronts_) return;
+    chosen_ = index;
+    if (mode_ == kSeparateFronts) current_ = chosen_ + 1;
+}
+
+bool FrontFileTable::Locate(const String& path, String& error)
+{
+    // Read first, into a record of its own: a file that does not read changes nothing, so
+    // that the points shown and the table stay those of the files that did.
+    FrontFileData data;
+    try {
+        ReadFrontFile(data, path, current_);
+    } catch (const KTools::ExceptBase&) {
+        error = FormatError(path);
+        return false;
+    }
+    files_.Remove(current_);
+    files_.Insert(current_, path);
+    if (current_ != 0) {
+        Points front;
+        GetFrontPoints(data.newPointsByFront, front, current_);
+        points_.Remove(current_);
+        points_.Insert(current_, front);
+    } else {
+        points_.Clear();
+        CopyNewFronts(data, points_);
+    }
+    return true;
+}
+
+bool FrontFileTable::IsValid() const
+{
+    if (files_.Count() == 0) return false;
+    for (auto it = files_.Begin(); it.Valid(); it.Next())
+        if (it.Value().IsEmpty()) return false;
+    return true;
+}
+
+void FrontFileTable::GetFrontFiles(FileDict& out) const
+{
+    out.Clear();
+    for (auto it = files_.Begin(); it.Valid(); it.Next()) out.Insert(it.Key(), it.Value());
+}
+
+// ---- reading, extensions and templates ----
+
+bool ReadLocatedFiles(const FileDict& files, PointDict& oldPoints, PointDict& newPoints,
+                      KTools::Dict<int, bool>& closed, String& error)
+{
+    FrontFileData data;
+    for (auto it = files.Begin(); it.Valid(); it.Next()) {
+        try {
+            ReadFrontFile(data, it.Value(), it.Key());
+        } catch (const KTools::ExceptBase&) {
+            error = FormatError(it.Value());
+            return false;
+        }
+    }
+    GetFrontLists(data, oldPoints, newPoints, closed);
+    return true;
+}
+
+bool HandPointsToFitter(FlawFront& fitter, const PointDict& oldPoints, const PointDict& newPoints)
+{
+    if (oldPoints.Count() > 0) return fitter.SetOldAndNewFronts(oldPoints, newPoints);
+    if (newPoints.Count() > 0) return fitter.SetNewFrontsFromDict(newPoints);
+    return true;
+}
+
+double FrontMeanExtension(const List<double>& extensions)
+{
+    if (extensions.Count() == 0) return 0.0;
+    double sum = 0.0;
+    for (const double e : extensions) sum += e;
+    return sum / extensions.Count();
+}
+
+double MeanExtension(const List<List<double>>& extensions)
+{
+    if (extensions.Count() == 0) return 0.0;
+    double sum = 0.0;
+    for (const List<double>& front : extensions) sum += FrontMeanExtension(front);
+    return sum / extensions.Count();
+}
+
+double RadiusOnActivation(double radius, int radiusType, double meanExtension)
+{
+    if (radius > 0.0) return radius;
+    if (radiusType == TemplateParams::ABSOLUTE) return 0.55 * meanExtension;
+    if (radiusType == TemplateParams::RELATIVE) return 55.0;
+    return radius;
+}
+
+double AbsoluteRadius(double radius, int radiusType, double meanExtension)
+{
+    return radiusType == TemplateParams::RELATIVE ? radius / 100.0 * meanExtension : radius;
+}
+
+void ApplyTemplateChoice(TemplateParams& params, bool useTemplate, double radius, int radiusType, bool simple,
+                         double meanExtension)
+{
+    if (useTemplate) params.use_templates = true;
+    params.radii.Clear();
+    params.radii.Append(AbsoluteRadius(radius, radiusType, meanExtension));
+    params.radius_type = TemplateParams::ABSOLUTE;
+    params.simp_int = simple;
+}
+
+double PreviewTemplateRadius(double radius, int radiusType, double meanExtension)
+{
+    double r = radius;
+    if (radiusType != TemplateParams::ABSOLUTE) {
+        if (r < 5.0) return 0.0;
+        r = r / 100.0 * meanExtension;
+    }
+    return r > 0.0 ? r : 0.0;
+}
+
+bool FrontShowsTemplate(double radius, double frontMeanExtension)
+{
+    return radius > 0.0 && !(radius < frontMeanExtension / 5000.0);
+}
+
+List<int> TemplateSampleIndices(int count)
+{
+    List<int> indices;
+    if (count <= 0) return indices;
+    const int step = count > 500 ? 10 : count > 200 ? 4 : count > 100 ? 2 : 1;
+    indices.Append(0);
+    for (int j = step; j < count - step; j += step) indices.Append(j);
+    if (count - 1 > indices[-1]) indices.Append(count - 1);
+    return indices;
+}
+
+// ---- fit records and the preview fit ----
+
+List<FitData> FitParamsToReturn(const FittingOptionsData& options, bool retainAll)
+{
+    List<FitData> fits;
+    options.StoreFitData(fits);
+    for (FitData& d : fits) {
+        d.retainAllNodes = retainAll;
+        d.autoAdjustFit = options.autoAdjust.Get();
+    }
+    return fits;
+}
+
+PreviewFit FitPreview(FlawFront& fitter, FittingOptionsData& options, const KTools::Dict<int, bool>& closed,
+                      bool* updatingGuard)
+{
+    PreviewFit out;
+    bool anyNew = false;
+    for (const Points& front : fitter.newPoints) anyNew = anyNew || front.Count() > 0;
+    if (!anyNew) return out;
+
+    options.ApplyToAllFronts();
+    fitter.PrepareGeomFronts();
+
+    List<bool> closedList;
+    for (auto it = closed.Begin(); it.Valid(); it.Next()) closedList.Append(it.Value());
+    for (const bool c : closedList) out.allClosed = out.allClosed && c;
+
+    const int n = fitter.oldPoints.Count();
+    List<FitData> fits;
+    for (int f = 0; f < n; ++f) fits.Append(options.FrontFitData(f));
+    List<bool> fitClosed = closedList;
+    while (fitClosed.Count() < n) fitClosed.Append(false);
+    List<List<KTools::Vec3D>> newFronts, oldFronts;
+    List<List<double>> extensions;
+    fitter.FitFrontPoints(fits, fitClosed, newFronts, oldFronts, extensions, options.autoAdjust.Get());
+    out.ran = true;
+
+    // The records as the fit left them back into the page, without the page reacting.
+    {
+        GuardSet guard(updatingGuard);
+        for (FitData& d : fits) ResetUnusedParameters(d);
+        int shown = options.frontShown.Get();
+        if (shown < 0) shown += fits.Count();
+        FitData current = shown >= 0 && shown < fits.Count() ? fits[shown] : FittingOptionsData::Defaults();
+        ResetUnusedParameters(current);
+        options.LoadShared(current);
+        for (int f = 0; f < fits.Count() && f < options.frontFitType.Count(); ++f) {
+            const double tolerance = options.frontPartialTolerance[f];
+            options.SetFrontFitData(f, fits[f]);
+            options.frontPartialTolerance[f] = tolerance;
+        }
+    }
+    out.newFronts = newFronts;
+
+    if (out.allClosed) {
+        out.usable.fixedOrderPoly = false;
+        out.usable.multiplePoly = false;
+        out.usable.extrapolationFields = false;
+        out.usable.ignoredPointsFields = false;
+        out.usable.hermitian = true;
+    } else {
+        out.usable.hermitian = false;
+    }
+    return out;
+}
+
+}  // namespace ReadGrowth

@@ -1,0 +1,261 @@
+// The read crack growth pages on a display (label gui, under xvfb-run), over a crack of two
+// straight fronts in a box: the "Read" page keeps the files located per front and labels the
+// fronts "cf_1" and "cf_2"; a file that does not read is reported through the prompter and
+// leaves the page as it was; Next takes the wizard to "Display", whose preview holds the
+// fitted fronts (on their straight lines) and, with a template, the template group. Pictures go
+// to /tmp/tractswap_screens.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fx.h>
+#include <gtest/gtest.h>
+
+#include "display/display_object.hpp"
+#include "fracture/front_fit/flaw_front.hpp"
+#include "gui/growth/read_growth_pages.hpp"
+#include "gui/kit/kel_wizard.hpp"
+#include "msh3d/base/template_params.hpp"
+#include "testsupport/fracture/front_fit_testing.hpp"
+#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/modal_steps.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/scripted_prompter.hpp"
+
+namespace {
+
+using namespace FrontFitTesting;
+using KTools::String;
+using KTools::Vec3D;
+
+std::string FrontFile(double x, int points)
+{
+    std::string text;
+    char line[96];
+    for (int i = 0; i < points; ++i) {
+        std::snprintf(line, sizeof line, "%.17g %.17g 0\n", x, 1.0 * i / (points - 1));
+        text += line;
+    }
+    return text;
+}
+
+class ReadGrowthPagesTest : public KelTest::KitWindowTest {
+protected:
+    ReadGrowthPagesTest() : KitWindowTest(true) {}
+
+    void SetUp() override
+    {
+        KitWindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        KTools::List<FrontPoint> f1, f2;
+        for (int i = 0; i <= 10; ++i) {
+            f1.Append(GrownPoint(Vec3D(0.0, 0.1 * i, 0.0), Vec3D(1, 0, 0), Vec3D(0, 0, 1), 0.1, 0.1 * i));
+            f2.Append(GrownPoint(Vec3D(2.0, 0.1 * i, 0.0), Vec3D(-1, 0, 0), Vec3D(0, 0, 1), 0.1, 0.1 * i));
+        }
+        fitter = MakeFitter({LineFront(Vec3D(0, 0, 0), Vec3D(0, 1, 0), Vec3D(0, 0, 1), 4),
+                             LineFront(Vec3D(2, 0, 0), Vec3D(2, 1, 0), Vec3D(0, 0, 1), 4)},
+                            {f1, f2});
+        box = MakeBox(Vec3D(-1, 0, -1), Vec3D(3, 1, 1));
+        fitter.SetSurfaceTree(box.get());
+        fitter.refLength = 1e-3;
+        std::filesystem::create_directories(dir);
+
+        wizard = new KELGlWizard(window, "Read Crack Growth", ViewCameraSet());
+        read = new ReadCrackGrowthPanel(wizard->switcher, wizard, &readDisplay, &fitter, &files);
+        wizard->AddPage(read, "Read", String("Display"));
+        shown = new ReadGrowthDisplayPanel(wizard->switcher, wizard, &previewDisplay, &fitter, &files);
+        wizard->AddPage(shown, "Display", String());
+        Show();
+        Show(wizard);
+    }
+    void TearDown() override
+    {
+        delete wizard;
+        wizard = nullptr;
+        KitWindowTest::TearDown();
+    }
+    std::string Write(const std::string& name, const std::string& text)
+    {
+        const std::string path = dir + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    void Picture(const std::string& name)
+    {
+        wizard->forceRefresh();
+        wizard->layout();
+        PumpFor(400);
+        FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
+        Capture(image, wizard);
+        std::filesystem::create_directories("/tmp/tractswap_screens");
+        Keep(image, "/tmp/tractswap_screens/" + name);
+        EXPECT_GT(DarkPixels(image, wizard, wizard), 0);
+    }
+    static std::vector<std::string> Texts(const DisplayObject& display, const char* group)
+    {
+        std::vector<std::string> out;
+        const DisplayObject::Group* g = display.Groups().Find(group);
+        if (g != nullptr && g->texts)
+            for (const auto& t : *g->texts) out.emplace_back(t.text.CStr());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    static int Markers(const DisplayObject& display, const char* group)
+    {
+        const DisplayObject::Group* g = display.Groups().Find(group);
+        return g != nullptr && g->markers ? g->markers->Count() : 0;
+    }
+
+    const std::string dir = KelTest::TempDir("read_growth_pages");
+    FlawFront fitter;
+    std::unique_ptr<KTools::SearchTreePoly> box;
+    DisplayObject readDisplay, previewDisplay;
+    ReadGrowth::FileDict files;
+    KELGlWizard* wizard = nullptr;
+    ReadCrackGrowthPanel* read = nullptr;
+    ReadGrowthDisplayPanel* shown = nullptr;
+};
+
+// Separate files for front 2 then front 1: both recorded in the wizard's dictionary, both
+// fronts' points shown and labelled; a cut file is reported and changes nothing; switching to
+// "all fronts" forgets them and empties the view.
+TEST_F(ReadGrowthPagesTest, ReadPageKeepsFilesPerFrontAndReportsABadOne)
+{
+    EXPECT_FALSE(read->IsValid());
+    read->readMode.Set(1);
+    read->chosenFront.Set(1);
+    ASSERT_TRUE(read->LocateFile(Write("front2.txt", FrontFile(1.9, 11)).c_str()));
+    read->chosenFront.Set(0);
+    ASSERT_TRUE(read->LocateFile(Write("front1.txt", FrontFile(0.1, 11)).c_str()));
+    EXPECT_EQ(files.Count(), 2);
+    EXPECT_NE(files.Find(1), nullptr);
+    EXPECT_NE(files.Find(2), nullptr);
+    EXPECT_TRUE(read->IsValid());
+    EXPECT_EQ(Markers(readDisplay, ReadCrackGrowthPanel::kPointGroup), 22);
+    EXPECT_EQ(Texts(readDisplay, ReadCrackGrowthPanel::kReadGroup), (std::vector<std::string>{"cf_1", "cf_2"}));
+    Picture("read_growth_read_page.png");
+
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(FX::MBOX_CLICKED_OK);
+    // Five points declared, two given: the file ends inside the front.
+    const std::string cut = Write("cut.txt", "CRACK_FRONT: 1 5\n0.1 0.0 0\n0.1 0.5 0\n");
+    EXPECT_FALSE(read->LocateFile(cut.c_str()));
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, "Format error in file (" + cut + ")");
+    EXPECT_EQ(std::string(files.Find(1)->CStr()), dir + "/front1.txt") << "the located file stays";
+    EXPECT_EQ(Markers(readDisplay, ReadCrackGrowthPanel::kPointGroup), 22);
+
+    read->readMode.Set(0);
+    EXPECT_EQ(files.Count(), 0);
+    EXPECT_EQ(Markers(readDisplay, ReadCrackGrowthPanel::kPointGroup), 0);
+    EXPECT_FALSE(read->IsValid());
+}
+
+// Next on "Read" activates "Display": the preview fits both fronts on their lines; a template
+// radius of 0 becomes 0.55 x the mean extension (0.1); relative 40 is returned as 0.04
+// absolute; the template group fills when a template is used.
+TEST_F(ReadGrowthPagesTest, DisplayPageFitsTheLocatedFrontsAndDrawsTemplates)
+{
+    read->readMode.Set(1);
+    read->chosenFront.Set(0);
+    ASSERT_TRUE(read->LocateFile(Write("front1.txt", FrontFile(0.1, 11)).c_str()));
+    read->chosenFront.Set(1);
+    ASSERT_TRUE(read->LocateFile(Write("front2.txt", FrontFile(1.9, 11)).c_str()));
+    ASSERT_TRUE(read->IsValid());
+    wizard->handle(wizard->nextButton, FXSEL(FX::SEL_COMMAND, KELWizard::ID_NEXT), nullptr);
+    PumpFor(100);
+    ASSERT_EQ(wizard->GetCurrentPage(), 1) << "on the Display page";
+
+    EXPECT_NEAR(shown->meanExtension, 0.1, 1e-12);
+    EXPECT_NEAR(shown->templateRadius.Get(), 0.055, 1e-12);
+    ASSERT_TRUE(shown->lastFit.ran);
+    ASSERT_EQ(shown->lastFit.newFronts.Count(), 2);
+    std::vector<double> lines;
+    for (int f = 0; f < 2; ++f) {
+        ASSERT_GT(shown->lastFit.newFronts[f].Count(), 2);
+        const double x = shown->lastFit.newFronts[f][0].x;
+        for (const Vec3D& p : shown->lastFit.newFronts[f]) EXPECT_NEAR(p.x, x, 1e-9) << "front " << f;
+        lines.push_back(x);
+    }
+    std::sort(lines.begin(), lines.end());
+    EXPECT_NEAR(lines[0], 0.1, 1e-9);
+    EXPECT_NEAR(lines[1], 1.9, 1e-9);
+    EXPECT_GT(Markers(previewDisplay, ReadCrackGrowthPanel::kPointGroup), 0);
+    EXPECT_EQ(previewDisplay.Groups().Find(ReadGrowthDisplayPanel::kTemplateGroup) == nullptr ||
+                  !previewDisplay.Groups().Find(ReadGrowthDisplayPanel::kTemplateGroup)->triangles,
+              true)
+        << "no template yet";
+
+    shown->useTemplate.Set(true);
+    PumpFor(50);
+    const DisplayObject::Group* templates = previewDisplay.Groups().Find(ReadGrowthDisplayPanel::kTemplateGroup);
+    ASSERT_NE(templates, nullptr);
+    EXPECT_TRUE(templates->vectors && templates->vectors->Count() > 0) << "the templates are drawn";
+    Picture("read_growth_display_page.png");
+
+    shown->radiusType.Set(TemplateParams::RELATIVE);
+    shown->templateRadius.Set(40.0);
+    const TemplateParams& params = shown->GetTemplateParams();
+    ASSERT_EQ(params.radii.Count(), 1);
+    EXPECT_NEAR(params.radii[0], 0.04, 1e-12);
+    EXPECT_EQ(params.radius_type, TemplateParams::ABSOLUTE);
+    EXPECT_TRUE(params.use_templates);
+    EXPECT_EQ(shown->GetFitParams().Count(), 2);
+    EXPECT_TRUE(wizard->GetBool("auto_adjust", false));
+}
+
+// The two parameter buttons go through the dialogs the opener supplies: without them both are
+// disabled; "Advanced options" only while a template is used; Cancel leaves the page's
+// parameters as they were although the dialog changed its copy, Accept keeps the edit.
+class FakeParamDialogs : public ReadGrowthParamDialogs {
+public:
+    bool EditMeshParams(FX::FXWindow*, Msh3D::MeshParams& params) override
+    {
+        ++meshCalls;
+        params.max_generated_elems = 777;
+        return accept;
+    }
+    bool EditTemplateParams(FX::FXWindow*, TemplateParams& params) override
+    {
+        ++templateCalls;
+        params.num_rings = 9;
+        return accept;
+    }
+    bool accept = false;
+    int meshCalls = 0, templateCalls = 0;
+};
+
+TEST_F(ReadGrowthPagesTest, ParameterButtonsEditCopiesThroughTheSuppliedDialogs)
+{
+    PumpFor(50);
+    EXPECT_FALSE(shown->meshButton->isEnabled()) << "no dialogs supplied";
+    EXPECT_FALSE(shown->advancedButton->isEnabled());
+    FakeParamDialogs dialogs;
+    shown->SetParamDialogs(&dialogs);
+    EXPECT_TRUE(shown->meshButton->isEnabled());
+    EXPECT_FALSE(shown->advancedButton->isEnabled()) << "no template chosen";
+    shown->useTemplate.Set(true);
+    EXPECT_TRUE(shown->advancedButton->isEnabled());
+
+    const int rings = shown->templateParams.num_rings;
+    const int elems = shown->meshParams.max_generated_elems;
+    KelTest::Press(shown->meshButton);
+    KelTest::Press(shown->advancedButton);
+    EXPECT_EQ(dialogs.meshCalls, 1);
+    EXPECT_EQ(dialogs.templateCalls, 1);
+    EXPECT_EQ(shown->meshParams.max_generated_elems, elems) << "cancelled";
+    EXPECT_EQ(shown->templateParams.num_rings, rings) << "cancelled";
+
+    dialogs.accept = true;
+    KelTest::Press(shown->meshButton);
+    KelTest::Press(shown->advancedButton);
+    EXPECT_EQ(shown->meshParams.max_generated_elems, 777);
+    EXPECT_EQ(shown->templateParams.num_rings, 9);
+    EXPECT_EQ(shown->GetTemplateParams().num_rings, 9);
+}
+
+}  // namespace
