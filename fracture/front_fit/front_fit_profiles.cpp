@@ -138,10 +138,12 @@ void FlawFront::ProfilePlot(int f, bool kink, List<KTools::UPair<double>>& data,
     const KTools::XYPolyFit& fit = fits[f];
     const int e = x.Count();
     if (e > 0) {
-        // The samples step by repeated addition, as the plots and files have always been made:
-        // with 20 points the sum passes 1.05 by rounding, so there are 20 samples, not 21.
         const double step = 1.1 / e;
-        for (double at = -0.05; at <= 1.05; at += step) curve.Append(KTools::UPair<double>{at, fit.Evaluate(at)});
+        for (int k = 0;; ++k) {
+            const double at = -0.05 + k * step;
+            if (at > 1.05) break;
+            curve.Append(KTools::UPair<double>{at, fit.Evaluate(at)});
+        }
     }
     order = fit.Order();
     correlation = fit.Correlation();
