@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "gui/growth_models/growth_param_wizard.hpp"
-#include "gui/growth/models/profile_plot_data.hpp"
+#include "gui/growth/models/front_profile_files.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/xy_plot_popups.hpp"
@@ -17,13 +17,6 @@
 #include "records/history/crack_growth.hpp"
 
 using namespace FX;
-
-FXIMPLEMENT(GrowNowWizard, KELWizard, nullptr, 0)
-
-GrowNowWizard::GrowNowWizard(FXWindow* owner, const ViewCameraSet& viewSet)
-    : KELWizard(owner, "Grow crack", DECOR_ALL), view(viewSet)
-{
-}
 
 FXDEFMAP(GrowthDisplayPanel) GrowthDisplayPanelMap[] = {
     FXMAPFUNC(SEL_PAINT, 0, GrowthDisplayPanel::onPaint),
@@ -538,23 +531,28 @@ long GrowthDisplayPanel::onCmdPlot(FXObject*, FXSelector sel, void*)
     const int fronts = history->steps[-1].fronts.Count();
     const bool kink = which == kKinkDisplay || which == kKinkSave;
     if (which == kKinkDisplay || which == kExtensionDisplay) {
-        const KTools::List<ProfilePlotData> plots =
-            ProfilePlots(*fitter, fronts, kink, DisplayFitOrder(fitType.Get(), polyOrder.Get()), ignoreStart.Get(),
-                         ignoreEnd.Get());
+        // The polynomial is fitted only for the kink-angle/extension fit type.
+        const int order = fitType.Get() == FitFrontParams::KINK_EXTEN_POLY ? polyOrder.Get() : -1;
+        KTools::List<int> kept;
+        KTools::List<double> correlations;
+        const KTools::List<FrontProfile> profiles = FrontProfileFiles::Collect(
+            *fitter, fronts, kink, order, ignoreStart.Get(), ignoreEnd.Get(), &kept, &correlations);
         const KTools::String yLabel = KTools::Translate(kink ? "kink angle (radians)" : "extension");
         // One modal window per front: each is closed before the next opens.
-        for (const ProfilePlotData& plot : plots)
-            plotShow(getApp(), plot.raw, plot.fit, "x", yLabel, plot.title);
+        for (int f = 0; f < profiles.Count(); ++f) {
+            const std::string title = FrontProfileFiles::PlotTitle(f, order, f < kept.Count() ? kept[f] : order,
+                                                                   f < correlations.Count() ? correlations[f] : 0.0);
+            plotShow(getApp(), profiles[f].raw, profiles[f].fit, "x", yLabel, KTools::String(title.c_str()));
+        }
         return 1;
     }
     // The file carries the fit of the shown order whatever the fit type.
-    const KTools::List<ProfilePlotData> plots =
-        ProfilePlots(*fitter, fronts, kink, polyOrder.Get(), ignoreStart.Get(), ignoreEnd.Get());
+    const KTools::List<FrontProfile> profiles =
+        FrontProfileFiles::Collect(*fitter, fronts, kink, polyOrder.Get(), ignoreStart.Get(), ignoreEnd.Get());
     std::ofstream out;
     KTools::String path;
     if (!OpenOutputFile(this, "txt", KTools::Translate(kink ? "Kink angles" : "Extension"), out, path)) return 1;
-    const KTools::String text = ProfileFileText(plots, kink);
-    out.write(text.CStr(), std::streamsize(text.Length()));
+    FrontProfileFiles::Write(out, kink ? "KINK_ANGLE" : "EXTENSION", profiles);
     FinishWrite(this, out, path);
     return 1;
 }

@@ -5,14 +5,13 @@
 // change of a setting recomputes the extensions (GrowthExtensions) on the wizard's copies; a
 // growth error met while the user edits is shown through the UI prompter and leaves the page
 // invalid with its previous extensions, never unwinding through the toolkit.
-//
-// GrowNowWizard is the owning wizard, given here the least body the page needs.
 #include <functional>
 #include <memory>
 
 #include <fx.h>
 
 #include "gui/growth/fitting_options.hpp"
+#include "gui/growth/grow_now_wizard.hpp"
 #include "gui/growth/models/growth_extensions.hpp"
 #include "gui/growth/models/new_front_fit.hpp"
 #include "gui/growth/new_front_preview.hpp"
@@ -27,19 +26,6 @@ class KELChkFloatList;
 class LoadStepMap;
 class KELFloatFieldObs;
 class KELRadioButtonObs;
-
-/// The grow-one-step wizard, as far as its pages need it: a wizard whose data dictionary
-/// receives the pages' named data, and the view record its 3-D pages start from.
-class GrowNowWizard : public KELWizard {
-    FXDECLARE(GrowNowWizard)
-protected:
-    GrowNowWizard() = default;
-
-public:
-    GrowNowWizard(FX::FXWindow* owner, const ViewCameraSet& view);
-
-    ViewCameraSet view;
-};
 
 /// What the page reaches of the application, which stands above it: the command that opens the
 /// wizard supplies it. Without one, "Show SIF's" stays disabled and "Edit growth params" works
