@@ -334,6 +334,12 @@ TEST_F(GrowthDisplayPanelTest, ALongComputationRunsOnceFromTheIdleChorePerChange
     EXPECT_TRUE(prompter.asked.empty());
 }
 
+// The command message of one of the fitting group's plot buttons.
+FXSelector PlotCommand(FittingOptionsMixin::PlotCommand which)
+{
+    return FXSEL(SEL_COMMAND, int(GrowthDisplayPanel::ID_PLOT_FIRST) + int(which));
+}
+
 // The host of the application's windows: counts the SIF windows it was asked for.
 struct CountingHost : GrowthPageHost {
     const LoadStepMap* LoadSteps() override
@@ -357,12 +363,16 @@ struct WizardPresser : public FXObject {
     int limit = 8;
     long handle(FXObject*, FXSelector, void*) override
     {
+        // Armed again first: Next runs the following step's loop inside this call.
+        app->addTimeout(this, 1, 80);
         auto* step = dynamic_cast<KELWizardDBox*>(app->getModalWindow());
-        if (step != nullptr && step->shown() && pressed < limit) {
-            ++pressed;
-            step->handle(this, FXSEL(SEL_COMMAND, action), nullptr);
+        if (step == nullptr || !step->shown()) return 1;
+        if (pressed >= limit) {
+            app->stopModal(step, FALSE);  // never hang: the test then fails on the count
+            return 1;
         }
-        if (app->getModalWindow() != nullptr) app->addTimeout(this, 1, 80);
+        ++pressed;
+        step->handle(this, FXSEL(SEL_COMMAND, action), nullptr);
         return 1;
     }
 };
@@ -472,28 +482,24 @@ TEST_F(GrowthDisplayPanelTest, FirstPaintFitsTheViewAndThePlotButtonsShowAndSave
         plots.push_back({y.CStr(), title.CStr(), raw.Count(), fit.Count(), raw.Count() ? raw[0].second : 0.0});
     };
     // Moving polynomial fit: the raw data alone.
-    circle->handle(circle, FXSEL(SEL_COMMAND, GrowthDisplayPanel::ID_PLOT_FIRST + FittingOptionsMixin::kExtensionDisplay),
-                   nullptr);
+    circle->handle(circle, PlotCommand(FittingOptionsMixin::kExtensionDisplay), nullptr);
     ASSERT_EQ(plots.size(), 1u);
     EXPECT_EQ(plots[0].yLabel, "extension");
     EXPECT_EQ(plots[0].title, "Crack front: 1");
     EXPECT_EQ(plots[0].raw, 60);
     EXPECT_EQ(plots[0].fit, 0);
     EXPECT_DOUBLE_EQ(plots[0].firstExtension, step->history.steps[-1].fronts[0].points[0].Ext);
-    circle->handle(circle, FXSEL(SEL_COMMAND, GrowthDisplayPanel::ID_PLOT_FIRST + FittingOptionsMixin::kKinkDisplay),
-                   nullptr);
+    circle->handle(circle, PlotCommand(FittingOptionsMixin::kKinkDisplay), nullptr);
     ASSERT_EQ(plots.size(), 2u);
     EXPECT_EQ(plots[1].yLabel, "kink angle (radians)");
 
     const std::string file = HomeFile("circle_extension.txt", "");
     std::filesystem::remove(file);
     prompter.CancelFile();
-    circle->handle(circle, FXSEL(SEL_COMMAND, GrowthDisplayPanel::ID_PLOT_FIRST + FittingOptionsMixin::kExtensionSave),
-                   nullptr);
+    circle->handle(circle, PlotCommand(FittingOptionsMixin::kExtensionSave), nullptr);
     EXPECT_FALSE(std::filesystem::exists(file));
     prompter.AnswerFile(file.c_str());
-    circle->handle(circle, FXSEL(SEL_COMMAND, GrowthDisplayPanel::ID_PLOT_FIRST + FittingOptionsMixin::kExtensionSave),
-                   nullptr);
+    circle->handle(circle, PlotCommand(FittingOptionsMixin::kExtensionSave), nullptr);
     std::ifstream in(file);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
