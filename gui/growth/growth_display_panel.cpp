@@ -493,12 +493,15 @@ void GrowthDisplayPanel::SetHost(GrowthPageHost* hostArg)
 long GrowthDisplayPanel::onPaint(FXObject* sender, FXSelector sel, void* ptr)
 {
     KELGlWizardPanel::onPaint(sender, sel, ptr);
-    if (painted || !growWizard || growWizard->GetCurrentPage() != pageIndex) return 1;
-    painted = true;
-    created = true;
-    // The activation before this paint may have drawn the new fronts already: never twice.
-    if (!previewDrawn) RefreshPreview();
-    if (viewOpt) viewOpt->ResetView(true);
+    if (!growWizard || growWizard->GetCurrentPage() != pageIndex) return 1;
+    if (!painted) {
+        painted = true;
+        created = true;
+        // The activation before this paint may have drawn the new fronts already: never twice.
+        if (!previewDrawn) RefreshPreview();
+        if (viewOpt) viewOpt->ResetView(true);
+    }
+    if (display) display->Render();  // later paints redraw the view
     return 1;
 }
 

@@ -277,7 +277,8 @@ TEST_F(GrowthDisplayPanelTest, ThePreviewFitsTheGrownCircleOrReportsAnInvalidFit
             ASSERT_NE(points, nullptr);
             EXPECT_EQ(points->markers ? points->markers->Count() : 0, 60);
             EXPECT_TRUE(prompter.asked.empty());
-            KeepShot("growth_display_circle.png");
+            KeepShot("growth_display_circle.png");  // the view as fitted at the first paint
+            EXPECT_TRUE(circle->painted);
         } else {
             EXPECT_TRUE(circle->fitFailed);
             EXPECT_FALSE(circle->IsValid());
@@ -460,6 +461,9 @@ TEST_F(GrowthDisplayPanelTest, FirstPaintFitsTheViewAndThePlotButtonsShowAndSave
     Show(top);
     PumpFor(300);
     ASSERT_TRUE(circle->painted);
+    const DisplayObject::Group* points = shown.Groups().Lookup("point");
+    ASSERT_NE(points, nullptr);
+    EXPECT_EQ(points->markers ? points->markers->Count() : 0, 60);
     const KELView::Camera camera = circle->viewOpt->GetView().current;
     // The growth points lie on the quarter circle of radius R + da in the first quadrant.
     const double reach = GrowthFitTesting::kR + 2.0 * GrowthFitTesting::kDa;
@@ -514,7 +518,6 @@ TEST_F(GrowthDisplayPanelTest, FirstPaintFitsTheViewAndThePlotButtonsShowAndSave
     EXPECT_EQ(x, 0.0);
     EXPECT_NEAR(y, step->history.steps[-1].fronts[0].points[0].Ext, 1e-15);
     EXPECT_EQ(lines.back(), "}");
-    KeepShot("growth_display_fitted_view.png");
     top->hide();
 }
 
