@@ -4,7 +4,10 @@
 // estimates of the cycles and time the step takes, and one grow flag and factor per front. Every
 // change of a setting recomputes the extensions (GrowthExtensions) on the wizard's copies; a
 // growth error met while the user edits is shown through the UI prompter and leaves the page
-// invalid with its previous extensions, never unwinding through the toolkit.
+// invalid with its previous extensions, never unwinding through the toolkit. When a computation
+// takes longer than an observer call may (long spectra), the next change is computed once from an
+// idle chore instead. The page reaches the application only through its host (GrowthPageHost),
+// which the command opening the wizard supplies.
 #include <functional>
 #include <memory>
 
