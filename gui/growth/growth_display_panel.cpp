@@ -1,6 +1,13 @@
 #include "gui/growth/growth_display_panel.hpp"
 
+#include <fstream>
+
+#include "gui/growth_models/growth_param_wizard.hpp"
+#include "gui/growth/models/front_profile_files.hpp"
+#include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"
+#include "gui/kit/xy_plot_popups.hpp"
+#include "ktools/io/message_catalog.hpp"
 #include "gui/kit/kel_chk_float_list.hpp"
 #include "fracture/rates/user_api.hpp"
 #include "gui/growth/new_front_preview.hpp"
@@ -11,9 +18,20 @@
 
 using namespace FX;
 
-FXIMPLEMENT(GrowthDisplayPanel, KELGlWizardPanel, nullptr, 0)
+FXDEFMAP(GrowthDisplayPanel) GrowthDisplayPanelMap[] = {
+    FXMAPFUNC(SEL_PAINT, 0, GrowthDisplayPanel::onPaint),
+    FXMAPFUNC(SEL_COMMAND, GrowthDisplayPanel::ID_EDIT_PARAMS, GrowthDisplayPanel::onCmdEditParams),
+    FXMAPFUNC(SEL_COMMAND, GrowthDisplayPanel::ID_SHOW_SIFS, GrowthDisplayPanel::onCmdShowSifs),
+    FXMAPFUNCS(SEL_COMMAND, GrowthDisplayPanel::ID_PLOT_FIRST, GrowthDisplayPanel::ID_PLOT_LAST,
+               GrowthDisplayPanel::onCmdPlot),
+    FXMAPFUNC(SEL_CHORE, GrowthDisplayPanel::ID_RECOMPUTE_CHORE, GrowthDisplayPanel::onChoreRecompute),
+};
+
+FXIMPLEMENT(GrowthDisplayPanel, KELGlWizardPanel, GrowthDisplayPanelMap, ARRAYNUMBER(GrowthDisplayPanelMap))
 
 namespace {
+
+FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
 
 CrackGrowth& EmptyHistory()
 {
@@ -36,14 +54,14 @@ GrowthDisplayPanel::GrowthDisplayPanel(FXComposite* parent, GrowNowWizard* wizar
       history(historyArg)
 {
     new KELToggleButtonObs(&showCrackGeometry, viewSide,
-                           "Crk Geom\tTurn On/Off Crack Geometry\tTurn On/Off Crack Geometry.");
+                           Tr("Crk Geom\tTurn On/Off Crack Geometry\tTurn On/Off Crack Geometry."));
     showCrackGeometry.AddObserver(this, kTagShowCrackGeometry);
 
     auto* row = new FXHorizontalFrame(this, FXuint(LAYOUT_FILL_X) | LAYOUT_SIDE_TOP, 0, 0, 0, 0, 0, 0, 0, 0);
     row->reparent(this, viewFrame);  // the controls above the view
     auto* left = new FXVerticalFrame(row, LAYOUT_FILL_Y);
 
-    auto* extGroup = new FXGroupBox(left, "Crack extension", FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X);
+    auto* extGroup = new FXGroupBox(left, Tr("Crack extension"), FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X);
     auto* grid = new FXMatrix(extGroup, 4, FXuint(MATRIX_BY_COLUMNS) | LAYOUT_FILL_X);
     const FXuint fieldOpts = FXuint(TEXTFIELD_NORMAL) | JUSTIFY_RIGHT;
     struct Row {
@@ -56,10 +74,10 @@ GrowthDisplayPanel::GrowthDisplayPanel(FXComposite* parent, GrowNowWizard* wizar
                          {"number of cycles:", &cycles, "start cycle:", &startCycle},
                          {"ellapsed time:", &elapsedTime, "start time:", &startTime}};
     for (int m = 0; m < 3; ++m) {
-        modeButtons[m] = new KELRadioButtonObs(&incrementMode, m, grid, rows[m].choice);
+        modeButtons[m] = new KELRadioButtonObs(&incrementMode, m, grid, Tr(rows[m].choice));
         KELEnableGroupObs* group = AddEnableGroup(incrementMode, m, m);
         auto* field = new KELFloatFieldObs(rows[m].value, grid, 8, nullptr, 0, fieldOpts);
-        auto* label = new FXLabel(grid, rows[m].label);
+        auto* label = new FXLabel(grid, Tr(rows[m].label));
         auto* second = new KELFloatFieldObs(rows[m].second, grid, 8, nullptr, 0, fieldOpts);
         group->AddWidget(field);
         group->AddWidget(label);
@@ -67,15 +85,19 @@ GrowthDisplayPanel::GrowthDisplayPanel(FXComposite* parent, GrowNowWizard* wizar
         if (m == 1) cyclesField = field;
         if (m == 2) timeField = field;
     }
+    auto* buttons = new FXHorizontalFrame(extGroup, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
+    editParamsButton = new FXButton(buttons, Tr("Edit growth params"), nullptr, this, ID_EDIT_PARAMS);
+    sifButton = new FXButton(buttons, Tr("Show SIF's"), nullptr, this, ID_SHOW_SIFS);
+    sifButton->disable();  // until a host can open the application's window
 
-    auto* estGroup = new FXGroupBox(left, "Estimated increments", FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X);
+    auto* estGroup = new FXGroupBox(left, Tr("Estimated increments"), FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X);
     auto* estGrid = new FXMatrix(estGroup, 4, FXuint(MATRIX_BY_COLUMNS) | LAYOUT_FILL_X);
     ObsDouble* estimates[4] = {&estimatedCycles, &endCycle, &estimatedTime, &endTime};
     const char* estimateLabels[4] = {"estimated cycles:", "end cycle:", "estimated time:", "end time:"};
     KELEnableGroupObs* cycleRate = AddEnableGroup(hasCycleRate);
     KELEnableGroupObs* timeRate = AddEnableGroup(hasTimeRate);
     for (int i = 0; i < 4; ++i) {
-        auto* label = new FXLabel(estGrid, estimateLabels[i]);
+        auto* label = new FXLabel(estGrid, Tr(estimateLabels[i]));
         estimateFields[i] = new KELFloatFieldObs(estimates[i], estGrid, 9, nullptr, 0, fieldOpts);
         estimateFields[i]->disable();
         (i < 2 ? cycleLabels : timeLabels)[i % 2] = label;
@@ -85,10 +107,11 @@ GrowthDisplayPanel::GrowthDisplayPanel(FXComposite* parent, GrowNowWizard* wizar
     // One grow flag and factor per front.
     for (int f = 0; f < std::max(fronts, 1); ++f) growthFactors.Append(1.0, true);
     if (fronts >= 2) {
-        auto* factorGroup = new FXGroupBox(left, "Grow crack fronts:", FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X);
+        auto* factorGroup = new FXGroupBox(left, Tr("Grow crack fronts:"), FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X);
         KTools::List<KTools::String> labels;
         for (int f = 1; f <= fronts; ++f) labels.Append(KTools::String::Format("%d", f));
-        factorTable = new KELChkFloatList(&growthFactors, labels, "grow", "factor", factorGroup);
+        factorTable = new KELChkFloatList(&growthFactors, labels, KTools::Translate("grow"),
+                                          KTools::Translate("factor"), factorGroup);
         FXTable* table = factorTable->Core();
         table->setDefColumnWidth(80);
         table->setColumnWidth(0, 40);
@@ -99,7 +122,7 @@ GrowthDisplayPanel::GrowthDisplayPanel(FXComposite* parent, GrowNowWizard* wizar
     // The fitting group in the right column; "Save .frt and .crk files" and, with two or more
     // fronts, "Marker size:" under it.
     auto* right = new FXVerticalFrame(row, LAYOUT_FILL_Y);
-    FittingOptionsMixin::Build(right, this, fronts, false, 0, &updating);
+    FittingOptionsMixin::Build(right, this, fronts, true, ID_PLOT_FIRST, &updating);
     FitList noFits;
     LoadFitData(noFits);
     extensions.SetIgnoredPointLists(&frontIgnoreStart, &frontIgnoreEnd);
@@ -109,7 +132,7 @@ GrowthDisplayPanel::GrowthDisplayPanel(FXComposite* parent, GrowNowWizard* wizar
         new UserExtensionError(popup.contentFrame, "Python extension error", UserAPI::Instance().LoadError());
         UiPrompter::Current().RunModal(popup);
     });
-    new KELCheckButtonObs(&saveFiles, right, "Save .frt and .crk files");
+    new KELCheckButtonObs(&saveFiles, right, Tr("Save .frt and .crk files"));
     fitType.AddObserver(this, kTagFitType);
     polyOrder.AddObserver(this, kTagPolyOrder);
     extrapStart.AddObserver(this, kTagExtrapolation);
@@ -123,9 +146,9 @@ GrowthDisplayPanel::GrowthDisplayPanel(FXComposite* parent, GrowNowWizard* wizar
     autoAdjust.AddObserver(this, kTagAutoAdjust);
 
     auto* markerRow = new FXHorizontalFrame(fronts >= 2 ? right : left, LAYOUT_FILL_X);
-    new FXLabel(markerRow, "Marker size:");
+    new FXLabel(markerRow, Tr("Marker size:"));
     const char* sizes[3] = {"big", "med", "small"};
-    for (int i = 0; i < 3; ++i) new KELRadioButtonObs(&markerSize, i + 1, markerRow, sizes[i]);
+    for (int i = 0; i < 3; ++i) new KELRadioButtonObs(&markerSize, i + 1, markerRow, Tr(sizes[i]));
     markerSize.Set(2);
     autoAdjust.Set(true);
     saveFiles.Set(false);
@@ -133,7 +156,17 @@ GrowthDisplayPanel::GrowthDisplayPanel(FXComposite* parent, GrowNowWizard* wizar
     if (growWizard) {
         growWizard->InsertData("auto_adjust", KELDataMixin::kObsBool, &autoAdjust);
         growWizard->InsertData("do_file", KELDataMixin::kObsBool, &saveFiles);
+        growWizard->InsertData("crack_growth_factors", KELDataMixin::kObsDoubleCheckList, &growthFactors);
     }
+    // Long spectra: when a computation took longer than the observer call may, the next change
+    // is computed from one idle chore.
+    idle = std::make_unique<IdleRecompute>(
+        extensions,
+        [this](const GrowthFactorList& factors) {
+            Recompute(factors);
+            RefreshPreview();
+        },
+        [this] { getApp()->addChore(this, ID_RECOMPUTE_CHORE); });
 
     incrementMode.AddObserver(this, kTagMode);
     extension.AddObserver(this, kTagExtension);
@@ -146,12 +179,15 @@ GrowthDisplayPanel::GrowthDisplayPanel(FXComposite* parent, GrowNowWizard* wizar
     growthFactors.AddObserver(this);
 }
 
-GrowthDisplayPanel::~GrowthDisplayPanel() = default;
+GrowthDisplayPanel::~GrowthDisplayPanel()
+{
+    if (idle && idle->Pending()) getApp()->removeChore(this, ID_RECOMPUTE_CHORE);
+}
 
 void GrowthDisplayPanel::create()
 {
     const bool user = extensions.params.growth_type == GrowthParams::GrowthType::USER_POINTS;
-    modeButtons[0]->setText(user ? "extension scale factor:" : "extension:");
+    modeButtons[0]->setText(Tr(user ? "extension scale factor:" : "extension:"));
     if (user) {
         updating = true;
         extension.Set(extensions.variables.user_ext_scale);
@@ -195,6 +231,7 @@ void GrowthDisplayPanel::LeaveBackwards()
 
 bool GrowthDisplayPanel::IsValid()
 {
+    if (idle && idle->Pending()) return false;  // the change is not computed yet
     extensions.mode = incrementMode.Get();
     extensions.extension = extension.Get();
     extensions.cycles = cycles.Get();
@@ -312,11 +349,11 @@ void GrowthDisplayPanel::Update(double value, int tag)
     if (updating || !created) return;
     if (tag == kTagExtrapolation) {
         StoreExtrapolation();
-    } else {
-        if (tag == kTagScaleNode && value <= 0.0) return;
-        Recompute(Factors());
+        RefreshPreview();
+        return;
     }
-    RefreshPreview();
+    if (tag == kTagScaleNode && value <= 0.0) return;
+    Changed(Factors());
 }
 
 void GrowthDisplayPanel::Update(bool value, int tag)
@@ -360,8 +397,8 @@ void GrowthDisplayPanel::Update(int value, int tag)
         if (value == kApplyAll) ApplyToAllFronts();
         break;
     case kTagMode:
-        Recompute(Factors());
-        break;
+        Changed(Factors());
+        return;
     default:
         break;
     }
@@ -398,6 +435,7 @@ void GrowthDisplayPanel::RefreshPreview()
 {
     if (frontCount > 1 && frontShown.Get() == 0) fitState.warningsArmed = true;
     if (!fitter || !history || !display) return;
+    previewDrawn = true;
     NewFrontFitInputs in;
     in.history = history;
     in.fitter = fitter;
@@ -425,6 +463,107 @@ void GrowthDisplayPanel::Update(ObsCheckList<double>*, int kind, int index, doub
     GrowthFactorList changed = Factors();
     if (index >= 0 && index < changed.Count()) changed[index] = GrowthFactor{checked, value ? *value : 0.0};
     if (factorTable && index >= 0) factorTable->SetItemChecked(index, checked);
-    Recompute(changed);
+    Changed(changed);
+}
+
+void GrowthDisplayPanel::Changed(const GrowthFactorList& factors)
+{
+    if (!idle) {
+        Recompute(factors);
+        RefreshPreview();
+        return;
+    }
+    idle->Change(factors);
+}
+
+long GrowthDisplayPanel::onChoreRecompute(FXObject*, FXSelector, void*)
+{
+    if (idle) idle->RunPending();
+    return 1;
+}
+
+void GrowthDisplayPanel::SetHost(GrowthPageHost* hostArg)
+{
+    host = hostArg;
+    if (!sifButton) return;
+    if (host) sifButton->enable();
+    else sifButton->disable();
+}
+
+long GrowthDisplayPanel::onPaint(FXObject* sender, FXSelector sel, void* ptr)
+{
+    KELGlWizardPanel::onPaint(sender, sel, ptr);
+    if (!growWizard || growWizard->GetCurrentPage() != pageIndex) return 1;
+    if (!painted) {
+        painted = true;
+        created = true;
+        // The activation before this paint may have drawn the new fronts already: never twice.
+        if (!previewDrawn) RefreshPreview();
+        if (viewOpt) viewOpt->ResetView(true);
+    }
+    if (display) display->Render();  // later paints redraw the view
+    return 1;
+}
+
+long GrowthDisplayPanel::onCmdEditParams(FXObject*, FXSelector, void*)
+{
+    const LoadStepMap* steps = host ? host->LoadSteps() : nullptr;
+    GrowthParamWizard editor(getShell(), host ? host->AnalysisCodes() : 0, host ? host->ModelCode() : 0, history,
+                             steps, false, true);
+    editor.SetGrowthParams(extensions.params);
+    if (!editor.Execute()) return 1;
+    GrowthParams edited = extensions.params;
+    editor.GetGrowthParams(edited);
+    extensions.ReplaceParams(edited);
+    ShowResults();
+    Recompute(Factors());
     RefreshPreview();
+    return 1;
+}
+
+long GrowthDisplayPanel::onCmdShowSifs(FXObject*, FXSelector, void*)
+{
+    if (host) host->ShowSifs(*this);
+    return 1;
+}
+
+long GrowthDisplayPanel::onCmdPlot(FXObject*, FXSelector sel, void*)
+{
+    const int which = int(FXSELID(sel)) - int(ID_PLOT_FIRST);
+    if (!fitter || !history || history->steps.Count() == 0) return 1;
+    const int fronts = history->steps[-1].fronts.Count();
+    const bool kink = which == kKinkDisplay || which == kKinkSave;
+    if (which == kKinkDisplay || which == kExtensionDisplay) {
+        // The polynomial is fitted only for the kink-angle/extension fit type.
+        const int order = fitType.Get() == FitFrontParams::KINK_EXTEN_POLY ? polyOrder.Get() : -1;
+        KTools::List<int> kept;
+        KTools::List<double> correlations;
+        const KTools::List<FrontProfile> profiles = FrontProfileFiles::Collect(
+            *fitter, fronts, kink, order, ignoreStart.Get(), ignoreEnd.Get(), &kept, &correlations);
+        const KTools::String yLabel = KTools::Translate(kink ? "kink angle (radians)" : "extension");
+        // One modal window per front: each is closed before the next opens.
+        for (int f = 0; f < profiles.Count(); ++f) {
+            const std::string title = FrontProfileFiles::PlotTitle(f, order, f < kept.Count() ? kept[f] : order,
+                                                                   f < correlations.Count() ? correlations[f] : 0.0);
+            plotShow(getApp(), profiles[f].raw, profiles[f].fit, "x", yLabel, KTools::String(title.c_str()));
+        }
+        return 1;
+    }
+    // The file carries the fit of the shown order whatever the fit type.
+    const KTools::List<FrontProfile> profiles =
+        FrontProfileFiles::Collect(*fitter, fronts, kink, polyOrder.Get(), ignoreStart.Get(), ignoreEnd.Get());
+    std::ofstream out;
+    KTools::String path;
+    if (!OpenOutputFile(this, "txt", KTools::Translate(kink ? "Kink angles" : "Extension"), out, path)) return 1;
+    FrontProfileFiles::Write(out, kink ? "KINK_ANGLE" : "EXTENSION", profiles);
+    FinishWrite(this, out, path);
+    return 1;
+}
+
+void GrowthDisplayPanel::ShowPlot(FXApp* app, const KTools::List<KTools::UPair<double>>& raw,
+                                  const KTools::List<KTools::UPair<double>>& fit, const KTools::String& xLabel,
+                                  const KTools::String& yLabel, const KTools::String& title)
+{
+    // The raw data with line and markers, the fit in the default line.
+    KelKit::ShowXYPlot(app, raw, true, true, fit, false, false, xLabel, yLabel, title);
 }

@@ -49,6 +49,7 @@ public:
         kVec3List = 16,       ///< KTools::List<KTools::Vec3D>
         kObsVec3List = 17,    ///< ObsList<KTools::Vec3D>
         kObsBoolList = 18,    ///< ObsList<bool>
+        kObsDoubleCheckList = 19,  ///< ObsCheckList<double>
     };
 
     virtual ~KELDataMixin() = default;

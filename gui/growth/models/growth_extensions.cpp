@@ -1,6 +1,7 @@
 #include "gui/growth/models/growth_extensions.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <numbers>
@@ -73,6 +74,26 @@ bool GrowthExtensions::LoadGrowthParams(const GrowthParams& source, const Growth
     startCycle = variables.start_cycle;
     startTime = variables.start_time;
 
+    ScanSchedule();
+
+    try {
+        return ComputeExtensions(factors);
+    } catch (const GrowthModel::UserModelError&) {
+        if (userHookHandler_) userHookHandler_();
+        throw KCore::ExceptionBase(kUserHookCode, KTools::String());
+    } catch (...) {
+        RaiseGrowthError();
+    }
+}
+
+void GrowthExtensions::ReplaceParams(const GrowthParams& edited)
+{
+    params = edited;
+    ScanSchedule();
+}
+
+void GrowthExtensions::ScanSchedule()
+{
     cyclePlaceholder = KTools::String();
     timePlaceholder = KTools::String();
     if (params.growth_type == GrowthParams::GrowthType::SUBCRITICAL) {
@@ -88,15 +109,6 @@ bool GrowthExtensions::LoadGrowthParams(const GrowthParams& source, const Growth
         cycleChoiceEnabled = timeChoiceEnabled = false;
         cyclePlaceholder = kNotApplicable;
         timePlaceholder = kNotApplicable;
-    }
-
-    try {
-        return ComputeExtensions(factors);
-    } catch (const GrowthModel::UserModelError&) {
-        if (userHookHandler_) userHookHandler_();
-        throw KCore::ExceptionBase(kUserHookCode, KTools::String());
-    } catch (...) {
-        RaiseGrowthError();
     }
 }
 
@@ -173,6 +185,11 @@ bool GrowthExtensions::ComputeExtensions(const GrowthFactorList& factors)
     if (history_.steps.Count() > 0) savedStep = history_.steps[-1];
     const double savedEndCycle = variables.end_cycle;
     const double savedEndTime = variables.end_time;
+    const auto now = [this] {
+        if (clock_) return clock_();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+    const double started = now();
     try {
         if (runner_) {
             lastStatus = runner_(params, variables, history_);
@@ -181,11 +198,13 @@ bool GrowthExtensions::ComputeExtensions(const GrowthFactorList& factors)
             lastStatus = ComputeGrowth::Run(params, variables, *model_, history_);
         }
     } catch (...) {
+        lastRunSeconds = now() - started;
         if (savedStep) history_.steps[-1] = *savedStep;
         variables.end_cycle = savedEndCycle;
         variables.end_time = savedEndTime;
         throw;
     }
+    lastRunSeconds = now() - started;
     extensionsValid = true;
 
     if (fitter_) fitter_->LoadStepFronts(history_);
@@ -366,4 +385,33 @@ KTools::String GrowthExtensions::ErrorText(int code, const KTools::String& detai
 {
     KTools::String out;
     return GetExceptionMessages().Format(out, code, detail);
+}
+
+IdleRecompute::IdleRecompute(GrowthExtensions& extensions, std::function<void(const GrowthFactorList&)> compute,
+                             std::function<void()> schedule)
+    : extensions_(extensions), compute_(std::move(compute)), schedule_(std::move(schedule))
+{
+}
+
+bool IdleRecompute::Change(const GrowthFactorList& factors)
+{
+    if (!pending_ && !extensions_.RunsLong()) {
+        compute_(factors);
+        return true;
+    }
+    factors_ = factors;
+    if (!pending_) {
+        pending_ = true;
+        if (schedule_) schedule_();
+    }
+    return false;
+}
+
+bool IdleRecompute::RunPending()
+{
+    if (!pending_) return false;
+    pending_ = false;
+    const GrowthFactorList factors = factors_;
+    compute_(factors);
+    return true;
 }

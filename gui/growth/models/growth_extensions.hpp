@@ -61,7 +61,13 @@ public:
     /// record to load). Runs ComputeGrowth::Run on `model` unless a runner is set.
     GrowthExtensions(CrackGrowth& history, FlawFront* fitter, KTools::FemModel* model);
 
+    /// A clock in seconds (steady by default); the runs are timed with it.
+    using Clock = std::function<double()>;
+    /// A run longer than this (seconds) makes the page's later changes wait for an idle chore.
+    static constexpr double kIdleThreshold = 0.2;
+
     void SetRunner(Runner runner) { runner_ = std::move(runner); }
+    void SetClock(Clock clock) { clock_ = std::move(clock); }
     void SetDataCheck(DataCheck check) { dataCheck_ = std::move(check); }
     /// The per-front lists of points ignored at the first and the last end that the end-kink
     /// check sets (the fitting group's; not owned; null: no check).
@@ -80,6 +86,10 @@ public:
     /// error codes (KCore::ExceptionBase).
     bool LoadGrowthParams(const GrowthParams& params, const GrowthVariables& variables, int unitCode,
                           bool relativeRadius, double firstRadius, const GrowthFactorList& factors);
+
+    /// Takes edited growth parameters (the growth-parameter wizard's) and looks at their load
+    /// schedule again for the choices and placeholder texts; the page's values stay.
+    void ReplaceParams(const GrowthParams& edited);
 
     /// Recomputes the extensions with `factors`; answers and stores the extensions-valid flag.
     /// Exceptions of the computation pass through (the step put back first).
@@ -147,8 +157,14 @@ public:
     bool extensionsValid = false;
     bool warningsArmed = false;
     int lastStatus = 0;  ///< the computation's status of the last run
+    double lastRunSeconds = 0.0;  ///< how long the last run of the computation took
+
+    /// Whether a change of a setting would keep the observer call too long (long spectra): the
+    /// last run took longer than kIdleThreshold.
+    bool RunsLong() const { return lastRunSeconds > kIdleThreshold; }
 
 private:
+    void ScanSchedule();
     void TransferValues(const GrowthFactorList& factors);
     void SetEstimates();
     void CheckEndKinks();
@@ -160,7 +176,33 @@ private:
     KTools::FemModel* model_;
     Runner runner_;
     DataCheck dataCheck_;
+    Clock clock_;
     KTools::List<int>* ignoreFirst_ = nullptr;
     KTools::List<int>* ignoreLast_ = nullptr;
     std::function<void()> userHookHandler_;
+};
+
+/// The changes of a setting while the computation runs long: a change is computed at once while
+/// the last run was short; otherwise it waits for one idle chore, which `schedule` asks for only
+/// when none waits yet, and later changes before the chore only replace the waiting factors (the
+/// page's values are read when the chore computes). So one change is never computed twice.
+class IdleRecompute {
+public:
+    /// `compute` runs one computation with a growth-factor list; `schedule` asks for the chore.
+    IdleRecompute(GrowthExtensions& extensions, std::function<void(const GrowthFactorList&)> compute,
+                  std::function<void()> schedule);
+
+    /// A change with `factors`: true when computed now, false when it waits for the chore.
+    bool Change(const GrowthFactorList& factors);
+    /// The chore: computes the waiting change once; false when nothing waits.
+    bool RunPending();
+    /// A change waits for the chore (its extensions are not computed yet).
+    bool Pending() const { return pending_; }
+
+private:
+    GrowthExtensions& extensions_;
+    std::function<void(const GrowthFactorList&)> compute_;
+    std::function<void()> schedule_;
+    bool pending_ = false;
+    GrowthFactorList factors_;
 };

@@ -486,4 +486,71 @@ TEST(GrowthExtensions, FactorsFromFrontMultipliers)
     EXPECT_FALSE(changed);
 }
 
+// A stub that takes long (a fake clock advanced inside the run): once a run took longer than
+// 200 ms, a change waits for the idle chore, asks for it once however many changes follow, and
+// the chore computes exactly once with the last factors; a short run computes every change at
+// once again.
+TEST(GrowthExtensions, LongRunsMoveTheChangesToOneIdleChore)
+{
+    CrackGrowth cg = History({4}, 1.0);
+    GrowthExtensions ext(cg, nullptr, nullptr);
+    ext.SetDataCheck(Ready);
+    double clock = 0.0;
+    double runTakes = 0.3;
+    int runs = 0;
+    ext.SetClock([&] { return clock; });
+    ext.SetRunner([&](GrowthParams&, GrowthVariables& v, CrackGrowth& g) {
+        ++runs;
+        clock += runTakes;
+        for (FrontPoint& p : g.steps[-1].fronts[0].points) p.Ext = 0.1;
+        v.end_cycle = 10.0;
+        return 0;
+    });
+    ParisSetup paris;
+    GrowthVariables v;
+    v.dist_step = 0.1;
+    ASSERT_TRUE(ext.LoadGrowthParams(paris.params, v, 0, true, 0.0, kOneFront));
+    EXPECT_EQ(runs, 1);
+    EXPECT_DOUBLE_EQ(ext.lastRunSeconds, 0.3);
+    EXPECT_TRUE(ext.RunsLong());
+
+    int scheduled = 0;
+    GrowthFactorList computedWith;
+    IdleRecompute idle(
+        ext,
+        [&](const GrowthFactorList& f) {
+            computedWith = f;
+            ext.Recompute(f);
+        },
+        [&] { ++scheduled; });
+    EXPECT_FALSE(idle.RunPending());  // nothing waits: no run
+    EXPECT_EQ(runs, 1);
+
+    const GrowthFactorList half{GrowthFactor{true, 0.5}};
+    const GrowthFactorList off{GrowthFactor{false, 0.0}};
+    EXPECT_FALSE(idle.Change(half));
+    EXPECT_FALSE(idle.Change(off));
+    EXPECT_TRUE(idle.Pending());
+    EXPECT_EQ(scheduled, 1);
+    EXPECT_EQ(runs, 1);  // nothing computed inside the observer calls
+    EXPECT_TRUE(idle.RunPending());
+    EXPECT_EQ(runs, 2);
+    ASSERT_EQ(computedWith.Count(), 1);
+    EXPECT_EQ(computedWith[0], off[0]);
+    EXPECT_EQ(ext.variables.front_mult[0], 0.0);
+    EXPECT_FALSE(idle.RunPending());  // the chore never computes one change twice
+    EXPECT_EQ(runs, 2);
+
+    // A short run: the change after it computes at once.
+    runTakes = 0.1;
+    EXPECT_FALSE(idle.Change(half));
+    EXPECT_TRUE(idle.RunPending());
+    EXPECT_EQ(runs, 3);
+    EXPECT_FALSE(ext.RunsLong());
+    EXPECT_TRUE(idle.Change(off));
+    EXPECT_EQ(runs, 4);
+    EXPECT_EQ(scheduled, 2);
+    EXPECT_FALSE(idle.Pending());
+}
+
 }  // namespace
