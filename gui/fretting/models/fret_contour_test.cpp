@@ -207,3 +207,17 @@ TEST(FretAveraging, SlipRotationCentresAndSphere)
         EXPECT_NEAR(d.Length(), 2.0, 1e-12);
     }
 }
+
+TEST(FretContour, SaddleQuadIsBandedAsTwoTriangles)
+{
+    // Corner values alternating about level 5 on the unit square: one polygon per band would
+    // overlap (band areas 0.75 + 0.75 by hand), the two triangles partition the square.
+    FretContour contour(2, 0.0, 10.0);
+    const List<Vec3D> square = Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    const List<double> values = Values({0.0, 10.0, 0.0, 10.0});
+    contour.ComputeBands(square, values);
+    EXPECT_NEAR(Area(contour.bands[0]) + Area(contour.bands[1]), 1.5, 1e-12);
+    double sum = 0.0;
+    for (const BandPolygon& band : FacetBands(contour, square, values)) sum += Area(band.points);
+    EXPECT_NEAR(sum, 1.0, 1e-12);
+}
