@@ -217,9 +217,8 @@ KTools::String ResidualSurfaceFile(const KTools::String& directory, const KTools
 {
     const std::filesystem::path model(modelFile.CStr());
     const std::string name = model.stem().string() + "_FRET_RS_SURF.txt";
-    const std::filesystem::path folder = directory.Length() > 0 ? std::filesystem::path(directory.CStr())
-                                                                : model.parent_path();
-    return KTools::String((folder / name).string().c_str());
+    if (directory.Length() == 0) return KTools::String(name.c_str());
+    return KTools::String((std::filesystem::path(directory.CStr()) / name).string().c_str());
 }
 
 bool WriteResidualSurfaceIds(const KTools::String& path, const KTools::List<int>& ids, KTools::String& written)

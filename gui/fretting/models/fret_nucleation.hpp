@@ -106,7 +106,8 @@ LoadStepPairResult SearchLoadStepPair(const KTools::List<KTools::ResultsId>& ste
 std::string LoadStepPairText(const KTools::ResultsId& maxCase, const KTools::ResultsId& minCase);
 
 /// The residual-surface id file of a model: "<model file name without extension>_FRET_RS_SURF.txt"
-/// in `directory` (the core's working directory; the model file's own folder when it is empty).
+/// in `directory`, the core's working directory (the process's current one when it is empty),
+/// never beside the model file.
 KTools::String ResidualSurfaceFile(const KTools::String& directory, const KTools::String& modelFile);
 /// Writes the ids one a line (LF). An empty list writes nothing and gives an empty name; a file
 /// that cannot be written gives false. `written` is the file name handed to the core.

@@ -209,6 +209,7 @@ TEST(FretResidualSurfaceFile, WorkingDirectoryAndEmptySelection)
     std::filesystem::create_directories(dir);
     const KTools::String path = ResidualSurfaceFile(dir.string().c_str(), "/elsewhere/models/pad.v1.inp");
     EXPECT_EQ(std::string(path.CStr()), (dir / "pad.v1_FRET_RS_SURF.txt").string());
+    EXPECT_EQ(std::string(ResidualSurfaceFile("", "/elsewhere/models/pad.inp").CStr()), "pad_FRET_RS_SURF.txt");
 
     KTools::String written = "stale";
     EXPECT_TRUE(WriteResidualSurfaceIds(path, KTools::List<int>(), written));
