@@ -23,6 +23,11 @@ std::unique_ptr<FrettingNucleationLife> MakeNucleationModel(int model,
     }
 }
 
+double InitialLengthScale(const Fretting::FretContactData& data)
+{
+    return data.min_node_spacing > 0.0 ? 0.5 * data.min_node_spacing : 0.001;
+}
+
 FretNucleationPreview::FretNucleationPreview(Fretting::FretModelData& record, KTools::FemModel* model,
                                              KTools::FemResults* results, KTools::MeshTools* locator,
                                              ContactBuilder buildContact, ModelFactory factory)

@@ -20,6 +20,10 @@ namespace FretGui {
 std::unique_ptr<Fretting::FrettingNucleationLife> MakeNucleationModel(
     int model, const KTools::Dict<KTools::String, double>& parameters, int averaging);
 
+/// The averaging length first offered: half the smallest distance between two distinct contact
+/// nodes when it is positive, else 0.001.
+double InitialLengthScale(const Fretting::FretContactData& data);
+
 /// What one preview computation came to.
 enum class PreviewOutcome {
     kSkipped,    ///< the inputs equal the last computed ones: nothing done

@@ -165,3 +165,12 @@ TEST(FretNucleationPreview, ModelCodesMakeTheirModels)
     EXPECT_EQ(typeid(*MakeNucleationModel(3, p, 0)), typeid(Fretting::FrettingNucleationRuiz));
     EXPECT_EQ(typeid(*MakeNucleationModel(7, p, 0)), typeid(Fretting::FrettingNucleationLife));
 }
+
+TEST(FretNucleationPreview, InitialLengthScaleIsHalfTheNodeSpacing)
+{
+    Fretting::FretContactData data;
+    data.min_node_spacing = 0.3;
+    EXPECT_DOUBLE_EQ(InitialLengthScale(data), 0.15);
+    data.min_node_spacing = 0.0;
+    EXPECT_EQ(InitialLengthScale(data), 0.001);
+}
