@@ -24,7 +24,7 @@ TEST(CftLegend, ValuesByDecade)
     for (const Case& c : cases) EXPECT_EQ(CftContours::FormatLegendValue(c.x), c.text) << c.x;
 }
 
-Vec3D Cross(const Vec3D& a, const Vec3D& b)
+Vec3D CrossOf(const Vec3D& a, const Vec3D& b)
 {
     return Vec3D(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
@@ -38,7 +38,7 @@ double PolygonArea(const KTools::List<Vec3D>& p)
     for (int i = 1; i + 1 < p.Count(); ++i) {
         const Vec3D a(p[i].x - p[0].x, p[i].y - p[0].y, p[i].z - p[0].z);
         const Vec3D b(p[i + 1].x - p[0].x, p[i + 1].y - p[0].y, p[i + 1].z - p[0].z);
-        const Vec3D c = Cross(a, b);
+        const Vec3D c = CrossOf(a, b);
         sum = Vec3D(sum.x + c.x, sum.y + c.y, sum.z + c.z);
     }
     return 0.5 * Norm(sum);
@@ -48,7 +48,7 @@ double TriangleArea(const DisplayObject::Triangle& t)
 {
     const Vec3D a(t.pts[1].x - t.pts[0].x, t.pts[1].y - t.pts[0].y, t.pts[1].z - t.pts[0].z);
     const Vec3D b(t.pts[2].x - t.pts[0].x, t.pts[2].y - t.pts[0].y, t.pts[2].z - t.pts[0].z);
-    return 0.5 * Norm(Cross(a, b));
+    return 0.5 * Norm(CrossOf(a, b));
 }
 
 KTools::List<DisplayObject::Triangle> Triangles(const DisplayObject& display)
@@ -86,11 +86,22 @@ TEST(CftContour, BandsPartitionEveryFace)
             for (auto& st : s) points.Append(Vec3D(o.x + st[0] * u.x + st[1] * v.x, o.y + st[0] * u.y + st[1] * v.y,
                                                    o.z + st[0] * u.z + st[1] * v.z));
         }
-        KTools::List<double> values;
-        for (int i = 0; i < corners; ++i) values.Append(value(rng));
+        // The x component carries the corner value; other components are noise.
+        KTools::List<Vec3D> vectors;
+        for (int i = 0; i < corners; ++i) vectors.Append(Vec3D(value(rng), value(rng), 0.0));
+        KTools::List<ResidElemTract> faces;
+        ResidElemTract face;
+        face.coords = points;
+        face.vectors = vectors;
+        faces.Append(face);
         DisplayObject display;
-        CFTContour contour(-4.0, 4.0, &display);
-        contour.DrawPolygon(points, values);
+        CftContourInput input;
+        input.faces = &faces;
+        input.component = 0;
+        input.customThresholds = trial % 3 == 0;  // levels inside the data or from its range
+        input.lower = -4.0;
+        input.upper = 4.0;
+        CftContours::DrawContours(display, input);
         double area = 0.0;
         const auto triangles = Triangles(display);
         for (int i = 0; i < triangles.Count(); ++i) {

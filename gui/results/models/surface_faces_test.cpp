@@ -31,9 +31,8 @@ FemModel BrickGrid(int nx, int ny, int nz, MaterialOf material, FemModel::ElemTy
                 elem.id = next++;
                 elem.type = type;
                 elem.section = material(i, j, k);
-                elem.nodes = KTools::List<int>{id(i, j, k),         id(i + 1, j, k),         id(i + 1, j + 1, k),
-                                               id(i, j + 1, k),     id(i, j, k + 1),         id(i + 1, j, k + 1),
-                                               id(i + 1, j + 1, k + 1), id(i, j + 1, k + 1)};
+                // The bricks' local order: corner (a, b, c) of the cell is local node a + 2b + 4c.
+                for (int c = 0; c < 8; ++c) elem.nodes.Append(id(i + (c & 1), j + ((c >> 1) & 1), k + (c >> 2)));
                 if (type == FemModel::kBrick20)  // mid-side ids far from the corners
                     for (int m = 0; m < 12; ++m) elem.nodes.Append(100000 + elem.id * 20 + m);
                 model.elems.Insert(elem.id, elem);
