@@ -300,6 +300,7 @@ const KnownClass kGuiClasses[] = {
     {"DraftAnglePanel", "KELDialogPanel", 1},
     {"PlotDialogBase", "FXVerticalFrame", 3},
     {"DefPlanePanel", "FXVerticalFrame", 0},
+    {"PlotPathBase", "FXVerticalFrame", 1},
 };
 
 std::string ReadText(const fs::path& path)

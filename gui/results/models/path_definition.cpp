@@ -238,7 +238,11 @@ bool PathDefinition::DefinePlane(const PlaneDefinition& accepted)
     if (definition_.startStep < 0) definition_.startStep = 0;
     if (definition_.finalStep < 0) definition_.finalStep = history_.steps.Count() - 1;
     const PlaneResult plane = PlaneFromDefinition(definition_, history_, values_.start_point, CrackPlaneNormal());
-    if (plane.colinear) return false;
+    if (plane.colinear) {
+        // No plane: the path of the old one must not stay on show as if it were still valid.
+        UpdatePath();
+        return false;
+    }
     values_.plane_normal = plane.normal;
     values_.plane_point = plane.point;
     values_.plane_D = plane.D;

@@ -77,8 +77,8 @@ public:
     PlaneDefinition& Definition() { return definition_; }
     /// Fills the definition's choices from the path (start point defined, steps and fronts).
     void PrepareDefinition();
-    /// Takes an accepted definition: the plane it defines, the path recomputed. False (plane
-    /// undefined, path unchanged) for colinear points.
+    /// Takes an accepted definition: the plane it defines, the path recomputed. False for
+    /// colinear points: the plane is undefined and a PLANE path empty.
     bool DefinePlane(const PlaneDefinition& accepted);
     bool PlaneDefined() const { return planeDefined_; }
     const KTools::Vec3D& PlaneNormal() const { return values_.plane_normal; }

@@ -106,8 +106,11 @@ TEST(PathDefinition, PlanePathNeedsADefinedPlane)
     EXPECT_EQ(def.Path().entries.Count(), 0);
     plane.mode = PlaneDefinition::kThreePoints;
     plane.point3 = Vec3D(2, 0, 0);
+    ASSERT_TRUE(def.DefinePlane(def.Definition()));
+    EXPECT_EQ(def.Path().entries.Count(), 5);
     EXPECT_FALSE(def.DefinePlane(plane));
     EXPECT_FALSE(def.PlaneDefined());
+    EXPECT_EQ(def.Path().entries.Count(), 0);  // no stale path of the earlier plane
     EXPECT_EQ(def.Definition().point3, Vec3D(2, 0, 0));  // kept for correction
 }
 
