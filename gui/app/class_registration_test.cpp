@@ -301,6 +301,7 @@ const KnownClass kGuiClasses[] = {
     {"PlotDialogBase", "FXVerticalFrame", 3},
     {"DefPlanePanel", "FXVerticalFrame", 0},
     {"PlotPathBase", "FXVerticalFrame", 1},
+    {"SifPathPanel", "FXVerticalFrame", 0},
 };
 
 std::string ReadText(const fs::path& path)
