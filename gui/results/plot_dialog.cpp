@@ -121,6 +121,11 @@ FXIMPLEMENT(PlotDialogBase, FXVerticalFrame, PlotDialogBaseMap, ARRAYNUMBER(Plot
 
 PlotDialogBase::PlotDialogBase(FXComposite* parent) : FXVerticalFrame(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y) {}
 
+PlotDialogBase::PlotDialogBase(FXComposite* parent, const DisplayObject& shown)
+    : FXVerticalFrame(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y), display(std::make_unique<DisplayObject>(shown))
+{
+}
+
 PlotDialogBase::~PlotDialogBase() = default;
 
 void PlotDialogBase::create()
