@@ -118,7 +118,7 @@ void PlotLoadSubFrontDialog::CreateDataOptions(FXComposite* controlFrame)
     auto* row = new FXHorizontalFrame(controlFrame, LAYOUT_FILL_X);
     AddLoadStepChooser(row);
     AddSubStepChooser(row);
-    auto* centre = new FXHorizontalFrame(row, LAYOUT_FILL_X | PACK_UNIFORM_WIDTH);
+    auto* centre = new FXHorizontalFrame(row, FXuint(LAYOUT_FILL_X) | PACK_UNIFORM_WIDTH);
     AddFrontChooser(new FXHorizontalFrame(centre, LAYOUT_CENTER_X));
 }
 
