@@ -24,6 +24,8 @@ TEST_F(DefPlanePanelDisplay, ModesEnableTheirControlsAndInputsRoundTrip)
     auto* page = new DefPlanePanel(window);
     Show();
     std::filesystem::create_directories("/tmp/resdlg_screens");
+    window->layout();
+    PumpFor(300);
     Screenshot("/tmp/resdlg_screens/define_plane.png");
 
     auto* inclination = KelTest::FieldAfterLabel(page, "Plane Inclination From Crack Normal (deg): ");

@@ -64,6 +64,10 @@ PlotPathBase::PlotPathBase(FXComposite* parent, const CrackGrowth& growth, Updat
     reverse.Set(d.reverse_dir);
     startInfoOn.Set(true);
     BuildControls();
+    // The enable groups exist now: give them the values once.
+    fit.Set(fit.Get());
+    startType.Set(startType.Get());
+    startInfoOn.Set(true);
     pathType.Set(0);
     for (ObsInt* v : {&pathType, &order, &startType}) v->AddObserver(static_cast<IntObserver*>(this), kOther);
     for (ObsDouble* v : {&constN, &nearN, &minN, &maxN, &fitMin, &fitMax, &startX, &startY, &startZ, &startLength})

@@ -41,6 +41,9 @@ TEST_F(SifPathPanelDisplay, OwnDisplayAndRedrawOnChange)
     panel->PathPanel()->SetParams(SifPathParams());  // as its owner hands in the stored path
     Show();
     std::filesystem::create_directories("/tmp/resdlg_screens");
+    panel->ViewPanel()->ResetView(true);
+    window->layout();
+    PumpFor(500);
     Screenshot("/tmp/resdlg_screens/sif_path_panel.png");
 
     EXPECT_EQ(Markers(panel->Display(), "path"), 5);  // drawn at create
