@@ -130,9 +130,9 @@ void CftContours::DrawContours(DisplayObject& display, CftContourInput& input)
         KTools::List<double> values;
         for (int i = 0; i < vectors.Count(); ++i) values.Append(TractionValue(vectors[i], component));
         if (points.Count() == 4 && values.Count() == 4) {
-            // A quadrilateral whose corner values form a saddle would give band pieces that are
+            // A quadrilateral whose corner values form a saddle would give band polygons that are
             // not convex (or not even simple), which the display's fan filling overdraws: as two
-            // triangles every band piece is convex and the bands tile the face exactly.
+            // triangles every band polygon is convex and the bands tile the face exactly.
             contour.DrawPolygon(KTools::List<Vec3D>{points[0], points[1], points[2]},
                                 KTools::List<double>{values[0], values[1], values[2]});
             contour.DrawPolygon(KTools::List<Vec3D>{points[0], points[2], points[3]},

@@ -6,6 +6,7 @@
 // the deformed model. The drawing operations only add primitives: they never clear the display
 // and never render.
 #include <memory>
+#include <string>
 
 #include "display/display_object.hpp"
 #include "flaws/geom_recon.hpp"
