@@ -11,14 +11,14 @@
 
 namespace {
 
-TEST(ExportFormat, FormatSpecRoundTrip)
+TEST(ExportFormat, FormatStringRoundTrip)
 {
-    for (const char* spec : {"6|2S4|3F10.3", "8|0F6.4|3S4", "17|1S16"}) {
-        SCOPED_TRACE(spec);
+    for (const char* format : {"6|2S4|3F10.3", "8|0F6.4|3S4", "17|1S16"}) {
+        SCOPED_TRACE(format);
         FileOutputTable table;
         for (int c = 0; c < 4; ++c) table.SetCell(0, c, 1.5 * (c + 1));
-        table.ParseFormats(spec);
-        EXPECT_STREQ(table.GetFormatSpec().c_str(), spec);
+        table.ParseFormats(format);
+        EXPECT_STREQ(table.GetFormatSpec().c_str(), format);
     }
 }
 
