@@ -20,6 +20,7 @@ namespace {
 
 using namespace FX;
 using KTools::String;
+using KelTest::ScriptedPrompter;
 
 std::string Joined(const KTools::List<String>& lines)
 {
