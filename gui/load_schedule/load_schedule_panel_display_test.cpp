@@ -270,6 +270,10 @@ TEST_F(LoadSchedulePanelTest, CancelAfterTwentyEditsLeavesTheHostsRecords)
     panel->pages->mnplMethod.Set(1);                           // 9
     panel->pages->mnplAlpha.Set(7.5);                          // 10
     tree->SelectEvent(cyclic);
+    EXPECT_FALSE(tree->moveUpButton->isEnabled()) << "the cyclic event is first now";
+    EXPECT_TRUE(tree->moveDownButton->isEnabled());
+    EXPECT_TRUE(tree->moveInButton->isEnabled());
+    Screen("moves_enabled.png");
     panel->pages->stressRatio.Set(0.5);                        // 11
     panel->pages->repeatMode.Set(1);                           // 12
     panel->pages->reverseChoice.Set(1);                        // 13
