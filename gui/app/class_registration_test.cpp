@@ -305,6 +305,11 @@ const KnownClass kGuiClasses[] = {
     {"BdryRefineDialog", "FXDialogBox", 3},
     {"FlawAdvGeomDialog", "FXDialogBox", 3},
     {"DraftAnglePanel", "KELDialogPanel", 1},
+    {"LoadScheduleView", "FXPacker", 8},
+    {"LoadScheduleViewItem", "FXTreeItem", 0},
+    {"LoadSchedulePanel", "KELDialogPanel", 1},
+    {"LoadEventSelectPanel", "KELDialogPanel", 0},
+    {"LifePanel", "KELWizardPanel", 2},
 };
 
 std::string ReadText(const fs::path& path)
