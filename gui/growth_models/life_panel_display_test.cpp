@@ -431,7 +431,9 @@ TEST_F(LifePanelTest, InAWizardStepNextFollowsThePageAndTheButtonsStayOnThePage)
     EXPECT_TRUE(step->nextButton->isEnabled());
 
     // The page's buttons talk to the page, not to the step frame's Next (message 54): pressing
-    // them leaves the wizard where it is.
+    // them leaves the wizard where it is. "New schedule" opens the schedule editor, cancelled here.
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(0);
     for (FXButton* button : {page->newScheduleButton, page->readScheduleButton, page->scheduleWizardButton,
                              page->newModelButton, page->readModelButton, page->interactionButton}) {
         EXPECT_EQ(button->getTarget(), page);
