@@ -345,6 +345,11 @@ const KnownClass kGuiClasses[] = {
     {"PlotLoadFrontDialog", "PlotLoadDialog", 0},
     {"PlotLoadSubFrontDialog", "PlotLoadFrontDialog", 0},
     {"PlotLoadSubFrontStepDialog", "PlotLoadSubFrontDialog", 0},
+    {"LoadScheduleView", "FXPacker", 8},
+    {"LoadScheduleViewItem", "FXTreeItem", 0},
+    {"LoadSchedulePanel", "KELDialogPanel", 1},
+    {"LoadEventSelectPanel", "KELDialogPanel", 0},
+    {"LifePanel", "KELWizardPanel", 2},
 };
 
 std::string ReadText(const fs::path& path)

@@ -9,13 +9,20 @@
 #include "gui/kit/kel_equation.hpp"
 #include "gui/kit/kel_icons.hpp"
 #include "gui/kit/kel_titled_boxes.hpp"
+#include "gui/kit/ui_prompter.hpp"
+#include "gui/load_schedule/load_schedule_panel.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
 #include "records/history/crack_growth.hpp"
 
 using namespace FX;
 
-FXIMPLEMENT(LifePanel, KELWizardPanel, nullptr, 0)
+FXDEFMAP(LifePanel) LifePanelMap[] = {
+    FXMAPFUNC(SEL_COMMAND, LifePanel::ID_NEW_SCHEDULE, LifePanel::onCmdEditSchedule),
+    FXMAPFUNC(SEL_COMMAND, LifePanel::ID_VIEW_SCHEDULE, LifePanel::onCmdEditSchedule),
+};
+
+FXIMPLEMENT(LifePanel, KELWizardPanel, LifePanelMap, ARRAYNUMBER(LifePanelMap))
 
 namespace {
 
@@ -239,6 +246,23 @@ void LifePanel::Refresh()
         saveScheduleButton->disable();
     }
     modelText->setText(params.rateModel ? FXString(RateModelSummary().CStr()) : FXString());
+}
+
+// "New schedule" opens the editor on an empty schedule, "View/Edit" on the page's own; only an
+// accepted dialog hands the edited schedule, parameters and map back to the page.
+long LifePanel::onCmdEditSchedule(FXObject*, FXSelector sel, void*)
+{
+    const bool view = FXSELID(sel) == ID_VIEW_SCHEDULE;
+    if (view && !params.schedule) return 1;
+    KELDialogBox dialog(this, Tr("Load schedule"), DECOR_TITLE | DECOR_BORDER);
+    auto* editor = new LoadSchedulePanel(false, enabledCodes, dialog.container, &dialog);
+    editor->SetData(view ? params.schedule.get() : nullptr, *modelLoadStepMap, modelCodeType, ownParams);
+    if (UiPrompter::Current().RunModal(dialog) == 0) return 1;
+    LoadStepMap map;
+    editor->GetData(params.schedule, ownParams, map);
+    *modelLoadStepMap = map;
+    Refresh();
+    return 1;
 }
 
 KTools::String LifePanel::RateModelSummary() const { return LifeValues::RateModelSummary(params); }

@@ -68,6 +68,8 @@ public:
     void Update(bool value, int tag) override;
     void Update(int newCode, int tag, int oldCode) override;
 
+    long onCmdEditSchedule(FX::FXObject*, FX::FXSelector, void*);
+
     ObsLifeParams params;
     int enabledCodes = 0;
     int modelCodeType = 0;

@@ -25,6 +25,8 @@
 #include "records/history/crack_growth.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/scripted_prompter.hpp"
+#include "gui/load_schedule/load_schedule_panel.hpp"
 
 namespace {
 
@@ -429,7 +431,9 @@ TEST_F(LifePanelTest, InAWizardStepNextFollowsThePageAndTheButtonsStayOnThePage)
     EXPECT_TRUE(step->nextButton->isEnabled());
 
     // The page's buttons talk to the page, not to the step frame's Next (message 54): pressing
-    // them leaves the wizard where it is.
+    // them leaves the wizard where it is. "New schedule" opens the schedule editor, cancelled here.
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(0);
     for (FXButton* button : {page->newScheduleButton, page->readScheduleButton, page->scheduleWizardButton,
                              page->newModelButton, page->readModelButton, page->interactionButton}) {
         EXPECT_EQ(button->getTarget(), page);
@@ -451,3 +455,38 @@ TEST_F(LifePanelTest, InAWizardStepNextFollowsThePageAndTheButtonsStayOnThePage)
 }
 
 }  // namespace
+
+// "New schedule" and "View/Edit" open the schedule editor: Cancel keeps the page's schedule,
+// Accept hands the edited one back (an empty schedule is written as the empty block).
+TEST_F(LifePanelTest, ScheduleButtonsOpenTheEditor)
+{
+    KelTest::ScriptedPrompter prompter;
+    LifePanel* page = MakePage();
+    Show();
+    page->SetGrowthParams(GrowthParams());
+    ASSERT_FALSE(page->params.schedule);
+    prompter.Answer(0);
+    page->handle(page->newScheduleButton, FXSEL(SEL_COMMAND, LifePanel::ID_NEW_SCHEDULE), nullptr);
+    EXPECT_FALSE(page->params.schedule) << "a cancelled editor leaves the page without a schedule";
+    EXPECT_FALSE(page->viewScheduleButton->isEnabled());
+
+    prompter.Answer(1);
+    page->handle(page->newScheduleButton, FXSEL(SEL_COMMAND, LifePanel::ID_NEW_SCHEDULE), nullptr);
+    ASSERT_TRUE(page->params.schedule);
+    std::string text;
+    for (const KTools::String& line : page->params.schedule->WriteLines()) text += std::string(line.CStr()) + "\n";
+    EXPECT_EQ(text, "VERSION: 2\nSCHEDULE (\nREPEAT_COUNT: 1\nNUM_CHILDREN: 0\n)\n");
+    EXPECT_TRUE(page->viewScheduleButton->isEnabled());
+
+    // "View/Edit" shows the page's schedule; an edit accepted there reaches the page.
+    prompter.fill = [](FXDialogBox& box) {
+        auto* editor = dynamic_cast<LoadSchedulePanel*>(static_cast<KELDialogBox&>(box).Page());
+        ASSERT_NE(editor, nullptr);
+        editor->tree->SelectEvent(editor->tree->schedule->root.get());
+        editor->pages->repeatCount.Set(4);
+    };
+    prompter.Answer(1);
+    page->handle(page->viewScheduleButton, FXSEL(SEL_COMMAND, LifePanel::ID_VIEW_SCHEDULE), nullptr);
+    EXPECT_EQ(page->params.schedule->root->repeatCount, 4);
+    prompter.fill = nullptr;
+}

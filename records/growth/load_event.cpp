@@ -398,6 +398,23 @@ SpectrumEvent::SpectrumEvent(bool temporary) : LoadEvent(kSpectrum, temporary)
     spectra.AppendDefault();
 }
 
+bool SpectrumEvent::SetNumSpectra(int n)
+{
+    if (n < 1) return false;
+    while (spectrumCases.Count() < n) spectrumCases.AppendDefault();
+    while (spectra.Count() < n) spectra.AppendDefault();
+    // Remove keeps the storage; the dropped entries are reset so that nothing of them lingers.
+    while (spectrumCases.Count() > n) {
+        spectrumCases[-1] = LoadStepList();
+        spectrumCases.Remove(spectrumCases.Count() - 1);
+    }
+    while (spectra.Count() > n) {
+        spectra[-1] = LoadSpectrum();
+        spectra.Remove(spectra.Count() - 1);
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Named load cases
 

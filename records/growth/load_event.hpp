@@ -460,6 +460,12 @@ public:
     void ClearLoadSteps() override;
     UsedStepTable UsedLoadSteps() const override;
 
+    /// Makes the cases lists and the spectra exactly n long: missing ones are appended as an
+    /// empty list and a default spectrum, those beyond the first n dropped. A count below 1
+    /// would leave the event without a spectrum: it is refused (false) and nothing changes.
+    /// The cycles per pass are not changed.
+    bool SetNumSpectra(int n);
+
     int numCycles = 0;
     KTools::List<LoadStepList> spectrumCases;
     KTools::List<LoadSpectrum> spectra;
