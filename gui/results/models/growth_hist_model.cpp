@@ -124,7 +124,7 @@ GrowthHistNotice GrowthHistModel::SaveHistory(const KTools::String& path) const
 bool GrowthHistModel::DeleteStep(int step)
 {
     if (step < 0 || step >= history_->steps.Count()) return false;
-    history_->steps.RemoveAt(step);
+    history_->steps.Remove(step);
     return true;
 }
 
@@ -135,7 +135,7 @@ bool GrowthHistModel::DeleteFront(int step, int front)
     if (step < 0 || step >= history_->steps.Count()) return false;
     auto& fronts = history_->steps[step].fronts;
     if (front < 0 || front >= fronts.Count()) return false;
-    fronts.RemoveAt(front);
+    fronts.Remove(front);
     return true;
 }
 
