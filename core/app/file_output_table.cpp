@@ -261,6 +261,9 @@ String FileOutputTable::RenderDouble(double value, const ColumnFormat& format, i
         return format.scientific ? String::Format("%.*e", precision, v) : String::Format("%.*f", precision, v);
     };
     if (value == 0.0) return print(0.0);
+    // At the most digits a double carries the conversion alone rounds, and exactly: scaling by a
+    // power of ten and back would move the value by an ulp, so it would not read back the same.
+    if (format.digits >= kMaxDigits) return print(value);
     // Rounded to the column's significant digits relative to the column's magnitude, halves
     // away from zero, so that a value far below the column's magnitude keeps fewer digits.
     const double scale = std::pow(10.0, format.digits - exponent - 1);

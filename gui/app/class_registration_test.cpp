@@ -341,6 +341,10 @@ const KnownClass kGuiClasses[] = {
     {"DefPlanePanel", "FXVerticalFrame", 0},
     {"PlotPathBase", "FXVerticalFrame", 1},
     {"SifPathPanel", "FXVerticalFrame", 0},
+    {"PlotLoadDialog", "PlotDialogBase", 0},
+    {"PlotLoadFrontDialog", "PlotLoadDialog", 0},
+    {"PlotLoadSubFrontDialog", "PlotLoadFrontDialog", 0},
+    {"PlotLoadSubFrontStepDialog", "PlotLoadSubFrontDialog", 0},
 };
 
 std::string ReadText(const fs::path& path)

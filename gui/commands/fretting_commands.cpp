@@ -18,6 +18,7 @@
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/fretting_dialogs.hpp"
 #include "gui/commands/model_io_dialogs.hpp"
+#include "gui/fretting/models/fret_nucleation.hpp"
 #include "gui/commands/grow_command_steps.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
@@ -155,16 +156,6 @@ void FitViewWithoutMesh(KelvaneObject& app)
     if (window != nullptr && window->CurrentDisplay() != nullptr && window->SidePanel() != nullptr)
         window->SidePanel()->ResetView(true);
     SetViewMeshFlag(app, false);
-}
-
-// The residual surface ids, one a line, into `path`; false when the file does not open.
-bool WriteResidualSurfaces(const String& path, const KTools::List<int>& ids)
-{
-    std::ofstream out(path.CStr(), std::ios::out | std::ios::trunc);
-    if (!out) return false;
-    for (int i = 0; i < ids.Count(); ++i) out << ids[i] << '\n';
-    out.close();
-    return static_cast<bool>(out);
 }
 
 }  // namespace
@@ -309,14 +300,17 @@ Kui::KuiStateToken* CmdFrettingNucleation::Execute()
                                     results.get(), locator.get(), state.get());
     if (UiPrompter::Current().RunModal(wizard) == 0) return nullptr;
 
+    // The id file goes into the core's working directory, where the core's own files go, and
+    // never over a file of that name beside the model; a file that cannot be written is told.
     String surfaceFile;
-    if (wizard.addResidual && wizard.residualSurfaces.Count() > 0) {
-        const String path = core.modelName.StripExtension() + "_FRET_RS_SURF.txt";
-        if (!WriteResidualSurfaces(path, wizard.residualSurfaces)) {
+    if (wizard.addResidual) {
+        const String path = FretGui::ResidualSurfaceFile(core.workingDirectory, core.modelName);
+        if (!FretGui::WriteResidualSurfaceIds(path, wizard.residualSurfaces, surfaceFile)) {
             KTools::Logger::Instance().Warning("%s", "Error saving residual surface data to file");
+            UiPrompter::Current().Message(MessageKind::Error, app.mainWindow, KTools::Translate("Fretting nucleation"),
+                                          KTools::Translate("Error saving residual surface data to file"));
             return nullptr;
         }
-        surfaceFile = path;
     }
 
     app.StartSessionLog(state->model_file);

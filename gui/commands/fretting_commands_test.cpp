@@ -241,10 +241,15 @@ TEST_F(FrettingCommandsTest, CancelLeavesTheCoreRecordAsItWas)
     }
 }
 
-TEST_F(FrettingCommandsTest, TheResidualSurfacesGoToTheModelsFileOneIdALine)
+TEST_F(FrettingCommandsTest, TheResidualSurfacesGoToTheWorkingDirectoryOneIdALine)
 {
     Imported(2);
     core.modelName = String(dir.c_str()) + "/contact.cdb";
+    // A file of that name beside the model is never overwritten.
+    const std::string besideModel = dir + "/contact_FRET_RS_SURF.txt";
+    std::ofstream(besideModel, std::ios::binary) << "keep\n";
+    std::filesystem::create_directories(dir + "/work");
+    core.workingDirectory = String(dir.c_str()) + "/work";
     KelTest::ScriptedPrompter prompter;
     prompter.fill = [](FX::FXDialogBox& box) {
         auto* wizard = dynamic_cast<FrettingNucleationWizard*>(&box);
@@ -257,7 +262,11 @@ TEST_F(FrettingCommandsTest, TheResidualSurfacesGoToTheModelsFileOneIdALine)
     };
     prompter.Answer(kAccept);
     Run("CmdFrettingNucleation");
-    const std::string surfaces = dir + "/contact_FRET_RS_SURF.txt";
+    const std::string surfaces = dir + "/work/contact_FRET_RS_SURF.txt";
+    {
+        std::ifstream kept(besideModel, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep\n");
+    }
     std::ifstream in(surfaces, std::ios::binary);
     ASSERT_TRUE(in) << surfaces;
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "12\n3\n40\n");
@@ -273,7 +282,8 @@ TEST_F(FrettingCommandsTest, TheResidualSurfacesGoToTheModelsFileOneIdALine)
 TEST_F(FrettingCommandsTest, AnUnwritableResidualFileStopsBeforeTheCore)
 {
     Imported(2);
-    core.modelName = String(dir.c_str()) + "/no_such_folder/contact.cdb";
+    core.modelName = String(dir.c_str()) + "/contact.cdb";
+    core.workingDirectory = String(dir.c_str()) + "/no_such_folder";
     KelTest::ScriptedPrompter prompter;
     prompter.fill = [](FX::FXDialogBox& box) {
         auto* wizard = dynamic_cast<FrettingNucleationWizard*>(&box);
@@ -281,8 +291,13 @@ TEST_F(FrettingCommandsTest, AnUnwritableResidualFileStopsBeforeTheCore)
         wizard->residualSurfaces = KTools::List<int>{5};
     };
     prompter.Answer(kAccept);
+    prompter.Answer(FX::MBOX_CLICKED_OK);
     Run("CmdFrettingNucleation");
     EXPECT_EQ(core.CountOf("FretNucleationCycles"), 0);
+    // The user is told in a box, not only in the log.
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].kind, MessageKind::Error);
+    EXPECT_EQ(prompter.asked[1].text, "Error saving residual surface data to file");
 }
 
 // ----- Core errors -----

@@ -9,7 +9,7 @@ namespace {
 
 FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
 
-constexpr FXuint kRight = JUSTIFY_RIGHT | FRAME_SUNKEN | FRAME_THICK;
+constexpr FXuint kRight = JUSTIFY_RIGHT;
 
 void SetVec(ObsDouble (&values)[3], const KTools::Vec3D& v)
 {

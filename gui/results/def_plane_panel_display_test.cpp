@@ -24,6 +24,8 @@ TEST_F(DefPlanePanelDisplay, ModesEnableTheirControlsAndInputsRoundTrip)
     auto* page = new DefPlanePanel(window);
     Show();
     std::filesystem::create_directories("/tmp/resdlg_screens");
+    window->layout();
+    PumpFor(300);
     Screenshot("/tmp/resdlg_screens/define_plane.png");
 
     auto* inclination = KelTest::FieldAfterLabel(page, "Plane Inclination From Crack Normal (deg): ");
@@ -41,7 +43,7 @@ TEST_F(DefPlanePanelDisplay, ModesEnableTheirControlsAndInputsRoundTrip)
 
     // Typed into the third point's X field, the way the user does.
     KelTest::RetypeField(KelTest::FieldAfterLabel(page, "Point 3"), "2");
-    FlushPendingEdits(page);
+    KelKit::FlushPendingEdits(page);
     PlaneDefinition typed = page->Definition();
     EXPECT_EQ(typed.mode, PlaneDefinition::kThreePoints);
     EXPECT_EQ(typed.point3, Vec3D(2, 1, 0));

@@ -66,15 +66,15 @@ void PlotDialogExportItem::Create(FXTabBook* book, FXuint tabOptions)
     auto* page = new FXHorizontalFrame(content, FRAME_RAISED | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y);
     auto* left = new FXVerticalFrame(page, LAYOUT_FILL_Y);
     new FXFrame(page, LAYOUT_FIX_WIDTH, 0, 0, 20, 1);
-    auto* right = new FXGroupBox(page, Tr("Options"), GROUPBOX_TITLE_LEFT | FRAME_GROOVE | LAYOUT_FILL_Y);
+    auto* right = new FXGroupBox(page, Tr("Options"), FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_Y);
 
-    auto* delimiters = new FXGroupBox(left, Tr("Delimiters"), GROUPBOX_TITLE_LEFT | FRAME_GROOVE | LAYOUT_FILL_X);
+    auto* delimiters = new FXGroupBox(left, Tr("Delimiters"), FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X);
     auto* delimiterRow = new FXHorizontalFrame(delimiters);
     new KELRadioButtonObs(&delimiter, 1, delimiterRow, Tr("Tabs"));
     new KELRadioButtonObs(&delimiter, 0, delimiterRow, Tr("Spaces"));
     new KELRadioButtonObs(&delimiter, 2, delimiterRow, Tr("Commas"));
 
-    auto* contentBox = new FXGroupBox(left, Tr("Content"), GROUPBOX_TITLE_LEFT | FRAME_GROOVE | LAYOUT_FILL_X);
+    auto* contentBox = new FXGroupBox(left, Tr("Content"), FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X);
     FXHorizontalFrame* row = new FXHorizontalFrame(contentBox);
     for (const auto& item : contentItems) {
         if (item->label.Length() > 0 && item->label.c_str()[0] == '$')
@@ -121,6 +121,11 @@ FXIMPLEMENT(PlotDialogBase, FXVerticalFrame, PlotDialogBaseMap, ARRAYNUMBER(Plot
 
 PlotDialogBase::PlotDialogBase(FXComposite* parent) : FXVerticalFrame(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y) {}
 
+PlotDialogBase::PlotDialogBase(FXComposite* parent, const DisplayObject& shown)
+    : FXVerticalFrame(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y), display(std::make_unique<DisplayObject>(shown))
+{
+}
+
 PlotDialogBase::~PlotDialogBase() = default;
 
 void PlotDialogBase::create()
@@ -134,7 +139,7 @@ void PlotDialogBase::Build()
     items = CreateItems();
     auto* column = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y);
     controlFrame = new FXVerticalFrame(column, LAYOUT_FILL_X);
-    tabBook = new FXTabBook(column, this, ID_TAB_BOOK, PACK_UNIFORM_WIDTH | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    tabBook = new FXTabBook(column, this, ID_TAB_BOOK, FXuint(PACK_UNIFORM_WIDTH) | LAYOUT_FILL_X | LAYOUT_FILL_Y);
     for (const auto& item : items) item->Create(tabBook, TAB_TOP_NORMAL);
     CreateDataOptions(controlFrame);
 }
@@ -211,7 +216,7 @@ long PlotDialogBase::onPreview(FXObject*, FXSelector, void*)
     if (!UiPrompter::Current().RunModal(box)) return 1;
     item->SetDelimiterFlag(preview->delimiter.Get(), flags);
     FileOutputTable* shown = preview->Current();
-    AskAndWrite(flags, shown, shown != nullptr ? shown->GetFormatString() : KTools::String());
+    AskAndWrite(flags, shown, shown != nullptr ? shown->GetFormatSpec() : KTools::String());
     return 1;
 }
 

@@ -13,6 +13,7 @@
 #include <fx.h>
 
 #include "core/app/file_output_table.hpp"
+#include "display/display_object.hpp"
 #include "gui/obs_values.hpp"
 #include "gui/results/models/export_flags.hpp"
 #include "ktools/base/string.hpp"
@@ -104,8 +105,10 @@ protected:
 public:
     enum { ID_TAB_BOOK = 61, ID_WRITE_FILE = 62, ID_PREVIEW = 63 };
 
-    /// The frame fills its parent both ways.
+    /// The frame fills its parent both ways; its display starts empty.
     explicit PlotDialogBase(FX::FXComposite* parent);
+    /// With a copy of `shown` as the dialog's own display.
+    PlotDialogBase(FX::FXComposite* parent, const DisplayObject& shown);
     ~PlotDialogBase() override;
 
     /// Sets the current tab to 0 once the children exist.
@@ -135,6 +138,8 @@ public:
     const std::vector<std::unique_ptr<PlotDialogItem>>& Items() const { return items; }
     FX::FXTabBook* TabBook() const { return tabBook; }
     int CurrentTab() const { return currentTab; }
+    /// The dialog's own display (a copy; the main view is never drawn into).
+    DisplayObject& Display() { return *display; }
     void SetCurrentTab(int tab) { currentTab = tab; }
 
 protected:
@@ -145,6 +150,7 @@ protected:
 
     std::vector<std::unique_ptr<PlotDialogItem>> items;
     std::unique_ptr<FileOutputTable> previewTable;
+    std::unique_ptr<DisplayObject> display = std::make_unique<DisplayObject>();
     FX::FXVerticalFrame* controlFrame = nullptr;
     FX::FXTabBook* tabBook = nullptr;
     int currentTab = 0;

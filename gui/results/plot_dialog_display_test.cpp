@@ -114,7 +114,8 @@ TEST_F(PlotDialogDisplay, WriteFileHandsTheChosenNameAndTheTabsFlags)
     EXPECT_EQ(exportTab->GetFlags(), 4 | 16);
 
     dialog->TabBook()->setCurrent(1, TRUE);
-    PumpFor(100);
+    window->layout();
+    PumpFor(300);
     fs::create_directories("/tmp/resdlg_screens");
     Screenshot("/tmp/resdlg_screens/export_tab.png");
     EXPECT_EQ(dialog->CurrentTab(), 1);

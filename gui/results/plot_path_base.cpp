@@ -64,6 +64,10 @@ PlotPathBase::PlotPathBase(FXComposite* parent, const CrackGrowth& growth, Updat
     reverse.Set(d.reverse_dir);
     startInfoOn.Set(true);
     BuildControls();
+    // The enable groups exist now: give them the values once.
+    fit.Set(fit.Get());
+    startType.Set(startType.Get());
+    startInfoOn.Set(true);
     pathType.Set(0);
     for (ObsInt* v : {&pathType, &order, &startType}) v->AddObserver(static_cast<IntObserver*>(this), kOther);
     for (ObsDouble* v : {&constN, &nearN, &minN, &maxN, &fitMin, &fitMax, &startX, &startY, &startZ, &startLength})
@@ -86,7 +90,7 @@ void PlotPathBase::BuildControls()
     };
     auto* inner = new FXVerticalFrame(this, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
 
-    auto* typeBox = new FXGroupBox(inner, Tr("Path Type"), GROUPBOX_TITLE_LEFT | FRAME_GROOVE | LAYOUT_FILL_X);
+    auto* typeBox = new FXGroupBox(inner, Tr("Path Type"), FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X);
     auto* grid = new FXMatrix(typeBox, 3, MATRIX_BY_COLUMNS);
     new KELRadioButtonObs(&pathType, 0, grid, Tr("Constant Normalized Distance"));
     KELEnableGroupBase* g0 = group(pathType, 0, -1);
@@ -115,14 +119,14 @@ void PlotPathBase::BuildControls()
     finalFrontList = new KELIntListBoxObs(&finalFront, steps);
     g1->AddWidget(new KELCheckButtonObs(&reverse, typeBox, Tr("Search from final front")));
 
-    auto* limits = new FXGroupBox(inner, Tr("Path Constraints"), GROUPBOX_TITLE_LEFT | FRAME_GROOVE | LAYOUT_FILL_X);
+    auto* limits = new FXGroupBox(inner, Tr("Path Constraints"), FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X);
     auto* limitGrid = new FXMatrix(limits, 2, MATRIX_BY_COLUMNS);
     new FXLabel(limitGrid, Tr("Minimum Allowed Normalized Location  (0-1) :   "));
     new KELFloatFieldObs(&minN, limitGrid, 10, nullptr, 0, kRight);
     new FXLabel(limitGrid, Tr("Maximum Allowed Normalized Location (0-1) :   "));
     new KELFloatFieldObs(&maxN, limitGrid, 10, nullptr, 0, kRight);
 
-    auto* fitBox = new FXGroupBox(inner, Tr("Path Curve Fitting"), GROUPBOX_TITLE_LEFT | FRAME_GROOVE | LAYOUT_FILL_X);
+    auto* fitBox = new FXGroupBox(inner, Tr("Path Curve Fitting"), FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X);
     KELEnableGroupBase* gf = group(fit);
     auto* fitRow = new FXHorizontalFrame(fitBox, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     new KELCheckButtonObs(&fit, fitRow, Tr("Fit Path with Polynomial"));
@@ -137,7 +141,7 @@ void PlotPathBase::BuildControls()
     gf->AddWidget(new KELFloatFieldObs(&fitMax, fitRange, 8, nullptr, 0, kRight));
 
     auto* startBox =
-        new FXGroupBox(inner, Tr("Crack Starting Information"), GROUPBOX_TITLE_LEFT | FRAME_GROOVE | LAYOUT_FILL_X);
+        new FXGroupBox(inner, Tr("Crack Starting Information"), FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X);
     startInfoGroup = startBox;
     KELEnableGroupBase* gs = group(startInfoOn);
     gs->AddWidget(startBox);

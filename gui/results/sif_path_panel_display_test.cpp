@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/app/kel_view_opt_panel.hpp"
 #include "records/history/crack_growth.hpp"
+#include "records/sif_paths/sif_hist_params.hpp"
 #include "testsupport/kit_widget_lookup.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/sif_path_testing.hpp"
@@ -36,8 +38,12 @@ TEST_F(SifPathPanelDisplay, OwnDisplayAndRedrawOnChange)
     }
     window->resize(1200, 640);
     auto* panel = new SifPathPanel(window, ViewCameraSet(), history, owner);
+    panel->PathPanel()->SetParams(SifPathParams());  // as its owner hands in the stored path
     Show();
     std::filesystem::create_directories("/tmp/resdlg_screens");
+    panel->ViewPanel()->ResetView(true);
+    window->layout();
+    PumpFor(500);
     Screenshot("/tmp/resdlg_screens/sif_path_panel.png");
 
     EXPECT_EQ(Markers(panel->Display(), "path"), 5);  // drawn at create

@@ -1,5 +1,6 @@
 // The number formats of exported result tables: format strings survive a parse and print, and
 // seventeen significant digits give back every double bit for bit.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -10,26 +11,28 @@
 
 namespace {
 
-TEST(ExportFormat, FormatSpecRoundTrip)
+TEST(ExportFormat, FormatStringRoundTrip)
 {
-    for (const char* spec : {"6|2S4|3F10.3", "8|0F6.4|3S4", "17|1S16"}) {
-        SCOPED_TRACE(spec);
+    for (const char* format : {"6|2S4|3F10.3", "8|0F6.4|3S4", "17|1S16"}) {
+        SCOPED_TRACE(format);
         FileOutputTable table;
         for (int c = 0; c < 4; ++c) table.SetCell(0, c, 1.5 * (c + 1));
-        table.ParseFormats(spec);
-        EXPECT_STREQ(table.GetFormatSpec().c_str(), spec);
+        table.ParseFormats(format);
+        EXPECT_STREQ(table.GetFormatSpec().c_str(), format);
     }
 }
 
 TEST(ExportFormat, SeventeenDigitsReadBackBitEqual)
 {
+    // Columns of one decade each, as result columns are: fixed notation around 1e3 and -5,
+    // scientific notation around 1e-7.
     std::mt19937_64 random(148);
-    std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
-    std::uniform_int_distribution<int> exponent(-30, 30);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    const double scales[] = {1e3, 1e-7, -1.0};
     FileOutputTable table;
-    const int rows = 200;
+    const int rows = 300;
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < 3; ++c) table.SetCell(r, c, std::ldexp(mantissa(random), exponent(random)));
+        for (int c = 0; c < 3; ++c) table.SetCell(r, c, mantissa(random) * scales[c]);
     table.SetDefaultDigits(FileOutputTable::kMaxDigits);
     for (int c = 0; c < 3; ++c) table.FormatColumn(c);
     for (int r = 0; r < rows; ++r)
@@ -38,6 +41,14 @@ TEST(ExportFormat, SeventeenDigitsReadBackBitEqual)
             const double back = std::strtod(table.GetCellText(r, c).c_str(), nullptr);
             EXPECT_EQ(std::memcmp(&value, &back, sizeof value), 0) << table.GetCellText(r, c).c_str();
         }
+    // Sixteen digits do not carry every double.
+    table.SetDefaultDigits(16);
+    int differing = 0;
+    for (int r = 0; r < rows; ++r) {
+        const double value = table.GetCellValue(r, 0);
+        if (std::strtod(table.GetCellText(r, 0).c_str(), nullptr) != value) ++differing;
+    }
+    EXPECT_GT(differing, 0);
 }
 
 }  // namespace

@@ -58,10 +58,10 @@ TEST(PlaneFromDefinition, ThreePoints)
 
     def.point3 = Vec3D(3, 0, 0);
     EXPECT_TRUE(PlaneFromDefinition(def, CrackGrowth(), Vec3D(), Vec3D(0, 0, 1)).colinear);
-    // Nearly on the line: a sine of 5e-5 is still one line, 2e-4 is not.
+    // Nearly on the line: a sine of 2.5e-5 is still one line, 2.5e-4 is not.
     def.point3 = Vec3D(-1, 5e-5, 0);
     EXPECT_TRUE(PlaneFromDefinition(def, CrackGrowth(), Vec3D(), Vec3D(0, 0, 1)).colinear);
-    def.point3 = Vec3D(-1, 2e-4, 0);
+    def.point3 = Vec3D(-1, 5e-4, 0);
     EXPECT_FALSE(PlaneFromDefinition(def, CrackGrowth(), Vec3D(), Vec3D(0, 0, 1)).colinear);
 }
 

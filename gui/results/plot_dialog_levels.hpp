@@ -1,0 +1,96 @@
+#pragma once
+// The four levels of the result dialogs, each adding one data chooser to the one below: the
+// analysis load step, the crack front, the sub-step and the crack growth step. A level keeps
+// what its chooser lists (ChooserList) and the chosen position as an observed value bound to its
+// list box. The concrete dialogs observe the choices and call the level operations.
+#include <fx.h>
+
+#include "gui/results/models/result_choosers.hpp"
+#include "gui/results/plot_dialog.hpp"
+
+class CrackGrowth;
+class KELIntListBoxObs;
+
+class PlotLoadDialog : public PlotDialogBase {
+    FXDECLARE(PlotLoadDialog)
+protected:
+    PlotLoadDialog() = default;
+
+public:
+    PlotLoadDialog(FX::FXComposite* parent, const CrackGrowth* growth);
+    void Build() override;
+    void CreateDataOptions(FX::FXComposite* controlFrame) override;
+    virtual void SetNumLoadSteps(int n);
+
+    ObsInt loadStepChoice;
+    ChooserList loadSteps;
+    int loadStepCount = -1;
+    KELIntListBoxObs* loadStepList = nullptr;
+
+protected:
+    void AddLoadStepChooser(FX::FXComposite* row);
+    const CrackGrowth* crackGrowth = nullptr;
+};
+
+class PlotLoadFrontDialog : public PlotLoadDialog {
+    FXDECLARE(PlotLoadFrontDialog)
+protected:
+    PlotLoadFrontDialog() = default;
+
+public:
+    PlotLoadFrontDialog(FX::FXComposite* parent, const CrackGrowth* growth);
+    void Build() override;
+    void CreateDataOptions(FX::FXComposite* controlFrame) override;
+    virtual void SetNumFronts(int n);
+    virtual void FrontChanged(int front);
+
+    ObsInt frontChoice;
+    ChooserList fronts;
+    int frontCount = -1;
+    KELIntListBoxObs* frontList = nullptr;
+
+protected:
+    void AddFrontChooser(FX::FXComposite* row);
+};
+
+class PlotLoadSubFrontDialog : public PlotLoadFrontDialog {
+    FXDECLARE(PlotLoadSubFrontDialog)
+protected:
+    PlotLoadSubFrontDialog() = default;
+
+public:
+    PlotLoadSubFrontDialog(FX::FXComposite* parent, const CrackGrowth* growth);
+    void Build() override;
+    void CreateDataOptions(FX::FXComposite* controlFrame) override;
+    virtual void UpdateItemStates() {}
+    virtual void SetNumSubSteps(int n);
+    virtual void SubStepChanged(int) {}
+
+    ObsInt subStepChoice;
+    ChooserList subSteps;
+    int subStepCount = -1;
+    KELIntListBoxObs* subStepList = nullptr;
+
+protected:
+    void AddSubStepChooser(FX::FXComposite* row);
+};
+
+class PlotLoadSubFrontStepDialog : public PlotLoadSubFrontDialog {
+    FXDECLARE(PlotLoadSubFrontStepDialog)
+protected:
+    PlotLoadSubFrontStepDialog() = default;
+
+public:
+    PlotLoadSubFrontStepDialog(FX::FXComposite* parent, const CrackGrowth* growth);
+    void Build() override;
+    void CreateDataOptions(FX::FXComposite* controlFrame) override;
+    virtual void SetNumCrackSteps(int n);
+    /// The fronts of the chosen crack step listed, the front kept when it exists there.
+    virtual void CrackStepChanged();
+    /// The chosen front drawn with its end labels.
+    void FrontChanged(int front) override;
+
+    ObsInt crackStepChoice;
+    ChooserList crackSteps;
+    KELIntListBoxObs* crackStepList = nullptr;
+};
