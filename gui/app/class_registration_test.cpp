@@ -270,6 +270,8 @@ const KnownClass kGuiClasses[] = {
     {"SaveAsPanel", "KELWizardPanel", 0},
     {"ReadCrackMeshPanel", "KELDialogPanel", 1},
     {"GrowthHistDialog", "KELDialogBox", 0},
+    {"GrowthHistMain", "FXVerticalFrame", 1},
+    {"GrowthHistTreeWindow", "FXTreeList", 0},
     {"FatigueLifing", "FXVerticalFrame", 0},
     {"GrowthPlanWizard", "KELWizard", 0},
     {"FitTempWizard", "KELWizard", 0},

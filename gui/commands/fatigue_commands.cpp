@@ -131,7 +131,7 @@ Kui::KuiStateToken* CmdGrowthHist::Execute()
     KTools::String path;
     if (!OpenOutputFile(app.mainWindow, "fcg", KTools::Translate("Crack growth history"), out, path)) return nullptr;
     std::ostringstream text;
-    if (edited != nullptr) edited->Write(text);
+    if (edited != nullptr) edited->WriteBody(text);
     if (params != nullptr) params->Write(text, "");
     KelCmd::WriteWholeFile(app, out, path, text.str());
     return nullptr;

@@ -7,7 +7,6 @@ using namespace FX;
 
 FXIMPLEMENT(KsGrowthDialog, FXVerticalFrame, nullptr, 0)
 FXIMPLEMENT(KsPathGrowthDialog, FXVerticalFrame, nullptr, 0)
-FXIMPLEMENT(GrowthHistDialog, KELDialogBox, nullptr, 0)
 FXIMPLEMENT(FatigueLifing, FXVerticalFrame, nullptr, 0)
 
 namespace {
@@ -20,11 +19,6 @@ GrowthDialogInputs Inputs(FXTopWindow* window, const ViewCameraSet& view, CrackG
                           DisplayObject* display, KCore::KELCore* core)
 {
     return {window, view, growth, events, params, femUnits, displayUnits, frontFrames, materials, display, core};
-}
-
-std::unique_ptr<GrowthParams> CopyOf(const GrowthParams* params)
-{
-    return params != nullptr ? std::make_unique<GrowthParams>(*params) : nullptr;
 }
 
 }  // namespace
@@ -51,18 +45,6 @@ KsPathGrowthDialog::KsPathGrowthDialog(FXComposite* parent, FXTopWindow* window,
                     core))
 {
     new FXLabel(this, KTools::Translate("Crack growth values along a path"));
-}
-
-GrowthHistDialog::GrowthHistDialog(FXWindow* owner, const ViewCameraSet& viewRecord, CrackGrowth* historyCopy,
-                                   const GrowthParams* growthParams, KCore::KELCore* kelCore, const FXString& title,
-                                   FXuint opts, FXint pl, FXint pr, FXint pt, FXint pb, FXint hs, FXint vs)
-    : KELDialogBox(owner, title, opts, 0, 0, 0, 0, pl, pr, pt, pb, hs, vs),
-      view(viewRecord),
-      history(historyCopy),
-      params(CopyOf(growthParams)),
-      core(kelCore)
-{
-    new FXLabel(container, KTools::Translate("Crack growth history"));
 }
 
 FatigueLifing::FatigueLifing(FXComposite* parent, CrackGrowth* growthHistory, const GrowthParams* growthParams,

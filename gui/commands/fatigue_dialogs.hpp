@@ -1,6 +1,7 @@
 #pragma once
 // The windows the fatigue commands open: the growth values along the fronts (KsGrowthDialog)
-// and along a path (KsPathGrowthDialog), the growth-history editor (GrowthHistDialog) and the
+// and along a path (KsPathGrowthDialog), the growth-history editor (GrowthHistDialog, in the
+// result dialogs' library) and the
 // fatigue-life prediction (FatigueLifing). For now each keeps what its opener hands it and shows
 // a caption; their plots, tables and pages come with the dialogs themselves, and the commands
 // rely only on what is declared here.
@@ -10,6 +11,7 @@
 
 #include "flaws/flaw_geometry.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
+#include "gui/results/growth_hist_dialog.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/tuples.hpp"
 #include "records/growth/growth_params.hpp"
@@ -73,31 +75,6 @@ public:
 
 protected:
     KsPathGrowthDialog() = default;
-};
-
-/// The growth-history editor: edits the history it is given (the caller's copy) and, after
-/// Accept, hands it out with the growth parameters it holds (a copy of those given; none when
-/// given none).
-class GrowthHistDialog : public KELDialogBox {
-    FXDECLARE(GrowthHistDialog)
-
-public:
-    GrowthHistDialog(FX::FXWindow* owner, const ViewCameraSet& view, CrackGrowth* history,
-                     const GrowthParams* params, KCore::KELCore* core, const FX::FXString& title,
-                     FX::FXuint opts, FX::FXint pl, FX::FXint pr, FX::FXint pt, FX::FXint pb, FX::FXint hs,
-                     FX::FXint vs);
-
-    CrackGrowth* GetHistory() const { return history; }
-    /// Null when the dialog holds no growth parameters.
-    const GrowthParams* GetGrowthParams() const { return params.get(); }
-
-    ViewCameraSet view;
-    CrackGrowth* history = nullptr;  ///< not owned
-    std::unique_ptr<GrowthParams> params;
-    KCore::KELCore* core = nullptr;
-
-protected:
-    GrowthHistDialog() = default;
 };
 
 /// The fatigue-life prediction, built in a frame of the caller's window. Works on its own copy

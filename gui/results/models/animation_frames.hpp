@@ -1,0 +1,59 @@
+#pragma once
+// The frame list of the animation builder, free of any toolkit: which frame is shown, which
+// buttons may be pressed, the frame rate, and the two file rules of reading a series of
+// analysis database files (the STATICMETA section, and a model file found beside the database
+// when its stored path no longer exists).
+#include <cstdint>
+#include <iosfwd>
+
+#include "ktools/base/string.hpp"
+
+class AnalysisMeta;
+
+struct AnimationButtons {
+    bool prev = false;
+    bool first = false;
+    bool avi = false;
+    bool last = false;
+    bool next = false;
+    bool operator==(const AnimationButtons&) const = default;
+};
+
+class AnimationFrames {
+public:
+    enum Step { kPrev, kFirst, kLast, kNext };
+
+    /// A new series of `count` frames (read last); frame 0 is shown.
+    void SetFrames(int count);
+    /// Moves to another frame; the move stays inside the series.
+    void Go(Step step);
+    /// Shows frame `index` (the movie writer steps through every frame this way).
+    void Show(int index);
+
+    int Count() const { return count_; }
+    int Current() const { return current_; }
+    int Previous() const { return previous_; }
+    int FrameRate() const { return frameRate_; }
+    /// Takes a rate of 1 to 30 frames per second; any other value leaves the rate as it was.
+    bool SetFrameRate(int value);
+    /// Fewer than two frames: none; else "avi file" and the moves away from the shown frame.
+    AnimationButtons Buttons() const;
+
+private:
+    int count_ = 0;
+    int current_ = -1;
+    int previous_ = -1;
+    int frameRate_ = 2;
+};
+
+namespace AnimationFiles {
+/// Reads the "STATICMETA" section of an analysis database. Returns an empty text on success,
+/// else the reason the file gives no frame ("No STATICMETA section in file (%s)" or the
+/// reader's complaint).
+KTools::String ReadStaticMeta(std::istream& in, const KTools::String& fileName, AnalysisMeta& meta);
+/// `path` when it names an existing file, else `directory`/(the file name of `path`) when that
+/// exists; empty when neither does. Both '/' and '\' separate the stored path's parts.
+KTools::String LocateBeside(const KTools::String& path, const KTools::String& directory);
+/// Whether a movie of `frameCount` raw frames of width x height fits the movie file's sizes.
+bool MovieFits(std::int64_t frameCount, int width, int height);
+}  // namespace AnimationFiles
