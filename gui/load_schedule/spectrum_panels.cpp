@@ -1,5 +1,6 @@
 #include "gui/load_schedule/spectrum_panels.hpp"
 
+
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_float_table.hpp"
 #include "gui/kit/kel_icons.hpp"
@@ -7,6 +8,7 @@
 #include "gui/kit/kel_top_levels.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "gui/kit/xy_plot_popups.hpp"
+#include "gui/load_schedule/models/load_schedule_edits.hpp"
 #include "gui/load_schedule/spectrum_wizard.hpp"
 #include "ktools/io/message_catalog.hpp"
 
@@ -413,3 +415,5 @@ NumSpectraPanel::NumSpectraPanel(FXComposite* parent, KELDataMixin* data, FXuint
     new FXLabel(this, Translate("Number of spectra: "));
     new KELIntFieldObs(&value, this, 5, nullptr, 0, FXuint(TEXTFIELD_INTEGER) | JUSTIFY_RIGHT | FRAME_SUNKEN | FRAME_THICK);
 }
+
+bool NumSpectraPanel::IsValid() { return KelLoad::NumSpectraAcceptable(value.Get()); }

@@ -146,5 +146,7 @@ protected:
 
 public:
     NumSpectraPanel(FX::FXComposite* parent, KELDataMixin* data, FX::FXuint opts = 0);
+    /// A spectrum event keeps at least one spectrum: Accept stays disabled below 1.
+    bool IsValid() override;
     ObsInt value{0};
 };

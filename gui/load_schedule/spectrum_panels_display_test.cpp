@@ -11,6 +11,7 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
+#include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_float_table.hpp"
 #include "gui/kit/kel_mxy_plot.hpp"
 #include "gui/load_schedule/load_step_display.hpp"
@@ -185,3 +186,16 @@ TEST_F(SpectrumPanelsTest, TheDisplayShowsItsPageAndTheSpectrumPageTakesTheSpect
 }
 
 }  // namespace
+
+TEST_F(SpectrumPanelsTest, TheNumberOfSpectraIsAcceptedFromOneUp)
+{
+    Show();
+    KELDialogBox dialog(window, "Number of spectra", DECOR_TITLE | DECOR_BORDER);
+    auto* panel = new NumSpectraPanel(dialog.container, &dialog);
+    dialog.create();
+    const std::vector<std::pair<int, bool>> cases = {{-3, false}, {0, false}, {1, true}, {4, true}};
+    for (const auto& [count, accepted] : cases) {
+        panel->value.Set(count);
+        EXPECT_EQ(panel->IsValid(), accepted) << count;
+    }
+}
