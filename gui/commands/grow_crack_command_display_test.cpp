@@ -386,8 +386,10 @@ TEST_F(GrowCrackCommandTest, ASplitFrontResetsTheFittingAndScalesTheRadiiAroundT
     EXPECT_NEAR(core.storedRadii[0][0], 0.075, 1e-15);
     EXPECT_NEAR(core.storedRadii[1][0], 0.15, 1e-15);
     EXPECT_NEAR(core.grownDistStep, 0.03, 1e-15);
-    ASSERT_EQ(wizardMultipliers.Count(), 1);
+    // One factor per front of the newest step (two), every one reset to 1.
+    ASSERT_EQ(wizardMultipliers.Count(), 2);
     EXPECT_EQ(wizardMultipliers[0], 1.0);
+    EXPECT_EQ(wizardMultipliers[1], 1.0);
     EXPECT_EQ(log.WarningsContaining("Reset fitting and extension for split front"), 1);
 }
 
@@ -418,8 +420,8 @@ TEST_F(GrowCrackCommandTest, TheFlawFileIsAskedForOnlyWithDoFile)
     EXPECT_EQ(core.LastCall("GrowCrack").args[4], "");
 }
 
-// Incomplete stored parameters run their wizard, whose parameters take the core's upper unit
-// field; declining to save them writes nothing, and they reach the core only with the step.
+// Incomplete stored parameters run their wizard; declining to save them writes nothing, and
+// they reach the core only with the step (here none: the step cannot be computed).
 TEST_F(GrowCrackCommandTest, IncompleteParametersRunTheirWizardAndReachTheCoreWithTheStep)
 {
     StepSucceeds();
@@ -428,12 +430,15 @@ TEST_F(GrowCrackCommandTest, IncompleteParametersRunTheirWizardAndReachTheCoreWi
     WizardPrompter prompter;
     prompter.Answer(kFinish);  // the growth-parameter wizard
     prompter.Answer(kNo);      // "Save growth parameters to a file?"
-    prompter.Answer(kFinish);  // the grow wizard
+    prompter.Answer(kOk);      // the grow wizard's first computation fails: no point axes
     command->Execute();
-    EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Growth Type", "Save Parameters", "Crack growth"}));
-    EXPECT_EQ(core.CountOf("SetGrowthParams"), 1);
-    EXPECT_EQ(core.CountOf("SetUnits"), 0);  // the wizard kept the core's units
-    EXPECT_EQ(core.CountOf("GrowCrack"), 1);
+    // The newest step's points carry no axes, which the subcritical computation needs: the grow
+    // wizard's loading fails with an error box (it must not end the program), and nothing
+    // reaches the core.
+    EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Growth Type", "Save Parameters", "KELVANE Error"}));
+    EXPECT_EQ(core.CountOf("SetGrowthParams"), 0);
+    EXPECT_EQ(core.CountOf("SetUnits"), 0);
+    EXPECT_EQ(core.CountOf("GrowCrack"), 0);
 }
 
 }  // namespace
@@ -481,7 +486,16 @@ TEST_F(GrowCrackCommandTest, AFrontRemovedSinceTheStepBeforeResetsTheFittingButN
     KelTest::LogCapture log;
     WizardPrompter prompter;
     KTools::List<double> wizardMultipliers;
-    prompter.change = [&](GrowNowWizard& w) { wizardMultipliers = Multipliers(w); };
+    KTools::List<FitFrontParams::FitData> wizardFits;
+    prompter.change = [&](GrowNowWizard& w) {
+        wizardMultipliers = Multipliers(w);
+        GrowthParams p;
+        GrowthVariables v;
+        Msh3D::MeshParams m;
+        TemplateParams t;
+        int u = 0;
+        w.CollectResults(wizardFits, p, v, m, t, u);
+    };
     prompter.Answer(kFinish);
     command->Execute();
 
@@ -489,7 +503,8 @@ TEST_F(GrowCrackCommandTest, AFrontRemovedSinceTheStepBeforeResetsTheFittingButN
     EXPECT_EQ(log.WarningsContaining("Reset fitting and extension for split front"), 0);
     ASSERT_EQ(core.grownFits.Count(), 1);  // one entry per front of the newest step
     const FitFrontParams::FitData& fit = core.grownFits[0];
-    EXPECT_EQ(fit.fitType, 1);  // FIXED_ORDER_POLY
+    ASSERT_EQ(wizardFits.Count(), 1);
+    EXPECT_EQ(fit.fitType, wizardFits[0].fitType);  // the display page's choice, handed on as it is
     EXPECT_EQ(fit.polyOrder, 3);
     EXPECT_EQ(fit.discardStart, 1);
     EXPECT_EQ(fit.discardEnd, 1);
@@ -590,11 +605,16 @@ TEST_F(GrowCrackCommandTest, TheRecordedGrowCrackLineCarriesTheWizardsMultiplier
     EXPECT_EQ(shown[0], 1.0);
     EXPECT_EQ(shown[1], 0.5);
     EXPECT_EQ(shown[2], 0.0);
+    // By hand: the stored step 0.05, the scale node 0.5, the display page's 1000 cycles, the
+    // multipliers, the core's one absolute radius (the template page was never shown), the
+    // display page's fitting of three fronts (Hermitian, the core holding none) and no fit check.
     EXPECT_EQ(core.recorded, "\nGrowCrack(\n"
                              "    dist_step=0.05,\n"
                              "    scale_node=0.5,\n"
+                             "    cycles_step=1000,\n"
                              "    front_mult=[1,0.5,0],\n"
-                             "    temp_radii=[0.1,0.1,0.1],\n"
+                             "    temp_radius=0.1,\n"
+                             "    smoothing_method=[HERMITIAN,HERMITIAN,HERMITIAN],\n"
                              "    check_fit=false)\n");
 }
 

@@ -81,6 +81,11 @@ void GrowAndMerge(KelvaneObject* app)
     } catch (const KTools::ExceptBase& error) {
         app->ShowError(error);
         return;
+    } catch (...) {
+        // A growth computation that fails outside the core's codes (missing point data) ends
+        // the command with a box, never the program.
+        app->ShowError(KTools::String(KTools::Translate("Crack extension cannot be computed.")));
+        return;
     }
     if (UiPrompter::Current().RunModal(wizard) == 0) {
         app->UpdateWindowTitle();
