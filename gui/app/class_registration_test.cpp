@@ -135,6 +135,7 @@ const KnownClass kGuiClasses[] = {
     {"NumSpectraPanel", "KELDialogPanel", 0},
     {"TemplateDisplayPanel", "KELGlWizardPanel", 2},
     {"GrowMergeDisplayPanel", "KELGlWizardPanel", 0},
+    {"MergeTemplateDisplayPanel", "KELGlWizardPanel", 2},
     {"AnalysisOptsWizard", "KELWizard", 0},
     {"AnalysisCodePanel", "KELWizardPanel", 0},
     {"StaticAnalysisCodePanel", "KELWizardPanel", 0},

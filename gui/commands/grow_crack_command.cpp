@@ -1,19 +1,25 @@
 // The grow crack command: one interactive crack growth step on an analysed, cracked model. It
 // makes sure SIFs and complete growth parameters exist, lets the user set the step up in the
-// grow wizard, and has the core fit the new fronts and remesh under a progress window. A step
-// that fails puts the model, flaw and results back as they were before it.
+// grow wizard (gui/growth), and has the core fit the new fronts and remesh under a progress
+// window. A step that fails puts the model, flaw and results back as they were before it.
+#include <memory>
+
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
+#include "display/display_object.hpp"
 #include "flaws/flaw_geometry.hpp"
+#include "fracture/front_fit/flaw_front.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/grow_command_steps.hpp"
 #include "gui/commands/grow_wizards.hpp"
 #include "gui/commands/logic/grow_step_setup.hpp"
+#include "gui/growth/grow_now_wizard.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
+#include "ktools/spatial/search_tree_spline.hpp"
 #include "msh3d/base/mesh_params.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "records/base/sif_comp_params.hpp"
@@ -64,16 +70,34 @@ void GrowOneStep(KelvaneObject* app)
     const bool radiiReduced =
         KelCmd::ApplyFittingReset(reset, StepFronts(*growth, 0), inputs.fits, variables, templates);
 
-    GrowNowWizard wizard(window, FX::FXString(KTools::Translate("Crack growth")), window->CurrentDisplay(),
-                         KelCmd::CurrentViewRecord(window), app, core->geomRecon.get(), core->model.get(),
-                         core->results.get(), growth, fitting.context, app, loadSteps, false);
-    wizard.doFile = KTools::Settings::Instance().ReadBool("prog_defs", "save_crk_file", false);
+    // The wizard's front fitter: the core's record over the flaw, with the model surface and
+    // the fixed template radius of the fitting context.
+    std::unique_ptr<FlawFront> fitter;
+    try {
+        fitter = core->MakeFlawFront();
+    } catch (const KTools::ExceptBase& error) {
+        app->ShowError(error);
+        return;
+    }
+    fitter->SetSurfaceTree(fitting.context.surfaceTree);
+    fitter->templateRadius = fitting.context.templateRadius;
+    const DisplayObject noDisplay;
+    const DisplayObject* shown = window->CurrentDisplay();
+    GrowNowWizard wizard(window, FX::FXString(KTools::Translate("Crack growth")), shown != nullptr ? *shown : noDisplay,
+                         KelCmd::CurrentViewRecord(window), app, core->model.get(), *growth, fitter.get());
+    wizard.SetTemplateDialogs(GrowthTemplateDialogs(window, core->model.get(), flaw->symmetric));
+    wizard.SetBool("do_file", KTools::Settings::Instance().ReadBool("prog_defs", "save_crk_file", false));
     wizard.SetFinishText(FX::FXString(KTools::Translate("&Next")));
     try {
         if (!wizard.Initialise(inputs.fits, params, variables, inputs.mesh, templates, inputs.units, inputs.closed))
             return;
     } catch (const KTools::ExceptBase& error) {
         app->ShowError(error);
+        return;
+    } catch (...) {
+        // A growth computation that fails outside the core's codes (missing point data) ends
+        // the command with a box, never the program.
+        app->ShowError(KTools::String(KTools::Translate("Crack extension cannot be computed.")));
         return;
     }
     wizard.SetFlawGeometry(*flaw);

@@ -1,11 +1,14 @@
 // The grow crack command on a display with a recording core: the scripted prompter answers every
-// box and wizard; the core's growth step succeeds, throws, is cancelled or returns without a new
-// mesh, and the model, flaw and results are checked against the ones the test set before.
+// box and the grow wizard (built with its pages and loaded as the command does); the core's
+// growth step succeeds, throws, is cancelled or returns without a new mesh, and the model, flaw
+// and results are checked against the ones the test set before. What the command hands the core
+// is also recorded by a real core and compared with a line written by hand.
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <new>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,7 +23,9 @@
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
 #include "gui/commands/command_set.hpp"
-#include "gui/commands/grow_wizards.hpp"
+#include "gui/growth/grow_now_wizard.hpp"
+#include "gui/growth/growth_display_panel.hpp"
+#include "gui/growth/template_display_panel.hpp"
 #include "gui/commands/progress_status.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/kel_status_message.hpp"
@@ -35,6 +40,7 @@
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/grow_command_testing.hpp"
+#include "testsupport/growth_param_records.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -63,6 +69,17 @@ public:
         growStatus = dynamic_cast<GrowStatus*>(status) != nullptr;
         if (window != nullptr) statusDuring = window->StatusBar()->getStatusLine()->getNormalText().text();
         if (step) step();
+        // What a real core records for the same arguments (it refuses the step after the record:
+        // it holds no mesh).
+        KELCore real;
+        auto* record = new std::ostringstream;  // the recorder's
+        real.recorder.commandStream = record;
+        real.recordingOn = true;
+        try {
+            real.GrowCrack(sif, variables, templates, fits, fileName, nullptr, checkFit);
+        } catch (const KTools::ExceptBase&) {
+        }
+        recorded = record->str();
         FakeCore::GrowCrack(sif, variables, templates, fits, fileName, status, checkFit);
     }
     void SetTemplateDefaults(const TemplateParams& params) override
@@ -79,7 +96,43 @@ public:
     KTools::List<FitFrontParams::FitData> grownFits;
     double grownDistStep = -99.0;
     std::vector<KTools::List<double>> storedRadii;
+    std::string recorded;
 };
+
+// Everything of the core a growth step could change, written out so that a change anywhere
+// shows.
+std::string CoreFingerprint(const KelTest::FakeCore& core)
+{
+    std::ostringstream s;
+    s.precision(17);
+    s << "state " << core.modelState << " results " << (core.results != nullptr);
+    if (core.model) s << " nodes " << core.model->HasNode(1) << core.model->HasNode(2);
+    if (core.flawGeometry) {
+        s << " flaw";
+        for (const auto& front : core.flawGeometry->fronts)
+            for (int id : front) s << " " << id;
+        for (double r : core.flawGeometry->template_params.radii) s << " r" << r;
+    }
+    if (core.crackGrowth)
+        for (const CrackStep& step : core.crackGrowth->steps)
+            for (const CrackFront& front : step.fronts)
+                for (const FrontPoint& p : front.points) {
+                    s << " (" << p.Coord.x << "," << p.Coord.y << "," << p.Coord.z << "," << p.Ext << "," << p.mask;
+                    for (int i = 0; i < p.Ks.Count(); ++i) s << "," << p.Ks[i].x << "," << p.Ks[i].y << "," << p.Ks[i].z;
+                    s << ")";
+                }
+    if (core.growthParams) s << " params " << GrowthParamTesting::WriteText(*core.growthParams);
+    if (core.growthVariables) {
+        const GrowthVariables& v = *core.growthVariables;
+        s << " vars " << v.dist_step << " " << v.cycles_step << " " << v.scale_node << " " << v.start_cycle;
+        for (double m : v.front_mult) s << " m" << m;
+    }
+    if (core.templateParams) {
+        s << " templates " << core.templateParams->use_templates << " " << int(core.templateParams->radius_type);
+        for (double r : core.templateParams->radii) s << " " << r;
+    }
+    return s.str();
+}
 
 // A prompter that lets the test change the grow wizard's records when it runs.
 class WizardPrompter : public KelTest::ScriptedPrompter {
@@ -95,6 +148,19 @@ public:
     std::function<void(GrowNowWizard&)> change;
     int wizardsSeen = 0;
 };
+
+// The front multipliers the wizard would hand back now.
+KTools::List<double> Multipliers(GrowNowWizard& wizard)
+{
+    KTools::List<FitFrontParams::FitData> fits;
+    GrowthParams params;
+    GrowthVariables variables;
+    Msh3D::MeshParams mesh;
+    TemplateParams templates;
+    int units = 0;
+    wizard.CollectResults(fits, params, variables, mesh, templates, units);
+    return variables.front_mult;
+}
 
 using KelTest::FlawWithFronts;
 using KelTest::SifStep;
@@ -307,7 +373,7 @@ TEST_F(GrowCrackCommandTest, ASplitFrontResetsTheFittingAndScalesTheRadiiAroundT
     KelTest::LogCapture log;
     WizardPrompter prompter;
     KTools::List<double> wizardMultipliers;
-    prompter.change = [&](GrowNowWizard& w) { wizardMultipliers = w.variables.front_mult; };
+    prompter.change = [&](GrowNowWizard& w) { wizardMultipliers = Multipliers(w); };
     prompter.Answer(kFinish);
     command->Execute();
 
@@ -320,8 +386,10 @@ TEST_F(GrowCrackCommandTest, ASplitFrontResetsTheFittingAndScalesTheRadiiAroundT
     EXPECT_NEAR(core.storedRadii[0][0], 0.075, 1e-15);
     EXPECT_NEAR(core.storedRadii[1][0], 0.15, 1e-15);
     EXPECT_NEAR(core.grownDistStep, 0.03, 1e-15);
-    ASSERT_EQ(wizardMultipliers.Count(), 1);
+    // One factor per front of the newest step (two), every one reset to 1.
+    ASSERT_EQ(wizardMultipliers.Count(), 2);
     EXPECT_EQ(wizardMultipliers[0], 1.0);
+    EXPECT_EQ(wizardMultipliers[1], 1.0);
     EXPECT_EQ(log.WarningsContaining("Reset fitting and extension for split front"), 1);
 }
 
@@ -352,8 +420,8 @@ TEST_F(GrowCrackCommandTest, TheFlawFileIsAskedForOnlyWithDoFile)
     EXPECT_EQ(core.LastCall("GrowCrack").args[4], "");
 }
 
-// Incomplete stored parameters run their wizard, whose parameters take the core's upper unit
-// field; declining to save them writes nothing, and they reach the core only with the step.
+// Incomplete stored parameters run their wizard; declining to save them writes nothing, and
+// they reach the core only with the step (here none: the step cannot be computed).
 TEST_F(GrowCrackCommandTest, IncompleteParametersRunTheirWizardAndReachTheCoreWithTheStep)
 {
     StepSucceeds();
@@ -362,12 +430,15 @@ TEST_F(GrowCrackCommandTest, IncompleteParametersRunTheirWizardAndReachTheCoreWi
     WizardPrompter prompter;
     prompter.Answer(kFinish);  // the growth-parameter wizard
     prompter.Answer(kNo);      // "Save growth parameters to a file?"
-    prompter.Answer(kFinish);  // the grow wizard
+    prompter.Answer(kOk);      // the grow wizard's first computation fails: no point axes
     command->Execute();
-    EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Growth Type", "Save Parameters", "Crack growth"}));
-    EXPECT_EQ(core.CountOf("SetGrowthParams"), 1);
-    EXPECT_EQ(core.CountOf("SetUnits"), 0);  // the wizard kept the core's units
-    EXPECT_EQ(core.CountOf("GrowCrack"), 1);
+    // The newest step's points carry no axes, which the subcritical computation needs: the grow
+    // wizard's loading fails with an error box (it must not end the program), and nothing
+    // reaches the core.
+    EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Growth Type", "Save Parameters", "KELVANE Error"}));
+    EXPECT_EQ(core.CountOf("SetGrowthParams"), 0);
+    EXPECT_EQ(core.CountOf("SetUnits"), 0);
+    EXPECT_EQ(core.CountOf("GrowCrack"), 0);
 }
 
 }  // namespace
@@ -415,7 +486,16 @@ TEST_F(GrowCrackCommandTest, AFrontRemovedSinceTheStepBeforeResetsTheFittingButN
     KelTest::LogCapture log;
     WizardPrompter prompter;
     KTools::List<double> wizardMultipliers;
-    prompter.change = [&](GrowNowWizard& w) { wizardMultipliers = w.variables.front_mult; };
+    KTools::List<FitFrontParams::FitData> wizardFits;
+    prompter.change = [&](GrowNowWizard& w) {
+        wizardMultipliers = Multipliers(w);
+        GrowthParams p;
+        GrowthVariables v;
+        Msh3D::MeshParams m;
+        TemplateParams t;
+        int u = 0;
+        w.CollectResults(wizardFits, p, v, m, t, u);
+    };
     prompter.Answer(kFinish);
     command->Execute();
 
@@ -423,7 +503,8 @@ TEST_F(GrowCrackCommandTest, AFrontRemovedSinceTheStepBeforeResetsTheFittingButN
     EXPECT_EQ(log.WarningsContaining("Reset fitting and extension for split front"), 0);
     ASSERT_EQ(core.grownFits.Count(), 1);  // one entry per front of the newest step
     const FitFrontParams::FitData& fit = core.grownFits[0];
-    EXPECT_EQ(fit.fitType, 1);  // FIXED_ORDER_POLY
+    ASSERT_EQ(wizardFits.Count(), 1);
+    EXPECT_EQ(fit.fitType, wizardFits[0].fitType);  // the display page's choice, handed on as it is
     EXPECT_EQ(fit.polyOrder, 3);
     EXPECT_EQ(fit.discardStart, 1);
     EXPECT_EQ(fit.discardEnd, 1);
@@ -488,5 +569,53 @@ TEST_F(GrowCrackCommandTest, TheCoresCancelAndOtherFailuresAreFailedStepsToo)
     }
 }
 
-}  // namespace
+// Cancel after the user changed the extension and the template radius: the core's model, flaw,
+// results, history and parameters are as they were, and nothing was handed to it.
+TEST_F(GrowCrackCommandTest, CancelInTheWizardLeavesTheCoreAsItWas)
+{
+    StepSucceeds();
+    const std::string before = CoreFingerprint(core);
+    WizardPrompter prompter;
+    prompter.change = [](GrowNowWizard& w) {
+        w.dispPage->extension.Set(0.04);
+        w.templPage->radius.Set(0.3);
+    };
+    prompter.Answer(kCancelDialog);
+    command->Execute();
+    EXPECT_EQ(prompter.wizardsSeen, 1);
+    EXPECT_EQ(CoreFingerprint(core), before);
+    for (const char* op : {"SetMeshingParameters", "SetTemplateDefaults", "SetGrowthParams", "SetUnits", "GrowCrack"})
+        EXPECT_EQ(core.CountOf(op), 0) << op;
+}
 
+// Three fronts: the first grows with factor 1, the second with 0.5, the third not at all. The
+// core's growth step records the multipliers 1, 0.5 and 0, the stored step length and one
+// template radius per front.
+TEST_F(GrowCrackCommandTest, TheRecordedGrowCrackLineCarriesTheWizardsMultipliers)
+{
+    KelTest::ArrangeGrowthCore(core, 3);
+    core.growthVariables->front_mult = {1.0, 0.5, 0.0};
+    StepSucceeds();
+    WizardPrompter prompter;
+    KTools::List<double> shown;
+    prompter.change = [&](GrowNowWizard& w) { shown = Multipliers(w); };
+    prompter.Answer(kFinish);
+    command->Execute();
+    ASSERT_EQ(shown.Count(), 3);
+    EXPECT_EQ(shown[0], 1.0);
+    EXPECT_EQ(shown[1], 0.5);
+    EXPECT_EQ(shown[2], 0.0);
+    // By hand: the stored step 0.05, the scale node 0.5, the display page's 1000 cycles, the
+    // multipliers, the core's one absolute radius (the template page was never shown), the
+    // display page's fitting of three fronts (Hermitian, the core holding none) and no fit check.
+    EXPECT_EQ(core.recorded, "\nGrowCrack(\n"
+                             "    dist_step=0.05,\n"
+                             "    scale_node=0.5,\n"
+                             "    cycles_step=1000,\n"
+                             "    front_mult=[1,0.5,0],\n"
+                             "    temp_radius=0.1,\n"
+                             "    smoothing_method=[HERMITIAN,HERMITIAN,HERMITIAN],\n"
+                             "    check_fit=false)\n");
+}
+
+}  // namespace

@@ -6,20 +6,23 @@
 
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
+#include "display/display_object.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/grow_merge_data.hpp"
+#include "fracture/front_fit/flaw_front.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/grow_command_steps.hpp"
 #include "gui/commands/grow_wizards.hpp"
 #include "gui/commands/read_growth_param_dialogs.hpp"
+#include "gui/growth/grow_merge_wizard.hpp"
 #include "gui/growth/read_growth_wizard.hpp"
-#include "fracture/front_fit/flaw_front.hpp"
-#include "ktools/base/except.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/base/dict.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
+#include "ktools/spatial/search_tree_spline.hpp"
 #include "msh3d/base/mesh_params.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "records/base/sif_comp_params.hpp"
@@ -54,11 +57,25 @@ void GrowAndMerge(KelvaneObject* app)
     if (flaw == nullptr) return;  // not cracked: the command is not offered then
     TemplateParams templates = core->GetTemplateParams();
     KelCmd::GrowthFitting fitting(*core, *flaw, templates);
+    // The wizard's front fitter: the core's record over the flaw, with the model surface and the
+    // fixed template radius of the fitting context.
+    std::unique_ptr<FlawFront> fitter;
+    try {
+        fitter = core->MakeFlawFront();
+    } catch (const KTools::ExceptBase& error) {
+        app->ShowError(error);
+        return;
+    }
+    fitter->SetSurfaceTree(fitting.context.surfaceTree);
+    fitter->templateRadius = fitting.context.templateRadius;
     GrowMergeData merge;
-    GrowMergeWizard wizard(window, FX::FXString(KTools::Translate("Crack growth & merge")), window->CurrentDisplay(),
-                           KelCmd::CurrentViewRecord(window), app, core->geomRecon.get(), core->model.get(),
-                           core->results.get(), growth, fitting.context, app, &merge);
-    wizard.doFile = KTools::Settings::Instance().ReadBool("prog_defs", "save_crk_file", false);
+    const DisplayObject noDisplay;
+    const DisplayObject* shown = window->CurrentDisplay();
+    GrowMergeWizard wizard(window, FX::FXString(KTools::Translate("Crack growth & merge")),
+                           shown != nullptr ? *shown : noDisplay, KelCmd::CurrentViewRecord(window), app,
+                           core->model.get(), *growth, fitter.get(), &merge);
+    wizard.SetTemplateDialogs(GrowthTemplateDialogs(window, core->model.get(), flaw->symmetric));
+    wizard.SetBool("do_file", KTools::Settings::Instance().ReadBool("prog_defs", "save_crk_file", false));
     wizard.SetFinishText(FX::FXString(KTools::Translate("&Next")));
     const KelCmd::GrowthWizardInputs inputs = KelCmd::LoadGrowthWizardInputs(*core);
     try {
@@ -66,6 +83,11 @@ void GrowAndMerge(KelvaneObject* app)
         wizard.SetFlaw(*flaw);
     } catch (const KTools::ExceptBase& error) {
         app->ShowError(error);
+        return;
+    } catch (...) {
+        // A growth computation that fails outside the core's codes (missing point data) ends
+        // the command with a box, never the program.
+        app->ShowError(KTools::String(KTools::Translate("Crack extension cannot be computed.")));
         return;
     }
     if (UiPrompter::Current().RunModal(wizard) == 0) {

@@ -15,6 +15,7 @@
 #include "core/app/kel_core.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/geom_recon.hpp"
+#include "fracture/front_fit/flaw_front.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
 #include "gui/commands/command_set.hpp"
@@ -23,6 +24,9 @@
 #include "gui/growth/read_growth_pages.hpp"
 #include "gui/growth/read_growth_wizard.hpp"
 #include "gui/commands/progress_status.hpp"
+#include "gui/growth/grow_merge_display_panel.hpp"
+#include "gui/growth/grow_merge_wizard.hpp"
+#include "gui/growth/merge_template_display_panel.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/kel_status_message.hpp"
 #include "ktools/base/dict.hpp"
@@ -117,6 +121,15 @@ public:
     std::function<void(GrowMergeWizard&)> merge;
     std::function<void(ReadCrackGrowthWizard&)> read;
 };
+
+// A change of the merge wizard's display values the page does not recompute on (as while it
+// loads them itself).
+void Quietly(GrowMergeWizard& w, const std::function<void()>& change)
+{
+    w.dispPage->updating = true;
+    change();
+    w.dispPage->updating = false;
+}
 
 using KelTest::FlawWithFronts;
 using KelTest::SifStep;
@@ -232,11 +245,11 @@ TEST_F(GrowMergeCommandsTest, MergeWarnsThenStoresTheWizardsRecordsAndGrows)
     double contextRadius = -1.0;
     bool wizardHasFlaw = false;
     prompter.merge = [&](GrowMergeWizard& w) {
-        wizardRadii = w.templates.radii.Count();
-        contextRadius = w.context->templateRadius;
-        wizardHasFlaw = w.flaw != nullptr && w.flaw->fronts.Count() == 2;
-        w.distStep = 0.04;
-        w.factors = {1.5, 0.5};
+        wizardRadii = w.templPage->templateOptions.params.radii.Count();
+        contextRadius = w.Fitter() != nullptr ? w.Fitter()->templateRadius : -1.0;
+        wizardHasFlaw = w.dispPage->flaw != nullptr && w.dispPage->flaw->fronts.Count() == 2;
+        Quietly(w, [&] { w.dispPage->median.Set(0.04); });
+        w.dispPage->step.factors = {GrowthFactor{true, 1.5}, GrowthFactor{true, 0.5}};
     };
     prompter.Answer(kOk);
     prompter.Answer(kFinish);
@@ -318,15 +331,18 @@ TEST_F(GrowMergeCommandsTest, MergeStoresTheStepKindAndStepSizesOfTheWizard)
         StepSucceeds();
         WizardPrompter prompter;
         prompter.merge = [&](GrowMergeWizard& w) {
-            w.stepKind = c.kind;
-            if (c.cycles >= 0.0) w.cyclesStep = c.cycles;
+            Quietly(w, [&] {
+                w.dispPage->kind.Set(c.kind);
+                if (c.cycles >= 0.0) w.dispPage->cycles.Set(c.cycles);
+            });
         };
         prompter.Answer(kOk);
         prompter.Answer(kFinish);
         merge->Execute();
         EXPECT_EQ(core.storedExtensionType, c.extension);
         EXPECT_DOUBLE_EQ(core.storedVariables.cycles_step, c.storedCycles);
-        EXPECT_DOUBLE_EQ(core.storedVariables.dist_step, 0.01);  // the wizard's own start
+        // The wizard's own start for a stored step of 0: 1.5 times the first absolute radius 0.1.
+        EXPECT_DOUBLE_EQ(core.storedVariables.dist_step, 0.15);
         EXPECT_DOUBLE_EQ(core.storedVariables.scale_node, 0.7);
         EXPECT_DOUBLE_EQ(core.storedVariables.time_step, 4.5);
         EXPECT_EQ(core.CountOf("GrowMergeCrack"), 1);
@@ -340,8 +356,7 @@ TEST_F(GrowMergeCommandsTest, MergeHandsTheFrontFactorsOnAndLogsAChosenZero)
     KelTest::LogCapture log;
     WizardPrompter prompter;
     prompter.merge = [](GrowMergeWizard& w) {
-        w.factors = {0.0, 3.0};
-        w.chosen = {true, false};
+        w.dispPage->step.factors = {GrowthFactor{true, 0.0}, GrowthFactor{false, 3.0}};
     };
     prompter.Answer(kOk);
     prompter.Answer(kFinish);
@@ -360,7 +375,7 @@ TEST_F(GrowMergeCommandsTest, MergeGoesOnAfterYesToInconsistentLoadsAndDoesNotCh
     core.crackGrowth->steps.Append(SifStep(2, 2));
     core.templateParams->use_templates = false;
     WizardPrompter prompter;
-    prompter.merge = [](GrowMergeWizard& w) { w.templates.use_templates = false; };
+    prompter.merge = [](GrowMergeWizard& w) { w.templPage->templateOptions.params.use_templates = false; };
     prompter.Answer(kOk);
     prompter.Answer(kYes);
     prompter.Answer(kFinish);

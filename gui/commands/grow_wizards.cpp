@@ -1,6 +1,10 @@
 #include "gui/commands/grow_wizards.hpp"
 
+#include "display/display_object.hpp"
 #include "flaws/flaw_geometry.hpp"
+#include "gui/flaws/mesh_params_panel.hpp"
+#include "gui/flaws/template_configure.hpp"
+#include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -22,128 +26,32 @@ bool RunGrowthParamWizard(GrowthParamWizard& wizard)
     return result != 0 && wizard.finished;
 }
 
-// ---- GrowNowWizard ----
+// ---- The template dialogs ----
 
-FXIMPLEMENT(GrowNowWizard, KELWizard, nullptr, 0)
-
-GrowNowWizard::GrowNowWizard(FX::FXWindow* owner, const FX::FXString& title, DisplayObject* displayObject,
-                             const ViewCameraSet& viewRecord, NodeCoordHandler* nodeHandler,
-                             const GeomRecon* surfaceGeometry, const KTools::FemModel* femModel,
-                             const KTools::FemResults* femResults, const CrackGrowth* growthHistory,
-                             const FrontFitContext& fitContext, KelvaneObject* application, int loadSteps,
-                             bool lastFlag)
-    : KELWizard(owner, title),
-      display(displayObject),
-      view(viewRecord),
-      nodes(nodeHandler),
-      surface(surfaceGeometry),
-      model(femModel),
-      results(femResults),
-      history(growthHistory != nullptr ? std::make_unique<CrackGrowth>(*growthHistory) : nullptr),
-      context(std::make_unique<FrontFitContext>(fitContext)),
-      app(application),
-      loadStepCount(loadSteps),
-      flag(lastFlag)
+TemplateDialogs GrowthTemplateDialogs(FX::FXWindow* owner, KTools::FemModel* model, bool symmetric)
 {
-    InsertData("do_file", KELDataMixin::kBool, &doFile);
-}
-
-GrowNowWizard::~GrowNowWizard() = default;
-
-bool GrowNowWizard::Initialise(const KTools::List<FitFrontParams::FitData>& fitData, const GrowthParams& growthParams,
-                               const GrowthVariables& growthVariables, const Msh3D::MeshParams& meshParams,
-                               const TemplateParams& templateParams, int unitsWord,
-                               const KTools::List<bool>& closedFronts)
-{
-    fits = fitData;
-    growth = growthParams;
-    variables = growthVariables;
-    mesh = meshParams;
-    templates = templateParams;
-    units = unitsWord;
-    closed = closedFronts;
-    return true;
-}
-
-void GrowNowWizard::SetFlawGeometry(const FlawGeometry& source) { flaw = std::make_unique<FlawGeometry>(source); }
-
-void GrowNowWizard::CollectResults(KTools::List<FitFrontParams::FitData>& fitData, GrowthParams& growthParams,
-                                   GrowthVariables& growthVariables, Msh3D::MeshParams& meshParams,
-                                   TemplateParams& templateParams, int& unitsWord) const
-{
-    fitData = fits;
-    growthParams = growth;
-    growthVariables = variables;
-    meshParams = mesh;
-    templateParams = templates;
-    unitsWord = units;
-}
-
-// ---- GrowMergeWizard ----
-
-FXIMPLEMENT(GrowMergeWizard, KELWizard, nullptr, 0)
-
-GrowMergeWizard::GrowMergeWizard(FX::FXWindow* owner, const FX::FXString& title, DisplayObject* displayObject,
-                                 const ViewCameraSet& viewRecord, NodeCoordHandler* nodeHandler,
-                                 const GeomRecon* surfaceGeometry, const KTools::FemModel* femModel,
-                                 const KTools::FemResults* femResults, const CrackGrowth* growthHistory,
-                                 const FrontFitContext& fitContext, KelvaneObject* application,
-                                 GrowMergeData* mergeRecord)
-    : KELWizard(owner, title),
-      display(displayObject),
-      view(viewRecord),
-      nodes(nodeHandler),
-      surface(surfaceGeometry),
-      model(femModel),
-      results(femResults),
-      history(growthHistory != nullptr ? std::make_unique<CrackGrowth>(*growthHistory) : nullptr),
-      context(std::make_unique<FrontFitContext>(fitContext)),
-      app(application),
-      merge(mergeRecord)
-{
-    InsertData("do_file", KELDataMixin::kBool, &doFile);
-}
-
-GrowMergeWizard::~GrowMergeWizard() = default;
-
-void GrowMergeWizard::SetInputs(const GrowthParams& growthParams, const GrowthVariables& growthVariables,
-                                const Msh3D::MeshParams& meshParams, const TemplateParams& templateParams)
-{
-    stepKind = growthParams.extension_type == GrowthParams::ExtensionType::CYCLES ? 1 : 0;
-    factors = growthVariables.front_mult;
-    chosen.Clear();
-    for (int i = 0; i < factors.Count(); ++i) chosen.Append(true);
-    mesh = meshParams;
-    templates = templateParams;
-}
-
-void GrowMergeWizard::SetFlaw(const FlawGeometry& source) { flaw = std::make_unique<FlawGeometry>(source); }
-
-void GrowMergeWizard::GetResults(int& kind, double& distance, double& cycles,
-                                 KTools::List<FitFrontParams::FitData>& fitData, Msh3D::MeshParams& meshParams,
-                                 TemplateParams& templateParams, KTools::List<double>& frontFactors) const
-{
-    kind = stepKind;
-    distance = distStep;
-    cycles = cyclesStep;
-    fitData.Clear();
-    FitFrontParams::FitData all = fit;
-    all.multPolyRatio = 5;
-    all.mvPolyRange = 5;
-    all.retainAllNodes = false;
-    all.autoAdjustFit = false;
-    all.isPartialFit = false;
-    all.partialExtensionTol = 0.0;
-    fitData.Append(all);
-    meshParams = mesh;
-    templateParams = templates;
-    frontFactors.Clear();
-    for (int i = 0; i < factors.Count(); ++i) {
-        const bool grows = i >= chosen.Count() || chosen[i];
-        if (grows && factors[i] == 0.0)
-            KTools::Logger::Instance().Warning("%s", KTools::Translate("Crack growth flag is true, but factor = 0.0"));
-        frontFactors.Append(grows ? factors[i] : 0.0);
-    }
+    TemplateDialogs dialogs;
+    dialogs.meshParams = [owner, model](Msh3D::MeshParams& mesh) {
+        KELDialogBox dialog(owner, FX::FXString(KTools::Translate("Meshing parameters")), FX::DECOR_TITLE, 0, 0, 0, 0,
+                            10, 10, 10, 10, 10, 10);
+        auto* panel = new MeshParamsPanel(dialog.container, &dialog, mesh, model);
+        if (UiPrompter::Current().RunModal(dialog) == 0) return false;
+        panel->Store(mesh);
+        return true;
+    };
+    dialogs.configureTemplate = [owner, symmetric](TemplateParams& params) {
+        // The dialog's own view: a display and an empty camera set that go with the dialog.
+        DisplayObject dialogDisplay;
+        const ViewCameraSet dialogCameras;
+        KELDialogBox dialog(owner, FX::FXString(KTools::Translate("Configure template")), FX::DECOR_TITLE, 0, 0, 0, 0,
+                            10, 10, 10, 10, 10, 10);
+        auto* page = new CrackTemplateConfigure(dialog.container, dialogCameras, &dialogDisplay);
+        page->SetParams(params, symmetric);
+        if (UiPrompter::Current().RunModal(dialog) == 0) return false;
+        params = page->GetParams();
+        return true;
+    };
+    return dialogs;
 }
 
 // ---- FitTempWizard ----

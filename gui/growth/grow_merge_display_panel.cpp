@@ -3,7 +3,12 @@
 #include "flaws/grow_merge_data.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
 #include "fracture/front_fit/grow_merge.hpp"
+#include "display/display_object.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "gui/growth/new_front_preview.hpp"
 #include "gui/kit/bound_controls.hpp"
+#include "gui/kit/display_drawing.hpp"
+#include "gui/kit/kel_chk_float_list.hpp"
 #include "gui/kit/kel_wizard.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -38,13 +43,17 @@ GrowMergeDisplayPanel::GrowMergeDisplayPanel(FXComposite* parent, KELWizard* wiz
                                              FlawFront* fitter, GrowMergeData* merge)
     : KELGlWizardPanel(parent, display, nullptr, nodeCoordHandler),
       step(history ? *history : EmptyHistory(), merge ? *merge : EmptyMerge()),
-      fitter_(fitter)
+      fitter_(fitter),
+      history_(history),
+      merge_(merge)
 {
     if (fitter_ != nullptr) {
         step.SetLoader([this](CrackGrowth& g) { fitter_->LoadStepFronts(g); });
         step.SetMerger([](GrowMergeData& d, const KTools::List<double>& m) { return GrowMerge::GrowMergeFronts(d, m); });
         if (merge != nullptr) merge->fitter = fitter_;
     }
+
+    new KELToggleButtonObs(&crackGeometry, viewSide, "Crk Geom\tTurn On/Off Crack Geometry\tTurn On/Off Crack Geometry.");
 
     auto* row = new FXHorizontalFrame(this, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
     auto* left = new FXVerticalFrame(row, LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
@@ -75,6 +84,22 @@ GrowMergeDisplayPanel::GrowMergeDisplayPanel(FXComposite* parent, KELWizard* wiz
     new FXLabel(fitGrid, Tr("discard:"));
     new KELIntFieldObs(&discard, fitGrid, 4);
 
+    // With two or more fronts, one grow flag and factor per front.
+    const int fronts = history && history->steps.Count() > 0 ? history->steps[-1].fronts.Count() : 0;
+    for (int f = 0; f < (fronts > 1 ? fronts : 1); ++f) growthFactors.Append(1.0, true);
+    if (fronts >= 2) {
+        auto* factorGroup = new FXGroupBox(row, Tr("Grow crack fronts"), FXuint(FRAME_GROOVE));
+        KTools::List<KTools::String> labels;
+        for (int f = 1; f <= fronts; ++f) labels.Append(KTools::String::Format("%d", f));
+        factorTable = new KELChkFloatList(&growthFactors, labels, "grow", "factor", factorGroup);
+        FXTable* table = factorTable->Core();
+        table->setDefColumnWidth(80);
+        table->setColumnWidth(0, 40);
+        table->setColumnWidth(1, 75);
+        table->setRowHeaderWidth(45);
+        table->setVisibleRows(fronts > 4 ? 4 : fronts);
+    }
+
     kind.AddObserver(static_cast<IntObserver*>(this), kTagKind);
     median.AddObserver(static_cast<DoubleObserver*>(this), kTagMedian);
     cycles.AddObserver(static_cast<DoubleObserver*>(this), kTagCycles);
@@ -82,6 +107,8 @@ GrowMergeDisplayPanel::GrowMergeDisplayPanel(FXComposite* parent, KELWizard* wiz
     order.AddObserver(static_cast<IntObserver*>(this), kTagOrder);
     extrapolation.AddObserver(static_cast<DoubleObserver*>(this), kTagExtrapolation);
     discard.AddObserver(static_cast<IntObserver*>(this), kTagDiscard);
+    crackGeometry.AddObserver(static_cast<BoolObserver*>(this), kTagCrackGeometry);
+    growthFactors.AddObserver(this);
     if (wizard != nullptr) wizard->InsertData("do_file", KELDataMixin::kObsBool, &saveFiles);
 
     updating = true;
@@ -93,8 +120,8 @@ GrowMergeDisplayPanel::GrowMergeDisplayPanel(FXComposite* parent, KELWizard* wiz
     kind.Set(0);
     median.Set(0.0);
     cycles.Set(0.0);
+    crackGeometry.Set(false);
     updating = false;
-    const int fronts = history && history->steps.Count() > 0 ? history->steps[-1].fronts.Count() : 0;
     step.LoadFactors(KTools::List<double>(), fronts > 1 ? fronts : 1);
 }
 
@@ -102,6 +129,60 @@ void GrowMergeDisplayPanel::create()
 {
     KELGlWizardPanel::create();
     active = true;
+    ShowFactors();
+    RefreshPreview();
+}
+
+void GrowMergeDisplayPanel::ShowFactors()
+{
+    updating = true;
+    growthFactors.Clear();
+    for (const GrowthFactor& f : step.factors) growthFactors.Append(f.factor, f.grow);
+    updating = false;
+    if (factorTable == nullptr) return;
+    const int rows = factorTable->Core()->getNumRows();
+    for (int i = 0; i < growthFactors.Count() && i < rows; ++i) {
+        factorTable->SetItemChecked(i, growthFactors.Checked(i));
+        factorTable->SetValue(i, growthFactors.Value(i));
+    }
+}
+
+void GrowMergeDisplayPanel::RefreshPreview()
+{
+    if (updating || !active || display == nullptr) return;
+    display->ClearGroup("front");
+    display->ClearGroup("point");
+    display->ClearGroup("polygon");
+    display->ClearGroup("growmerge");
+    if (fitter_ != nullptr && !closedChecked) {
+        for (const KTools::List<KTools::Vec3D>& old : fitter_->oldPoints) {
+            if (!GrowMergeStep::IsClosed(old)) continue;
+            closedChecked = true;
+            UiPrompter::Current().Message(MessageKind::Warning, this, KTools::Translate("Grow & Merge Limitation"),
+                                          KTools::Translate("Cannot grow and merge when prior front is closed!"),
+                                          MBOX_OK);
+            return;
+        }
+    }
+    if (fitter_ != nullptr) {
+        const KELView::Color green(0.0f, 1.0f, 0.0f);
+        for (int f = 0; f < fitter_->newPoints.Count(); ++f) {
+            const bool grows = f >= step.factors.Count() || step.factors[f].grow;
+            if (grows) KelKit::DrawPolyline(fitter_->newPoints[f], *display, green, 1.0f, "front");
+        }
+    }
+    if (merge_ == nullptr) {
+        if (canvas != nullptr) canvas->update();
+        return;
+    }
+    const GrowMergeData& merged = *merge_;
+    const KELView::Color red(1.0f, 0.0f, 0.0f);
+    const KELView::Color yellow(1.0f, 1.0f, 0.0f);
+    KelKit::DrawPointMarkers(merged.crossingPoints, *display, red, 5, "point");
+    KelKit::DrawPolyline(merged.mergedNewFront, *display, yellow, 2.0f, "growmerge");
+    for (const KTools::List<KTools::Vec3D>& separate : merged.unmergedNewFronts)
+        KelKit::DrawPolyline(separate, *display, yellow, 2.0f, "growmerge");
+    if (canvas != nullptr) canvas->update();
 }
 
 bool GrowMergeDisplayPanel::IsValid() { return step.IsValid(); }
@@ -117,6 +198,7 @@ void GrowMergeDisplayPanel::Initialise(const GrowthParams& growth, const GrowthV
 void GrowMergeDisplayPanel::LoadFactors(const KTools::List<double>& values)
 {
     step.LoadFactors(values, step.factors.Count());
+    ShowFactors();
 }
 
 void GrowMergeDisplayPanel::ShowValues()
@@ -135,6 +217,7 @@ void GrowMergeDisplayPanel::MergeFronts()
     step.extrapolation = extrapolation.Get();
     step.discard = discard.Get();
     if (fitter_ != nullptr) step.Merge(fitter_->newPoints);
+    RefreshPreview();
 }
 
 void GrowMergeDisplayPanel::UserChange()
@@ -172,4 +255,26 @@ void GrowMergeDisplayPanel::Update(int, int tag)
     else MergeFronts();
 }
 
-void GrowMergeDisplayPanel::Update(bool, int) {}
+void GrowMergeDisplayPanel::Update(bool, int tag)
+{
+    if (tag != kTagCrackGeometry || display == nullptr) return;
+    GrowthPreview::DrawCrackGeometry(flaw, crackGeometry.Get(), *display);
+    if (canvas != nullptr) canvas->update();
+}
+
+void GrowMergeDisplayPanel::Update(ObsCheckList<double>*, int changeKind, int index, double* value, bool checked)
+{
+    if (updating || !active || changeKind != ObsCheckList<double>::kChanged) return;
+    if (index < 0 || index >= step.factors.Count()) return;
+    const GrowthFactor entry{checked, value != nullptr ? *value : 0.0};
+    const bool ok = step.OnUserChange([&](GrowMergeStep& s) { s.factors[index] = entry; });
+    if (!ok) {
+        const KTools::List<GrowthNotice> shown = step.notices;
+        step.notices.Clear();
+        for (const GrowthNotice& n : shown)
+            UiPrompter::Current().Message(MessageKind::Error, this, n.title, n.text.CStr(), MBOX_OK);
+        ShowFactors();
+        return;
+    }
+    MergeFronts();
+}

@@ -3,19 +3,28 @@
 // number of cycles) and the fitting settings of the merge. Every change recomputes the growth
 // step on the wizard's history copy and merges the grown fronts (GrowMergeStep). A growth error
 // raised while the user edits is caught at the observer entry: its box shows the core's text
-// through the UI prompter, the previous step stays and Next stays disabled.
+// through the UI prompter, the previous step stays and Next stays disabled. The view shows the
+// grown fronts that grow (green), the merged front with the intersection points, the fronts that
+// stay separate and, with "Crk Geom", the flaw's patch outlines.
 #include <fx.h>
 
 #include "gui/growth/models/grow_merge_step.hpp"
 #include "gui/kit/kel_gl_panels.hpp"
+#include "gui/obs_check_list.hpp"
 #include "gui/obs_values.hpp"
 
 class CrackGrowth;
 class FlawFront;
+class FlawGeometry;
+class KELChkFloatList;
 class KELWizard;
 struct GrowMergeData;
 
-class GrowMergeDisplayPanel : public KELGlWizardPanel, public DoubleObserver, public BoolObserver, public IntObserver {
+class GrowMergeDisplayPanel : public KELGlWizardPanel,
+                              public DoubleObserver,
+                              public BoolObserver,
+                              public IntObserver,
+                              public CheckListObserver<double> {
     FXDECLARE(GrowMergeDisplayPanel)
 protected:
     GrowMergeDisplayPanel();
@@ -28,6 +37,7 @@ public:
         kTagExtrapolation = 2,
         kTagDiscard = 3,
         kTagKind = 7,
+        kTagCrackGeometry = 10,
         kTagMedian = 8,
         kTagCycles = 9,
     };
@@ -51,8 +61,16 @@ public:
     void Update(double value, int tag) override;
     void Update(bool value, int tag) override;
     void Update(int value, int tag) override;
+    void Update(ObsCheckList<double>* list, int kind, int index, double* value, bool checked) override;
+
+    /// Redraws the grown, merged and separate fronts (nothing before the page is active); the
+    /// first time a prior front held by the fitter is closed, the "Grow & Merge Limitation" box
+    /// is shown instead.
+    void RefreshPreview();
 
     GrowMergeStep step;
+    const FlawGeometry* flaw = nullptr;  ///< not owned; the crack-geometry overlay
+    bool closedChecked = false;          ///< the closed-front box was shown
     bool active = false;
     bool updating = false;
 
@@ -64,8 +82,13 @@ public:
     ObsDouble extrapolation;
     ObsInt discard;
     ObsBool saveFiles;
+    ObsBool crackGeometry;                ///< "Crk Geom"
+    ObsCheckList<double> growthFactors;   ///< per front a grow flag and factor
+    KELChkFloatList* factorTable = nullptr;  ///< null with one front
 
 private:
+    /// The factor table's rows from the step's factors (under the updating guard).
+    void ShowFactors();
     /// A user change: the values into the step, the step computed and merged, errors shown.
     void UserChange();
     /// The values shown from the step's (after a failed change puts them back).
@@ -73,4 +96,6 @@ private:
     void MergeFronts();
 
     FlawFront* fitter_ = nullptr;
+    CrackGrowth* history_ = nullptr;
+    GrowMergeData* merge_ = nullptr;
 };

@@ -33,6 +33,7 @@ GrowNowWizard::GrowNowWizard(FXWindow* owner, const FXString& title, const Displ
     AddPage(dispPage, "Disp", "Templ");
     templPage = new TemplateDisplayPanel(switcher, this, templDisplay_.get(), nodes, history_.get(), fitter_.get());
     AddPage(templPage, "Templ", "");
+    if (LookupData("do_file") == nullptr) InsertData("do_file", KELDataMixin::kObsBool, &doFile);
 }
 
 GrowNowWizard::~GrowNowWizard()
@@ -62,6 +63,11 @@ bool GrowNowWizard::Initialise(KTools::List<FitFrontParams::FitData> fits, const
     templPage->closedFronts = closed;
     templPage->previewBuilt = true;
     return true;
+}
+
+void GrowNowWizard::SetTemplateDialogs(const TemplateDialogs& dialogs)
+{
+    if (templPage != nullptr) templPage->dialogs = dialogs;
 }
 
 void GrowNowWizard::SetFlawGeometry(const FlawGeometry& flaw)

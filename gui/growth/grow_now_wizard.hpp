@@ -8,7 +8,9 @@
 
 #include <fx.h>
 
+#include "gui/growth/template_options.hpp"
 #include "gui/kit/kel_wizard.hpp"
+#include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "msh3d/base/mesh_params.hpp"
 #include "msh3d/base/template_params.hpp"
@@ -49,6 +51,9 @@ public:
     bool Initialise(KTools::List<FitFrontParams::FitData> fits, const GrowthParams& growth,
                     const GrowthVariables& variables, const Msh3D::MeshParams& mesh, const TemplateParams& templates,
                     int units, const KTools::List<bool>& closed);
+    /// The meshing-parameter and template-configuration dialogs of the template page, which the
+    /// opener supplies (they belong to the flaw windows above this library).
+    void SetTemplateDialogs(const TemplateDialogs& dialogs);
     /// The current flaw, for both pages (not owned; it must outlive the wizard's run).
     void SetFlawGeometry(const FlawGeometry& flaw);
     /// The user's choices after Finish: the caller's step values are kept where the pages do
@@ -57,6 +62,9 @@ public:
                         GrowthVariables& variables, Msh3D::MeshParams& mesh, TemplateParams& templates, int& units);
 
     ViewCameraSet view;
+    /// "Save .frt and .crk files": entered as "do_file" when the display page has not entered
+    /// its own.
+    ObsBool doFile;
     GrowthDisplayPanel* dispPage = nullptr;   ///< window child
     TemplateDisplayPanel* templPage = nullptr;  ///< window child
 

@@ -1,5 +1,7 @@
 #include "gui/growth/models/template_options_data.hpp"
 
+#include <algorithm>
+
 int TemplateOptionsData::Load(const TemplateParams& source)
 {
     params = source;
@@ -105,6 +107,45 @@ double MergePageStartRadius(int mode, double meanExtension)
 }
 
 double MergePreviewRadius(double shown, double meanExtension) { return shown > 0.0 ? shown : meanExtension / 5.0; }
+
+double MergePreviewLength(int mode, double value, double meanExtension)
+{
+    if (!(value > 0.0)) return meanExtension / 5.0;
+    return mode == TemplateOptionsData::ABSOLUTE_MODE ? value : value / 100.0 * meanExtension;
+}
+
+MergeRadii MergePreviewRadii(int mode, double t, int selected, int separate, const KTools::List<double>& entries,
+                             double meanExtension)
+{
+    MergeRadii out;
+    if (separate == selected) {
+        out.separate = t;
+        out.merged = t;
+        for (int i = 0; i < entries.Count(); ++i) {
+            if (i == separate) continue;
+            out.merged = MergePreviewLength(mode, entries[i], meanExtension);
+            break;
+        }
+        return out;
+    }
+    out.merged = t;
+    out.separate = separate >= 0 && separate < entries.Count() ? MergePreviewLength(mode, entries[separate], meanExtension)
+                                                                : t;
+    return out;
+}
+
+KTools::List<KTools::Vec3D> MergeSampleNormals(int pointCount, const KTools::List<KTools::Vec3D>& frames)
+{
+    KTools::List<KTools::Vec3D> out;
+    if (frames.Count() == 0) return out;
+    const auto frame = [&frames](int k) { return frames[std::clamp(k, 0, frames.Count() - 1)]; };
+    for (int j = 0; j < pointCount; ++j) {
+        if (j == 0) out.Append(frame(0));
+        else if (j == pointCount - 1) out.Append(frame(frames.Count() - 1));
+        else out.Append(frame(j - 1));
+    }
+    return out;
+}
 
 double PreviewLength(int mode, double radius, double meanExtension)
 {

@@ -5,6 +5,7 @@
 // of a TemplateParams record, the points of a front the preview samples, and the radius each
 // template page starts from.
 #include "ktools/base/list.hpp"
+#include "ktools/base/vec.hpp"
 #include "msh3d/base/template_params.hpp"
 
 class TemplateOptionsData {
@@ -70,6 +71,30 @@ double MergePageStartRadius(int mode, double meanExtension);
 /// The radius the grow-and-merge preview uses in the absolute mode: the radius shown when it
 /// is positive, else one fifth of the mean front extension.
 double MergePreviewRadius(double shown, double meanExtension);
+/// A radius of the grow-and-merge preview as a length: in the absolute mode the value itself,
+/// else a percentage of the mean front extension; a value that is not positive gives one fifth
+/// of the mean front extension in every mode.
+double MergePreviewLength(int mode, double value, double meanExtension);
+
+/// The radii of the grow-and-merge preview (lengths) for the merged front and for the fronts
+/// that stay separate. `t` is the preview radius of the selected front `selected`, `separate`
+/// the first separate front (-1 when every front merged), `entries` the page's radius entries
+/// (in the page's mode). When the selected front is the separate one, the separate fronts use
+/// `t` and the merged front the first entry of another front (t when there is none);
+/// otherwise the merged front uses `t` and the separate fronts the entry of `separate` (t when
+/// it lies outside the entries).
+struct MergeRadii {
+    double merged = 0.0;
+    double separate = 0.0;
+};
+MergeRadii MergePreviewRadii(int mode, double t, int selected, int separate, const KTools::List<double>& entries,
+                             double meanExtension);
+
+/// The frame vector each point of a merged or separate front takes: the first point the first
+/// vector, point j (0 < j < n - 1) vector j - 1, the last point the last vector. Empty when
+/// there are no vectors.
+KTools::List<KTools::Vec3D> MergeSampleNormals(int pointCount, const KTools::List<KTools::Vec3D>& frames);
+
 /// A radius the grow-one-step preview draws for a front: a length in the absolute mode, else a
 /// percentage of the front's mean extension.
 double PreviewLength(int mode, double radius, double meanExtension);

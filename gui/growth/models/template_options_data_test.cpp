@@ -152,6 +152,50 @@ TEST(TemplatePreview, StartRadiiByHand)
     EXPECT_DOUBLE_EQ(TemplatePreview::PreviewLength(0, 0.05, 0.2), 0.05);
 }
 
+// The merge preview's radii by hand, mean extension 0.5: a percent entry of 40 is 0.2, an
+// entry of 0 a fifth of the mean (0.1).
+TEST(TemplatePreview, MergePreviewRadiiByHand)
+{
+    EXPECT_DOUBLE_EQ(TemplatePreview::MergePreviewLength(0, 0.3, 0.5), 0.3);
+    EXPECT_DOUBLE_EQ(TemplatePreview::MergePreviewLength(1, 40.0, 0.5), 0.2);
+    EXPECT_DOUBLE_EQ(TemplatePreview::MergePreviewLength(1, 0.0, 0.5), 0.1);
+    EXPECT_DOUBLE_EQ(TemplatePreview::MergePreviewLength(0, -1.0, 0.5), 0.1);
+
+    const KTools::List<double> entries{0.3, 0.7, 0.9};
+    struct Case {
+        int selected, separate;
+        double merged, separateRadius;
+    };
+    const Case cases[] = {
+        {1, 1, 0.3, 0.25},   // the selected front stays separate: merged takes front 0's entry
+        {0, 0, 0.7, 0.25},   // ... front 0 separate: the first other entry is front 1's
+        {0, 2, 0.25, 0.9},   // merged takes t, separate the entry of the separate front
+        {0, -1, 0.25, 0.25}, // all merged: no separate entry
+        {0, 5, 0.25, 0.25},  // a separate index beyond the entries
+    };
+    for (const Case& c : cases) {
+        const TemplatePreview::MergeRadii r = TemplatePreview::MergePreviewRadii(0, 0.25, c.selected, c.separate, entries, 0.5);
+        EXPECT_DOUBLE_EQ(r.merged, c.merged) << c.selected << " " << c.separate;
+        EXPECT_DOUBLE_EQ(r.separate, c.separateRadius) << c.selected << " " << c.separate;
+    }
+    // One front only, selected and separate: no other entry, t for both.
+    const TemplatePreview::MergeRadii one = TemplatePreview::MergePreviewRadii(0, 0.25, 0, 0, {0.4}, 0.5);
+    EXPECT_DOUBLE_EQ(one.merged, 0.25);
+}
+
+// Frame vectors of a four-point front: first, then j - 1 for the middle points, then last.
+TEST(TemplatePreview, MergeSampleNormalsFollowTheFrameVectors)
+{
+    const KTools::List<KTools::Vec3D> frames{KTools::Vec3D(1, 0, 0), KTools::Vec3D(0, 1, 0), KTools::Vec3D(0, 0, 1)};
+    const KTools::List<KTools::Vec3D> n = TemplatePreview::MergeSampleNormals(4, frames);
+    ASSERT_EQ(n.Count(), 4);
+    EXPECT_EQ(n[0].x, 1.0);
+    EXPECT_EQ(n[1].x, 1.0);  // vector 0
+    EXPECT_EQ(n[2].y, 1.0);  // vector 1
+    EXPECT_EQ(n[3].z, 1.0);  // the last vector
+    EXPECT_EQ(TemplatePreview::MergeSampleNormals(4, {}).Count(), 0);
+}
+
 TEST(TemplatePreview, NearSurfaceDecisionsByHand)
 {
     using P = TemplatePreview::NearPoint;
