@@ -337,6 +337,10 @@ const KnownClass kGuiClasses[] = {
     {"BdryRefineDialog", "FXDialogBox", 3},
     {"FlawAdvGeomDialog", "FXDialogBox", 3},
     {"DraftAnglePanel", "KELDialogPanel", 1},
+    {"PlotDialogBase", "FXVerticalFrame", 3},
+    {"DefPlanePanel", "FXVerticalFrame", 0},
+    {"PlotPathBase", "FXVerticalFrame", 1},
+    {"SifPathPanel", "FXVerticalFrame", 0},
 };
 
 std::string ReadText(const fs::path& path)

@@ -23,7 +23,8 @@ enum : int {
     kTagDecimalDigits = 5,
 };
 
-constexpr int kFullPrecision = 16;
+// Seventeen significant digits write every double so that reading it back gives the same bits.
+constexpr int kFullPrecision = FileOutputTable::kMaxDigits;
 constexpr int kFixedFormat = 2;
 constexpr int kScientific = 3;
 // The table refuses more digits than a double carries; the spinners offer no more than it takes.

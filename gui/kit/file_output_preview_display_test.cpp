@@ -241,9 +241,9 @@ TEST_F(FileOutputPreviewDisplay, DefaultPrecisionReachesEveryTable)
     FilePreviewTable* grid = page->PreviewTable();
     EXPECT_EQ(std::string(grid->getItemText(0, 0).text()), "0.250000");
     Click(FindByText<FXRadioButton>(page, "Full precision"));
-    EXPECT_EQ(std::string(grid->getItemText(0, 0).text()), "0.2500000000000000");
+    EXPECT_EQ(std::string(grid->getItemText(0, 0).text()), "0.25000000000000000");
     page->tableIndex.Set(2);
-    EXPECT_EQ(std::string(grid->getItemText(0, 0).text()), "0.7500000000000000");
+    EXPECT_EQ(std::string(grid->getItemText(0, 0).text()), "0.75000000000000000");
     Click(FindByText<FXRadioButton>(page, "Limited "));
     FXSpinner* figures = SpinnerBeside(page, " significant figures");
     ASSERT_NE(figures, nullptr);
