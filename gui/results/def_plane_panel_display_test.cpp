@@ -41,7 +41,7 @@ TEST_F(DefPlanePanelDisplay, ModesEnableTheirControlsAndInputsRoundTrip)
 
     // Typed into the third point's X field, the way the user does.
     KelTest::RetypeField(KelTest::FieldAfterLabel(page, "Point 3"), "2");
-    FlushPendingEdits(page);
+    KelKit::FlushPendingEdits(page);
     PlaneDefinition typed = page->Definition();
     EXPECT_EQ(typed.mode, PlaneDefinition::kThreePoints);
     EXPECT_EQ(typed.point3, Vec3D(2, 1, 0));

@@ -211,7 +211,7 @@ long PlotDialogBase::onPreview(FXObject*, FXSelector, void*)
     if (!UiPrompter::Current().RunModal(box)) return 1;
     item->SetDelimiterFlag(preview->delimiter.Get(), flags);
     FileOutputTable* shown = preview->Current();
-    AskAndWrite(flags, shown, shown != nullptr ? shown->GetFormatString() : KTools::String());
+    AskAndWrite(flags, shown, shown != nullptr ? shown->GetFormatSpec() : KTools::String());
     return 1;
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/app/kel_view_opt_panel.hpp"
+
 #include "records/history/crack_growth.hpp"
 #include "testsupport/kit_widget_lookup.hpp"
 #include "testsupport/kit_window_testing.hpp"
