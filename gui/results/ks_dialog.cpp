@@ -173,8 +173,9 @@ KsDialog::KsDialog(FXComposite* parent, FXTopWindow* window, const KELView::Came
     const bool hasSifs = growth != nullptr && StepAvailability(*growth, 0, false).sifs;
     crackSteps = CrackStepChooser(hasSifs ? growth->steps.Count() : 0);
     Fill(crackStepBox, crackSteps, 0);
+    // The window's plot menus are left out: the window deletes its menu bar before this
+    // dialog, whose plot manager would then delete the menus a second time.
     plots->owner = window;
-    if (window != nullptr) plots->BuildMenus(window, 0x71100);
 }
 
 KsDialog::~KsDialog() = default;
