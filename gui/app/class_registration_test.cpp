@@ -253,7 +253,7 @@ const KnownClass kGuiClasses[] = {
     {"SifsAdvancedPanel", "KELDialogPanel", 0},
     {"LogFilePathPanel", "KELDialogPanel", 0},
     {"JStressesPanel", "KELDialogPanel", 0},
-    {"KsDialog", "FXVerticalFrame", 0},
+    {"KsDialog", "PlotDialogBase", 0},
     {"KsPathDialog", "FXVerticalFrame", 0},
     {"KsAllDialog", "FXVerticalFrame", 0},
     {"JsDialog", "FXVerticalFrame", 0},

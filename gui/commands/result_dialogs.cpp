@@ -4,7 +4,6 @@
 
 using namespace FX;
 
-FXIMPLEMENT(KsDialog, FXVerticalFrame, nullptr, 0)
 FXIMPLEMENT(KsPathDialog, FXVerticalFrame, nullptr, 0)
 FXIMPLEMENT(KsAllDialog, FXVerticalFrame, nullptr, 0)
 FXIMPLEMENT(JsDialog, FXVerticalFrame, nullptr, 0)
@@ -22,15 +21,6 @@ ResultDialogInputs Inputs(FXTopWindow* window, const KELView::Camera& camera, Cr
 constexpr FXuint kFill = LAYOUT_FILL_X | LAYOUT_FILL_Y;
 
 }  // namespace
-
-KsDialog::KsDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
-                   SifCompParams* sifOptions, Units* femUnits, Units* displayUnits,
-                   FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display, KCore::KELCore* core)
-    : FXVerticalFrame(parent, kFill),
-      inputs(Inputs(window, camera, growth, sifOptions, femUnits, displayUnits, frontFrames, display, core))
-{
-    new FXLabel(this, KTools::Translate("Stress intensity factors of the current crack step"));
-}
 
 KsPathDialog::KsPathDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera,
                            CrackGrowth* growth, SifCompParams* sifOptions, Units* femUnits, Units* displayUnits,

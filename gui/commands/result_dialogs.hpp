@@ -1,14 +1,15 @@
 #pragma once
-// The result dialogs the SIF and J commands open in a result window: the stress intensity
-// factors of the current crack step (KsDialog), along a path over the growth steps
-// (KsPathDialog), of all fronts over the growth steps (KsAllDialog), and the J-integrals per ring
-// of template elements (JsDialog). For now each holds what its opener hands it and shows a
+// The result dialogs the SIF and J commands open in a result window besides the one of the
+// current crack step (KsDialog, which with the inputs every dialog is given comes from
+// gui/results): along a path over the growth steps (KsPathDialog), of all fronts over the growth
+// steps (KsAllDialog), and the J-integrals per ring of template elements (JsDialog). For now each holds what its opener hands it and shows a
 // caption; their plots and tables come with the result dialogs themselves.
 #include <fx.h>
 
 #include "flaws/flaw_geometry.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/obs_values.hpp"
+#include "gui/results/ks_dialog.hpp"
 #include "records/views/camera.hpp"
 
 namespace KCore {
@@ -18,34 +19,6 @@ class CrackGrowth;
 class DisplayObject;
 class SifCompParams;
 class Units;
-
-/// What every result dialog is given (nothing owned; the unit codes may be changed through
-/// their addresses).
-struct ResultDialogInputs {
-    FX::FXTopWindow* window = nullptr;   ///< the result window holding the dialog
-    KELView::Camera camera;              ///< of the dialog's 3-D view
-    CrackGrowth* growth = nullptr;       ///< the core's crack-growth record
-    SifCompParams* sifOptions = nullptr; ///< the core's SIF options; null for the J dialog
-    Units* femUnits = nullptr;
-    Units* displayUnits = nullptr;
-    FlawGeometry::LocalSegmentOrientList* frontFrames = nullptr;  ///< may be null (no flaw)
-    DisplayObject* display = nullptr;    ///< the model display; may be null
-    KCore::KELCore* core = nullptr;
-};
-
-class KsDialog : public FX::FXVerticalFrame {
-    FXDECLARE(KsDialog)
-
-public:
-    KsDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
-             SifCompParams* sifOptions, Units* femUnits, Units* displayUnits,
-             FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display, KCore::KELCore* core);
-
-    ResultDialogInputs inputs;
-
-protected:
-    KsDialog() = default;
-};
 
 class KsPathDialog : public FX::FXVerticalFrame {
     FXDECLARE(KsPathDialog)

@@ -1,0 +1,331 @@
+#include "gui/results/ks_dialog.hpp"
+
+#include "core/app/kel_core.hpp"
+#include "core/app/result_file_options.hpp"
+#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/kel_mxy_plot.hpp"
+#include "gui/plot_settings.hpp"
+#include "gui/results/models/axis_labels.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "records/base/load_step_map.hpp"
+#include "records/history/crack_growth.hpp"
+
+using namespace FX;
+
+namespace {
+
+using Flags = KCore::KELCore::WriteSifFlags;
+
+FXString Tr(const KTools::String& text) { return FXString(KTools::Translate(text.CStr())); }
+
+constexpr int kNoValueCell = 1;  // column of the "*****" marker of a table without values
+
+}  // namespace
+
+// --- The quantity pages ----------------------------------------------------------------------
+
+FrontPlotItem::FrontPlotItem(KsDialog* owner, const KTools::String& label, const KTools::String& plotTitle,
+                             int unitKind, const KTools::String& axisLabel, int quantityFlag)
+    : PlotDialogItem(owner, kPlot, label), ks(owner), title(plotTitle), yLabel(axisLabel), yKind(unitKind),
+      flag(quantityFlag)
+{
+}
+
+void FrontPlotItem::Create(FXTabBook* book, FXuint tabOptions)
+{
+    PlotDialogItem::Create(book, tabOptions);
+    auto* frame = new FXHorizontalFrame(content, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    PlotSettings settings;
+    settings.extraXLabels.Append(KTools::Pair<double, KTools::String>{0.0, KTools::String("A")});
+    settings.extraXLabels.Append(KTools::Pair<double, KTools::String>{1.0, KTools::String("B")});
+    auto* plot = new KELMXYPlot(frame, settings, nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    plotIndex = ks->Plots().AddPlot(plot);
+}
+
+void FrontPlotItem::Update()
+{
+    std::unique_ptr<FileOutputTable> table = ks->GetOutputTable(flag);
+    PlotCurveData curves;
+    if (table && table->LastRow() >= 0 && table->GetCellText(0, kNoValueCell) != KTools::String("*****")) {
+        for (int c = 1; c <= table->LastColumn(); ++c) {
+            PlotPoints points;
+            for (int r = 0; r <= table->LastRow(); ++r)
+                points.Append(KTools::UPair<double>{table->GetCellValue(r, 0), table->GetCellValue(r, c)});
+            curves.Append(points);
+        }
+    }
+    const auto labels = BuildAxisLabels(KTools::String(KTools::Translate("normalized distance along front")),
+                                        kAxisNoUnit, yLabel, yKind, ks->DisplayUnits());
+    ks->Plots().SetCurrentPlot(plotIndex);
+    ks->Plots().SetPlotTitle(KTools::String(KTools::Translate(title.CStr())));
+    ks->Plots().SetPlotData(curves, labels.first, labels.second, KTools::List<KTools::String>());
+}
+
+// --- The table page --------------------------------------------------------------------------
+
+FrontTableItem::FrontTableItem(KsDialog* owner) : PlotDialogItem(owner, kTable, "Table"), ks(owner) {}
+
+void FrontTableItem::Create(FXTabBook* book, FXuint tabOptions)
+{
+    PlotDialogItem::Create(book, tabOptions);
+    grid = new FXTable(content, nullptr, 0, TABLE_READONLY | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+}
+
+void FrontTableItem::Update()
+{
+    std::unique_ptr<FileOutputTable> table = ks->GetOutputTable(FrontTableFlags(ks->Available()));
+    const int rows = table ? table->LastRow() + 1 : 0;
+    const int columns = table ? table->LastColumn() + 1 : 0;
+    grid->setTableSize(rows, columns);
+    for (int c = 0; c < columns; ++c) {
+        grid->setColumnText(c, FXString(table->GetColumnLabel(c).CStr()));
+        for (int r = 0; r < rows; ++r) grid->setItemText(r, c, FXString(table->GetCellText(r, c).CStr()));
+    }
+}
+
+// --- The export page -------------------------------------------------------------------------
+
+FrontExportItem::FrontExportItem(KsDialog* owner)
+    : PlotDialogExportItem(owner, PlotDialogBase::ID_WRITE_FILE, PlotDialogBase::ID_PREVIEW, Flags::kSifSpace,
+                           Flags::kSifTab, Flags::kSifComma),
+      ks(owner)
+{
+}
+
+namespace {
+
+PlotDialogExportItem::ChkItems Items(const KTools::List<ExportCheck>& checks)
+{
+    PlotDialogExportItem::ChkItems list;
+    for (const ExportCheck& check : checks) {
+        auto item = std::make_unique<PlotDialogExportItem::ChkItem>();
+        item->label = check.label;
+        item->flag = check.flag;
+        item->defaultOn = check.defaultOn;
+        item->endsRow = true;
+        list.push_back(std::move(item));
+    }
+    return list;
+}
+
+}  // namespace
+
+PlotDialogExportItem::ChkItems FrontExportItem::GetContentItems() { return Items(FrontExportContent()); }
+
+PlotDialogExportItem::ChkItems FrontExportItem::GetOptionItems() { return Items(FrontExportOptions()); }
+
+void FrontExportItem::Update()
+{
+    const auto& content = ContentItems();
+    for (int i = 0; i < static_cast<int>(content.size()); ++i) {
+        FXWindow* button = content[i]->button;
+        if (button == nullptr) continue;
+        if (FrontExportEnabled(ks->Available(), i))
+            button->enable();
+        else
+            button->disable();
+    }
+}
+
+// --- The dialog ------------------------------------------------------------------------------
+
+FXIMPLEMENT(KsDialog, PlotDialogBase, nullptr, 0)
+
+namespace {
+
+enum Tag : int { kCrackStepTag = 0, kFrontTag = 1, kLoadStepTag = 2, kSubStepTag = 3 };
+
+// The quantity pages in order: J, T-stress and temperature are pages four, five and six.
+struct Quantity {
+    const char* label;
+    const char* title;
+    const char* yLabel;
+    int unitKind;
+    int flag;
+};
+const Quantity kQuantities[] = {
+    {"$\\KI$", "Mode I Stress Intensity Factor", "$\\KI", kAxisSif, Flags::kSifKI},
+    {"$\\KII$", "Mode II Stress Intensity Factor", "$\\KII", kAxisSif, Flags::kSifKII},
+    {"$\\KIII$", "Mode III Stress Intensity Factor", "$\\KIII", kAxisSif, Flags::kSifKIII},
+    {"${\\sans J \\hyphen int$", "Total J-Integral", "$J {\\rm \\hyphen integral}", kAxisEnergyRelease, Flags::kSifJ},
+    {"${\\sans T \\hyphen str$", "T-Stress", "$T {\\rm \\hyphen stress}", kAxisStress, Flags::kSifT},
+    {"${\\sans Temp}$", "Temperature", "${\\rm Temperature}", kAxisTemperature, Flags::kSifTemp},
+};
+
+}  // namespace
+
+KsDialog::KsDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
+                   SifCompParams* sifOptions, Units* fem, Units* display,
+                   FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* model, KCore::KELCore* core)
+    : PlotDialogBase(parent),
+      inputs{window, camera, growth, sifOptions, fem, display, frontFrames, model, core},
+      plots(std::make_unique<PlotManager>())
+{
+    if (sifOptions != nullptr) sif = *sifOptions;
+    if (fem != nullptr) femUnits = *fem;
+    if (display != nullptr) displayUnits = *display;
+    Build();
+    crackStepIndex.AddObserver(this, kCrackStepTag);
+    frontIndex.AddObserver(this, kFrontTag);
+    loadStepIndex.AddObserver(this, kLoadStepTag);
+    subStepIndex.AddObserver(this, kSubStepTag);
+    // A history whose first crack step has no SIFs offers the single crack step 0.
+    const bool hasSifs = growth != nullptr && StepAvailability(*growth, 0, false).sifs;
+    crackSteps = CrackStepChooser(hasSifs ? growth->steps.Count() : 0);
+    Fill(crackStepBox, crackSteps, 0);
+    // The window's plot menus are left out: the window deletes its menu bar before this
+    // dialog, whose plot manager would then delete the menus a second time.
+    plots->owner = window;
+}
+
+KsDialog::~KsDialog() = default;
+
+std::vector<std::unique_ptr<PlotDialogItem>> KsDialog::CreateItems()
+{
+    std::vector<std::unique_ptr<PlotDialogItem>> list;
+    for (const Quantity& q : kQuantities)
+        list.push_back(std::make_unique<FrontPlotItem>(this, q.label, q.title, q.unitKind, q.yLabel, q.flag));
+    list.push_back(std::make_unique<FrontTableItem>(this));
+    list.push_back(std::make_unique<FrontExportItem>(this));
+    return list;
+}
+
+void KsDialog::CreateDataOptions(FXComposite* frame)
+{
+    auto* row = new FXHorizontalFrame(frame, LAYOUT_FILL_X);
+    const auto add = [&](const char* label, ObsInt* value) {
+        auto* column = new FXVerticalFrame(row, 0);
+        new FXLabel(column, Tr(label));
+        return new KELIntListBoxObs(value, column);
+    };
+    loadStepBox = add("Analysis Load Step", &loadStepIndex);
+    subStepBox = add("Sub Step", &subStepIndex);
+    frontBox = add("Crack Front", &frontIndex);
+    crackStepBox = add("Crack Growth Step", &crackStepIndex);
+}
+
+void KsDialog::Fill(KELIntListBoxObs* box, const ChooserList& list, int current)
+{
+    if (box == nullptr) return;
+    box->clearItems();
+    if (list.labels.Count() == 0) {
+        box->appendItem("--");
+        box->disable();
+    } else {
+        for (const KTools::String& label : list.labels) box->appendItem(FXString(label.CStr()));
+        if (list.enabled && list.labels.Count() > 1)
+            box->enable();
+        else
+            box->disable();
+    }
+    box->setNumVisible(std::max(1, std::min(box->getNumItems(), 15)));
+    // The base call shows the entry without setting the bound value: the caller sets that itself.
+    if (current >= 0 && current < box->getNumItems()) box->FXListBox::setCurrentItem(current, FALSE);
+}
+
+int KsDialog::ChosenCrackStep() const { return ChooserCode(crackSteps, crackStepIndex.Get(), 0); }
+
+void KsDialog::create()
+{
+    PlotDialogBase::create();
+    busy = true;
+    crackStepIndex.Set(0);
+    CrackStepChanged();
+    busy = false;
+    UpdateItemAvailability();
+    UpdateCurrentItem();
+}
+
+void KsDialog::SetFrontCount(int n)
+{
+    fronts = FrontChooser(n);
+    if (frontIndex.Get() >= n) frontIndex.value = 0;
+    Fill(frontBox, fronts, frontIndex.Get());
+}
+
+void KsDialog::CrackStepChanged()
+{
+    CrackGrowth* growth = inputs.growth;
+    const int step = ChosenCrackStep();
+    const int n = growth != nullptr ? StepFrontCount(*growth, step) : 0;
+    if (n != fronts.labels.Count() || fronts.labels.Count() == 0) SetFrontCount(n);
+    LoadStepChanged(false);
+}
+
+void KsDialog::LoadStepChanged(bool redecideSum)
+{
+    CrackGrowth* growth = inputs.growth;
+    const int step = ChosenCrackStep();
+    const LoadStepMap* map = nullptr;
+    if (growth != nullptr && step < growth->steps.Count()) {
+        const CrackStep& s = growth->steps[step];
+        const int f = frontIndex.Get();
+        if (f < s.fronts.Count() && s.fronts[f].points.Count() > 0) map = &growth->GetLoadStepMap(step);
+    }
+    const int n = map != nullptr ? map->NumLoadSteps() : 0;
+    if (redecideSum) sumChosen = n >= 2 && loadStepIndex.Get() >= n;
+    const LoadStepChoice choice = FrontLoadStepChange(map, loadStepIndex.Get(), sumChosen);
+    loadSteps = choice.loadSteps;
+    subSteps = choice.subSteps;
+    loadStepIndex.value = choice.loadIndex;
+    Fill(loadStepBox, loadSteps, choice.loadIndex);
+    subStepIndex.value = 0;
+    Fill(subStepBox, subSteps, 0);
+    const bool sumNow = loadSteps.sumPosition != 0 && loadStepIndex.Get() >= loadSteps.sumPosition;
+    available = growth != nullptr ? StepAvailability(*growth, step, sumNow) : FrontResultAvailability{};
+}
+
+void KsDialog::Update(int, int tag)
+{
+    if (busy) return;
+    busy = true;
+    switch (tag) {
+    case kCrackStepTag: CrackStepChanged(); break;
+    case kFrontTag: break;  // the page below is refilled for the new front
+    case kLoadStepTag: LoadStepChanged(true); break;
+    default: break;
+    }
+    busy = false;
+    UpdateItemAvailability();
+    UpdateCurrentItem();
+}
+
+void KsDialog::UpdateItemAvailability()
+{
+    const bool on[3] = {available.j, available.tStress, available.temperature};
+    for (int i = 0; i < 3; ++i) {
+        if (static_cast<int>(items.size()) <= 3 + i) break;
+        if (on[i])
+            items[3 + i]->EnableTab();
+        else
+            items[3 + i]->DisableTab();
+    }
+    if (PlotDialogExportItem* exportItem = ExportItem()) exportItem->Update();
+}
+
+std::unique_ptr<FileOutputTable> KsDialog::GetOutputTable(int flags)
+{
+    if (inputs.core == nullptr) return nullptr;
+    const int n = loadSteps.sumPosition;  // the number of load steps when there is a "sum"
+    const int count = n > 0 ? n : loadSteps.labels.Count();
+    const CoreStepArgs args = FrontTableArgs(flags, loadStepIndex.Get(), count, subSteps, subStepIndex.Get());
+    return inputs.core->GetSifTable(ChosenCrackStep(), frontIndex.Get(), args.loadStep, args.subStep, args.flags,
+                                    femUnits, displayUnits);
+}
+
+void KsDialog::WriteFile(const KTools::String& fileName, int flags, FileOutputTable* table,
+                         const KTools::String& format)
+{
+    if (inputs.core == nullptr) return;
+    ResultFileOptions options;
+    options.omit_step = false;
+    options.crack_step = ChosenCrackStep();
+    options.front_id = frontIndex.Get();
+    options.load_step = loadStepIndex.Get() + 1;
+    options.load_substep = ChooserCode(subSteps, subStepIndex.Get(), 0);
+    options.flags = static_cast<std::uint32_t>(flags);
+    options.display_units = displayUnits.code;
+    options.table = table;
+    options.format_string = format;
+    inputs.core->WriteSif(fileName, options, sif);
+}

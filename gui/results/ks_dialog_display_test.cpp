@@ -1,0 +1,164 @@
+// The single-step SIF dialog on the real toolkit, over a history of two crack steps (the newer
+// one with two fronts, T and J) and two load steps, against a core that answers each table
+// request with K_I = (10 + 5x) times the load step (their sum for "sum") at x = 0, 0.5, 1.
+#include "gui/results/ks_dialog.hpp"
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/app/file_output_table.hpp"
+#include "records/base/load_step_map.hpp"
+#include "records/history/crack_growth.hpp"
+#include "testsupport/core/fake_core.hpp"
+#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/scripted_prompter.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Flags = KCore::KELCore::WriteSifFlags;
+
+class TableCore : public KelTest::FakeCore {
+public:
+    std::unique_ptr<FileOutputTable> GetSifTable(int crackStep, int front, int loadStep, int substep, int flags,
+                                                 Units fem, Units display) override
+    {
+        FakeCore::GetSifTable(crackStep, front, loadStep, substep, flags, fem, display);
+        const double factor = (flags & Flags::kSifSumSteps) != 0 ? 3.0 : loadStep;
+        auto table = std::make_unique<FileOutputTable>();
+        table->SetColumnLabel(0, "NCoord");
+        table->SetColumnLabel(1, "KI");
+        for (int r = 0; r < 3; ++r) {
+            const double x = 0.5 * r;
+            table->SetCell(r, 0, x);
+            table->SetCell(r, 1, factor * (10.0 + 5.0 * x));
+        }
+        return table;
+    }
+};
+
+CrackStep Step(int fronts, int mask)
+{
+    CrackStep step;
+    for (int f = 0; f < fronts; ++f) {
+        CrackFront front;
+        for (int p = 0; p < 3; ++p) {
+            FrontPoint point;
+            point.mask = mask;
+            point.NPos = 0.5 * p;
+            point.Ks.Append(KTools::Vec3D(10.0 + 2.5 * p, 1.0, 0.0));
+            point.Ks.Append(KTools::Vec3D(2.0 * (10.0 + 2.5 * p), 1.0, 0.0));
+            front.points.Append(point);
+        }
+        step.fronts.Append(front);
+    }
+    return step;
+}
+
+class KsDialogDisplay : public KelTest::KitWindowTest {
+protected:
+    void SetUp() override
+    {
+        KitWindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        const int base = FrontPoint::kNPos | FrontPoint::kKs;
+        history.steps.Append(Step(1, base));
+        history.steps.Append(Step(2, base | FrontPoint::kJs | FrontPoint::kTs));
+        LoadStepMap map;
+        map.EnsureLoadSteps(2);
+        history.SetLoadStepMap(0, map);
+        dialog = new KsDialog(window, nullptr, KELView::Camera(), &history, &sif, &units, &units, nullptr, nullptr,
+                              &core);
+        window->resize(760, 520);
+        Show();
+        path = (fs::path(home) / "ks.txt").string();
+    }
+
+    const PlotParams& KIPlot() { return dialog->Plots().Plots()[0]; }
+
+    TableCore core;
+    CrackGrowth history;
+    SifCompParams sif;
+    Units units;
+    KsDialog* dialog = nullptr;
+    std::string path;
+};
+
+TEST_F(KsDialogDisplay, OpensOnTheNewestStepAndPlotsTheSumThenOneLoadStep)
+{
+    // Newest first; two load steps and "sum", which is chosen.
+    ASSERT_EQ(dialog->CrackSteps().codes.Count(), 2);
+    EXPECT_EQ(dialog->ChosenCrackStep(), 1);
+    EXPECT_EQ(dialog->LoadSteps().labels.Count(), 3);
+    EXPECT_EQ(dialog->loadStepIndex.Get(), 2);
+    EXPECT_FALSE(dialog->SubSteps().enabled);
+    ASSERT_EQ(KIPlot().curves.Count(), 1);
+    const PlotPoints& sum = KIPlot().curves[0];
+    ASSERT_EQ(sum.Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(sum[i].first, 0.5 * i);
+        EXPECT_EQ(sum[i].second, 3.0 * (10.0 + 2.5 * i));  // load steps 1 and 2 added
+    }
+    const auto& last = core.LastCall("GetSifTable").args;
+    EXPECT_EQ(last.at(2), "3");
+    EXPECT_EQ(std::stoi(last.at(4)) & Flags::kSifSumSteps, Flags::kSifSumSteps);
+    fs::create_directories("/tmp/resfront_screens");
+    PumpFor(100);
+    Screenshot("/tmp/resfront_screens/ks_dialog.png");
+
+    dialog->loadStepIndex.Set(0);
+    ASSERT_EQ(KIPlot().curves.Count(), 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(KIPlot().curves[0][i].second, 10.0 + 2.5 * i);
+    EXPECT_EQ(core.LastCall("GetSifTable").args.at(2), "1");
+    EXPECT_EQ(std::stoi(core.LastCall("GetSifTable").args.at(4)), Flags::kSifKI);
+    // T and J on step 1: their pages are on.
+    EXPECT_TRUE(dialog->Items()[3]->Tab()->isEnabled());
+    EXPECT_TRUE(dialog->Items()[4]->Tab()->isEnabled());
+    EXPECT_FALSE(dialog->Items()[5]->Tab()->isEnabled());
+}
+
+TEST_F(KsDialogDisplay, AStepWithFewerFrontsFallsBackToFrontZeroWithoutTOrJ)
+{
+    dialog->frontIndex.Set(1);
+    EXPECT_EQ(dialog->frontIndex.Get(), 1);
+    dialog->crackStepIndex.Set(1);  // step 0, one front
+    EXPECT_EQ(dialog->ChosenCrackStep(), 0);
+    EXPECT_EQ(dialog->frontIndex.Get(), 0);
+    EXPECT_EQ(dialog->Fronts().labels.Count(), 1);
+    EXPECT_FALSE(dialog->Items()[3]->Tab()->isEnabled());
+    EXPECT_FALSE(dialog->Items()[4]->Tab()->isEnabled());
+    auto* exportItem = static_cast<PlotDialogExportItem*>(dialog->Items().back().get());
+    EXPECT_FALSE(exportItem->ContentItems()[3]->button->isEnabled());  // "J-Integral"
+    EXPECT_FALSE(exportItem->ContentItems()[4]->button->isEnabled());  // "T Stress"
+    EXPECT_TRUE(exportItem->ContentItems()[0]->button->isEnabled());
+    // The table page asks for KI, KII, KIII and the coordinates only.
+    dialog->TabBook()->setCurrent(6, TRUE);
+    PumpFor(50);
+    EXPECT_EQ(std::stoi(core.LastCall("GetSifTable").args.at(4)) & ~Flags::kSifSumSteps,
+              Flags::kSifKI | Flags::kSifKII | Flags::kSifKIII | Flags::kSifCrd);
+}
+
+TEST_F(KsDialogDisplay, WriteFileRecordsTheChoicesAndAFailureLeavesNoFile)
+{
+    KelTest::ScriptedPrompter prompter;
+    dialog->loadStepIndex.Set(1);
+    prompter.AnswerFile(path.c_str());
+    dialog->handle(dialog, FXSEL(SEL_COMMAND, PlotDialogBase::ID_WRITE_FILE), nullptr);
+    const auto& write = core.LastCall("WriteSif").args;
+    EXPECT_EQ(write.at(0), path);
+    EXPECT_TRUE(fs::exists(path));
+    fs::remove(path);
+
+    prompter.AnswerFile(path.c_str());
+    prompter.Answer(FX::MBOX_CLICKED_OK);
+    core.ThrowOn("WriteSif", KelTest::FakeCore::kSifError);
+    dialog->handle(dialog, FXSEL(SEL_COMMAND, PlotDialogBase::ID_WRITE_FILE), nullptr);
+    ASSERT_EQ(prompter.asked.size(), 3u);
+    EXPECT_EQ(prompter.asked[2].title, "KELVANE Error");
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(dialog->shown());
+}
+
+}  // namespace
