@@ -93,11 +93,11 @@ void LoadSchedulePanel::Build()
     auto* column = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
     tree = new LoadScheduleCreator(column, this, ID_TREE, LAYOUT_FILL_X);
     tree->stepMap = &stepMap;
-    tabBook = new FXTabBook(column, nullptr, 0, TABBOOK_NORMAL | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    tabBook = new FXTabBook(column, nullptr, 0, FXuint(TABBOOK_NORMAL) | LAYOUT_FILL_X | LAYOUT_FILL_Y);
 
     // Load steps: one page per event type.
     tabs[kLoadStepsTab] = new FXTabItem(tabBook, Tr("Load steps"));
-    auto* stepsFrame = new FXVerticalFrame(tabBook, FRAME_RAISED | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    auto* stepsFrame = new FXVerticalFrame(tabBook, FXuint(FRAME_RAISED) | LAYOUT_FILL_X | LAYOUT_FILL_Y);
     eventPages = new FXSwitcher(stepsFrame, LAYOUT_FILL_X | LAYOUT_FILL_Y);
     auto page = [this](const char* title) { return new FXGroupBox(eventPages, Tr(title), kGroupOpts); };
     {
@@ -116,7 +116,7 @@ void LoadSchedulePanel::Build()
     page("Constant amplitude high cycle event");
     {
         FXGroupBox* rc = page("Resonance crossing event");
-        auto* matrix = new FXMatrix(rc, 3, MATRIX_BY_COLUMNS | LAYOUT_FILL_X);
+        auto* matrix = new FXMatrix(rc, 3, FXuint(MATRIX_BY_COLUMNS) | LAYOUT_FILL_X);
         new FXLabel(matrix, Tr("Frequency: "));
         new KELFloatFieldObs(&v.frequency, matrix, 10);
         new FXLabel(matrix, " Hz");
@@ -137,7 +137,7 @@ void LoadSchedulePanel::Build()
     // Repeat.
     tabs[kRepeatTab] = new FXTabItem(tabBook, Tr("Repeat"));
     {
-        auto* frame = new FXVerticalFrame(tabBook, FRAME_RAISED | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+        auto* frame = new FXVerticalFrame(tabBook, FXuint(FRAME_RAISED) | LAYOUT_FILL_X | LAYOUT_FILL_Y);
         auto* group = new FXGroupBox(frame, Tr("Load event repeat count"), kGroupOpts);
         FXHorizontalFrame* row = Row(group);
         auto* countRadio = new KELRadioButtonObs(&v.repeatMode, 0, row, Tr("Repeat count: "));
@@ -155,7 +155,7 @@ void LoadSchedulePanel::Build()
     // Temperature.
     tabs[kTemperatureTab] = new FXTabItem(tabBook, Tr("Temperature"));
     {
-        auto* frame = new FXVerticalFrame(tabBook, FRAME_RAISED | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+        auto* frame = new FXVerticalFrame(tabBook, FXuint(FRAME_RAISED) | LAYOUT_FILL_X | LAYOUT_FILL_Y);
         auto* box = new KELCheckGroupBox(&v.tempDependent, frame, Tr("Temperature dependent crack growth"), kGroupOpts);
         auto* from = new FXLabel(box, Tr("Use temperature from:"));
         FXHorizontalFrame* row = Row(box);
@@ -200,7 +200,7 @@ void LoadSchedulePanel::Build()
     // Time.
     tabs[kTimeTab] = new FXTabItem(tabBook, Tr("Time"));
     {
-        auto* frame = new FXVerticalFrame(tabBook, FRAME_RAISED | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+        auto* frame = new FXVerticalFrame(tabBook, FXuint(FRAME_RAISED) | LAYOUT_FILL_X | LAYOUT_FILL_Y);
         auto* box = new KELCheckGroupBox(&v.timeDependent, frame, Tr("Time dependent crack growth"), kGroupOpts);
         FXHorizontalFrame* row = Row(box);
         auto* timeRadio = new KELRadioButtonObs(&v.holdMode, 0, row, Tr("Hold time: "));
@@ -223,10 +223,10 @@ void LoadSchedulePanel::Build()
     // Static.
     tabs[kStaticTab] = new FXTabItem(tabBook, Tr("Static"));
     {
-        auto* frame = new FXVerticalFrame(tabBook, FRAME_RAISED | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+        auto* frame = new FXVerticalFrame(tabBook, FXuint(FRAME_RAISED) | LAYOUT_FILL_X | LAYOUT_FILL_Y);
         auto* box = new KELCheckGroupBox(&v.staticCasesOn, frame, Tr("Static load step"), kGroupOpts);
         auto* mixed = new KELCheckButtonObs(&v.mixedNonProp, box, Tr("Use mixed non-proportional loading equations"));
-        auto* matrix = new FXMatrix(box, 4, MATRIX_BY_COLUMNS | LAYOUT_FILL_X);
+        auto* matrix = new FXMatrix(box, 4, FXuint(MATRIX_BY_COLUMNS) | LAYOUT_FILL_X);
         KELEnableAndGroupObs* mnpl = AddAndGroup();
         mnpl->AddBoolCondition(v.staticCasesOn);
         mnpl->AddBoolCondition(v.mixedNonProp);
@@ -249,7 +249,7 @@ void LoadSchedulePanel::Build()
     // Other.
     tabs[kOtherTab] = new FXTabItem(tabBook, Tr("Other"));
     {
-        auto* frame = new FXVerticalFrame(tabBook, FRAME_RAISED | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+        auto* frame = new FXVerticalFrame(tabBook, FXuint(FRAME_RAISED) | LAYOUT_FILL_X | LAYOUT_FILL_Y);
         auto* group = new FXGroupBox(frame, Tr("Other crack growth options"), kGroupOpts);
         FXHorizontalFrame* row = Row(group);
         new KELTextAndEqn(row, "If $\\Kmin > \\Kmax$:");

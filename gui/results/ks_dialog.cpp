@@ -68,7 +68,7 @@ FrontTableItem::FrontTableItem(KsDialog* owner) : PlotDialogItem(owner, kTable, 
 void FrontTableItem::Create(FXTabBook* book, FXuint tabOptions)
 {
     PlotDialogItem::Create(book, tabOptions);
-    grid = new FXTable(content, nullptr, 0, TABLE_READONLY | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    grid = new FXTable(content, nullptr, 0, FXuint(TABLE_READONLY) | LAYOUT_FILL_X | LAYOUT_FILL_Y);
 }
 
 void FrontTableItem::Update()
