@@ -5,25 +5,6 @@ using Smoothing = FitFrontParams::SmoothingOpts;
 
 namespace {
 
-/// Sets the host's guard for the lifetime of the object and puts the old value back.
-class GuardSet {
-public:
-    explicit GuardSet(bool* guard) : guard_(guard), before_(guard != nullptr && *guard)
-    {
-        if (guard_) *guard_ = true;
-    }
-    ~GuardSet()
-    {
-        if (guard_) *guard_ = before_;
-    }
-    GuardSet(const GuardSet&) = delete;
-    GuardSet& operator=(const GuardSet&) = delete;
-
-private:
-    bool* guard_;
-    bool before_;
-};
-
 /// Every field but the adjustment flag, which is shared by all fronts.
 bool SameSettings(const FitData& a, const FitData& b)
 {
@@ -235,7 +216,7 @@ FittingOptionsData::Usable FittingOptionsData::RestrictForClosedFronts(const KTo
     for (bool closed : closedFronts) anyOpen = anyOpen || !closed;
 
     Usable usable;
-    GuardSet guard(hostUpdating);
+    FitGuardSet guard(hostUpdating);
     if (anyOpen) {
         for (int f = 0; f < closedFronts.Count(); ++f) {
             if (!closedFronts[f]) continue;

@@ -117,3 +117,30 @@ protected:
     int FrontIndex(int index) const;
     bool* hostUpdating = nullptr;
 };
+
+/// Sets a host's guard flag for the lifetime of the object and puts the old value back, so the
+/// host's observers can tell its own writes from a user's.
+class FitGuardSet {
+public:
+    explicit FitGuardSet(bool* guard) : guard_(guard), before_(guard != nullptr && *guard)
+    {
+        if (guard_) *guard_ = true;
+    }
+    ~FitGuardSet()
+    {
+        if (guard_) *guard_ = before_;
+    }
+    FitGuardSet(const FitGuardSet&) = delete;
+    FitGuardSet& operator=(const FitGuardSet&) = delete;
+
+private:
+    bool* guard_;
+    bool before_;
+};
+
+/// The ratio and range mean something only for their own fit types: the others go back to 5.
+inline void ResetUnusedFitParameters(FitFrontParams::FitData& d)
+{
+    if (d.fitType != FitFrontParams::MULTIPLE_POLY) d.multPolyRatio = 5;
+    if (d.fitType != FitFrontParams::MOVING_POLY) d.mvPolyRange = 5;
+}

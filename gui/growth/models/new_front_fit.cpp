@@ -13,31 +13,6 @@ using FitData = FitFrontParams::FitData;
 
 namespace {
 
-class GuardSet {
-public:
-    explicit GuardSet(bool* guard) : guard_(guard), before_(guard != nullptr && *guard)
-    {
-        if (guard_) *guard_ = true;
-    }
-    ~GuardSet()
-    {
-        if (guard_) *guard_ = before_;
-    }
-    GuardSet(const GuardSet&) = delete;
-    GuardSet& operator=(const GuardSet&) = delete;
-
-private:
-    bool* guard_;
-    bool before_;
-};
-
-/// The ratio and range mean something only for their own fit types.
-void ResetUnusedParameters(FitData& d)
-{
-    if (d.fitType != FitFrontParams::MULTIPLE_POLY) d.multPolyRatio = 5;
-    if (d.fitType != FitFrontParams::MOVING_POLY) d.mvPolyRange = 5;
-}
-
 bool AllFinite(const List<Vec3D>& points)
 {
     for (const Vec3D& p : points)
@@ -159,9 +134,9 @@ NewFrontFitOutcome FitNewFrontsCore(const NewFrontFitInputs& in, FittingOptionsD
 
     // 8-9. The returned settings back into the group, without the host reacting.
     {
-        GuardSet guard(updatingGuard);
+        FitGuardSet guard(updatingGuard);
         if (state.fitTypeSwitched) o.applyTo.Set(FittingOptionsData::kApplyIndividual);
-        for (FitData& d : fits) ResetUnusedParameters(d);
+        for (FitData& d : fits) ResetUnusedFitParameters(d);
         int shown = o.frontShown.Get();
         if (shown < 0) shown += fits.Count();
         if (shown >= 0 && shown < fits.Count()) o.LoadShared(fits[shown]);

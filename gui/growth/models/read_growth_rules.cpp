@@ -14,32 +14,6 @@ using KTools::String;
 
 namespace {
 
-/// Sets the host's guard for the lifetime of the object and puts the old value back.
-class GuardSet {
-public:
-    explicit GuardSet(bool* guard) : guard_(guard), before_(guard != nullptr && *guard)
-    {
-        if (guard_) *guard_ = true;
-    }
-    ~GuardSet()
-    {
-        if (guard_) *guard_ = before_;
-    }
-    GuardSet(const GuardSet&) = delete;
-    GuardSet& operator=(const GuardSet&) = delete;
-
-private:
-    bool* guard_;
-    bool before_;
-};
-
-/// The ratio and range mean something only for their own fit types.
-void ResetUnusedParameters(FitData& d)
-{
-    if (d.fitType != FitFrontParams::MULTIPLE_POLY) d.multPolyRatio = 5;
-    if (d.fitType != FitFrontParams::MOVING_POLY) d.mvPolyRange = 5;
-}
-
 String FormatError(const String& path)
 {
     return String::Format(KTools::Translate(kFormatError), path.CStr());
@@ -239,12 +213,12 @@ PreviewFit FitPreview(FlawFront& fitter, FittingOptionsData& options, const KToo
 
     // The records as the fit left them back into the page, without the page reacting.
     {
-        GuardSet guard(updatingGuard);
-        for (FitData& d : fits) ResetUnusedParameters(d);
+        FitGuardSet guard(updatingGuard);
+        for (FitData& d : fits) ResetUnusedFitParameters(d);
         int shown = options.frontShown.Get();
         if (shown < 0) shown += fits.Count();
         FitData current = shown >= 0 && shown < fits.Count() ? fits[shown] : FittingOptionsData::Defaults();
-        ResetUnusedParameters(current);
+        ResetUnusedFitParameters(current);
         options.LoadShared(current);
         for (int f = 0; f < fits.Count() && f < options.frontFitType.Count(); ++f) {
             const double tolerance = options.frontPartialTolerance[f];
