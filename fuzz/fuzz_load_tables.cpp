@@ -11,7 +11,7 @@
 
 #include "fuzz/fuzz_support.hpp"
 #include "gui/load_schedule/models/load_factor_header.hpp"
-#include "gui/load_schedule/models/spectrum_parser.hpp"
+#include "gui/load_schedule/models/cycle_file_parser.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "gui/kit/kel_float_table.hpp"
 #include "gui/kit/kel_icons.hpp"
 #include "gui/kit/ui_prompter.hpp"
-#include "gui/load_schedule/models/spectrum_parser.hpp"
+#include "gui/load_schedule/models/cycle_file_parser.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

@@ -12,7 +12,7 @@
 #include "gui/kit/kel_file_content.hpp"
 #include "gui/kit/kel_wizard.hpp"
 #include "gui/load_schedule/models/load_factor_header.hpp"
-#include "gui/load_schedule/spectrum_wizard.hpp"
+#include "gui/load_schedule/cycle_file_wizard.hpp"
 #include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "records/base/load_step_list.hpp"

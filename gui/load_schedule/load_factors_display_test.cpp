@@ -19,7 +19,7 @@
 #include "gui/kit/kel_file_panel.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_float_table.hpp"
-#include "gui/load_schedule/spectrum_wizard.hpp"
+#include "gui/load_schedule/cycle_file_wizard.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
@@ -123,12 +123,12 @@ TEST_F(LoadFactorWindowTest, ASpectrumFileIsReadThroughTheThreePages)
             EXPECT_TRUE(wizard.ignoreFirstLine.Get()) << "a line of letters is a header";
             ASSERT_EQ(wizard.rows.Count(), 4);
             EXPECT_EQ(wizard.rows[2].Count(), 3) << "a trailing blank makes no cell";
-            Picture(wizard.steps[1], "spectrum_wizard_delimiter.png");
+            Picture(wizard.steps[1], "cycle_file_wizard_delimiter.png");
             script.Press(wizard.steps[1], KELWizardDBox::ID_NEXT);
         },
         [&] {
             EXPECT_TRUE(wizard.definePage->IsValid());
-            Picture(wizard.steps[2], "spectrum_wizard_define.png");
+            Picture(wizard.steps[2], "cycle_file_wizard_define.png");
             script.Press(wizard.steps[2], KELWizardDBox::ID_NEXT);
         },
     });

@@ -9,7 +9,7 @@
 #include "gui/kit/ui_prompter.hpp"
 #include "gui/load_schedule/external_cft_panel.hpp"
 #include "gui/load_schedule/load_step_display.hpp"
-#include "gui/load_schedule/spectrum_panels.hpp"
+#include "gui/load_schedule/cycle_panels.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "gui/load_schedule/models/load_step_labels.hpp"
-#include "gui/load_schedule/models/spectrum_parser.hpp"
+#include "gui/load_schedule/models/cycle_file_parser.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 namespace KelLoad {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "gui/load_schedule/models/spectrum_parser.hpp"
+#include "gui/load_schedule/models/cycle_file_parser.hpp"
 
 namespace {
 

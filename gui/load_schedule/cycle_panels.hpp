@@ -3,15 +3,15 @@
 // offset and read-file buttons, the one-number prompt of those buttons, the view that plots the
 // cycles page by page or over a chosen range, and the display through which a spectrum page
 // selects, edits and shows its spectrum. The number rules, the series and the paging are those
-// of spectrum_parser.hpp and spectrum_plot.hpp.
+// of cycle_file_parser.hpp and cycle_plot.hpp.
 #include <memory>
 
 #include <fx.h>
 
 #include "gui/enable_groups.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
-#include "gui/load_schedule/models/spectrum_parser.hpp"
-#include "gui/load_schedule/models/spectrum_plot.hpp"
+#include "gui/load_schedule/models/cycle_file_parser.hpp"
+#include "gui/load_schedule/models/cycle_plot.hpp"
 #include "gui/obs_values.hpp"
 #include "records/growth/load_event.hpp"
 

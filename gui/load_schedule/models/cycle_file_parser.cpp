@@ -1,4 +1,4 @@
-#include "gui/load_schedule/models/spectrum_parser.hpp"
+#include "gui/load_schedule/models/cycle_file_parser.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "gui/load_schedule/spectrum_panels.hpp"
+#include "gui/load_schedule/cycle_panels.hpp"
 
 
 #include "gui/kit/bound_controls.hpp"
@@ -9,7 +9,7 @@
 #include "gui/kit/ui_prompter.hpp"
 #include "gui/kit/xy_plot_popups.hpp"
 #include "gui/load_schedule/models/load_schedule_edits.hpp"
-#include "gui/load_schedule/spectrum_wizard.hpp"
+#include "gui/load_schedule/cycle_file_wizard.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

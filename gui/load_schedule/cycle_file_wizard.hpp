@@ -10,7 +10,7 @@
 
 #include "gui/kit/kel_file_content.hpp"
 #include "gui/kit/kel_wizard.hpp"
-#include "gui/load_schedule/models/spectrum_parser.hpp"
+#include "gui/load_schedule/models/cycle_file_parser.hpp"
 #include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"

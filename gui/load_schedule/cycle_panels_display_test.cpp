@@ -1,7 +1,7 @@
 // The spectrum view, editor and display on a display: the plotted points read from the plot's
 // curve record, the paging of 35 cycles, a range of cycles, the editor's scale and offset and
 // the display's pages. Expected values are computed by hand from the ranges given.
-#include "gui/load_schedule/spectrum_panels.hpp"
+#include "gui/load_schedule/cycle_panels.hpp"
 
 #include <filesystem>
 #include <string>

@@ -1,4 +1,4 @@
-#include "gui/load_schedule/spectrum_wizard.hpp"
+#include "gui/load_schedule/cycle_file_wizard.hpp"
 
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"

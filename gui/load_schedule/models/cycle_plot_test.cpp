@@ -1,4 +1,4 @@
-#include "gui/load_schedule/models/spectrum_plot.hpp"
+#include "gui/load_schedule/models/cycle_plot.hpp"
 
 #include <gtest/gtest.h>
 
