@@ -1,8 +1,8 @@
 #pragma once
 // Steps run on the modal dialogs that the code under test opens itself (dialogs made and run
 // inside a handler, nested dialogs opened from inside another dialog): every few milliseconds a
-// toolkit timer looks for the current modal window, and when it is a shown KELDialogBox, the
-// next step runs on it. A step is expected to end its dialog (press a button); a step may open
+// toolkit timer looks for the current modal window, and when it is a shown dialog of the kind
+// the steps take (`ModalSteps`: a KELDialogBox), the next step runs on it. A step is expected to end its dialog (press a button); a step may open
 // a nested dialog, whose loop the later steps then serve. When the steps are used up and a
 // dialog is still modal after the patience, or a step finds no dialog in time, that loop is
 // ended with 0 (Cancel) and the fault recorded, so that a test never hangs.
@@ -20,19 +20,22 @@
 
 namespace KelTest {
 
-class ModalSteps : public FX::FXObject {
+/// Steps on the modal dialogs of type D (a dialog box class); `Self` is the class the steps are
+/// used as, so that `Then` chains on it.
+template <class D, class Self>
+class DialogSteps : public FX::FXObject {
 public:
     enum { ID_TICK = 1 };
-    using Step = std::function<void(KELDialogBox&)>;
+    using Step = std::function<void(D&)>;
 
-    explicit ModalSteps(FX::FXApp* app, int patienceMs = 6000) : app_(app), patienceMs_(patienceMs) {}
-    ~ModalSteps() override { app_->removeTimeout(this, ID_TICK); }
+    explicit DialogSteps(FX::FXApp* app, int patienceMs = 6000) : app_(app), patienceMs_(patienceMs) {}
+    ~DialogSteps() override { app_->removeTimeout(this, ID_TICK); }
 
     /// Adds a step; `what` names it in a failure.
-    ModalSteps& Then(std::string what, Step step)
+    Self& Then(std::string what, Step step)
     {
         steps_.emplace_back(std::move(what), std::move(step));
-        return *this;
+        return static_cast<Self&>(*this);
     }
     /// Starts the timer; call before the code under test opens its first dialog.
     void Start()
@@ -57,7 +60,7 @@ private:
 
     void Tick()
     {
-        auto* dialog = dynamic_cast<KELDialogBox*>(app_->getModalWindow());
+        auto* dialog = dynamic_cast<D*>(app_->getModalWindow());
         const bool ready = dialog != nullptr && dialog->shown();
         const auto waited = std::chrono::steady_clock::now() - waitStart_;
         if (!ready) {
@@ -79,9 +82,9 @@ private:
         auto step = std::move(steps_.front());
         steps_.pop_front();
         titles.push_back(dialog->getTitle().text());
-        // The next tick runs inside whatever loop the step leaves running (a nested dialog);
-        // with no step left there is nothing to wait for, and a later dialog of another run of
-        // steps is not this one's.
+        // The next tick runs inside whatever loop the step leaves running (a nested dialog, or a
+        // wizard's next step run from inside Next); with no step left there is nothing to wait
+        // for, and a later dialog of another run of steps is not this one's.
         waitStart_ = std::chrono::steady_clock::now();
         if (!steps_.empty()) app_->addTimeout(this, ID_TICK, kTickMs);
         step.second(*dialog);
@@ -97,6 +100,11 @@ private:
     std::deque<std::pair<std::string, Step>> steps_;
     std::chrono::steady_clock::time_point waitStart_;
     bool forced_ = false;
+};
+
+class ModalSteps : public DialogSteps<KELDialogBox, ModalSteps> {
+public:
+    using DialogSteps::DialogSteps;
 };
 
 /// Presses `button` as a click does: its command goes to its target.
