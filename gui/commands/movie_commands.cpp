@@ -3,11 +3,7 @@
 // movie player windows.
 #include <fstream>
 
-#include "core/app/code_wrapper.hpp"
-#include "coupling/fem_model_adapters.hpp"
 #include "display/display_object.hpp"
-#include "display/model_display.hpp"
-#include "flaws/geom_recon.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kel_movie_windows.hpp"
 #include "gui/app/kel_view_opt_panel.hpp"
@@ -15,9 +11,9 @@
 #include "gui/commands/create_animation.hpp"
 #include "gui/commands/locate_patterns.hpp"
 #include "gui/commands/logic/fdb_header_scan.hpp"
+#include "gui/commands/model_frame.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/kel_top_levels.hpp"
-#include "ktools/fem/fem_model.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -29,14 +25,6 @@ using namespace FX;
 using KelCmd::Rule;
 using KTools::String;
 using KTools::Translate;
-
-namespace {
-
-// Analysis codes whose models are not numbered into regions by their sections.
-constexpr int kSierraCode = 16;
-constexpr int kOxboltCode = 32;
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Create Animation
@@ -116,41 +104,15 @@ std::unique_ptr<DisplayObject> CmdCrackGrowthMovie::BuildFrame(const String& fdb
             KTools::Logger::Instance().Warning(Translate("Cannot open file (%s)"), fdbPath.CStr());
             return nullptr;
         }
-        KTools::FileIterator it(in, 0);
-        it.SetFileName(fdbPath);
-        it.ReadLine();
-        KelOpen::FindKeywordLine(it, "STATICMETA");
-        if (it.NumValues() == 0 || !(it[0] == "STATICMETA")) {
-            // No analysis metadata: a database file this movie cannot use.
-            AnalysisMeta::FormatException missing;
-            missing.Locate(it);
-            throw missing;
-        }
-        it.PushBackLine();
-        meta.Read(it);
+        ModelFrames::ReadStaticMeta(in, fdbPath, meta);
     }
 
     String meshFile = meta.meshFile;
     if (!LocateFile(meshFile, fdbPath.DirName(), Translate("Mesh"))) return nullptr;
-
-    std::ifstream meshIn(meshFile.CStr(), std::ios::binary);
-    std::unique_ptr<KCore::CodeWrapper> wrapper = KCore::CodeWrapper::Create(meta.analType);
-    if (!meshIn || !wrapper) throw KCore::FileReadError(meshFile);
-    const KTools::List<KTools::FileName> noExtras;
-    std::unique_ptr<KTools::FemModel> model = wrapper->ReadModelWithExtras(meshFile, meshIn, &noExtras, 0, 0);
-    if (!model) throw KCore::FileReadError(meshFile);
-
-    GeomRecon recon;
-    const bool bySections = meta.analType != kSierraCode && meta.analType != kOxboltCode;
-    GeomReconFromFemModel(*model, recon, bySections, -1, false);
-    recon.Reconstruct(false);
-
-    std::unique_ptr<KTools::SearchTreeSpline> surfaceTree;
-    std::unique_ptr<KTools::SearchTreePoly> facetTree;
-    std::unique_ptr<DisplayObject> display = BuildModelDisplay(recon, nullptr, surfaceTree, facetTree);
-    surfaceTrees_.Append(std::move(surfaceTree));
-    facetTrees_.Append(std::move(facetTree));
-    return display;
+    ModelFrame frame = ModelFrames::Build(meshFile, meta.analType, -1.0);
+    surfaceTrees_.Append(std::move(frame.surfaceTree));
+    facetTrees_.Append(std::move(frame.facetTree));
+    return std::move(frame.display);
 }
 
 bool CmdCrackGrowthMovie::LocateFile(String& name, const String& directory, const String& patternName)

@@ -21,6 +21,7 @@
 #include "records/base/analysis_meta.hpp"
 #include "testsupport/app_window_testing.hpp"
 #include "testsupport/log_capture.hpp"
+#include "testsupport/run_program.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
 namespace {
@@ -95,6 +96,41 @@ protected:
     {
         if (button->isEnabled())
             button->getTarget()->handle(button, FXSEL(FX::SEL_COMMAND, button->getSelector()), nullptr);
+    }
+    // Opens the animation window through its command; answers its panel.
+    CreateAnimation* OpenAnimation(KELTopLevel** topOut = nullptr)
+    {
+        Kui::KuiCommand* command = appObject->commands.Find("CmdCreateAnimation");
+        if (command == nullptr) return nullptr;
+        command->Execute();
+        KELTopLevel* top = nullptr;
+        for (FX::FXWindow* w = app->getRootWindow()->getFirst(); w != nullptr; w = w->getNext())
+            if (auto* t = dynamic_cast<KELTopLevel*>(w)) top = t;
+        if (top == nullptr) return nullptr;
+        if (topOut != nullptr) *topOut = top;
+        PumpFor(200);
+        for (FX::FXWindow* w = top->frame->getFirst(); w != nullptr; w = w->getNext())
+            if (auto* p = dynamic_cast<CreateAnimation*>(w)) return p;
+        return nullptr;
+    }
+    static double DisplayLength(DisplayObject& display)
+    {
+        KTools::Vec3D lo, hi;
+        display.GetBounds(lo, hi);
+        return hi.x - lo.x;
+    }
+    static void Send(CreateAnimation* panel, int id)
+    {
+        panel->handle(panel, FXSEL(FX::SEL_COMMAND, id), nullptr);
+    }
+    struct Enabled {
+        bool prev, first, avi, last, next;
+        bool operator==(const Enabled&) const = default;
+    };
+    static Enabled ButtonsOf(const CreateAnimation& p)
+    {
+        return {p.prevButton->isEnabled() != 0, p.firstButton->isEnabled() != 0, p.aviButton->isEnabled() != 0,
+                p.lastButton->isEnabled() != 0, p.nextButton->isEnabled() != 0};
     }
     void Keep(FX::FXWindow* top, const std::string& file)
     {
@@ -277,22 +313,14 @@ TEST_F(MovieCommandTest, AFrameThatCannotBeBuiltEndsTheCommandWithAnErrorAndKeep
 
 TEST_F(MovieCommandTest, CreateAnimationOpensItsModelessWindowWithTheModelFileTypes)
 {
-    Kui::KuiCommand* command = appObject->commands.Find("CmdCreateAnimation");
-    ASSERT_NE(command, nullptr);
-    command->Execute();
     KELTopLevel* top = nullptr;
-    for (FX::FXWindow* w = app->getRootWindow()->getFirst(); w != nullptr; w = w->getNext())
-        if (auto* t = dynamic_cast<KELTopLevel*>(w)) top = t;
-    ASSERT_NE(top, nullptr);
-    PumpFor(200);
+    CreateAnimation* panel = OpenAnimation(&top);
+    ASSERT_NE(panel, nullptr);
     EXPECT_EQ(std::string(top->getTitle().text()), "Create animation");
     EXPECT_TRUE(top->shown());
     EXPECT_EQ(top->getWidth(), 650);
     EXPECT_EQ(top->getHeight(), 500);
-    CreateAnimation* panel = nullptr;
-    for (FX::FXWindow* w = top->frame->getFirst(); w != nullptr; w = w->getNext())
-        if (auto* p = dynamic_cast<CreateAnimation*>(w)) panel = p;
-    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(ButtonsOf(*panel), (Enabled{false, false, false, false, false}));
     EXPECT_EQ(panel->getDefaultWidth(), 780);
     EXPECT_EQ(panel->getDefaultHeight(), 600);
     const auto texts = [](const KTools::List<KTools::String>& list) {
@@ -303,6 +331,117 @@ TEST_F(MovieCommandTest, CreateAnimationOpensItsModelessWindowWithTheModelFileTy
     EXPECT_EQ(texts(panel->fileExtensions), texts(KelvaneObject::FileTypeExtensions(appObject->availableCodes)));
     EXPECT_EQ(texts(panel->fileTypeNames), texts(KelvaneObject::FileTypeNames(appObject->availableCodes)));
     EXPECT_FALSE(panel->fileExtensions.Count() == 0);
+}
+
+// Three databases of bricks 1, 2 and 3 long (the second names its mesh in a folder that no
+// longer holds it: found beside the database), stepped through and written as a movie, which
+// ffprobe reads back: three frames at the rate set, of the canvas's size.
+TEST_F(MovieCommandTest, AnimationReadsASeriesStepsThroughItAndWritesAMovieAnOutsideToolReads)
+{
+    const fs::path gone = fs::path(home) / "old place";
+    fs::create_directories(gone);
+    const std::string movedMesh = WriteBrick("b.inp", 2.0, gone);
+    fs::rename(movedMesh, caseDir / "b.inp");
+    const std::string a = WriteFdb("a.fdb", WriteBrick("a.inp", 1.0, caseDir));
+    const std::string b = WriteFdb("b.fdb", movedMesh);
+    const std::string c = WriteFdb("c.fdb", WriteBrick("c.inp", 3.0, caseDir));
+
+    KELTopLevel* top = nullptr;
+    CreateAnimation* panel = OpenAnimation(&top);
+    ASSERT_NE(panel, nullptr);
+    KelTest::ScriptedPrompter prompter;
+
+    // The frame rate: 0 and 31 are refused, 25 is taken.
+    std::string typed;
+    prompter.fill = [&](FX::FXDialogBox& dialog) {
+        auto* input = dynamic_cast<FX::FXInputDialog*>(&dialog);
+        ASSERT_NE(input, nullptr);
+        input->setText(typed.c_str());
+    };
+    struct RateCase {
+        const char* typed;
+        int rate;
+    };
+    for (const RateCase& r : {RateCase{"0", 2}, RateCase{"31", 2}, RateCase{"25", 25}}) {
+        typed = r.typed;
+        prompter.Answer(1);
+        Send(panel, CreateAnimation::ID_FRAME_RATE);
+        EXPECT_EQ(panel->shown.FrameRate(), r.rate) << r.typed;
+    }
+    EXPECT_EQ(prompter.asked.back().title, "Frame Rate");
+    prompter.fill = nullptr;
+
+    prompter.AnswerFiles({a.c_str(), b.c_str(), c.c_str()});
+    Send(panel, CreateAnimation::ID_READ_FILES);
+    ASSERT_EQ(panel->frames.Count(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(DisplayLength(*panel->frames[i].display), i + 1.0, 1e-9) << i;
+    EXPECT_EQ(panel->shown.Current(), 0);
+    EXPECT_EQ(ButtonsOf(*panel), (Enabled{false, false, true, true, true}));
+    Click(panel->nextButton);
+    EXPECT_EQ(ButtonsOf(*panel), (Enabled{true, true, true, true, true}));
+    Click(panel->nextButton);
+    EXPECT_EQ(panel->shown.Current(), 2);
+    EXPECT_EQ(ButtonsOf(*panel), (Enabled{true, true, true, false, false}));
+    PumpFor(300);
+    Keep(top, "create_animation.png");
+    {
+        FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, top->getWidth(), top->getHeight());
+        Capture(image, top);
+        fs::create_directories("/tmp/anim_screens");
+        FX::FXFileStream out;
+        if (out.open("/tmp/anim_screens/create_animation.png", FX::FXStreamSave)) image.savePixels(out);
+    }
+
+    const std::string avi = (caseDir / "growth.avi").string();
+    prompter.AnswerFile(avi.c_str());
+    Click(panel->aviButton);
+    EXPECT_EQ(panel->shown.Current(), 2);  // back on the frame shown before
+    ASSERT_TRUE(fs::exists(avi));
+
+    const std::string probe = (caseDir / "probe.txt").string();
+    ASSERT_EQ(KelTest::RunProgram({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                                   "-show_entries", "stream=nb_read_frames,r_frame_rate,width,height", "-of",
+                                   "default=noprint_wrappers=1", avi},
+                                  std::string(), probe),
+              0);
+    std::ifstream in(probe);
+    const std::string info((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(info.find("nb_read_frames=3\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("r_frame_rate=25/1\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("width=" + std::to_string(panel->canvas->getWidth()) + "\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("height=" + std::to_string(panel->canvas->getHeight()) + "\n"), std::string::npos) << info;
+    EXPECT_EQ(KelTest::Titles(prompter),
+              (std::vector<std::string>{"Frame Rate", "Frame Rate", "Frame Rate", "Select .fdb file(s)",
+                                        "Save File As"}));
+}
+
+// What gives no frame: a database that cannot be opened, one without an analysis section, one
+// whose model file gives no model. One frame left: every button stays off.
+TEST_F(MovieCommandTest, AnimationSkipsDatabasesThatGiveNoFrameAndTellsWhy)
+{
+    const std::string good = WriteFdb("good.fdb", WriteBrick("good.inp", 2.0, caseDir));
+    const std::string missing = (caseDir / "missing.fdb").string();
+    const std::string noMeta = (caseDir / "nometa.fdb").string();
+    std::ofstream(noMeta, std::ios::binary) << "KEL_V9.0\n(\nVERSION: 5\n)\n";
+    const std::string emptyMesh = (caseDir / "empty.inp").string();
+    std::ofstream(emptyMesh, std::ios::binary) << "";
+    const std::string noModel = WriteFdb("nomodel.fdb", emptyMesh, 12345);
+
+    CreateAnimation* panel = OpenAnimation();
+    ASSERT_NE(panel, nullptr);
+    KelTest::ScriptedPrompter prompter;
+    KelTest::LogCapture log;
+    prompter.AnswerFiles({missing.c_str(), noMeta.c_str(), good.c_str(), noModel.c_str()});
+    Send(panel, CreateAnimation::ID_READ_FILES);
+    ASSERT_EQ(panel->frames.Count(), 1);
+    EXPECT_NEAR(DisplayLength(*panel->frames[0].display), 2.0, 1e-9);
+    EXPECT_EQ(ButtonsOf(*panel), (Enabled{false, false, false, false, false}));
+    const std::string text = log.Text();
+    EXPECT_EQ(Occurrences(text, "Cannot open file (" + missing + ")"), 1) << text;
+    EXPECT_EQ(Occurrences(text, "Error reading file (" + emptyMesh + ")"), 1) << text;
+    EXPECT_NE(text.find("nometa.fdb"), std::string::npos) << text;
+    for (const std::string& path : {noMeta, good, noModel})
+        EXPECT_EQ(Occurrences(text, "Reading file: " + path), 1) << path;
 }
 
 }  // namespace

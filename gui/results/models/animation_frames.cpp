@@ -1,13 +1,6 @@
 #include "gui/results/models/animation_frames.hpp"
 
-#include <exception>
-#include <filesystem>
-#include <istream>
-#include <string>
-
 #include "display/avi_writer.hpp"
-#include "ktools/io/file_iterator.hpp"
-#include "records/base/analysis_meta.hpp"
 
 void AnimationFrames::SetFrames(int count)
 {
@@ -53,39 +46,6 @@ AnimationButtons AnimationFrames::Buttons() const
 }
 
 namespace AnimationFiles {
-
-KTools::String ReadStaticMeta(std::istream& in, const KTools::String& fileName, AnalysisMeta& meta)
-{
-    try {
-        KTools::FileIterator it(in, 0);
-        for (;;) {
-            it.ReadLine();
-            if (it.NumValues() > 0 && it[0] == "STATICMETA") break;
-            if (it.AtEndOfInput())
-                return KTools::String::Format("No STATICMETA section in file (%s)", fileName.CStr());
-        }
-        it.PushBackLine();
-        meta.Read(it);
-    } catch (const std::exception& e) {
-        return KTools::String::Format("Cannot read the STATICMETA section of file (%s): %s", fileName.CStr(),
-                                      e.what());
-    }
-    return {};
-}
-
-KTools::String LocateBeside(const KTools::String& path, const KTools::String& directory)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    if (path.Length() > 0 && fs::is_regular_file(fs::path(path.CStr()), error)) return path;
-    std::string stored = path.CStr();
-    const auto cut = stored.find_last_of("/\\");
-    const std::string name = cut == std::string::npos ? stored : stored.substr(cut + 1);
-    if (name.empty()) return {};
-    const fs::path beside = fs::path(directory.CStr()) / name;
-    if (fs::is_regular_file(beside, error)) return KTools::String(beside.string().c_str());
-    return {};
-}
 
 bool MovieFits(std::int64_t frameCount, int width, int height)
 {

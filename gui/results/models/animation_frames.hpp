@@ -1,14 +1,7 @@
 #pragma once
 // The frame list of the animation builder, free of any toolkit: which frame is shown, which
-// buttons may be pressed, the frame rate, and the two file rules of reading a series of
-// analysis database files (the STATICMETA section, and a model file found beside the database
-// when its stored path no longer exists).
+// buttons may be pressed, the frame rate, and whether the movie fits its file.
 #include <cstdint>
-#include <iosfwd>
-
-#include "ktools/base/string.hpp"
-
-class AnalysisMeta;
 
 struct AnimationButtons {
     bool prev = false;
@@ -47,13 +40,6 @@ private:
 };
 
 namespace AnimationFiles {
-/// Reads the "STATICMETA" section of an analysis database. Returns an empty text on success,
-/// else the reason the file gives no frame ("No STATICMETA section in file (%s)" or the
-/// reader's complaint).
-KTools::String ReadStaticMeta(std::istream& in, const KTools::String& fileName, AnalysisMeta& meta);
-/// `path` when it names an existing file, else `directory`/(the file name of `path`) when that
-/// exists; empty when neither does. Both '/' and '\' separate the stored path's parts.
-KTools::String LocateBeside(const KTools::String& path, const KTools::String& directory);
 /// Whether a movie of `frameCount` raw frames of width x height fits the movie file's sizes.
 bool MovieFits(std::int64_t frameCount, int width, int height);
 }  // namespace AnimationFiles
