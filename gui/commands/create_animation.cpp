@@ -356,6 +356,9 @@ long CreateAnimation::onAngleThreshold(FXObject*, FXSelector, void*)
 long CreateAnimation::onPaint(FXObject* sender, FXSelector sel, void* ptr)
 {
     const long handled = FXVerticalFrame::onPaint(sender, sel, ptr);
+    // The view the user has turned to since the last frame change stays: a repaint is no
+    // reason to go back to the view kept then.
+    if (viewInitialised) KeepView();
     ShowFrame();
     return handled;
 }
