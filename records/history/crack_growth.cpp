@@ -75,26 +75,48 @@ void FrontPoint::ClearResults()
 
 // --- Load-step maps ---------------------------------------------------------------------------
 
+namespace {
+
+// The map of a record read without maps: its results steps are taken as load steps 1 .. k, one
+// results step each, k being the SIF count of the first point of the first step that has one.
+LoadStepMap DefaultLoadStepMap(const KTools::List<CrackStep>& steps)
+{
+    LoadStepMap map;
+    for (const CrackStep& crackStep : steps) {
+        if (crackStep.fronts.Count() == 0 || crackStep.fronts[0].points.Count() == 0) continue;
+        const int sifCount = crackStep.fronts[0].points[0].Ks.Count();
+        for (int n = 1; n <= sifCount; ++n) map.EnsureLoadSteps(n);
+        break;
+    }
+    return map;
+}
+
+// The index of the pair whose map indexes crack step `step` (-1: the last pair's); the record
+// has at least one pair.
+int LoadStepMapIndex(const KTools::List<LoadStepMapPair>& maps, int step, int stepCount)
+{
+    if (step == -1) return maps.Count() - 1;
+    if (step < -1) step += stepCount;
+    for (int i = maps.Count() - 1; i >= 0; --i)
+        if (maps[i].first <= step) return i;
+    return 0;
+}
+
+}  // namespace
+
 LoadStepMap& CrackGrowth::GetLoadStepMap(int step)
 {
     if (loadStepMaps.Count() == 0) {
-        // A record read without maps: its results steps are taken as load steps 1 .. k, one
-        // results step each, k being the SIF count of the first point.
-        loadStepMaps.Append(LoadStepMapPair{0, LoadStepMap()});
-        LoadStepMap& map = loadStepMaps[0].second;
-        for (const CrackStep& crackStep : steps) {
-            if (crackStep.fronts.Count() == 0 || crackStep.fronts[0].points.Count() == 0) continue;
-            const int sifCount = crackStep.fronts[0].points[0].Ks.Count();
-            for (int n = 1; n <= sifCount; ++n) map.EnsureLoadSteps(n);
-            break;
-        }
-        return map;
+        loadStepMaps.Append(LoadStepMapPair{0, DefaultLoadStepMap(steps)});
+        return loadStepMaps[0].second;
     }
-    if (step == -1) return loadStepMaps[-1].second;
-    if (step < -1) step += steps.Count();
-    for (int i = loadStepMaps.Count() - 1; i >= 0; --i)
-        if (loadStepMaps[i].first <= step) return loadStepMaps[i].second;
-    return loadStepMaps[0].second;
+    return loadStepMaps[LoadStepMapIndex(loadStepMaps, step, steps.Count())].second;
+}
+
+LoadStepMap CrackGrowth::FindLoadStepMap(int step) const
+{
+    if (loadStepMaps.Count() == 0) return DefaultLoadStepMap(steps);
+    return loadStepMaps[LoadStepMapIndex(loadStepMaps, step, steps.Count())].second;
 }
 
 void CrackGrowth::SetLoadStepMap(int step, const LoadStepMap& map)

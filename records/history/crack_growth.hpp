@@ -253,6 +253,9 @@ public:
     /// each), k being the SIF count of the first point of the first step that has one; so even
     /// this call may change the record.
     LoadStepMap& GetLoadStepMap(int step);
+    /// The same map without changing the record: for a record without maps, the map
+    /// GetLoadStepMap would first give it.
+    LoadStepMap FindLoadStepMap(int step) const;
     /// Replaces the map of the pair that starts at `step` (-1: the last crack step), or appends
     /// the pair (step, copy of map).
     void SetLoadStepMap(int step, const LoadStepMap& map);

@@ -148,6 +148,28 @@ TEST(CrackGrowthRecord, MissingMapIsBuiltFromTheSifCountOfTheFirstPoint)
     for (int n = 1; n <= 3; ++n) EXPECT_EQ(map.GetStepIndex(n, -1), n - 1) << n;
 }
 
+// A reader that must not change the record (a display of it) gets the same maps.
+TEST(CrackGrowthRecord, FindingAMapLeavesTheRecordAsItWas)
+{
+    auto history = std::make_unique<CrackGrowth>();
+    history->EnsureFront(0, 0);
+    history->EnsureFront(3, 0);
+    history->steps[0].fronts[0].points.Append(PointWith(FrontPoint::kKs, 2));
+    const LoadStepMap found = history->FindLoadStepMap(0);
+    EXPECT_EQ(history->loadStepMaps.Count(), 0);
+    ASSERT_EQ(found.NumLoadSteps(), 2);
+    for (int n = 1; n <= 2; ++n) EXPECT_EQ(found.GetStepIndex(n, -1), n - 1) << n;
+
+    LoadStepMap second;
+    second.EnsureLoadSteps(5);
+    history->SetLoadStepMap(0, found);
+    history->SetLoadStepMap(2, second);
+    for (const int step : {0, 1, 2, 3, -1, -3})
+        EXPECT_EQ(history->FindLoadStepMap(step).NumLoadSteps(), history->GetLoadStepMap(step).NumLoadSteps())
+            << step;
+    EXPECT_EQ(history->loadStepMaps.Count(), 2);
+}
+
 // --- Whole-record queries ---------------------------------------------------------------------
 
 TEST(CrackGrowthRecord, TotalCyclesAddsTheStepsThatHaveThem)
