@@ -176,6 +176,13 @@ void RespViewDialog::Redraw()
     options.materialId = materialId.Get();
     options.meshColour = meshColourValue.Get();
     RespViewDrawing::Draw(*this, options);
+    // The list shows the load case drawn, however it was chosen.
+    const int item = options.loadCase - 1;
+    if (loadCaseList_ != nullptr && item >= 0 && item < loadCaseList_->getNumItems() &&
+        loadCaseList_->getCurrentItem() != item) {
+        loadCaseList_->setCurrentItem(item);
+        loadCaseList_->selectItem(item);
+    }
     if (options.materialId != materialId.Get()) {
         // The reset of the material id tells the field; the redraw does not answer itself.
         drawing_ = true;

@@ -10,6 +10,8 @@
 #include <fx.h>
 #include <gtest/gtest.h>
 
+#include "display/font_lookup.hpp"
+#include "display/gl_choice.hpp"
 #include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/kit/kel_canvas.hpp"
 #include "gui/kit/kel_message_box.hpp"
@@ -112,10 +114,17 @@ KTools::List<DisplayObject::Vector> Vectors(const DisplayObject& display)
 
 class SurfaceViewersDisplay : public KelTest::KitWindowTest {
 protected:
+    void SetUp() override
+    {
+        KitWindowTest::SetUp();
+        // The legend and the node labels are drawn with the display font, as the program sets it.
+        if (KELView::GLTextFontPath().Length() == 0) KELView::SetGLTextFontPath(KELView::FindDisplayFontFile());
+    }
     void KeepScreen(FX::FXWindow* widget, const std::string& name)
     {
         std::filesystem::create_directories(kScreens);
-        PumpFor(300);
+        window->layout();
+        PumpFor(600);
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
         Capture(image, window);
         Keep(image, std::string(kScreens) + "/" + name);
