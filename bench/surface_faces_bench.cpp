@@ -62,7 +62,8 @@ void SurfaceFacesOfBlock(benchmark::State& state)
 
 void SortedFaceKeysBaseline(benchmark::State& state)
 {
-    static const int kFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    static const int kFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                                     {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
     const KelTest::TestMesh& mesh = Block(static_cast<int>(state.range(0)));
     std::size_t boundary = 0;
     for (auto _ : state) {

@@ -9,7 +9,8 @@ bool CentreViewOnNode(const MeshDisplayer& shown, KELView::ViewController* contr
 {
     KTools::Vec3D point;
     if (!shown.FindNodeLabel(nodeId, point)) {
-        const KTools::String text = KTools::String::Format(KTools::Translate("No surface node with id (%d) found."), nodeId);
+        const KTools::String text =
+            KTools::String::Format(KTools::Translate("No surface node with id (%d) found."), nodeId);
         UiPrompter::Current().Message(MessageKind::Error, owner, KTools::String(KTools::Translate("Node Error")),
                                       FX::FXString(text.CStr()), FX::MBOX_OK);
         return false;
