@@ -181,6 +181,14 @@ TEST(ViewerDrawing, SumOfThreeLoadCasesPlacesTheFacesByHand)
                     EXPECT_TRUE(std::fabs(c) < 1e-12 || std::fabs(c - 1.0) < 1e-12) << c;
             }
     }
+    // The default magnification 0 draws the plain faces at the undeformed corners.
+    shown.options.magnification = 0.0;
+    shown.options.loadCase = 4;
+    RespViewDrawing::Draw(shown, shown.options);
+    ASSERT_EQ(Triangles(shown.Display()).Count(), 12);
+    for (const DisplayObject::Triangle& t : Triangles(shown.Display()))
+        for (const Vec3D& p : t.pts)
+            for (double c : {p.x, p.y, p.z}) EXPECT_TRUE(c == 0.0 || c == 1.0) << c;
     // Undeformed, the faces are not drawn at all (plain faces need the deformed geometry).
     shown.options.deformed = false;
     RespViewDrawing::Draw(shown, shown.options);
