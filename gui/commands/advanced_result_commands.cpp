@@ -283,12 +283,15 @@ Kui::KuiStateToken* CmdPlotCFTStressFile::Execute()
         return nullptr;
     }
 
-    const KELView::Camera camera = KelCmd::FirstCrackCamera(app);
+    // The viewer starts from the first crack's camera and keeps its own view state from there.
+    ViewCameraSet view;
+    view.current = KelCmd::FirstCrackCamera(app);
+    view.reference = view.current;
     KelCmd::OpenResultWindow(app, Translate("Response"), [&](auto* frame, auto*) {
-        auto* dialog = new CFTViewDialog(frame, camera, core.model.get());
+        auto* dialog = new CFTViewDialog(frame, view, core.model.get());
         if (faces.Count() > 0)
-            dialog->SetTractions(faces, field.meshFile, field.stressFile, field.step, field.substep, field.scale,
-                                 field.analysisCode);
+            dialog->SetTractionData(faces, field.meshFile, field.stressFile, field.step, field.substep, field.scale,
+                                    field.analysisCode);
     });
     return nullptr;
 }

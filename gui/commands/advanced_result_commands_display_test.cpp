@@ -305,7 +305,7 @@ TEST_F(AdvancedResultWindowsTest, CftWindowHoldsTheTractionsOfTheOutsideStress)
     CFTViewDialog* dialog = RunAndFind<CFTViewDialog>(command, "Response");
     EXPECT_TRUE(steps.Done());
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->model, core.model.get());
+    EXPECT_EQ(dialog->Model(), core.model.get());
     ASSERT_TRUE(dialog->tractionsSet);
     EXPECT_EQ(dialog->meshFile, KTools::String("/ext/uncracked.inp"));
     EXPECT_EQ(dialog->stressFile, KTools::String("/ext/uncracked.fil"));
@@ -325,7 +325,7 @@ TEST_F(AdvancedResultWindowsTest, CftWindowHoldsTheTractionsOfTheOutsideStress)
     }
     EXPECT_FALSE(core.GetSifCompParams() != before) << "the SIF options stay as they were";
 
-    // The window shows its dialog (a caption for now).
+    // The window shows the viewer.
     FX::FXWindow* shell = dialog->getShell();
     PumpFor(300);
     FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, shell->getWidth(), shell->getHeight());

@@ -1,14 +1,15 @@
 #pragma once
 // The result dialogs the Advanced menu's result commands open, in the form those commands use
-// them: the contour-integral, crack-opening and crack-face traction result dialogs (the
-// external-file wizard of an initial stress or strain field is gui/tractions'
-// CrackTractExternalWizard). Their plots are not built yet: each holds what its opener hands it
-// and shows a caption, so the commands around them run and are tested now.
+// them: the contour-integral and crack-opening result dialogs (the crack-face traction viewer is
+// gui/results' CFTViewDialog; the external-file wizard of an initial stress or strain field is
+// gui/tractions' CrackTractExternalWizard). Their plots are not built yet: each holds what its
+// opener hands it and shows a caption, so the commands around them run and are tested now.
 #include <fx.h>
 
 #include "gui/commands/result_dialogs.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/obs_values.hpp"
+#include "gui/results/cft_view_dialog.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
@@ -49,29 +50,4 @@ public:
               DisplayObject* display, KCore::KELCore* core);
 
     ResultDialogInputs inputs;
-};
-
-/// The crack-face tractions an external stress field gives on the current crack faces.
-class CFTViewDialog : public FX::FXVerticalFrame {
-    FXDECLARE(CFTViewDialog)
-protected:
-    CFTViewDialog() = default;
-
-public:
-    CFTViewDialog(FX::FXComposite* parent, const KELView::Camera& camera, KTools::FemModel* model);
-
-    /// The tractions to show and the external field they came from.
-    void SetTractions(const KTools::List<ResidElemTract>& tractions, const KTools::String& meshFile,
-                      const KTools::String& stressFile, int step, int substep, double scale, int analysisCode);
-
-    KELView::Camera camera;
-    KTools::FemModel* model = nullptr;  ///< the core's; not owned
-    KTools::List<ResidElemTract> tractions;
-    bool tractionsSet = false;
-    KTools::String meshFile;
-    KTools::String stressFile;
-    int step = 0;
-    int substep = -1;
-    double scale = 1.0;
-    int analysisCode = 0;
 };

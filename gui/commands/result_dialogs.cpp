@@ -50,14 +50,3 @@ JsDialog::JsDialog(FXComposite* parent, FXTopWindow* window, const KELView::Came
 {
     new FXLabel(this, KTools::Translate("J-integral by element rings"));
 }
-
-// ---- The response view ----
-
-FXIMPLEMENT(RespViewDialog, FXHorizontalFrame, nullptr, 0)
-
-RespViewDialog::RespViewDialog(FXComposite* parent, const KELView::Camera& viewCamera, KTools::FemModel* femModel,
-                               KTools::FemResults* femResults)
-    : FXHorizontalFrame(parent, kFill), camera(viewCamera), model(femModel), results(femResults)
-{
-    new FXLabel(this, KTools::Translate("Response data"));
-}

@@ -10,6 +10,7 @@
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/obs_values.hpp"
 #include "gui/results/ks_dialog.hpp"
+#include "gui/results/resp_view_dialog.hpp"
 #include "records/views/camera.hpp"
 
 namespace KCore {
@@ -60,29 +61,4 @@ public:
 
 protected:
     JsDialog() = default;
-};
-
-// ---- The response view of "View Response..." ----
-// A least body for now: the view holds what its opener hands it; the deformed-mesh view comes
-// with its own window.
-
-namespace KTools {
-class FemModel;
-class FemResults;
-}
-
-/// The response view: the FE model's deformed mesh and result contours under `camera`.
-class RespViewDialog : public FX::FXHorizontalFrame {
-    FXDECLARE(RespViewDialog)
-
-public:
-    RespViewDialog(FX::FXComposite* parent, const KELView::Camera& camera, KTools::FemModel* model,
-                   KTools::FemResults* results);
-
-    KELView::Camera camera;
-    KTools::FemModel* model = nullptr;      ///< not owned
-    KTools::FemResults* results = nullptr;  ///< not owned
-
-protected:
-    RespViewDialog() = default;
 };

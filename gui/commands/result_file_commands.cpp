@@ -35,12 +35,12 @@ const char* ResultPatterns(int code)
     }
 }
 
-// The side panel's current camera; the default camera without a panel.
-KELView::Camera SidePanelCamera(KelvaneObject& app)
+// A copy of the side panel's view record; the default record without a panel.
+ViewCameraSet SidePanelRecord(KelvaneObject& app)
 {
-    if (app.mainWindow == nullptr || app.mainWindow->SidePanel() == nullptr) return KELView::Camera();
+    if (app.mainWindow == nullptr || app.mainWindow->SidePanel() == nullptr) return ViewCameraSet();
     const ViewCameraSet* record = app.mainWindow->SidePanel()->GetViewRecord();
-    return record != nullptr ? record->current : KELView::Camera();
+    return record != nullptr ? *record : ViewCameraSet();
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ Kui::KuiStateToken* CmdViewResponse::Execute()
     auto* window = new KELTopLevel(app.mainWindow->getApp(), FXString(KTools::Translate("Response")), DECOR_ALL, 0, 0,
                                    0, 0, 4, 4, 4, 4);
     app.mainWindow->SetStatusText(KTools::Translate("Finding model surface information ..."));
-    new RespViewDialog(window->frame, SidePanelCamera(app), core.model.get(), core.results.get());
+    new RespViewDialog(window->frame, SidePanelRecord(app), core.model.get(), core.results.get());
     window->create();
     app.mainWindow->ClearStatusText();
     window->show(PLACEMENT_SCREEN);

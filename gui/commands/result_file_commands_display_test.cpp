@@ -55,9 +55,9 @@ TEST_F(ViewResponseTest, OpensAModelessResponseWindowOverTheCoreRecords)
     EXPECT_EQ(window->frame->getPadBottom(), 4);
     auto* view = dynamic_cast<RespViewDialog*>(window->frame->getFirst());
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->model, core.model.get());
-    EXPECT_EQ(view->results, core.results.get());
-    EXPECT_EQ(view->camera, camera);
+    EXPECT_EQ(view->Model(), core.model.get());
+    EXPECT_EQ(view->Results(), core.results.get());
+    EXPECT_EQ(view->InitialView().current, camera);
     EXPECT_EQ(appObject->mainWindow->StatusDepth(), depth) << "the status text is removed again";
     EXPECT_TRUE(prompter.asked.empty());
     EXPECT_TRUE(appObject->mainWindow->shown()) << "the main window stays beside it";
