@@ -79,8 +79,8 @@ CrystalOrient::CrystalOrient(FXComposite* parent, const ViewCameraSet& view, Dis
 
     auto* sizeBox = new FXGroupBox(side, Tr("Size"), FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X);
     auto* buttons = new FXHorizontalFrame(sizeBox, FXuint(PACK_UNIFORM_WIDTH) | LAYOUT_FILL_X);
-    new FXButton(buttons, Tr("Larger"), nullptr, this, ID_LARGER, BUTTON_NORMAL | LAYOUT_FILL_X);
-    new FXButton(buttons, Tr("Smaller"), nullptr, this, ID_SMALLER, BUTTON_NORMAL | LAYOUT_FILL_X);
+    new FXButton(buttons, Tr("Larger"), nullptr, this, ID_LARGER, FXuint(BUTTON_NORMAL) | LAYOUT_FILL_X);
+    new FXButton(buttons, Tr("Smaller"), nullptr, this, ID_SMALLER, FXuint(BUTTON_NORMAL) | LAYOUT_FILL_X);
     new FXLabel(sizeBox, Tr("Fine adjust"));
     auto* slider = new KELSlider(sizeBox, this, ID_FINE_ADJUST, FXuint(SLIDER_NORMAL) | LAYOUT_FILL_X);
     slider->setRange(1, 100);

@@ -200,7 +200,7 @@ KsGrowthCommon::~KsGrowthCommon() = default;
 void KsGrowthCommon::CreateEventSelector(FXComposite* parent)
 {
     auto* row = new FXHorizontalFrame(parent, LAYOUT_FILL_X);
-    new FXLabel(row, Tr("Load event"), nullptr, LABEL_NORMAL | LAYOUT_CENTER_Y);
+    new FXLabel(row, Tr("Load event"), nullptr, FXuint(LABEL_NORMAL) | LAYOUT_CENTER_Y);
     eventListBox = new KELIntListBoxObs(&event, row, nullptr, 0, FXuint(FRAME_SUNKEN) | FRAME_THICK | LAYOUT_FILL_X);
 }
 
@@ -356,11 +356,11 @@ void KsGrowthDialog::CreateDataOptions(FXComposite* frame)
     CreateEventSelector(frame);
     auto* row = new FXHorizontalFrame(frame, LAYOUT_FILL_X);
     auto* fronts = new FXHorizontalFrame(row);
-    new FXLabel(fronts, Tr("Crack front"), nullptr, LABEL_NORMAL | LAYOUT_CENTER_Y);
+    new FXLabel(fronts, Tr("Crack front"), nullptr, FXuint(LABEL_NORMAL) | LAYOUT_CENTER_Y);
     frontList = new KELIntListBoxObs(&frontChoice, fronts);
     auto* steps = new FXHorizontalFrame(row, LAYOUT_FILL_X | LAYOUT_CENTER_X);
     auto* centred = new FXHorizontalFrame(steps, LAYOUT_CENTER_X);
-    new FXLabel(centred, Tr("Crack growth step"), nullptr, LABEL_NORMAL | LAYOUT_CENTER_Y);
+    new FXLabel(centred, Tr("Crack growth step"), nullptr, FXuint(LABEL_NORMAL) | LAYOUT_CENTER_Y);
     crackStepList = new KELIntListBoxObs(&crackStepChoice, centred);
 }
 
