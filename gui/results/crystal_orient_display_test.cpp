@@ -85,6 +85,11 @@ TEST_F(CrystalOrientDisplay, OpensOnTheModelThenDrawsTheCubeAtHalfTheRadius)
     EXPECT_EQ(Count(*panel->display, "cube"), 30);
     panel->planes[0].Set(true);
     EXPECT_EQ(Count(*panel->display, "plane"), 36 + 36 + 3 + 3);
+    // Inside the model's view for the picture: the anchor moves, the groups are drawn anew there.
+    panel->anchorX.Set(1.2);
+    panel->anchorY.Set(1.2);
+    EXPECT_EQ(Count(*panel->display, "cube"), 30);
+    EXPECT_EQ(Count(*panel->display, "plane"), 78);
     std::filesystem::create_directories("/tmp/ksgrowth_screens");
     PumpFor(100);
     Screenshot("/tmp/ksgrowth_screens/crystal_orient.png");
