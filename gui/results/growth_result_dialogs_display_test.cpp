@@ -67,7 +67,8 @@ public:
     int writtenEvent = -99;
 };
 
-CrackStep Step(int fronts)
+// Front f of step s lies along x at y = s + 10 f, so successive steps advance by 1 in y.
+CrackStep Step(int s, int fronts)
 {
     CrackStep step;
     for (int f = 0; f < fronts; ++f) {
@@ -76,7 +77,10 @@ CrackStep Step(int fronts)
             FrontPoint point;
             point.mask = FrontPoint::kNPos | FrontPoint::kCoord | FrontPoint::kAxes | FrontPoint::kKs;
             point.NPos = 0.5 * p;
-            point.Coord = Vec3D(p, f, 0.0);
+            point.Coord = Vec3D(p, s + 10.0 * f, 0.0);
+            point.Axes[0] = Vec3D(0, 1, 0);
+            point.Axes[1] = Vec3D(0, 0, 1);
+            point.Axes[2] = Vec3D(1, 0, 0);
             point.Ks.Append(Vec3D(10.0, 0.0, 0.0));
             front.points.Append(point);
         }
@@ -107,7 +111,7 @@ protected:
         LoadStepMap map;
         map.AddSubStep(1, 1);
         for (int s = 0; s < 4; ++s) {
-            history.steps.Append(Step(s == 3 ? 3 : 1));
+            history.steps.Append(Step(s, s == 3 ? 3 : 1));
             history.SetLoadStepMap(s, map);
         }
         params.load_schedule_data = std::make_unique<FatigueLoadSchedule>();
@@ -234,10 +238,6 @@ TEST_F(GrowthDialogsDisplay, AnEventWithoutHoldDisablesTheHoldPageAndCheckInBoth
         ASSERT_NE(common->EventListBox(), nullptr);
         EXPECT_TRUE(common->EventListBox()->isEnabled());
         EXPECT_EQ(common->EventListBox()->getNumItems(), 2);
-        if (alongPath) {
-            PumpFor(100);
-            Screenshot("/tmp/ksgrowth_screens/ks_path_growth_dialog.png");
-        }
         delete dialog;
     }
 }
@@ -306,8 +306,28 @@ TEST_F(GrowthDialogsDisplay, PathDialogPagesOptionsAndAFailedWriteAlongThePath)
     EXPECT_EQ(exportItem->OptionItems()[0]->label, KTools::String("Units"));
     EXPECT_EQ(exportItem->GetFlags(), 0x39);
 
-    // The path table never lets the core's refusal of a short path escape.
-    EXPECT_NO_THROW(dialog->GetOutputTable(static_cast<int>(Rules::kKmax)));
+    PumpFor(100);
+    Screenshot("/tmp/ksgrowth_screens/ks_path_growth_dialog.png");
+
+    // The panel's path through the four steps: one entry per step, 1 apart, K_I = 10 on each.
+    std::unique_ptr<FileOutputTable> table = dialog->GetOutputTable(static_cast<int>(Rules::kKmax));
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->LastRow(), 3);
+    for (int row = 0; row <= 3; ++row) {
+        EXPECT_NEAR(table->GetCellValue(row, 0), row, 1e-9);
+        EXPECT_NEAR(table->GetCellValue(row, 1), 10.0, 1e-12);
+    }
+
+    // One crack step gives a path of one entry, which the core refuses: the pages show nothing
+    // and the refusal never escapes into the toolkit's event loop.
+    CrackGrowth oneStep;
+    oneStep.steps.Append(Step(0, 1));
+    oneStep.SetLoadStepMap(0, history.GetLoadStepMap(0));
+    auto* shortPath = new KsPathGrowthDialog(window, window, ViewCameraSet(), &oneStep, events, &params, &units,
+                                             &units, nullptr, nullptr, nullptr, &core);
+    EXPECT_NO_THROW(shortPath->create());
+    EXPECT_NO_THROW(EXPECT_FALSE(shortPath->GetOutputTable(static_cast<int>(Rules::kKmax))));
+    delete shortPath;
 
     KelTest::ScriptedPrompter prompter;
     prompter.AnswerFile(path.c_str());
