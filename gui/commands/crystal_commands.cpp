@@ -143,7 +143,7 @@ Kui::KuiStateToken* CmdCrystalOrient::Execute()
     KELPopupFrame frame(app.mainWindow, KTools::Translate("Crystal orientation"), DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE,
                         0, 0, 0, 0, kOrientSpace, kOrientSpace, kOrientSpace, kOrientSpace, kOrientSpace, kOrientSpace);
     KELObjectGetNode nodes(&app);
-    new CrystalOrient(frame.contentFrame, KelCmd::MainViewCamera(app), app.modelDisplay.get(), &nodes);
+    new CrystalOrient(frame.contentFrame, KelCmd::CurrentViewRecord(app.mainWindow), app.modelDisplay.get(), &nodes);
     UiPrompter::Current().RunModal(frame);
     return nullptr;
 }

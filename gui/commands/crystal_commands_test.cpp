@@ -402,8 +402,8 @@ TEST_F(CrystalCommandsTest, ElectrostaticErrorIsShownAndEndsTheCommand)
 }
 
 // The orientation panel runs modally in its own frame over the main window, titled, with the
-// title, border and resize decorations, holding the panel over the model display and a node
-// lookup that reaches the application's model.
+// title, border and resize decorations, holding the panel over a copy of the model display and
+// a node lookup that reaches the application's model.
 TEST_F(CrystalCommandsTest, CrystalOrientRunsItsPanelModally)
 {
     Cracked(false);
@@ -418,12 +418,14 @@ TEST_F(CrystalCommandsTest, CrystalOrientRunsItsPanelModally)
         EXPECT_EQ(frame->getDecorations() & FX::DECOR_ALL, decor);
         auto* panel = dynamic_cast<CrystalOrient*>(frame->contentFrame->getFirst());
         ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(panel->display, appObject->modelDisplay.get());
-        ASSERT_NE(panel->nodes, nullptr);
+        // The panel draws into its own copy: the model display is never changed.
+        ASSERT_NE(panel->display, nullptr);
+        EXPECT_NE(panel->display, appObject->modelDisplay.get());
+        ASSERT_NE(panel->NodeSource(), nullptr);
         KTools::Vec3D point;
-        ASSERT_TRUE(panel->nodes->GetNodeCoord(5, point));
+        ASSERT_TRUE(panel->NodeSource()->GetNodeCoord(5, point));
         EXPECT_EQ(point, KTools::Vec3D(1.0, 2.0, 3.0));
-        EXPECT_FALSE(panel->nodes->GetNodeCoord(6, point));
+        EXPECT_FALSE(panel->NodeSource()->GetNodeCoord(6, point));
         seen = true;
     };
     prompter.Answer(0);  // Dismiss

@@ -9,7 +9,6 @@ FXIMPLEMENT(KsResolvedMaxDirDialog, FXVerticalFrame, nullptr, 0)
 FXIMPLEMENT(KsResolvedPathDialog, FXVerticalFrame, nullptr, 0)
 FXIMPLEMENT(KsResolvedPathMaxDirDialog, FXVerticalFrame, nullptr, 0)
 FXIMPLEMENT(ESERRDialog, FXVerticalFrame, nullptr, 0)
-FXIMPLEMENT(CrystalOrient, FXVerticalFrame, nullptr, 0)
 
 namespace {
 
@@ -81,11 +80,4 @@ ESERRDialog::ESERRDialog(FXComposite* parent, FXTopWindow* window, const KELView
       inputs{window, camera, growth, nullptr, femUnits, displayUnits, frontFrames, display, core}
 {
     new FXLabel(this, KTools::Translate("Electrostatic energy release rates"));
-}
-
-CrystalOrient::CrystalOrient(FXComposite* parent, const KELView::Camera& camera, DisplayObject* display,
-                             GetNodeCoordClass* nodes)
-    : FXVerticalFrame(parent, kFill), camera(camera), display(display), nodes(nodes)
-{
-    new FXLabel(this, KTools::Translate("Crystal lattice orientations"));
 }

@@ -3,13 +3,14 @@
 // resolved onto the slip systems (KsResolvedSlipSysDialog) or the direction of maximum shear
 // (KsResolvedMaxDirDialog) of a cubic crystal along the crack fronts, the same along a user
 // path over the growth steps (KsResolvedPathDialog, KsResolvedPathMaxDirDialog), the electrostatic
-// energy release rates (ESERRDialog), and the crystal orientation panel (CrystalOrient). For now
-// each holds what its opener hands it and shows a caption; their plots and views come with the
-// result dialogs themselves.
+// energy release rates (ESERRDialog). For now each holds what its opener hands it and shows a
+// caption; their plots come with the result dialogs themselves. The crystal orientation panel
+// (CrystalOrient) is the result dialogs' own.
 #include <fx.h>
 
 #include "gui/app/display_handlers.hpp"
 #include "gui/commands/result_dialogs.hpp"
+#include "gui/results/crystal_orient.hpp"
 #include "records/views/camera.hpp"
 
 namespace KTools {
@@ -94,21 +95,4 @@ public:
 
 protected:
     ESERRDialog() = default;
-};
-
-/// The crystal lattice orientations (or slip planes) of the model's materials drawn over the
-/// model; it holds the camera it starts from, the display and the node lookup (not owned).
-class CrystalOrient : public FX::FXVerticalFrame {
-    FXDECLARE(CrystalOrient)
-
-public:
-    CrystalOrient(FX::FXComposite* parent, const KELView::Camera& camera, DisplayObject* display,
-                  GetNodeCoordClass* nodes);
-
-    KELView::Camera camera;
-    DisplayObject* display = nullptr;
-    GetNodeCoordClass* nodes = nullptr;
-
-protected:
-    CrystalOrient() = default;
 };

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
 
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
@@ -20,6 +21,7 @@
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/kel_top_levels.hpp"
 #include "gui/kit/ui_prompter.hpp"
+#include "gui/results/models/growth_result_rules.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/material_table.hpp"
 #include "ktools/io/file_iterator.hpp"
@@ -70,6 +72,14 @@ void ShowGrowthValues(KelvaneObject& app)
         return;
     }
     std::unique_ptr<KTools::MaterialTable> table(materials);
+    // The dialogs show one event of the schedule: a schedule without a leaf event leaves them
+    // nothing to show, so it is refused here with a message rather than opening an empty window.
+    const std::string refusal = GrowthResultRules::RefuseEvents(events.Count());
+    if (!refusal.empty()) {
+        UiPrompter::Current().Message(MessageKind::Error, app.mainWindow, KTools::Translate("KELVANE Error"),
+                                      FXString(KTools::Translate(refusal.c_str())), MBOX_OK);
+        return;
+    }
     const ViewCameraSet view = CrackViewRecord(app);
     KELModalTopLevel window(app.mainWindow, FXString(KTools::Translate("Crack front growth values")),
                             DECOR_TITLE | DECOR_CLOSE | DECOR_BORDER, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);

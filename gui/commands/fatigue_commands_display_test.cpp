@@ -18,7 +18,11 @@
 #include "gui/kit/kel_top_levels.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/settings.hpp"
+#include "records/base/load_step_list.hpp"
 #include "records/base/load_step_map.hpp"
+#include "records/growth/fatigue_load_schedule.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/growth/load_event.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/app_window_testing.hpp"
 #include "testsupport/core/fake_core.hpp"
@@ -52,6 +56,18 @@ protected:
         }
     }
 
+    // A schedule of one constant-amplitude event on load step 1: the growth-value windows show
+    // one event and refuse a schedule without any.
+    void OneEventSchedule()
+    {
+        core.growthParams = std::make_unique<GrowthParams>();
+        core.growthParams->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+        auto cycle = std::make_unique<SimpleCyclic>();
+        cycle->kmaxCases.items.Append(LoadStepList::LoadStepItem(1, LoadStepList::FINAL, 1.0, 1.0, 0.0));
+        cycle->r = 0.1;
+        core.growthParams->load_schedule_data->AddEvent(std::move(cycle));
+    }
+
     // Runs `command`; its window is closed as the user would (Cancel).
     SeenDialog RunAndClose(const char* command, const std::string& picture)
     {
@@ -77,6 +93,7 @@ TEST_F(FatigueWindowsTest, EachCommandRunsItsWindowOverTheMainWindow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         History(c.steps);
+        if (std::string(c.title) == "Crack front growth values") OneEventSchedule();
         const SeenDialog seen = RunAndClose(c.command, c.picture);
         ASSERT_TRUE(seen.shown);
         EXPECT_EQ(seen.title, c.title);

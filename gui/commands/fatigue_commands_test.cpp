@@ -618,3 +618,25 @@ TEST_F(FatigueCommandsTest, GrowthValuesOpenNothingWhenTheDisplayIsDeclined)
 }
 
 }  // namespace
+
+namespace {
+
+// A schedule without a leaf event leaves the growth dialogs nothing to show: both commands
+// refuse it with one error box and open no window.
+TEST_F(FatigueCommandsTest, GrowthValuesRefuseAScheduleWithoutLeafEvents)
+{
+    for (const char* command : {"CmdGrowthData", "CmdGrowthDataPath"}) {
+        SCOPED_TRACE(command);
+        History(1, true);
+        ParisGrowth();
+        core.growthParams->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+        KelTest::ScriptedPrompter prompter;
+        prompter.Answer(kOk);
+        Run(command);
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        EXPECT_EQ(prompter.asked[0].title, "KELVANE Error");
+        EXPECT_NE(prompter.asked[0].text.find("no load event"), std::string::npos);
+    }
+}
+
+}  // namespace

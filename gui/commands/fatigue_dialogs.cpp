@@ -5,47 +5,13 @@
 
 using namespace FX;
 
-FXIMPLEMENT(KsGrowthDialog, FXVerticalFrame, nullptr, 0)
-FXIMPLEMENT(KsPathGrowthDialog, FXVerticalFrame, nullptr, 0)
 FXIMPLEMENT(FatigueLifing, FXVerticalFrame, nullptr, 0)
 
 namespace {
 
 constexpr FXuint kFill = LAYOUT_FILL_X | LAYOUT_FILL_Y;
 
-GrowthDialogInputs Inputs(FXTopWindow* window, const ViewCameraSet& view, CrackGrowth* growth,
-                          const GrowthEventList& events, GrowthParams* params, Units* femUnits, Units* displayUnits,
-                          FlawGeometry::LocalSegmentOrientList* frontFrames, KTools::MaterialTable* materials,
-                          DisplayObject* display, KCore::KELCore* core)
-{
-    return {window, view, growth, events, params, femUnits, displayUnits, frontFrames, materials, display, core};
-}
-
 }  // namespace
-
-KsGrowthDialog::KsGrowthDialog(FXComposite* parent, FXTopWindow* window, const ViewCameraSet& view,
-                               CrackGrowth* growth, const GrowthEventList& events, GrowthParams* params,
-                               Units* femUnits, Units* displayUnits, FlawGeometry::LocalSegmentOrientList* frontFrames,
-                               KTools::MaterialTable* materials, DisplayObject* display, KCore::KELCore* core)
-    : FXVerticalFrame(parent, kFill, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4),
-      inputs(Inputs(window, view, growth, events, params, femUnits, displayUnits, frontFrames, materials, display,
-                    core))
-{
-    new FXLabel(this, KTools::Translate("Crack growth values of every front per crack step"));
-}
-
-KsPathGrowthDialog::KsPathGrowthDialog(FXComposite* parent, FXTopWindow* window, const ViewCameraSet& view,
-                                       CrackGrowth* growth, const GrowthEventList& events, GrowthParams* params,
-                                       Units* femUnits, Units* displayUnits,
-                                       FlawGeometry::LocalSegmentOrientList* frontFrames,
-                                       KTools::MaterialTable* materials, DisplayObject* display,
-                                       KCore::KELCore* core)
-    : FXVerticalFrame(parent, kFill, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4),
-      inputs(Inputs(window, view, growth, events, params, femUnits, displayUnits, frontFrames, materials, display,
-                    core))
-{
-    new FXLabel(this, KTools::Translate("Crack growth values along a path"));
-}
 
 FatigueLifing::FatigueLifing(FXComposite* parent, CrackGrowth* growthHistory, const GrowthParams* growthParams,
                              const ViewCameraSet& viewRecord, Units* feUnits, Units* dispUnits,

@@ -1,10 +1,9 @@
 #pragma once
 // The windows the fatigue commands open: the growth values along the fronts (KsGrowthDialog)
-// and along a path (KsPathGrowthDialog), the growth-history editor (GrowthHistDialog, in the
-// result dialogs' library) and the
-// fatigue-life prediction (FatigueLifing). For now each keeps what its opener hands it and shows
-// a caption; their plots, tables and pages come with the dialogs themselves, and the commands
-// rely only on what is declared here.
+// and along a path (KsPathGrowthDialog) and the growth-history editor (GrowthHistDialog), all
+// three in the result dialogs' library, and the fatigue-life prediction (FatigueLifing). For now
+// the life prediction keeps what its opener hands it and shows a caption; its pages come with
+// the dialog itself, and the commands rely only on what is declared here.
 #include <memory>
 
 #include <fx.h>
@@ -12,6 +11,7 @@
 #include "flaws/flaw_geometry.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/results/growth_hist_dialog.hpp"
+#include "gui/results/growth_result_dialogs.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/tuples.hpp"
 #include "records/growth/growth_params.hpp"
@@ -27,55 +27,6 @@ class CrackGrowth;
 class DisplayObject;
 class LoadEvent;
 class Units;
-
-/// The leaf events of a load schedule with their indices, as PrepareGrowthDisplay hands them out.
-using GrowthEventList = KTools::List<KTools::Pair<int, const LoadEvent*>>;
-
-/// What the two growth-value dialogs are given (nothing owned; the unit codes may be changed
-/// through their addresses).
-struct GrowthDialogInputs {
-    FX::FXTopWindow* window = nullptr;  ///< the top level holding the dialog
-    ViewCameraSet view;                 ///< of the dialog's 3-D view
-    CrackGrowth* growth = nullptr;
-    GrowthEventList events;
-    GrowthParams* params = nullptr;
-    Units* femUnits = nullptr;
-    Units* displayUnits = nullptr;
-    FlawGeometry::LocalSegmentOrientList* frontFrames = nullptr;  ///< may be null (no flaw)
-    KTools::MaterialTable* materials = nullptr;
-    DisplayObject* display = nullptr;  ///< may be null
-    KCore::KELCore* core = nullptr;
-};
-
-class KsGrowthDialog : public FX::FXVerticalFrame {
-    FXDECLARE(KsGrowthDialog)
-
-public:
-    KsGrowthDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const ViewCameraSet& view, CrackGrowth* growth,
-                   const GrowthEventList& events, GrowthParams* params, Units* femUnits, Units* displayUnits,
-                   FlawGeometry::LocalSegmentOrientList* frontFrames, KTools::MaterialTable* materials,
-                   DisplayObject* display, KCore::KELCore* core);
-
-    GrowthDialogInputs inputs;
-
-protected:
-    KsGrowthDialog() = default;
-};
-
-class KsPathGrowthDialog : public FX::FXVerticalFrame {
-    FXDECLARE(KsPathGrowthDialog)
-
-public:
-    KsPathGrowthDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const ViewCameraSet& view,
-                       CrackGrowth* growth, const GrowthEventList& events, GrowthParams* params, Units* femUnits,
-                       Units* displayUnits, FlawGeometry::LocalSegmentOrientList* frontFrames,
-                       KTools::MaterialTable* materials, DisplayObject* display, KCore::KELCore* core);
-
-    GrowthDialogInputs inputs;
-
-protected:
-    KsPathGrowthDialog() = default;
-};
 
 /// The fatigue-life prediction, built in a frame of the caller's window. Works on its own copy
 /// of the growth parameters (default ones, to be filled in, when given none) and tells whether the user changed them

@@ -1,0 +1,365 @@
+// The growth result dialogs on the real toolkit, over a history of four crack steps (the newest
+// with three fronts, the others with one) whose points all have K_I = 10 for load step 1, and a
+// schedule of two constant-amplitude events with R = 0.1, the second with a hold. The tables come
+// from the core's own growth tables, so the values are checked against the hand computation:
+// Kmax = 10, Kmin = R Kmax = 1, Delta K = 9, R = 0.1.
+#include "gui/results/growth_result_dialogs.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/app/file_output_table.hpp"
+#include "core/app/kel_core.hpp"
+#include "core/app/result_file_options.hpp"
+#include "gui/kit/bound_controls.hpp"
+#include "records/base/load_step_list.hpp"
+#include "records/base/load_step_map.hpp"
+#include "records/base/units.hpp"
+#include "records/growth/fatigue_load_schedule.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/history/crack_growth.hpp"
+#include "testsupport/core/fake_core.hpp"
+#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/scripted_prompter.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Rules = GrowthResultRules;
+using KTools::Vec3D;
+
+// The real growth tables behind the recording core; the writes are recorded with their options.
+class GrowthCore : public KelTest::FakeCore {
+public:
+    std::unique_ptr<FileOutputTable> GetGrowthDataTable(int step, int front, int event, unsigned flags,
+                                                        const GrowthParams& growth, const CrackGrowth& history,
+                                                        Units model, Units output) override
+    {
+        FakeCore::GetGrowthDataTable(step, front, event, flags, growth, history, model, output);
+        return KCore::KELCore::GetGrowthDataTable(step, front, event, flags, growth, history, model, output);
+    }
+    std::unique_ptr<FileOutputTable> GetGrowthPathTable(int event, unsigned flags, const GrowthParams& growth,
+                                                        const SifPathParams& path, const CrackGrowth& history,
+                                                        Units model, Units output) override
+    {
+        FakeCore::GetGrowthPathTable(event, flags, growth, path, history, model, output);
+        return KCore::KELCore::GetGrowthPathTable(event, flags, growth, path, history, model, output);
+    }
+    void WriteGrowthData(const KTools::String& fileName, int event, const ResultFileOptions& options,
+                         const GrowthParams* growth, CrackGrowth* history) override
+    {
+        written = options;
+        writtenEvent = event;
+        FakeCore::WriteGrowthData(fileName, event, options, growth, history);
+    }
+    void WriteGrowthPathData(const KTools::String& fileName, int event, const ResultFileOptions& options,
+                             const GrowthParams* growth, const SifPathParams* path, CrackGrowth* history) override
+    {
+        written = options;
+        writtenEvent = event;
+        FakeCore::WriteGrowthPathData(fileName, event, options, growth, path, history);
+    }
+
+    ResultFileOptions written;
+    int writtenEvent = -99;
+};
+
+// Front f of step s lies along x at y = s + 10 f, so successive steps advance by 1 in y.
+CrackStep Step(int s, int fronts)
+{
+    CrackStep step;
+    for (int f = 0; f < fronts; ++f) {
+        CrackFront front;
+        for (int p = 0; p < 3; ++p) {
+            FrontPoint point;
+            point.mask = FrontPoint::kNPos | FrontPoint::kCoord | FrontPoint::kAxes | FrontPoint::kKs;
+            point.NPos = 0.5 * p;
+            point.Coord = Vec3D(p, s + 10.0 * f, 0.0);
+            point.Axes[0] = Vec3D(0, 1, 0);
+            point.Axes[1] = Vec3D(0, 0, 1);
+            point.Axes[2] = Vec3D(1, 0, 0);
+            point.Ks.Append(Vec3D(10.0, 0.0, 0.0));
+            front.points.Append(point);
+        }
+        step.fronts.Append(front);
+    }
+    return step;
+}
+
+std::unique_ptr<LoadEvent> Cycle(bool hold)
+{
+    auto e = std::make_unique<SimpleCyclic>();
+    e->kmaxCases.items.Append(LoadStepList::LoadStepItem(1, LoadStepList::FINAL, 1.0, 1.0, 0.0));
+    e->r = 0.1;
+    if (hold) {
+        e->hasHold = true;
+        e->holdTime = 10.0;
+        e->holdCases.items.Append(LoadStepList::LoadStepItem(1, LoadStepList::FINAL, 1.0, 1.0, 0.0));
+    }
+    return e;
+}
+
+class GrowthDialogsDisplay : public KelTest::KitWindowTest {
+protected:
+    void SetUp() override
+    {
+        KitWindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        LoadStepMap map;
+        map.AddSubStep(1, 1);
+        for (int s = 0; s < 4; ++s) {
+            history.steps.Append(Step(s, s == 3 ? 3 : 1));
+            history.SetLoadStepMap(s, map);
+        }
+        params.load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+        params.load_schedule_data->AddEvent(Cycle(false));
+        params.load_schedule_data->AddEvent(Cycle(true));
+        events = params.load_schedule_data->GetLeafEvents();
+        path = (fs::path(home) / "growth.txt").string();
+        fs::create_directories("/tmp/ksgrowth_screens");
+    }
+
+    KsGrowthDialog* FrontDialog()
+    {
+        auto* dialog = new KsGrowthDialog(window, window, ViewCameraSet(), &history, events, &params, &units, &units,
+                                          nullptr, nullptr, nullptr, &core);
+        window->resize(900, 620);
+        Show();
+        return dialog;
+    }
+    KsPathGrowthDialog* PathDialog()
+    {
+        auto* dialog = new KsPathGrowthDialog(window, window, ViewCameraSet(), &history, events, &params, &units,
+                                              &units, nullptr, nullptr, nullptr, &core);
+        window->resize(900, 620);
+        Show();
+        return dialog;
+    }
+    static PlotDialogExportItem* ExportOf(PlotDialogBase* dialog)
+    {
+        return static_cast<PlotDialogExportItem*>(dialog->Items().back().get());
+    }
+    static FX::FXWindow* CheckOf(PlotDialogBase* dialog, const char* label)
+    {
+        for (const auto& item : ExportOf(dialog)->ContentItems())
+            if (item->label == KTools::String(label)) return item->button;
+        ADD_FAILURE() << "no check " << label;
+        return nullptr;
+    }
+
+    GrowthCore core;
+    CrackGrowth history;
+    GrowthParams params;
+    GrowthEventList events;
+    Units units;
+    std::string path;
+};
+
+int Column(const FileOutputTable& table, const char* label)
+{
+    for (int c = 0; c <= table.LastColumn(); ++c)
+        if (table.GetColumnLabel(c) == KTools::String(label)) return c;
+    return -1;
+}
+
+TEST_F(GrowthDialogsDisplay, FrontValuesByHandOnTheNewestStep)
+{
+    KsGrowthDialog* dialog = FrontDialog();
+    ASSERT_EQ(dialog->Items().size(), 11u);
+    // Four steps with SIFs: "3", "2", "1", "0", and step 3 is chosen.
+    ASSERT_EQ(dialog->crackSteps.labels.Count(), 4);
+    const char* steps[] = {"3", "2", "1", "0"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(dialog->crackSteps.labels[i], KTools::String(steps[i]));
+    EXPECT_EQ(dialog->ChosenCrackStep(), 3);
+    EXPECT_EQ(dialog->fronts.labels.Count(), 3);
+
+    // The "Kmax" page: one curve per mode, the first (x_i, 10) at x = 0, 0.5, 1.
+    const PlotParams& kmax = dialog->Plots().Plots()[0];
+    ASSERT_EQ(kmax.curves.Count(), 3);
+    ASSERT_EQ(kmax.curves[0].Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(kmax.curves[0][i].first, 0.5 * i);
+        EXPECT_NEAR(kmax.curves[0][i].second, 10.0, 1e-12);
+        EXPECT_NEAR(kmax.curves[1][i].second, 0.0, 1e-12);
+    }
+    EXPECT_EQ(std::stoi(core.LastCall("GetGrowthDataTable").args.at(0)), 3);
+    EXPECT_EQ(std::stoi(core.LastCall("GetGrowthDataTable").args.at(2)), events[0].first);
+
+    // The table page: Kmax 10, Kmin 1, Delta K 9 and R 0.1 on every point; no hold columns.
+    auto* tableItem = static_cast<KsGrowthCommonTableItem*>(dialog->Items()[9].get());
+    std::unique_ptr<FileOutputTable> table = tableItem->GetTable();
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->LastRow(), 2);
+    const int kmaxI = Column(*table, "Kmax_I"), kminI = Column(*table, "Kmin_I"), dkI = Column(*table, "DK_I");
+    const int r = Column(*table, "R");
+    ASSERT_GE(kmaxI, 0);
+    ASSERT_GE(kminI, 0);
+    ASSERT_GE(dkI, 0);
+    ASSERT_GE(r, 0);
+    EXPECT_LT(Column(*table, "Khold_I"), 0);
+    for (int row = 0; row <= 2; ++row) {
+        EXPECT_NEAR(table->GetCellValue(row, kmaxI), 10.0, 1e-12);
+        EXPECT_NEAR(table->GetCellValue(row, kminI), 1.0, 1e-12);
+        EXPECT_NEAR(table->GetCellValue(row, dkI), 9.0, 1e-12);
+        EXPECT_NEAR(table->GetCellValue(row, r), 0.1, 1e-15);
+    }
+    PumpFor(100);
+    Screenshot("/tmp/ksgrowth_screens/ks_growth_dialog.png");
+}
+
+TEST_F(GrowthDialogsDisplay, AnEventWithoutHoldDisablesTheHoldPageAndCheckInBothDialogs)
+{
+    for (bool alongPath : {false, true}) {
+        SCOPED_TRACE(alongPath ? "path" : "front");
+        PlotDialogBase* dialog = nullptr;
+        KsGrowthCommon* common = nullptr;
+        if (alongPath) {
+            auto* d = PathDialog();
+            dialog = d;
+            common = d;
+        } else {
+            auto* d = FrontDialog();
+            dialog = d;
+            common = d;
+        }
+        EXPECT_EQ(common->event.Get(), 0);
+        EXPECT_FALSE(dialog->Items()[5]->Tab()->isEnabled());  // "$\Khold$"
+        EXPECT_FALSE(CheckOf(dialog, "Khold")->isEnabled());
+        EXPECT_TRUE(CheckOf(dialog, "Kmax")->isEnabled());
+        common->event.Set(1);
+        EXPECT_TRUE(dialog->Items()[5]->Tab()->isEnabled());
+        EXPECT_TRUE(CheckOf(dialog, "Khold")->isEnabled());
+        common->event.Set(0);
+        EXPECT_FALSE(dialog->Items()[5]->Tab()->isEnabled());
+        // Two events: the box is enabled and shows both.
+        ASSERT_NE(common->EventListBox(), nullptr);
+        EXPECT_TRUE(common->EventListBox()->isEnabled());
+        EXPECT_EQ(common->EventListBox()->getNumItems(), 2);
+        delete dialog;
+    }
+}
+
+TEST_F(GrowthDialogsDisplay, AStepWithOneFrontBringsTheFrontBackToTheFirst)
+{
+    KsGrowthDialog* dialog = FrontDialog();
+    dialog->frontChoice.Set(2);
+    EXPECT_EQ(dialog->frontChoice.Get(), 2);
+    EXPECT_EQ(std::stoi(core.LastCall("GetGrowthDataTable").args.at(1)), 2);
+    dialog->crackStepChoice.Set(1);  // step 2, one front
+    EXPECT_EQ(dialog->ChosenCrackStep(), 2);
+    EXPECT_EQ(dialog->frontChoice.Get(), 0);
+    ASSERT_EQ(dialog->fronts.labels.Count(), 1);
+    EXPECT_EQ(dialog->fronts.labels[0], KTools::String("1"));
+    const auto& last = core.LastCall("GetGrowthDataTable").args;
+    EXPECT_EQ(std::stoi(last.at(0)), 2);
+    EXPECT_EQ(std::stoi(last.at(1)), 0);
+}
+
+TEST_F(GrowthDialogsDisplay, UntouchedExportWritesFlags0x39AndAFailureLeavesNoFile)
+{
+    KsGrowthDialog* dialog = FrontDialog();
+    PlotDialogExportItem* exportItem = ExportOf(dialog);
+    // "SPACE", "KMAX", "KMIN", "DK" = 0x1 + 0x8 + 0x10 + 0x20.
+    EXPECT_EQ(exportItem->GetFlags(), 0x39);
+    ASSERT_EQ(exportItem->OptionItems().size(), 2u);
+    EXPECT_EQ(exportItem->OptionItems()[0]->label, KTools::String("Reverse order"));
+
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFile(path.c_str());
+    dialog->handle(dialog, FXSEL(SEL_COMMAND, PlotDialogBase::ID_WRITE_FILE), nullptr);
+    EXPECT_EQ(core.written.flags, 0x39u);
+    EXPECT_EQ(core.written.crack_step, 3);
+    EXPECT_EQ(core.written.front_id, 0);
+    EXPECT_EQ(core.written.load_step, -1);
+    EXPECT_EQ(core.writtenEvent, events[0].first);
+    EXPECT_TRUE(fs::exists(path));
+    fs::remove(path);
+
+    // Front coordinates and axes add "CRD" and "AXES".
+    for (const auto& item : exportItem->ContentItems())
+        if (item->flag == static_cast<int>(Rules::kCrd) || item->flag == static_cast<int>(Rules::kAxes))
+            item->value.Set(true);
+    EXPECT_EQ(exportItem->GetFlags(), 0x39 | 0x1000 | 0x2000);
+
+    // A failed write along the front: the file goes, "KELVANE Error" is shown, the dialog stays.
+    prompter.AnswerFile(path.c_str());
+    prompter.Answer(FX::MBOX_CLICKED_OK);
+    core.ThrowOn("WriteGrowthData", KelTest::FakeCore::kSifError);
+    dialog->handle(dialog, FXSEL(SEL_COMMAND, PlotDialogBase::ID_WRITE_FILE), nullptr);
+    ASSERT_EQ(prompter.asked.size(), 3u);
+    EXPECT_EQ(prompter.asked[2].title, "KELVANE Error");
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(dialog->shown());
+}
+
+TEST_F(GrowthDialogsDisplay, PathDialogPagesOptionsAndAFailedWriteAlongThePath)
+{
+    KsPathGrowthDialog* dialog = PathDialog();
+    ASSERT_EQ(dialog->Items().size(), 12u);
+    EXPECT_EQ(dialog->Items()[9]->Kind(), PlotDialogItem::kPath);
+    EXPECT_NE(dialog->PathPanel(), nullptr);
+    PlotDialogExportItem* exportItem = ExportOf(dialog);
+    ASSERT_EQ(exportItem->OptionItems().size(), 1u);  // no "Reverse order"
+    EXPECT_EQ(exportItem->OptionItems()[0]->label, KTools::String("Units"));
+    EXPECT_EQ(exportItem->GetFlags(), 0x39);
+
+    PumpFor(100);
+    Screenshot("/tmp/ksgrowth_screens/ks_path_growth_dialog.png");
+
+    // The panel's path through the four steps: one entry per step, 1 apart, K_I = 10 on each.
+    std::unique_ptr<FileOutputTable> table = dialog->GetOutputTable(static_cast<int>(Rules::kKmax));
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->LastRow(), 3);
+    for (int row = 0; row <= 3; ++row) {
+        EXPECT_NEAR(table->GetCellValue(row, 0), row, 1e-9);
+        EXPECT_NEAR(table->GetCellValue(row, 1), 10.0, 1e-12);
+    }
+
+    // One crack step gives a path of one entry, which the core refuses: the pages show nothing
+    // and the refusal never escapes into the toolkit's event loop.
+    CrackGrowth oneStep;
+    oneStep.steps.Append(Step(0, 1));
+    oneStep.SetLoadStepMap(0, history.GetLoadStepMap(0));
+    auto* shortPath = new KsPathGrowthDialog(window, window, ViewCameraSet(), &oneStep, events, &params, &units,
+                                             &units, nullptr, nullptr, nullptr, &core);
+    EXPECT_NO_THROW(shortPath->create());
+    EXPECT_NO_THROW(EXPECT_FALSE(shortPath->GetOutputTable(static_cast<int>(Rules::kKmax))));
+    delete shortPath;
+
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFile(path.c_str());
+    prompter.Answer(FX::MBOX_CLICKED_OK);
+    core.ThrowOn("WriteGrowthPathData", KelTest::FakeCore::kSifError);
+    dialog->handle(dialog, FXSEL(SEL_COMMAND, PlotDialogBase::ID_WRITE_FILE), nullptr);
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].title, "KELVANE Error");
+    EXPECT_EQ(core.written.crack_step, -1);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(dialog->shown());
+}
+
+TEST_F(GrowthDialogsDisplay, OneEventDisablesTheBoxAndTwentyShowFifteenRows)
+{
+    GrowthEventList one;
+    one.Append(events[0]);
+    auto* single = new KsGrowthDialog(window, window, ViewCameraSet(), &history, one, &params, &units, &units,
+                                      nullptr, nullptr, nullptr, &core);
+    Show();
+    EXPECT_FALSE(single->EventListBox()->isEnabled());
+    EXPECT_EQ(single->EventListBox()->getNumItems(), 1);
+    EXPECT_EQ(single->EventListBox()->getItemText(0), FX::FXString(events[0].second->Describe().CStr()));
+    delete single;
+
+    GrowthEventList twenty;
+    for (int i = 0; i < 20; ++i) twenty.Append(events[i % 2]);
+    auto* many = new KsGrowthDialog(window, window, ViewCameraSet(), &history, twenty, &params, &units, &units,
+                                    nullptr, nullptr, nullptr, &core);
+    many->create();
+    EXPECT_TRUE(many->EventListBox()->isEnabled());
+    EXPECT_EQ(many->EventListBox()->getNumVisible(), 15);
+}
+
+}  // namespace
