@@ -93,8 +93,12 @@ protected:
     // Under the helper's own folder, for the pages this file's later tests look at.
     void ScreenAs(const std::string& file)
     {
+        // The pending layout runs from the idle work, which the event pump does not reach.
+        dialog->layout();
+        dialog->update();
         app->forceRefresh();
-        PumpFor(200);
+        PumpFor(300);
+        app->repaint();
         std::filesystem::create_directories("/tmp/loadev_screens");
         FXPNGImage image(app, nullptr, IMAGE_KEEP, dialog->getWidth(), dialog->getHeight());
         Capture(image, dialog);
