@@ -284,6 +284,7 @@ void LoadSchedulePanel::Build()
     {
         auto* frame = new FXVerticalFrame(tabBook, FXuint(FRAME_RAISED) | LAYOUT_FILL_X | LAYOUT_FILL_Y);
         auto* box = new KELCheckGroupBox(&v.timeDependent, frame, Tr("Time dependent crack growth"), kGroupOpts);
+        timeBox = box;
         FXHorizontalFrame* row = Row(box);
         auto* timeRadio = new KELRadioButtonObs(&v.holdMode, 0, row, Tr("Hold time: "));
         auto* timeField = new KELFloatFieldObs(&v.holdTime, row, 8);
@@ -391,6 +392,11 @@ void LoadSchedulePanel::ShowEvent(LoadEvent* event)
         tabBook->setCurrent(kLoadStepsTab);
         tabs[kOtherTab]->enable();
     }
+    // A hold event is time dependent by its kind: its check box cannot switch that off.
+    if (event->typeBit == LoadEvent::kHold)
+        timeBox->DisableTitle();
+    else
+        timeBox->EnableTitle();
     pages->updating = true;  // filling the widgets writes nothing back
     FillPickers(*event);
     if (event->typeBit == LoadEvent::kSpectrum) {

@@ -14,6 +14,7 @@
 #include "records/base/load_step_map.hpp"
 #include "records/growth/growth_params.hpp"
 
+class KELCheckGroupBox;
 class KELIntListBoxObs;
 class KELRleIcon;
 class LoadFactorTableDisplay;
@@ -96,6 +97,7 @@ public:
     LoadStepMap stepMap;
     KELRleIcon* warningIcon = nullptr;  ///< owned
     FX::FXLabel* holdWarningLabel = nullptr;
+    KELCheckGroupBox* timeBox = nullptr;  ///< "Time dependent crack growth"; a hold event always is
     FX::FXTabItem* tabs[6] = {};
     bool allowCft = false;
     int codeMask = 0;

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "gui/kit/bound_controls.hpp"
+#include "gui/kit/kel_buttons.hpp"
+#include "gui/kit/kel_titled_boxes.hpp"
 #include "gui/load_schedule/cycle_panels.hpp"
 #include "gui/load_schedule/external_cft_panel.hpp"
 #include "gui/load_schedule/load_factors.hpp"
@@ -181,6 +183,7 @@ TEST_F(LoadSchedulePanelTest, AddedEventsFollowCompletenessAndThePagesShowThem)
     EXPECT_EQ(panel->tabBook->getCurrent(), LoadSchedulePanel::kTimeTab);
     EXPECT_EQ(panel->eventPages->getCurrent(), 4);
     EXPECT_TRUE(panel->holdWarningLabel->shown()) << "a hold time of 0 shows the warning";
+    EXPECT_FALSE(panel->timeBox->Title()->isEnabled()) << "a hold event is always time dependent";
     Screen("hold_event.png");
     panel->pages->holdTime.Set(3600);
     EXPECT_FALSE(panel->holdWarningLabel->shown());
@@ -201,6 +204,7 @@ TEST_F(LoadSchedulePanelTest, AddedEventsFollowCompletenessAndThePagesShowThem)
     tree->SelectEvent(sc);
     EXPECT_EQ(panel->eventPages->getCurrent(), 0);
     EXPECT_TRUE(Checked("Repeat count: "));
+    EXPECT_TRUE(panel->timeBox->Title()->isEnabled());
     FXTextField* count = nullptr;
     {
         auto* radio = KelTest::FindButtonNamed<FXRadioButton>(panel, "Repeat count: ");
@@ -341,7 +345,16 @@ TEST_F(LoadSchedulePanelTest, SpectrumPageListsChoosesAndCountsSpectra)
     {
         auto sp = std::make_unique<SpectrumEvent>();
         sp->SetNumSpectra(3);
-        for (int i = 0; i < 3; ++i) sp->spectrumCases[i] = Step(i + 1);
+        for (int i = 0; i < 3; ++i) {
+            sp->spectrumCases[i] = Step(i + 1);
+            // Spectrum i + 1 holds i + 1 ranges of one cycle each.
+            for (int r = 0; r <= i; ++r) {
+                LoadSpectrum::SpectrumItem item;
+                item.smax = 1.0;
+                item.count = 1;
+                sp->spectra[i].ranges.Append(item);
+            }
+        }
         host.AddEvent(std::move(sp));
     }
     LoadStepMap hostMap;
@@ -363,6 +376,8 @@ TEST_F(LoadSchedulePanelTest, SpectrumPageListsChoosesAndCountsSpectra)
     // Spectrum 2 shown and its steps picked; an added external step comes back in the map.
     panel->pages->spectrumChoice.Set(1);
     EXPECT_EQ(FirstStep(panel->pickers[B::kSpectrumCases]->steps), 2);
+    ASSERT_NE(panel->spectrumDisplay->spectrum, nullptr);
+    EXPECT_EQ(panel->spectrumDisplay->spectrum->ranges.Count(), 2);
     panel->pickers[B::kSpectrumCases]->map.AddSubStep(4, 1);
     Pick(B::kSpectrumCases, Step(7));
     EXPECT_EQ(FirstStep(sp->spectrumCases[1]), 7);
@@ -371,6 +386,21 @@ TEST_F(LoadSchedulePanelTest, SpectrumPageListsChoosesAndCountsSpectra)
     EXPECT_EQ(FirstStep(panel->pickers[B::kSpectrumCases]->steps), 1);
     panel->pages->spectrumChoice.Set(1);
     EXPECT_EQ(FirstStep(panel->pickers[B::kSpectrumCases]->steps), 7);
+
+    // A spectrum accepted on the display replaces spectrum 2; the cycles per pass follow
+    // spectrum 1, one range of one cycle.
+    LoadSpectrum edited;
+    for (int r = 0; r < 5; ++r) {
+        LoadSpectrum::SpectrumItem item;
+        item.smax = 2.0;
+        item.count = 1;
+        edited.ranges.Append(item);
+    }
+    panel->spectrumDisplay->spectrum = std::make_unique<LoadSpectrum>(edited);
+    panel->spectrumChanged.Set(true);
+    EXPECT_EQ(sp->spectra[1].ranges.Count(), 5);
+    EXPECT_EQ(sp->spectra[0].ranges.Count(), 1);
+    EXPECT_EQ(sp->numCycles, 1);
 
     // "Num spectra": the count dialog shows 3; 2 keeps spectra 1 and 2 with their steps.
     prompter.fill = [](FXDialogBox& box) {
