@@ -443,7 +443,12 @@ void LoadSchedulePanel::ShowSpectrumAt(int index)
     const LoadEvent* event = tree->currentEvent;
     if (event == nullptr || event->typeBit != LoadEvent::kSpectrum) return;
     const auto& sp = static_cast<const SpectrumEvent&>(*event);
-    if (index < 0 || index >= sp.spectrumCases.Count() || index >= sp.spectra.Count()) return;
+    if (index < 0 || index >= sp.spectrumCases.Count() || index >= sp.spectra.Count()) {
+        // An event read without spectra: nothing of the last spectrum event stays on the page.
+        pickers[Bindings::kSpectrumCases]->SetLoadSteps(LoadStepList(), stepMap, analysisCode);
+        spectrumDisplay->SetSpectrum(LoadSpectrum());
+        return;
+    }
     pickers[Bindings::kSpectrumCases]->SetLoadSteps(sp.spectrumCases[index], stepMap, analysisCode);
     spectrumDisplay->SetSpectrum(sp.spectra[index]);
 }

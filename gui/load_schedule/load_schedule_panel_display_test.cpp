@@ -111,6 +111,7 @@ protected:
     void Pick(LoadSchedulePanel::Picker which, const LoadStepList& list)
     {
         panel->pickers[which]->steps = list;
+        panel->pickers[which]->Refresh();
         panel->pickerChanged[which].Set(true);
     }
     std::vector<std::string> SpectrumEntries()

@@ -363,8 +363,13 @@ TEST(LoadEventBindings, ExternalTemperatureFilesAndTheirText)
     f.pages.Show(plain);
     EXPECT_EQ(f.pages.fileText, KTools::String());
 
-    // "Update" accepted: the event takes the five values.
+    // "Update" accepted: the event takes the five values, and a temperature analysis read from
+    // the old files (a clone shares its original's) is no longer asked for temperatures.
+    static int stand;
+    plain.pointQuery = std::shared_ptr<KTools::MeshTools>(std::shared_ptr<void>(),
+                                                          reinterpret_cast<KTools::MeshTools*>(&stand));
     EXPECT_TRUE(f.pages.TakeExternalTemperature(2, "/m/new.cdb", "/m/new.rst", 1, 0));
+    EXPECT_EQ(plain.pointQuery, nullptr);
     EXPECT_EQ(plain.tempModelFile, KTools::String("/m/new.cdb"));
     EXPECT_EQ(plain.tempResultsFile, KTools::String("/m/new.rst"));
     EXPECT_EQ(plain.tempModelType, 2);
