@@ -357,6 +357,11 @@ TEST_F(LoadSchedulePanelTest, SpectrumPageListsChoosesAndCountsSpectra)
             }
         }
         host.AddEvent(std::move(sp));
+        // One read without any spectrum.
+        auto bare = std::make_unique<SpectrumEvent>();
+        bare->spectra.Clear();
+        bare->spectrumCases.Clear();
+        host.AddEvent(std::move(bare));
     }
     LoadStepMap hostMap;
     for (int step = 1; step <= 3; ++step) hostMap.AddSubStep(step, 1);
@@ -442,7 +447,14 @@ TEST_F(LoadSchedulePanelTest, SpectrumPageListsChoosesAndCountsSpectra)
     EXPECT_EQ(panel->spectrumHeader->getCurrent(), LoadSchedulePanel::kOneSpectrumRow);
     ScreenAs("spectrum_one.png");
 
-    // The host's schedule is untouched until GetData.
+    // The event without spectra keeps nothing of the one shown before.
+    tree->SelectEvent(tree->schedule->root->children[1].get());
+    EXPECT_EQ(panel->pickers[B::kSpectrumCases]->steps.items.Count(), 0);
+    ASSERT_NE(panel->spectrumDisplay->spectrum, nullptr);
+    EXPECT_EQ(panel->spectrumDisplay->spectrum->ranges.Count(), 0);
+    EXPECT_EQ(SpectrumEntries(), std::vector<std::string>{});
+
+        // The host's schedule is untouched until GetData.
     EXPECT_EQ(Joined(host.WriteLines()), before);
 }
 
