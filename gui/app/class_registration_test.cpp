@@ -350,7 +350,7 @@ const KnownClass kGuiClasses[] = {
     {"PlotLoadSubFrontStepDialog", "PlotLoadSubFrontDialog", 0},
     {"LoadScheduleView", "FXPacker", 8},
     {"LoadScheduleViewItem", "FXTreeItem", 0},
-    {"LoadSchedulePanel", "KELDialogPanel", 1},
+    {"LoadSchedulePanel", "KELDialogPanel", 3},
     {"LoadEventSelectPanel", "KELDialogPanel", 0},
     {"LifePanel", "KELWizardPanel", 2},
 };
