@@ -155,7 +155,8 @@ TEST(GrowthExtensions, ParisLawStepsAgainstTheClosedForm)
 // The unit code is the FE model's: the stored K values and the extensions are in its units,
 // while the Paris law's constants are in metres and MPa. By hand, K in the model's units is
 // converted to MPa sqrt(m) (1 ksi = 6.894757293168 MPa, 1 in = 0.0254 m, 1 mm = 0.001 m), the
-// rate in m per cycle back to the model's length.
+// rate in m per cycle back to the model's length. The unit tables hold seven significant
+// digits, so a converted case agrees to a relative 1e-5 (cubed K), an unconverted one to 1e-9.
 TEST(GrowthExtensions, TheUnitCodeSetsTheUnitsOfTheStoredKsAndTheExtensions)
 {
     using U = Units;
@@ -167,12 +168,13 @@ TEST(GrowthExtensions, TheUnitCodeSetsTheUnitsOfTheStoredKsAndTheExtensions)
         int unitCode;
         double kInMetresMpa;  // the stored K = 20 in the model's units
         double metresToModel;
+        double tolerance;
     };
     const UnitCase cases[] = {
-        {metresMpa, kDeltaK, 1.0},
-        {mmMpa, kDeltaK / std::sqrt(1000.0), 1000.0},
-        {inchKsi, kDeltaK * ksiRootInch, 1.0 / 0.0254},
-        {0, kDeltaK, 1.0},  // no code given: the parameters' FEM_UNITS (m, MPa) stay in force
+        {metresMpa, kDeltaK, 1.0, 1e-9},
+        {mmMpa, kDeltaK / std::sqrt(1000.0), 1000.0, 1e-5},
+        {inchKsi, kDeltaK * ksiRootInch, 1.0 / 0.0254, 1e-5},
+        {0, kDeltaK, 1.0, 1e-9},  // no code given: the parameters' FEM_UNITS (m, MPa) stay in force
     };
     FrontModel fm(5);
     for (const UnitCase& c : cases) {
@@ -190,7 +192,7 @@ TEST(GrowthExtensions, TheUnitCodeSetsTheUnitsOfTheStoredKsAndTheExtensions)
         ASSERT_TRUE(ext.LoadGrowthParams(paris.params, v, c.unitCode, true, 0.0, kOneFront)) << c.unitCode;
         const double expected = kC * std::pow(c.kInMetresMpa, kM) * 1000.0 * c.metresToModel;
         for (const FrontPoint& p : cg.steps[-1].fronts[0].points)
-            EXPECT_NEAR(p.Ext, expected, expected * 1e-9) << c.unitCode;
+            EXPECT_NEAR(p.Ext, expected, expected * c.tolerance) << c.unitCode;
         EXPECT_EQ(ext.params.fem_units, metresMpa);  // the working record's units are put back
     }
 }
