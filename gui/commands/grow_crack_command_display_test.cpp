@@ -633,7 +633,9 @@ TEST_F(GrowCrackCommandTest, ShowSifsOpensTheSifWindowOnTheWizardsHistory)
     bool hosted = false, enabled = false;
     CrackGrowth* pageHistory = nullptr;
     DisplayObject* pageDisplay = nullptr;
-    KsDialog* shown = nullptr;
+    KELView::Camera pageCamera;
+    bool shown = false;
+    ResultDialogInputs inputs;  // the dialog's, read while its window is open
     std::string heldBy;
     prompter.change = [&](GrowNowWizard& w) {
         GrowthDisplayPanel* page = w.dispPage;
@@ -642,38 +644,48 @@ TEST_F(GrowCrackCommandTest, ShowSifsOpensTheSifWindowOnTheWizardsHistory)
         enabled = page->sifButton->isEnabled();
         pageHistory = page->History();
         pageDisplay = page->display;
-        w.create();  // the SIF window is owned by the wizard
+        // The button is pressed on the shown wizard: its first preview has drawn (on
+        // this history's points, which carry no coordinates, an invalid fit).
+        Show(&w);
+        ASSERT_NE(page->display, nullptr);
+        pageCamera = page->display->GetCamera();
         page->handle(nullptr, FXSEL(FX::SEL_COMMAND, GrowthDisplayPanel::ID_SHOW_SIFS), nullptr);
     };
     prompter.fill = [&](FX::FXDialogBox& dialog) {
         auto* window = dynamic_cast<KELModalTopLevel*>(&dialog);
         if (window == nullptr) return;
-        shown = dynamic_cast<KsDialog*>(window->clientFrame->getFirst());
+        auto* sifs = dynamic_cast<KsDialog*>(window->clientFrame->getFirst());
+        shown = sifs != nullptr;
+        if (sifs != nullptr) inputs = sifs->inputs;
         heldBy = window->getOwner() != nullptr ? window->getOwner()->getClassName() : "";
         Show(window);
+        PumpFor(300);
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
         Capture(image, window);
         std::filesystem::create_directories("/tmp/growsif_screens");
         Keep(image, "/tmp/growsif_screens/show_sifs_window.png");
         window->hide();
     };
+    prompter.Answer(kOk);            // "Invalid crack front fit" of the wizard's first preview
     prompter.Answer(1);              // the SIF window's "Return"
     prompter.Answer(kCancelDialog);  // the grow wizard
     EXPECT_EQ(command->Execute(), nullptr);
 
     EXPECT_TRUE(hosted);
     EXPECT_TRUE(enabled);
-    EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Stress intensity factors", "Crack growth"}));
-    ASSERT_NE(shown, nullptr) << "the SIF window holds no SIF dialog";
+    EXPECT_EQ(Titles(prompter),
+              (std::vector<std::string>{"Invalid crack front fit", "Stress intensity factors", "Crack growth"}));
+    ASSERT_TRUE(shown) << "the SIF window holds no SIF dialog";
     EXPECT_EQ(heldBy, "GrowNowWizard");
     ASSERT_NE(pageHistory, nullptr);
     EXPECT_NE(pageHistory, core.crackGrowth.get());
-    EXPECT_EQ(shown->inputs.growth, pageHistory);
-    EXPECT_EQ(shown->inputs.display, pageDisplay);
-    EXPECT_EQ(shown->inputs.sifOptions, core.sifCompParams.get());
-    EXPECT_EQ(shown->inputs.femUnits, &core.femUnits);
-    EXPECT_EQ(shown->inputs.displayUnits, &core.displayUnits);
-    EXPECT_EQ(shown->inputs.core, &core);
+    EXPECT_EQ(inputs.growth, pageHistory);
+    EXPECT_EQ(inputs.display, pageDisplay);
+    EXPECT_EQ(inputs.camera, pageCamera);  // the page's view as it was when pressed
+    EXPECT_EQ(inputs.sifOptions, core.sifCompParams.get());
+    EXPECT_EQ(inputs.femUnits, &core.femUnits);
+    EXPECT_EQ(inputs.displayUnits, &core.displayUnits);
+    EXPECT_EQ(inputs.core, &core);
     EXPECT_EQ(core.CountOf("SetGrowthParams"), 0);
     EXPECT_EQ(core.CountOf("GrowCrack"), 0);
 }

@@ -3,6 +3,8 @@
 // of the group kept as PNG.
 #include <string>
 
+#include <filesystem>
+
 #include <fx.h>
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
@@ -78,6 +80,7 @@ TEST_F(FittingOptionsTest, FitTypeDecidesWhichFieldsAreUsable)
     PumpFor(100);
     FXPNGImage image(app, nullptr, IMAGE_KEEP, window->getWidth(), window->getHeight());
     Capture(image, window);
+    std::filesystem::create_directories("/tmp/frontfit_screens");
     Keep(image, "/tmp/frontfit_screens/fitting_options_group.png");
 }
 
