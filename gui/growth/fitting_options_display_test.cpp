@@ -1,9 +1,8 @@
 // The "Front fitting options" group on a display (label gui, under xvfb-run): which controls
 // the fit type and the closed-front rules leave usable, the single-front layout, and a capture
 // of the group kept as PNG.
-#include <string>
-
 #include <filesystem>
+#include <string>
 
 #include <fx.h>
 #include <FXPNGImage.h>
