@@ -195,7 +195,7 @@ bool GrowthExtensions::ComputeExtensions(const GrowthFactorList& factors)
             lastStatus = runner_(params, variables, history_);
         } else {
             if (!model_) throw KCore::ExceptionBase(144, "ComputeGrowth");
-            lastStatus = ComputeGrowth::Run(params, variables, *model_, history_);
+            lastStatus = ComputeGrowth::Run(sifParams, params, variables, *model_, unitCode, history_);
         }
     } catch (...) {
         lastRunSeconds = now() - started;

@@ -15,6 +15,7 @@
 
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
+#include "records/base/sif_comp_params.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 
@@ -58,7 +59,8 @@ public:
     static constexpr const char* kNotApplicable = "------";
 
     /// `history` is the wizard's clone (not owned); `fitter` may be null (no front-fitting
-    /// record to load). Runs ComputeGrowth::Run on `model` unless a runner is set.
+    /// record to load). Runs ComputeGrowth::Run on `model` with the SIF settings and the unit
+    /// code unless a runner is set.
     GrowthExtensions(CrackGrowth& history, FlawFront* fitter, KTools::FemModel* model);
 
     /// A clock in seconds (steady by default); the runs are timed with it.
@@ -126,9 +128,11 @@ public:
     /// The boxes of the last call, in order; the page shows and clears them.
     KTools::List<GrowthNotice> notices;
 
-    // The working copies.
+    // The working copies; the unit code is the FE model's (packed Units), the one the K data
+    // and the extensions are in.
     GrowthParams params;
     GrowthVariables variables;
+    SifCompParams sifParams;
     int unitCode = 0;
 
     // The page's observed values.
