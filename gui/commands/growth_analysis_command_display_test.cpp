@@ -25,6 +25,7 @@
 #include "gui/analysis_setup/analysis_opts_wizard.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/grow_wizards.hpp"
+#include "gui/growth/fit_temp_wizard.hpp"
 #include "gui/growth/growth_plan_wizard.hpp"
 #include "gui/commands/progress_status.hpp"
 #include "gui/kit/kel_message_box.hpp"
@@ -396,7 +397,7 @@ TEST_F(GrowthAnalysisCommandTest, ACancelledWizardEndsTheCommand)
 TEST_F(GrowthAnalysisCommandTest, TemplatesSwitchedOffAreRefused)
 {
     WizardPrompter prompter;
-    prompter.fitChange = [](FitTempWizard& wizard) { wizard.templates.use_templates = false; };
+    prompter.fitChange = [](FitTempWizard& wizard) { wizard.page->templateOptions.params.use_templates = false; };
     prompter.Answer(kFinish);
     prompter.Answer(kOk);
     EXPECT_EQ(command->Execute(), nullptr);
@@ -470,7 +471,7 @@ TEST_F(GrowthAnalysisCommandTest, ThePlanStepFollowsTheExtensionType)
         core.growthVariables->dist_step = c.distStep;
         core.templateParams->radius_type = c.radii;
         WizardPrompter prompter;
-        prompter.fitChange = [&](FitTempWizard& wizard) { wizard.extensionType = c.extension; };
+        prompter.fitChange = [&](FitTempWizard& wizard) { wizard.page->extensionType.Set(c.extension); };
         FinishWizards(prompter);
         EXPECT_EQ(command->Execute(), nullptr);
         EXPECT_NEAR(prompter.seenPlan.constStepSize, c.planStep, 1e-12) << c.what;
