@@ -484,6 +484,29 @@ TEST_F(GrowthAnalysisCommandTest, ThePlanStepFollowsTheExtensionType)
     }
 }
 
+// Three fronts in the newest crack step: the fitting wizard shows one factor per front, and
+// front 2 set to 0.5 with front 3 not grown reaches the core as the multipliers 1.0, 0.5 and 0.
+TEST_F(GrowthAnalysisCommandTest, TheFittingWizardsFactorsReachTheCore)
+{
+    for (int f = 0; f < 3; ++f) core.crackGrowth->EnsureFront(0, f);
+    WizardPrompter prompter;
+    int shown = -1;
+    prompter.fitChange = [&](FitTempWizard& wizard) {
+        FitTempPanel& page = *wizard.page;
+        shown = page.growthFactors.Count();
+        page.growthFactors.Value(1) = 0.5;
+        page.growthFactors.SetChecked(2, false);
+    };
+    FinishWizards(prompter);
+    EXPECT_EQ(command->Execute(), nullptr);
+    EXPECT_EQ(shown, 3);
+    ASSERT_EQ(core.CountOf("SetGrowthParams"), 1);
+    ASSERT_EQ(core.storedVariables.front_mult.Count(), 3);
+    EXPECT_EQ(core.storedVariables.front_mult[0], 1.0);
+    EXPECT_EQ(core.storedVariables.front_mult[1], 0.5);
+    EXPECT_EQ(core.storedVariables.front_mult[2], 0.0);
+}
+
 // With results present no file check runs: a folder in the way of the start step's deck does
 // not stop the run.
 TEST_F(GrowthAnalysisCommandTest, WithResultsNoFileCheckRuns)
