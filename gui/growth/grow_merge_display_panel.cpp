@@ -183,6 +183,8 @@ void GrowMergeDisplayPanel::RefreshPreview()
     for (const KTools::List<KTools::Vec3D>& separate : merged.unmergedNewFronts)
         KelKit::DrawPolyline(separate, *display, yellow, 2.0f, "growmerge");
     if (canvas != nullptr) canvas->update();
+    // Without a fitter no merge was tried: there is nothing to warn about.
+    if (fitter_ == nullptr) return;
     if (extrapolationArmed && step.endPointsInside) {
         extrapolationArmed = false;
         UiPrompter::Current().Message(MessageKind::Information, this, KTools::Translate("Extrapolation warning"),
