@@ -83,17 +83,6 @@ std::string Fingerprint(const CrackGrowth& cg, const GrowthVariables& v, const T
     return s;
 }
 
-// Answers every box with OK and keeps what was asked.
-class BoxPrompter : public KelTest::ScriptedPrompter {
-public:
-    FX::FXuint Message(MessageKind kind, FX::FXWindow*, const KTools::String& title, const FX::FXString& text,
-                       FX::FXuint buttons = 0) override
-    {
-        asked.push_back({kind, title.CStr(), text.text(), UiPrompter::ButtonSet(kind, buttons), false, Dialog::None, {}});
-        return KELMessageBox::ID_CLICKED_OK;
-    }
-};
-
 class GrowMergeWizardTest : public KelTest::KitWindowTest {
 protected:
     void Build(double c, bool third, KTools::List<double> multipliers, double floor = 0.0)
@@ -170,7 +159,7 @@ TEST_F(GrowMergeWizardTest, TheGrownFrontsMeetAtTheCirclesIntersection)
 TEST_F(GrowMergeWizardTest, FrontsThatDoNotMeetShowTheMergeErrorAfterAnEdit)
 {
     Build(1.3, false, {1.0, 1.0});
-    BoxPrompter prompter;
+    KelTest::BoxPrompter prompter;
     Show(wizard);
     PumpFor(50);
     EXPECT_TRUE(prompter.asked.empty());  // loading arms nothing
@@ -191,7 +180,7 @@ TEST_F(GrowMergeWizardTest, FrontsThatDoNotMeetShowTheMergeErrorAfterAnEdit)
 TEST_F(GrowMergeWizardTest, EndsInsideTheModelShowTheExtrapolationWarning)
 {
     Build(1.1, false, {1.0, 1.0}, -0.5);
-    BoxPrompter prompter;
+    KelTest::BoxPrompter prompter;
     Show(wizard);
     PumpFor(50);
     EXPECT_TRUE(prompter.asked.empty());

@@ -16,7 +16,6 @@
 #include "fracture/front_fit/flaw_front.hpp"
 #include "gui/growth/grow_now_wizard.hpp"
 #include "gui/growth/template_display_panel.hpp"
-#include "gui/kit/kel_message_box.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/fracture/front_fit_testing.hpp"
 #include "testsupport/kit_window_testing.hpp"
@@ -26,17 +25,6 @@ namespace {
 
 using KTools::List;
 using KTools::Vec3D;
-
-// Answers every box with OK and keeps what was asked.
-class BoxPrompter : public KelTest::ScriptedPrompter {
-public:
-    FX::FXuint Message(MessageKind kind, FX::FXWindow*, const KTools::String& title, const FX::FXString& text,
-                       FX::FXuint buttons = 0) override
-    {
-        asked.push_back({kind, title.CStr(), text.text(), UiPrompter::ButtonSet(kind, buttons), false, Dialog::None, {}});
-        return KELMessageBox::ID_CLICKED_OK;
-    }
-};
 
 int Primitives(const DisplayObject& display, const char* name)
 {
@@ -76,13 +64,15 @@ protected:
         history.EnsureFront(0, 0);
         flaw.fronts.Append(List<int>{0});
 
+        // The page is made after the wizard, as a page the wizard does not activate itself.
         wizard = new GrowNowWizard(window, ViewCameraSet());
         wizard->InsertData("crack_growth_factors", KELDataMixin::kObsDoubleCheckList, &grows);
         grows.Append(1.0, true);
+        wizard->create();
         page = new TemplateDisplayPanel(wizard->switcher, wizard, &display, nullptr, &history, &fitter);
         page->flaw = &flaw;
         page->closedFronts = List<bool>{false};
-        wizard->create();
+        page->create();
         page->radiusMode.Set(TemplateOptionsData::ABSOLUTE_MODE);
         page->radius.Set(0.05);
         page->templateOptions.params.radii = List<double>{0.05};
@@ -108,7 +98,7 @@ protected:
 TEST_F(TemplateChecksTest, EndsInsideTheModelWarnOnce)
 {
     Build(1.5, -0.5, 0.5);
-    BoxPrompter prompter;
+    KelTest::BoxPrompter prompter;
     page->RefreshPreview();
     EXPECT_GT(Primitives(display, "template"), 0);
     ASSERT_EQ(prompter.asked.size(), 1u);
@@ -123,7 +113,7 @@ TEST_F(TemplateChecksTest, EndsInsideTheModelWarnOnce)
 TEST_F(TemplateChecksTest, AFrontThroughTheModelShowsNoBox)
 {
     Build(1.5, -1.3, 1.3);
-    BoxPrompter prompter;
+    KelTest::BoxPrompter prompter;
     page->RefreshPreview();
     EXPECT_GT(Primitives(display, "template"), 0);
     EXPECT_TRUE(prompter.asked.empty());
@@ -132,7 +122,7 @@ TEST_F(TemplateChecksTest, AFrontThroughTheModelShowsNoBox)
 TEST_F(TemplateChecksTest, ATemplateCloseToTheSurfaceWarnsOnce)
 {
     Build(0.05, -1.3, 1.3);
-    BoxPrompter prompter;
+    KelTest::BoxPrompter prompter;
     page->RefreshPreview();
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].kind, MessageKind::Information);
@@ -145,7 +135,7 @@ TEST_F(TemplateChecksTest, ATemplateCloseToTheSurfaceWarnsOnce)
 TEST_F(TemplateChecksTest, NoBoxWhileWarningsAreOffAndNoTemplateForAFrontNotGrown)
 {
     Build(1.5, -0.5, 0.5);
-    BoxPrompter prompter;
+    KelTest::BoxPrompter prompter;
     page->warningsEnabled = false;
     page->RefreshPreview();
     EXPECT_TRUE(prompter.asked.empty());

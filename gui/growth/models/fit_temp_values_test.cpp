@@ -63,7 +63,7 @@ TEST(FitTempValues, NoScheduleOrOtherGrowthAllowsNeither)
 {
     struct Case {
         const char* what;
-        GrowthParams::GrowthType type;
+        int type;
         bool schedule;
     };
     const Case cases[] = {
@@ -103,7 +103,9 @@ TEST(FitTempValues, ScaleNodeAndTableShape)
                           {9, true, 2, false},  {10, true, 2, true}};
     for (const Case& c : cases) {
         EXPECT_EQ(FitTempValues::HasFactorTable(c.fronts), c.table) << c.fronts;
-        if (c.table) EXPECT_EQ(FitTempValues::FactorRowsShown(c.fronts), c.rows) << c.fronts;
+        if (c.table) {
+            EXPECT_EQ(FitTempValues::FactorRowsShown(c.fronts), c.rows) << c.fronts;
+        }
         EXPECT_EQ(FitTempValues::SelectButtonsShown(c.fronts), c.buttons) << c.fronts;
     }
 }
