@@ -83,9 +83,11 @@ protected:
     }
     void Keep(const std::string& file)
     {
-        wizard->show(PLACEMENT_SCREEN);
-        PumpUntil([this] { return wizard->shown() && wizard->getWidth() > 1; }, 5000);
-        PumpFor(200);
+        Show(wizard);
+        PumpFor(300);
+        wizard->forceRefresh();
+        wizard->repaint();
+        PumpFor(150);
         FXPNGImage image(app, nullptr, IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
         Capture(image, wizard);
         std::filesystem::create_directories("/tmp/fittemp_screens");
