@@ -110,6 +110,7 @@ const KnownClass kGuiClasses[] = {
     {"ReadCrackGrowthPanel", "KELGlWizardPanel", 1},
     {"ReadGrowthDisplayPanel", "KELGlWizardPanel", 2},
     {"FitTempWizard", "KELWizard", 0},
+    {"FitTempPanel", "KELWizardPanel", 2},
     {"SelectSpectFilePanel", "KELWizardPanel", 0},
     {"SpectDelimiterPanel", "KELWizardPanel", 0},
     {"SpectDefinePanel", "KELWizardPanel", 0},
