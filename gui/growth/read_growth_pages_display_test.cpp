@@ -416,4 +416,36 @@ TEST_F(ReadGrowthPagesTest, PerFrontFitRecordsAndTheIdleRefit)
     EXPECT_EQ(clockCalls, 6);
 }
 
+// Relative template radii on the preview (mean extension 0.1): 4 percent shows no template; 5
+// percent shows templates whose outer circles have the radius 0.05 x 0.1 = 0.005 round the new
+// fronts (x = 0.1 and x = 1.9, z = 0): no drawn point is farther from its front, some are at it.
+TEST_F(ReadGrowthPagesTest, RelativeRadiiBelowFivePercentShowNoTemplate)
+{
+    ASSERT_TRUE(read->LocateFile(Write("both.frt", TwoFrontsFrt()).c_str()));
+    Next();
+    ASSERT_EQ(wizard->GetCurrentPage(), 1);
+    ASSERT_NEAR(shown->meanExtension, 0.1, 1e-12);
+    shown->radiusType.Set(TemplateParams::RELATIVE);
+    shown->templateRadius.Set(4.0);
+    shown->useTemplate.Set(true);
+    shown->FlushPreview();
+    const auto drawn = [&] {
+        const DisplayObject::Group* g = PreviewView().Groups().Find(ReadGrowthDisplayPanel::kTemplateGroup);
+        return g != nullptr && g->vectors ? g->vectors->Count() : 0;
+    };
+    EXPECT_EQ(drawn(), 0) << "4 percent: no template";
+
+    shown->templateRadius.Set(5.0);
+    shown->FlushPreview();
+    ASSERT_GT(drawn(), 0);
+    const DisplayObject::Group* g = PreviewView().Groups().Find(ReadGrowthDisplayPanel::kTemplateGroup);
+    double farthest = 0.0;
+    for (const DisplayObject::Vector& v : *g->vectors)
+        for (const Vec3D& p : {v.tail, v.head}) {
+            const double dx = std::min(std::fabs(p.x - 0.1), std::fabs(p.x - 1.9));
+            farthest = std::max(farthest, std::sqrt(dx * dx + p.z * p.z));
+        }
+    EXPECT_NEAR(farthest, 0.005, 0.005e-3);
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // The read crack growth wizard's rules against hand values: the located-file table (keys,
 // replacement, the mode switch, a file that does not read), the template-radius rules, the
 // preview's template sampling, the returned fit records, and the preview fit of two straight
-// fronts read from a written front file, whose fitted points stay on their straight lines.
+// fronts read from a written front file, whose fitted points stay on their straight lines; the
+// sphere the preview camera looks at, and slow refits moved to one idle chore.
 #include "gui/growth/models/read_growth_rules.hpp"
 
 #include <algorithm>
