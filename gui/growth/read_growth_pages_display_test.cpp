@@ -107,6 +107,10 @@ protected:
         wizard->forceRefresh();
         wizard->layout();
         PumpFor(400);
+        // The shown page's view drawn last, so that the picture holds it.
+        (wizard->GetCurrentPage() == 0 ? ReadView() : PreviewView()).Render();
+        app->flush(true);
+        PumpFor(50);
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
         Capture(image, wizard);
         std::filesystem::create_directories("/tmp/readgrow2_screens");
@@ -215,7 +219,8 @@ TEST_F(ReadGrowthPagesTest, DisplayPageFitsTheLocatedFrontsAndDrawsTemplates)
         << "no template yet";
 
     shown->useTemplate.Set(true);
-    PumpFor(50);
+    // After a slow refit (a loaded machine) the change waits for the idle chore.
+    EXPECT_TRUE(PumpUntil([&] { return !shown->PreviewPending(); }));
     const DisplayObject::Group* templates = PreviewView().Groups().Find(ReadGrowthDisplayPanel::kTemplateGroup);
     ASSERT_NE(templates, nullptr);
     EXPECT_TRUE(templates->vectors && templates->vectors->Count() > 0) << "the templates are drawn";
@@ -398,8 +403,8 @@ TEST_F(ReadGrowthPagesTest, PerFrontFitRecordsAndTheIdleRefit)
     shown->movingPolyRange.Set(7);
     EXPECT_TRUE(shown->PreviewPending()) << "the slow refit sends the changes to the chore";
     EXPECT_EQ(clockCalls, 2) << "no refit inside the observer calls";
-    PumpFor(100);
-    EXPECT_FALSE(shown->PreviewPending());
+    EXPECT_TRUE(PumpUntil([&] { return !shown->PreviewPending(); })) << "the chore runs";
+    PumpFor(50);
     EXPECT_EQ(clockCalls, 4) << "one refit for both changes";
 
     const KTools::List<FitFrontParams::FitData> after = shown->GetFitParams();
