@@ -453,4 +453,34 @@ TEST_F(ReadGrowthPagesTest, RelativeRadiiBelowFivePercentShowNoTemplate)
     EXPECT_NEAR(farthest, 0.005, 0.005e-3);
 }
 
+// "Advanced options" accepted reads the located files again: one cut since Next is reported by
+// its name, and the points and the preview stay those of the last reading.
+TEST_F(ReadGrowthPagesTest, AdvancedOptionsKeepThePointsWhenAFileNoLongerReads)
+{
+    const std::string path = Write("both.frt", TwoFrontsFrt());
+    ASSERT_TRUE(read->LocateFile(path.c_str()));
+    Next();
+    ASSERT_EQ(wizard->GetCurrentPage(), 1);
+    ASSERT_EQ(shown->newPoints.Count(), 2);
+    const int markers = Markers(PreviewView(), ReadCrackGrowthPanel::kPointGroup);
+    ASSERT_GT(markers, 0);
+
+    const std::string text = TwoFrontsFrt();
+    Write("both.frt", text.substr(0, text.find("NEW_FRT_PTS: 1") + 40));
+    FakeParamDialogs dialogs;
+    dialogs.accept = true;
+    shown->SetParamDialogs(&dialogs);
+    shown->useTemplate.Set(true);
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(FX::MBOX_CLICKED_OK);
+    KelTest::Press(shown->advancedButton);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, "Format error in file (" + path + ")");
+    EXPECT_EQ(shown->templateParams.num_rings, 9) << "the accepted options are kept";
+    ASSERT_EQ(shown->newPoints.Count(), 2) << "the points of the last reading stay";
+    EXPECT_EQ(shown->newPoints.Find(2)->Count(), 11);
+    EXPECT_EQ(Markers(PreviewView(), ReadCrackGrowthPanel::kPointGroup), markers);
+    EXPECT_EQ(wizard->GetCurrentPage(), 1);
+}
+
 }  // namespace
