@@ -190,10 +190,14 @@ private:
 /// the last run was short; otherwise it waits for one idle chore, which `schedule` asks for only
 /// when none waits yet, and later changes before the chore only replace the waiting factors (the
 /// page's values are read when the chore computes). So one change is never computed twice.
+/// Any page whose rebuild can run long uses it: `runsLong` tells whether the last run was long.
 class IdleRecompute {
 public:
     /// `compute` runs one computation with a growth-factor list; `schedule` asks for the chore.
     IdleRecompute(GrowthExtensions& extensions, std::function<void(const GrowthFactorList&)> compute,
+                  std::function<void()> schedule);
+    /// As above, with the page's own test of a long last run (the factors may go unused).
+    IdleRecompute(std::function<bool()> runsLong, std::function<void(const GrowthFactorList&)> compute,
                   std::function<void()> schedule);
 
     /// A change with `factors`: true when computed now, false when it waits for the chore.
@@ -204,7 +208,7 @@ public:
     bool Pending() const { return pending_; }
 
 private:
-    GrowthExtensions& extensions_;
+    std::function<bool()> runsLong_;
     std::function<void(const GrowthFactorList&)> compute_;
     std::function<void()> schedule_;
     bool pending_ = false;
