@@ -161,4 +161,22 @@ TEST_F(KsDialogDisplay, WriteFileRecordsTheChoicesAndAFailureLeavesNoFile)
     EXPECT_TRUE(dialog->shown());
 }
 
+TEST_F(KsDialogDisplay, PlotMenusAreOnAndTheWindowClosesCleanly)
+{
+    PlotManager& manager = dialog->Plots();
+    ASSERT_NE(manager.MenuBar(), nullptr);
+    EXPECT_EQ(manager.MenuBar()->getParent(), dialog);
+    ASSERT_EQ(manager.Titles().Count(), 3);
+    EXPECT_STREQ(manager.Titles()[0]->getText().text(), "File");
+    EXPECT_EQ(manager.unitsDelegate, static_cast<PlotConvUnitsDelagate*>(dialog));
+    // The current page is a plot: its menus are on.
+    EXPECT_TRUE(manager.Titles()[0]->isEnabled());
+    // The window deletes the dialog, whose plot manager deletes the bar before the dialog's
+    // children go: each is deleted once (the address sanitizer reports a second deletion).
+    delete window;
+    window = nullptr;
+    dialog = nullptr;
+    PumpFor(50);
+}
+
 }  // namespace
