@@ -73,6 +73,7 @@ void FrontTableItem::Create(FXTabBook* book, FXuint tabOptions)
 
 void FrontTableItem::Update()
 {
+    PlotDialogItem::Update();  // no current plot: the plot menus are off on the table
     std::unique_ptr<FileOutputTable> table = ks->GetOutputTable(FrontTableFlags(ks->Available()));
     const int rows = table ? table->LastRow() + 1 : 0;
     const int columns = table ? table->LastColumn() + 1 : 0;

@@ -171,6 +171,9 @@ TEST_F(KsDialogDisplay, PlotMenusAreOnAndTheWindowClosesCleanly)
     EXPECT_EQ(manager.unitsDelegate, static_cast<PlotConvUnitsDelagate*>(dialog));
     // The current page is a plot: its menus are on.
     EXPECT_TRUE(manager.Titles()[0]->isEnabled());
+    dialog->TabBook()->setCurrent(6, TRUE);  // the table: no current plot
+    PumpFor(50);
+    EXPECT_FALSE(manager.Titles()[0]->isEnabled());
     // The window deletes the dialog, whose plot manager deletes the bar before the dialog's
     // children go: each is deleted once (the address sanitizer reports a second deletion).
     delete window;

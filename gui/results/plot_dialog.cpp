@@ -70,6 +70,11 @@ void PlotDialogItem::Create(FXTabBook* book, FXuint tabOptions)
     content = new FXVerticalFrame(book, FRAME_RAISED | FRAME_THICK);
 }
 
+void PlotDialogItem::Update()
+{
+    dialog->GetPlotManager().SetCurrentPlot(kind == kPlot ? dialog->CurrentTab() : -1);
+}
+
 void PlotDialogItem::EnableTab()
 {
     if (tab != nullptr) tab->enable();
@@ -120,7 +125,7 @@ void PlotDialogPlotItem::Create(FXTabBook* book, FXuint tabOptions)
 
 std::pair<KTools::String, KTools::String> PlotDialogPlotItem::MakeAxisLabels() const
 {
-    return BuildAxisLabels(xLabel, xKind, yLabel, yKind, dialog->GetDisplayUnits());
+    return ::BuildAxisLabels(xLabel, xKind, yLabel, yKind, dialog->GetDisplayUnits());
 }
 
 void PlotDialogPlotItem::Update()
@@ -251,7 +256,7 @@ PlotDialogBase::PlotDialogBase(FXComposite* parent, const DisplayObject& shown)
 
 PlotDialogBase::PlotDialogBase(FXComposite* parent, const ViewCameraSet& view, Units feCode, Units displayCode,
                                const FlawGeometry::LocalSegmentOrientList& frames, const DisplayObject& shown)
-    : FXVerticalFrame(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y),
+    : FXVerticalFrame(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4),
       display(std::make_unique<DisplayObject>(shown)),
       frontFrames(frames),
       viewRecord(view),
@@ -322,6 +327,9 @@ void PlotDialogBase::ShowFrontView(int front)
 void PlotDialogBase::DrawFront(int crackStep, int front)
 {
     if (shownGrowth != nullptr) {
+        const int steps = shownGrowth->steps.Count();
+        if (crackStep < 0) crackStep += steps;
+        if (front < 0 && crackStep >= 0 && crackStep < steps) front += shownGrowth->steps[crackStep].fronts.Count();
         ::DrawFront(*display, *shownGrowth, crackStep, front);
         return;
     }

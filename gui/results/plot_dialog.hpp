@@ -52,8 +52,9 @@ public:
 
     /// Adds the tab showing the name and its page (a raised, thick-framed vertical frame).
     virtual void Create(FX::FXTabBook* book, FX::FXuint tabOptions);
-    /// Path and export items show no plot: nothing to do.
-    virtual void Update() {}
+    /// The dialog's plot manager makes the plot of the current tab current when this is a plot
+    /// item, else leaves no current plot (its menus off). Path and export items do nothing.
+    virtual void Update();
     virtual void EnableTab();
     virtual void DisableTab();
 
@@ -87,6 +88,8 @@ public:
     void Update() override;
     /// (x label, y label) with the units of the axes' kinds in the dialog's display units.
     std::pair<KTools::String, KTools::String> MakeAxisLabels() const;
+    /// The same labels, under the name the result dialogs' own plot pages call.
+    std::pair<KTools::String, KTools::String> BuildAxisLabels() const { return MakeAxisLabels(); }
 
     /// The font of every result plot: read once from the settings ("prog_defs", "plot font",
     /// default "times").
@@ -124,6 +127,8 @@ public:
 class PlotDialogPathItem : public PlotDialogItem {
 public:
     explicit PlotDialogPathItem(PlotDialogBase* owner);
+    /// The path panel shows no plot: nothing to do.
+    void Update() override {}
 };
 
 /// The export tab: the delimiter, the content and option check boxes, "Write file" and
@@ -145,6 +150,8 @@ public:
                          int commasBit);
 
     void Create(FX::FXTabBook* book, FX::FXuint tabOptions) override;
+    /// Nothing unless a dialog's export item overrides it.
+    void Update() override {}
     virtual ChkItems GetContentItems() = 0;
     virtual ChkItems GetOptionItems() = 0;
 
@@ -198,7 +205,8 @@ public:
     void ConnectPlot(FX::FXTopWindow* owner, unsigned menuMask, int closeMode);
     /// Aims the view at the local frame of `front`; nothing for a front without one.
     void ShowFrontView(int front);
-    /// Draws front `front` of crack step `crackStep` with its end labels (group "labels").
+    /// Draws front `front` of crack step `crackStep` with its end labels (group "labels");
+    /// negative indices count from the end.
     void DrawFront(int crackStep, int front);
 
     // The display toggles of the view panel, on the dialog's own display.
