@@ -136,7 +136,7 @@ void PlotDialogPlotItem::Update()
     if (!table) return;
     const PlotCurveData curves = CurvesFromTable(*table);
     const auto labels = MakeAxisLabels();
-    manager.SetPlotTitle(title);
+    manager.SetPlotTitle(KTools::String(KTools::Translate(title.CStr())));
     manager.SetPlotData(curves, labels.first, labels.second,
                         legend != nullptr ? *legend : KTools::List<KTools::String>());
 }

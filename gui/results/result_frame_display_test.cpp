@@ -69,7 +69,7 @@ public:
     std::vector<std::unique_ptr<PlotDialogItem>> CreateItems() override
     {
         std::vector<std::unique_ptr<PlotDialogItem>> list;
-        list.push_back(std::make_unique<PlotDialogPlotItem>(this, "$K_I$", "Mode I", "x", "K_I", 0, 6, 5, &legend));
+        list.push_back(std::make_unique<PlotDialogPlotItem>(this, "$K_I$", "Mode I", "x", "$K_I", 0, 6, 5, &legend));
         list.push_back(std::make_unique<QuantityTable>(this));
         list.push_back(std::make_unique<NoChecks>(this));
         return list;
@@ -125,21 +125,32 @@ protected:
         model.BeginGroup("solid");
         model.AddTriangle(Vec3D(0, 0, 0), Vec3D(4, 0, 0), Vec3D(0, 4, 0));
         model.EndGroup();
+        for (const char* group : {"mesh", "fronts", "template"}) {  // all shown in the model
+            model.BeginGroup(group);
+            model.AddVector(Vec3D(0, 0, 0), Vec3D(4, 0, 0));
+            model.EndGroup();
+        }
         dialog = new StepResults(window, ViewCameraSet(), &history, kSi, kSi, frames, model);
         dialog->ConnectPlot(window, PlotDialogBase::kResultMenus, 0);
         dialog->Build();
         dialog->SetNumCrackSteps(history.steps.Count());
         window->resize(1100, 560);
         Show();
+        // The canvas's first paint may come a little after the window shows.
+        dialog->Canvas()->update();
+        PumpUntil([this] { return dialog->ViewFitted(); }, 5000);
+        PumpFor(150);
         fs::create_directories("/tmp/resframe_screens");
     }
 
     const KELView::Camera& Camera() { return dialog->ViewPanel()->GetViewRecord()->current; }
     void ToTab(int index)
     {
+        // As the book tells the dialog of a tab change (it tells nothing for the current tab).
         dialog->TabBook()->setCurrent(index, FALSE);
         dialog->handle(dialog->TabBook(), FXSEL(FX::SEL_COMMAND, PlotDialogBase::ID_TAB_BOOK),
                        reinterpret_cast<void*>(static_cast<FX::FXival>(index)));
+        window->layout();
     }
 
     CrackGrowth history;
@@ -173,8 +184,15 @@ TEST_F(ResultFrameDisplay, PlotMenusLiveInTheFrameAndGoWithIt)
 
 TEST_F(ResultFrameDisplay, TheViewIsFittedOnTheFirstPaintOnly)
 {
-    EXPECT_TRUE(dialog->ViewFitted());
-    // The first paint framed the model; a front's camera then stays through later paints.
+    dialog->Canvas()->update();
+    PumpUntil([this] { return dialog->ViewFitted(); }, 5000);
+    ASSERT_TRUE(dialog->ViewFitted());
+    // The first paint framed the model: the camera looks at the centre of its bounding sphere.
+    KTools::Vec3D centre;
+    double radius = 0.0;
+    dialog->Display().GetBoundingSphere(centre, radius);
+    EXPECT_TRUE(SameCentre(Camera(), centre));
+    // A front's camera then stays through later paints.
     dialog->ShowFrontView(1);
     EXPECT_TRUE(SameCentre(Camera(), frames.orients[1].center));
     dialog->Canvas()->update();
@@ -208,7 +226,7 @@ TEST_F(ResultFrameDisplay, AStepWithFewerFrontsFallsBackToFrontZeroAndDrawsIt)
 TEST_F(ResultFrameDisplay, DisplayTogglesActOnTheOwnDisplay)
 {
     DisplayObject& own = dialog->Display();
-    EXPECT_FALSE(own.IsGroupVisible("mesh"));  // as Build leaves it
+    EXPECT_FALSE(own.IsGroupVisible("mesh"));  // as Build leaves it, though the model shows it
     EXPECT_TRUE(own.IsGroupVisible("solid"));
     dialog->SetMeshOn(true, false);
     EXPECT_TRUE(own.IsGroupVisible("mesh"));
@@ -218,8 +236,13 @@ TEST_F(ResultFrameDisplay, DisplayTogglesActOnTheOwnDisplay)
     EXPECT_TRUE(own.IsGroupVisible("solid"));
     dialog->SetFrontsOn(false, false);
     EXPECT_FALSE(own.IsGroupVisible("fronts"));
+    dialog->SetFrontsOn(true, true);
+    EXPECT_TRUE(own.IsGroupVisible("fronts"));
+    dialog->SetTemplateOn(false, false);
+    EXPECT_FALSE(own.IsGroupVisible("template"));
     dialog->SetTemplateOn(true, false);
     EXPECT_TRUE(own.IsGroupVisible("template"));
+    EXPECT_TRUE(model.IsGroupVisible("mesh"));  // the model given keeps its own
 }
 
 TEST_F(ResultFrameDisplay, ThePlotTabDrawsEveryValueColumnWithUnitLabels)
@@ -237,7 +260,7 @@ TEST_F(ResultFrameDisplay, ThePlotTabDrawsEveryValueColumnWithUnitLabels)
     EXPECT_STREQ(plot.names[1].c_str(), "second");
     const PlotSettings& settings = item->plot->Settings();
     EXPECT_STREQ(settings.xTitle.c_str(), "x");
-    EXPECT_EQ(std::string(settings.yTitle.c_str()), std::string("K_I\\ \\ ") + kSiSif);
+    EXPECT_EQ(std::string(settings.yTitle.c_str()), std::string("$K_I\\ \\ ") + kSiSif);
     ASSERT_EQ(settings.extraXLabels.Count(), 2);
     EXPECT_STREQ(settings.extraXLabels[1].second.c_str(), "B");
     for (FX::FXMenuTitle* title : dialog->GetPlotManager().Titles()) EXPECT_TRUE(title->isEnabled());
@@ -284,7 +307,7 @@ TEST_F(ResultFrameDisplay, UnitConversionRelabelsTheCurrentPlot)
     dialog->GetPlotManager().handle(nullptr, FXSEL(FX::SEL_COMMAND, PlotManager::ID_CONVERT_UNITS), nullptr);
     EXPECT_EQ(dialog->GetDisplayUnits().code, kUs.code);
     EXPECT_EQ(dialog->FeUnits().code, kSi.code);
-    EXPECT_EQ(std::string(item->plot->Settings().yTitle.c_str()), std::string("K_I\\ \\ ") + kUsSif);
+    EXPECT_EQ(std::string(item->plot->Settings().yTitle.c_str()), std::string("$K_I\\ \\ ") + kUsSif);
 }
 
 }  // namespace
