@@ -281,7 +281,8 @@ TEST_F(ResultFrameDisplay, TheTableTabShowsTheCellsAndLeavesNoCurrentPlot)
         EXPECT_DOUBLE_EQ(std::strtod(grid->getItemText(r, 1).text(), nullptr), 10.0 + 2.0 * x);
     }
     for (FX::FXMenuTitle* title : dialog->GetPlotManager().Titles()) EXPECT_FALSE(title->isEnabled());
-    PumpFor(150);
+    window->update();
+    PumpFor(300);
     Screenshot("/tmp/resframe_screens/result_frame_table.png");
 }
 
