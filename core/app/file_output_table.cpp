@@ -265,9 +265,10 @@ String FileOutputTable::RenderDouble(double value, const ColumnFormat& format, i
     // At the most digits a double carries the conversion alone rounds, and exactly: scaling by a
     // power of ten and back would move the value by an ulp, so it would not read back the same.
     if (format.digits >= kMaxDigits) {
-        // Fixed decimals fitted to the column's magnitude leave a value decades below it with
-        // fewer than seventeen significant digits: such a value gets the decimals it needs.
-        if (!format.scientific && std::isfinite(value)) {
+        // Automatic fixed decimals fitted to the column's magnitude leave a value decades below
+        // it with fewer than seventeen significant digits: such a value gets the decimals it
+        // needs. A format the user set keeps the decimals asked for.
+        if (!format.scientific && !format.isExplicit && std::isfinite(value)) {
             // The decimal exponent as the conversion itself rounds (log10 may be off by one).
             const String scientific = String::Format("%.16e", value);
             const int valueExponent = std::atoi(scientific.CStr() + scientific.Find('e') + 1);
