@@ -289,6 +289,11 @@ void PlotDialogBase::ConnectPlot(FXTopWindow* owner, unsigned menuMask, int clos
     plotManager->unitsDelegate = this;
 }
 
+void PlotDialogBase::CreateMenus(PlotDialogBase* dialog, FXTopWindow* owner, unsigned menuMask, bool modal)
+{
+    if (dialog != nullptr) dialog->ConnectPlot(owner, menuMask, modal ? 1 : 0);
+}
+
 FXComposite* PlotDialogBase::BuildLayout()
 {
     auto* row = new FXHorizontalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);

@@ -203,8 +203,12 @@ public:
     /// 0), its menu bar built inside this dialog from `menuMask`, and this dialog as its unit
     /// converter ("Convert Units..." runs ConvertUnits).
     void ConnectPlot(FX::FXTopWindow* owner, unsigned menuMask, int closeMode);
+    /// ConnectPlot of `dialog` with close mode 1 for a modal owner, 0 otherwise.
+    static void CreateMenus(PlotDialogBase* dialog, FX::FXTopWindow* owner, unsigned menuMask, bool modal);
     /// Aims the view at the local frame of `front`; nothing for a front without one.
     void ShowFrontView(int front);
+    /// The same as ShowFrontView.
+    void FocusFront(int front) { ShowFrontView(front); }
     /// Draws front `front` of crack step `crackStep` with its end labels (group "labels");
     /// negative indices count from the end.
     void DrawFront(int crackStep, int front);

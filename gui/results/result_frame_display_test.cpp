@@ -169,6 +169,14 @@ TEST_F(ResultFrameDisplay, PlotMenusLiveInTheFrameAndGoWithIt)
     EXPECT_EQ(manager.owner, window);
     EXPECT_FALSE(manager.modal);
     EXPECT_EQ(manager.unitsDelegate, static_cast<PlotConvUnitsDelagate*>(dialog));
+    // Built again for a modal owner: one bar, the modal flag set.
+    PlotDialogBase::CreateMenus(dialog, window, PlotDialogBase::kPathResultMenus, true);
+    EXPECT_TRUE(manager.modal);
+    EXPECT_EQ(dialog->getFirst(), manager.MenuBar());
+    int bars = 0;
+    for (FX::FXWindow* child = dialog->getFirst(); child != nullptr; child = child->getNext())
+        if (dynamic_cast<FX::FXMenuBar*>(child) != nullptr) ++bars;
+    EXPECT_EQ(bars, 1);
     ASSERT_NE(dialog->Canvas(), nullptr);
     ASSERT_NE(dialog->ViewPanel(), nullptr);
     ToTab(0);
