@@ -11,6 +11,7 @@
 #include "core/app/file_output_table.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/history/crack_growth.hpp"
+#include "gui/kit/kel_canvas.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -71,8 +72,12 @@ protected:
         history.SetLoadStepMap(0, map);
         dialog = new KsDialog(window, nullptr, KELView::Camera(), &history, &sif, &units, &units, nullptr, nullptr,
                               &core);
-        window->resize(760, 520);
+        window->resize(1000, 560);
         Show();
+        // The 3-D view's first paint may come a little after the window shows.
+        dialog->Canvas()->update();
+        PumpUntil([this] { return dialog->ViewFitted(); }, 5000);
+        PumpFor(150);
         path = (fs::path(home) / "ks.txt").string();
     }
 
