@@ -342,7 +342,7 @@ const KnownClass kGuiClasses[] = {
     {"BdryRefineDialog", "FXDialogBox", 3},
     {"FlawAdvGeomDialog", "FXDialogBox", 3},
     {"DraftAnglePanel", "KELDialogPanel", 1},
-    {"PlotDialogBase", "FXVerticalFrame", 3},
+    {"PlotDialogBase", "FXVerticalFrame", 4},
     {"DefPlanePanel", "FXVerticalFrame", 0},
     {"PlotPathBase", "FXVerticalFrame", 1},
     {"SifPathPanel", "FXVerticalFrame", 0},
