@@ -173,6 +173,7 @@ TEST_F(NucleationWizardTest, AveragingAndResidualStressChooseTheRoad)
     Picture(wizard, "nucleation_scale_page.png");
     Next(wizard);
     ASSERT_TRUE(On(wizard, wizard->contourPage));
+    PumpFor(200);
     EXPECT_TRUE(wizard->contourPage->painted) << "the first paint as the current page computes";
     Picture(wizard, "nucleation_contour_page.png");
 

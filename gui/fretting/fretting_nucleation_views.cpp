@@ -170,14 +170,19 @@ NucleationScalePanel::NucleationScalePanel(FXComposite* parent, FrettingNucleati
     busy = false;
 }
 
-void NucleationScalePanel::Update(double, int) { Activate(); }
-void NucleationScalePanel::Update(bool, int) { Activate(); }
+void NucleationScalePanel::Update(double, int) { Refresh(); }
+void NucleationScalePanel::Update(bool, int) { Refresh(); }
 
 void NucleationScalePanel::Activate()
 {
-    if (busy) return;
-    KELGlWizardPanel::Activate();
-    if (!painted || display == nullptr) return;
+    // The wizard's camera only when the wizard shows the page, not on every option change.
+    if (!busy) KELGlWizardPanel::Activate();
+    Refresh();
+}
+
+void NucleationScalePanel::Refresh()
+{
+    if (busy || !painted || display == nullptr) return;
     display->ClearAll();
     if (record != nullptr) PrepareBareModel(*record, model, results, locator);
     const bool averaged = nucWizard != nullptr && nucWizard->GetInt("do_averaging") == 2;
@@ -256,7 +261,7 @@ long NucleationScalePanel::onPaint(FXObject* sender, FXSelector sel, void* ptr)
     if (nucWizard == nullptr || nucWizard->GetCurrentPage() != pageIndex || display == nullptr) return 1;
     if (!painted) {
         painted = true;
-        Activate();
+        Refresh();
         viewOpt->ResetView(true);
         display->SetGroupVisible("solid", true);
         display->SetGroupVisible("mesh", false);
@@ -358,9 +363,9 @@ FrettingContourPanel::FrettingContourPanel(FXComposite* parent, FrettingNucleati
     painted = false;
 }
 
-void FrettingContourPanel::Update(double, int) { Activate(); }
-void FrettingContourPanel::Update(bool, int) { Activate(); }
-void FrettingContourPanel::Update(int, int) { Activate(); }
+void FrettingContourPanel::Update(double, int) { Refresh(); }
+void FrettingContourPanel::Update(bool, int) { Refresh(); }
+void FrettingContourPanel::Update(int, int) { Refresh(); }
 
 bool FrettingContourPanel::IsValid()
 {
@@ -369,9 +374,13 @@ bool FrettingContourPanel::IsValid()
 
 void FrettingContourPanel::Activate()
 {
-    if (busy) return;
-    KELGlWizardPanel::Activate();
-    if (!painted || display == nullptr) return;
+    if (!busy) KELGlWizardPanel::Activate();
+    Refresh();
+}
+
+void FrettingContourPanel::Refresh()
+{
+    if (busy || !painted || display == nullptr) return;
     display->ClearAll();
     ComputeNucleation();
     display->SetGroupVisible("solid", false);
@@ -617,7 +626,7 @@ long FrettingContourPanel::onPaint(FXObject* sender, FXSelector sel, void* ptr)
     if (nucWizard == nullptr || nucWizard->GetCurrentPage() != pageIndex || display == nullptr) return 1;
     if (!painted) {
         painted = true;
-        Activate();
+        Refresh();
         viewOpt->ResetView(true);
         display->SetGroupVisible("solid", true);
         display->SetGroupVisible("mesh", false);

@@ -46,6 +46,8 @@ public:
 
     long onPaint(FX::FXObject*, FX::FXSelector, void*);
 
+    /// Everything drawn again (an option changed); nothing before the first paint.
+    void Refresh();
     /// Redraws the groups "fretting_avg_eoc", "fretting_avg_scale" and "fretting_avg_slipdir".
     void DrawAveragingDisplay();
 
@@ -96,6 +98,9 @@ public:
     long onPaint(FX::FXObject*, FX::FXSelector, void*);
     long onCmdSaveToFile(FX::FXObject*, FX::FXSelector, void*);
 
+    /// The preview computed (when an input changed) and everything drawn again; nothing before
+    /// the first paint.
+    void Refresh();
     /// The preview from the wizard's inputs; an error of the model or of the contact data is
     /// shown in a box and the page stays as it is. False on such an error.
     bool ComputeNucleation();
