@@ -681,8 +681,8 @@ TEST_F(FrettingRecordTest, ARunTheCoreRefusesIsRecordedAndShownAndTheRecordKept)
     KelTest::ScriptedPrompter prompter;
     prompter.fill = [](FX::FXDialogBox& box) {
         if (auto* wizard = dynamic_cast<FrettingNucleationWizard*>(&box)) {
-            wizard->modelKind = 2;
-            wizard->averaging = 1;
+            wizard->SetInt("nucleation_model", 2);
+            wizard->SetInt("do_averaging", 1);
         }
     };
     prompter.Answer(kAccept);  // the pair page: none checked
@@ -692,8 +692,13 @@ TEST_F(FrettingRecordTest, ARunTheCoreRefusesIsRecordedAndShownAndTheRecordKept)
     EXPECT_EQ(KelTest::Titles(prompter),
               (std::vector<std::string>{"Load step_substep", "Fretting nucleation", "KELVANE Error"}));
     EXPECT_EQ(record->str(),
-              "\nFretNucleationCycles(\n    fretting_model_type=FRET_SWT,\n    fretting_param_names=[],\n"
-              "    fretting_param_vals=[],\n    do_averaging=FRET_ELEM_CENT,\n    do_add_residual=false,\n"
+              // The SWT page's constants and a = 376.6^2 / 126100, b = 2 x 0.000178,
+              // c = 32.4 x 376.6, d = 0.000178 - 0.767; the averaging length is half the record's
+              // node spacing of 1, the rotation 0; by name.
+              "\nFretNucleationCycles(\n    fretting_model_type=FRET_SWT,\n"
+              "    fretting_param_names=[B,C,E,a,b,c,d,ef,rotate,scale,sf],\n"
+              "    fretting_param_vals=[0.000178,-0.767,126100,1.1247229183187948,0.000356,12201.84,-0.766822,32.4,0,"
+              "0.5,376.6],\n    do_averaging=FRET_ELEM_CENT,\n    do_add_residual=false,\n"
               "    max_load_step=[1,0],\n    min_load_step=[3,4])\n");
     ASSERT_TRUE(core.frettingState);
     EXPECT_EQ(core.frettingState->model_file, String("contact.inp"));
