@@ -488,6 +488,8 @@ int SurfResidualSelectPanel::NextPage()
 
 FXIMPLEMENT(FrettingNucleationWizard, KELGlWizard, nullptr, 0)
 
+FrettingNucleationWizard::FrettingNucleationWizard() = default;
+
 FrettingNucleationWizard::FrettingNucleationWizard(FXWindow* owner, const FXString& title,
                                                    const ViewCameraSet& viewRecord, DisplayObject* display,
                                                    GeomRecon* surface, KTools::FemModel* femModel,

@@ -182,7 +182,7 @@ public:
 class FrettingNucleationWizard : public KELGlWizard {
     FXDECLARE(FrettingNucleationWizard)
 protected:
-    FrettingNucleationWizard() {}
+    FrettingNucleationWizard();
 
 public:
     /// None of the given objects is owned; all must outlive the wizard. `display` and `surface`
