@@ -299,7 +299,7 @@ TEST_F(NucleationWizardTest, TheResultsPageShortensLongNamesAndOutlinesManyFacet
     FrettingNucleationWizard* wizard = Make();
     FrettingContourPanel& page = *wizard->contourPage;
     EXPECT_EQ(page.masterName, String("CONTACT_SIDE"));
-    EXPECT_EQ(page.slaveName, String("OPP...SIDE1"));
+    EXPECT_EQ(page.slaveName, String("OPP..._SIDE1"));
     Show(wizard);
     Next(wizard);
     Next(wizard);

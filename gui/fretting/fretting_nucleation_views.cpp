@@ -177,6 +177,9 @@ void NucleationScalePanel::Activate()
 {
     // The wizard's camera only when the wizard shows the page, not on every option change.
     if (!busy) KELGlWizardPanel::Activate();
+    // The page's own frame may be all covered by its children: ask for the paint that starts
+    // the first drawing.
+    if (!painted && id() != 0) update();
     Refresh();
 }
 
@@ -375,6 +378,7 @@ bool FrettingContourPanel::IsValid()
 void FrettingContourPanel::Activate()
 {
     if (!busy) KELGlWizardPanel::Activate();
+    if (!painted && id() != 0) update();
     Refresh();
 }
 
