@@ -92,13 +92,23 @@ protected:
         return wizard;
     }
 
-    static void Next(FrettingNucleationWizard* wizard)
+    // Next and Back as the buttons send them; the switcher then lays out (showing the new page,
+    // hiding the old) and the page is painted.
+    void Next(FrettingNucleationWizard* wizard)
     {
         wizard->handle(wizard, FXSEL(FX::SEL_COMMAND, KELWizard::ID_NEXT), nullptr);
+        Settle(wizard);
     }
-    static void Back(FrettingNucleationWizard* wizard)
+    void Back(FrettingNucleationWizard* wizard)
     {
         wizard->handle(wizard, FXSEL(FX::SEL_COMMAND, KELWizard::ID_BACK), nullptr);
+        Settle(wizard);
+    }
+    void Settle(FrettingNucleationWizard* wizard)
+    {
+        if (wizard->id() == 0) return;
+        wizard->layout();
+        PumpFor(100);
     }
     static bool On(FrettingNucleationWizard* wizard, KELWizardPanel* page)
     {
@@ -115,6 +125,7 @@ protected:
     void Picture(FrettingNucleationWizard* wizard, const std::string& name)
     {
         wizard->move(0, 0);
+        app->forceRefresh();  // the buttons as the toolkit's update cycle sets them
         PumpFor(250);
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
         Capture(image, wizard);
@@ -166,6 +177,7 @@ TEST_F(NucleationWizardTest, AveragingAndResidualStressChooseTheRoad)
     // Averaged at the nodes: the averaging page, then the results page.
     Next(wizard);
     ASSERT_TRUE(On(wizard, wizard->lifePages[0]));
+    EXPECT_TRUE(wizard->lifePages[0]->shown());
     Picture(wizard, "nucleation_equivalent_stress_page.png");
     wizard->averaging.Set(2);
     Next(wizard);

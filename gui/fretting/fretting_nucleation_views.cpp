@@ -110,6 +110,7 @@ void DrawFrettingModelOutline(DisplayObject& display, const GeomRecon* surface, 
 
 FXDEFMAP(NucleationScalePanel) NucleationScalePanelMap[] = {
     FXMAPFUNC(SEL_PAINT, 0, NucleationScalePanel::onPaint),
+    FXMAPFUNC(SEL_TIMEOUT, NucleationScalePanel::ID_FIRST_DRAW, NucleationScalePanel::onFirstDraw),
 };
 FXIMPLEMENT(NucleationScalePanel, KELGlWizardPanel, NucleationScalePanelMap, ARRAYNUMBER(NucleationScalePanelMap))
 
@@ -170,6 +171,35 @@ NucleationScalePanel::NucleationScalePanel(FXComposite* parent, FrettingNucleati
     busy = false;
 }
 
+NucleationScalePanel::~NucleationScalePanel() { getApp()->removeTimeout(this, ID_FIRST_DRAW); }
+
+void NucleationScalePanel::show()
+{
+    KELGlWizardPanel::show();
+    // The page's own frame may be all covered by its children, so that showing it brings no
+    // paint of its own: the first drawing then starts as soon as the events are handled.
+    if (!painted && id() != 0) getApp()->addTimeout(this, ID_FIRST_DRAW, 1);
+}
+
+long NucleationScalePanel::onFirstDraw(FXObject*, FXSelector, void*)
+{
+    FirstDraw();
+    return 1;
+}
+
+bool NucleationScalePanel::FirstDraw()
+{
+    if (nucWizard == nullptr || nucWizard->GetCurrentPage() != pageIndex || display == nullptr) return false;
+    if (!painted) {
+        painted = true;
+        Refresh();
+        viewOpt->ResetView(true);
+        display->SetGroupVisible("solid", true);
+        display->SetGroupVisible("mesh", false);
+    }
+    return true;
+}
+
 void NucleationScalePanel::Update(double, int) { Refresh(); }
 void NucleationScalePanel::Update(bool, int) { Refresh(); }
 
@@ -177,9 +207,6 @@ void NucleationScalePanel::Activate()
 {
     // The wizard's camera only when the wizard shows the page, not on every option change.
     if (!busy) KELGlWizardPanel::Activate();
-    // The page's own frame may be all covered by its children: ask for the paint that starts
-    // the first drawing.
-    if (!painted && id() != 0) update();
     Refresh();
 }
 
@@ -261,15 +288,7 @@ void NucleationScalePanel::DrawAveragingDisplay()
 long NucleationScalePanel::onPaint(FXObject* sender, FXSelector sel, void* ptr)
 {
     KELGlWizardPanel::onPaint(sender, sel, ptr);
-    if (nucWizard == nullptr || nucWizard->GetCurrentPage() != pageIndex || display == nullptr) return 1;
-    if (!painted) {
-        painted = true;
-        Refresh();
-        viewOpt->ResetView(true);
-        display->SetGroupVisible("solid", true);
-        display->SetGroupVisible("mesh", false);
-    }
-    display->Render();
+    if (FirstDraw()) display->Render();
     return 1;
 }
 
@@ -278,6 +297,7 @@ long NucleationScalePanel::onPaint(FXObject* sender, FXSelector sel, void* ptr)
 FXDEFMAP(FrettingContourPanel) FrettingContourPanelMap[] = {
     FXMAPFUNC(SEL_PAINT, 0, FrettingContourPanel::onPaint),
     FXMAPFUNC(SEL_COMMAND, FrettingContourPanel::ID_SAVE_TO_FILE, FrettingContourPanel::onCmdSaveToFile),
+    FXMAPFUNC(SEL_TIMEOUT, FrettingContourPanel::ID_FIRST_DRAW, FrettingContourPanel::onFirstDraw),
 };
 FXIMPLEMENT(FrettingContourPanel, KELGlWizardPanel, FrettingContourPanelMap, ARRAYNUMBER(FrettingContourPanelMap))
 
@@ -366,6 +386,33 @@ FrettingContourPanel::FrettingContourPanel(FXComposite* parent, FrettingNucleati
     painted = false;
 }
 
+FrettingContourPanel::~FrettingContourPanel() { getApp()->removeTimeout(this, ID_FIRST_DRAW); }
+
+void FrettingContourPanel::show()
+{
+    KELGlWizardPanel::show();
+    if (!painted && id() != 0) getApp()->addTimeout(this, ID_FIRST_DRAW, 1);  // as on the averaging page
+}
+
+long FrettingContourPanel::onFirstDraw(FXObject*, FXSelector, void*)
+{
+    FirstDraw();
+    return 1;
+}
+
+bool FrettingContourPanel::FirstDraw()
+{
+    if (nucWizard == nullptr || nucWizard->GetCurrentPage() != pageIndex || display == nullptr) return false;
+    if (!painted) {
+        painted = true;
+        Refresh();
+        viewOpt->ResetView(true);
+        display->SetGroupVisible("solid", true);
+        display->SetGroupVisible("mesh", false);
+    }
+    return true;
+}
+
 void FrettingContourPanel::Update(double, int) { Refresh(); }
 void FrettingContourPanel::Update(bool, int) { Refresh(); }
 void FrettingContourPanel::Update(int, int) { Refresh(); }
@@ -378,7 +425,6 @@ bool FrettingContourPanel::IsValid()
 void FrettingContourPanel::Activate()
 {
     if (!busy) KELGlWizardPanel::Activate();
-    if (!painted && id() != 0) update();
     Refresh();
 }
 
@@ -627,15 +673,7 @@ void FrettingContourPanel::DrawNucleationResults()
 long FrettingContourPanel::onPaint(FXObject* sender, FXSelector sel, void* ptr)
 {
     KELGlWizardPanel::onPaint(sender, sel, ptr);
-    if (nucWizard == nullptr || nucWizard->GetCurrentPage() != pageIndex || display == nullptr) return 1;
-    if (!painted) {
-        painted = true;
-        Refresh();
-        viewOpt->ResetView(true);
-        display->SetGroupVisible("solid", true);
-        display->SetGroupVisible("mesh", false);
-    }
-    display->Render();
+    if (FirstDraw()) display->Render();
     return 1;
 }
 

@@ -35,16 +35,24 @@ protected:
     NucleationScalePanel() {}
 
 public:
+    enum { ID_FIRST_DRAW = 56 };
+
     NucleationScalePanel(FX::FXComposite* parent, FrettingNucleationWizard* wizard, const ViewCameraSet& view,
                          DisplayObject* display, GeomRecon* surface, KTools::FemModel* model,
                          KTools::FemResults* results, KTools::MeshTools* locator, Fretting::FretModelData* record);
+    ~NucleationScalePanel() override;
 
     void Activate() override;
+    void show() override;
     int NextPage() override { return 0; }
     void Update(double value, int tag) override;
     void Update(bool value, int tag) override;
 
     long onPaint(FX::FXObject*, FX::FXSelector, void*);
+    long onFirstDraw(FX::FXObject*, FX::FXSelector, void*);
+    /// While the page is the wizard's current page: on the first call the first drawing (the
+    /// computation, the camera fitted to the model); true then and on later calls.
+    bool FirstDraw();
 
     /// Everything drawn again (an option changed); nothing before the first paint.
     void Refresh();
@@ -81,13 +89,15 @@ protected:
     FrettingContourPanel() {}
 
 public:
-    enum { ID_SAVE_TO_FILE = 54 };
+    enum { ID_SAVE_TO_FILE = 54, ID_FIRST_DRAW = 56 };
 
     FrettingContourPanel(FX::FXComposite* parent, FrettingNucleationWizard* wizard, const ViewCameraSet& view,
                          DisplayObject* display, GeomRecon* surface, KTools::FemModel* model,
                          KTools::FemResults* results, KTools::MeshTools* locator, Fretting::FretModelData* record);
+    ~FrettingContourPanel() override;
 
     void Activate() override;
+    void show() override;
     /// Finish waits for a computation that came through and, after a load-step search, for a
     /// damaging pair.
     bool IsValid() override;
@@ -96,6 +106,10 @@ public:
     void Update(int value, int tag) override;
 
     long onPaint(FX::FXObject*, FX::FXSelector, void*);
+    long onFirstDraw(FX::FXObject*, FX::FXSelector, void*);
+    /// While the page is the wizard's current page: on the first call the first drawing (the
+    /// computation, the camera fitted to the model); true then and on later calls.
+    bool FirstDraw();
     long onCmdSaveToFile(FX::FXObject*, FX::FXSelector, void*);
 
     /// The preview computed (when an input changed) and everything drawn again; nothing before
