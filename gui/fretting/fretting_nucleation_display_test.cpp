@@ -261,6 +261,43 @@ TEST_F(NucleationWizardTest, TheInputsComeInTheModelsKeyOrderWithScaleAndRotateL
     delete wizard;
 }
 
+TEST_F(NucleationWizardTest, CurveFitTakesTheFourTermFitOrFallsBackToUserDefined)
+{
+    WithResults(true, true);
+    record.raw_data.function_type = 1;
+    record.raw_data.function_id = 2;  // a x^b + c x^d
+    record.raw_data.coefficients = KTools::List<double>{100.0, -0.2, 5.0, -0.05};
+    FrettingNucleationWizard* wizard = Make();
+    NucleationLifePage& page = *wizard->lifePages[1];  // critical shear stress
+    page.Activate();
+    EXPECT_TRUE(page.curveFit->isEnabled());
+    page.terms.Set(1);
+    EXPECT_EQ(page.coefficients[0].Get(), 100.0);
+    EXPECT_EQ(page.coefficients[3].Get(), -0.05);
+    EXPECT_FALSE(page.coefficientFields[0]->isEditable());
+    page.terms.Set(0);
+    EXPECT_TRUE(page.coefficientFields[0]->isEditable());
+    EXPECT_EQ(page.coefficients[0].Get(), 100.0) << "the fitted values stay";
+
+    // A failed fit: the message, back to user-defined, curve-fit off until shown again.
+    record.raw_data.coefficients.Clear();
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(FX::MBOX_CLICKED_OK);
+    page.terms.Set(1);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "Set coefficients");
+    EXPECT_EQ(prompter.asked[0].text, "Can only set values from 4-term power law.");
+    EXPECT_EQ(page.terms.Get(), 0);
+    EXPECT_FALSE(page.curveFit->isEnabled());
+    EXPECT_TRUE(page.coefficientFields[0]->isEditable());
+
+    // Another fit than the four-term law: no curve-fit on showing.
+    record.raw_data.function_id = 1;
+    page.Activate();
+    EXPECT_FALSE(page.curveFit->isEnabled());
+    delete wizard;
+}
+
 TEST_F(NucleationWizardTest, TheAveragingPageDrawsOneSphereMarkerAndVectorPerEdgePosition)
 {
     WithResults(true, true);
