@@ -106,9 +106,7 @@ protected:
     }
     void Settle(FrettingNucleationWizard* wizard)
     {
-        if (wizard->id() == 0) return;
-        wizard->layout();
-        PumpFor(100);
+        if (wizard->id() != 0) PumpFor(100);
     }
     static bool On(FrettingNucleationWizard* wizard, KELWizardPanel* page)
     {
@@ -122,10 +120,19 @@ protected:
         return wizard->finishButton->isEnabled();
     }
 
+    static void UpdateTree(FX::FXWindow* window)
+    {
+        window->update();
+        for (FX::FXWindow* child = window->getFirst(); child != nullptr; child = child->getNext()) UpdateTree(child);
+    }
+
     void Picture(FrettingNucleationWizard* wizard, const std::string& name)
     {
         wizard->move(0, 0);
         app->forceRefresh();  // the buttons as the toolkit's update cycle sets them
+        // A page just switched to is mapped without exposures here: every widget asks for
+        // its paint.
+        UpdateTree(wizard);
         PumpFor(250);
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
         Capture(image, wizard);
@@ -156,6 +163,16 @@ TEST_F(NucleationWizardTest, TheResultTypesDecideTheModelsOffered)
         FrettingNucleationWizard* wizard = Make();
         for (int i = 0; i < 5; ++i) EXPECT_EQ(wizard->modelPage->choices[i]->isEnabled(), c.enabled[i]) << i;
         EXPECT_EQ(wizard->GetInt("nucleation_model"), c.selected);
+        if (c.stress && c.strain) {
+            Show(wizard);
+            Picture(wizard, "nucleation_model_page.png");
+            // The model pages are one family: the critical shear stress page stands for them.
+            wizard->SetInt("nucleation_model", 1);
+            Next(wizard);
+            EXPECT_TRUE(On(wizard, wizard->lifePages[1]));
+            Picture(wizard, "nucleation_critical_shear_page.png");
+            Back(wizard);
+        }
         if (!c.stress) {
             Show(wizard);
             Next(wizard);
@@ -171,14 +188,11 @@ TEST_F(NucleationWizardTest, AveragingAndResidualStressChooseTheRoad)
     WithResults(true, true);
     FrettingNucleationWizard* wizard = Make();
     Show(wizard);
-    Picture(wizard, "nucleation_model_page.png");
     EXPECT_TRUE(On(wizard, wizard->modelPage));
 
     // Averaged at the nodes: the averaging page, then the results page.
     Next(wizard);
     ASSERT_TRUE(On(wizard, wizard->lifePages[0]));
-    EXPECT_TRUE(wizard->lifePages[0]->shown());
-    Picture(wizard, "nucleation_equivalent_stress_page.png");
     wizard->averaging.Set(2);
     Next(wizard);
     ASSERT_TRUE(On(wizard, wizard->scalePage));

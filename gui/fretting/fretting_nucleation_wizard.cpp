@@ -236,7 +236,7 @@ NucleationLifePage::NucleationLifePage(FXComposite* parent, FrettingNucleationWi
         if (row.box == 1) {
             if (third == nullptr) {
                 if (table.file == FretGui::FretParamModel::kModifiedSwt) {
-                    new KELEquation(right, table.note);
+                    new KELTextAndEqn(right, KTools::Translate(table.note));
                 }
                 third = new FXVerticalFrame(boxes, FXuint(FRAME_GROOVE) | LAYOUT_FILL_Y);
                 new KELEquation(third, "$$\\sigma_{\\rm max} \\frac{\\Delta \\varepsilon}{2} = \\frac{\\sigma_f^2}{E} "
@@ -253,11 +253,11 @@ NucleationLifePage::NucleationLifePage(FXComposite* parent, FrettingNucleationWi
     if (table.file == FretGui::FretParamModel::kSwt) {
         auto* line = new FXHorizontalFrame(right, 0);
         updateButton = new FXButton(line, KTools::Translate(" Update (a-d)"), nullptr, this, ID_UPDATE_TERMS);
-        new KELEquation(line, table.note);
+        new KELTextAndEqn(line, KTools::Translate(table.note));
     } else if (table.file == FretGui::FretParamModel::kModifiedSwt) {
         updateButton = new FXButton(third, KTools::Translate(" Update (a-d)"), nullptr, this, ID_UPDATE_TERMS);
     } else {
-        new KELEquation(right, table.note);
+        new KELTextAndEqn(right, KTools::Translate(table.note));
     }
 
     auto* plotRow = new FXHorizontalFrame(outer, LAYOUT_FILL_X);
