@@ -30,6 +30,18 @@ using KTools::Vec3D;
 
 const char* const kScreens = "/tmp/fretnuc_screens";
 
+// Ends the toolkit's own event loop after a while: that loop, unlike the pumping of events,
+// also runs the idle layout of a window that changed its size.
+class LoopStopper : public FX::FXObject {
+public:
+    long handle(FX::FXObject*, FX::FXSelector, void*) override
+    {
+        done = 1;
+        return 1;
+    }
+    FX::FXuint done = 0;
+};
+
 // A life model whose Compute gives the critical parameter of a table by load-step pair.
 class PairTableLife : public Fretting::FrettingNucleationLife {
 public:
@@ -129,6 +141,9 @@ protected:
     void Picture(FrettingNucleationWizard* wizard, const std::string& name)
     {
         wizard->move(0, 0);
+        LoopStopper stopper;
+        app->addTimeout(&stopper, 0, 300);
+        app->runUntil(stopper.done);
         app->forceRefresh();  // the buttons as the toolkit's update cycle sets them
         // A page just switched to is mapped without exposures here: every widget asks for
         // its paint.
@@ -166,12 +181,17 @@ TEST_F(NucleationWizardTest, TheResultTypesDecideTheModelsOffered)
         if (c.stress && c.strain) {
             Show(wizard);
             Picture(wizard, "nucleation_model_page.png");
-            // The model pages are one family: the critical shear stress page stands for them.
-            wizard->SetInt("nucleation_model", 1);
-            Next(wizard);
-            EXPECT_TRUE(On(wizard, wizard->lifePages[1]));
-            Picture(wizard, "nucleation_critical_shear_page.png");
-            Back(wizard);
+            // Each model page as a picture.
+            static const char* const files[5] = {"nucleation_equivalent_stress_page.png",
+                                                 "nucleation_critical_shear_page.png", "nucleation_swt_page.png",
+                                                 "", "nucleation_modified_swt_page.png"};
+            for (int code : {0, 1, 2, 4}) {
+                wizard->SetInt("nucleation_model", code);
+                Next(wizard);
+                EXPECT_TRUE(On(wizard, wizard->lifePages[code])) << code;
+                Picture(wizard, files[code]);
+                Back(wizard);
+            }
         }
         if (!c.stress) {
             Show(wizard);
@@ -193,6 +213,7 @@ TEST_F(NucleationWizardTest, AveragingAndResidualStressChooseTheRoad)
     // Averaged at the nodes: the averaging page, then the results page.
     Next(wizard);
     ASSERT_TRUE(On(wizard, wizard->lifePages[0]));
+    Picture(wizard, "nucleation_equivalent_stress_averaged.png");
     wizard->averaging.Set(2);
     Next(wizard);
     ASSERT_TRUE(On(wizard, wizard->scalePage));
