@@ -55,6 +55,20 @@ public:
 };
 int PairTableLife::computes = 0;
 
+// A life model whose Compute gives the cycles of four contact nodes, the last one 1e9 (no
+// nucleation there).
+class FourNodeLife : public Fretting::FrettingNucleationLife {
+public:
+    bool Compute() override
+    {
+        const double cycles[4] = {1e3, 1e4, 1e5, 1e9};
+        const Vec3D at[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+        contact_cycles = KTools::Dict<Fretting::FacetNode, double>();
+        for (int i = 0; i < 4; ++i) contact_cycles.Insert(Fretting::FacetNode::Node(i + 1, at[i]), cycles[i]);
+        return true;
+    }
+};
+
 int Count(const DisplayObject& display, const char* group, int what)
 {
     const DisplayObject::Group* g = display.Groups().Lookup(group);
@@ -64,6 +78,7 @@ int Count(const DisplayObject& display, const char* group, int what)
     case 1: return g->vectors ? g->vectors->Count() : 0;
     case 2: return (g->triangles ? g->triangles->Count() : 0) + (g->transTriangles ? g->transTriangles->Count() : 0);
     case 3: return g->texts ? g->texts->Count() : 0;
+    case 4: return g->screenTexts ? g->screenTexts->Count() : 0;
     default: return 0;
     }
 }
@@ -415,6 +430,45 @@ TEST_F(NucleationWizardTest, TheResultsPageShortensLongNamesAndOutlinesManyFacet
         page.nucleationContours.Set(false);
         page.masterSurface.Set(false);
     }
+    delete wizard;
+}
+
+TEST_F(NucleationWizardTest, TheResultsPageLabelsAndBandsTheComputedCycles)
+{
+    WithResults(true, true);
+    Fretting::FretContactData& contact = record.contact_data;
+    contact.valid = true;
+    const Vec3D corners[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    Fretting::FacetNode quad;
+    quad.elem_id = 1;
+    for (int i = 0; i < 4; ++i) {
+        contact.contact_coords.Insert(i + 1, corners[i]);
+        quad.node_ids.Append(i + 1);
+        quad.node_points.Append(corners[i]);
+    }
+    contact.contact_facets.Append(quad);
+    FrettingNucleationWizard* wizard = Make();
+    wizard->contourPage->modelFactory = [](int, const KTools::Dict<String, double>&, int) {
+        return std::make_unique<FourNodeLife>();
+    };
+    Show(wizard);
+    Next(wizard);
+    Next(wizard);
+    ASSERT_TRUE(On(wizard, wizard->contourPage));
+    PumpFor(200);
+    FrettingContourPanel& page = *wizard->contourPage;
+    ASSERT_TRUE(page.painted);
+    const DisplayObject& display = *wizard->contourDisplay;
+
+    page.nucleationText.Set(true);
+    EXPECT_EQ(Count(display, "fretting_text", 3), 3) << "1e9 cycles get no label";
+    EXPECT_EQ(display.FindTextPositions("10000").Count(), 1);
+
+    page.nucleationContours.Set(true);
+    EXPECT_GT(Count(display, "fretting_contour", 2), 0);
+    // Eleven numbers and the title "Seq cycles".
+    EXPECT_EQ(Count(display, "fretting_legend", 4), 12);
+    Picture(wizard, "nucleation_contours.png");
     delete wizard;
 }
 
