@@ -133,7 +133,7 @@ protected:
     }
     void Settle(FrettingNucleationWizard* wizard)
     {
-        if (wizard->id() != 0) PumpFor(100);
+        if (wizard->id() != 0) RunLoop(150);
     }
     static bool On(FrettingNucleationWizard* wizard, KELWizardPanel* page)
     {
@@ -147,6 +147,14 @@ protected:
         return wizard->finishButton->isEnabled();
     }
 
+    // The toolkit's own loop for `ms` milliseconds.
+    void RunLoop(int ms)
+    {
+        LoopStopper stopper;
+        app->addTimeout(&stopper, 0, ms);
+        app->runUntil(stopper.done);
+    }
+
     static void UpdateTree(FX::FXWindow* window)
     {
         window->update();
@@ -156,9 +164,7 @@ protected:
     void Picture(FrettingNucleationWizard* wizard, const std::string& name)
     {
         wizard->move(0, 0);
-        LoopStopper stopper;
-        app->addTimeout(&stopper, 0, 300);
-        app->runUntil(stopper.done);
+        RunLoop(300);
         app->forceRefresh();  // the buttons as the toolkit's update cycle sets them
         // A page just switched to is mapped without exposures here: every widget asks for
         // its paint.
@@ -469,6 +475,29 @@ TEST_F(NucleationWizardTest, TheResultsPageLabelsAndBandsTheComputedCycles)
     // Eleven numbers and the title "Seq cycles".
     EXPECT_EQ(Count(display, "fretting_legend", 4), 12);
     Picture(wizard, "nucleation_contours.png");
+    delete wizard;
+}
+
+TEST_F(NucleationWizardTest, SaveToFileWritesTheTableAndNamesTheFileForTheCore)
+{
+    WithResults(true, true);
+    FrettingNucleationWizard* wizard = Make();
+    Show(wizard);
+    Next(wizard);
+    Next(wizard);
+    ASSERT_TRUE(On(wizard, wizard->contourPage));
+    PumpFor(200);
+    ASSERT_TRUE(wizard->contourPage->painted);
+    ASSERT_TRUE(record.life_model != nullptr);
+    const std::string path = HomeFile("lives.txt", "");
+    std::filesystem::remove(path);
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFile(path.c_str());
+    wizard->contourPage->handle(wizard->contourPage, FXSEL(FX::SEL_COMMAND, FrettingContourPanel::ID_SAVE_TO_FILE),
+                                nullptr);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(wizard->GetText("save_to_file"), String(path.c_str()));
+    EXPECT_EQ(wizard->NucleationInputs().saveFile, String(path.c_str()));
     delete wizard;
 }
 
