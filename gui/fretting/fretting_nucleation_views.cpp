@@ -108,17 +108,16 @@ void DrawFrettingModelOutline(DisplayObject& display, const GeomRecon* surface, 
 
 // ----- The averaging page -----
 
-FXDEFMAP(NucleationScalePanel) NucleationScalePanelMap[] = {
-    FXMAPFUNC(SEL_PAINT, 0, NucleationScalePanel::onPaint),
-    FXMAPFUNC(SEL_TIMEOUT, NucleationScalePanel::ID_FIRST_DRAW, NucleationScalePanel::onFirstDraw),
+FXDEFMAP(FrettingViewPage) FrettingViewPageMap[] = {
+    FXMAPFUNC(SEL_PAINT, 0, FrettingViewPage::onPaint),
+    FXMAPFUNC(SEL_TIMEOUT, FrettingViewPage::ID_FIRST_DRAW, FrettingViewPage::onFirstDraw),
 };
-FXIMPLEMENT(NucleationScalePanel, KELGlWizardPanel, NucleationScalePanelMap, ARRAYNUMBER(NucleationScalePanelMap))
+FXIMPLEMENT(FrettingViewPage, KELGlWizardPanel, FrettingViewPageMap, ARRAYNUMBER(FrettingViewPageMap))
 
-NucleationScalePanel::NucleationScalePanel(FXComposite* parent, FrettingNucleationWizard* wizard,
-                                           const ViewCameraSet& viewRecord, DisplayObject* pageDisplay,
-                                           GeomRecon* geometry, KTools::FemModel* femModel,
-                                           KTools::FemResults* femResults, KTools::MeshTools* meshTools,
-                                           Fretting::FretModelData* state)
+FrettingViewPage::FrettingViewPage(FXComposite* parent, FrettingNucleationWizard* wizard,
+                                   const ViewCameraSet& viewRecord, DisplayObject* pageDisplay, GeomRecon* geometry,
+                                   KTools::FemModel* femModel, KTools::FemResults* femResults,
+                                   KTools::MeshTools* meshTools, Fretting::FretModelData* state)
     : KELGlWizardPanel(parent, pageDisplay, wizard, nullptr),
       nucWizard(wizard),
       view(viewRecord),
@@ -127,6 +126,51 @@ NucleationScalePanel::NucleationScalePanel(FXComposite* parent, FrettingNucleati
       results(femResults),
       locator(meshTools),
       record(state)
+{
+}
+
+FrettingViewPage::~FrettingViewPage() { getApp()->removeTimeout(this, ID_FIRST_DRAW); }
+
+void FrettingViewPage::show()
+{
+    KELGlWizardPanel::show();
+    if (!painted && id() != 0) getApp()->addTimeout(this, ID_FIRST_DRAW, 1);
+}
+
+long FrettingViewPage::onFirstDraw(FXObject*, FXSelector, void*)
+{
+    FirstDraw();
+    return 1;
+}
+
+bool FrettingViewPage::FirstDraw()
+{
+    if (nucWizard == nullptr || nucWizard->GetCurrentPage() != pageIndex || display == nullptr) return false;
+    if (!painted) {
+        painted = true;
+        Refresh();
+        viewOpt->ResetView(true);
+        display->SetGroupVisible("solid", true);
+        display->SetGroupVisible("mesh", false);
+    }
+    return true;
+}
+
+long FrettingViewPage::onPaint(FXObject* sender, FXSelector sel, void* ptr)
+{
+    KELGlWizardPanel::onPaint(sender, sel, ptr);
+    if (FirstDraw()) display->Render();
+    return 1;
+}
+
+FXIMPLEMENT(NucleationScalePanel, FrettingViewPage, nullptr, 0)
+
+NucleationScalePanel::NucleationScalePanel(FXComposite* parent, FrettingNucleationWizard* wizard,
+                                           const ViewCameraSet& viewRecord, DisplayObject* pageDisplay,
+                                           GeomRecon* geometry, KTools::FemModel* femModel,
+                                           KTools::FemResults* femResults, KTools::MeshTools* meshTools,
+                                           Fretting::FretModelData* state)
+    : FrettingViewPage(parent, wizard, viewRecord, pageDisplay, geometry, femModel, femResults, meshTools, state)
 {
     data = wizard;
     busy = true;
@@ -169,35 +213,6 @@ NucleationScalePanel::NucleationScalePanel(FXComposite* parent, FrettingNucleati
     slipScale.Set(1.0);
     if (display != nullptr) DrawFrettingModelOutline(*display, surface, "fretting_model");
     busy = false;
-}
-
-NucleationScalePanel::~NucleationScalePanel() { getApp()->removeTimeout(this, ID_FIRST_DRAW); }
-
-void NucleationScalePanel::show()
-{
-    KELGlWizardPanel::show();
-    // The page's own frame may be all covered by its children, so that showing it brings no
-    // paint of its own: the first drawing then starts as soon as the events are handled.
-    if (!painted && id() != 0) getApp()->addTimeout(this, ID_FIRST_DRAW, 1);
-}
-
-long NucleationScalePanel::onFirstDraw(FXObject*, FXSelector, void*)
-{
-    FirstDraw();
-    return 1;
-}
-
-bool NucleationScalePanel::FirstDraw()
-{
-    if (nucWizard == nullptr || nucWizard->GetCurrentPage() != pageIndex || display == nullptr) return false;
-    if (!painted) {
-        painted = true;
-        Refresh();
-        viewOpt->ResetView(true);
-        display->SetGroupVisible("solid", true);
-        display->SetGroupVisible("mesh", false);
-    }
-    return true;
 }
 
 void NucleationScalePanel::Update(double, int) { Refresh(); }
@@ -285,35 +300,19 @@ void NucleationScalePanel::DrawAveragingDisplay()
     }
 }
 
-long NucleationScalePanel::onPaint(FXObject* sender, FXSelector sel, void* ptr)
-{
-    KELGlWizardPanel::onPaint(sender, sel, ptr);
-    if (FirstDraw()) display->Render();
-    return 1;
-}
-
 // ----- The results page -----
 
 FXDEFMAP(FrettingContourPanel) FrettingContourPanelMap[] = {
-    FXMAPFUNC(SEL_PAINT, 0, FrettingContourPanel::onPaint),
     FXMAPFUNC(SEL_COMMAND, FrettingContourPanel::ID_SAVE_TO_FILE, FrettingContourPanel::onCmdSaveToFile),
-    FXMAPFUNC(SEL_TIMEOUT, FrettingContourPanel::ID_FIRST_DRAW, FrettingContourPanel::onFirstDraw),
 };
-FXIMPLEMENT(FrettingContourPanel, KELGlWizardPanel, FrettingContourPanelMap, ARRAYNUMBER(FrettingContourPanelMap))
+FXIMPLEMENT(FrettingContourPanel, FrettingViewPage, FrettingContourPanelMap, ARRAYNUMBER(FrettingContourPanelMap))
 
 FrettingContourPanel::FrettingContourPanel(FXComposite* parent, FrettingNucleationWizard* wizard,
                                            const ViewCameraSet& viewRecord, DisplayObject* pageDisplay,
                                            GeomRecon* geometry, KTools::FemModel* femModel,
                                            KTools::FemResults* femResults, KTools::MeshTools* meshTools,
                                            Fretting::FretModelData* state)
-    : KELGlWizardPanel(parent, pageDisplay, wizard, nullptr),
-      nucWizard(wizard),
-      view(viewRecord),
-      surface(geometry),
-      model(femModel),
-      results(femResults),
-      locator(meshTools),
-      record(state)
+    : FrettingViewPage(parent, wizard, viewRecord, pageDisplay, geometry, femModel, femResults, meshTools, state)
 {
     data = wizard;
     busy = true;
@@ -384,33 +383,6 @@ FrettingContourPanel::FrettingContourPanel(FXComposite* parent, FrettingNucleati
     if (display != nullptr) DrawFrettingModelOutline(*display, surface, "fretting_model");
     busy = false;
     painted = false;
-}
-
-FrettingContourPanel::~FrettingContourPanel() { getApp()->removeTimeout(this, ID_FIRST_DRAW); }
-
-void FrettingContourPanel::show()
-{
-    KELGlWizardPanel::show();
-    if (!painted && id() != 0) getApp()->addTimeout(this, ID_FIRST_DRAW, 1);  // as on the averaging page
-}
-
-long FrettingContourPanel::onFirstDraw(FXObject*, FXSelector, void*)
-{
-    FirstDraw();
-    return 1;
-}
-
-bool FrettingContourPanel::FirstDraw()
-{
-    if (nucWizard == nullptr || nucWizard->GetCurrentPage() != pageIndex || display == nullptr) return false;
-    if (!painted) {
-        painted = true;
-        Refresh();
-        viewOpt->ResetView(true);
-        display->SetGroupVisible("solid", true);
-        display->SetGroupVisible("mesh", false);
-    }
-    return true;
 }
 
 void FrettingContourPanel::Update(double, int) { Refresh(); }
@@ -668,13 +640,6 @@ void FrettingContourPanel::DrawNucleationResults()
         display->EndGroup();
     }
     display->Render();
-}
-
-long FrettingContourPanel::onPaint(FXObject* sender, FXSelector sel, void* ptr)
-{
-    KELGlWizardPanel::onPaint(sender, sel, ptr);
-    if (FirstDraw()) display->Render();
-    return 1;
 }
 
 long FrettingContourPanel::onCmdSaveToFile(FXObject*, FXSelector, void*)

@@ -29,35 +29,31 @@ class FrettingNucleationWizard;
 /// Every edge curve of `surface` as 2n straight pieces in group `group` (deleted first).
 void DrawFrettingModelOutline(DisplayObject& display, const GeomRecon* surface, const KTools::String& group);
 
-class NucleationScalePanel : public KELGlWizardPanel, public DoubleObserver, public BoolObserver {
-    FXDECLARE(NucleationScalePanel)
+/// What the two 3-D pages share: the wizard's model and records, and their first drawing. It
+/// starts on the first paint while the page is the wizard's current page, or from a short timer
+/// once the page is shown: the page's own frame may be all covered by its children, so that
+/// showing it brings no paint of its own.
+class FrettingViewPage : public KELGlWizardPanel {
+    FXDECLARE(FrettingViewPage)
 protected:
-    NucleationScalePanel() {}
+    FrettingViewPage() {}
 
 public:
     enum { ID_FIRST_DRAW = 56 };
 
-    NucleationScalePanel(FX::FXComposite* parent, FrettingNucleationWizard* wizard, const ViewCameraSet& view,
-                         DisplayObject* display, GeomRecon* surface, KTools::FemModel* model,
-                         KTools::FemResults* results, KTools::MeshTools* locator, Fretting::FretModelData* record);
-    ~NucleationScalePanel() override;
+    FrettingViewPage(FX::FXComposite* parent, FrettingNucleationWizard* wizard, const ViewCameraSet& view,
+                     DisplayObject* display, GeomRecon* surface, KTools::FemModel* model, KTools::FemResults* results,
+                     KTools::MeshTools* locator, Fretting::FretModelData* record);
+    ~FrettingViewPage() override;
 
-    void Activate() override;
     void show() override;
-    int NextPage() override { return 0; }
-    void Update(double value, int tag) override;
-    void Update(bool value, int tag) override;
-
     long onPaint(FX::FXObject*, FX::FXSelector, void*);
     long onFirstDraw(FX::FXObject*, FX::FXSelector, void*);
     /// While the page is the wizard's current page: on the first call the first drawing (the
     /// computation, the camera fitted to the model); true then and on later calls.
     bool FirstDraw();
-
-    /// Everything drawn again (an option changed); nothing before the first paint.
-    void Refresh();
-    /// Redraws the groups "fretting_avg_eoc", "fretting_avg_scale" and "fretting_avg_slipdir".
-    void DrawAveragingDisplay();
+    /// Everything drawn again; each page draws its own groups.
+    virtual void Refresh() {}
 
     FrettingNucleationWizard* nucWizard = nullptr;  ///< not owned
     ViewCameraSet view;
@@ -66,6 +62,31 @@ public:
     KTools::FemResults* results = nullptr;
     KTools::MeshTools* locator = nullptr;
     Fretting::FretModelData* record = nullptr;
+    bool busy = false;
+    bool painted = false;
+};
+
+class NucleationScalePanel : public FrettingViewPage, public DoubleObserver, public BoolObserver {
+    FXDECLARE(NucleationScalePanel)
+protected:
+    NucleationScalePanel() {}
+
+public:
+    NucleationScalePanel(FX::FXComposite* parent, FrettingNucleationWizard* wizard, const ViewCameraSet& view,
+                         DisplayObject* display, GeomRecon* surface, KTools::FemModel* model,
+                         KTools::FemResults* results, KTools::MeshTools* locator, Fretting::FretModelData* record);
+
+    void Activate() override;
+    int NextPage() override { return 0; }
+    void Update(double value, int tag) override;
+    void Update(bool value, int tag) override;
+
+
+    /// Everything drawn again (an option changed); nothing before the first paint.
+    void Refresh() override;
+    /// Redraws the groups "fretting_avg_eoc", "fretting_avg_scale" and "fretting_avg_slipdir".
+    void DrawAveragingDisplay();
+
 
     ObsBool showEdge;
     ObsDouble length;
@@ -76,11 +97,9 @@ public:
     FX::FXLabel* lengthLabel = nullptr;
     FX::FXWindow* lengthField = nullptr;
     FX::FXWindow* regionCheck = nullptr;
-    bool busy = false;
-    bool painted = false;
 };
 
-class FrettingContourPanel : public KELGlWizardPanel,
+class FrettingContourPanel : public FrettingViewPage,
                              public DoubleObserver,
                              public BoolObserver,
                              public IntObserver {
@@ -89,15 +108,13 @@ protected:
     FrettingContourPanel() {}
 
 public:
-    enum { ID_SAVE_TO_FILE = 54, ID_FIRST_DRAW = 56 };
+    enum { ID_SAVE_TO_FILE = 54 };
 
     FrettingContourPanel(FX::FXComposite* parent, FrettingNucleationWizard* wizard, const ViewCameraSet& view,
                          DisplayObject* display, GeomRecon* surface, KTools::FemModel* model,
                          KTools::FemResults* results, KTools::MeshTools* locator, Fretting::FretModelData* record);
-    ~FrettingContourPanel() override;
 
     void Activate() override;
-    void show() override;
     /// Finish waits for a computation that came through and, after a load-step search, for a
     /// damaging pair.
     bool IsValid() override;
@@ -105,29 +122,17 @@ public:
     void Update(bool value, int tag) override;
     void Update(int value, int tag) override;
 
-    long onPaint(FX::FXObject*, FX::FXSelector, void*);
-    long onFirstDraw(FX::FXObject*, FX::FXSelector, void*);
-    /// While the page is the wizard's current page: on the first call the first drawing (the
-    /// computation, the camera fitted to the model); true then and on later calls.
-    bool FirstDraw();
     long onCmdSaveToFile(FX::FXObject*, FX::FXSelector, void*);
 
     /// The preview computed (when an input changed) and everything drawn again; nothing before
     /// the first paint.
-    void Refresh();
+    void Refresh() override;
     /// The preview from the wizard's inputs; an error of the model or of the contact data is
     /// shown in a box and the page stays as it is. False on such an error.
     bool ComputeNucleation();
     void DrawContactDisplay();
     void DrawNucleationResults();
 
-    FrettingNucleationWizard* nucWizard = nullptr;  ///< not owned
-    ViewCameraSet view;
-    GeomRecon* surface = nullptr;
-    KTools::FemModel* model = nullptr;
-    KTools::FemResults* results = nullptr;
-    KTools::MeshTools* locator = nullptr;
-    Fretting::FretModelData* record = nullptr;
     KTools::String masterName;
     KTools::String slaveName;
 
@@ -152,6 +157,4 @@ public:
     /// The text of the last load-step search, shown in the wizard's message line.
     std::string searchText;
     bool failed = false;
-    bool busy = false;
-    bool painted = false;
 };
