@@ -122,4 +122,18 @@ bool WriteRateModel(const KTools::String& path, ObsLifeParams& params)
     return true;
 }
 
+void TakeNewModels(ObsLifeParams& params, std::unique_ptr<GrowthRateModel> cyclic,
+                   std::unique_ptr<GrowthRateModel> time)
+{
+    if (!params.rateModel) params.rateModel = std::make_unique<CrackGrowthRate>();
+    if (cyclic) {
+        params.rateModel->cycleModel = std::move(cyclic);
+        params.cycleModelFile = KTools::String();
+    }
+    if (time) {
+        params.rateModel->timeModel = std::move(time);
+        params.timeModelFile = KTools::String();
+    }
+}
+
 }  // namespace LifeFiles

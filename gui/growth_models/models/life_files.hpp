@@ -14,6 +14,7 @@
 #include "ktools/base/string.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/growth/fatigue_load_schedule.hpp"
+#include "records/growth/growth_rate_model.hpp"
 
 namespace LifeFiles {
 
@@ -45,5 +46,11 @@ ReadResult ReadRateModel(const KTools::String& path, ObsLifeParams& params);
 /// success both file names are set: the bare name of `path` for each model present, empty for
 /// the other. On failure (no model, or the file not written whole) nothing changes.
 bool WriteRateModel(const KTools::String& path, ObsLifeParams& params);
+
+/// What a finished growth model wizard hands over: an empty rate model is made when there is
+/// none; each model given replaces the bundle's of its kind and clears that kind's file name;
+/// a kind not given is left as it was.
+void TakeNewModels(ObsLifeParams& params, std::unique_ptr<GrowthRateModel> cyclic,
+                   std::unique_ptr<GrowthRateModel> time);
 
 }  // namespace LifeFiles

@@ -242,4 +242,23 @@ TEST_F(LifeFilesTest, WritesThatFailAreReported)
     EXPECT_FALSE(LifeFiles::WriteRateModel(Path("none.txt"), none));
 }
 
+TEST_F(LifeFilesTest, NewModelsReplaceOnlyTheirKind)
+{
+    ObsLifeParams p;
+    LifeFiles::TakeNewModels(p, Model(0, 0, 1), nullptr);
+    ASSERT_TRUE(p.rateModel);
+    EXPECT_TRUE(p.rateModel->cycleModel);
+    EXPECT_FALSE(p.rateModel->timeModel);
+
+    p.rateModel->timeModel = Model(1, 7, 0);
+    p.cycleModelFile = "a.txt";
+    p.timeModelFile = "a.txt";
+    LifeFiles::TakeNewModels(p, nullptr, Model(1, 3, 0));
+    EXPECT_EQ(p.cycleModelFile, "a.txt");
+    EXPECT_EQ(p.timeModelFile, "");
+    p.needCycleModel = false;
+    p.needTimeModel = false;
+    EXPECT_EQ(std::string(LifeValues::RateModelSummary(p).CStr()), "da/dN:PARIS-WALKER;cfile:a.txt  da/dt:SINH;  ");
+}
+
 }  // namespace
