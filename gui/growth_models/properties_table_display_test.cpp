@@ -2,13 +2,17 @@
 // by row count, Return and Tab wrapping, Enter in the editor storing into the record with one
 // replaced message, the row-label click, Ctrl+V handed to the target, the warning icons on the
 // marked rows, and hidden rows coming back. A capture is kept in /tmp/lifecmd_screens.
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <fx.h>
 #include <fxkeys.h>
 #include <gtest/gtest.h>
 
+#include "gui/growth_models/clipboard_rows.hpp"
 #include "gui/growth_models/properties_table.hpp"
 #include "gui/kit/kel_icons.hpp"
 #include "testsupport/kit_window_testing.hpp"
@@ -40,6 +44,45 @@ FXDEFMAP(Recorder) RecorderMap[] = {FXMAPTYPES(SEL_NONE, SEL_LAST, Recorder::onA
 FXIMPLEMENT(Recorder, FXObject, RecorderMap, ARRAYNUMBER(RecorderMap))
 
 constexpr FXSelector kSel = 77;
+
+// Owns the clipboard and answers each request with the text kept for that type: the toolkit
+// hands a request of its own window's clipboard straight to it, so the test stays in-process.
+class ClipboardOwner : public FXHorizontalFrame {
+    FXDECLARE(ClipboardOwner)
+protected:
+    ClipboardOwner() = default;
+
+public:
+    explicit ClipboardOwner(FXComposite* parent) : FXHorizontalFrame(parent) {}
+    long onRequest(FXObject* sender, FXSelector sel, void* ptr)
+    {
+        if (FXHorizontalFrame::onClipboardRequest(sender, sel, ptr)) return 1;
+        const auto* event = static_cast<const FXEvent*>(ptr);
+        const auto found = texts.find(event->target);
+        if (found == texts.end()) return 0;
+        FXuchar* data = nullptr;
+        FXMALLOC(&data, FXuchar, found->second.size() + 1);
+        std::memcpy(data, found->second.data(), found->second.size());
+        setDNDData(FROM_CLIPBOARD, event->target, data, FXuint(found->second.size()));
+        return 1;
+    }
+    // Offers `texts` (type name -> bytes) on the clipboard.
+    void Offer(const std::map<std::string, std::string>& byName)
+    {
+        texts.clear();
+        std::vector<FXDragType> types;
+        for (const auto& [name, bytes] : byName) {
+            const FXDragType type = getApp()->registerDragType(name.c_str());
+            texts[type] = bytes;
+            types.push_back(type);
+        }
+        ASSERT_TRUE(acquireClipboard(types.data(), FXuint(types.size())));
+    }
+    std::map<FXDragType, std::string> texts;
+};
+
+FXDEFMAP(ClipboardOwner) ClipboardOwnerMap[] = {FXMAPFUNC(SEL_CLIPBOARD_REQUEST, 0, ClipboardOwner::onRequest)};
+FXIMPLEMENT(ClipboardOwner, FXHorizontalFrame, ClipboardOwnerMap, ARRAYNUMBER(ClipboardOwnerMap))
 
 class PropertiesTableTest : public KelTest::KitWindowTest {
 protected:
@@ -159,6 +202,60 @@ TEST_F(PropertiesTableTest, HiddenRowsComeBack)
     table->ShowData(&record);
     EXPECT_EQ(std::string(table->getItemText(3, 0).text()), "400");
     EXPECT_EQ(std::string(table->getItemText(4, 0).text()), "500");
+}
+
+TEST_F(PropertiesTableTest, ClipboardTextsByType)
+{
+    auto* owner = new ClipboardOwner(window);
+    PropertiesTable* table = Make(1, 2);
+    PropertiesTable::TableData record;
+    record.Reset(1, 2);
+    table->ShowData(&record);
+    Show();
+
+    // "Csv" first: the word becomes "***", the trailing line feed one more (empty) row.
+    owner->Offer({{"Csv", "1,abc\n"}, {"UTF8_STRING", "9 9\n"}});
+    PastedRows::Rows rows = ClipboardRows::Read(table);
+    ASSERT_EQ(rows.Count(), 2);
+    EXPECT_TRUE(ClipboardRows::PasteInto(table, rows));
+    EXPECT_EQ(std::string(record.cells[0][0].CStr()), "1");
+    EXPECT_EQ(std::string(record.cells[0][1].CStr()), "***");
+    EXPECT_EQ(record.numRows, 2);
+    EXPECT_EQ(table->getNumRows(), 2);
+    EXPECT_EQ(std::string(table->getItemText(0, 1).text()), "***");
+    const KTools::List<int> marked = record.IncompleteRows();
+    ASSERT_GE(marked.Count(), 1);
+    EXPECT_EQ(marked[0], 0);
+
+    // The same text as "UTF8_STRING" only: no extra row.
+    record.Reset(1, 2);
+    table->SetTableSize(1, 2);
+    table->ShowData(&record);
+    owner->Offer({{"UTF8_STRING", "1,abc\n"}});
+    rows = ClipboardRows::Read(table);
+    ASSERT_EQ(rows.Count(), 1);
+    EXPECT_FALSE(ClipboardRows::PasteInto(table, rows));
+    EXPECT_EQ(record.numRows, 1);
+
+    // Carriage-return line feeds: one row per line; three rows from row 1 of a two-row table
+    // grow it once to four.
+    record.Reset(2, 2);
+    table->SetTableSize(2, 2);
+    table->ShowData(&record);
+    table->setCurrentItem(1, 0);
+    owner->Offer({{"UTF8_STRING", "1 2\r\n3 4\r\n5 6\r\n"}});
+    rows = ClipboardRows::Read(table);
+    ASSERT_EQ(rows.Count(), 3);
+    EXPECT_TRUE(ClipboardRows::PasteInto(table, rows));
+    EXPECT_EQ(table->getNumRows(), 4);
+    EXPECT_EQ(std::string(table->getItemText(3, 1).text()), "6");
+
+    // UTF-16 little-endian text.
+    owner->Offer({{"text/utf16", std::string("7\0 \0" "8\0", 6)}});
+    rows = ClipboardRows::Read(table);
+    ASSERT_EQ(rows.Count(), 1);
+    ASSERT_EQ(rows[0].Count(), 2);
+    EXPECT_EQ(std::string(rows[0][1].CStr()), "8");
 }
 
 }  // namespace
