@@ -155,4 +155,88 @@ Cell NextRight(Cell current, int rows, int columns)
     return {current.row < rows - 1 ? current.row + 1 : 0, 0};
 }
 
+namespace {
+
+bool AllValid(const PropertiesTableData& t)
+{
+    for (int i = 0; i < t.numRows; ++i)
+        if (!t.IsRowComplete(i)) return false;
+    return true;
+}
+
+bool FirstCellsValid(const PropertiesTableData& t)
+{
+    for (int i = 0; i < t.numRows; ++i)
+        if (!t.IsValidCell(i, 0)) return false;
+    return true;
+}
+
+bool KcritFails(const KTools::List<double>& kcrit, int row)
+{
+    return kcrit.Count() > 0 && (row >= kcrit.Count() || !(kcrit[row] > 0.0));
+}
+
+const PropertiesTableData* At(const KTools::List<PropertiesTableData>& tables, int i)
+{
+    return i >= 0 && i < tables.Count() ? &tables[i] : nullptr;
+}
+
+}  // namespace
+
+TwoIncomplete IncompleteRows(const TwoTableData& data, bool perRowTables, int currentOuter)
+{
+    TwoIncomplete out;
+    for (int i = 0; i < data.table.numRows; ++i) {
+        bool bad;
+        if (perRowTables) {
+            const PropertiesTableData* inner = At(data.tables, i);
+            bad = !data.table.IsValidCell(i, 0) || inner == nullptr || !AllValid(*inner) || KcritFails(data.kcrit, i);
+        } else {
+            bad = !data.table.IsRowComplete(i);
+        }
+        if (bad) out.outer.Append(i);
+    }
+    if (const PropertiesTableData* inner = At(data.tables, perRowTables ? currentOuter : 0))
+        out.inner = inner->IncompleteRows();
+    return out;
+}
+
+ThreeIncomplete IncompleteRows(const ThreeTableData& data, bool perRowTables, int currentOuter, int currentMiddle)
+{
+    ThreeIncomplete out;
+    auto innerOf = [&](int i, int j) -> const PropertiesTableData* {
+        if (i < 0 || i >= data.subTables.Count()) return nullptr;
+        return At(data.subTables[i], perRowTables ? j : 0);
+    };
+    for (int i = 0; i < data.table.numRows; ++i) {
+        const PropertiesTableData* middle = At(data.tables, i);
+        bool bad = !data.table.IsValidCell(i, 0) || middle == nullptr || KcritFails(data.kcrit, i);
+        if (!bad && perRowTables) {
+            bad = !FirstCellsValid(*middle);
+            for (int j = 0; !bad && j < middle->numRows; ++j) {
+                const PropertiesTableData* inner = innerOf(i, j);
+                bad = inner == nullptr || !AllValid(*inner);
+            }
+        } else if (!bad) {
+            const PropertiesTableData* inner = innerOf(i, 0);
+            bad = !AllValid(*middle) || inner == nullptr || !AllValid(*inner);
+        }
+        if (bad) out.outer.Append(i);
+    }
+    if (const PropertiesTableData* middle = At(data.tables, currentOuter)) {
+        for (int j = 0; j < middle->numRows; ++j) {
+            bool bad;
+            if (perRowTables) {
+                const PropertiesTableData* inner = innerOf(currentOuter, j);
+                bad = !middle->IsValidCell(j, 0) || inner == nullptr || !AllValid(*inner);
+            } else {
+                bad = !middle->IsRowComplete(j);
+            }
+            if (bad) out.middle.Append(j);
+        }
+    }
+    if (const PropertiesTableData* inner = innerOf(currentOuter, currentMiddle)) out.inner = inner->IncompleteRows();
+    return out;
+}
+
 }  // namespace GrowthTables

@@ -85,4 +85,27 @@ Cell NextDown(Cell current, int rows, int columns);
 /// Tab: the next column right, else the start of the next row, else (0, 0).
 Cell NextRight(Cell current, int rows, int columns);
 
+/// The incomplete rows of a two-level shape, ascending. With perRowTables an outer row is
+/// incomplete when its first cell is not valid, any cell of its inner table is not, or its K_crit
+/// (when kcrit is kept) is not positive; without, when any of its cells is not valid. The inner
+/// rows are those of the inner table in use (that of `currentOuter`, or the only one).
+struct TwoIncomplete {
+    KTools::List<int> outer;
+    KTools::List<int> inner;
+};
+TwoIncomplete IncompleteRows(const TwoTableData& data, bool perRowTables, int currentOuter);
+
+/// The same for three levels: with perRowTables an outer row is incomplete when its first cell,
+/// the first cell of any row of its middle table, any cell of any of its inner tables or its
+/// K_crit fails, and a middle row when its first cell or any cell of its own inner table fails;
+/// without, an outer row when its first cell, any cell of its middle table or of its one inner
+/// table, or its K_crit fails, and a middle row when any of its cells fails. Inner rows are
+/// those of the inner table in use.
+struct ThreeIncomplete {
+    KTools::List<int> outer;
+    KTools::List<int> middle;
+    KTools::List<int> inner;
+};
+ThreeIncomplete IncompleteRows(const ThreeTableData& data, bool perRowTables, int currentOuter, int currentMiddle);
+
 }  // namespace GrowthTables

@@ -2,6 +2,8 @@
 // outer rows get, K_crit growth, the cell-validity rule and the Return/Tab movement.
 #include "gui/growth_models/models/growth_table_data.hpp"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -159,6 +161,70 @@ TEST(GrowthTableData, ReturnAndTabWrap)
         const Cell got = c.tab ? GrowthTables::NextRight(c.from, 3, 2) : GrowthTables::NextDown(c.from, 3, 2);
         EXPECT_EQ(got, c.want) << c.name;
     }
+}
+
+// Fills every cell of `t` with a number.
+void FillAll(PropertiesTableData& t)
+{
+    for (int i = 0; i < t.numRows; ++i)
+        for (int j = 0; j < t.numCols; ++j) t.cells[i][j] = "1";
+}
+
+std::vector<int> Plain(const KTools::List<int>& rows) { return std::vector<int>(rows.begin(), rows.end()); }
+
+TEST(GrowthTableData, TwoLevelIncompleteRows)
+{
+    // Three temperatures (first column filled), each with a two-by-two (K, rate) table.
+    TwoTableData d;
+    d.table.Reset(3, 2);
+    for (int i = 0; i < 3; ++i) {
+        d.table.cells[i][0] = "20";
+        d.AppendTable(2, 2);
+        FillAll(d.tables[i]);
+    }
+    d.tables[1].cells[1][1] = "***";  // row 1's inner table lacks a value
+    GrowthTables::TwoIncomplete got = GrowthTables::IncompleteRows(d, true, 1);
+    EXPECT_EQ(Plain(got.outer), (std::vector<int>{1}));
+    EXPECT_EQ(Plain(got.inner), (std::vector<int>{1}));
+    // K_crit kept per row: a zero marks the row.
+    d.kcrit = {1500.0, 1500.0, 0.0};
+    got = GrowthTables::IncompleteRows(d, true, 0);
+    EXPECT_EQ(Plain(got.outer), (std::vector<int>{1, 2}));
+    EXPECT_TRUE(got.inner.Count() == 0);
+    // One inner table for all rows: every outer cell counts, K_crit does not.
+    got = GrowthTables::IncompleteRows(d, false, 2);
+    EXPECT_EQ(Plain(got.outer), (std::vector<int>{0, 1, 2}));  // the second column is empty
+    EXPECT_TRUE(got.inner.Count() == 0);  // the first inner table is complete
+}
+
+TEST(GrowthTableData, ThreeLevelIncompleteRows)
+{
+    // Two temperatures, each with two stress ratios, each ratio with a (K, rate) table.
+    ThreeTableData d;
+    d.table.Reset(2, 1);
+    for (int i = 0; i < 2; ++i) {
+        d.table.cells[i][0] = "20";
+        d.AppendTable(2, 1);
+        FillAll(d.tables[i]);
+        for (int j = 0; j < 2; ++j) {
+            d.AppendSubTable(i, 3, 2);
+            FillAll(d.subTables[i][j]);
+        }
+    }
+    d.subTables[1][1].cells[2][0] = " \t";
+    GrowthTables::ThreeIncomplete got = GrowthTables::IncompleteRows(d, true, 1, 1);
+    EXPECT_EQ(Plain(got.outer), (std::vector<int>{1}));
+    EXPECT_EQ(Plain(got.middle), (std::vector<int>{1}));
+    EXPECT_EQ(Plain(got.inner), (std::vector<int>{2}));
+    // Without per-ratio tables only the first inner table of a temperature counts.
+    got = GrowthTables::IncompleteRows(d, false, 1, 1);
+    EXPECT_TRUE(got.outer.Count() == 0);
+    EXPECT_TRUE(got.middle.Count() == 0);
+    EXPECT_TRUE(got.inner.Count() == 0);
+    d.tables[0].cells[0][0] = "";
+    got = GrowthTables::IncompleteRows(d, false, 0, 0);
+    EXPECT_EQ(Plain(got.outer), (std::vector<int>{0}));
+    EXPECT_EQ(Plain(got.middle), (std::vector<int>{0}));
 }
 
 }  // namespace
