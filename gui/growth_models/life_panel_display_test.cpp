@@ -683,3 +683,42 @@ TEST_F(LifePanelTest, LoadSequenceDialogStoresOnlyOnAccept)
     ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(prompter.asked[0].title, "Load sequence parameters");
 }
+
+namespace {
+
+// Cancels whatever modal dialog runs when its timer fires, noting its title.
+class ModalCanceller : public FXObject {
+public:
+    explicit ModalCanceller(FXApp* app_) : app(app_) { app->addTimeout(this, 1, 300); }
+    ~ModalCanceller() override { app->removeTimeout(this, 1); }
+    long handle(FXObject* sender, FXSelector sel, void* ptr) override
+    {
+        if (FXSELTYPE(sel) != SEL_TIMEOUT) return FXObject::handle(sender, sel, ptr);
+        if (auto* modal = dynamic_cast<FXTopWindow*>(app->getModalWindow())) {
+            titles.push_back(modal->getTitle().text());
+            modal->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+        } else {
+            app->addTimeout(this, 1, 100);
+        }
+        return 1;
+    }
+    FXApp* app;
+    std::vector<std::string> titles;
+};
+
+}  // namespace
+
+TEST_F(LifePanelTest, CancelledScheduleWizardKeepsTheSchedule)
+{
+    LoadStepMap map;
+    map.EnsureLoadSteps(1);
+    LifePanel* page = MakePage(true, nullptr, &map);
+    Show();
+    page->SetGrowthParams(CompleteRecord(true, false, false));
+    const FatigueLoadSchedule* old = page->params.schedule.get();
+    ModalCanceller canceller(app);
+    page->handle(page->scheduleWizardButton, FXSEL(SEL_COMMAND, LifePanel::ID_SCHEDULE_WIZARD), nullptr);
+    EXPECT_EQ(canceller.titles.size(), 1u) << "the wizard's first step ran";
+    EXPECT_EQ(page->params.schedule.get(), old);
+    EXPECT_TRUE(page->IsValid());
+}
