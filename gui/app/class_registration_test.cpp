@@ -360,7 +360,12 @@ const KnownClass kGuiClasses[] = {
     {"LoadScheduleViewItem", "FXTreeItem", 0},
     {"LoadSchedulePanel", "KELDialogPanel", 3},
     {"LoadEventSelectPanel", "KELDialogPanel", 0},
-    {"LifePanel", "KELWizardPanel", 2},
+    {"LifePanel", "KELWizardPanel", 11},
+    {"TableFuncPanel", "KELDialogPanel", 2},
+    {"TableFuncPlot", "KELDialogPanel", 0},
+    {"LoadSequenceOpts", "KELDialogPanel", 1},
+    {"PropertiesTable", "FXTable", 4},
+    {"PropertyTableItem", "FXTableItem", 0},
 };
 
 std::string ReadText(const fs::path& path)
