@@ -265,6 +265,7 @@ const KnownClass kGuiClasses[] = {
     {"KsResolvedPathMaxDirDialog", "FXVerticalFrame", 0},
     {"ESERRDialog", "FXVerticalFrame", 0},
     {"CrystalOrient", "KELGlDialogPanel", 4},
+    {"ViewOrient", "KELGlDialogPanel", 0},
     {"KsGrowthDialog", "PlotLoadSubFrontStepDialog", 0},
     {"KsPathGrowthDialog", "PlotDialogBase", 0},
     {"CrackStepPanel", "KELDialogPanel", 0},
