@@ -2,7 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace Viewer {
 
@@ -129,5 +135,36 @@ StartupSize ReadStartupSize(const KTools::Settings& settings)
     size.height = h > 0 ? h : 675;
     return size;
 }
+
+namespace {
+
+std::string ExpandHome(const std::string& dir)
+{
+    if (dir.empty() || dir[0] != '~' || (dir.size() > 1 && dir[1] != '/')) return dir;
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : "") + dir.substr(1);
+}
+
+bool Exists(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && std::filesystem::exists(path, ec);
+}
+
+}  // namespace
+
+KTools::String ChooseWorkingDirectory(bool useCurrentDir, bool fromTerminal, const KTools::Settings& settings)
+{
+    std::error_code ec;
+    const std::string current = std::filesystem::current_path(ec).string();
+    if (useCurrentDir || fromTerminal) return current.c_str();
+    const std::string remembered = settings.ReadString("SETTINGS", "directory", "").CStr();
+    if (Exists(remembered)) return remembered.c_str();
+    const std::string def = ExpandHome(settings.ReadString("prog_defs", "def_dir", "~").CStr());
+    if (Exists(def)) return def.c_str();
+    return current.c_str();
+}
+
+bool StartedFromTerminal() { return isatty(0) != 0 || isatty(1) != 0; }
 
 }  // namespace Viewer

@@ -51,4 +51,12 @@ struct StartupSize {
 };
 StartupSize ReadStartupSize(const KTools::Settings& settings);
 
+/// The working directory start-up chooses. With `useCurrentDir`, or when started from a
+/// terminal, the current directory. Otherwise the remembered `SETTINGS`/"directory", then
+/// `prog_defs`/"def_dir" ("~" and "~/..." under $HOME), each only when non-empty and naming an
+/// existing entry, else the current directory.
+KTools::String ChooseWorkingDirectory(bool useCurrentDir, bool fromTerminal, const KTools::Settings& settings);
+/// `isatty(0) || isatty(1)`.
+bool StartedFromTerminal();
+
 }  // namespace Viewer

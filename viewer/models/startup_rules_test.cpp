@@ -154,3 +154,29 @@ TEST(LumaraStartupSize, NonPositiveGivesDefault)
     EXPECT_EQ(Viewer::ReadStartupSize(settings).width, 1024);
     EXPECT_EQ(Viewer::ReadStartupSize(settings).height, 768);
 }
+
+TEST(LumaraStartupDirectory, ChoiceByStartAndSettings)
+{
+    namespace fs = std::filesystem;
+    const std::string current = fs::current_path().string();
+    char pattern[] = "/tmp/lumara_wd_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string remembered = pattern;
+    KTools::Settings settings;
+    settings.WriteString("SETTINGS", "directory", remembered.c_str());
+    Viewer::SeedViewerSettings(settings);  // def_dir "."
+    // From a terminal, or with ".", the current directory wins over the remembered one.
+    EXPECT_EQ(std::string(Viewer::ChooseWorkingDirectory(false, true, settings).CStr()), current);
+    EXPECT_EQ(std::string(Viewer::ChooseWorkingDirectory(true, false, settings).CStr()), current);
+    // Started on its own: the remembered directory while it exists.
+    EXPECT_EQ(std::string(Viewer::ChooseWorkingDirectory(false, false, settings).CStr()), remembered);
+    fs::remove_all(remembered);
+    EXPECT_EQ(std::string(Viewer::ChooseWorkingDirectory(false, false, settings).CStr()), ".");  // the seeded def_dir
+    settings.WriteString("prog_defs", "def_dir", "~");
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && fs::exists(home)) {
+        EXPECT_EQ(std::string(Viewer::ChooseWorkingDirectory(false, false, settings).CStr()), std::string(home));
+    }
+    settings.WriteString("prog_defs", "def_dir", "/nonexistent/lumara");
+    EXPECT_EQ(std::string(Viewer::ChooseWorkingDirectory(false, false, settings).CStr()), current);
+}
