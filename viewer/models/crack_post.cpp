@@ -119,8 +119,10 @@ void CrackPost::SetGrowthData(CrackGrowth& growth, double gammaII, double gammaI
         if (!(spacing > 0.0)) continue;
         const double gap = (pts[c + 1].pos - pts[c].pos).Length();
         const double ratio = gap / spacing;
-        if (!(ratio < 1e9)) continue;  // a gap out of all proportion is not bridged point by point
-        const int n = static_cast<int>(ratio);
+        // A gap out of all proportion (a damaged file's coordinates) would ask for millions of
+        // points: the bridge keeps at most kMaxBridgePoints, evenly spread.
+        if (!std::isfinite(ratio)) continue;
+        const int n = static_cast<int>(std::min(ratio, static_cast<double>(kMaxBridgePoints + 1)));
         const FrontPt lo = pts[c];
         const FrontPt hi = pts[c + 1];
         for (int m = 1; m <= n - 1; ++m) {

@@ -27,6 +27,8 @@ public:
     static constexpr double kNoValue = std::numeric_limits<double>::max();
     /// The flight count of a step that carries none.
     static constexpr std::int64_t kNoMissions = std::numeric_limits<std::int64_t>::max();
+    /// The most points one gap bridge inserts.
+    static constexpr int kMaxBridgePoints = 10000;
 
     struct FrontPt {
         int front = 0;          ///< front index within its step; -1 for a bridging point

@@ -174,6 +174,10 @@ TEST(LumaraCrackPost, SplitFrontIsBridged)
         const int front = twice.frontPts[tri.v[0].step][tri.v[0].point].front;
         for (const auto& v : tri.v) EXPECT_EQ(twice.frontPts[v.step][v.point].front, front);
     }
+    // A gap of 1e12 spacings (damaged coordinates) is bridged by a bounded number of points.
+    const CrackPost huge = Grown({Line(5, 0), Step({{{0, 1, 0}, {1, 1, 0}}, {{1e12, 1, 0}, {1e12 + 1, 1, 0}}})});
+    EXPECT_EQ(huge.frontPts[1].Count(), 4 + CrackPost::kMaxBridgePoints);
+    EXPECT_DOUBLE_EQ(huge.frontPts[1][2].pos.x, 1.0 + (1e12 - 1.0) / (CrackPost::kMaxBridgePoints + 1));
     // Single-point fronts: no same-front pair, nothing inserted.
     const CrackPost single = Grown({Line(1, 0), Step({{{0, 1, 0}}, {{4, 1, 0}}})});
     EXPECT_EQ(single.frontPts[1].Count(), 2);
