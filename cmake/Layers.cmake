@@ -21,6 +21,7 @@ set(KEL_LAYERS
   gui/growth_models/models gui/growth/models gui/model_io/models gui/flaws/models gui/tractions/models
   gui/prefs/models gui/results/models gui/fretting/models
   gui/analysis_setup gui/load_schedule gui/growth_models gui/growth gui/prefs gui/app gui/results gui/bcs gui/model_io gui/flaws gui/tractions gui/fretting gui/commands
+  viewer/models viewer
   testsupport testsupport/standins
   tools tools/record2py tools/verify tools/jobs
   bench fuzz)

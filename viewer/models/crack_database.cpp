@@ -1,0 +1,205 @@
+#include "viewer/models/crack_database.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "flaws/flaw_geometry.hpp"
+#include "records/fronts/crack_face_nodes.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/growth/growth_variables.hpp"
+#include "records/history/crack_growth.hpp"
+
+namespace Viewer {
+
+namespace {
+
+void Open(std::ifstream& in, KTools::FileIterator& it, const KTools::String& path)
+{
+    it.SetFileName(path);
+    it.Rewind();
+    it.ReadLine();
+    (void)in;
+}
+
+std::string FileNamePart(const std::string& path)
+{
+    const std::size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+bool Opens(const std::string& path)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return false;
+    std::ifstream probe(path, std::ios::binary);
+    return static_cast<bool>(probe);
+}
+
+}  // namespace
+
+bool FindKeywordLine(KTools::FileIterator& it, const KTools::String& keyword)
+{
+    for (;;) {
+        if (it.AtEndOfInput() && it.Line().IsEmpty()) return false;
+        if (it.NumValues() > 0 && it[0] == keyword) {
+            it.PushBackLine();
+            return true;
+        }
+        if (it.AtEndOfInput()) return false;
+        it.NextLine();
+    }
+}
+
+bool ReadDatabaseModel(const KTools::String& fdbPath, DatabaseModel& model)
+{
+    std::ifstream in(fdbPath.CStr(), std::ios::binary);
+    if (!in) return false;
+    try {
+        KTools::FileIterator it(in, 0);
+        Open(in, it, fdbPath);
+        if (!FindKeywordLine(it, "ORIG_MODEL_NAME:") || it.NumValues() < 2) return false;
+        const KTools::String path = it[1];
+        it.NextLine();
+        if (!FindKeywordLine(it, "ORIG_MODEL_TYPE:") || it.NumValues() < 2) return false;
+        model.path = path;
+        model.typeName = it[1];
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ModelTypeOfName(const KTools::String& typeName, int& type, KTools::String& extension)
+{
+    if (typeName == "ANSYS") {
+        type = 2;
+        extension = "cdb";
+    } else if (typeName == "ABAQUS") {
+        type = 4;
+        extension = "inp";
+    } else if (typeName == "NASTRAN") {
+        type = 8;
+        extension = "bdf";
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool LocateModelFile(KTools::String& modelPath, KTools::String& directory)
+{
+    if (modelPath.IsEmpty()) return false;
+    if (Opens(modelPath.CStr())) return true;
+    const std::string name = FileNamePart(modelPath.CStr());
+    if (!name.empty() && !directory.IsEmpty()) {
+        const std::filesystem::path candidate = std::filesystem::path(directory.CStr()) / name;
+        if (Opens(candidate.string())) {
+            modelPath = candidate.string().c_str();
+            directory = candidate.parent_path().string().c_str();
+            return true;
+        }
+    }
+    directory = "";
+    return false;
+}
+
+KTools::String CrackNameOf(const KTools::String& fdbPath)
+{
+    std::string name = FileNamePart(fdbPath.CStr());
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name.c_str();
+}
+
+CrackLoad LoadCrackDatabase(const KTools::String& fdbPath, const PlotDisplayOptions* plotOptions,
+                            const ContourThresholds* thresholds)
+{
+    CrackLoad load;
+    auto fail = [&]() {
+        load.status = CrackLoad::kReadError;
+        load.crack = CrackPost();
+        load.caption = "File Read Error";
+        load.message = KTools::String("Error reading file (") + fdbPath + ")";
+        return load;
+    };
+    try {
+        std::ifstream in(fdbPath.CStr(), std::ios::binary);
+        auto it = std::make_unique<KTools::FileIterator>(in, 0);
+        Open(in, *it, fdbPath);
+        if (!FindKeywordLine(*it, "GROWTH_PARAMS")) {
+            load.status = CrackLoad::kNoGrowthParams;
+            return load;
+        }
+        GrowthParams params;
+        params.Read(*it);
+        const double gammaII = params.gamma_II;
+        const double gammaIII = params.gamma_III;
+        load.femUnits = params.fem_units;
+        if (!FindKeywordLine(*it, "GROWTH_VARIABLES")) return fail();
+        GrowthVariables variables;
+        variables.Read(*it);
+        if (!FindKeywordLine(*it, "CRACKFACENODES")) return fail();
+        CrackFaceNodes faceNodes;
+        faceNodes.Read(*it);
+
+        // The section reader keeps no surface coordinates, so the surface comes from FLAWSURF.
+        it.reset();
+        in.close();
+        std::ifstream again(fdbPath.CStr(), std::ios::binary);
+        it = std::make_unique<KTools::FileIterator>(again, 0);
+        Open(again, *it, fdbPath);
+        if (!FindKeywordLine(*it, "FLAWSURF")) return fail();
+        std::unique_ptr<FlawGeometry> flaw(FlawGeometry::ReadFlawSurf(again));
+        if (!flaw) return fail();
+        KTools::Dict<int, KTools::Vec3D> nodes;
+        KTools::List<int> triangles;
+        for (const FlawGeometry::Patch& patch : flaw->patches) {
+            for (int j = 0; j < 3; ++j) {
+                const int id = patch.Corner(j);
+                triangles.Append(id);
+                const KTools::Vec3D* pos = flaw->vertices.Lookup(id);
+                if (pos == nullptr) return fail();  // a patch corner the vertex table lacks
+                nodes.FindOrInsert(id) = *pos;
+            }
+        }
+        KTools::List<KTools::List<int>> fronts;
+        if (flaw->fronts.Count() > 0) fronts.Append(flaw->fronts[0]);
+        // The iterator goes on from where the flaw reader left the stream.
+        it = std::make_unique<KTools::FileIterator>(again, 0);
+        it->SetFileName(fdbPath);
+        it->ReadLine();
+        if (!FindKeywordLine(*it, "CRACK_GROWTH_DATA")) return fail();
+        CrackGrowth growth;
+        growth.Read(*it);
+        CrackPost crack(CrackNameOf(fdbPath), nodes, triangles, fronts, plotOptions, thresholds);
+        crack.SetGrowthData(growth, gammaII, gammaIII);
+        load.crack = std::move(crack);
+        load.status = CrackLoad::kLoaded;
+        return load;
+    } catch (...) {
+        // Every reader's exception (number, format, version, line length) ends this database
+        // only: the viewer keeps its other cracks and shows the file.
+        return fail();
+    }
+}
+
+KTools::List<CrackLoadReport> LoadCrackDatabases(const KTools::List<KTools::String>& paths,
+                                                 KTools::List<CrackPost>& cracks, KTools::List<KTools::String>& files,
+                                                 int& femUnits, const PlotDisplayOptions* plotOptions,
+                                                 const ContourThresholds* thresholds)
+{
+    KTools::List<CrackLoadReport> reports;
+    for (int n = 0; n < paths.Count(); ++n) {
+        CrackLoad load = LoadCrackDatabase(paths[n], plotOptions, thresholds);
+        if (n == 0 && load.status != CrackLoad::kNoGrowthParams) femUnits = load.femUnits;
+        reports.Append(CrackLoadReport{paths[n], load.status, load.caption, load.message});
+        if (load.status != CrackLoad::kLoaded) continue;
+        cracks.Append(std::move(load.crack));
+        files.Append(paths[n]);
+    }
+    return reports;
+}
+
+}  // namespace Viewer

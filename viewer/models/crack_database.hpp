@@ -1,0 +1,68 @@
+#pragma once
+// Reading one crack from an analysis database file for the viewer: the few sections it needs
+// (growth parameters, growth variables, crack-face nodes, the flaw surface, the growth history),
+// found by a forward keyword search, and the uncracked model the database names. A malformed
+// or cut-short file never ends the program and never leaves a half-read crack: the caller gets
+// the complete crack or a report.
+#include "ktools/base/string.hpp"
+#include "ktools/io/file_iterator.hpp"
+#include "viewer/models/crack_post.hpp"
+
+namespace Viewer {
+
+/// From the current line on, stops at the first line whose first token is `keyword` (exact):
+/// that line is current and is also pushed back, so a section reader that starts with the next
+/// line sees it first. False at the end of the input.
+bool FindKeywordLine(KTools::FileIterator& it, const KTools::String& keyword);
+
+/// The uncracked model named by a database's header.
+struct DatabaseModel {
+    KTools::String path;      ///< ORIG_MODEL_NAME:'s second token
+    KTools::String typeName;  ///< ORIG_MODEL_TYPE:'s second token
+};
+/// False (nothing set) when the file cannot be read or either line is missing or short.
+bool ReadDatabaseModel(const KTools::String& fdbPath, DatabaseModel& model);
+/// "ANSYS" 2 / "cdb", "ABAQUS" 4 / "inp", "NASTRAN" 8 / "bdf" (exact case); false for any
+/// other name, which leaves type and extension as they were.
+bool ModelTypeOfName(const KTools::String& typeName, int& type, KTools::String& extension);
+
+/// An empty path gives false. A path that opens gives true. Else the path's file name (split at
+/// "/" and "\", so a path written on either platform works) is tried in `directory`: found,
+/// the path becomes that file and `directory` its directory. Else `directory` is emptied.
+bool LocateModelFile(KTools::String& modelPath, KTools::String& directory);
+
+/// The crack name of a database: its file name without directory and last extension.
+KTools::String CrackNameOf(const KTools::String& fdbPath);
+
+struct CrackLoad {
+    enum Status { kLoaded, kNoGrowthParams, kReadError };
+    Status status = kReadError;
+    CrackPost crack;       ///< complete only with kLoaded
+    int femUnits = 0;      ///< GROWTH_PARAMS's FEM_UNITS
+    KTools::String caption;  ///< "File Read Error" with kReadError
+    KTools::String message;  ///< "Error reading file (<path>)"
+};
+
+/// Reads one database into a new crack. A file without GROWTH_PARAMS (also one that cannot be
+/// opened) gives kNoGrowthParams; a section that fails to read gives kReadError.
+CrackLoad LoadCrackDatabase(const KTools::String& fdbPath, const PlotDisplayOptions* plotOptions = nullptr,
+                            const ContourThresholds* thresholds = nullptr);
+
+/// The outcome of loading several databases at once.
+struct CrackLoadReport {
+    KTools::String path;
+    CrackLoad::Status status = CrackLoad::kReadError;
+    KTools::String caption;
+    KTools::String message;
+};
+/// Loads every database in order and appends each complete crack to `cracks` and its path to
+/// `files` (a database chosen twice gives two cracks). A database without GROWTH_PARAMS is
+/// passed over; one that fails to read is reported and passed over, the others still load.
+/// With exactly one database chosen and no GROWTH_PARAMS in it the report says so and nothing
+/// is added. `femUnits` receives the units of the first database when it has GROWTH_PARAMS.
+KTools::List<CrackLoadReport> LoadCrackDatabases(const KTools::List<KTools::String>& paths,
+                                                 KTools::List<CrackPost>& cracks, KTools::List<KTools::String>& files,
+                                                 int& femUnits, const PlotDisplayOptions* plotOptions = nullptr,
+                                                 const ContourThresholds* thresholds = nullptr);
+
+}  // namespace Viewer

@@ -1,0 +1,186 @@
+#include "viewer/models/crack_database.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "testsupport/mutate.hpp"
+
+using Viewer::CrackLoad;
+
+namespace {
+
+// A database the core wrote after two growth steps of a penny crack (38 and 40 front points).
+std::string PennyText() { return KelTest::ReadFile(KelTest::TestData("fdb/grown_penny/job_STEP_001.inp.fdb")); }
+
+std::string Write(const std::string& dir, const std::string& name, const std::string& text)
+{
+    const std::string path = dir + "/" + name;
+    KelTest::WriteFile(path, text);
+    return path;
+}
+
+// The penny database with its growth history replaced by straight fronts of the given point
+// counts, one step each, written by the history's own section writer.
+std::string WithHistory(std::initializer_list<int> pointCounts)
+{
+    CrackGrowth growth;
+    double y = 0.0;
+    for (int n : pointCounts) {
+        CrackStep step;
+        CrackFront front;
+        for (int k = 0; k < n; ++k) {
+            FrontPoint p;
+            p.mask = FrontPoint::kCoord;
+            p.Coord = KTools::Vec3D(k, y, 0.0);
+            front.points.Append(p);
+        }
+        step.fronts.Append(front);
+        growth.steps.Append(step);
+        y += 1.0;
+    }
+    std::ostringstream section;
+    growth.Write(section);
+    std::string text = PennyText();
+    const std::size_t from = text.find("\nCRACK_GROWTH_DATA\n");
+    const std::size_t to = text.find("\nSAVED_VIEWS\n");
+    EXPECT_NE(from, std::string::npos);
+    EXPECT_NE(to, std::string::npos);
+    return text.substr(0, from + 1) + section.str() + text.substr(to + 1);
+}
+
+int Triangles(const Viewer::CrackPost& crack)
+{
+    int total = 0;
+    for (const auto& strip : crack.BuildSurfTris()) total += strip.Count();
+    return total;
+}
+
+}  // namespace
+
+TEST(LumaraCrackDatabase, CoreDatabaseGivesItsCrack)
+{
+    const std::string dir = KelTest::TempDir("lumara_fdb");
+    const std::string path = Write(dir, "penny.fdb", PennyText());
+    const CrackLoad load = Viewer::LoadCrackDatabase(path.c_str());
+    ASSERT_EQ(load.status, CrackLoad::kLoaded) << load.message.CStr();
+    const Viewer::CrackPost& crack = load.crack;
+    EXPECT_STREQ(crack.name.CStr(), "penny");
+    ASSERT_EQ(crack.frontPts.Count(), 2);             // "StepData: 2"
+    EXPECT_EQ(crack.frontPts[0].Count(), 38);         // "FrtPts: 38"
+    EXPECT_EQ(crack.frontPts[1].Count(), 40);         // "FrtPts: 40"
+    EXPECT_EQ(Triangles(crack), (38 - 1) + (40 - 1));
+    EXPECT_GT(crack.faces.Count(), 0);
+    // The first point as the file holds it: Coord 1.9863613 0.16459459 0, K_I 161.94334 with
+    // shear factors below 0.05, so K_eq lies within 0.01 of K_I.
+    EXPECT_DOUBLE_EQ(crack.frontPts[0][0].pos.x, 1.9863613);
+    EXPECT_NEAR(crack.frontPts[0][0].kMaxEquiv, 161.94334, 0.01);
+    EXPECT_DOUBLE_EQ(crack.frontPts[0][0].extension, 0.061792718);
+}
+
+TEST(LumaraCrackDatabase, SweptTrianglesOfWrittenHistories)
+{
+    const std::string dir = KelTest::TempDir("lumara_fdb_hist");
+    const CrackLoad three = Viewer::LoadCrackDatabase(Write(dir, "three.fdb", WithHistory({5, 5, 5})).c_str());
+    ASSERT_EQ(three.status, CrackLoad::kLoaded) << three.message.CStr();
+    EXPECT_EQ(three.crack.frontPts.Count(), 3);
+    EXPECT_EQ(Triangles(three.crack), 2 * (5 + 5 - 2));
+    const CrackLoad fan = Viewer::LoadCrackDatabase(Write(dir, "fan.fdb", WithHistory({1, 5})).c_str());
+    ASSERT_EQ(fan.status, CrackLoad::kLoaded) << fan.message.CStr();
+    EXPECT_EQ(Triangles(fan.crack), 4);
+}
+
+TEST(LumaraCrackDatabase, MovedModelIsFoundBesideTheDatabase)
+{
+    const std::string dir = KelTest::TempDir("lumara_fdb_model");
+    std::string text = PennyText();
+    const std::string blankName = "ORIG_MODEL_NAME: \n";
+    text.replace(text.find(blankName), blankName.size(), "ORIG_MODEL_NAME: D:\\old\\part.inp\n");
+    const std::string fdb = Write(dir, "moved.fdb", text);
+    Viewer::DatabaseModel model;
+    ASSERT_TRUE(Viewer::ReadDatabaseModel(fdb.c_str(), model));
+    EXPECT_STREQ(model.path.CStr(), "D:\\old\\part.inp");
+    EXPECT_STREQ(model.typeName.CStr(), "ABAQUS");
+    int type = 0;
+    KTools::String ext;
+    ASSERT_TRUE(Viewer::ModelTypeOfName(model.typeName, type, ext));
+    EXPECT_EQ(type, 4);
+    EXPECT_STREQ(ext.CStr(), "inp");
+    EXPECT_FALSE(Viewer::ModelTypeOfName("abaqus", type, ext));  // case matters; type kept
+    EXPECT_EQ(type, 4);
+
+    KTools::String path = model.path;
+    KTools::String directory = dir.c_str();
+    EXPECT_FALSE(Viewer::LocateModelFile(path, directory));  // no part.inp yet
+    EXPECT_TRUE(directory.IsEmpty());
+    KelTest::WriteFile(dir + "/part.inp", "*NODE\n1, 0., 0., 0.\n");
+    directory = dir.c_str();
+    ASSERT_TRUE(Viewer::LocateModelFile(path, directory));
+    EXPECT_EQ(std::filesystem::path(path.CStr()), std::filesystem::path(dir) / "part.inp");
+    EXPECT_EQ(std::filesystem::path(directory.CStr()), std::filesystem::path(dir));
+    KTools::String none;
+    EXPECT_FALSE(Viewer::LocateModelFile(none, directory));
+}
+
+TEST(LumaraCrackDatabase, DatabaseWithoutGrowthParamsIsPassedOver)
+{
+    const std::string dir = KelTest::TempDir("lumara_fdb_three");
+    std::string text = PennyText();
+    std::string bare = text;
+    bare.replace(bare.find("\nGROWTH_PARAMS\n"), 15, "\nNOT_GROWTH_PARAMS\n");
+    const KTools::List<KTools::String> paths = {Write(dir, "a.fdb", text).c_str(), Write(dir, "b.fdb", bare).c_str(),
+                                                Write(dir, "c.fdb", text).c_str()};
+    KTools::List<Viewer::CrackPost> cracks;
+    KTools::List<KTools::String> files;
+    int units = -1;
+    const auto reports = Viewer::LoadCrackDatabases(paths, cracks, files, units);
+    ASSERT_EQ(cracks.Count(), 2);
+    EXPECT_STREQ(cracks[0].name.CStr(), "a");
+    EXPECT_STREQ(cracks[1].name.CStr(), "c");
+    ASSERT_EQ(files.Count(), 2);
+    EXPECT_TRUE(files[1] == paths[2]);
+    EXPECT_EQ(reports[1].status, CrackLoad::kNoGrowthParams);
+    EXPECT_NE(units, -1);
+    // A missing file counts as one without GROWTH_PARAMS.
+    EXPECT_EQ(Viewer::LoadCrackDatabase((dir + "/none.fdb").c_str()).status, CrackLoad::kNoGrowthParams);
+}
+
+// Each seeded mutation and cut of a core database either loads or is reported as a read error
+// with no crack: never an exception, never a half-read crack.
+TEST(LumaraCrackDatabase, DamagedDatabasesNeverAddHalfACrack)
+{
+    const std::string dir = KelTest::TempDir("lumara_fdb_bad");
+    const std::string text = PennyText();
+    std::vector<KelTest::Mutation> cases = KelTest::Mutations(text, 30, 155);
+    for (const KelTest::Mutation& cut : KelTest::Cuts(text)) cases.push_back(cut);
+    int loaded = 0, refused = 0;
+    for (const KelTest::Mutation& m : cases) {
+        const std::string path = Write(dir, "m.fdb", m.text);
+        KTools::List<Viewer::CrackPost> cracks;
+        KTools::List<KTools::String> files;
+        int units = 0;
+        KTools::List<Viewer::CrackLoadReport> reports;
+        ASSERT_NO_THROW(reports = Viewer::LoadCrackDatabases({path.c_str()}, cracks, files, units)) << m.what;
+        ASSERT_EQ(reports.Count(), 1);
+        if (reports[0].status == CrackLoad::kLoaded) {
+            ASSERT_EQ(cracks.Count(), 1) << m.what;
+            EXPECT_GT(cracks[0].frontPts.Count(), 0) << m.what;
+            ++loaded;
+        } else {
+            ++refused;
+            EXPECT_EQ(cracks.Count(), 0) << m.what;
+            EXPECT_EQ(files.Count(), 0) << m.what;
+            if (reports[0].status == CrackLoad::kReadError) {
+                EXPECT_STREQ(reports[0].caption.CStr(), "File Read Error");
+                EXPECT_EQ(std::string(reports[0].message.CStr()), "Error reading file (" + path + ")");
+            }
+        }
+    }
+    // The cuts near the start cannot load and the untouched tail leaves some that do: both
+    // branches were walked.
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
+}

@@ -1,0 +1,99 @@
+#include "viewer/models/viewer_drawing.hpp"
+
+#include <gtest/gtest.h>
+
+#include "display/display_object.hpp"
+
+namespace {
+
+// One unit brick (node (i, j, k) has id 1 + i + 2 j + 4 k at (i, j, k)).
+KTools::FemModel Brick()
+{
+    KTools::FemModel model;
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i) model.AddNode(1 + i + 2 * j + 4 * k, KTools::Vec3D(i, j, k), 0);
+    model.AddElem(1, 1, KTools::FemModel::kBrick8, {1, 2, 4, 3, 5, 6, 8, 7});
+    return model;
+}
+
+int Vectors(const DisplayObject& d, const char* group)
+{
+    const DisplayObject::Group* g = d.Groups().Lookup(group);
+    return g != nullptr && g->vectors ? g->vectors->Count() : 0;
+}
+
+int Triangles(const DisplayObject& d, const char* group, bool translucent)
+{
+    const DisplayObject::Group* g = d.Groups().Lookup(group);
+    if (g == nullptr) return 0;
+    const auto& list = translucent ? g->transTriangles : g->triangles;
+    return list ? list->Count() : 0;
+}
+
+}  // namespace
+
+TEST(LumaraDrawing, BoundaryByItsOptions)
+{
+    Viewer::BoundarySurface surface;
+    surface.Build(Brick());
+    ASSERT_EQ(surface.Faces().Count(), 6);
+    DisplayObject display;
+    Viewer::BoundaryDisplayOptions options;
+    options.translucent = false;
+    options.surf_color = {1.0f, 0.0f, 0.0f, 1.0f};
+    Viewer::DrawBoundary(surface, options, display);
+    EXPECT_EQ(Vectors(display, "bwframe"), 12);       // a brick's 12 edges
+    EXPECT_EQ(Triangles(display, "bsolid", false), 12);  // six quads, two triangles each
+    const auto* solid = display.Groups().Lookup("bsolid");
+    ASSERT_TRUE(solid && solid->triangles);
+    EXPECT_FLOAT_EQ((*solid->triangles)[0].color.r, 1.0f);
+    EXPECT_FLOAT_EQ((*solid->triangles)[0].color.g, 0.0f);
+    // Drawn again without wireframe: the old lines go, nothing is doubled.
+    options.show_wireframe = false;
+    Viewer::DrawBoundary(surface, options, display);
+    EXPECT_EQ(Vectors(display, "bwframe"), 0);
+    EXPECT_EQ(Triangles(display, "bsolid", false), 12);
+}
+
+TEST(LumaraDrawing, CrackLines)
+{
+    KTools::Dict<int, KTools::Vec3D> nodes;
+    nodes.Insert(1, {0, 0, 0});
+    nodes.Insert(2, {1, 0, 0});
+    nodes.Insert(3, {1, 1, 0});
+    Viewer::CrackPost crack("c", nodes, {1, 2, 3}, {{1, 2}});
+    CrackGrowth growth;
+    for (int s = 0; s < 3; ++s) {
+        CrackStep step;
+        CrackFront front;
+        for (int k = 0; k < 4; ++k) {
+            FrontPoint p;
+            p.mask = FrontPoint::kCoord;
+            p.Coord = KTools::Vec3D(k, s, 0);
+            front.points.Append(p);
+        }
+        step.fronts.Append(front);
+        growth.steps.Append(step);
+    }
+    crack.SetGrowthData(growth, 1.0, 1.0);
+    DisplayObject display;
+    Viewer::DrawCrackFronts(crack, 0, "fronts", display);
+    EXPECT_EQ(Vectors(display, "fronts"), 2 * 3);  // steps 0 and 1, the last step not drawn
+    Viewer::DrawCrackFronts(crack, 1, "later", display);
+    EXPECT_EQ(Vectors(display, "later"), 3);
+    Viewer::DrawInitialFront(crack, "initial", display);
+    ASSERT_EQ(Vectors(display, "initial"), 3);
+    EXPECT_FLOAT_EQ((*display.Groups().Lookup("initial")->vectors)[0].color.r, 1.0f);
+    Viewer::DrawCrackMouths(crack, "mouths", display);
+    EXPECT_EQ(Vectors(display, "mouths"), 2);  // three triangle edges less the front edge 1-2
+    Viewer::DrawCrackSurface(crack, {0.7f, 0.7f, 0.7f, 1.0f}, "surface", display);
+    EXPECT_EQ(Triangles(display, "surface", false), 1);
+    Viewer::DrawFrontNodeLines(crack, "nodeLines", display);
+    EXPECT_EQ(Vectors(display, "nodeLines"), 1);  // the line 1-2
+    Viewer::DrawAssessment(crack, true, "summary", display);
+    EXPECT_EQ(Triangles(display, "summary", false), 1);
+    EXPECT_EQ(Vectors(display, "summary"), 6);
+    Viewer::DrawAssessment(crack, false, "bare", display);
+    EXPECT_EQ(Vectors(display, "bare"), 0);
+}
