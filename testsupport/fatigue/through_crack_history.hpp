@@ -15,12 +15,12 @@ namespace fatigue_test {
 struct ThroughCrackHistory {
     CrackGrowth cg;
     GrowthParams gp;
-    CrackGrowthRate rates;
+    CrackGrowthRate& rates;  ///< the parameters' own rate model, so that copies of them carry it
     std::vector<double> a;
     double C = 1e-11, m = 3.0, dS = 100.0;
 
     /// Crack lengths from a0 to a1 in steps of `da` (mm).
-    ThroughCrackHistory(double a0, double a1, double da, int points = 3)
+    ThroughCrackHistory(double a0, double a1, double da, int points = 3) : rates(StoreRates(gp))
     {
         for (int i = 0; a0 + i * da <= a1 + 1e-9; ++i) a.push_back(a0 + i * da);
         for (int s = 0; s < static_cast<int>(a.size()); ++s) {
@@ -36,10 +36,18 @@ struct ThroughCrackHistory {
             }
         }
         rates.cycleModel = std::make_unique<PowerLaw>(C, m);
-        gp.current_growth_model = &rates;
         gp.load_schedule_data = std::make_unique<FatigueLoadSchedule>();
         gp.load_schedule_data->AddEvent(Cyclic(1, 1));
         gp.load_schedule_data->SetRepeatCount(-1);
+    }
+
+    static CrackGrowthRate& StoreRates(GrowthParams& params)
+    {
+        auto model = std::make_unique<CrackGrowthRate>();
+        CrackGrowthRate& placed = *model;
+        params.growth_models.Insert(GrowthModelKey{}, std::move(model));
+        params.current_growth_model = &placed;
+        return placed;
     }
 
     /// Closed-form cycles from a[0] to `length`.

@@ -6,6 +6,7 @@
 // them, so the reports in between answer "go on" without looking.
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "fracture/growth/step_integrator.hpp"
 #include "ktools/base/string.hpp"
@@ -39,6 +40,11 @@ public:
     static constexpr double kEventIntervalMs = 30.0;
 
     explicit IntProgressLogic(LifeProgressWindows& windows) : windows_(windows) {}
+    /// The reporter owns its windows (and deletes them last, after its own work).
+    explicit IntProgressLogic(std::unique_ptr<LifeProgressWindows> windows)
+        : owned_(std::move(windows)), windows_(*owned_)
+    {
+    }
 
     /// Mode 1 (cycle by cycle) opens the cycle window, mode 0 the plain dialog.
     void Start(bool detailed) override;
@@ -50,10 +56,14 @@ public:
 
     int Mode() const { return mode_; }
 
+protected:
+    LifeProgressWindows& Windows() const { return windows_; }
+
 private:
     /// Handles events when the interval has passed (or `force`); false when cancelled.
     bool Poll(bool force);
 
+    std::unique_ptr<LifeProgressWindows> owned_;
     LifeProgressWindows& windows_;
     int mode_ = 0;
     bool plainOpen_ = false;
