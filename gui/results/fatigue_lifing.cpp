@@ -7,10 +7,22 @@
 
 #include "core/app/kel_core.hpp"
 #include "flaws/flaw_geometry.hpp"
+#include "display/display_object.hpp"
+#include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/growth_models/life_panel.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"
+#include "gui/kit/file_output_preview.hpp"
+#include "gui/kit/kel_canvas.hpp"
 #include "gui/kit/kel_mxy_plot.hpp"
+#include "gui/kit/kel_top_levels.hpp"
+#include "gui/results/growth_result_dialogs.hpp"
+#include "gui/results/models/export_write.hpp"
+#include "gui/results/models/life_views.hpp"
+#include "gui/results/sif_path_panel.hpp"
+#include "gui/results/plot_path_base.hpp"
+#include "core/app/file_output_table.hpp"
+#include "records/sif_paths/sif_hist_calc.hpp"
 #include "gui/kit/kel_progress_dialog.hpp"
 #include "gui/kit/kel_report_text.hpp"
 #include "gui/kit/ui_prompter.hpp"
@@ -204,6 +216,9 @@ FXDEFMAP(FatigueLifing) FatigueLifingMap[] = {
     FXMAPFUNC(SEL_COMMAND, FatigueLifing::ID_READ_PARAMS, FatigueLifing::onReadParameters),
     FXMAPFUNC(SEL_COMMAND, FatigueLifing::ID_SAVE_PARAMS, FatigueLifing::onSaveParameters),
     FXMAPFUNC(SEL_COMMAND, FatigueLifing::ID_ADVANCED, FatigueLifing::onAdvancedOptions),
+    FXMAPFUNC(SEL_COMMAND, FatigueLifing::ID_DEFINE_PATH, FatigueLifing::onDefinePath),
+    FXMAPFUNC(SEL_COMMAND, FatigueLifing::ID_DATA_TABLE, FatigueLifing::onDataTable),
+    FXMAPFUNC(SEL_COMMAND, FatigueLifing::ID_FRONT_PLOTS, FatigueLifing::onCrackFrontPlots),
 };
 FXIMPLEMENT(FatigueLifing, FXHorizontalFrame, FatigueLifingMap, ARRAYNUMBER(FatigueLifingMap))
 
@@ -225,6 +240,8 @@ FatigueLifing::FatigueLifing(FXComposite* parent, CrackGrowth* givenHistory, con
     if (givenParams != nullptr) params = std::make_unique<GrowthParams>(*givenParams);
     if (core != nullptr && core->model) materials = std::make_unique<KTools::MaterialTable>(*core->model);
     GiveHistoryMap();
+    hasMainDisplay = display != nullptr;
+    viewDisplay = display != nullptr ? std::make_unique<DisplayObject>(*display) : std::make_unique<DisplayObject>();
     flawHasFronts.value = flaw != nullptr && flaw->fronts.Count() > 0;
     BuildControls();
     if (history) {
@@ -245,6 +262,8 @@ FatigueLifing::FatigueLifing(FXComposite* parent, CrackGrowth* givenHistory, con
 
 FatigueLifing::~FatigueLifing()
 {
+    // The view panel is a child and goes after this body and the display.
+    if (viewPanel != nullptr) viewPanel->AttachDisplay(nullptr, false);
     plottedQuantity.RemoveObserver(this);
     abscissa.RemoveObserver(this);
     groups_.Clear();
@@ -255,6 +274,12 @@ void FatigueLifing::BuildControls()
 {
     const bool doubled = KTools::Settings::Instance().ReadBool("SETTINGS", "doublesize", false);
     marker = MakeLifeMarkerIcon(getApp(), doubled);
+
+    auto* viewFrame = new FXVerticalFrame(this, FXuint(FRAME_SUNKEN) | LAYOUT_FILL_Y | LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0,
+                                          0, 0);
+    canvas = new KELCanvas(viewFrame, getApp(), nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y, 1, 1);
+    viewPanel = new KELViewOptPanel(this, canvas, view, viewDisplay.get(), this, nullptr, this, this,
+                                    KELViewOptPanel::kAllParts);
 
     auto* column = new FXVerticalFrame(this, LAYOUT_FILL_Y);
     readSifButton = new FXButton(column, Tr("Read SIF Data"), nullptr, this, ID_READ_SIF, kButton);
@@ -408,10 +433,12 @@ void FatigueLifing::ComputeLife()
     paramsComplete.Set(ParametersComplete(true));
     if (paramsComplete.Get() && CheckLifeData()) IntegrateLife();
     selectedStep = stepCount - 1;
+    DrawFronts();
     abscissa.Set(kLifeByStep);
     plottedQuantity.Set(records.Count() > 0 && records[-1].stepCycles == 0 ? kLifeTime : kLifeCycles);
     if (lifeComputed.Get()) {
         Replot();
+        DrawInitialFinalFronts();
         return;
     }
     LifePlot none;
@@ -497,7 +524,11 @@ void FatigueLifing::Replot()
     ShowPlot(BuildLifePlot(in));
 }
 
-void FatigueLifing::Update(int, int) { Replot(); }
+void FatigueLifing::Update(int, int)
+{
+    Replot();
+    DrawHighlights();
+}
 void FatigueLifing::Update(bool, int) { Replot(); }
 
 long FatigueLifing::onReadSifData(FXObject*, FXSelector, void*)
@@ -563,6 +594,7 @@ long FatigueLifing::onSetParameters(FXObject*, FXSelector, void*)
     IntegrateLife();
     Replot();
     UpdateButtons();
+    DrawInitialFinalFronts();
     return 1;
 }
 
@@ -593,6 +625,7 @@ long FatigueLifing::onReadParameters(FXObject*, FXSelector, void*)
         IntegrateLife();
         Replot();
         UpdateButtons();
+        DrawInitialFinalFronts();
     }
     return 1;
 }
@@ -627,5 +660,202 @@ long FatigueLifing::onAdvancedOptions(FXObject*, FXSelector, void*)
     IntegrateLife();
     Replot();
     UpdateButtons();
+    DrawInitialFinalFronts();
+    return 1;
+}
+
+// --- The crack-front view --------------------------------------------------------------------
+
+void FatigueLifing::SetMeshOn(bool on, bool redraw)
+{
+    viewDisplay->SetGroupVisible("mesh", on);
+    viewDisplay->SetGroupVisible("solid", !on);
+    if (redraw) viewDisplay->Render();
+}
+
+void FatigueLifing::SetFrontsOn(bool on, bool redraw)
+{
+    viewDisplay->SetGroupVisible("fronts", on);
+    if (redraw) viewDisplay->Render();
+}
+
+void FatigueLifing::SetTemplateOn(bool on, bool redraw)
+{
+    viewDisplay->SetGroupVisible("template", on);
+    if (redraw) viewDisplay->Render();
+}
+
+void FatigueLifing::DrawFronts()
+{
+    if (!hasMainDisplay) {
+        viewDisplay = std::make_unique<DisplayObject>();
+        if (viewPanel != nullptr) viewPanel->AttachDisplay(viewDisplay.get(), false);
+        if (flaw != nullptr && flaw->patches.Count() > 0) {
+            const auto triangles = FlawSurfaceTriangles(flaw->patches.Count());
+            viewDisplay->BeginGroup("surf");
+            for (const auto& patch : flaw->patches)
+                for (const auto& t : triangles)
+                    viewDisplay->AddTriangle(patch.surface.ControlPoint(t[0]), patch.surface.ControlPoint(t[1]),
+                                             patch.surface.ControlPoint(t[2]));
+            viewDisplay->EndGroup();
+        }
+    }
+    if (history) stepCount = history->steps.Count();
+    viewDisplay->ClearGroup("front");
+    int between = 0;
+    if (history) {
+        viewDisplay->BeginGroup("front");
+        for (const LifeSegment& line : LifeFrontLines(*history, stepCount, &between))
+            viewDisplay->AddVector(line.first, line.second);
+        if ((history->mask & CrackGrowth::kStartPoint) != 0) viewDisplay->AddMarker(history->StartPoint);
+        viewDisplay->EndGroup();
+    }
+    if (!hasMainDisplay && history && between > 0 && viewPanel != nullptr) {
+        const KELView::Camera camera =
+            LifeCameraForFrame(LifeFrontsFrame(*history, stepCount).orients[0], viewPanel->GetViewRecord()->current);
+        viewPanel->SetCamera(camera);
+        view.current = camera;
+        view.reference = camera;
+    }
+    if (viewDisplay != nullptr && id() != 0) viewDisplay->Render();
+}
+
+void FatigueLifing::DrawInitialFinalFronts()
+{
+    viewDisplay->ClearGroup("initial");
+    viewDisplay->ClearGroup("final");
+    if (!lifeComputed.Get() || !history || records.Count() == 0) return;
+    const auto finals = LifeFinalFronts(*history, records, startStep);
+    if (finals.Count() == 0) return;
+    viewDisplay->BeginGroup("initial");
+    viewDisplay->PushLineWidth(2.0);
+    viewDisplay->PushVectorColor(KELView::Color{0.0f, 0.8f, 0.0f, 1.0f});
+    for (const LifeSegment& line : LifeStepLines(*history, startStep)) viewDisplay->AddVector(line.first, line.second);
+    viewDisplay->EndGroup();
+    viewDisplay->PopLineWidth();
+    viewDisplay->PopVectorColor();
+    viewDisplay->BeginGroup("final");
+    viewDisplay->PushLineWidth(2.0);
+    viewDisplay->PushVectorColor(KELView::Color{1.0f, 0.0f, 0.0f, 1.0f});
+    for (const auto& polyline : finals)
+        for (int i = 0; i + 1 < polyline.Count(); ++i) viewDisplay->AddVector(polyline[i], polyline[i + 1]);
+    viewDisplay->EndGroup();
+    viewDisplay->PopLineWidth();
+    viewDisplay->PopVectorColor();
+    if (id() != 0) viewDisplay->Render();
+}
+
+void FatigueLifing::DrawHighlights()
+{
+    if (viewDisplay == nullptr) return;
+    viewDisplay->PushVectorColor(KELView::Color{1.0f, 0.0f, 0.0f, 1.0f});
+    viewDisplay->ClearGroup("path");
+    viewDisplay->BeginGroup("path");
+    for (int i = 0; i < pathPoints.Count(); ++i) {
+        if (i + 1 < pathPoints.Count()) viewDisplay->AddVector(pathPoints[i], pathPoints[i + 1]);
+        viewDisplay->AddMarker(pathPoints[i]);
+    }
+    if (path.start_type == SifPathParams::POINT && pathPoints.Count() > 0) {
+        viewDisplay->AddMarker(path.start_point);
+        viewDisplay->AddVector(path.start_point, pathPoints[0]);
+    }
+    viewDisplay->EndGroup();
+    viewDisplay->PopVectorColor();
+    if (id() != 0) viewDisplay->Render();
+}
+
+long FatigueLifing::onDefinePath(FXObject*, FXSelector, void*)
+{
+    if (integrating || !history) return 1;
+    KELDialogBox box(this, "Path", DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE);
+    box.AddAcceptButton(Tr("Accept & Save View"));
+    auto* page = new SifPathPanel(box.container, view, *history, *viewDisplay);
+    page->PathPanel()->SetParams(path);
+    if (UiPrompter::Current().RunModal(box) == 0) return 1;
+    if (box.extraAcceptPressed && page->ViewPanel() != nullptr) {
+        view = *page->ViewPanel()->GetViewRecord();
+        if (viewPanel != nullptr) viewPanel->SetCamera(view.current);
+    }
+    page->PathPanel()->GetParams(path);
+    pathPoints = ComputeSifPathPoints(path, *history, nullptr);
+    DrawHighlights();
+    Replot();
+    return 1;
+}
+
+// --- The data table and the crack-front plots ------------------------------------------------
+
+long FatigueLifing::onDataTable(FXObject*, FXSelector, void*)
+{
+    if (integrating || core == nullptr || !params || !history) return 1;
+    unsigned flags = LifeTableFlags(abscissa.Get(), plottedQuantity.Get(), 0);
+    std::unique_ptr<FileOutputTable> table;
+    try {
+        table = core->GetFatigueDataTable(selectedStep, 0, 0, flags, *params, path, *history,
+                                          Units(static_cast<std::uint32_t>(femUnits)), core->displayUnits);
+    } catch (const KTools::ExceptBase& error) {
+        UiPrompter::Current().Message(MessageKind::Error, this, KTools::Translate("KELVANE Error"),
+                                      FXString(error.what()), MBOX_OK);
+        return 1;
+    } catch (const StepIntegrator::MissingData&) {
+        ShowBox({LifeBox::Error, "Crack Growth Error",
+                 "The life cannot be integrated because a crack growth step\nlacks the crack front point data it "
+                 "needs."});
+        return 1;
+    }
+    if (!table) return 1;
+    KELDialogBox box(this, Tr("Plot Data"), DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE);
+    auto* preview = new FileOutputPreview(box.container, table.get());
+    preview->delimiter.Set(0);
+    box.AddAcceptButton(Tr("Write File"));
+    if (UiPrompter::Current().RunModal(box) == 0) return 1;
+    flags = LifeTableFlags(abscissa.Get(), plottedQuantity.Get(), preview->delimiter.Get());
+    std::ofstream out;
+    KTools::String file;
+    if (!AskSaveFile(this, "txt", KTools::Translate("Fatigue Data"), out, file)) return 1;
+    out.close();
+    const Units shown = core->displayUnits;
+    const auto failure = WriteExportFile(file, [&] {
+        core->WriteFatigueData(file, flags, selectedStep, 0, 0, params.get(), &path, history.get(), &shown, table.get(),
+                               table->GetFormatSpec());
+    });
+    if (failure)
+        UiPrompter::Current().Message(MessageKind::Error, this, KTools::Translate("KELVANE Error"),
+                                      FXString(failure->message.c_str()), MBOX_OK);
+    return 1;
+}
+
+long FatigueLifing::onCrackFrontPlots(FXObject*, FXSelector, void*)
+{
+    if (integrating || !params || !history || !params->load_schedule_data) return 1;
+    GrowthEventList events;
+    const auto leaves = params->load_schedule_data->GetLeafEvents();
+    for (int i = 0; i < leaves.Count(); ++i)
+        if ((leaves[i].second->typeBit & LoadEvent::kSpectrum) == 0) events.Append(leaves[i]);
+    if (events.Count() == 0) {
+        ShowBox({LifeBox::Information, "Spectrum Event", "Cannot create plot for spectrum load event.\n"});
+        return 1;
+    }
+    GrowthEventList kept;
+    for (int i = 0; i < events.Count(); ++i)
+        if ((events[i].second->typeBit & LoadEvent::kDynamicPair) == 0) kept.Append(events[i]);
+    if (kept.Count() == 0) {
+        ShowBox({LifeBox::Information, "Dynamic Pairing Event", "Cannot create plot for dynamic pairing load event.\n"});
+        return 1;
+    }
+    FlawGeometry::LocalSegmentOrientList frames = core != nullptr && core->flawGeometry
+                                                      ? core->flawGeometry->GetLocalSegmentOrients()
+                                                      : LifeFrontsFrame(*history, stepCount);
+    Units fem(static_cast<std::uint32_t>(femUnits)), shown(static_cast<std::uint32_t>(displayUnits));
+    KELModalTopLevel window(this, Tr("Crack Front Growth Parameters"), DECOR_TITLE | DECOR_CLOSE | DECOR_BORDER);
+    if (abscissa.Get() == kLifeByPath && pathPoints.Count() > 0) {
+        auto* dialog = new KsPathGrowthDialog(window.clientFrame, &window, view, history.get(), kept, params.get(), &fem,
+                                              &shown, &frames, materials.get(), viewDisplay.get(), core);
+        if (dialog->PathPanel() != nullptr) dialog->PathPanel()->SetParams(path);
+    } else {
+        new KsGrowthDialog(window.clientFrame, &window, view, history.get(), kept, params.get(), &fem, &shown, &frames,
+                           materials.get(), viewDisplay.get(), core);
+    }
+    UiPrompter::Current().RunModal(window);
     return 1;
 }

@@ -13,6 +13,7 @@
 #include "gui/enable_groups.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/obs_values.hpp"
+#include "gui/overlay_handlers.hpp"
 #include "gui/results/models/life_data_checks.hpp"
 #include "gui/results/models/life_progress.hpp"
 #include "ktools/base/list.hpp"
@@ -30,7 +31,9 @@ class MaterialTable;
 }
 class DisplayObject;
 class FlawGeometry;
+class KELCanvas;
 class KELMXYPlot;
+class KELViewOptPanel;
 class KELProgressDialog;
 class KELTextBox;
 class Units;
@@ -92,7 +95,12 @@ protected:
     LifingAdvancedPanel() = default;
 };
 
-class FatigueLifing : public FX::FXHorizontalFrame, public IntObserver, public BoolObserver {
+class FatigueLifing : public FX::FXHorizontalFrame,
+                      public IntObserver,
+                      public BoolObserver,
+                      public MeshOnOffHandler,
+                      public CrackFrontOnOffHandler,
+                      public TemplateOnOffHandler {
     FXDECLARE(FatigueLifing)
 
 public:
@@ -134,6 +142,17 @@ public:
     void Update(int value, int tag) override;
     void Update(bool value, int tag) override;
 
+    // The crack-front view.
+    void SetMeshOn(bool on, bool redraw) override;
+    void SetFrontsOn(bool on, bool redraw) override;
+    void SetTemplateOn(bool on, bool redraw) override;
+    void DrawFronts();
+    void DrawInitialFinalFronts();
+    void DrawHighlights();
+    long onDefinePath(FX::FXObject*, FX::FXSelector, void*);
+    long onDataTable(FX::FXObject*, FX::FXSelector, void*);
+    long onCrackFrontPlots(FX::FXObject*, FX::FXSelector, void*);
+
     long onReadSifData(FX::FXObject*, FX::FXSelector, void*);
     long onSetParameters(FX::FXObject*, FX::FXSelector, void*);
     long onReadParameters(FX::FXObject*, FX::FXSelector, void*);
@@ -144,6 +163,8 @@ public:
     std::unique_ptr<GrowthParams> params;
     ViewCameraSet view;
     DisplayObject* display = nullptr;  ///< the main window's display, not owned; null without one
+    bool hasMainDisplay = false;
+    std::unique_ptr<DisplayObject> viewDisplay;  ///< what the dialog's canvas shows: its own copy
     FlawGeometry* flaw = nullptr;      ///< not owned
     KCore::KELCore* core = nullptr;    ///< not owned; may be null
     std::unique_ptr<KTools::MaterialTable> materials;
@@ -181,6 +202,8 @@ public:
     FX::FXButton* readParamsButton = nullptr;
     FX::FXButton* saveParamsButton = nullptr;
     FX::FXRadioButton* pathRadio = nullptr;
+    KELCanvas* canvas = nullptr;
+    KELViewOptPanel* viewPanel = nullptr;
     KELMXYPlot* plot = nullptr;
     KELTextBox* summary = nullptr;
     FX::FXIcon* marker = nullptr;

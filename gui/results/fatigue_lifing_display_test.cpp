@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "display/display_object.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "gui/kit/kel_mxy_plot.hpp"
 #include "gui/kit/kel_report_text.hpp"
@@ -39,7 +40,7 @@ protected:
     {
         auto* dialog = new FatigueLifing(window, withHistory ? &h.cg : nullptr, withHistory ? &h.gp : nullptr,
                                          ViewCameraSet(), &units, &units, nullptr, &flaw, nullptr, false, 0);
-        window->resize(1000, 640);
+        window->resize(1300, 640);
         Show();
         return dialog;
     }
@@ -91,7 +92,8 @@ TEST_F(FatigueLifingDisplay, ClosedFormLifeInThePlotAndTheSummary)
         << text;
     EXPECT_NE(text.find("    all available crack steps considered\n"), std::string::npos);
     EXPECT_EQ(d->saveParamsButton->getIcon(), nullptr);
-    PumpFor(100);
+    window->layout();
+    PumpFor(600);
     Screenshot("/tmp/fatlife_screens/fatigue_life.png");
 }
 
@@ -217,6 +219,34 @@ TEST_F(FatigueLifingDisplay, AdvancedOptionsRefuseAStartStepPastTheLast)
     EXPECT_EQ(d->records.Count(), 0);
     EXPECT_EQ(Summary(d).rfind("Zero cycles; Zero time", 0), 0u);
     EXPECT_EQ(Title(d), "No data to plot");
+}
+
+int Count(const DisplayObject& display, const char* group, bool triangles)
+{
+    for (auto it = display.Groups().Begin(); it.Valid(); it.Next()) {
+        if (!(it.Key() == KTools::String(group))) continue;
+        if (triangles) return it.Value().triangles ? it.Value().triangles->Count() : 0;
+        return it.Value().vectors ? it.Value().vectors->Count() : 0;
+    }
+    return 0;
+}
+
+TEST_F(FatigueLifingDisplay, FlawSurfaceTrianglesByPatchCountAndTheFinalFront)
+{
+    Show();
+    for (int patches : {50, 51}) {
+        FlawGeometry many;
+        for (int i = 0; i < patches; ++i) many.patches.Append(FlawGeometry::Patch());
+        auto* d = new FatigueLifing(window, &h.cg, &h.gp, ViewCameraSet(), &units, &units, nullptr, &many, nullptr,
+                                    false, 0);
+        d->create();
+        EXPECT_EQ(Count(*d->viewDisplay, "surf", true), patches == 50 ? 50 * 9 : 51) << patches;
+        // Each of the 21 steps has one front of three points: two lines each.
+        EXPECT_EQ(Count(*d->viewDisplay, "front", false), 2 * h.cg.steps.Count());
+        // The fixture's points carry no extensions: no final front is drawn.
+        EXPECT_EQ(Count(*d->viewDisplay, "final", false), 0);
+        delete d;
+    }
 }
 
 }  // namespace

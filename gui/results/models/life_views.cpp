@@ -157,3 +157,18 @@ KTools::List<KTools::List<Vec3D>> LifeFinalFronts(const CrackGrowth& history,
     }
     return out;
 }
+
+KELView::Camera LifeCameraForFrame(const FlawGeometry::LocalSegmentOrient& frame, const KELView::Camera& start)
+{
+    KELView::Camera camera = start;
+    const double extent = 0.5 * frame.size.Length();
+    const double normal = frame.axis3.Length();
+    if (!(extent > 0.0) || !std::isfinite(extent) || !(normal > 0.0)) return camera;
+    const double distance = extent / std::sin(camera.fieldOfView * M_PI / 360.0);
+    camera.centre = frame.center;
+    camera.eye = frame.center + frame.axis3 * (distance / normal);
+    camera.up = frame.axis2.Length() > 0.0 ? frame.axis2 : Vec3D(0.0, 1.0, 0.0);
+    camera.nearDist = std::max(distance - 1.5 * extent, 0.01 * distance);
+    camera.farDist = distance + 1.5 * extent;
+    return camera;
+}

@@ -6,6 +6,7 @@
 #include "fracture/growth/step_integrator.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/vec.hpp"
+#include "records/views/camera.hpp"
 
 class CrackGrowth;
 
@@ -28,6 +29,10 @@ KTools::List<LifeSegment> LifeStepLines(const CrackGrowth& history, int step);
 /// Without any point the frame is the unit box at the origin with the coordinate axes, so
 /// that a camera fitted to it stays finite.
 FlawGeometry::LocalSegmentOrientList LifeFrontsFrame(const CrackGrowth& history, int stepCount);
+
+/// A camera looking down the frame's third axis at its centre, far enough for the box to fill
+/// the view; the projection kind is kept from `start`.
+KELView::Camera LifeCameraForFrame(const FlawGeometry::LocalSegmentOrient& frame, const KELView::Camera& start);
 
 /// The fronts reached where the integration stopped, one polyline per front of the step at
 /// which the last integrated interval began: each point moved along its growth line to where it
