@@ -16,6 +16,9 @@
 #include "gui/kit/kel_report_text.hpp"
 #include "gui/results/models/life_summary.hpp"
 #include "records/base/units.hpp"
+#include "core/app/file_output_table.hpp"
+#include "gui/kit/file_output_preview.hpp"
+#include "testsupport/core/fake_core.hpp"
 #include "testsupport/fatigue/through_crack_history.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -219,6 +222,105 @@ TEST_F(FatigueLifingDisplay, AdvancedOptionsRefuseAStartStepPastTheLast)
     EXPECT_EQ(d->records.Count(), 0);
     EXPECT_EQ(Summary(d).rfind("Zero cycles; Zero time", 0), 0u);
     EXPECT_EQ(Title(d), "No data to plot");
+}
+
+template <class T>
+T* FindIn(FX::FXWindow* window)
+{
+    if (auto* found = dynamic_cast<T*>(window)) return found;
+    for (FX::FXWindow* child = window->getFirst(); child != nullptr; child = child->getNext())
+        if (T* found = FindIn<T>(child)) return found;
+    return nullptr;
+}
+
+// The real life table behind the recording core.
+class TableCore : public KelTest::FakeCore {
+public:
+    std::unique_ptr<FileOutputTable> GetFatigueDataTable(int step, int front, int point, unsigned flags,
+                                                         const GrowthParams& growth, const SifPathParams& path,
+                                                         const CrackGrowth& history, Units model, Units output) override
+    {
+        FakeCore::GetFatigueDataTable(step, front, point, flags, growth, path, history, model, output);
+        return KCore::KELCore::GetFatigueDataTable(step, front, point, flags, growth, path, history, model, output);
+    }
+};
+
+TEST_F(FatigueLifingDisplay, DataTableFlagsFollowThePlotAndThePreviewsDelimiter)
+{
+    TableCore core;
+    auto* d = new FatigueLifing(window, &h.cg, &h.gp, ViewCameraSet(), &units, &units, nullptr, &flaw, &core, false, 0);
+    window->resize(1300, 640);
+    Show();
+    ASSERT_TRUE(d->lifeComputed.Get());
+    KelTest::ScriptedPrompter prompter;
+    int rows = -1;
+    prompter.fill = [&](FX::FXDialogBox& box) {
+        auto* preview = FindIn<FileOutputPreview>(&box);
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->delimiter.Get(), 0);
+        rows = preview->Current() != nullptr ? preview->Current()->LastRow() + 1 : -1;
+        preview->delimiter.Set(1);  // tabs
+    };
+    prompter.Answer(1);
+    const std::string path = home + "/life.txt";
+    prompter.AnswerFile(path.c_str());
+    d->handle(nullptr, FXSEL(FX::SEL_COMMAND, FatigueLifing::ID_DATA_TABLE), nullptr);
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[0].title, "Plot Data");
+    EXPECT_GT(rows, 0);
+    using K = KCore::KELCore;
+    EXPECT_EQ(std::stoul(core.LastCall("GetFatigueDataTable").args.at(3)), K::kFatCycles | K::kFatSteps);
+    EXPECT_EQ(std::stoi(core.LastCall("GetFatigueDataTable").args.at(0)), h.cg.steps.Count() - 1);
+    ASSERT_EQ(core.CountOf("WriteFatigueData"), 1);
+    EXPECT_EQ(core.LastCall("WriteFatigueData").args.at(0), path);
+    EXPECT_EQ(std::stoul(core.LastCall("WriteFatigueData").args.at(1)), K::kFatCycles | K::kFatSteps | K::kFatTab);
+}
+
+TEST_F(FatigueLifingDisplay, ParameterCommandsRefusedWithoutHistoryAndQuasiStaticFiles)
+{
+    FatigueLifing* empty = Open(false);
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(FX::MBOX_CLICKED_OK);
+    prompter.Answer(FX::MBOX_CLICKED_OK);
+    empty->handle(nullptr, FXSEL(FX::SEL_COMMAND, FatigueLifing::ID_SET_PARAMS), nullptr);
+    empty->handle(nullptr, FXSEL(FX::SEL_COMMAND, FatigueLifing::ID_READ_PARAMS), nullptr);
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    for (const auto& asked : prompter.asked) {
+        EXPECT_EQ(asked.title, "No SIF Data");
+        EXPECT_EQ(asked.text, "Read SIF Data first");
+    }
+    delete empty;
+
+    FatigueLifing* d = Open(true);
+    GrowthParams quasi;
+    quasi.growth_type = GrowthParams::GrowthType::QUASI_STATIC;
+    std::ostringstream text;
+    quasi.Write(text, "");
+    const std::string path = home + "/quasi.cgp";
+    std::ofstream(path, std::ios::binary) << text.str();
+    const std::string summaryBefore = Summary(d);
+    prompter.AnswerFile(path.c_str());
+    prompter.Answer(FX::MBOX_CLICKED_OK);
+    d->handle(nullptr, FXSEL(FX::SEL_COMMAND, FatigueLifing::ID_READ_PARAMS), nullptr);
+    ASSERT_EQ(prompter.asked.size(), 4u);
+    EXPECT_EQ(prompter.asked[3].title, "Growth Type Error");
+    EXPECT_FALSE(d->paramsModified);
+    EXPECT_FALSE(d->paramsSaved);
+    ASSERT_NE(d->Params(), nullptr);
+    EXPECT_NE(d->Params()->growth_type, GrowthParams::GrowthType::QUASI_STATIC);
+    EXPECT_EQ(Summary(d), summaryBefore);
+
+    // Saving parameters whose growth type is unset writes subcritical growth and keeps it.
+    d->Params()->growth_type = GrowthParams::GrowthType::UNSET;
+    const std::string saved = home + "/saved.cgp";
+    prompter.AnswerFile(saved.c_str());
+    d->handle(nullptr, FXSEL(FX::SEL_COMMAND, FatigueLifing::ID_SAVE_PARAMS), nullptr);
+    EXPECT_TRUE(d->paramsSaved);
+    EXPECT_EQ(d->Params()->growth_type, GrowthParams::GrowthType::SUBCRITICAL);
+    std::ifstream back(saved, std::ios::binary);
+    std::stringstream body;
+    body << back.rdbuf();
+    EXPECT_NE(body.str().find("SUBCRITICAL"), std::string::npos);
 }
 
 int Count(const DisplayObject& display, const char* group, bool triangles)
