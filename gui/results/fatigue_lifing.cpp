@@ -157,7 +157,13 @@ public:
         plain = new KELProgressDialog(owner_, Tr("Progress"), Tr("Integrating Cycles"), true);
         plain->Start();
     }
-    bool PlainProgress(int percent) override { return plain->SetProgress(percent); }
+    bool PlainProgress(int percent) override
+    {
+        // Modal for the progress dialog first, so that only its Cancel takes input; the
+        // dialog's own update then finds the queue empty.
+        owner_->getApp()->runModalWhileEvents(plain);
+        return plain->SetProgress(percent);
+    }
     void ClosePlain() override
     {
         delete plain;

@@ -17,6 +17,7 @@
 #include "gui/results/models/life_summary.hpp"
 #include "records/base/units.hpp"
 #include "core/app/file_output_table.hpp"
+#include "gui/growth_models/life_panel.hpp"
 #include "gui/kit/file_output_preview.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/fatigue/through_crack_history.hpp"
@@ -321,6 +322,21 @@ TEST_F(FatigueLifingDisplay, ParameterCommandsRefusedWithoutHistoryAndQuasiStati
     std::stringstream body;
     body << back.rdbuf();
     EXPECT_NE(body.str().find("SUBCRITICAL"), std::string::npos);
+}
+
+TEST_F(FatigueLifingDisplay, SetParametersAcceptedMarksThemModifiedOnly)
+{
+    FatigueLifing* d = Open(true);
+    KelTest::ScriptedPrompter prompter;
+    prompter.fill = [&](FX::FXDialogBox& box) { EXPECT_NE(FindIn<LifePanel>(&box), nullptr); };
+    prompter.Answer(1);
+    d->handle(nullptr, FXSEL(FX::SEL_COMMAND, FatigueLifing::ID_SET_PARAMS), nullptr);
+    ASSERT_GE(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "Growth Parameters");
+    EXPECT_TRUE(d->paramsModified);
+    EXPECT_FALSE(d->paramsSaved);
+    ASSERT_NE(d->Params(), nullptr);
+    EXPECT_NE(d->Params()->load_step_map, nullptr);
 }
 
 int Count(const DisplayObject& display, const char* group, bool triangles)

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "fracture/growth/point_integrator.hpp"
@@ -132,6 +133,11 @@ LifeRunOutcome RunLifeIntegration(const std::function<int()>& integrate, const K
         return out;
     } catch (const StepIntegrator::UserCancel&) {
         code = kLifeUserCancelled;
+    } catch (const std::exception& error) {
+        // Anything else the evaluation throws (a temperature analysis that cannot be read) ends
+        // the run the same way instead of escaping into the toolkit's event loop.
+        out.boxes.Append({LifeBox::Error, "Crack Growth Error", error.what()});
+        return out;
     }
     out.resultCode = code;
     if (code == StopCode::ONE_CYCLE || code == StopCode::NUMERICAL_FAILURE) {

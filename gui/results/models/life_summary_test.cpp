@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "fracture/growth/point_integrator.hpp"
@@ -102,7 +103,8 @@ TEST(LifeRun, FailuresOfTheIntegratorGiveOneBoxAndNoSummary)
         const char* title;
     } cases[] = {{[]() -> int { throw GrowthModel::GrowthModelError(); }, "Growth Model Error"},
                  {[]() -> int { throw GrowthModel::UserModelError(); }, "User Growth Error"},
-                 {[]() -> int { throw StepIntegrator::MissingData(); }, "Crack Growth Error"}};
+                 {[]() -> int { throw StepIntegrator::MissingData(); }, "Crack Growth Error"},
+                 {[]() -> int { throw std::runtime_error("temperature analysis unreadable"); }, "Crack Growth Error"}};
     for (const auto& c : cases) {
         const LifeRunOutcome out = RunLifeIntegration(c.run, none, Input(0));
         ASSERT_EQ(out.boxes.Count(), 1) << c.title;
