@@ -504,6 +504,8 @@ void FatigueLifing::ShowPlot(const LifePlot& life)
             curve.points.Append(KTools::UPair<double>{life.curves[c].x[i], life.curves[c].y[i]});
         plot->curves.Append(curve);
     }
+    // A plot without curves shows its title in place of the data.
+    plot->noDataText = life.curves.Count() == 0 ? life.title : KTools::String();
     plot->AssignCurveColors();
     if (plot->id() != 0) {
         plot->ComputeLayout();

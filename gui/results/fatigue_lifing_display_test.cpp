@@ -69,7 +69,8 @@ TEST_F(FatigueLifingDisplay, WithoutAHistoryOnlyReadingIsOffered)
     EXPECT_FALSE(d->readParamsButton->isEnabled());
     EXPECT_FALSE(d->saveParamsButton->isEnabled());
     EXPECT_EQ(d->Params(), nullptr);
-    PumpFor(100);
+    window->layout();
+    PumpFor(600);
     Screenshot("/tmp/fatlife_screens/fatigue_life_empty.png");
 }
 
@@ -115,7 +116,7 @@ TEST_F(FatigueLifingDisplay, CycleWindowRunsAndGoesWithTheReporter)
     EXPECT_EQ(std::string(progress.CycleWindow()->cyclesField->getText().text()), "1,234,567");
     progress.CycleWindow()->handle(nullptr, FXSEL(FX::SEL_COMMAND, CXCProgress::ID_CANCEL_CYCLES), nullptr);
     EXPECT_FALSE(progress.CycleWindow()->ShowCycles(5));
-    PumpFor(50);
+    PumpFor(600);
     Screenshot("/tmp/fatlife_screens/cycle_progress.png");
     progress.Finish();
 }
