@@ -227,11 +227,11 @@ Kui::KuiStateToken* CmdLifePrediction::Execute()
         auto* dialog = new FatigueLifing(frame.contentFrame, nullptr, nullptr, ViewCameraSet(), &core.femUnits,
                                          &core.displayUnits, nullptr, &flaw, &core, false, app.availableCodes);
         UiPrompter::Current().RunModal(frame);
-        if (dialog->paramsModified && !dialog->paramsSaved &&
+        if (dialog->paramsModified && !dialog->paramsSaved && dialog->Params() != nullptr &&
             AskYesNo(app, "Growth Parameters",
                      "The crack growth parameters were modified in the dialog.\nSave the modified parameters to a "
                      "file for\nuse with a future model?"))
-            SaveLifeParams(app, dialog->GetGrowthParams());
+            SaveLifeParams(app, *dialog->Params());
         return nullptr;
     }
 
@@ -248,15 +248,16 @@ Kui::KuiStateToken* CmdLifePrediction::Execute()
                                      &core.displayUnits, app.mainWindow->CurrentDisplay(), core.flawGeometry.get(),
                                      &core, false, app.availableCodes);
     UiPrompter::Current().RunModal(frame);
-    if (!dialog->paramsModified) return nullptr;
+    // Modified parameters always exist: the dialog makes them when the user sets or reads them.
+    if (!dialog->paramsModified || dialog->Params() == nullptr) return nullptr;
     if (AskYesNo(app, "Growth Parameters",
                  "The crack growth parameters were modified in the dialog.\nUse the modified parameters for future "
                  "crack growth?")) {
-        GrowthParams params(dialog->GetGrowthParams());
+        GrowthParams params(*dialog->Params());
         core.SetGrowthParams(&params, GrowthVariables(), nullptr);
     }
     if (!dialog->paramsSaved &&
         AskYesNo(app, "Growth Parameters", "Save the modified parameters to a file for\nuse with a future model?"))
-        SaveLifeParams(app, dialog->GetGrowthParams());
+        SaveLifeParams(app, *dialog->Params());
     return nullptr;
 }

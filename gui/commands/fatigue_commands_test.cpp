@@ -481,10 +481,12 @@ TEST_F(FatigueCommandsTest, LifePredictionWithoutAModelSavesUnsetGrowthAsSubcrit
         ASSERT_NE(frame, nullptr);
         auto* life = FindIn<FatigueLifing>(frame);
         ASSERT_NE(life, nullptr);
-        EXPECT_EQ(life->growth, nullptr);
+        EXPECT_EQ(life->History(), nullptr);
         EXPECT_EQ(life->display, nullptr);
         EXPECT_NE(life->flaw, nullptr);
-        EXPECT_EQ(life->GetGrowthParams().growth_type, GrowthParams::GrowthType::UNSET);
+        EXPECT_EQ(life->Params(), nullptr);
+        // As "Set Parameters" leaves them when its page keeps the growth type unset.
+        life->params = std::make_unique<GrowthParams>();
         life->paramsModified = true;
     };
     prompter.Answer(kAccept);
@@ -530,8 +532,12 @@ TEST_F(FatigueCommandsTest, LifePredictionWithAModelAsksUseThenSave)
         prompter.fill = [&](FX::FXDialogBox& box) {
             auto* life = FindIn<FatigueLifing>(&box);
             ASSERT_NE(life, nullptr);
-            EXPECT_EQ(life->growth, core.crackGrowth.get());
-            EXPECT_EQ(life->GetGrowthParams().growth_type, GrowthParams::GrowthType::SUBCRITICAL);
+            // The dialog works on copies of the core's history and parameters.
+            ASSERT_NE(life->History(), nullptr);
+            EXPECT_NE(life->History(), core.crackGrowth.get());
+            EXPECT_EQ(life->History()->steps.Count(), core.crackGrowth->steps.Count());
+            ASSERT_NE(life->Params(), nullptr);
+            EXPECT_EQ(life->Params()->growth_type, GrowthParams::GrowthType::SUBCRITICAL);
             life->paramsModified = c.modified;
             life->paramsSaved = c.saved;
         };
@@ -573,7 +579,10 @@ TEST_F(FatigueCommandsTest, AFileCutShortShowsTheWriteError)
         if (wizard) core.SetState(core.modelState | KELCore::kStateGrowthParams);
         KelTest::ScriptedPrompter prompter;
         prompter.fill = [](FX::FXDialogBox& box) {
-            if (auto* life = FindIn<FatigueLifing>(&box)) life->paramsModified = true;
+            if (auto* life = FindIn<FatigueLifing>(&box)) {
+                if (!life->params) life->params = std::make_unique<GrowthParams>();
+                life->paramsModified = true;
+            }
         };
         prompter.Answer(kAccept);             // the editor or the life dialog
         if (!c.withModel || wizard) prompter.Answer(kYes);  // save the parameters?

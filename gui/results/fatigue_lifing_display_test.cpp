@@ -1,0 +1,371 @@
+// The fatigue life dialog on the real toolkit, over a through crack in a wide plate whose steps
+// hold K = dS sqrt(pi a) (dS = 100 MPa, R = 0, Paris C = 1e-11, m = 3, mm and MPa sqrt(mm)): the
+// life it integrates is checked against the closed form N = 2 (a0^-1/2 - a^-1/2) / (C (dS sqrt(pi))^3).
+#include "gui/results/fatigue_lifing.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "display/display_object.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "gui/kit/kel_mxy_plot.hpp"
+#include "gui/kit/kel_report_text.hpp"
+#include "gui/results/models/life_summary.hpp"
+#include "records/base/units.hpp"
+#include "core/app/file_output_table.hpp"
+#include "gui/growth_models/life_panel.hpp"
+#include "gui/kit/file_output_preview.hpp"
+#include "testsupport/core/fake_core.hpp"
+#include "testsupport/fatigue/through_crack_history.hpp"
+#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/scripted_prompter.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fatigue_test::ThroughCrackHistory;
+
+class FatigueLifingDisplay : public KelTest::KitWindowTest {
+protected:
+    void SetUp() override
+    {
+        KitWindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        fs::create_directories("/tmp/fatlife_screens");
+        h.gp.fem_units = static_cast<int>(
+            Units(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC).code);
+    }
+
+    FatigueLifing* Open(bool withHistory)
+    {
+        auto* dialog = new FatigueLifing(window, withHistory ? &h.cg : nullptr, withHistory ? &h.gp : nullptr,
+                                         ViewCameraSet(), &units, &units, nullptr, &flaw, nullptr, false, 0);
+        window->resize(1300, 640);
+        Show();
+        return dialog;
+    }
+    static std::string Summary(FatigueLifing* d) { return d->summary->text->getText().text(); }
+    static std::string Title(FatigueLifing* d)
+    {
+        const auto& lines = d->plot->Settings().titleLines;
+        return lines.Count() > 0 ? lines[0].CStr() : "";
+    }
+
+    ThroughCrackHistory h{1.0, 6.0, 0.25};
+    Units units;
+    FlawGeometry flaw;
+};
+
+TEST_F(FatigueLifingDisplay, WithoutAHistoryOnlyReadingIsOffered)
+{
+    FatigueLifing* d = Open(false);
+    EXPECT_EQ(Title(d), "Not able to compute life");
+    EXPECT_EQ(d->readSifButton->getIcon(), d->marker);
+    EXPECT_FALSE(d->setParamsButton->isEnabled());
+    EXPECT_FALSE(d->readParamsButton->isEnabled());
+    EXPECT_FALSE(d->saveParamsButton->isEnabled());
+    EXPECT_EQ(d->Params(), nullptr);
+    window->layout();
+    PumpFor(600);
+    Screenshot("/tmp/fatlife_screens/fatigue_life_empty.png");
+}
+
+TEST_F(FatigueLifingDisplay, ClosedFormLifeInThePlotAndTheSummary)
+{
+    FatigueLifing* d = Open(true);
+    ASSERT_TRUE(d->lifeComputed.Get());
+    ASSERT_EQ(d->records.Count(), static_cast<int>(h.a.size()) - 1);
+    const double N = h.Cycles(6.0);
+    double total = 0.0;
+    for (int i = 0; i < d->records.Count(); ++i) total += static_cast<double>(d->records[i].stepCycles);
+    EXPECT_NEAR(total, N, 0.01 * N);
+    // The plot's curve record: cycles against growth step, N(a_k) at every step.
+    ASSERT_EQ(d->plot->curves.Count(), 1);
+    const auto& points = d->plot->curves[0].points;
+    ASSERT_EQ(points.Count(), static_cast<int>(h.a.size()));
+    for (int k = 0; k < points.Count(); ++k) {
+        EXPECT_NEAR(points[k].first, k, 1e-9);
+        EXPECT_NEAR(points[k].second, h.Cycles(h.a[k]), 0.01 * h.Cycles(h.a[k]) + 1.0) << k;
+    }
+    const std::string text = Summary(d);
+    EXPECT_EQ(text.rfind("Total Load Cycles : " + std::string(GroupDigits(static_cast<std::int64_t>(total)).CStr()), 0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("    all available crack steps considered\n"), std::string::npos);
+    EXPECT_EQ(d->saveParamsButton->getIcon(), nullptr);
+    window->layout();
+    PumpFor(600);
+    Screenshot("/tmp/fatlife_screens/fatigue_life.png");
+}
+
+TEST_F(FatigueLifingDisplay, CycleWindowRunsAndGoesWithTheReporter)
+{
+    h.gp.accelerate = false;  // cycle by cycle: the real cycle window
+    FatigueLifing* d = Open(true);
+    ASSERT_TRUE(d->lifeComputed.Get());
+    EXPECT_NEAR(SumLife(d->records).cycles, h.Cycles(6.0), 0.01 * h.Cycles(6.0));
+    IntProgress progress(d);
+    progress.Start(true);
+    ASSERT_NE(progress.CycleWindow(), nullptr);
+    EXPECT_TRUE(progress.CycleWindow()->shown());
+    EXPECT_TRUE(progress.CyclesProgress(1234567));
+    EXPECT_EQ(std::string(progress.CycleWindow()->cyclesField->getText().text()), "1,234,567");
+    progress.CycleWindow()->handle(nullptr, FXSEL(FX::SEL_COMMAND, CXCProgress::ID_CANCEL_CYCLES), nullptr);
+    EXPECT_FALSE(progress.CycleWindow()->ShowCycles(5));
+    PumpFor(600);
+    Screenshot("/tmp/fatlife_screens/cycle_progress.png");
+    progress.Finish();
+}
+
+TEST_F(FatigueLifingDisplay, MissingPointDataGivesOneBoxAndKeepsTheDialog)
+{
+    FatigueLifing* d = Open(true);
+    const std::string before = Summary(d);
+    ASSERT_FALSE(before.empty());
+    d->integration = [](KTools::List<IntegrationData>&, IntegrationStatus*) -> int {
+        throw StepIntegrator::MissingData();
+    };
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(FX::MBOX_CLICKED_OK);
+    d->IntegrateLife();
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "Crack Growth Error");
+    EXPECT_EQ(Summary(d), before);
+    EXPECT_TRUE(d->lifeComputed.Get());  // the previous state is kept
+    EXPECT_FALSE(d->integrating);
+    // Still usable: Read SIF Data asks for a file.
+    prompter.CancelFile();
+    d->handle(d->readSifButton, FXSEL(FX::SEL_COMMAND, FatigueLifing::ID_READ_SIF), nullptr);
+    EXPECT_EQ(prompter.asked.size(), 2u);
+}
+
+TEST_F(FatigueLifingDisplay, ReadSifDataDuringAnIntegrationWaitsForItsEnd)
+{
+    FatigueLifing* d = Open(true);
+    KelTest::ScriptedPrompter prompter;
+    int clicks = 0;
+    d->integration = [&](KTools::List<IntegrationData>& out, IntegrationStatus* status) {
+        status->Start(false);
+        // A click posted while the run reports: it must not read another history under it.
+        d->readSifButton->handle(nullptr, FXSEL(FX::SEL_LEFTBUTTONPRESS, 0), nullptr);
+        d->handle(d->readSifButton, FXSEL(FX::SEL_COMMAND, FatigueLifing::ID_READ_SIF), nullptr);
+        ++clicks;
+        status->StepProgress(1, 1);
+        out.Clear();
+        IntegrationData r;
+        r.stepCycles = 10;
+        r.meanFraction = 1.0;
+        out.Append(r);
+        status->Finish();
+        return 2;
+    };
+    const CrackGrowth* historyBefore = d->History();
+    d->IntegrateLife();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(prompter.asked.empty());
+    EXPECT_EQ(d->History(), historyBefore);
+    EXPECT_EQ(d->records.Count(), 1);
+    prompter.CancelFile();
+    d->handle(d->readSifButton, FXSEL(FX::SEL_COMMAND, FatigueLifing::ID_READ_SIF), nullptr);
+    EXPECT_EQ(prompter.asked.size(), 1u);
+}
+
+TEST_F(FatigueLifingDisplay, UnreadableParametersAfterAHistoryAreReported)
+{
+    FatigueLifing* d = Open(true);
+    std::ostringstream body;
+    h.cg.WriteBody(body);
+    const std::string path = home + "/cut.fcg";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << body.str() << "GROWTH_PARAMS\n(\n  VERSION: 4\n  BROKEN\n";
+    }
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFile(path.c_str());
+    prompter.Answer(FX::MBOX_CLICKED_OK);
+    d->handle(d->readSifButton, FXSEL(FX::SEL_COMMAND, FatigueLifing::ID_READ_SIF), nullptr);
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].title, "File Format Error");
+    EXPECT_EQ(prompter.asked[1].text, "Format error in file (" + path + ")");
+    ASSERT_NE(d->History(), nullptr);
+    EXPECT_EQ(d->History()->steps.Count(), h.cg.steps.Count());
+    EXPECT_EQ(d->Params(), nullptr);
+    EXPECT_EQ(Title(d), "Not able to compute life");
+    EXPECT_EQ(d->setParamsButton->getIcon(), d->marker);
+}
+
+TEST_F(FatigueLifingDisplay, AdvancedOptionsRefuseAStartStepPastTheLast)
+{
+    FatigueLifing* d = Open(true);
+    KelTest::ScriptedPrompter prompter;
+    const int steps = h.cg.steps.Count();
+    prompter.fill = [&](FX::FXDialogBox& box) {
+        auto* page = static_cast<LifingAdvancedPanel*>(static_cast<KELDialogBox&>(box).Page());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->lastStep, steps - 1);
+        page->startStep.Set(steps);
+        EXPECT_FALSE(page->IsValid());
+        page->startStep.Set(steps - 1);
+        page->lowerBound.Set(0.0);
+        page->upperBound.Set(1.0);
+        EXPECT_TRUE(page->IsValid());
+        page->upperBound.Set(0.0);
+        EXPECT_FALSE(page->IsValid());
+        page->upperBound.Set(1.0);
+    };
+    prompter.Answer(1);
+    d->handle(nullptr, FXSEL(FX::SEL_COMMAND, FatigueLifing::ID_ADVANCED), nullptr);
+    EXPECT_EQ(d->startStep, steps - 1);
+    // The last step leaves no interval to integrate.
+    EXPECT_EQ(d->records.Count(), 0);
+    EXPECT_EQ(Summary(d).rfind("Zero cycles; Zero time", 0), 0u);
+    EXPECT_EQ(Title(d), "No data to plot");
+}
+
+template <class T>
+T* FindIn(FX::FXWindow* window)
+{
+    if (auto* found = dynamic_cast<T*>(window)) return found;
+    for (FX::FXWindow* child = window->getFirst(); child != nullptr; child = child->getNext())
+        if (T* found = FindIn<T>(child)) return found;
+    return nullptr;
+}
+
+// The real life table behind the recording core.
+class TableCore : public KelTest::FakeCore {
+public:
+    std::unique_ptr<FileOutputTable> GetFatigueDataTable(int step, int front, int point, unsigned flags,
+                                                         const GrowthParams& growth, const SifPathParams& path,
+                                                         const CrackGrowth& history, Units model, Units output) override
+    {
+        FakeCore::GetFatigueDataTable(step, front, point, flags, growth, path, history, model, output);
+        return KCore::KELCore::GetFatigueDataTable(step, front, point, flags, growth, path, history, model, output);
+    }
+};
+
+TEST_F(FatigueLifingDisplay, DataTableFlagsFollowThePlotAndThePreviewsDelimiter)
+{
+    TableCore core;
+    auto* d = new FatigueLifing(window, &h.cg, &h.gp, ViewCameraSet(), &units, &units, nullptr, &flaw, &core, false, 0);
+    window->resize(1300, 640);
+    Show();
+    ASSERT_TRUE(d->lifeComputed.Get());
+    KelTest::ScriptedPrompter prompter;
+    int rows = -1;
+    prompter.fill = [&](FX::FXDialogBox& box) {
+        auto* preview = FindIn<FileOutputPreview>(&box);
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->delimiter.Get(), 0);
+        rows = preview->Current() != nullptr ? preview->Current()->LastRow() + 1 : -1;
+        preview->delimiter.Set(1);  // tabs
+    };
+    prompter.Answer(1);
+    const std::string path = home + "/life.txt";
+    prompter.AnswerFile(path.c_str());
+    d->handle(nullptr, FXSEL(FX::SEL_COMMAND, FatigueLifing::ID_DATA_TABLE), nullptr);
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[0].title, "Plot Data");
+    EXPECT_GT(rows, 0);
+    using K = KCore::KELCore;
+    EXPECT_EQ(std::stoul(core.LastCall("GetFatigueDataTable").args.at(3)), K::kFatCycles | K::kFatSteps);
+    EXPECT_EQ(std::stoi(core.LastCall("GetFatigueDataTable").args.at(0)), h.cg.steps.Count() - 1);
+    ASSERT_EQ(core.CountOf("WriteFatigueData"), 1);
+    EXPECT_EQ(core.LastCall("WriteFatigueData").args.at(0), path);
+    EXPECT_EQ(std::stoul(core.LastCall("WriteFatigueData").args.at(1)), K::kFatCycles | K::kFatSteps | K::kFatTab);
+}
+
+TEST_F(FatigueLifingDisplay, ParameterCommandsRefusedWithoutHistoryAndQuasiStaticFiles)
+{
+    FatigueLifing* empty = Open(false);
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(FX::MBOX_CLICKED_OK);
+    prompter.Answer(FX::MBOX_CLICKED_OK);
+    empty->handle(nullptr, FXSEL(FX::SEL_COMMAND, FatigueLifing::ID_SET_PARAMS), nullptr);
+    empty->handle(nullptr, FXSEL(FX::SEL_COMMAND, FatigueLifing::ID_READ_PARAMS), nullptr);
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    for (const auto& asked : prompter.asked) {
+        EXPECT_EQ(asked.title, "No SIF Data");
+        EXPECT_EQ(asked.text, "Read SIF Data first");
+    }
+    delete empty;
+
+    FatigueLifing* d = Open(true);
+    GrowthParams quasi;
+    quasi.growth_type = GrowthParams::GrowthType::QUASI_STATIC;
+    std::ostringstream text;
+    quasi.Write(text, "");
+    const std::string path = home + "/quasi.cgp";
+    std::ofstream(path, std::ios::binary) << text.str();
+    const std::string summaryBefore = Summary(d);
+    prompter.AnswerFile(path.c_str());
+    prompter.Answer(FX::MBOX_CLICKED_OK);
+    d->handle(nullptr, FXSEL(FX::SEL_COMMAND, FatigueLifing::ID_READ_PARAMS), nullptr);
+    ASSERT_EQ(prompter.asked.size(), 4u);
+    EXPECT_EQ(prompter.asked[3].title, "Growth Type Error");
+    EXPECT_FALSE(d->paramsModified);
+    EXPECT_FALSE(d->paramsSaved);
+    ASSERT_NE(d->Params(), nullptr);
+    EXPECT_NE(d->Params()->growth_type, GrowthParams::GrowthType::QUASI_STATIC);
+    EXPECT_EQ(Summary(d), summaryBefore);
+
+    // Saving parameters whose growth type is unset writes subcritical growth and keeps it.
+    d->Params()->growth_type = GrowthParams::GrowthType::UNSET;
+    const std::string saved = home + "/saved.cgp";
+    prompter.AnswerFile(saved.c_str());
+    d->handle(nullptr, FXSEL(FX::SEL_COMMAND, FatigueLifing::ID_SAVE_PARAMS), nullptr);
+    EXPECT_TRUE(d->paramsSaved);
+    EXPECT_EQ(d->Params()->growth_type, GrowthParams::GrowthType::SUBCRITICAL);
+    std::ifstream back(saved, std::ios::binary);
+    std::stringstream body;
+    body << back.rdbuf();
+    EXPECT_NE(body.str().find("SUBCRITICAL"), std::string::npos);
+}
+
+TEST_F(FatigueLifingDisplay, SetParametersAcceptedMarksThemModifiedOnly)
+{
+    FatigueLifing* d = Open(true);
+    KelTest::ScriptedPrompter prompter;
+    prompter.fill = [&](FX::FXDialogBox& box) { EXPECT_NE(FindIn<LifePanel>(&box), nullptr); };
+    prompter.Answer(1);
+    d->handle(nullptr, FXSEL(FX::SEL_COMMAND, FatigueLifing::ID_SET_PARAMS), nullptr);
+    ASSERT_GE(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "Growth Parameters");
+    EXPECT_TRUE(d->paramsModified);
+    EXPECT_FALSE(d->paramsSaved);
+    ASSERT_NE(d->Params(), nullptr);
+    EXPECT_NE(d->Params()->load_step_map, nullptr);
+}
+
+int Count(const DisplayObject& display, const char* group, bool triangles)
+{
+    for (auto it = display.Groups().Begin(); it.Valid(); it.Next()) {
+        if (!(it.Key() == KTools::String(group))) continue;
+        if (triangles) return it.Value().triangles ? it.Value().triangles->Count() : 0;
+        return it.Value().vectors ? it.Value().vectors->Count() : 0;
+    }
+    return 0;
+}
+
+TEST_F(FatigueLifingDisplay, FlawSurfaceTrianglesByPatchCountAndTheFinalFront)
+{
+    Show();
+    for (int patches : {50, 51}) {
+        FlawGeometry many;
+        for (int i = 0; i < patches; ++i) many.patches.Append(FlawGeometry::Patch());
+        auto* d = new FatigueLifing(window, &h.cg, &h.gp, ViewCameraSet(), &units, &units, nullptr, &many, nullptr,
+                                    false, 0);
+        d->create();
+        EXPECT_EQ(Count(*d->viewDisplay, "surf", true), patches == 50 ? 50 * 9 : 51) << patches;
+        // Each of the 21 steps has one front of three points: two lines each.
+        EXPECT_EQ(Count(*d->viewDisplay, "front", false), 2 * h.cg.steps.Count());
+        // The fixture's points carry no extensions: no final front is drawn.
+        EXPECT_EQ(Count(*d->viewDisplay, "final", false), 0);
+        delete d;
+    }
+}
+
+}  // namespace
