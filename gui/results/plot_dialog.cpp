@@ -133,8 +133,9 @@ void PlotDialogPlotItem::Update()
     PlotManager& manager = dialog->GetPlotManager();
     manager.SetCurrentPlot(plotIndex);
     std::unique_ptr<FileOutputTable> table = dialog->GetOutputTable(tableFlags);
-    if (!table) return;
-    const PlotCurveData curves = CurvesFromTable(*table);
+    // Without a table (a path the core cannot follow) the page shows no curves: those of the
+    // previous choice would pass for values of the new one.
+    const PlotCurveData curves = table ? CurvesFromTable(*table) : PlotCurveData();
     const auto labels = MakeAxisLabels();
     manager.SetPlotTitle(KTools::String(KTools::Translate(title.CStr())));
     manager.SetPlotData(curves, labels.first, labels.second,

@@ -84,7 +84,7 @@ public:
     /// at 1 in red), registered with the dialog's plot manager.
     void Create(FX::FXTabBook* book, FX::FXuint tabOptions) override;
     /// Makes the plot current and gives it the curves of GetOutputTable(table flags); without a
-    /// table the plot keeps what it shows.
+    /// table it shows none.
     void Update() override;
     /// (x label, y label) with the units of the axes' kinds in the dialog's display units.
     std::pair<KTools::String, KTools::String> MakeAxisLabels() const;
