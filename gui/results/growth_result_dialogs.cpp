@@ -19,6 +19,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
+#include "records/sif_paths/sif_path.hpp"
 
 using namespace FX;
 using Rules = GrowthResultRules;
@@ -460,7 +461,10 @@ SifPathParams KsPathGrowthDialog::PathParams() const
 std::unique_ptr<FileOutputTable> KsPathGrowthDialog::GetOutputTable(int flags)
 {
     if (core == nullptr || growthParams == nullptr || growthHistory == nullptr) return nullptr;
-    // A path of fewer than two entries: no table, the page shows nothing.
+    // The values are those of the path the panel shows: a plane path whose plane is not defined
+    // yet shows none, though the core would follow a default plane. A path of fewer than two
+    // entries has no table, and the page shows nothing.
+    if (pathPanel != nullptr && pathPanel->Path().entries.Count() < 2) return nullptr;
     return TableOrNone([&] {
         return core->GetGrowthPathTable(EventNode(), static_cast<unsigned>(flags), *growthParams, PathParams(),
                                         *growthHistory, feUnits, displayUnits);
@@ -481,6 +485,10 @@ void KsPathGrowthDialog::WriteFile(const KTools::String& fileName, int flags, Fi
     options.display_units = displayUnits.code;
     options.table = table;
     options.format_string = format;
+    // The file holds the path the panel shows, as the pages do: one of fewer than two entries
+    // (a plane path before its plane is defined) is refused as the core refuses a short path.
+    if (pathPanel != nullptr && pathPanel->Path().entries.Count() < 2)
+        throw KCore::ExceptionBase(KCore::KELCore::kNoSifDataToWrite, "");
     const SifPathParams path = PathParams();
     // Called only after the frame's save question created the file; a failure of the core
     // passes to the frame's write handler, which removes that file and shows the error.

@@ -190,7 +190,8 @@ public:
     void Build() override;
     std::vector<std::unique_ptr<PlotDialogItem>> CreateItems() override;
     void CreateDataOptions(FX::FXComposite* frame) override;
-    /// The path table; a path the core cannot follow (fewer than two entries) gives none.
+    /// The table along the path the panel shows; none for a path of fewer than two entries
+    /// (a plane path before its plane is defined has none) or one the core cannot follow.
     std::unique_ptr<FileOutputTable> GetOutputTable(int flags) override;
     void WriteFile(const KTools::String& fileName, int flags, FileOutputTable* table,
                    const KTools::String& format) override;

@@ -569,6 +569,33 @@ TEST_F(GrowthDialogsOnTheFrame, ThePathDialogDrawsItsPathAndAnUnfollowablePathPl
     PumpFor(100);
     TopShot("/tmp/growplot_screens/path_growth_path_drawn.png");
 
+    // A plane path before its plane is defined: the view shows no path, and the page no values
+    // (the core, asked, would follow a default plane the user never chose).
+    dialog->PathPanel()->pathType.Set(SifPathParams::PLANE);
+    path = GroupIn(dialog->Display(), "path");
+    EXPECT_TRUE(path == nullptr || path->markers == nullptr || path->markers->Count() == 0);
+    ToTab(dialog, 1);
+    ToTab(dialog, 0);
+    EXPECT_EQ(dialog->Plots().Plots()[0].curves.Count(), 0);
+    EXPECT_FALSE(dialog->GetOutputTable(static_cast<int>(Rules::kKmax)));
+    // Nor is such a path written: the file goes, the error is shown, the core writes nothing.
+    {
+        KelTest::ScriptedPrompter prompter;
+        prompter.AnswerFile(this->path.c_str());
+        prompter.Answer(FX::MBOX_CLICKED_OK);
+        dialog->handle(dialog, FXSEL(SEL_COMMAND, PlotDialogBase::ID_WRITE_FILE), nullptr);
+        ASSERT_EQ(prompter.asked.size(), 2u);
+        EXPECT_EQ(prompter.asked[1].title, "KELVANE Error");
+        EXPECT_FALSE(fs::exists(this->path));
+        EXPECT_EQ(core.CountOf("WriteGrowthPathData"), 0);
+    }
+    // Back to the path along the fronts: its values again.
+    dialog->PathPanel()->pathType.Set(SifPathParams::CONST_N);
+    ToTab(dialog, 1);
+    ToTab(dialog, 0);
+    ASSERT_EQ(dialog->Plots().Plots()[0].curves.Count(), 3);
+    EXPECT_EQ(dialog->Plots().Plots()[0].curves[0].Count(), 4);
+
     // A path the core refuses (as it refuses one of fewer than two entries): the page shows no
     // curves rather than those of the path before, and the refusal stays inside the dialog.
     ToTab(dialog, 1);
