@@ -189,9 +189,13 @@ std::vector<std::unique_ptr<PlotDialogItem>> KsGrowthCommon::CreatePlotItems(Plo
         {"${\\sans Temp}$", "Temperature", "${\\rm Temperature}", kAxisTemperature, Rules::kTemp, nullptr},
     };
     std::vector<std::unique_ptr<PlotDialogItem>> list;
-    for (const Page& p : pages)
-        list.push_back(std::make_unique<PlotDialogPlotItem>(dialog, p.name, p.title, xLabel, p.yLabel, xKind, p.yKind,
-                                                            static_cast<int>(p.selector), p.curves));
+    for (const Page& p : pages) {
+        auto page = std::make_unique<PlotDialogPlotItem>(dialog, p.name, p.title, xLabel, p.yLabel, xKind, p.yKind,
+                                                         static_cast<int>(p.selector), p.curves);
+        // The front's ends A and B mark the normalized position; a length along a path has none.
+        page->frontEnds = xKind == kAxisNoUnit;
+        list.push_back(std::move(page));
+    }
     return list;
 }
 

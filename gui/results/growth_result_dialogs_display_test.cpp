@@ -497,6 +497,9 @@ TEST_F(GrowthDialogsOnTheFrame, BothDialogsHaveTheirPlotMenusAndCloseCleanly)
         ToTab(dialog, 7);  // the "$R$" page: on again, and current
         EXPECT_EQ(manager.Current(), 7);
         for (FX::FXMenuTitle* title : manager.Titles()) EXPECT_TRUE(title->isEnabled());
+        // "A" and "B" mark the ends of a front at 0 and 1; a distance along a path has no ends there.
+        auto* kmaxPage = static_cast<PlotDialogPlotItem*>(dialog->Items()[0].get());
+        EXPECT_EQ(kmaxPage->plot->Settings().extraXLabels.Count(), c.swap ? 2 : 0);
         ToTab(dialog, 0);
         PumpFor(150);
         TopShot(c.alongPath ? "/tmp/growplot_screens/path_growth_on_frame.png"

@@ -116,9 +116,11 @@ void PlotDialogPlotItem::Create(FXTabBook* book, FXuint tabOptions)
     PlotSettings settings;
     settings.titleFont = PlotFont();
     settings.axisFont = PlotFont();
-    settings.extraXLabels.Append(KTools::Pair<double, KTools::String>{0.0, KTools::String("A")});
-    settings.extraXLabels.Append(KTools::Pair<double, KTools::String>{1.0, KTools::String("B")});
-    settings.extraXLabelColor = FXRGBA(200, 0, 0, 255);
+    if (frontEnds) {
+        settings.extraXLabels.Append(KTools::Pair<double, KTools::String>{0.0, KTools::String("A")});
+        settings.extraXLabels.Append(KTools::Pair<double, KTools::String>{1.0, KTools::String("B")});
+        settings.extraXLabelColor = FXRGBA(200, 0, 0, 255);
+    }
     plot = new KELMXYPlot(plotFrame, settings, nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
     plotIndex = dialog->GetPlotManager().AddPlot(plot);
 }
