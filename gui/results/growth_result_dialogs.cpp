@@ -19,6 +19,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
+#include "records/sif_paths/sif_path.hpp"
 
 using namespace FX;
 using Rules = GrowthResultRules;
@@ -39,92 +40,18 @@ constexpr int kStaticPage = 4;
 constexpr int kHoldPage = 5;
 constexpr int kTempPage = 8;
 
-// A table the dialog may not get: the core's errors (a path it cannot follow) give none, so a
-// page shows nothing instead of the failure escaping the toolkit's event loop.
-std::unique_ptr<FileOutputTable> TableOrNone(PlotDialogBase* dialog, unsigned flags)
-{
-    try {
-        return dialog->GetOutputTable(static_cast<int>(flags));
-    } catch (const KTools::ExceptBase&) {
-        return nullptr;
-    }
-}
-
 }  // namespace
-
-// --- The quantity pages ----------------------------------------------------------------------
-
-GrowthPlotItem::GrowthPlotItem(PlotDialogBase* owner, KsGrowthCommon* growthCommon, const KTools::String& pageName,
-                               const KTools::String& plotTitle, const KTools::String& xAxis,
-                               const KTools::String& yAxis, int xUnitKind, int yUnitKind, unsigned tableSelector,
-                               const KTools::List<KTools::String>& names)
-    : PlotDialogItem(owner, kPlot, pageName),
-      common(growthCommon),
-      title(plotTitle),
-      xLabel(xAxis),
-      yLabel(yAxis),
-      xKind(xUnitKind),
-      yKind(yUnitKind),
-      selector(tableSelector),
-      curveNames(names)
-{
-}
-
-void GrowthPlotItem::Create(FXTabBook* book, FXuint tabOptions)
-{
-    PlotDialogItem::Create(book, tabOptions);
-    auto* frame = new FXHorizontalFrame(content, LAYOUT_FILL_X | LAYOUT_FILL_Y);
-    PlotSettings settings;
-    auto* plot = new KELMXYPlot(frame, settings, nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
-    plotIndex = common->Plots().AddPlot(plot);
-}
-
-void GrowthPlotItem::Update()
-{
-    std::unique_ptr<FileOutputTable> table = TableOrNone(dialog, selector);
-    PlotCurveData curves;
-    if (table && table->LastRow() >= 0) {
-        for (int c = 1; c <= table->LastColumn(); ++c) {
-            PlotPoints points;
-            for (int r = 0; r <= table->LastRow(); ++r)
-                points.Append(KTools::UPair<double>{table->GetCellValue(r, 0), table->GetCellValue(r, c)});
-            curves.Append(points);
-        }
-    }
-    const auto labels = BuildAxisLabels(xLabel, xKind, yLabel, yKind, common->DisplayUnits());
-    common->Plots().SetCurrentPlot(plotIndex);
-    common->Plots().SetPlotTitle(KTools::String(KTools::Translate(title.CStr())));
-    common->Plots().SetPlotData(curves, labels.first, labels.second, curveNames);
-}
 
 // --- The table page --------------------------------------------------------------------------
 
 KsGrowthCommonTableItem::KsGrowthCommonTableItem(PlotDialogBase* owner, KsGrowthCommon* growthCommon)
-    : PlotDialogItem(owner, kTable, "${\\sans Table}$"), common(growthCommon)
+    : PlotDialogTableItem(owner), common(growthCommon)
 {
-}
-
-void KsGrowthCommonTableItem::Create(FXTabBook* book, FXuint tabOptions)
-{
-    PlotDialogItem::Create(book, tabOptions);
-    grid = new FXTable(content, nullptr, 0, FXuint(TABLE_READONLY) | LAYOUT_FILL_X | LAYOUT_FILL_Y);
 }
 
 std::unique_ptr<FileOutputTable> KsGrowthCommonTableItem::GetTable()
 {
-    return TableOrNone(dialog, Rules::TableSelector(common->Available()));
-}
-
-void KsGrowthCommonTableItem::Update()
-{
-    std::unique_ptr<FileOutputTable> table = GetTable();
-    const int rows = table ? table->LastRow() + 1 : 0;
-    const int columns = table ? table->LastColumn() + 1 : 0;
-    grid->setTableSize(rows, columns);
-    for (int c = 0; c < columns; ++c) {
-        grid->setColumnText(c, FXString(table->GetColumnLabel(c).CStr()));
-        for (int r = 0; r < rows; ++r) grid->setItemText(r, c, FXString(table->GetCellText(r, c).CStr()));
-    }
+    return dialog->GetOutputTable(static_cast<int>(Rules::TableSelector(common->Available())));
 }
 
 // --- The export pages ------------------------------------------------------------------------
@@ -179,8 +106,7 @@ KsGrowthCommon::KsGrowthCommon()
       kNames(Names({"$\\KI$", "$\\KII$", "$\\KIII$"})),
       rangeNames(Names({"$\\Delta K_{\\rm equiv}$", "$\\Delta K_{\\rm I}$", "$\\Delta K_{\\rm II}$",
                         "$\\Delta K_{\\rm III}$"})),
-      equivNames(Names({"$\\Kmax^{\\rm equiv}", "$\\Kmin^{\\rm equiv}"})),
-      plots(std::make_unique<PlotManager>())
+      equivNames(Names({"$\\Kmax^{\\rm equiv}", "$\\Kmin^{\\rm equiv}"}))
 {
 }
 
@@ -239,10 +165,6 @@ LoadEvent::PointLoading KsGrowthCommon::EvaluateEvent()
     return EvaluateGrowthEvent(events[i].second, growthParams, growthHistory, materialTable.get());
 }
 
-Units KsGrowthCommon::DisplayUnits() const { return inputs.displayUnits != nullptr ? *inputs.displayUnits : Units(); }
-
-Units KsGrowthCommon::FemUnits() const { return inputs.femUnits != nullptr ? *inputs.femUnits : Units(); }
-
 std::vector<std::unique_ptr<PlotDialogItem>> KsGrowthCommon::CreatePlotItems(PlotDialogBase* dialog,
                                                                              const KTools::String& xLabel, int xKind)
 {
@@ -252,9 +174,8 @@ std::vector<std::unique_ptr<PlotDialogItem>> KsGrowthCommon::CreatePlotItems(Plo
         const char* yLabel;
         int yKind;
         unsigned selector;
-        const KTools::List<KTools::String>* curves;
+        const KTools::List<KTools::String>* curves;  // null: the page's one curve has no name
     };
-    const KTools::List<KTools::String> none;
     const Page pages[] = {
         {"$\\Kmax$", "Maximum stress intensity factor", "$K_{\\rm max}", kAxisSif, Rules::kKmax, &kNames},
         {"$\\Kmin$", "Minimum stress intensity factor", "$K_{\\rm min}", kAxisSif, Rules::kKmin, &kNames},
@@ -263,14 +184,18 @@ std::vector<std::unique_ptr<PlotDialogItem>> KsGrowthCommon::CreatePlotItems(Plo
         {"$K_{\\rm static}$", "Static stress intensity factor", "$K_{\\rm static}", kAxisSif, Rules::kKstat, &kNames},
         {"$\\Khold$", "Hold stress intensity factor", "$K_{\\rm hold}", kAxisSif, Rules::kKhold, &kNames},
         {"$\\DK_{\\rm th}$", "Threshold stress intensity factor range", "$\\Delta K_{\\rm th}", kAxisSif,
-         Rules::kKth, &none},
-        {"$R$", "Stress ratio", "$R", kAxisNoUnit, Rules::kR, &none},
-        {"${\\sans Temp}$", "Temperature", "${\\rm Temperature}", kAxisTemperature, Rules::kTemp, &none},
+         Rules::kKth, nullptr},
+        {"$R$", "Stress ratio", "$R", kAxisNoUnit, Rules::kR, nullptr},
+        {"${\\sans Temp}$", "Temperature", "${\\rm Temperature}", kAxisTemperature, Rules::kTemp, nullptr},
     };
     std::vector<std::unique_ptr<PlotDialogItem>> list;
-    for (const Page& p : pages)
-        list.push_back(std::make_unique<GrowthPlotItem>(dialog, this, p.name, p.title, xLabel, p.yLabel, xKind,
-                                                        p.yKind, p.selector, *p.curves));
+    for (const Page& p : pages) {
+        auto page = std::make_unique<PlotDialogPlotItem>(dialog, p.name, p.title, xLabel, p.yLabel, xKind, p.yKind,
+                                                         static_cast<int>(p.selector), p.curves);
+        // The front's ends A and B mark the normalized position; a length along a path has none.
+        page->frontEnds = xKind == kAxisNoUnit;
+        list.push_back(std::move(page));
+    }
     return list;
 }
 
@@ -302,6 +227,30 @@ GrowthDialogInputs Inputs(FXTopWindow* window, const ViewCameraSet& view, CrackG
     return {window, view, growth, events, params, femUnits, displayUnits, frontFrames, materials, display, core};
 }
 
+// The frame's copies of what the caller gives: the units, the view, the front frames and the
+// model display, and the plot menus inside the dialog (closing `inputs.window`, not modal).
+// Before Build, which lays out the 3-D view on them.
+void ConnectFrame(PlotDialogBase& dialog, const GrowthDialogInputs& inputs, unsigned menuMask)
+{
+    if (inputs.femUnits != nullptr) dialog.SetFeUnits(*inputs.femUnits);
+    if (inputs.displayUnits != nullptr) dialog.SetDisplayUnits(*inputs.displayUnits);
+    if (inputs.frontFrames != nullptr) dialog.SetFrontFrames(*inputs.frontFrames);
+    dialog.SetViewRecord(inputs.view);
+    dialog.ConnectPlot(inputs.window, menuMask, 0);
+}
+
+// The core's errors (a path it cannot follow, a step it lacks) give no table, so that a page
+// shows nothing rather than the failure escaping the toolkit's event loop.
+template <class Make>
+std::unique_ptr<FileOutputTable> TableOrNone(Make make)
+{
+    try {
+        return make();
+    } catch (const KTools::ExceptBase&) {
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 // --- Along one front -------------------------------------------------------------------------
@@ -323,9 +272,7 @@ KsGrowthDialog::KsGrowthDialog(FXComposite* parent, FXTopWindow* window, const V
     inputs = Inputs(window, view, growth, leafEvents, params, femUnits, displayUnits, frontFrames, materials, model,
                     kelCore);
     if (model != nullptr) display = std::make_unique<DisplayObject>(*model);
-    // The window's plot menus are left out: the window deletes its menu bar before the dialog,
-    // whose plot manager would then delete the menus a second time.
-    plots->owner = window;
+    ConnectFrame(*this, inputs, kResultMenus);
     Build();
     SetNumCrackSteps(growth != nullptr ? GrowthStepCount(*growth) : 0);
 }
@@ -409,8 +356,11 @@ void KsGrowthDialog::UpdateItemAvailability() { ApplyAvailability(items); }
 std::unique_ptr<FileOutputTable> KsGrowthDialog::GetOutputTable(int flags)
 {
     if (core == nullptr || growthParams == nullptr || growthHistory == nullptr) return nullptr;
-    return core->GetGrowthDataTable(ChosenCrackStep(), frontChoice.Get(), EventNode(), static_cast<unsigned>(flags),
-                                    *growthParams, *growthHistory, FemUnits(), KsGrowthCommon::DisplayUnits());
+    return TableOrNone([&] {
+        return core->GetGrowthDataTable(ChosenCrackStep(), frontChoice.Get(), EventNode(),
+                                        static_cast<unsigned>(flags), *growthParams, *growthHistory, feUnits,
+                                        displayUnits);
+    });
 }
 
 void KsGrowthDialog::WriteFile(const KTools::String& fileName, int flags, FileOutputTable* table,
@@ -424,7 +374,7 @@ void KsGrowthDialog::WriteFile(const KTools::String& fileName, int flags, FileOu
     options.load_step = -1;
     options.load_substep = -1;
     options.flags = static_cast<std::uint32_t>(flags);
-    options.display_units = KsGrowthCommon::DisplayUnits().code;
+    options.display_units = displayUnits.code;
     options.table = table;
     options.format_string = format;
     // The core's errors pass to the frame's write handler: the file goes and the error is shown.
@@ -446,7 +396,8 @@ KsPathGrowthDialog::KsPathGrowthDialog(FXComposite* parent, FXTopWindow* window,
     inputs = Inputs(window, view, growth, leafEvents, params, femUnits, displayUnits, frontFrames, materials, model,
                     kelCore);
     if (model != nullptr) display = std::make_unique<DisplayObject>(*model);
-    plots->owner = window;
+    SetCrackGrowth(growth);
+    ConnectFrame(*this, inputs, kPathResultMenus);
     Build();
 }
 
@@ -514,13 +465,14 @@ SifPathParams KsPathGrowthDialog::PathParams() const
 std::unique_ptr<FileOutputTable> KsPathGrowthDialog::GetOutputTable(int flags)
 {
     if (core == nullptr || growthParams == nullptr || growthHistory == nullptr) return nullptr;
-    try {
+    // The values are those of the path the panel shows: a plane path whose plane is not defined
+    // yet shows none, though the core would follow a default plane. A path of fewer than two
+    // entries has no table, and the page shows nothing.
+    if (pathPanel != nullptr && pathPanel->Path().entries.Count() < 2) return nullptr;
+    return TableOrNone([&] {
         return core->GetGrowthPathTable(EventNode(), static_cast<unsigned>(flags), *growthParams, PathParams(),
-                                        *growthHistory, FemUnits(), KsGrowthCommon::DisplayUnits());
-    } catch (const KTools::ExceptBase&) {
-        // A path of fewer than two entries: no table, the page stays empty.
-        return nullptr;
-    }
+                                        *growthHistory, feUnits, displayUnits);
+    });
 }
 
 void KsPathGrowthDialog::WriteFile(const KTools::String& fileName, int flags, FileOutputTable* table,
@@ -534,9 +486,13 @@ void KsPathGrowthDialog::WriteFile(const KTools::String& fileName, int flags, Fi
     options.load_step = -1;
     options.load_substep = -1;
     options.flags = static_cast<std::uint32_t>(flags);
-    options.display_units = KsGrowthCommon::DisplayUnits().code;
+    options.display_units = displayUnits.code;
     options.table = table;
     options.format_string = format;
+    // The file holds the path the panel shows, as the pages do: one of fewer than two entries
+    // (a plane path before its plane is defined) is refused as the core refuses a short path.
+    if (pathPanel != nullptr && pathPanel->Path().entries.Count() < 2)
+        throw KCore::ExceptionBase(KCore::KELCore::kNoSifDataToWrite, "");
     const SifPathParams path = PathParams();
     // Called only after the frame's save question created the file; a failure of the core
     // passes to the frame's write handler, which removes that file and shows the error.

@@ -39,8 +39,9 @@ class Units;
 /// The leaf events of a load schedule with their node numbers, as the schedule hands them out.
 using GrowthEventList = KTools::List<KTools::Pair<int, const LoadEvent*>>;
 
-/// What the two growth dialogs are given (nothing owned; the unit codes are read through their
-/// addresses whenever a table or file is made).
+/// What the two growth dialogs are given (nothing owned). The frame keeps copies of the units,
+/// the view, the front frames and the display: "Convert Units..." changes the dialog's display
+/// units only, and its 3-D view never draws into the caller's display.
 struct GrowthDialogInputs {
     FX::FXTopWindow* window = nullptr;  ///< the top level holding the dialog
     ViewCameraSet view;                 ///< of the dialog's 3-D view
@@ -57,41 +58,15 @@ struct GrowthDialogInputs {
 
 class KsGrowthCommon;
 
-/// One quantity page: one curve per column after the first of the dialog's table for the
-/// page's selector, against the first column.
-class GrowthPlotItem : public PlotDialogItem {
-public:
-    GrowthPlotItem(PlotDialogBase* owner, KsGrowthCommon* common, const KTools::String& pageName,
-                   const KTools::String& title, const KTools::String& xLabel, const KTools::String& yLabel, int xKind,
-                   int yKind, unsigned selector, const KTools::List<KTools::String>& curveNames);
-    void Create(FX::FXTabBook* book, FX::FXuint tabOptions) override;
-    void Update() override;
-
-    unsigned Selector() const { return selector; }
-    int PlotIndex() const { return plotIndex; }
-
-private:
-    KsGrowthCommon* common;
-    KTools::String title, xLabel, yLabel;
-    int xKind, yKind;
-    unsigned selector;
-    KTools::List<KTools::String> curveNames;
-    int plotIndex = -1;
-};
-
-/// The table page: every column the chosen event gives.
-class KsGrowthCommonTableItem : public PlotDialogItem {
+/// The table page: every column the chosen event gives, in the frame's grid.
+class KsGrowthCommonTableItem : public PlotDialogTableItem {
 public:
     KsGrowthCommonTableItem(PlotDialogBase* owner, KsGrowthCommon* common);
-    void Create(FX::FXTabBook* book, FX::FXuint tabOptions) override;
-    void Update() override;
     /// The dialog's table for KMAX | KMIN | DK | KEQ | KTH | R | CRD and the extras the event has.
-    std::unique_ptr<FileOutputTable> GetTable();
-    FX::FXTable* Grid() const { return grid; }
+    std::unique_ptr<FileOutputTable> GetTable() override;
 
 private:
     KsGrowthCommon* common;
-    FX::FXTable* grid = nullptr;
 };
 
 /// The export page along a front: the content checks of the growth flags, "Reverse order" and
@@ -115,7 +90,7 @@ public:
 };
 
 /// The growth state both dialogs share: the records they read, the chosen load event and its
-/// list box, the curve names.
+/// list box, the curve names. The plots, the units and the 3-D view are the frame's.
 class KsGrowthCommon {
 public:
     KsGrowthCommon();
@@ -135,7 +110,8 @@ public:
     LoadEvent::PointLoading EvaluateEvent();
     /// Which optional pages and checks the chosen event leaves available.
     GrowthResultRules::Availability Available() { return GrowthResultRules::AvailabilityOf(EvaluateEvent()); }
-    /// The nine quantity pages.
+    /// The nine quantity pages: the frame's plot pages on the growth table selectors, named by
+    /// the curve names of this state (which outlive the pages' use of them).
     std::vector<std::unique_ptr<PlotDialogItem>> CreatePlotItems(PlotDialogBase* dialog, const KTools::String& xLabel,
                                                                  int xKind);
     /// The schedule node number of the chosen event (a negative choice counts from the end);
@@ -143,11 +119,6 @@ public:
     int EventNode() const;
     /// The index of the chosen event in the list, -1 without events.
     int EventIndex() const;
-    /// The display units the tables and axes use (the default units without any given).
-    Units DisplayUnits() const;
-    Units FemUnits() const;
-
-    PlotManager& Plots() { return *plots; }
     KELIntListBoxObs* EventListBox() const { return eventListBox; }
     const KTools::List<KTools::String>& KNames() const { return kNames; }
 
@@ -165,7 +136,6 @@ protected:
     std::unique_ptr<KTools::MaterialTable> materialTable;
     KELIntListBoxObs* eventListBox = nullptr;
     KTools::List<KTools::String> kNames, rangeNames, equivNames;
-    std::unique_ptr<PlotManager> plots;
     bool busy = false;  ///< a reaction is under way: nested notifications are ignored
 };
 
@@ -198,6 +168,7 @@ public:
     void StepChanged();
     /// The crack step behind the chosen entry.
     int ChosenCrackStep() const;
+    PlotManager& Plots() { return GetPlotManager(); }
 };
 
 class KsPathGrowthDialog : public PlotDialogBase,
@@ -219,7 +190,8 @@ public:
     void Build() override;
     std::vector<std::unique_ptr<PlotDialogItem>> CreateItems() override;
     void CreateDataOptions(FX::FXComposite* frame) override;
-    /// The path table; a path the core cannot follow (fewer than two entries) gives none.
+    /// The table along the path the panel shows; none for a path of fewer than two entries
+    /// (a plane path before its plane is defined has none) or one the core cannot follow.
     std::unique_ptr<FileOutputTable> GetOutputTable(int flags) override;
     void WriteFile(const KTools::String& fileName, int flags, FileOutputTable* table,
                    const KTools::String& format) override;
@@ -227,6 +199,7 @@ public:
     void Update(int value, int tag) override;
 
     PlotPathBase* PathPanel() const { return pathPanel; }
+    PlotManager& Plots() { return GetPlotManager(); }
 
 private:
     SifPathParams PathParams() const;

@@ -116,9 +116,11 @@ void PlotDialogPlotItem::Create(FXTabBook* book, FXuint tabOptions)
     PlotSettings settings;
     settings.titleFont = PlotFont();
     settings.axisFont = PlotFont();
-    settings.extraXLabels.Append(KTools::Pair<double, KTools::String>{0.0, KTools::String("A")});
-    settings.extraXLabels.Append(KTools::Pair<double, KTools::String>{1.0, KTools::String("B")});
-    settings.extraXLabelColor = FXRGBA(200, 0, 0, 255);
+    if (frontEnds) {
+        settings.extraXLabels.Append(KTools::Pair<double, KTools::String>{0.0, KTools::String("A")});
+        settings.extraXLabels.Append(KTools::Pair<double, KTools::String>{1.0, KTools::String("B")});
+        settings.extraXLabelColor = FXRGBA(200, 0, 0, 255);
+    }
     plot = new KELMXYPlot(plotFrame, settings, nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
     plotIndex = dialog->GetPlotManager().AddPlot(plot);
 }
@@ -133,8 +135,9 @@ void PlotDialogPlotItem::Update()
     PlotManager& manager = dialog->GetPlotManager();
     manager.SetCurrentPlot(plotIndex);
     std::unique_ptr<FileOutputTable> table = dialog->GetOutputTable(tableFlags);
-    if (!table) return;
-    const PlotCurveData curves = CurvesFromTable(*table);
+    // Without a table (a path the core cannot follow) the page shows no curves: those of the
+    // previous choice would pass for values of the new one.
+    const PlotCurveData curves = table ? CurvesFromTable(*table) : PlotCurveData();
     const auto labels = MakeAxisLabels();
     manager.SetPlotTitle(KTools::String(KTools::Translate(title.CStr())));
     manager.SetPlotData(curves, labels.first, labels.second,

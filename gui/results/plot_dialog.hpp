@@ -81,10 +81,10 @@ public:
                        int yUnitKind, int flags, const KTools::List<KTools::String>* legendNames = nullptr);
 
     /// The page: a sunken frame with the plot (fonts from the shared plot font, "A" at 0 and "B"
-    /// at 1 in red), registered with the dialog's plot manager.
+    /// at 1 in red unless `frontEnds` is off), registered with the dialog's plot manager.
     void Create(FX::FXTabBook* book, FX::FXuint tabOptions) override;
     /// Makes the plot current and gives it the curves of GetOutputTable(table flags); without a
-    /// table the plot keeps what it shows.
+    /// table it shows none.
     void Update() override;
     /// (x label, y label) with the units of the axes' kinds in the dialog's display units.
     std::pair<KTools::String, KTools::String> MakeAxisLabels() const;
@@ -102,6 +102,9 @@ public:
     int yKind;
     int tableFlags;
     const KTools::List<KTools::String>* legend;
+    /// x runs along a front from its end A (0) to its end B (1); off for other x axes, a
+    /// distance along a path, whose 0 and 1 are no front ends. Read by Create.
+    bool frontEnds = true;
     FX::FXHorizontalFrame* plotFrame = nullptr;
     KELMXYPlot* plot = nullptr;
     int plotIndex = -1;
