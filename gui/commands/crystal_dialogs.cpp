@@ -4,8 +4,6 @@
 
 using namespace FX;
 
-FXIMPLEMENT(KsResolvedSlipSysDialog, FXVerticalFrame, nullptr, 0)
-FXIMPLEMENT(KsResolvedMaxDirDialog, FXVerticalFrame, nullptr, 0)
 FXIMPLEMENT(KsResolvedPathDialog, FXVerticalFrame, nullptr, 0)
 FXIMPLEMENT(KsResolvedPathMaxDirDialog, FXVerticalFrame, nullptr, 0)
 FXIMPLEMENT(ESERRDialog, FXVerticalFrame, nullptr, 0)
@@ -27,28 +25,6 @@ ResolvedDialogInputs Resolved(FXTopWindow* window, const KELView::Camera& camera
 constexpr FXuint kFill = LAYOUT_FILL_X | LAYOUT_FILL_Y;
 
 }  // namespace
-
-KsResolvedSlipSysDialog::KsResolvedSlipSysDialog(FXComposite* parent, FXTopWindow* window,
-                                                 const KELView::Camera& camera, CrackGrowth* growth,
-                                                 SifCompParams* sifOptions, Units* femUnits, Units* displayUnits,
-                                                 FlawGeometry::LocalSegmentOrientList* frontFrames,
-                                                 DisplayObject* display, KTools::FemModel* model, KCore::KELCore* core)
-    : FXVerticalFrame(parent, kFill),
-      inputs(Resolved(window, camera, growth, sifOptions, femUnits, displayUnits, frontFrames, display, model, core))
-{
-    new FXLabel(this, KTools::Translate("Stress intensity factors resolved onto the slip systems"));
-}
-
-KsResolvedMaxDirDialog::KsResolvedMaxDirDialog(FXComposite* parent, FXTopWindow* window,
-                                               const KELView::Camera& camera, CrackGrowth* growth,
-                                               SifCompParams* sifOptions, Units* femUnits, Units* displayUnits,
-                                               FlawGeometry::LocalSegmentOrientList* frontFrames,
-                                               DisplayObject* display, KTools::FemModel* model, KCore::KELCore* core)
-    : FXVerticalFrame(parent, kFill),
-      inputs(Resolved(window, camera, growth, sifOptions, femUnits, displayUnits, frontFrames, display, model, core))
-{
-    new FXLabel(this, KTools::Translate("Stress intensity factors resolved onto the max shear direction"));
-}
 
 KsResolvedPathDialog::KsResolvedPathDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera,
                                            CrackGrowth* growth, SifCompParams* sifOptions, Units* femUnits,
