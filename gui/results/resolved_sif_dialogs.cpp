@@ -1,5 +1,7 @@
 #include "gui/results/resolved_sif_dialogs.hpp"
 
+#include <algorithm>
+
 #include "core/app/file_output_table.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/result_file_options.hpp"
@@ -45,8 +47,34 @@ PlotDialogExportItem::ChkItems Items(const KTools::List<ResolvedDialog::Check>& 
     return list;
 }
 
+// The smallest number of load steps over the crack steps, each through the first point of its
+// first front (a step without one has none); the maps are looked up, never made.
+int CommonLoadStepCount(const CrackGrowth& growth)
+{
+    int smallest = -1;
+    for (int step = 0; step < growth.steps.Count(); ++step) {
+        const CrackStep& s = growth.steps[step];
+        const bool point = s.fronts.Count() > 0 && s.fronts[0].points.Count() > 0;
+        const int n = point ? growth.FindLoadStepMap(step).NumLoadSteps() : 0;
+        smallest = smallest < 0 ? n : std::min(smallest, n);
+    }
+    return std::max(smallest, 0);
+}
+
 // The first three tabs of the slip-system dialogs are the resolved plots.
 constexpr int kResolvedPlots = 3;
+
+// The core's table, its failure shown over `owner` and giving none, so that no page lets it
+// escape the toolkit's event loop.
+std::unique_ptr<FileOutputTable> GuardedTable(FXWindow* owner,
+                                              const std::function<std::unique_ptr<FileOutputTable>()>& fetch)
+{
+    ResolvedDialog::TableFetch got = ResolvedDialog::FetchTable(fetch);
+    if (got.failed)
+        UiPrompter::Current().Message(MessageKind::Error, owner, KTools::Translate("KELVANE Error"),
+                                      FXString(got.message.c_str()), MBOX_OK);
+    return std::move(got.table);
+}
 
 enum FrontTag : int { kCrackStepTag = 0, kFrontTag = 1, kLoadStepTag = 2, kSubStepTag = 3, kPlaneTag = 4 };
 
@@ -259,13 +287,18 @@ void KsResolvedFrontDialog::CrackStepSync()
 void KsResolvedFrontDialog::LoadStepSync(bool recompute)
 {
     if (recompute) sumChosen = loadStepCount > 0 && loadStepChoice.Get() >= loadStepCount;
-    CrackGrowth* growth = inputs.growth;
+    const CrackGrowth* growth = inputs.growth;
     const int step = ChosenCrackStep();
+    // The map is looked up, never made: opening a dialog leaves the record as it is.
+    LoadStepMap found;
     const LoadStepMap* map = nullptr;
     if (growth != nullptr && step >= 0 && step < growth->steps.Count()) {
         const CrackStep& s = growth->steps[step];
         const int f = frontChoice.Get();
-        if (f >= 0 && f < s.fronts.Count() && s.fronts[f].points.Count() > 0) map = &growth->GetLoadStepMap(step);
+        if (f >= 0 && f < s.fronts.Count() && s.fronts[f].points.Count() > 0) {
+            found = growth->FindLoadStepMap(step);
+            map = &found;
+        }
     }
     const int m = map != nullptr ? map->NumLoadSteps() : 0;
     SetNumLoadSteps(m);
@@ -329,11 +362,7 @@ long KsResolvedFrontDialog::onViewOrient(FXObject*, FXSelector, void*)
 std::unique_ptr<FileOutputTable> KsResolvedFrontDialog::Guarded(
     const std::function<std::unique_ptr<FileOutputTable>()>& fetch)
 {
-    ResolvedDialog::TableFetch got = ResolvedDialog::FetchTable(fetch);
-    if (got.failed)
-        UiPrompter::Current().Message(MessageKind::Error, this, KTools::Translate("KELVANE Error"),
-                                      FXString(got.message.c_str()), MBOX_OK);
-    return std::move(got.table);
+    return GuardedTable(this, fetch);
 }
 
 void KsResolvedFrontDialog::FillWriteOptions(ResultFileOptions& options, int flags, FileOutputTable* table,
@@ -505,4 +534,215 @@ void KsResolvedMaxDirDialog::WriteFile(const KTools::String& fileName, int flags
     ResultFileOptions options;
     FillWriteOptions(options, flags, table, format);
     KsResMaxDialogCommon::core->WriteResolvedMaxDir(fileName, options, sif);
+}
+
+// --- Along a path ----------------------------------------------------------------------------
+
+FXIMPLEMENT(KsResolvedPathBase, PlotLoadDialog, nullptr, 0)
+
+KsResolvedPathBase::KsResolvedPathBase(FXComposite* parent, const ResolvedDialogInputs& given)
+    : PlotLoadDialog(parent, given.growth), inputs(given)
+{
+    if (given.femUnits != nullptr) SetFeUnits(*given.femUnits);
+    if (given.displayUnits != nullptr) SetDisplayUnits(*given.displayUnits);
+    if (given.frontFrames != nullptr) SetFrontFrames(*given.frontFrames);
+    if (given.display != nullptr) display = std::make_unique<DisplayObject>(*given.display);
+    ViewCameraSet view;
+    view.current = given.camera;
+    SetViewRecord(view);
+    ConnectPlot(given.window, kPathResultMenus, 0);
+}
+
+KsResolvedPathBase::~KsResolvedPathBase() = default;
+
+void KsResolvedPathBase::BuildPath()
+{
+    updater = std::make_unique<PlotPathCommon::Updater>(this, this);
+    history = inputs.growth;
+    pathDisplay = &Display();
+    pathPanel = nullptr;
+    PlotDialogItem* pathItem = nullptr;
+    for (const auto& item : items)
+        if (item->Kind() == PlotDialogItem::kPath) pathItem = item.get();
+    // Without a history there is no path to define.
+    if (pathItem != nullptr && inputs.growth != nullptr) {
+        pathPanel = new PlotPathBase(pathItem->Content(), *inputs.growth, updater.get(), 0);
+        pathPanel->InitLists();
+    }
+}
+
+void KsResolvedPathBase::create()
+{
+    PlotLoadDialog::create();
+    busy = true;
+    // The load steps every crack step has, and their sum.
+    const int n = inputs.growth != nullptr ? CommonLoadStepCount(*inputs.growth) : 0;
+    SetNumLoadSteps(n);
+    loadStepChoice.value = n;
+    if (loadStepList != nullptr && n < loadStepList->getNumItems()) loadStepList->FXListBox::setCurrentItem(n, FALSE);
+    StartChoices();
+    if (pathPanel != nullptr) pathPanel->UpdatePath();
+    busy = false;
+    DrawPath();
+    UpdateCurrentItem();
+}
+
+void KsResolvedPathBase::Update(int, int)
+{
+    if (busy) return;
+    UpdateCurrentItem();
+}
+
+SifPathParams KsResolvedPathBase::PathParams() const
+{
+    SifPathParams path;
+    if (pathPanel != nullptr) pathPanel->GetParams(path);
+    return path;
+}
+
+void KsResolvedPathBase::FillWriteOptions(ResultFileOptions& options, int flags, FileOutputTable* table,
+                                          const KTools::String& format) const
+{
+    options.omit_step = false;
+    options.crack_step = -1;
+    options.front_id = 0;
+    options.load_step = loadStepChoice.Get() + 1;
+    options.load_substep = -1;
+    options.flags = static_cast<std::uint32_t>(flags);
+    options.display_units = displayUnits.code;
+    options.table = table;
+    options.format_string = format;
+}
+
+namespace {
+
+const char* const kPathAxis = "${\\rm distance \\ along \\ path}";
+
+}  // namespace
+
+FXIMPLEMENT(KsResolvedPathDialog, KsResolvedPathBase, nullptr, 0)
+
+KsResolvedPathDialog::KsResolvedPathDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera,
+                                           CrackGrowth* growth, SifCompParams* sifOptions, Units* femUnits,
+                                           Units* displayUnits, FlawGeometry::LocalSegmentOrientList* frontFrames,
+                                           DisplayObject* display, KTools::FemModel* model, KCore::KELCore* core)
+    : KsResolvedPathBase(parent, Inputs(window, camera, growth, sifOptions, femUnits, displayUnits, frontFrames,
+                                        display, model, core)),
+      KsResolvedDialogCommon(core, sifOptions, model)
+{
+    busy = true;
+    Build();
+    BuildPath();
+    busy = false;
+    loadStepChoice.AddObserver(this, 0);
+    planeChoice.AddObserver(this, 1);
+}
+
+KsResolvedPathDialog::~KsResolvedPathDialog() = default;
+
+void KsResolvedPathDialog::StartChoices() { planeChoice.Set(kSppp); }
+
+void KsResolvedPathDialog::UpdateCurrentItem()
+{
+    ApplyPlaneChoice(this);
+    KsResolvedPathBase::UpdateCurrentItem();
+}
+
+std::vector<std::unique_ptr<PlotDialogItem>> KsResolvedPathDialog::CreateItems()
+{
+    std::vector<std::unique_ptr<PlotDialogItem>> list =
+        AddResolvedPlotItems(this, KTools::String(kPathAxis), kAxisLength);
+    list.push_back(std::make_unique<PlotDialogPathItem>(this));
+    list.push_back(std::make_unique<KsResolvedCommonTableItem>(this, this));
+    list.push_back(std::make_unique<KsResolvedExportItem>(this, KsResolvedExportItem::kSlipSystems));
+    return list;
+}
+
+void KsResolvedPathDialog::CreateDataOptions(FXComposite* frame)
+{
+    PlotLoadDialog::CreateDataOptions(frame);
+    FXComposite* row = CreatePlaneChoices(frame);
+    new KELEqnRadioButtonObs(&planeChoice, kSPath, row, TrS("$\\rm Path$"));
+}
+
+std::unique_ptr<FileOutputTable> KsResolvedPathDialog::GetOutputTable(int flags)
+{
+    if (KsResolvedDialogCommon::core == nullptr) return nullptr;
+    const ResolvedDialog::PathTableCall call = ResolvedDialog::SlipSysPathCall(loadStepChoice.Get(), flags);
+    const SifPathParams path = PathParams();
+    return GuardedTable(this, [&] {
+        return KsResolvedDialogCommon::core->GetResolvedSifPathTable(
+            call.loadStep, call.subStep, static_cast<unsigned>(call.flags), path, feUnits, displayUnits);
+    });
+}
+
+void KsResolvedPathDialog::WriteFile(const KTools::String& fileName, int flags, FileOutputTable* table,
+                                     const KTools::String& format)
+{
+    if (KsResolvedDialogCommon::core == nullptr) return;
+    ResultFileOptions options;
+    FillWriteOptions(options, flags, table, format);
+    const SifPathParams path = PathParams();
+    KsResolvedDialogCommon::core->WriteResolvedSifPath(fileName, options, path);
+}
+
+FileOutputPreview* KsResolvedPathDialog::MakePreview(int flags, FXComposite* parent)
+{
+    return MakeSlipTypePreview(flags, parent, this);
+}
+
+FXIMPLEMENT(KsResolvedPathMaxDirDialog, KsResolvedPathBase, nullptr, 0)
+
+KsResolvedPathMaxDirDialog::KsResolvedPathMaxDirDialog(FXComposite* parent, FXTopWindow* window,
+                                                       const KELView::Camera& camera, CrackGrowth* growth,
+                                                       SifCompParams* sifOptions, Units* femUnits,
+                                                       Units* displayUnits,
+                                                       FlawGeometry::LocalSegmentOrientList* frontFrames,
+                                                       DisplayObject* display, KTools::FemModel* model,
+                                                       KCore::KELCore* core)
+    : KsResolvedPathBase(parent, Inputs(window, camera, growth, sifOptions, femUnits, displayUnits, frontFrames,
+                                        display, model, core)),
+      KsResMaxDialogCommon(core, sifOptions, model)
+{
+    busy = true;
+    Build();
+    BuildPath();
+    busy = false;
+    loadStepChoice.AddObserver(this, -1);
+}
+
+KsResolvedPathMaxDirDialog::~KsResolvedPathMaxDirDialog() = default;
+
+std::vector<std::unique_ptr<PlotDialogItem>> KsResolvedPathMaxDirDialog::CreateItems()
+{
+    std::vector<std::unique_ptr<PlotDialogItem>> list =
+        AddMaxDirPlotItems(this, KTools::String(kPathAxis), kAxisLength, false);
+    list.push_back(std::make_unique<KsResolvedMaxDirTableItem>(this, true));
+    list.push_back(std::make_unique<PlotDialogPathItem>(this));
+    list.push_back(std::make_unique<KsResolvedExportItem>(this, KsResolvedExportItem::kPathMaxDir));
+    return list;
+}
+
+void KsResolvedPathMaxDirDialog::CreateDataOptions(FXComposite* frame) { PlotLoadDialog::CreateDataOptions(frame); }
+
+std::unique_ptr<FileOutputTable> KsResolvedPathMaxDirDialog::GetOutputTable(int flags)
+{
+    if (KsResMaxDialogCommon::core == nullptr) return nullptr;
+    const ResolvedDialog::PathTableCall call = ResolvedDialog::MaxDirPathCall(loadStepChoice.Get(), flags);
+    const SifPathParams path = PathParams();
+    return GuardedTable(this, [&] {
+        return KsResMaxDialogCommon::core->GetResolvedMaxDirPathTable(call.material, call.loadStep, call.subStep,
+                                                                      static_cast<unsigned>(call.flags), path,
+                                                                      feUnits, displayUnits);
+    });
+}
+
+void KsResolvedPathMaxDirDialog::WriteFile(const KTools::String& fileName, int flags, FileOutputTable* table,
+                                           const KTools::String& format)
+{
+    if (KsResMaxDialogCommon::core == nullptr) return;
+    ResultFileOptions options;
+    FillWriteOptions(options, flags, table, format);
+    const SifPathParams path = PathParams();
+    KsResMaxDialogCommon::core->WriteResolvedMaxDirPath(fileName, options, path);
 }

@@ -3,7 +3,9 @@
 // systems, shown as plots, a table and an export with preview: along one front
 // (KsResolvedSlipSysDialog, KsResolvedMaxDirDialog) or along a path across the fronts of the
 // growth steps (KsResolvedPathDialog, KsResolvedPathMaxDirDialog). The core computes the tables;
-// its failures while a page asks for one are shown and leave the page as it was.
+// its failures while a page asks for one are shown and leave the page as it was. The "View
+// Orientations" button of the front dialogs calls KsResolvedFrontDialog::viewOrientations, which
+// the opener sets to the orientation view at the chosen front.
 #include <functional>
 #include <memory>
 
@@ -14,6 +16,7 @@
 #include "gui/results/ks_dialog.hpp"
 #include "gui/results/plot_dialog.hpp"
 #include "gui/results/plot_dialog_levels.hpp"
+#include "gui/results/plot_path_base.hpp"
 #include "gui/results/sif_path_panel.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
@@ -193,6 +196,76 @@ public:
                            FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display,
                            KTools::FemModel* model, KCore::KELCore* core);
     ~KsResolvedMaxDirDialog() override;
+
+    std::vector<std::unique_ptr<PlotDialogItem>> CreateItems() override;
+    void CreateDataOptions(FX::FXComposite* frame) override;
+    std::unique_ptr<FileOutputTable> GetOutputTable(int flags) override;
+    void WriteFile(const KTools::String& fileName, int flags, FileOutputTable* table,
+                   const KTools::String& format) override;
+};
+
+/// The load-step choice and the path of the two path dialogs.
+class KsResolvedPathBase : public PlotLoadDialog, public PlotPathCommon, public IntObserver {
+    FXDECLARE(KsResolvedPathBase)
+protected:
+    KsResolvedPathBase() = default;
+
+public:
+    KsResolvedPathBase(FX::FXComposite* parent, const ResolvedDialogInputs& given);
+    ~KsResolvedPathBase() override;
+
+    void create() override;
+    void Update(int value, int tag) override;
+    PlotPathBase* PathPanel() const { return pathPanel; }
+
+    ResolvedDialogInputs inputs;
+
+protected:
+    /// After the level's Build: the path panel on the path tab.
+    void BuildPath();
+    /// The path panel's parameters (a default record without a panel).
+    SifPathParams PathParams() const;
+    void FillWriteOptions(struct ResultFileOptions& options, int flags, FileOutputTable* table,
+                          const KTools::String& format) const;
+    virtual void StartChoices() {}
+    bool busy = false;
+};
+
+class KsResolvedPathDialog : public KsResolvedPathBase, public KsResolvedDialogCommon {
+    FXDECLARE(KsResolvedPathDialog)
+protected:
+    KsResolvedPathDialog() = default;
+
+public:
+    KsResolvedPathDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera,
+                         CrackGrowth* growth, SifCompParams* sifOptions, Units* femUnits, Units* displayUnits,
+                         FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display,
+                         KTools::FemModel* model, KCore::KELCore* core);
+    ~KsResolvedPathDialog() override;
+
+    void UpdateCurrentItem() override;
+    std::vector<std::unique_ptr<PlotDialogItem>> CreateItems() override;
+    void CreateDataOptions(FX::FXComposite* frame) override;
+    std::unique_ptr<FileOutputTable> GetOutputTable(int flags) override;
+    void WriteFile(const KTools::String& fileName, int flags, FileOutputTable* table,
+                   const KTools::String& format) override;
+    FileOutputPreview* MakePreview(int flags, FX::FXComposite* parent) override;
+
+protected:
+    void StartChoices() override;
+};
+
+class KsResolvedPathMaxDirDialog : public KsResolvedPathBase, public KsResMaxDialogCommon {
+    FXDECLARE(KsResolvedPathMaxDirDialog)
+protected:
+    KsResolvedPathMaxDirDialog() = default;
+
+public:
+    KsResolvedPathMaxDirDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera,
+                               CrackGrowth* growth, SifCompParams* sifOptions, Units* femUnits, Units* displayUnits,
+                               FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display,
+                               KTools::FemModel* model, KCore::KELCore* core);
+    ~KsResolvedPathMaxDirDialog() override;
 
     std::vector<std::unique_ptr<PlotDialogItem>> CreateItems() override;
     void CreateDataOptions(FX::FXComposite* frame) override;

@@ -61,6 +61,20 @@ public:
         FakeCore::GetResolvedMaxDirTable(crackStep, front, loadStep, substep, flags, fem, display);
         return Resolved(loadStep, flags, false);
     }
+    std::unique_ptr<FileOutputTable> GetResolvedSifPathTable(int loadStep, int substep, unsigned flags,
+                                                             const SifPathParams& params, Units fem,
+                                                             Units display) override
+    {
+        FakeCore::GetResolvedSifPathTable(loadStep, substep, flags, params, fem, display);
+        return Resolved(loadStep, flags, true);
+    }
+    std::unique_ptr<FileOutputTable> GetResolvedMaxDirPathTable(int material, int loadStep, int substep,
+                                                                unsigned flags, const SifPathParams& params,
+                                                                Units fem, Units display) override
+    {
+        FakeCore::GetResolvedMaxDirPathTable(material, loadStep, substep, flags, params, fem, display);
+        return Resolved(loadStep, flags, false);
+    }
 };
 
 CrackStep Step(int fronts)
@@ -232,6 +246,48 @@ TEST_F(ResolvedDialogDisplay, MaximumDirectionPlotsTheFourPlanesWithTheirLabels)
     EXPECT_EQ(Arg(core.LastCall("GetResolvedMaxDirTable"), 4), 0x100FC8);
     PumpFor(100);
     Screenshot("/tmp/resolved_screens/resolved_max_dir.png");
+}
+
+TEST_F(ResolvedDialogDisplay, SlipSystemsAlongAPathOpenOnTheSumAndKeepOnePlaneBit)
+{
+    auto* dialog = Open<KsResolvedPathDialog>();
+    ASSERT_EQ(dialog->Items().size(), 6u);
+    EXPECT_EQ(dialog->Items()[3]->Kind(), PlotDialogItem::kPath);
+    EXPECT_NE(dialog->PathPanel(), nullptr);
+    EXPECT_EQ(dialog->loadStepChoice.Get(), 2);  // both crack steps have two load steps: the sum
+    const auto& call = core.LastCall("GetResolvedSifPathTable");
+    EXPECT_EQ(Arg(call, 0), 3);
+    EXPECT_EQ(Arg(call, 1), -1);
+    EXPECT_EQ(Arg(call, 2), kKrss | kSppp | kMax);
+    EXPECT_EQ(dialog->GetPlotManager().Plots()[0].curves.Count(), 3);
+    PumpFor(100);
+    Screenshot("/tmp/resolved_screens/resolved_path.png");
+
+    auto* plot = static_cast<PlotDialogPlotItem*>(dialog->Items()[0].get());
+    dialog->planeChoice.Set(kSPath);
+    EXPECT_EQ(plot->tableFlags, kKrss | kSPath);
+    EXPECT_EQ(plot->legend, nullptr);
+    dialog->planeChoice.Set(kSnpn);
+    EXPECT_EQ(plot->tableFlags, kKrss | kSnpn);
+    dialog->loadStepChoice.Set(0);
+    EXPECT_EQ(Arg(core.LastCall("GetResolvedSifPathTable"), 0), 1);
+}
+
+TEST_F(ResolvedDialogDisplay, MaximumDirectionAlongAPathAsksForMaterialOneAndNoAlpha)
+{
+    auto* dialog = Open<KsResolvedPathMaxDirDialog>();
+    ASSERT_EQ(dialog->Items().size(), 5u);
+    EXPECT_EQ(dialog->Items()[3]->Kind(), PlotDialogItem::kPath);
+    const auto& call = core.LastCall("GetResolvedMaxDirPathTable");
+    EXPECT_EQ(Arg(call, 0), 1);
+    EXPECT_EQ(Arg(call, 1), 3);
+    EXPECT_EQ(Arg(call, 2), -1);
+    EXPECT_EQ(Arg(call, 3), 968);
+    dialog->SetCurrentTab(2);
+    dialog->UpdateCurrentItem();
+    EXPECT_EQ(Arg(core.LastCall("GetResolvedMaxDirPathTable"), 3), 0x1007C8);
+    PumpFor(100);
+    Screenshot("/tmp/resolved_screens/resolved_path_max_dir.png");
 }
 
 }  // namespace
