@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/file_output_table.hpp"
+#include "core/app/result_file_options.hpp"
 #include "gui/kit/kel_canvas.hpp"
 #include "gui/results/models/resolved_slip_labels.hpp"
 #include "records/base/load_step_map.hpp"
@@ -61,6 +62,19 @@ public:
         FakeCore::GetResolvedMaxDirTable(crackStep, front, loadStep, substep, flags, fem, display);
         return Resolved(loadStep, flags, false);
     }
+    void WriteResolvedSif(const KTools::String& fileName, const ResultFileOptions& options,
+                          const SifCompParams& sif) override
+    {
+        FakeCore::WriteResolvedSif(fileName, options, sif);
+        written = options;
+    }
+    void WriteResolvedSifPath(const KTools::String& fileName, const ResultFileOptions& options,
+                              const SifPathParams& path) override
+    {
+        FakeCore::WriteResolvedSifPath(fileName, options, path);
+        written = options;
+    }
+    ResultFileOptions written;
     std::unique_ptr<FileOutputTable> GetResolvedSifPathTable(int loadStep, int substep, unsigned flags,
                                                              const SifPathParams& params, Units fem,
                                                              Units display) override
@@ -229,6 +243,27 @@ TEST_F(ResolvedDialogDisplay, SlipTypePreviewAsksOneTablePerTickedType)
     EXPECT_EQ(flags[flags.size() - 2], kKrss | kSppp | kFwd | kMax);
     EXPECT_EQ(flags.back(), kKrss | kSppp | kRev | kMax);
     delete box;
+}
+
+TEST_F(ResolvedDialogDisplay, WritingHandsTheChoicesToTheCore)
+{
+    auto* dialog = Open<KsResolvedSlipSysDialog>();
+    dialog->loadStepChoice.Set(1);
+    const int flags = kTab | kKrss | kSppp | kFwd | kCrd;
+    dialog->WriteFile("out.txt", flags, nullptr, KTools::String());
+    EXPECT_FALSE(core.written.omit_step);
+    EXPECT_EQ(core.written.crack_step, 1);
+    EXPECT_EQ(core.written.front_id, 0);
+    EXPECT_EQ(core.written.load_step, 2);
+    EXPECT_EQ(core.written.load_substep, 0);
+    EXPECT_EQ(core.written.flags, static_cast<std::uint32_t>(flags));
+
+    auto* path = Open<KsResolvedPathDialog>();
+    path->WriteFile("path.txt", flags, nullptr, KTools::String());
+    EXPECT_EQ(core.written.crack_step, -1);
+    EXPECT_EQ(core.written.front_id, 0);
+    EXPECT_EQ(core.written.load_step, 3);
+    EXPECT_EQ(core.written.load_substep, -1);
 }
 
 TEST_F(ResolvedDialogDisplay, MaximumDirectionPlotsTheFourPlanesWithTheirLabels)
