@@ -17,6 +17,7 @@
 #include "gui/commands/sif_result_commands.hpp"
 #include "gui/kit/kel_top_levels.hpp"
 #include "gui/kit/ui_prompter.hpp"
+#include "gui/results/view_orient.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/mat_props.hpp"
 #include "ktools/fem/results/material_table.hpp"
@@ -86,8 +87,17 @@ void ResolvedOnFronts(KelvaneObject& app, const char* base)
     const KELView::Camera camera = FirstCrackCamera(app);
     SifCompParams& options = core.GetSifCompParams();
     OpenResultWindow(app, KelCmd::ResolvedSifTitle(base, options.sif_method), [&](FXComposite* frame, FXTopWindow* window) {
-        new Dialog(frame, window, camera, &growth, &options, &core.femUnits, &core.displayUnits,
-                   app.UpdateCrackFrames(), app.modelDisplay.get(), core.model.get(), &core);
+        auto* dialog = new Dialog(frame, window, camera, &growth, &options, &core.femUnits, &core.displayUnits,
+                                  app.UpdateCrackFrames(), app.modelDisplay.get(), core.model.get(), &core);
+        // "View Orientations": the crystal at a point of the chosen front, in material 1's
+        // orientation (a material without one gives a zero matrix).
+        KCore::KELCore* owner = &core;
+        CrackGrowth* history = &growth;
+        dialog->viewOrientations = [owner, history, window](int step, int front) {
+            double orientation[9] = {};
+            if (owner->model) KTools::MaterialTable(*owner->model).GetOrientation(1, orientation);
+            RunViewOrientPopup(window, step, front, history, orientation);
+        };
     });
 }
 

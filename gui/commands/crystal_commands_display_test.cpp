@@ -16,6 +16,7 @@
 #include "gui/app/kelvane_object.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/crystal_dialogs.hpp"
+#include "gui/results/view_orient.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/mat_props.hpp"
 #include "ktools/fem/section.hpp"
@@ -113,6 +114,36 @@ TEST_F(CrystalWindowsTest, FrontVariantsOpenTheirWindowsAfterComputingSifs)
               nullptr);
     EXPECT_EQ(prompter.asked.size(), 3u);
     EXPECT_EQ(ResultWindows().size(), 3u);
+}
+
+// "View Orientations" of a front dialog opens the orientation view of the chosen crack step and
+// front, modal, over the dialog's window.
+TEST_F(CrystalWindowsTest, ViewOrientationsOpensTheOrientationViewOfTheChosenFront)
+{
+    Cracked(true);
+    StoreSifMethod(SifCompParams::VCCT);
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(kAccept);
+    CmdResolvedSlipSysKs slip(appObject);
+    auto* dialog = RunAndFind<KsResolvedSlipSysDialog>(slip, "Resolved slip system stress intensity factors (VCCT)");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(static_cast<bool>(dialog->viewOrientations));
+    std::string title;
+    bool viewShown = false;
+    KelTest::TimedAction close([&] {
+        FX::FXWindow* modal = app->getModalWindow();
+        if (auto* box = dynamic_cast<FX::FXTopWindow*>(modal)) title = box->getTitle().text();
+        for (FX::FXWindow* w = modal != nullptr ? modal->getFirst() : nullptr; w != nullptr; w = w->getNext())
+            for (FX::FXWindow* c = w->getFirst(); c != nullptr; c = c->getNext())
+                if (dynamic_cast<ViewOrient*>(c) != nullptr) viewShown = true;
+        app->stopModal(0);
+    });
+    app->addTimeout(&close, KelTest::TimedAction::ID_RUN, 400);
+    dialog->handle(nullptr, FXSEL(FX::SEL_COMMAND, KsResolvedSlipSysDialog::ID_VIEW_ORIENT), nullptr);
+    app->removeTimeout(&close, KelTest::TimedAction::ID_RUN);
+    EXPECT_TRUE(close.ran);
+    EXPECT_EQ(title, "Crack front orientations");
+    EXPECT_TRUE(viewShown);
 }
 
 // The path variants over a last step that has SIFs open their windows at once, computing
