@@ -20,24 +20,6 @@ namespace KTools {
 class FemModel;
 }
 
-/// The contour-integral values read from the analysis code's output: one point and one list of
-/// ring values per crack-front location.
-class CIdataDialog : public FX::FXVerticalFrame {
-    FXDECLARE(CIdataDialog)
-protected:
-    CIdataDialog() = default;
-
-public:
-    CIdataDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera,
-                 const KTools::List<KTools::Vec3D>& points, const KTools::List<KTools::List<double>>& values,
-                 CrackGrowth* growth, Units* femUnits, Units* displayUnits,
-                 FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display, KCore::KELCore* core);
-
-    ResultDialogInputs inputs;
-    KTools::List<KTools::Vec3D> points;
-    KTools::List<KTools::List<double>> values;
-};
-
 /// The crack opening displacements of the last crack step.
 class CODDialog : public FX::FXVerticalFrame {
     FXDECLARE(CODDialog)

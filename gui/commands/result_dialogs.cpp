@@ -5,8 +5,6 @@
 using namespace FX;
 
 FXIMPLEMENT(KsPathDialog, FXVerticalFrame, nullptr, 0)
-FXIMPLEMENT(KsAllDialog, FXVerticalFrame, nullptr, 0)
-FXIMPLEMENT(JsDialog, FXVerticalFrame, nullptr, 0)
 
 namespace {
 
@@ -30,23 +28,4 @@ KsPathDialog::KsPathDialog(FXComposite* parent, FXTopWindow* window, const KELVi
       inputs(Inputs(window, camera, growth, sifOptions, femUnits, displayUnits, frontFrames, display, core))
 {
     new FXLabel(this, KTools::Translate("Stress intensity factors along a path"));
-}
-
-KsAllDialog::KsAllDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
-                         SifCompParams* sifOptions, Units* femUnits, Units* displayUnits,
-                         FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display,
-                         KCore::KELCore* core)
-    : FXVerticalFrame(parent, kFill),
-      inputs(Inputs(window, camera, growth, sifOptions, femUnits, displayUnits, frontFrames, display, core))
-{
-    new FXLabel(this, KTools::Translate("Stress intensity factors of all fronts"));
-}
-
-JsDialog::JsDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
-                   Units* femUnits, Units* displayUnits, FlawGeometry::LocalSegmentOrientList* frontFrames,
-                   DisplayObject* display, KCore::KELCore* core)
-    : FXVerticalFrame(parent, kFill),
-      inputs(Inputs(window, camera, growth, nullptr, femUnits, displayUnits, frontFrames, display, core))
-{
-    new FXLabel(this, KTools::Translate("J-integral by element rings"));
 }
