@@ -8,7 +8,6 @@ FXIMPLEMENT(KsResolvedSlipSysDialog, FXVerticalFrame, nullptr, 0)
 FXIMPLEMENT(KsResolvedMaxDirDialog, FXVerticalFrame, nullptr, 0)
 FXIMPLEMENT(KsResolvedPathDialog, FXVerticalFrame, nullptr, 0)
 FXIMPLEMENT(KsResolvedPathMaxDirDialog, FXVerticalFrame, nullptr, 0)
-FXIMPLEMENT(ESERRDialog, FXVerticalFrame, nullptr, 0)
 
 namespace {
 
@@ -71,13 +70,4 @@ KsResolvedPathMaxDirDialog::KsResolvedPathMaxDirDialog(FXComposite* parent, FXTo
       inputs(Resolved(window, camera, growth, sifOptions, femUnits, displayUnits, frontFrames, display, model, core))
 {
     new FXLabel(this, KTools::Translate("Resolved max shear direction stress intensity factors along a path"));
-}
-
-ESERRDialog::ESERRDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
-                         Units* femUnits, Units* displayUnits, FlawGeometry::LocalSegmentOrientList* frontFrames,
-                         DisplayObject* display, KCore::KELCore* core)
-    : FXVerticalFrame(parent, kFill),
-      inputs{window, camera, growth, nullptr, femUnits, displayUnits, frontFrames, display, core}
-{
-    new FXLabel(this, KTools::Translate("Electrostatic energy release rates"));
 }

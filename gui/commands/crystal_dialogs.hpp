@@ -2,15 +2,16 @@
 // The result dialogs of the single-crystal and electrical commands: stress intensity factors
 // resolved onto the slip systems (KsResolvedSlipSysDialog) or the direction of maximum shear
 // (KsResolvedMaxDirDialog) of a cubic crystal along the crack fronts, the same along a user
-// path over the growth steps (KsResolvedPathDialog, KsResolvedPathMaxDirDialog), the electrostatic
-// energy release rates (ESERRDialog). For now each holds what its opener hands it and shows a
-// caption; their plots come with the result dialogs themselves. The crystal orientation panel
-// (CrystalOrient) is the result dialogs' own.
+// path over the growth steps (KsResolvedPathDialog, KsResolvedPathMaxDirDialog). For now each
+// holds what its opener hands it and shows a caption; their plots come with the result dialogs
+// themselves. The crystal orientation panel (CrystalOrient) and the electrostatic energy release
+// rates (ESERRDialog) are the result dialogs' own.
 #include <fx.h>
 
 #include "gui/app/display_handlers.hpp"
 #include "gui/commands/result_dialogs.hpp"
 #include "gui/results/crystal_orient.hpp"
+#include "gui/results/front_field_dialogs.hpp"
 #include "records/views/camera.hpp"
 
 namespace KTools {
@@ -81,18 +82,4 @@ public:
 
 protected:
     KsResolvedPathMaxDirDialog() = default;
-};
-
-class ESERRDialog : public FX::FXVerticalFrame {
-    FXDECLARE(ESERRDialog)
-
-public:
-    ESERRDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
-                Units* femUnits, Units* displayUnits, FlawGeometry::LocalSegmentOrientList* frontFrames,
-                DisplayObject* display, KCore::KELCore* core);
-
-    ResultDialogInputs inputs;
-
-protected:
-    ESERRDialog() = default;
 };
