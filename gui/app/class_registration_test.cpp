@@ -254,7 +254,7 @@ const KnownClass kGuiClasses[] = {
     {"LogFilePathPanel", "KELDialogPanel", 0},
     {"JStressesPanel", "KELDialogPanel", 0},
     {"KsDialog", "PlotDialogBase", 0},
-    {"KsPathDialog", "FXVerticalFrame", 0},
+    {"KsPathDialog", "PlotDialogBase", 0},
     {"KsAllDialog", "PlotDialogBase", 0},
     {"JsDialog", "PlotDialogBase", 0},
     {"RespViewDialog", "FXHorizontalFrame", 3},
