@@ -122,6 +122,8 @@ void KsGrowthCommonTableItem::Update()
     const int columns = table ? table->LastColumn() + 1 : 0;
     grid->setTableSize(rows, columns);
     for (int c = 0; c < columns; ++c) {
+        // Numbers have no text until their column is rendered.
+        table->FormatColumn(c);
         grid->setColumnText(c, FXString(table->GetColumnLabel(c).CStr()));
         for (int r = 0; r < rows; ++r) grid->setItemText(r, c, FXString(table->GetCellText(r, c).CStr()));
     }
