@@ -123,6 +123,20 @@ private:
     UiPrompter* before;
 };
 
+/// Answers every message box with `answer` (OK by default) without a script and keeps what was
+/// asked; modal dialogs and file dialogs are scripted as by ScriptedPrompter.
+class BoxPrompter : public ScriptedPrompter {
+public:
+    explicit BoxPrompter(FX::FXuint answerId = 64) : answer(answerId) {}  // 64: the message box's OK
+    FX::FXuint Message(MessageKind kind, FX::FXWindow*, const KTools::String& title, const FX::FXString& text,
+                       FX::FXuint buttons = 0) override
+    {
+        asked.push_back({kind, title.CStr(), text.text(), UiPrompter::ButtonSet(kind, buttons), false, Dialog::None, {}});
+        return answer;
+    }
+    FX::FXuint answer;
+};
+
 /// The titles of what `prompter` was asked, in order.
 inline std::vector<std::string> Titles(const ScriptedPrompter& prompter)
 {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -263,7 +264,19 @@ String FileOutputTable::RenderDouble(double value, const ColumnFormat& format, i
     if (value == 0.0) return print(0.0);
     // At the most digits a double carries the conversion alone rounds, and exactly: scaling by a
     // power of ten and back would move the value by an ulp, so it would not read back the same.
-    if (format.digits >= kMaxDigits) return print(value);
+    if (format.digits >= kMaxDigits) {
+        // Automatic fixed decimals fitted to the column's magnitude leave a value decades below
+        // it with fewer than seventeen significant digits: such a value gets the decimals it
+        // needs. A format the user set keeps the decimals asked for.
+        if (!format.scientific && !format.isExplicit && std::isfinite(value)) {
+            // The decimal exponent as the conversion itself rounds (log10 may be off by one).
+            const String scientific = String::Format("%.16e", value);
+            const int valueExponent = std::atoi(scientific.CStr() + scientific.Find('e') + 1);
+            const int needed = kMaxDigits - 1 - valueExponent;
+            if (needed > precision) return String::Format("%.*f", needed, value);
+        }
+        return print(value);
+    }
     // Rounded to the column's significant digits relative to the column's magnitude, halves
     // away from zero, so that a value far below the column's magnitude keeps fewer digits.
     const double scale = std::pow(10.0, format.digits - exponent - 1);

@@ -222,3 +222,15 @@ int ComputeGrowth::Run(GrowthParams& P, GrowthVariables& V, KTools::FemModel& M,
     }
     return status;
 }
+
+int ComputeGrowth::Run(const SifCompParams& /*sif*/, GrowthParams& P, GrowthVariables& V, KTools::FemModel& M,
+                       int unitCode, CrackGrowth& CG) {
+    // The parameters' own units come back also when the step throws.
+    struct UnitsGuard {
+        GrowthParams& params;
+        int saved;
+        ~UnitsGuard() { params.fem_units = saved; }
+    } guard{P, P.fem_units};
+    if (unitCode != 0) P.fem_units = unitCode;
+    return Run(P, V, M, CG);
+}

@@ -11,6 +11,7 @@
 class CrackGrowth;
 class GrowthParams;
 class GrowthVariables;
+class SifCompParams;
 
 class ComputeGrowth {
 public:
@@ -23,6 +24,13 @@ public:
     /// cycle grows more than the step. Throws GrowthModel::UserModelError from a user hook or
     /// criterion and StepPredictor::MissingData; the per-material criteria are deleted either way.
     static int Run(GrowthParams& params, GrowthVariables& variables, KTools::FemModel& model, CrackGrowth& growth);
+    /// The step as the growth wizards run it: `unitCode` is the packed Units code of the FE
+    /// model, in which the stored K data and the extensions are; the growth-rate models convert
+    /// from it to their own units (0: the parameters' FEM_UNITS stay in force). The parameters'
+    /// FEM_UNITS are put back afterwards. `sif` holds the settings the step's K data were
+    /// computed with; the growth reads those stored K or G data, so they change nothing of it.
+    static int Run(const SifCompParams& sif, GrowthParams& params, GrowthVariables& variables,
+                   KTools::FemModel& model, int unitCode, CrackGrowth& growth);
 
     /// The sign-keeping square roots of energy release rates (0 for a zero component).
     static KTools::Vec3D SignedRoots(const KTools::Vec3D& G);

@@ -7,12 +7,14 @@
 
 #include <cmath>
 
+#include "fracture/rates/growth_base_model.hpp"
 #include "fracture/rates/growth_model_catalog.hpp"
 #include "fracture/rates/growth_model_data.hpp"
 #include "ktools/fem/mat_props.hpp"
 #include "ktools/fem/section.hpp"
 #include "records/history/crack_growth.hpp"
 #include "records/base/load_step_map.hpp"
+#include "records/base/sif_comp_params.hpp"
 #include "records/growth/fatigue_load_schedule.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/load_event.hpp"
@@ -290,6 +292,30 @@ TEST(ComputeGrowthTest, FixedDistanceStepScalesToTheScaleNode)
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(pts[i].Ext, (i + 1) * 1e-5 * (0.3 / 3e-5), 1e-12) << i;
     // The step's cycles are those of the first point scaled alike: 1 x 1e4.
     EXPECT_NEAR(V.end_cycle - V.start_cycle, 10000.0, 1.0);
+}
+
+// The wizards' form takes the FE unit code for the one step: the quasi-static scaling has no
+// units, so the extensions are those of the plain form, and the parameters' FEM_UNITS are put
+// back after the step and also when it throws (user growth without a loaded hook file).
+TEST(ComputeGrowthTest, TheUnitCodeHoldsForOneStepOnly) {
+    FrontModel fm(3);
+    CrackGrowth cg;
+    AddFront(cg, 0, {{1, 0, 0}, {2, 0, 0}, {4, 0, 0}}, false);
+    GrowthParams P = QuasiStatic(1.0);
+    P.fem_units = 0x1232;  // m, MPa, C, sec
+    GrowthVariables V;
+    V.dist_step = 0.2;
+    V.scale_node = 0.5;  // K_ref = 2
+    const SifCompParams sif;
+    EXPECT_EQ(ComputeGrowth::Run(sif, P, V, fm.model, 0x1233, cg), 0);
+    const auto& pts = cg.steps[0].fronts[0].points;
+    EXPECT_NEAR(pts[0].Ext, 0.1, 1e-15);
+    EXPECT_NEAR(pts[2].Ext, 0.4, 1e-15);
+    EXPECT_EQ(P.fem_units, 0x1232);
+
+    P.growth_type = GrowthParams::GrowthType::USER_POINTS;
+    EXPECT_THROW(ComputeGrowth::Run(sif, P, V, fm.model, 0x1233, cg), GrowthModel::UserModelError);
+    EXPECT_EQ(P.fem_units, 0x1232);
 }
 
 }  // namespace

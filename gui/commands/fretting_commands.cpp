@@ -300,12 +300,22 @@ Kui::KuiStateToken* CmdFrettingNucleation::Execute()
                                     results.get(), locator.get(), state.get());
     if (UiPrompter::Current().RunModal(wizard) == 0) return nullptr;
 
+    int modelCode = 0;
+    int averaging = 0;
+    KTools::Dict<String, double> parameters;
+    String saveFile;
+    bool addResidual = false;
+    wizard.GetNucleationInputs(modelCode, averaging, parameters, saveFile, addResidual);
+    KTools::InterpFunc residual;
+
     // The id file goes into the core's working directory, where the core's own files go, and
     // never over a file of that name beside the model; a file that cannot be written is told.
     String surfaceFile;
-    if (wizard.addResidual) {
+    if (addResidual) {
+        KTools::List<int> faces;
+        wizard.GetResidualInputs(residual, faces);
         const String path = FretGui::ResidualSurfaceFile(core.workingDirectory, core.modelName);
-        if (!FretGui::WriteResidualSurfaceIds(path, wizard.residualSurfaces, surfaceFile)) {
+        if (!FretGui::WriteResidualSurfaceIds(path, faces, surfaceFile)) {
             KTools::Logger::Instance().Warning("%s", "Error saving residual surface data to file");
             UiPrompter::Current().Message(MessageKind::Error, app.mainWindow, KTools::Translate("Fretting nucleation"),
                                           KTools::Translate("Error saving residual surface data to file"));
@@ -316,9 +326,8 @@ Kui::KuiStateToken* CmdFrettingNucleation::Execute()
     app.StartSessionLog(state->model_file);
     KelCmd::StoreFrettingState(core, *state);
     try {
-        core.FretNucleationCycles(wizard.modelKind, wizard.parameters, wizard.averaging, wizard.saveFile,
-                                  wizard.addResidual, wizard.residual, surfaceFile, state->first_load_case,
-                                  state->last_load_case);
+        core.FretNucleationCycles(modelCode, parameters, averaging, saveFile, addResidual, residual, surfaceFile,
+                                  state->first_load_case, state->last_load_case);
     } catch (const KCore::ExceptionBase& error) {
         app.ShowError(error);
     }

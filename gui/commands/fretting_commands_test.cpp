@@ -21,11 +21,13 @@
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/fretting_dialogs.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
+#include "gui/bcs/select_surface.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/command_set_testing.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/scripted_prompter.hpp"
+#include "testsupport/structured_block.hpp"
 
 namespace {
 
@@ -45,6 +47,7 @@ public:
     {
         maxCase = maxLoadStep;
         minCase = minLoadStep;
+        this->parameters = parameters;
         stateAtCall = frettingState.get();
         FakeCore::FretNucleationCycles(modelType, parameters, averaging, saveFile, addResidual, residual,
                                        residualFile, maxLoadStep, minLoadStep);
@@ -60,6 +63,7 @@ public:
     }
 
     ResultsId maxCase{99, 99};
+    KTools::Dict<String, double> parameters;
     ResultsId minCase{99, 99};
     const Fretting::FretModelData* stateAtCall = nullptr;
     KTools::List<String> importFiles;
@@ -245,6 +249,8 @@ TEST_F(FrettingCommandsTest, TheResidualSurfacesGoToTheWorkingDirectoryOneIdALin
 {
     Imported(2);
     core.modelName = String(dir.c_str()) + "/contact.cdb";
+    // One brick: its faces are 11 to 16 (element id x 10 + local face).
+    core.model = std::make_unique<KTools::FemModel>(KelTest::UnitBrickBlock(1, 1, 1));
     // A file of that name beside the model is never overwritten.
     const std::string besideModel = dir + "/contact_FRET_RS_SURF.txt";
     std::ofstream(besideModel, std::ios::binary) << "keep\n";
@@ -254,11 +260,12 @@ TEST_F(FrettingCommandsTest, TheResidualSurfacesGoToTheWorkingDirectoryOneIdALin
     prompter.fill = [](FX::FXDialogBox& box) {
         auto* wizard = dynamic_cast<FrettingNucleationWizard*>(&box);
         ASSERT_NE(wizard, nullptr);
-        wizard->modelKind = 2;
-        wizard->averaging = 1;
-        wizard->addResidual = true;
-        wizard->residualSurfaces = KTools::List<int>{12, 3, 40};
-        wizard->saveFile = "lives.txt";
+        wizard->SetInt("nucleation_model", 2);
+        wizard->SetInt("do_averaging", 1);
+        wizard->SetBool("add_residual", true);
+        ASSERT_NE(wizard->residualSelectPage, nullptr);
+        wizard->residualSelectPage->picker->faces.AddSelectedFaceGroup(KTools::List<int>{15, 12});
+        wizard->SetText("save_to_file", "lives.txt");
     };
     prompter.Answer(kAccept);
     Run("CmdFrettingNucleation");
@@ -269,7 +276,8 @@ TEST_F(FrettingCommandsTest, TheResidualSurfacesGoToTheWorkingDirectoryOneIdALin
     }
     std::ifstream in(surfaces, std::ios::binary);
     ASSERT_TRUE(in) << surfaces;
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "12\n3\n40\n");
+    // In the faces' order: element 1's face 2, then its face 5.
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "12\n15\n");
     const auto& call = core.LastCall("FretNucleationCycles");
     ASSERT_EQ(call.args.size(), 9u);
     EXPECT_EQ(call.args[0], "2");
@@ -279,16 +287,68 @@ TEST_F(FrettingCommandsTest, TheResidualSurfacesGoToTheWorkingDirectoryOneIdALin
     EXPECT_EQ(call.args[6], surfaces);
 }
 
+TEST_F(FrettingCommandsTest, FinishHandsTheCoreTheModelItsParametersTheAveragingAndThePair)
+{
+    Imported(2);
+    KelTest::ScriptedPrompter prompter;
+    prompter.fill = [](FX::FXDialogBox& box) {
+        auto* wizard = dynamic_cast<FrettingNucleationWizard*>(&box);
+        ASSERT_NE(wizard, nullptr);
+        wizard->SetInt("nucleation_model", 1);  // critical shear stress
+        wizard->SetInt("do_averaging", 2);
+    };
+    prompter.Answer(kAccept);
+    Run("CmdFrettingNucleation");
+    const auto& call = core.LastCall("FretNucleationCycles");
+    // The recorded form: model, parameters, averaging, save file, residual flag, profile,
+    // id file, maximum and minimum load step.
+    EXPECT_EQ(call.args, (std::vector<std::string>{"1", "-", "2", "", "false", "-", "", "-", "-"}));
+    EXPECT_EQ(core.maxCase, (ResultsId{1, 0}));
+    EXPECT_EQ(core.minCase, (ResultsId{2, 2}));
+    // The page's defaults, then the averaging page's length (half the record's node spacing of 1) and angle.
+    const std::vector<std::pair<std::string, double>> expected = {
+        {"a", 6.46}, {"b", -0.686}, {"c", 0.00465}, {"d", 0.0122}, {"G", 46982}, {"m", 0.45},
+        {"scale", 0.5}, {"rotate", 0.0}};
+    ASSERT_EQ(core.parameters.Count(), static_cast<int>(expected.size()));
+    for (const auto& [key, value] : expected) {
+        const double* got = core.parameters.Lookup(key.c_str());
+        ASSERT_NE(got, nullptr) << key;
+        EXPECT_EQ(*got, value) << key;
+    }
+}
+
+TEST_F(FrettingCommandsTest, AnEmptyResidualSelectionWritesNoFileAndHandsNoName)
+{
+    Imported(2);
+    core.modelName = String(dir.c_str()) + "/contact.cdb";
+    core.workingDirectory = String(dir.c_str());
+    KelTest::ScriptedPrompter prompter;
+    prompter.fill = [](FX::FXDialogBox& box) {
+        auto* wizard = dynamic_cast<FrettingNucleationWizard*>(&box);
+        ASSERT_NE(wizard, nullptr);
+        wizard->SetBool("add_residual", true);
+    };
+    prompter.Answer(kAccept);
+    Run("CmdFrettingNucleation");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/contact_FRET_RS_SURF.txt"));
+    const auto& call = core.LastCall("FretNucleationCycles");
+    ASSERT_EQ(call.args.size(), 9u);
+    EXPECT_EQ(call.args[4], "true");
+    EXPECT_EQ(call.args[6], "");
+}
+
 TEST_F(FrettingCommandsTest, AnUnwritableResidualFileStopsBeforeTheCore)
 {
     Imported(2);
     core.modelName = String(dir.c_str()) + "/contact.cdb";
     core.workingDirectory = String(dir.c_str()) + "/no_such_folder";
+    core.model = std::make_unique<KTools::FemModel>(KelTest::UnitBrickBlock(1, 1, 1));
     KelTest::ScriptedPrompter prompter;
     prompter.fill = [](FX::FXDialogBox& box) {
         auto* wizard = dynamic_cast<FrettingNucleationWizard*>(&box);
-        wizard->addResidual = true;
-        wizard->residualSurfaces = KTools::List<int>{5};
+        ASSERT_NE(wizard, nullptr);
+        wizard->SetBool("add_residual", true);
+        wizard->residualSelectPage->picker->faces.AddSelectedFaceGroup(KTools::List<int>{15});
     };
     prompter.Answer(kAccept);
     prompter.Answer(FX::MBOX_CLICKED_OK);
@@ -621,8 +681,8 @@ TEST_F(FrettingRecordTest, ARunTheCoreRefusesIsRecordedAndShownAndTheRecordKept)
     KelTest::ScriptedPrompter prompter;
     prompter.fill = [](FX::FXDialogBox& box) {
         if (auto* wizard = dynamic_cast<FrettingNucleationWizard*>(&box)) {
-            wizard->modelKind = 2;
-            wizard->averaging = 1;
+            wizard->SetInt("nucleation_model", 2);
+            wizard->SetInt("do_averaging", 1);
         }
     };
     prompter.Answer(kAccept);  // the pair page: none checked
@@ -632,8 +692,13 @@ TEST_F(FrettingRecordTest, ARunTheCoreRefusesIsRecordedAndShownAndTheRecordKept)
     EXPECT_EQ(KelTest::Titles(prompter),
               (std::vector<std::string>{"Load step_substep", "Fretting nucleation", "KELVANE Error"}));
     EXPECT_EQ(record->str(),
-              "\nFretNucleationCycles(\n    fretting_model_type=FRET_SWT,\n    fretting_param_names=[],\n"
-              "    fretting_param_vals=[],\n    do_averaging=FRET_ELEM_CENT,\n    do_add_residual=false,\n"
+              // The SWT page's constants and a = 376.6^2 / 126100, b = 2 x 0.000178,
+              // c = 32.4 x 376.6, d = 0.000178 - 0.767; the averaging length is half the record's
+              // node spacing of 1, the rotation 0; by name.
+              "\nFretNucleationCycles(\n    fretting_model_type=FRET_SWT,\n"
+              "    fretting_param_names=[B,C,E,a,b,c,d,ef,rotate,scale,sf],\n"
+              "    fretting_param_vals=[0.000178,-0.767,126100,1.1247229183187948,0.000356,12201.84,-0.766822,32.4,0,"
+              "0.5,376.6],\n    do_averaging=FRET_ELEM_CENT,\n    do_add_residual=false,\n"
               "    max_load_step=[1,0],\n    min_load_step=[3,4])\n");
     ASSERT_TRUE(core.frettingState);
     EXPECT_EQ(core.frettingState->model_file, String("contact.inp"));

@@ -14,8 +14,6 @@
 
 using namespace FX;
 
-FXIMPLEMENT(FrettingNucleationWizard, KELWizard, nullptr, 0)
-
 namespace {
 
 using Fretting::FrettingNucleationLife;
@@ -74,19 +72,3 @@ void StoreFrettingState(KCore::KELCore& core, const Fretting::FretModelData& sta
 }
 
 }  // namespace KelCmd
-
-FrettingNucleationWizard::FrettingNucleationWizard(FXWindow* owner, const FXString& title,
-                                                   const ViewCameraSet& viewRecord, DisplayObject* displayObject,
-                                                   GeomRecon* recon, KTools::FemModel* femModel,
-                                                   KTools::FemResults* femResults, KTools::MeshTools* meshTools,
-                                                   Fretting::FretModelData* stateCopy)
-    : KELWizard(owner, title),
-      view(viewRecord),
-      display(displayObject),
-      surface(recon),
-      model(femModel),
-      results(femResults),
-      locator(meshTools),
-      state(stateCopy)
-{
-}

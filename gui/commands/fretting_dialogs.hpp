@@ -1,9 +1,7 @@
 #pragma once
 // The windows the fretting commands open: the nucleation-data wizard, the contact results wizard,
-// the load-case pair page and the region colour switch come from gui/fretting (the contact-pair
-// selection lives in gui/bcs). The nucleation wizard is still the least one: it keeps what its
-// opener hands it, holds its answers in plain members and runs as one modal dialog through the
-// widget kit's prompter; its pages come with the wizard itself.
+// the nucleation wizard, the load-case pair page and the region colour switch come from
+// gui/fretting (the contact-pair selection lives in gui/bcs).
 //
 // Also here: the whole copy of the core's fretting record that every fretting command works on,
 // and the two ways between it and the core.
@@ -14,6 +12,7 @@
 #include "fracture/fretting/fret_contact_data.hpp"
 #include "gui/fretting/fretting_data_wizard.hpp"
 #include "gui/fretting/fretting_load_pair.hpp"
+#include "gui/fretting/fretting_nucleation_wizard.hpp"
 #include "gui/fretting/fretting_results_wizard.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_wizard.hpp"
@@ -47,34 +46,3 @@ Fretting::FretModelData& CoreFrettingState(KCore::KELCore& core);
 void StoreFrettingState(KCore::KELCore& core, const Fretting::FretModelData& state);
 
 }  // namespace KelCmd
-
-/// The nucleation wizard: the life model, its parameters, the averaging, the results file and
-/// the residual stress, over the caller's display, surface, model copy, results copy, point
-/// locator and state copy (none owned).
-class FrettingNucleationWizard : public KELWizard {
-    FXDECLARE(FrettingNucleationWizard)
-protected:
-    FrettingNucleationWizard() {}
-
-public:
-    FrettingNucleationWizard(FX::FXWindow* owner, const FX::FXString& title, const ViewCameraSet& view,
-                             DisplayObject* display, GeomRecon* surface, KTools::FemModel* model,
-                             KTools::FemResults* results, KTools::MeshTools* locator,
-                             Fretting::FretModelData* state);
-
-    ViewCameraSet view;
-    DisplayObject* display = nullptr;
-    GeomRecon* surface = nullptr;
-    KTools::FemModel* model = nullptr;
-    KTools::FemResults* results = nullptr;
-    KTools::MeshTools* locator = nullptr;
-    Fretting::FretModelData* state = nullptr;
-
-    int modelKind = 0;  ///< 0 SEQ, 1 critical shear, 2 SWT, 3 Ruiz, 4 modified SWT
-    int averaging = 0;  ///< 0 none, 1 element centroid, 2 user defined
-    KTools::Dict<KTools::String, double> parameters;
-    KTools::String saveFile;
-    bool addResidual = false;
-    KTools::InterpFunc residual;
-    KTools::List<int> residualSurfaces;
-};

@@ -13,8 +13,10 @@
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/grow_command_steps.hpp"
 #include "gui/commands/grow_wizards.hpp"
+#include "gui/commands/growth_page_host.hpp"
 #include "gui/commands/logic/grow_step_setup.hpp"
 #include "gui/growth/grow_now_wizard.hpp"
+#include "gui/growth/growth_display_panel.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -83,9 +85,13 @@ void GrowOneStep(KelvaneObject* app)
     fitter->templateRadius = fitting.context.templateRadius;
     const DisplayObject noDisplay;
     const DisplayObject* shown = window->CurrentDisplay();
+    // The display page reaches the core's load steps and the SIF window through the host, which
+    // outlives the wizard.
+    KelCmd::GrowthPageCommandHost host(*app);
     GrowNowWizard wizard(window, FX::FXString(KTools::Translate("Crack growth")), shown != nullptr ? *shown : noDisplay,
                          KelCmd::CurrentViewRecord(window), app, core->model.get(), *growth, fitter.get());
     wizard.SetTemplateDialogs(GrowthTemplateDialogs(window, core->model.get(), flaw->symmetric));
+    if (wizard.dispPage != nullptr) wizard.dispPage->SetHost(&host);
     wizard.SetBool("do_file", KTools::Settings::Instance().ReadBool("prog_defs", "save_crk_file", false));
     wizard.SetFinishText(FX::FXString(KTools::Translate("&Next")));
     try {

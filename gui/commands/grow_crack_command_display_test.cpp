@@ -18,6 +18,7 @@
 
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
+#include "display/display_object.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/geom_recon.hpp"
 #include "gui/app/kel_main_window.hpp"
@@ -28,6 +29,8 @@
 #include "gui/growth/template_display_panel.hpp"
 #include "gui/commands/progress_status.hpp"
 #include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/kel_top_levels.hpp"
+#include "gui/results/ks_dialog.hpp"
 #include "gui/kit/kel_status_message.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
@@ -619,3 +622,70 @@ TEST_F(GrowCrackCommandTest, TheRecordedGrowCrackLineCarriesTheWizardsMultiplier
 }
 
 }  // namespace
+
+// "Show SIF's" on the grow wizard's display page: the command's host enables it, and pressing it
+// opens, modally, the window "Stress intensity factors" holding the SIF dialog of the SIF
+// command on the wizard's copy of the history (not the core's), with the core's SIF options,
+// units and the page's display. The wizard itself is then cancelled: nothing reaches the core.
+TEST_F(GrowCrackCommandTest, ShowSifsOpensTheSifWindowOnTheWizardsHistory)
+{
+    WizardPrompter prompter;
+    bool hosted = false, enabled = false;
+    CrackGrowth* pageHistory = nullptr;
+    DisplayObject* pageDisplay = nullptr;
+    KELView::Camera pageCamera;
+    bool shown = false;
+    ResultDialogInputs inputs;  // the dialog's, read while its window is open
+    std::string heldBy;
+    prompter.change = [&](GrowNowWizard& w) {
+        GrowthDisplayPanel* page = w.dispPage;
+        ASSERT_NE(page, nullptr);
+        hosted = page->Host() != nullptr;
+        enabled = page->sifButton->isEnabled();
+        pageHistory = page->History();
+        pageDisplay = page->display;
+        // The button is pressed on the shown wizard: its first preview has drawn (on
+        // this history's points, which carry no coordinates, an invalid fit).
+        Show(&w);
+        ASSERT_NE(page->display, nullptr);
+        pageCamera = page->display->GetCamera();
+        page->handle(nullptr, FXSEL(FX::SEL_COMMAND, GrowthDisplayPanel::ID_SHOW_SIFS), nullptr);
+    };
+    prompter.fill = [&](FX::FXDialogBox& dialog) {
+        auto* window = dynamic_cast<KELModalTopLevel*>(&dialog);
+        if (window == nullptr) return;
+        auto* sifs = dynamic_cast<KsDialog*>(window->clientFrame->getFirst());
+        shown = sifs != nullptr;
+        if (sifs != nullptr) inputs = sifs->inputs;
+        heldBy = window->getOwner() != nullptr ? window->getOwner()->getClassName() : "";
+        Show(window);
+        PumpFor(300);
+        FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, window->getWidth(), window->getHeight());
+        Capture(image, window);
+        std::filesystem::create_directories("/tmp/growsif_screens");
+        Keep(image, "/tmp/growsif_screens/show_sifs_window.png");
+        window->hide();
+    };
+    prompter.Answer(kOk);            // "Invalid crack front fit" of the wizard's first preview
+    prompter.Answer(1);              // the SIF window's "Return"
+    prompter.Answer(kCancelDialog);  // the grow wizard
+    EXPECT_EQ(command->Execute(), nullptr);
+
+    EXPECT_TRUE(hosted);
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(Titles(prompter),
+              (std::vector<std::string>{"Invalid crack front fit", "Stress intensity factors", "Crack growth"}));
+    ASSERT_TRUE(shown) << "the SIF window holds no SIF dialog";
+    EXPECT_EQ(heldBy, "GrowNowWizard");
+    ASSERT_NE(pageHistory, nullptr);
+    EXPECT_NE(pageHistory, core.crackGrowth.get());
+    EXPECT_EQ(inputs.growth, pageHistory);
+    EXPECT_EQ(inputs.display, pageDisplay);
+    EXPECT_EQ(inputs.camera, pageCamera);  // the page's view as it was when pressed
+    EXPECT_EQ(inputs.sifOptions, core.sifCompParams.get());
+    EXPECT_EQ(inputs.femUnits, &core.femUnits);
+    EXPECT_EQ(inputs.displayUnits, &core.displayUnits);
+    EXPECT_EQ(inputs.core, &core);
+    EXPECT_EQ(core.CountOf("SetGrowthParams"), 0);
+    EXPECT_EQ(core.CountOf("GrowCrack"), 0);
+}

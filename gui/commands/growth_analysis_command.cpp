@@ -18,6 +18,7 @@
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/grow_wizards.hpp"
 #include "gui/commands/grow_command_steps.hpp"
+#include "gui/growth/fit_temp_wizard.hpp"
 #include "gui/growth/growth_plan_wizard.hpp"
 #include "gui/commands/logic/grow_step_setup.hpp"
 #include "gui/commands/logic/growth_run_names.hpp"
@@ -110,6 +111,8 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     mesh = core->meshParams;
     {
         FitTempWizard wizard(window, FX::FXString(KTools::Translate("Fitting & template parameters")), growth);
+        const bool symmetric = core->flawGeometry && core->flawGeometry->symmetric;
+        wizard.SetTemplateDialogs(GrowthTemplateDialogs(window, core->model.get(), symmetric));
         wizard.SetInputs(params, fits, mesh, templates, params.extension_type, variables.scale_node,
                          variables.front_mult);
         wizard.SetFinishText(FX::FXString(KTools::Translate("&Next")));

@@ -25,6 +25,7 @@
 #include "gui/analysis_setup/analysis_opts_wizard.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/grow_wizards.hpp"
+#include "gui/growth/fit_temp_wizard.hpp"
 #include "gui/growth/growth_plan_wizard.hpp"
 #include "gui/commands/progress_status.hpp"
 #include "gui/kit/kel_message_box.hpp"
@@ -396,7 +397,7 @@ TEST_F(GrowthAnalysisCommandTest, ACancelledWizardEndsTheCommand)
 TEST_F(GrowthAnalysisCommandTest, TemplatesSwitchedOffAreRefused)
 {
     WizardPrompter prompter;
-    prompter.fitChange = [](FitTempWizard& wizard) { wizard.templates.use_templates = false; };
+    prompter.fitChange = [](FitTempWizard& wizard) { wizard.page->templateOptions.params.use_templates = false; };
     prompter.Answer(kFinish);
     prompter.Answer(kOk);
     EXPECT_EQ(command->Execute(), nullptr);
@@ -470,7 +471,7 @@ TEST_F(GrowthAnalysisCommandTest, ThePlanStepFollowsTheExtensionType)
         core.growthVariables->dist_step = c.distStep;
         core.templateParams->radius_type = c.radii;
         WizardPrompter prompter;
-        prompter.fitChange = [&](FitTempWizard& wizard) { wizard.extensionType = c.extension; };
+        prompter.fitChange = [&](FitTempWizard& wizard) { wizard.page->extensionType.Set(c.extension); };
         FinishWizards(prompter);
         EXPECT_EQ(command->Execute(), nullptr);
         EXPECT_NEAR(prompter.seenPlan.constStepSize, c.planStep, 1e-12) << c.what;
@@ -481,6 +482,29 @@ TEST_F(GrowthAnalysisCommandTest, ThePlanStepFollowsTheExtensionType)
             EXPECT_EQ(core.storedVariables.cycles_step, 1000.0) << c.what;
         }
     }
+}
+
+// Three fronts in the newest crack step: the fitting wizard shows one factor per front, and
+// front 2 set to 0.5 with front 3 not grown reaches the core as the multipliers 1.0, 0.5 and 0.
+TEST_F(GrowthAnalysisCommandTest, TheFittingWizardsFactorsReachTheCore)
+{
+    for (int f = 0; f < 3; ++f) core.crackGrowth->EnsureFront(0, f);
+    WizardPrompter prompter;
+    int shown = -1;
+    prompter.fitChange = [&](FitTempWizard& wizard) {
+        FitTempPanel& page = *wizard.page;
+        shown = page.growthFactors.Count();
+        page.growthFactors.Value(1) = 0.5;
+        page.growthFactors.SetChecked(2, false);
+    };
+    FinishWizards(prompter);
+    EXPECT_EQ(command->Execute(), nullptr);
+    EXPECT_EQ(shown, 3);
+    ASSERT_EQ(core.CountOf("SetGrowthParams"), 1);
+    ASSERT_EQ(core.storedVariables.front_mult.Count(), 3);
+    EXPECT_EQ(core.storedVariables.front_mult[0], 1.0);
+    EXPECT_EQ(core.storedVariables.front_mult[1], 0.5);
+    EXPECT_EQ(core.storedVariables.front_mult[2], 0.0);
 }
 
 // With results present no file check runs: a folder in the way of the start step's deck does

@@ -49,6 +49,14 @@ KTools::String SifWindowTitle(int method)
     return title;
 }
 
+KsDialog* NewSifDialog(KelvaneObject& app, FXComposite* frame, FXTopWindow* window, const KELView::Camera& camera,
+                       CrackGrowth* growth, DisplayObject* display)
+{
+    KCore::KELCore& core = *app.core;
+    return new KsDialog(frame, window, camera, growth, &core.GetSifCompParams(), &core.femUnits, &core.displayUnits,
+                        app.UpdateCrackFrames(), display, &core);
+}
+
 int FrontSetCount(const KTools::FemModel& model)
 {
     KTools::List<KTools::String> names;
@@ -109,8 +117,7 @@ Kui::KuiStateToken* CmdSIFWizard::Execute()
     SifCompParams& options = core.GetSifCompParams();
     const KELView::Camera camera = MainViewCamera(app);
     OpenResultWindow(app, SifWindowTitle(options.sif_method), [&](FXComposite* frame, FXTopWindow* window) {
-        new KsDialog(frame, window, camera, &growth, &options, &core.femUnits, &core.displayUnits,
-                     app.UpdateCrackFrames(), app.modelDisplay.get(), &core);
+        NewSifDialog(app, frame, window, camera, &growth, app.modelDisplay.get());
     });
     return nullptr;
 }

@@ -1,6 +1,7 @@
 // The "Front fitting options" group on a display (label gui, under xvfb-run): which controls
 // the fit type and the closed-front rules leave usable, the single-front layout, and a capture
 // of the group kept as PNG.
+#include <filesystem>
 #include <string>
 
 #include <fx.h>
@@ -78,6 +79,7 @@ TEST_F(FittingOptionsTest, FitTypeDecidesWhichFieldsAreUsable)
     PumpFor(100);
     FXPNGImage image(app, nullptr, IMAGE_KEEP, window->getWidth(), window->getHeight());
     Capture(image, window);
+    std::filesystem::create_directories("/tmp/frontfit_screens");
     Keep(image, "/tmp/frontfit_screens/fitting_options_group.png");
 }
 

@@ -183,6 +183,20 @@ void GrowMergeDisplayPanel::RefreshPreview()
     for (const KTools::List<KTools::Vec3D>& separate : merged.unmergedNewFronts)
         KelKit::DrawPolyline(separate, *display, yellow, 2.0f, "growmerge");
     if (canvas != nullptr) canvas->update();
+    // Without a fitter no merge was tried: there is nothing to warn about.
+    if (fitter_ == nullptr) return;
+    if (extrapolationArmed && step.endPointsInside) {
+        extrapolationArmed = false;
+        UiPrompter::Current().Message(MessageKind::Information, this, KTools::Translate("Extrapolation warning"),
+                                      KTools::Translate("Crack front end points might fall inside.\nVerify before proceeding."),
+                                      MBOX_OK);
+    }
+    if (mergeArmed && !step.merged) {
+        mergeArmed = false;
+        UiPrompter::Current().Message(MessageKind::Warning, this, KTools::Translate("Grow Merge Error"),
+                                      KTools::Translate("Grow Merge Error: Crack fronts do not intersect/overlap."),
+                                      MBOX_OK);
+    }
 }
 
 bool GrowMergeDisplayPanel::IsValid() { return step.IsValid(); }
@@ -216,7 +230,11 @@ void GrowMergeDisplayPanel::MergeFronts()
     step.order = order.Get();
     step.extrapolation = extrapolation.Get();
     step.discard = discard.Get();
-    if (fitter_ != nullptr) step.Merge(fitter_->newPoints);
+    if (fitter_ != nullptr) {
+        step.Merge(fitter_->newPoints);
+        // The ends of the merged and separate fronts should lie on or outside the model.
+        step.CheckEnds([this](const KTools::Vec3D& p, double d) { return fitter_->Classify(p, d); });
+    }
     RefreshPreview();
 }
 
@@ -244,6 +262,7 @@ void GrowMergeDisplayPanel::UserChange()
 void GrowMergeDisplayPanel::Update(double, int tag)
 {
     if (updating || !active) return;
+    ArmWarnings();  // the increment or the extrapolation
     if (tag == kTagMedian || tag == kTagCycles) UserChange();
     else MergeFronts();
 }
@@ -251,15 +270,24 @@ void GrowMergeDisplayPanel::Update(double, int tag)
 void GrowMergeDisplayPanel::Update(int, int tag)
 {
     if (updating || !active) return;
-    if (tag == kTagKind) UserChange();
-    else MergeFronts();
+    if (tag == kTagKind) {
+        ArmWarnings();
+        UserChange();
+    } else {
+        MergeFronts();  // the fit type, order or discard: no box again
+    }
 }
 
 void GrowMergeDisplayPanel::Update(bool, int tag)
 {
     if (tag != kTagCrackGeometry || display == nullptr) return;
     GrowthPreview::DrawCrackGeometry(flaw, crackGeometry.Get(), *display);
-    if (canvas != nullptr) canvas->update();
+    if (updating || !active) {
+        if (canvas != nullptr) canvas->update();
+        return;
+    }
+    ArmWarnings();
+    RefreshPreview();
 }
 
 void GrowMergeDisplayPanel::Update(ObsCheckList<double>*, int changeKind, int index, double* value, bool checked)

@@ -65,12 +65,17 @@ public:
 
     /// Redraws the grown, merged and separate fronts (nothing before the page is active); the
     /// first time a prior front held by the fitter is closed, the "Grow & Merge Limitation" box
-    /// is shown instead.
+    /// is shown instead. Then the armed warnings: a front end that may lie inside the model,
+    /// fronts that did not merge.
     void RefreshPreview();
 
     GrowMergeStep step;
     const FlawGeometry* flaw = nullptr;  ///< not owned; the crack-geometry overlay
     bool closedChecked = false;          ///< the closed-front box was shown
+    /// Set by the user's changes of the increment, the extrapolation or "Crk Geom"; each is
+    /// cleared when its box ("Extrapolation warning", "Grow Merge Error") has been shown.
+    bool extrapolationArmed = false;
+    bool mergeArmed = false;
     bool active = false;
     bool updating = false;
 
@@ -94,6 +99,7 @@ private:
     /// The values shown from the step's (after a failed change puts them back).
     void ShowValues();
     void MergeFronts();
+    void ArmWarnings() { extrapolationArmed = mergeArmed = true; }
 
     FlawFront* fitter_ = nullptr;
     CrackGrowth* history_ = nullptr;

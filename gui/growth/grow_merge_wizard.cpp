@@ -6,7 +6,9 @@
 #include "fracture/front_fit/flaw_front.hpp"
 #include "fracture/growth/compute_growth.hpp"
 #include "gui/growth/grow_merge_display_panel.hpp"
+#include "gui/growth/models/read_growth_rules.hpp"
 #include "gui/growth/merge_template_display_panel.hpp"
+#include "gui/kit/kel_gl_panels.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/history/crack_growth.hpp"
@@ -25,6 +27,11 @@ GrowMergeWizard::GrowMergeWizard(FXWindow* owner, const FXString& title, const D
       history_(std::make_unique<CrackGrowth>(history)),
       fitter_(fitter != nullptr ? std::make_unique<FlawFront>(*fitter) : nullptr)
 {
+    // The main view usually shows the whole model: keep its direction, look at the crack.
+    KTools::Vec3D centre;
+    double radius = 0.0;
+    if (fitter_ && ReadGrowth::CrackSphere(fitter_->oldPoints, ReadGrowth::PointDict(), centre, radius))
+        view.current = KelKit::FitCameraToSphere(view.current, centre, radius, 1.0);
     dispPage = new GrowMergeDisplayPanel(switcher, this, dispDisplay_.get(), nodes, history_.get(), fitter_.get(),
                                          merge);
     if (model != nullptr)

@@ -21,6 +21,7 @@
 #include "gui/growth/grow_merge_display_panel.hpp"
 #include "gui/growth/grow_merge_wizard.hpp"
 #include "gui/growth/merge_template_display_panel.hpp"
+#include "gui/kit/kel_message_box.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/fracture/front_fit_testing.hpp"
 #include "testsupport/kit_window_testing.hpp"
@@ -35,12 +36,13 @@ using KTools::List;
 using KTools::Vec3D;
 
 // Two half-penny cracks of radius 1 on the face y = 0 of a box, centres 2 c apart; with a third
-// front far off when asked (it never meets the others).
+// front far off when asked (it never meets the others). With a floor below 0 the box reaches
+// below the cracks, so that their ends lie inside it.
 struct Pennies {
-    Pennies(double c, bool third)
+    Pennies(double c, bool third, double floor = 0.0)
     {
         using namespace FrontFitTesting;
-        box = MakeBox(Vec3D(-4, 0, -1), Vec3D(12, 3, 1));
+        box = MakeBox(Vec3D(-4, floor, -1), Vec3D(12, 3, 1));
         List<GeomFront> geoms;
         List<double> centres{-c, c};
         if (third) centres.Append(8.0);
@@ -83,10 +85,10 @@ std::string Fingerprint(const CrackGrowth& cg, const GrowthVariables& v, const T
 
 class GrowMergeWizardTest : public KelTest::KitWindowTest {
 protected:
-    void Build(double c, bool third, KTools::List<double> multipliers)
+    void Build(double c, bool third, KTools::List<double> multipliers, double floor = 0.0)
     {
         app->create();
-        pennies = std::make_unique<Pennies>(c, third);
+        pennies = std::make_unique<Pennies>(c, third, floor);
         wizard = new GrowMergeWizard(window, "Crack growth & merge", display, ViewCameraSet(), nullptr, nullptr,
                                      pennies->history, &pennies->fitter, &merge);
         wizard->dispPage->step.SetRunner([](GrowthParams&, GrowthVariables& v, CrackGrowth& g) {
@@ -149,6 +151,46 @@ TEST_F(GrowMergeWizardTest, TheGrownFrontsMeetAtTheCirclesIntersection)
     merge = GrowMergeData();
     Build(1.3, false, {1.0, 1.0});
     EXPECT_EQ(merge.crossingPoints.Count(), 0);
+    EXPECT_FALSE(wizard->dispPage->IsValid());
+}
+
+// Centres 2.6 apart, grown by 0.25: circles of radius 1.25 do not meet. Each change of the
+// increment shows "Grow Merge Error" once; a change of the fit type alone shows nothing again.
+TEST_F(GrowMergeWizardTest, FrontsThatDoNotMeetShowTheMergeErrorAfterAnEdit)
+{
+    Build(1.3, false, {1.0, 1.0});
+    KelTest::BoxPrompter prompter;
+    Show(wizard);
+    PumpFor(50);
+    EXPECT_TRUE(prompter.asked.empty());  // loading arms nothing
+    wizard->dispPage->median.Set(0.25);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].kind, MessageKind::Warning);
+    EXPECT_EQ(prompter.asked[0].title, "Grow Merge Error");
+    EXPECT_EQ(prompter.asked[0].text, "Grow Merge Error: Crack fronts do not intersect/overlap.");
+    EXPECT_FALSE(wizard->dispPage->IsValid());
+    wizard->dispPage->fitType.Set(4);
+    EXPECT_EQ(prompter.asked.size(), 1u);
+    wizard->dispPage->median.Set(0.2);
+    EXPECT_EQ(prompter.asked.size(), 2u);
+}
+
+// With the box reaching below the cracks their grown ends lie inside it: an edit shows the
+// "Extrapolation warning" and Next stays disabled although the fronts meet.
+TEST_F(GrowMergeWizardTest, EndsInsideTheModelShowTheExtrapolationWarning)
+{
+    Build(1.1, false, {1.0, 1.0}, -0.5);
+    KelTest::BoxPrompter prompter;
+    Show(wizard);
+    PumpFor(50);
+    EXPECT_TRUE(prompter.asked.empty());
+    wizard->dispPage->median.Set(0.21);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].kind, MessageKind::Information);
+    EXPECT_EQ(prompter.asked[0].title, "Extrapolation warning");
+    EXPECT_EQ(prompter.asked[0].text, "Crack front end points might fall inside.\nVerify before proceeding.");
+    EXPECT_GT(merge.crossingPoints.Count(), 0);
+    EXPECT_TRUE(wizard->dispPage->step.endPointsInside);
     EXPECT_FALSE(wizard->dispPage->IsValid());
 }
 

@@ -20,6 +20,7 @@
 #include "testsupport/growth_fit_testing.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/modal_steps.hpp"
+#include "testsupport/scripted_prompter.hpp"
 
 namespace {
 
@@ -194,6 +195,7 @@ TEST_F(GrowNowWizardTest, TemplatePageDrawsTheTemplatesOfTheNewFronts)
     v.dist_step = GrowthFitTesting::kDa;
     wizard->create();
     ASSERT_TRUE(wizard->Initialise(fits, Cyclic(), v, Msh3D::MeshParams(), templates, 0, KTools::List<bool>{false}));
+    KelTest::BoxPrompter prompter;  // the fronts end on the model surface: the end check may warn
     Show(wizard);
     PumpFor(100);
     KelTest::Press(wizard->nextButton);

@@ -316,7 +316,7 @@ TEST_F(GrowthDisplayPanelTest, ALongComputationRunsOnceFromTheIdleChorePerChange
     page->extension.Set(0.2);
     EXPECT_EQ(runs, 1);  // not inside the observer call
     EXPECT_FALSE(page->IsValid());
-    PumpFor(200);
+    PumpUntil([this] { return runs >= 2; }, 3000);  // a loaded machine may take longer
     EXPECT_EQ(runs, 2);  // from the chore
     EXPECT_TRUE(page->IsValid());
     EXPECT_EQ(page->extensions.variables.dist_step, 0.2);
@@ -327,7 +327,8 @@ TEST_F(GrowthDisplayPanelTest, ALongComputationRunsOnceFromTheIdleChorePerChange
     page->extension.Set(0.3);
     page->startCycle.Set(50.0);
     EXPECT_EQ(runs, 2);
-    PumpFor(200);
+    PumpUntil([this] { return runs >= 3; }, 3000);
+    PumpFor(100);
     EXPECT_EQ(runs, 3);
     EXPECT_EQ(page->extensions.variables.dist_step, 0.3);
     EXPECT_EQ(page->estimatedCycles.Get(), 100.0);

@@ -11,6 +11,7 @@
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/display_drawing.hpp"
 #include "gui/kit/ui_prompter.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 
@@ -118,6 +119,18 @@ void ReadCrackGrowthPanel::create()
 
 bool ReadCrackGrowthPanel::IsValid() { return table.IsValid(); }
 
+void ReadCrackGrowthPanel::Apply()
+{
+    if (frontFiles != nullptr) {
+        ReadGrowth::PointDict oldRead, newRead;
+        KTools::Dict<int, bool> closedRead;
+        String error;
+        if (!ReadGrowth::ReadLocatedFiles(*frontFiles, oldRead, newRead, closedRead, error))
+            throw KTools::ExceptBase(0, error);  // the wizard shows it and stays
+    }
+    KELGlWizardPanel::Apply();
+}
+
 void ReadCrackGrowthPanel::Update(int value, int tag)
 {
     if (building || !created) return;
@@ -191,6 +204,8 @@ void ReadCrackGrowthPanel::RedrawPoints()
 FXDEFMAP(ReadGrowthDisplayPanel) ReadGrowthDisplayPanelMap[] = {
     FXMAPFUNC(SEL_COMMAND, ReadGrowthDisplayPanel::ID_MESH_PARAMS, ReadGrowthDisplayPanel::onCmdMeshParams),
     FXMAPFUNC(SEL_COMMAND, ReadGrowthDisplayPanel::ID_ADVANCED, ReadGrowthDisplayPanel::onCmdAdvanced),
+    FXMAPFUNC(SEL_CHORE, ReadGrowthDisplayPanel::ID_PREVIEW_CHORE, ReadGrowthDisplayPanel::onChorePreview),
+    FXMAPFUNC(SEL_PAINT, 0, ReadGrowthDisplayPanel::onPaint),
 };
 FXIMPLEMENT(ReadGrowthDisplayPanel, KELGlWizardPanel, ReadGrowthDisplayPanelMap, ARRAYNUMBER(ReadGrowthDisplayPanelMap))
 
@@ -266,6 +281,11 @@ ReadGrowthDisplayPanel::ReadGrowthDisplayPanel(FXComposite* parent, KELGlWizard*
     radiusType.AddObserver(this, kTagRadiusType);
     showCrackGeometry.AddObserver(this, kTagCrackGeom);
 
+    // A long front can make one refit slow: the changes after a slow one wait for an idle chore.
+    idle = std::make_unique<IdleRecompute>([this] { return refitTimer.RunsLong(); },
+                                           [this](const GrowthFactorList&) { UpdatePreview(); },
+                                           [this] { getApp()->addChore(this, ID_PREVIEW_CHORE); });
+
     // The start values again, so that the buttons and groups show them.
     useTemplate.Set(true);
     useTemplate.Set(false);
@@ -278,6 +298,7 @@ ReadGrowthDisplayPanel::ReadGrowthDisplayPanel(FXComposite* parent, KELGlWizard*
 
 ReadGrowthDisplayPanel::~ReadGrowthDisplayPanel()
 {
+    if (PreviewPending()) getApp()->removeChore(this, ID_PREVIEW_CHORE);
     for (ObsInt* v : {&fitType, &polyOrder, &ignoreStart, &ignoreEnd, &multPolyRatio, &movingPolyRange, &frontShown,
                       &applyTo, &radiusType})
         v->RemoveObserver(this);
@@ -311,7 +332,7 @@ long ReadGrowthDisplayPanel::onCmdAdvanced(FXObject*, FXSelector, void*)
     TemplateParams edited = templateParams;
     if (!paramDialogs->EditTemplateParams(this, edited)) return 1;
     templateParams = edited;
-    Activate();
+    ReadAndRefit();  // as an activation, but the camera the user has now stays
     return 1;
 }
 
@@ -338,12 +359,14 @@ void ReadGrowthDisplayPanel::SetTemplateParams(const TemplateParams& params)
 
 KTools::List<FitFrontParams::FitData>& ReadGrowthDisplayPanel::GetFitParams()
 {
+    FlushPreview();  // the fit's adjustments of a change that waited belong to the records
     results = ReadGrowth::FitParamsToReturn(*this, retainAllNodes.Get());
     return results;
 }
 
 TemplateParams& ReadGrowthDisplayPanel::GetTemplateParams()
 {
+    FlushPreview();
     ReadGrowth::ApplyTemplateChoice(templateParams, useTemplate.Get(), templateRadius.Get(), radiusType.Get(),
                                     simpleIntersections.Get(), meanExtension);
     return templateParams;
@@ -353,6 +376,11 @@ void ReadGrowthDisplayPanel::Activate()
 {
     // The page's display into its view, with the wizard's camera.
     KELGlWizardPanel::Activate();
+    ReadAndRefit();
+}
+
+void ReadGrowthDisplayPanel::ReadAndRefit()
+{
     // Reads first: a file that does not read leaves the points of the last activation.
     ReadGrowth::PointDict readOld, readNew;
     KTools::Dict<int, bool> readClosed;
@@ -373,7 +401,13 @@ void ReadGrowthDisplayPanel::Activate()
     suppress = true;
     templateRadius.Set(ReadGrowth::RadiusOnActivation(templateRadius.Get(), radiusType.Get(), meanExtension));
     suppress = false;
-    UpdatePreview();
+    // The activation's rebuild covers any change that waited for the chore.
+    if (PreviewPending()) {
+        getApp()->removeChore(this, ID_PREVIEW_CHORE);
+        idle->RunPending();
+    } else {
+        UpdatePreview();
+    }
 }
 
 void ReadGrowthDisplayPanel::Update(int value, int tag)
@@ -395,26 +429,61 @@ void ReadGrowthDisplayPanel::Update(int value, int tag)
     default:
         break;
     }
-    UpdatePreview();
+    RequestPreview();
 }
 
 void ReadGrowthDisplayPanel::Update(double, int tag)
 {
     if (suppress || !created) return;
     if (tag == kTagExtrapolation) StoreExtrapolation();
-    UpdatePreview();
+    RequestPreview();
 }
 
 void ReadGrowthDisplayPanel::Update(bool, int tag)
 {
     if (suppress || !created) return;
     if (tag == kTagCrackGeom) DrawCrackGeometry();
-    UpdatePreview();
+    RequestPreview();
+}
+
+void ReadGrowthDisplayPanel::RequestPreview()
+{
+    if (!idle) {
+        UpdatePreview();
+        return;
+    }
+    idle->Change(GrowthFactorList());
+}
+
+void ReadGrowthDisplayPanel::FlushPreview()
+{
+    if (!PreviewPending()) return;
+    getApp()->removeChore(this, ID_PREVIEW_CHORE);
+    idle->RunPending();
+}
+
+long ReadGrowthDisplayPanel::onChorePreview(FXObject*, FXSelector, void*)
+{
+    if (idle) idle->RunPending();
+    return 1;
+}
+
+long ReadGrowthDisplayPanel::onPaint(FXObject* sender, FXSelector sel, void* ptr)
+{
+    KELGlWizardPanel::onPaint(sender, sel, ptr);
+    if (wizard == nullptr || wizard->GetCurrentPage() != pageIndex) return 0;
+    if (display != nullptr) display->Render();
+    return 1;
 }
 
 void ReadGrowthDisplayPanel::UpdatePreview()
 {
     if (suppress || !created || display == nullptr || fitter == nullptr) return;
+    refitTimer.Time([this] { RebuildPreview(); });
+}
+
+void ReadGrowthDisplayPanel::RebuildPreview()
+{
     display->ClearGroup(ReadCrackGrowthPanel::kPointGroup);
     display->ClearGroup(ReadCrackGrowthPanel::kReadGroup);
     display->ClearGroup(kTemplateGroup);

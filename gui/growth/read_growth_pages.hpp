@@ -10,9 +10,14 @@
 // the wizard's fitter, the fitting group (FittingOptionsMixin) per front or for all fronts, the
 // crack-front template choice, and the preview of the fitted new fronts ("point") and of the
 // templates along them ("template"), refitted on every change; "Crk Geom" outlines the flaw.
+// A refit that took longer than 100 ms moves the later changes to one idle chore (IdleRecompute
+// over ReadGrowth::RefitTimer), so that editing a field of a long front does not stall.
+#include <memory>
+
 #include <fx.h>
 
 #include "gui/growth/fitting_options.hpp"
+#include "gui/growth/models/growth_extensions.hpp"
 #include "gui/growth/models/read_growth_rules.hpp"
 #include "gui/growth/read_growth_dialogs.hpp"
 #include "gui/kit/kel_gl_panels.hpp"
@@ -42,6 +47,9 @@ public:
 
     void create() override;
     bool IsValid() override;
+    /// Next: every located file must still read (one may have changed since it was located);
+    /// one that does not raises "Format error in file (%s)", which keeps the wizard on this page.
+    void Apply() override;
     /// tag 0: the read mode; tag 1: the chosen front.
     void Update(int value, int tag) override;
 
@@ -78,7 +86,7 @@ protected:
     ReadGrowthDisplayPanel() = default;
 
 public:
-    enum { ID_MESH_PARAMS = 54, ID_ADVANCED = 55 };
+    enum { ID_MESH_PARAMS = 54, ID_ADVANCED = 55, ID_PREVIEW_CHORE = 56 };
     /// The page's own change tags, after the fitting group's.
     enum Tag : int { kTagUseTemplate = 20, kTagRadius = 21, kTagRadiusType = 22, kTagCrackGeom = 23 };
     static constexpr const char* kTemplateGroup = "template";
@@ -94,6 +102,9 @@ public:
     /// extension and the template radius, and rebuilds the preview. A file that does not read
     /// is reported ("Format error in file (%s)") and the points held before stay.
     void Activate() override;
+    /// Activate without the base's part: the files read again and the preview rebuilt, the
+    /// view's camera left as it is.
+    void ReadAndRefit();
     bool IsValid() override { return true; }
 
     void Update(int value, int tag) override;
@@ -109,8 +120,18 @@ public:
     TemplateParams& GetTemplateParams();
 
     /// The rebuild of the preview: the fit, the fronts' markers, the enable states and the
-    /// templates; then a render.
+    /// templates; then a render. Timed: a slow one sends the next changes to the idle chore.
     void UpdatePreview();
+    /// A change of a shown value: the rebuild now, or from the idle chore after a slow one.
+    void RequestPreview();
+    /// A rebuild that waits for the chore is done now (the chore dropped); nothing when none waits.
+    void FlushPreview();
+    /// A change waits for the idle chore.
+    bool PreviewPending() const { return idle && idle->Pending(); }
+    /// The idle chore: the one rebuild of the changes that waited for it.
+    long onChorePreview(FX::FXObject*, FX::FXSelector, void*);
+    /// The base's paint; then, when this is the wizard's current page, its display is rendered.
+    long onPaint(FX::FXObject*, FX::FXSelector, void*);
     void DrawTemplates();
     void DrawCrackGeometry();
 
@@ -135,6 +156,7 @@ public:
     KTools::Dict<int, bool> closedFlags;
     double meanExtension = 0.0;
     ReadGrowth::PreviewFit lastFit;
+    ReadGrowth::RefitTimer refitTimer;
 
     ObsBool useTemplate{false};
     ObsDouble templateRadius{0.0};
@@ -146,6 +168,9 @@ public:
     ObsBool haveDialogs{false};
 
 private:
+    void RebuildPreview();
+
+    std::unique_ptr<IdleRecompute> idle;
     int fronts = 0;
     bool suppress = true;
     bool created = false;

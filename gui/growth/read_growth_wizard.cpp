@@ -3,7 +3,9 @@
 #include "display/display_object.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
 #include "gui/growth/read_growth_pages.hpp"
+#include "gui/kit/kel_gl_panels.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "records/views/view_mngr_base.hpp"
 
 using namespace FX;
 
@@ -18,6 +20,19 @@ ReadCrackGrowthWizard::ReadCrackGrowthWizard(FXWindow* owner, const FXString& ti
       fitter(fitterCopy ? std::move(fitterCopy) : std::make_unique<FlawFront>()),
       readDisplay(mainDisplay != nullptr ? std::make_unique<DisplayObject>(*mainDisplay) : std::make_unique<DisplayObject>())
 {
+    // The user's saved view of the crack, when there is one; else the main view's direction,
+    // moved to look at the crack's fronts (the main view usually shows the whole model).
+    KELView::Camera crackCamera;
+    crackView = ViewMngrBase::Instance().GetViewCamera(KTools::String(KTools::Translate("(crack)")), crackCamera);
+    if (crackView) {
+        view.current = crackCamera;
+    } else {
+        KTools::Vec3D centre;
+        double radius = 0.0;
+        if (ReadGrowth::CrackSphere(fitter->oldPoints, ReadGrowth::PointDict(), centre, radius))
+            view.current = KelKit::FitCameraToSphere(view.current, centre, radius, 1.0);
+    }
+    errorTitle = KTools::String(KTools::Translate("File read Error"));  // the one error its pages raise
     readPage = new ReadCrackGrowthPanel(switcher, this, readDisplay.get(), fitter.get(), &frontFiles);
     AddPage(readPage, "Read", KTools::String("Display"));
     previewDisplay =

@@ -3,7 +3,8 @@
 // Its pages are "Read" (ReadCrackGrowthPanel: locating the files) and "Display"
 // (ReadGrowthDisplayPanel: the fit, template and preview page). It computes nothing itself:
 // the opener hands it the current parameters, runs it, and after Finish reads the results and
-// the located files and passes them to the core's growth from file.
+// the located files and passes them to the core's growth from file. Its camera is the saved
+// view "(crack)" when the user has one, else the main view's, fitted to the crack.
 #include <memory>
 
 #include <fx.h>
@@ -57,4 +58,7 @@ public:
     std::unique_ptr<DisplayObject> previewDisplay;
     ReadCrackGrowthPanel* readPage = nullptr;       ///< the widget tree's
     ReadGrowthDisplayPanel* displayPage = nullptr;  ///< the widget tree's
+    /// The pages started from the saved view "(crack)" (else from the main view's camera fitted
+    /// to the crack's fronts).
+    bool crackView = false;
 };

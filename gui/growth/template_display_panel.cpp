@@ -6,6 +6,7 @@
 #include "flaws/display_template.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "gui/kit/display_drawing.hpp"
+#include "gui/kit/ui_prompter.hpp"
 #include "ktools/io/logger.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
 #include "gui/growth/grow_now_wizard.hpp"
@@ -56,6 +57,10 @@ void TemplateDisplayPanel::create()
 {
     KELGlWizardPanel::create();
     active = true;
+    // The refresh at creation shows no box.
+    warningsEnabled = false;
+    RefreshPreview();
+    warningsEnabled = true;
 }
 
 int TemplateDisplayPanel::StepFronts() const
@@ -105,6 +110,81 @@ void TemplateDisplayPanel::Activate()
     RefreshPreview();
 }
 
+namespace {
+
+void LogWarning(const char* text) { KTools::Logger::Instance().Warning("%s", KTools::Translate(text)); }
+
+TemplatePreview::NearPoint::Side SideOf(KTools::GeoSearchTree::PointType type)
+{
+    switch (type) {
+    case KTools::GeoSearchTree::PointType::Inside:
+        return TemplatePreview::NearPoint::INSIDE;
+    case KTools::GeoSearchTree::PointType::OnSurface:
+        return TemplatePreview::NearPoint::ON;
+    default:
+        return TemplatePreview::NearPoint::OUTSIDE;
+    }
+}
+
+// The classes FlawFront::Classify answers; anything else is a failed classification.
+constexpr int kInside = 1;
+constexpr int kOnSurface = 2;
+constexpr int kOutside = 3;
+
+}  // namespace
+
+bool TemplateDisplayPanel::EndsMayFallInside(const DisplayTemplate& preview, bool& sectionMissing) const
+{
+    sectionMissing = false;
+    const KTools::List<KTools::Vec3D> first = preview.SectionPoints(0);
+    const KTools::List<KTools::Vec3D> last = preview.SectionPoints(-1);
+    if (first.Count() == 0 || last.Count() == 0) {
+        sectionMissing = true;
+        return false;
+    }
+    for (const KTools::List<KTools::Vec3D>* section : {&first, &last}) {
+        for (const int k : {0, section->Count() / 2}) {
+            const int c = fitter_->Classify((*section)[k], 1e-8);
+            if (c == kInside || c == kOnSurface) return true;
+            if (c != kOutside) LogWarning("Error with GeoSearchTree for template end point");
+        }
+    }
+    return false;
+}
+
+bool TemplateDisplayPanel::NearSurfaceCheck(const DisplayTemplate& preview, const KTools::List<KTools::Vec3D>& samples,
+                                            double r, bool closed) const
+{
+    const double d = 2.0 * r;
+    KTools::List<KTools::GeoSearchTree::PointType> classes;
+    KTools::List<double> distances;
+    KTools::List<int> indices;
+    fitter_->NearSurfacePoints(samples, d, classes, distances, indices, closed);
+    KTools::List<TemplatePreview::NearPoint> listed;
+    for (int k = 0; k < classes.Count() && k < distances.Count() && k < indices.Count(); ++k)
+        listed.Append(TemplatePreview::NearPoint{distances[k], indices[k], SideOf(classes[k])});
+    const TemplatePreview::NearSurfaceDecision decision = TemplatePreview::DecideNearSurface(listed, d);
+    if (decision.checkAt >= 0) {
+        bool inside = false;
+        bool notInside = false;
+        for (const KTools::Vec3D& p : preview.SectionPoints(decision.checkAt)) {
+            const int c = fitter_->Classify(p, 0.0);
+            if (c == kInside) inside = true;
+            else if (c == kOnSurface || c == kOutside) notInside = true;
+            else LogWarning("Error with GeoSearchTree for template point");
+        }
+        if (inside && notInside) LogWarning("Template near or spanning model surface.");
+    }
+    return decision.warn;
+}
+
+const ObsCheckList<double>* TemplateDisplayPanel::GrowthFactors() const
+{
+    if (wizard_ == nullptr) return nullptr;
+    return static_cast<const ObsCheckList<double>*>(
+        wizard_->DataOfKind("crack_growth_factors", KELDataMixin::kObsDoubleCheckList));
+}
+
 void TemplateDisplayPanel::RefreshPreview()
 {
     DisplayObject* shown = display;
@@ -116,9 +196,17 @@ void TemplateDisplayPanel::RefreshPreview()
     const int mode = radiusMode.Get();
     TemplateParams params = templateOptions.params;
     if (!(params.max_aspect > 0.0)) params.max_aspect = 0.25;
-    for (int i = 0; i < fitter_->newPoints.Count(); ++i) {
+    const bool symmetric = flaw != nullptr && flaw->symmetric;
+    const ObsCheckList<double>* grows = GrowthFactors();
+    const int fronts = fitter_->newPoints.Count();
+    bool extrapolation = false;
+    bool growth = false;
+    bool stopped = false;
+    for (int i = 0; i < fronts && !stopped; ++i) {
         const double ri = i < radii.Count() ? radii[i] : (radii.Count() > 0 ? radii[0] : 0.0);
         if (!(ri > 0.0) || (mode == TemplateOptionsData::PERCENT_MODE && ri < 1.0)) continue;
+        // A front the user does not grow gets no template.
+        if (grows != nullptr && grows->Count() >= fronts && !grows->Checked(i)) continue;
         const KTools::List<KTools::Vec3D>& fresh = fitter_->newPoints[i];
         const int n = fresh.Count();
         if (n < 2) continue;
@@ -132,10 +220,13 @@ void TemplateDisplayPanel::RefreshPreview()
         }
         double sum = 0.0;
         int count = 0;
+        bool partial = false;
         for (int k = 1; k < n - 1; ++k) {
             if (ext[k] != 0.0) {
                 sum += ext[k];
                 ++count;
+            } else {
+                partial = true;
             }
         }
         const double m = count > 0 ? sum / count : 0.0;
@@ -159,11 +250,38 @@ void TemplateDisplayPanel::RefreshPreview()
             const bool haveAxes = i < fitter_->oldAxes.Count() && k < fitter_->oldAxes[i].Count();
             normals.Append(haveAxes ? fitter_->oldAxes[i][k].e2 : KTools::Vec3D(0.0, 0.0, 1.0));
         }
-        DisplayTemplate preview(points, normals, &params, flaw != nullptr && flaw->symmetric);
+        DisplayTemplate preview(points, normals, &params, symmetric);
         preview.Compute(r);
         KelKit::DrawDisplayTemplate(preview, displayFull.Get(), *shown, "template");
+
+        // The ends of an open front's template should lie outside the model.
+        const bool closed = i < closedFronts.Count() && closedFronts[i];
+        if (!partial && !params.simp_int && !closed && !symmetric) {
+            bool missing = false;
+            if (EndsMayFallInside(preview, missing)) extrapolation = true;
+            if (missing) {
+                LogWarning("Cannot draw template");
+                stopped = true;
+                break;
+            }
+        }
+        // Along the front the template should keep clear of the model surface.
+        if (flaw != nullptr && flaw->fronts.Count() >= StepFronts() && !symmetric)
+            if (NearSurfaceCheck(preview, points, r, closed)) growth = true;
     }
     if (canvas != nullptr) canvas->update();
+    if (stopped) return;
+    warnings.enabled = warningsEnabled;
+    for (const int box : warnings.Due(extrapolation, growth)) {
+        if (box == TemplatePreview::OneTimeWarnings::EXTRAPOLATION)
+            UiPrompter::Current().Message(MessageKind::Information, this, KTools::Translate("Extrapolation warning"),
+                                          KTools::Translate("Template mesh end points might fall inside.\nVerify before proceeding."),
+                                          MBOX_OK);
+        else
+            UiPrompter::Current().Message(MessageKind::Information, this, KTools::Translate("Growth warning"),
+                                          KTools::Translate("Template is close to model surface,\ngrowth/meshing might fail."),
+                                          MBOX_OK);
+    }
 }
 
 void TemplateDisplayPanel::Update(int, int)

@@ -8,10 +8,12 @@
 
 #include "gui/growth/template_options.hpp"
 #include "gui/kit/kel_gl_panels.hpp"
+#include "gui/obs_check_list.hpp"
 #include "gui/obs_values.hpp"
 #include "msh3d/base/mesh_params.hpp"
 
 class CrackGrowth;
+class DisplayTemplate;
 class FlawFront;
 class FlawGeometry;
 class GrowNowWizard;
@@ -55,6 +57,10 @@ public:
     void ExtensionSum(double& sum, int& fronts) const;
 
     bool previewBuilt = false;
+    /// Cleared during the refresh at creation, so that no box is shown then.
+    bool warningsEnabled = true;
+    /// "Extrapolation warning" and "Growth warning", each at most once per page.
+    TemplatePreview::OneTimeWarnings warnings;
     bool active = false;
     bool updating = false;
     Msh3D::MeshParams mesh;
@@ -62,6 +68,17 @@ public:
     const FlawGeometry* flaw = nullptr;  ///< not owned
 
 private:
+    /// The end check of one front's template: true when the first or middle point of its first
+    /// or last cross-section lies inside or on the model surface; `sectionMissing` when either
+    /// cross-section is empty.
+    bool EndsMayFallInside(const DisplayTemplate& preview, bool& sectionMissing) const;
+    /// The near-surface check over the sampled points: true when the growth warning is due; a
+    /// cross-section that spans the surface is logged.
+    bool NearSurfaceCheck(const DisplayTemplate& preview, const KTools::List<KTools::Vec3D>& samples, double r,
+                          bool closed) const;
+    /// The growth display page's grow flags (null when the wizard has none).
+    const ObsCheckList<double>* GrowthFactors() const;
+
     GrowNowWizard* wizard_ = nullptr;
     CrackGrowth* history_ = nullptr;
     FlawFront* fitter_ = nullptr;

@@ -73,6 +73,7 @@ TEST_F(UserExtensionOptsTest, OnlyTheKinkAngleHookIsOfferedAndAcceptStoresTheUnt
         PumpFor(100);
         FXPNGImage image(app, nullptr, IMAGE_KEEP, dialog.getWidth(), dialog.getHeight());
         Capture(image, &dialog);
+        std::filesystem::create_directories("/tmp/frontfit_screens");
         Keep(image, "/tmp/frontfit_screens/user_extension_options.png");
         dialog.hide();
     }
@@ -111,6 +112,7 @@ TEST_F(UserExtensionOptsTest, ErrorPanelShowsTheHeadingOverTheText)
         if (*message != '\0') {
             FXPNGImage image(app, nullptr, IMAGE_KEEP, box.getWidth(), box.getHeight());
             Capture(image, &box);
+            std::filesystem::create_directories("/tmp/frontfit_screens");
             Keep(image, "/tmp/frontfit_screens/user_extension_error.png");
         }
         box.hide();

@@ -1,16 +1,22 @@
 #include "gui/growth_models/life_panel.hpp"
 
+#include <fstream>
 #include <vector>
 
+#include "gui/growth_models/load_sequence_opts.hpp"
+#include "gui/growth_models/models/life_files.hpp"
 #include "gui/growth_models/models/life_values.hpp"
 #include "gui/growth_models/units_panels.hpp"
+#include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"
+#include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/eqn_buttons.hpp"
 #include "gui/kit/kel_equation.hpp"
 #include "gui/kit/kel_icons.hpp"
 #include "gui/kit/kel_titled_boxes.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "gui/load_schedule/load_schedule_panel.hpp"
+#include "gui/load_schedule/load_schedule_wizard.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
 #include "records/history/crack_growth.hpp"
@@ -20,6 +26,15 @@ using namespace FX;
 FXDEFMAP(LifePanel) LifePanelMap[] = {
     FXMAPFUNC(SEL_COMMAND, LifePanel::ID_NEW_SCHEDULE, LifePanel::onCmdEditSchedule),
     FXMAPFUNC(SEL_COMMAND, LifePanel::ID_VIEW_SCHEDULE, LifePanel::onCmdEditSchedule),
+    FXMAPFUNC(SEL_COMMAND, LifePanel::ID_READ_SCHEDULE, LifePanel::onCmdReadSchedule),
+    FXMAPFUNC(SEL_COMMAND, LifePanel::ID_SAVE_SCHEDULE, LifePanel::onCmdSaveSchedule),
+    FXMAPFUNC(SEL_COMMAND, LifePanel::ID_SCHEDULE_WIZARD, LifePanel::onCmdScheduleWizard),
+    FXMAPFUNC(SEL_COMMAND, LifePanel::ID_NEW_MODEL, LifePanel::onCmdNewModel),
+    FXMAPFUNC(SEL_COMMAND, LifePanel::ID_READ_MODEL, LifePanel::onCmdReadModel),
+    FXMAPFUNC(SEL_COMMAND, LifePanel::ID_VIEW_CYCLE_MODEL, LifePanel::onCmdEditCycleModel),
+    FXMAPFUNC(SEL_COMMAND, LifePanel::ID_VIEW_TIME_MODEL, LifePanel::onCmdEditTimeModel),
+    FXMAPFUNC(SEL_COMMAND, LifePanel::ID_SAVE_MODEL, LifePanel::onCmdSaveModel),
+    FXMAPFUNC(SEL_COMMAND, LifePanel::ID_SET_INTERACTION, LifePanel::onCmdLoadInteraction),
 };
 
 FXIMPLEMENT(LifePanel, KELWizardPanel, LifePanelMap, ARRAYNUMBER(LifePanelMap))
@@ -246,6 +261,15 @@ void LifePanel::Refresh()
         saveScheduleButton->disable();
     }
     modelText->setText(params.rateModel ? FXString(RateModelSummary().CStr()) : FXString());
+    // The model editors and the model's save need the model they work on.
+    const bool hasCycle = params.rateModel && params.rateModel->cycleModel;
+    const bool hasTime = params.rateModel && params.rateModel->timeModel;
+    if (hasCycle) viewCycleModelButton->enable();
+    else viewCycleModelButton->disable();
+    if (hasTime) viewTimeModelButton->enable();
+    else viewTimeModelButton->disable();
+    if (hasCycle || hasTime) saveModelButton->enable();
+    else saveModelButton->disable();
 }
 
 // "New schedule" opens the editor on an empty schedule, "View/Edit" on the page's own; only an
@@ -262,6 +286,149 @@ long LifePanel::onCmdEditSchedule(FXObject*, FXSelector sel, void*)
     editor->GetData(params.schedule, ownParams, map);
     *modelLoadStepMap = map;
     Refresh();
+    return 1;
+}
+
+// The schedule files ("txt", "Load schedule"): a file that does not parse changes nothing; one
+// whose load steps the model lacks is installed only after the user agreed, with its load-step
+// references cleared.
+long LifePanel::onCmdReadSchedule(FXObject*, FXSelector, void*)
+{
+    std::ifstream in;
+    KTools::String path;
+    if (!AskOpenFile(this, "txt", KTools::Translate("Load schedule"), in, path)) return 1;
+    in.close();
+    std::unique_ptr<FatigueLoadSchedule> read = LifeFiles::ReadSchedule(path);
+    if (!read) {
+        UiPrompter::Current().Message(MessageKind::Error, this, KTools::Translate("File Format Error"),
+                                      WithPath("Format error in file (%s)", path));
+        return 1;
+    }
+    const LoadStepMap& map = params.loadStepMap ? *params.loadStepMap : *modelLoadStepMap;
+    if (LifeFiles::ScheduleMismatch(*read, map)) {
+        const FXuint answer = UiPrompter::Current().Message(
+            MessageKind::Warning, this, KTools::Translate("Load Step Mismatch"),
+            Tr("Load steps/sub-steps referenced in this schedule do not\nmatch those defined for the current model.  "
+               "All load step\nreferences will be cleared and will need to be reset."),
+            MBOX_OK_CANCEL);
+        if (answer != KELMessageBox::ID_CLICKED_OK) return 1;
+        LifeFiles::ClearLoadSteps(*read);
+    }
+    LifeFiles::InstallSchedule(params, std::move(read));
+    Refresh();
+    return 1;
+}
+
+// A write that did not reach the file whole is reported, never taken for saved.
+long LifePanel::onCmdSaveSchedule(FXObject*, FXSelector, void*)
+{
+    if (!params.schedule) return 1;
+    KTools::String path;
+    if (!AskSaveFileName(this, "txt", KTools::Translate("Load schedule"), path)) return 1;
+    if (!LifeFiles::WriteSchedule(path, *params.schedule)) ShowWriteError(this, path);
+    return 1;
+}
+
+long LifePanel::onCmdScheduleWizard(FXObject*, FXSelector, void*)
+{
+    auto wizard = std::make_unique<LoadScheduleWizard>(this, enabledCodes, modelCodeType, *modelLoadStepMap);
+    if (wizard->Execute() && wizard->data.schedule) {
+        params.schedule = wizard->data.schedule->Clone();
+        params.loadStepMap = std::make_unique<LoadStepMap>(wizard->map);
+        Refresh();
+    }
+    return 1;
+}
+
+namespace {
+
+// The growth model wizard belongs to the growth model editors, which are not built yet: until
+// they are, "New model" finishes nothing and the page keeps its models.
+bool RunGrowthModelWizard(FXWindow*, const FXString&, std::unique_ptr<GrowthRateModel>&,
+                          std::unique_ptr<GrowthRateModel>&)
+{
+    return false;
+}
+
+// The editor of one rate model (the growth model editors' panel, not built yet): until it is,
+// nothing is accepted and the model stays as it was.
+bool EditRateModel(FXWindow*, const FXString&, const GrowthRateModel&, std::unique_ptr<GrowthRateModel>&)
+{
+    return false;
+}
+
+}  // namespace
+
+long LifePanel::onCmdNewModel(FXObject*, FXSelector, void*)
+{
+    std::unique_ptr<GrowthRateModel> cyclic;
+    std::unique_ptr<GrowthRateModel> time;
+    if (!RunGrowthModelWizard(this, Tr("Crack growth rate model"), cyclic, time)) return 1;
+    LifeFiles::TakeNewModels(params, std::move(cyclic), std::move(time));
+    Refresh();
+    modelText->setText(FXString(RateModelSummary().CStr()));
+    return 1;
+}
+
+long LifePanel::onCmdReadModel(FXObject*, FXSelector, void*)
+{
+    std::ifstream in;
+    KTools::String path;
+    const KelStrings extensions{"txt", "mat"};
+    const KelStrings descriptions{KTools::Translate("Material"), KTools::Translate("ZIDODI Mat")};
+    if (!AskOpenFile(this, extensions, descriptions, in, path, KTools::Translate("Growth rate model"))) return 1;
+    in.close();
+    if (LifeFiles::ReadRateModel(path, params) != LifeFiles::ReadResult::Read) {
+        UiPrompter::Current().Message(MessageKind::Error, this, KTools::Translate("File Format Error"),
+                                      WithPath("Format error in file (%s)", path));
+        return 1;
+    }
+    Refresh();
+    modelText->setText(FXString(RateModelSummary().CStr()));
+    return 1;
+}
+
+long LifePanel::onCmdEditCycleModel(FXObject*, FXSelector, void*)
+{
+    if (!params.rateModel || !params.rateModel->cycleModel) return 1;
+    std::unique_ptr<GrowthRateModel> edited;
+    if (!EditRateModel(this, Tr("Growth rate model"), *params.rateModel->cycleModel, edited) || !edited) return 1;
+    params.rateModel->cycleModel = std::move(edited);
+    Refresh();
+    return 1;
+}
+
+long LifePanel::onCmdEditTimeModel(FXObject*, FXSelector, void*)
+{
+    if (!params.rateModel || !params.rateModel->timeModel) return 1;
+    std::unique_ptr<GrowthRateModel> edited;
+    if (!EditRateModel(this, Tr("Growth rate model"), *params.rateModel->timeModel, edited) || !edited) return 1;
+    params.rateModel->timeModel = std::move(edited);
+    Refresh();
+    return 1;
+}
+
+// A write that did not reach the file whole is reported and keeps the file names as they were.
+long LifePanel::onCmdSaveModel(FXObject*, FXSelector, void*)
+{
+    if (!params.rateModel) return 1;
+    KTools::String path;
+    if (!AskSaveFileName(this, "txt", KTools::Translate("Growth model"), path)) return 1;
+    if (!LifeFiles::WriteRateModel(path, params)) {
+        ShowWriteError(this, path);
+        return 1;
+    }
+    modelText->setText(FXString(RateModelSummary().CStr()));
+    return 1;
+}
+
+long LifePanel::onCmdLoadInteraction(FXObject*, FXSelector, void*)
+{
+    KELDialogBox dialog(this, Tr("Load sequence parameters"), DECOR_TITLE | DECOR_BORDER, 0, 0, 0, 0, 10, 10, 10, 10);
+    auto* page = new LoadSequenceOpts(dialog.container, &dialog);
+    page->SetValues(LoadSequenceValues::From(params));
+    if (UiPrompter::Current().RunModal(dialog) == 0) return 1;
+    page->Values().StoreInto(params);
     return 1;
 }
 

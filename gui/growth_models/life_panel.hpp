@@ -26,7 +26,7 @@ protected:
     LifePanel();
 
 public:
-    // The buttons' message ids; their commands come with the schedule and model editors.
+    // The buttons' message ids; each button's command goes to its handler below.
     enum {
         ID_NEW_SCHEDULE = 54,
         ID_READ_SCHEDULE = 55,
@@ -69,6 +69,15 @@ public:
     void Update(int newCode, int tag, int oldCode) override;
 
     long onCmdEditSchedule(FX::FXObject*, FX::FXSelector, void*);
+    long onCmdReadSchedule(FX::FXObject*, FX::FXSelector, void*);
+    long onCmdSaveSchedule(FX::FXObject*, FX::FXSelector, void*);
+    long onCmdScheduleWizard(FX::FXObject*, FX::FXSelector, void*);
+    long onCmdNewModel(FX::FXObject*, FX::FXSelector, void*);
+    long onCmdReadModel(FX::FXObject*, FX::FXSelector, void*);
+    long onCmdEditCycleModel(FX::FXObject*, FX::FXSelector, void*);
+    long onCmdEditTimeModel(FX::FXObject*, FX::FXSelector, void*);
+    long onCmdSaveModel(FX::FXObject*, FX::FXSelector, void*);
+    long onCmdLoadInteraction(FX::FXObject*, FX::FXSelector, void*);
 
     ObsLifeParams params;
     int enabledCodes = 0;

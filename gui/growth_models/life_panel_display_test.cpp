@@ -16,6 +16,9 @@
 
 #include "fracture/rates/growth_model_catalog.hpp"
 #include "gui/growth_models/life_panel.hpp"
+#include "gui/growth_models/load_sequence_opts.hpp"
+#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/kel_message_box.hpp"
 #include "gui/growth_models/units_panels.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/eqn_buttons.hpp"
@@ -431,14 +434,23 @@ TEST_F(LifePanelTest, InAWizardStepNextFollowsThePageAndTheButtonsStayOnThePage)
     EXPECT_TRUE(step->nextButton->isEnabled());
 
     // The page's buttons talk to the page, not to the step frame's Next (message 54): pressing
-    // them leaves the wizard where it is. "New schedule" opens the schedule editor, cancelled here.
+    // them leaves the wizard where it is. "New schedule" opens the schedule editor, the two
+    // "Read from file" their file choosers and "Set/Edit parameters" its dialog, each cancelled
+    // here; "New model" finishes nothing yet. The schedule wizard runs its own steps, so its
+    // button is only checked for its target.
     KelTest::ScriptedPrompter prompter;
     prompter.Answer(0);
-    for (FXButton* button : {page->newScheduleButton, page->readScheduleButton, page->scheduleWizardButton,
-                             page->newModelButton, page->readModelButton, page->interactionButton}) {
+    prompter.CancelFile();
+    prompter.CancelFile();
+    prompter.Answer(0);
+    EXPECT_EQ(page->scheduleWizardButton->getTarget(), page);
+    for (FXButton* button : {page->newScheduleButton, page->readScheduleButton, page->newModelButton,
+                             page->readModelButton, page->interactionButton}) {
         EXPECT_EQ(button->getTarget(), page);
         button->getTarget()->handle(button, FXSEL(SEL_COMMAND, button->getSelector()), nullptr);
     }
+    EXPECT_EQ(KelTest::Titles(prompter),
+              (std::vector<std::string>{"Load schedule", "Open File", "Growth rate model", "Load sequence parameters"}));
     PumpFor(100);
     EXPECT_TRUE(step->shown());
     EXPECT_FALSE(wizard.finished);
@@ -489,4 +501,224 @@ TEST_F(LifePanelTest, ScheduleButtonsOpenTheEditor)
     page->handle(page->viewScheduleButton, FXSEL(SEL_COMMAND, LifePanel::ID_VIEW_SCHEDULE), nullptr);
     EXPECT_EQ(page->params.schedule->root->repeatCount, 4);
     prompter.fill = nullptr;
+}
+
+namespace {
+
+// A rate file written by the record writer: one entry with the given models.
+std::string RateFileText(bool cycle, bool time)
+{
+    CrackGrowthRate rate;
+    if (cycle) rate.cycleModel = MakeGrowthModel(0, 0, 1, 0, false, false);  // Paris with Walker
+    if (time) rate.timeModel = MakeGrowthModel(1, 7, 0, 0, false, false);    // power law
+    CrackGrowthRate::ModelList list;
+    list.Append(std::make_unique<CrackGrowthRate>(rate));
+    std::ostringstream out;
+    CrackGrowthRate::Write(list, out, "");
+    return out.str();
+}
+
+// A schedule file written by the record writer: one cyclic event on load step `step`.
+std::string ScheduleFileText(int step)
+{
+    FatigueLoadSchedule schedule;
+    auto cyclic = std::make_unique<SimpleCyclic>();
+    cyclic->kmaxCases.AddStep(step, LoadStepList::FINAL, 1.0, 1.0, 0.0, 0);
+    schedule.AddEvent(std::move(cyclic));
+    std::ostringstream out;
+    schedule.Write(out, "");
+    return out.str();
+}
+
+}  // namespace
+
+TEST_F(LifePanelTest, RateFileWithOnlyACycleModelDropsTheTimeModel)
+{
+    RegisterGrowthModels();
+    KelTest::ScriptedPrompter prompter;
+    LifePanel* page = MakePage();
+    Show();
+    page->SetGrowthParams(CompleteRecord(true, true, true));
+    ASSERT_TRUE(page->params.rateModel->timeModel);
+    EXPECT_TRUE(page->viewTimeModelButton->isEnabled());
+    const std::string path = HomeFile("rate.txt", RateFileText(true, false));
+    prompter.AnswerFile(path.c_str());
+    page->handle(page->readModelButton, FXSEL(SEL_COMMAND, LifePanel::ID_READ_MODEL), nullptr);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "Growth rate model");
+    EXPECT_FALSE(page->params.rateModel->timeModel);
+    EXPECT_FALSE(page->params.hasTimeModel.Get());
+    EXPECT_EQ(std::string(page->params.timeModelFile.CStr()), "");
+    EXPECT_FALSE(page->viewTimeModelButton->isEnabled());
+    EXPECT_TRUE(page->viewCycleModelButton->isEnabled());
+    // The hold event still needs a da/dt model: the summary says so after the file's name.
+    EXPECT_EQ(std::string(page->modelText->getText().text()),
+              "da/dN:PARIS-WALKER;cfile:rate.txt   NEED da/dt MODEL!!");
+
+    // A file that does not parse: "File Format Error" with the path, nothing changed.
+    const std::string bad = HomeFile("bad.txt", "NOTHING_HERE\n");
+    prompter.AnswerFile(bad.c_str());
+    prompter.Answer(KELMessageBox::ID_CLICKED_OK);
+    page->handle(page->readModelButton, FXSEL(SEL_COMMAND, LifePanel::ID_READ_MODEL), nullptr);
+    ASSERT_EQ(prompter.asked.size(), 3u);
+    EXPECT_EQ(prompter.asked[2].title, "File Format Error");
+    EXPECT_EQ(prompter.asked[2].text, "Format error in file (" + bad + ")");
+    EXPECT_TRUE(page->params.rateModel->cycleModel);
+    EXPECT_EQ(std::string(page->params.cycleModelFile.CStr()), "rate.txt");
+}
+
+TEST_F(LifePanelTest, BothModelsSavedToOneFileShowItsNameOnce)
+{
+    RegisterGrowthModels();
+    KelTest::ScriptedPrompter prompter;
+    LifePanel* page = MakePage();
+    Show();
+    page->SetGrowthParams(CompleteRecord(true, true, false));
+    const std::string path = (std::filesystem::path(home) / "all.txt").string();
+    prompter.AnswerFile(path.c_str());
+    page->handle(page->saveModelButton, FXSEL(SEL_COMMAND, LifePanel::ID_SAVE_MODEL), nullptr);
+    EXPECT_EQ(std::string(page->modelText->getText().text()), "da/dN:PARIS-WALKER;  da/dt:POWER_LAW;  file:all.txt");
+    // The file holds what the record writer writes for the two models.
+    EXPECT_EQ(KelTest::ReadFile(path), RateFileText(true, true));
+    std::ifstream in(path);
+    KTools::FileIterator it(in, 0);
+    CrackGrowthRate::ModelList back = CrackGrowthRate::Read(it);
+    ASSERT_EQ(back.Count(), 1);
+    EXPECT_TRUE(back[0]->cycleModel);
+    EXPECT_TRUE(back[0]->timeModel);
+}
+
+TEST_F(LifePanelTest, ScheduleOnAMissingLoadStepAsksFirst)
+{
+    KelTest::ScriptedPrompter prompter;
+    LoadStepMap twoSteps;
+    twoSteps.EnsureLoadSteps(2);
+    LifePanel* page = MakePage(true, nullptr, &twoSteps);
+    Show();
+    page->SetGrowthParams(CompleteRecord(true, false, false));
+    const FatigueLoadSchedule* old = page->params.schedule.get();
+    ASSERT_NE(old, nullptr);
+    const std::string path = HomeFile("sched.txt", ScheduleFileText(3));
+    const std::string text =
+        "Load steps/sub-steps referenced in this schedule do not\nmatch those defined for the current model.  All "
+        "load step\nreferences will be cleared and will need to be reset.";
+
+    prompter.AnswerFile(path.c_str());
+    prompter.Answer(KELMessageBox::ID_CLICKED_CANCEL);
+    page->handle(page->readScheduleButton, FXSEL(SEL_COMMAND, LifePanel::ID_READ_SCHEDULE), nullptr);
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].title, "Load Step Mismatch");
+    EXPECT_EQ(prompter.asked[1].kind, MessageKind::Warning);
+    EXPECT_EQ(prompter.asked[1].text, text);
+    EXPECT_EQ(page->params.schedule.get(), old) << "Cancel keeps the old schedule";
+    EXPECT_TRUE(page->IsValid());
+
+    prompter.AnswerFile(path.c_str());
+    prompter.Answer(KELMessageBox::ID_CLICKED_OK);
+    page->handle(page->readScheduleButton, FXSEL(SEL_COMMAND, LifePanel::ID_READ_SCHEDULE), nullptr);
+    ASSERT_TRUE(page->params.schedule);
+    EXPECT_EQ(page->params.schedule->UsedLoadSteps().Count(), 0) << "every load-step reference cleared";
+    EXPECT_FALSE(page->params.scheduleComplete.Get());
+    EXPECT_FALSE(page->IsValid());
+    EXPECT_EQ(page->viewScheduleButton->getIcon(), page->warningIcon);
+
+    // A schedule on load step 2 fits the map and goes in without a question.
+    const std::string fits = HomeFile("fits.txt", ScheduleFileText(2));
+    prompter.AnswerFile(fits.c_str());
+    page->handle(page->readScheduleButton, FXSEL(SEL_COMMAND, LifePanel::ID_READ_SCHEDULE), nullptr);
+    EXPECT_EQ(prompter.asked.size(), 5u);
+    EXPECT_TRUE(page->IsValid());
+}
+
+TEST_F(LifePanelTest, WritesThatFailAreReported)
+{
+    RegisterGrowthModels();
+    KelTest::ScriptedPrompter prompter;
+    LifePanel* page = MakePage();
+    Show();
+    page->SetGrowthParams(CompleteRecord(true, false, false));
+    // Nothing can be made in /proc, not even by the superuser: a read-only directory.
+    const std::string path = "/proc/kel_life_panel_schedule.txt";
+    prompter.AnswerFile(path.c_str());
+    prompter.Answer(KELMessageBox::ID_CLICKED_OK);
+    page->handle(page->saveScheduleButton, FXSEL(SEL_COMMAND, LifePanel::ID_SAVE_SCHEDULE), nullptr);
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].title, "File Save Error");
+    EXPECT_EQ(prompter.asked[1].text, "Error writing file (" + path + ")");
+
+    const std::string modelPath = "/proc/kel_life_panel_model.txt";
+    prompter.AnswerFile(modelPath.c_str());
+    prompter.Answer(KELMessageBox::ID_CLICKED_OK);
+    page->handle(page->saveModelButton, FXSEL(SEL_COMMAND, LifePanel::ID_SAVE_MODEL), nullptr);
+    ASSERT_EQ(prompter.asked.size(), 4u);
+    EXPECT_EQ(prompter.asked[3].text, "Error writing file (" + modelPath + ")");
+    EXPECT_EQ(std::string(page->params.cycleModelFile.CStr()), "") << "a failed save names no file";
+}
+
+TEST_F(LifePanelTest, LoadSequenceDialogStoresOnlyOnAccept)
+{
+    KelTest::ScriptedPrompter prompter;
+    LifePanel* page = MakePage();
+    Show();
+    page->SetGrowthParams(CompleteRecord(true, false, false));
+    prompter.fill = [](FXDialogBox& dialog) {
+        auto* opts = dynamic_cast<LoadSequenceOpts*>(dynamic_cast<KELDialogBox&>(dialog).Page());
+        ASSERT_NE(opts, nullptr);
+        EXPECT_EQ(opts->modelChoice.Get(), 0);
+        EXPECT_EQ(opts->shutoffRatio.Get(), 2.0);
+        EXPECT_EQ(opts->phi0.Get(), 1.0);
+        opts->constantYield.Set(350.0);
+    };
+    prompter.Answer(0);
+    page->handle(page->interactionButton, FXSEL(SEL_COMMAND, LifePanel::ID_SET_INTERACTION), nullptr);
+    EXPECT_FALSE(page->params.loadInteractionSet.Get());
+    EXPECT_EQ(page->params.yieldStress.points.Count(), 0);
+
+    prompter.Answer(1);
+    page->handle(page->interactionButton, FXSEL(SEL_COMMAND, LifePanel::ID_SET_INTERACTION), nullptr);
+    EXPECT_TRUE(page->params.loadInteractionSet.Get());
+    EXPECT_EQ(page->params.sequenceAlgorithm, 1);
+    ASSERT_EQ(page->params.yieldStress.points.Count(), 1);
+    EXPECT_EQ(page->params.yieldStress.points[0], (KTools::UPair<double>{1.0, 350.0}));
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[0].title, "Load sequence parameters");
+}
+
+namespace {
+
+// Cancels whatever modal dialog runs when its timer fires, noting its title.
+class ModalCanceller : public FXObject {
+public:
+    explicit ModalCanceller(FXApp* app_) : app(app_) { app->addTimeout(this, 1, 300); }
+    ~ModalCanceller() override { app->removeTimeout(this, 1); }
+    long handle(FXObject* sender, FXSelector sel, void* ptr) override
+    {
+        if (FXSELTYPE(sel) != SEL_TIMEOUT) return FXObject::handle(sender, sel, ptr);
+        if (auto* modal = dynamic_cast<FXTopWindow*>(app->getModalWindow())) {
+            titles.push_back(modal->getTitle().text());
+            modal->handle(nullptr, FXSEL(SEL_COMMAND, FXDialogBox::ID_CANCEL), nullptr);
+        } else {
+            app->addTimeout(this, 1, 100);
+        }
+        return 1;
+    }
+    FXApp* app;
+    std::vector<std::string> titles;
+};
+
+}  // namespace
+
+TEST_F(LifePanelTest, CancelledScheduleWizardKeepsTheSchedule)
+{
+    LoadStepMap map;
+    map.EnsureLoadSteps(1);
+    LifePanel* page = MakePage(true, nullptr, &map);
+    Show();
+    page->SetGrowthParams(CompleteRecord(true, false, false));
+    const FatigueLoadSchedule* old = page->params.schedule.get();
+    ModalCanceller canceller(app);
+    page->handle(page->scheduleWizardButton, FXSEL(SEL_COMMAND, LifePanel::ID_SCHEDULE_WIZARD), nullptr);
+    EXPECT_EQ(canceller.titles.size(), 1u) << "the wizard's first step ran";
+    EXPECT_EQ(page->params.schedule.get(), old);
+    EXPECT_TRUE(page->IsValid());
 }

@@ -17,6 +17,26 @@ constexpr FXuint kViewOptionBits = 0xfff00000u;
 
 }  // namespace
 
+KELView::Camera KelKit::FitCameraToSphere(const KELView::Camera& from, const KTools::Vec3D& centre, double radius,
+                                          double aspect)
+{
+    if (!(radius > 0.0) || !std::isfinite(radius)) radius = 1.0;  // an empty display or a single point
+    KELView::Camera camera = from;
+    KTools::Vec3D direction = camera.eye - camera.centre;
+    const double length = direction.Length();
+    direction = length > 0.0 ? direction * (1.0 / length) : KTools::Vec3D(0.0, 0.0, 1.0);
+    // The whole sphere inside the narrower half-angle of the view (the vertical one in a wide view).
+    const double halfAngle = std::clamp(camera.fieldOfView, 1.0, 170.0) * M_PI / 360.0;
+    if (!(aspect > 0.0) || !std::isfinite(aspect)) aspect = 1.0;
+    const double narrowest = aspect < 1.0 ? std::atan(std::tan(halfAngle) * aspect) : halfAngle;
+    const double distance = radius / std::sin(narrowest);
+    camera.centre = centre;
+    camera.eye = centre + direction * distance;
+    camera.nearDist = std::max(distance - 1.1 * radius, 0.01 * distance);
+    camera.farDist = distance + 1.1 * radius;
+    return camera;
+}
+
 // ---------------------------------------------------------------------------------------------
 // KELPageViewController
 
@@ -63,21 +83,8 @@ void KELPageViewController::ResetView(bool store)
     KTools::Vec3D centre;
     double radius = 0.0;
     display_->GetBoundingSphere(centre, radius);
-    if (!(radius > 0.0) || !std::isfinite(radius)) radius = 1.0;  // an empty display or a single point
-
-    KELView::Camera camera = state.current;
-    KTools::Vec3D direction = camera.eye - camera.centre;
-    const double length = direction.Length();
-    direction = length > 0.0 ? direction * (1.0 / length) : KTools::Vec3D(0.0, 0.0, 1.0);
-    // The whole sphere inside the narrower half-angle of the view (the vertical one in a wide view).
-    const double halfAngle = std::clamp(camera.fieldOfView, 1.0, 170.0) * M_PI / 360.0;
     const double aspect = (width > 0 && height > 0) ? static_cast<double>(width) / height : 1.0;
-    const double narrowest = aspect < 1.0 ? std::atan(std::tan(halfAngle) * aspect) : halfAngle;
-    const double distance = radius / std::sin(narrowest);
-    camera.centre = centre;
-    camera.eye = centre + direction * distance;
-    camera.nearDist = std::max(distance - 1.1 * radius, 0.01 * distance);
-    camera.farDist = distance + 1.1 * radius;
+    const KELView::Camera camera = KelKit::FitCameraToSphere(state.current, centre, radius, aspect);
     if (store) {
         state.reference = camera;
         StoreControllerCamera(state.reference);

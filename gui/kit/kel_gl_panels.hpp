@@ -23,6 +23,15 @@
 
 class NodeCoordHandler;
 
+namespace KelKit {
+/// `camera` moved to look at the sphere (`centre`, `radius`) along its present view direction,
+/// far enough for the whole sphere to stand inside the narrower half of its field of view in a
+/// view of `aspect` (width / height), with near and far planes around it. A radius that is not
+/// positive and finite is taken as 1 (an empty drawing or a single point).
+KELView::Camera FitCameraToSphere(const KELView::Camera& camera, const KTools::Vec3D& centre, double radius,
+                                  double aspect);
+}  // namespace KelKit
+
 /// A view state pushed into a DisplayObject through the display's own operations.
 class DisplayViewState : public KELView::ViewStateDisplay {
 public:

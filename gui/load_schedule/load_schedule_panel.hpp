@@ -14,7 +14,12 @@
 #include "records/base/load_step_map.hpp"
 #include "records/growth/growth_params.hpp"
 
+class KELCheckGroupBox;
+class KELIntListBoxObs;
 class KELRleIcon;
+class LoadFactorTableDisplay;
+class LoadSpectrumDisplay;
+class LoadStepDisplay;
 
 /// The view whose Add asks the user for the new event's type ("Event type").
 class LoadScheduleCreator : public LoadScheduleView {
@@ -39,13 +44,21 @@ public:
     KTools::List<FX::FXWindow*> choiceButtons;
 };
 
-class LoadSchedulePanel : public KELDialogPanel, public BoolObserver {
+class LoadSchedulePanel : public KELDialogPanel, public IntObserver, public BoolObserver {
     FXDECLARE(LoadSchedulePanel)
 protected:
     LoadSchedulePanel();
 
 public:
-    enum { ID_TREE = FX::FXHorizontalFrame::ID_LAST, ID_LAST };
+    using Picker = KelLoad::LoadEventBindings::Picker;
+    enum {
+        ID_TREE = FX::FXHorizontalFrame::ID_LAST,
+        ID_NUM_SPECTRA,  ///< "  Use multiple spectra  " and "Num spectra"
+        ID_TEMP_UPDATE,  ///< the external temperature "Update"
+        ID_LAST
+    };
+    /// The rows of the spectrum page's header.
+    enum { kOneSpectrumRow = 0, kSeveralSpectraRow = 1 };
     /// The tab book's pages in order.
     enum TabIndex { kLoadStepsTab, kRepeatTab, kTemperatureTab, kTimeTab, kStaticTab, kOtherTab };
     /// The "Load steps" pages: n for type bit 2^n, then these.
@@ -66,9 +79,14 @@ public:
     void ShowEvent(LoadEvent* event);
 
     bool IsValid() override;
+    /// The spectrum list box's choice: the page shows that spectrum's cases and spectrum.
+    void Update(int value, int tag) override;
+    /// The hold warning, and the changed flags of the pickers and the two displays.
     void Update(bool value, int tag) override;
 
     long onTreeSelected(FX::FXObject*, FX::FXSelector, void*);
+    long onCmdNumSpectra(FX::FXObject*, FX::FXSelector, void*);
+    long onCmdTempUpdate(FX::FXObject*, FX::FXSelector, void*);
 
     std::unique_ptr<FatigueLoadSchedule> ownSchedule;
     GrowthParams growthParams;
@@ -79,11 +97,34 @@ public:
     LoadStepMap stepMap;
     KELRleIcon* warningIcon = nullptr;  ///< owned
     FX::FXLabel* holdWarningLabel = nullptr;
+    KELCheckGroupBox* timeBox = nullptr;  ///< "Time dependent crack growth"; a hold event always is
     FX::FXTabItem* tabs[6] = {};
     bool allowCft = false;
     int codeMask = 0;
     std::unique_ptr<KelLoad::LoadEventBindings> pages;
 
+    // The pages' pickers and displays, by what they write; the toolkit owns the widgets.
+    LoadStepDisplay* pickers[KelLoad::LoadEventBindings::kNumPickers] = {};
+    ObsBool pickerChanged[KelLoad::LoadEventBindings::kNumPickers];
+    ObsBool spectrumChanged{false};
+    ObsBool factorChanged{false};
+    LoadSpectrumDisplay* spectrumDisplay = nullptr;
+    LoadFactorTableDisplay* factorDisplay = nullptr;
+    FX::FXSwitcher* spectrumHeader = nullptr;
+    KELIntListBoxObs* spectrumList = nullptr;
+    FX::FXButton* multipleButton = nullptr;
+    FX::FXButton* numSpectraButton = nullptr;
+    FX::FXTextField* tempFileField = nullptr;
+    FX::FXButton* tempUpdateButton = nullptr;
+
 private:
     void Build();
+    LoadStepDisplay* AddPicker(FX::FXComposite* parent, Picker which, FX::FXuint options, bool cft);
+    /// Fills every picker that shows a list or item of `event`.
+    void FillPickers(const LoadEvent& event);
+    /// The spectrum header after the number of spectra: its row and the list box's entries.
+    void ShowSpectrumHeader();
+    /// The spectrum picker and display show spectrum `index` (0-based) of the current event.
+    void ShowSpectrumAt(int index);
+    void ShowFactorTable(const LoadEvent& event);
 };

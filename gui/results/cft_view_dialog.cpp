@@ -7,7 +7,7 @@
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/eqn_buttons.hpp"
 #include "gui/kit/kel_canvas.hpp"
-#include "gui/results/viewer_centring.hpp"
+#include "gui/results/surface_viewer_parts.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;
@@ -26,7 +26,6 @@ const char* Tr(const char* text) { return KTools::Translate(text); }
 
 constexpr FXuint kFill = LAYOUT_FILL_X | LAYOUT_FILL_Y;
 constexpr FXuint kField = FXuint(TEXTFIELD_NORMAL) | FXuint(JUSTIFY_RIGHT);
-constexpr int kIndent = 25;
 
 }  // namespace
 
@@ -62,13 +61,7 @@ CFTViewDialog::~CFTViewDialog()
 
 void CFTViewDialog::BuildWidgets()
 {
-    auto* viewArea = new FXHorizontalFrame(this, kFill);
-    auto* canvasFrame =
-        new FXVerticalFrame(viewArea, FXuint(FRAME_SUNKEN) | FRAME_THICK | kFill, 0, 0, 0, 0, 4, 4, 4, 4);
-    canvas_ = new KELCanvas(canvasFrame, getApp(), this, ID_CANVAS, kFill, 600, 600);
-    auto* panelFrame = new FXVerticalFrame(viewArea, LAYOUT_FILL_Y);
-    viewPanel_ = new KELViewOptPanel(panelFrame, canvas_, view_, display_.get(), nullptr, nullptr, nullptr, nullptr,
-                                     KELViewOptPanel::kAllParts);
+    SurfaceViewer::BuildViewArea(this, this, ID_CANVAS, 600, view_, display_.get(), canvas_, viewPanel_);
 
     auto* options = new FXVerticalFrame(this, FXuint(FRAME_SUNKEN) | FRAME_THICK | LAYOUT_FILL_Y, 0, 0, 0, 0, 4, 4,
                                         4, 4);
@@ -83,22 +76,11 @@ void CFTViewDialog::BuildWidgets()
     };
     for (int c = 0; c < 4; ++c) new KELEqnRadioButtonObs(&component, c, components, kComponents[c]);
 
-    auto* meshBox =
-        new FXGroupBox(options, Tr("Mesh overlay"), FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X);
-    new KELCheckButtonObs(&meshOverlay, meshBox, Tr("Display mesh overlay"));
-    auto* indentRow = new FXHorizontalFrame(meshBox, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
-    new FXFrame(indentRow, FXuint(FRAME_NONE) | LAYOUT_FIX_WIDTH, 0, 0, kIndent, 1);
-    auto* indented = new FXVerticalFrame(indentRow, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
-    auto* labelsCheck = new KELCheckButtonObs(&nodeLabels, indented, Tr("Show mesh node ID's"));
-    auto* colourRow = new FXHorizontalFrame(indented, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
-    auto* colourLabel = new FXLabel(colourRow, Tr("Mesh color:"));
-    auto* black = new KELRadioButtonObs(&meshColourValue, 0, colourRow, Tr("Black"));
-    auto* white = new KELRadioButtonObs(&meshColourValue, 1, colourRow, Tr("White"));
-    auto* centreRow = new FXHorizontalFrame(indented, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
-    auto* centreButton = new FXButton(centreRow, Tr("Center on node"), nullptr, this, ID_CENTER_NODE);
-    auto* idLabel = new FXLabel(centreRow, Tr(" Node ID:"));
-    auto* idField = new KELIntFieldObs(&nodeId, centreRow, 10, nullptr, 0, kField);
-    new KELCheckButtonObs(&outline, meshBox, Tr("Show original outline"));
+    SurfaceViewer::MeshOverlay overlay = SurfaceViewer::BuildMeshOverlay(
+        options, this, ID_CENTER_NODE, meshOverlay, nodeLabels, meshColourValue, nodeId);
+    meshGroup_ = std::move(overlay.meshGroup);
+    labelGroup_ = std::move(overlay.labelGroup);
+    new KELCheckButtonObs(&outline, overlay.box, Tr("Show original outline"));
 
     auto* levelsBox =
         new FXGroupBox(options, Tr("Contour levels"), FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X);
@@ -109,15 +91,6 @@ void CFTViewDialog::BuildWidgets()
     auto* upperLabel = new FXLabel(rangeRow, Tr("upper:"));
     auto* upperField = new KELFloatFieldObs(&upper, rangeRow, 10, nullptr, 0, kField);
 
-    meshGroup_ = std::make_unique<KELEnableGroupObs>(meshOverlay);
-    meshGroup_->AddWidget(labelsCheck);
-    meshGroup_->AddWidget(colourLabel);
-    meshGroup_->AddWidget(black);
-    meshGroup_->AddWidget(white);
-    labelGroup_ = std::make_unique<KELEnableGroupObs>(nodeLabels);
-    labelGroup_->AddWidget(centreButton);
-    labelGroup_->AddWidget(idLabel);
-    labelGroup_->AddWidget(idField);
     customGroup_ = std::make_unique<KELEnableGroupObs>(customThresholds);
     customGroup_->AddWidget(lowerLabel);
     customGroup_->AddWidget(lowerField);

@@ -74,12 +74,10 @@ private:
 // --- The shared part -------------------------------------------------------------------------
 
 FrontFieldDialog::FrontFieldDialog(FXComposite* parent, const ResultDialogInputs& given)
-    : PlotDialogBase(parent), inputs(given), plots(std::make_unique<PlotManager>())
+    : PlotDialogBase(parent), inputs(given)
 {
-    if (given.femUnits != nullptr) femUnits = *given.femUnits;
-    if (given.displayUnits != nullptr) displayUnits = *given.displayUnits;
-    // The window's plot menus are left out, as for the single-step SIF dialog.
-    plots->owner = given.window;
+    if (given.femUnits != nullptr) SetFeUnits(*given.femUnits);
+    if (given.displayUnits != nullptr) SetDisplayUnits(*given.displayUnits);
 }
 
 FrontFieldDialog::~FrontFieldDialog() = default;
@@ -172,6 +170,7 @@ CODDialog::CODDialog(FXComposite* parent, FXTopWindow* window, const KELView::Ca
     : FrontFieldDialog(parent, ResultDialogInputs{window, camera, growth, nullptr, fem, display, frontFrames, model,
                                                   core})
 {
+    ConnectPlot(inputs.window, kResultMenus, 0);
     Build();
     Observe();
 }
@@ -217,7 +216,7 @@ std::unique_ptr<FileOutputTable> CODDialog::GetOutputTable(int flags)
 {
     if (inputs.core == nullptr) return nullptr;
     const CoreStepArgs args = Args(flags);
-    return inputs.core->GetCODTable(-1, frontIndex.Get(), args.loadStep, args.subStep, args.flags, femUnits,
+    return inputs.core->GetCODTable(-1, frontIndex.Get(), args.loadStep, args.subStep, args.flags, feUnits,
                                     displayUnits);
 }
 
@@ -238,6 +237,7 @@ ESERRDialog::ESERRDialog(FXComposite* parent, FXTopWindow* window, const KELView
     : FrontFieldDialog(parent, ResultDialogInputs{window, camera, growth, nullptr, fem, display, frontFrames, model,
                                                   core})
 {
+    ConnectPlot(inputs.window, kResultMenus, 0);
     Build();
     Observe();
 }
@@ -285,7 +285,7 @@ std::unique_ptr<FileOutputTable> ESERRDialog::GetOutputTable(int flags)
     if (inputs.core == nullptr) return nullptr;
     const CoreStepArgs args = Args(flags);
     return inputs.core->GetElectrostaticERRTable(-1, frontIndex.Get(), args.loadStep, args.subStep, args.flags,
-                                                 femUnits, displayUnits);
+                                                 feUnits, displayUnits);
 }
 
 void ESERRDialog::WriteFile(const KTools::String& fileName, int flags, FileOutputTable* table,

@@ -33,8 +33,8 @@ public:
     ObsInt subStepIndex;
 
     const FrontResultAvailability& Available() const override { return available; }
-    PlotManager& Plots() override { return *plots; }
-    const Units& DisplayUnits() const override { return displayUnits; }
+    PlotManager& Plots() override { return GetPlotManager(); }
+    const Units& DisplayUnits() const override { return GetDisplayUnits(); }
     const ChooserList& LoadSteps() const { return loadSteps; }
     const ChooserList& SubSteps() const { return subSteps; }
     const ChooserList& Fronts() const { return fronts; }
@@ -57,9 +57,6 @@ protected:
     ResultFileOptions FileOptions(int flags, FileOutputTable* table, const KTools::String& format) const;
 
     FrontResultAvailability available;
-    Units femUnits;
-    Units displayUnits;
-    std::unique_ptr<PlotManager> plots;
     bool busy = false;
     int loadStepCount = -1;  ///< held before the last refresh; -1 before the first
     ChooserList fronts, loadSteps, subSteps;

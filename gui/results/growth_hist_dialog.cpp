@@ -1,33 +1,17 @@
 #include "gui/results/growth_hist_dialog.hpp"
 
 #include <cstdint>
+#include <fstream>
 
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/ui_prompter.hpp"
+#include "ktools/io/file_iterator.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "records/fronts/crack_data_files.hpp"
 
 using namespace FX;
 
 namespace {
-
-// Tree item data: (step + 1) << 16 | (front + 1); 0 for items outside any step.
-void* ItemData(int step, int front)
-{
-    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(((step + 1) << 16) | (front + 1)));
-}
-
-void ItemPlace(const FXTreeItem* item, int& step, int& front)
-{
-    step = -1;
-    front = -1;
-    for (; item != nullptr; item = item->getParent()) {
-        const auto data = reinterpret_cast<std::uintptr_t>(item->getData());
-        if (data == 0) continue;
-        step = static_cast<int>(data >> 16) - 1;
-        front = static_cast<int>(data & 0xffff) - 1;
-        return;
-    }
-}
 
 const char* kPattern = "Crack growth history";
 constexpr FXuint kRealField = static_cast<FXuint>(TEXTFIELD_REAL) | TEXTFIELD_NORMAL | JUSTIFY_RIGHT;
@@ -53,111 +37,226 @@ const KELMenuedMixin::MenuList kMenus[] = {
 
 // ---------------------------------------------------------------------------------------------
 
-FXIMPLEMENT(GrowthHistTreeWindow, FXTreeList, nullptr, 0)
+FXIMPLEMENT(GrowthTreeItem, FXTreeItem, nullptr, 0)
+
+GrowthTreeItem::GrowthTreeItem(GrowthTree::Kind itemKind, const GrowthTree::Place& itemPlace, const FXString& text)
+    : FXTreeItem(text), kind(itemKind), place(itemPlace)
+{
+    // A container shows its expand box before its children exist: they are made when it opens.
+    if (kind != GrowthTree::kText) setHasItems(true);
+}
+
+void GrowthTreeItem::Refresh(FXTreeList& list, const CrackGrowth& history)
+{
+    if (kind == GrowthTree::kText || !isExpanded()) return;
+    const KTools::List<GrowthTree::Node> wanted = GrowthTree::Children(history, kind, place);
+    FXTreeItem* cursor = getFirst();
+    for (const GrowthTree::Node& node : wanted) {
+        auto* existing = dynamic_cast<GrowthTreeItem*>(cursor);
+        if (existing != nullptr && GrowthTree::Matches(existing->kind, existing->getText().text(), node)) {
+            // Steps, fronts and points keep their item by position: it shows what now lies there.
+            existing->place = node.place;
+            if (existing->getText() != node.label.CStr()) list.setItemText(existing, node.label.CStr());
+            existing->Refresh(list, history);
+            cursor = cursor->getNext();
+            continue;
+        }
+        list.insertItem(cursor, this, new GrowthTreeItem(node.kind, node.place, node.label.CStr()));
+    }
+    while (cursor != nullptr) {
+        FXTreeItem* next = cursor->getNext();
+        list.removeItem(cursor);
+        cursor = next;
+    }
+}
+
+FXDEFMAP(GrowthHistTreeWindow) GrowthHistTreeWindowMap[] = {
+    FXMAPFUNC(SEL_EXPANDED, GrowthHistTreeWindow::ID_TREE, GrowthHistTreeWindow::OnExpanded),
+    FXMAPFUNC(SEL_RIGHTBUTTONPRESS, GrowthHistTreeWindow::ID_TREE, GrowthHistTreeWindow::OnRightPress),
+    FXMAPFUNC(SEL_LEFTBUTTONRELEASE, GrowthHistTreeWindow::ID_TREE, GrowthHistTreeWindow::OnRelease),
+    FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, GrowthHistTreeWindow::ID_TREE, GrowthHistTreeWindow::OnRelease),
+    FXMAPFUNC(SEL_COMMAND, GrowthHistTreeWindow::ID_POST, GrowthHistTreeWindow::PostPopup),
+    FXMAPFUNC(SEL_COMMAND, GrowthHistTreeWindow::ID_UNPOST, GrowthHistTreeWindow::UnpostPopup),
+};
+
+FXIMPLEMENT(GrowthHistTreeWindow, FXPacker, GrowthHistTreeWindowMap, ARRAYNUMBER(GrowthHistTreeWindowMap))
 
 GrowthHistTreeWindow::GrowthHistTreeWindow(const CrackGrowth* history, FXComposite* parent, FXuint opts, FXint x,
                                            FXint y, FXint w, FXint h)
-    : FXTreeList(parent, nullptr, 0,
-                 opts | TREELIST_SHOWS_LINES | TREELIST_SHOWS_BOXES | TREELIST_ROOT_BOXES | TREELIST_BROWSESELECT, x,
-                 y, w, h)
+    : FXPacker(parent, opts, x, y, w, h, 0, 0, 0, 0, 0, 0), history_(history)
 {
-    Refresh(history);
+    list_ = new FXTreeList(this, this, ID_TREE,
+                           FXuint(TREELIST_SHOWS_LINES) | TREELIST_SHOWS_BOXES | TREELIST_ROOT_BOXES |
+                               TREELIST_BROWSESELECT | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    list_->appendItem(nullptr, new GrowthTreeItem(GrowthTree::kTop, GrowthTree::Place{}, "CrackGrowthData"));
+
+    // Every entry goes to the history pane, which carries out the edits.
+    FXObject* pane = parent;
+    const auto entry = [pane](FXMenuPane* menu, const char* label, FXSelector id) {
+        return new FXMenuCommand(menu, label, nullptr, pane, id);
+    };
+    topPane = new FXMenuPane(this);
+    entry(topPane, "Edit Start Condition...", GrowthHistMain::ID_START);
+    stepsPane = new FXMenuPane(this);
+    entry(stepsPane, "Add One File...", GrowthHistMain::ID_ADD_ONE_FILE);
+    entry(stepsPane, "Add File List...", GrowthHistMain::ID_ADD_FILE_LIST);
+    stepPane = new FXMenuPane(this);
+    entry(stepPane, "Add Front...", GrowthHistMain::ID_ADD_FRONT);
+    new FXMenuSeparator(stepPane);
+    entry(stepPane, "Delete Crack Step...", GrowthHistMain::ID_DELETE_STEP);
+    new FXMenuSeparator(stepPane);
+    stepUp_ = entry(stepPane, "Move Up", GrowthHistMain::ID_STEP_UP);
+    stepDown_ = entry(stepPane, "Move Down", GrowthHistMain::ID_STEP_DOWN);
+    frontPane = new FXMenuPane(this);
+    entry(frontPane, "Delete Crack Front...", GrowthHistMain::ID_DELETE_FRONT);
+    new FXMenuSeparator(frontPane);
+    frontUp_ = entry(frontPane, "Move Up", GrowthHistMain::ID_FRONT_UP);
+    frontDown_ = entry(frontPane, "Move Down", GrowthHistMain::ID_FRONT_DOWN);
+}
+
+GrowthHistTreeWindow::~GrowthHistTreeWindow()
+{
+    ReleaseGrab();
+    delete topPane;
+    delete stepsPane;
+    delete stepPane;
+    delete frontPane;
+}
+
+void GrowthHistTreeWindow::create()
+{
+    FXPacker::create();
+    for (FXMenuPane* pane : {topPane, stepsPane, stepPane, frontPane}) pane->create();
 }
 
 void GrowthHistTreeWindow::Refresh(const CrackGrowth* history)
 {
     history_ = history;
-    // Remember which steps and fronts were open so the user's view survives an edit.
-    KTools::List<std::uintptr_t> open;
-    bool stepsOpen = true;
-    for (FXTreeItem* top = getFirstItem(); top != nullptr; top = top->getNext()) {
-        for (FXTreeItem* item = top->getFirst(); item != nullptr; item = item->getNext()) {
-            if (item->getText() != "Steps") continue;
-            stepsOpen = item->isExpanded();
-            for (FXTreeItem* step = item->getFirst(); step != nullptr; step = step->getNext()) {
-                if (step->isExpanded()) open.Append(reinterpret_cast<std::uintptr_t>(step->getData()));
-                for (FXTreeItem* front = step->getFirst(); front != nullptr; front = front->getNext())
-                    if (front->isExpanded()) open.Append(reinterpret_cast<std::uintptr_t>(front->getData()));
-            }
-        }
-    }
-    auto wasOpen = [&](void* data) {
-        for (int i = 0; i < open.Count(); ++i)
-            if (open[i] == reinterpret_cast<std::uintptr_t>(data)) return true;
-        return false;
-    };
-    clearItems();
-    if (history == nullptr) return;
-    FXTreeItem* top = appendItem(nullptr, "CrackGrowthData");
-    if (history->mask & CrackGrowth::kStartPoint)
-        appendItem(top, KTools::String::Format("StartPoint: < %g, %g, %g >", history->StartPoint.x,
-                                               history->StartPoint.y, history->StartPoint.z)
-                            .CStr());
-    if (history->mask & CrackGrowth::kStartLen)
-        appendItem(top, KTools::String::Format("StartLength: < %g >", history->StartLen).CStr());
-    if (history->steps.Count() > 0) {
-        FXTreeItem* steps = appendItem(top, "Steps");
-        for (int s = 0; s < history->steps.Count(); ++s) {
-            const CrackStep& step = history->steps[s];
-            FXTreeItem* stepItem = appendItem(steps, GrowthTreeText::StepLabel(s, step).CStr(), nullptr, nullptr,
-                                              ItemData(s, -1));
-            if (step.mask & CrackStep::kCycles) appendItem(stepItem, GrowthTreeText::CyclesLine(step.Cycles).CStr());
-            if (step.mask & CrackStep::kLength)
-                appendItem(stepItem, KTools::String::Format("Extension Length: < %g >", step.Length).CStr());
-            for (int f = 0; f < step.fronts.Count(); ++f) {
-                const CrackFront& front = step.fronts[f];
-                FXTreeItem* frontItem = appendItem(stepItem, KTools::String::Format("CrackFront_%d", f + 1).CStr(),
-                                                   nullptr, nullptr, ItemData(s, f));
-                for (int p = 0; p < front.points.Count(); ++p) {
-                    const FrontPoint& point = front.points[p];
-                    FXTreeItem* pointItem =
-                        appendItem(frontItem, KTools::String::Format("FrontPoint_%d", p + 1).CStr());
-                    if (point.mask & FrontPoint::kNPos)
-                        appendItem(pointItem, KTools::String::Format("Normalized Coord: < %g >", point.NPos).CStr());
-                    if (point.mask & FrontPoint::kCoord)
-                        appendItem(pointItem, KTools::String::Format("Coordinate: < %g, %g, %g >", point.Coord.x,
-                                                                     point.Coord.y, point.Coord.z)
-                                                  .CStr());
-                    if (point.mask & FrontPoint::kKAng)
-                        appendItem(pointItem, GrowthTreeText::KinkAngleLine(point.KAng).CStr());
-                    if (point.mask & FrontPoint::kExt)
-                        appendItem(pointItem, KTools::String::Format("Extension: < %g >", point.Ext).CStr());
-                }
-                if (wasOpen(frontItem->getData())) expandTree(frontItem);
-            }
-            if (wasOpen(stepItem->getData())) expandTree(stepItem);
-        }
-        if (stepsOpen) expandTree(steps);
-    }
-    expandTree(top);
+    RefreshAll();
+}
+
+void GrowthHistTreeWindow::RefreshAll()
+{
+    ReleaseGrab();
+    auto* top = dynamic_cast<GrowthTreeItem*>(list_->getFirstItem());
+    if (top != nullptr && history_ != nullptr) top->Refresh(*list_, *history_);
+}
+
+void GrowthHistTreeWindow::ReleaseGrab()
+{
+    if (grabbed()) ungrab();
+}
+
+GrowthTreeItem* GrowthHistTreeWindow::Current() const
+{
+    return dynamic_cast<GrowthTreeItem*>(list_->getCurrentItem());
 }
 
 int GrowthHistTreeWindow::GetCurrentStep() const
 {
-    int step = -1, front = -1;
-    ItemPlace(getCurrentItem(), step, front);
-    return step;
+    const GrowthTreeItem* item = Current();
+    return item != nullptr && item->kind == GrowthTree::kStep ? item->place.step : -1;
 }
 
 bool GrowthHistTreeWindow::GetCurrentFront(int& step, int& front) const
 {
-    ItemPlace(getCurrentItem(), step, front);
-    return step >= 0 && front >= 0;
+    const GrowthTreeItem* item = Current();
+    const bool isFront = item != nullptr && item->kind == GrowthTree::kFront;
+    step = isFront ? item->place.step : -1;
+    front = isFront ? item->place.front : -1;
+    return isFront;
 }
 
 void GrowthHistTreeWindow::SelectItem(int step, int front)
 {
-    FXTreeItem* item = findItemByData(ItemData(step, front));
-    if (item != nullptr) {
-        makeItemVisible(item);
-        setCurrentItem(item);
+    const GrowthTree::Kind wanted = front >= 0 ? GrowthTree::kFront : GrowthTree::kStep;
+    // Depth first over the items made so far: a level never opened has no item to select.
+    for (FXTreeItem* item = list_->getFirstItem(); item != nullptr;) {
+        auto* shown = dynamic_cast<GrowthTreeItem*>(item);
+        if (shown != nullptr && shown->kind == wanted && shown->place.step == step &&
+            (front < 0 || shown->place.front == front)) {
+            list_->makeItemVisible(item);
+            list_->setCurrentItem(item);
+            return;
+        }
+        if (item->getFirst() != nullptr) {
+            item = item->getFirst();
+            continue;
+        }
+        while (item != nullptr && item->getNext() == nullptr) item = item->getParent();
+        if (item != nullptr) item = item->getNext();
     }
+}
+
+long GrowthHistTreeWindow::OnExpanded(FXObject*, FXSelector, void* ptr)
+{
+    if (auto* item = static_cast<FXTreeItem*>(ptr)) item->setExpanded(true);
+    RefreshAll();
+    return 1;
+}
+
+long GrowthHistTreeWindow::OnRightPress(FXObject*, FXSelector, void*)
+{
+    if (posted_)
+        UnpostPopup(nullptr, 0, nullptr);
+    else
+        PostPopup(nullptr, 0, nullptr);
+    return 1;
+}
+
+long GrowthHistTreeWindow::OnRelease(FXObject*, FXSelector, void*)
+{
+    UnpostPopup(nullptr, 0, nullptr);
+    return 0;  // the list still handles its own release
+}
+
+long GrowthHistTreeWindow::PostPopup(FXObject*, FXSelector, void*)
+{
+    if (posted_) return 1;
+    const GrowthTreeItem* item = Current();
+    if (item == nullptr) return 1;
+    FXMenuPane* pane = nullptr;
+    switch (item->kind) {
+    case GrowthTree::kTop: pane = topPane; break;
+    case GrowthTree::kSteps: pane = stepsPane; break;
+    case GrowthTree::kStep: pane = stepPane; break;
+    case GrowthTree::kFront: pane = frontPane; break;
+    default: return 1;
+    }
+    const auto enable = [](FXMenuCommand* entry, bool on) {
+        if (on)
+            entry->enable();
+        else
+            entry->disable();
+    };
+    if (pane == stepPane || pane == frontPane) {
+        const bool notFirst = item->getParent() != nullptr && item->getParent()->getFirst() != item;
+        enable(pane == stepPane ? stepUp_ : frontUp_, notFirst);
+        enable(pane == stepPane ? stepDown_ : frontDown_, item->getNext() != nullptr);
+    }
+    FXint x = 0, y = 0;
+    FXuint buttons = 0;
+    getRoot()->getCursorPosition(x, y, buttons);
+    pane->popup(this, x + 1, y + 1);
+    if (!grabbed()) grab();
+    shownPane_ = pane;
+    posted_ = true;
+    return 1;
+}
+
+long GrowthHistTreeWindow::UnpostPopup(FXObject*, FXSelector, void*)
+{
+    if (shownPane_ != nullptr) shownPane_->popdown();
+    ReleaseGrab();
+    shownPane_ = nullptr;
+    posted_ = false;
+    return 1;
 }
 
 // ---------------------------------------------------------------------------------------------
 
 FXDEFMAP(GrowthHistMain) GrowthHistMainMap[] = {
-    FXMAPFUNCS(SEL_COMMAND, GrowthHistMain::ID_READ, GrowthHistMain::ID_FRONT_DOWN, GrowthHistMain::onCommand),
+    FXMAPFUNCS(SEL_COMMAND, GrowthHistMain::ID_READ, GrowthHistMain::ID_ADD_FILE_LIST, GrowthHistMain::onCommand),
 };
 FXIMPLEMENT(GrowthHistMain, FXVerticalFrame, GrowthHistMainMap, ARRAYNUMBER(GrowthHistMainMap))
 
@@ -185,6 +284,9 @@ long GrowthHistMain::onCommand(FXObject*, FXSelector sel, void*)
     case ID_DELETE_FRONT: DeleteFront(); break;
     case ID_FRONT_UP: MoveFrontUp(); break;
     case ID_FRONT_DOWN: MoveFrontDown(); break;
+    case ID_ADD_FRONT: AddFront(); break;
+    case ID_ADD_ONE_FILE: AddFiles(false); break;
+    case ID_ADD_FILE_LIST: AddFiles(true); break;
     default: break;
     }
     return 1;
@@ -316,3 +418,75 @@ GrowthHistDialog::GrowthHistDialog(FXWindow* owner, const ViewCameraSet& view, C
 CrackGrowth* GrowthHistDialog::GetHistory() const { return &main_->Model().EditHistory(); }
 
 const GrowthParams* GrowthHistDialog::GetGrowthParams() const { return main_->Model().Params(); }
+
+void GrowthHistMain::AddFront()
+{
+    currentStep_ = tree_->GetCurrentStep();
+    if (currentStep_ < 0) return;
+    const KelStrings extensions{KTools::String("sif"), KTools::String("cgp")};
+    const KelStrings names{KTools::String(KTools::Translate("Front Data")),
+                           KTools::String(KTools::Translate("Growth Data"))};
+    std::ifstream in;
+    KTools::String path;
+    if (!AskOpenFile(this, extensions, names, in, path, KTools::Translate("Locate sif file(s)"))) return;
+    in.close();
+    if (ReadFrontFile(path)) Refresh();
+}
+
+bool GrowthHistMain::ReadFrontFile(const KTools::String& path)
+{
+    std::ifstream in(path.CStr(), std::ios::binary);
+    if (!in) return false;
+    // The kind goes by the extension exactly as written: "SIF" is none of them.
+    const KTools::String extension = path.Extension();
+    KTools::List<CrackFront> fronts;
+    try {
+        if (extension == "cgp" || extension == "sif") {
+            CrackFront front;
+            if (extension == "cgp")
+                CrackDataFiles::ReadGrowthColumns(in, front);
+            else
+                CrackDataFiles::ReadSifColumns(in, front);
+            fronts.Append(front);
+        } else if (extension == "osif") {
+            // The file's step block: its fronts join the current step.
+            KTools::FileIterator it(in, 0);
+            it.SetFileName(path);
+            for (it.ReadLine(); !it.AtEndOfInput(); it.ReadLine())
+                if (it.NumValues() > 0 && it[0] == "STEP_CRACK_DATA") break;
+            if (it.AtEndOfInput()) throw KTools::FileIterator::NumValuesExc(path);
+            CrackDataFiles::ReadStepFronts(it, fronts);
+        } else {
+            return false;
+        }
+    } catch (const std::exception&) {
+        // Nothing of a file that did not read whole is taken.
+        Show(GrowthHistNotice{"File read Error",
+                              KTools::String::Format("Format error while reading file (%s)", path.CStr())});
+        return false;
+    }
+    for (const CrackFront& front : fronts) model_.AddFront(currentStep_, front);
+    return fronts.Count() > 0;
+}
+
+void GrowthHistMain::AddFiles(bool several)
+{
+    const KelStrings extensions{KTools::String("sif"), KTools::String("cgp"), KTools::String("osif")};
+    const KelStrings names{KTools::String(KTools::Translate("Front Data")),
+                           KTools::String(KTools::Translate("Growth Data")),
+                           KTools::String(KTools::Translate("Step Data"))};
+    KelStrings paths;
+    if (several) {
+        if (!AskOpenFiles(this, extensions, names, paths, KTools::Translate("Locate sif file(s)"))) return;
+    } else {
+        std::ifstream in;
+        KTools::String path;
+        if (!AskOpenFile(this, extensions, names, in, path, KTools::Translate("Locate sif file(s)"))) return;
+        paths.Append(path);
+    }
+    // Each file becomes one new step named after it; a file that cannot be read adds none and is
+    // told in the log by the reader.
+    bool added = false;
+    for (const KTools::String& path : paths) added = CrackDataFiles::ReadFrontDataFile(path, model_.EditHistory()) || added;
+    if (added) Refresh();
+}

@@ -10,36 +10,101 @@
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_menued.hpp"
 #include "gui/results/models/growth_hist_model.hpp"
+#include "gui/results/models/growth_hist_tree.hpp"
 #include "records/views/view_camera_set.hpp"
 
 namespace KCore {
 class KELCore;
 }
 
+/// One item of the history tree: what it shows (its kind and its place in the history) and, for
+/// an item with children, how they are brought up to date. Items hold no values of the history:
+/// every refresh reads them again.
+class GrowthTreeItem : public FX::FXTreeItem {
+    FXDECLARE(GrowthTreeItem)
+
+public:
+    GrowthTreeItem(GrowthTree::Kind kind, const GrowthTree::Place& place, const FX::FXString& text);
+
+    /// Brings the children of an expanded item up to date with `history`: a child that still
+    /// matches is kept (with its own expansion and children), a missing one is made, a surplus
+    /// one goes. A collapsed item keeps its children as they are until it is expanded again.
+    virtual void Refresh(FX::FXTreeList& list, const CrackGrowth& history);
+
+    GrowthTree::Kind kind = GrowthTree::kText;
+    GrowthTree::Place place;
+
+protected:
+    GrowthTreeItem() = default;
+};
+
 /// The history tree: "CrackGrowthData" with the start values and the "Steps" item, each step
-/// with its fronts, each front with its points. Rebuilt by Refresh; the current item tells the
-/// step and front the edit commands work on.
-class GrowthHistTreeWindow : public FX::FXTreeList {
+/// with its values and fronts, each front with its fit data and points, each point with its
+/// fracture results. Children are made when their parent is first expanded; Refresh brings every
+/// expanded level up to date after an edit. A right press offers the edit commands of the
+/// current item (top item, steps list, a step, a front) in a popup whose entries go to the
+/// history pane.
+class GrowthHistTreeWindow : public FX::FXPacker {
     FXDECLARE(GrowthHistTreeWindow)
 
 public:
+    enum {
+        ID_TREE = FX::FXPacker::ID_LAST,
+        ID_POST,
+        ID_UNPOST,
+        ID_LAST
+    };
+
+    /// `parent` is the history pane: the popup entries send their commands to it.
     GrowthHistTreeWindow(const CrackGrowth* history, FX::FXComposite* parent, FX::FXuint opts = 0, FX::FXint x = 0,
                          FX::FXint y = 0, FX::FXint w = 0, FX::FXint h = 0);
+    ~GrowthHistTreeWindow() override;
 
-    /// Shows `history` (which must outlive the tree) again, keeping the expanded steps open.
+    void create() override;
+    FX::FXint getDefaultWidth() override { return 500; }
+    FX::FXint getDefaultHeight() override { return 500; }
+
+    /// Shows `history` (which must outlive the tree) again: every expanded level brought up to date.
     void Refresh(const CrackGrowth* history);
-    /// The step of the current item (a step, or anything under it), else -1.
+    /// The step of the current item when it is a step item, else -1.
     int GetCurrentStep() const;
-    /// The step and front of the current item (a front or anything under it), else false.
+    /// The step and front of the current item when it is a front item; else both -1 and false.
     bool GetCurrentFront(int& step, int& front) const;
-    /// Makes the item of step `step` (and front `front` when >= 0) current.
+    /// Makes the shown item of step `step` (and of its front `front` when >= 0) current.
     void SelectItem(int step, int front = -1);
+
+    FX::FXTreeList* List() const { return list_; }
+    /// The popup now shown, or null.
+    FX::FXMenuPane* ShownPane() const { return shownPane_; }
+
+    long OnExpanded(FX::FXObject*, FX::FXSelector, void*);
+    long OnRightPress(FX::FXObject*, FX::FXSelector, void*);
+    long OnRelease(FX::FXObject*, FX::FXSelector, void*);
+    long PostPopup(FX::FXObject*, FX::FXSelector, void*);
+    long UnpostPopup(FX::FXObject*, FX::FXSelector, void*);
+
+    FX::FXMenuPane* topPane = nullptr;
+    FX::FXMenuPane* stepsPane = nullptr;
+    FX::FXMenuPane* stepPane = nullptr;
+    FX::FXMenuPane* frontPane = nullptr;
 
 protected:
     GrowthHistTreeWindow() = default;
 
 private:
+    void RefreshAll();
+    void ReleaseGrab();
+    GrowthTreeItem* Current() const;
+
     const CrackGrowth* history_ = nullptr;
+    FX::FXTreeList* list_ = nullptr;
+    FX::FXMenuPane* shownPane_ = nullptr;
+    bool posted_ = false;
+    // The Move Up and Move Down entries of the step and the front pane.
+    FX::FXMenuCommand* stepUp_ = nullptr;
+    FX::FXMenuCommand* stepDown_ = nullptr;
+    FX::FXMenuCommand* frontUp_ = nullptr;
+    FX::FXMenuCommand* frontDown_ = nullptr;
 };
 
 class GrowthHistMain : public FX::FXVerticalFrame {
@@ -58,6 +123,9 @@ public:
         ID_DELETE_FRONT,
         ID_FRONT_UP,
         ID_FRONT_DOWN,
+        ID_ADD_FRONT,
+        ID_ADD_ONE_FILE,
+        ID_ADD_FILE_LIST,
         ID_LAST
     };
 
@@ -77,6 +145,13 @@ public:
     void DeleteFront();
     void MoveFrontUp();
     void MoveFrontDown();
+    /// Reads one front from a file into the current step (the tree's current step item).
+    void AddFront();
+    /// Reads each chosen front file as one new crack step, named after the file.
+    void AddFiles(bool several);
+    /// Adds the fronts of the file to the current step; false, with the format error shown
+    /// when the file held a front that could not be read, when nothing was added.
+    bool ReadFrontFile(const KTools::String& path);
 
     long onCommand(FX::FXObject*, FX::FXSelector, void*);
 

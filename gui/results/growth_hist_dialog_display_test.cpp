@@ -49,10 +49,39 @@ protected:
         FAIL() << "no menu entry " << label;
     }
 
+    // Opens `item` as a click on its box does: the list tells the tree window.
+    static void Expand(GrowthHistTreeWindow* tree, FX::FXTreeItem* item)
+    {
+        ASSERT_NE(item, nullptr);
+        tree->List()->expandTree(item, TRUE);
+    }
+    // The child of `parent` (the list's top level when null) labelled `label`.
+    static FX::FXTreeItem* Child(GrowthHistTreeWindow* tree, FX::FXTreeItem* parent, const std::string& label)
+    {
+        for (FX::FXTreeItem* item = parent != nullptr ? parent->getFirst() : tree->List()->getFirstItem();
+             item != nullptr; item = item->getNext())
+            if (label == item->getText().text()) return item;
+        return nullptr;
+    }
+    // Opens the top item and the steps list.
+    static void OpenSteps(GrowthHistTreeWindow* tree)
+    {
+        FX::FXTreeItem* top = Child(tree, nullptr, "CrackGrowthData");
+        Expand(tree, top);
+        Expand(tree, Child(tree, top, "Steps"));
+    }
+    static std::string Texts(FX::FXTreeItem* first)
+    {
+        std::string texts;
+        for (FX::FXTreeItem* item = first; item != nullptr; item = item->getNext())
+            texts += std::string(item->getText().text()) + "\n";
+        return texts;
+    }
+
     std::string TreeTexts(GrowthHistTreeWindow* tree)
     {
         std::string texts;
-        for (FX::FXTreeItem* item = tree->getFirstItem(); item != nullptr;) {
+        for (FX::FXTreeItem* item = tree->List()->getFirstItem(); item != nullptr;) {
             texts += std::string(item->getText().text()) + "\n";
             if (item->getFirst() != nullptr) item = item->getFirst();
             else {
@@ -80,6 +109,7 @@ TEST_F(GrowthHistDialogDisplay, SaveWritesTheHistoryAndACutShortReadChangesNothi
         Capture(image, dialog);
         Keep(image, "/tmp/reshist_screens/growth_history.png");
     }
+    OpenSteps(dialog->Main()->Tree());
     const std::string shown = TreeTexts(dialog->Main()->Tree());
     EXPECT_NE(shown.find("CrackGrowthData\nStartPoint: < 0, 0, 0.5 >\nStartLength: < 0.05 >\nSteps\n"), std::string::npos)
         << shown;
@@ -141,6 +171,7 @@ TEST_F(GrowthHistDialogDisplay, EmptyHistorySaveIsRefusedAndStepMovesReachTheTre
                                   FX::DECOR_TITLE | FX::DECOR_BORDER, 4, 4, 4, 4, 4, 4);
     Show(dialog);
     GrowthHistMain* main = dialog->Main();
+    OpenSteps(main->Tree());
     main->Tree()->SelectItem(0);
     ASSERT_EQ(main->Tree()->GetCurrentStep(), 0);
     main->handle(nullptr, FXSEL(FX::SEL_COMMAND, GrowthHistMain::ID_STEP_DOWN), nullptr);
@@ -149,6 +180,124 @@ TEST_F(GrowthHistDialogDisplay, EmptyHistorySaveIsRefusedAndStepMovesReachTheTre
     EXPECT_EQ(dialog->GetHistory()->steps[0].Name, history.steps[1].Name);
     main->handle(nullptr, FXSEL(FX::SEL_COMMAND, GrowthHistMain::ID_DELETE_STEP), nullptr);
     EXPECT_EQ(dialog->GetHistory()->steps.Count(), history.steps.Count() - 1);
+    delete dialog;
+}
+
+// Levels are made when first opened; after two steps are swapped, their open items show exactly
+// the lines a tree opened afresh on the swapped history shows, and the fronts follow.
+TEST_F(GrowthHistDialogDisplay, OpenLevelsFollowTheEditsAndNewLevelsAreMadeOnlyWhenOpened)
+{
+    CrackGrowth history = FixtureHistory();
+    ASSERT_GE(history.steps.Count(), 2);
+    Show();
+    auto* dialog = new GrowthHistDialog(window, ViewCameraSet(), &history, nullptr, nullptr, "Growth history",
+                                        FX::DECOR_TITLE | FX::DECOR_BORDER, 4, 4, 4, 4, 4, 4);
+    Show(dialog);
+    GrowthHistTreeWindow* tree = dialog->Main()->Tree();
+    FX::FXTreeItem* top = tree->List()->getFirstItem();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(TreeTexts(tree), "CrackGrowthData\n");
+    EXPECT_TRUE(top->hasItems());
+    OpenSteps(tree);
+    FX::FXTreeItem* steps = Child(tree, top, "Steps");
+    ASSERT_NE(steps, nullptr);
+    Expand(tree, steps->getFirst());
+    Expand(tree, steps->getFirst()->getNext());
+    EXPECT_EQ(steps->getFirst()->getNext()->getNext() == nullptr ? 0 : 1, history.steps.Count() > 2 ? 1 : 0);
+
+    tree->SelectItem(0);
+    dialog->Main()->handle(nullptr, FXSEL(FX::SEL_COMMAND, GrowthHistMain::ID_STEP_DOWN), nullptr);
+    const std::string afterSwap = TreeTexts(tree);
+
+    GrowthHistModel moved(FixtureHistory(), nullptr);
+    ASSERT_TRUE(moved.MoveStep(0, +1));
+    CrackGrowth swapped = moved.History();
+    auto* fresh = new GrowthHistDialog(window, ViewCameraSet(), &swapped, nullptr, nullptr, "Growth history",
+                                       FX::DECOR_TITLE | FX::DECOR_BORDER, 4, 4, 4, 4, 4, 4);
+    Show(fresh);
+    GrowthHistTreeWindow* freshTree = fresh->Main()->Tree();
+    OpenSteps(freshTree);
+    FX::FXTreeItem* freshSteps = Child(freshTree, freshTree->List()->getFirstItem(), "Steps");
+    Expand(freshTree, freshSteps->getFirst());
+    Expand(freshTree, freshSteps->getFirst()->getNext());
+    EXPECT_EQ(afterSwap, TreeTexts(freshTree));
+    EXPECT_EQ(Texts(steps->getFirst()->getFirst()), Texts(freshSteps->getFirst()->getFirst()));
+    delete fresh;
+    delete dialog;
+}
+
+// Which popup a right press shows for the current item, and the Move entries by the item's place.
+TEST_F(GrowthHistDialogDisplay, RightPressOffersTheEditsOfTheCurrentItemOnly)
+{
+    CrackGrowth history = FixtureHistory();
+    ASSERT_GE(history.steps.Count(), 2);
+    Show();
+    auto* dialog = new GrowthHistDialog(window, ViewCameraSet(), &history, nullptr, nullptr, "Growth history",
+                                        FX::DECOR_TITLE | FX::DECOR_BORDER, 4, 4, 4, 4, 4, 4);
+    Show(dialog);
+    GrowthHistTreeWindow* tree = dialog->Main()->Tree();
+    OpenSteps(tree);
+    FX::FXTreeItem* top = tree->List()->getFirstItem();
+    FX::FXTreeItem* steps = Child(tree, top, "Steps");
+    FX::FXTreeItem* first = steps->getFirst();
+    FX::FXTreeItem* last = steps->getLast();
+    Expand(tree, first);
+    FX::FXTreeItem* firstLine = first->getFirst();  // a text line or a front: no popup for a line
+    const auto press = [&](FX::FXTreeItem* current) {
+        tree->List()->setCurrentItem(current);
+        tree->handle(tree->List(), FXSEL(FX::SEL_RIGHTBUTTONPRESS, GrowthHistTreeWindow::ID_TREE), nullptr);
+        FX::FXMenuPane* shown = tree->ShownPane();
+        tree->handle(tree->List(), FXSEL(FX::SEL_RIGHTBUTTONRELEASE, GrowthHistTreeWindow::ID_TREE), nullptr);
+        EXPECT_EQ(tree->ShownPane(), nullptr);
+        return shown;
+    };
+    const auto entryEnabled = [](FX::FXMenuPane* pane, const char* label) {
+        for (FX::FXWindow* w = pane->getFirst(); w != nullptr; w = w->getNext())
+            if (auto* command = dynamic_cast<FX::FXMenuCommand*>(w); command != nullptr && command->getText() == label)
+                return command->isEnabled() != 0;
+        ADD_FAILURE() << "no entry " << label;
+        return false;
+    };
+    EXPECT_EQ(press(top), tree->topPane);
+    EXPECT_EQ(press(steps), tree->stepsPane);
+    EXPECT_EQ(press(first), tree->stepPane);
+    EXPECT_FALSE(entryEnabled(tree->stepPane, "Move Up"));
+    EXPECT_TRUE(entryEnabled(tree->stepPane, "Move Down"));
+    EXPECT_EQ(press(last), tree->stepPane);
+    EXPECT_TRUE(entryEnabled(tree->stepPane, "Move Up"));
+    EXPECT_FALSE(entryEnabled(tree->stepPane, "Move Down"));
+    if (firstLine != nullptr && dynamic_cast<GrowthTreeItem*>(firstLine)->kind == GrowthTree::kText) {
+        EXPECT_EQ(press(firstLine), nullptr);
+    }
+
+    // A right press while the popup is up takes it down.
+    tree->List()->setCurrentItem(top);
+    tree->handle(tree->List(), FXSEL(FX::SEL_RIGHTBUTTONPRESS, GrowthHistTreeWindow::ID_TREE), nullptr);
+    EXPECT_EQ(tree->ShownPane(), tree->topPane);
+    tree->handle(tree->List(), FXSEL(FX::SEL_RIGHTBUTTONPRESS, GrowthHistTreeWindow::ID_TREE), nullptr);
+    EXPECT_EQ(tree->ShownPane(), nullptr);
+
+    // The step pane's Move Down moves the step it was shown for.
+    const KTools::String firstName = history.steps[0].Name;
+    tree->List()->setCurrentItem(first);
+    for (FX::FXWindow* w = tree->stepPane->getFirst(); w != nullptr; w = w->getNext())
+        if (auto* command = dynamic_cast<FX::FXMenuCommand*>(w); command != nullptr && command->getText() == "Move Down")
+            command->getTarget()->handle(command, FXSEL(FX::SEL_COMMAND, command->getSelector()), nullptr);
+    EXPECT_EQ(dialog->GetHistory()->steps[1].Name, firstName);
+
+    // Add Front on a file named .SIF reads nothing and says nothing.
+    const std::string dir = KelTest::TempDir("growth_hist_add_front");
+    const std::string upper = dir + "/front.SIF";
+    std::ofstream(upper) << "x y z\n";
+    tree->SelectItem(0);
+    const int fronts = dialog->GetHistory()->steps[0].fronts.Count();
+    {
+        KelTest::ScriptedPrompter prompter;
+        prompter.AnswerFile(upper.c_str());
+        dialog->Main()->handle(nullptr, FXSEL(FX::SEL_COMMAND, GrowthHistMain::ID_ADD_FRONT), nullptr);
+        EXPECT_EQ(KelTest::Titles(prompter), (std::vector<std::string>{"Locate sif file(s)"}));
+    }
+    EXPECT_EQ(dialog->GetHistory()->steps[0].fronts.Count(), fronts);
     delete dialog;
 }
 

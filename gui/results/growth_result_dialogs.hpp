@@ -202,7 +202,6 @@ public:
 
 class KsPathGrowthDialog : public PlotDialogBase,
                            public PlotPathCommon,
-                           public PlotPathObserver,
                            public KsGrowthCommon,
                            public IntObserver {
     FXDECLARE(KsPathGrowthDialog)

@@ -59,12 +59,12 @@ KsAllDialog::KsAllDialog(FXComposite* parent, FXTopWindow* window, const KELView
                          FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* model,
                          KCore::KELCore* core)
     : PlotDialogBase(parent),
-      inputs{window, camera, growth, sifOptions, fem, display, frontFrames, model, core},
-      plots(std::make_unique<PlotManager>())
+      inputs{window, camera, growth, sifOptions, fem, display, frontFrames, model, core}
 {
     if (sifOptions != nullptr) sif = *sifOptions;
-    if (fem != nullptr) femUnits = *fem;
-    if (display != nullptr) displayUnits = *display;
+    if (fem != nullptr) SetFeUnits(*fem);
+    if (display != nullptr) SetDisplayUnits(*display);
+    ConnectPlot(window, kResultMenus, 0);
     Build();
     loadStepIndex.AddObserver(this, kLoadStepTag);
     frontIndex.AddObserver(this, kFrontTag);
@@ -79,9 +79,6 @@ KsAllDialog::KsAllDialog(FXComposite* parent, FXTopWindow* window, const KELView
     openingLoadIndex = open.loadIndex;
     loadStepIndex.value = open.loadIndex;
     FillChooser(loadStepBox, loadSteps, open.loadIndex);
-    // The window's plot menus are left out, as for the single-step dialog: the window deletes
-    // its menu bar before this dialog.
-    plots->owner = window;
 }
 
 KsAllDialog::~KsAllDialog() = default;
@@ -146,7 +143,7 @@ std::unique_ptr<FileOutputTable> KsAllDialog::GetOutputTable(int flags)
     if (inputs.core == nullptr) return nullptr;
     if (SumChosen()) flags |= Flags::kSifSumSteps;
     return inputs.core->GetSifTable(currentCrackStep, frontIndex.Get(), loadStepIndex.Get() + 1, -1, flags,
-                                    femUnits, displayUnits);
+                                    feUnits, displayUnits);
 }
 
 FileOutputPreview* KsAllDialog::MakePreview(int flags, FXComposite* parent)

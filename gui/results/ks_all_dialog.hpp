@@ -56,8 +56,8 @@ public:
     int currentCrackStep = 0;
 
     const FrontResultAvailability& Available() const override { return available; }
-    PlotManager& Plots() override { return *plots; }
-    const Units& DisplayUnits() const override { return displayUnits; }
+    PlotManager& Plots() override { return GetPlotManager(); }
+    const Units& DisplayUnits() const override { return GetDisplayUnits(); }
     const ChooserList& LoadSteps() const { return loadSteps; }
     const ChooserList& Fronts() const { return fronts; }
     bool SumChosen() const;
@@ -66,9 +66,6 @@ private:
     FrontResultAvailability available;
     bool historyTemperature = false;
     SifCompParams sif;
-    Units femUnits;
-    Units displayUnits;
-    std::unique_ptr<PlotManager> plots;
     ChooserList fronts, loadSteps;
     int openingLoadIndex = 0;
     KELIntListBoxObs* frontBox = nullptr;

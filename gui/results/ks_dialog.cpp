@@ -106,6 +106,7 @@ int FrontTableItem::TableFlags() const { return FrontTableFlags(host->Available(
 
 void FrontTableItem::Update()
 {
+    PlotDialogItem::Update();  // no current plot: the plot menus are off on the table
     std::unique_ptr<FileOutputTable> table = dialog->GetOutputTable(TableFlags());
     const int rows = table ? table->LastRow() + 1 : 0;
     const int columns = table ? table->LastColumn() + 1 : 0;
@@ -190,13 +191,18 @@ enum Tag : int { kCrackStepTag = 0, kFrontTag = 1, kLoadStepTag = 2, kSubStepTag
 KsDialog::KsDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
                    SifCompParams* sifOptions, Units* fem, Units* display,
                    FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* model, KCore::KELCore* core)
-    : PlotDialogBase(parent),
-      inputs{window, camera, growth, sifOptions, fem, display, frontFrames, model, core},
-      plots(std::make_unique<PlotManager>())
+    : PlotDialogBase(parent), inputs{window, camera, growth, sifOptions, fem, display, frontFrames, model, core}
 {
     if (sifOptions != nullptr) sif = *sifOptions;
-    if (fem != nullptr) femUnits = *fem;
-    if (display != nullptr) displayUnits = *display;
+    if (fem != nullptr) SetFeUnits(*fem);
+    if (display != nullptr) SetDisplayUnits(*display);
+    if (frontFrames != nullptr) SetFrontFrames(*frontFrames);
+    if (model != nullptr) this->display = std::make_unique<DisplayObject>(*model);
+    ViewCameraSet view;
+    view.current = camera;
+    SetViewRecord(view);
+    SetCrackGrowth(growth);
+    ConnectPlot(window, kResultMenus, 0);
     Build();
     crackStepIndex.AddObserver(this, kCrackStepTag);
     frontIndex.AddObserver(this, kFrontTag);
@@ -206,9 +212,6 @@ KsDialog::KsDialog(FXComposite* parent, FXTopWindow* window, const KELView::Came
     const bool hasSifs = growth != nullptr && StepAvailability(*growth, 0, false).sifs;
     crackSteps = CrackStepChooser(hasSifs ? growth->steps.Count() : 0);
     FillChooser(crackStepBox, crackSteps, 0);
-    // The window's plot menus are left out: the window deletes its menu bar before this
-    // dialog, whose plot manager would then delete the menus a second time.
-    plots->owner = window;
 }
 
 KsDialog::~KsDialog() = default;
@@ -323,7 +326,7 @@ std::unique_ptr<FileOutputTable> KsDialog::GetOutputTable(int flags)
     const int count = n > 0 ? n : loadSteps.labels.Count();
     const CoreStepArgs args = FrontTableArgs(flags, loadStepIndex.Get(), count, subSteps, subStepIndex.Get());
     return inputs.core->GetSifTable(ChosenCrackStep(), frontIndex.Get(), args.loadStep, args.subStep, args.flags,
-                                    femUnits, displayUnits);
+                                    feUnits, displayUnits);
 }
 
 void KsDialog::WriteFile(const KTools::String& fileName, int flags, FileOutputTable* table,

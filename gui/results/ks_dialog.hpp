@@ -133,8 +133,9 @@ protected:
     KsDialog() = default;
 
 public:
-    /// Builds the dialog for its command: the copies of the options and units, the pages, the
-    /// choosers and the window's plot menus; the choices settle when the window is created.
+    /// Builds the dialog for its command: the copies of the options, units, front frames and
+    /// display, the plot menus (closing `window`), the pages and the choosers; the choices settle
+    /// when the window is created.
     KsDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
              SifCompParams* sifOptions, Units* femUnits, Units* displayUnits,
              FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display, KCore::KELCore* core);
@@ -158,8 +159,8 @@ public:
     ObsInt subStepIndex;
 
     const FrontResultAvailability& Available() const override { return available; }
-    PlotManager& Plots() override { return *plots; }
-    const Units& DisplayUnits() const override { return displayUnits; }
+    PlotManager& Plots() override { return GetPlotManager(); }
+    const Units& DisplayUnits() const override { return GetDisplayUnits(); }
     const ChooserList& LoadSteps() const { return loadSteps; }
     const ChooserList& SubSteps() const { return subSteps; }
     const ChooserList& Fronts() const { return fronts; }
@@ -173,9 +174,6 @@ private:
 
     FrontResultAvailability available;
     SifCompParams sif;
-    Units femUnits;
-    Units displayUnits;
-    std::unique_ptr<PlotManager> plots;
     bool sumChosen = true;
     bool busy = false;
     ChooserList crackSteps, fronts, loadSteps, subSteps;

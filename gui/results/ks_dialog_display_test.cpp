@@ -11,6 +11,7 @@
 #include "core/app/file_output_table.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/history/crack_growth.hpp"
+#include "gui/kit/kel_canvas.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -71,8 +72,12 @@ protected:
         history.SetLoadStepMap(0, map);
         dialog = new KsDialog(window, nullptr, KELView::Camera(), &history, &sif, &units, &units, nullptr, nullptr,
                               &core);
-        window->resize(760, 520);
+        window->resize(1000, 560);
         Show();
+        // The 3-D view's first paint may come a little after the window shows.
+        dialog->Canvas()->update();
+        PumpUntil([this] { return dialog->ViewFitted(); }, 5000);
+        PumpFor(150);
         path = (fs::path(home) / "ks.txt").string();
     }
 
@@ -159,6 +164,27 @@ TEST_F(KsDialogDisplay, WriteFileRecordsTheChoicesAndAFailureLeavesNoFile)
     EXPECT_EQ(prompter.asked[2].title, "KELVANE Error");
     EXPECT_FALSE(fs::exists(path));
     EXPECT_TRUE(dialog->shown());
+}
+
+TEST_F(KsDialogDisplay, PlotMenusAreOnAndTheWindowClosesCleanly)
+{
+    PlotManager& manager = dialog->Plots();
+    ASSERT_NE(manager.MenuBar(), nullptr);
+    EXPECT_EQ(manager.MenuBar()->getParent(), dialog);
+    ASSERT_EQ(manager.Titles().Count(), 3);
+    EXPECT_STREQ(manager.Titles()[0]->getText().text(), "File");
+    EXPECT_EQ(manager.unitsDelegate, static_cast<PlotConvUnitsDelagate*>(dialog));
+    // The current page is a plot: its menus are on.
+    EXPECT_TRUE(manager.Titles()[0]->isEnabled());
+    dialog->TabBook()->setCurrent(6, TRUE);  // the table: no current plot
+    PumpFor(50);
+    EXPECT_FALSE(manager.Titles()[0]->isEnabled());
+    // The window deletes the dialog, whose plot manager deletes the bar before the dialog's
+    // children go: each is deleted once (the address sanitizer reports a second deletion).
+    delete window;
+    window = nullptr;
+    dialog = nullptr;
+    PumpFor(50);
 }
 
 }  // namespace

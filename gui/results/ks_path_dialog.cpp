@@ -40,16 +40,15 @@ KsPathDialog::KsPathDialog(FXComposite* parent, FXTopWindow* window, const KELVi
                            FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* model,
                            KCore::KELCore* core)
     : PlotDialogBase(parent),
-      inputs{window, camera, growth, sifOptions, fem, display, frontFrames, model, core},
-      plots(std::make_unique<PlotManager>())
+      inputs{window, camera, growth, sifOptions, fem, display, frontFrames, model, core}
 {
     if (sifOptions != nullptr) sif = *sifOptions;
-    if (fem != nullptr) femUnits = *fem;
-    if (display != nullptr) displayUnits = *display;
+    if (fem != nullptr) SetFeUnits(*fem);
+    if (display != nullptr) SetDisplayUnits(*display);
     if (model != nullptr) this->display = std::make_unique<DisplayObject>(*model);
     available = growth != nullptr ? AllStepsAvailability(*growth) : FrontResultAvailability{false, false, false, false};
     historyTemperature = available.temperature;
-    plots->owner = window;
+    ConnectPlot(window, kMenuMask, 0);
     Build();
 }
 
@@ -149,7 +148,7 @@ std::unique_ptr<FileOutputTable> KsPathDialog::GetOutputTable(int flags)
     if (inputs.core == nullptr) return nullptr;
     if (SumChosen()) flags |= Flags::kSifSumSteps;
     try {
-        return inputs.core->GetSifPathTable(loadStepIndex.Get() + 1, -1, PathParams(), flags, femUnits, displayUnits);
+        return inputs.core->GetSifPathTable(loadStepIndex.Get() + 1, -1, PathParams(), flags, feUnits, displayUnits);
     } catch (const KTools::ExceptBase&) {
         // A path of fewer than two entries: no table, the page stays empty.
         return nullptr;

@@ -15,7 +15,6 @@
 
 class KsPathDialog : public PlotDialogBase,
                      public PlotPathCommon,
-                     public PlotPathObserver,
                      public IntObserver,
                      public FrontPageHost {
     FXDECLARE(KsPathDialog)
@@ -25,7 +24,7 @@ protected:
 public:
     /// The plot menus this dialog is to offer: those of the others without "Swap A-B", which
     /// has no meaning along a path.
-    static constexpr unsigned kMenuMask = 0x71000;
+    static constexpr unsigned kMenuMask = kPathResultMenus;
 
     KsPathDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
                  SifCompParams* sifOptions, Units* femUnits, Units* displayUnits,
@@ -52,8 +51,8 @@ public:
     ObsInt loadStepIndex;
 
     const FrontResultAvailability& Available() const override { return available; }
-    PlotManager& Plots() override { return *plots; }
-    const Units& DisplayUnits() const override { return displayUnits; }
+    PlotManager& Plots() override { return GetPlotManager(); }
+    const Units& DisplayUnits() const override { return GetDisplayUnits(); }
     const ChooserList& LoadSteps() const { return loadSteps; }
     bool SumChosen() const;
     PlotPathBase* PathPanel() const { return pathPanel; }
@@ -64,9 +63,6 @@ private:
     FrontResultAvailability available;
     bool historyTemperature = false;
     SifCompParams sif;
-    Units femUnits;
-    Units displayUnits;
-    std::unique_ptr<PlotManager> plots;
     ChooserList loadSteps;
     KELIntListBoxObs* loadStepBox = nullptr;
 };

@@ -4,15 +4,25 @@
 #include <fstream>
 #include <iostream>
 
+#include "gui/app/kel_view_opt_panel.hpp"
+#include "gui/growth_models/units_panels.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/eqn_buttons.hpp"
 #include "gui/kit/file_output_preview.hpp"
+#include "gui/kit/kel_canvas.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_equation.hpp"
+#include "gui/kit/kel_mxy_plot.hpp"
 #include "gui/kit/ui_prompter.hpp"
+#include "gui/plot_settings.hpp"
+#include "gui/results/models/axis_labels.hpp"
 #include "gui/results/models/export_write.hpp"
+#include "gui/results/models/path_drawing.hpp"
+#include "gui/results/models/result_frame_rules.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "ktools/io/settings.hpp"
+#include "records/history/crack_growth.hpp"
 
 using namespace FX;
 
@@ -21,6 +31,31 @@ namespace {
 FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
 
 }  // namespace
+
+// The canvas of the result dialogs: the canvas, which otherwise keeps its paints to itself, tells
+// its target of each one first, so that the dialog can fit the view on the first.
+class ResultCanvas : public KELCanvas {
+    FXDECLARE(ResultCanvas)
+protected:
+    ResultCanvas() = default;
+
+public:
+    ResultCanvas(FXComposite* parent, FXObject* target, FXSelector selector, FXuint options)
+        : KELCanvas(parent, parent->getApp(), target, selector, options, 1, 1)
+    {
+    }
+
+    long onPaint(FXObject* sender, FXSelector sel, void* ptr)
+    {
+        if (target != nullptr) target->tryHandle(this, FXSEL(SEL_PAINT, message), ptr);
+        return KELCanvas::onPaint(sender, sel, ptr);
+    }
+};
+
+FXDEFMAP(ResultCanvas) ResultCanvasMap[] = {
+    FXMAPFUNC(SEL_PAINT, 0, ResultCanvas::onPaint),
+};
+FXIMPLEMENT(ResultCanvas, KELCanvas, ResultCanvasMap, ARRAYNUMBER(ResultCanvasMap))
 
 // --- Items ---------------------------------------------------------------------------------
 
@@ -35,6 +70,11 @@ void PlotDialogItem::Create(FXTabBook* book, FXuint tabOptions)
     content = new FXVerticalFrame(book, FRAME_RAISED | FRAME_THICK);
 }
 
+void PlotDialogItem::Update()
+{
+    dialog->GetPlotManager().SetCurrentPlot(kind == kPlot ? dialog->CurrentTab() : -1);
+}
+
 void PlotDialogItem::EnableTab()
 {
     if (tab != nullptr) tab->enable();
@@ -43,6 +83,92 @@ void PlotDialogItem::EnableTab()
 void PlotDialogItem::DisableTab()
 {
     if (tab != nullptr) tab->disable();
+}
+
+// --- Plot and table items --------------------------------------------------------------------
+
+PlotDialogPlotItem::PlotDialogPlotItem(PlotDialogBase* owner, const KTools::String& itemName,
+                                       const KTools::String& plotTitle, const KTools::String& xAxisLabel,
+                                       const KTools::String& yAxisLabel, int xUnitKind, int yUnitKind, int flags,
+                                       const KTools::List<KTools::String>* legendNames)
+    : PlotDialogItem(owner, kPlot, itemName),
+      title(plotTitle),
+      xLabel(xAxisLabel),
+      yLabel(yAxisLabel),
+      xKind(xUnitKind),
+      yKind(yUnitKind),
+      tableFlags(flags),
+      legend(legendNames)
+{
+    PlotFont();
+}
+
+const KTools::String& PlotDialogPlotItem::PlotFont()
+{
+    static const KTools::String font = KTools::Settings::Instance().ReadString("prog_defs", "plot font", "times");
+    return font;
+}
+
+void PlotDialogPlotItem::Create(FXTabBook* book, FXuint tabOptions)
+{
+    PlotDialogItem::Create(book, tabOptions);
+    plotFrame = new FXHorizontalFrame(content, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    PlotSettings settings;
+    settings.titleFont = PlotFont();
+    settings.axisFont = PlotFont();
+    settings.extraXLabels.Append(KTools::Pair<double, KTools::String>{0.0, KTools::String("A")});
+    settings.extraXLabels.Append(KTools::Pair<double, KTools::String>{1.0, KTools::String("B")});
+    settings.extraXLabelColor = FXRGBA(200, 0, 0, 255);
+    plot = new KELMXYPlot(plotFrame, settings, nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    plotIndex = dialog->GetPlotManager().AddPlot(plot);
+}
+
+std::pair<KTools::String, KTools::String> PlotDialogPlotItem::MakeAxisLabels() const
+{
+    return ::BuildAxisLabels(xLabel, xKind, yLabel, yKind, dialog->GetDisplayUnits());
+}
+
+void PlotDialogPlotItem::Update()
+{
+    PlotManager& manager = dialog->GetPlotManager();
+    manager.SetCurrentPlot(plotIndex);
+    std::unique_ptr<FileOutputTable> table = dialog->GetOutputTable(tableFlags);
+    if (!table) return;
+    const PlotCurveData curves = CurvesFromTable(*table);
+    const auto labels = MakeAxisLabels();
+    manager.SetPlotTitle(KTools::String(KTools::Translate(title.CStr())));
+    manager.SetPlotData(curves, labels.first, labels.second,
+                        legend != nullptr ? *legend : KTools::List<KTools::String>());
+}
+
+PlotDialogTableItem::PlotDialogTableItem(PlotDialogBase* owner) : PlotDialogItem(owner, kTable, "${\\sans Table}$") {}
+
+void PlotDialogTableItem::Create(FXTabBook* book, FXuint tabOptions)
+{
+    PlotDialogItem::Create(book, tabOptions);
+    tableFrame = new FXHorizontalFrame(content, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    table = new FilePreviewTable(tableFrame, nullptr, 0, FXuint(TABLE_READONLY) | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    table->setVisibleRows(18);
+    table->setVisibleColumns(4);
+}
+
+void PlotDialogTableItem::Update()
+{
+    dialog->GetPlotManager().SetCurrentPlot(-1);
+    std::unique_ptr<FileOutputTable> cells = GetTable();
+    if (!cells || table == nullptr) return;
+    const int rows = cells->LastRow() + 1;
+    const int columns = cells->LastColumn() + 1;
+    table->setTableSize(rows, columns);
+    const int zero = table->getFont() != nullptr ? table->getFont()->getTextWidth("0", 1) : 8;
+    table->setRowHeaderWidth(zero * RowHeaderDigits(rows));
+    for (int c = 0; c < columns; ++c) {
+        cells->FormatColumn(c);
+        table->setColumnText(c, FXString(cells->GetColumnLabel(c).CStr()));
+        for (int r = 0; r < rows; ++r) table->setItemText(r, c, FXString(cells->GetCellText(r, c).CStr()));
+        table->setColumnWidth(c, zero * (cells->ColumnWidth(c) + 1));
+    }
+    for (int r = 0; r < rows; ++r) table->setRowText(r, FXStringVal(r + 1));
 }
 
 PlotDialogPathItem::PlotDialogPathItem(PlotDialogBase* owner) : PlotDialogItem(owner, kPath, "${\\sans Path}$") {}
@@ -59,6 +185,7 @@ PlotDialogExportItem::PlotDialogExportItem(PlotDialogBase* owner, int writeMessa
 
 void PlotDialogExportItem::Create(FXTabBook* book, FXuint tabOptions)
 {
+    dialog->GetPlotManager().SetCurrentPlot(-1);
     PlotDialogItem::Create(book, tabOptions);
     contentItems = GetContentItems();
     optionItems = GetOptionItems();
@@ -113,6 +240,7 @@ int PlotDialogExportItem::GetFlags() const
 // --- The frame -----------------------------------------------------------------------------
 
 FXDEFMAP(PlotDialogBase) PlotDialogBaseMap[] = {
+    FXMAPFUNC(SEL_PAINT, PlotDialogBase::ID_CANVAS, PlotDialogBase::onCanvasPaint),
     FXMAPFUNC(SEL_COMMAND, PlotDialogBase::ID_TAB_BOOK, PlotDialogBase::onTabChanged),
     FXMAPFUNC(SEL_COMMAND, PlotDialogBase::ID_WRITE_FILE, PlotDialogBase::onWriteFile),
     FXMAPFUNC(SEL_COMMAND, PlotDialogBase::ID_PREVIEW, PlotDialogBase::onPreview),
@@ -126,7 +254,26 @@ PlotDialogBase::PlotDialogBase(FXComposite* parent, const DisplayObject& shown)
 {
 }
 
-PlotDialogBase::~PlotDialogBase() = default;
+PlotDialogBase::PlotDialogBase(FXComposite* parent, const ViewCameraSet& view, Units feCode, Units displayCode,
+                               const FlawGeometry::LocalSegmentOrientList& frames, const DisplayObject& shown)
+    : FXVerticalFrame(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4),
+      display(std::make_unique<DisplayObject>(shown)),
+      frontFrames(frames),
+      viewRecord(view),
+      feUnits(feCode),
+      displayUnits(displayCode)
+{
+}
+
+PlotDialogBase::~PlotDialogBase()
+{
+    // The menu bar and its panes are this frame's children, deleted only after these members:
+    // the manager deletes them now, while they exist, and they are gone when the children go.
+    plotManager.reset();
+    // The panel and the canvas are children too: they must not draw a display that is gone.
+    if (viewPanel != nullptr) viewPanel->AttachDisplay(nullptr, false);
+    if (canvas != nullptr) canvas->SetViewController(nullptr);
+}
 
 void PlotDialogBase::create()
 {
@@ -134,14 +281,104 @@ void PlotDialogBase::create()
     currentTab = 0;
 }
 
-void PlotDialogBase::Build()
+void PlotDialogBase::ConnectPlot(FXTopWindow* owner, unsigned menuMask, int closeMode)
 {
-    items = CreateItems();
-    auto* column = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    plotManager->owner = owner;
+    plotManager->modal = closeMode != 0;
+    plotManager->BuildMenus(this, menuMask);
+    plotManager->unitsDelegate = this;
+}
+
+void PlotDialogBase::CreateMenus(PlotDialogBase* dialog, FXTopWindow* owner, unsigned menuMask, bool modal)
+{
+    if (dialog != nullptr) dialog->ConnectPlot(owner, menuMask, modal ? 1 : 0);
+}
+
+FXComposite* PlotDialogBase::BuildLayout()
+{
+    auto* row = new FXHorizontalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
+    auto* canvasFrame = new FXVerticalFrame(row, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0,
+                                            0, 0, 0, 0, 0);
+    canvas = new ResultCanvas(canvasFrame, this, ID_CANVAS, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    auto* panelFrame = new FXVerticalFrame(row, LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
+    // The fronts toggle is offered only by a dialog built before it is shown.
+    FXuint parts = KELViewOptPanel::kAllParts;
+    if (shown()) parts &= ~KELViewOptPanel::kFrontsToggle;
+    viewPanel = new KELViewOptPanel(panelFrame, canvas, viewRecord, display.get(), this, nullptr, this, this, parts);
+    auto* column = new FXVerticalFrame(row, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
     controlFrame = new FXVerticalFrame(column, LAYOUT_FILL_X);
     tabBook = new FXTabBook(column, this, ID_TAB_BOOK, FXuint(PACK_UNIFORM_WIDTH) | LAYOUT_FILL_X | LAYOUT_FILL_Y);
     for (const auto& item : items) item->Create(tabBook, TAB_TOP_NORMAL);
-    CreateDataOptions(controlFrame);
+    return controlFrame;
+}
+
+void PlotDialogBase::Build()
+{
+    items = CreateItems();
+    CreateDataOptions(BuildLayout());
+    display->SetGroupVisible("mesh", false);
+    display->SetGroupVisible("solid", true);
+    ShowFrontView(0);
+}
+
+void PlotDialogBase::ShowFrontView(int front)
+{
+    if (viewPanel == nullptr) return;
+    const ViewCameraSet* record = static_cast<const KELViewOptPanel*>(viewPanel)->GetViewRecord();
+    const KELView::Camera current = record != nullptr ? record->current : KELView::Camera();
+    if (const auto camera = FrontViewCamera(frontFrames, front, current)) viewPanel->SetCamera(*camera);
+}
+
+void PlotDialogBase::DrawFront(int crackStep, int front)
+{
+    if (shownGrowth != nullptr) {
+        const int steps = shownGrowth->steps.Count();
+        if (crackStep < 0) crackStep += steps;
+        if (front < 0 && crackStep >= 0 && crackStep < steps) front += shownGrowth->steps[crackStep].fronts.Count();
+        ::DrawFront(*display, *shownGrowth, crackStep, front);
+        return;
+    }
+    // Without a history the group is emptied all the same.
+    display->ClearGroup("labels");
+    display->Render();
+}
+
+void PlotDialogBase::SetMeshOn(bool on, bool redraw)
+{
+    display->SetGroupVisible("mesh", on);
+    display->SetGroupVisible("solid", !on);
+    if (redraw) display->Render();
+}
+
+void PlotDialogBase::SetFrontsOn(bool on, bool redraw)
+{
+    display->SetGroupVisible("fronts", on);
+    if (redraw) display->Render();
+}
+
+void PlotDialogBase::SetTemplateOn(bool on, bool redraw)
+{
+    display->SetGroupVisible("template", on);
+    if (redraw) display->Render();
+}
+
+void PlotDialogBase::ConvertUnits()
+{
+    KELDialogBox box(this, Tr("Unit Conversion"));
+    auto* panel = new UnitsFixedConvPanel(box.container, &box, static_cast<int>(feUnits.code),
+                                          static_cast<int>(displayUnits.code));
+    if (!UiPrompter::Current().RunModal(box)) return;
+    displayUnits = Units(static_cast<std::uint32_t>(panel->displayUnits.GetUnitFlags()));
+    UpdateCurrentItem();
+}
+
+long PlotDialogBase::onCanvasPaint(FXObject*, FXSelector, void*)
+{
+    if (!viewFitted && display != nullptr && viewPanel != nullptr) {
+        viewFitted = true;
+        viewPanel->ResetView(true);
+    }
+    return 0;  // the canvas paints on
 }
 
 void PlotDialogBase::UpdateCurrentItem()

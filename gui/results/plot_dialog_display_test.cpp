@@ -92,7 +92,7 @@ protected:
         if (HasFatalFailure()) return;
         dialog = new PathResults(window, core);
         dialog->Build();
-        window->resize(640, 420);
+        window->resize(960, 440);  // room for the 3-D view beside the tabs
         Show();
         path = (fs::path(home) / "export.txt").string();
     }

@@ -1,7 +1,6 @@
 #include "gui/results/plot_dialog_levels.hpp"
 
 #include "gui/kit/bound_controls.hpp"
-#include "gui/results/models/path_drawing.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/history/crack_growth.hpp"
 
@@ -32,6 +31,15 @@ FXIMPLEMENT(PlotLoadSubFrontStepDialog, PlotLoadSubFrontDialog, nullptr, 0)
 PlotLoadDialog::PlotLoadDialog(FXComposite* parent, const CrackGrowth* growth)
     : PlotDialogBase(parent), crackGrowth(growth)
 {
+    SetCrackGrowth(growth);
+}
+
+PlotLoadDialog::PlotLoadDialog(FXComposite* parent, const ViewCameraSet& view, const CrackGrowth* growth, Units feCode,
+                              Units displayCode, const FlawGeometry::LocalSegmentOrientList& frames,
+                              const DisplayObject& shown)
+    : PlotDialogBase(parent, view, feCode, displayCode, frames, shown), crackGrowth(growth)
+{
+    SetCrackGrowth(growth);
 }
 
 void PlotLoadDialog::Build()
@@ -65,6 +73,13 @@ PlotLoadFrontDialog::PlotLoadFrontDialog(FXComposite* parent, const CrackGrowth*
 {
 }
 
+PlotLoadFrontDialog::PlotLoadFrontDialog(FXComposite* parent, const ViewCameraSet& view, const CrackGrowth* growth, Units feCode,
+                                        Units displayCode, const FlawGeometry::LocalSegmentOrientList& frames,
+                                        const DisplayObject& shown)
+    : PlotLoadDialog(parent, view, growth, feCode, displayCode, frames, shown)
+{
+}
+
 void PlotLoadFrontDialog::Build()
 {
     PlotLoadDialog::Build();
@@ -92,12 +107,19 @@ void PlotLoadFrontDialog::SetNumFronts(int n)
     Fill(frontList, fronts);
 }
 
-void PlotLoadFrontDialog::FrontChanged(int) {}
+void PlotLoadFrontDialog::FrontChanged(int front) { ShowFrontView(front); }
 
 // --- Sub-step ----------------------------------------------------------------------------------
 
 PlotLoadSubFrontDialog::PlotLoadSubFrontDialog(FXComposite* parent, const CrackGrowth* growth)
     : PlotLoadFrontDialog(parent, growth)
+{
+}
+
+PlotLoadSubFrontDialog::PlotLoadSubFrontDialog(FXComposite* parent, const ViewCameraSet& view, const CrackGrowth* growth, Units feCode,
+                                              Units displayCode, const FlawGeometry::LocalSegmentOrientList& frames,
+                                              const DisplayObject& shown)
+    : PlotLoadFrontDialog(parent, view, growth, feCode, displayCode, frames, shown)
 {
 }
 
@@ -133,6 +155,13 @@ void PlotLoadSubFrontDialog::SetNumSubSteps(int n)
 
 PlotLoadSubFrontStepDialog::PlotLoadSubFrontStepDialog(FXComposite* parent, const CrackGrowth* growth)
     : PlotLoadSubFrontDialog(parent, growth)
+{
+}
+
+PlotLoadSubFrontStepDialog::PlotLoadSubFrontStepDialog(FXComposite* parent, const ViewCameraSet& view, const CrackGrowth* growth, Units feCode,
+                                                      Units displayCode, const FlawGeometry::LocalSegmentOrientList& frames,
+                                                      const DisplayObject& shown)
+    : PlotLoadSubFrontDialog(parent, view, growth, feCode, displayCode, frames, shown)
 {
 }
 
@@ -172,6 +201,6 @@ void PlotLoadSubFrontStepDialog::CrackStepChanged()
 
 void PlotLoadSubFrontStepDialog::FrontChanged(int front)
 {
-    PlotLoadSubFrontDialog::FrontChanged(front);
-    if (crackGrowth != nullptr) DrawFront(Display(), *crackGrowth, ChooserCode(crackSteps, crackStepChoice.Get(), 0), front);
+    ShowFrontView(front);
+    DrawFront(ChooserCode(crackSteps, crackStepChoice.Get(), 0), front);
 }

@@ -18,6 +18,9 @@ protected:
 
 public:
     PlotLoadDialog(FX::FXComposite* parent, const CrackGrowth* growth);
+    /// The full form of every level: the frame's copies and the history kept.
+    PlotLoadDialog(FX::FXComposite* parent, const ViewCameraSet& view, const CrackGrowth* growth, Units feCode,
+          Units displayCode, const FlawGeometry::LocalSegmentOrientList& frames, const DisplayObject& shown);
     void Build() override;
     void CreateDataOptions(FX::FXComposite* controlFrame) override;
     virtual void SetNumLoadSteps(int n);
@@ -39,9 +42,13 @@ protected:
 
 public:
     PlotLoadFrontDialog(FX::FXComposite* parent, const CrackGrowth* growth);
+    /// The full form of every level: the frame's copies and the history kept.
+    PlotLoadFrontDialog(FX::FXComposite* parent, const ViewCameraSet& view, const CrackGrowth* growth, Units feCode,
+          Units displayCode, const FlawGeometry::LocalSegmentOrientList& frames, const DisplayObject& shown);
     void Build() override;
     void CreateDataOptions(FX::FXComposite* controlFrame) override;
     virtual void SetNumFronts(int n);
+    /// Aims the view at the front.
     virtual void FrontChanged(int front);
 
     ObsInt frontChoice;
@@ -60,6 +67,9 @@ protected:
 
 public:
     PlotLoadSubFrontDialog(FX::FXComposite* parent, const CrackGrowth* growth);
+    /// The full form of every level: the frame's copies and the history kept.
+    PlotLoadSubFrontDialog(FX::FXComposite* parent, const ViewCameraSet& view, const CrackGrowth* growth, Units feCode,
+          Units displayCode, const FlawGeometry::LocalSegmentOrientList& frames, const DisplayObject& shown);
     void Build() override;
     void CreateDataOptions(FX::FXComposite* controlFrame) override;
     virtual void UpdateItemStates() {}
@@ -82,12 +92,15 @@ protected:
 
 public:
     PlotLoadSubFrontStepDialog(FX::FXComposite* parent, const CrackGrowth* growth);
+    /// The full form of every level: the frame's copies and the history kept.
+    PlotLoadSubFrontStepDialog(FX::FXComposite* parent, const ViewCameraSet& view, const CrackGrowth* growth, Units feCode,
+          Units displayCode, const FlawGeometry::LocalSegmentOrientList& frames, const DisplayObject& shown);
     void Build() override;
     void CreateDataOptions(FX::FXComposite* controlFrame) override;
     virtual void SetNumCrackSteps(int n);
     /// The fronts of the chosen crack step listed, the front kept when it exists there.
     virtual void CrackStepChanged();
-    /// The chosen front drawn with its end labels.
+    /// The view aimed at the front, then the chosen front drawn with its end labels.
     void FrontChanged(int front) override;
 
     ObsInt crackStepChoice;

@@ -8,7 +8,7 @@
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_canvas.hpp"
 #include "gui/results/models/resp_view_model.hpp"
-#include "gui/results/viewer_centring.hpp"
+#include "gui/results/surface_viewer_parts.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "ktools/io/message_catalog.hpp"
 
@@ -30,15 +30,7 @@ const char* Tr(const char* text) { return KTools::Translate(text); }
 constexpr FXuint kFill = LAYOUT_FILL_X | LAYOUT_FILL_Y;
 constexpr FXuint kField = FXuint(TEXTFIELD_NORMAL) | FXuint(JUSTIFY_RIGHT);
 constexpr FXuint kBox = FXuint(GROUPBOX_TITLE_LEFT) | FXuint(FRAME_GROOVE) | FXuint(LAYOUT_FILL_X);
-constexpr int kIndent = 25;
-
-// A row that starts with the 25-pixel indent.
-FXHorizontalFrame* IndentedRow(FXComposite* parent)
-{
-    auto* row = new FXHorizontalFrame(parent, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
-    new FXFrame(row, FXuint(FRAME_NONE) | LAYOUT_FIX_WIDTH, 0, 0, kIndent, 1);
-    return row;
-}
+using SurfaceViewer::IndentedRow;
 
 }  // namespace
 
@@ -70,28 +62,14 @@ RespViewDialog::~RespViewDialog()
 
 void RespViewDialog::BuildWidgets()
 {
-    auto* viewArea = new FXHorizontalFrame(this, kFill);
-    auto* canvasFrame =
-        new FXVerticalFrame(viewArea, FXuint(FRAME_SUNKEN) | FRAME_THICK | kFill, 0, 0, 0, 0, 4, 4, 4, 4);
-    canvas_ = new KELCanvas(canvasFrame, getApp(), this, ID_CANVAS, kFill, 400, 400);
-    auto* panelFrame = new FXVerticalFrame(viewArea, LAYOUT_FILL_Y);
-    viewPanel_ = new KELViewOptPanel(panelFrame, canvas_, view_, display_.get(), nullptr, nullptr, nullptr, nullptr,
-                                     KELViewOptPanel::kAllParts);
+    SurfaceViewer::BuildViewArea(this, this, ID_CANVAS, 400, view_, display_.get(), canvas_, viewPanel_);
 
     auto* options = new FXVerticalFrame(this, FXuint(FRAME_SUNKEN) | FRAME_THICK | LAYOUT_FILL_Y, 0, 0, 0, 0, 4, 4,
                                         4, 4);
-    auto* meshBox = new FXGroupBox(options, Tr("Mesh overlay"), kBox);
-    new KELCheckButtonObs(&meshOverlay, meshBox, Tr("Display mesh overlay"));
-    auto* indented = new FXVerticalFrame(IndentedRow(meshBox), LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
-    auto* labelsCheck = new KELCheckButtonObs(&nodeLabels, indented, Tr("Show mesh node ID's"));
-    auto* colourRow = new FXHorizontalFrame(indented, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
-    auto* colourLabel = new FXLabel(colourRow, Tr("Mesh color:"));
-    auto* black = new KELRadioButtonObs(&meshColourValue, 0, colourRow, Tr("Black"));
-    auto* white = new KELRadioButtonObs(&meshColourValue, 1, colourRow, Tr("White"));
-    auto* centreRow = new FXHorizontalFrame(indented, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
-    auto* centreButton = new FXButton(centreRow, Tr("Center on node"), nullptr, this, ID_CENTER_NODE);
-    auto* idLabel = new FXLabel(centreRow, Tr(" Node ID:"));
-    auto* idField = new KELIntFieldObs(&nodeId, centreRow, 10, nullptr, 0, kField);
+    SurfaceViewer::MeshOverlay overlay = SurfaceViewer::BuildMeshOverlay(
+        options, this, ID_CENTER_NODE, meshOverlay, nodeLabels, meshColourValue, nodeId);
+    meshGroup_ = std::move(overlay.meshGroup);
+    labelGroup_ = std::move(overlay.labelGroup);
 
     auto* deformedBox = new FXGroupBox(options, Tr("Deformed geometry"), kBox);
     new KELCheckButtonObs(&deformed, deformedBox, Tr("Display on deformed geometry"));
@@ -118,11 +96,6 @@ void RespViewDialog::BuildWidgets()
     new KELCheckButtonObs(&outline, options, Tr("Show original outline"));
     new KELCheckButtonObs(&regionColours, options, Tr("Show region colors"));
 
-    meshGroup_ = std::make_unique<KELEnableGroupObs>(meshOverlay);
-    for (FXWindow* w : std::initializer_list<FXWindow*>{labelsCheck, colourLabel, black, white})
-        meshGroup_->AddWidget(w);
-    labelGroup_ = std::make_unique<KELEnableGroupObs>(nodeLabels);
-    for (FXWindow* w : std::initializer_list<FXWindow*>{centreButton, idLabel, idField}) labelGroup_->AddWidget(w);
     deformedGroup_ = std::make_unique<KELEnableGroupObs>(deformed);
     for (FXWindow* w :
          std::initializer_list<FXWindow*>{magnificationLabel, magnificationField, caseLabel, loadCaseList_})

@@ -144,11 +144,11 @@ JsDialog::JsDialog(FXComposite* parent, FXTopWindow* window, const KELView::Came
                    DisplayObject* model, KCore::KELCore* core)
     : PlotDialogBase(parent),
       inputs{window, camera, growth, nullptr, fem, display, frontFrames, model, core},
-      available{true, false, true, false},
-      plots(std::make_unique<PlotManager>())
+      available{true, false, true, false}
 {
-    if (fem != nullptr) femUnits = *fem;
-    if (display != nullptr) displayUnits = *display;
+    if (fem != nullptr) SetFeUnits(*fem);
+    if (display != nullptr) SetDisplayUnits(*display);
+    ConnectPlot(window, kResultMenus, 0);
     Build();
     frontIndex.AddObserver(this, kJsFront);
     loadStepIndex.AddObserver(this, kJsLoad);
@@ -156,8 +156,6 @@ JsDialog::JsDialog(FXComposite* parent, FXTopWindow* window, const KELView::Came
     dataOption.AddObserver(this, kJsMode);
     ringIndex.AddObserver(this, kJsRing);
     positionIndex.AddObserver(this, kJsPosition);
-    // The window's plot menus are left out, as for the single-step dialog.
-    plots->owner = window;
 }
 
 JsDialog::~JsDialog() = default;
@@ -286,7 +284,7 @@ std::unique_ptr<FileOutputTable> JsDialog::GetOutputTable(int flags)
     if (SumChosen()) flags |= Flags::kSifSumSteps;
     return inputs.core->GetJIntTable(-1, frontIndex.Get(), loadStepIndex.Get() + 1,
                                      ChooserCode(subSteps, subStepIndex.Get(), 0), ByRing(), ringIndex.Get(),
-                                     positionIndex.Get(), flags, femUnits, displayUnits);
+                                     positionIndex.Get(), flags, feUnits, displayUnits);
 }
 
 FileOutputPreview* JsDialog::MakePreview(int flags, FXComposite* parent)
@@ -335,16 +333,15 @@ CIdataDialog::CIdataDialog(FXComposite* parent, FXTopWindow* window, const KELVi
       inputs{window, camera, growth, nullptr, fem, display, frontFrames, model, core},
       points(pointList),
       values(valueLists),
-      normalizedPositions(NormalizedPositions(pointList)),
-      plots(std::make_unique<PlotManager>())
+      normalizedPositions(NormalizedPositions(pointList))
 {
-    if (fem != nullptr) femUnits = *fem;
-    if (display != nullptr) displayUnits = *display;
+    if (fem != nullptr) SetFeUnits(*fem);
+    if (display != nullptr) SetDisplayUnits(*display);
+    ConnectPlot(window, kResultMenus, 0);
     Build();
     dataOption.AddObserver(this, kCIMode);
     ringIndex.AddObserver(this, kCIRing);
     positionIndex.AddObserver(this, kCIPosition);
-    plots->owner = window;
 }
 
 CIdataDialog::~CIdataDialog() = default;
@@ -396,5 +393,5 @@ std::unique_ptr<FileOutputTable> CIdataDialog::GetOutputTable(int flags)
     choice.byRing = dataOption.Get() == 1;
     choice.ring = ringIndex.Get();
     choice.position = positionIndex.Get();
-    return RingValueTable(points, values, normalizedPositions, choice, flags, femUnits, displayUnits);
+    return RingValueTable(points, values, normalizedPositions, choice, flags, feUnits, displayUnits);
 }

@@ -84,8 +84,8 @@ public:
     ObsInt positionIndex;
 
     const FrontResultAvailability& Available() const override { return available; }
-    PlotManager& Plots() override { return *plots; }
-    const Units& DisplayUnits() const override { return displayUnits; }
+    PlotManager& Plots() override { return GetPlotManager(); }
+    const Units& DisplayUnits() const override { return GetDisplayUnits(); }
     const ChooserList& LoadSteps() const { return loadSteps; }
     const ChooserList& SubSteps() const { return subSteps; }
     const ChooserList& Fronts() const { return fronts; }
@@ -102,9 +102,6 @@ private:
     void ApplyEnables();
 
     FrontResultAvailability available;
-    Units femUnits;
-    Units displayUnits;
-    std::unique_ptr<PlotManager> plots;
     bool busy = false;
     int loadStepCount = -1;
     ChooserList fronts, loadSteps, subSteps, rings, positions;
@@ -155,8 +152,8 @@ public:
     ObsInt positionIndex;
 
     const FrontResultAvailability& Available() const override { return available; }
-    PlotManager& Plots() override { return *plots; }
-    const Units& DisplayUnits() const override { return displayUnits; }
+    PlotManager& Plots() override { return GetPlotManager(); }
+    const Units& DisplayUnits() const override { return GetDisplayUnits(); }
     const ChooserList& Rings() const { return rings; }
     const ChooserList& Positions() const { return positions; }
 
@@ -164,9 +161,6 @@ private:
     void ApplyEnables();
 
     FrontResultAvailability available;
-    Units femUnits;
-    Units displayUnits;
-    std::unique_ptr<PlotManager> plots;
     bool busy = false;
     ChooserList rings, positions;
     KELIntListBoxObs* ringBox = nullptr;

@@ -118,6 +118,24 @@ bool GrowMergeStep::Merge(const KTools::List<KTools::List<KTools::Vec3D>>& newFr
     return merged;
 }
 
+bool GrowMergeStep::CheckEnds(const Classifier& classify)
+{
+    endPointsInside = false;
+    if (!classify) return false;
+    KTools::List<const KTools::List<KTools::Vec3D>*> fronts;
+    fronts.Append(&merge_.mergedNewFront);
+    for (const KTools::List<KTools::Vec3D>& separate : merge_.unmergedNewFronts) fronts.Append(&separate);
+    for (const KTools::List<KTools::Vec3D>* front : fronts) {
+        if (front->Count() < 2 || IsClosed(*front)) continue;
+        const double distance = EndCheckDistance(*front);
+        for (const KTools::Vec3D& end : {(*front)[0], (*front)[-1]}) {
+            const int c = classify(end, distance);
+            if (c == 0 || c == 1) endPointsInside = true;
+        }
+    }
+    return endPointsInside;
+}
+
 bool GrowMergeStep::IsValid() const
 {
     if (endPointsInside || !stepValid) return false;

@@ -61,6 +61,15 @@ public:
     /// merger is set); keeps the result.
     bool Merge(const KTools::List<KTools::List<KTools::Vec3D>>& newFronts);
 
+    /// The class of a point against the model surface with an "on" distance: 1 inside, 2 on,
+    /// 3 outside, 0 when the classification failed.
+    using Classifier = std::function<int(const KTools::Vec3D&, double)>;
+    /// The end check after a merge: for the merged front and every separate front that has more
+    /// than one point and is not closed, the first and the last point are classified with
+    /// EndCheckDistance; a failure (0) or inside (1) at either end sets endPointsInside. Answers
+    /// the flag.
+    bool CheckEnds(const Classifier& classify);
+
     /// Next is allowed: no front end inside the model, the last computation good, at least one
     /// intersection point, and a positive value of the chosen increment kind.
     bool IsValid() const;

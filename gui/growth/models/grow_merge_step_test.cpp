@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <vector>
 
 #include "core/app/exception_messages.hpp"
 #include "flaws/grow_merge_data.hpp"
@@ -196,6 +197,43 @@ TEST(GrowMergeStep, EndCheckDistanceAndClosedFronts)
     EXPECT_EQ(GrowMergeStep::EndCheckDistance({V(0, 0, 0)}), 0.0);
     EXPECT_TRUE(GrowMergeStep::IsClosed({V(0, 0, 0), V(1, 0, 0), V(0, 0, 0)}));
     EXPECT_FALSE(GrowMergeStep::IsClosed({V(0, 0, 0), V(1, 0, 0)}));
+}
+
+// The ends of the merged and separate fronts, classified by a stand-in that answers "inside"
+// for y > 0.5, "failed" for y < -0.5 and "outside" otherwise; it records the distances asked.
+TEST(GrowMergeStep, EndCheckFindsEndsInsideTheModel)
+{
+    using V = KTools::Vec3D;
+    CrackGrowth cg = TwoFronts();
+    GrowMergeData merge;
+    GrowMergeStep step(cg, merge);
+    std::vector<double> asked;
+    const GrowMergeStep::Classifier classify = [&](const V& p, double d) {
+        asked.push_back(d);
+        return p.y > 0.5 ? 1 : p.y < -0.5 ? 0 : 3;
+    };
+    // Ends outside; segments 1 and 3 long: the distance (1/5 + 3/5) / 2 = 0.4.
+    merge.mergedNewFront = {V(0, 0, 0), V(1, 0, 0), V(1, 0, 2), V(1, 0, 5)};
+    EXPECT_FALSE(step.CheckEnds(classify));
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_DOUBLE_EQ(asked[0], 0.4);
+    EXPECT_DOUBLE_EQ(asked[1], 0.4);
+
+    // A separate front whose last end lies inside sets the flag, and Next goes off.
+    merge.unmergedNewFronts = {{V(5, 0, 0), V(6, 0, 0), V(7, 1, 0)}};
+    EXPECT_TRUE(step.CheckEnds(classify));
+    EXPECT_TRUE(step.endPointsInside);
+
+    // A failed classification counts as inside too.
+    merge.unmergedNewFronts = {{V(5, -1, 0), V(6, 0, 0), V(7, 0, 0)}};
+    EXPECT_TRUE(step.CheckEnds(classify));
+
+    // Closed fronts and single points are not looked at; the flag is cleared first.
+    asked.clear();
+    merge.unmergedNewFronts = {{V(5, 1, 0), V(6, 0, 0), V(5, 1, 0)}, {V(9, 1, 0)}};
+    EXPECT_FALSE(step.CheckEnds(classify));
+    EXPECT_FALSE(step.endPointsInside);
+    EXPECT_EQ(asked.size(), 2u);  // the merged front's two ends only
 }
 
 TEST(GrowMergeStep, MergeCopiesSettingsAndFactors)

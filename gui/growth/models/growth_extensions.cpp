@@ -195,7 +195,7 @@ bool GrowthExtensions::ComputeExtensions(const GrowthFactorList& factors)
             lastStatus = runner_(params, variables, history_);
         } else {
             if (!model_) throw KCore::ExceptionBase(144, "ComputeGrowth");
-            lastStatus = ComputeGrowth::Run(params, variables, *model_, history_);
+            lastStatus = ComputeGrowth::Run(sifParams, params, variables, *model_, unitCode, history_);
         }
     } catch (...) {
         lastRunSeconds = now() - started;
@@ -389,13 +389,19 @@ KTools::String GrowthExtensions::ErrorText(int code, const KTools::String& detai
 
 IdleRecompute::IdleRecompute(GrowthExtensions& extensions, std::function<void(const GrowthFactorList&)> compute,
                              std::function<void()> schedule)
-    : extensions_(extensions), compute_(std::move(compute)), schedule_(std::move(schedule))
+    : IdleRecompute([&extensions] { return extensions.RunsLong(); }, std::move(compute), std::move(schedule))
+{
+}
+
+IdleRecompute::IdleRecompute(std::function<bool()> runsLong, std::function<void(const GrowthFactorList&)> compute,
+                             std::function<void()> schedule)
+    : runsLong_(std::move(runsLong)), compute_(std::move(compute)), schedule_(std::move(schedule))
 {
 }
 
 bool IdleRecompute::Change(const GrowthFactorList& factors)
 {
-    if (!pending_ && !extensions_.RunsLong()) {
+    if (!pending_ && !(runsLong_ && runsLong_())) {
         compute_(factors);
         return true;
     }

@@ -15,6 +15,7 @@
 
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
+#include "records/base/sif_comp_params.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 
@@ -58,7 +59,8 @@ public:
     static constexpr const char* kNotApplicable = "------";
 
     /// `history` is the wizard's clone (not owned); `fitter` may be null (no front-fitting
-    /// record to load). Runs ComputeGrowth::Run on `model` unless a runner is set.
+    /// record to load). Runs ComputeGrowth::Run on `model` with the SIF settings and the unit
+    /// code unless a runner is set.
     GrowthExtensions(CrackGrowth& history, FlawFront* fitter, KTools::FemModel* model);
 
     /// A clock in seconds (steady by default); the runs are timed with it.
@@ -126,9 +128,11 @@ public:
     /// The boxes of the last call, in order; the page shows and clears them.
     KTools::List<GrowthNotice> notices;
 
-    // The working copies.
+    // The working copies; the unit code is the FE model's (packed Units), the one the K data
+    // and the extensions are in.
     GrowthParams params;
     GrowthVariables variables;
+    SifCompParams sifParams;
     int unitCode = 0;
 
     // The page's observed values.
@@ -186,10 +190,14 @@ private:
 /// the last run was short; otherwise it waits for one idle chore, which `schedule` asks for only
 /// when none waits yet, and later changes before the chore only replace the waiting factors (the
 /// page's values are read when the chore computes). So one change is never computed twice.
+/// Any page whose rebuild can run long uses it: `runsLong` tells whether the last run was long.
 class IdleRecompute {
 public:
     /// `compute` runs one computation with a growth-factor list; `schedule` asks for the chore.
     IdleRecompute(GrowthExtensions& extensions, std::function<void(const GrowthFactorList&)> compute,
+                  std::function<void()> schedule);
+    /// As above, with the page's own test of a long last run (the factors may go unused).
+    IdleRecompute(std::function<bool()> runsLong, std::function<void(const GrowthFactorList&)> compute,
                   std::function<void()> schedule);
 
     /// A change with `factors`: true when computed now, false when it waits for the chore.
@@ -200,7 +208,7 @@ public:
     bool Pending() const { return pending_; }
 
 private:
-    GrowthExtensions& extensions_;
+    std::function<bool()> runsLong_;
     std::function<void(const GrowthFactorList&)> compute_;
     std::function<void()> schedule_;
     bool pending_ = false;

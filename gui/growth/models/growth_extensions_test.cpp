@@ -18,6 +18,7 @@
 #include "ktools/fem/section.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/load_step_list.hpp"
+#include "records/base/units.hpp"
 #include "records/growth/crack_growth_rate.hpp"
 #include "records/growth/fatigue_load_schedule.hpp"
 #include "records/growth/load_event.hpp"
@@ -149,6 +150,51 @@ TEST(GrowthExtensions, ParisLawStepsAgainstTheClosedForm)
     EXPECT_EQ(ext.variables.front_mult[1], 0.0);
     EXPECT_NEAR(cg.steps[-1].fronts[0].points[0].Ext, 2.0 * 8e-4, 1e-15);
     EXPECT_EQ(cg.steps[-1].fronts[1].points[0].Ext, 0.0);
+}
+
+// The unit code is the FE model's: the stored K values and the extensions are in its units,
+// while the Paris law's constants are in metres and MPa. By hand, K in the model's units is
+// converted to MPa sqrt(m) (1 ksi = 6.894757293168 MPa, 1 in = 0.0254 m, 1 mm = 0.001 m), the
+// rate in m per cycle back to the model's length. The unit tables hold seven significant
+// digits, so a converted case agrees to a relative 1e-5 (cubed K), an unconverted one to 1e-9.
+TEST(GrowthExtensions, TheUnitCodeSetsTheUnitsOfTheStoredKsAndTheExtensions)
+{
+    using U = Units;
+    const int metresMpa = static_cast<int>(U(U::Length::M, U::Stress::MPA, U::Temperature::C, U::Time::SEC).code);
+    const int mmMpa = static_cast<int>(U(U::Length::MM, U::Stress::MPA, U::Temperature::C, U::Time::SEC).code);
+    const int inchKsi = static_cast<int>(U(U::Length::INCH, U::Stress::KSI, U::Temperature::F, U::Time::SEC).code);
+    const double ksiRootInch = 6.894757293168 * std::sqrt(0.0254);  // in MPa sqrt(m)
+    struct UnitCase {
+        int unitCode;
+        double kInMetresMpa;  // the stored K = 20 in the model's units
+        double metresToModel;
+        double tolerance;
+    };
+    const UnitCase cases[] = {
+        {metresMpa, kDeltaK, 1.0, 1e-9},
+        {mmMpa, kDeltaK / std::sqrt(1000.0), 1000.0, 1e-5},
+        {inchKsi, kDeltaK * ksiRootInch, 1.0 / 0.0254, 1e-5},
+        {0, kDeltaK, 1.0, 1e-9},  // no code given: the parameters' FEM_UNITS (m, MPa) stay in force
+    };
+    FrontModel fm(5);
+    for (const UnitCase& c : cases) {
+        CrackGrowth cg = History({5}, kDeltaK);
+        ParisSetup paris;
+        auto* law = dynamic_cast<GrowthModelData*>(paris.params.current_growth_model->cycleModel.get());
+        ASSERT_NE(law, nullptr);
+        law->SetUnits(metresMpa);
+        law->SetParams(0, 0, {kC, kM, 0.1, 100.0});  // threshold below every converted K
+        paris.params.fem_units = metresMpa;
+        paris.params.extension_type = GrowthParams::ExtensionType::CYCLES;
+        GrowthVariables v;
+        v.cycles_step = 1000.0;
+        GrowthExtensions ext(cg, nullptr, &fm.model);
+        ASSERT_TRUE(ext.LoadGrowthParams(paris.params, v, c.unitCode, true, 0.0, kOneFront)) << c.unitCode;
+        const double expected = kC * std::pow(c.kInMetresMpa, kM) * 1000.0 * c.metresToModel;
+        for (const FrontPoint& p : cg.steps[-1].fronts[0].points)
+            EXPECT_NEAR(p.Ext, expected, expected * c.tolerance) << c.unitCode;
+        EXPECT_EQ(ext.params.fem_units, metresMpa);  // the working record's units are put back
+    }
 }
 
 TEST(GrowthExtensions, DefaultsAndTransfersByHand)

@@ -1,5 +1,9 @@
 #include "gui/growth/models/read_growth_rules.hpp"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
 #include "fracture/front_fit/flaw_front.hpp"
 #include "fracture/front_fit/front_file.hpp"
 #include "ktools/base/except.hpp"
@@ -238,6 +242,42 @@ PreviewFit FitPreview(FlawFront& fitter, FittingOptionsData& options, const KToo
         out.usable.hermitian = false;
     }
     return out;
+}
+
+bool CrackSphere(const List<Points>& fronts, const PointDict& more, KTools::Vec3D& centre, double& radius)
+{
+    bool any = false;
+    KTools::Vec3D low, high;
+    const auto take = [&](const Points& points) {
+        for (const KTools::Vec3D& p : points) {
+            if (!any) {
+                low = high = p;
+                any = true;
+                continue;
+            }
+            low = KTools::Vec3D(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+            high = KTools::Vec3D(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        }
+    };
+    for (const Points& front : fronts) take(front);
+    for (auto it = more.Begin(); it.Valid(); it.Next()) take(it.Value());
+    if (!any) return false;
+    centre = KTools::Vec3D(0.5 * (low.x + high.x), 0.5 * (low.y + high.y), 0.5 * (low.z + high.z));
+    radius = 0.5 * (high - low).Length();
+    return true;
+}
+
+void RefitTimer::Time(const std::function<void()>& refit)
+{
+    const double start = Now();
+    refit();
+    last_ = Now() - start;
+}
+
+double RefitTimer::Now() const
+{
+    if (clock_) return clock_();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace ReadGrowth

@@ -4,6 +4,8 @@
 // records the wizard hands back, the template-radius rules, the preview's template sampling,
 // and the preview fit of the new fronts on the wizard's copy of the fitter. The FOX pages show
 // these values and draw what they answer.
+#include <functional>
+
 #include "gui/growth/models/fitting_options_data.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
@@ -135,5 +137,31 @@ struct PreviewFit {
 /// the files, in dictionary order. Nothing is fitted without new points in the fitter.
 PreviewFit FitPreview(FlawFront& fitter, FittingOptionsData& options, const KTools::Dict<int, bool>& closed,
                       bool* updatingGuard);
+
+/// The sphere around a crack, for a camera that looks at it: the centre of the bounding box of
+/// every point of `fronts` and of `more`, and half the box's diagonal, so that every point lies
+/// inside. False (centre and radius untouched) when there is no point.
+bool CrackSphere(const KTools::List<Points>& fronts, const PointDict& more, KTools::Vec3D& centre, double& radius);
+
+/// Times the preview's refits. A refit that took longer than kSlowRefitSeconds makes the page's
+/// later changes wait for one idle chore (IdleRecompute asks RunsLong), so that typing into a
+/// field of a long front does not stall on every key.
+class RefitTimer {
+public:
+    /// A clock in seconds; steady by default.
+    using Clock = std::function<double()>;
+    static constexpr double kSlowRefitSeconds = 0.1;
+
+    void SetClock(Clock clock) { clock_ = std::move(clock); }
+    /// Runs `refit` and keeps how long it took.
+    void Time(const std::function<void()>& refit);
+    double LastSeconds() const { return last_; }
+    bool RunsLong() const { return last_ > kSlowRefitSeconds; }
+
+private:
+    double Now() const;
+    Clock clock_;
+    double last_ = 0.0;
+};
 
 }  // namespace ReadGrowth

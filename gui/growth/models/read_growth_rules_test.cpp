@@ -1,7 +1,8 @@
 // The read crack growth wizard's rules against hand values: the located-file table (keys,
 // replacement, the mode switch, a file that does not read), the template-radius rules, the
 // preview's template sampling, the returned fit records, and the preview fit of two straight
-// fronts read from a written front file, whose fitted points stay on their straight lines.
+// fronts read from a written front file, whose fitted points stay on their straight lines; the
+// sphere the preview camera looks at, and slow refits moved to one idle chore.
 #include "gui/growth/models/read_growth_rules.hpp"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "fracture/front_fit/flaw_front.hpp"
+#include "gui/growth/models/growth_extensions.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "testsupport/fracture/front_fit_testing.hpp"
 #include "testsupport/mutate.hpp"
@@ -362,6 +364,79 @@ TEST(ReadGrowthPreview, NoNewPointsFitNothing)
     const PreviewFit fit = FitPreview(fitter, options, KTools::Dict<int, bool>(), nullptr);
     EXPECT_FALSE(fit.ran);
     EXPECT_EQ(fit.newFronts.Count(), 0);
+}
+
+// The sphere a preview camera looks at: two fronts along y at x = 0 and x = 2, z = 0, and a
+// point read at (1, 1.5, 0.4): the box [0, 2] x [0, 1.5] x [0, 0.4], centre (1, 0.75, 0.2),
+// radius half its diagonal, sqrt(4 + 2.25 + 0.16) / 2.
+TEST(ReadGrowthCamera, CrackSphereHoldsTheFrontsAndThePointsRead)
+{
+    const List<Points> fronts{Points{Vec3D(0, 0, 0), Vec3D(0, 1, 0)}, Points{Vec3D(2, 0, 0), Vec3D(2, 1, 0)}};
+    PointDict more;
+    more.Insert(1, Points{Vec3D(1, 1.5, 0.4)});
+    Vec3D centre;
+    double radius = 0.0;
+    ASSERT_TRUE(CrackSphere(fronts, more, centre, radius));
+    EXPECT_NEAR(centre.x, 1.0, 1e-15);
+    EXPECT_NEAR(centre.y, 0.75, 1e-15);
+    EXPECT_NEAR(centre.z, 0.2, 1e-15);
+    EXPECT_NEAR(radius, 0.5 * std::sqrt(4.0 + 2.25 + 0.16), 1e-15);
+
+    // Without a point there is nothing to look at: the values stay.
+    centre = Vec3D(7, 7, 7);
+    radius = 3.0;
+    EXPECT_FALSE(CrackSphere(List<Points>{Points{}}, PointDict(), centre, radius));
+    EXPECT_EQ(centre.x, 7.0);
+    EXPECT_EQ(radius, 3.0);
+}
+
+// A refit of 0.125 s (over 100 ms) makes the next changes wait for one chore, which refits once
+// with the values of the last change; after a refit of 0.0625 s a change refits at once.
+TEST(ReadGrowthRefit, ASlowRefitMovesTheNextChangesToOneIdleChore)
+{
+    double now = 0.0, takes = 0.125;
+    RefitTimer timer;
+    timer.SetClock([&] { return now; });
+    int refits = 0, scheduled = 0, shown = 0, refitWith = -1;
+    IdleRecompute idle([&] { return timer.RunsLong(); },
+                       [&](const GrowthFactorList&) {
+                           timer.Time([&] {
+                               ++refits;
+                               refitWith = shown;
+                               now += takes;
+                           });
+                       },
+                       [&] { ++scheduled; });
+
+    EXPECT_TRUE(idle.Change({}));  // nothing timed yet: at once
+    EXPECT_EQ(refits, 1);
+    EXPECT_NEAR(timer.LastSeconds(), 0.125, 1e-12);
+    EXPECT_TRUE(timer.RunsLong());
+
+    shown = 1;
+    EXPECT_FALSE(idle.Change({}));
+    shown = 2;
+    EXPECT_FALSE(idle.Change({}));
+    EXPECT_EQ(refits, 1) << "no refit inside the observer calls";
+    EXPECT_EQ(scheduled, 1) << "one chore for both changes";
+    EXPECT_TRUE(idle.RunPending());
+    EXPECT_EQ(refits, 2);
+    EXPECT_EQ(refitWith, 2) << "the chore refits with the last values";
+    EXPECT_FALSE(idle.RunPending());
+
+    takes = 0.0625;
+    EXPECT_FALSE(idle.Change({}));  // the last refit was still slow
+    EXPECT_TRUE(idle.RunPending());
+    EXPECT_FALSE(timer.RunsLong());
+    EXPECT_TRUE(idle.Change({}));
+    EXPECT_EQ(refits, 4);
+    EXPECT_EQ(scheduled, 2);
+
+    // Exactly 100 ms is not over the threshold.
+    now = 0.0;
+    takes = 0.1;
+    EXPECT_TRUE(idle.Change({}));
+    EXPECT_FALSE(timer.RunsLong());
 }
 
 }  // namespace

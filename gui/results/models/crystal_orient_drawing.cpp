@@ -58,12 +58,10 @@ Vec3D CrystalPickAxis(const Vec3D& n)
     return n.z <= n.y ? Vec3D(0, 0, 1) : Vec3D(0, 1, 0);
 }
 
-void DrawCrystalCube(KELView::DisplayManager& display, const double m[9], const Vec3D& anchor, double s)
+void AddCrystalCubeFrame(KELView::DisplayManager& display, const double m[9], const Vec3D& anchor, double s)
 {
     const Vec3D a1(m[0], m[3], m[6]), a2(m[1], m[4], m[7]), a3(m[2], m[5], m[8]);
     const auto P = [&](double u, double v, double w) { return anchor + s * (u * a1 + v * a2 + w * a3); };
-    display.ClearGroup("cube");
-    display.BeginGroup("cube");
     display.AddVector(anchor, P(0, 0, 1.4));
     display.AddVector(P(0, 0, 1), P(1, 0, 1));
     display.AddVector(P(1, 0, 1), P(1, 0, 0));
@@ -85,11 +83,23 @@ void DrawCrystalCube(KELView::DisplayManager& display, const double m[9], const 
     display.AddQuad(P(0, 1, 0), P(0, 1, 1), P(1, 1, 1), P(1, 1, 0));
     display.AddQuad(P(0, 0, 0), P(1, 0, 0), P(1, 0, 1), P(0, 0, 1));
     display.PopPolyColor();
+}
 
-    const Vec3D tips[3] = {P(1.4, 0, 0), P(0, 1.4, 0), P(0, 0, 1.4)};
+void AddCrystalAxes(KELView::DisplayManager& display, const double m[9], const Vec3D& anchor, double s)
+{
+    const Vec3D tips[3] = {anchor + 1.4 * s * Vec3D(m[0], m[3], m[6]), anchor + 1.4 * s * Vec3D(m[1], m[4], m[7]),
+                           anchor + 1.4 * s * Vec3D(m[2], m[5], m[8])};
     const char* names[3] = {"a1", "a2", "a3"};
     for (const Vec3D& tip : tips) display.AddVector(anchor, tip);
     for (int i = 0; i < 3; ++i) display.AddText(tips[i], names[i]);
+}
+
+void DrawCrystalCube(KELView::DisplayManager& display, const double m[9], const Vec3D& anchor, double s)
+{
+    display.ClearGroup("cube");
+    display.BeginGroup("cube");
+    AddCrystalCubeFrame(display, m, anchor, s);
+    AddCrystalAxes(display, m, anchor, s);
     display.EndGroup();
 }
 

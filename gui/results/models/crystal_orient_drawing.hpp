@@ -34,6 +34,17 @@ KTools::Vec3D CrystalTimes(const double m[9], const KTools::Vec3D& v);
 /// the z axis if z < x, else the x axis; when x > y the z axis if z <= y, else the y axis.
 KTools::Vec3D CrystalPickAxis(const KTools::Vec3D& n);
 
+/// The cube of edge `size` with a corner at `anchor` along the orientation's columns, into the
+/// current group: its twelve edges (the three through the anchor run on to 1.4 `size`) and its six
+/// faces in a light grey.
+void AddCrystalCubeFrame(KELView::DisplayManager& display, const double orientation[9], const KTools::Vec3D& anchor,
+                         double size);
+
+/// The three crystal axes from `anchor` to 1.4 `size` along the orientation's columns, into the
+/// current group, labelled "a1", "a2", "a3" at their tips.
+void AddCrystalAxes(KELView::DisplayManager& display, const double orientation[9], const KTools::Vec3D& anchor,
+                    double size);
+
 /// Group "cube": the cube of edge `size` with a corner at `anchor` along the orientation's
 /// columns, its three edges through the anchor drawn as axes reaching 1.4 `size`, labelled "a1",
 /// "a2", "a3". The group is replaced, not added to.

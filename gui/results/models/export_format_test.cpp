@@ -52,3 +52,38 @@ TEST(ExportFormat, SeventeenDigitsReadBackBitEqual)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExportFormat, SeventeenDigitsHoldInAFixedColumnSpreadOverManyDecades)
+{
+    // One column of values from 1e-2 to 1e5 with one row in twenty from 1e-9 to 1e-6: its typical
+    // magnitude makes it a fixed-notation column, and at full precision the small values, far
+    // below that magnitude, must still keep all seventeen digits.
+    std::mt19937_64 random(1148);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    FileOutputTable table;
+    const int rows = 140;
+    for (int r = 0; r < rows; ++r) {
+        const int exponent = r % 20 == 0 ? (r / 20) % 4 - 9 : r % 7 - 2;
+        table.SetCell(r, 0, mantissa(random) * std::pow(10.0, exponent));
+    }
+    table.SetDefaultDigits(FileOutputTable::kMaxDigits);
+    bool scientific = true;
+    int digits = 0, decimals = 0;
+    table.GetColumnFormat(0, scientific, digits, decimals);
+    EXPECT_FALSE(scientific);
+    for (int r = 0; r < rows; ++r) {
+        const double value = table.GetCellValue(r, 0);
+        const KTools::String text = table.GetCellText(r, 0);
+        EXPECT_EQ(std::strchr(text.c_str(), 'e'), nullptr) << text.c_str();
+        const double back = std::strtod(text.c_str(), nullptr);
+        EXPECT_EQ(std::memcmp(&value, &back, sizeof value), 0) << text.c_str();
+    }
+    // A format the user set keeps the decimals asked for.
+    table.SetColumnFormat(0, false, FileOutputTable::kMaxDigits, 3);
+    table.FormatColumn(0);
+    EXPECT_STREQ(table.GetCellText(0, 0).c_str(), "0.000");  // row 0 is below 1e-8
+}
+
+}  // namespace
