@@ -11,28 +11,3 @@ constexpr FXuint kFill = LAYOUT_FILL_X | LAYOUT_FILL_Y;
 }  // namespace
 
 // ---- result dialogs ----
-
-FXIMPLEMENT(CIdataDialog, FXVerticalFrame, nullptr, 0)
-FXIMPLEMENT(CODDialog, FXVerticalFrame, nullptr, 0)
-
-CIdataDialog::CIdataDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera,
-                           const KTools::List<KTools::Vec3D>& pointList,
-                           const KTools::List<KTools::List<double>>& valueLists, CrackGrowth* growth, Units* femUnits,
-                           Units* displayUnits, FlawGeometry::LocalSegmentOrientList* frontFrames,
-                           DisplayObject* display, KCore::KELCore* core)
-    : FXVerticalFrame(parent, kFill),
-      inputs{window, camera, growth, nullptr, femUnits, displayUnits, frontFrames, display, core},
-      points(pointList),
-      values(valueLists)
-{
-    new FXLabel(this, KTools::Translate("Contour integral data"));
-}
-
-CODDialog::CODDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
-                     Units* femUnits, Units* displayUnits, FlawGeometry::LocalSegmentOrientList* frontFrames,
-                     DisplayObject* display, KCore::KELCore* core)
-    : FXVerticalFrame(parent, kFill),
-      inputs{window, camera, growth, nullptr, femUnits, displayUnits, frontFrames, display, core}
-{
-    new FXLabel(this, KTools::Translate("Crack opening displacements"));
-}

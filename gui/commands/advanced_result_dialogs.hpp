@@ -1,15 +1,16 @@
 #pragma once
-// The result dialogs the Advanced menu's result commands open, in the form those commands use
-// them: the contour-integral and crack-opening result dialogs (the crack-face traction viewer is
-// gui/results' CFTViewDialog; the external-file wizard of an initial stress or strain field is
-// gui/tractions' CrackTractExternalWizard). Their plots are not built yet: each holds what its
-// opener hands it and shows a caption, so the commands around them run and are tested now.
+// The result dialogs the Advanced menu's result commands open: the contour-integral and
+// crack-opening result dialogs (CIdataDialog, CODDialog) and the crack-face traction viewer
+// (CFTViewDialog) are gui/results' own; the external-file wizard of an initial stress or strain
+// field is gui/tractions' CrackTractExternalWizard.
 #include <fx.h>
 
 #include "gui/commands/result_dialogs.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/obs_values.hpp"
 #include "gui/results/cft_view_dialog.hpp"
+#include "gui/results/front_field_dialogs.hpp"
+#include "gui/results/ring_dialogs.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
@@ -19,35 +20,3 @@
 namespace KTools {
 class FemModel;
 }
-
-/// The contour-integral values read from the analysis code's output: one point and one list of
-/// ring values per crack-front location.
-class CIdataDialog : public FX::FXVerticalFrame {
-    FXDECLARE(CIdataDialog)
-protected:
-    CIdataDialog() = default;
-
-public:
-    CIdataDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera,
-                 const KTools::List<KTools::Vec3D>& points, const KTools::List<KTools::List<double>>& values,
-                 CrackGrowth* growth, Units* femUnits, Units* displayUnits,
-                 FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display, KCore::KELCore* core);
-
-    ResultDialogInputs inputs;
-    KTools::List<KTools::Vec3D> points;
-    KTools::List<KTools::List<double>> values;
-};
-
-/// The crack opening displacements of the last crack step.
-class CODDialog : public FX::FXVerticalFrame {
-    FXDECLARE(CODDialog)
-protected:
-    CODDialog() = default;
-
-public:
-    CODDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
-              Units* femUnits, Units* displayUnits, FlawGeometry::LocalSegmentOrientList* frontFrames,
-              DisplayObject* display, KCore::KELCore* core);
-
-    ResultDialogInputs inputs;
-};

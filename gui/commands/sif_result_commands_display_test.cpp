@@ -101,17 +101,17 @@ TEST_F(SifResultWindowsTest, SifCommandsOpenTheirWindows)
     EXPECT_EQ(dialog->inputs.camera, mainCamera);  // a copy of the main view's
     EXPECT_EQ(ResultWindows().size(), 3u);
 
-    // SIFs there but no load-step map: the path command rebuilds the map in force at step 0,
-    // the all-fronts command leaves the record as it is.
+    // SIFs there but no load-step map: the path command rebuilds the map in force at step 0;
+    // the all-fronts dialog then reads it (its opening takes every step's map).
     Cracked(true);
     const std::size_t computed = core.sifs.size();
-    KsAllDialog* unmapped = RunAndFind<KsAllDialog>(all, "Stress Intensity Factors");
-    ASSERT_NE(unmapped, nullptr);
-    EXPECT_EQ(core.crackGrowth->loadStepMaps.Count(), 0);
     KsPathDialog* mapped = RunAndFind<KsPathDialog>(path, "Stress intensity factors");
     ASSERT_NE(mapped, nullptr);
     ASSERT_EQ(core.crackGrowth->loadStepMaps.Count(), 1);
     EXPECT_EQ(core.crackGrowth->loadStepMaps[0].first, 0);
+    KsAllDialog* unmapped = RunAndFind<KsAllDialog>(all, "Stress Intensity Factors");
+    ASSERT_NE(unmapped, nullptr);
+    EXPECT_EQ(core.crackGrowth->loadStepMaps.Count(), 1);
     EXPECT_EQ(core.sifs.size(), computed);  // nothing computed for either
     PumpFor(100);
     FX::FXWindow* shot = ResultWindows().back();

@@ -220,6 +220,25 @@ TEST_F(GrowthDialogsDisplay, FrontValuesByHandOnTheNewestStep)
     Screenshot("/tmp/ksgrowth_screens/ks_growth_dialog.png");
 }
 
+// The table page shows the numbers themselves, not empty cells.
+TEST_F(GrowthDialogsDisplay, TheTablePageShowsTheValues)
+{
+    KsGrowthDialog* dialog = FrontDialog();
+    dialog->TabBook()->setCurrent(9, TRUE);
+    PumpFor(50);
+    FX::FXTable* grid = static_cast<KsGrowthCommonTableItem*>(dialog->Items()[9].get())->Grid();
+    int kmax = -1;
+    for (int c = 0; c < grid->getNumColumns(); ++c)
+        if (std::string(grid->getColumnText(c).text()) == "Kmax_I") kmax = c;
+    ASSERT_GE(kmax, 0);
+    ASSERT_EQ(grid->getNumRows(), 3);
+    for (int row = 0; row < 3; ++row) {
+        const std::string text = grid->getItemText(row, kmax).text();
+        ASSERT_FALSE(text.empty());
+        EXPECT_NEAR(std::stod(text), 10.0, 1e-9);
+    }
+}
+
 TEST_F(GrowthDialogsDisplay, AnEventWithoutHoldDisablesTheHoldPageAndCheckInBothDialogs)
 {
     for (bool alongPath : {false, true}) {

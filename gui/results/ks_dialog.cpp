@@ -24,10 +24,25 @@ constexpr int kNoValueCell = 1;  // column of the "*****" marker of a table with
 
 // --- The quantity pages ----------------------------------------------------------------------
 
-FrontPlotItem::FrontPlotItem(KsDialog* owner, const KTools::String& label, const KTools::String& plotTitle,
-                             int unitKind, const KTools::String& axisLabel, int quantityFlag)
-    : PlotDialogItem(owner, kPlot, label), ks(owner), title(plotTitle), yLabel(axisLabel), yKind(unitKind),
-      flag(quantityFlag)
+namespace {
+
+// The quantity pages in order: J, T-stress and temperature are pages four, five and six.
+const FrontQuantity kQuantities[kSifQuantityCount] = {
+    {"$\\KI$", "Mode I Stress Intensity Factor", "$\\KI", kAxisSif, Flags::kSifKI},
+    {"$\\KII$", "Mode II Stress Intensity Factor", "$\\KII", kAxisSif, Flags::kSifKII},
+    {"$\\KIII$", "Mode III Stress Intensity Factor", "$\\KIII", kAxisSif, Flags::kSifKIII},
+    {"${\\sans J \\hyphen int$", "Total J-Integral", "$J {\\rm \\hyphen integral}", kAxisEnergyRelease, Flags::kSifJ},
+    {"${\\sans T \\hyphen str$", "T-Stress", "$T {\\rm \\hyphen stress}", kAxisStress, Flags::kSifT},
+    {"${\\sans Temp}$", "Temperature", "${\\rm Temperature}", kAxisTemperature, Flags::kSifTemp},
+};
+
+}  // namespace
+
+const FrontQuantity* SifQuantities() { return kQuantities; }
+
+FrontPlotItem::FrontPlotItem(PlotDialogBase* owner, FrontPageHost* pageHost, const FrontQuantity& shown,
+                             const FrontXAxis& xAxis)
+    : PlotDialogItem(owner, kPlot, shown.label), host(pageHost), quantity(shown), axis(xAxis)
 {
 }
 
@@ -36,34 +51,50 @@ void FrontPlotItem::Create(FXTabBook* book, FXuint tabOptions)
     PlotDialogItem::Create(book, tabOptions);
     auto* frame = new FXHorizontalFrame(content, LAYOUT_FILL_X | LAYOUT_FILL_Y);
     PlotSettings settings;
-    settings.extraXLabels.Append(KTools::Pair<double, KTools::String>{0.0, KTools::String("A")});
-    settings.extraXLabels.Append(KTools::Pair<double, KTools::String>{1.0, KTools::String("B")});
-    auto* plot = new KELMXYPlot(frame, settings, nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
-    plotIndex = ks->Plots().AddPlot(plot);
+    if (axis.endTicks) {
+        settings.extraXLabels.Append(KTools::Pair<double, KTools::String>{0.0, KTools::String("A")});
+        settings.extraXLabels.Append(KTools::Pair<double, KTools::String>{1.0, KTools::String("B")});
+    }
+    plot = new KELMXYPlot(frame, settings, nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    plotIndex = host->Plots().AddPlot(plot);
+}
+
+void FrontPlotItem::AppendCurves(const FileOutputTable* table, PlotCurveData& curves)
+{
+    if (table == nullptr || table->LastRow() < 0 || table->GetCellText(0, kNoValueCell) == KTools::String("*****"))
+        return;
+    for (int c = 1; c <= table->LastColumn(); ++c) {
+        PlotPoints points;
+        for (int r = 0; r <= table->LastRow(); ++r)
+            points.Append(KTools::UPair<double>{table->GetCellValue(r, 0), table->GetCellValue(r, c)});
+        curves.Append(points);
+    }
+}
+
+void FrontPlotItem::Show(const PlotCurveData& curves, const KTools::List<KTools::String>& names)
+{
+    const KTools::String xLabel(axis.translate ? KTools::Translate(axis.label) : axis.label);
+    const auto labels = BuildAxisLabels(xLabel, axis.unitKind, quantity.yLabel, quantity.unitKind,
+                                        host->DisplayUnits());
+    host->Plots().SetCurrentPlot(plotIndex);
+    host->Plots().SetPlotTitle(KTools::String(KTools::Translate(quantity.title)));
+    host->Plots().SetPlotData(curves, labels.first, labels.second, names);
 }
 
 void FrontPlotItem::Update()
 {
-    std::unique_ptr<FileOutputTable> table = ks->GetOutputTable(flag);
+    std::unique_ptr<FileOutputTable> table = dialog->GetOutputTable(quantity.flag);
     PlotCurveData curves;
-    if (table && table->LastRow() >= 0 && table->GetCellText(0, kNoValueCell) != KTools::String("*****")) {
-        for (int c = 1; c <= table->LastColumn(); ++c) {
-            PlotPoints points;
-            for (int r = 0; r <= table->LastRow(); ++r)
-                points.Append(KTools::UPair<double>{table->GetCellValue(r, 0), table->GetCellValue(r, c)});
-            curves.Append(points);
-        }
-    }
-    const auto labels = BuildAxisLabels(KTools::String(KTools::Translate("normalized distance along front")),
-                                        kAxisNoUnit, yLabel, yKind, ks->DisplayUnits());
-    ks->Plots().SetCurrentPlot(plotIndex);
-    ks->Plots().SetPlotTitle(KTools::String(KTools::Translate(title.CStr())));
-    ks->Plots().SetPlotData(curves, labels.first, labels.second, KTools::List<KTools::String>());
+    AppendCurves(table.get(), curves);
+    Show(curves, KTools::List<KTools::String>());
 }
 
 // --- The table page --------------------------------------------------------------------------
 
-FrontTableItem::FrontTableItem(KsDialog* owner) : PlotDialogItem(owner, kTable, "Table"), ks(owner) {}
+FrontTableItem::FrontTableItem(PlotDialogBase* owner, FrontPageHost* pageHost)
+    : PlotDialogItem(owner, kTable, "Table"), host(pageHost)
+{
+}
 
 void FrontTableItem::Create(FXTabBook* book, FXuint tabOptions)
 {
@@ -71,14 +102,18 @@ void FrontTableItem::Create(FXTabBook* book, FXuint tabOptions)
     grid = new FXTable(content, nullptr, 0, FXuint(TABLE_READONLY) | LAYOUT_FILL_X | LAYOUT_FILL_Y);
 }
 
+int FrontTableItem::TableFlags() const { return FrontTableFlags(host->Available()); }
+
 void FrontTableItem::Update()
 {
     PlotDialogItem::Update();  // no current plot: the plot menus are off on the table
-    std::unique_ptr<FileOutputTable> table = ks->GetOutputTable(FrontTableFlags(ks->Available()));
+    std::unique_ptr<FileOutputTable> table = dialog->GetOutputTable(TableFlags());
     const int rows = table ? table->LastRow() + 1 : 0;
     const int columns = table ? table->LastColumn() + 1 : 0;
     grid->setTableSize(rows, columns);
     for (int c = 0; c < columns; ++c) {
+        // Numbers have no text until their column is rendered.
+        table->FormatColumn(c);
         grid->setColumnText(c, FXString(table->GetColumnLabel(c).CStr()));
         for (int r = 0; r < rows; ++r) grid->setItemText(r, c, FXString(table->GetCellText(r, c).CStr()));
     }
@@ -86,16 +121,14 @@ void FrontTableItem::Update()
 
 // --- The export page -------------------------------------------------------------------------
 
-FrontExportItem::FrontExportItem(KsDialog* owner)
+FrontExportItem::FrontExportItem(PlotDialogBase* owner, FrontPageHost* pageHost)
     : PlotDialogExportItem(owner, PlotDialogBase::ID_WRITE_FILE, PlotDialogBase::ID_PREVIEW, Flags::kSifSpace,
                            Flags::kSifTab, Flags::kSifComma),
-      ks(owner)
+      host(pageHost)
 {
 }
 
-namespace {
-
-PlotDialogExportItem::ChkItems Items(const KTools::List<ExportCheck>& checks)
+PlotDialogExportItem::ChkItems ExportChecks(const KTools::List<ExportCheck>& checks)
 {
     PlotDialogExportItem::ChkItems list;
     for (const ExportCheck& check : checks) {
@@ -109,11 +142,9 @@ PlotDialogExportItem::ChkItems Items(const KTools::List<ExportCheck>& checks)
     return list;
 }
 
-}  // namespace
+PlotDialogExportItem::ChkItems FrontExportItem::GetContentItems() { return ExportChecks(FrontExportContent()); }
 
-PlotDialogExportItem::ChkItems FrontExportItem::GetContentItems() { return Items(FrontExportContent()); }
-
-PlotDialogExportItem::ChkItems FrontExportItem::GetOptionItems() { return Items(FrontExportOptions()); }
+PlotDialogExportItem::ChkItems FrontExportItem::GetOptionItems() { return ExportChecks(FrontExportOptions()); }
 
 void FrontExportItem::Update()
 {
@@ -121,11 +152,30 @@ void FrontExportItem::Update()
     for (int i = 0; i < static_cast<int>(content.size()); ++i) {
         FXWindow* button = content[i]->button;
         if (button == nullptr) continue;
-        if (FrontExportEnabled(ks->Available(), i))
+        if (FrontExportEnabled(host->Available(), i))
             button->enable();
         else
             button->disable();
     }
+}
+
+void FillChooser(KELIntListBoxObs* box, const ChooserList& list, int current)
+{
+    if (box == nullptr) return;
+    box->clearItems();
+    if (list.labels.Count() == 0) {
+        box->appendItem("--");
+        box->disable();
+    } else {
+        for (const KTools::String& label : list.labels) box->appendItem(FXString(label.CStr()));
+        if (list.enabled && list.labels.Count() > 1)
+            box->enable();
+        else
+            box->disable();
+    }
+    box->setNumVisible(std::max(1, std::min(box->getNumItems(), 15)));
+    // The base call shows the entry without setting the bound value: the caller sets that itself.
+    if (current >= 0 && current < box->getNumItems()) box->FXListBox::setCurrentItem(current, FALSE);
 }
 
 // --- The dialog ------------------------------------------------------------------------------
@@ -135,23 +185,6 @@ FXIMPLEMENT(KsDialog, PlotDialogBase, nullptr, 0)
 namespace {
 
 enum Tag : int { kCrackStepTag = 0, kFrontTag = 1, kLoadStepTag = 2, kSubStepTag = 3 };
-
-// The quantity pages in order: J, T-stress and temperature are pages four, five and six.
-struct Quantity {
-    const char* label;
-    const char* title;
-    const char* yLabel;
-    int unitKind;
-    int flag;
-};
-const Quantity kQuantities[] = {
-    {"$\\KI$", "Mode I Stress Intensity Factor", "$\\KI", kAxisSif, Flags::kSifKI},
-    {"$\\KII$", "Mode II Stress Intensity Factor", "$\\KII", kAxisSif, Flags::kSifKII},
-    {"$\\KIII$", "Mode III Stress Intensity Factor", "$\\KIII", kAxisSif, Flags::kSifKIII},
-    {"${\\sans J \\hyphen int$", "Total J-Integral", "$J {\\rm \\hyphen integral}", kAxisEnergyRelease, Flags::kSifJ},
-    {"${\\sans T \\hyphen str$", "T-Stress", "$T {\\rm \\hyphen stress}", kAxisStress, Flags::kSifT},
-    {"${\\sans Temp}$", "Temperature", "${\\rm Temperature}", kAxisTemperature, Flags::kSifTemp},
-};
 
 }  // namespace
 
@@ -178,7 +211,7 @@ KsDialog::KsDialog(FXComposite* parent, FXTopWindow* window, const KELView::Came
     // A history whose first crack step has no SIFs offers the single crack step 0.
     const bool hasSifs = growth != nullptr && StepAvailability(*growth, 0, false).sifs;
     crackSteps = CrackStepChooser(hasSifs ? growth->steps.Count() : 0);
-    Fill(crackStepBox, crackSteps, 0);
+    FillChooser(crackStepBox, crackSteps, 0);
 }
 
 KsDialog::~KsDialog() = default;
@@ -186,10 +219,9 @@ KsDialog::~KsDialog() = default;
 std::vector<std::unique_ptr<PlotDialogItem>> KsDialog::CreateItems()
 {
     std::vector<std::unique_ptr<PlotDialogItem>> list;
-    for (const Quantity& q : kQuantities)
-        list.push_back(std::make_unique<FrontPlotItem>(this, q.label, q.title, q.unitKind, q.yLabel, q.flag));
-    list.push_back(std::make_unique<FrontTableItem>(this));
-    list.push_back(std::make_unique<FrontExportItem>(this));
+    for (const FrontQuantity& q : kQuantities) list.push_back(std::make_unique<FrontPlotItem>(this, this, q));
+    list.push_back(std::make_unique<FrontTableItem>(this, this));
+    list.push_back(std::make_unique<FrontExportItem>(this, this));
     return list;
 }
 
@@ -205,25 +237,6 @@ void KsDialog::CreateDataOptions(FXComposite* frame)
     subStepBox = add("Sub Step", &subStepIndex);
     frontBox = add("Crack Front", &frontIndex);
     crackStepBox = add("Crack Growth Step", &crackStepIndex);
-}
-
-void KsDialog::Fill(KELIntListBoxObs* box, const ChooserList& list, int current)
-{
-    if (box == nullptr) return;
-    box->clearItems();
-    if (list.labels.Count() == 0) {
-        box->appendItem("--");
-        box->disable();
-    } else {
-        for (const KTools::String& label : list.labels) box->appendItem(FXString(label.CStr()));
-        if (list.enabled && list.labels.Count() > 1)
-            box->enable();
-        else
-            box->disable();
-    }
-    box->setNumVisible(std::max(1, std::min(box->getNumItems(), 15)));
-    // The base call shows the entry without setting the bound value: the caller sets that itself.
-    if (current >= 0 && current < box->getNumItems()) box->FXListBox::setCurrentItem(current, FALSE);
 }
 
 int KsDialog::ChosenCrackStep() const { return ChooserCode(crackSteps, crackStepIndex.Get(), 0); }
@@ -243,7 +256,7 @@ void KsDialog::SetFrontCount(int n)
 {
     fronts = FrontChooser(n);
     if (frontIndex.Get() >= n) frontIndex.value = 0;
-    Fill(frontBox, fronts, frontIndex.Get());
+    FillChooser(frontBox, fronts, frontIndex.Get());
 }
 
 void KsDialog::CrackStepChanged()
@@ -271,9 +284,9 @@ void KsDialog::LoadStepChanged(bool redecideSum)
     loadSteps = choice.loadSteps;
     subSteps = choice.subSteps;
     loadStepIndex.value = choice.loadIndex;
-    Fill(loadStepBox, loadSteps, choice.loadIndex);
+    FillChooser(loadStepBox, loadSteps, choice.loadIndex);
     subStepIndex.value = 0;
-    Fill(subStepBox, subSteps, 0);
+    FillChooser(subStepBox, subSteps, 0);
     const bool sumNow = loadSteps.sumPosition != 0 && loadStepIndex.Get() >= loadSteps.sumPosition;
     available = growth != nullptr ? StepAvailability(*growth, step, sumNow) : FrontResultAvailability{};
 }

@@ -40,52 +40,94 @@ struct ResultDialogInputs {
     KCore::KELCore* core = nullptr;
 };
 
-class KsDialog;
+/// What the crack-front pages need of their dialog: its plots, its display units, what the
+/// chosen data holds and the table for a set of flags.
+class FrontPageHost {
+public:
+    virtual ~FrontPageHost() = default;
+    virtual PlotManager& Plots() = 0;
+    virtual const Units& DisplayUnits() const = 0;
+    virtual const FrontResultAvailability& Available() const = 0;
+};
+
+/// One quantity of a plot page: its tab label, title, y label, y unit kind and table flag.
+struct FrontQuantity {
+    const char* label;
+    const char* title;
+    const char* yLabel;
+    int unitKind;
+    int flag;
+};
+/// The six SIF pages in order: K_I, K_II, K_III, J, T-stress, temperature.
+const FrontQuantity* SifQuantities();
+constexpr int kSifQuantityCount = 6;
+
+/// The x axis of a plot page: its label (translated when `translate`), its unit kind and whether
+/// the front ends are marked "A" at 0 and "B" at 1.
+struct FrontXAxis {
+    const char* label = "normalized distance along front";
+    int unitKind = 0;
+    bool translate = true;
+    bool endTicks = true;
+};
 
 /// One quantity page: a plot of column 1.. against column 0 of the dialog's table for `flag`.
 class FrontPlotItem : public PlotDialogItem {
 public:
-    FrontPlotItem(KsDialog* owner, const KTools::String& label, const KTools::String& title, int yKind,
-                  const KTools::String& yLabel, int flag);
+    FrontPlotItem(PlotDialogBase* owner, FrontPageHost* host, const FrontQuantity& quantity,
+                  const FrontXAxis& axis = FrontXAxis());
     void Create(FX::FXTabBook* book, FX::FXuint tabOptions) override;
     void Update() override;
     int PlotIndex() const { return plotIndex; }
+    KELMXYPlot* Plot() const { return plot; }
 
-private:
-    KsDialog* ks;
-    KTools::String title;
-    KTools::String yLabel;
-    int yKind;
-    int flag;
+protected:
+    /// Hands the curves to the page's plot with the page's labels and title.
+    void Show(const PlotCurveData& curves, const KTools::List<KTools::String>& names);
+    /// The curves of one table: one per column after the first; none for a table without values.
+    static void AppendCurves(const FileOutputTable* table, PlotCurveData& curves);
+
+    FrontPageHost* host;
+    FrontQuantity quantity;
+    FrontXAxis axis;
     int plotIndex = -1;
+    KELMXYPlot* plot = nullptr;
 };
 
-/// The table page: the dialog's table for the flags of what the chosen step holds.
+/// The table page: the dialog's table for the flags of what the chosen data holds.
 class FrontTableItem : public PlotDialogItem {
 public:
-    explicit FrontTableItem(KsDialog* owner);
+    FrontTableItem(PlotDialogBase* owner, FrontPageHost* host);
     void Create(FX::FXTabBook* book, FX::FXuint tabOptions) override;
     void Update() override;
     FX::FXTable* Grid() const { return grid; }
 
-private:
-    KsDialog* ks;
+protected:
+    /// The flags the page asks for.
+    virtual int TableFlags() const;
+    FrontPageHost* host;
     FX::FXTable* grid = nullptr;
 };
 
-/// The export page: the SIF entries, of which J, T and temperature follow the chosen step.
+/// The export page: the SIF entries, of which J, T and temperature follow the chosen data.
 class FrontExportItem : public PlotDialogExportItem {
 public:
-    explicit FrontExportItem(KsDialog* owner);
+    FrontExportItem(PlotDialogBase* owner, FrontPageHost* host);
     ChkItems GetContentItems() override;
     ChkItems GetOptionItems() override;
     void Update() override;
 
 private:
-    KsDialog* ks;
+    FrontPageHost* host;
 };
 
-class KsDialog : public PlotDialogBase, public IntObserver {
+/// The check boxes of a list of export entries, one per row.
+PlotDialogExportItem::ChkItems ExportChecks(const KTools::List<ExportCheck>& checks);
+/// Copies `list` into `box`: its entries, whether it is enabled (a single entry never is), its
+/// shown rows; `current` is shown without setting the bound value. An empty list shows "--".
+void FillChooser(KELIntListBoxObs* box, const ChooserList& list, int current);
+
+class KsDialog : public PlotDialogBase, public IntObserver, public FrontPageHost {
     FXDECLARE(KsDialog)
 protected:
     KsDialog() = default;
@@ -116,9 +158,9 @@ public:
     ObsInt loadStepIndex;
     ObsInt subStepIndex;
 
-    const FrontResultAvailability& Available() const { return available; }
-    PlotManager& Plots() { return GetPlotManager(); }
-    const Units& DisplayUnits() const { return GetDisplayUnits(); }
+    const FrontResultAvailability& Available() const override { return available; }
+    PlotManager& Plots() override { return GetPlotManager(); }
+    const Units& DisplayUnits() const override { return GetDisplayUnits(); }
     const ChooserList& LoadSteps() const { return loadSteps; }
     const ChooserList& SubSteps() const { return subSteps; }
     const ChooserList& Fronts() const { return fronts; }
@@ -129,7 +171,6 @@ private:
     void CrackStepChanged();
     void LoadStepChanged(bool redecideSum);
     void SetFrontCount(int n);
-    static void Fill(KELIntListBoxObs* box, const ChooserList& list, int current);
 
     FrontResultAvailability available;
     SifCompParams sif;

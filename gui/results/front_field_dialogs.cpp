@@ -1,0 +1,296 @@
+#include "gui/results/front_field_dialogs.hpp"
+
+#include "core/app/kel_core.hpp"
+#include "core/app/result_file_options.hpp"
+#include "gui/kit/bound_controls.hpp"
+#include "gui/results/models/axis_labels.hpp"
+#include "gui/results/models/ring_result_rules.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "records/base/load_step_map.hpp"
+#include "records/history/crack_growth.hpp"
+
+using namespace FX;
+
+namespace {
+
+using Flags = KCore::KELCore::WriteSifFlags;
+
+enum Tag : int { kFrontTag = 0, kLoadStepTag = 1, kSubStepTag = 2 };
+
+FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
+
+ExportCheck Check(const char* label, int flag, bool on)
+{
+    ExportCheck c;
+    c.label = KTools::String(label);
+    c.flag = flag;
+    c.defaultOn = c.on = on;
+    return c;
+}
+
+const FrontQuantity kDisplacements[] = {
+    {"$\\rm COD$", "Crack Opening Displacement", "${\\rm COD}", kAxisLength, Flags::kSifCod},
+    {"$\\rm CSD$", "Crack Sliding Displacement", "${\\rm CSD}", kAxisLength, Flags::kSifCsd},
+    {"$\\rm CTD$", "Crack Tearing Displacement", "${\\rm CTD}", kAxisLength, Flags::kSifCtd},
+};
+const FrontQuantity kEnergyRelease{"$\\rm ERR$", "Normalized Electrostatic Energy Release Rate",
+                                   "$J \\slash {\\rm permitivity}", kAxisNoUnit, Flags::kSifJ};
+
+/// A table page asking for a fixed set of flags.
+class FixedTableItem : public FrontTableItem {
+public:
+    FixedTableItem(PlotDialogBase* owner, FrontPageHost* host, int tableFlags)
+        : FrontTableItem(owner, host), flags(tableFlags)
+    {
+    }
+
+protected:
+    int TableFlags() const override { return flags; }
+
+private:
+    int flags;
+};
+
+/// An export page of fixed entries.
+class FixedExportItem : public PlotDialogExportItem {
+public:
+    FixedExportItem(PlotDialogBase* owner, KTools::List<ExportCheck> contentChecks, KTools::List<ExportCheck> options)
+        : PlotDialogExportItem(owner, PlotDialogBase::ID_WRITE_FILE, PlotDialogBase::ID_PREVIEW, Flags::kSifSpace,
+                               Flags::kSifTab, Flags::kSifComma),
+          content(std::move(contentChecks)),
+          option(std::move(options))
+    {
+    }
+    ChkItems GetContentItems() override { return ExportChecks(content); }
+    ChkItems GetOptionItems() override { return ExportChecks(option); }
+
+private:
+    KTools::List<ExportCheck> content;
+    KTools::List<ExportCheck> option;
+};
+
+}  // namespace
+
+// --- The shared part -------------------------------------------------------------------------
+
+FrontFieldDialog::FrontFieldDialog(FXComposite* parent, const ResultDialogInputs& given)
+    : PlotDialogBase(parent), inputs(given)
+{
+    if (given.femUnits != nullptr) SetFeUnits(*given.femUnits);
+    if (given.displayUnits != nullptr) SetDisplayUnits(*given.displayUnits);
+}
+
+FrontFieldDialog::~FrontFieldDialog() = default;
+
+void FrontFieldDialog::Observe()
+{
+    frontIndex.AddObserver(this, kFrontTag);
+    loadStepIndex.AddObserver(this, kLoadStepTag);
+    subStepIndex.AddObserver(this, kSubStepTag);
+}
+
+void FrontFieldDialog::CreateDataOptions(FXComposite* frame)
+{
+    auto* row = new FXHorizontalFrame(frame, LAYOUT_FILL_X);
+    const auto add = [&](const char* label, ObsInt* value) {
+        auto* column = new FXVerticalFrame(row, 0);
+        new FXLabel(column, Tr(label));
+        return new KELIntListBoxObs(value, column);
+    };
+    loadStepBox = add("Analysis Load Step", &loadStepIndex);
+    subStepBox = add("Sub Step", &subStepIndex);
+    frontBox = add("Crack Front", &frontIndex);
+}
+
+bool FrontFieldDialog::SumChosen() const
+{
+    return loadSteps.sumPosition != 0 && loadStepIndex.Get() >= loadSteps.sumPosition;
+}
+
+void FrontFieldDialog::ListFronts()
+{
+    const int n = inputs.growth != nullptr ? StepFrontCount(*inputs.growth, -1) : 0;
+    fronts = FrontChooser(n);
+    frontIndex.value = 0;
+    FillChooser(frontBox, fronts, 0);
+}
+
+void FrontFieldDialog::LoadStepChanged()
+{
+    const LoadStepMap* map = Map();
+    const int n = map != nullptr ? map->NumLoadSteps() : 0;
+    const LoadStepChoice choice = FrontLoadStepChange(map, loadStepIndex.Get(), SumCounts(n));
+    loadStepCount = n;
+    loadSteps = choice.loadSteps;
+    subSteps = choice.subSteps;
+    loadStepIndex.value = choice.loadIndex;
+    FillChooser(loadStepBox, loadSteps, choice.loadIndex);
+    subStepIndex.value = 0;
+    FillChooser(subStepBox, subSteps, 0);
+}
+
+void FrontFieldDialog::Update(int, int tag)
+{
+    if (busy) return;
+    busy = true;
+    if (tag == kLoadStepTag) LoadStepChanged();
+    busy = false;
+    UpdateCurrentItem();
+}
+
+CoreStepArgs FrontFieldDialog::Args(int flags) const
+{
+    const int n = loadSteps.sumPosition;
+    const int count = n > 0 ? n : loadSteps.labels.Count();
+    return FrontTableArgs(flags, loadStepIndex.Get(), count, subSteps, subStepIndex.Get());
+}
+
+ResultFileOptions FrontFieldDialog::FileOptions(int flags, FileOutputTable* table, const KTools::String& format) const
+{
+    ResultFileOptions options;
+    options.omit_step = false;
+    options.crack_step = -1;
+    options.front_id = frontIndex.Get();
+    options.load_step = loadStepIndex.Get() + 1;
+    options.load_substep = ChooserCode(subSteps, subStepIndex.Get(), 0);
+    options.flags = static_cast<std::uint32_t>(flags);
+    options.display_units = displayUnits.code;
+    options.table = table;
+    options.format_string = format;
+    return options;
+}
+
+// --- CODDialog -------------------------------------------------------------------------------
+
+FXIMPLEMENT(CODDialog, PlotDialogBase, nullptr, 0)
+
+CODDialog::CODDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
+                     Units* fem, Units* display, FlawGeometry::LocalSegmentOrientList* frontFrames,
+                     DisplayObject* model, KCore::KELCore* core)
+    : FrontFieldDialog(parent, ResultDialogInputs{window, camera, growth, nullptr, fem, display, frontFrames, model,
+                                                  core})
+{
+    ConnectPlot(inputs.window, kResultMenus, 0);
+    Build();
+    Observe();
+}
+
+std::vector<std::unique_ptr<PlotDialogItem>> CODDialog::CreateItems()
+{
+    std::vector<std::unique_ptr<PlotDialogItem>> list;
+    for (const FrontQuantity& q : kDisplacements) list.push_back(std::make_unique<FrontPlotItem>(this, this, q));
+    list.push_back(std::make_unique<FixedTableItem>(
+        this, this, Flags::kSifCod | Flags::kSifCsd | Flags::kSifCtd | Flags::kSifCrd));
+    KTools::List<ExportCheck> content;
+    content.Append(Check("crack opening displacement", Flags::kSifCod, true));
+    content.Append(Check("crack sliding displacement", Flags::kSifCsd, true));
+    content.Append(Check("crack tearing displacement", Flags::kSifCtd, true));
+    content.Append(Check("COD point coordinates", Flags::kSifCodCrd, false));
+    content.Append(Check("front coordinates", Flags::kSifCrd, false));
+    content.Append(Check("front coordinate axes", Flags::kSifAxes, false));
+    list.push_back(std::make_unique<FixedExportItem>(this, content, FrontExportOptions()));
+    return list;
+}
+
+const LoadStepMap* CODDialog::Map()
+{
+    return inputs.growth != nullptr ? FrontLoadStepMap(*inputs.growth, -1, frontIndex.Get()) : nullptr;
+}
+
+// At or beyond the count held before this refresh (-1 at opening, so "sum" or "FINAL" first).
+bool CODDialog::SumCounts(int) const { return loadStepIndex.Get() >= loadStepCount; }
+
+void CODDialog::create()
+{
+    PlotDialogBase::create();
+    busy = true;
+    ListFronts();
+    const LoadStepMap* map = Map();
+    loadStepIndex.value = map != nullptr ? map->NumLoadSteps() : 0;
+    LoadStepChanged();
+    busy = false;
+    UpdateCurrentItem();
+}
+
+std::unique_ptr<FileOutputTable> CODDialog::GetOutputTable(int flags)
+{
+    if (inputs.core == nullptr) return nullptr;
+    const CoreStepArgs args = Args(flags);
+    return inputs.core->GetCODTable(-1, frontIndex.Get(), args.loadStep, args.subStep, args.flags, feUnits,
+                                    displayUnits);
+}
+
+void CODDialog::WriteFile(const KTools::String& fileName, int flags, FileOutputTable* table,
+                          const KTools::String& format)
+{
+    if (inputs.core == nullptr) return;
+    inputs.core->WriteCOD(fileName, FileOptions(flags, table, format));
+}
+
+// --- ESERRDialog -----------------------------------------------------------------------------
+
+FXIMPLEMENT(ESERRDialog, PlotDialogBase, nullptr, 0)
+
+ESERRDialog::ESERRDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
+                         Units* fem, Units* display, FlawGeometry::LocalSegmentOrientList* frontFrames,
+                         DisplayObject* model, KCore::KELCore* core)
+    : FrontFieldDialog(parent, ResultDialogInputs{window, camera, growth, nullptr, fem, display, frontFrames, model,
+                                                  core})
+{
+    ConnectPlot(inputs.window, kResultMenus, 0);
+    Build();
+    Observe();
+}
+
+std::vector<std::unique_ptr<PlotDialogItem>> ESERRDialog::CreateItems()
+{
+    std::vector<std::unique_ptr<PlotDialogItem>> list;
+    list.push_back(std::make_unique<FrontPlotItem>(this, this, kEnergyRelease));
+    list.push_back(std::make_unique<FixedTableItem>(this, this, Flags::kSifJ | Flags::kSifCrd));
+    KTools::List<ExportCheck> content;
+    content.Append(Check("energy release rate", Flags::kSifCod, true));
+    content.Append(Check("COD point coordinates", Flags::kSifCodCrd, false));
+    content.Append(Check("front coordinates", Flags::kSifCrd, false));
+    content.Append(Check("front coordinate axes", Flags::kSifAxes, false));
+    KTools::List<ExportCheck> options;
+    options.Append(Check("Reverse order", Flags::kSifReverse, false));
+    list.push_back(std::make_unique<FixedExportItem>(this, content, options));
+    return list;
+}
+
+const LoadStepMap* ESERRDialog::Map()
+{
+    CrackGrowth* growth = inputs.growth;
+    if (growth == nullptr || growth->steps.Count() == 0) return nullptr;
+    return &growth->GetLoadStepMap(-1);
+}
+
+bool ESERRDialog::SumCounts(int n) const { return loadStepIndex.Get() >= n; }
+
+void ESERRDialog::create()
+{
+    PlotDialogBase::create();
+    busy = true;
+    ListFronts();
+    const LoadStepMap* map = Map();
+    const int n = map != nullptr ? map->NumLoadSteps() : 0;
+    loadStepIndex.value = n == 1 ? 0 : n;
+    LoadStepChanged();
+    busy = false;
+    UpdateCurrentItem();
+}
+
+std::unique_ptr<FileOutputTable> ESERRDialog::GetOutputTable(int flags)
+{
+    if (inputs.core == nullptr) return nullptr;
+    const CoreStepArgs args = Args(flags);
+    return inputs.core->GetElectrostaticERRTable(-1, frontIndex.Get(), args.loadStep, args.subStep, args.flags,
+                                                 feUnits, displayUnits);
+}
+
+void ESERRDialog::WriteFile(const KTools::String& fileName, int flags, FileOutputTable* table,
+                            const KTools::String& format)
+{
+    if (inputs.core == nullptr) return;
+    inputs.core->WriteElectrostaticERR(fileName, FileOptions(flags, table, format));
+}

@@ -1,0 +1,179 @@
+#include "gui/results/ks_all_dialog.hpp"
+
+#include "core/app/kel_core.hpp"
+#include "core/app/result_file_options.hpp"
+#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/file_output_preview.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "records/history/crack_growth.hpp"
+
+using namespace FX;
+
+namespace {
+
+using Flags = KCore::KELCore::WriteSifFlags;
+
+enum Tag : int { kLoadStepTag = 0, kFrontTag = 1 };
+
+FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
+
+// The first front of the step has points and its first point carries SIFs.
+bool StepHasSifs(const CrackGrowth& growth, int step)
+{
+    return StepAvailability(growth, step, false).sifs;
+}
+
+}  // namespace
+
+// --- The quantity pages ----------------------------------------------------------------------
+
+KsAllDialogPlotItem::KsAllDialogPlotItem(KsAllDialog* owner, const FrontQuantity& shown)
+    : FrontPlotItem(owner, owner, shown), all(owner)
+{
+}
+
+void KsAllDialogPlotItem::Update()
+{
+    PlotCurveData curves;
+    const CrackGrowth* growth = all->inputs.growth;
+    const int steps = growth != nullptr ? growth->steps.Count() : 0;
+    for (int i = 0; i < steps; ++i) {
+        if (!StepHasSifs(*growth, i)) continue;
+        all->currentCrackStep = i;
+        std::unique_ptr<FileOutputTable> table = all->GetOutputTable(quantity.flag);
+        PlotPoints points;
+        if (table && table->LastColumn() >= 1)
+            for (int r = 0; r <= table->LastRow(); ++r)
+                points.Append(KTools::UPair<double>{table->GetCellValue(r, 0), table->GetCellValue(r, 1)});
+        curves.Append(points);
+    }
+    Show(curves, KTools::List<KTools::String>());
+}
+
+// --- The dialog ------------------------------------------------------------------------------
+
+FXIMPLEMENT(KsAllDialog, PlotDialogBase, nullptr, 0)
+
+KsAllDialog::KsAllDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera,
+                         CrackGrowth* growth, SifCompParams* sifOptions, Units* fem, Units* display,
+                         FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* model,
+                         KCore::KELCore* core)
+    : PlotDialogBase(parent),
+      inputs{window, camera, growth, sifOptions, fem, display, frontFrames, model, core}
+{
+    if (sifOptions != nullptr) sif = *sifOptions;
+    if (fem != nullptr) SetFeUnits(*fem);
+    if (display != nullptr) SetDisplayUnits(*display);
+    ConnectPlot(window, kResultMenus, 0);
+    Build();
+    loadStepIndex.AddObserver(this, kLoadStepTag);
+    frontIndex.AddObserver(this, kFrontTag);
+    AllStepsOpening open;
+    if (growth != nullptr) open = OpenAllSteps(*growth);
+    else open.available = FrontResultAvailability{false, false, false, false};
+    available = open.available;
+    historyTemperature = open.historyTemperature;
+    fronts = FrontChooser(open.frontCount);
+    FillChooser(frontBox, fronts, 0);
+    loadSteps = LoadStepChooser(open.loadStepCount);
+    openingLoadIndex = open.loadIndex;
+    loadStepIndex.value = open.loadIndex;
+    FillChooser(loadStepBox, loadSteps, open.loadIndex);
+}
+
+KsAllDialog::~KsAllDialog() = default;
+
+std::vector<std::unique_ptr<PlotDialogItem>> KsAllDialog::CreateItems()
+{
+    std::vector<std::unique_ptr<PlotDialogItem>> list;
+    const FrontQuantity* q = SifQuantities();
+    for (int i = 0; i < kSifQuantityCount; ++i) list.push_back(std::make_unique<KsAllDialogPlotItem>(this, q[i]));
+    list.push_back(std::make_unique<FrontExportItem>(this, this));
+    return list;
+}
+
+void KsAllDialog::CreateDataOptions(FXComposite* frame)
+{
+    auto* row = new FXHorizontalFrame(frame, LAYOUT_FILL_X);
+    const auto add = [&](const char* label, ObsInt* value) {
+        auto* column = new FXVerticalFrame(row, 0);
+        new FXLabel(column, Tr(label));
+        return new KELIntListBoxObs(value, column);
+    };
+    loadStepBox = add("Analysis Load Step", &loadStepIndex);
+    frontBox = add("Crack Front", &frontIndex);
+}
+
+bool KsAllDialog::SumChosen() const
+{
+    return loadSteps.sumPosition != 0 && loadStepIndex.Get() >= loadSteps.sumPosition;
+}
+
+void KsAllDialog::create()
+{
+    PlotDialogBase::create();
+    UpdateItemAvailability();
+    UpdateCurrentItem();
+}
+
+void KsAllDialog::Update(int, int tag)
+{
+    if (tag == kLoadStepTag) {
+        available.temperature = historyTemperature && !SumChosen();
+        UpdateItemAvailability();
+    }
+    UpdateCurrentItem();
+}
+
+void KsAllDialog::UpdateItemAvailability()
+{
+    const bool on[3] = {available.j, available.tStress, available.temperature};
+    for (int i = 0; i < 3; ++i) {
+        if (static_cast<int>(items.size()) <= 3 + i) break;
+        if (on[i])
+            items[3 + i]->EnableTab();
+        else
+            items[3 + i]->DisableTab();
+    }
+    if (PlotDialogExportItem* exportItem = ExportItem()) exportItem->Update();
+}
+
+std::unique_ptr<FileOutputTable> KsAllDialog::GetOutputTable(int flags)
+{
+    if (inputs.core == nullptr) return nullptr;
+    if (SumChosen()) flags |= Flags::kSifSumSteps;
+    return inputs.core->GetSifTable(currentCrackStep, frontIndex.Get(), loadStepIndex.Get() + 1, -1, flags,
+                                    feUnits, displayUnits);
+}
+
+FileOutputPreview* KsAllDialog::MakePreview(int flags, FXComposite* parent)
+{
+    KTools::List<std::unique_ptr<FileOutputTable>> tables;
+    const int steps = inputs.growth != nullptr ? inputs.growth->steps.Count() : 0;
+    for (int i = 0; i < steps; ++i) {
+        currentCrackStep = i;
+        std::unique_ptr<FileOutputTable> table = GetOutputTable(flags);
+        // A step the core gives no table for previews as an empty one.
+        tables.Append(table ? std::move(table) : std::make_unique<FileOutputTable>());
+    }
+    if (tables.Count() == 0) tables.Append(std::make_unique<FileOutputTable>());
+    return new FileOutputPreview(parent, tables, KTools::String("Crack growth step:"),
+                                 KTools::List<KTools::String>());
+}
+
+void KsAllDialog::WriteFile(const KTools::String& fileName, int flags, FileOutputTable* table,
+                            const KTools::String& format)
+{
+    if (inputs.core == nullptr) return;
+    ResultFileOptions options;
+    options.omit_step = false;
+    options.crack_step = -1;
+    options.front_id = frontIndex.Get();
+    options.load_step = loadStepIndex.Get() + 1;
+    options.load_substep = -1;
+    options.flags = static_cast<std::uint32_t>(flags);
+    options.display_units = displayUnits.code;
+    options.table = table;
+    options.format_string = format;
+    inputs.core->WriteSif(fileName, options, sif);
+}
