@@ -19,6 +19,7 @@
 #include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/growth_models/units_panels.hpp"
 #include "gui/kit/bound_controls.hpp"
+#include "gui/kit/file_output_preview.hpp"
 #include "gui/kit/kel_canvas.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_mxy_plot.hpp"
@@ -226,7 +227,7 @@ TEST_F(GrowthDialogsDisplay, TheTablePageShowsTheValues)
     KsGrowthDialog* dialog = FrontDialog();
     dialog->TabBook()->setCurrent(9, TRUE);
     PumpFor(50);
-    FX::FXTable* grid = static_cast<KsGrowthCommonTableItem*>(dialog->Items()[9].get())->Grid();
+    FX::FXTable* grid = static_cast<KsGrowthCommonTableItem*>(dialog->Items()[9].get())->table;
     int kmax = -1;
     for (int c = 0; c < grid->getNumColumns(); ++c)
         if (std::string(grid->getColumnText(c).text()) == "Kmax_I") kmax = c;
