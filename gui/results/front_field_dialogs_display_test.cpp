@@ -9,6 +9,7 @@
 
 #include "core/app/file_output_table.hpp"
 #include "core/app/result_file_options.hpp"
+#include "gui/kit/kel_canvas.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/fake_core.hpp"
@@ -105,7 +106,10 @@ TEST_F(FrontFieldDisplay, CodOpensOnSumThenOffersTheSubStepsOfALoadStep)
     ASSERT_EQ(cod.curves.Count(), 1);
     for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(cod.curves[0][i].second, 0.01 * (1.0 + 0.5 * i));
     fs::create_directories("/tmp/frontdlg_screens");
-    PumpFor(100);
+    // The 3-D view's first paint may come a little after the window shows.
+    dialog->Canvas()->update();
+    PumpUntil([&] { return dialog->ViewFitted(); }, 5000);
+    PumpFor(150);
     Screenshot("/tmp/frontdlg_screens/cod_dialog.png");
 
     // Load step 1 holds three sub-steps: "FINAL", 2, 1, "ALL"; "ALL" adds ALL_SUBS.

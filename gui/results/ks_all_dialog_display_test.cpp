@@ -11,6 +11,7 @@
 #include "core/app/file_output_table.hpp"
 #include "core/app/result_file_options.hpp"
 #include "gui/kit/file_output_preview.hpp"
+#include "gui/kit/kel_canvas.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/fake_core.hpp"
@@ -123,7 +124,10 @@ TEST_F(KsAllDialogDisplay, OpensOnSumOfTheSmallestLoadStepCountWithTemperatureOf
     EXPECT_EQ(last.at(3), "-1");
     EXPECT_EQ(std::stoi(last.at(4)), Flags::kSifKI | Flags::kSifSumSteps);
     fs::create_directories("/tmp/frontdlg_screens");
-    PumpFor(100);
+    // The 3-D view's first paint may come a little after the window shows.
+    dialog->Canvas()->update();
+    PumpUntil([&] { return dialog->ViewFitted(); }, 5000);
+    PumpFor(150);
     Screenshot("/tmp/frontdlg_screens/ks_all_dialog.png");
 
     // Load step 1: temperature comes back, SUM_STEPS goes.

@@ -10,6 +10,7 @@
 
 #include "core/app/file_output_table.hpp"
 #include "core/app/result_file_options.hpp"
+#include "gui/kit/kel_canvas.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/fake_core.hpp"
@@ -101,7 +102,10 @@ TEST_F(KsPathDialogDisplay, OpensOnSumWithTStressOffForTheWholeHistory)
     EXPECT_EQ(ki.curves[0][2].first, 3.0);
     EXPECT_EQ(ki.curves[0][2].second, 25.0);
     fs::create_directories("/tmp/frontdlg_screens");
-    PumpFor(100);
+    // The 3-D view's first paint may come a little after the window shows.
+    dialog->Canvas()->update();
+    PumpUntil([&] { return dialog->ViewFitted(); }, 5000);
+    PumpFor(150);
     Screenshot("/tmp/frontdlg_screens/ks_path_dialog.png");
 
     dialog->loadStepIndex.Set(1);

@@ -11,6 +11,7 @@
 
 #include "core/app/file_output_table.hpp"
 #include "core/app/result_file_options.hpp"
+#include "gui/kit/kel_canvas.hpp"
 #include "gui/kit/kel_mxy_plot.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/history/crack_growth.hpp"
@@ -117,7 +118,10 @@ TEST_F(JsDialogDisplay, OpensOnSumAlongTheFrontWithTheRingListFromTwo)
     for (int i = 0; i < 3; ++i) EXPECT_EQ(JPlot().curves[0][i].second, 200.0 + 5.0 * i);
     EXPECT_EQ(dialog->JPlot()->Settings().extraXLabels.Count(), 2);
     fs::create_directories("/tmp/frontdlg_screens");
-    PumpFor(100);
+    // The 3-D view's first paint may come a little after the window shows.
+    dialog->Canvas()->update();
+    PumpUntil([&] { return dialog->ViewFitted(); }, 5000);
+    PumpFor(150);
     Screenshot("/tmp/frontdlg_screens/js_dialog.png");
 }
 
@@ -218,7 +222,10 @@ TEST_F(CIdataDialogDisplay, OpensAlongTheFrontOnTheMiddlePointAndAllGivesEveryRi
     EXPECT_EQ(table->GetColumnUnits(2), KTools::String("(FL/L^2)"));
     EXPECT_EQ(table->GetCellValue(2, 3), 32.0);
     fs::create_directories("/tmp/frontdlg_screens");
-    PumpFor(100);
+    // The 3-D view's first paint may come a little after the window shows.
+    dialog->Canvas()->update();
+    PumpUntil([&] { return dialog->ViewFitted(); }, 5000);
+    PumpFor(150);
     Screenshot("/tmp/frontdlg_screens/cidata_dialog.png");
 
     dialog->dataOption.Set(1);  // By Ring at the middle point: rings 1..3
