@@ -211,7 +211,9 @@ TEST_F(ResolvedDialogDisplay, ALoadStepWithOneSubStepShowsNaAndAsksForItsNumber)
     EXPECT_EQ(Arg(core.LastCall("GetResolvedSifTable"), 0), 0);
 }
 
-TEST_F(ResolvedDialogDisplay, ACoreFailureOfATableIsShownAndThePlotKeepsItsCurves)
+// A failing table is told once; the plot then shows nothing for that choice rather than the
+// curves of the choice before, which would be taken for its values.
+TEST_F(ResolvedDialogDisplay, ACoreFailureOfATableIsShownAndThePlotShowsNothingForIt)
 {
     auto* dialog = Open<KsResolvedSlipSysDialog>();
     KelTest::ScriptedPrompter prompter;
@@ -222,7 +224,7 @@ TEST_F(ResolvedDialogDisplay, ACoreFailureOfATableIsShownAndThePlotKeepsItsCurve
     EXPECT_EQ(prompter.asked[0].kind, MessageKind::Error);
     EXPECT_EQ(prompter.asked[0].title, "KELVANE Error");
     EXPECT_EQ(prompter.asked[0].text.rfind("Error: \n", 0), 0u);
-    EXPECT_EQ(dialog->GetPlotManager().Plots()[0].curves.Count(), 3);
+    EXPECT_EQ(dialog->GetPlotManager().Plots()[0].curves.Count(), 0);
     // The next request succeeds again.
     dialog->loadStepChoice.Set(1);
     EXPECT_EQ(prompter.asked.size(), 1u);
