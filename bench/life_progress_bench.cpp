@@ -13,6 +13,7 @@
 
 #include <fx.h>
 
+#include "bench/bench_toolkit.hpp"
 #include "gui/results/fatigue_lifing.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/fatigue/through_crack_history.hpp"
@@ -36,27 +37,8 @@ struct Session {
 
     Session()
     {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') {
-            error = "no DISPLAY: run under xvfb-run";
-            return;
-        }
-        char pattern[] = "/tmp/kel_bench_home_XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) {
-            error = "no private home folder";
-            return;
-        }
-        home = pattern;
-        ::setenv("HOME", pattern, 1);
-        KTools::Settings::Instance() = KTools::Settings();
-        KTools::Settings::Instance().SetAppName("kel_bench_life_progress");
-        app = new FX::FXApp("kel_bench_life_progress", "bench");
-        static char name[] = "kel_bench_life_progress";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        app->init(argc, argv);
-        window = new FX::FXMainWindow(app, "bench", nullptr, nullptr, FX::DECOR_ALL, 0, 0, 400, 300);
-        app->create();
+        error = KelBench::StartToolkit("kel_bench_life_progress", home, app, window);
+        if (!error.empty()) return;
         window->show();
     }
     ~Session()
