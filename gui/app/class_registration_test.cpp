@@ -248,6 +248,8 @@ const KnownClass kGuiClasses[] = {
     {"ViewGainPanel", "FXVerticalFrame", 1},
     {"KELClippingDialog", "FXDialogBox", 0},
     {"KELSetcenterDialog", "FXDialogBox", 0},
+    {"KELSetGuiColorPanel", "FXHorizontalFrame", 5},
+    {"KELSetViewPanel", "FXHorizontalFrame", 1},
     {"ViewCenterPanel", "KELGlDialogPanel", 2},
     {"ViewCenterDialog", "KELDialogBox", 0},
     {"SifsPanel", "KELDialogPanel", 1},
