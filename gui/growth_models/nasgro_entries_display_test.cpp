@@ -93,8 +93,12 @@ protected:
 
     void KeepScreen(const std::string& file, FXWindow* top = nullptr)
     {
-        PumpFor(200);
         FXWindow* shot = top != nullptr ? top : window;
+        shot->layout();
+        app->forceRefresh();
+        PumpFor(600);
+        shot->update();
+        PumpFor(200);
         FXPNGImage image(app, nullptr, IMAGE_KEEP, shot->getWidth(), shot->getHeight());
         Capture(image, shot);
         Keep(image, file);
@@ -350,9 +354,16 @@ TEST_F(NasgroEntriesTest, WizardGivesA1AC50AB1InBothUnitSystems)
         EXPECT_DOUBLE_EQ(us.alpha, 2.5);
         EXPECT_DOUBLE_EQ(us.ratio, 0.3);
         EXPECT_EQ(us.kcOption, 0);
+    }
+    {
+        // The same walk through the wizard's own Next: the last page shows Finish.
+        NasgroPropsWizard wizard(window, "Nasgro v3 material database", 1, 250, NasgroMaterialTable());
         Show(&wizard);
+        for (int i = 0; i < 4; ++i) wizard.handle(&wizard, FXSEL(SEL_COMMAND, KELWizard::ID_NEXT), nullptr);
+        EXPECT_EQ(wizard.GetCurrentPage(), wizard.page5->pageIndex);
+        EXPECT_DOUBLE_EQ(wizard.params.UTS.Get(), 80.0);
+        EXPECT_EQ(std::string(wizard.page5->labels[2]->getText().text()), "A536 Grd 80-55-06");
         wizard.resize(wizard.getDefaultWidth(), wizard.getDefaultHeight());
-        wizard.switcher->setCurrent(wizard.page5->pageIndex);
         KeepScreen("nasgro_wizard_p5.png", &wizard);
         wizard.hide();
     }
