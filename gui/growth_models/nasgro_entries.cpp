@@ -338,7 +338,7 @@ Nasgro3ScrollEntry::Nasgro3ScrollEntry(FXComposite* parent, int height, FXuint o
 
 Nasgro3Entry* Nasgro3ScrollEntry::MakeEntry(ObsNasgro3Params* params)
 {
-    auto* entry = new Nasgro3Entry(params, nullptr, nullptr, this, 0);
+    auto* entry = new Nasgro3Entry(params, nullptr, nullptr, this, FXuint(LAYOUT_FILL_X) | LAYOUT_FILL_Y);
     if (entry->FirstFieldHeight() > 0) vertical->setLine(entry->FirstFieldHeight());
     return entry;
 }

@@ -359,6 +359,8 @@ TEST_F(NasgroEntriesTest, WizardGivesA1AC50AB1InBothUnitSystems)
         // The same walk through the wizard's own Next: the last page shows Finish.
         NasgroPropsWizard wizard(window, "Nasgro v3 material database", 1, 250, NasgroMaterialTable());
         Show(&wizard);
+        wizard.resize(wizard.getDefaultWidth(), wizard.getDefaultHeight());
+        KeepScreen("nasgro_wizard_p1.png", &wizard);
         for (int i = 0; i < 4; ++i) wizard.handle(&wizard, FXSEL(SEL_COMMAND, KELWizard::ID_NEXT), nullptr);
         EXPECT_EQ(wizard.GetCurrentPage(), wizard.page5->pageIndex);
         EXPECT_DOUBLE_EQ(wizard.params.UTS.Get(), 80.0);
