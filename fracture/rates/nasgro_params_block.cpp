@@ -1,9 +1,11 @@
 // The NASGRO4_PARAMS block: the text form of one NASGRO v4 parameter set, as the growth model
 // wizard saves and loads NASGRO data files.
+#include <charconv>
 #include <cstring>
 #include <istream>
 #include <iterator>
 #include <ostream>
+#include <string>
 
 #include "fracture/rates/nasgro.hpp"
 #include "ktools/io/file_iterator.hpp"
@@ -42,9 +44,22 @@ const char* const kKcOptions[] = {"USE_KIe", "USE_KIc", "USE_KIc_THICK"};
 const char* const kCthOptions[] = {"Cth_0_INIT", "Cth_0_THROUGHOUT", "Cth_INPUT"};
 const char* const kFanOptions[] = {"Cth", "Fth"};
 
+// General notation with six significant digits, as the file's readers expect it, whenever that
+// reads back as the same value; otherwise the shortest text that does, so nothing is lost.
+std::string ValueText(double value)
+{
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    if (ec == std::errc()) {
+        std::string text(buffer, end);
+        if (SectionText::ParseReal(KTools::String(text.c_str())) == value) return text;
+    }
+    return SectionText::RealText(value);
+}
+
 void WriteReals(std::ostream& out, const Nasgro4& set, const RealKey* keys, int count)
 {
-    for (int i = 0; i < count; ++i) out << keys[i].key << SectionText::RealText(set.*(keys[i].member)) << '\n';
+    for (int i = 0; i < count; ++i) out << keys[i].key << ValueText(set.*(keys[i].member)) << '\n';
 }
 
 // The key without its padding, as a line's first token.

@@ -147,3 +147,32 @@ TEST(Nasgro4ParamsBlock, MalformedBlocksThrowTheirErrors)
 }
 
 }  // namespace
+
+namespace {
+
+// Values of at most six significant digits are written in general notation (fixed form for
+// decimal exponents from -4 to 5, trailing zeros dropped); longer ones in the shortest text that
+// reads back exactly.
+TEST(Nasgro4ParamsBlock, SixDigitValuesInGeneralNotation)
+{
+    Nasgro4 set = Sample();
+    set.UTS = 100000.0;
+    set.YS = 0.0001;
+    set.K1e = 1.5e6;
+    set.K1c = 123456.0;
+    set.a0 = 1234567.0;
+    const std::string text = Written(set);
+    EXPECT_NE(text.find("UTS:           100000\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Yield:         0.0001\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("K1e:           1.5e+06\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("K1c:           123456\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("a0:            1234567\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("C:             1.234567891e-10\n"), std::string::npos) << text;
+    const Nasgro4 back = ReadText(text);
+    EXPECT_EQ(back.UTS, 100000.0);
+    EXPECT_EQ(back.YS, 0.0001);
+    EXPECT_EQ(back.a0, 1234567.0);
+    EXPECT_EQ(back.C, set.C);
+}
+
+}  // namespace
