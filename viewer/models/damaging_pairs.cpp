@@ -1,5 +1,17 @@
 #include "viewer/models/damaging_pairs.hpp"
 
+#include <exception>
+#include <fstream>
+#include <memory>
+
+#include "fracture/growth/step_predictor.hpp"
+#include "ktools/fem/results/material_table.hpp"
+#include "ktools/io/file_iterator.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/growth/growth_variables.hpp"
+#include "records/history/crack_growth.hpp"
+#include "viewer/models/crack_database.hpp"
+
 namespace Viewer {
 
 KTools::String FormatPairSide(int loadStep, int subNumber)
@@ -98,6 +110,80 @@ void CrackPost::SetDamagingPairs(const KTools::List<KTools::List<DamagingPairs>>
             b = e - 1;
         }
     }
+}
+
+bool ReadDamagingPairs(const KTools::String& fdbPath, const KTools::FemModel& model,
+                       KTools::List<KTools::List<CrackPost::DamagingPairs>>& perStep, KTools::String& message)
+{
+    perStep.Clear();
+    const KTools::String error = KTools::String("Error reading file (") + fdbPath + ")";
+    try {
+        std::ifstream in(fdbPath.CStr(), std::ios::binary);
+        if (!in) {
+            message = error;
+            return false;
+        }
+        KTools::FileIterator it(in, 0);
+        it.SetFileName(fdbPath);
+        it.Rewind();
+        it.ReadLine();
+        GrowthParams params;
+        GrowthVariables variables;
+        CrackGrowth growth;
+        if (!FindKeywordLine(it, "GROWTH_PARAMS")) {
+            message = error;
+            return false;
+        }
+        params.Read(it);
+        if (!FindKeywordLine(it, "GROWTH_VARIABLES")) {
+            message = error;
+            return false;
+        }
+        variables.Read(it);
+        if (!FindKeywordLine(it, "CRACK_GROWTH_DATA")) {
+            message = error;
+            return false;
+        }
+        growth.Read(it);
+        KTools::MaterialTable table(model);
+        for (int i = 0; i < growth.steps.Count(); ++i) {
+            perStep.AppendDefault();
+            const CrackStep& step = growth.steps[i];
+            if (step.fronts.Count() == 0 || step.fronts[0].points.Count() == 0) continue;
+            const int mask = step.fronts[0].points[0].mask;
+            if (!(mask & FrontPoint::kKs) || !(mask & FrontPoint::kTemp)) continue;
+            KTools::List<FatigueGrowthData> data;
+            StepPredictor::SubcriticalGrowthStatus(i, params, variables, growth, table, data, 0);
+            perStep[-1] = SelectDamagingPairs(data);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        // A damaged section or an integration that cannot run ends this database's search only.
+        perStep.Clear();
+        message = error + ": " + e.what();
+        return false;
+    } catch (...) {
+        perStep.Clear();
+        message = error;
+        return false;
+    }
+}
+
+bool FindMostDamagingPairs(const KTools::List<KTools::String>& files, KTools::List<CrackPost>& cracks,
+                           const KTools::FemModel& model, KTools::List<KTools::String>& errors)
+{
+    bool all = true;
+    for (int k = 0; k < files.Count() && k < cracks.Count(); ++k) {
+        KTools::List<KTools::List<CrackPost::DamagingPairs>> lists;
+        KTools::String message;
+        if (!ReadDamagingPairs(files[k], model, lists, message)) {
+            errors.Append(message);
+            all = false;
+            continue;
+        }
+        cracks[k].SetDamagingPairs(lists);
+    }
+    return all;
 }
 
 KTools::List<KTools::String> CrackPost::PairNames(int quantity) const

@@ -6,7 +6,10 @@
 #include <set>
 #include <string>
 
+#include "testsupport/mutate.hpp"
+#include "viewer/models/boundary_surface.hpp"
 #include "viewer/models/contour_drawing.hpp"
+#include "viewer/models/crack_database.hpp"
 
 using Viewer::CrackPost;
 using Event = FatigueGrowthData::FatigueEventData;
@@ -230,4 +233,89 @@ TEST(DamagingPairs, ColourDictionaryHoldsEveryDistinctNameOfShownCracks)
     EXPECT_EQ(colours.Count(), 3);
     EXPECT_NE(colours.Lookup(KTools::String("")), nullptr);
     EXPECT_EQ(colours.Lookup(KTools::String("5 - 6")), nullptr);
+}
+
+namespace {
+
+std::string PennyDatabase() { return KelTest::TestData("fdb/grown_penny/job_STEP_001.inp.fdb"); }
+
+}  // namespace
+
+TEST(DamagingPairs, SearchOfTheCoresPennyDatabase)
+{
+    // The database's schedule holds one simple cyclic event of load step 1 and its Paris law a
+    // threshold range DKth of 0: every point's HCF pair is "1" with ratio 0, and no point has an
+    // LCF pair. Both steps' first points carry Ks and Temp.
+    KTools::FemModel model;
+    ASSERT_EQ(Viewer::ReadBoundaryModelFile(4, KelTest::TestData("fdb/grown_penny/job_STEP_001.inp").c_str(), model)
+                  .status,
+              Viewer::BoundaryReadResult::kRead);
+    const Viewer::CrackLoad load = Viewer::LoadCrackDatabase(PennyDatabase().c_str());
+    ASSERT_EQ(load.status, Viewer::CrackLoad::kLoaded);
+    KTools::List<CrackPost> cracks;
+    cracks.Append(load.crack);
+    KTools::List<KTools::String> files;
+    files.Append(PennyDatabase().c_str());
+    KTools::List<KTools::String> errors;
+    ASSERT_TRUE(Viewer::FindMostDamagingPairs(files, cracks, model, errors)) << (errors.Count() ? errors[0].CStr() : "");
+    const CrackPost& crack = cracks[0];
+    ASSERT_GE(crack.pairs.Count(), 1);
+    ASSERT_EQ(crack.pairs[0].Count(), 38);  // "FrtPts: 38"
+    for (const CrackPost::DamagingPairs& p : crack.pairs[0]) {
+        EXPECT_STREQ(p.hcfName.CStr(), "1");
+        EXPECT_EQ(p.hcfRatio, 0.0);
+        EXPECT_STREQ(p.lcfName.CStr(), "");
+        EXPECT_EQ(p.lcfRatio, kNo);
+    }
+}
+
+TEST(DamagingPairs, AFailingDatabaseIsReportedAndKeepsEarlierPairs)
+{
+    KTools::FemModel model;
+    KTools::List<CrackPost> cracks;
+    cracks.AppendDefault();
+    cracks[0].pairs.AppendDefault();
+    cracks[0].pairs[0].Append(CrackPost::DamagingPairs());
+    const std::string dir = KelTest::TempDir("contour_pairs");
+    const std::string cut = dir + "/cut.fdb";
+    const std::string text = KelTest::ReadFile(PennyDatabase());
+    KelTest::WriteFile(cut, text.substr(0, text.find("CRACK_GROWTH_DATA") + 40));  // cut inside the history
+    for (const std::string& path : {dir + "/missing.fdb", cut}) {
+        KTools::List<KTools::String> files;
+        files.Append(path.c_str());
+        KTools::List<KTools::String> errors;
+        EXPECT_FALSE(Viewer::FindMostDamagingPairs(files, cracks, model, errors)) << path;
+        ASSERT_EQ(errors.Count(), 1);
+        EXPECT_NE(std::string(errors[0].CStr()).find("Error reading file ("), std::string::npos);
+        EXPECT_EQ(cracks[0].pairs.Count(), 1);
+    }
+}
+
+TEST(DamagingPairs, StepsWithoutTemperaturesStoreNoPairs)
+{
+    // The penny history with every Temp line removed: the first step lacks temperatures, so the
+    // first list is empty and nothing is stored.
+    std::string text = KelTest::ReadFile(PennyDatabase());
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        if (line.rfind("Temp: ", 0) != 0) out += line + "\n";
+        at = end + 1;
+    }
+    const std::string dir = KelTest::TempDir("contour_pairs_temp");
+    KelTest::WriteFile(dir + "/notemp.fdb", out);
+    KTools::FemModel model;
+    KTools::List<KTools::List<CrackPost::DamagingPairs>> lists;
+    KTools::String message;
+    ASSERT_TRUE(Viewer::ReadDamagingPairs((dir + "/notemp.fdb").c_str(), model, lists, message)) << message.CStr();
+    ASSERT_EQ(lists.Count(), 2);
+    EXPECT_EQ(lists[0].Count(), 0);
+    CrackPost crack;
+    crack.frontPts.AppendDefault();
+    crack.frontPts[0].AppendDefault();
+    crack.SetDamagingPairs(lists);
+    EXPECT_EQ(crack.pairs.Count(), 0);
 }
