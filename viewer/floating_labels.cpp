@@ -474,3 +474,95 @@ void LegendWindows::Render()
 }
 
 }  // namespace Viewer
+
+namespace Viewer {
+
+namespace {
+
+MathImage RenderName(const CrackPost& crack)
+{
+    MathImage image;
+    EqnRenderer::Instance().RenderImage(MakeCrackNameLabel(crack.name), FXRGB(255, 255, 255), image);
+    return image;
+}
+
+// The middle point of the crack's first growth step; the origin for a crack without one.
+KTools::Vec3D AnchorOf(const CrackPost& crack)
+{
+    if (crack.frontPts.Count() == 0 || crack.frontPts[0].Count() == 0) return KTools::Vec3D(0.0, 0.0, 0.0);
+    return crack.frontPts[0][crack.frontPts[0].Count() / 2].pos;
+}
+
+}  // namespace
+
+CrackCallouts::CrackCallouts(FXComposite* f, DisplayObject* d) : frame(f), display(d) {}
+
+// The display may be gone already: the labels are deleted without touching it.
+CrackCallouts::~CrackCallouts()
+{
+    for (CrackName* l : labels) delete l;
+}
+
+CrackName* CrackCallouts::Make(const CrackPost& crack, const MathImage& image, const CalloutPlace& place)
+{
+    auto* label = new CrackName(frame, crack.name, reinterpret_cast<const FXColor*>(image.pixels.get()), image.width,
+                                image.height, place.x, place.y, place.width, place.height, AnchorOf(crack), display);
+    label->create();
+    label->raise();
+    labels.Append(label);
+    label->show();
+    return label;
+}
+
+void CrackCallouts::Toggle(const KTools::List<CrackPost>& cracks)
+{
+    if (exist) {
+        for (CrackName* l : labels) shown ? l->hide() : l->show();
+        shown = !shown;
+        if (shown && display != nullptr) display->Render();
+        return;
+    }
+    exist = true;
+    shown = true;
+    KTools::List<MathImage> images;
+    KTools::List<LabelBox> boxes;
+    for (const CrackPost& crack : cracks) {
+        images.Append(RenderName(crack));
+        LabelBox b;
+        b.width = images[-1].width;
+        b.height = images[-1].height;
+        boxes.Append(b);
+    }
+    const KTools::List<CalloutPlace> places = PlaceCallouts(boxes, frame->getWidth(), nextRow);
+    for (int k = 0; k < cracks.Count(); ++k) Make(cracks[k], images[k], places[k]);
+    frame->recalc();
+    if (display != nullptr) display->Render();
+}
+
+void CrackCallouts::AddLast(const KTools::List<CrackPost>& cracks)
+{
+    if (!exist || cracks.Count() == 0) return;
+    const MathImage image = RenderName(cracks[-1]);
+    LabelBox b;
+    b.width = image.width;
+    b.height = image.height;
+    CrackName* label = Make(cracks[-1], image, PlaceAddedCallout(b, frame->getWidth(), nextRow));
+    // Callouts switched off stay off for the newcomer too.
+    if (!shown) label->hide();
+    frame->recalc();
+    if (display != nullptr) display->Render();
+}
+
+void CrackCallouts::Clear()
+{
+    for (CrackName* l : labels) {
+        l->hide();
+        delete l;
+    }
+    labels.Clear();
+    exist = false;
+    shown = false;
+    nextRow = 2;
+}
+
+}  // namespace Viewer

@@ -7,6 +7,7 @@
 #include <fx.h>
 
 #include "display/display_object.hpp"
+#include "display/math/math_text_engine.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
@@ -171,6 +172,35 @@ public:
     KELView::DisplayManager* display;
     ConValues* contourLegend = nullptr;
     DamagingValues* pairLegend = nullptr;
+};
+
+}  // namespace Viewer
+
+namespace Viewer {
+
+/// The crack-name callouts of the loaded cracks: one column at the right edge of the view
+/// frame, created on the first toggle, then hidden and shown by later ones; a crack loaded while
+/// they exist gets its own below the others.
+class CrackCallouts {
+public:
+    CrackCallouts(FX::FXComposite* frame, DisplayObject* display);
+    ~CrackCallouts();
+    /// Creates (first call), hides or shows the labels of all cracks.
+    void Toggle(const KTools::List<CrackPost>& cracks);
+    /// The label of the last crack of the list, when the callouts exist.
+    void AddLast(const KTools::List<CrackPost>& cracks);
+    /// Hides and deletes every label; the callouts no longer exist.
+    void Clear();
+
+    bool exist = false;
+    bool shown = false;
+    int nextRow = 2;
+    KTools::List<CrackName*> labels;
+
+private:
+    CrackName* Make(const CrackPost& crack, const MathImage& image, const CalloutPlace& place);
+    FX::FXComposite* frame;
+    DisplayObject* display;
 };
 
 }  // namespace Viewer

@@ -1,8 +1,10 @@
 // The floating legends and crack-name callouts on a display (label gui, under xvfb-run): their
 // layout from the rendered labels, dragging with the left button, the callout that follows a
 // dragged name, the plot legends' seam, and captures kept as PNG.
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <fx.h>
 #include <gtest/gtest.h>
@@ -203,4 +205,64 @@ TEST_F(FloatingTest, PlotLegendsReplaceEachOther)
     legends.DeleteLegends();
     EXPECT_EQ(legends.contourLegend, nullptr);
     EXPECT_EQ(legends.pairLegend, nullptr);
+}
+
+namespace {
+
+Viewer::CrackPost NamedCrack(const char* name, double x)
+{
+    Viewer::CrackPost crack;
+    crack.name = name;
+    crack.frontPts.AppendDefault();
+    for (int k = 0; k < 5; ++k) {
+        Viewer::CrackPost::FrontPt p;
+        p.pos = KTools::Vec3D(x + k, 0, 0);
+        crack.frontPts[0].Append(p);
+    }
+    return crack;
+}
+
+}  // namespace
+
+TEST_F(FloatingTest, CalloutsToggleAndANewCrackJoinsTheColumn)
+{
+    Build();
+    Show();
+    DisplayObject display;
+    KTools::List<Viewer::CrackPost> cracks;
+    cracks.Append(NamedCrack("a", 0.0));
+    cracks.Append(NamedCrack("left_corner_crack", 10.0));
+    Viewer::CrackCallouts callouts(area, &display);
+    callouts.Toggle(cracks);
+    PumpFor(50);
+    ASSERT_EQ(callouts.labels.Count(), 2);
+    Viewer::CrackName* a = callouts.labels[0];
+    Viewer::CrackName* b = callouts.labels[1];
+    // One column, aligned on the wider name, 6 pixels from the frame's right edge.
+    const int widest = std::max(a->imageWidth, b->imageWidth);
+    EXPECT_GT(b->imageWidth, a->imageWidth);
+    EXPECT_EQ(a->getX(), area->getWidth() - widest - 6);
+    EXPECT_EQ(b->getX(), a->getX());
+    EXPECT_EQ(a->getWidth(), widest + 4);
+    EXPECT_EQ(a->getY(), 2);
+    EXPECT_EQ(b->getY(), 2 + a->imageHeight + 5);
+    EXPECT_EQ(a->getHeight(), a->imageHeight + 4);
+    // The anchor: the middle point (index 5 / 2 = 2) of the first step.
+    EXPECT_EQ(b->anchor, KTools::Vec3D(12, 0, 0));
+    EXPECT_TRUE(a->shown());
+    Keep("crack_callouts.png");
+
+    callouts.Toggle(cracks);
+    EXPECT_FALSE(a->shown());
+    EXPECT_FALSE(display.IsGroupVisible("a"));
+    callouts.Toggle(cracks);
+    EXPECT_TRUE(a->shown());
+    EXPECT_EQ(callouts.labels.Count(), 2);  // shown again, none made anew
+
+    cracks.Append(NamedCrack("c", 20.0));
+    callouts.AddLast(cracks);
+    ASSERT_EQ(callouts.labels.Count(), 3);
+    Viewer::CrackName* c = callouts.labels[2];
+    EXPECT_EQ(c->getX(), area->getWidth() - c->imageWidth - 6);
+    EXPECT_EQ(c->getY(), b->getY() + b->imageHeight + 5);
 }
