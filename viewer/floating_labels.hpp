@@ -65,6 +65,7 @@ protected:
     ConValues();
 
 public:
+    using Label = FloatingLabel;
     ConValues(FX::FXComposite* parent, FX::FXint x, FX::FXint y, FX::FXint w, FX::FXint h);
     /// `colours`: one per band, the lowest band's first. Lays the legend out.
     void SetValues(const KTools::List<KTools::String>& titles, const KTools::List<double>& values,
@@ -95,6 +96,7 @@ protected:
     DamagingValues();
 
 public:
+    using Label = FloatingLabel;
     DamagingValues(FX::FXComposite* parent, FX::FXint x, FX::FXint y, FX::FXint w, FX::FXint h);
     /// `colours`: one per item text.
     void SetValues(const KTools::List<KTools::String>& titles, const KTools::List<KTools::String>& items,

@@ -1,6 +1,5 @@
 #include "viewer/models/damaging_pairs.hpp"
 
-#include <exception>
 #include <fstream>
 #include <memory>
 
@@ -157,12 +156,8 @@ bool ReadDamagingPairs(const KTools::String& fdbPath, const KTools::FemModel& mo
             perStep[-1] = SelectDamagingPairs(data);
         }
         return true;
-    } catch (const std::exception& e) {
-        // A damaged section or an integration that cannot run ends this database's search only.
-        perStep.Clear();
-        message = error + ": " + e.what();
-        return false;
     } catch (...) {
+        // A damaged section or an integration that cannot run ends this database's search only.
         perStep.Clear();
         message = error;
         return false;
