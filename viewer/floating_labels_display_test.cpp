@@ -266,3 +266,22 @@ TEST_F(FloatingTest, CalloutsToggleAndANewCrackJoinsTheColumn)
     EXPECT_EQ(c->getX(), area->getWidth() - c->imageWidth - 6);
     EXPECT_EQ(c->getY(), b->getY() + b->imageHeight + 5);
 }
+
+TEST_F(FloatingTest, DoubleSizeDoublesTheLegendConstants)
+{
+    KTools::Settings::Instance().WriteString("SETTINGS", "doublesize", "true");
+    KTools::Settings::Instance().WriteString("SETTINGS", "eqn_scale_fact", "150");
+    Build();
+    Show();
+    auto* legend = new Viewer::ConValues(area, 2, 2, 0, 0);
+    EXPECT_EQ(legend->metrics.pad, 10);
+    EXPECT_EQ(legend->metrics.titleSize, 24);
+    EXPECT_EQ(legend->metrics.boxWidth, 40);
+    EXPECT_EQ(legend->metrics.boxHeight, 40);
+    EXPECT_EQ(Viewer::ConValues::Scale().scaleFactor, 150);
+    auto* pairs = new Viewer::DamagingValues(area, 2, 2, 0, 0);
+    EXPECT_EQ(pairs->metrics.sampleLength, 40);
+    // A change after the first read is not seen: the factor is read once.
+    KTools::Settings::Instance().WriteString("SETTINGS", "eqn_scale_fact", "100");
+    EXPECT_EQ(Viewer::DamagingValues::Scale().scaleFactor, 150);
+}

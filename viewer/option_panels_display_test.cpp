@@ -201,3 +201,33 @@ TEST_F(OptionPagesTest, PlotOptionsStripsAndDefaults)
     EXPECT_STREQ(settings.ReadString("plot_def", "color_scale", "").CStr(), "red_yellow_green");
     EXPECT_STREQ(settings.ReadString("plot_def", "contour_lines", "").CStr(), "true");
 }
+
+TEST_F(OptionPagesTest, DoubleSizeDoublesTheStripCells)
+{
+    // Read once for the run: every window test runs in a process of its own.
+    KTools::Settings::Instance().WriteString("SETTINGS", "doublesize", "true");
+    auto* page = new Viewer::PlotOptionsPanel(window, nullptr, Viewer::ColorScales());
+    window->resize(600, 520);
+    Show();
+    ASSERT_EQ(page->strips.Count(), 3);
+    EXPECT_EQ(page->strips[1]->getDefaultWidth(), 9 * 40);
+    EXPECT_EQ(page->strips[1]->getDefaultHeight(), 40);
+}
+
+TEST_F(OptionPagesTest, AssessmentDefaultsAreWhatStartUpReads)
+{
+    auto* page = new Viewer::AssessmentPanel(window, nullptr);
+    KTools::Settings settings;
+    settings.SetAppName("contour_assess_test");
+    page->settings = &settings;
+    Show();
+    Viewer::AssessmentOptions o;
+    o.lcf_mid_high = 500;
+    o.color_type = 1;
+    page->SetValues(o);
+    page->handle(page, FXSEL(SEL_COMMAND, Viewer::AssessmentPanel::ID_SAVE_DEFAULTS), nullptr);
+    const Viewer::AssessmentOptions back = Viewer::ReadViewerOptions(settings).assess;
+    EXPECT_EQ(back.lcf_mid_high, 500.0);
+    EXPECT_EQ(back.lcf_low_mid, 25000.0);
+    EXPECT_EQ(back.color_type, 1);
+}
