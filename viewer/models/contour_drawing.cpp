@@ -1,6 +1,7 @@
 #include "viewer/models/contour_drawing.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include "viewer/models/contour_values.hpp"
 #include "viewer/models/viewer_drawing.hpp"
@@ -20,12 +21,12 @@ ContourHelper::ContourHelper(const KTools::List<Rgba>& bandColours, const KTools
               contourLevels.Count() > 0 ? contourLevels[-1] : 1.0),
       groupName(group), display(target), colours(bandColours), lines(withLines), lineColour(lineColor)
 {
-    // The given levels replace the evenly spread ones; a band list per band between them.
-    if (contourLevels.Count() > 0) {
-        levels = contourLevels;
-        bands.Clear();
-        for (int k = 0; k <= levels.Count(); ++k) bands.AppendDefault();
-    }
+    // The given levels replace the evenly spread ones; a band list per band between them. A
+    // scale of one band has no level: one above every value keeps everything in band 0.
+    levels = contourLevels;
+    if (levels.Count() == 0) levels.Append(std::numeric_limits<double>::infinity());
+    bands.Clear();
+    for (int k = 0; k <= levels.Count(); ++k) bands.AppendDefault();
     for (int k = 0; k < levels.Count(); ++k) crossings.AppendDefault();
 }
 

@@ -222,3 +222,17 @@ TEST(ContourDrawing, PairPlotColoursFrontSegmentsByName)
     EXPECT_EQ(display.Groups().Lookup("crack_0")->vectors->operator[](0).color, KELView::Color(c[0], c[1], c[2], c[3]));
     EXPECT_NEAR(TotalArea(display, "crack_0"), 2.0, 1e-12);
 }
+
+TEST(ContourDrawing, OneColourScaleColoursEverythingAlike)
+{
+    KTools::List<Viewer::Rgba> colours;
+    colours.Append(Viewer::Rgba{0.0f, 1.0f, 0.0f, 1.0f});
+    DisplayObject display;
+    Viewer::ContourHelper helper(colours, KTools::List<double>(), "g", &display, false, Viewer::Rgba{});
+    const KTools::Vec3D pts[3] = {KTools::Vec3D(0, 0, 0), KTools::Vec3D(2, 0, 0), KTools::Vec3D(0, 2, 0)};
+    const double values[3] = {-5.0, 0.0, 1e9};
+    helper.DrawTriangle(pts, values);
+    EXPECT_NEAR(AreaOfColour(display, "g", KELView::Color(0.0f, 1.0f, 0.0f, 1.0f)), 2.0, 1e-12);
+    // One band: the triangle is not cut at all.
+    EXPECT_EQ(display.Groups().Lookup("g")->triangles->Count(), 1);
+}
