@@ -468,6 +468,12 @@ void LegendWindows::ShowPairLegend(const KTools::List<KTools::String>& titles, c
     parent->recalc();
 }
 
+Floating* LegendWindows::ExportedLegend(int quantity) const
+{
+    if (quantity == 13 || quantity == 14) return pairLegend;
+    return contourLegend;
+}
+
 void LegendWindows::Render()
 {
     if (display != nullptr) display->Render();

@@ -168,6 +168,9 @@ public:
     void ShowPairLegend(const KTools::List<KTools::String>& titles, const KTools::List<KTools::String>& items,
                         const KTools::List<Rgba>& colours) override;
     void Render() override;
+    /// The legend an exported picture of plot `quantity` shows: the pair legend for 13 and 14,
+    /// the contour legend otherwise; null when there is none.
+    Floating* ExportedLegend(int quantity) const;
 
     FX::FXComposite* parent;
     FX::FXWindow* canvas;

@@ -202,9 +202,12 @@ TEST_F(FloatingTest, PlotLegendsReplaceEachOther)
     ASSERT_NE(legends.pairLegend, nullptr);
     PumpFor(100);
     Keep("plot_legends.png");
+    EXPECT_EQ(legends.ExportedLegend(13), legends.pairLegend);
+    EXPECT_EQ(legends.ExportedLegend(7), legends.contourLegend);
     legends.DeleteLegends();
     EXPECT_EQ(legends.contourLegend, nullptr);
     EXPECT_EQ(legends.pairLegend, nullptr);
+    EXPECT_EQ(legends.ExportedLegend(14), nullptr);
 }
 
 namespace {
