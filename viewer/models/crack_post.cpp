@@ -147,6 +147,7 @@ void CrackPost::Clear()
     frontPts.Clear();
     frontCounts.Clear();
     missions.Clear();
+    pairs.Clear();
     frontNodeLists.Clear();
     mouthEdges.clear();
 }

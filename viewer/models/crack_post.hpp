@@ -49,6 +49,26 @@ public:
         SurfVertex v[3];
     };
 
+    /// The most damaging load pairs of one front point (filled by the pair search).
+    struct DamagingPairs {
+        KTools::String lcfName;  ///< empty when no LCF event acts on the point
+        KTools::String hcfName;  ///< empty when no HCF event acts on the point
+        double lcfRatio = kNoValue;
+        double hcfRatio = kNoValue;
+    };
+
+    /// The value sources of the contour plots (defined in contour_values.hpp).
+    class ContValue;
+    class KequivValue;
+    class KequivNormValue;
+    class GrowthTypeValue;
+    class LifeNormValue;
+    class NumPassValue;
+    class StepNumValue;
+    class ExtRateValue;
+    class LcfRatioValue;
+    class HcfRatioValue;
+
     CrackPost() = default;
     /// `triangles` holds three node ids per triangle; a trailing incomplete triple is ignored.
     CrackPost(const KTools::String& name, const KTools::Dict<int, KTools::Vec3D>& nodes,
@@ -83,6 +103,15 @@ public:
 
     const KTools::Vec3D& PointPos(const SurfVertex& v) const { return frontPts[v.step][v.point].pos; }
 
+    /// (min, max) of plot quantity `code` over every point of every step, points without a
+    /// value left out; both kNoValue when no point has one.
+    std::pair<double, double> ValueRange(int code) const;
+    /// Stores one list per step from the pair search, with an entry for every bridging point;
+    /// the first empty list ends the storing. Replaces what `pairs` held.
+    void SetDamagingPairs(const KTools::List<KTools::List<DamagingPairs>>& perStep);
+    /// Every `lcfName` (quantity 13) or `hcfName` (14) of all steps and points, in order.
+    KTools::List<KTools::String> PairNames(int quantity) const;
+
     bool on = true;
     KTools::String name;
     double toughness = 1.0;
@@ -92,6 +121,7 @@ public:
     KTools::List<KTools::List<FrontPt>> frontPts;
     KTools::List<int> frontCounts;
     KTools::List<std::int64_t> missions;
+    KTools::List<KTools::List<DamagingPairs>> pairs;  ///< per step, aligned with frontPts
     KTools::List<KTools::List<int>> frontNodeLists;
     std::set<std::pair<int, int>> mouthEdges;
     const PlotDisplayOptions* plotOptions = nullptr;
