@@ -5,6 +5,7 @@
 
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/ui_prompter.hpp"
+#include "gui/results/plot_front_panel.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/fronts/crack_data_files.hpp"
@@ -27,9 +28,14 @@ const KELMenuedMixin::MenuItem kEditItems[] = {
     {"Set Start Condition...", nullptr, "Set Starting Condition.", GrowthHistMain::ID_START, 0, 0},
     {nullptr, nullptr, nullptr, 0, 0, 0},
 };
+const KELMenuedMixin::MenuItem kPlotItems[] = {
+    {"Plot Crack Fronts", nullptr, "Plot All Crack Fronts", GrowthHistMain::ID_PLOT, 0, 0},
+    {nullptr, nullptr, nullptr, 0, 0, 0},
+};
 const KELMenuedMixin::MenuList kMenus[] = {
     {"File", kFileItems},
     {"Edit", kEditItems},
+    {"Plot", kPlotItems},
     {nullptr, nullptr},
 };
 
@@ -278,6 +284,7 @@ long GrowthHistMain::onCommand(FXObject*, FXSelector sel, void*)
     case ID_APPEND: AppendHistory(); break;
     case ID_SAVE: SaveHistory(); break;
     case ID_START: EditStartCondition(); break;
+    case ID_PLOT: PlotFronts(); break;
     case ID_DELETE_STEP: DeleteStep(); break;
     case ID_STEP_UP: MoveStepUp(); break;
     case ID_STEP_DOWN: MoveStepDown(); break;
@@ -364,6 +371,13 @@ void GrowthHistMain::EditStartCondition()
     if (UiPrompter::Current().RunModal(dialog) == 0) return;
     model_.SetStartCondition(choice == 0, KTools::Vec3D(x, y, z), length);
     Refresh();
+}
+
+void GrowthHistMain::PlotFronts()
+{
+    KELDialogBox dialog(this, KTools::Translate("Crack fronts"), DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE);
+    new PlotFrontPanel(dialog.container, &dialog, view, model_.History());
+    UiPrompter::Current().RunModal(dialog);
 }
 
 void GrowthHistMain::DeleteStep()
