@@ -1,7 +1,9 @@
-// The crack-front plot page on the real toolkit: the segments of a small hand-made history in
-// the group "front", the camera fitted to their bounds only when there is a step, the fronts
-// toggle leaving the group alone, and the growth history dialog's "Plot Crack Fronts" opening
-// the page on its history without changing it.
+// The growth history dialog's two pages on the real toolkit. The crack-front plot page: the
+// segments of a small hand-made history in the group "front", the camera fitted to their bounds
+// only when there is a step, the fronts toggle leaving the group alone, and "Plot Crack Fronts"
+// opening the page on the dialog's history without changing it. The start-condition page: its
+// fields enabled by the choice, its values read back as shown, and "Set Start Condition..."
+// storing only the chosen value.
 #include "gui/results/plot_front_panel.hpp"
 
 #include <cmath>
@@ -14,6 +16,7 @@
 
 #include "display/display_object.hpp"
 #include "gui/results/growth_hist_dialog.hpp"
+#include "gui/results/start_point_panel.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -205,6 +208,103 @@ TEST_F(PlotFrontPanelDisplay, GrowthHistoryMenuPlotsTheFrontsOfItsHistory)
     std::ostringstream after;
     dialog->GetHistory()->WriteBody(after);
     EXPECT_EQ(after.str(), before.str());
+}
+
+// --- The start-condition page -------------------------------------------------------------------
+
+class StartPointPanelDisplay : public KelTest::KitWindowTest {
+protected:
+    static FX::FXMenuCommand* Entry(GrowthHistDialog* dialog, const char* label)
+    {
+        for (int i = 0; i < dialog->commands.Count(); ++i)
+            if (dialog->commands[i]->getText() == label) return dialog->commands[i];
+        return nullptr;
+    }
+};
+
+TEST_F(StartPointPanelDisplay, StartsAtZeroWithThePointFieldsEnabled)
+{
+    auto* page = new StartPointPanel(window, nullptr);
+    Show();
+    EXPECT_EQ(page->choice.Get(), 0);
+    bool isStart = false;
+    Vec3D point(9, 9, 9);
+    double length = 9.0;
+    page->GetStartCondition(isStart, point, length);
+    EXPECT_TRUE(isStart);
+    ExpectPoint(point, Vec3D(0, 0, 0), "start");
+    EXPECT_EQ(length, 0.0);
+    for (FX::FXTextField* field : page->pointFields) EXPECT_TRUE(field->isEnabled());
+    EXPECT_FALSE(page->lengthField->isEnabled());
+    EXPECT_EQ(std::string(page->lengthField->getText().text()), "0");
+}
+
+TEST_F(StartPointPanelDisplay, LengthChoiceDisablesThePointYetReturnsItAsShown)
+{
+    auto* page = new StartPointPanel(window, nullptr);
+    Show();
+    page->SetStartCondition(false, Vec3D(1.5, -2, 3.25), 0.125);
+    for (FX::FXTextField* field : page->pointFields) EXPECT_FALSE(field->isEnabled());
+    EXPECT_TRUE(page->lengthField->isEnabled());
+    EXPECT_EQ(std::string(page->pointFields[0]->getText().text()), "1.5");
+    EXPECT_EQ(std::string(page->lengthField->getText().text()), "0.125");
+    bool isStart = true;
+    Vec3D point;
+    double length = 0.0;
+    page->GetStartCondition(isStart, point, length);
+    EXPECT_FALSE(isStart);
+    ExpectPoint(point, Vec3D(1.5, -2, 3.25), "point");
+    EXPECT_EQ(length, 0.125);
+    window->resize(620, 120);
+    PumpFor(200);
+    std::filesystem::create_directories("/tmp/lifeplot_screens");
+    Screenshot("/tmp/lifeplot_screens/start_point_panel.png");
+}
+
+TEST_F(StartPointPanelDisplay, SetStartConditionStoresOnlyTheChosenValue)
+{
+    Show();
+    CrackGrowth history = HandHistory();
+    history.StartLen = 0.5;
+    history.mask |= CrackGrowth::kStartLen;
+    history.mask &= ~static_cast<decltype(history.mask)>(CrackGrowth::kStartPoint);
+    auto* dialog = new GrowthHistDialog(window, ViewCameraSet(), &history, nullptr, nullptr, "Growth history",
+                                        FX::DECOR_TITLE | FX::DECOR_BORDER, 4, 4, 4, 4, 4, 4);
+    Show(dialog);
+    FX::FXMenuCommand* entry = Entry(dialog, "Set Start Condition...");
+    ASSERT_NE(entry, nullptr);
+    KelTest::ScriptedPrompter prompter;
+    prompter.fill = [&](FX::FXDialogBox& box) {
+        auto* page = FindIn<StartPointPanel>(&box);
+        ASSERT_NE(page, nullptr);
+        // Filled from the history: no start point, so the length choice.
+        EXPECT_EQ(page->choice.Get(), 1);
+        EXPECT_EQ(page->length.Get(), 0.5);
+        page->choice.Set(0);
+        page->x.Set(1.0);
+        page->y.Set(2.0);
+        page->z.Set(3.0);
+        page->length.Set(7.0);
+    };
+    prompter.Answer(1);
+    entry->getTarget()->handle(entry, FXSEL(FX::SEL_COMMAND, entry->getSelector()), nullptr);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "Crack start conditions");
+    const CrackGrowth& edited = *dialog->GetHistory();
+    EXPECT_NE(edited.mask & CrackGrowth::kStartPoint, 0);
+    ExpectPoint(edited.StartPoint, Vec3D(1, 2, 3), "stored point");
+    EXPECT_EQ(edited.StartLen, 0.5);  // the other value stays
+
+    // Cancelled: nothing changes.
+    prompter.fill = [&](FX::FXDialogBox& box) {
+        auto* page = FindIn<StartPointPanel>(&box);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->choice.Get(), 0);
+        page->x.Set(-8.0);
+    };
+    prompter.Answer(0);
+    entry->getTarget()->handle(entry, FXSEL(FX::SEL_COMMAND, entry->getSelector()), nullptr);
+    ExpectPoint(dialog->GetHistory()->StartPoint, Vec3D(1, 2, 3), "after cancel");
 }
 
 }  // namespace
