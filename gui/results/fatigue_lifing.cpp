@@ -310,19 +310,17 @@ void FatigueLifing::BuildControls()
     auto* pathRow = new FXHorizontalFrame(abscissas, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
     pathRadio = new KELRadioButtonObs(&abscissa, kLifeByPath, pathRow, Tr("Path"));
     computed->AddWidget(pathRadio);
-    auto* define = defineButton =
-        new FXButton(pathRow, Tr("Define"), nullptr, this, ID_DEFINE_PATH, FXuint(BUTTON_NORMAL));
+    defineButton = new FXButton(pathRow, Tr("Define"), nullptr, this, ID_DEFINE_PATH, FXuint(BUTTON_NORMAL));
     computed->AddWidget(new KELRadioButtonObs(&abscissa, kLifeByArea, abscissas, Tr("Area")));
     computed->AddWidget(new KELRadioButtonObs(&abscissa, kLifeByVariance, abscissas, Tr("Relative Variance")));
     auto onPath = std::make_unique<KELEnableGroupObs>(abscissa, kLifeByPath, kLifeByPath);
-    onPath->AddWidget(define);
+    onPath->AddWidget(defineButton);
 
     auto* depth = new FXVerticalFrame(column, kGroove);
-    auto* check = new KELCheckButtonObs(&checkDepth, depth, Tr("Check Crack Depth"));
-    depthCheck = check;
-    check->disable();
+    depthCheck = new KELCheckButtonObs(&checkDepth, depth, Tr("Check Crack Depth"));
+    depthCheck->disable();
     auto depthGroup = std::make_unique<KELEnableGroupObs>(depthCheckAvailable);
-    depthGroup->AddWidget(check);
+    depthGroup->AddWidget(depthCheck);
     auto* depthRow = new FXHorizontalFrame(depth, LAYOUT_FILL_X);
     new FXFrame(depthRow, FXuint(FRAME_NONE) | LAYOUT_FIX_WIDTH, 0, 0, 15, 1);
     auto depthOn = std::make_unique<KELEnableAndGroupObs>();
