@@ -278,6 +278,8 @@ const KnownClass kGuiClasses[] = {
     {"GrowthHistMain", "FXVerticalFrame", 1},
     {"GrowthHistTreeWindow", "FXPacker", 6},
     {"GrowthTreeItem", "FXTreeItem", 0},
+    {"PlotFrontPanel", "KELGlDialogPanel", 0},
+    {"StartPointPanel", "KELDialogPanel", 0},
     {"FatigueLifing", "FXHorizontalFrame", 8},
     {"GrowthPlanWizard", "KELWizard", 0},
     {"FitTempWizard", "KELWizard", 0},

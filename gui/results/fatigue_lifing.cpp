@@ -46,6 +46,9 @@ FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
 
 constexpr FXuint kButton = static_cast<FXuint>(BUTTON_NORMAL) | LAYOUT_FILL_X | ICON_AFTER_TEXT;
 constexpr FXuint kGroove = static_cast<FXuint>(FRAME_GROOVE) | LAYOUT_FILL_X;
+// The life plot's menu items: the two image exports (always there), "Format X Axis...", "Format Y
+// Axis..." and "Labels...".
+constexpr unsigned kLifePlotMenus = 0x70000;
 
 }  // namespace
 
@@ -260,9 +263,10 @@ FatigueLifing::FatigueLifing(FXComposite* parent, CrackGrowth* givenHistory, con
     }
     if (stepCount == 0) pathRadio->disable();
     paramsComplete.Set(ParametersComplete(false));
+    // The depth check is offered whenever the flaw has a crack front to measure a depth along;
+    // it starts off.
     depthCheckAvailable.Set(flawHasFronts.Get());
     checkDepth.Set(false);
-    depthCheckAvailable.Set(false);
     UpdateButtons();
 }
 
@@ -306,25 +310,27 @@ void FatigueLifing::BuildControls()
     auto* pathRow = new FXHorizontalFrame(abscissas, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
     pathRadio = new KELRadioButtonObs(&abscissa, kLifeByPath, pathRow, Tr("Path"));
     computed->AddWidget(pathRadio);
-    auto* define = new FXButton(pathRow, Tr("Define"), nullptr, this, ID_DEFINE_PATH, FXuint(BUTTON_NORMAL));
+    defineButton = new FXButton(pathRow, Tr("Define"), nullptr, this, ID_DEFINE_PATH, FXuint(BUTTON_NORMAL));
     computed->AddWidget(new KELRadioButtonObs(&abscissa, kLifeByArea, abscissas, Tr("Area")));
     computed->AddWidget(new KELRadioButtonObs(&abscissa, kLifeByVariance, abscissas, Tr("Relative Variance")));
     auto onPath = std::make_unique<KELEnableGroupObs>(abscissa, kLifeByPath, kLifeByPath);
-    onPath->AddWidget(define);
+    onPath->AddWidget(defineButton);
 
     auto* depth = new FXVerticalFrame(column, kGroove);
-    auto* check = new KELCheckButtonObs(&checkDepth, depth, Tr("Check Crack Depth"));
-    check->disable();
+    depthCheck = new KELCheckButtonObs(&checkDepth, depth, Tr("Check Crack Depth"));
+    depthCheck->disable();
     auto depthGroup = std::make_unique<KELEnableGroupObs>(depthCheckAvailable);
-    depthGroup->AddWidget(check);
+    depthGroup->AddWidget(depthCheck);
     auto* depthRow = new FXHorizontalFrame(depth, LAYOUT_FILL_X);
     new FXFrame(depthRow, FXuint(FRAME_NONE) | LAYOUT_FIX_WIDTH, 0, 0, 15, 1);
     auto depthOn = std::make_unique<KELEnableAndGroupObs>();
     depthOn->AddBoolCondition(depthCheckAvailable);
     depthOn->AddBoolCondition(checkDepth);
-    depthOn->AddWidget(new FXLabel(depthRow, Tr("Max Depth: ")));
-    depthOn->AddWidget(new KELFloatFieldObs(&maxDepth, depthRow, 8, nullptr, 0,
-                                            FXuint(TEXTFIELD_REAL) | TEXTFIELD_NORMAL | JUSTIFY_RIGHT));
+    depthLabel = new FXLabel(depthRow, Tr("Max Depth: "));
+    depthField = new KELFloatFieldObs(&maxDepth, depthRow, 8, nullptr, 0,
+                                      FXuint(TEXTFIELD_REAL) | TEXTFIELD_NORMAL | JUSTIFY_RIGHT);
+    depthOn->AddWidget(depthLabel);
+    depthOn->AddWidget(depthField);
 
     auto complete = std::make_unique<KELEnableGroupObs>(paramsComplete);
     complete->AddWidget(saveParamsButton);
@@ -342,6 +348,8 @@ void FatigueLifing::BuildControls()
     PlotSettings settings;
     plot = new KELMXYPlot(plotFrame, settings, nullptr, 0, LAYOUT_FIX_WIDTH | LAYOUT_FILL_Y, 0, 0, doubled ? 1024 : 512,
                           0);
+    plotManager.AddPlot(plot);
+    plotManager.BuildMenus(plotColumn, kLifePlotMenus);
     auto* textFrame = new FXHorizontalFrame(plotColumn, FXuint(FRAME_SUNKEN) | LAYOUT_FILL_X);
     summary = new KELTextBox(textFrame);
     summary->columns = 40;

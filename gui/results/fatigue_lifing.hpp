@@ -12,6 +12,7 @@
 #include "fracture/growth/step_integrator.hpp"
 #include "gui/enable_groups.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/plot_manager.hpp"
 #include "gui/obs_values.hpp"
 #include "gui/overlay_handlers.hpp"
 #include "gui/results/models/life_data_checks.hpp"
@@ -202,10 +203,17 @@ public:
     FX::FXButton* readParamsButton = nullptr;
     FX::FXButton* saveParamsButton = nullptr;
     FX::FXRadioButton* pathRadio = nullptr;
+    FX::FXButton* defineButton = nullptr;
+    FX::FXCheckButton* depthCheck = nullptr;
+    FX::FXLabel* depthLabel = nullptr;
+    FX::FXTextField* depthField = nullptr;
     KELCanvas* canvas = nullptr;
     KELViewOptPanel* viewPanel = nullptr;
     KELMXYPlot* plot = nullptr;
     KELTextBox* summary = nullptr;
+    /// The life plot's menu bar (image export, axis formats, labels) above the plot, the plot its
+    /// only entry. A member, so that it deletes its bar before the plot column goes.
+    PlotManager plotManager;
     FX::FXIcon* marker = nullptr;
 
 protected:

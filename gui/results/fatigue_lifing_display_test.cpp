@@ -3,10 +3,13 @@
 // life it integrates is checked against the closed form N = 2 (a0^-1/2 - a^-1/2) / (C (dS sqrt(pi))^3).
 #include "gui/results/fatigue_lifing.hpp"
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,11 +17,16 @@
 #include "flaws/flaw_geometry.hpp"
 #include "gui/kit/kel_mxy_plot.hpp"
 #include "gui/kit/kel_report_text.hpp"
+#include "gui/results/models/life_plot_series.hpp"
 #include "gui/results/models/life_summary.hpp"
 #include "records/base/units.hpp"
 #include "core/app/file_output_table.hpp"
 #include "gui/growth_models/life_panel.hpp"
 #include "gui/kit/file_output_preview.hpp"
+#include "gui/kit/plot_options.hpp"
+#include "gui/results/plot_path_base.hpp"
+#include "gui/results/sif_path_panel.hpp"
+#include "gui/app/kel_view_opt_panel.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/fatigue/through_crack_history.hpp"
 #include "testsupport/kit_window_testing.hpp"
@@ -36,6 +44,7 @@ protected:
         KitWindowTest::SetUp();
         if (HasFatalFailure()) return;
         fs::create_directories("/tmp/fatlife_screens");
+        fs::create_directories("/tmp/lifeplot_screens");
         h.gp.fem_units = static_cast<int>(
             Units(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC).code);
     }
@@ -366,6 +375,244 @@ TEST_F(FatigueLifingDisplay, FlawSurfaceTrianglesByPatchCountAndTheFinalFront)
         EXPECT_EQ(Count(*d->viewDisplay, "final", false), 0);
         delete d;
     }
+}
+
+// --- The life plot's menu bar ------------------------------------------------------------------
+
+std::vector<std::string> Items(FX::FXMenuTitle* title)
+{
+    std::vector<std::string> labels;
+    FX::FXPopup* pane = title->getMenu();
+    for (FX::FXWindow* child = pane != nullptr ? pane->getFirst() : nullptr; child != nullptr; child = child->getNext())
+        if (auto* command = dynamic_cast<FX::FXMenuCommand*>(child)) labels.push_back(command->getText().text());
+    return labels;
+}
+
+TEST_F(FatigueLifingDisplay, LifePlotMenuBarOffersImageExportAxisFormatsAndLabels)
+{
+    FatigueLifing* d = Open(true);
+    FX::FXMenuBar* bar = d->plotManager.MenuBar();
+    ASSERT_NE(bar, nullptr);
+    // Above the plot, in the plot column.
+    EXPECT_EQ(bar->getParent(), d->plot->getParent()->getParent());
+    EXPECT_EQ(bar->getParent()->getFirst(), bar);
+    ASSERT_EQ(d->plotManager.Plots().Count(), 1);
+    EXPECT_EQ(d->plotManager.Plots()[0].plot, d->plot);
+    const auto& titles = d->plotManager.Titles();
+    ASSERT_EQ(titles.Count(), 2);  // no Data menu
+    EXPECT_EQ(std::string(titles[0]->getText().text()), "File");
+    EXPECT_EQ(std::string(titles[1]->getText().text()), "Axes");
+    EXPECT_EQ(Items(titles[0]), (std::vector<std::string>{"Export as .png...", "Export as .jpg..."}));
+    EXPECT_EQ(Items(titles[1]), (std::vector<std::string>{"Format X Axis...", "Format Y Axis...", "Labels..."}));
+    window->layout();
+    PumpFor(400);
+    Screenshot("/tmp/lifeplot_screens/fatigue_life_menu.png");
+}
+
+std::uint32_t BigEndian(const std::string& bytes, std::size_t at)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+TEST_F(FatigueLifingDisplay, PngExportOfTheLifePlotWritesTwiceItsSize)
+{
+    FatigueLifing* d = Open(true);
+    PumpFor(200);
+    KelTest::ScriptedPrompter prompter;
+    const std::string path = home + "/life.png";
+    prompter.AnswerFile(path.c_str());
+    d->plotManager.handle(nullptr, FXSEL(FX::SEL_COMMAND, PlotManager::ID_EXPORT_PNG), nullptr);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string png = bytes.str();
+    ASSERT_GE(png.size(), 24u);
+    // The PNG signature, then the IHDR chunk with the width and height.
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(BigEndian(png, 16), static_cast<std::uint32_t>(2 * d->plot->getWidth()));
+    EXPECT_EQ(BigEndian(png, 20), static_cast<std::uint32_t>(2 * d->plot->getHeight()));
+}
+
+TEST_F(FatigueLifingDisplay, LabelsItemRetitlesTheLifePlot)
+{
+    FatigueLifing* d = Open(true);
+    ASSERT_EQ(Title(d), "Load Cycles vs. Crack Growth Step");
+    KelTest::ScriptedPrompter prompter;
+    prompter.fill = [&](FX::FXDialogBox& box) {
+        auto* page = FindIn<EditLabels>(&box);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(std::string(page->title.Get().CStr()), "Load Cycles vs. Crack Growth Step");
+        page->title.Set("Plate life");
+        page->yLabel.Set("N");
+    };
+    prompter.Answer(1);
+    d->plotManager.handle(nullptr, FXSEL(FX::SEL_COMMAND, PlotManager::ID_LABELS), nullptr);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "Labels");
+    EXPECT_EQ(Title(d), "Plate life");
+    EXPECT_EQ(std::string(d->plot->Settings().yTitle.CStr()), "N");
+    EXPECT_EQ(std::string(d->plot->Settings().xTitle.CStr()), "Crack Growth Step");
+    EXPECT_EQ(d->plot->curves.Count(), 1);  // the curve stays
+}
+
+// --- The depth check ----------------------------------------------------------------------------
+
+TEST_F(FatigueLifingDisplay, DepthCheckOfferedWhenTheFlawHasAFront)
+{
+    FatigueLifing* none = Open(true);
+    EXPECT_FALSE(none->depthCheckAvailable.Get());
+    EXPECT_FALSE(none->depthCheck->isEnabled());
+    EXPECT_FALSE(none->depthLabel->isEnabled());
+    EXPECT_FALSE(none->depthField->isEnabled());
+    delete none;
+
+    flaw.fronts.AppendDefault();
+    FatigueLifing* d = Open(true);
+    EXPECT_TRUE(d->depthCheckAvailable.Get());
+    EXPECT_FALSE(d->checkDepth.Get());
+    EXPECT_TRUE(d->depthCheck->isEnabled());
+    EXPECT_FALSE(d->depthLabel->isEnabled());
+    EXPECT_FALSE(d->depthField->isEnabled());
+    d->checkDepth.Set(true);
+    EXPECT_TRUE(d->depthLabel->isEnabled());
+    EXPECT_TRUE(d->depthField->isEnabled());
+    d->checkDepth.Set(false);
+    EXPECT_FALSE(d->depthField->isEnabled());
+}
+
+TEST_F(FatigueLifingDisplay, MaximumDepthStopsTheIntegrationAtItsClosedFormLife)
+{
+    // The depth of every front point is its crack length.
+    for (int s = 0; s < h.cg.steps.Count(); ++s)
+        for (FrontPoint& p : h.cg.steps[s].fronts[0].points) {
+            p.mask |= FrontPoint::kDepth;
+            p.DEPTH = h.a[s];
+        }
+    flaw.fronts.AppendDefault();
+    FatigueLifing* d = Open(true);
+    ASSERT_TRUE(d->lifeComputed.Get());
+    EXPECT_NEAR(SumLife(d->records).cycles, h.Cycles(6.0), 0.01 * h.Cycles(6.0));
+    d->checkDepth.Set(true);
+    d->maxDepth.Set(3.0);
+    d->IntegrateLife();
+    EXPECT_EQ(d->resultCode & 512, 512);
+    EXPECT_NEAR(SumLife(d->records).cycles, h.Cycles(3.0), 0.01 * h.Cycles(3.0));
+    // Switched off again, the whole history is integrated.
+    d->checkDepth.Set(false);
+    d->IntegrateLife();
+    EXPECT_NEAR(SumLife(d->records).cycles, h.Cycles(6.0), 0.01 * h.Cycles(6.0));
+}
+
+// --- The view's camera and "Define" ---------------------------------------------------------------
+
+TEST_F(FatigueLifingDisplay, CameraFittedToThePrincipalBoxOfTheFrontPoints)
+{
+    FatigueLifing* d = Open(true);
+    // The points fill x in [1, 6] and z in [0, 2] on y = 0: the box's middle is (3.5, 0, 1), its
+    // diagonal sqrt(5^2 + 2^2), and the plate's normal (y) is the least-scatter axis.
+    const KELView::Camera& camera = d->view.current;
+    EXPECT_NEAR(camera.centre.x, 3.5, 1e-9);
+    EXPECT_NEAR(camera.centre.y, 0.0, 1e-9);
+    EXPECT_NEAR(camera.centre.z, 1.0, 1e-9);
+    const KTools::Vec3D look = camera.eye - camera.centre;
+    EXPECT_NEAR(look.x, 0.0, 1e-9);
+    EXPECT_NEAR(look.z, 0.0, 1e-9);
+    const double distance = 0.5 * std::sqrt(29.0) / std::sin(camera.fieldOfView * M_PI / 360.0);
+    EXPECT_NEAR(std::fabs(look.y), distance, 1e-9 * distance);
+    EXPECT_TRUE(d->view.reference == camera);
+    EXPECT_TRUE(d->viewPanel->GetViewRecord()->current == camera);
+}
+
+TEST_F(FatigueLifingDisplay, WithTheMainDisplayTheCameraIsNotRefitted)
+{
+    DisplayObject main;
+    ViewCameraSet given;
+    given.current.eye = KTools::Vec3D(10, 20, 30);
+    given.current.centre = KTools::Vec3D(1, 2, 3);
+    auto* d = new FatigueLifing(window, &h.cg, &h.gp, given, &units, &units, &main, &flaw, nullptr, false, 0);
+    window->resize(1300, 640);
+    Show();
+    ASSERT_TRUE(d->lifeComputed.Get());
+    EXPECT_TRUE(d->view.current == given.current);
+    // The dialog draws into its copy of the main display.
+    EXPECT_EQ(Count(*d->viewDisplay, "front", false), 2 * h.cg.steps.Count());
+    EXPECT_EQ(Count(main, "front", false), 0);
+    delete d;
+}
+
+TEST_F(FatigueLifingDisplay, DefinedPathPlotsItsLengthAgainstTheClosedFormCycles)
+{
+    FatigueLifing* d = Open(true);
+    EXPECT_FALSE(d->defineButton->isEnabled());
+    d->abscissa.Set(kLifeByPath);
+    EXPECT_TRUE(d->defineButton->isEnabled());
+    EXPECT_EQ(Title(d), "No Path Defined");
+    const KELView::Camera before = d->view.current;
+    const int last = h.cg.steps.Count() - 1;
+    KelTest::ScriptedPrompter prompter;
+    prompter.fill = [&](FX::FXDialogBox& box) {
+        auto* page = FindIn<SifPathPanel>(&box);
+        ASSERT_NE(page, nullptr);
+        // Mid-front points from the first step to the last, lengths from 0.
+        SifPathParams path;
+        path.path_type = SifPathParams::CONST_N;
+        path.const_n_dist = 0.5;
+        path.start_type = SifPathParams::NONE;
+        path.start_step = 0;
+        path.final_step = last;
+        page->PathPanel()->SetParams(path);
+        // The path dialog's camera moves; plain Accept does not take it.
+        KELView::Camera moved = before;
+        moved.centre = KTools::Vec3D(-5, -5, -5);
+        if (page->ViewPanel() != nullptr) page->ViewPanel()->SetCamera(moved);
+    };
+    prompter.Answer(1);
+    d->handle(d->defineButton, FXSEL(FX::SEL_COMMAND, FatigueLifing::ID_DEFINE_PATH), nullptr);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "Path");
+    EXPECT_EQ(d->pathPoints.Count(), h.cg.steps.Count());
+    EXPECT_TRUE(d->view.current == before);
+    EXPECT_EQ(Title(d), "Path Length vs. Load Cycles");
+    ASSERT_EQ(d->plot->curves.Count(), 1);
+    const auto& points = d->plot->curves[0].points;
+    ASSERT_EQ(points.Count(), h.cg.steps.Count());
+    for (int k = 0; k < points.Count(); ++k) {
+        // Each step adds 0.25 mm along the path: the length is a_k - a_0.
+        EXPECT_NEAR(points[k].second, h.a[k] - h.a[0], 1e-9) << k;
+        EXPECT_NEAR(points[k].first, h.Cycles(h.a[k]), 0.01 * h.Cycles(h.a[k]) + 1.0) << k;
+    }
+    // The path is highlighted: a line between each two of its points.
+    EXPECT_EQ(Count(*d->viewDisplay, "path", false), h.cg.steps.Count() - 1);
+}
+
+TEST_F(FatigueLifingDisplay, AcceptAndSaveViewTakesThePathDialogsCamera)
+{
+    FatigueLifing* d = Open(true);
+    d->abscissa.Set(kLifeByPath);
+    KELView::Camera moved = d->view.current;
+    moved.centre = KTools::Vec3D(-5, -5, -5);
+    moved.eye = KTools::Vec3D(-5, -5, 40);
+    KelTest::ScriptedPrompter prompter;
+    prompter.fill = [&](FX::FXDialogBox& box) {
+        auto* page = FindIn<SifPathPanel>(&box);
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->ViewPanel(), nullptr);
+        page->ViewPanel()->SetCamera(moved);
+        // "Accept & Save View" is the button that notes its press.
+        auto& dialog = static_cast<KELDialogBox&>(box);
+        EXPECT_NE(dialog.extraAcceptButton, nullptr);
+        dialog.extraAcceptPressed = true;
+    };
+    prompter.Answer(1);
+    d->handle(d->defineButton, FXSEL(FX::SEL_COMMAND, FatigueLifing::ID_DEFINE_PATH), nullptr);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_TRUE(d->view.current == moved);
+    EXPECT_TRUE(d->viewPanel->GetViewRecord()->current == moved);
 }
 
 }  // namespace

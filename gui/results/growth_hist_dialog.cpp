@@ -5,6 +5,8 @@
 
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/ui_prompter.hpp"
+#include "gui/results/plot_front_panel.hpp"
+#include "gui/results/start_point_panel.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/fronts/crack_data_files.hpp"
@@ -14,8 +16,6 @@ using namespace FX;
 namespace {
 
 const char* kPattern = "Crack growth history";
-constexpr FXuint kRealField = static_cast<FXuint>(TEXTFIELD_REAL) | TEXTFIELD_NORMAL | JUSTIFY_RIGHT;
-constexpr FXuint kButton = static_cast<FXuint>(BUTTON_NORMAL) | LAYOUT_RIGHT;
 
 const KELMenuedMixin::MenuItem kFileItems[] = {
     {"Read History...", nullptr, "Open a growth history.", GrowthHistMain::ID_READ, 0, 0},
@@ -27,9 +27,14 @@ const KELMenuedMixin::MenuItem kEditItems[] = {
     {"Set Start Condition...", nullptr, "Set Starting Condition.", GrowthHistMain::ID_START, 0, 0},
     {nullptr, nullptr, nullptr, 0, 0, 0},
 };
+const KELMenuedMixin::MenuItem kPlotItems[] = {
+    {"Plot Crack Fronts", nullptr, "Plot All Crack Fronts", GrowthHistMain::ID_PLOT, 0, 0},
+    {nullptr, nullptr, nullptr, 0, 0, 0},
+};
 const KELMenuedMixin::MenuList kMenus[] = {
     {"File", kFileItems},
     {"Edit", kEditItems},
+    {"Plot", kPlotItems},
     {nullptr, nullptr},
 };
 
@@ -278,6 +283,7 @@ long GrowthHistMain::onCommand(FXObject*, FXSelector sel, void*)
     case ID_APPEND: AppendHistory(); break;
     case ID_SAVE: SaveHistory(); break;
     case ID_START: EditStartCondition(); break;
+    case ID_PLOT: PlotFronts(); break;
     case ID_DELETE_STEP: DeleteStep(); break;
     case ID_STEP_UP: MoveStepUp(); break;
     case ID_STEP_DOWN: MoveStepDown(); break;
@@ -341,29 +347,23 @@ void GrowthHistMain::SaveHistory()
 void GrowthHistMain::EditStartCondition()
 {
     const CrackGrowth& history = model_.History();
-    FXDialogBox dialog(this, KTools::Translate("Crack start conditions"), DECOR_TITLE | DECOR_BORDER);
-    FXint choice = (history.mask & CrackGrowth::kStartPoint) ? 0 : 1;
-    FXdouble x = history.StartPoint.x, y = history.StartPoint.y, z = history.StartPoint.z, length = history.StartLen;
-    FXDataTarget choiceTarget(choice), xTarget(x), yTarget(y), zTarget(z), lengthTarget(length);
-    auto* grid = new FXMatrix(&dialog, 2, static_cast<FXuint>(MATRIX_BY_COLUMNS) | LAYOUT_FILL_X);
-    new FXRadioButton(grid, KTools::Translate("Start point"), &choiceTarget, FXDataTarget::ID_OPTION + 0);
-    new FXLabel(grid, "");
-    const char* names[] = {"X:", "Y:", "Z:"};
-    FXDataTarget* targets[] = {&xTarget, &yTarget, &zTarget};
-    for (int i = 0; i < 3; ++i) {
-        new FXLabel(grid, names[i]);
-        new FXTextField(grid, 10, targets[i], FXDataTarget::ID_VALUE, kRealField);
-    }
-    new FXRadioButton(grid, KTools::Translate("Initial length"), &choiceTarget, FXDataTarget::ID_OPTION + 1);
-    new FXTextField(grid, 10, &lengthTarget, FXDataTarget::ID_VALUE, kRealField);
-    auto* buttons = new FXHorizontalFrame(&dialog, static_cast<FXuint>(LAYOUT_FILL_X) | PACK_UNIFORM_WIDTH);
-    new FXButton(buttons, KTools::Translate("&Accept"), nullptr, &dialog, FXDialogBox::ID_ACCEPT,
-                 kButton);
-    new FXButton(buttons, KTools::Translate("&Cancel"), nullptr, &dialog, FXDialogBox::ID_CANCEL,
-                 kButton);
+    KELDialogBox dialog(this, KTools::Translate("Crack start conditions"), DECOR_TITLE);
+    auto* page = new StartPointPanel(dialog.container, &dialog);
+    page->SetStartCondition((history.mask & CrackGrowth::kStartPoint) != 0, history.StartPoint, history.StartLen);
     if (UiPrompter::Current().RunModal(dialog) == 0) return;
-    model_.SetStartCondition(choice == 0, KTools::Vec3D(x, y, z), length);
+    bool isStartPoint = true;
+    KTools::Vec3D point;
+    double length = 0.0;
+    page->GetStartCondition(isStartPoint, point, length);
+    model_.SetStartCondition(isStartPoint, point, length);
     Refresh();
+}
+
+void GrowthHistMain::PlotFronts()
+{
+    KELDialogBox dialog(this, KTools::Translate("Crack fronts"), DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE);
+    new PlotFrontPanel(dialog.container, &dialog, view, model_.History());
+    UiPrompter::Current().RunModal(dialog);
 }
 
 void GrowthHistMain::DeleteStep()

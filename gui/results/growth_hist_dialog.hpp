@@ -139,6 +139,8 @@ public:
     void AppendHistory();
     void SaveHistory();
     void EditStartCondition();
+    /// Shows every front of the history in the modal "Crack fronts" dialog; changes nothing.
+    void PlotFronts();
     void DeleteStep();
     void MoveStepUp();
     void MoveStepDown();
