@@ -105,6 +105,22 @@ bool LocateModelFile(KTools::String& modelPath, KTools::String& directory)
     return false;
 }
 
+bool FindBoundaryModel(const KTools::List<KTools::String>& fdbPaths, BoundaryModelChoice& choice)
+{
+    for (const KTools::String& fdb : fdbPaths) {
+        DatabaseModel model;
+        if (!ReadDatabaseModel(fdb, model)) continue;
+        ModelTypeOfName(model.typeName, choice.type, choice.extension);
+        KTools::String path = model.path;
+        KTools::String directory = std::filesystem::path(fdb.CStr()).parent_path().string().c_str();
+        if (LocateModelFile(path, directory)) {
+            choice.path = path;
+            return true;
+        }
+    }
+    return false;
+}
+
 KTools::String CrackNameOf(const KTools::String& fdbPath)
 {
     std::string name = FileNamePart(fdbPath.CStr());
