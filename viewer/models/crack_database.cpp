@@ -189,6 +189,9 @@ CrackLoad LoadCrackDatabase(const KTools::String& fdbPath, const PlotDisplayOpti
         if (!FindKeywordLine(*it, "CRACK_GROWTH_DATA")) return fail();
         CrackGrowth growth;
         growth.Read(*it);
+        // The history reader stops quietly at the end of the input; a history that never came
+        // to its end line was cut short, and its crack would be half read.
+        if ((*it)[0] != "ENDFCGD") return fail();
         CrackPost crack(CrackNameOf(fdbPath), nodes, triangles, fronts, plotOptions, thresholds);
         crack.SetGrowthData(growth, gammaII, gammaIII);
         load.crack = std::move(crack);

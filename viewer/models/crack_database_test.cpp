@@ -210,3 +210,27 @@ TEST(LumaraCrackDatabase, BoundaryModelIsTheFirstOneFound)
     EXPECT_EQ(none.type, 4);  // the type of the last database that named one
     EXPECT_TRUE(none.path.IsEmpty());
 }
+
+// A database cut inside its growth history: every section before it reads, and the history
+// reader stops quietly at the end of the input. Such a crack would be half read: refused.
+TEST(LumaraCrackDatabase, HistoryCutShortIsAReadError)
+{
+    const std::string dir = KelTest::TempDir("lumara_fdb_cut");
+    const std::string text = PennyText();
+    const std::size_t history = text.find("\nCRACK_GROWTH_DATA\n");
+    const std::size_t secondStep = text.find("ENDCS\n", history);
+    ASSERT_NE(history, std::string::npos);
+    ASSERT_NE(secondStep, std::string::npos);
+    // Within the header, and just after the first of the two steps.
+    for (const std::size_t cut : {history + 40, secondStep + 6}) {
+        const std::string path = Write(dir, "cut.fdb", text.substr(0, cut));
+        const CrackLoad load = Viewer::LoadCrackDatabase(path.c_str());
+        EXPECT_EQ(load.status, CrackLoad::kReadError) << cut;
+        EXPECT_STREQ(load.caption.CStr(), "File Read Error");
+        EXPECT_EQ(load.crack.frontPts.Count(), 0);
+    }
+    // The whole file still loads with both steps.
+    const CrackLoad whole = Viewer::LoadCrackDatabase(Write(dir, "whole.fdb", text).c_str());
+    ASSERT_EQ(whole.status, CrackLoad::kLoaded);
+    EXPECT_EQ(whole.crack.frontPts.Count(), 2);
+}
