@@ -58,6 +58,19 @@ Lumara::Lumara(FX::FXApp* app, const KTools::Settings& settings)
     thresholds = options.thresholds;
     assessOptions = options.assess;
     boundaryOptions = options.boundary;
+    SyncPanelSwitches();
+}
+
+void Lumara::SyncPanelSwitches()
+{
+    // The view panel's mesh and front switches drive the plot options from the moment a display
+    // is attached: they start as the options are, so that attaching changes nothing.
+    KELViewOptPanel* panel = mainWindow != nullptr ? mainWindow->SidePanel() : nullptr;
+    if (panel == nullptr) return;
+    ViewCameraSet view = *panel->GetViewRecord();
+    view.showFronts = plotOptions.crack_fronts;
+    view.showMesh = plotOptions.crack_mesh;
+    panel->ApplyView(view);
 }
 
 Lumara::~Lumara()
@@ -87,7 +100,15 @@ void Lumara::Close()
         display->ClearAll();
     }
     ViewMngrBase::Instance().Reset();
-    if (mainWindow != nullptr && display && mainWindow->CurrentDisplay() == display.get()) mainWindow->ClearDisplay();
+    if (mainWindow != nullptr && display && mainWindow->CurrentDisplay() == display.get()) {
+        // Clearing resets the panel's switches, which must not reset the options.
+        const bool fronts = plotOptions.crack_fronts;
+        const bool mesh = plotOptions.crack_mesh;
+        mainWindow->ClearDisplay();
+        plotOptions.crack_fronts = fronts;
+        plotOptions.crack_mesh = mesh;
+        SyncPanelSwitches();
+    }
     if (Parts().clearCallouts) Parts().clearCallouts(*this);
     for (Viewer::CrackPost& crack : cracks) crack.Clear();
     cracks.Clear();

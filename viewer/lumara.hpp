@@ -124,6 +124,7 @@ public:
 
 private:
     void MakeDisplay();
+    void SyncPanelSwitches();
     void ShowDisplay();
     bool AskBoundaryMesh(KTools::String& path, const KTools::String& extension);
 };

@@ -11,6 +11,7 @@
 
 #include "display/display_object.hpp"
 #include "gui/app/kel_main_window.hpp"
+#include "gui/app/kel_view_opt_panel.hpp"
 #include "ktools/base/except.hpp"
 #include "records/views/view_mngr_base.hpp"
 #include "testsupport/kit_window_testing.hpp"
@@ -328,6 +329,7 @@ TEST_F(LumaraWindowTest, CloseReturnsToEmptyTwice)
     EXPECT_EQ(viewer->commands.Count(), 28);
     Run("CmdClose");
     EXPECT_EQ(viewer->cracks.Count(), 0);
+    EXPECT_TRUE(viewer->plotOptions.crack_fronts);  // the options stay
     PumpFor(100);  // the window draws on without the display
 
     // After a close the boundary model is looked for again.
@@ -414,4 +416,114 @@ TEST_F(LumaraWindowTest, WorkingDirectoryThatCannotBeEntered)
     EXPECT_STREQ(viewer->workingDirectory.CStr(), dir.c_str());
     EXPECT_STREQ(KTools::Settings::Instance().ReadString("SETTINGS", "directory", "").CStr(), dir.c_str());
     std::filesystem::current_path(before);
+}
+
+namespace {
+
+// Answers every box with OK and every file dialog with the next queued paths; counts the boxes.
+class AnsweringPrompter : public UiPrompter {
+public:
+    AnsweringPrompter() : before_(UiPrompter::Install(this)) {}
+    ~AnsweringPrompter() override { UiPrompter::Install(before_); }
+    FX::FXuint Message(MessageKind, FX::FXWindow*, const KTools::String& title, const FX::FXString& text,
+                       FX::FXuint = 0) override
+    {
+        titles.push_back(title.CStr());
+        texts.push_back(text.text());
+        return FX::MBOX_CLICKED_OK;
+    }
+    FX::FXuint RunModal(FX::FXDialogBox&) override { return 0; }
+    bool OpenFile(FX::FXWindow*, const FileQuestion&, KTools::String&) override { return false; }
+    bool OpenFiles(FX::FXWindow*, const FileQuestion&, KTools::List<KTools::String>& paths) override
+    {
+        paths = next;
+        return paths.Count() > 0;
+    }
+    bool SaveFile(FX::FXWindow*, const FileQuestion&, KTools::String&) override { return false; }
+
+    KTools::List<KTools::String> next;
+    std::vector<std::string> titles, texts;
+
+private:
+    UiPrompter* before_;
+};
+
+}  // namespace
+
+// Seeded mutations and cuts of a core database through the command: each adds its one crack or
+// shows "File Read Error" with its name and adds none; the viewer goes on (and ASan stays quiet).
+TEST_F(LumaraWindowTest, DamagedDatabasesThroughTheCommand)
+{
+    const std::string cube = Write("cube.inp", CubeInp());
+    viewer->LoadBoundaryModel(4, cube.c_str());  // no mesh question for the damaged ones
+    const std::string text = PennyText();
+    std::vector<KelTest::Mutation> cases = KelTest::Mutations(text, 12, 157);
+    const std::vector<KelTest::Mutation> cuts = KelTest::Cuts(text);
+    for (std::size_t i = 0; i < cuts.size(); i += 3) cases.push_back(cuts[i]);
+    AnsweringPrompter prompter;
+    int loaded = 0, refused = 0;
+    for (const KelTest::Mutation& m : cases) {
+        const std::string path = Write("m.fdb", m.text);
+        const int cracksBefore = viewer->cracks.Count();
+        const std::size_t boxesBefore = prompter.titles.size();
+        prompter.next = {path.c_str()};
+        ASSERT_NO_THROW(Run("CmdCrackFile")) << m.what;
+        const int added = viewer->cracks.Count() - cracksBefore;
+        const std::size_t boxes = prompter.titles.size() - boxesBefore;
+        if (added == 1) {
+            EXPECT_EQ(boxes, 0u) << m.what;
+            EXPECT_GT(viewer->cracks[-1].frontPts.Count(), 0) << m.what;
+            ++loaded;
+        } else {
+            EXPECT_EQ(added, 0) << m.what;
+            ++refused;
+            if (boxes > 0) {
+                EXPECT_EQ(prompter.titles.back(), "File Read Error") << m.what;
+                EXPECT_EQ(prompter.texts.back(), "Error reading file (" + path + ")") << m.what;
+            }
+        }
+        EXPECT_EQ(viewer->crackFiles.Count(), viewer->cracks.Count());
+        EXPECT_EQ(viewer->mainWindow->StatusDepth(), 0) << m.what;
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
+    PumpFor(100);  // and the window still draws
+}
+
+// What one crack's group holds for each switch, against the penny database's own counts: 38
+// points on the first front (its "FrtPts: 38"), two steps so only the first front is drawn.
+TEST_F(LumaraWindowTest, PlotGroupsBySwitchesAndQuantity)
+{
+    const std::string fdb = PennyWithCube();
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({fdb.c_str()});
+    Run("CmdCrackFile");
+    ASSERT_EQ(viewer->cracks.Count(), 1);
+    const Viewer::CrackPost& crack = viewer->cracks[0];
+    ASSERT_EQ(crack.frontPts.Count(), 2);
+    ASSERT_EQ(crack.frontPts[0].Count(), 38);
+
+    // The view panel's front switch starts as the plot option (on by default) and drives it.
+    EXPECT_TRUE(viewer->plotOptions.crack_fronts);
+    EXPECT_TRUE(viewer->mainWindow->SidePanel()->showFronts.value);
+    viewer->Plot(8);  // a contour quantity: the fronts only (the contours are drawn elsewhere)
+    EXPECT_EQ(GroupItems(*viewer->display, "crack_0"), 37);
+    viewer->Plot(13);  // the pair plots never draw fronts
+    EXPECT_EQ(GroupItems(*viewer->display, "crack_0"), 0);
+    viewer->SetFrontsOn(false, true);
+    EXPECT_EQ(viewer->plotQuantity, 13);
+    viewer->Plot(8);
+    EXPECT_EQ(GroupItems(*viewer->display, "crack_0"), 0);
+
+    // The initial surface is a disc: its distinct edges are V + F - 1 (Euler, one boundary).
+    viewer->SetMeshOn(true, true);
+    const int edges = GroupItems(*viewer->display, "crack_0");
+    EXPECT_EQ(edges, crack.nodes.Count() + crack.faces.Count() - 1);
+    viewer->SetMeshOn(true, true);
+    EXPECT_EQ(GroupItems(*viewer->display, "crack_0"), edges);
+
+    // A hidden crack keeps an empty group.
+    viewer->cracks[0].on = false;
+    viewer->Plot(0);
+    EXPECT_EQ(GroupItems(*viewer->display, "crack_0"), 0);
 }
