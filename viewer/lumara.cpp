@@ -47,6 +47,7 @@ Lumara::Lumara(FX::FXApp* app, const KTools::Settings& settings)
     mainWindow = new KELMainWindow(app, "Lumara", nullptr, nullptr, this, nullptr, size.width, size.height);
     mainWindow->SetCommandHistory(&history);
     mainWindow->SetCommandRegistry(&commands);
+    mainWindow->SetMeshHandler(this);
     mainWindow->BuildContents(Viewer::LumaraMenus(), commands, VersionText());
     // The main window's own display stays current until a load makes the viewer's.
     RefreshCommands();

@@ -516,7 +516,13 @@ TEST_F(LumaraWindowTest, PlotGroupsBySwitchesAndQuantity)
     EXPECT_EQ(GroupItems(*viewer->display, "crack_0"), 0);
 
     // The initial surface is a disc: its distinct edges are V + F - 1 (Euler, one boundary).
-    viewer->SetMeshOn(true, true);
+    // The view panel's mesh switch turns it on.
+    KELViewOptPanel* panel = viewer->mainWindow->SidePanel();
+    ViewCameraSet view = *panel->GetViewRecord();
+    view.showMesh = true;
+    view.showFronts = false;  // as switched off above, not through the panel
+    panel->ApplyView(view);
+    EXPECT_TRUE(viewer->plotOptions.crack_mesh);
     const int edges = GroupItems(*viewer->display, "crack_0");
     EXPECT_EQ(edges, crack.nodes.Count() + crack.faces.Count() - 1);
     viewer->SetMeshOn(true, true);

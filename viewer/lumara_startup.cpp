@@ -11,7 +11,7 @@
 
 namespace Viewer {
 
-int RunLumara(int argc, char** argv)
+Lumara* StartLumara(FX::FXApp& app, int argc, char** argv)
 {
     const StartupArgs args = ParseStartupArgs(argc, argv);
     // The display's text font: Arial where fontconfig knows it, else its metric twin or DejaVu.
@@ -22,7 +22,6 @@ int RunLumara(int argc, char** argv)
     settings.ReadFile(settings.FilePath());  // a missing file leaves the registry empty
 
     // The viewer hands the toolkit its settings itself and never saves the toolkit's registry.
-    FX::FXApp app("", "");
     if (const KTools::Settings::Section* section = settings.FindSection("SETTINGS"))
         for (auto it = section->Begin(); it.Valid(); it.Next())
             app.reg().writeStringEntry("SETTINGS", it.Key().CStr(), it.Value().CStr());
@@ -37,6 +36,13 @@ int RunLumara(int argc, char** argv)
 
     Lumara* viewer = new Lumara(&app);
     if (!dir.IsEmpty()) viewer->SetWorkingDirectory(dir);
+    return viewer;
+}
+
+int RunLumara(int argc, char** argv)
+{
+    FX::FXApp app("", "");
+    Lumara* viewer = StartLumara(app, argc, argv);
     app.create();
     viewer->mainWindow->show(FX::PLACEMENT_SCREEN);
     const int code = app.run();
