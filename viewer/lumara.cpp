@@ -170,7 +170,11 @@ bool Lumara::AskBoundaryMesh(KTools::String& path, const KTools::String& extensi
 {
     std::ifstream in;
     KTools::String chosen;
-    if (!AskOpenFile(mainWindow, extension, "Mesh", in, chosen, "Locate a boundary mesh file",
+    // No database named a known type: every mesh type the viewer reads, not a pattern "*.".
+    const KTools::List<KelStrings> extensions =
+        extension.IsEmpty() ? KTools::List<KelStrings>{{"cdb", "inp", "bdf", "dat", "nas"}}
+                            : KTools::List<KelStrings>{{extension}};
+    if (!AskOpenFile(mainWindow, BuildFilePatterns(extensions, {"Mesh"}), in, chosen, "Locate a boundary mesh file",
                      "No Uncracked Mesh Available"))
         return false;
     in.close();
@@ -195,27 +199,26 @@ void Lumara::LoadCrackFiles(const KTools::List<KTools::String>& paths)
     damagingFound = false;
     if (plotQuantity == 11 || plotQuantity == 12) plotQuantity = 0;
 
-    const int before = cracks.Count();
-    int firstUnits = units;
-    const KTools::List<Viewer::CrackLoadReport> reports =
-        Viewer::LoadCrackDatabases(paths, cracks, crackFiles, firstUnits, &plotOptions, &thresholds);
-    if (reports.Count() > 0 && reports[0].status != Viewer::CrackLoad::kNoGrowthParams) units = firstUnits;
-    for (const Viewer::CrackLoadReport& report : reports)
-        if (report.status == Viewer::CrackLoad::kReadError) ShowError(report.caption, report.message);
+    // One database at a time, so that whatever escapes a reader names its file.
+    bool onlyOneWithoutGrowth = false;
+    for (int n = 0; n < paths.Count(); ++n) {
+        fileInWork = paths[n];
+        Viewer::CrackLoad load = Viewer::LoadCrackDatabase(paths[n], &plotOptions, &thresholds);
+        fileInWork = "";
+        if (n == 0 && load.status != Viewer::CrackLoad::kNoGrowthParams) units = load.femUnits;
+        if (load.status == Viewer::CrackLoad::kReadError) ShowError(load.caption, load.message);
+        if (load.status == Viewer::CrackLoad::kNoGrowthParams && paths.Count() == 1) onlyOneWithoutGrowth = true;
+        if (load.status != Viewer::CrackLoad::kLoaded) continue;
+        cracks.Append(std::move(load.crack));
+        crackFiles.Append(paths[n]);
+        if (calloutsCreated && Parts().addCallout) Parts().addCallout(*this);
+        MakeDisplay();
+    }
     // One database without growth data: nothing more happens.
-    if (paths.Count() == 1 && reports.Count() == 1 && reports[0].status == Viewer::CrackLoad::kNoGrowthParams) {
+    if (onlyOneWithoutGrowth) {
         if (mainWindow != nullptr) mainWindow->ClearStatusText();
         return;
     }
-    for (int i = before; i < cracks.Count(); ++i) {
-        if (calloutsCreated && Parts().addCallout) Parts().addCallout(*this);
-        if (!display) {
-            MakeDisplay();
-            if (!boundaryModel) ShowDisplay();
-        }
-    }
-    if (!boundaryModel && display && mainWindow != nullptr && mainWindow->CurrentDisplay() != display.get())
-        ShowDisplay();
 
     if (paths.Count() == 1 && cracks.Count() > 0) {
         KELView::Camera camera;
@@ -229,6 +232,9 @@ void Lumara::LoadCrackFiles(const KTools::List<KTools::String>& paths)
         }
     }
     Plot(plotQuantity);
+    // Without a boundary the cracks alone are shown, the view fitted to them once drawn.
+    if (!boundaryModel && display && mainWindow != nullptr && mainWindow->CurrentDisplay() != display.get())
+        ShowDisplay();
     if (mainWindow != nullptr) mainWindow->ClearStatusText();
     if (display) display->Render();
 }

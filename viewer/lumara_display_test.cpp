@@ -533,3 +533,33 @@ TEST_F(LumaraWindowTest, PlotGroupsBySwitchesAndQuantity)
     viewer->Plot(0);
     EXPECT_EQ(GroupItems(*viewer->display, "crack_0"), 0);
 }
+
+// A database naming no model: the viewer asks for a boundary mesh, and "No Uncracked Mesh
+// Available" (or Cancel) leaves it without one; the crack is shown all the same, and the next
+// load asks again.
+TEST_F(LumaraWindowTest, NoBoundaryMeshStillShowsTheCrack)
+{
+    const std::string fdb = Write("alone.fdb", PennyText());  // ORIG_MODEL_NAME is blank
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({fdb.c_str()});
+    prompter.CancelFile();
+    Run("CmdCrackFile");
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].title, "Locate a boundary mesh file");
+    EXPECT_EQ(std::string(prompter.asked[1].question.extraButton.CStr()), "No Uncracked Mesh Available");
+    // Its header names no model, so no type either: every mesh type is offered.
+    for (const char* ext : {"*.cdb", "*.inp", "*.bdf", "*.dat", "*.nas"})
+        EXPECT_NE(prompter.asked[1].text.find(ext), std::string::npos) << prompter.asked[1].text;
+    EXPECT_FALSE(viewer->boundaryModel);
+    ASSERT_EQ(viewer->cracks.Count(), 1);
+    ASSERT_TRUE(viewer->display);
+    EXPECT_EQ(viewer->mainWindow->CurrentDisplay(), viewer->display.get());
+    EXPECT_GT(GroupItems(*viewer->display, "crack_0"), 0);
+    PumpFor(300);
+    Screenshot("/tmp/lumara_screens/lumara_crack_without_boundary.png");
+
+    prompter.AnswerFiles({fdb.c_str()});
+    prompter.CancelFile();
+    Run("CmdCrackFile");
+    EXPECT_EQ(viewer->cracks.Count(), 2);
+}
