@@ -318,7 +318,12 @@ TEST_F(LumaraWindowTest, CloseReturnsToEmptyTwice)
     Run("CmdCrackFile");
     Run("CmdPlotStepNum");
     EXPECT_EQ(viewer->plotQuantity, 8);
+    KTools::List<KTools::String> views;
+    ViewMngrBase::Instance().GetViewNames(views);
+    EXPECT_EQ(views.Count(), 2);  // the reset view and "(crack)"
     Run("CmdClose");
+    ViewMngrBase::Instance().GetViewNames(views);
+    EXPECT_EQ(views.Count(), 1);  // back to the reset view alone
     EXPECT_EQ(viewer->cracks.Count(), 0);
     EXPECT_EQ(viewer->crackFiles.Count(), 0);
     EXPECT_FALSE(viewer->display);
@@ -562,4 +567,52 @@ TEST_F(LumaraWindowTest, NoBoundaryMeshStillShowsTheCrack)
     prompter.CancelFile();
     Run("CmdCrackFile");
     EXPECT_EQ(viewer->cracks.Count(), 2);
+}
+
+// A model path written on the other platform that no longer exists: its file name is found
+// beside the database and read as the boundary (the type the database names, ABAQUS).
+TEST_F(LumaraWindowTest, MovedModelIsReadFromBesideTheDatabase)
+{
+    Write("cube.inp", CubeInp());
+    const std::string fdb = Write("moved.fdb", PennyNaming("D:\\old\\cube.inp"));
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({fdb.c_str()});
+    Run("CmdCrackFile");
+    EXPECT_EQ(prompter.asked.size(), 1u);  // no mesh question
+    ASSERT_TRUE(viewer->boundarySurface);
+    EXPECT_EQ(viewer->boundarySurface->Faces().Count(), 24);
+    EXPECT_EQ(viewer->cracks.Count(), 1);
+}
+
+// Three databases, the second without GROWTH_PARAMS: it is passed over without a box, and the
+// first and third become cracks 0 and 1 with their groups.
+TEST_F(LumaraWindowTest, DatabaseWithoutGrowthDataIsPassedOver)
+{
+    const std::string a = PennyWithCube("a.fdb");
+    std::string bare = PennyNaming(dir + "/cube.inp");
+    bare.replace(bare.find("\nGROWTH_PARAMS\n"), 15, "\nNOT_GROWTH_PARAMS\n");
+    const std::string b = Write("b.fdb", bare);
+    const std::string c = Write("c.fdb", PennyNaming(dir + "/cube.inp"));
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({a.c_str(), b.c_str(), c.c_str()});
+    Run("CmdCrackFile");
+    EXPECT_EQ(prompter.asked.size(), 1u);
+    ASSERT_EQ(viewer->cracks.Count(), 2);
+    EXPECT_STREQ(viewer->cracks[0].name.CStr(), "a");
+    EXPECT_STREQ(viewer->cracks[1].name.CStr(), "c");
+    ASSERT_EQ(viewer->crackFiles.Count(), 2);
+    EXPECT_STREQ(viewer->crackFiles[1].CStr(), c.c_str());
+    EXPECT_GT(GroupItems(*viewer->display, "crack_0"), 0);
+    EXPECT_GT(GroupItems(*viewer->display, "crack_1"), 0);
+    EXPECT_EQ(GroupItems(*viewer->display, "crack_2"), -1);
+    // Several databases: no crack view is kept.
+    KTools::List<KTools::String> views;
+    ViewMngrBase::Instance().GetViewNames(views);
+    for (const KTools::String& v : views) EXPECT_FALSE(v == "(crack)");
+
+    // Alone, it ends the command: nothing is added or shown.
+    prompter.AnswerFiles({b.c_str()});
+    Run("CmdCrackFile");
+    EXPECT_EQ(viewer->cracks.Count(), 2);
+    EXPECT_EQ(viewer->mainWindow->StatusDepth(), 0);
 }
