@@ -111,7 +111,9 @@ void KELMainWindow::BuildContents(const KTools::List<KelApp::MenuEntry>& menus, 
     mainDisplay_ = std::make_unique<DisplayObject>();
     SetDisplay(mainDisplay_.get());
     // The side panel is the view's controller: the canvas hands it every event from now on.
-    sidePanel_ = new KELViewOptPanel(sideFrame_, canvas_, ViewCameraSet(), currentDisplay_, appObject_,
+    MeshOnOffHandler* meshHandler = meshHandler_;
+    if (meshHandler == nullptr) meshHandler = appObject_;
+    sidePanel_ = new KELViewOptPanel(sideFrame_, canvas_, ViewCameraSet(), currentDisplay_, meshHandler,
                                      nodeCoordHandler_, frontHandler_, templateHandler_,
                                      KELViewOptPanel::kAllParts | LAYOUT_FILL_Y);
 }

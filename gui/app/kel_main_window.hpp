@@ -42,6 +42,9 @@ public:
     /// Set by the owner right after construction; not owned.
     void SetCommandHistory(Kui::KuiHistory* history) { history_ = history; }
     void SetCommandRegistry(Kui::KuiCommandRegistry* commands) { commands_ = commands; }
+    /// The view panel's mesh switch calls `handler` instead of the application object (a program
+    /// without one, such as the assessment viewer); set before BuildContents. Not owned.
+    void SetMeshHandler(MeshOnOffHandler* handler) { meshHandler_ = handler; }
 
     /// Builds the menu bar from `menus` (ended by an empty entry), the status bar ("Ready."), the
     /// 3-D view with the main display current and the side frame with `productLabel` on its
@@ -99,6 +102,7 @@ private:
     NodeCoordHandler* nodeCoordHandler_ = nullptr;       // not owned
     CrackFrontOnOffHandler* frontHandler_ = nullptr;     // not owned
     TemplateOnOffHandler* templateHandler_ = nullptr;    // not owned
+    MeshOnOffHandler* meshHandler_ = nullptr;            // not owned; null: the application object
     Kui::KuiHistory* history_ = nullptr;                 // not owned
     Kui::KuiCommandRegistry* commands_ = nullptr;        // not owned
     KTools::Dict<int, Kui::KuiCommand*> idTable_;        // menu id -> command, not owned

@@ -105,6 +105,22 @@ bool LocateModelFile(KTools::String& modelPath, KTools::String& directory)
     return false;
 }
 
+bool FindBoundaryModel(const KTools::List<KTools::String>& fdbPaths, BoundaryModelChoice& choice)
+{
+    for (const KTools::String& fdb : fdbPaths) {
+        DatabaseModel model;
+        if (!ReadDatabaseModel(fdb, model)) continue;
+        ModelTypeOfName(model.typeName, choice.type, choice.extension);
+        KTools::String path = model.path;
+        KTools::String directory = std::filesystem::path(fdb.CStr()).parent_path().string().c_str();
+        if (LocateModelFile(path, directory)) {
+            choice.path = path;
+            return true;
+        }
+    }
+    return false;
+}
+
 KTools::String CrackNameOf(const KTools::String& fdbPath)
 {
     std::string name = FileNamePart(fdbPath.CStr());
@@ -173,6 +189,9 @@ CrackLoad LoadCrackDatabase(const KTools::String& fdbPath, const PlotDisplayOpti
         if (!FindKeywordLine(*it, "CRACK_GROWTH_DATA")) return fail();
         CrackGrowth growth;
         growth.Read(*it);
+        // The history reader stops quietly at the end of the input; a history that never came
+        // to its end line was cut short, and its crack would be half read.
+        if ((*it)[0] != "ENDFCGD") return fail();
         CrackPost crack(CrackNameOf(fdbPath), nodes, triangles, fronts, plotOptions, thresholds);
         crack.SetGrowthData(growth, gammaII, gammaIII);
         load.crack = std::move(crack);

@@ -31,6 +31,18 @@ bool ModelTypeOfName(const KTools::String& typeName, int& type, KTools::String& 
 /// the path becomes that file and `directory` its directory. Else `directory` is emptied.
 bool LocateModelFile(KTools::String& modelPath, KTools::String& directory);
 
+/// The first pass of a load: the uncracked model the chosen databases name. For each database in
+/// order its header names a model path and type; a known type name sets `type` and `extension`
+/// (an unknown one leaves the previous database's), and the first model file found (as stored,
+/// else beside its database) ends the search with true and its path. A database whose header
+/// cannot be read is passed over here. False when no database led to a model file.
+struct BoundaryModelChoice {
+    int type = 0;
+    KTools::String path;
+    KTools::String extension;
+};
+bool FindBoundaryModel(const KTools::List<KTools::String>& fdbPaths, BoundaryModelChoice& choice);
+
 /// The crack name of a database: its file name without directory and last extension.
 KTools::String CrackNameOf(const KTools::String& fdbPath);
 

@@ -184,3 +184,53 @@ TEST(LumaraCrackDatabase, DamagedDatabasesNeverAddHalfACrack)
     EXPECT_GT(loaded, 0);
     EXPECT_GT(refused, 0);
 }
+
+// Two databases in two folders naming a model that exists only beside the second: the search
+// passes over the first and takes the second's; a header that cannot be read is passed over too.
+TEST(LumaraCrackDatabase, BoundaryModelIsTheFirstOneFound)
+{
+    const std::string one = KelTest::TempDir("lumara_fdb_first");
+    const std::string two = KelTest::TempDir("lumara_fdb_second");
+    std::string text = PennyText();
+    const std::string blankName = "ORIG_MODEL_NAME: \n";
+    text.replace(text.find(blankName), blankName.size(), "ORIG_MODEL_NAME: /gone/part.inp\n");
+    const KTools::String broken = Write(one, "broken.fdb", "KELMETA\nORIG_MODEL_NAME:\n").c_str();
+    const KTools::String a = Write(one, "a.fdb", text).c_str();
+    const KTools::String b = Write(two, "b.fdb", text).c_str();
+    KelTest::WriteFile(two + "/part.inp", "*NODE\n1, 0., 0., 0.\n");
+
+    Viewer::BoundaryModelChoice choice;
+    ASSERT_TRUE(Viewer::FindBoundaryModel({broken, a, b}, choice));
+    EXPECT_EQ(choice.type, 4);
+    EXPECT_STREQ(choice.extension.CStr(), "inp");
+    EXPECT_EQ(std::filesystem::path(choice.path.CStr()), std::filesystem::path(two) / "part.inp");
+
+    Viewer::BoundaryModelChoice none;
+    EXPECT_FALSE(Viewer::FindBoundaryModel({broken, a}, none));
+    EXPECT_EQ(none.type, 4);  // the type of the last database that named one
+    EXPECT_TRUE(none.path.IsEmpty());
+}
+
+// A database cut inside its growth history: every section before it reads, and the history
+// reader stops quietly at the end of the input. Such a crack would be half read: refused.
+TEST(LumaraCrackDatabase, HistoryCutShortIsAReadError)
+{
+    const std::string dir = KelTest::TempDir("lumara_fdb_cut");
+    const std::string text = PennyText();
+    const std::size_t history = text.find("\nCRACK_GROWTH_DATA\n");
+    const std::size_t secondStep = text.find("ENDCS\n", history);
+    ASSERT_NE(history, std::string::npos);
+    ASSERT_NE(secondStep, std::string::npos);
+    // Within the header, and just after the first of the two steps.
+    for (const std::size_t cut : {history + 40, secondStep + 6}) {
+        const std::string path = Write(dir, "cut.fdb", text.substr(0, cut));
+        const CrackLoad load = Viewer::LoadCrackDatabase(path.c_str());
+        EXPECT_EQ(load.status, CrackLoad::kReadError) << cut;
+        EXPECT_STREQ(load.caption.CStr(), "File Read Error");
+        EXPECT_EQ(load.crack.frontPts.Count(), 0);
+    }
+    // The whole file still loads with both steps.
+    const CrackLoad whole = Viewer::LoadCrackDatabase(Write(dir, "whole.fdb", text).c_str());
+    ASSERT_EQ(whole.status, CrackLoad::kLoaded);
+    EXPECT_EQ(whole.crack.frontPts.Count(), 2);
+}

@@ -1,5 +1,8 @@
 #include "viewer/models/viewer_drawing.hpp"
 
+#include <set>
+#include <utility>
+
 namespace Viewer {
 
 namespace {
@@ -118,6 +121,25 @@ void DrawFrontNodeLines(const CrackPost& crack, const KTools::String& group, KEL
             const KTools::Vec3D* b = crack.nodes.Lookup(line[k + 1]);
             if (a != nullptr && b != nullptr) display.AddVector(*a, *b);
         }
+    display.EndGroup();
+}
+
+void DrawCrackMesh(const CrackPost& crack, const KTools::String& group, KELView::DisplayManager& display)
+{
+    std::set<std::pair<int, int>> seen;
+    display.BeginGroup(group);
+    for (auto it = crack.faces.Begin(); it.Valid(); it.Next()) {
+        const auto& f = it.Value();
+        const int corners = f[3] >= 0 ? 4 : 3;
+        for (int c = 0; c < corners; ++c) {
+            int a = f[c], b = f[(c + 1) % corners];
+            if (a > b) std::swap(a, b);
+            if (!seen.insert({a, b}).second) continue;
+            const KTools::Vec3D* pa = crack.nodes.Lookup(a);
+            const KTools::Vec3D* pb = crack.nodes.Lookup(b);
+            if (pa != nullptr && pb != nullptr) display.AddVector(*pa, *pb);
+        }
+    }
     display.EndGroup();
 }
 

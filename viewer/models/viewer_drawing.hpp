@@ -31,6 +31,9 @@ void DrawInitialFront(const CrackPost& crack, const KTools::String& group, KELVi
 void DrawCrackMouths(const CrackPost& crack, const KTools::String& group, KELView::DisplayManager& display);
 /// Every initial front node line as segments between consecutive known nodes.
 void DrawFrontNodeLines(const CrackPost& crack, const KTools::String& group, KELView::DisplayManager& display);
+/// The edges of the initial faces, each shared edge once, from its smaller node id to its larger
+/// one; an edge with an unknown node is left out.
+void DrawCrackMesh(const CrackPost& crack, const KTools::String& group, KELView::DisplayManager& display);
 /// The summary assessment: the initial faces in the display's current polygon colour and, with
 /// `withFronts`, the fronts of steps 0 .. steps - 2.
 void DrawAssessment(const CrackPost& crack, bool withFronts, const KTools::String& group,

@@ -97,3 +97,22 @@ TEST(LumaraDrawing, CrackLines)
     Viewer::DrawAssessment(crack, false, "bare", display);
     EXPECT_EQ(Vectors(display, "bare"), 0);
 }
+
+// Two triangles sharing the edge 2-3 and one quadrilateral sharing 3-4 with the second: 3 + 3 + 4
+// edges with two shared give 8 lines; a face corner without a node leaves its two edges out.
+TEST(LumaraDrawing, CrackMeshDrawsEachEdgeOnce)
+{
+    Viewer::CrackPost crack;
+    for (int id = 1; id <= 6; ++id) crack.nodes.FindOrInsert(id) = KTools::Vec3D(id, id % 2, 0.0);
+    crack.faces.FindOrInsert(0) = {1, 2, 3, -1};
+    crack.faces.FindOrInsert(1) = {3, 2, 4, -1};
+    crack.faces.FindOrInsert(2) = {4, 3, 5, 6};
+    DisplayObject display;
+    Viewer::DrawCrackMesh(crack, "crack_0", display);
+    EXPECT_EQ(Vectors(display, "crack_0"), 8);
+
+    crack.faces.FindOrInsert(3) = {6, 5, 9, -1};  // node 9 unknown: 5-9 and 9-6 are skipped, 6-5 is shared
+    DisplayObject again;
+    Viewer::DrawCrackMesh(crack, "crack_0", again);
+    EXPECT_EQ(Vectors(again, "crack_0"), 8);
+}

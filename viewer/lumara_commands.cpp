@@ -1,0 +1,224 @@
+#include "viewer/lumara_commands.hpp"
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+
+#include <fx.h>
+
+#include "gui/app/kel_main_window.hpp"
+#include "gui/kit/ask_file.hpp"
+#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/ui_prompter.hpp"
+#include "ktools/base/except.hpp"
+#include "ktools/io/settings.hpp"
+#include "viewer/lumara.hpp"
+#include "viewer/models/boundary_surface.hpp"
+
+namespace Viewer {
+
+namespace {
+
+// The four option commands share one dialog: a title bar, 10 pixels of margin and spacing, the
+// panel made by `maker` in its frame. True after Accept, once the panel's values are back in
+// the viewer's record. Without a maker there is no panel to show.
+bool RunOptionsDialog(Lumara& viewer, const char* title, const LumaraParts::PanelMaker& maker)
+{
+    if (!maker || viewer.mainWindow == nullptr) return false;
+    KELDialogBox dialog(viewer.mainWindow, title, FX::DECOR_TITLE | FX::DECOR_BORDER, 0, 0, 0, 0, 10, 10, 10, 10, 10,
+                        10);
+    const std::function<void()> accept = maker(dialog.container, viewer);
+    if (UiPrompter::Current().RunModal(dialog) == 0) return false;
+    if (accept) accept();
+    return true;
+}
+
+template <class Command>
+Kui::KuiCommand* Make(Lumara& viewer, const CommandEntry& entry)
+{
+    return new Command(&viewer, entry);
+}
+
+}  // namespace
+
+ViewerCommand::ViewerCommand(Lumara* viewer, const CommandEntry& entry)
+    : Kui::KuiCommand(entry.key, false), viewer_(viewer), entry_(entry)
+{
+}
+
+bool ViewerCommand::IsEnabled() { return RuleHolds(entry_.rule, viewer_->CommandState()); }
+
+Kui::KuiStateToken* ViewerCommand::Execute()
+{
+    KELMainWindow* window = viewer_->mainWindow;
+    const int depth = window != nullptr ? window->StatusDepth() : 0;
+    try {
+        Run();
+    } catch (const KTools::ExceptBase& e) {
+        // The command ends; the viewer, its other cracks and the status line stay as they were.
+        while (window != nullptr && window->StatusDepth() > depth) window->ClearStatusText();
+        const KTools::String file = viewer_->fileInWork;
+        viewer_->fileInWork = "";
+        if (!file.IsEmpty()) {
+            viewer_->ShowError("File Read Error", KTools::String("Error reading file (") + file + ")");
+        } else {
+            viewer_->ShowError("Error", e.Message().IsEmpty() ? KTools::String(e.what()) : e.Message());
+        }
+    }
+    return nullptr;
+}
+
+void CmdWorkingDir::Run()
+{
+    KTools::String dir;
+    if (AskDirectory(Viewer().mainWindow, dir, "Set the current working directory:")) Viewer().SetWorkingDirectory(dir);
+}
+
+void CmdCrackFile::Run()
+{
+    KTools::List<KTools::String> paths;
+    if (!AskOpenFiles(Viewer().mainWindow, "fdb", "KEL database", paths, "KELVANE database files")) return;
+    Viewer().LoadCrackFiles(paths);
+}
+
+void CmdMeshFile::Run()
+{
+    std::ifstream in;
+    KTools::String path;
+    if (!AskOpenFile(Viewer().mainWindow, KTools::List<KTools::String>{"cdb", "inp"},
+                     KTools::List<KTools::String>{"ANSYS", "ABAQUS"}, in, path, "Open a boundary mesh file"))
+        return;
+    in.close();
+    KTools::String extension;
+    const int type = BoundaryModelTypeOf(path, extension);
+    if (type == 0) {
+        Viewer().ShowError("File Open Error", UnrecognizedTypeMessage(extension));
+        return;
+    }
+    Viewer().LoadBoundaryModel(type, path);
+}
+
+void CmdOnOff::Run()
+{
+    if (Lumara::Parts().cracksOnOff) Lumara::Parts().cracksOnOff(Viewer());
+}
+
+void CmdExportImage::Run()
+{
+    if (Lumara::Parts().exportImage) Lumara::Parts().exportImage(Viewer());
+}
+
+void CmdExportAll::Run()
+{
+    if (Lumara::Parts().exportAll) Lumara::Parts().exportAll(Viewer());
+}
+
+void CmdClose::Run() { Viewer().Close(); }
+
+void CopyToolkitSettings()
+{
+    FX::FXApp* toolkit = FX::FXApp::instance();
+    if (toolkit == nullptr) return;
+    FX::FXStringDict* section = toolkit->reg().find("SETTINGS");
+    if (section == nullptr) return;
+    KTools::Settings& settings = KTools::Settings::Instance();
+    for (FX::FXint at = section->first(); at < section->size(); at = section->next(at))
+        settings.WriteString("SETTINGS", section->key(at), section->data(at));
+}
+
+void CmdQuit::Run()
+{
+    if (FX::FXApp* toolkit = FX::FXApp::instance()) toolkit->exit(0);
+    CopyToolkitSettings();
+    KTools::Settings::Instance().Save();  // a failed save is the registry's to report
+}
+
+void CmdPlotOptions::Run()
+{
+    if (RunOptionsDialog(Viewer(), "Plot Display Options", Lumara::Parts().plotOptionsPanel))
+        Viewer().Plot(Viewer().plotQuantity);
+}
+
+void CmdThresholds::Run()
+{
+    if (RunOptionsDialog(Viewer(), "Contour Threhodld Options", Lumara::Parts().thresholdsPanel))
+        Viewer().Plot(Viewer().plotQuantity);
+}
+
+void CmdBoundaryOptions::Run()
+{
+    if (RunOptionsDialog(Viewer(), "Boundary Display Options", Lumara::Parts().boundaryOptionsPanel))
+        Viewer().DrawBoundary();
+}
+
+void CmdAssessmentOptions::Run()
+{
+    RunOptionsDialog(Viewer(), "Assesment Options", Lumara::Parts().assessmentPanel);
+}
+
+void CmdCallouts::Run() { Viewer().ToggleCallouts(); }
+
+void CmdPreferences::Run()
+{
+    const auto& preferences = Lumara::Parts().preferences;
+    KELMainWindow* window = Viewer().mainWindow;
+    if (!preferences || window == nullptr) return;
+    if (!preferences(Viewer(), window->getWidth(), window->getHeight())) return;
+    KTools::Settings::Instance().Save();
+}
+
+void CmdFindDamaging::Run()
+{
+    const auto& find = Lumara::Parts().findDamaging;
+    if (!find) return;
+    KELMainWindow* window = Viewer().mainWindow;
+    if (window != nullptr) window->SetStatusText("Finding most damaging pairs files...");
+    find(Viewer());
+    if (window != nullptr) window->ClearStatusText();
+}
+
+void PlotCommand::Run() { Viewer().Plot(Entry().plotQuantity); }
+
+void RegisterViewerCommands(Lumara& viewer, Kui::KuiCommandRegistry& registry)
+{
+    using Factory = Kui::KuiCommand* (*)(Lumara&, const CommandEntry&);
+    struct Maker {
+        const char* key;
+        Factory make;
+    };
+    static const Maker makers[] = {
+        {"CmdWorkingDir", &Make<CmdWorkingDir>},
+        {"CmdCrackFile", &Make<CmdCrackFile>},
+        {"CmdMeshFile", &Make<CmdMeshFile>},
+        {"CmdOnOff", &Make<CmdOnOff>},
+        {"CmdExportImage", &Make<CmdExportImage>},
+        {"CmdExportAll", &Make<CmdExportAll>},
+        {"CmdPlotGrowthType", &Make<CmdPlotGrowthType>},
+        {"CmdPlotKequiv", &Make<CmdPlotEquiv>},
+        {"CmdPlotKequivNorm", &Make<CmdPlotEquivNorm>},
+        {"CmdPlotLifeNorm", &Make<CmdPlotLifeNorm>},
+        {"CmdPlotNumPasses", &Make<CmdPlotNumPasses>},
+        {"CmdPlotStepNum", &Make<CmdPlotStepNum>},
+        {"CmdPlotExtRate", &Make<CmdPlotExtRate>},
+        {"CmdPlotSolid", &Make<CmdPlotSolid>},
+        {"CmdAssessment", &Make<CmdAssessment>},
+        {"CmdCallouts", &Make<CmdCallouts>},
+        {"CmdPlotOptions", &Make<CmdPlotOptions>},
+        {"CmdBoundaryOptions", &Make<CmdBoundaryOptions>},
+        {"CmdAssessmentOptions", &Make<CmdAssessmentOptions>},
+        {"CmdPreferences", &Make<CmdPreferences>},
+        {"CmdThresholds", &Make<CmdThresholds>},
+        {"CmdFindDamaging", &Make<CmdFindDamaging>},
+        {"CmdLCFMax", &Make<CmdLCFMax>},
+        {"CmdHCFMax", &Make<CmdHCFMax>},
+        {"CmdLCFRatio", &Make<CmdLCFRatio>},
+        {"CmdHCFRatio", &Make<CmdHCFRatio>},
+        {"CmdClose", &Make<CmdClose>},
+        {"CmdQuit", &Make<CmdQuit>},
+    };
+    for (const CommandEntry& entry : CommandTable())
+        for (const Maker& maker : makers)
+            if (std::strcmp(maker.key, entry.key) == 0) registry.Insert(maker.make(viewer, entry));
+}
+
+}  // namespace Viewer

@@ -1,0 +1,618 @@
+// The viewer's main object on a display: the main window and its menus, the commands run through
+// the registry (Execute, IsEnabled) on crack databases the core wrote, and the boxes a damaged
+// database or a failing command shows. Run under xvfb-run.
+#include "viewer/lumara.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "display/display_object.hpp"
+#include "gui/app/kel_main_window.hpp"
+#include "gui/app/kel_view_opt_panel.hpp"
+#include "ktools/base/except.hpp"
+#include "records/views/view_mngr_base.hpp"
+#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/scripted_prompter.hpp"
+#include "viewer/lumara_commands.hpp"
+
+namespace {
+
+// The 2 x 2 x 2 cube of bricks of side 3 around the origin, which holds the penny crack (radius
+// about 2 in the plane z = 0): node (i, j, k) has id 1 + i + 3 j + 9 k at 3 (i - 1, j - 1, k - 1).
+std::string CubeInp()
+{
+    auto node = [](int i, int j, int k) { return 1 + i + 3 * j + 9 * k; };
+    std::string text = "*HEADING\ncube of eight bricks\n*NODE, NSET=NALL\n";
+    char line[200];
+    for (int k = 0; k <= 2; ++k)
+        for (int j = 0; j <= 2; ++j)
+            for (int i = 0; i <= 2; ++i) {
+                std::snprintf(line, sizeof line, "%d, %d., %d., %d.\n", node(i, j, k), 3 * (i - 1), 3 * (j - 1),
+                              3 * (k - 1));
+                text += line;
+            }
+    text += "*ELEMENT, TYPE=C3D8, ELSET=EALL\n";
+    int id = 1;
+    for (int z = 0; z < 2; ++z)
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x) {
+                std::snprintf(line, sizeof line, "%d, %d, %d, %d, %d, %d, %d, %d, %d\n", id++, node(x, y, z),
+                              node(x + 1, y, z), node(x + 1, y + 1, z), node(x, y + 1, z), node(x, y, z + 1),
+                              node(x + 1, y, z + 1), node(x + 1, y + 1, z + 1), node(x, y + 1, z + 1));
+                text += line;
+            }
+    return text;
+}
+
+std::string PennyText() { return KelTest::ReadFile(KelTest::TestData("fdb/grown_penny/job_STEP_001.inp.fdb")); }
+
+// The penny database naming `model` as its uncracked model.
+std::string PennyNaming(const std::string& model)
+{
+    std::string text = PennyText();
+    const std::string blankName = "ORIG_MODEL_NAME: \n";
+    text.replace(text.find(blankName), blankName.size(), "ORIG_MODEL_NAME: " + model + "\n");
+    return text;
+}
+
+int GroupItems(const DisplayObject& display, const char* name)
+{
+    const DisplayObject::Group* g = display.Groups().Lookup(name);
+    if (g == nullptr) return -1;
+    int n = 0;
+    if (g->vectors) n += g->vectors->Count();
+    if (g->triangles) n += g->triangles->Count();
+    if (g->transTriangles) n += g->transTriangles->Count();
+    return n;
+}
+
+class LumaraWindowTest : public KelTest::KitWindowTest {
+protected:
+    LumaraWindowTest() : KitWindowTest(false) {}
+
+    void SetUp() override
+    {
+        KitWindowTest::SetUp();
+        Lumara::Parts() = LumaraParts();
+        ViewMngrBase::Instance().Reset();
+        KTools::Settings::Instance().SetAppName("lumara");
+        app = new FX::FXApp("", "");
+        static char name[] = "lumara";
+        static char* argv[] = {name, nullptr};
+        int argc = 1;
+        app->init(argc, argv);
+        viewer = new Lumara(app);
+        window = viewer->mainWindow;
+        app->create();
+        Show(window);
+        dir = KelTest::TempDir("lumara_window");
+    }
+    void TearDown() override
+    {
+        delete viewer;
+        viewer = nullptr;
+        Lumara::Parts() = LumaraParts();
+        ViewMngrBase::Instance().Reset();
+        KitWindowTest::TearDown();
+    }
+
+    std::string Write(const std::string& name, const std::string& text)
+    {
+        const std::string path = dir + "/" + name;
+        KelTest::WriteFile(path, text);
+        return path;
+    }
+
+    Kui::KuiCommand& Command(const char* key)
+    {
+        Kui::KuiCommand* command = viewer->commands.Find(key);
+        EXPECT_NE(command, nullptr) << key;
+        return *command;
+    }
+    void Run(const char* key)
+    {
+        viewer->history.Execute(Command(key));
+        viewer->RefreshCommands();
+    }
+    bool Enabled(const char* key) { return Command(key).IsEnabled(); }
+
+    // The menu item of `label` under the menu `title`, or null.
+    FX::FXMenuCommand* MenuItem(const char* title, const char* label)
+    {
+        for (FX::FXWindow* w = viewer->mainWindow->MenuBar()->getFirst(); w != nullptr; w = w->getNext()) {
+            auto* menuTitle = dynamic_cast<FX::FXMenuTitle*>(w);
+            if (menuTitle == nullptr || menuTitle->getText() != title) continue;
+            for (FX::FXWindow* item = menuTitle->getMenu()->getFirst(); item != nullptr; item = item->getNext()) {
+                auto* command = dynamic_cast<FX::FXMenuCommand*>(item);
+                if (command != nullptr && command->getText() == label) return command;
+            }
+        }
+        return nullptr;
+    }
+    bool ItemEnabled(const char* title, const char* label)
+    {
+        FX::FXMenuCommand* item = MenuItem(title, label);
+        EXPECT_NE(item, nullptr) << title << " / " << label;
+        return item != nullptr && item->isEnabled();
+    }
+
+    // The cube model and a penny database naming it, both in `dir`.
+    std::string PennyWithCube(const std::string& name = "penny.fdb")
+    {
+        Write("cube.inp", CubeInp());
+        return Write(name, PennyNaming(dir + "/cube.inp"));
+    }
+
+    Lumara* viewer = nullptr;
+    std::string dir;
+};
+
+}  // namespace
+
+TEST_F(LumaraWindowTest, MenusAndAvailabilityWithoutACrack)
+{
+    EXPECT_EQ(std::string(window->getTitle().text()), "Lumara");
+    EXPECT_EQ(window->getWidth(), 900);  // no kel_startup_size yet
+    EXPECT_EQ(window->getHeight(), 675);
+    EXPECT_EQ(viewer->commands.Count(), 28);
+    auto* plotEquiv = dynamic_cast<Viewer::ViewerCommand*>(&Command("CmdPlotKequiv"));
+    ASSERT_NE(plotEquiv, nullptr);
+    EXPECT_STREQ(plotEquiv->OwnName(), "CmdPlotEquiv");
+
+    for (const char* label : {"Solid crack surface", "Max equivalent K", "Percent HCF growth", "Flight Cycles",
+                              "Crack Step Number", "Crack Growth Rate", "Summary Assessment"})
+        EXPECT_FALSE(ItemEnabled("Plot", label)) << label;
+    for (const char* label : {"Plot Display Options...", "Contour Thresholds...", "Boundary Display Options...",
+                              "Assessment Options...", "Crack Callouts On/Off", "Preferences..."})
+        EXPECT_TRUE(ItemEnabled("Plot", label)) << label;
+    EXPECT_FALSE(ItemEnabled("File", "Turn Cracks On/Off..."));
+    EXPECT_TRUE(ItemEnabled("File", "Open Crack File..."));
+    EXPECT_TRUE(ItemEnabled("Damage", "Find Most Damaging"));
+    EXPECT_FALSE(ItemEnabled("Damage", "Most Damaging LCF Pair"));
+    // Rows without a menu item are registered all the same.
+    EXPECT_FALSE(Enabled("CmdPlotKequivNorm"));
+    EXPECT_TRUE(Enabled("CmdMeshFile"));
+    // A plot with nothing loaded changes nothing.
+    Run("CmdPlotStepNum");
+    EXPECT_EQ(viewer->plotQuantity, 0);
+}
+
+TEST_F(LumaraWindowTest, OpenCrackFileShowsTheCrackOnItsBoundary)
+{
+    const std::string fdb = PennyWithCube();
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({fdb.c_str()});
+    Run("CmdCrackFile");
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "KELVANE database files");
+
+    ASSERT_EQ(viewer->cracks.Count(), 1);
+    EXPECT_STREQ(viewer->cracks[0].name.CStr(), "penny");
+    ASSERT_EQ(viewer->crackFiles.Count(), 1);
+    EXPECT_STREQ(viewer->crackFiles[0].CStr(), fdb.c_str());
+    // The cube's exterior in closed form: 6 sides of 4 faces, 27 - 1 nodes (all but the centre),
+    // 48 edges, and V - E + F = 2.
+    ASSERT_TRUE(viewer->boundarySurface);
+    EXPECT_EQ(viewer->boundarySurface->Faces().Count(), 24);
+    EXPECT_EQ(viewer->boundarySurface->Nodes().Count(), 26);
+    EXPECT_EQ(viewer->boundarySurface->Edges().Count(), 48);
+    ASSERT_TRUE(viewer->display);
+    EXPECT_EQ(viewer->mainWindow->CurrentDisplay(), viewer->display.get());
+    EXPECT_EQ(GroupItems(*viewer->display, "bwframe"), 48);
+    EXPECT_GT(GroupItems(*viewer->display, "crack_0"), 0);
+    // One database chosen: its crack view is kept.
+    KTools::List<KTools::String> views;
+    ViewMngrBase::Instance().GetViewNames(views);
+    int crackViews = 0;
+    for (const KTools::String& v : views) crackViews += v == "(crack)" ? 1 : 0;
+    EXPECT_EQ(crackViews, 1);
+
+    EXPECT_TRUE(ItemEnabled("Plot", "Solid crack surface"));
+    EXPECT_TRUE(ItemEnabled("Plot", "Crack Step Number"));
+    EXPECT_FALSE(ItemEnabled("File", "Turn Cracks On/Off..."));  // needs two cracks
+
+    std::filesystem::create_directories("/tmp/lumara_screens");
+    PumpFor(300);
+    Screenshot("/tmp/lumara_screens/lumara_main_window_crack.png");
+
+    // The same database again: a second crack of the same name, no second crack view, and the
+    // cracks can now be turned on and off.
+    prompter.AnswerFiles({fdb.c_str()});
+    Run("CmdCrackFile");
+    ASSERT_EQ(viewer->cracks.Count(), 2);
+    EXPECT_STREQ(viewer->cracks[1].name.CStr(), "penny");
+    ViewMngrBase::Instance().GetViewNames(views);
+    crackViews = 0;
+    for (const KTools::String& v : views) crackViews += v == "(crack)" ? 1 : 0;
+    EXPECT_EQ(crackViews, 1);
+    EXPECT_TRUE(ItemEnabled("File", "Turn Cracks On/Off..."));
+    EXPECT_GT(GroupItems(*viewer->display, "crack_1"), 0);
+}
+
+TEST_F(LumaraWindowTest, DamagedDatabaseIsShownAndAddsNoCrack)
+{
+    const std::string good = PennyWithCube("good.fdb");
+    const std::string text = PennyText();
+    // Cut inside the growth history: every section before it reads, the history does not.
+    const std::size_t at = text.find("\nCRACK_GROWTH_DATA\n");
+    ASSERT_NE(at, std::string::npos);
+    const std::string bad = Write("cut.fdb", text.substr(0, at + 60));
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({bad.c_str(), good.c_str()});
+    prompter.Answer(FX::MBOX_CLICKED_OK);
+    Run("CmdCrackFile");
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].kind, MessageKind::Error);
+    EXPECT_EQ(prompter.asked[1].title, "File Read Error");
+    EXPECT_EQ(prompter.asked[1].text, "Error reading file (" + bad + ")");
+    // The good one still loads, alone.
+    ASSERT_EQ(viewer->cracks.Count(), 1);
+    EXPECT_STREQ(viewer->cracks[0].name.CStr(), "good");
+    ASSERT_EQ(viewer->crackFiles.Count(), 1);
+    EXPECT_STREQ(viewer->crackFiles[0].CStr(), good.c_str());
+    EXPECT_EQ(viewer->mainWindow->StatusDepth(), 0);  // the status text was put back
+
+    // The bad one alone: the box again, nothing added, and the viewer goes on.
+    prompter.AnswerFiles({bad.c_str()});
+    prompter.Answer(FX::MBOX_CLICKED_OK);
+    Run("CmdCrackFile");
+    EXPECT_EQ(viewer->cracks.Count(), 1);
+    EXPECT_EQ(prompter.asked.back().title, "File Read Error");
+    Run("CmdPlotSolid");
+    EXPECT_EQ(viewer->plotQuantity, 0);
+}
+
+TEST_F(LumaraWindowTest, AnErrorEndsTheCommandNotTheViewer)
+{
+    // A command whose work throws the library's exception while it reads a file, and one that
+    // throws it without a file.
+    Lumara::Parts().exportImage = [](Lumara& v) {
+        v.fileInWork = "/data/plan.fdb";
+        throw KTools::ExceptBase(3, "bad line");
+    };
+    Lumara::Parts().exportAll = [](Lumara&) { throw KTools::ExceptBase(4, "no pairs"); };
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(FX::MBOX_CLICKED_OK);
+    prompter.Answer(FX::MBOX_CLICKED_OK);
+    EXPECT_NO_THROW(Run("CmdExportImage"));
+    EXPECT_NO_THROW(Run("CmdExportAll"));
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[0].title, "File Read Error");
+    EXPECT_EQ(prompter.asked[0].text, "Error reading file (/data/plan.fdb)");
+    EXPECT_EQ(prompter.asked[1].title, "Error");
+    EXPECT_EQ(prompter.asked[1].text, "no pairs");
+    EXPECT_TRUE(viewer->fileInWork.IsEmpty());
+}
+
+TEST_F(LumaraWindowTest, DamageMenuTurnsOverAndBackOnTheNextLoad)
+{
+    const std::string fdb = PennyWithCube();
+    Lumara::Parts().findDamaging = [](Lumara& v) { v.damagingFound = true; };
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({fdb.c_str()});
+    Run("CmdCrackFile");
+    viewer->plotQuantity = 12;  // HCF/Threshold on screen
+    Run("CmdFindDamaging");
+    EXPECT_FALSE(ItemEnabled("Damage", "Find Most Damaging"));
+    for (const char* label : {"Most Damaging LCF Pair", "Most Damaging HCF Pair", "LCF/Threshold", "HCF/Threshold"})
+        EXPECT_TRUE(ItemEnabled("Damage", label)) << label;
+    EXPECT_EQ(viewer->mainWindow->StatusDepth(), 0);
+
+    prompter.AnswerFiles({fdb.c_str()});
+    Run("CmdCrackFile");
+    EXPECT_TRUE(ItemEnabled("Damage", "Find Most Damaging"));
+    for (const char* label : {"Most Damaging LCF Pair", "Most Damaging HCF Pair", "LCF/Threshold", "HCF/Threshold"})
+        EXPECT_FALSE(ItemEnabled("Damage", label)) << label;
+    EXPECT_EQ(viewer->plotQuantity, 0);  // the threshold plot became the solid one
+}
+
+TEST_F(LumaraWindowTest, CloseReturnsToEmptyTwice)
+{
+    const std::string fdb = PennyWithCube();
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({fdb.c_str()});
+    Run("CmdCrackFile");
+    Run("CmdPlotStepNum");
+    EXPECT_EQ(viewer->plotQuantity, 8);
+    KTools::List<KTools::String> views;
+    ViewMngrBase::Instance().GetViewNames(views);
+    EXPECT_EQ(views.Count(), 2);  // the reset view and "(crack)"
+    Run("CmdClose");
+    ViewMngrBase::Instance().GetViewNames(views);
+    EXPECT_EQ(views.Count(), 1);  // back to the reset view alone
+    EXPECT_EQ(viewer->cracks.Count(), 0);
+    EXPECT_EQ(viewer->crackFiles.Count(), 0);
+    EXPECT_FALSE(viewer->display);
+    EXPECT_FALSE(viewer->boundaryModel);
+    EXPECT_FALSE(viewer->boundarySurface);
+    EXPECT_EQ(viewer->plotQuantity, 0);
+    EXPECT_FALSE(ItemEnabled("Plot", "Solid crack surface"));
+    EXPECT_EQ(viewer->commands.Count(), 28);
+    Run("CmdClose");
+    EXPECT_EQ(viewer->cracks.Count(), 0);
+    EXPECT_TRUE(viewer->plotOptions.crack_fronts);  // the options stay
+    PumpFor(100);  // the window draws on without the display
+
+    // After a close the boundary model is looked for again.
+    prompter.AnswerFiles({fdb.c_str()});
+    Run("CmdCrackFile");
+    ASSERT_TRUE(viewer->boundarySurface);
+    EXPECT_EQ(viewer->boundarySurface->Faces().Count(), 24);
+}
+
+TEST_F(LumaraWindowTest, MeshFileByItsExtension)
+{
+    const std::string upper = Write("part.CDB", "");
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFile(upper.c_str());
+    prompter.Answer(FX::MBOX_CLICKED_OK);
+    Run("CmdMeshFile");
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].title, "File Open Error");
+    EXPECT_EQ(prompter.asked[1].text, "Unrecognized file type (.CDB)");
+    EXPECT_FALSE(viewer->boundaryModel);
+
+    const std::string cube = Write("cube.inp", CubeInp());
+    prompter.AnswerFile(cube.c_str());
+    Run("CmdMeshFile");
+    ASSERT_TRUE(viewer->boundarySurface);
+    EXPECT_EQ(viewer->boundarySurface->Edges().Count(), 48);
+    EXPECT_EQ(GroupItems(*viewer->display, "bwframe"), 48);
+
+    // A deck that breaks its reader leaves an empty model, shown as a read error.
+    const std::string broken = Write("broken.inp", "*NODE\n1, 0., 0., 0.\n*ELEMENT, TYPE=C3D8\n1, 1, 2\n");
+    prompter.AnswerFile(broken.c_str());
+    prompter.Answer(FX::MBOX_CLICKED_OK);
+    Run("CmdMeshFile");
+    EXPECT_EQ(prompter.asked.back().title, "File Read Error");
+    ASSERT_TRUE(viewer->boundarySurface);
+    EXPECT_EQ(viewer->boundarySurface->Faces().Count(), 0);
+}
+
+TEST_F(LumaraWindowTest, OptionsDialogCopiesBackOnlyOnAccept)
+{
+    const std::string fdb = PennyWithCube();
+    int built = 0;
+    Lumara::Parts().plotOptionsPanel = [&built](FX::FXComposite* frame, Lumara& v) -> std::function<void()> {
+        ++built;
+        new FX::FXLabel(frame, "panel");
+        return [&v] { v.plotOptions.nice_values = true; };
+    };
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({fdb.c_str()});
+    Run("CmdCrackFile");
+    Run("CmdPlotStepNum");
+    prompter.Answer(0);  // Cancel
+    Run("CmdPlotOptions");
+    EXPECT_FALSE(viewer->plotOptions.nice_values);
+    prompter.Answer(1);  // Accept
+    Run("CmdPlotOptions");
+    EXPECT_TRUE(viewer->plotOptions.nice_values);
+    EXPECT_EQ(built, 2);
+    EXPECT_EQ(prompter.asked.back().title, "Plot Display Options");
+    EXPECT_EQ(viewer->plotQuantity, 8);  // redrawn with the quantity on screen
+    // No panel in this build: the command shows nothing.
+    Run("CmdThresholds");
+    EXPECT_EQ(prompter.asked.back().title, "Plot Display Options");
+}
+
+TEST_F(LumaraWindowTest, QuitSavesTheSettingsAndTheToolkitSection)
+{
+    const std::string ini = home + "/lumara.ini";
+    ASSERT_FALSE(std::filesystem::exists(ini));
+    app->reg().writeStringEntry("SETTINGS", "basecolor", "#101010");
+    Run("CmdQuit");
+    ASSERT_TRUE(std::filesystem::exists(ini));
+    KTools::Settings reread;
+    ASSERT_TRUE(reread.ReadFile(ini.c_str()));
+    EXPECT_STREQ(reread.ReadString("SETTINGS", "basecolor", "").CStr(), "#101010");
+}
+
+TEST_F(LumaraWindowTest, WorkingDirectoryThatCannotBeEntered)
+{
+    const std::filesystem::path before = std::filesystem::current_path();
+    EXPECT_TRUE(viewer->SetWorkingDirectory(dir.c_str()));
+    EXPECT_STREQ(viewer->workingDirectory.CStr(), dir.c_str());
+    EXPECT_FALSE(viewer->SetWorkingDirectory((dir + "/none").c_str()));
+    EXPECT_STREQ(viewer->workingDirectory.CStr(), dir.c_str());
+    EXPECT_STREQ(KTools::Settings::Instance().ReadString("SETTINGS", "directory", "").CStr(), dir.c_str());
+    std::filesystem::current_path(before);
+}
+
+namespace {
+
+// Answers every box with OK and every file dialog with the next queued paths; counts the boxes.
+class AnsweringPrompter : public UiPrompter {
+public:
+    AnsweringPrompter() : before_(UiPrompter::Install(this)) {}
+    ~AnsweringPrompter() override { UiPrompter::Install(before_); }
+    FX::FXuint Message(MessageKind, FX::FXWindow*, const KTools::String& title, const FX::FXString& text,
+                       FX::FXuint = 0) override
+    {
+        titles.push_back(title.CStr());
+        texts.push_back(text.text());
+        return FX::MBOX_CLICKED_OK;
+    }
+    FX::FXuint RunModal(FX::FXDialogBox&) override { return 0; }
+    bool OpenFile(FX::FXWindow*, const FileQuestion&, KTools::String&) override { return false; }
+    bool OpenFiles(FX::FXWindow*, const FileQuestion&, KTools::List<KTools::String>& paths) override
+    {
+        paths = next;
+        return paths.Count() > 0;
+    }
+    bool SaveFile(FX::FXWindow*, const FileQuestion&, KTools::String&) override { return false; }
+
+    KTools::List<KTools::String> next;
+    std::vector<std::string> titles, texts;
+
+private:
+    UiPrompter* before_;
+};
+
+}  // namespace
+
+// Seeded mutations and cuts of a core database through the command: each adds its one crack or
+// shows "File Read Error" with its name and adds none; the viewer goes on (and ASan stays quiet).
+TEST_F(LumaraWindowTest, DamagedDatabasesThroughTheCommand)
+{
+    const std::string cube = Write("cube.inp", CubeInp());
+    viewer->LoadBoundaryModel(4, cube.c_str());  // no mesh question for the damaged ones
+    const std::string text = PennyText();
+    std::vector<KelTest::Mutation> cases = KelTest::Mutations(text, 12, 157);
+    const std::vector<KelTest::Mutation> cuts = KelTest::Cuts(text);
+    for (std::size_t i = 0; i < cuts.size(); i += 3) cases.push_back(cuts[i]);
+    AnsweringPrompter prompter;
+    int loaded = 0, refused = 0;
+    for (const KelTest::Mutation& m : cases) {
+        const std::string path = Write("m.fdb", m.text);
+        const int cracksBefore = viewer->cracks.Count();
+        const std::size_t boxesBefore = prompter.titles.size();
+        prompter.next = {path.c_str()};
+        ASSERT_NO_THROW(Run("CmdCrackFile")) << m.what;
+        const int added = viewer->cracks.Count() - cracksBefore;
+        const std::size_t boxes = prompter.titles.size() - boxesBefore;
+        if (added == 1) {
+            EXPECT_EQ(boxes, 0u) << m.what;
+            EXPECT_GT(viewer->cracks[-1].frontPts.Count(), 0) << m.what;
+            ++loaded;
+        } else {
+            EXPECT_EQ(added, 0) << m.what;
+            ++refused;
+            if (boxes > 0) {
+                EXPECT_EQ(prompter.titles.back(), "File Read Error") << m.what;
+                EXPECT_EQ(prompter.texts.back(), "Error reading file (" + path + ")") << m.what;
+            }
+        }
+        EXPECT_EQ(viewer->crackFiles.Count(), viewer->cracks.Count());
+        EXPECT_EQ(viewer->mainWindow->StatusDepth(), 0) << m.what;
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
+    PumpFor(100);  // and the window still draws
+}
+
+// What one crack's group holds for each switch, against the penny database's own counts: 38
+// points on the first front (its "FrtPts: 38"), two steps so only the first front is drawn.
+TEST_F(LumaraWindowTest, PlotGroupsBySwitchesAndQuantity)
+{
+    const std::string fdb = PennyWithCube();
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({fdb.c_str()});
+    Run("CmdCrackFile");
+    ASSERT_EQ(viewer->cracks.Count(), 1);
+    const Viewer::CrackPost& crack = viewer->cracks[0];
+    ASSERT_EQ(crack.frontPts.Count(), 2);
+    ASSERT_EQ(crack.frontPts[0].Count(), 38);
+
+    // The view panel's front switch starts as the plot option (on by default) and drives it.
+    EXPECT_TRUE(viewer->plotOptions.crack_fronts);
+    EXPECT_TRUE(viewer->mainWindow->SidePanel()->showFronts.value);
+    viewer->Plot(8);  // a contour quantity: the fronts only (the contours are drawn elsewhere)
+    EXPECT_EQ(GroupItems(*viewer->display, "crack_0"), 37);
+    viewer->Plot(13);  // the pair plots never draw fronts
+    EXPECT_EQ(GroupItems(*viewer->display, "crack_0"), 0);
+    viewer->SetFrontsOn(false, true);
+    EXPECT_EQ(viewer->plotQuantity, 13);
+    viewer->Plot(8);
+    EXPECT_EQ(GroupItems(*viewer->display, "crack_0"), 0);
+
+    // The initial surface is a disc: its distinct edges are V + F - 1 (Euler, one boundary).
+    // The view panel's mesh switch turns it on.
+    KELViewOptPanel* panel = viewer->mainWindow->SidePanel();
+    ViewCameraSet view = *panel->GetViewRecord();
+    view.showMesh = true;
+    view.showFronts = false;  // as switched off above, not through the panel
+    panel->ApplyView(view);
+    EXPECT_TRUE(viewer->plotOptions.crack_mesh);
+    const int edges = GroupItems(*viewer->display, "crack_0");
+    EXPECT_EQ(edges, crack.nodes.Count() + crack.faces.Count() - 1);
+    viewer->SetMeshOn(true, true);
+    EXPECT_EQ(GroupItems(*viewer->display, "crack_0"), edges);
+
+    // A hidden crack keeps an empty group.
+    viewer->cracks[0].on = false;
+    viewer->Plot(0);
+    EXPECT_EQ(GroupItems(*viewer->display, "crack_0"), 0);
+}
+
+// A database naming no model: the viewer asks for a boundary mesh, and "No Uncracked Mesh
+// Available" (or Cancel) leaves it without one; the crack is shown all the same, and the next
+// load asks again.
+TEST_F(LumaraWindowTest, NoBoundaryMeshStillShowsTheCrack)
+{
+    const std::string fdb = Write("alone.fdb", PennyText());  // ORIG_MODEL_NAME is blank
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({fdb.c_str()});
+    prompter.CancelFile();
+    Run("CmdCrackFile");
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].title, "Locate a boundary mesh file");
+    EXPECT_EQ(std::string(prompter.asked[1].question.extraButton.CStr()), "No Uncracked Mesh Available");
+    // Its header names no model, so no type either: every mesh type is offered.
+    for (const char* ext : {"*.cdb", "*.inp", "*.bdf", "*.dat", "*.nas"})
+        EXPECT_NE(prompter.asked[1].text.find(ext), std::string::npos) << prompter.asked[1].text;
+    EXPECT_FALSE(viewer->boundaryModel);
+    ASSERT_EQ(viewer->cracks.Count(), 1);
+    ASSERT_TRUE(viewer->display);
+    EXPECT_EQ(viewer->mainWindow->CurrentDisplay(), viewer->display.get());
+    EXPECT_GT(GroupItems(*viewer->display, "crack_0"), 0);
+    PumpFor(300);
+    Screenshot("/tmp/lumara_screens/lumara_crack_without_boundary.png");
+
+    prompter.AnswerFiles({fdb.c_str()});
+    prompter.CancelFile();
+    Run("CmdCrackFile");
+    EXPECT_EQ(viewer->cracks.Count(), 2);
+}
+
+// A model path written on the other platform that no longer exists: its file name is found
+// beside the database and read as the boundary (the type the database names, ABAQUS).
+TEST_F(LumaraWindowTest, MovedModelIsReadFromBesideTheDatabase)
+{
+    Write("cube.inp", CubeInp());
+    const std::string fdb = Write("moved.fdb", PennyNaming("D:\\old\\cube.inp"));
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({fdb.c_str()});
+    Run("CmdCrackFile");
+    EXPECT_EQ(prompter.asked.size(), 1u);  // no mesh question
+    ASSERT_TRUE(viewer->boundarySurface);
+    EXPECT_EQ(viewer->boundarySurface->Faces().Count(), 24);
+    EXPECT_EQ(viewer->cracks.Count(), 1);
+}
+
+// Three databases, the second without GROWTH_PARAMS: it is passed over without a box, and the
+// first and third become cracks 0 and 1 with their groups.
+TEST_F(LumaraWindowTest, DatabaseWithoutGrowthDataIsPassedOver)
+{
+    const std::string a = PennyWithCube("a.fdb");
+    std::string bare = PennyNaming(dir + "/cube.inp");
+    bare.replace(bare.find("\nGROWTH_PARAMS\n"), 15, "\nNOT_GROWTH_PARAMS\n");
+    const std::string b = Write("b.fdb", bare);
+    const std::string c = Write("c.fdb", PennyNaming(dir + "/cube.inp"));
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({a.c_str(), b.c_str(), c.c_str()});
+    Run("CmdCrackFile");
+    EXPECT_EQ(prompter.asked.size(), 1u);
+    ASSERT_EQ(viewer->cracks.Count(), 2);
+    EXPECT_STREQ(viewer->cracks[0].name.CStr(), "a");
+    EXPECT_STREQ(viewer->cracks[1].name.CStr(), "c");
+    ASSERT_EQ(viewer->crackFiles.Count(), 2);
+    EXPECT_STREQ(viewer->crackFiles[1].CStr(), c.c_str());
+    EXPECT_GT(GroupItems(*viewer->display, "crack_0"), 0);
+    EXPECT_GT(GroupItems(*viewer->display, "crack_1"), 0);
+    EXPECT_EQ(GroupItems(*viewer->display, "crack_2"), -1);
+    // Several databases: no crack view is kept.
+    KTools::List<KTools::String> views;
+    ViewMngrBase::Instance().GetViewNames(views);
+    for (const KTools::String& v : views) EXPECT_FALSE(v == "(crack)");
+
+    // Alone, it ends the command: nothing is added or shown.
+    prompter.AnswerFiles({b.c_str()});
+    Run("CmdCrackFile");
+    EXPECT_EQ(viewer->cracks.Count(), 2);
+    EXPECT_EQ(viewer->mainWindow->StatusDepth(), 0);
+}
