@@ -11,27 +11,6 @@
 
 namespace Viewer {
 
-void DrawCrackMesh(const CrackPost& crack, const KTools::String& group, KELView::DisplayManager& display)
-{
-    std::set<std::pair<int, int>> edges;
-    for (auto it = crack.faces.Begin(); it.Valid(); it.Next()) {
-        const auto& f = it.Value();
-        const int n = f[3] < 0 ? 3 : 4;
-        for (int c = 0; c < n; ++c) {
-            const int a = f[c];
-            const int b = f[(c + 1) % n];
-            edges.insert(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
-        }
-    }
-    display.BeginGroup(group);
-    for (const auto& e : edges) {
-        const KTools::Vec3D* a = crack.nodes.Lookup(e.first);
-        const KTools::Vec3D* b = crack.nodes.Lookup(e.second);
-        if (a != nullptr && b != nullptr) display.AddVector(*a, *b);
-    }
-    display.EndGroup();
-}
-
 KTools::List<KTools::String> PairLegendTitles(int quantity)
 {
     KTools::List<KTools::String> titles;

@@ -28,10 +28,6 @@ public:
     virtual void Render() = 0;
 };
 
-/// Every distinct edge of the crack's initial faces once, from the smaller node id to the
-/// larger; an edge with a node the crack lacks is skipped.
-void DrawCrackMesh(const CrackPost& crack, const KTools::String& group, KELView::DisplayManager& display);
-
 /// Redraws every crack for plot quantity `quantity` and makes it `currentQuantity`. Nothing at
 /// all (false) when no crack is loaded. `kUnitLabel` follows the title of quantity 1.
 bool PlotCracks(const KTools::List<CrackPost>& cracks, int quantity, int& currentQuantity, const ViewerOptions& options,

@@ -1,4 +1,5 @@
 #include "viewer/models/viewer_plot.hpp"
+#include "viewer/models/viewer_drawing.hpp"
 
 #include <gtest/gtest.h>
 
