@@ -34,8 +34,8 @@ public:
     ObsInt subStepIndex;
 
     const FrontResultAvailability& Available() const override { return available; }
-    PlotManager& Plots() override { return GetPlotManager(); }
-    const Units& DisplayUnits() const override { return GetDisplayUnits(); }
+    /// The frame's plot manager.
+    PlotManager& Plots() { return GetPlotManager(); }
     const ChooserList& LoadSteps() const { return loadSteps; }
     const ChooserList& SubSteps() const { return subSteps; }
     const ChooserList& Fronts() const { return fronts; }

@@ -59,8 +59,8 @@ public:
     int currentCrackStep = 0;
 
     const FrontResultAvailability& Available() const override { return available; }
-    PlotManager& Plots() override { return GetPlotManager(); }
-    const Units& DisplayUnits() const override { return GetDisplayUnits(); }
+    /// The frame's plot manager.
+    PlotManager& Plots() { return GetPlotManager(); }
     const ChooserList& LoadSteps() const { return loadSteps; }
     const ChooserList& Fronts() const { return fronts; }
     bool SumChosen() const;

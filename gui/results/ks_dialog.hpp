@@ -41,13 +41,11 @@ struct ResultDialogInputs {
     KCore::KELCore* core = nullptr;
 };
 
-/// What the crack-front pages need of their dialog: its plots, its display units, what the
-/// chosen data holds and the table for a set of flags.
+/// What the export page needs of its dialog beyond the frame: what the chosen data holds. The
+/// plots and the display units are the frame's.
 class FrontPageHost {
 public:
     virtual ~FrontPageHost() = default;
-    virtual PlotManager& Plots() = 0;
-    virtual const Units& DisplayUnits() const = 0;
     virtual const FrontResultAvailability& Available() const = 0;
 };
 
@@ -149,8 +147,8 @@ public:
     ObsInt subStepIndex;
 
     const FrontResultAvailability& Available() const override { return available; }
-    PlotManager& Plots() override { return GetPlotManager(); }
-    const Units& DisplayUnits() const override { return GetDisplayUnits(); }
+    /// The frame's plot manager.
+    PlotManager& Plots() { return GetPlotManager(); }
     const ChooserList& LoadSteps() const { return loadSteps; }
     const ChooserList& SubSteps() const { return subSteps; }
     const ChooserList& Fronts() const { return fronts; }

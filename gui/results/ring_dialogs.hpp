@@ -76,8 +76,8 @@ public:
     ObsInt positionIndex;
 
     const FrontResultAvailability& Available() const override { return available; }
-    PlotManager& Plots() override { return GetPlotManager(); }
-    const Units& DisplayUnits() const override { return GetDisplayUnits(); }
+    /// The frame's plot manager.
+    PlotManager& Plots() { return GetPlotManager(); }
     const ChooserList& LoadSteps() const { return loadSteps; }
     const ChooserList& SubSteps() const { return subSteps; }
     const ChooserList& Fronts() const { return fronts; }
@@ -137,8 +137,8 @@ public:
     ObsInt positionIndex;
 
     const FrontResultAvailability& Available() const override { return available; }
-    PlotManager& Plots() override { return GetPlotManager(); }
-    const Units& DisplayUnits() const override { return GetDisplayUnits(); }
+    /// The frame's plot manager.
+    PlotManager& Plots() { return GetPlotManager(); }
     const ChooserList& Rings() const { return rings; }
     const ChooserList& Positions() const { return positions; }
 
