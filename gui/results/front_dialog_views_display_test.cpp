@@ -251,6 +251,24 @@ TEST_F(FrontDialogViews, TheSingleStepDialogDrawsTheChosenFrontOfTheChosenStep)
     EXPECT_EQ(model.Groups().Find("labels"), nullptr);
 }
 
+TEST_F(FrontDialogViews, OneLoadStepWithoutAMapGivesADisabledOneAndNoSum)
+{
+    // One K value per point: one load step, counted without giving the history a map.
+    for (CrackStep& step : history.steps)
+        for (CrackFront& front : step.fronts)
+            for (FrontPoint& point : front.points) point.Ks.Remove(1);
+    auto* dialog = Open<KsDialog>();
+    ASSERT_EQ(dialog->LoadSteps().labels.Count(), 1);
+    EXPECT_EQ(dialog->LoadSteps().labels[0], KTools::String("1"));
+    EXPECT_FALSE(dialog->LoadSteps().enabled);
+    EXPECT_EQ(dialog->LoadSteps().sumPosition, 0);
+    EXPECT_EQ(dialog->loadStepIndex.Get(), 0);
+    EXPECT_EQ(dialog->subStepIndex.Get(), 0);
+    ASSERT_EQ(dialog->SubSteps().codes.Count(), 1);
+    EXPECT_EQ(dialog->SubSteps().codes[0], 0);
+    EXPECT_EQ(history.loadStepMaps.Count(), 0);
+}
+
 TEST_F(FrontDialogViews, TheAllStepsDialogDrawsTheChosenFrontOfTheLastStep)
 {
     // The dialog lists the fronts of the first crack step: give it three there too.
