@@ -105,6 +105,12 @@ public:
         FakeCore::GetJIntTable(crackStep, front, loadStep, substep, byRing, ring, point, flags, fem, display);
         return FrontTable(front);
     }
+    std::unique_ptr<FileOutputTable> GetSifPathTable(int loadStep, int substep, const SifPathParams& path, int flags,
+                                                     Units fem, Units display) override
+    {
+        FakeCore::GetSifPathTable(loadStep, substep, path, flags, fem, display);
+        return FrontTable(0);
+    }
 };
 
 class FrontDialogViews : public KelTest::KitWindowTest {
@@ -297,6 +303,7 @@ TEST_F(FrontDialogViews, ThePathDialogDrawsItsPathInItsOwnView)
     EXPECT_EQ(history.loadStepMaps.Count(), 0);
     const DisplayObject::Group* path = dialog->Display().Groups().Find("path");
     ASSERT_NE(path, nullptr);
+    ExpectFirstPagePlotsFront(dialog, 0);
     EXPECT_EQ(model.Groups().Find("path"), nullptr);
     PumpFor(150);
     Screenshot("/tmp/frontdlg_screens/ks_path_dialog_path_drawn.png");
