@@ -132,7 +132,6 @@ std::pair<KTools::String, KTools::String> PlotDialogPlotItem::MakeAxisLabels() c
 
 void PlotDialogPlotItem::Update()
 {
-    dialog->GetPlotManager().SetCurrentPlot(plotIndex);
     std::unique_ptr<FileOutputTable> table = dialog->GetOutputTable(tableFlags);
     // Without a table (a path the core cannot follow) the page shows no curves: those of the
     // previous choice would pass for values of the new one.

@@ -72,7 +72,6 @@ JsDialogPlotItem::JsDialogPlotItem(JsDialog* owner, const FrontQuantity& shown)
 
 void JsDialogPlotItem::Update()
 {
-    dialog->GetPlotManager().SetCurrentPlot(plotIndex);
     std::unique_ptr<FileOutputTable> table = js->GetOutputTable(tableFlags);
     const PlotCurveData curves = table ? CurvesFromTable(*table) : PlotCurveData();
     // Along the front x runs from end A to end B; over the rings it has no ends.
