@@ -103,7 +103,7 @@ protected:
 
     const PlotParams& Plot(PlotDialogBase* dialog, int index)
     {
-        return dynamic_cast<FrontPageHost*>(dialog)->Plots().Plots()[index];
+        return dialog->GetPlotManager().Plots()[index];
     }
 
     RealTableCore core;

@@ -2,6 +2,7 @@
 
 #include "core/app/kel_core.hpp"
 #include "core/app/result_file_options.hpp"
+#include "display/display_object.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/results/models/axis_labels.hpp"
 #include "gui/results/models/ring_result_rules.hpp"
@@ -36,21 +37,6 @@ const FrontQuantity kDisplacements[] = {
 const FrontQuantity kEnergyRelease{"$\\rm ERR$", "Normalized Electrostatic Energy Release Rate",
                                    "$J \\slash {\\rm permitivity}", kAxisNoUnit, Flags::kSifJ};
 
-/// A table page asking for a fixed set of flags.
-class FixedTableItem : public FrontTableItem {
-public:
-    FixedTableItem(PlotDialogBase* owner, FrontPageHost* host, int tableFlags)
-        : FrontTableItem(owner, host), flags(tableFlags)
-    {
-    }
-
-protected:
-    int TableFlags() const override { return flags; }
-
-private:
-    int flags;
-};
-
 /// An export page of fixed entries.
 class FixedExportItem : public PlotDialogExportItem {
 public:
@@ -76,8 +62,8 @@ private:
 FrontFieldDialog::FrontFieldDialog(FXComposite* parent, const ResultDialogInputs& given)
     : PlotDialogBase(parent), inputs(given)
 {
-    if (given.femUnits != nullptr) SetFeUnits(*given.femUnits);
-    if (given.displayUnits != nullptr) SetDisplayUnits(*given.displayUnits);
+    ConnectResultInputs(*this, inputs);
+    display = ResultDisplayCopy(inputs);
 }
 
 FrontFieldDialog::~FrontFieldDialog() = default;
@@ -115,11 +101,17 @@ void FrontFieldDialog::ListFronts()
     FillChooser(frontBox, fronts, 0);
 }
 
+void FrontFieldDialog::ShowFront(int front)
+{
+    ShowFrontView(front);
+    DrawFront(-1, front);
+}
+
 void FrontFieldDialog::LoadStepChanged()
 {
-    const LoadStepMap* map = Map();
-    const int n = map != nullptr ? map->NumLoadSteps() : 0;
-    const LoadStepChoice choice = FrontLoadStepChange(map, loadStepIndex.Get(), SumCounts(n));
+    const std::optional<LoadStepMap> map = Map();
+    const int n = map ? map->NumLoadSteps() : 0;
+    const LoadStepChoice choice = FrontLoadStepChange(map ? &*map : nullptr, loadStepIndex.Get(), SumCounts(n));
     loadStepCount = n;
     loadSteps = choice.loadSteps;
     subSteps = choice.subSteps;
@@ -134,6 +126,7 @@ void FrontFieldDialog::Update(int, int tag)
     if (busy) return;
     busy = true;
     if (tag == kLoadStepTag) LoadStepChanged();
+    if (tag == kFrontTag) ShowFront(frontIndex.Get());
     busy = false;
     UpdateCurrentItem();
 }
@@ -178,9 +171,9 @@ CODDialog::CODDialog(FXComposite* parent, FXTopWindow* window, const KELView::Ca
 std::vector<std::unique_ptr<PlotDialogItem>> CODDialog::CreateItems()
 {
     std::vector<std::unique_ptr<PlotDialogItem>> list;
-    for (const FrontQuantity& q : kDisplacements) list.push_back(std::make_unique<FrontPlotItem>(this, this, q));
-    list.push_back(std::make_unique<FixedTableItem>(
-        this, this, Flags::kSifCod | Flags::kSifCsd | Flags::kSifCtd | Flags::kSifCrd));
+    for (const FrontQuantity& q : kDisplacements) list.push_back(MakeFrontPlotItem(this, q));
+    list.push_back(std::make_unique<FrontTableItem>(
+        this, [] { return Flags::kSifCod | Flags::kSifCsd | Flags::kSifCtd | Flags::kSifCrd; }));
     KTools::List<ExportCheck> content;
     content.Append(Check("crack opening displacement", Flags::kSifCod, true));
     content.Append(Check("crack sliding displacement", Flags::kSifCsd, true));
@@ -192,9 +185,9 @@ std::vector<std::unique_ptr<PlotDialogItem>> CODDialog::CreateItems()
     return list;
 }
 
-const LoadStepMap* CODDialog::Map()
+std::optional<LoadStepMap> CODDialog::Map() const
 {
-    return inputs.growth != nullptr ? FrontLoadStepMap(*inputs.growth, -1, frontIndex.Get()) : nullptr;
+    return inputs.growth != nullptr ? FrontLoadStepMap(*inputs.growth, -1, frontIndex.Get()) : std::nullopt;
 }
 
 // At or beyond the count held before this refresh (-1 at opening, so "sum" or "FINAL" first).
@@ -205,9 +198,10 @@ void CODDialog::create()
     PlotDialogBase::create();
     busy = true;
     ListFronts();
-    const LoadStepMap* map = Map();
-    loadStepIndex.value = map != nullptr ? map->NumLoadSteps() : 0;
+    const std::optional<LoadStepMap> map = Map();
+    loadStepIndex.value = map ? map->NumLoadSteps() : 0;
     LoadStepChanged();
+    DrawFront(-1, 0);
     busy = false;
     UpdateCurrentItem();
 }
@@ -245,8 +239,8 @@ ESERRDialog::ESERRDialog(FXComposite* parent, FXTopWindow* window, const KELView
 std::vector<std::unique_ptr<PlotDialogItem>> ESERRDialog::CreateItems()
 {
     std::vector<std::unique_ptr<PlotDialogItem>> list;
-    list.push_back(std::make_unique<FrontPlotItem>(this, this, kEnergyRelease));
-    list.push_back(std::make_unique<FixedTableItem>(this, this, Flags::kSifJ | Flags::kSifCrd));
+    list.push_back(MakeFrontPlotItem(this, kEnergyRelease));
+    list.push_back(std::make_unique<FrontTableItem>(this, [] { return Flags::kSifJ | Flags::kSifCrd; }));
     KTools::List<ExportCheck> content;
     content.Append(Check("energy release rate", Flags::kSifCod, true));
     content.Append(Check("COD point coordinates", Flags::kSifCodCrd, false));
@@ -258,11 +252,11 @@ std::vector<std::unique_ptr<PlotDialogItem>> ESERRDialog::CreateItems()
     return list;
 }
 
-const LoadStepMap* ESERRDialog::Map()
+std::optional<LoadStepMap> ESERRDialog::Map() const
 {
-    CrackGrowth* growth = inputs.growth;
-    if (growth == nullptr || growth->steps.Count() == 0) return nullptr;
-    return &growth->GetLoadStepMap(-1);
+    const CrackGrowth* growth = inputs.growth;
+    if (growth == nullptr || growth->steps.Count() == 0) return std::nullopt;
+    return growth->FindLoadStepMap(-1);
 }
 
 bool ESERRDialog::SumCounts(int n) const { return loadStepIndex.Get() >= n; }
@@ -272,8 +266,10 @@ void ESERRDialog::create()
     PlotDialogBase::create();
     busy = true;
     ListFronts();
-    const LoadStepMap* map = Map();
-    const int n = map != nullptr ? map->NumLoadSteps() : 0;
+    ShowFrontView(0);
+    DrawFront(-1, 0);
+    const std::optional<LoadStepMap> map = Map();
+    const int n = map ? map->NumLoadSteps() : 0;
     loadStepIndex.value = n == 1 ? 0 : n;
     LoadStepChanged();
     busy = false;

@@ -6,12 +6,13 @@
 //   table and writer).
 // Both follow the single-step SIF dialog's choices; a failed write is the frame's to report.
 #include <memory>
+#include <optional>
 
 #include <fx.h>
 
 #include "gui/results/ks_dialog.hpp"
+#include "records/base/load_step_map.hpp"
 
-class LoadStepMap;
 struct ResultFileOptions;
 
 /// What the two dialogs share: the three choosers over the last crack step, the table
@@ -33,8 +34,8 @@ public:
     ObsInt subStepIndex;
 
     const FrontResultAvailability& Available() const override { return available; }
-    PlotManager& Plots() override { return GetPlotManager(); }
-    const Units& DisplayUnits() const override { return GetDisplayUnits(); }
+    /// The frame's plot manager.
+    PlotManager& Plots() { return GetPlotManager(); }
     const ChooserList& LoadSteps() const { return loadSteps; }
     const ChooserList& SubSteps() const { return subSteps; }
     const ChooserList& Fronts() const { return fronts; }
@@ -43,14 +44,17 @@ public:
 protected:
     /// Registers the observer on the choices (front 0, load step 1, sub-step 2).
     void Observe();
-    /// The load-step map the dialog's load steps come from; null when there is none.
-    virtual const LoadStepMap* Map() = 0;
+    /// The load-step map the dialog's load steps come from, looked up without changing the
+    /// history; none when there is none.
+    virtual std::optional<LoadStepMap> Map() const = 0;
     /// Whether "sum" counts as chosen in a load-step change with `n` load steps now.
     virtual bool SumCounts(int n) const = 0;
     /// The lists after a load-step change.
     void LoadStepChanged();
     /// The fronts of the last crack step listed, front 0 chosen.
     void ListFronts();
+    /// Aims the view at front `front` and draws it on the last crack step.
+    void ShowFront(int front);
     /// The core's table arguments for `flags` (FrontTableArgs of the choices).
     CoreStepArgs Args(int flags) const;
     /// The options of the file for the choices (crack step -1, sub-step value as chosen).
@@ -83,7 +87,7 @@ public:
                    const KTools::String& format) override;
 
 protected:
-    const LoadStepMap* Map() override;
+    std::optional<LoadStepMap> Map() const override;
     bool SumCounts(int n) const override;
 };
 
@@ -106,6 +110,6 @@ public:
                    const KTools::String& format) override;
 
 protected:
-    const LoadStepMap* Map() override;
+    std::optional<LoadStepMap> Map() const override;
     bool SumCounts(int n) const override;
 };

@@ -2,6 +2,7 @@
 
 #include "core/app/kel_core.hpp"
 #include "core/app/result_file_options.hpp"
+#include "display/display_object.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/file_output_preview.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -28,7 +29,9 @@ bool StepHasSifs(const CrackGrowth& growth, int step)
 // --- The quantity pages ----------------------------------------------------------------------
 
 KsAllDialogPlotItem::KsAllDialogPlotItem(KsAllDialog* owner, const FrontQuantity& shown)
-    : FrontPlotItem(owner, owner, shown), all(owner)
+    : PlotDialogPlotItem(owner, shown.label, shown.title, KTools::String(KTools::Translate(FrontXAxis().label)),
+                         shown.yLabel, FrontXAxis().unitKind, shown.unitKind, shown.flag),
+      all(owner)
 {
 }
 
@@ -40,14 +43,14 @@ void KsAllDialogPlotItem::Update()
     for (int i = 0; i < steps; ++i) {
         if (!StepHasSifs(*growth, i)) continue;
         all->currentCrackStep = i;
-        std::unique_ptr<FileOutputTable> table = all->GetOutputTable(quantity.flag);
+        std::unique_ptr<FileOutputTable> table = all->GetOutputTable(tableFlags);
         PlotPoints points;
         if (table && table->LastColumn() >= 1)
             for (int r = 0; r <= table->LastRow(); ++r)
                 points.Append(KTools::UPair<double>{table->GetCellValue(r, 0), table->GetCellValue(r, 1)});
         curves.Append(points);
     }
-    Show(curves, KTools::List<KTools::String>());
+    ShowCurves(curves);
 }
 
 // --- The dialog ------------------------------------------------------------------------------
@@ -62,8 +65,8 @@ KsAllDialog::KsAllDialog(FXComposite* parent, FXTopWindow* window, const KELView
       inputs{window, camera, growth, sifOptions, fem, display, frontFrames, model, core}
 {
     if (sifOptions != nullptr) sif = *sifOptions;
-    if (fem != nullptr) SetFeUnits(*fem);
-    if (display != nullptr) SetDisplayUnits(*display);
+    ConnectResultInputs(*this, inputs);
+    this->display = ResultDisplayCopy(inputs);
     ConnectPlot(window, kResultMenus, 0);
     Build();
     loadStepIndex.AddObserver(this, kLoadStepTag);
@@ -113,6 +116,8 @@ void KsAllDialog::create()
 {
     PlotDialogBase::create();
     UpdateItemAvailability();
+    display->SetGroupVisible("fronts", true);
+    DrawFront(-1, 0);
     UpdateCurrentItem();
 }
 
@@ -121,6 +126,9 @@ void KsAllDialog::Update(int, int tag)
     if (tag == kLoadStepTag) {
         available.temperature = historyTemperature && !SumChosen();
         UpdateItemAvailability();
+    } else if (tag == kFrontTag) {
+        FocusFront(frontIndex.Get());
+        DrawFront(-1, frontIndex.Get());
     }
     UpdateCurrentItem();
 }

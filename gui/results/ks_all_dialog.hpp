@@ -13,7 +13,7 @@
 class KsAllDialog;
 
 /// One quantity page of the all-steps dialog: a curve per crack step that carries SIFs.
-class KsAllDialogPlotItem : public FrontPlotItem {
+class KsAllDialogPlotItem : public PlotDialogPlotItem {
 public:
     KsAllDialogPlotItem(KsAllDialog* owner, const FrontQuantity& quantity);
     void Update() override;
@@ -36,6 +36,7 @@ public:
                 FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display, KCore::KELCore* core);
     ~KsAllDialog() override;
 
+    /// The fronts shown, front 0 of the last crack step drawn, the current page filled.
     void create() override;
     std::vector<std::unique_ptr<PlotDialogItem>> CreateItems() override;
     void CreateDataOptions(FX::FXComposite* frame) override;
@@ -47,6 +48,8 @@ public:
     /// One table per crack step, offered under "Crack growth step:".
     FileOutputPreview* MakePreview(int flags, FX::FXComposite* parent) override;
     void UpdateItemAvailability();
+    /// A new load step: the temperature page follows "sum"; a new front: the view aims at it and
+    /// draws it on the last crack step.
     void Update(int value, int tag) override;
 
     ResultDialogInputs inputs;
@@ -56,8 +59,8 @@ public:
     int currentCrackStep = 0;
 
     const FrontResultAvailability& Available() const override { return available; }
-    PlotManager& Plots() override { return GetPlotManager(); }
-    const Units& DisplayUnits() const override { return GetDisplayUnits(); }
+    /// The frame's plot manager.
+    PlotManager& Plots() { return GetPlotManager(); }
     const ChooserList& LoadSteps() const { return loadSteps; }
     const ChooserList& Fronts() const { return fronts; }
     bool SumChosen() const;

@@ -2,10 +2,11 @@
 
 #include "core/app/kel_core.hpp"
 #include "core/app/result_file_options.hpp"
+#include "display/display_object.hpp"
 #include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_mxy_plot.hpp"
-#include "gui/plot_settings.hpp"
+#include "gui/kit/file_output_preview.hpp"
 #include "gui/results/models/axis_labels.hpp"
+#include "gui/results/models/ring_result_rules.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/history/crack_growth.hpp"
@@ -17,8 +18,6 @@ namespace {
 using Flags = KCore::KELCore::WriteSifFlags;
 
 FXString Tr(const KTools::String& text) { return FXString(KTools::Translate(text.CStr())); }
-
-constexpr int kNoValueCell = 1;  // column of the "*****" marker of a table without values
 
 }  // namespace
 
@@ -40,84 +39,26 @@ const FrontQuantity kQuantities[kSifQuantityCount] = {
 
 const FrontQuantity* SifQuantities() { return kQuantities; }
 
-FrontPlotItem::FrontPlotItem(PlotDialogBase* owner, FrontPageHost* pageHost, const FrontQuantity& shown,
-                             const FrontXAxis& xAxis)
-    : PlotDialogItem(owner, kPlot, shown.label), host(pageHost), quantity(shown), axis(xAxis)
-{
-}
-
-void FrontPlotItem::Create(FXTabBook* book, FXuint tabOptions)
-{
-    PlotDialogItem::Create(book, tabOptions);
-    auto* frame = new FXHorizontalFrame(content, LAYOUT_FILL_X | LAYOUT_FILL_Y);
-    PlotSettings settings;
-    if (axis.endTicks) {
-        settings.extraXLabels.Append(KTools::Pair<double, KTools::String>{0.0, KTools::String("A")});
-        settings.extraXLabels.Append(KTools::Pair<double, KTools::String>{1.0, KTools::String("B")});
-    }
-    plot = new KELMXYPlot(frame, settings, nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
-    plotIndex = host->Plots().AddPlot(plot);
-}
-
-void FrontPlotItem::AppendCurves(const FileOutputTable* table, PlotCurveData& curves)
-{
-    if (table == nullptr || table->LastRow() < 0 || table->GetCellText(0, kNoValueCell) == KTools::String("*****"))
-        return;
-    for (int c = 1; c <= table->LastColumn(); ++c) {
-        PlotPoints points;
-        for (int r = 0; r <= table->LastRow(); ++r)
-            points.Append(KTools::UPair<double>{table->GetCellValue(r, 0), table->GetCellValue(r, c)});
-        curves.Append(points);
-    }
-}
-
-void FrontPlotItem::Show(const PlotCurveData& curves, const KTools::List<KTools::String>& names)
+std::unique_ptr<PlotDialogPlotItem> MakeFrontPlotItem(PlotDialogBase* owner, const FrontQuantity& shown,
+                                                      const FrontXAxis& axis, const KTools::List<KTools::String>* legend)
 {
     const KTools::String xLabel(axis.translate ? KTools::Translate(axis.label) : axis.label);
-    const auto labels = BuildAxisLabels(xLabel, axis.unitKind, quantity.yLabel, quantity.unitKind,
-                                        host->DisplayUnits());
-    host->Plots().SetCurrentPlot(plotIndex);
-    host->Plots().SetPlotTitle(KTools::String(KTools::Translate(quantity.title)));
-    host->Plots().SetPlotData(curves, labels.first, labels.second, names);
-}
-
-void FrontPlotItem::Update()
-{
-    std::unique_ptr<FileOutputTable> table = dialog->GetOutputTable(quantity.flag);
-    PlotCurveData curves;
-    AppendCurves(table.get(), curves);
-    Show(curves, KTools::List<KTools::String>());
+    auto page = std::make_unique<PlotDialogPlotItem>(owner, shown.label, shown.title, xLabel, shown.yLabel,
+                                                     axis.unitKind, shown.unitKind, shown.flag, legend);
+    page->frontEnds = axis.endTicks;
+    return page;
 }
 
 // --- The table page --------------------------------------------------------------------------
 
-FrontTableItem::FrontTableItem(PlotDialogBase* owner, FrontPageHost* pageHost)
-    : PlotDialogItem(owner, kTable, "Table"), host(pageHost)
+FrontTableItem::FrontTableItem(PlotDialogBase* owner, std::function<int()> flags)
+    : PlotDialogTableItem(owner), tableFlags(std::move(flags))
 {
 }
 
-void FrontTableItem::Create(FXTabBook* book, FXuint tabOptions)
-{
-    PlotDialogItem::Create(book, tabOptions);
-    grid = new FXTable(content, nullptr, 0, FXuint(TABLE_READONLY) | LAYOUT_FILL_X | LAYOUT_FILL_Y);
-}
+std::unique_ptr<FileOutputTable> FrontTableItem::GetTable() { return dialog->GetOutputTable(tableFlags()); }
 
-int FrontTableItem::TableFlags() const { return FrontTableFlags(host->Available()); }
-
-void FrontTableItem::Update()
-{
-    PlotDialogItem::Update();  // no current plot: the plot menus are off on the table
-    std::unique_ptr<FileOutputTable> table = dialog->GetOutputTable(TableFlags());
-    const int rows = table ? table->LastRow() + 1 : 0;
-    const int columns = table ? table->LastColumn() + 1 : 0;
-    grid->setTableSize(rows, columns);
-    for (int c = 0; c < columns; ++c) {
-        // Numbers have no text until their column is rendered.
-        table->FormatColumn(c);
-        grid->setColumnText(c, FXString(table->GetColumnLabel(c).CStr()));
-        for (int r = 0; r < rows; ++r) grid->setItemText(r, c, FXString(table->GetCellText(r, c).CStr()));
-    }
-}
+FX::FXTable* FrontTableItem::Grid() const { return table; }
 
 // --- The export page -------------------------------------------------------------------------
 
@@ -159,6 +100,23 @@ void FrontExportItem::Update()
     }
 }
 
+void ConnectResultInputs(PlotDialogBase& dialog, const ResultDialogInputs& inputs)
+{
+    if (inputs.femUnits != nullptr) dialog.SetFeUnits(*inputs.femUnits);
+    if (inputs.displayUnits != nullptr) dialog.SetDisplayUnits(*inputs.displayUnits);
+    if (inputs.frontFrames != nullptr) dialog.SetFrontFrames(*inputs.frontFrames);
+    ViewCameraSet view;
+    view.current = inputs.camera;
+    dialog.SetViewRecord(view);
+    dialog.SetCrackGrowth(inputs.growth);
+}
+
+std::unique_ptr<DisplayObject> ResultDisplayCopy(const ResultDialogInputs& inputs)
+{
+    return inputs.display != nullptr ? std::make_unique<DisplayObject>(*inputs.display)
+                                     : std::make_unique<DisplayObject>();
+}
+
 void FillChooser(KELIntListBoxObs* box, const ChooserList& list, int current)
 {
     if (box == nullptr) return;
@@ -194,14 +152,8 @@ KsDialog::KsDialog(FXComposite* parent, FXTopWindow* window, const KELView::Came
     : PlotDialogBase(parent), inputs{window, camera, growth, sifOptions, fem, display, frontFrames, model, core}
 {
     if (sifOptions != nullptr) sif = *sifOptions;
-    if (fem != nullptr) SetFeUnits(*fem);
-    if (display != nullptr) SetDisplayUnits(*display);
-    if (frontFrames != nullptr) SetFrontFrames(*frontFrames);
-    if (model != nullptr) this->display = std::make_unique<DisplayObject>(*model);
-    ViewCameraSet view;
-    view.current = camera;
-    SetViewRecord(view);
-    SetCrackGrowth(growth);
+    ConnectResultInputs(*this, inputs);
+    this->display = ResultDisplayCopy(inputs);
     ConnectPlot(window, kResultMenus, 0);
     Build();
     crackStepIndex.AddObserver(this, kCrackStepTag);
@@ -219,8 +171,8 @@ KsDialog::~KsDialog() = default;
 std::vector<std::unique_ptr<PlotDialogItem>> KsDialog::CreateItems()
 {
     std::vector<std::unique_ptr<PlotDialogItem>> list;
-    for (const FrontQuantity& q : kQuantities) list.push_back(std::make_unique<FrontPlotItem>(this, this, q));
-    list.push_back(std::make_unique<FrontTableItem>(this, this));
+    for (const FrontQuantity& q : kQuantities) list.push_back(MakeFrontPlotItem(this, q));
+    list.push_back(std::make_unique<FrontTableItem>(this, [this] { return FrontTableFlags(available); }));
     list.push_back(std::make_unique<FrontExportItem>(this, this));
     return list;
 }
@@ -259,12 +211,22 @@ void KsDialog::SetFrontCount(int n)
     FillChooser(frontBox, fronts, frontIndex.Get());
 }
 
+void KsDialog::ShowFront(int front)
+{
+    ShowFrontView(front);
+    DrawFront(ChosenCrackStep(), front);
+}
+
 void KsDialog::CrackStepChanged()
 {
     CrackGrowth* growth = inputs.growth;
     const int step = ChosenCrackStep();
     const int n = growth != nullptr ? StepFrontCount(*growth, step) : 0;
-    if (n != fronts.labels.Count() || fronts.labels.Count() == 0) SetFrontCount(n);
+    if (n != fronts.labels.Count() || fronts.labels.Count() == 0) {
+        SetFrontCount(n);
+        ShowFrontView(0);
+    }
+    DrawFront(step, frontIndex.Get());
     LoadStepChanged(false);
 }
 
@@ -272,15 +234,12 @@ void KsDialog::LoadStepChanged(bool redecideSum)
 {
     CrackGrowth* growth = inputs.growth;
     const int step = ChosenCrackStep();
-    const LoadStepMap* map = nullptr;
-    if (growth != nullptr && step < growth->steps.Count()) {
-        const CrackStep& s = growth->steps[step];
-        const int f = frontIndex.Get();
-        if (f < s.fronts.Count() && s.fronts[f].points.Count() > 0) map = &growth->GetLoadStepMap(step);
-    }
-    const int n = map != nullptr ? map->NumLoadSteps() : 0;
+    // The map is looked up, never made: opening the dialog leaves the history as it was.
+    const std::optional<LoadStepMap> map =
+        growth != nullptr ? FrontLoadStepMap(*growth, step, frontIndex.Get()) : std::nullopt;
+    const int n = map ? map->NumLoadSteps() : 0;
     if (redecideSum) sumChosen = n >= 2 && loadStepIndex.Get() >= n;
-    const LoadStepChoice choice = FrontLoadStepChange(map, loadStepIndex.Get(), sumChosen);
+    const LoadStepChoice choice = FrontLoadStepChange(map ? &*map : nullptr, loadStepIndex.Get(), sumChosen);
     loadSteps = choice.loadSteps;
     subSteps = choice.subSteps;
     loadStepIndex.value = choice.loadIndex;
@@ -297,7 +256,7 @@ void KsDialog::Update(int, int tag)
     busy = true;
     switch (tag) {
     case kCrackStepTag: CrackStepChanged(); break;
-    case kFrontTag: break;  // the page below is refilled for the new front
+    case kFrontTag: ShowFront(frontIndex.Get()); break;
     case kLoadStepTag: LoadStepChanged(true); break;
     default: break;
     }

@@ -5,6 +5,7 @@
 // fronts falls back to front 0; one load step offers no "sum"); the optional pages and export
 // entries follow what the chosen step holds. Files are written by the core's SIF writer through
 // the frame's "Write file" handler.
+#include <functional>
 #include <memory>
 
 #include <fx.h>
@@ -40,13 +41,11 @@ struct ResultDialogInputs {
     KCore::KELCore* core = nullptr;
 };
 
-/// What the crack-front pages need of their dialog: its plots, its display units, what the
-/// chosen data holds and the table for a set of flags.
+/// What the export page needs of its dialog beyond the frame: what the chosen data holds. The
+/// plots and the display units are the frame's.
 class FrontPageHost {
 public:
     virtual ~FrontPageHost() = default;
-    virtual PlotManager& Plots() = 0;
-    virtual const Units& DisplayUnits() const = 0;
     virtual const FrontResultAvailability& Available() const = 0;
 };
 
@@ -71,42 +70,23 @@ struct FrontXAxis {
     bool endTicks = true;
 };
 
-/// One quantity page: a plot of column 1.. against column 0 of the dialog's table for `flag`.
-class FrontPlotItem : public PlotDialogItem {
+/// One quantity page on the frame's plot item: column 1.. of the dialog's table for the
+/// quantity's flag against column 0, with the axis's label (translated when it says so) and end
+/// marks; `legend` (not owned, may be null) names the curves.
+std::unique_ptr<PlotDialogPlotItem> MakeFrontPlotItem(PlotDialogBase* owner, const FrontQuantity& quantity,
+                                                      const FrontXAxis& axis = FrontXAxis(),
+                                                      const KTools::List<KTools::String>* legend = nullptr);
+
+/// The table page on the frame's table item: the dialog's table for the flags `flags` gives
+/// each time the page is shown (what the chosen data holds may change between two showings).
+class FrontTableItem : public PlotDialogTableItem {
 public:
-    FrontPlotItem(PlotDialogBase* owner, FrontPageHost* host, const FrontQuantity& quantity,
-                  const FrontXAxis& axis = FrontXAxis());
-    void Create(FX::FXTabBook* book, FX::FXuint tabOptions) override;
-    void Update() override;
-    int PlotIndex() const { return plotIndex; }
-    KELMXYPlot* Plot() const { return plot; }
+    FrontTableItem(PlotDialogBase* owner, std::function<int()> flags);
+    std::unique_ptr<FileOutputTable> GetTable() override;
+    FX::FXTable* Grid() const;
 
-protected:
-    /// Hands the curves to the page's plot with the page's labels and title.
-    void Show(const PlotCurveData& curves, const KTools::List<KTools::String>& names);
-    /// The curves of one table: one per column after the first; none for a table without values.
-    static void AppendCurves(const FileOutputTable* table, PlotCurveData& curves);
-
-    FrontPageHost* host;
-    FrontQuantity quantity;
-    FrontXAxis axis;
-    int plotIndex = -1;
-    KELMXYPlot* plot = nullptr;
-};
-
-/// The table page: the dialog's table for the flags of what the chosen data holds.
-class FrontTableItem : public PlotDialogItem {
-public:
-    FrontTableItem(PlotDialogBase* owner, FrontPageHost* host);
-    void Create(FX::FXTabBook* book, FX::FXuint tabOptions) override;
-    void Update() override;
-    FX::FXTable* Grid() const { return grid; }
-
-protected:
-    /// The flags the page asks for.
-    virtual int TableFlags() const;
-    FrontPageHost* host;
-    FX::FXTable* grid = nullptr;
+private:
+    std::function<int()> tableFlags;
 };
 
 /// The export page: the SIF entries, of which J, T and temperature follow the chosen data.
@@ -120,6 +100,14 @@ public:
 private:
     FrontPageHost* host;
 };
+
+/// The frame's copies of what a result dialog's command gives it: the units, the front frames,
+/// the camera of its view, the history its fronts are drawn from. Before Build, which lays out
+/// the 3-D view on them; the display copy is the dialog's own (ResultDisplayCopy).
+void ConnectResultInputs(PlotDialogBase& dialog, const ResultDialogInputs& inputs);
+/// A copy of the model display for the dialog's own 3-D view (an empty one without a model):
+/// the main view is never drawn into.
+std::unique_ptr<DisplayObject> ResultDisplayCopy(const ResultDialogInputs& inputs);
 
 /// The check boxes of a list of export entries, one per row.
 PlotDialogExportItem::ChkItems ExportChecks(const KTools::List<ExportCheck>& checks);
@@ -159,8 +147,8 @@ public:
     ObsInt subStepIndex;
 
     const FrontResultAvailability& Available() const override { return available; }
-    PlotManager& Plots() override { return GetPlotManager(); }
-    const Units& DisplayUnits() const override { return GetDisplayUnits(); }
+    /// The frame's plot manager.
+    PlotManager& Plots() { return GetPlotManager(); }
     const ChooserList& LoadSteps() const { return loadSteps; }
     const ChooserList& SubSteps() const { return subSteps; }
     const ChooserList& Fronts() const { return fronts; }
@@ -171,6 +159,8 @@ private:
     void CrackStepChanged();
     void LoadStepChanged(bool redecideSum);
     void SetFrontCount(int n);
+    /// Aims the view at front `front` and draws it on the chosen crack step.
+    void ShowFront(int front);
 
     FrontResultAvailability available;
     SifCompParams sif;

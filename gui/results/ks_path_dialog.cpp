@@ -2,6 +2,7 @@
 
 #include "core/app/kel_core.hpp"
 #include "core/app/result_file_options.hpp"
+#include "display/display_object.hpp"
 #include "ktools/base/except.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/results/models/axis_labels.hpp"
@@ -20,12 +21,12 @@ FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
 
 // The smallest load-step count over the crack steps, each seen from its first front's first
 // point (0 for a step without one).
-int SmallestLoadStepCount(CrackGrowth& growth)
+int SmallestLoadStepCount(const CrackGrowth& growth)
 {
     int m = 0;
     for (int s = 0; s < growth.steps.Count(); ++s) {
-        const LoadStepMap* map = FrontLoadStepMap(growth, s, 0);
-        const int n = map != nullptr ? map->NumLoadSteps() : 0;
+        const std::optional<LoadStepMap> map = FrontLoadStepMap(growth, s, 0);
+        const int n = map ? map->NumLoadSteps() : 0;
         m = s == 0 ? n : std::min(m, n);
     }
     return m;
@@ -43,9 +44,8 @@ KsPathDialog::KsPathDialog(FXComposite* parent, FXTopWindow* window, const KELVi
       inputs{window, camera, growth, sifOptions, fem, display, frontFrames, model, core}
 {
     if (sifOptions != nullptr) sif = *sifOptions;
-    if (fem != nullptr) SetFeUnits(*fem);
-    if (display != nullptr) SetDisplayUnits(*display);
-    if (model != nullptr) this->display = std::make_unique<DisplayObject>(*model);
+    ConnectResultInputs(*this, inputs);
+    this->display = ResultDisplayCopy(inputs);
     available = growth != nullptr ? AllStepsAvailability(*growth) : FrontResultAvailability{false, false, false, false};
     historyTemperature = available.temperature;
     ConnectPlot(window, kMenuMask, 0);
@@ -81,9 +81,9 @@ std::vector<std::unique_ptr<PlotDialogItem>> KsPathDialog::CreateItems()
     axis.translate = false;
     axis.endTicks = false;
     const FrontQuantity* q = SifQuantities();
-    for (int i = 0; i < kSifQuantityCount; ++i) list.push_back(std::make_unique<FrontPlotItem>(this, this, q[i], axis));
+    for (int i = 0; i < kSifQuantityCount; ++i) list.push_back(MakeFrontPlotItem(this, q[i], axis));
     list.push_back(std::make_unique<PlotDialogPathItem>(this));
-    list.push_back(std::make_unique<FrontTableItem>(this, this));
+    list.push_back(std::make_unique<FrontTableItem>(this, [this] { return FrontTableFlags(available); }));
     list.push_back(std::make_unique<FrontExportItem>(this, this));
     return list;
 }

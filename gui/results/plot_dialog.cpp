@@ -132,12 +132,16 @@ std::pair<KTools::String, KTools::String> PlotDialogPlotItem::MakeAxisLabels() c
 
 void PlotDialogPlotItem::Update()
 {
-    PlotManager& manager = dialog->GetPlotManager();
-    manager.SetCurrentPlot(plotIndex);
     std::unique_ptr<FileOutputTable> table = dialog->GetOutputTable(tableFlags);
     // Without a table (a path the core cannot follow) the page shows no curves: those of the
     // previous choice would pass for values of the new one.
-    const PlotCurveData curves = table ? CurvesFromTable(*table) : PlotCurveData();
+    ShowCurves(table ? CurvesFromTable(*table) : PlotCurveData());
+}
+
+void PlotDialogPlotItem::ShowCurves(const PlotCurveData& curves)
+{
+    PlotManager& manager = dialog->GetPlotManager();
+    manager.SetCurrentPlot(plotIndex);
     const auto labels = MakeAxisLabels();
     manager.SetPlotTitle(KTools::String(KTools::Translate(title.CStr())));
     manager.SetPlotData(curves, labels.first, labels.second,

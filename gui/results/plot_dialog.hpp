@@ -86,6 +86,9 @@ public:
     /// Makes the plot current and gives it the curves of GetOutputTable(table flags); without a
     /// table it shows none.
     void Update() override;
+    /// Makes the plot current and gives it `curves` with the page's title, axis labels and
+    /// legend: the drawing of every plot page, whatever its curves come from.
+    void ShowCurves(const PlotCurveData& curves);
     /// (x label, y label) with the units of the axes' kinds in the dialog's display units.
     std::pair<KTools::String, KTools::String> MakeAxisLabels() const;
     /// The same labels, under the name the result dialogs' own plot pages call.

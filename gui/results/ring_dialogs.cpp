@@ -2,10 +2,12 @@
 
 #include "core/app/kel_core.hpp"
 #include "core/app/result_file_options.hpp"
+#include "display/display_object.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_mxy_plot.hpp"
 #include "gui/plot_settings.hpp"
 #include "gui/results/models/axis_labels.hpp"
+#include "gui/results/models/result_frame_rules.hpp"
 #include "gui/results/models/ring_result_rules.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/base/load_step_map.hpp"
@@ -62,19 +64,22 @@ void EnableFor(KELIntListBoxObs* box, const ChooserList& list, bool modeOn)
 // --- JsDialog pages --------------------------------------------------------------------------
 
 JsDialogPlotItem::JsDialogPlotItem(JsDialog* owner, const FrontQuantity& shown)
-    : FrontPlotItem(owner, owner, shown), js(owner)
+    : PlotDialogPlotItem(owner, shown.label, shown.title, KTools::String("normalized distance along front"),
+                         shown.yLabel, 0, shown.unitKind, shown.flag),
+      js(owner)
 {
 }
 
 void JsDialogPlotItem::Update()
 {
-    std::unique_ptr<FileOutputTable> table = js->GetOutputTable(quantity.flag);
-    PlotCurveData curves;
-    AppendCurves(table.get(), curves);
+    std::unique_ptr<FileOutputTable> table = js->GetOutputTable(tableFlags);
+    const PlotCurveData curves = table ? CurvesFromTable(*table) : PlotCurveData();
+    // Along the front x runs from end A to end B; over the rings it has no ends.
     const bool byRing = js->ByRing();
+    frontEnds = !byRing;
     PlotSettings settings = plot->Settings();
     settings.extraXLabels.Clear();
-    if (!byRing) {
+    if (frontEnds) {
         settings.extraXLabels.Append(KTools::Pair<double, KTools::String>{0.0, KTools::String("A")});
         settings.extraXLabels.Append(KTools::Pair<double, KTools::String>{1.0, KTools::String("B")});
     }
@@ -82,16 +87,10 @@ void JsDialogPlotItem::Update()
     plot->ComputeLayout();
     plot->UpdateTransform();
     plot->update();
-    axis.label = byRing ? "template ring" : "normalized distance along front";
-    axis.translate = false;
-    Show(curves, byRing ? KTools::List<KTools::String>() : RingCurveNames(curves.Count()));
-}
-
-JsDialogTableItem::JsDialogTableItem(JsDialog* owner) : FrontTableItem(owner, owner) {}
-
-int JsDialogTableItem::TableFlags() const
-{
-    return Flags::kSifJ | Flags::kSifTemp | Flags::kSifCrd | Flags::kSifAllRings;
+    xLabel = byRing ? "template ring" : "normalized distance along front";
+    ringNames = byRing ? KTools::List<KTools::String>() : RingCurveNames(curves.Count());
+    legend = &ringNames;
+    ShowCurves(curves);
 }
 
 JsDialogExportItem::JsDialogExportItem(JsDialog* owner)
@@ -146,8 +145,8 @@ JsDialog::JsDialog(FXComposite* parent, FXTopWindow* window, const KELView::Came
       inputs{window, camera, growth, nullptr, fem, display, frontFrames, model, core},
       available{true, false, true, false}
 {
-    if (fem != nullptr) SetFeUnits(*fem);
-    if (display != nullptr) SetDisplayUnits(*display);
+    ConnectResultInputs(*this, inputs);
+    this->display = ResultDisplayCopy(inputs);
     ConnectPlot(window, kResultMenus, 0);
     Build();
     frontIndex.AddObserver(this, kJsFront);
@@ -165,7 +164,8 @@ std::vector<std::unique_ptr<PlotDialogItem>> JsDialog::CreateItems()
     std::vector<std::unique_ptr<PlotDialogItem>> list;
     list.push_back(std::make_unique<JsDialogPlotItem>(this, kJ));
     list.push_back(std::make_unique<JsDialogPlotItem>(this, kTemperature));
-    list.push_back(std::make_unique<JsDialogTableItem>(this));
+    list.push_back(std::make_unique<FrontTableItem>(
+        this, [] { return Flags::kSifJ | Flags::kSifTemp | Flags::kSifCrd | Flags::kSifAllRings; }));
     list.push_back(std::make_unique<JsDialogExportItem>(this));
     return list;
 }
@@ -181,7 +181,7 @@ void JsDialog::CreateDataOptions(FXComposite* frame)
 
 KELMXYPlot* JsDialog::JPlot() const
 {
-    return items.empty() ? nullptr : static_cast<FrontPlotItem*>(items[0].get())->Plot();
+    return items.empty() ? nullptr : static_cast<PlotDialogPlotItem*>(items[0].get())->plot;
 }
 
 bool JsDialog::SumChosen() const
@@ -192,11 +192,12 @@ bool JsDialog::SumChosen() const
 void JsDialog::LoadStepChanged()
 {
     CrackGrowth* growth = inputs.growth;
-    const LoadStepMap* map = growth != nullptr ? FrontLoadStepMap(*growth, -1, frontIndex.Get()) : nullptr;
-    const int n = map != nullptr ? map->NumLoadSteps() : 0;
+    const std::optional<LoadStepMap> map =
+        growth != nullptr ? FrontLoadStepMap(*growth, -1, frontIndex.Get()) : std::nullopt;
+    const int n = map ? map->NumLoadSteps() : 0;
     // "sum" counts as chosen at or beyond the count held before this refresh (-1 at opening).
     const bool sum = loadStepIndex.Get() >= loadStepCount;
-    const LoadStepChoice choice = FrontLoadStepChange(map, loadStepIndex.Get(), sum);
+    const LoadStepChoice choice = FrontLoadStepChange(map ? &*map : nullptr, loadStepIndex.Get(), sum);
     loadStepCount = n;
     loadSteps = choice.loadSteps;
     subSteps = choice.subSteps;
@@ -206,6 +207,12 @@ void JsDialog::LoadStepChanged()
     FillChooser(subStepBox, subSteps, 0);
     const bool temperature = growth != nullptr && StepAvailability(*growth, -1, false).temperature;
     available.temperature = !SumChosen() && temperature;
+}
+
+void JsDialog::ShowFront(int front)
+{
+    ShowFrontView(front);
+    DrawFront(-1, front);
 }
 
 void JsDialog::FillPositions()
@@ -245,6 +252,7 @@ void JsDialog::create()
     FillChooser(ringBox, rings, 0);
     FillPositions();
     busy = false;
+    DrawFront(-1, 0);
     const bool temperature = growth != nullptr && StepAvailability(*growth, -1, false).temperature;
     available.temperature = loadStepIndex.Get() < loadStepCount && temperature;
     ApplyEnables();
@@ -257,6 +265,7 @@ void JsDialog::Update(int, int tag)
     if (busy) return;
     busy = true;
     switch (tag) {
+    case kJsFront: ShowFront(frontIndex.Get()); break;
     case kJsLoad: LoadStepChanged(); break;
     case kJsMode: FillPositions(); break;
     default: break;  // front, sub-step, ring and position: the page below is refilled
@@ -312,10 +321,6 @@ void JsDialog::WriteFile(const KTools::String& fileName, int flags, FileOutputTa
 
 // --- CIdataDialog ----------------------------------------------------------------------------
 
-CIdataDialogTableItem::CIdataDialogTableItem(CIdataDialog* owner) : FrontTableItem(owner, owner) {}
-
-int CIdataDialogTableItem::TableFlags() const { return Flags::kSifAllRings | Flags::kSifCrd; }
-
 FXIMPLEMENT(CIdataDialog, PlotDialogBase, nullptr, 0)
 
 namespace {
@@ -335,8 +340,8 @@ CIdataDialog::CIdataDialog(FXComposite* parent, FXTopWindow* window, const KELVi
       values(valueLists),
       normalizedPositions(NormalizedPositions(pointList))
 {
-    if (fem != nullptr) SetFeUnits(*fem);
-    if (display != nullptr) SetDisplayUnits(*display);
+    ConnectResultInputs(*this, inputs);
+    this->display = ResultDisplayCopy(inputs);
     ConnectPlot(window, kResultMenus, 0);
     Build();
     dataOption.AddObserver(this, kCIMode);
@@ -349,8 +354,8 @@ CIdataDialog::~CIdataDialog() = default;
 std::vector<std::unique_ptr<PlotDialogItem>> CIdataDialog::CreateItems()
 {
     std::vector<std::unique_ptr<PlotDialogItem>> list;
-    list.push_back(std::make_unique<FrontPlotItem>(this, this, kCIJ));
-    list.push_back(std::make_unique<CIdataDialogTableItem>(this));
+    list.push_back(MakeFrontPlotItem(this, kCIJ));
+    list.push_back(std::make_unique<FrontTableItem>(this, [] { return Flags::kSifAllRings | Flags::kSifCrd; }));
     return list;
 }
 

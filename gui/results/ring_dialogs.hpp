@@ -19,22 +19,14 @@ class CIdataDialog;
 /// A J page of the ring dialogs: along the front it marks the front ends "A" and "B" and names
 /// the curves of two or more rings "Ring_2", "Ring_3", ...; by ring it has neither and the x
 /// label "template ring".
-class JsDialogPlotItem : public FrontPlotItem {
+class JsDialogPlotItem : public PlotDialogPlotItem {
 public:
     JsDialogPlotItem(JsDialog* owner, const FrontQuantity& quantity);
     void Update() override;
 
 private:
     JsDialog* js;
-};
-
-/// The table page of JsDialog: J, TEMP, CRD and ALL_RINGS.
-class JsDialogTableItem : public FrontTableItem {
-public:
-    explicit JsDialogTableItem(JsDialog* owner);
-
-protected:
-    int TableFlags() const override;
+    KTools::List<KTools::String> ringNames;
 };
 
 /// The export page of JsDialog: temperature, coordinates and axes; J of every ring is always
@@ -84,8 +76,8 @@ public:
     ObsInt positionIndex;
 
     const FrontResultAvailability& Available() const override { return available; }
-    PlotManager& Plots() override { return GetPlotManager(); }
-    const Units& DisplayUnits() const override { return GetDisplayUnits(); }
+    /// The frame's plot manager.
+    PlotManager& Plots() { return GetPlotManager(); }
     const ChooserList& LoadSteps() const { return loadSteps; }
     const ChooserList& SubSteps() const { return subSteps; }
     const ChooserList& Fronts() const { return fronts; }
@@ -98,6 +90,8 @@ public:
 
 private:
     void LoadStepChanged();
+    /// Aims the view at front `front` and draws it on the last crack step.
+    void ShowFront(int front);
     void FillPositions();
     void ApplyEnables();
 
@@ -110,15 +104,6 @@ private:
     KELIntListBoxObs* subStepBox = nullptr;
     KELIntListBoxObs* ringBox = nullptr;
     KELIntListBoxObs* positionBox = nullptr;
-};
-
-/// The table page of CIdataDialog: every ring and the coordinates.
-class CIdataDialogTableItem : public FrontTableItem {
-public:
-    explicit CIdataDialogTableItem(CIdataDialog* owner);
-
-protected:
-    int TableFlags() const override;
 };
 
 class CIdataDialog : public PlotDialogBase, public IntObserver, public FrontPageHost {
@@ -152,8 +137,8 @@ public:
     ObsInt positionIndex;
 
     const FrontResultAvailability& Available() const override { return available; }
-    PlotManager& Plots() override { return GetPlotManager(); }
-    const Units& DisplayUnits() const override { return GetDisplayUnits(); }
+    /// The frame's plot manager.
+    PlotManager& Plots() { return GetPlotManager(); }
     const ChooserList& Rings() const { return rings; }
     const ChooserList& Positions() const { return positions; }
 

@@ -157,7 +157,7 @@ CoreStepArgs FrontTableArgs(int flags, int loadIndex, int loadStepCount, const C
     return args;
 }
 
-AllStepsOpening OpenAllSteps(CrackGrowth& history)
+AllStepsOpening OpenAllSteps(const CrackGrowth& history)
 {
     AllStepsOpening open;
     const FrontPoint* first = FirstPoint(history, 0);
@@ -166,7 +166,7 @@ AllStepsOpening OpenAllSteps(CrackGrowth& history)
     open.frontCount = StepFrontCount(history, 0);
     int m = 0;
     for (int s = 0; s < history.steps.Count(); ++s) {
-        const int n = history.GetLoadStepMap(s).NumLoadSteps();
+        const int n = history.FindLoadStepMap(s).NumLoadSteps();
         m = s == 0 ? n : std::min(m, n);
     }
     open.loadStepCount = m;

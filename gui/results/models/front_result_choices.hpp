@@ -79,5 +79,5 @@ struct AllStepsOpening {
     int loadStepCount = 0;              ///< the smallest load-step count over the crack steps
     int loadIndex = 0;                  ///< 0 below two load steps, else the "sum" entry
 };
-/// Reads the load-step map of every step (which may give the history its first map).
-AllStepsOpening OpenAllSteps(CrackGrowth& history);
+/// Looks up the load-step map of every step; the history stays as it was.
+AllStepsOpening OpenAllSteps(const CrackGrowth& history);

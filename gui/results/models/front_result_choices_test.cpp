@@ -169,4 +169,22 @@ TEST(FrontResultChoices, AllStepsOpensOnTheSumOfTheFewestLoadSteps)
     EXPECT_TRUE(one.available.temperature);
 }
 
+// A history without maps: the opening counts the load steps from the SIFs of the first point
+// (three here) and gives the history no map of its own.
+TEST(FrontResultChoices, AllStepsOpeningLeavesAHistoryWithoutMapsAsItWas)
+{
+    CrackGrowth history;
+    for (int i = 0; i < 2; ++i) {
+        CrackStep step = Step(1, kSif);
+        for (FrontPoint& p : step.fronts[0].points)
+            for (int k = 0; k < 3; ++k) p.Ks.Append(KTools::Vec3D(10.0 + k, 1.0, 0.0));
+        history.steps.Append(step);
+    }
+    ASSERT_EQ(history.loadStepMaps.Count(), 0);
+    const AllStepsOpening open = OpenAllSteps(history);
+    EXPECT_EQ(history.loadStepMaps.Count(), 0);
+    EXPECT_EQ(open.loadStepCount, 3);
+    EXPECT_EQ(open.loadIndex, 3);  // "1", "2", "3", "sum"
+}
+
 }  // namespace

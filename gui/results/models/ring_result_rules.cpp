@@ -155,20 +155,20 @@ KTools::List<KTools::String> RingCurveNames(int curveCount)
     return names;
 }
 
-const LoadStepMap* FrontLoadStepMap(CrackGrowth& history, int step, int front)
+std::optional<LoadStepMap> FrontLoadStepMap(const CrackGrowth& history, int step, int front)
 {
     const int n = history.steps.Count();
     if (step < 0) step += n;
-    if (step < 0 || step >= n) return nullptr;
+    if (step < 0 || step >= n) return std::nullopt;
     const CrackStep& s = history.steps[step];
-    if (front < 0 || front >= s.fronts.Count() || s.fronts[front].points.Count() == 0) return nullptr;
-    return &history.GetLoadStepMap(step);
+    if (front < 0 || front >= s.fronts.Count() || s.fronts[front].points.Count() == 0) return std::nullopt;
+    return history.FindLoadStepMap(step);
 }
 
-int LastStepRingCount(CrackGrowth& history, int front)
+int LastStepRingCount(const CrackGrowth& history, int front)
 {
-    const LoadStepMap* map = FrontLoadStepMap(history, -1, front);
-    if (map == nullptr) return 0;
+    const std::optional<LoadStepMap> map = FrontLoadStepMap(history, -1, front);
+    if (!map) return 0;
     const FrontPoint& p = history.steps[history.steps.Count() - 1].fronts[front].points[0];
     if ((p.mask & FrontPoint::kEPJs) == 0) return 0;
     const int index = map->GetStepIndex(1);

@@ -4,16 +4,17 @@
 // contour-integral dialog builds itself from the values the analysis code wrote, and the names
 // of the J curves along the front.
 #include <memory>
+#include <optional>
 
 #include "core/app/file_output_table.hpp"
 #include "gui/results/models/result_choosers.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
+#include "records/base/load_step_map.hpp"
 #include "records/base/units.hpp"
 
 class CrackGrowth;
-class LoadStepMap;
 
 /// Position i: the length of the polyline from point 0 to point i over its whole length; the
 /// first is 0. None for no point; all 0 when the points coincide (no length to divide by).
@@ -54,13 +55,13 @@ std::unique_ptr<FileOutputTable> RingValueTable(const KTools::List<KTools::Vec3D
 KTools::List<KTools::String> RingCurveNames(int curveCount);
 
 /// The load-step map seen from the first point of front `front` of crack step `step` (negative
-/// counts from the end): the step's map, or null when the step, the front or its points are
-/// missing. Reading the map may give the history its first one.
-const LoadStepMap* FrontLoadStepMap(CrackGrowth& history, int step, int front);
+/// counts from the end): a copy of the step's map, or none when the step, the front or its points
+/// are missing. The map is looked up, never made: the history stays as it was.
+std::optional<LoadStepMap> FrontLoadStepMap(const CrackGrowth& history, int step, int front);
 
 /// The J rings of front `front` of the last crack step: the number of ring values its first
 /// point holds for analysis load step 1, when that point carries J by ring; else 0.
-int LastStepRingCount(CrackGrowth& history, int front);
+int LastStepRingCount(const CrackGrowth& history, int front);
 
 /// The normalised positions of the points of front `front` of the last crack step; none when
 /// that front does not exist.

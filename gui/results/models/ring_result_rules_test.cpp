@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/kel_core.hpp"
+#include "records/history/crack_growth.hpp"
 
 namespace {
 
@@ -136,6 +137,33 @@ TEST(RingResultRules, CurveNamesStartAtRingTwoForTwoOrMoreCurves)
     ASSERT_EQ(names.Count(), 3);
     EXPECT_EQ(names[0], KTools::String("Ring_2"));
     EXPECT_EQ(names[2], KTools::String("Ring_4"));
+}
+
+// The map seen from a front's first point is looked up, never made: a history without maps
+// keeps none, and the count is the first point's SIF count (two here). A front without points
+// or beyond the step gives no map.
+TEST(RingResultRules, FrontMapLookupLeavesAHistoryWithoutMapsAsItWas)
+{
+    CrackGrowth history;
+    CrackStep step;
+    CrackFront front;
+    FrontPoint point;
+    point.mask = FrontPoint::kKs | FrontPoint::kNPos;
+    point.Ks.Append(Vec3D(10.0, 1.0, 0.0));
+    point.Ks.Append(Vec3D(15.0, 1.0, 0.0));
+    front.points.Append(point);
+    step.fronts.Append(front);
+    step.fronts.Append(CrackFront());
+    history.steps.Append(step);
+
+    const auto map = FrontLoadStepMap(history, -1, 0);
+    ASSERT_TRUE(map.has_value());
+    EXPECT_EQ(map->NumLoadSteps(), 2);
+    EXPECT_FALSE(FrontLoadStepMap(history, -1, 1).has_value());
+    EXPECT_FALSE(FrontLoadStepMap(history, 0, 2).has_value());
+    EXPECT_FALSE(FrontLoadStepMap(history, 1, 0).has_value());
+    EXPECT_EQ(LastStepRingCount(history, 0), 0);  // no J by ring
+    EXPECT_EQ(history.loadStepMaps.Count(), 0);
 }
 
 }  // namespace
