@@ -135,12 +135,8 @@ void ChangeUnits(MatPlotParams& p, int oldCode, int newCode)
 {
     const Units from(static_cast<std::uint32_t>(oldCode));
     const Units to(static_cast<std::uint32_t>(newCode));
-    p.singleTemperature.Set(from.ConvertTemperature(p.singleTemperature.Get(), to));
-    p.minTemperature.Set(from.ConvertTemperature(p.minTemperature.Get(), to));
-    p.maxTemperature.Set(from.ConvertTemperature(p.maxTemperature.Get(), to));
-    p.singleYieldStress.Set(from.ConvertStress(p.singleYieldStress.Get(), to));
-    p.minYieldStress.Set(from.ConvertStress(p.minYieldStress.Get(), to));
-    p.maxYieldStress.Set(from.ConvertStress(p.maxYieldStress.Get(), to));
+    // The limits first: the plot recomputes on every value set below, and the last of them
+    // must find every value and limit in the new units.
     if (Has(p, MatPlotParams::kDefaultTemperatures)) {
         double low = 0.0;
         double high = 0.0;
@@ -153,9 +149,35 @@ void ChangeUnits(MatPlotParams& p, int oldCode, int newCode)
     }
     p.lowerYieldStressLimit.Set(0.0);
     p.upperYieldStressLimit.Set(UpperYieldStress(newCode));
+    p.singleTemperature.Set(from.ConvertTemperature(p.singleTemperature.Get(), to));
+    p.minTemperature.Set(from.ConvertTemperature(p.minTemperature.Get(), to));
+    p.maxTemperature.Set(from.ConvertTemperature(p.maxTemperature.Get(), to));
+    p.singleYieldStress.Set(from.ConvertStress(p.singleYieldStress.Get(), to));
+    p.minYieldStress.Set(from.ConvertStress(p.minYieldStress.Get(), to));
+    p.maxYieldStress.Set(from.ConvertStress(p.maxYieldStress.Get(), to));
 }
 
+namespace {
+
+bool ComputeCurves(const MatPlotParams& p, const GrowthModelData& model, MatPlotSeries& series);
+
+}  // namespace
+
 bool Compute(const MatPlotParams& p, const GrowthModelData& model, MatPlotSeries& series)
+{
+    // A model that cannot be evaluated yet (a new one without its numbers, rows too short)
+    // throws from its curve: no curves, and the plot keeps what it shows.
+    try {
+        return ComputeCurves(p, model, series);
+    } catch (...) {
+        series = MatPlotSeries();
+        return false;
+    }
+}
+
+namespace {
+
+bool ComputeCurves(const MatPlotParams& p, const GrowthModelData& model, MatPlotSeries& series)
 {
     series = MatPlotSeries();
     if (!model.rateTypeName.IsEmpty()) series.info.Append(model.rateTypeName);
@@ -248,15 +270,36 @@ bool Compute(const MatPlotParams& p, const GrowthModelData& model, MatPlotSeries
     }
 }
 
+}  // namespace
+
+namespace {
+
+GrowthTable PositivePoints(const GrowthTable& curve)
+{
+    GrowthTable kept;
+    for (const auto& point : curve)
+        if (point.first > 0.0 && point.second > 0.0) kept.Append(point);
+    return kept;
+}
+
+}  // namespace
+
+MatPlotPicture Everything(const MatPlotSeries& series)
+{
+    MatPlotPicture picture;
+    for (int i = 0; i < series.curves.Count(); ++i) {
+        picture.curves.Append(PositivePoints(series.curves[i]));
+        const String label = i < series.labels.Count() ? series.labels[i] : String();
+        picture.labels.Append(label);
+        if (!label.IsEmpty()) picture.legend = true;
+    }
+    return picture;
+}
+
 MatPlotPicture Take(const MatPlotSeries& series)
 {
     MatPlotPicture picture;
-    auto positive = [](const GrowthTable& curve) {
-        GrowthTable kept;
-        for (const auto& point : curve)
-            if (point.first > 0.0 && point.second > 0.0) kept.Append(point);
-        return kept;
-    };
+    const auto positive = PositivePoints;
     if (series.curves.Count() > 1) {
         for (int i = 0; i < series.curves.Count(); ++i) {
             const GrowthTable& curve = series.curves[i];

@@ -85,6 +85,10 @@ bool Compute(const MatPlotParams& params, const GrowthModelData& model, MatPlotS
 /// non-positive K or rate are left out of what is taken, so the log axes never see them.
 MatPlotPicture Take(const MatPlotSeries& series);
 
+/// The first picture of a new plot: every curve, the legend when any has a label; points of
+/// non-positive K or rate are left out as in Take.
+MatPlotPicture Everything(const MatPlotSeries& series);
+
 /// The x and y axis labels (math text) in the plot units.
 void AxisLabels(int flags, int unitsCode, KTools::String& x, KTools::String& y);
 

@@ -208,6 +208,13 @@ TEST(MatPlotCurves, TakeDropsZeroRateCurvesAndNonPositivePoints)
     ASSERT_EQ(picture.curves[0].Count(), 2);  // the zero-rate middle point is left out
     EXPECT_EQ(picture.curves[0][1].second, 1e-7);
 
+    // The first picture keeps every curve, each without its non-positive points.
+    const MatPlotPicture first = MatPlotRules::Everything(series);
+    ASSERT_EQ(first.curves.Count(), 2);
+    EXPECT_TRUE(first.legend);
+    ASSERT_EQ(first.curves[0].Count(), 1);
+    EXPECT_EQ(first.curves[0][0].first, 2.0);
+
     // None taken: the first alone, without legend.
     series.curves.Remove(1);
     series.labels.Remove(1);
@@ -259,6 +266,19 @@ TEST(MatPlotCurves, TemperatureFamilyLabelsAndTheTemperatureLine)
     ASSERT_TRUE(MatPlotRules::Compute(p, *model, series));
     ASSERT_EQ(series.info.Count(), 2);
     EXPECT_STREQ(series.info[1].c_str(), "Temperature = 0 (C)");
+}
+
+TEST(MatPlotCurves, ModelWithoutItsNumbersGivesNoCurvesInsteadOfThrowing)
+{
+    // A new model as the wizard makes it: no parameter rows yet.
+    std::unique_ptr<GrowthModelData> model = MakeGrowthModel(1, 8, 0, 0, false, false);
+    model->SetUnits(kSi);
+    MatPlotParams p;
+    p.flags = MatPlotParams::FlagsFor(*model);
+    MatPlotRules::Prepare(p, *model);
+    MatPlotSeries series;
+    EXPECT_FALSE(MatPlotRules::Compute(p, *model, series));
+    EXPECT_EQ(series.curves.Count(), 0);
 }
 
 TEST(MatPlotTexts, AxisLabelsInThePlotUnits)
