@@ -270,6 +270,34 @@ TEST_F(GrowthModelWizardTest, LibraryFromTheSettingsIsReadOnTheFirstSelect)
     KeepStep(wizard.steps[1], "growth_model_cycles_page.png");
 }
 
+TEST_F(GrowthModelWizardTest, TwentyOneMaterialsShowTwentyLinesAndTheScrollBar)
+{
+    std::string text = "<?xml version=\"1.0\"?>\n<matfile>\n";
+    for (int i = 0; i < 21; ++i)
+        text += "<record>\n<MatIDbase>M</MatIDbase>\n<Units>MPa, m, MPa*sqrt(m), degC</Units>\n<Temp_set>\n"
+                "<Temp>20</Temp>\n<MatIDfull>M" + std::to_string(i) + "</MatIDfull>\n<C>1e-9</C>\n<n>3</n>\n"
+                "</Temp_set>\n</record>\n";
+    text += "</matfile>\n";
+    KTools::Settings::Instance().WriteString("prog_defs", "user_NASGRO_lib", HomeFile("many.xml", text).c_str());
+    GrowthModelWizard wizard(window, "Crack growth rate model");
+    KelTest::ScriptedPrompter prompter;
+    prompter.fill = [&](FXDialogBox& dialog) {
+        std::vector<FXList*> lists;
+        CollectAll(&dialog, lists);
+        ASSERT_EQ(lists.size(), 1u);
+        EXPECT_EQ(lists[0]->getNumItems(), 21);
+        EXPECT_EQ(lists[0]->getNumVisible(), 20);
+        EXPECT_EQ(lists[0]->getScrollStyle() & (VSCROLLER_ALWAYS | VSCROLLER_NEVER), FXuint(VSCROLLER_ALWAYS));
+        EXPECT_EQ(lists[0]->getScrollStyle() & HSCROLLING_OFF, FXuint(HSCROLLING_OFF));
+        EXPECT_STREQ(lists[0]->getItemText(20).text(), "M20, ");
+    };
+    prompter.Answer(0);  // cancelled: nothing chosen
+    wizard.cyclesPage->handle(nullptr, FXSEL(SEL_COMMAND, GrowthModelSelectPanel::ID_SELECT), nullptr);
+    EXPECT_FALSE(wizard.cyclesPage->library.materialChosen);
+    EXPECT_TRUE(wizard.data.materialName.Get().IsEmpty());
+    EXPECT_EQ(wizard.cyclesPage->library.materials.Count(), 21);
+}
+
 TEST_F(GrowthModelWizardTest, SelectWithoutALibraryAndABrokenBrowse)
 {
     GrowthModelWizard wizard(window, "Crack growth rate model");

@@ -19,6 +19,7 @@
 #include "gui/growth_models/models/obs_life_params.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "records/base/units.hpp"
+#include "testsupport/log_capture.hpp"
 #include "records/growth/crack_growth_rate.hpp"
 
 namespace {
@@ -326,6 +327,26 @@ TEST_F(GrowthWizardFiles, KInOtherUnitsIsConvertedToTheLibraryUnits)
     const double expected = 10.0 * 6.894757 * std::sqrt(0.0254);
     EXPECT_NEAR(d.materialTempSets[0].second.K1c, expected, 3e-6 * expected);
     EXPECT_NEAR(lib.materials[0].tempSets[0].second.K1c, expected, 3e-6 * expected);
+}
+
+TEST_F(GrowthWizardFiles, UnitsTheReaderCannotConvertAreWarnedAndKeptAsRead)
+{
+    // Two records in different unit systems: one conversion cannot serve both.
+    std::string text = "<?xml version=\"1.0\"?>\n<matfile>\n";
+    for (const char* units : {"MPa, m, ksi*sqrt(in), degC", "ksi, in, ksi*sqrt(in), degF"})
+        text += std::string("<record>\n<MatIDbase>U</MatIDbase>\n<Units>") + units +
+                "</Units>\n<Temp_set>\n<Temp>20</Temp>\n<K1c>10</K1c>\n<C>1e-9</C>\n<n>3</n>\n</Temp_set>\n</record>\n";
+    text += "</matfile>\n";
+    GrowthModelWizardData d;
+    GrowthMaterialLibrary lib;
+    ASSERT_TRUE(lib.Read(Write("mixed.xml", text)).ok);
+    KelTest::LogCapture log;
+    lib.Choose(0, d);
+    EXPECT_EQ(log.Warnings("Unit conversion unsupported; values unchanged"), 1);
+    ASSERT_EQ(d.materialTempSets.Count(), 1);
+    EXPECT_EQ(d.materialTempSets[0].second.K1c, 10.0);
+    EXPECT_TRUE(lib.materialChosen);
+    EXPECT_EQ(d.materialUnits, 0x1232);
 }
 
 TEST_F(GrowthWizardFiles, BrokenLibraryReportsItsLineAndKeepsTheLastList)
