@@ -635,15 +635,17 @@ TEST_F(LifePanelTest, NewParisModelIsSavedAndReadsBackAsCTimesDKToTheN)
             wizard->data.ratioModelId.Set(0);
         }
         if (name == "cpanel") {
-            // What the user keys in: C, n, no threshold, a toughness far above the range.
-            ASSERT_TRUE(wizard->cPanelPage->model);
+            // The numbers the user keys in (C, n, no threshold, a toughness far above the range),
+            // given to the page as the model it shows.
+            ASSERT_TRUE(wizard->data.cyclicModel);
             GrowthRow row;
             row.Append(1e-10);
             row.Append(3.0);
             row.Append(0.0);
             row.Append(1000.0);
-            wizard->cPanelPage->model->SetParams(0, 0, row);
-            wizard->cPanelPage->model->SetUnits(0x1232);
+            wizard->data.cyclicModel->SetParams(0, 0, row);
+            wizard->data.cyclicModel->SetUnits(0x1232);
+            wizard->cPanelPage->Activate();
         }
         step.ran = false;
         if (name != "cpanel") app->addTimeout(&step, KelTest::TimedAction::ID_RUN, 40);
