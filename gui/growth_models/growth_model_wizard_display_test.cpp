@@ -147,6 +147,20 @@ TEST_F(GrowthModelWizardTest, PagesTitlesAndSuccessors)
     KeepStep(wizard.steps[0], "growth_model_types_page.png");
 }
 
+TEST_F(GrowthModelWizardTest, SingleCrystalSettingOffersTheCrystallographicModel)
+{
+    KTools::Settings::Instance().WriteString("prog_defs", "single_crystal", "true");
+    GrowthModelWizard wizard(window, "Crack growth rate model");
+    KELRadioButtonObs* crystal = FindRadio(wizard.cyclesPage, "Crystallographic Accelerated Paris");
+    ASSERT_NE(crystal, nullptr);
+    wizard.data.cyclicKind.Set(6);
+    wizard.cyclesPage->Apply();
+    EXPECT_EQ(wizard.data.rateModelId.Get(), 4);
+    wizard.cTempPage->Apply();
+    ASSERT_TRUE(wizard.data.cyclicModel);
+    EXPECT_EQ(wizard.data.cyclicModel->ModelTypeId(), 4);
+}
+
 TEST_F(GrowthModelWizardTest, TimeModelAloneSkipsTheCyclicPages)
 {
     const struct {
