@@ -182,6 +182,7 @@ GrowthMaterialLibrary::ReadResult GrowthMaterialLibrary::Read(const String& path
         KTools::List<XmlRead::Nas4Mat> list = fresh->ReadAll();
         reader = std::move(fresh);
         materials = std::move(list);
+        unitsConverted = false;
         result.ok = true;
     } catch (const std::exception&) {
         result.lineText = fresh->CurrentLine();
@@ -239,17 +240,23 @@ void GrowthMaterialLibrary::Choose(int index, GrowthModelWizardData& data)
     data.materialName.Set(MaterialName(chosen));
     data.materialDescription.Set(MaterialDescription(chosen));
 
-    bool converted = false;
-    try {
-        converted = reader->ConvertSifUnits();
-    } catch (const KTools::ExceptBase&) {
-        // A unit word the reader does not know: nothing was converted, as for an unknown unit.
-        converted = false;
+    // The reader converts from the unit text of its records every time it is asked: a second
+    // choice from the same file must not convert the values again.
+    if (!unitsConverted) {
+        bool converted = false;
+        try {
+            converted = reader->ConvertSifUnits();
+        } catch (const KTools::ExceptBase&) {
+            // A unit word the reader does not know: nothing was converted, as for an unknown unit.
+            converted = false;
+        }
+        if (converted) {
+            materials = reader->Records();
+            unitsConverted = true;
+        } else {
+            KTools::Logger::Instance().Warning("%s", KTools::Translate("Unit conversion unsupported; values unchanged"));
+        }
     }
-    if (converted)
-        materials = reader->Records();
-    else
-        KTools::Logger::Instance().Warning("%s", KTools::Translate("Unit conversion unsupported; values unchanged"));
 
     data.materialUnits = LibraryUnits(*reader);
     data.rateModelId.Set(GrowthWizardIds::kNasgroV4);

@@ -113,4 +113,5 @@ public:
     bool materialChosen = false;
     std::unique_ptr<XmlRead::Nas4MatReader> reader;
     KTools::List<XmlRead::Nas4Mat> materials;
+    bool unitsConverted = false;  ///< the reader's values are in the library's own units
 };

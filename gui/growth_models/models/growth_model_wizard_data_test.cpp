@@ -327,6 +327,14 @@ TEST_F(GrowthWizardFiles, KInOtherUnitsIsConvertedToTheLibraryUnits)
     const double expected = 10.0 * 6.894757 * std::sqrt(0.0254);
     EXPECT_NEAR(d.materialTempSets[0].second.K1c, expected, 3e-6 * expected);
     EXPECT_NEAR(lib.materials[0].tempSets[0].second.K1c, expected, 3e-6 * expected);
+    // Choosing again from the same file converts nothing a second time.
+    lib.Choose(0, d);
+    EXPECT_NEAR(d.materialTempSets[0].second.K1c, expected, 3e-6 * expected);
+    // A file read anew is converted anew.
+    ASSERT_TRUE(lib.Read(Write("conv.xml", text)).ok);
+    EXPECT_EQ(lib.materials[0].tempSets[0].second.K1c, 10.0);
+    lib.Choose(0, d);
+    EXPECT_NEAR(d.materialTempSets[0].second.K1c, expected, 3e-6 * expected);
 }
 
 TEST_F(GrowthWizardFiles, UnitsTheReaderCannotConvertAreWarnedAndKeptAsRead)
