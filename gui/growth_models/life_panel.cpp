@@ -3,6 +3,7 @@
 #include <fstream>
 #include <vector>
 
+#include "gui/growth_models/growth_model_wizard.hpp"
 #include "gui/growth_models/load_sequence_opts.hpp"
 #include "gui/growth_models/models/life_files.hpp"
 #include "gui/growth_models/models/life_values.hpp"
@@ -342,12 +343,16 @@ long LifePanel::onCmdScheduleWizard(FXObject*, FXSelector, void*)
 
 namespace {
 
-// The growth model wizard belongs to the growth model editors, which are not built yet: until
-// they are, "New model" finishes nothing and the page keeps its models.
-bool RunGrowthModelWizard(FXWindow*, const FXString&, std::unique_ptr<GrowthRateModel>&,
-                          std::unique_ptr<GrowthRateModel>&)
+// The growth model wizard: a finished run hands over the models it made (either may be null);
+// a cancelled one hands over nothing.
+bool RunGrowthModelWizard(FXWindow* owner, const FXString& title, std::unique_ptr<GrowthRateModel>& cyclic,
+                          std::unique_ptr<GrowthRateModel>& time)
 {
-    return false;
+    GrowthModelWizard wizard(owner, KTools::String(title.text()));
+    if (!wizard.Execute()) return false;
+    cyclic = std::move(wizard.data.cyclicModel);
+    time = std::move(wizard.data.timeModel);
+    return true;
 }
 
 // The editor of one rate model (the growth model editors' panel, not built yet): until it is,

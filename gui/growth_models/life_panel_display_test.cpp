@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "fracture/rates/growth_model_catalog.hpp"
+#include "gui/growth_models/growth_model_wizard.hpp"
 #include "gui/growth_models/life_panel.hpp"
 #include "gui/growth_models/load_sequence_opts.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
@@ -107,6 +108,17 @@ bool RssButtonEnabled(const LifePanel* page)
     auto* frame = dynamic_cast<KelKit::EqnButtonFrame*>(page->kRssButton);
     EXPECT_NE(frame, nullptr);
     return frame != nullptr && frame->ButtonChild()->isEnabled() != 0;
+}
+
+// The growth model wizard whose step is on show, or null.
+GrowthModelWizard* RunningModelWizard(FXApp* app)
+{
+    for (FXWindow* w = app->getRootWindow()->getFirst(); w != nullptr; w = w->getNext()) {
+        auto* step = dynamic_cast<KELWizardDBox*>(w);
+        if (step == nullptr || !step->shown()) continue;
+        if (auto* wizard = dynamic_cast<GrowthModelWizard*>(step->wizard)) return wizard;
+    }
+    return nullptr;
 }
 
 class LifePanelTest : public KelTest::KitWindowTest {
@@ -436,8 +448,18 @@ TEST_F(LifePanelTest, InAWizardStepNextFollowsThePageAndTheButtonsStayOnThePage)
     // The page's buttons talk to the page, not to the step frame's Next (message 54): pressing
     // them leaves the wizard where it is. "New schedule" opens the schedule editor, the two
     // "Read from file" their file choosers and "Set/Edit parameters" its dialog, each cancelled
-    // here; "New model" finishes nothing yet. The schedule wizard runs its own steps, so its
-    // button is only checked for its target.
+    // here; "New model" opens the growth model wizard, cancelled from a timer. The schedule
+    // wizard runs its own steps, so its button is only checked for its target.
+    KelTest::TimedAction canceller;
+    canceller.action = [&] {
+        if (GrowthModelWizard* running = RunningModelWizard(app)) {
+            running->Cancel();
+            return;
+        }
+        canceller.ran = false;
+        app->addTimeout(&canceller, KelTest::TimedAction::ID_RUN, 50);
+    };
+    app->addTimeout(&canceller, KelTest::TimedAction::ID_RUN, 50);
     KelTest::ScriptedPrompter prompter;
     prompter.Answer(0);
     prompter.CancelFile();
@@ -451,6 +473,8 @@ TEST_F(LifePanelTest, InAWizardStepNextFollowsThePageAndTheButtonsStayOnThePage)
     }
     EXPECT_EQ(KelTest::Titles(prompter),
               (std::vector<std::string>{"Load schedule", "Open File", "Growth rate model", "Load sequence parameters"}));
+    EXPECT_TRUE(canceller.ran);
+    app->removeTimeout(&canceller, KelTest::TimedAction::ID_RUN);
     PumpFor(100);
     EXPECT_TRUE(step->shown());
     EXPECT_FALSE(wizard.finished);
@@ -586,6 +610,74 @@ TEST_F(LifePanelTest, BothModelsSavedToOneFileShowItsNameOnce)
     ASSERT_EQ(back.Count(), 1);
     EXPECT_TRUE(back[0]->cycleModel);
     EXPECT_TRUE(back[0]->timeModel);
+}
+
+// "New model" through the wizard's steps, driven from timers inside their modal loops: a Paris
+// model (C = 1e-10, n = 3, SI) is made, the page's "Save" writes it, and the record reader reads
+// back a model whose rate is C dK^n; writing what was read gives the same text.
+TEST_F(LifePanelTest, NewParisModelIsSavedAndReadsBackAsCTimesDKToTheN)
+{
+    RegisterGrowthModels();
+    LifePanel* page = MakePage();
+    Show();
+    std::vector<std::string> pages;
+    KelTest::TimedAction step;
+    step.action = [&] {
+        GrowthModelWizard* wizard = RunningModelWizard(app);
+        if (wizard == nullptr || pages.size() > 6) return;
+        const std::string name = pages.size() == 0 ? "select" : pages.size() == 1 ? "cycles"
+                                                        : pages.size() == 2 ? "ctemp" : "cpanel";
+        pages.push_back(name);
+        if (name == "select") wizard->data.createCyclic.Set(true);
+        if (name == "cycles") {
+            wizard->data.cyclicKind.Set(0);
+            wizard->data.rateModelId.Set(0);
+            wizard->data.ratioModelId.Set(0);
+        }
+        if (name == "cpanel") {
+            // The numbers the user keys in (C, n, no threshold, a toughness far above the range),
+            // given to the page as the model it shows.
+            ASSERT_TRUE(wizard->data.cyclicModel);
+            GrowthRow row;
+            row.Append(1e-10);
+            row.Append(3.0);
+            row.Append(0.0);
+            row.Append(1000.0);
+            wizard->data.cyclicModel->SetParams(0, 0, row);
+            wizard->data.cyclicModel->SetUnits(0x1232);
+            wizard->cPanelPage->Activate();
+        }
+        step.ran = false;
+        if (name != "cpanel") app->addTimeout(&step, KelTest::TimedAction::ID_RUN, 40);
+        wizard->Next();
+    };
+    app->addTimeout(&step, KelTest::TimedAction::ID_RUN, 40);
+    page->handle(page->newModelButton, FXSEL(SEL_COMMAND, LifePanel::ID_NEW_MODEL), nullptr);
+    app->removeTimeout(&step, KelTest::TimedAction::ID_RUN);
+    EXPECT_EQ(pages, (std::vector<std::string>{"select", "cycles", "ctemp", "cpanel"}));
+    ASSERT_TRUE(page->params.rateModel);
+    ASSERT_TRUE(page->params.rateModel->cycleModel);
+    EXPECT_FALSE(page->params.rateModel->timeModel);
+
+    KelTest::ScriptedPrompter prompter;
+    const std::string path = (std::filesystem::path(home) / "paris.txt").string();
+    prompter.AnswerFile(path.c_str());
+    page->handle(page->saveModelButton, FXSEL(SEL_COMMAND, LifePanel::ID_SAVE_MODEL), nullptr);
+    std::ifstream in(path);
+    KTools::FileIterator it(in, 0);
+    CrackGrowthRate::ModelList back = CrackGrowthRate::Read(it);
+    ASSERT_EQ(back.Count(), 1);
+    ASSERT_TRUE(back[0]->cycleModel);
+    for (int i = 0; i < 20; ++i) {
+        const double dK = 5.0 + 45.0 * i / 19.0;
+        const double expected = 1e-10 * dK * dK * dK;
+        EXPECT_NEAR(back[0]->cycleModel->Rate(dK, 0.0, 0x1232, nullptr).rate, expected, 1e-12 * expected) << dK;
+    }
+    CrackGrowthRate::ModelList again;
+    again.Append(std::make_unique<CrackGrowthRate>(*back[0]));
+    std::ostringstream text;
+    CrackGrowthRate::Write(again, text, "");
+    EXPECT_EQ(text.str(), KelTest::ReadFile(path));
 }
 
 TEST_F(LifePanelTest, ScheduleOnAMissingLoadStepAsksFirst)
