@@ -55,13 +55,17 @@ void PropertiesTable::drawCell(FXDC& dc, FXint sr, FXint er, FXint sc, FXint ec)
 
 void PropertiesTable::drawRange(FXDC& dc, FXint rlo, FXint rhi, FXint clo, FXint chi)
 {
-    // Cell by cell, the current row last, so that no neighbour paints over the current frame.
-    for (FXint r = rlo; r < rhi; ++r) {
+    // The toolkit's ranges are inclusive: a dirty range names its last row and column, and a
+    // single cell is drawn as the range (r, r, c, c). Cell by cell, the current row last, so that
+    // no neighbour paints over the current frame.
+    const FXint rowEnd = std::min(rhi, getNumRows() - 1);
+    const FXint colEnd = std::min(chi, getNumColumns() - 1);
+    for (FXint r = std::max(rlo, 0); r <= rowEnd; ++r) {
         if (r == current.row) continue;
-        for (FXint c = clo; c < chi; ++c) drawCell(dc, r, r + 1, c, c + 1);
+        for (FXint c = std::max(clo, 0); c <= colEnd; ++c) drawCell(dc, r, r, c, c);
     }
-    if (current.row >= rlo && current.row < rhi)
-        for (FXint c = clo; c < chi; ++c) drawCell(dc, current.row, current.row + 1, c, c + 1);
+    if (current.row >= rlo && current.row <= rowEnd)
+        for (FXint c = std::max(clo, 0); c <= colEnd; ++c) drawCell(dc, current.row, current.row, c, c);
 }
 
 FXTableItem* PropertiesTable::createItem(const FXString& text, FXIcon* icon, void* ptr)

@@ -259,3 +259,31 @@ TEST_F(PropertiesTableTest, ClipboardTextsByType)
 }
 
 }  // namespace
+
+// The toolkit hands the table inclusive ranges; a table that read them as one past the end left
+// its last row and column unpainted (black under a virtual screen) and drew every other cell over
+// its neighbour's span.
+TEST_F(PropertiesTableTest, EveryCellIsPaintedInTheCellColour)
+{
+    struct Shape {
+        int rows, columns;
+    };
+    for (const Shape shape : {Shape{5, 1}, Shape{3, 2}, Shape{1, 3}}) {
+        SCOPED_TRACE(std::to_string(shape.rows) + " x " + std::to_string(shape.columns));
+        PropertiesTable* table = Make(shape.rows, shape.columns);
+        if (window->id() != 0) table->create();
+        Show();
+        table->setCurrentItem(-1, -1, FALSE);
+        PumpFor(50);
+        FXImage image(app, nullptr, IMAGE_KEEP, window->getWidth(), window->getHeight());
+        Capture(image, window);
+        for (int r = 0; r < shape.rows; ++r)
+            for (int c = 0; c < shape.columns; ++c) {
+                int x = table->getColumnX(c) + table->getColumnWidth(c) / 2;
+                int y = table->getRowY(r) + table->getRowHeight(r) / 2;
+                table->translateCoordinatesTo(x, y, window, x, y);
+                EXPECT_EQ(image.getPixel(x, y), table->cellColor) << "cell " << r << ", " << c;
+            }
+        delete table;
+    }
+}
