@@ -1,0 +1,224 @@
+// The growth-model page on a display (label gui, under xvfb-run): a tabular model by temperature
+// and R on the three-table sub-panel, the "Sorting Error" question with OK and Cancel, the
+// description lines through Verify, the refit that the first unforced call only arms, the option
+// groups' titles, the two-table sub-panel following the outer row, and the K_crit warning.
+// Captures are kept in /tmp/growmod_screens.
+#include <filesystem>
+#include <string>
+
+#include <fx.h>
+#include <gtest/gtest.h>
+
+#include "fracture/rates/growth_model_catalog.hpp"
+#include "gui/growth_models/growth_mod_gui_panel.hpp"
+#include "gui/growth_models/properties_table.hpp"
+#include "gui/growth_models/models/units_codes.hpp"
+#include "gui/growth_models/tabular_growth_panels.hpp"
+#include "gui/kit/kel_message_box.hpp"
+#include "ktools/base/c_numbers.hpp"
+#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/scripted_prompter.hpp"
+
+namespace {
+
+using namespace FX;
+using KTools::List;
+using KelTest::BoxPrompter;
+using KelTest::KitWindowTest;
+
+class GrowthModPanelTest : public KitWindowTest {
+protected:
+    GrowthModGuiPanel* Make()
+    {
+        auto* frame = new FXVerticalFrame(window, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+        return new GrowthModGuiPanel(frame);
+    }
+    static std::string Text(PropertiesTable* table, int r, int c) { return table->getItemText(r, c).text(); }
+};
+
+// m, MPa, C, sec: a complete units code.
+int SiUnits()
+{
+    UnitsCodes::Choices c;
+    c.siLength = 2;
+    c.siStress = 1;
+    c.siTemperature = 1;
+    c.time = 1;
+    return UnitsCodes::Compose(c, false);
+}
+
+// 3 temperatures x 2 R x 4 (dK, rate) pairs of a table-lookup model; closest temperature.
+std::unique_ptr<GrowthModelData> TabularModel()
+{
+    std::unique_ptr<GrowthModelData> model = MakeGrowthModel(0, 9, 3, 2, true, false);
+    model->SetTemperatures(List<double>{20.0, 150.0, 300.0});
+    for (int t = 0; t < 3; ++t) {
+        model->SetRatios(t, List<double>{0.1, 0.5});
+        for (int r = 0; r < 2; ++r) {
+            GrowthTable pairs;
+            for (int k = 0; k < 4; ++k) pairs.Append({5.0 + 10.0 * k, 1.2345678e-9 * (k + 1) * (t + 1)});
+            model->SetTable(t, r, pairs);
+            model->SetParams(t, r, GrowthRow{60.0});
+        }
+    }
+    model->title = "Plate A";
+    model->SetUnits(SiUnits());
+    return model;
+}
+
+TEST_F(GrowthModPanelTest, TabularModelOnThreeTables)
+{
+    GrowthModGuiPanel* panel = Make();
+    const std::unique_ptr<GrowthModelData> source = TabularModel();
+    panel->SetModel(*source);
+    Show();
+    EXPECT_EQ(panel->currentSubPanel, 2);
+    EXPECT_EQ(panel->switcher->getCurrent(), 2);
+    ThreeTablePanel* three = panel->threeTablePanel;
+    EXPECT_EQ(three->outerTable->getNumRows(), 3);
+    EXPECT_EQ(Text(three->outerTable, 1, 0), "150");
+    EXPECT_EQ(three->middleTable->getNumRows(), 2);
+    EXPECT_EQ(three->innerTable->getNumRows(), 4);
+    EXPECT_EQ(Text(three->innerTable, 0, 1), "1.2345678e-09");  // every digit, not "%12.6g"
+    EXPECT_EQ(three->OuterInRangeMode(), 2);
+    EXPECT_TRUE(three->MiddleOutOfRangeCapped());
+    EXPECT_EQ(panel->label.Get(), "Plate A");
+    EXPECT_TRUE(panel->IsValid());
+    EXPECT_TRUE(panel->plotButton->isEnabled());
+
+    // The outer row 3 shows its own R values and pairs.
+    three->outerTable->setCurrentItem(2, 0, TRUE);
+    EXPECT_EQ(three->currentOuterRow, 2);
+    EXPECT_EQ(KTools::AtofC(Text(three->innerTable, 0, 1)), 1.2345678e-9 * 1 * 3);  // reads back exactly
+    std::filesystem::create_directories("/tmp/growmod_screens");
+    Screenshot("/tmp/growmod_screens/growth_model_three_tables.png");
+
+    // Unedited Accept: the owned model equals the source number for number.
+    EXPECT_TRUE(panel->Verify());
+    ASSERT_EQ(panel->model->tempParams.Count(), 3);
+    EXPECT_EQ(panel->model->tempParams[2].ratios[1].table[3].second, source->tempParams[2].ratios[1].table[3].second);
+    EXPECT_EQ(panel->model->title, "Plate A");
+}
+
+TEST_F(GrowthModPanelTest, SortingQuestion)
+{
+    GrowthModGuiPanel* panel = Make();
+    panel->SetModel(*TabularModel());
+    Show();
+    ThreeTablePanel* three = panel->threeTablePanel;
+    // The user swaps two temperatures.
+    three->data->table.cells[0][0] = "400";  // as the grid writes an accepted edit
+    {
+        BoxPrompter cancel(FXuint(KELMessageBox::ID_CLICKED_CANCEL));
+        EXPECT_FALSE(panel->Verify());
+        ASSERT_EQ(cancel.asked.size(), 1u);
+        EXPECT_EQ(cancel.asked[0].title, "Sorting Error");
+        EXPECT_EQ(cancel.asked[0].text, "Not all tabular data given in assending order!\n\nSort automatically?");
+    }
+    EXPECT_EQ(std::string(three->data->table.cells[0][0].CStr()), "400");  // Cancel: left as typed
+    {
+        BoxPrompter ok;
+        EXPECT_FALSE(panel->Verify());
+        ASSERT_EQ(ok.asked.size(), 1u);
+    }
+    EXPECT_EQ(Text(three->outerTable, 0, 0), "150");
+    EXPECT_EQ(Text(three->outerTable, 2, 0), "400");
+    EXPECT_TRUE(panel->Verify());  // the second Accept passes
+}
+
+TEST_F(GrowthModPanelTest, DescriptionLinesAndEmptyModel)
+{
+    GrowthModGuiPanel* panel = Make();
+    const std::unique_ptr<GrowthModelData> paris = MakeGrowthModel(0, 0, 0, 0, false, false);
+    panel->SetModel(*paris);
+    Show();
+    EXPECT_EQ(panel->currentSubPanel, 0);
+    EXPECT_EQ(panel->oneTablePanel->table->getNumRows(), 1);
+    EXPECT_EQ(panel->oneTablePanel->table->getNumColumns(), 4);
+    EXPECT_FALSE(panel->IsValid());  // empty cells
+    EXPECT_FALSE(panel->plotButton->isEnabled());
+    panel->descriptionText->setText("first\n\nthird");
+    panel->oneTablePanel->data->cells[0][0] = "1e-10";
+    for (int j = 1; j < 4; ++j) panel->oneTablePanel->data->cells[0][j] = "3";
+    panel->Verify();
+    ASSERT_EQ(panel->model->description.Count(), 3);
+    EXPECT_EQ(panel->model->description[1], "");
+    EXPECT_EQ(panel->model->description[2], "third");
+    EXPECT_EQ(panel->model->tempParams[0].ratios[0].params[0], 1e-10);
+    Screenshot("/tmp/growmod_screens/growth_model_one_table.png");
+}
+
+TEST_F(GrowthModPanelTest, FirstUnforcedRefitOnlyArms)
+{
+    GrowthModGuiPanel* panel = Make();
+    Show();
+    window->resize(60, 40);
+    PumpFor(50);
+    panel->ResizeToContents(false);
+    EXPECT_EQ(window->getWidth(), 60);
+    panel->ResizeToContents(false);
+    EXPECT_EQ(window->getWidth(), window->getDefaultWidth());
+    EXPECT_GT(window->getWidth(), 60);
+}
+
+TEST_F(GrowthModPanelTest, OptionGroupTitles)
+{
+    GrowthModGuiPanel* panel = Make();
+    Show();
+    InterpOptionGroups& groups = *panel->twoTablePanel->innerOptions;
+    groups.SetTitles(false, "in", "out");
+    EXPECT_TRUE(groups.inRangeGroup->shown());
+    EXPECT_TRUE(groups.outOfRangeGroup->shown());
+    EXPECT_TRUE(groups.spacer->shown());
+    groups.SetTitles(false, "", "out");
+    EXPECT_FALSE(groups.inRangeGroup->shown());
+    EXPECT_TRUE(groups.outOfRangeGroup->shown());
+    EXPECT_FALSE(groups.spacer->shown());
+    groups.SetTitles(true, "in", "out");
+    EXPECT_TRUE(groups.inRangeGroup->shown());
+    EXPECT_TRUE(groups.outOfRangeGroup->shown());
+    EXPECT_FALSE(groups.spacer->shown());
+}
+
+TEST_F(GrowthModPanelTest, TwoTablesFollowTheOuterRowAndKcritWarning)
+{
+    GrowthModGuiPanel* panel = Make();
+    // Tabular rate by temperature without R: the inner pairs follow the temperature.
+    std::unique_ptr<GrowthModelData> model = MakeGrowthModel(0, 9, 0, 1, false, false);
+    model->SetTemperatures(List<double>{20.0, 100.0, 200.0});
+    for (int t = 0; t < 3; ++t) {
+        GrowthTable pairs;
+        for (int k = 0; k <= t; ++k) pairs.Append({5.0 + k, 1e-9 * (k + 1)});
+        model->SetTable(t, 0, pairs);
+        model->SetParams(t, 0, GrowthRow{50.0 + t});
+    }
+    model->SetUnits(SiUnits());
+    panel->SetModel(*model);
+    Show();
+    TwoTablePanel* two = panel->twoTablePanel;
+    EXPECT_EQ(panel->currentSubPanel, 1);
+    EXPECT_EQ(two->innerTable->getNumRows(), 1);
+    two->outerTable->setCurrentItem(2, 0, TRUE);
+    EXPECT_EQ(two->innerTable->getNumRows(), 3);
+    EXPECT_EQ(two->innerCount.Get(), 3);
+    EXPECT_EQ(two->kcritValue.Get(), 52.0);
+    Screenshot("/tmp/growmod_screens/growth_model_two_tables.png");
+
+    two->kcritValue.Set(0.0);
+    EXPECT_TRUE(two->kcritWarning->shown());
+    EXPECT_EQ(two->IncompleteOuter().Count(), 1);  // row 3 has no positive K_crit
+    EXPECT_FALSE(panel->IsValid());
+    two->kcritValue.Set(1500.0);
+    EXPECT_FALSE(two->kcritWarning->shown());
+    EXPECT_TRUE(panel->IsValid());
+
+    // Lowering the temperature count keeps the third row for later.
+    two->outerCount.Set(2);
+    EXPECT_EQ(two->outerTable->getNumRows(), 2);
+    two->outerCount.Set(3);
+    EXPECT_EQ(Text(two->outerTable, 2, 0), "200");
+    panel->ReleaseHelper();
+    EXPECT_EQ(two->data, nullptr);
+}
+
+}  // namespace
