@@ -33,6 +33,17 @@ protected:
         auto* frame = new FXVerticalFrame(window, LAYOUT_FILL_X | LAYOUT_FILL_Y);
         return new GrowthModGuiPanel(frame);
     }
+    // The window at its contents' size, painted, then captured.
+    void Capture(const std::string& name)
+    {
+        window->resize(window->getDefaultWidth(), window->getDefaultHeight());
+        window->layout();
+        PumpFor(400);
+        window->forceRefresh();
+        PumpFor(400);
+        std::filesystem::create_directories("/tmp/growmod_screens");
+        Screenshot("/tmp/growmod_screens/" + name);
+    }
     static std::string Text(PropertiesTable* table, int r, int c) { return table->getItemText(r, c).text(); }
 };
 
@@ -90,8 +101,7 @@ TEST_F(GrowthModPanelTest, TabularModelOnThreeTables)
     three->outerTable->setCurrentItem(2, 0, TRUE);
     EXPECT_EQ(three->currentOuterRow, 2);
     EXPECT_EQ(KTools::AtofC(Text(three->innerTable, 0, 1)), 1.2345678e-9 * 1 * 3);  // reads back exactly
-    std::filesystem::create_directories("/tmp/growmod_screens");
-    Screenshot("/tmp/growmod_screens/growth_model_three_tables.png");
+    Capture("growth_model_three_tables.png");
 
     // Unedited Accept: the owned model equals the source number for number.
     EXPECT_TRUE(panel->Verify());
@@ -145,7 +155,7 @@ TEST_F(GrowthModPanelTest, DescriptionLinesAndEmptyModel)
     EXPECT_EQ(panel->model->description[1], "");
     EXPECT_EQ(panel->model->description[2], "third");
     EXPECT_EQ(panel->model->tempParams[0].ratios[0].params[0], 1e-10);
-    Screenshot("/tmp/growmod_screens/growth_model_one_table.png");
+    Capture("growth_model_one_table.png");
 }
 
 TEST_F(GrowthModPanelTest, FirstUnforcedRefitOnlyArms)
@@ -202,7 +212,7 @@ TEST_F(GrowthModPanelTest, TwoTablesFollowTheOuterRowAndKcritWarning)
     EXPECT_EQ(two->innerTable->getNumRows(), 3);
     EXPECT_EQ(two->innerCount.Get(), 3);
     EXPECT_EQ(two->kcritValue.Get(), 52.0);
-    Screenshot("/tmp/growmod_screens/growth_model_two_tables.png");
+    Capture("growth_model_two_tables.png");
 
     two->kcritValue.Set(0.0);
     EXPECT_TRUE(two->kcritWarning->shown());
