@@ -3,7 +3,9 @@
 // description lines through Verify, the refit that the first unforced call only arms, the option
 // groups' titles, the two-table sub-panel following the outer row, and the K_crit warning.
 // Captures are kept in /tmp/growmod_screens.
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include <fx.h>
@@ -25,6 +27,40 @@ using namespace FX;
 using KTools::List;
 using KelTest::BoxPrompter;
 using KelTest::KitWindowTest;
+
+// Owns the clipboard and answers each request with the bytes kept for that type, so that the
+// toolkit reads its own selection in-process.
+class ClipboardOwner : public FXHorizontalFrame {
+    FXDECLARE(ClipboardOwner)
+protected:
+    ClipboardOwner() = default;
+
+public:
+    explicit ClipboardOwner(FXComposite* parent) : FXHorizontalFrame(parent) {}
+    long onRequest(FXObject* sender, FXSelector sel, void* ptr)
+    {
+        if (FXHorizontalFrame::onClipboardRequest(sender, sel, ptr)) return 1;
+        const auto* event = static_cast<const FXEvent*>(ptr);
+        const auto found = texts.find(event->target);
+        if (found == texts.end()) return 0;
+        FXuchar* bytes = nullptr;
+        FXMALLOC(&bytes, FXuchar, found->second.size() + 1);
+        std::memcpy(bytes, found->second.data(), found->second.size());
+        setDNDData(FROM_CLIPBOARD, event->target, bytes, FXuint(found->second.size()));
+        return 1;
+    }
+    void Offer(const std::string& typeName, const std::string& bytes)
+    {
+        texts.clear();
+        FXDragType type = getApp()->registerDragType(typeName.c_str());
+        texts[type] = bytes;
+        ASSERT_TRUE(acquireClipboard(&type, 1));
+    }
+    std::map<FXDragType, std::string> texts;
+};
+
+FXDEFMAP(ClipboardOwner) ClipboardOwnerMap[] = {FXMAPFUNC(SEL_CLIPBOARD_REQUEST, 0, ClipboardOwner::onRequest)};
+FXIMPLEMENT(ClipboardOwner, FXHorizontalFrame, ClipboardOwnerMap, ARRAYNUMBER(ClipboardOwnerMap))
 
 class GrowthModPanelTest : public KitWindowTest {
 protected:
@@ -229,6 +265,39 @@ TEST_F(GrowthModPanelTest, TwoTablesFollowTheOuterRowAndKcritWarning)
     EXPECT_EQ(Text(two->outerTable, 2, 0), "200");
     panel->ReleaseHelper();
     EXPECT_EQ(two->data, nullptr);
+}
+
+TEST_F(GrowthModPanelTest, PasteGrowsTheOneTableOnce)
+{
+    auto* owner = new ClipboardOwner(window);
+    GrowthModGuiPanel* panel = Make();
+    // Tabular rate, no R, no temperatures: 5 empty (dK, da/dN) rows.
+    std::unique_ptr<GrowthModelData> model = MakeGrowthModel(0, 9, 0, 0, false, false);
+    panel->SetModel(*model);
+    Show();
+    OneTablePanel* one = panel->oneTablePanel;
+    ASSERT_EQ(one->data->numRows, 5);
+    one->table->setFocus();
+    PumpFor(50);
+    ASSERT_TRUE(one->table->hasFocus());
+    one->table->setCurrentItem(3, 0);
+    // Three rows and the empty last line a trailing line feed gives in "Csv".
+    owner->Offer("Csv", "1,2\n3,abc\n5,6,7\n");
+    one->table->handle(one->table, FXSEL(SEL_COMMAND, FXTable::ID_PASTE_SEL), nullptr);
+    EXPECT_EQ(one->countValue.Get(), 7);
+    EXPECT_EQ(one->table->getNumRows(), 7);
+    EXPECT_EQ(std::string(one->data->cells[3][1].CStr()), "2");
+    EXPECT_EQ(std::string(one->data->cells[4][1].CStr()), "***");
+    EXPECT_EQ(std::string(one->data->cells[5][1].CStr()), "6");  // the third field has no column
+    EXPECT_EQ(Text(one->table, 5, 0), "5");
+    bool rowMarked = false;
+    for (int r : one->IncompleteRows()) rowMarked = rowMarked || r == 4;
+    EXPECT_TRUE(rowMarked);
+    EXPECT_EQ(one->table->getRowIcon(4), PropertiesTable::warningIcon);
+    // A click's command carries its cell and pastes nothing.
+    FXTablePos click{0, 0};
+    EXPECT_EQ(one->handle(one->table, FXSEL(SEL_COMMAND, OneTablePanel::ID_TABLE), &click), 0);
+    EXPECT_EQ(one->countValue.Get(), 7);
 }
 
 }  // namespace
