@@ -138,6 +138,12 @@ TEST_F(GrowthModPanelTest, TabularModelOnThreeTables)
     EXPECT_EQ(three->currentOuterRow, 2);
     EXPECT_EQ(KTools::AtofC(Text(three->innerTable, 0, 1)), 1.2345678e-9 * 1 * 3);  // reads back exactly
     Capture("growth_model_three_tables.png");
+    // Every cell is painted: a one-column table is white with dark digits, not a black block.
+    FXImage image(app, nullptr, IMAGE_KEEP, window->getWidth(), window->getHeight());
+    KitWindowTest::Capture(image, window);
+    const int area = three->outerTable->getWidth() * three->outerTable->getHeight();
+    EXPECT_LT(DarkPixels(image, three->outerTable), area / 4);
+    EXPECT_LT(DarkPixels(image, three->middleTable), three->middleTable->getWidth() * three->middleTable->getHeight() / 4);
 
     // Unedited Accept: the owned model equals the source number for number.
     EXPECT_TRUE(panel->Verify());

@@ -56,12 +56,15 @@ void PropertiesTable::drawCell(FXDC& dc, FXint sr, FXint er, FXint sc, FXint ec)
 void PropertiesTable::drawRange(FXDC& dc, FXint rlo, FXint rhi, FXint clo, FXint chi)
 {
     // Cell by cell, the current row last, so that no neighbour paints over the current frame.
-    for (FXint r = rlo; r < rhi; ++r) {
+    // The toolkit's ranges include their last row and column, and a cell of its own spans the
+    // rows and columns from sr to er and sc to ec inclusive: drawing up to the bound exclusive
+    // left the last column unpainted (all of a one-column table) and made each cell a 2 x 2 span.
+    for (FXint r = rlo; r <= rhi; ++r) {
         if (r == current.row) continue;
-        for (FXint c = clo; c < chi; ++c) drawCell(dc, r, r + 1, c, c + 1);
+        for (FXint c = clo; c <= chi; ++c) drawCell(dc, r, r, c, c);
     }
-    if (current.row >= rlo && current.row < rhi)
-        for (FXint c = clo; c < chi; ++c) drawCell(dc, current.row, current.row + 1, c, c + 1);
+    if (current.row >= rlo && current.row <= rhi)
+        for (FXint c = clo; c <= chi; ++c) drawCell(dc, current.row, current.row, c, c);
 }
 
 FXTableItem* PropertiesTable::createItem(const FXString& text, FXIcon* icon, void* ptr)
