@@ -16,6 +16,7 @@
 #include "gui/growth_models/properties_table.hpp"
 #include "gui/growth_models/models/units_codes.hpp"
 #include "gui/growth_models/tabular_growth_panels.hpp"
+#include "gui/kit/kel_equation.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "ktools/base/c_numbers.hpp"
 #include "testsupport/kit_window_testing.hpp"
@@ -304,6 +305,31 @@ TEST_F(GrowthModPanelTest, PasteGrowsTheOneTableOnce)
     FXTablePos click{0, 0};
     EXPECT_EQ(one->handle(one->table, FXSEL(SEL_COMMAND, OneTablePanel::ID_TABLE), &click), 0);
     EXPECT_EQ(one->countValue.Get(), 7);
+}
+
+TEST_F(GrowthModPanelTest, RatioLabels)
+{
+    GrowthModGuiPanel* panel = Make();
+    Show();
+    // A cycle-based Paris model with Walker: its correction's name and formula.
+    std::unique_ptr<GrowthModelData> walker = MakeGrowthModel(0, 0, 1, 0, false, false);
+    panel->SetModel(*walker);
+    EXPECT_TRUE(panel->ratioNameLabel->shown());
+    EXPECT_EQ(std::string(panel->ratioNameLabel->getText().text()), std::string(walker->ratioLabel.CStr()) + ": ");
+    EXPECT_TRUE(panel->ratioFormula->shown());
+    // No correction name: "No stress ratio effects: " and no formula.
+    walker->ratioLabel = KTools::String();
+    panel->SetModel(*walker);
+    EXPECT_EQ(std::string(panel->ratioNameLabel->getText().text()), "No stress ratio effects: ");
+    EXPECT_FALSE(panel->ratioFormula->shown());
+    // A time-based model with a stress-ratio form keeps them hidden.
+    GrowthTableTableNoTemp timed;
+    timed.isTimeRate = 1;
+    timed.ratioLabel = "Stress ratio model";
+    panel->SetModel(timed);
+    EXPECT_FALSE(panel->ratioNameLabel->shown());
+    EXPECT_FALSE(panel->ratioFormula->shown());
+    EXPECT_EQ(std::string(panel->modelNameLabel->getText().text()), ": ");
 }
 
 }  // namespace

@@ -196,6 +196,7 @@ KTools::List<int> OneTablePanel::IncompleteRows() const { return data ? data->In
 void OneTablePanel::ForgetData()
 {
     data = nullptr;
+    kcritUsed = false;  // the next model's page does not inherit this one's K_crit rule
     Fill(table, nullptr, 2);
     incompleteRows.Clear();
 }
@@ -349,6 +350,7 @@ bool TwoTablePanel::Editing() const { return outerTable->IsEditing() || innerTab
 void TwoTablePanel::ForgetData()
 {
     data = nullptr;
+    kcritUsed = false;
     Fill(outerTable, nullptr, 1);
     Fill(innerTable, nullptr, 2);
     incompleteOuter.Clear();
