@@ -145,6 +145,9 @@ TEST_F(GrowthModPanelTest, TabularModelOnThreeTables)
     const int area = three->outerTable->getWidth() * three->outerTable->getHeight();
     EXPECT_LT(DarkPixels(image, three->outerTable), area / 4);
     EXPECT_LT(DarkPixels(image, three->middleTable), three->middleTable->getWidth() * three->middleTable->getHeight() / 4);
+    // The longest exact text fits its column.
+    const FXString longest = three->innerTable->getItemText(2, 1);
+    EXPECT_GE(three->innerTable->getColumnWidth(1), three->innerTable->getFont()->getTextWidth(longest));
 
     // Unedited Accept: the owned model equals the source number for number.
     EXPECT_TRUE(panel->Verify());

@@ -1,5 +1,7 @@
 #include "gui/growth_models/tabular_growth_panels.hpp"
 
+#include <algorithm>
+
 #include "gui/growth_models/clipboard_rows.hpp"
 #include "gui/growth_models/growth_mod_gui_panel.hpp"
 #include "gui/growth_models/properties_table.hpp"
@@ -70,6 +72,26 @@ KELEquation* Note(FXComposite* parent, const char* text)
     return note;
 }
 
+// Each column at least as wide as its widest text: the cells hold every digit that reads back
+// exactly, up to 23 characters, which the default width would cut. Needs the table's font on the
+// display; before that the panels fit their tables in create.
+constexpr int kColumnWidth = 100;  // the toolkit's own default
+
+void FitColumns(PropertiesTable* table)
+{
+    FXFont* font = table->getFont();
+    if (font == nullptr || font->id() == 0) return;
+    // One width for all columns: the toolkit sizes a table from its default column width.
+    int width = kColumnWidth;
+    for (int c = 0; c < table->getNumColumns(); ++c)
+        for (int r = 0; r < table->getNumRows(); ++r)
+            width = std::max(width, font->getTextWidth(table->getItemText(r, c)) + 12);
+    if (width != table->getDefColumnWidth()) table->setDefColumnWidth(width);
+    for (int c = 0; c < table->getNumColumns(); ++c)
+        if (table->getColumnWidth(c) != width) table->setColumnWidth(c, width);
+    table->recalc();
+}
+
 // The table shows `data` (none: an empty table of `emptyColumns`) under the header icons.
 void Fill(PropertiesTable* table, PropertiesTableData* data, int emptyColumns = 0)
 {
@@ -80,6 +102,7 @@ void Fill(PropertiesTable* table, PropertiesTableData* data, int emptyColumns = 
     }
     table->SetTableSize(data->numRows, data->numCols);
     table->ShowData(data);
+    FitColumns(table);
 }
 
 void SetChoices(ObsInt& inRange, ObsInt& outOfRange, const KTools::String& inTitle, const KTools::String& outTitle,
@@ -117,6 +140,7 @@ void Paste(FXWindow* window, PropertiesTable* table, PropertiesTableData* data, 
     table->ShowData(data);
     if (ClipboardRows::PasteInto(table, rows)) count.Set(data->numRows);
     table->ShowData(data);
+    FitColumns(table);
 }
 
 }  // namespace
@@ -144,6 +168,12 @@ OneTablePanel::OneTablePanel(FXComposite* parent, GrowthModGuiPanel* panelOwner)
 }
 
 OneTablePanel::~OneTablePanel() { data = nullptr; }
+
+void OneTablePanel::create()
+{
+    FXHorizontalFrame::create();
+    FitColumns(table);
+}
 
 void OneTablePanel::ShowTable(PropertiesTableData* shown, const GrowthKeys& columnKeys)
 {
@@ -218,8 +248,9 @@ void OneTablePanel::Remark()
     table->MarkRows(incompleteRows);
 }
 
-long OneTablePanel::onTableReplaced(FXObject*, FXSelector, void*)
+long OneTablePanel::onTableReplaced(FXObject* sender, FXSelector, void*)
 {
+    if (auto* edited = dynamic_cast<PropertiesTable*>(sender)) FitColumns(edited);
     Remark();
     return 1;
 }
@@ -266,6 +297,13 @@ TwoTablePanel::TwoTablePanel(FXComposite* parent, GrowthModGuiPanel* panelOwner)
 }
 
 TwoTablePanel::~TwoTablePanel() { data = nullptr; }
+
+void TwoTablePanel::create()
+{
+    FXHorizontalFrame::create();
+    FitColumns(outerTable);
+    FitColumns(innerTable);
+}
 
 PropertiesTableData* TwoTablePanel::InnerData() const
 {
@@ -410,8 +448,9 @@ long TwoTablePanel::onTableChanged(FXObject* sender, FXSelector, void*)
     return 1;
 }
 
-long TwoTablePanel::onTableReplaced(FXObject*, FXSelector, void*)
+long TwoTablePanel::onTableReplaced(FXObject* sender, FXSelector, void*)
 {
+    if (auto* edited = dynamic_cast<PropertiesTable*>(sender)) FitColumns(edited);
     Remark();
     return 1;
 }
@@ -468,6 +507,14 @@ ThreeTablePanel::ThreeTablePanel(FXComposite* parent, GrowthModGuiPanel* panelOw
 }
 
 ThreeTablePanel::~ThreeTablePanel() { data = nullptr; }
+
+void ThreeTablePanel::create()
+{
+    FXHorizontalFrame::create();
+    FitColumns(outerTable);
+    FitColumns(middleTable);
+    FitColumns(innerTable);
+}
 
 PropertiesTableData* ThreeTablePanel::MiddleData() const
 {
@@ -650,8 +697,9 @@ long ThreeTablePanel::onTableChanged(FXObject* sender, FXSelector, void*)
     return 1;
 }
 
-long ThreeTablePanel::onTableReplaced(FXObject*, FXSelector, void*)
+long ThreeTablePanel::onTableReplaced(FXObject* sender, FXSelector, void*)
 {
+    if (auto* edited = dynamic_cast<PropertiesTable*>(sender)) FitColumns(edited);
     Remark();
     return 1;
 }

@@ -32,6 +32,8 @@ public:
 
     OneTablePanel(FX::FXComposite* parent, GrowthModGuiPanel* owner);
     ~OneTablePanel() override;
+    /// Fits the tables' columns to their texts once the fonts are on the display.
+    void create() override;
 
     // OneTableView.
     void ShowTable(PropertiesTableData* data, const GrowthKeys& columnKeys) override;
@@ -86,6 +88,8 @@ public:
 
     TwoTablePanel(FX::FXComposite* parent, GrowthModGuiPanel* owner);
     ~TwoTablePanel() override;
+    /// Fits the tables' columns to their texts once the fonts are on the display.
+    void create() override;
 
     // TwoTableView.
     void ShowTables(TwoTableData* data, bool perRowTables, const GrowthKeys& outerKeys,
@@ -156,6 +160,8 @@ public:
 
     ThreeTablePanel(FX::FXComposite* parent, GrowthModGuiPanel* owner);
     ~ThreeTablePanel() override;
+    /// Fits the tables' columns to their texts once the fonts are on the display.
+    void create() override;
 
     // ThreeTableView.
     void ShowTables(ThreeTableData* data, bool perRowTables, const GrowthKeys& outerKeys, const GrowthKeys& middleKeys,
