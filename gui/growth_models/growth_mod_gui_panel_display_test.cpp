@@ -335,4 +335,41 @@ TEST_F(GrowthModPanelTest, RatioLabels)
     EXPECT_EQ(std::string(panel->modelNameLabel->getText().text()), ": ");
 }
 
+TEST_F(GrowthModPanelTest, NewTemperatureOfAWalkerTableGetsOneParameterRow)
+{
+    GrowthModGuiPanel* panel = Make();
+    // Tabular rate with Walker by temperature: pairs per temperature, one row of m_pos, m_neg.
+    std::unique_ptr<GrowthModelData> model = MakeGrowthModel(0, 9, 1, 1, false, false);
+    model->SetTemperatures(List<double>{20.0, 100.0});
+    for (int t = 0; t < 2; ++t) {
+        model->SetTable(t, 0, GrowthTable{{5.0, 1e-9}, {50.0, 1e-6}});
+        model->SetParams(t, 0, GrowthRow{70.0});
+        model->tempParams[t].ratioParams = GrowthRow{0.5, 0.25};
+    }
+    model->SetUnits(SiUnits());
+    panel->SetModel(*model);
+    Show();
+    ThreeTablePanel* three = panel->threeTablePanel;
+    ASSERT_EQ(panel->currentSubPanel, 2);
+    EXPECT_FALSE(three->perRowTables);
+    EXPECT_TRUE(panel->IsValid());
+    three->outerCount.Set(3);
+    ASSERT_EQ(three->data->subTables.Count(), 3);
+    EXPECT_EQ(three->data->subTables[2][0].numRows, 1);
+    // Filled in, the new temperature makes a complete page.
+    three->data->table.cells[2][0] = "200";
+    for (int k = 0; k < three->data->tables[2].numRows; ++k) {
+        three->data->tables[2].cells[k][0] = KTools::String::Format("%d", 5 + k);
+        three->data->tables[2].cells[k][1] = "1e-8";
+    }
+    three->data->subTables[2][0].cells[0][0] = "0.5";
+    three->data->subTables[2][0].cells[0][1] = "0.3";
+    three->data->kcrit[2] = 65.0;
+    three->handle(three->outerTable, FXSEL(SEL_REPLACED, ThreeTablePanel::ID_TABLE), nullptr);
+    EXPECT_EQ(three->IncompleteOuter().Count(), 0);
+    EXPECT_TRUE(panel->Verify());
+    ASSERT_EQ(panel->model->tempParams.Count(), 3);
+    EXPECT_EQ(panel->model->tempParams[2].ratioParams[1], 0.3);
+}
+
 }  // namespace

@@ -627,8 +627,15 @@ void ThreeTablePanel::Update(int value, int tag)
 {
     if (data == nullptr) return;
     if (tag == 0) {
+        const int before = data->subTables.Count();
         data->SetRowCount(value);
         if (data->kcrit.Count() > 0) data->GrowKcrit(value);
+        // With one inner table per outer row (a parameter row by temperature) a new row's inner
+        // table takes the first row's shape: its count has no field, so rows beyond it could
+        // never be filled or removed and would keep the page incomplete.
+        if (!perRowTables && before > 0 && data->subTables[0].Count() > 0)
+            for (int i = before; i < data->subTables.Count(); ++i)
+                if (data->subTables[i].Count() > 0) data->subTables[i][0].SetRowCount(data->subTables[0][0].numRows);
         Fill(outerTable, &data->table);
         currentOuterRow = 0;
         currentMiddleRow = 0;
