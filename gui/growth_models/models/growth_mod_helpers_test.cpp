@@ -140,6 +140,7 @@ struct FakeNasgro : NasgroView {
 };
 
 struct FakeNasgroTemp : NasgroTempView {
+    int* current = nullptr;
     NasgroTempData* data = nullptr;
     int version = 0;
     Choices choices;
@@ -147,6 +148,7 @@ struct FakeNasgroTemp : NasgroTempView {
     {
         data = d;
         version = v;
+        *current = 4;
     }
     void SetInterpolation(int m, bool c) override { choices.Set("in", "out", m, c); }
     int InRangeMode() const override { return choices.Mode(); }
@@ -169,16 +171,13 @@ struct FakeHost : GrowthModHost {
         one.host = this;
         two.host = this;
         three.host = this;
+        nasgroTemp.current = &current;
     }
     OneTableView& OneTable() override { return one; }
     TwoTableView& TwoTable() override { return two; }
     ThreeTableView& ThreeTable() override { return three; }
     NasgroView& Nasgro() override { return nasgro; }
-    NasgroTempView& NasgroTemp() override
-    {
-        current = 4;
-        return nasgroTemp;
-    }
+    NasgroTempView& NasgroTemp() override { return nasgroTemp; }
     int CurrentSubPanel() const override { return current; }
     void ResizeToContents(bool force) override { forcedRefits += force ? 1 : 0; }
 };
@@ -567,8 +566,11 @@ TEST(GrowthModHelpers, NasgroByTemperatureKeepsOneVectorPerRow)
     EXPECT_EQ(host.nasgroTemp.version, 3);
     ASSERT_EQ(nas->table.paramSets.Count(), 5);
     EXPECT_EQ(Std(nas->table.paramSets[4]), (std::vector<double>{1.0, 2.0}));
+    EXPECT_FALSE(helper->IsValid());  // no temperatures yet
     for (int i = 0; i < 5; ++i) nas->table.table.cells[i][0] = GrowthModCells::Text(100.0 * i);
     nas->table.table.SetRowCount(3);
+    EXPECT_EQ(host.current, 4);
+    EXPECT_TRUE(helper->IsValid());
     helper->Store(*model);
     ASSERT_EQ(model->tempParams.Count(), 3);
     EXPECT_EQ(model->tempParams[2].temperature, 200.0);
