@@ -372,4 +372,26 @@ TEST_F(GrowthModPanelTest, NewTemperatureOfAWalkerTableGetsOneParameterRow)
     EXPECT_EQ(panel->model->tempParams[2].ratioParams[1], 0.3);
 }
 
+TEST_F(GrowthModPanelTest, CometKeepsItsSharedRowWhateverTheOuterRow)
+{
+    GrowthModGuiPanel* panel = Make();
+    std::unique_ptr<GrowthModelData> comet = MakeGrowthModel(1, 12, 0, 1, false, false);
+    comet->SetTemperatures(List<double>{300.0, 400.0, 500.0});
+    for (int t = 0; t < 3; ++t) comet->SetParams(t, 0, GrowthRow{2.0 + t, 1.5e-3, 1200.0, 250.0, 30.0, 90.0});
+    comet->SetUnits(SiUnits());
+    panel->SetModel(*comet);
+    Show();
+    TwoTablePanel* two = panel->twoTablePanel;
+    ASSERT_EQ(panel->currentSubPanel, 1);
+    EXPECT_FALSE(two->perRowTables);
+    EXPECT_EQ(two->innerTable->getNumRows(), 1);
+    EXPECT_EQ(Text(two->innerTable, 0, 1), "1200");
+    two->outerTable->setCurrentItem(2, 0, TRUE);
+    EXPECT_EQ(two->InnerData(), &two->data->tables[0]);
+    EXPECT_EQ(Text(two->innerTable, 0, 1), "1200");
+    EXPECT_EQ(Text(two->outerTable, 2, 1), "4");
+    EXPECT_FALSE(two->kcritRow->shown());  // COMET keeps its Kc in the outer table
+    EXPECT_TRUE(panel->IsValid());
+}
+
 }  // namespace
