@@ -3,6 +3,8 @@
 #include <fstream>
 #include <vector>
 
+#include "fracture/rates/growth_model_data.hpp"
+#include "gui/growth_models/growth_mod_gui_panel.hpp"
 #include "gui/growth_models/growth_model_wizard.hpp"
 #include "gui/growth_models/load_sequence_opts.hpp"
 #include "gui/growth_models/models/life_files.hpp"
@@ -355,11 +357,19 @@ bool RunGrowthModelWizard(FXWindow* owner, const FXString& title, std::unique_pt
     return true;
 }
 
-// The editor of one rate model (the growth model editors' panel, not built yet): until it is,
-// nothing is accepted and the model stays as it was.
-bool EditRateModel(FXWindow*, const FXString&, const GrowthRateModel&, std::unique_ptr<GrowthRateModel>&)
+// The editor of one rate model: the growth model page on a private copy in a modal dialog;
+// on Accept `edited` takes the page's model, on Cancel nothing changes.
+bool EditRateModel(FXWindow* owner, const FXString& title, const GrowthRateModel& model,
+                   std::unique_ptr<GrowthRateModel>& edited)
 {
-    return false;
+    const auto* data = dynamic_cast<const GrowthModelData*>(&model);
+    if (data == nullptr) return false;
+    KELDialogBox dialog(owner, title, DECOR_TITLE | DECOR_BORDER);
+    auto* page = new GrowthModGuiPanel(dialog.container);
+    page->SetModel(*data);
+    if (UiPrompter::Current().RunModal(dialog) == 0) return false;
+    edited = page->model->Clone();
+    return true;
 }
 
 }  // namespace

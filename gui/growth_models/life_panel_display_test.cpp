@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include "fracture/rates/growth_model_catalog.hpp"
+#include "gui/growth_models/growth_mod_gui_panel.hpp"
 #include "gui/growth_models/growth_model_wizard.hpp"
 #include "gui/growth_models/life_panel.hpp"
+#include "gui/growth_models/tabular_growth_panels.hpp"
 #include "gui/growth_models/load_sequence_opts.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_message_box.hpp"
@@ -813,4 +815,46 @@ TEST_F(LifePanelTest, CancelledScheduleWizardKeepsTheSchedule)
     EXPECT_EQ(canceller.titles.size(), 1u) << "the wizard's first step ran";
     EXPECT_EQ(page->params.schedule.get(), old);
     EXPECT_TRUE(page->IsValid());
+}
+
+TEST_F(LifePanelTest, ViewEditOpensTheGrowthModelPage)
+{
+    RegisterGrowthModels();
+    KelTest::ScriptedPrompter prompter;
+    LifePanel* page = MakePage();
+    Show();
+    page->SetGrowthParams(CompleteRecord(true, true, true));
+    ASSERT_TRUE(page->params.rateModel->cycleModel);
+    // The page shows the Paris-Walker model's one row; the user fills it and accepts (Verify).
+    prompter.fill = [](FXDialogBox& box) {
+        EXPECT_EQ(std::string(box.getTitle().text()), "Growth rate model");
+        auto* editor = dynamic_cast<GrowthModGuiPanel*>(static_cast<KELDialogBox&>(box).Page());
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(editor->currentSubPanel, 0);
+        PropertiesTableData* row = editor->oneTablePanel->data;
+        ASSERT_NE(row, nullptr);
+        ASSERT_EQ(row->numCols, 6);  // C, n, DKth, Kc, then m_pos, m_neg
+        const char* values[6] = {"1.2345678e-10", "3", "2", "60", "0.5", "0.2"};
+        for (int j = 0; j < 6; ++j) row->cells[0][j] = values[j];
+        EXPECT_TRUE(editor->Verify());
+    };
+    prompter.Answer(1);
+    page->handle(page->viewCycleModelButton, FXSEL(SEL_COMMAND, LifePanel::ID_VIEW_CYCLE_MODEL), nullptr);
+    const auto* model = dynamic_cast<const GrowthModelData*>(page->params.rateModel->cycleModel.get());
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->tempParams.Count(), 1);
+    EXPECT_EQ(model->tempParams[0].ratios[0].params[0], 1.2345678e-10);
+    EXPECT_EQ(model->tempParams[0].ratioParams[1], 0.2);
+
+    // Cancel leaves the model as it was.
+    prompter.fill = [](FXDialogBox& box) {
+        auto* editor = dynamic_cast<GrowthModGuiPanel*>(static_cast<KELDialogBox&>(box).Page());
+        ASSERT_NE(editor, nullptr);
+        editor->oneTablePanel->data->cells[0][0] = "9";
+    };
+    prompter.Answer(0);
+    page->handle(page->viewCycleModelButton, FXSEL(SEL_COMMAND, LifePanel::ID_VIEW_CYCLE_MODEL), nullptr);
+    model = dynamic_cast<const GrowthModelData*>(page->params.rateModel->cycleModel.get());
+    EXPECT_EQ(model->tempParams[0].ratios[0].params[0], 1.2345678e-10);
+    prompter.fill = nullptr;
 }

@@ -46,6 +46,8 @@ public:
     void ShowData(TableData* record);
     /// The warning icon on exactly the listed rows' headers.
     void MarkRows(KTools::List<int> rows);
+    /// A cell editor is open (its value not yet accepted).
+    bool IsEditing() const { return editor != nullptr; }
 
     long onKeyPress(FX::FXObject*, FX::FXSelector, void*);
     long onCmdAcceptInput(FX::FXObject*, FX::FXSelector, void*);
