@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "fracture/rates/user_api.hpp"
+#include "gui/growth_models/mat_plots.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
@@ -236,25 +237,19 @@ int GrowthModelTimePanel::NextPage() { return Rules::TimeNext(*data); }
 
 // ---- GrowthModelWizPanel ----
 
-FXIMPLEMENT(GrowthModelWizPanel, KELWizardPanel, nullptr, 0)
+FXIMPLEMENT(GrowthModelWizPanel, GrowthModGuiPanel, nullptr, 0)
 
 GrowthModelWizPanel::GrowthModelWizPanel(FXComposite* parent, GrowthModelWizardData* record, int pageMode)
-    : KELWizardPanel(parent), data(record), mode(pageMode)
+    : GrowthModGuiPanel(parent), data(record), mode(pageMode)
 {
-    auto* column = new FXVerticalFrame(this, LAYOUT_FILL_X, 0, 0, 0, 0, 4, 4, 4, 4);
-    nameLabel = new FXLabel(column, "", nullptr, FXuint(LABEL_NORMAL) | LAYOUT_FILL_X);
 }
-
-GrowthModelWizPanel::~GrowthModelWizPanel() = default;
 
 void GrowthModelWizPanel::Activate()
 {
     const std::unique_ptr<GrowthModelData>& held = mode == 0 ? data->cyclicModel : data->timeModel;
-    model = held ? held->Clone() : nullptr;
-    nameLabel->setText(model ? FXString(model->modelLabel.CStr()) : FXString());
+    if (held) SetModel(*held);
+    ResizeToContents(true);
 }
-
-bool GrowthModelWizPanel::IsValid() { return model != nullptr; }
 
 void GrowthModelWizPanel::Apply()
 {
@@ -264,13 +259,15 @@ void GrowthModelWizPanel::Apply()
 
 int GrowthModelWizPanel::NextPage() { return mode == 0 ? Rules::CpanelNext(*data) : 0; }
 
-void GrowthModelWizPanel::LeaveBackwards() { model.reset(); }
+void GrowthModelWizPanel::LeaveBackwards() { ReleaseHelper(); }
 
 // ---- GrowthModelWizard ----
 
 GrowthModelWizard::GrowthModelWizard(FXWindow* owner, const KTools::String& wizardTitle)
     : KELVsWizard(owner), title(wizardTitle)
 {
+    GrowthModGuiPanel::SetPlotOpener(
+        [](GrowthModGuiPanel* panel, GrowthModelData& model, int flags) { ShowMaterialPlot(panel, model, flags); });
     const KTools::String cyclicTitle = KTools::Translate("Cyclic loading growth model");
     const KTools::String timeTitle = KTools::Translate("Time dependent model");
     typesPage = new GrowthModelTypesPanel(NewStepFrame(), &data);

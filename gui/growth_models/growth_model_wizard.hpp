@@ -11,6 +11,7 @@
 
 #include <fx.h>
 
+#include "gui/growth_models/growth_mod_gui_panel.hpp"
 #include "gui/growth_models/models/growth_model_wizard_data.hpp"
 #include "gui/kit/kel_wizard.hpp"
 
@@ -99,26 +100,22 @@ public:
 };
 
 /// The pages "cpanel" (mode 0, the cyclic model) and "tpanel" (mode 1, the time model): the
-/// model's data. The page edits its own clone of the record's model and hands it back on Apply.
-class GrowthModelWizPanel : public KELWizardPanel {
+/// growth model page on the record's model of its mode; Apply hands its edited model back.
+class GrowthModelWizPanel : public GrowthModGuiPanel {
     FXDECLARE(GrowthModelWizPanel)
 protected:
     GrowthModelWizPanel() {}
 
 public:
     GrowthModelWizPanel(FX::FXComposite* parent, GrowthModelWizardData* data, int mode);
-    ~GrowthModelWizPanel() override;
 
     void Activate() override;
-    bool IsValid() override;
     void Apply() override;
     int NextPage() override;
     void LeaveBackwards() override;
 
     GrowthModelWizardData* data = nullptr;
     int mode = 0;
-    std::unique_ptr<GrowthModelData> model;  ///< the clone being edited; null until shown
-    FX::FXLabel* nameLabel = nullptr;
 };
 
 class GrowthModelWizard : public KELVsWizard {
