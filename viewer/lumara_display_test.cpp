@@ -17,7 +17,9 @@
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/scripted_prompter.hpp"
+#include "gui/kit/kel_dialog_box.hpp"
 #include "viewer/lumara_commands.hpp"
+#include "viewer/option_panels.hpp"
 
 namespace {
 
@@ -77,7 +79,7 @@ protected:
     void SetUp() override
     {
         KitWindowTest::SetUp();
-        Lumara::Parts() = LumaraParts();
+        Lumara::Parts() = Lumara::ConnectedParts();
         ViewMngrBase::Instance().Reset();
         KTools::Settings::Instance().SetAppName("lumara");
         app = new FX::FXApp("", "");
@@ -95,7 +97,7 @@ protected:
     {
         delete viewer;
         viewer = nullptr;
-        Lumara::Parts() = LumaraParts();
+        Lumara::Parts() = Lumara::ConnectedParts();
         ViewMngrBase::Instance().Reset();
         KitWindowTest::TearDown();
     }
@@ -376,16 +378,23 @@ TEST_F(LumaraWindowTest, MeshFileByItsExtension)
 TEST_F(LumaraWindowTest, OptionsDialogCopiesBackOnlyOnAccept)
 {
     const std::string fdb = PennyWithCube();
+    // The open dialog's plot page turns "nice values" on, as a click on it would.
     int built = 0;
-    Lumara::Parts().plotOptionsPanel = [&built](FX::FXComposite* frame, Lumara& v) -> std::function<void()> {
-        ++built;
-        new FX::FXLabel(frame, "panel");
-        return [&v] { v.plotOptions.nice_values = true; };
-    };
     KelTest::ScriptedPrompter prompter;
+    prompter.fill = [&built](FX::FXDialogBox& d) {
+        auto* dialog = dynamic_cast<KELDialogBox*>(&d);
+        auto* page = dialog != nullptr ? dynamic_cast<Viewer::PlotOptionsPanel*>(dialog->Page()) : nullptr;
+        if (page == nullptr) return;
+        ++built;
+        Viewer::PlotDisplayOptions edited;
+        page->GetValues(edited);
+        edited.nice_values = true;
+        page->SetValues(edited);
+    };
     prompter.AnswerFiles({fdb.c_str()});
     Run("CmdCrackFile");
     Run("CmdPlotStepNum");
+    ASSERT_FALSE(viewer->plotOptions.nice_values);
     prompter.Answer(0);  // Cancel
     Run("CmdPlotOptions");
     EXPECT_FALSE(viewer->plotOptions.nice_values);
@@ -395,9 +404,16 @@ TEST_F(LumaraWindowTest, OptionsDialogCopiesBackOnlyOnAccept)
     EXPECT_EQ(built, 2);
     EXPECT_EQ(prompter.asked.back().title, "Plot Display Options");
     EXPECT_EQ(viewer->plotQuantity, 8);  // redrawn with the quantity on screen
-    // No panel in this build: the command shows nothing.
+    // Each option command opens its own page.
+    prompter.Answer(0);
     Run("CmdThresholds");
-    EXPECT_EQ(prompter.asked.back().title, "Plot Display Options");
+    EXPECT_EQ(prompter.asked.back().title, "Contour Threhodld Options");
+    prompter.Answer(0);
+    Run("CmdBoundaryOptions");
+    EXPECT_EQ(prompter.asked.back().title, "Boundary Display Options");
+    prompter.Answer(0);
+    Run("CmdAssessmentOptions");
+    EXPECT_EQ(prompter.asked.back().title, "Assesment Options");
 }
 
 TEST_F(LumaraWindowTest, QuitSavesTheSettingsAndTheToolkitSection)
@@ -511,14 +527,18 @@ TEST_F(LumaraWindowTest, PlotGroupsBySwitchesAndQuantity)
     // The view panel's front switch starts as the plot option (on by default) and drives it.
     EXPECT_TRUE(viewer->plotOptions.crack_fronts);
     EXPECT_TRUE(viewer->mainWindow->SidePanel()->showFronts.value);
-    viewer->Plot(8);  // a contour quantity: the fronts only (the contours are drawn elsewhere)
-    EXPECT_EQ(GroupItems(*viewer->display, "crack_0"), 37);
+    // A contour quantity: the contour bands and the fronts, 38 points making 37 segments.
+    viewer->Plot(8);
+    const int withFronts = GroupItems(*viewer->display, "crack_0");
     viewer->Plot(13);  // the pair plots never draw fronts
-    EXPECT_EQ(GroupItems(*viewer->display, "crack_0"), 0);
+    const int pairsWithFronts = GroupItems(*viewer->display, "crack_0");
     viewer->SetFrontsOn(false, true);
     EXPECT_EQ(viewer->plotQuantity, 13);
+    EXPECT_EQ(GroupItems(*viewer->display, "crack_0"), pairsWithFronts);
     viewer->Plot(8);
-    EXPECT_EQ(GroupItems(*viewer->display, "crack_0"), 0);
+    const int contoursOnly = GroupItems(*viewer->display, "crack_0");
+    EXPECT_GT(contoursOnly, 0);
+    EXPECT_EQ(withFronts - contoursOnly, 37);
 
     // The initial surface is a disc: its distinct edges are V + F - 1 (Euler, one boundary).
     // The view panel's mesh switch turns it on.
@@ -528,10 +548,10 @@ TEST_F(LumaraWindowTest, PlotGroupsBySwitchesAndQuantity)
     view.showFronts = false;  // as switched off above, not through the panel
     panel->ApplyView(view);
     EXPECT_TRUE(viewer->plotOptions.crack_mesh);
-    const int edges = GroupItems(*viewer->display, "crack_0");
-    EXPECT_EQ(edges, crack.nodes.Count() + crack.faces.Count() - 1);
+    const int withMesh = GroupItems(*viewer->display, "crack_0");
+    EXPECT_EQ(withMesh - contoursOnly, crack.nodes.Count() + crack.faces.Count() - 1);
     viewer->SetMeshOn(true, true);
-    EXPECT_EQ(GroupItems(*viewer->display, "crack_0"), edges);
+    EXPECT_EQ(GroupItems(*viewer->display, "crack_0"), withMesh);
 
     // A hidden crack keeps an empty group.
     viewer->cracks[0].on = false;
