@@ -5,19 +5,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "display/display_object.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kel_view_opt_panel.hpp"
 #include "ktools/base/except.hpp"
 #include "records/views/view_mngr_base.hpp"
+#include "gui/kit/kel_canvas.hpp"
+#include "testsupport/image_decoder.hpp"
 #include "testsupport/kit_window_testing.hpp"
+#include "testsupport/penny_history.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/scripted_prompter.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
+#include "viewer/floating_labels.hpp"
 #include "viewer/lumara_commands.hpp"
 #include "viewer/option_panels.hpp"
 
@@ -635,4 +642,228 @@ TEST_F(LumaraWindowTest, DatabaseWithoutGrowthDataIsPassedOver)
     Run("CmdCrackFile");
     EXPECT_EQ(viewer->cracks.Count(), 2);
     EXPECT_EQ(viewer->mainWindow->StatusDepth(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The whole viewer at work: plots with their legends, the callouts and the image exports, run
+// through the registry on databases the core wrote, the pictures read back by ImageMagick.
+
+namespace {
+
+const std::string kScreens = "/tmp/lumwire_screens";
+
+// A flat crack: straight fronts of length 4 at y = 0, 1, 2 (x from 0 to 4) with the given
+// flight counts, in the core's penny database.
+std::string FlatCrack(const std::string& dir, const std::string& name, std::initializer_list<long> flights)
+{
+    CrackGrowth growth;
+    double y = 0.0;
+    for (long n : flights) {
+        growth.steps.Append(KelTest::StraightFrontStep(5, 0.0, 1.0, y, n));
+        y += 1.0;
+    }
+    const std::string path = dir + "/" + name;
+    KelTest::WriteFile(path, KelTest::PennyWithHistory(growth));
+    return path;
+}
+
+bool IsGrey(unsigned rgb) { return (rgb >> 16 & 0xff) == (rgb >> 8 & 0xff) && (rgb >> 8 & 0xff) == (rgb & 0xff); }
+
+unsigned RgbOf(FX::FXColor c) { return FXREDVAL(c) << 16 | FXGREENVAL(c) << 8 | FXBLUEVAL(c); }
+
+}  // namespace
+
+// Crack A of missions 0, 1000, 3000 with the lower threshold at 2000: in the flights plot the
+// strip y 0..1 is grey, and so is y 1..1.5, while above y = 1.5 the crack has its band colours.
+// The picture holds the view, the contour legend where it floats, and those colours at the
+// pixels the display's camera puts the crack's points on.
+TEST_F(LumaraWindowTest, ThresholdedFlightPlotWithItsLegendInTheExportedImage)
+{
+    const std::string a = FlatCrack(dir, "a.fdb", {0, 1000, 3000});
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({a.c_str()});
+    prompter.CancelFile();  // no uncracked mesh
+    Run("CmdCrackFile");
+    ASSERT_EQ(viewer->cracks.Count(), 1);
+    viewer->thresholds.useLower = true;
+    viewer->thresholds.lower = 2000.0;
+    Run("CmdPlotNumPasses");
+    EXPECT_EQ(viewer->plotQuantity, 7);
+    PumpFor(300);
+
+    ASSERT_TRUE(viewer->legends);
+    Viewer::ConValues* legend = viewer->legends->contourLegend;
+    ASSERT_NE(legend, nullptr);
+    EXPECT_TRUE(legend->shown());
+    // The levels by hand: from the lower threshold 2000 to the top of the range, 3000.
+    ASSERT_GE(legend->values.Count(), 2);
+    EXPECT_EQ(legend->values[0], 2000.0);
+    EXPECT_NEAR(legend->values[-1], 3000.0, 1e-9);
+    std::filesystem::create_directories(kScreens);
+    Screenshot(kScreens + "/lumara_flight_plot_with_legend.png");
+
+    const std::string png = dir + "/view.png";
+    prompter.AnswerFile(png.c_str());
+    Run("CmdExportImage");
+    KelTest::DecodedImage image;
+    ASSERT_TRUE(KelTest::DecodeImageFile(png, image));
+    KELCanvas* canvas = viewer->mainWindow->Canvas();
+    EXPECT_EQ(image.width, canvas->getWidth());
+    EXPECT_EQ(image.height, canvas->getHeight());
+
+    // The legend: its black border from its place over the canvas, white inside, and its top
+    // colour box in the colour of the highest band.
+    const int lx = legend->getX() - canvas->getX();
+    const int ly = legend->getY() - canvas->getY();
+    ASSERT_GE(lx, 0);
+    ASSERT_GE(ly, 0);
+    EXPECT_EQ(image.At(lx, ly), 0x000000u);
+    EXPECT_EQ(image.At(lx + legend->layout.width - 1, ly + legend->layout.height - 1), 0x000000u);
+    EXPECT_EQ(image.At(lx + 1, ly + 1), 0xffffffu);
+    const int boxX = lx + legend->layout.columnX + legend->metrics.boxWidth / 2;
+    const int boxY = ly + legend->layout.columnTop + legend->metrics.boxHeight / 2;
+    EXPECT_EQ(image.At(boxX, boxY), RgbOf(legend->colours[-1]));
+
+    // The crack's own pixels, away from the front lines at y = 0, 1 and 2.
+    auto pixelOf = [&](double x, double y) {
+        int px = 0, py = 0;
+        viewer->display->ProjectToScreen(KTools::Vec3D(x, y, 0.0), px, py);
+        EXPECT_TRUE(px >= 0 && px < image.width && py >= 0 && py < image.height) << px << ", " << py;
+        return image.At(std::clamp(px, 0, image.width - 1), std::clamp(py, 0, image.height - 1));
+    };
+    EXPECT_TRUE(IsGrey(pixelOf(2.0, 0.5)));
+    EXPECT_TRUE(IsGrey(pixelOf(0.6, 1.25)));
+    EXPECT_TRUE(IsGrey(pixelOf(3.4, 1.4)));
+    // Above y = 1.5 the default scale runs from red at the threshold (2000) to blue at the top
+    // (3000): y = 1.6 holds 2200, y = 1.9 holds 2800 (linear between the fronts).
+    for (double x : {0.6, 2.0, 3.4}) {
+        const unsigned low = pixelOf(x, 1.6), high = pixelOf(x, 1.9);
+        EXPECT_GT(low >> 16 & 0xff, low & 0xff) << std::hex << low;
+        EXPECT_GT(high & 0xff, high >> 16 & 0xff) << std::hex << high;
+    }
+
+    // The same view as "a.JPEG": JPEG data, of the same size.
+    const std::string jpeg = dir + "/a.JPEG";
+    prompter.AnswerFile(jpeg.c_str());
+    Run("CmdExportImage");
+    const std::vector<unsigned char> head = KelTest::FileHead(jpeg, 3);
+    EXPECT_EQ(head, (std::vector<unsigned char>{0xff, 0xd8, 0xff}));
+    KelTest::DecodedImage decoded;
+    ASSERT_TRUE(KelTest::DecodeImageFile(jpeg, decoded));
+    EXPECT_EQ(decoded.width, image.width);
+    EXPECT_EQ(decoded.height, image.height);
+}
+
+// The callouts made, hidden and shown through their command; an exported picture holds a shown
+// label where it floats, with its black border.
+TEST_F(LumaraWindowTest, CalloutsOnScreenAndInTheExportedImage)
+{
+    const std::string fdb = PennyWithCube();
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({fdb.c_str()});
+    Run("CmdCrackFile");
+    Run("CmdCallouts");
+    ASSERT_TRUE(viewer->callouts);
+    ASSERT_EQ(viewer->callouts->labels.Count(), 1);
+    EXPECT_TRUE(viewer->calloutsCreated);
+    EXPECT_TRUE(viewer->calloutsShown);
+    Viewer::CrackName* label = viewer->callouts->labels[0];
+    EXPECT_TRUE(label->shown());
+    PumpFor(300);
+    std::filesystem::create_directories(kScreens);
+    Screenshot(kScreens + "/lumara_callout.png");
+
+    const std::string png = dir + "/callout.png";
+    prompter.AnswerFile(png.c_str());
+    Run("CmdExportImage");
+    KelTest::DecodedImage image;
+    ASSERT_TRUE(KelTest::DecodeImageFile(png, image));
+    KELCanvas* canvas = viewer->mainWindow->Canvas();
+    const int x = label->getX() - canvas->getX();
+    const int y = label->getY() - canvas->getY();
+    ASSERT_TRUE(x >= 0 && y >= 0 && x + label->getWidth() <= image.width) << x << ", " << y;
+    EXPECT_EQ(image.At(x, y), 0x000000u);
+    EXPECT_EQ(image.At(x + label->getWidth() - 1, y + label->getHeight() - 1), 0x000000u);
+    EXPECT_EQ(image.At(x + 1, y + 1), 0xffffffu);
+
+    // Hidden: gone from the screen and from the next picture; a second database loaded while
+    // they exist gets its own label, hidden as the others are.
+    Run("CmdCallouts");
+    EXPECT_FALSE(viewer->calloutsShown);
+    EXPECT_FALSE(label->shown());
+    prompter.AnswerFiles({fdb.c_str()});
+    Run("CmdCrackFile");
+    ASSERT_EQ(viewer->callouts->labels.Count(), 2);
+    EXPECT_FALSE(viewer->callouts->labels[1]->shown());
+    const std::string hidden = dir + "/hidden.png";
+    prompter.AnswerFile(hidden.c_str());
+    Run("CmdExportImage");
+    ASSERT_TRUE(KelTest::DecodeImageFile(hidden, image));
+    EXPECT_NE(image.At(x, y), 0x000000u);
+    Run("CmdCallouts");
+    EXPECT_TRUE(viewer->callouts->labels[0]->shown());
+    EXPECT_TRUE(viewer->callouts->labels[1]->shown());
+    // Close forgets them.
+    Run("CmdClose");
+    EXPECT_FALSE(viewer->callouts);
+    EXPECT_FALSE(viewer->calloutsCreated);
+}
+
+// Export All through its command: the nine names built from the chosen one, and not the chosen
+// one itself; where no file can be made, one box.
+TEST_F(LumaraWindowTest, ExportAllWritesTheNinePlots)
+{
+    const std::string fdb = PennyWithCube();
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({fdb.c_str()});
+    Run("CmdCrackFile");
+    Run("CmdPlotStepNum");
+    viewer->exportSettleMilliseconds = 0;
+    const std::string folder = dir + "/D";
+    std::filesystem::create_directories(folder);
+    prompter.AnswerFile((folder + "/p.png").c_str());
+    Run("CmdExportAll");
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    const std::set<std::string> expected{"p_maxK.png",      "p_percentHCF.png",   "p_flights.png",
+                                         "p_step.png",      "p_rate.png",         "p_damageLCF.png",
+                                         "p_damageHCF.png", "p_LCFthreshold.png", "p_HCFthreshold.png"};
+    EXPECT_EQ(names, expected);
+    for (const std::string& name : expected) {
+        KelTest::DecodedImage image;
+        ASSERT_TRUE(KelTest::DecodeImageFile(folder + "/" + name, image)) << name;
+        EXPECT_EQ(image.width, viewer->mainWindow->Canvas()->getWidth()) << name;
+    }
+    EXPECT_TRUE(viewer->damagingFound);         // the pairs were searched first
+    EXPECT_EQ(viewer->plotQuantity, 8);         // the plot on screen comes back
+    EXPECT_EQ(viewer->mainWindow->StatusDepth(), 0);
+
+    // A plain file where the folder should be (a read-only folder would not stop the superuser).
+    const std::string blocked = dir + "/E";
+    KelTest::WriteFile(blocked, "not a folder");
+    prompter.AnswerFile((blocked + "/p.png").c_str());
+    prompter.Answer(FX::MBOX_CLICKED_OK);
+    const std::size_t before = prompter.asked.size();
+    Run("CmdExportAll");
+    ASSERT_EQ(prompter.asked.size(), before + 2);  // the file dialog and one box
+    EXPECT_EQ(prompter.asked.back().title, "File Save Error");
+}
+
+// Preferences through its command: Cancel writes no settings file, Accept saves one.
+TEST_F(LumaraWindowTest, PreferencesSavesOnlyOnAccept)
+{
+    const std::string ini = home + "/lumara.ini";
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(0);
+    Run("CmdPreferences");
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "Preferences");
+    EXPECT_FALSE(std::filesystem::exists(ini));
+    app->reg().writeStringEntry("SETTINGS", "basecolor", "#101010");
+    prompter.Answer(1);
+    Run("CmdPreferences");
+    ASSERT_TRUE(std::filesystem::exists(ini));
+    KTools::Settings reread;
+    ASSERT_TRUE(reread.ReadFile(ini.c_str()));
+    EXPECT_FALSE(reread.ReadString("SETTINGS", "basecolor", "").IsEmpty());
 }
