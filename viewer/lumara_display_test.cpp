@@ -24,6 +24,8 @@
 #include "testsupport/mutate.hpp"
 #include "testsupport/scripted_prompter.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/kel_toggle_lists.hpp"
+#include "testsupport/kit_widget_lookup.hpp"
 #include "viewer/floating_labels.hpp"
 #include "viewer/lumara_commands.hpp"
 #include "viewer/option_panels.hpp"
@@ -866,4 +868,81 @@ TEST_F(LumaraWindowTest, PreferencesSavesOnlyOnAccept)
     KTools::Settings reread;
     ASSERT_TRUE(reread.ReadFile(ini.c_str()));
     EXPECT_FALSE(reread.ReadString("SETTINGS", "basecolor", "").IsEmpty());
+}
+
+// "Turn Cracks On/Off..." through its command: the first of two cracks turned off in the pop-up
+// loses its drawing and its name label; the other keeps both.
+TEST_F(LumaraWindowTest, CracksOnOffHidesACrackAndItsLabel)
+{
+    const std::string fdb = PennyWithCube();
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({fdb.c_str(), fdb.c_str()});
+    Run("CmdCrackFile");
+    ASSERT_EQ(viewer->cracks.Count(), 2);
+    Run("CmdCallouts");
+    ASSERT_EQ(viewer->callouts->labels.Count(), 2);
+    prompter.fill = [this](FX::FXDialogBox& popup) {
+        Show(&popup);
+        auto* list = dynamic_cast<KELScrollToggleList*>(
+            KelTest::FindWindow(&popup, [](FX::FXWindow* w) { return dynamic_cast<KELScrollToggleList*>(w) != nullptr; }));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->getNumItems(), 2);
+        // A press and release over the first item turns it over.
+        for (int y = 1; y < list->getHeight(); y += 2) {
+            if (list->getItemAt(4, y) != 0) continue;
+            for (FX::FXuint type : {FX::SEL_LEFTBUTTONPRESS, FX::SEL_LEFTBUTTONRELEASE}) {
+                FX::FXEvent ev;
+                ev.type = type;
+                ev.win_x = ev.root_x = 4;
+                ev.win_y = ev.root_y = y;
+                ev.code = FX::LEFTBUTTON;
+                list->handle(list, FXSEL(type, 0), &ev);
+            }
+            break;
+        }
+    };
+    prompter.Answer(0);
+    Run("CmdOnOff");
+    ASSERT_EQ(prompter.asked.back().title, "Crack List");
+    EXPECT_FALSE(viewer->cracks[0].on);
+    EXPECT_TRUE(viewer->cracks[1].on);
+    EXPECT_EQ(GroupItems(*viewer->display, "crack_0"), 0);
+    EXPECT_GT(GroupItems(*viewer->display, "crack_1"), 0);
+    EXPECT_FALSE(viewer->callouts->labels[0]->shown());
+    EXPECT_TRUE(viewer->callouts->labels[1]->shown());
+}
+
+// "Find Most Damaging" through its command on the core's database, then the pair plot with its
+// legend in place of the contour legend, and back.
+TEST_F(LumaraWindowTest, PairSearchThenPairPlotWithItsLegend)
+{
+    const std::string fdb = PennyWithCube();
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({fdb.c_str()});
+    Run("CmdCrackFile");
+    Run("CmdPlotKequiv");
+    ASSERT_TRUE(viewer->legends);
+    ASSERT_NE(viewer->legends->contourLegend, nullptr);
+    PumpFor(300);
+    std::filesystem::create_directories(kScreens);
+    Screenshot(kScreens + "/lumara_max_k_plot_with_legend.png");
+
+    Run("CmdFindDamaging");
+    EXPECT_TRUE(viewer->damagingFound);
+    EXPECT_FALSE(Enabled("CmdFindDamaging"));
+    ASSERT_TRUE(Enabled("CmdLCFMax"));
+    Run("CmdLCFMax");
+    EXPECT_EQ(viewer->plotQuantity, 13);
+    EXPECT_EQ(viewer->legends->contourLegend, nullptr);
+    ASSERT_NE(viewer->legends->pairLegend, nullptr);
+    EXPECT_EQ(viewer->legends->ExportedLegend(13), viewer->legends->pairLegend);
+    ASSERT_GE(viewer->legends->pairLegend->titles.Count(), 2);
+    EXPECT_STREQ(viewer->legends->pairLegend->titles[1].CStr(), "${\\rm LCF\\ Pair}");
+    PumpFor(300);
+    Screenshot(kScreens + "/lumara_lcf_pair_plot.png");
+
+    // The solid plot has no legend at all.
+    Run("CmdPlotSolid");
+    EXPECT_EQ(viewer->legends->pairLegend, nullptr);
+    EXPECT_EQ(viewer->legends->contourLegend, nullptr);
 }
