@@ -654,14 +654,15 @@ namespace {
 
 const std::string kScreens = "/tmp/lumwire_screens";
 
-// A flat crack: straight fronts of length 4 at y = 0, 1, 2 (x from 0 to 4) with the given
+// A flat crack: straight fronts of length 4 at y = 0, 1, 2 (x from x0 to x0 + 4) with the given
 // flight counts, in the core's penny database.
-std::string FlatCrack(const std::string& dir, const std::string& name, std::initializer_list<long> flights)
+std::string FlatCrack(const std::string& dir, const std::string& name, std::initializer_list<long> flights,
+                      double x0 = 0.0)
 {
     CrackGrowth growth;
     double y = 0.0;
     for (long n : flights) {
-        growth.steps.Append(KelTest::StraightFrontStep(5, 0.0, 1.0, y, n));
+        growth.steps.Append(KelTest::StraightFrontStep(5, x0, 1.0, y, n));
         y += 1.0;
     }
     const std::string path = dir + "/" + name;
@@ -945,4 +946,56 @@ TEST_F(LumaraWindowTest, PairSearchThenPairPlotWithItsLegend)
     Run("CmdPlotSolid");
     EXPECT_EQ(viewer->legends->pairLegend, nullptr);
     EXPECT_EQ(viewer->legends->contourLegend, nullptr);
+}
+
+// The summary assessment through its command: each crack's initial surface (the core's penny
+// face, shared by both databases) in the colour of its risk. Crack A (last count 3000) below the
+// high limit 12500 is High Risk, red; crack B (30000) above 25000 is Low Risk, green; with the
+// high limit at 500 by hand, A is Caution, yellow. Read from exported pictures inside the face,
+// one crack shown at a time.
+TEST_F(LumaraWindowTest, SummaryAssessmentColoursEachCrackByItsRisk)
+{
+    const std::string a = FlatCrack(dir, "a.fdb", {0, 1000, 3000});
+    const std::string b = FlatCrack(dir, "b.fdb", {0, 2000, 30000});
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({a.c_str(), b.c_str()});
+    prompter.CancelFile();  // no uncracked mesh
+    Run("CmdCrackFile");
+    ASSERT_EQ(viewer->cracks.Count(), 2);
+
+    int shot = 0;
+    auto colourOf = [&](int shown) {
+        for (int k = 0; k < 2; ++k) viewer->cracks[k].on = k == shown;
+        Run("CmdAssessment");
+        EXPECT_EQ(viewer->plotQuantity, 10);
+        const std::string png = dir + "/risk" + std::to_string(shot++) + ".png";
+        prompter.AnswerFile(png.c_str());
+        Run("CmdExportImage");
+        KelTest::DecodedImage image;
+        if (!KelTest::DecodeImageFile(png, image)) return 0u;
+        int px = 0, py = 0;
+        viewer->display->ProjectToScreen(KTools::Vec3D(-0.5, -1.0, 0.0), px, py);  // inside, off the fronts
+        EXPECT_TRUE(px >= 0 && px < image.width && py >= 0 && py < image.height) << px << ", " << py;
+        return image.At(std::clamp(px, 0, image.width - 1), std::clamp(py, 0, image.height - 1));
+    };
+    auto red = [](unsigned c) { return static_cast<int>(c >> 16 & 0xff); };
+    auto green = [](unsigned c) { return static_cast<int>(c >> 8 & 0xff); };
+    auto blue = [](unsigned c) { return static_cast<int>(c & 0xff); };
+
+    const unsigned high = colourOf(0);
+    EXPECT_GT(red(high), 2 * green(high)) << std::hex << high;  // #FF0000
+    EXPECT_GT(red(high), 2 * blue(high)) << std::hex << high;
+    PumpFor(200);
+    std::filesystem::create_directories(kScreens);
+    Screenshot(kScreens + "/lumara_summary_assessment_high_risk.png");
+    const unsigned low = colourOf(1);
+    EXPECT_GT(green(low), 2 * red(low)) << std::hex << low;  // #00BE00
+    EXPECT_GT(green(low), 2 * blue(low)) << std::hex << low;
+
+    viewer->assessOptions.lcf_mid_high = 500;
+    const unsigned caution = colourOf(0);
+    EXPECT_GT(red(caution), 2 * blue(caution)) << std::hex << caution;  // #FFE600
+    EXPECT_GT(green(caution), 2 * blue(caution)) << std::hex << caution;
+    const unsigned stillLow = colourOf(1);
+    EXPECT_GT(green(stillLow), 2 * red(stillLow)) << std::hex << stillLow;
 }
