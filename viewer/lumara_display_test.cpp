@@ -130,6 +130,14 @@ protected:
         viewer->RefreshCommands();
     }
     bool Enabled(const char* key) { return Command(key).IsEnabled(); }
+    // "Export Image..." to `path` (the name the prompter gives the save dialog), read back by
+    // ImageMagick into `image`.
+    bool ExportImage(KelTest::ScriptedPrompter& prompter, const std::string& path, KelTest::DecodedImage& image)
+    {
+        prompter.AnswerFile(path.c_str());
+        Run("CmdExportImage");
+        return KelTest::DecodeImageFile(path, image);
+    }
 
     // The menu item of `label` under the menu `title`, or null.
     FX::FXMenuCommand* MenuItem(const char* title, const char* label)
@@ -705,11 +713,8 @@ TEST_F(LumaraWindowTest, ThresholdedFlightPlotWithItsLegendInTheExportedImage)
     std::filesystem::create_directories(kScreens);
     Screenshot(kScreens + "/lumara_flight_plot_with_legend.png");
 
-    const std::string png = dir + "/view.png";
-    prompter.AnswerFile(png.c_str());
-    Run("CmdExportImage");
     KelTest::DecodedImage image;
-    ASSERT_TRUE(KelTest::DecodeImageFile(png, image));
+    ASSERT_TRUE(ExportImage(prompter, dir + "/view.png", image));
     KELCanvas* canvas = viewer->mainWindow->Canvas();
     EXPECT_EQ(image.width, canvas->getWidth());
     EXPECT_EQ(image.height, canvas->getHeight());
@@ -747,12 +752,9 @@ TEST_F(LumaraWindowTest, ThresholdedFlightPlotWithItsLegendInTheExportedImage)
 
     // The same view as "a.JPEG": JPEG data, of the same size.
     const std::string jpeg = dir + "/a.JPEG";
-    prompter.AnswerFile(jpeg.c_str());
-    Run("CmdExportImage");
-    const std::vector<unsigned char> head = KelTest::FileHead(jpeg, 3);
-    EXPECT_EQ(head, (std::vector<unsigned char>{0xff, 0xd8, 0xff}));
     KelTest::DecodedImage decoded;
-    ASSERT_TRUE(KelTest::DecodeImageFile(jpeg, decoded));
+    ASSERT_TRUE(ExportImage(prompter, jpeg, decoded));
+    EXPECT_EQ(KelTest::FileHead(jpeg, 3), (std::vector<unsigned char>{0xff, 0xd8, 0xff}));
     EXPECT_EQ(decoded.width, image.width);
     EXPECT_EQ(decoded.height, image.height);
 }
@@ -776,11 +778,8 @@ TEST_F(LumaraWindowTest, CalloutsOnScreenAndInTheExportedImage)
     std::filesystem::create_directories(kScreens);
     Screenshot(kScreens + "/lumara_callout.png");
 
-    const std::string png = dir + "/callout.png";
-    prompter.AnswerFile(png.c_str());
-    Run("CmdExportImage");
     KelTest::DecodedImage image;
-    ASSERT_TRUE(KelTest::DecodeImageFile(png, image));
+    ASSERT_TRUE(ExportImage(prompter, dir + "/callout.png", image));
     KELCanvas* canvas = viewer->mainWindow->Canvas();
     const int x = label->getX() - canvas->getX();
     const int y = label->getY() - canvas->getY();
@@ -798,10 +797,7 @@ TEST_F(LumaraWindowTest, CalloutsOnScreenAndInTheExportedImage)
     Run("CmdCrackFile");
     ASSERT_EQ(viewer->callouts->labels.Count(), 2);
     EXPECT_FALSE(viewer->callouts->labels[1]->shown());
-    const std::string hidden = dir + "/hidden.png";
-    prompter.AnswerFile(hidden.c_str());
-    Run("CmdExportImage");
-    ASSERT_TRUE(KelTest::DecodeImageFile(hidden, image));
+    ASSERT_TRUE(ExportImage(prompter, dir + "/hidden.png", image));
     EXPECT_NE(image.At(x, y), 0x000000u);
     Run("CmdCallouts");
     EXPECT_TRUE(viewer->callouts->labels[0]->shown());
@@ -968,11 +964,8 @@ TEST_F(LumaraWindowTest, SummaryAssessmentColoursEachCrackByItsRisk)
         for (int k = 0; k < 2; ++k) viewer->cracks[k].on = k == shown;
         Run("CmdAssessment");
         EXPECT_EQ(viewer->plotQuantity, 10);
-        const std::string png = dir + "/risk" + std::to_string(shot++) + ".png";
-        prompter.AnswerFile(png.c_str());
-        Run("CmdExportImage");
         KelTest::DecodedImage image;
-        if (!KelTest::DecodeImageFile(png, image)) return 0u;
+        if (!ExportImage(prompter, dir + "/risk" + std::to_string(shot++) + ".png", image)) return 0u;
         int px = 0, py = 0;
         viewer->display->ProjectToScreen(KTools::Vec3D(-0.5, -1.0, 0.0), px, py);  // inside, off the fronts
         EXPECT_TRUE(px >= 0 && px < image.width && py >= 0 && py < image.height) << px << ", " << py;
