@@ -992,3 +992,34 @@ TEST_F(LumaraWindowTest, SummaryAssessmentColoursEachCrackByItsRisk)
     const unsigned stillLow = colourOf(1);
     EXPECT_GT(green(stillLow), 2 * red(stillLow)) << std::hex << stillLow;
 }
+
+// The Max equivalent K legend carries the stress-intensity unit of the first database's FEM_UNITS
+// (metres and MPa: MPa times the root of a metre); a database of unknown units gives none.
+TEST_F(LumaraWindowTest, MaxKLegendTitleCarriesTheFirstDatabasesUnit)
+{
+    std::string text = PennyNaming(dir + "/cube.inp");
+    Write("cube.inp", CubeInp());
+    const std::string unknown = "FEM_UNITS: LEN: UNKNOWN STR: UNKNOWN TEMP: UNKNOWN TIME: UNKNOWN PASSES: PASSES";
+    const std::size_t at = text.find(unknown);
+    ASSERT_NE(at, std::string::npos);
+    const std::string plain = Write("plain.fdb", text);
+    text.replace(at, unknown.size(), "FEM_UNITS: LEN: M STR: MPA TEMP: C TIME: SEC PASSES: PASSES");
+    const std::string metric = Write("metric.fdb", text);
+
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({metric.c_str(), plain.c_str()});
+    Run("CmdCrackFile");
+    Run("CmdPlotKequiv");
+    ASSERT_TRUE(viewer->legends && viewer->legends->contourLegend != nullptr);
+    ASSERT_EQ(viewer->legends->contourLegend->titles.Count(), 1);
+    const std::string title = viewer->legends->contourLegend->titles[0].CStr();
+    EXPECT_EQ(title.rfind("$K_{max}^{equiv} \\ ", 0), 0u) << title;
+    EXPECT_NE(title.find("MPa \\sqrt{m}"), std::string::npos) << title;
+
+    Run("CmdClose");
+    prompter.AnswerFiles({plain.c_str(), metric.c_str()});
+    Run("CmdCrackFile");
+    Run("CmdPlotKequiv");
+    ASSERT_TRUE(viewer->legends && viewer->legends->contourLegend != nullptr);
+    EXPECT_STREQ(viewer->legends->contourLegend->titles[0].CStr(), "$K_{max}^{equiv} \\ ");
+}
