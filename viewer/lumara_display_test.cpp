@@ -1023,3 +1023,21 @@ TEST_F(LumaraWindowTest, MaxKLegendTitleCarriesTheFirstDatabasesUnit)
     ASSERT_TRUE(viewer->legends && viewer->legends->contourLegend != nullptr);
     EXPECT_STREQ(viewer->legends->contourLegend->titles[0].CStr(), "$K_{max}^{equiv} \\ ");
 }
+
+// Callouts switched on before anything is loaded: only the switches turn, and the crack loaded
+// next gets its label, shown.
+TEST_F(LumaraWindowTest, CalloutsOnBeforeALoadLabelTheCrackToCome)
+{
+    Run("CmdCallouts");
+    EXPECT_TRUE(viewer->calloutsCreated);
+    EXPECT_TRUE(viewer->calloutsShown);
+    EXPECT_FALSE(viewer->callouts);
+    const std::string fdb = PennyWithCube();
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({fdb.c_str()});
+    Run("CmdCrackFile");
+    ASSERT_TRUE(viewer->callouts);
+    ASSERT_EQ(viewer->callouts->labels.Count(), 1);
+    EXPECT_TRUE(viewer->callouts->labels[0]->shown());
+    EXPECT_STREQ(viewer->callouts->labels[0]->name.CStr(), "penny");
+}
