@@ -279,35 +279,14 @@ void Lumara::Plot(int quantity)
 {
     if (cracks.Count() == 0) return;
     plotQuantity = quantity;
-    if (!display) return;
+    // The legends are made with the display, over the main window's 3-D canvas.
+    if (!display || !legends) return;
     Viewer::ViewerOptions options;
     options.plot = plotOptions;
     options.thresholds = thresholds;
     options.assess = assessOptions;
     options.boundary = boundaryOptions;
-    if (legends) {
-        Viewer::PlotCracks(cracks, quantity, plotQuantity, options, SifUnitLabel(), *display, *legends);
-        return;
-    }
-    // Without a main window there is nowhere to show a legend: the drawing alone.
-    class NoLegends : public Viewer::PlotLegendSink {
-    public:
-        explicit NoLegends(DisplayObject& d) : display_(d) {}
-        void DeleteLegends() override {}
-        void ShowContourLegend(const KTools::String&, const KTools::List<double>&, const KTools::List<Viewer::Rgba>&,
-                               bool) override
-        {
-        }
-        void ShowPairLegend(const KTools::List<KTools::String>&, const KTools::List<KTools::String>&,
-                            const KTools::List<Viewer::Rgba>&) override
-        {
-        }
-        void Render() override { display_.Render(); }
-
-    private:
-        DisplayObject& display_;
-    } none(*display);
-    Viewer::PlotCracks(cracks, quantity, plotQuantity, options, SifUnitLabel(), *display, none);
+    Viewer::PlotCracks(cracks, quantity, plotQuantity, options, SifUnitLabel(), *display, *legends);
 }
 
 void Lumara::AddCallout()

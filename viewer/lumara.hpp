@@ -75,7 +75,8 @@ public:
     void LoadBoundaryModel(int modelType, const KTools::String& path);
     /// Redraws "bwframe" and "bsolid" from the boundary options; nothing without a display.
     void DrawBoundary();
-    /// Redraws every crack for a plot quantity and makes it current; nothing without a crack.
+    /// Redraws every crack for a plot quantity with its legend (PlotCracks) and makes it current;
+    /// nothing without a crack.
     void Plot(int quantity);
     /// The label of the newest crack, while the callouts exist.
     void AddCallout();
