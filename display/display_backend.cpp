@@ -90,16 +90,29 @@ Array2D<unsigned> DisplayBackend::ReadPixels()
         canvas->MakeNonCurrent();
         return image;
     }
-    glReadBuffer(GL_FRONT);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     std::unique_ptr<unsigned char[]> row(new unsigned char[4 * static_cast<std::size_t>(width)]);
-    for (int i = 0; i < height; ++i) {
-        glReadPixels(0, i, width, 1, GL_RGBA, GL_UNSIGNED_BYTE, row.get());
-        unsigned* out = image.Row(i);
-        for (int c = 0; c < width; ++c) {
-            const unsigned char* px = row.get() + 4 * static_cast<std::size_t>(c);
-            out[c] = (static_cast<unsigned>(px[0]) << 16) | (static_cast<unsigned>(px[1]) << 8) | px[2];
+    auto readBuffer = [&](GLenum buffer) {
+        glReadBuffer(buffer);
+        bool any = false;
+        for (int i = 0; i < height; ++i) {
+            glReadPixels(0, i, width, 1, GL_RGBA, GL_UNSIGNED_BYTE, row.get());
+            unsigned* out = image.Row(i);
+            for (int c = 0; c < width; ++c) {
+                const unsigned char* px = row.get() + 4 * static_cast<std::size_t>(c);
+                out[c] = (static_cast<unsigned>(px[0]) << 16) | (static_cast<unsigned>(px[1]) << 8) | px[2];
+                any = any || out[c] != 0;
+            }
         }
+        return any;
+    };
+    // Some window systems (a virtual X screen with a software renderer) give nothing but zeros
+    // for a window's front buffer. Then the scene is drawn again into the back buffer and read
+    // there: a view that really is black reads black that way too.
+    if (!readBuffer(GL_FRONT)) {
+        Draw();
+        glFinish();
+        readBuffer(GL_BACK);
     }
     canvas->MakeNonCurrent();
     return image;

@@ -6,6 +6,7 @@
 
 #include "display/math/eqn_renderer.hpp"
 #include "ktools/io/settings.hpp"
+#include "viewer/kel_pixbuf_dc.hpp"
 #include "viewer/models/legend_format.hpp"
 
 using namespace FX;
@@ -86,6 +87,12 @@ Floating::Floating(FXComposite* parent, FXint x, FXint y, FXint w, FXint h)
 void Floating::Draw(FXDC&) {}
 
 void Floating::Moved() {}
+
+void Floating::DrawInto(Array2D<unsigned>& image, int x, int y)
+{
+    KELPixBufDC dc(getApp(), x, y, &image);
+    Draw(dc);
+}
 
 long Floating::onPaint(FXObject*, FXSelector, void* ptr)
 {

@@ -6,6 +6,7 @@
 // exported picture can hold it too. The layout arithmetic lives in viewer/models.
 #include <fx.h>
 
+#include "display/array2d.hpp"
 #include "display/display_object.hpp"
 #include "display/math/math_text_engine.hpp"
 #include "ktools/base/list.hpp"
@@ -28,6 +29,9 @@ public:
     virtual void Draw(FX::FXDC& dc);
     /// Called after every drag step; nothing here.
     virtual void Moved();
+    /// Paints the content into a captured view image, the window's top left corner at (x, y)
+    /// of the view (toolkit coordinates, y downwards), as it paints on screen.
+    void DrawInto(Array2D<unsigned>& image, int x, int y);
 
     FX::FXint getDefaultWidth() override { return 1; }
     FX::FXint getDefaultHeight() override { return 1; }

@@ -4,6 +4,7 @@
 #include "gui/prefs/kel_set_gui_color_panel.hpp"
 #include "gui/prefs/kel_set_view_panel.hpp"
 #include "ktools/io/settings.hpp"
+#include "viewer/lumara_commands.hpp"
 
 using namespace FX;
 
@@ -54,25 +55,12 @@ long LMPreferenceDialog::onCmdAccept(FXObject* sender, FXSelector sel, void* ptr
 
 namespace Viewer {
 
-namespace {
-
-// The toolkit keeps what it changed at run time (the chooser's directory, its own entries) in its
-// registry's "SETTINGS"; the settings file gets them before the pages write theirs.
-void CopyToolkitSection(FXRegistry& registry, KTools::Settings& settings)
-{
-    FXStringDict* section = registry.find("SETTINGS");
-    if (section == nullptr) return;
-    for (FXint at = section->first(); at < section->size(); at = section->next(at))
-        settings.WriteString("SETTINGS", section->key(at), section->data(at));
-}
-
-}  // namespace
-
 bool RunPreferencesDialog(FXWindow* owner, int ownerWidth, int ownerHeight)
 {
     LMPreferenceDialog dialog(owner, ownerWidth, ownerHeight);
     if (UiPrompter::Current().RunModal(dialog) == 0) return false;
-    CopyToolkitSection(dialog.getApp()->reg(), KTools::Settings::Instance());
+    // The toolkit's run-time entries reach the settings file before the pages write theirs.
+    CopyToolkitSettings();
     dialog.ApplyAll();
     return true;
 }

@@ -10,21 +10,34 @@
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/views/view_mngr_base.hpp"
+#include "gui/kit/kel_canvas.hpp"
+#include "records/base/units.hpp"
+#include "viewer/floating_labels.hpp"
+#include "viewer/lm_preference_dialog.hpp"
 #include "viewer/lumara_commands.hpp"
 #include "viewer/lumara_menu.hpp"
 #include "viewer/models/crack_database.hpp"
+#include "viewer/models/damaging_pairs.hpp"
 #include "viewer/models/startup_rules.hpp"
 #include "viewer/models/viewer_drawing.hpp"
-
-namespace {
-
-KTools::String GroupName(const char* format, int index) { return KTools::String::Format(format, index); }
-
-}  // namespace
+#include "viewer/models/viewer_plot.hpp"
 
 LumaraParts& Lumara::Parts()
 {
-    static LumaraParts parts;
+    static LumaraParts parts = ConnectedParts();
+    return parts;
+}
+
+LumaraParts Lumara::ConnectedParts()
+{
+    LumaraParts parts;
+    parts.cracksOnOff = [](Lumara& v) { v.ChooseVisibleCracks(); };
+    parts.exportImage = [](Lumara& v) { Viewer::ExportImage(v.ExportHost()); };
+    parts.exportAll = [](Lumara& v) { Viewer::ExportAll(v.ExportHost()); };
+    parts.preferences = [](Lumara& v, int width, int height) {
+        return Viewer::RunPreferencesDialog(v.mainWindow, width, height);
+    };
+    parts.findDamaging = [](Lumara& v) { v.FindDamaging(); };
     return parts;
 }
 
@@ -79,6 +92,7 @@ Lumara::~Lumara()
     // The window outlives this object (the toolkit deletes it): it must not draw our display.
     if (mainWindow != nullptr && display && mainWindow->CurrentDisplay() == display.get())
         mainWindow->SetDisplay(nullptr);
+    DropDisplay();
     commands.Clear();
     history.Clear();
 }
@@ -95,7 +109,7 @@ void Lumara::ShowError(const KTools::String& caption, const KTools::String& text
 
 void Lumara::Close()
 {
-    if (cracks.Count() > 0 && Parts().deleteLegends) Parts().deleteLegends(*this);
+    if (legends) legends->DeleteLegends();
     if (display) {
         display->Render();
         display->ClearAll();
@@ -110,11 +124,11 @@ void Lumara::Close()
         plotOptions.crack_mesh = mesh;
         SyncPanelSwitches();
     }
-    if (Parts().clearCallouts) Parts().clearCallouts(*this);
+    if (callouts) callouts->Clear();
     for (Viewer::CrackPost& crack : cracks) crack.Clear();
     cracks.Clear();
     crackFiles.Clear();
-    display.reset();
+    DropDisplay();
     boundarySurface.reset();
     boundaryModel.reset();
     plotQuantity = 0;
@@ -130,7 +144,27 @@ bool Lumara::SetWorkingDirectory(const KTools::String& dir)
 
 void Lumara::MakeDisplay()
 {
-    if (!display) display = std::make_unique<DisplayObject>();
+    if (display) return;
+    display = std::make_unique<DisplayObject>();
+    KELCanvas* canvas = mainWindow != nullptr ? mainWindow->Canvas() : nullptr;
+    if (canvas == nullptr) return;
+    // The legends and labels float in the frame that holds the 3-D canvas, over the canvas.
+    auto* frame = dynamic_cast<FX::FXComposite*>(canvas->getParent());
+    if (frame == nullptr) return;
+    legends = std::make_unique<Viewer::LegendWindows>(frame, canvas, display.get());
+    callouts = std::make_unique<Viewer::CrackCallouts>(frame, display.get());
+    // Callouts switched on before anything was loaded exist from now on: the cracks to come
+    // get their labels as they load.
+    callouts->exist = calloutsCreated;
+    callouts->shown = calloutsShown;
+}
+
+void Lumara::DropDisplay()
+{
+    // The legends and labels draw through the display: they go first.
+    legends.reset();
+    callouts.reset();
+    display.reset();
 }
 
 void Lumara::ShowDisplay()
@@ -211,8 +245,8 @@ void Lumara::LoadCrackFiles(const KTools::List<KTools::String>& paths)
         if (load.status != Viewer::CrackLoad::kLoaded) continue;
         cracks.Append(std::move(load.crack));
         crackFiles.Append(paths[n]);
-        if (calloutsCreated && Parts().addCallout) Parts().addCallout(*this);
         MakeDisplay();
+        if (calloutsCreated) AddCallout();
     }
     // One database without growth data: nothing more happens.
     if (onlyOneWithoutGrowth) {
@@ -239,60 +273,109 @@ void Lumara::LoadCrackFiles(const KTools::List<KTools::String>& paths)
     if (display) display->Render();
 }
 
+KTools::String Lumara::SifUnitLabel() const { return Units(static_cast<std::uint32_t>(units)).SifTexStr(); }
+
 void Lumara::Plot(int quantity)
 {
     if (cracks.Count() == 0) return;
     plotQuantity = quantity;
-    if (!display) return;
-    for (int i = 0; i < cracks.Count(); ++i) {
-        const Viewer::CrackPost& crack = cracks[i];
-        const KTools::String group = GroupName("crack_%d", i);
-        display->ClearGroup(group);
-        display->BeginGroup(group);
-        if (crack.on) {
-            if (plotOptions.crack_fronts && quantity != 13 && quantity != 14)
-                Viewer::DrawCrackFronts(crack, plotOptions.initial_fronts ? 1 : 0, group, *display);
-            if (plotOptions.crack_mouths) Viewer::DrawCrackMouths(crack, group, *display);
-            if (plotOptions.initial_fronts) Viewer::DrawInitialFront(crack, group, *display);
-            if (plotOptions.crack_mesh) Viewer::DrawCrackMesh(crack, group, *display);
-            if (quantity == 0) Viewer::DrawCrackSurface(crack, plotOptions.solid_color, group, *display);
-        }
-        display->EndGroup();
-    }
-    const LumaraParts& parts = Parts();
-    if (quantity == 0 || quantity == 10) {
-        if (quantity == 10)
-            for (int i = 0; i < cracks.Count(); ++i)
-                if (cracks[i].on) Viewer::DrawAssessment(cracks[i], plotOptions.crack_fronts, GroupName("crack_%d", i), *display);
-        if (parts.deleteLegends) parts.deleteLegends(*this);
-        display->Render();
-    } else if (quantity == 13 || quantity == 14) {
-        if (parts.damagingPlot) parts.damagingPlot(*this, quantity);
-        display->Render();
-    } else {
-        if (parts.contourPlot) parts.contourPlot(*this, quantity);
-        display->Render();
-    }
+    // The legends are made with the display, over the main window's 3-D canvas.
+    if (!display || !legends) return;
+    Viewer::ViewerOptions options;
+    options.plot = plotOptions;
+    options.thresholds = thresholds;
+    options.assess = assessOptions;
+    options.boundary = boundaryOptions;
+    Viewer::PlotCracks(cracks, quantity, plotQuantity, options, SifUnitLabel(), *display, *legends);
 }
 
 void Lumara::AddCallout()
 {
-    if (Parts().addCallout) Parts().addCallout(*this);
+    if (!callouts) return;
+    callouts->AddLast(cracks);
 }
 
 void Lumara::ToggleCallouts()
 {
-    if (Parts().toggleCallouts) {
-        Parts().toggleCallouts(*this);
+    if (callouts) {
+        callouts->Toggle(cracks);
+        calloutsCreated = callouts->exist;
+        calloutsShown = callouts->shown;
         return;
     }
-    // Without the labels only the switches turn.
+    // Without a display only the switches turn.
     if (calloutsCreated) {
         calloutsShown = !calloutsShown;
     } else {
         calloutsCreated = true;
         calloutsShown = true;
     }
+}
+
+void Lumara::ChooseVisibleCracks()
+{
+    if (!display) return;
+    auto showLabel = [this](int crack, bool on) {
+        if (!callouts || !callouts->shown || crack < 0 || crack >= callouts->labels.Count()) return;
+        if (on) {
+            callouts->labels[crack]->show();
+        } else {
+            callouts->labels[crack]->hide();
+        }
+    };
+    if (Viewer::ChooseVisibleCracks(mainWindow, cracks, *display, showLabel)) Plot(plotQuantity);
+}
+
+void Lumara::FindDamaging()
+{
+    const KTools::FemModel none;
+    KTools::List<KTools::String> errors;
+    Viewer::FindMostDamagingPairs(crackFiles, cracks, boundaryModel ? *boundaryModel : none, errors);
+    damagingFound = true;
+    RefreshCommands();
+    if (errors.Count() == 0) return;
+    KTools::String text;
+    for (const KTools::String& e : errors) {
+        if (!text.IsEmpty()) text += "\n";
+        text += e;
+    }
+    ShowError("Error", text);
+}
+
+Viewer::ViewExportHost Lumara::ExportHost()
+{
+    Viewer::ViewExportHost host;
+    host.owner = mainWindow;
+    host.display = display.get();
+    host.crackCount = cracks.Count();
+    host.drawOverlays = [this](Array2D<unsigned>& image) { DrawOverlays(image); };
+    for (const ExportListItem& item : exportList) {
+        host.exportCodes.Append(item.quantity);
+        host.exportNames.Append(item.key);
+    }
+    host.currentPlot = [this] { return plotQuantity; };
+    host.plot = [this](int quantity) { Plot(quantity); };
+    host.pairsFound = [this] { return damagingFound; };
+    host.findPairs = [this] { FindDamaging(); };
+    if (mainWindow != nullptr) {
+        host.pushStatus = [this](const KTools::String& text) { mainWindow->SetStatusText(text); };
+        host.popStatus = [this] { mainWindow->ClearStatusText(); };
+    }
+    host.settleMilliseconds = exportSettleMilliseconds;
+    return host;
+}
+
+void Lumara::DrawOverlays(Array2D<unsigned>& image) const
+{
+    KELCanvas* canvas = mainWindow != nullptr ? mainWindow->Canvas() : nullptr;
+    if (canvas == nullptr) return;
+    // The floating windows and the canvas share one parent: their places differ by the canvas's.
+    auto drawn = [&](Viewer::Floating* w) {
+        if (w != nullptr && w->shown()) w->DrawInto(image, w->getX() - canvas->getX(), w->getY() - canvas->getY());
+    };
+    if (legends) drawn(legends->ExportedLegend(plotQuantity));
+    if (callouts && callouts->shown)
+        for (Viewer::CrackName* label : callouts->labels) drawn(label);
 }
 
 void Lumara::SetMeshOn(bool on, bool)

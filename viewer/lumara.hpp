@@ -19,35 +19,28 @@
 #include "viewer/models/command_rules.hpp"
 #include "viewer/models/crack_post.hpp"
 #include "viewer/models/viewer_options.hpp"
+#include "viewer/view_export.hpp"
 
 class DisplayObject;
 class KELMainWindow;
 class Lumara;
+namespace Viewer {
+class CrackCallouts;
+class LegendWindows;
+}  // namespace Viewer
 
-/// The work of other parts of the viewer that the main object and its commands hand on to, set
-/// once before the viewer is built (an empty entry: that work is not part of this build, and its
-/// command does nothing). The option panels are built by a maker that fills the panel from the
-/// viewer's record and answers what copies the panel's values back on Accept.
+/// The work some commands hand on to, set once before the viewer is built. Every entry starts
+/// as the viewer's own work (Lumara::ConnectedParts); a test may put its own in an entry's place,
+/// and an empty entry makes its command do nothing.
 struct LumaraParts {
-    using PanelMaker = std::function<std::function<void()>(FX::FXComposite* frame, Lumara& viewer)>;
-    PanelMaker plotOptionsPanel;        ///< "Plot Options", given the viewer's colour scales
-    PanelMaker thresholdsPanel;         ///< "Thresholds Options"
-    PanelMaker boundaryOptionsPanel;    ///< "Boundary Options" (the command moves the five values)
-    PanelMaker assessmentPanel;         ///< "Assessment Options"
-    std::function<void(Lumara&)> cracksOnOff;   ///< choose the visible cracks
+    std::function<void(Lumara&)> cracksOnOff;   ///< choose the visible cracks, then replot
     std::function<void(Lumara&)> exportImage;   ///< export the view as one image
     std::function<void(Lumara&)> exportAll;     ///< one image per item of the export list
     /// The preferences dialog over the main window (its width and height given); true after
     /// Accept, once the toolkit's SETTINGS were copied back (Viewer::CopyToolkitSettings) and
     /// its pages applied. The command then saves the settings file.
     std::function<bool(Lumara&, int width, int height)> preferences;
-    std::function<void(Lumara&)> findDamaging;             ///< the most damaging pairs of all cracks
-    std::function<void(Lumara&, int quantity)> contourPlot;  ///< every quantity but 0, 10, 13, 14
-    std::function<void(Lumara&, int quantity)> damagingPlot; ///< 13 and 14
-    std::function<void(Lumara&)> deleteLegends;            ///< the legends kept with the first crack
-    std::function<void(Lumara&)> addCallout;               ///< the newest crack's name label
-    std::function<void(Lumara&)> toggleCallouts;           ///< make, hide or show every label
-    std::function<void(Lumara&)> clearCallouts;            ///< hide and forget every label
+    std::function<void(Lumara&)> findDamaging;  ///< the most damaging pairs of all cracks
 };
 
 class Lumara : public MeshOnOffHandler, public CrackFrontOnOffHandler {
@@ -56,6 +49,8 @@ public:
 
     /// The parts this build hands on to; set before the viewer is built.
     static LumaraParts& Parts();
+    /// Every part as the viewer's own work.
+    static LumaraParts ConnectedParts();
 
     /// Builds the commands, the main window (not shown) with its menus, the colour scales and the
     /// option records from `settings`.
@@ -80,10 +75,27 @@ public:
     void LoadBoundaryModel(int modelType, const KTools::String& path);
     /// Redraws "bwframe" and "bsolid" from the boundary options; nothing without a display.
     void DrawBoundary();
-    /// Redraws every crack for a plot quantity and makes it current; nothing without a crack.
+    /// Redraws every crack for a plot quantity with its legend (PlotCracks) and makes it current;
+    /// nothing without a crack.
     void Plot(int quantity);
+    /// The label of the newest crack, while the callouts exist.
     void AddCallout();
+    /// Creates, hides or shows the crack-name labels; without a display only the switches turn.
     void ToggleCallouts();
+
+    /// "Turn Cracks On/Off...": the crack list pop-up, then the plot again. Nothing without a display.
+    void ChooseVisibleCracks();
+    /// "Find Most Damaging": every crack's most damaging pairs from its database; the databases
+    /// that fail are shown in one "Error" box and keep their crack's earlier pairs. The search
+    /// counts as done.
+    void FindDamaging();
+    /// What the image exports use of the viewer.
+    Viewer::ViewExportHost ExportHost();
+    /// Draws the legend of the plot on screen and the shown crack-name labels into `image`, a
+    /// capture of the 3-D view, where they float over it.
+    void DrawOverlays(Array2D<unsigned>& image) const;
+    /// The stress-intensity unit of the contour legend: that of the first database's FEM_UNITS.
+    KTools::String SifUnitLabel() const;
 
     // MeshOnOffHandler, CrackFrontOnOffHandler: store the flag and redraw, once per change.
     void SetMeshOn(bool on, bool redraw) override;
@@ -114,16 +126,21 @@ public:
     Viewer::BoundaryDisplayOptions boundaryOptions;
     bool calloutsCreated = false;
     bool calloutsShown = false;
+    /// The legends of the plot over the 3-D view, and the crack-name labels; made with the display.
+    std::unique_ptr<Viewer::LegendWindows> legends;
+    std::unique_ptr<Viewer::CrackCallouts> callouts;
+    /// Export All's pause before each capture.
+    int exportSettleMilliseconds = 2000;
     KTools::List<ExportListItem> exportList;
     Kui::KuiHistory history;
     Kui::KuiCommandRegistry commands;
     KTools::String workingDirectory;
-    int nextCalloutRow = 2;
     /// The file a command is reading while it reads one (its error names it); else empty.
     KTools::String fileInWork;
 
 private:
     void MakeDisplay();
+    void DropDisplay();
     void SyncPanelSwitches();
     void ShowDisplay();
     bool AskBoundaryMesh(KTools::String& path, const KTools::String& extension);

@@ -8,30 +8,16 @@
 
 #include "gui/app/kel_main_window.hpp"
 #include "gui/kit/ask_file.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/settings.hpp"
 #include "viewer/lumara.hpp"
 #include "viewer/models/boundary_surface.hpp"
+#include "viewer/option_dialogs.hpp"
 
 namespace Viewer {
 
 namespace {
-
-// The four option commands share one dialog: a title bar, 10 pixels of margin and spacing, the
-// panel made by `maker` in its frame. True after Accept, once the panel's values are back in
-// the viewer's record. Without a maker there is no panel to show.
-bool RunOptionsDialog(Lumara& viewer, const char* title, const LumaraParts::PanelMaker& maker)
-{
-    if (!maker || viewer.mainWindow == nullptr) return false;
-    KELDialogBox dialog(viewer.mainWindow, title, FX::DECOR_TITLE | FX::DECOR_BORDER, 0, 0, 0, 0, 10, 10, 10, 10, 10,
-                        10);
-    const std::function<void()> accept = maker(dialog.container, viewer);
-    if (UiPrompter::Current().RunModal(dialog) == 0) return false;
-    if (accept) accept();
-    return true;
-}
 
 template <class Command>
 Kui::KuiCommand* Make(Lumara& viewer, const CommandEntry& entry)
@@ -135,26 +121,23 @@ void CmdQuit::Run()
 
 void CmdPlotOptions::Run()
 {
-    if (RunOptionsDialog(Viewer(), "Plot Display Options", Lumara::Parts().plotOptionsPanel))
-        Viewer().Plot(Viewer().plotQuantity);
+    Lumara& v = Viewer();
+    if (RunPlotOptionsDialog(v.mainWindow, v.plotOptions, v.colorScales)) v.Plot(v.plotQuantity);
 }
 
 void CmdThresholds::Run()
 {
-    if (RunOptionsDialog(Viewer(), "Contour Threhodld Options", Lumara::Parts().thresholdsPanel))
-        Viewer().Plot(Viewer().plotQuantity);
+    Lumara& v = Viewer();
+    if (RunThresholdsDialog(v.mainWindow, v.thresholds)) v.Plot(v.plotQuantity);
 }
 
 void CmdBoundaryOptions::Run()
 {
-    if (RunOptionsDialog(Viewer(), "Boundary Display Options", Lumara::Parts().boundaryOptionsPanel))
-        Viewer().DrawBoundary();
+    Lumara& v = Viewer();
+    if (RunBoundaryOptionsDialog(v.mainWindow, v.boundaryOptions)) v.DrawBoundary();
 }
 
-void CmdAssessmentOptions::Run()
-{
-    RunOptionsDialog(Viewer(), "Assesment Options", Lumara::Parts().assessmentPanel);
-}
+void CmdAssessmentOptions::Run() { RunAssessmentDialog(Viewer().mainWindow, Viewer().assessOptions); }
 
 void CmdCallouts::Run() { Viewer().ToggleCallouts(); }
 

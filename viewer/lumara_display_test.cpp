@@ -5,19 +5,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "display/display_object.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kel_view_opt_panel.hpp"
 #include "ktools/base/except.hpp"
 #include "records/views/view_mngr_base.hpp"
+#include "gui/kit/kel_canvas.hpp"
+#include "testsupport/image_decoder.hpp"
 #include "testsupport/kit_window_testing.hpp"
+#include "testsupport/penny_history.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/scripted_prompter.hpp"
+#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/kel_toggle_lists.hpp"
+#include "testsupport/kit_widget_lookup.hpp"
+#include "viewer/floating_labels.hpp"
 #include "viewer/lumara_commands.hpp"
+#include "viewer/option_panels.hpp"
 
 namespace {
 
@@ -77,7 +88,7 @@ protected:
     void SetUp() override
     {
         KitWindowTest::SetUp();
-        Lumara::Parts() = LumaraParts();
+        Lumara::Parts() = Lumara::ConnectedParts();
         ViewMngrBase::Instance().Reset();
         KTools::Settings::Instance().SetAppName("lumara");
         app = new FX::FXApp("", "");
@@ -95,7 +106,7 @@ protected:
     {
         delete viewer;
         viewer = nullptr;
-        Lumara::Parts() = LumaraParts();
+        Lumara::Parts() = Lumara::ConnectedParts();
         ViewMngrBase::Instance().Reset();
         KitWindowTest::TearDown();
     }
@@ -119,6 +130,14 @@ protected:
         viewer->RefreshCommands();
     }
     bool Enabled(const char* key) { return Command(key).IsEnabled(); }
+    // "Export Image..." to `path` (the name the prompter gives the save dialog), read back by
+    // ImageMagick into `image`.
+    bool ExportImage(KelTest::ScriptedPrompter& prompter, const std::string& path, KelTest::DecodedImage& image)
+    {
+        prompter.AnswerFile(path.c_str());
+        Run("CmdExportImage");
+        return KelTest::DecodeImageFile(path, image);
+    }
 
     // The menu item of `label` under the menu `title`, or null.
     FX::FXMenuCommand* MenuItem(const char* title, const char* label)
@@ -376,16 +395,23 @@ TEST_F(LumaraWindowTest, MeshFileByItsExtension)
 TEST_F(LumaraWindowTest, OptionsDialogCopiesBackOnlyOnAccept)
 {
     const std::string fdb = PennyWithCube();
+    // The open dialog's plot page turns "nice values" on, as a click on it would.
     int built = 0;
-    Lumara::Parts().plotOptionsPanel = [&built](FX::FXComposite* frame, Lumara& v) -> std::function<void()> {
-        ++built;
-        new FX::FXLabel(frame, "panel");
-        return [&v] { v.plotOptions.nice_values = true; };
-    };
     KelTest::ScriptedPrompter prompter;
+    prompter.fill = [&built](FX::FXDialogBox& d) {
+        auto* dialog = dynamic_cast<KELDialogBox*>(&d);
+        auto* page = dialog != nullptr ? dynamic_cast<Viewer::PlotOptionsPanel*>(dialog->Page()) : nullptr;
+        if (page == nullptr) return;
+        ++built;
+        Viewer::PlotDisplayOptions edited;
+        page->GetValues(edited);
+        edited.nice_values = true;
+        page->SetValues(edited);
+    };
     prompter.AnswerFiles({fdb.c_str()});
     Run("CmdCrackFile");
     Run("CmdPlotStepNum");
+    ASSERT_FALSE(viewer->plotOptions.nice_values);
     prompter.Answer(0);  // Cancel
     Run("CmdPlotOptions");
     EXPECT_FALSE(viewer->plotOptions.nice_values);
@@ -395,9 +421,16 @@ TEST_F(LumaraWindowTest, OptionsDialogCopiesBackOnlyOnAccept)
     EXPECT_EQ(built, 2);
     EXPECT_EQ(prompter.asked.back().title, "Plot Display Options");
     EXPECT_EQ(viewer->plotQuantity, 8);  // redrawn with the quantity on screen
-    // No panel in this build: the command shows nothing.
+    // Each option command opens its own page.
+    prompter.Answer(0);
     Run("CmdThresholds");
-    EXPECT_EQ(prompter.asked.back().title, "Plot Display Options");
+    EXPECT_EQ(prompter.asked.back().title, "Contour Threhodld Options");
+    prompter.Answer(0);
+    Run("CmdBoundaryOptions");
+    EXPECT_EQ(prompter.asked.back().title, "Boundary Display Options");
+    prompter.Answer(0);
+    Run("CmdAssessmentOptions");
+    EXPECT_EQ(prompter.asked.back().title, "Assesment Options");
 }
 
 TEST_F(LumaraWindowTest, QuitSavesTheSettingsAndTheToolkitSection)
@@ -511,14 +544,18 @@ TEST_F(LumaraWindowTest, PlotGroupsBySwitchesAndQuantity)
     // The view panel's front switch starts as the plot option (on by default) and drives it.
     EXPECT_TRUE(viewer->plotOptions.crack_fronts);
     EXPECT_TRUE(viewer->mainWindow->SidePanel()->showFronts.value);
-    viewer->Plot(8);  // a contour quantity: the fronts only (the contours are drawn elsewhere)
-    EXPECT_EQ(GroupItems(*viewer->display, "crack_0"), 37);
+    // A contour quantity: the contour bands and the fronts, 38 points making 37 segments.
+    viewer->Plot(8);
+    const int withFronts = GroupItems(*viewer->display, "crack_0");
     viewer->Plot(13);  // the pair plots never draw fronts
-    EXPECT_EQ(GroupItems(*viewer->display, "crack_0"), 0);
+    const int pairsWithFronts = GroupItems(*viewer->display, "crack_0");
     viewer->SetFrontsOn(false, true);
     EXPECT_EQ(viewer->plotQuantity, 13);
+    EXPECT_EQ(GroupItems(*viewer->display, "crack_0"), pairsWithFronts);
     viewer->Plot(8);
-    EXPECT_EQ(GroupItems(*viewer->display, "crack_0"), 0);
+    const int contoursOnly = GroupItems(*viewer->display, "crack_0");
+    EXPECT_GT(contoursOnly, 0);
+    EXPECT_EQ(withFronts - contoursOnly, 37);
 
     // The initial surface is a disc: its distinct edges are V + F - 1 (Euler, one boundary).
     // The view panel's mesh switch turns it on.
@@ -528,10 +565,10 @@ TEST_F(LumaraWindowTest, PlotGroupsBySwitchesAndQuantity)
     view.showFronts = false;  // as switched off above, not through the panel
     panel->ApplyView(view);
     EXPECT_TRUE(viewer->plotOptions.crack_mesh);
-    const int edges = GroupItems(*viewer->display, "crack_0");
-    EXPECT_EQ(edges, crack.nodes.Count() + crack.faces.Count() - 1);
+    const int withMesh = GroupItems(*viewer->display, "crack_0");
+    EXPECT_EQ(withMesh - contoursOnly, crack.nodes.Count() + crack.faces.Count() - 1);
     viewer->SetMeshOn(true, true);
-    EXPECT_EQ(GroupItems(*viewer->display, "crack_0"), edges);
+    EXPECT_EQ(GroupItems(*viewer->display, "crack_0"), withMesh);
 
     // A hidden crack keeps an empty group.
     viewer->cracks[0].on = false;
@@ -615,4 +652,392 @@ TEST_F(LumaraWindowTest, DatabaseWithoutGrowthDataIsPassedOver)
     Run("CmdCrackFile");
     EXPECT_EQ(viewer->cracks.Count(), 2);
     EXPECT_EQ(viewer->mainWindow->StatusDepth(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The whole viewer at work: plots with their legends, the callouts and the image exports, run
+// through the registry on databases the core wrote, the pictures read back by ImageMagick.
+
+namespace {
+
+const std::string kScreens = "/tmp/lumwire_screens";
+
+// A flat crack: straight fronts of length 4 at y = 0, 1, 2 (x from x0 to x0 + 4) with the given
+// flight counts, in the core's penny database.
+std::string FlatCrack(const std::string& dir, const std::string& name, std::initializer_list<long> flights,
+                      double x0 = 0.0)
+{
+    CrackGrowth growth;
+    double y = 0.0;
+    for (long n : flights) {
+        growth.steps.Append(KelTest::StraightFrontStep(5, x0, 1.0, y, n));
+        y += 1.0;
+    }
+    const std::string path = dir + "/" + name;
+    KelTest::WriteFile(path, KelTest::PennyWithHistory(growth));
+    return path;
+}
+
+bool IsGrey(unsigned rgb) { return (rgb >> 16 & 0xff) == (rgb >> 8 & 0xff) && (rgb >> 8 & 0xff) == (rgb & 0xff); }
+
+unsigned RgbOf(FX::FXColor c) { return FXREDVAL(c) << 16 | FXGREENVAL(c) << 8 | FXBLUEVAL(c); }
+
+}  // namespace
+
+// Crack A of missions 0, 1000, 3000 with the lower threshold at 2000: in the flights plot the
+// strip y 0..1 is grey, and so is y 1..1.5, while above y = 1.5 the crack has its band colours.
+// The picture holds the view, the contour legend where it floats, and those colours at the
+// pixels the display's camera puts the crack's points on.
+TEST_F(LumaraWindowTest, ThresholdedFlightPlotWithItsLegendInTheExportedImage)
+{
+    const std::string a = FlatCrack(dir, "a.fdb", {0, 1000, 3000});
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({a.c_str()});
+    prompter.CancelFile();  // no uncracked mesh
+    Run("CmdCrackFile");
+    ASSERT_EQ(viewer->cracks.Count(), 1);
+    viewer->thresholds.useLower = true;
+    viewer->thresholds.lower = 2000.0;
+    Run("CmdPlotNumPasses");
+    EXPECT_EQ(viewer->plotQuantity, 7);
+    PumpFor(300);
+
+    ASSERT_TRUE(viewer->legends);
+    Viewer::ConValues* legend = viewer->legends->contourLegend;
+    ASSERT_NE(legend, nullptr);
+    EXPECT_TRUE(legend->shown());
+    // The levels by hand: from the lower threshold 2000 to the top of the range, 3000.
+    ASSERT_GE(legend->values.Count(), 2);
+    EXPECT_EQ(legend->values[0], 2000.0);
+    EXPECT_NEAR(legend->values[-1], 3000.0, 1e-9);
+    std::filesystem::create_directories(kScreens);
+    Screenshot(kScreens + "/lumara_flight_plot_with_legend.png");
+
+    KelTest::DecodedImage image;
+    ASSERT_TRUE(ExportImage(prompter, dir + "/view.png", image));
+    KELCanvas* canvas = viewer->mainWindow->Canvas();
+    EXPECT_EQ(image.width, canvas->getWidth());
+    EXPECT_EQ(image.height, canvas->getHeight());
+
+    // The legend: its black border from its place over the canvas, white inside, and its top
+    // colour box in the colour of the highest band.
+    const int lx = legend->getX() - canvas->getX();
+    const int ly = legend->getY() - canvas->getY();
+    ASSERT_GE(lx, 0);
+    ASSERT_GE(ly, 0);
+    EXPECT_EQ(image.At(lx, ly), 0x000000u);
+    EXPECT_EQ(image.At(lx + legend->layout.width - 1, ly + legend->layout.height - 1), 0x000000u);
+    EXPECT_EQ(image.At(lx + 1, ly + 1), 0xffffffu);
+    const int boxX = lx + legend->layout.columnX + legend->metrics.boxWidth / 2;
+    const int boxY = ly + legend->layout.columnTop + legend->metrics.boxHeight / 2;
+    EXPECT_EQ(image.At(boxX, boxY), RgbOf(legend->colours[-1]));
+
+    // The crack's own pixels, away from the front lines at y = 0, 1 and 2.
+    auto pixelOf = [&](double x, double y) {
+        int px = 0, py = 0;
+        viewer->display->ProjectToScreen(KTools::Vec3D(x, y, 0.0), px, py);
+        EXPECT_TRUE(px >= 0 && px < image.width && py >= 0 && py < image.height) << px << ", " << py;
+        return image.At(std::clamp(px, 0, image.width - 1), std::clamp(py, 0, image.height - 1));
+    };
+    EXPECT_TRUE(IsGrey(pixelOf(2.0, 0.5)));
+    EXPECT_TRUE(IsGrey(pixelOf(0.6, 1.25)));
+    EXPECT_TRUE(IsGrey(pixelOf(3.4, 1.4)));
+    // Above y = 1.5 the default scale runs from red at the threshold (2000) to blue at the top
+    // (3000): y = 1.6 holds 2200, y = 1.9 holds 2800 (linear between the fronts).
+    for (double x : {0.6, 2.0, 3.4}) {
+        const unsigned low = pixelOf(x, 1.6), high = pixelOf(x, 1.9);
+        EXPECT_GT(low >> 16 & 0xff, low & 0xff) << std::hex << low;
+        EXPECT_GT(high & 0xff, high >> 16 & 0xff) << std::hex << high;
+    }
+
+    // The same view as "a.JPEG": JPEG data, of the same size.
+    const std::string jpeg = dir + "/a.JPEG";
+    KelTest::DecodedImage decoded;
+    ASSERT_TRUE(ExportImage(prompter, jpeg, decoded));
+    EXPECT_EQ(KelTest::FileHead(jpeg, 3), (std::vector<unsigned char>{0xff, 0xd8, 0xff}));
+    EXPECT_EQ(decoded.width, image.width);
+    EXPECT_EQ(decoded.height, image.height);
+}
+
+// The callouts made, hidden and shown through their command; an exported picture holds a shown
+// label where it floats, with its black border.
+TEST_F(LumaraWindowTest, CalloutsOnScreenAndInTheExportedImage)
+{
+    const std::string fdb = PennyWithCube();
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({fdb.c_str()});
+    Run("CmdCrackFile");
+    Run("CmdCallouts");
+    ASSERT_TRUE(viewer->callouts);
+    ASSERT_EQ(viewer->callouts->labels.Count(), 1);
+    EXPECT_TRUE(viewer->calloutsCreated);
+    EXPECT_TRUE(viewer->calloutsShown);
+    Viewer::CrackName* label = viewer->callouts->labels[0];
+    EXPECT_TRUE(label->shown());
+    PumpFor(300);
+    std::filesystem::create_directories(kScreens);
+    Screenshot(kScreens + "/lumara_callout.png");
+
+    KelTest::DecodedImage image;
+    ASSERT_TRUE(ExportImage(prompter, dir + "/callout.png", image));
+    KELCanvas* canvas = viewer->mainWindow->Canvas();
+    const int x = label->getX() - canvas->getX();
+    const int y = label->getY() - canvas->getY();
+    ASSERT_TRUE(x >= 0 && y >= 0 && x + label->getWidth() <= image.width) << x << ", " << y;
+    EXPECT_EQ(image.At(x, y), 0x000000u);
+    EXPECT_EQ(image.At(x + label->getWidth() - 1, y + label->getHeight() - 1), 0x000000u);
+    EXPECT_EQ(image.At(x + 1, y + 1), 0xffffffu);
+
+    // Hidden: gone from the screen and from the next picture; a second database loaded while
+    // they exist gets its own label, hidden as the others are.
+    Run("CmdCallouts");
+    EXPECT_FALSE(viewer->calloutsShown);
+    EXPECT_FALSE(label->shown());
+    prompter.AnswerFiles({fdb.c_str()});
+    Run("CmdCrackFile");
+    ASSERT_EQ(viewer->callouts->labels.Count(), 2);
+    EXPECT_FALSE(viewer->callouts->labels[1]->shown());
+    ASSERT_TRUE(ExportImage(prompter, dir + "/hidden.png", image));
+    EXPECT_NE(image.At(x, y), 0x000000u);
+    Run("CmdCallouts");
+    EXPECT_TRUE(viewer->callouts->labels[0]->shown());
+    EXPECT_TRUE(viewer->callouts->labels[1]->shown());
+    // Close forgets them.
+    Run("CmdClose");
+    EXPECT_FALSE(viewer->callouts);
+    EXPECT_FALSE(viewer->calloutsCreated);
+}
+
+// Export All through its command: the nine names built from the chosen one, and not the chosen
+// one itself; where no file can be made, one box.
+TEST_F(LumaraWindowTest, ExportAllWritesTheNinePlots)
+{
+    const std::string fdb = PennyWithCube();
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({fdb.c_str()});
+    Run("CmdCrackFile");
+    Run("CmdPlotStepNum");
+    viewer->exportSettleMilliseconds = 0;
+    const std::string folder = dir + "/D";
+    std::filesystem::create_directories(folder);
+    prompter.AnswerFile((folder + "/p.png").c_str());
+    Run("CmdExportAll");
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    const std::set<std::string> expected{"p_maxK.png",      "p_percentHCF.png",   "p_flights.png",
+                                         "p_step.png",      "p_rate.png",         "p_damageLCF.png",
+                                         "p_damageHCF.png", "p_LCFthreshold.png", "p_HCFthreshold.png"};
+    EXPECT_EQ(names, expected);
+    for (const std::string& name : expected) {
+        KelTest::DecodedImage image;
+        ASSERT_TRUE(KelTest::DecodeImageFile(folder + "/" + name, image)) << name;
+        EXPECT_EQ(image.width, viewer->mainWindow->Canvas()->getWidth()) << name;
+    }
+    EXPECT_TRUE(viewer->damagingFound);         // the pairs were searched first
+    EXPECT_EQ(viewer->plotQuantity, 8);         // the plot on screen comes back
+    EXPECT_EQ(viewer->mainWindow->StatusDepth(), 0);
+
+    // A plain file where the folder should be (a read-only folder would not stop the superuser).
+    const std::string blocked = dir + "/E";
+    KelTest::WriteFile(blocked, "not a folder");
+    prompter.AnswerFile((blocked + "/p.png").c_str());
+    prompter.Answer(FX::MBOX_CLICKED_OK);
+    const std::size_t before = prompter.asked.size();
+    Run("CmdExportAll");
+    ASSERT_EQ(prompter.asked.size(), before + 2);  // the file dialog and one box
+    EXPECT_EQ(prompter.asked.back().title, "File Save Error");
+}
+
+// Preferences through its command: Cancel writes no settings file, Accept saves one.
+TEST_F(LumaraWindowTest, PreferencesSavesOnlyOnAccept)
+{
+    const std::string ini = home + "/lumara.ini";
+    KelTest::ScriptedPrompter prompter;
+    prompter.Answer(0);
+    Run("CmdPreferences");
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].title, "Preferences");
+    EXPECT_FALSE(std::filesystem::exists(ini));
+    app->reg().writeStringEntry("SETTINGS", "basecolor", "#101010");
+    prompter.Answer(1);
+    Run("CmdPreferences");
+    ASSERT_TRUE(std::filesystem::exists(ini));
+    KTools::Settings reread;
+    ASSERT_TRUE(reread.ReadFile(ini.c_str()));
+    EXPECT_FALSE(reread.ReadString("SETTINGS", "basecolor", "").IsEmpty());
+}
+
+// "Turn Cracks On/Off..." through its command: the first of two cracks turned off in the pop-up
+// loses its drawing and its name label; the other keeps both.
+TEST_F(LumaraWindowTest, CracksOnOffHidesACrackAndItsLabel)
+{
+    const std::string fdb = PennyWithCube();
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({fdb.c_str(), fdb.c_str()});
+    Run("CmdCrackFile");
+    ASSERT_EQ(viewer->cracks.Count(), 2);
+    Run("CmdCallouts");
+    ASSERT_EQ(viewer->callouts->labels.Count(), 2);
+    prompter.fill = [this](FX::FXDialogBox& popup) {
+        Show(&popup);
+        auto* list = dynamic_cast<KELScrollToggleList*>(
+            KelTest::FindWindow(&popup, [](FX::FXWindow* w) { return dynamic_cast<KELScrollToggleList*>(w) != nullptr; }));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->getNumItems(), 2);
+        // A press and release over the first item turns it over.
+        for (int y = 1; y < list->getHeight(); y += 2) {
+            if (list->getItemAt(4, y) != 0) continue;
+            for (FX::FXuint type : {FX::SEL_LEFTBUTTONPRESS, FX::SEL_LEFTBUTTONRELEASE}) {
+                FX::FXEvent ev;
+                ev.type = type;
+                ev.win_x = ev.root_x = 4;
+                ev.win_y = ev.root_y = y;
+                ev.code = FX::LEFTBUTTON;
+                list->handle(list, FXSEL(type, 0), &ev);
+            }
+            break;
+        }
+    };
+    prompter.Answer(0);
+    Run("CmdOnOff");
+    ASSERT_EQ(prompter.asked.back().title, "Crack List");
+    EXPECT_FALSE(viewer->cracks[0].on);
+    EXPECT_TRUE(viewer->cracks[1].on);
+    EXPECT_EQ(GroupItems(*viewer->display, "crack_0"), 0);
+    EXPECT_GT(GroupItems(*viewer->display, "crack_1"), 0);
+    EXPECT_FALSE(viewer->callouts->labels[0]->shown());
+    EXPECT_TRUE(viewer->callouts->labels[1]->shown());
+}
+
+// "Find Most Damaging" through its command on the core's database, then the pair plot with its
+// legend in place of the contour legend, and back.
+TEST_F(LumaraWindowTest, PairSearchThenPairPlotWithItsLegend)
+{
+    const std::string fdb = PennyWithCube();
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({fdb.c_str()});
+    Run("CmdCrackFile");
+    Run("CmdPlotKequiv");
+    ASSERT_TRUE(viewer->legends);
+    ASSERT_NE(viewer->legends->contourLegend, nullptr);
+    PumpFor(300);
+    std::filesystem::create_directories(kScreens);
+    Screenshot(kScreens + "/lumara_max_k_plot_with_legend.png");
+
+    Run("CmdFindDamaging");
+    EXPECT_TRUE(viewer->damagingFound);
+    EXPECT_FALSE(Enabled("CmdFindDamaging"));
+    ASSERT_TRUE(Enabled("CmdLCFMax"));
+    Run("CmdLCFMax");
+    EXPECT_EQ(viewer->plotQuantity, 13);
+    EXPECT_EQ(viewer->legends->contourLegend, nullptr);
+    ASSERT_NE(viewer->legends->pairLegend, nullptr);
+    EXPECT_EQ(viewer->legends->ExportedLegend(13), viewer->legends->pairLegend);
+    ASSERT_GE(viewer->legends->pairLegend->titles.Count(), 2);
+    EXPECT_STREQ(viewer->legends->pairLegend->titles[1].CStr(), "${\\rm LCF\\ Pair}");
+    PumpFor(300);
+    Screenshot(kScreens + "/lumara_lcf_pair_plot.png");
+
+    // The solid plot has no legend at all.
+    Run("CmdPlotSolid");
+    EXPECT_EQ(viewer->legends->pairLegend, nullptr);
+    EXPECT_EQ(viewer->legends->contourLegend, nullptr);
+}
+
+// The summary assessment through its command: each crack's initial surface (the core's penny
+// face, shared by both databases) in the colour of its risk. Crack A (last count 3000) below the
+// high limit 12500 is High Risk, red; crack B (30000) above 25000 is Low Risk, green; with the
+// high limit at 500 by hand, A is Caution, yellow. Read from exported pictures inside the face,
+// one crack shown at a time.
+TEST_F(LumaraWindowTest, SummaryAssessmentColoursEachCrackByItsRisk)
+{
+    const std::string a = FlatCrack(dir, "a.fdb", {0, 1000, 3000});
+    const std::string b = FlatCrack(dir, "b.fdb", {0, 2000, 30000});
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({a.c_str(), b.c_str()});
+    prompter.CancelFile();  // no uncracked mesh
+    Run("CmdCrackFile");
+    ASSERT_EQ(viewer->cracks.Count(), 2);
+
+    int shot = 0;
+    auto colourOf = [&](int shown) {
+        for (int k = 0; k < 2; ++k) viewer->cracks[k].on = k == shown;
+        Run("CmdAssessment");
+        EXPECT_EQ(viewer->plotQuantity, 10);
+        KelTest::DecodedImage image;
+        if (!ExportImage(prompter, dir + "/risk" + std::to_string(shot++) + ".png", image)) return 0u;
+        int px = 0, py = 0;
+        viewer->display->ProjectToScreen(KTools::Vec3D(-0.5, -1.0, 0.0), px, py);  // inside, off the fronts
+        EXPECT_TRUE(px >= 0 && px < image.width && py >= 0 && py < image.height) << px << ", " << py;
+        return image.At(std::clamp(px, 0, image.width - 1), std::clamp(py, 0, image.height - 1));
+    };
+    auto red = [](unsigned c) { return static_cast<int>(c >> 16 & 0xff); };
+    auto green = [](unsigned c) { return static_cast<int>(c >> 8 & 0xff); };
+    auto blue = [](unsigned c) { return static_cast<int>(c & 0xff); };
+
+    const unsigned high = colourOf(0);
+    EXPECT_GT(red(high), 2 * green(high)) << std::hex << high;  // #FF0000
+    EXPECT_GT(red(high), 2 * blue(high)) << std::hex << high;
+    PumpFor(200);
+    std::filesystem::create_directories(kScreens);
+    Screenshot(kScreens + "/lumara_summary_assessment_high_risk.png");
+    const unsigned low = colourOf(1);
+    EXPECT_GT(green(low), 2 * red(low)) << std::hex << low;  // #00BE00
+    EXPECT_GT(green(low), 2 * blue(low)) << std::hex << low;
+
+    viewer->assessOptions.lcf_mid_high = 500;
+    const unsigned caution = colourOf(0);
+    EXPECT_GT(red(caution), 2 * blue(caution)) << std::hex << caution;  // #FFE600
+    EXPECT_GT(green(caution), 2 * blue(caution)) << std::hex << caution;
+    const unsigned stillLow = colourOf(1);
+    EXPECT_GT(green(stillLow), 2 * red(stillLow)) << std::hex << stillLow;
+}
+
+// The Max equivalent K legend carries the stress-intensity unit of the first database's FEM_UNITS
+// (metres and MPa: MPa times the root of a metre); a database of unknown units gives none.
+TEST_F(LumaraWindowTest, MaxKLegendTitleCarriesTheFirstDatabasesUnit)
+{
+    std::string text = PennyNaming(dir + "/cube.inp");
+    Write("cube.inp", CubeInp());
+    const std::string unknown = "FEM_UNITS: LEN: UNKNOWN STR: UNKNOWN TEMP: UNKNOWN TIME: UNKNOWN PASSES: PASSES";
+    const std::size_t at = text.find(unknown);
+    ASSERT_NE(at, std::string::npos);
+    const std::string plain = Write("plain.fdb", text);
+    text.replace(at, unknown.size(), "FEM_UNITS: LEN: M STR: MPA TEMP: C TIME: SEC PASSES: PASSES");
+    const std::string metric = Write("metric.fdb", text);
+
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({metric.c_str(), plain.c_str()});
+    Run("CmdCrackFile");
+    Run("CmdPlotKequiv");
+    ASSERT_TRUE(viewer->legends && viewer->legends->contourLegend != nullptr);
+    ASSERT_EQ(viewer->legends->contourLegend->titles.Count(), 1);
+    const std::string title = viewer->legends->contourLegend->titles[0].CStr();
+    EXPECT_EQ(title.rfind("$K_{max}^{equiv} \\ ", 0), 0u) << title;
+    EXPECT_NE(title.find("MPa \\sqrt{m}"), std::string::npos) << title;
+
+    Run("CmdClose");
+    prompter.AnswerFiles({plain.c_str(), metric.c_str()});
+    Run("CmdCrackFile");
+    Run("CmdPlotKequiv");
+    ASSERT_TRUE(viewer->legends && viewer->legends->contourLegend != nullptr);
+    EXPECT_STREQ(viewer->legends->contourLegend->titles[0].CStr(), "$K_{max}^{equiv} \\ ");
+}
+
+// Callouts switched on before anything is loaded: only the switches turn, and the crack loaded
+// next gets its label, shown.
+TEST_F(LumaraWindowTest, CalloutsOnBeforeALoadLabelTheCrackToCome)
+{
+    Run("CmdCallouts");
+    EXPECT_TRUE(viewer->calloutsCreated);
+    EXPECT_TRUE(viewer->calloutsShown);
+    EXPECT_FALSE(viewer->callouts);
+    const std::string fdb = PennyWithCube();
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({fdb.c_str()});
+    Run("CmdCrackFile");
+    ASSERT_TRUE(viewer->callouts);
+    ASSERT_EQ(viewer->callouts->labels.Count(), 1);
+    EXPECT_TRUE(viewer->callouts->labels[0]->shown());
+    EXPECT_STREQ(viewer->callouts->labels[0]->name.CStr(), "penny");
 }

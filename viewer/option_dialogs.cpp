@@ -1,6 +1,7 @@
 #include "viewer/option_dialogs.hpp"
 
 #include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/ui_prompter.hpp"
 #include "viewer/option_panels.hpp"
 
 using namespace FX;
@@ -22,7 +23,7 @@ bool Run(FXWindow* owner, const char* title, Make make, Load load, Store store)
     auto* page = make(*dialog);
     load(*page);
     if (owner != nullptr && owner->id() != 0) dialog->create();
-    const bool accepted = dialog->execute(PLACEMENT_CURSOR) != 0;
+    const bool accepted = UiPrompter::Current().RunModal(*dialog) != 0;
     if (accepted) store(*page);
     delete dialog;
     return accepted;

@@ -8,6 +8,7 @@
 
 #include "display/display_object.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/penny_history.hpp"
 #include "viewer/models/contour_values.hpp"
 #include "viewer/models/crack_database.hpp"
 #include "viewer/models/option_defaults.hpp"
@@ -25,29 +26,11 @@ std::string FlatCrackDatabase(const std::string& dir, const std::string& name, s
     CrackGrowth growth;
     double y = 0.0;
     for (long n : flights) {
-        CrackStep step;
-        step.mask |= CrackStep::kTotalPasses;
-        step.TotalPasses = n;
-        CrackFront front;
-        for (int k = 0; k <= 4; ++k) {
-            FrontPoint p;
-            p.mask = FrontPoint::kCoord;
-            p.Coord = KTools::Vec3D(kLength * k / 4.0, y, 0.0);
-            front.points.Append(p);
-        }
-        step.fronts.Append(front);
-        growth.steps.Append(step);
+        growth.steps.Append(KelTest::StraightFrontStep(5, 0.0, kLength / 4.0, y, n));
         y += 1.0;
     }
-    std::ostringstream section;
-    growth.Write(section);
-    std::string text = KelTest::ReadFile(KelTest::TestData("fdb/grown_penny/job_STEP_001.inp.fdb"));
-    const std::size_t from = text.find("\nCRACK_GROWTH_DATA\n");
-    const std::size_t to = text.find("\nSAVED_VIEWS\n");
-    EXPECT_NE(from, std::string::npos);
-    EXPECT_NE(to, std::string::npos);
     const std::string path = dir + "/" + name;
-    KelTest::WriteFile(path, text.substr(0, from + 1) + section.str() + text.substr(to + 1));
+    KelTest::WriteFile(path, KelTest::PennyWithHistory(growth));
     return path;
 }
 

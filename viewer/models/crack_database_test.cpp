@@ -8,6 +8,7 @@
 #include <string>
 
 #include "testsupport/mutate.hpp"
+#include "testsupport/penny_history.hpp"
 
 using Viewer::CrackLoad;
 
@@ -30,26 +31,10 @@ std::string WithHistory(std::initializer_list<int> pointCounts)
     CrackGrowth growth;
     double y = 0.0;
     for (int n : pointCounts) {
-        CrackStep step;
-        CrackFront front;
-        for (int k = 0; k < n; ++k) {
-            FrontPoint p;
-            p.mask = FrontPoint::kCoord;
-            p.Coord = KTools::Vec3D(k, y, 0.0);
-            front.points.Append(p);
-        }
-        step.fronts.Append(front);
-        growth.steps.Append(step);
+        growth.steps.Append(KelTest::StraightFrontStep(n, 0.0, 1.0, y));
         y += 1.0;
     }
-    std::ostringstream section;
-    growth.Write(section);
-    std::string text = PennyText();
-    const std::size_t from = text.find("\nCRACK_GROWTH_DATA\n");
-    const std::size_t to = text.find("\nSAVED_VIEWS\n");
-    EXPECT_NE(from, std::string::npos);
-    EXPECT_NE(to, std::string::npos);
-    return text.substr(0, from + 1) + section.str() + text.substr(to + 1);
+    return KelTest::PennyWithHistory(growth);
 }
 
 int Triangles(const Viewer::CrackPost& crack)
