@@ -1,7 +1,11 @@
 #include "gui/results/plot_dialog_levels.hpp"
 
+#include <algorithm>
+
 #include "gui/kit/bound_controls.hpp"
+#include "gui/results/models/front_result_choices.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "records/base/load_step_map.hpp"
 #include "records/history/crack_growth.hpp"
 
 using namespace FX;
@@ -10,16 +14,33 @@ namespace {
 
 FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
 
-void Fill(KELIntListBoxObs* list, const ChooserList& entries)
+// Chooses entry `index` of a list bound to `value` without telling the value's observers.
+void Select(ObsInt& value, KELIntListBoxObs* box, int index)
 {
-    if (list == nullptr) return;
-    list->clearItems();
-    for (const KTools::String& label : entries.labels) list->appendItem(FXString(label.c_str()));
-    list->setNumVisible(std::max(entries.visible, 1));
-    entries.enabled ? list->enable() : list->disable();
+    value.value = index;
+    if (box != nullptr && index >= 0 && index < box->getNumItems()) box->FXListBox::setCurrentItem(index, FALSE);
 }
 
 }  // namespace
+
+void FillChooser(KELIntListBoxObs* box, const ChooserList& list, int current)
+{
+    if (box == nullptr) return;
+    box->clearItems();
+    if (list.labels.Count() == 0) {
+        box->appendItem("--");
+        box->disable();
+    } else {
+        for (const KTools::String& label : list.labels) box->appendItem(FXString(label.CStr()));
+        if (list.enabled && list.labels.Count() > 1)
+            box->enable();
+        else
+            box->disable();
+    }
+    box->setNumVisible(std::max(1, std::min(box->getNumItems(), 15)));
+    // The base call shows the entry without setting the bound value: the caller sets that itself.
+    if (current >= 0 && current < box->getNumItems()) box->FXListBox::setCurrentItem(current, FALSE);
+}
 
 FXIMPLEMENT(PlotLoadDialog, PlotDialogBase, nullptr, 0)
 FXIMPLEMENT(PlotLoadFrontDialog, PlotLoadDialog, nullptr, 0)
@@ -63,7 +84,14 @@ void PlotLoadDialog::SetNumLoadSteps(int n)
 {
     loadStepCount = n;
     loadSteps = LoadStepChooser(n);
-    Fill(loadStepList, loadSteps);
+    FillChooser(loadStepList, loadSteps, loadStepChoice.Get());
+}
+
+void PlotLoadDialog::SelectLoadStep(int index) { Select(loadStepChoice, loadStepList, index); }
+
+bool PlotLoadDialog::SumEntryChosen() const
+{
+    return loadSteps.sumPosition != 0 && loadStepChoice.Get() >= loadSteps.sumPosition;
 }
 
 // --- Front -------------------------------------------------------------------------------------
@@ -104,8 +132,10 @@ void PlotLoadFrontDialog::SetNumFronts(int n)
 {
     frontCount = n;
     fronts = FrontChooser(n);
-    Fill(frontList, fronts);
+    FillChooser(frontList, fronts, frontChoice.Get());
 }
+
+void PlotLoadFrontDialog::SelectFront(int index) { Select(frontChoice, frontList, index); }
 
 void PlotLoadFrontDialog::FrontChanged(int front) { ShowFrontView(front); }
 
@@ -148,7 +178,36 @@ void PlotLoadSubFrontDialog::SetNumSubSteps(int n)
 {
     subStepCount = n;
     subSteps = SubStepChooser(n);
-    Fill(subStepList, subSteps);
+    FillChooser(subStepList, subSteps, subStepChoice.Get());
+}
+
+void PlotLoadSubFrontDialog::SetSingleSubStep(const char* label)
+{
+    subSteps = ChooserList();
+    subSteps.labels.Append(KTools::String(KTools::Translate(label)));
+    subSteps.codes.Append(0);
+    subSteps.enabled = false;
+    subSteps.visible = 1;
+    subStepCount = 1;
+    FillChooser(subStepList, subSteps, 0);
+}
+
+void PlotLoadSubFrontDialog::LoadStepChange(const LoadStepMap* map, bool sumChosen)
+{
+    // The entries follow the same rules as the lists of the levels; the choice of entry is the
+    // result dialogs' own (FrontLoadStepChange).
+    const LoadStepChoice choice = FrontLoadStepChange(map, loadStepChoice.Get(), sumChosen);
+    loadStepChoice.value = choice.loadIndex;
+    SetNumLoadSteps(map != nullptr ? map->NumLoadSteps() : 0);
+    const int subs = choice.subSteps.codes.Count();
+    subStepChoice.value = 0;
+    if (subs > 1)
+        SetNumSubSteps(subs - 1);  // n sub-steps list n entries and "ALL"
+    else
+        SetSingleSubStep(sumChosen ? "FINAL" : "NA");
+    SelectLoadStep(choice.loadIndex);
+    Select(subStepChoice, subStepList, 0);
+    SubStepChanged(0);
 }
 
 // --- Crack growth step -------------------------------------------------------------------------
@@ -185,7 +244,7 @@ void PlotLoadSubFrontStepDialog::CreateDataOptions(FXComposite* controlFrame)
 void PlotLoadSubFrontStepDialog::SetNumCrackSteps(int n)
 {
     crackSteps = CrackStepChooser(n);
-    Fill(crackStepList, crackSteps);
+    FillChooser(crackStepList, crackSteps, crackStepChoice.Get());
 }
 
 void PlotLoadSubFrontStepDialog::CrackStepChanged()
