@@ -124,7 +124,7 @@ void PlotLoadFrontDialog::CreateDataOptions(FXComposite* controlFrame)
 {
     auto* row = new FXHorizontalFrame(controlFrame);
     AddLoadStepChooser(row);
-    new FXFrame(row, LAYOUT_FIX_WIDTH, 0, 0, 20, 1);
+    new FXFrame(row, LAYOUT_FIX_WIDTH, 0, 0, 30, 1);
     AddFrontChooser(row);
 }
 
@@ -170,8 +170,7 @@ void PlotLoadSubFrontDialog::CreateDataOptions(FXComposite* controlFrame)
     auto* row = new FXHorizontalFrame(controlFrame, LAYOUT_FILL_X);
     AddLoadStepChooser(row);
     AddSubStepChooser(row);
-    auto* centre = new FXHorizontalFrame(row, FXuint(LAYOUT_FILL_X) | PACK_UNIFORM_WIDTH);
-    AddFrontChooser(new FXHorizontalFrame(centre, LAYOUT_CENTER_X));
+    AddFrontChooser(new FXHorizontalFrame(controlFrame, LAYOUT_FILL_X));
 }
 
 void PlotLoadSubFrontDialog::SetNumSubSteps(int n)
@@ -232,13 +231,10 @@ void PlotLoadSubFrontStepDialog::Build()
 
 void PlotLoadSubFrontStepDialog::CreateDataOptions(FXComposite* controlFrame)
 {
+    PlotLoadSubFrontDialog::CreateDataOptions(controlFrame);
     auto* row = new FXHorizontalFrame(controlFrame, LAYOUT_FILL_X);
-    AddLoadStepChooser(row);
-    AddSubStepChooser(row);
-    AddFrontChooser(new FXHorizontalFrame(row, LAYOUT_FILL_X | LAYOUT_CENTER_X));
-    auto* right = new FXHorizontalFrame(row, LAYOUT_RIGHT);
-    new FXLabel(right, Tr("Crack Growth Step"));
-    crackStepList = new KELIntListBoxObs(&crackStepChoice, right);
+    new FXLabel(row, Tr("Crack Growth Step"));
+    crackStepList = new KELIntListBoxObs(&crackStepChoice, row);
 }
 
 void PlotLoadSubFrontStepDialog::SetNumCrackSteps(int n)
