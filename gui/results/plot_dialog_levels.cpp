@@ -249,8 +249,11 @@ void PlotLoadSubFrontStepDialog::CrackStepChanged()
     int count = 0;
     if (crackGrowth != nullptr && step >= 0 && step < crackGrowth->steps.Count())
         count = crackGrowth->steps[step].fronts.Count();
+    // A front the step does not have falls back to the first, so that the tables asked for
+    // afterwards name a front that exists.
+    if (frontChoice.Get() >= count) frontChoice.value = 0;
     SetNumFronts(count);
-    FrontChanged(frontChoice.Get() < count ? frontChoice.Get() : 0);
+    FrontChanged(frontChoice.Get());
     UpdateItemStates();
 }
 

@@ -39,8 +39,10 @@ public:
     std::unique_ptr<FileOutputTable> GetOutputTable(int) override { return nullptr; }
     void WriteFile(const KTools::String&, int, FileOutputTable*, const KTools::String&) override {}
     void SubStepChanged(int subStep) override { subStepCalls.push_back(subStep); }
+    void UpdateItemStates() override { ++itemStateCalls; }
 
     std::vector<int> subStepCalls;
+    int itemStateCalls = 0;
 };
 
 class Counter : public IntObserver {
@@ -187,6 +189,34 @@ TEST_F(LevelChoosersDisplay, OneLoadStepGivesItsSingleEntryAndFinalWhenSumCounts
     EXPECT_EQ(dialog->loadStepCount, 0);
     EXPECT_EQ(dialog->loadStepChoice.Get(), 0);
     EXPECT_EQ(Entries(dialog->subStepList), (Texts{"NA"}));
+}
+
+TEST_F(LevelChoosersDisplay, AStepWithFewerFrontsTakesTheChoiceBackToTheFirstFront)
+{
+    // Step 0 with three fronts, step 1 with one; each front of two points.
+    for (int fronts : {3, 1}) {
+        CrackStep step;
+        for (int f = 0; f < fronts; ++f) {
+            CrackFront front;
+            front.points.Append(FrontPoint());
+            front.points.Append(FrontPoint());
+            step.fronts.Append(front);
+        }
+        history.steps.Append(step);
+    }
+    dialog->SetNumCrackSteps(2);  // entries "1", "0"
+    dialog->crackStepChoice.value = 1;  // step 0
+    dialog->CrackStepChanged();
+    EXPECT_EQ(Entries(dialog->frontList), (Texts{"1", "2", "3"}));
+    dialog->frontChoice.value = 2;
+    dialog->CrackStepChanged();
+    EXPECT_EQ(dialog->frontChoice.Get(), 2);  // step 0 still has a third front
+    dialog->crackStepChoice.value = 0;        // step 1: one front
+    dialog->CrackStepChanged();
+    EXPECT_EQ(Entries(dialog->frontList), (Texts{"1"}));
+    EXPECT_FALSE(dialog->frontList->isEnabled());
+    EXPECT_EQ(dialog->frontChoice.Get(), 0);
+    EXPECT_EQ(dialog->itemStateCalls, 3);
 }
 
 }  // namespace
