@@ -135,8 +135,6 @@ void PlotLoadFrontDialog::SetNumFronts(int n)
     FillChooser(frontList, fronts, frontChoice.Get());
 }
 
-void PlotLoadFrontDialog::SelectFront(int index) { Select(frontChoice, frontList, index); }
-
 void PlotLoadFrontDialog::FrontChanged(int front) { ShowFrontView(front); }
 
 // --- Sub-step ----------------------------------------------------------------------------------

@@ -68,8 +68,6 @@ public:
 
 protected:
     void AddFrontChooser(FX::FXComposite* row);
-    /// Chooses front `index` without telling the observers and shows it in the list.
-    void SelectFront(int index);
 };
 
 class PlotLoadSubFrontDialog : public PlotLoadFrontDialog {
