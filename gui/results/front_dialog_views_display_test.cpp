@@ -198,13 +198,13 @@ protected:
         EXPECT_EQ(history.loadStepMaps.Count(), 0);
         ASSERT_EQ(dialog->Fronts().labels.Count(), 3);
         ExpectFrontDrawn(dialog, 1, 0);
-        dialog->frontIndex.Set(2);
+        dialog->frontChoice.Set(2);
         ExpectFrontDrawn(dialog, 1, 2);
         ExpectAimedAt(dialog, 2);
         ExpectFirstPagePlotsFront(dialog, 2);
         PumpFor(150);
         Screenshot(shot);
-        dialog->frontIndex.Set(1);
+        dialog->frontChoice.Set(1);
         ExpectFrontDrawn(dialog, 1, 1);
         ExpectAimedAt(dialog, 1);
         EXPECT_EQ(history.loadStepMaps.Count(), 0);
@@ -241,16 +241,16 @@ TEST_F(FrontDialogViews, TheSingleStepDialogDrawsTheChosenFrontOfTheChosenStep)
     // Two load steps from the points' K values, looked up without a map: "1", "2", "sum".
     EXPECT_EQ(dialog->LoadSteps().labels.Count(), 3);
     ExpectFrontDrawn(dialog, 1, 0);
-    dialog->frontIndex.Set(2);
+    dialog->frontChoice.Set(2);
     ExpectFrontDrawn(dialog, 1, 2);
     ExpectAimedAt(dialog, 2);
     ExpectFirstPagePlotsFront(dialog, 2);
     PumpFor(150);
     Screenshot("/tmp/frontdlg_screens/ks_dialog_front_drawn.png");
     // Crack step 0 has one front: the choice falls back to front 0, drawn on step 0.
-    dialog->crackStepIndex.Set(1);
+    dialog->crackStepChoice.Set(1);
     ASSERT_EQ(dialog->ChosenCrackStep(), 0);
-    EXPECT_EQ(dialog->frontIndex.Get(), 0);
+    EXPECT_EQ(dialog->frontChoice.Get(), 0);
     ExpectFrontDrawn(dialog, 0, 0);
     ExpectAimedAt(dialog, 0);
     EXPECT_EQ(history.loadStepMaps.Count(), 0);
@@ -268,8 +268,8 @@ TEST_F(FrontDialogViews, OneLoadStepWithoutAMapGivesADisabledOneAndNoSum)
     EXPECT_EQ(dialog->LoadSteps().labels[0], KTools::String("1"));
     EXPECT_FALSE(dialog->LoadSteps().enabled);
     EXPECT_EQ(dialog->LoadSteps().sumPosition, 0);
-    EXPECT_EQ(dialog->loadStepIndex.Get(), 0);
-    EXPECT_EQ(dialog->subStepIndex.Get(), 0);
+    EXPECT_EQ(dialog->loadStepChoice.Get(), 0);
+    EXPECT_EQ(dialog->subStepChoice.Get(), 0);
     ASSERT_EQ(dialog->SubSteps().codes.Count(), 1);
     EXPECT_EQ(dialog->SubSteps().codes[0], 0);
     EXPECT_EQ(history.loadStepMaps.Count(), 0);

@@ -136,7 +136,7 @@ TEST_F(FrontDialogsRealCore, CodAndElectrostaticPlotTheValuesOfTheLastStep)
     const PlotParams& opening = Plot(cod, 0);
     ASSERT_EQ(opening.curves.Count(), 1);
     for (int i = 0; i < kPoints; ++i) EXPECT_EQ(opening.curves[0][i].second, 0.75 + 0.5 * X(i));  // "sum"
-    cod->loadStepIndex.Set(0);
+    cod->loadStepChoice.Set(0);
     for (int i = 0; i < kPoints; ++i) EXPECT_EQ(Plot(cod, 0).curves[0][i].second, 0.5 * (1.0 + X(i)));
 
     auto* err = new ESERRDialog(window, nullptr, KELView::Camera(), core.crackGrowth.get(), &units, &units, nullptr,
@@ -155,7 +155,7 @@ TEST_F(FrontDialogsRealCore, RingsAlongTheFrontAndByRing)
                             nullptr, &core);
     Show();
     ASSERT_EQ(js->Rings().labels.Count(), kRings + 1);
-    js->loadStepIndex.Set(0);
+    js->loadStepChoice.Set(0);
     js->ringIndex.Set(kRings);  // "all"
     const PlotParams& j = Plot(js, 0);
     ASSERT_EQ(j.curves.Count(), kRings);
@@ -191,7 +191,7 @@ TEST_F(FrontDialogsRealCore, PathPlotsTheFactorsAtThePathsPoints)
         EXPECT_DOUBLE_EQ(ki.curves[0][s].first, lengths[s]);
         EXPECT_EQ(ki.curves[0][s].second, 30.0 + s);
     }
-    path->loadStepIndex.Set(0);
+    path->loadStepChoice.Set(0);
     for (int s = 0; s < 3; ++s) EXPECT_EQ(Plot(path, 0).curves[0][s].second, 10.0 + s);
 }
 

@@ -18,8 +18,6 @@ using Flags = KCore::KELCore::WriteSifFlags;
 
 enum Tag : int { kFrontTag = 0, kLoadStepTag = 1, kSubStepTag = 2 };
 
-FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
-
 ExportCheck Check(const char* label, int flag, bool on)
 {
     ExportCheck c;
@@ -60,7 +58,7 @@ private:
 // --- The shared part -------------------------------------------------------------------------
 
 FrontFieldDialog::FrontFieldDialog(FXComposite* parent, const ResultDialogInputs& given)
-    : PlotDialogBase(parent), inputs(given)
+    : PlotLoadSubFrontDialog(parent, given.growth), inputs(given)
 {
     ConnectResultInputs(*this, inputs);
     display = ResultDisplayCopy(inputs);
@@ -70,38 +68,21 @@ FrontFieldDialog::~FrontFieldDialog() = default;
 
 void FrontFieldDialog::Observe()
 {
-    frontIndex.AddObserver(this, kFrontTag);
-    loadStepIndex.AddObserver(this, kLoadStepTag);
-    subStepIndex.AddObserver(this, kSubStepTag);
+    frontChoice.AddObserver(this, kFrontTag);
+    loadStepChoice.AddObserver(this, kLoadStepTag);
+    subStepChoice.AddObserver(this, kSubStepTag);
 }
 
-void FrontFieldDialog::CreateDataOptions(FXComposite* frame)
-{
-    auto* row = new FXHorizontalFrame(frame, LAYOUT_FILL_X);
-    const auto add = [&](const char* label, ObsInt* value) {
-        auto* column = new FXVerticalFrame(row, 0);
-        new FXLabel(column, Tr(label));
-        return new KELIntListBoxObs(value, column);
-    };
-    loadStepBox = add("Analysis Load Step", &loadStepIndex);
-    subStepBox = add("Sub Step", &subStepIndex);
-    frontBox = add("Crack Front", &frontIndex);
-}
-
-bool FrontFieldDialog::SumChosen() const
-{
-    return loadSteps.sumPosition != 0 && loadStepIndex.Get() >= loadSteps.sumPosition;
-}
+bool FrontFieldDialog::SumChosen() const { return SumEntryChosen(); }
 
 void FrontFieldDialog::ListFronts()
 {
     const int n = inputs.growth != nullptr ? StepFrontCount(*inputs.growth, -1) : 0;
-    fronts = FrontChooser(n);
-    frontIndex.value = 0;
-    FillChooser(frontBox, fronts, 0);
+    frontChoice.value = 0;
+    SetNumFronts(n);
 }
 
-void FrontFieldDialog::ShowFront(int front)
+void FrontFieldDialog::FrontChanged(int front)
 {
     ShowFrontView(front);
     DrawFront(-1, front);
@@ -111,14 +92,7 @@ void FrontFieldDialog::LoadStepChanged()
 {
     const std::optional<LoadStepMap> map = Map();
     const int n = map ? map->NumLoadSteps() : 0;
-    const LoadStepChoice choice = FrontLoadStepChange(map ? &*map : nullptr, loadStepIndex.Get(), SumCounts(n));
-    loadStepCount = n;
-    loadSteps = choice.loadSteps;
-    subSteps = choice.subSteps;
-    loadStepIndex.value = choice.loadIndex;
-    FillChooser(loadStepBox, loadSteps, choice.loadIndex);
-    subStepIndex.value = 0;
-    FillChooser(subStepBox, subSteps, 0);
+    LoadStepChange(map ? &*map : nullptr, SumCounts(n));
 }
 
 void FrontFieldDialog::Update(int, int tag)
@@ -126,7 +100,7 @@ void FrontFieldDialog::Update(int, int tag)
     if (busy) return;
     busy = true;
     if (tag == kLoadStepTag) LoadStepChanged();
-    if (tag == kFrontTag) ShowFront(frontIndex.Get());
+    if (tag == kFrontTag) FrontChanged(frontChoice.Get());
     busy = false;
     UpdateCurrentItem();
 }
@@ -135,7 +109,7 @@ CoreStepArgs FrontFieldDialog::Args(int flags) const
 {
     const int n = loadSteps.sumPosition;
     const int count = n > 0 ? n : loadSteps.labels.Count();
-    return FrontTableArgs(flags, loadStepIndex.Get(), count, subSteps, subStepIndex.Get());
+    return FrontTableArgs(flags, loadStepChoice.Get(), count, subSteps, subStepChoice.Get());
 }
 
 ResultFileOptions FrontFieldDialog::FileOptions(int flags, FileOutputTable* table, const KTools::String& format) const
@@ -143,9 +117,9 @@ ResultFileOptions FrontFieldDialog::FileOptions(int flags, FileOutputTable* tabl
     ResultFileOptions options;
     options.omit_step = false;
     options.crack_step = -1;
-    options.front_id = frontIndex.Get();
-    options.load_step = loadStepIndex.Get() + 1;
-    options.load_substep = ChooserCode(subSteps, subStepIndex.Get(), 0);
+    options.front_id = frontChoice.Get();
+    options.load_step = loadStepChoice.Get() + 1;
+    options.load_substep = ChooserCode(subSteps, subStepChoice.Get(), 0);
     options.flags = static_cast<std::uint32_t>(flags);
     options.display_units = displayUnits.code;
     options.table = table;
@@ -155,7 +129,7 @@ ResultFileOptions FrontFieldDialog::FileOptions(int flags, FileOutputTable* tabl
 
 // --- CODDialog -------------------------------------------------------------------------------
 
-FXIMPLEMENT(CODDialog, PlotDialogBase, nullptr, 0)
+FXIMPLEMENT(CODDialog, PlotLoadSubFrontDialog, nullptr, 0)
 
 CODDialog::CODDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
                      Units* fem, Units* display, FlawGeometry::LocalSegmentOrientList* frontFrames,
@@ -187,19 +161,19 @@ std::vector<std::unique_ptr<PlotDialogItem>> CODDialog::CreateItems()
 
 std::optional<LoadStepMap> CODDialog::Map() const
 {
-    return inputs.growth != nullptr ? FrontLoadStepMap(*inputs.growth, -1, frontIndex.Get()) : std::nullopt;
+    return inputs.growth != nullptr ? FrontLoadStepMap(*inputs.growth, -1, frontChoice.Get()) : std::nullopt;
 }
 
 // At or beyond the count held before this refresh (-1 at opening, so "sum" or "FINAL" first).
-bool CODDialog::SumCounts(int) const { return loadStepIndex.Get() >= loadStepCount; }
+bool CODDialog::SumCounts(int) const { return loadStepChoice.Get() >= loadStepCount; }
 
 void CODDialog::create()
 {
-    PlotDialogBase::create();
+    PlotLoadSubFrontDialog::create();
     busy = true;
     ListFronts();
     const std::optional<LoadStepMap> map = Map();
-    loadStepIndex.value = map ? map->NumLoadSteps() : 0;
+    loadStepChoice.value = map ? map->NumLoadSteps() : 0;
     LoadStepChanged();
     DrawFront(-1, 0);
     busy = false;
@@ -210,7 +184,7 @@ std::unique_ptr<FileOutputTable> CODDialog::GetOutputTable(int flags)
 {
     if (inputs.core == nullptr) return nullptr;
     const CoreStepArgs args = Args(flags);
-    return inputs.core->GetCODTable(-1, frontIndex.Get(), args.loadStep, args.subStep, args.flags, feUnits,
+    return inputs.core->GetCODTable(-1, frontChoice.Get(), args.loadStep, args.subStep, args.flags, feUnits,
                                     displayUnits);
 }
 
@@ -223,7 +197,7 @@ void CODDialog::WriteFile(const KTools::String& fileName, int flags, FileOutputT
 
 // --- ESERRDialog -----------------------------------------------------------------------------
 
-FXIMPLEMENT(ESERRDialog, PlotDialogBase, nullptr, 0)
+FXIMPLEMENT(ESERRDialog, PlotLoadSubFrontDialog, nullptr, 0)
 
 ESERRDialog::ESERRDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
                          Units* fem, Units* display, FlawGeometry::LocalSegmentOrientList* frontFrames,
@@ -259,18 +233,18 @@ std::optional<LoadStepMap> ESERRDialog::Map() const
     return growth->FindLoadStepMap(-1);
 }
 
-bool ESERRDialog::SumCounts(int n) const { return loadStepIndex.Get() >= n; }
+bool ESERRDialog::SumCounts(int n) const { return loadStepChoice.Get() >= n; }
 
 void ESERRDialog::create()
 {
-    PlotDialogBase::create();
+    PlotLoadSubFrontDialog::create();
     busy = true;
     ListFronts();
     ShowFrontView(0);
     DrawFront(-1, 0);
     const std::optional<LoadStepMap> map = Map();
     const int n = map ? map->NumLoadSteps() : 0;
-    loadStepIndex.value = n == 1 ? 0 : n;
+    loadStepChoice.value = n == 1 ? 0 : n;
     LoadStepChanged();
     busy = false;
     UpdateCurrentItem();
@@ -280,7 +254,7 @@ std::unique_ptr<FileOutputTable> ESERRDialog::GetOutputTable(int flags)
 {
     if (inputs.core == nullptr) return nullptr;
     const CoreStepArgs args = Args(flags);
-    return inputs.core->GetElectrostaticERRTable(-1, frontIndex.Get(), args.loadStep, args.subStep, args.flags,
+    return inputs.core->GetElectrostaticERRTable(-1, frontChoice.Get(), args.loadStep, args.subStep, args.flags,
                                                  feUnits, displayUnits);
 }
 

@@ -17,7 +17,7 @@ struct ResultFileOptions;
 
 /// What the two dialogs share: the three choosers over the last crack step, the table
 /// arguments (ALL_SUBS, SUM_STEPS) and the observer.
-class FrontFieldDialog : public PlotDialogBase, public IntObserver, public FrontPageHost {
+class FrontFieldDialog : public PlotLoadSubFrontDialog, public IntObserver, public FrontPageHost {
 protected:
     FrontFieldDialog() = default;
     FrontFieldDialog(FX::FXComposite* parent, const ResultDialogInputs& given);
@@ -25,13 +25,11 @@ protected:
 public:
     ~FrontFieldDialog() override;
 
-    void CreateDataOptions(FX::FXComposite* frame) override;
     void Update(int value, int tag) override;
+    /// Aims the view at front `front` and draws it on the last crack step.
+    void FrontChanged(int front) override;
 
     ResultDialogInputs inputs;
-    ObsInt frontIndex;
-    ObsInt loadStepIndex;
-    ObsInt subStepIndex;
 
     const FrontResultAvailability& Available() const override { return available; }
     /// The frame's plot manager.
@@ -53,8 +51,6 @@ protected:
     void LoadStepChanged();
     /// The fronts of the last crack step listed, front 0 chosen.
     void ListFronts();
-    /// Aims the view at front `front` and draws it on the last crack step.
-    void ShowFront(int front);
     /// The core's table arguments for `flags` (FrontTableArgs of the choices).
     CoreStepArgs Args(int flags) const;
     /// The options of the file for the choices (crack step -1, sub-step value as chosen).
@@ -62,11 +58,6 @@ protected:
 
     FrontResultAvailability available;
     bool busy = false;
-    int loadStepCount = -1;  ///< held before the last refresh; -1 before the first
-    ChooserList fronts, loadSteps, subSteps;
-    KELIntListBoxObs* frontBox = nullptr;
-    KELIntListBoxObs* loadStepBox = nullptr;
-    KELIntListBoxObs* subStepBox = nullptr;
 };
 
 class CODDialog : public FrontFieldDialog {

@@ -113,10 +113,10 @@ TEST_F(FrontFieldDisplay, CodOpensOnSumThenOffersTheSubStepsOfALoadStep)
     Screenshot("/tmp/frontdlg_screens/cod_dialog.png");
 
     // Load step 1 holds three sub-steps: "FINAL", 2, 1, "ALL"; "ALL" adds ALL_SUBS.
-    dialog->loadStepIndex.Set(0);
+    dialog->loadStepChoice.Set(0);
     ASSERT_EQ(dialog->SubSteps().labels.Count(), 4);
     EXPECT_TRUE(dialog->SubSteps().enabled);
-    dialog->subStepIndex.Set(3);
+    dialog->subStepChoice.Set(3);
     args = core.LastCall("GetCODTable").args;
     EXPECT_EQ(args.at(2), "1");
     EXPECT_EQ(args.at(3), "-1");
@@ -127,7 +127,7 @@ TEST_F(FrontFieldDisplay, CodWriteFailureIsShownAndTheDialogStays)
 {
     Map(2);
     auto* dialog = Open<CODDialog>();
-    dialog->frontIndex.Set(1);
+    dialog->frontChoice.Set(1);
     KelTest::ScriptedPrompter prompter;
     const std::string path = (fs::path(home) / "cod.txt").string();
     prompter.AnswerFile(path.c_str());
@@ -147,7 +147,7 @@ TEST_F(FrontFieldDisplay, CodWriteFailureIsShownAndTheDialogStays)
     EXPECT_EQ(prompter.asked[2].title, "KELVANE Error");
     EXPECT_FALSE(fs::exists(path));
     EXPECT_TRUE(dialog->shown());
-    dialog->loadStepIndex.Set(1);  // still answering
+    dialog->loadStepChoice.Set(1);  // still answering
     EXPECT_EQ(core.LastCall("GetCODTable").args.at(2), "2");
 }
 

@@ -16,8 +16,6 @@ using Flags = KCore::KELCore::WriteSifFlags;
 
 enum Tag : int { kLoadStepTag = 0, kFrontTag = 1 };
 
-FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
-
 // The first front of the step has points and its first point carries SIFs.
 bool StepHasSifs(const CrackGrowth& growth, int step)
 {
@@ -55,13 +53,13 @@ void KsAllDialogPlotItem::Update()
 
 // --- The dialog ------------------------------------------------------------------------------
 
-FXIMPLEMENT(KsAllDialog, PlotDialogBase, nullptr, 0)
+FXIMPLEMENT(KsAllDialog, PlotLoadFrontDialog, nullptr, 0)
 
 KsAllDialog::KsAllDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera,
                          CrackGrowth* growth, SifCompParams* sifOptions, Units* fem, Units* display,
                          FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* model,
                          KCore::KELCore* core)
-    : PlotDialogBase(parent),
+    : PlotLoadFrontDialog(parent, growth),
       inputs{window, camera, growth, sifOptions, fem, display, frontFrames, model, core}
 {
     if (sifOptions != nullptr) sif = *sifOptions;
@@ -69,19 +67,16 @@ KsAllDialog::KsAllDialog(FXComposite* parent, FXTopWindow* window, const KELView
     this->display = ResultDisplayCopy(inputs);
     ConnectPlot(window, kResultMenus, 0);
     Build();
-    loadStepIndex.AddObserver(this, kLoadStepTag);
-    frontIndex.AddObserver(this, kFrontTag);
+    loadStepChoice.AddObserver(this, kLoadStepTag);
+    frontChoice.AddObserver(this, kFrontTag);
     AllStepsOpening open;
     if (growth != nullptr) open = OpenAllSteps(*growth);
     else open.available = FrontResultAvailability{false, false, false, false};
     available = open.available;
     historyTemperature = open.historyTemperature;
-    fronts = FrontChooser(open.frontCount);
-    FillChooser(frontBox, fronts, 0);
-    loadSteps = LoadStepChooser(open.loadStepCount);
-    openingLoadIndex = open.loadIndex;
-    loadStepIndex.value = open.loadIndex;
-    FillChooser(loadStepBox, loadSteps, open.loadIndex);
+    SetNumFronts(open.frontCount);
+    SetNumLoadSteps(open.loadStepCount);
+    SelectLoadStep(open.loadIndex);
 }
 
 KsAllDialog::~KsAllDialog() = default;
@@ -95,26 +90,11 @@ std::vector<std::unique_ptr<PlotDialogItem>> KsAllDialog::CreateItems()
     return list;
 }
 
-void KsAllDialog::CreateDataOptions(FXComposite* frame)
-{
-    auto* row = new FXHorizontalFrame(frame, LAYOUT_FILL_X);
-    const auto add = [&](const char* label, ObsInt* value) {
-        auto* column = new FXVerticalFrame(row, 0);
-        new FXLabel(column, Tr(label));
-        return new KELIntListBoxObs(value, column);
-    };
-    loadStepBox = add("Analysis Load Step", &loadStepIndex);
-    frontBox = add("Crack Front", &frontIndex);
-}
-
-bool KsAllDialog::SumChosen() const
-{
-    return loadSteps.sumPosition != 0 && loadStepIndex.Get() >= loadSteps.sumPosition;
-}
+bool KsAllDialog::SumChosen() const { return SumEntryChosen(); }
 
 void KsAllDialog::create()
 {
-    PlotDialogBase::create();
+    PlotLoadFrontDialog::create();
     UpdateItemAvailability();
     display->SetGroupVisible("fronts", true);
     DrawFront(-1, 0);
@@ -127,8 +107,8 @@ void KsAllDialog::Update(int, int tag)
         available.temperature = historyTemperature && !SumChosen();
         UpdateItemAvailability();
     } else if (tag == kFrontTag) {
-        FocusFront(frontIndex.Get());
-        DrawFront(-1, frontIndex.Get());
+        FocusFront(frontChoice.Get());
+        DrawFront(-1, frontChoice.Get());
     }
     UpdateCurrentItem();
 }
@@ -150,7 +130,7 @@ std::unique_ptr<FileOutputTable> KsAllDialog::GetOutputTable(int flags)
 {
     if (inputs.core == nullptr) return nullptr;
     if (SumChosen()) flags |= Flags::kSifSumSteps;
-    return inputs.core->GetSifTable(currentCrackStep, frontIndex.Get(), loadStepIndex.Get() + 1, -1, flags,
+    return inputs.core->GetSifTable(currentCrackStep, frontChoice.Get(), loadStepChoice.Get() + 1, -1, flags,
                                     feUnits, displayUnits);
 }
 
@@ -176,8 +156,8 @@ void KsAllDialog::WriteFile(const KTools::String& fileName, int flags, FileOutpu
     ResultFileOptions options;
     options.omit_step = false;
     options.crack_step = -1;
-    options.front_id = frontIndex.Get();
-    options.load_step = loadStepIndex.Get() + 1;
+    options.front_id = frontChoice.Get();
+    options.load_step = loadStepChoice.Get() + 1;
     options.load_substep = -1;
     options.flags = static_cast<std::uint32_t>(flags);
     options.display_units = displayUnits.code;

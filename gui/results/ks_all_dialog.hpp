@@ -22,7 +22,7 @@ private:
     KsAllDialog* all;
 };
 
-class KsAllDialog : public PlotDialogBase, public IntObserver, public FrontPageHost {
+class KsAllDialog : public PlotLoadFrontDialog, public IntObserver, public FrontPageHost {
     FXDECLARE(KsAllDialog)
 protected:
     KsAllDialog() = default;
@@ -39,7 +39,6 @@ public:
     /// The fronts shown, front 0 of the last crack step drawn, the current page filled.
     void create() override;
     std::vector<std::unique_ptr<PlotDialogItem>> CreateItems() override;
-    void CreateDataOptions(FX::FXComposite* frame) override;
     /// The table of the current crack step for `flags`, with SUM_STEPS while "sum" is chosen.
     std::unique_ptr<FileOutputTable> GetOutputTable(int flags) override;
     /// Writes the last crack step (or the preview's table) through the core's SIF writer.
@@ -53,8 +52,6 @@ public:
     void Update(int value, int tag) override;
 
     ResultDialogInputs inputs;
-    ObsInt loadStepIndex;
-    ObsInt frontIndex;
     /// The crack step the tables are asked for; the plot pages and the preview walk it.
     int currentCrackStep = 0;
 
@@ -69,8 +66,4 @@ private:
     FrontResultAvailability available;
     bool historyTemperature = false;
     SifCompParams sif;
-    ChooserList fronts, loadSteps;
-    int openingLoadIndex = 0;
-    KELIntListBoxObs* frontBox = nullptr;
-    KELIntListBoxObs* loadStepBox = nullptr;
 };

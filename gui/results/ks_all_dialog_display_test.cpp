@@ -99,7 +99,7 @@ TEST_F(KsAllDialogDisplay, OpensOnSumOfTheSmallestLoadStepCountWithTemperatureOf
     EXPECT_EQ(list.labels[0], KTools::String("1"));
     EXPECT_EQ(list.labels[1], KTools::String("2"));
     EXPECT_EQ(list.labels[2], KTools::String("sum"));
-    EXPECT_EQ(dialog->loadStepIndex.Get(), 2);
+    EXPECT_EQ(dialog->loadStepChoice.Get(), 2);
     EXPECT_TRUE(dialog->SumChosen());
     // The points carry temperatures, but "sum" is chosen: the temperature page is off; J is on.
     EXPECT_FALSE(dialog->Available().temperature);
@@ -131,7 +131,7 @@ TEST_F(KsAllDialogDisplay, OpensOnSumOfTheSmallestLoadStepCountWithTemperatureOf
     Screenshot("/tmp/frontdlg_screens/ks_all_dialog.png");
 
     // Load step 1: temperature comes back, SUM_STEPS goes.
-    dialog->loadStepIndex.Set(0);
+    dialog->loadStepChoice.Set(0);
     EXPECT_TRUE(dialog->Available().temperature);
     EXPECT_TRUE(dialog->Items()[5]->Tab()->isEnabled());
     EXPECT_EQ(std::stoi(core.LastCall("GetSifTable").args.at(4)), Flags::kSifKI);
@@ -144,7 +144,7 @@ TEST_F(KsAllDialogDisplay, OneLoadStepGivesADisabledOneAndNoSum)
     Open(loads, 2);
     ASSERT_EQ(dialog->LoadSteps().labels.Count(), 1);
     EXPECT_FALSE(dialog->LoadSteps().enabled);
-    EXPECT_EQ(dialog->loadStepIndex.Get(), 0);
+    EXPECT_EQ(dialog->loadStepChoice.Get(), 0);
     EXPECT_FALSE(dialog->SumChosen());
     EXPECT_TRUE(dialog->Available().temperature);
     EXPECT_EQ(std::stoi(core.LastCall("GetSifTable").args.at(4)) & Flags::kSifSumSteps, 0);

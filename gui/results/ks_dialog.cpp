@@ -17,8 +17,6 @@ namespace {
 
 using Flags = KCore::KELCore::WriteSifFlags;
 
-FXString Tr(const KTools::String& text) { return FXString(KTools::Translate(text.CStr())); }
-
 }  // namespace
 
 // --- The quantity pages ----------------------------------------------------------------------
@@ -117,28 +115,9 @@ std::unique_ptr<DisplayObject> ResultDisplayCopy(const ResultDialogInputs& input
                                      : std::make_unique<DisplayObject>();
 }
 
-void FillChooser(KELIntListBoxObs* box, const ChooserList& list, int current)
-{
-    if (box == nullptr) return;
-    box->clearItems();
-    if (list.labels.Count() == 0) {
-        box->appendItem("--");
-        box->disable();
-    } else {
-        for (const KTools::String& label : list.labels) box->appendItem(FXString(label.CStr()));
-        if (list.enabled && list.labels.Count() > 1)
-            box->enable();
-        else
-            box->disable();
-    }
-    box->setNumVisible(std::max(1, std::min(box->getNumItems(), 15)));
-    // The base call shows the entry without setting the bound value: the caller sets that itself.
-    if (current >= 0 && current < box->getNumItems()) box->FXListBox::setCurrentItem(current, FALSE);
-}
-
 // --- The dialog ------------------------------------------------------------------------------
 
-FXIMPLEMENT(KsDialog, PlotDialogBase, nullptr, 0)
+FXIMPLEMENT(KsDialog, PlotLoadSubFrontStepDialog, nullptr, 0)
 
 namespace {
 
@@ -149,21 +128,21 @@ enum Tag : int { kCrackStepTag = 0, kFrontTag = 1, kLoadStepTag = 2, kSubStepTag
 KsDialog::KsDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
                    SifCompParams* sifOptions, Units* fem, Units* display,
                    FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* model, KCore::KELCore* core)
-    : PlotDialogBase(parent), inputs{window, camera, growth, sifOptions, fem, display, frontFrames, model, core}
+    : PlotLoadSubFrontStepDialog(parent, growth),
+      inputs{window, camera, growth, sifOptions, fem, display, frontFrames, model, core}
 {
     if (sifOptions != nullptr) sif = *sifOptions;
     ConnectResultInputs(*this, inputs);
     this->display = ResultDisplayCopy(inputs);
     ConnectPlot(window, kResultMenus, 0);
     Build();
-    crackStepIndex.AddObserver(this, kCrackStepTag);
-    frontIndex.AddObserver(this, kFrontTag);
-    loadStepIndex.AddObserver(this, kLoadStepTag);
-    subStepIndex.AddObserver(this, kSubStepTag);
+    crackStepChoice.AddObserver(this, kCrackStepTag);
+    frontChoice.AddObserver(this, kFrontTag);
+    loadStepChoice.AddObserver(this, kLoadStepTag);
+    subStepChoice.AddObserver(this, kSubStepTag);
     // A history whose first crack step has no SIFs offers the single crack step 0.
     const bool hasSifs = growth != nullptr && StepAvailability(*growth, 0, false).sifs;
-    crackSteps = CrackStepChooser(hasSifs ? growth->steps.Count() : 0);
-    FillChooser(crackStepBox, crackSteps, 0);
+    SetNumCrackSteps(hasSifs ? growth->steps.Count() : 0);
 }
 
 KsDialog::~KsDialog() = default;
@@ -177,44 +156,17 @@ std::vector<std::unique_ptr<PlotDialogItem>> KsDialog::CreateItems()
     return list;
 }
 
-void KsDialog::CreateDataOptions(FXComposite* frame)
-{
-    auto* row = new FXHorizontalFrame(frame, LAYOUT_FILL_X);
-    const auto add = [&](const char* label, ObsInt* value) {
-        auto* column = new FXVerticalFrame(row, 0);
-        new FXLabel(column, Tr(label));
-        return new KELIntListBoxObs(value, column);
-    };
-    loadStepBox = add("Analysis Load Step", &loadStepIndex);
-    subStepBox = add("Sub Step", &subStepIndex);
-    frontBox = add("Crack Front", &frontIndex);
-    crackStepBox = add("Crack Growth Step", &crackStepIndex);
-}
-
-int KsDialog::ChosenCrackStep() const { return ChooserCode(crackSteps, crackStepIndex.Get(), 0); }
+int KsDialog::ChosenCrackStep() const { return ChooserCode(crackSteps, crackStepChoice.Get(), 0); }
 
 void KsDialog::create()
 {
-    PlotDialogBase::create();
+    PlotLoadSubFrontStepDialog::create();
     busy = true;
-    crackStepIndex.Set(0);
+    crackStepChoice.Set(0);
     CrackStepChanged();
     busy = false;
     UpdateItemAvailability();
     UpdateCurrentItem();
-}
-
-void KsDialog::SetFrontCount(int n)
-{
-    fronts = FrontChooser(n);
-    if (frontIndex.Get() >= n) frontIndex.value = 0;
-    FillChooser(frontBox, fronts, frontIndex.Get());
-}
-
-void KsDialog::ShowFront(int front)
-{
-    ShowFrontView(front);
-    DrawFront(ChosenCrackStep(), front);
 }
 
 void KsDialog::CrackStepChanged()
@@ -222,11 +174,13 @@ void KsDialog::CrackStepChanged()
     CrackGrowth* growth = inputs.growth;
     const int step = ChosenCrackStep();
     const int n = growth != nullptr ? StepFrontCount(*growth, step) : 0;
-    if (n != fronts.labels.Count() || fronts.labels.Count() == 0) {
-        SetFrontCount(n);
+    if (n != frontCount || fronts.labels.Count() == 0) {
+        // A front the step does not have falls back to the first.
+        if (frontChoice.Get() >= n) frontChoice.value = 0;
+        SetNumFronts(n);
         ShowFrontView(0);
     }
-    DrawFront(step, frontIndex.Get());
+    DrawFront(step, frontChoice.Get());
     LoadStepChanged(false);
 }
 
@@ -236,18 +190,11 @@ void KsDialog::LoadStepChanged(bool redecideSum)
     const int step = ChosenCrackStep();
     // The map is looked up, never made: opening the dialog leaves the history as it was.
     const std::optional<LoadStepMap> map =
-        growth != nullptr ? FrontLoadStepMap(*growth, step, frontIndex.Get()) : std::nullopt;
+        growth != nullptr ? FrontLoadStepMap(*growth, step, frontChoice.Get()) : std::nullopt;
     const int n = map ? map->NumLoadSteps() : 0;
-    if (redecideSum) sumChosen = n >= 2 && loadStepIndex.Get() >= n;
-    const LoadStepChoice choice = FrontLoadStepChange(map ? &*map : nullptr, loadStepIndex.Get(), sumChosen);
-    loadSteps = choice.loadSteps;
-    subSteps = choice.subSteps;
-    loadStepIndex.value = choice.loadIndex;
-    FillChooser(loadStepBox, loadSteps, choice.loadIndex);
-    subStepIndex.value = 0;
-    FillChooser(subStepBox, subSteps, 0);
-    const bool sumNow = loadSteps.sumPosition != 0 && loadStepIndex.Get() >= loadSteps.sumPosition;
-    available = growth != nullptr ? StepAvailability(*growth, step, sumNow) : FrontResultAvailability{};
+    if (redecideSum) sumChosen = n >= 2 && loadStepChoice.Get() >= n;
+    LoadStepChange(map ? &*map : nullptr, sumChosen);
+    available = growth != nullptr ? StepAvailability(*growth, step, SumEntryChosen()) : FrontResultAvailability{};
 }
 
 void KsDialog::Update(int, int tag)
@@ -256,7 +203,7 @@ void KsDialog::Update(int, int tag)
     busy = true;
     switch (tag) {
     case kCrackStepTag: CrackStepChanged(); break;
-    case kFrontTag: ShowFront(frontIndex.Get()); break;
+    case kFrontTag: FrontChanged(frontChoice.Get()); break;
     case kLoadStepTag: LoadStepChanged(true); break;
     default: break;
     }
@@ -283,8 +230,8 @@ std::unique_ptr<FileOutputTable> KsDialog::GetOutputTable(int flags)
     if (inputs.core == nullptr) return nullptr;
     const int n = loadSteps.sumPosition;  // the number of load steps when there is a "sum"
     const int count = n > 0 ? n : loadSteps.labels.Count();
-    const CoreStepArgs args = FrontTableArgs(flags, loadStepIndex.Get(), count, subSteps, subStepIndex.Get());
-    return inputs.core->GetSifTable(ChosenCrackStep(), frontIndex.Get(), args.loadStep, args.subStep, args.flags,
+    const CoreStepArgs args = FrontTableArgs(flags, loadStepChoice.Get(), count, subSteps, subStepChoice.Get());
+    return inputs.core->GetSifTable(ChosenCrackStep(), frontChoice.Get(), args.loadStep, args.subStep, args.flags,
                                     feUnits, displayUnits);
 }
 
@@ -295,9 +242,9 @@ void KsDialog::WriteFile(const KTools::String& fileName, int flags, FileOutputTa
     ResultFileOptions options;
     options.omit_step = false;
     options.crack_step = ChosenCrackStep();
-    options.front_id = frontIndex.Get();
-    options.load_step = loadStepIndex.Get() + 1;
-    options.load_substep = ChooserCode(subSteps, subStepIndex.Get(), 0);
+    options.front_id = frontChoice.Get();
+    options.load_step = loadStepChoice.Get() + 1;
+    options.load_substep = ChooserCode(subSteps, subStepChoice.Get(), 0);
     options.flags = static_cast<std::uint32_t>(flags);
     options.display_units = displayUnits.code;
     options.table = table;

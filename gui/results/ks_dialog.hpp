@@ -16,6 +16,7 @@
 #include "gui/obs_values.hpp"
 #include "gui/results/models/front_result_choices.hpp"
 #include "gui/results/plot_dialog.hpp"
+#include "gui/results/plot_dialog_levels.hpp"
 #include "records/base/units.hpp"
 #include "records/views/camera.hpp"
 
@@ -111,11 +112,7 @@ std::unique_ptr<DisplayObject> ResultDisplayCopy(const ResultDialogInputs& input
 
 /// The check boxes of a list of export entries, one per row.
 PlotDialogExportItem::ChkItems ExportChecks(const KTools::List<ExportCheck>& checks);
-/// Copies `list` into `box`: its entries, whether it is enabled (a single entry never is), its
-/// shown rows; `current` is shown without setting the bound value. An empty list shows "--".
-void FillChooser(KELIntListBoxObs* box, const ChooserList& list, int current);
-
-class KsDialog : public PlotDialogBase, public IntObserver, public FrontPageHost {
+class KsDialog : public PlotLoadSubFrontStepDialog, public IntObserver, public FrontPageHost {
     FXDECLARE(KsDialog)
 protected:
     KsDialog() = default;
@@ -133,18 +130,14 @@ public:
     void create() override;
 
     std::vector<std::unique_ptr<PlotDialogItem>> CreateItems() override;
-    void CreateDataOptions(FX::FXComposite* frame) override;
     std::unique_ptr<FileOutputTable> GetOutputTable(int flags) override;
     void WriteFile(const KTools::String& fileName, int flags, FileOutputTable* table,
                    const KTools::String& format) override;
+    void UpdateItemStates() override { UpdateItemAvailability(); }
     void UpdateItemAvailability();
     void Update(int value, int tag) override;
 
     ResultDialogInputs inputs;
-    ObsInt crackStepIndex;
-    ObsInt frontIndex;
-    ObsInt loadStepIndex;
-    ObsInt subStepIndex;
 
     const FrontResultAvailability& Available() const override { return available; }
     /// The frame's plot manager.
@@ -156,19 +149,11 @@ public:
     int ChosenCrackStep() const;
 
 private:
-    void CrackStepChanged();
+    void CrackStepChanged() override;
     void LoadStepChanged(bool redecideSum);
-    void SetFrontCount(int n);
-    /// Aims the view at front `front` and draws it on the chosen crack step.
-    void ShowFront(int front);
 
     FrontResultAvailability available;
     SifCompParams sif;
     bool sumChosen = true;
     bool busy = false;
-    ChooserList crackSteps, fronts, loadSteps, subSteps;
-    KELIntListBoxObs* crackStepBox = nullptr;
-    KELIntListBoxObs* frontBox = nullptr;
-    KELIntListBoxObs* loadStepBox = nullptr;
-    KELIntListBoxObs* subStepBox = nullptr;
 };

@@ -120,13 +120,13 @@ protected:
 TEST_F(KsDialogRealCore, PlotsTheValuesPutInAndTheirSum)
 {
     EXPECT_EQ(dialog->ChosenCrackStep(), 1);
-    ASSERT_EQ(dialog->loadStepIndex.Get(), 2);  // "sum"
+    ASSERT_EQ(dialog->loadStepChoice.Get(), 2);  // "sum"
     ASSERT_EQ(KICurve().Count(), kPoints);
     for (int i = 0; i < kPoints; ++i) {
         EXPECT_EQ(KICurve()[i].first, X(i));
         EXPECT_EQ(KICurve()[i].second, 11.0 + 6.0 * X(i));  // (10 + 5x) + (1 + x)
     }
-    dialog->loadStepIndex.Set(0);
+    dialog->loadStepChoice.Set(0);
     ASSERT_EQ(KICurve().Count(), kPoints);
     for (int i = 0; i < kPoints; ++i) {
         EXPECT_EQ(KICurve()[i].first, X(i));
@@ -136,7 +136,7 @@ TEST_F(KsDialogRealCore, PlotsTheValuesPutInAndTheirSum)
 
 TEST_F(KsDialogRealCore, TableAndFileHoldTheValuesPutInAndTheRecordItsLine)
 {
-    dialog->loadStepIndex.Set(0);
+    dialog->loadStepChoice.Set(0);
     dialog->TabBook()->setCurrent(6, TRUE);
     PumpFor(50);
     FX::FXTable* grid = static_cast<FrontTableItem*>(dialog->Items()[6].get())->Grid();
@@ -198,7 +198,7 @@ TEST_F(KsDialogRealCore, TableAndFileHoldTheValuesPutInAndTheRecordItsLine)
 
 TEST_F(KsDialogRealCore, StepZeroTabulatesOnlyTheFactorsAndTheCoordinates)
 {
-    dialog->crackStepIndex.Set(1);  // crack step 0: no T, no J
+    dialog->crackStepChoice.Set(1);  // crack step 0: no T, no J
     ASSERT_EQ(dialog->ChosenCrackStep(), 0);
     dialog->TabBook()->setCurrent(6, TRUE);
     PumpFor(50);

@@ -97,7 +97,7 @@ TEST_F(KsDialogDisplay, OpensOnTheNewestStepAndPlotsTheSumThenOneLoadStep)
     ASSERT_EQ(dialog->CrackSteps().codes.Count(), 2);
     EXPECT_EQ(dialog->ChosenCrackStep(), 1);
     EXPECT_EQ(dialog->LoadSteps().labels.Count(), 3);
-    EXPECT_EQ(dialog->loadStepIndex.Get(), 2);
+    EXPECT_EQ(dialog->loadStepChoice.Get(), 2);
     EXPECT_FALSE(dialog->SubSteps().enabled);
     ASSERT_EQ(KIPlot().curves.Count(), 1);
     const PlotPoints& sum = KIPlot().curves[0];
@@ -113,7 +113,7 @@ TEST_F(KsDialogDisplay, OpensOnTheNewestStepAndPlotsTheSumThenOneLoadStep)
     PumpFor(100);
     Screenshot("/tmp/resfront_screens/ks_dialog.png");
 
-    dialog->loadStepIndex.Set(0);
+    dialog->loadStepChoice.Set(0);
     ASSERT_EQ(KIPlot().curves.Count(), 1);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(KIPlot().curves[0][i].second, 10.0 + 2.5 * i);
     EXPECT_EQ(core.LastCall("GetSifTable").args.at(2), "1");
@@ -126,11 +126,11 @@ TEST_F(KsDialogDisplay, OpensOnTheNewestStepAndPlotsTheSumThenOneLoadStep)
 
 TEST_F(KsDialogDisplay, AStepWithFewerFrontsFallsBackToFrontZeroWithoutTOrJ)
 {
-    dialog->frontIndex.Set(1);
-    EXPECT_EQ(dialog->frontIndex.Get(), 1);
-    dialog->crackStepIndex.Set(1);  // step 0, one front
+    dialog->frontChoice.Set(1);
+    EXPECT_EQ(dialog->frontChoice.Get(), 1);
+    dialog->crackStepChoice.Set(1);  // step 0, one front
     EXPECT_EQ(dialog->ChosenCrackStep(), 0);
-    EXPECT_EQ(dialog->frontIndex.Get(), 0);
+    EXPECT_EQ(dialog->frontChoice.Get(), 0);
     EXPECT_EQ(dialog->Fronts().labels.Count(), 1);
     EXPECT_FALSE(dialog->Items()[3]->Tab()->isEnabled());
     EXPECT_FALSE(dialog->Items()[4]->Tab()->isEnabled());
@@ -148,7 +148,7 @@ TEST_F(KsDialogDisplay, AStepWithFewerFrontsFallsBackToFrontZeroWithoutTOrJ)
 TEST_F(KsDialogDisplay, WriteFileRecordsTheChoicesAndAFailureLeavesNoFile)
 {
     KelTest::ScriptedPrompter prompter;
-    dialog->loadStepIndex.Set(1);
+    dialog->loadStepChoice.Set(1);
     prompter.AnswerFile(path.c_str());
     dialog->handle(dialog, FXSEL(SEL_COMMAND, PlotDialogBase::ID_WRITE_FILE), nullptr);
     const auto& write = core.LastCall("WriteSif").args;

@@ -17,8 +17,6 @@ namespace {
 
 using Flags = KCore::KELCore::WriteSifFlags;
 
-FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
-
 // The smallest load-step count over the crack steps, each seen from its first front's first
 // point (0 for a step without one).
 int SmallestLoadStepCount(const CrackGrowth& growth)
@@ -34,13 +32,13 @@ int SmallestLoadStepCount(const CrackGrowth& growth)
 
 }  // namespace
 
-FXIMPLEMENT(KsPathDialog, PlotDialogBase, nullptr, 0)
+FXIMPLEMENT(KsPathDialog, PlotLoadDialog, nullptr, 0)
 
 KsPathDialog::KsPathDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera,
                            CrackGrowth* growth, SifCompParams* sifOptions, Units* fem, Units* display,
                            FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* model,
                            KCore::KELCore* core)
-    : PlotDialogBase(parent),
+    : PlotLoadDialog(parent, growth),
       inputs{window, camera, growth, sifOptions, fem, display, frontFrames, model, core}
 {
     if (sifOptions != nullptr) sif = *sifOptions;
@@ -56,7 +54,7 @@ KsPathDialog::~KsPathDialog() = default;
 
 void KsPathDialog::Build()
 {
-    PlotDialogBase::Build();
+    PlotLoadDialog::Build();
     updater = std::make_unique<PlotPathCommon::Updater>(this, this);
     history = inputs.growth;
     pathDisplay = &Display();
@@ -69,7 +67,7 @@ void KsPathDialog::Build()
         pathPanel = new PlotPathBase(pathItem->Content(), *inputs.growth, updater.get(), 0);
         pathPanel->InitLists();
     }
-    loadStepIndex.AddObserver(this, -1);
+    loadStepChoice.AddObserver(this, -1);
 }
 
 std::vector<std::unique_ptr<PlotDialogItem>> KsPathDialog::CreateItems()
@@ -88,25 +86,14 @@ std::vector<std::unique_ptr<PlotDialogItem>> KsPathDialog::CreateItems()
     return list;
 }
 
-void KsPathDialog::CreateDataOptions(FXComposite* frame)
-{
-    auto* column = new FXVerticalFrame(frame, 0);
-    new FXLabel(column, Tr("Analysis Load Step"));
-    loadStepBox = new KELIntListBoxObs(&loadStepIndex, column);
-}
-
-bool KsPathDialog::SumChosen() const
-{
-    return loadSteps.sumPosition != 0 && loadStepIndex.Get() >= loadSteps.sumPosition;
-}
+bool KsPathDialog::SumChosen() const { return SumEntryChosen(); }
 
 void KsPathDialog::create()
 {
-    PlotDialogBase::create();
+    PlotLoadDialog::create();
     const int m = inputs.growth != nullptr ? SmallestLoadStepCount(*inputs.growth) : 0;
-    loadSteps = LoadStepChooser(m);
-    loadStepIndex.value = m >= 2 ? m : 0;
-    FillChooser(loadStepBox, loadSteps, loadStepIndex.Get());
+    SetNumLoadSteps(m);
+    SelectLoadStep(m >= 2 ? m : 0);
     // The temperature of a sum of load steps is not one value: off while "sum" is chosen.
     available.temperature = historyTemperature && !SumChosen();
     if (pathPanel != nullptr) pathPanel->UpdatePath();
@@ -148,7 +135,7 @@ std::unique_ptr<FileOutputTable> KsPathDialog::GetOutputTable(int flags)
     if (inputs.core == nullptr) return nullptr;
     if (SumChosen()) flags |= Flags::kSifSumSteps;
     try {
-        return inputs.core->GetSifPathTable(loadStepIndex.Get() + 1, -1, PathParams(), flags, feUnits, displayUnits);
+        return inputs.core->GetSifPathTable(loadStepChoice.Get() + 1, -1, PathParams(), flags, feUnits, displayUnits);
     } catch (const KTools::ExceptBase&) {
         // A path of fewer than two entries: no table, the page stays empty.
         return nullptr;
@@ -163,7 +150,7 @@ void KsPathDialog::WriteFile(const KTools::String& fileName, int flags, FileOutp
     options.omit_step = true;
     options.crack_step = -1;
     options.front_id = 0;
-    options.load_step = loadStepIndex.Get() + 1;
+    options.load_step = loadStepChoice.Get() + 1;
     options.load_substep = -1;
     options.flags = static_cast<std::uint32_t>(flags);
     options.display_units = displayUnits.code;

@@ -13,7 +13,7 @@
 #include "gui/results/sif_path_panel.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
 
-class KsPathDialog : public PlotDialogBase,
+class KsPathDialog : public PlotLoadDialog,
                      public PlotPathCommon,
                      public IntObserver,
                      public FrontPageHost {
@@ -37,7 +37,6 @@ public:
     /// The frame's pages, then the path panel on the path page and the load-step observer.
     void Build() override;
     std::vector<std::unique_ptr<PlotDialogItem>> CreateItems() override;
-    void CreateDataOptions(FX::FXComposite* frame) override;
     /// The path table for `flags` (SUM_STEPS added for "sum"); none for a path the core cannot
     /// follow (fewer than two entries), so the page stays empty rather than failing.
     std::unique_ptr<FileOutputTable> GetOutputTable(int flags) override;
@@ -48,7 +47,6 @@ public:
     void Update(int value, int tag) override;
 
     ResultDialogInputs inputs;
-    ObsInt loadStepIndex;
 
     const FrontResultAvailability& Available() const override { return available; }
     /// The frame's plot manager.
@@ -63,6 +61,4 @@ private:
     FrontResultAvailability available;
     bool historyTemperature = false;
     SifCompParams sif;
-    ChooserList loadSteps;
-    KELIntListBoxObs* loadStepBox = nullptr;
 };

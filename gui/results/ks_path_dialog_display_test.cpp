@@ -108,7 +108,7 @@ TEST_F(KsPathDialogDisplay, OpensOnSumWithTStressOffForTheWholeHistory)
     PumpFor(150);
     Screenshot("/tmp/frontdlg_screens/ks_path_dialog.png");
 
-    dialog->loadStepIndex.Set(1);
+    dialog->loadStepChoice.Set(1);
     EXPECT_TRUE(dialog->Items()[5]->Tab()->isEnabled());
     EXPECT_EQ(core.LastCall("GetSifPathTable").args.at(0), "2");
 }
@@ -119,7 +119,7 @@ TEST_F(KsPathDialogDisplay, TheFileRecordsNoStepAndAPathTheCoreRefusesShowsNothi
     Open(loads);
     ASSERT_EQ(dialog->LoadSteps().labels.Count(), 1);
     EXPECT_FALSE(dialog->LoadSteps().enabled);
-    EXPECT_EQ(dialog->loadStepIndex.Get(), 0);
+    EXPECT_EQ(dialog->loadStepChoice.Get(), 0);
 
     KelTest::ScriptedPrompter prompter;
     const std::string path = (fs::path(home) / "path.txt").string();

@@ -1,7 +1,11 @@
 #include "gui/results/plot_dialog_levels.hpp"
 
+#include <algorithm>
+
 #include "gui/kit/bound_controls.hpp"
+#include "gui/results/models/front_result_choices.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "records/base/load_step_map.hpp"
 #include "records/history/crack_growth.hpp"
 
 using namespace FX;
@@ -10,16 +14,33 @@ namespace {
 
 FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
 
-void Fill(KELIntListBoxObs* list, const ChooserList& entries)
+// Chooses entry `index` of a list bound to `value` without telling the value's observers.
+void Select(ObsInt& value, KELIntListBoxObs* box, int index)
 {
-    if (list == nullptr) return;
-    list->clearItems();
-    for (const KTools::String& label : entries.labels) list->appendItem(FXString(label.c_str()));
-    list->setNumVisible(std::max(entries.visible, 1));
-    entries.enabled ? list->enable() : list->disable();
+    value.value = index;
+    if (box != nullptr && index >= 0 && index < box->getNumItems()) box->FXListBox::setCurrentItem(index, FALSE);
 }
 
 }  // namespace
+
+void FillChooser(KELIntListBoxObs* box, const ChooserList& list, int current)
+{
+    if (box == nullptr) return;
+    box->clearItems();
+    if (list.labels.Count() == 0) {
+        box->appendItem("--");
+        box->disable();
+    } else {
+        for (const KTools::String& label : list.labels) box->appendItem(FXString(label.CStr()));
+        if (list.enabled && list.labels.Count() > 1)
+            box->enable();
+        else
+            box->disable();
+    }
+    box->setNumVisible(std::max(1, std::min(box->getNumItems(), 15)));
+    // The base call shows the entry without setting the bound value: the caller sets that itself.
+    if (current >= 0 && current < box->getNumItems()) box->FXListBox::setCurrentItem(current, FALSE);
+}
 
 FXIMPLEMENT(PlotLoadDialog, PlotDialogBase, nullptr, 0)
 FXIMPLEMENT(PlotLoadFrontDialog, PlotLoadDialog, nullptr, 0)
@@ -63,7 +84,14 @@ void PlotLoadDialog::SetNumLoadSteps(int n)
 {
     loadStepCount = n;
     loadSteps = LoadStepChooser(n);
-    Fill(loadStepList, loadSteps);
+    FillChooser(loadStepList, loadSteps, loadStepChoice.Get());
+}
+
+void PlotLoadDialog::SelectLoadStep(int index) { Select(loadStepChoice, loadStepList, index); }
+
+bool PlotLoadDialog::SumEntryChosen() const
+{
+    return loadSteps.sumPosition != 0 && loadStepChoice.Get() >= loadSteps.sumPosition;
 }
 
 // --- Front -------------------------------------------------------------------------------------
@@ -96,7 +124,7 @@ void PlotLoadFrontDialog::CreateDataOptions(FXComposite* controlFrame)
 {
     auto* row = new FXHorizontalFrame(controlFrame);
     AddLoadStepChooser(row);
-    new FXFrame(row, LAYOUT_FIX_WIDTH, 0, 0, 20, 1);
+    new FXFrame(row, LAYOUT_FIX_WIDTH, 0, 0, 30, 1);
     AddFrontChooser(row);
 }
 
@@ -104,7 +132,7 @@ void PlotLoadFrontDialog::SetNumFronts(int n)
 {
     frontCount = n;
     fronts = FrontChooser(n);
-    Fill(frontList, fronts);
+    FillChooser(frontList, fronts, frontChoice.Get());
 }
 
 void PlotLoadFrontDialog::FrontChanged(int front) { ShowFrontView(front); }
@@ -140,15 +168,43 @@ void PlotLoadSubFrontDialog::CreateDataOptions(FXComposite* controlFrame)
     auto* row = new FXHorizontalFrame(controlFrame, LAYOUT_FILL_X);
     AddLoadStepChooser(row);
     AddSubStepChooser(row);
-    auto* centre = new FXHorizontalFrame(row, FXuint(LAYOUT_FILL_X) | PACK_UNIFORM_WIDTH);
-    AddFrontChooser(new FXHorizontalFrame(centre, LAYOUT_CENTER_X));
+    AddFrontChooser(new FXHorizontalFrame(controlFrame, LAYOUT_FILL_X));
 }
 
 void PlotLoadSubFrontDialog::SetNumSubSteps(int n)
 {
     subStepCount = n;
     subSteps = SubStepChooser(n);
-    Fill(subStepList, subSteps);
+    FillChooser(subStepList, subSteps, subStepChoice.Get());
+}
+
+void PlotLoadSubFrontDialog::SetSingleSubStep(const char* label)
+{
+    subSteps = ChooserList();
+    subSteps.labels.Append(KTools::String(KTools::Translate(label)));
+    subSteps.codes.Append(0);
+    subSteps.enabled = false;
+    subSteps.visible = 1;
+    subStepCount = 1;
+    FillChooser(subStepList, subSteps, 0);
+}
+
+void PlotLoadSubFrontDialog::LoadStepChange(const LoadStepMap* map, bool sumChosen)
+{
+    // The entries follow the same rules as the lists of the levels; the choice of entry is the
+    // result dialogs' own (FrontLoadStepChange).
+    const LoadStepChoice choice = FrontLoadStepChange(map, loadStepChoice.Get(), sumChosen);
+    loadStepChoice.value = choice.loadIndex;
+    SetNumLoadSteps(map != nullptr ? map->NumLoadSteps() : 0);
+    const int subs = choice.subSteps.codes.Count();
+    subStepChoice.value = 0;
+    if (subs > 1)
+        SetNumSubSteps(subs - 1);  // n sub-steps list n entries and "ALL"
+    else
+        SetSingleSubStep(sumChosen ? "FINAL" : "NA");
+    SelectLoadStep(choice.loadIndex);
+    Select(subStepChoice, subStepList, 0);
+    SubStepChanged(0);
 }
 
 // --- Crack growth step -------------------------------------------------------------------------
@@ -173,19 +229,16 @@ void PlotLoadSubFrontStepDialog::Build()
 
 void PlotLoadSubFrontStepDialog::CreateDataOptions(FXComposite* controlFrame)
 {
+    PlotLoadSubFrontDialog::CreateDataOptions(controlFrame);
     auto* row = new FXHorizontalFrame(controlFrame, LAYOUT_FILL_X);
-    AddLoadStepChooser(row);
-    AddSubStepChooser(row);
-    AddFrontChooser(new FXHorizontalFrame(row, LAYOUT_FILL_X | LAYOUT_CENTER_X));
-    auto* right = new FXHorizontalFrame(row, LAYOUT_RIGHT);
-    new FXLabel(right, Tr("Crack Growth Step"));
-    crackStepList = new KELIntListBoxObs(&crackStepChoice, right);
+    new FXLabel(row, Tr("Crack Growth Step"));
+    crackStepList = new KELIntListBoxObs(&crackStepChoice, row);
 }
 
 void PlotLoadSubFrontStepDialog::SetNumCrackSteps(int n)
 {
     crackSteps = CrackStepChooser(n);
-    Fill(crackStepList, crackSteps);
+    FillChooser(crackStepList, crackSteps, crackStepChoice.Get());
 }
 
 void PlotLoadSubFrontStepDialog::CrackStepChanged()
@@ -194,8 +247,11 @@ void PlotLoadSubFrontStepDialog::CrackStepChanged()
     int count = 0;
     if (crackGrowth != nullptr && step >= 0 && step < crackGrowth->steps.Count())
         count = crackGrowth->steps[step].fronts.Count();
+    // A front the step does not have falls back to the first, so that the tables asked for
+    // afterwards name a front that exists.
+    if (frontChoice.Get() >= count) frontChoice.value = 0;
     SetNumFronts(count);
-    FrontChanged(frontChoice.Get() < count ? frontChoice.Get() : 0);
+    FrontChanged(frontChoice.Get());
     UpdateItemStates();
 }
 

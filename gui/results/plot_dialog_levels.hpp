@@ -10,6 +10,11 @@
 
 class CrackGrowth;
 class KELIntListBoxObs;
+class LoadStepMap;
+
+/// Copies `list` into `box`: its entries, whether it is enabled (a single entry never is), its
+/// shown rows; `current` is shown without setting the bound value. An empty list shows "--".
+void FillChooser(KELIntListBoxObs* box, const ChooserList& list, int current);
 
 class PlotLoadDialog : public PlotDialogBase {
     FXDECLARE(PlotLoadDialog)
@@ -32,6 +37,11 @@ public:
 
 protected:
     void AddLoadStepChooser(FX::FXComposite* row);
+    /// Chooses load-step entry `index` without telling the observers and shows it in the list.
+    void SelectLoadStep(int index);
+    /// Whether the "sum" entry is chosen: there is one (two or more load steps) and the
+    /// load-step entry is at or beyond it.
+    bool SumEntryChosen() const;
     const CrackGrowth* crackGrowth = nullptr;
 };
 
@@ -83,6 +93,15 @@ public:
 
 protected:
     void AddSubStepChooser(FX::FXComposite* row);
+    /// The sub-step list reduced to the one disabled entry `label` (translated; "FINAL" for
+    /// "sum", "NA" for a load step without sub-steps) standing for the value 0.
+    void SetSingleSubStep(const char* label);
+    /// A load-step change over the load steps of `map` (none without one): the load-step list
+    /// refilled; with `sumChosen` the "sum" entry (the single load step when there is one) and
+    /// the single "FINAL", otherwise the chosen load step (back to the first when beyond the
+    /// list) with its sub-steps, or "NA" when it has one; then sub-step 0 and SubStepChanged(0).
+    /// The observers are not told.
+    void LoadStepChange(const LoadStepMap* map, bool sumChosen);
 };
 
 class PlotLoadSubFrontStepDialog : public PlotLoadSubFrontDialog {

@@ -29,13 +29,6 @@ const FrontQuantity kTemperature{"${\\sans Temp}$", "Temperature", "${\\rm Tempe
 const FrontQuantity kCIJ{"${\\sans J \\hyphen int$", "Total J-Integral", "$J {\\rm \\hyphen integral}", kAxisNoUnit,
                          Flags::kSifJ};
 
-KELIntListBoxObs* AddChooser(FXComposite* row, const char* label, ObsInt* value)
-{
-    auto* column = new FXVerticalFrame(row, 0);
-    new FXLabel(column, Tr(label));
-    return new KELIntListBoxObs(value, column);
-}
-
 // The "Along Front" / "By Ring" row with its ring and position lists.
 void AddModeRow(FXComposite* frame, ObsInt* mode, ObsInt* ring, ObsInt* position, KELIntListBoxObs*& ringBox,
                 KELIntListBoxObs*& positionBox)
@@ -130,7 +123,7 @@ void JsDialogExportItem::Update()
 
 // --- JsDialog --------------------------------------------------------------------------------
 
-FXIMPLEMENT(JsDialog, PlotDialogBase, nullptr, 0)
+FXIMPLEMENT(JsDialog, PlotLoadSubFrontDialog, nullptr, 0)
 
 namespace {
 
@@ -141,7 +134,7 @@ enum JsTag : int { kJsFront = 1, kJsLoad = 2, kJsSub = 3, kJsMode = 4, kJsRing =
 JsDialog::JsDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
                    Units* fem, Units* display, FlawGeometry::LocalSegmentOrientList* frontFrames,
                    DisplayObject* model, KCore::KELCore* core)
-    : PlotDialogBase(parent),
+    : PlotLoadSubFrontDialog(parent, growth),
       inputs{window, camera, growth, nullptr, fem, display, frontFrames, model, core},
       available{true, false, true, false}
 {
@@ -149,9 +142,9 @@ JsDialog::JsDialog(FXComposite* parent, FXTopWindow* window, const KELView::Came
     this->display = ResultDisplayCopy(inputs);
     ConnectPlot(window, kResultMenus, 0);
     Build();
-    frontIndex.AddObserver(this, kJsFront);
-    loadStepIndex.AddObserver(this, kJsLoad);
-    subStepIndex.AddObserver(this, kJsSub);
+    frontChoice.AddObserver(this, kJsFront);
+    loadStepChoice.AddObserver(this, kJsLoad);
+    subStepChoice.AddObserver(this, kJsSub);
     dataOption.AddObserver(this, kJsMode);
     ringIndex.AddObserver(this, kJsRing);
     positionIndex.AddObserver(this, kJsPosition);
@@ -172,10 +165,7 @@ std::vector<std::unique_ptr<PlotDialogItem>> JsDialog::CreateItems()
 
 void JsDialog::CreateDataOptions(FXComposite* frame)
 {
-    auto* row = new FXHorizontalFrame(frame, LAYOUT_FILL_X);
-    loadStepBox = AddChooser(row, "Analysis Load Step", &loadStepIndex);
-    subStepBox = AddChooser(row, "Sub Step", &subStepIndex);
-    frontBox = AddChooser(row, "Crack Front", &frontIndex);
+    PlotLoadSubFrontDialog::CreateDataOptions(frame);
     AddModeRow(frame, &dataOption, &ringIndex, &positionIndex, ringBox, positionBox);
 }
 
@@ -184,32 +174,21 @@ KELMXYPlot* JsDialog::JPlot() const
     return items.empty() ? nullptr : static_cast<PlotDialogPlotItem*>(items[0].get())->plot;
 }
 
-bool JsDialog::SumChosen() const
-{
-    return loadSteps.sumPosition != 0 && loadStepIndex.Get() >= loadSteps.sumPosition;
-}
+bool JsDialog::SumChosen() const { return SumEntryChosen(); }
 
 void JsDialog::LoadStepChanged()
 {
     CrackGrowth* growth = inputs.growth;
     const std::optional<LoadStepMap> map =
-        growth != nullptr ? FrontLoadStepMap(*growth, -1, frontIndex.Get()) : std::nullopt;
-    const int n = map ? map->NumLoadSteps() : 0;
+        growth != nullptr ? FrontLoadStepMap(*growth, -1, frontChoice.Get()) : std::nullopt;
     // "sum" counts as chosen at or beyond the count held before this refresh (-1 at opening).
-    const bool sum = loadStepIndex.Get() >= loadStepCount;
-    const LoadStepChoice choice = FrontLoadStepChange(map ? &*map : nullptr, loadStepIndex.Get(), sum);
-    loadStepCount = n;
-    loadSteps = choice.loadSteps;
-    subSteps = choice.subSteps;
-    loadStepIndex.value = choice.loadIndex;
-    FillChooser(loadStepBox, loadSteps, choice.loadIndex);
-    subStepIndex.value = 0;
-    FillChooser(subStepBox, subSteps, 0);
+    const bool sum = loadStepChoice.Get() >= loadStepCount;
+    LoadStepChange(map ? &*map : nullptr, sum);
     const bool temperature = growth != nullptr && StepAvailability(*growth, -1, false).temperature;
     available.temperature = !SumChosen() && temperature;
 }
 
-void JsDialog::ShowFront(int front)
+void JsDialog::FrontChanged(int front)
 {
     ShowFrontView(front);
     DrawFront(-1, front);
@@ -220,8 +199,8 @@ void JsDialog::FillPositions()
     if (ByRing() && inputs.growth != nullptr) {
         const CrackGrowth& growth = *inputs.growth;
         const int n = growth.steps.Count();
-        const bool exists = n > 0 && frontIndex.Get() < growth.steps[n - 1].fronts.Count();
-        positions = exists ? PositionChooser(LastStepFrontPositions(growth, frontIndex.Get())) : ChooserList();
+        const bool exists = n > 0 && frontChoice.Get() < growth.steps[n - 1].fronts.Count();
+        positions = exists ? PositionChooser(LastStepFrontPositions(growth, frontChoice.Get())) : ChooserList();
         positionIndex.value = positions.labels.Count() / 2;
     } else {
         positions = NoPositionChooser();
@@ -238,13 +217,12 @@ void JsDialog::ApplyEnables()
 
 void JsDialog::create()
 {
-    PlotDialogBase::create();
+    PlotLoadSubFrontDialog::create();
     busy = true;
     CrackGrowth* growth = inputs.growth;
     const int steps = growth != nullptr ? growth->steps.Count() : 0;
-    fronts = FrontChooser(steps > 0 ? StepFrontCount(*growth, -1) : 0);
-    frontIndex.value = 0;
-    FillChooser(frontBox, fronts, 0);
+    frontChoice.value = 0;
+    SetNumFronts(steps > 0 ? StepFrontCount(*growth, -1) : 0);
     dataOption.Set(0);
     LoadStepChanged();
     rings = RingChooser(growth != nullptr ? LastStepRingCount(*growth, 0) : 0, 2);
@@ -254,7 +232,7 @@ void JsDialog::create()
     busy = false;
     DrawFront(-1, 0);
     const bool temperature = growth != nullptr && StepAvailability(*growth, -1, false).temperature;
-    available.temperature = loadStepIndex.Get() < loadStepCount && temperature;
+    available.temperature = loadStepChoice.Get() < loadStepCount && temperature;
     ApplyEnables();
     UpdateItemAvailability();
     UpdateCurrentItem();
@@ -265,7 +243,7 @@ void JsDialog::Update(int, int tag)
     if (busy) return;
     busy = true;
     switch (tag) {
-    case kJsFront: ShowFront(frontIndex.Get()); break;
+    case kJsFront: FrontChanged(frontChoice.Get()); break;
     case kJsLoad: LoadStepChanged(); break;
     case kJsMode: FillPositions(); break;
     default: break;  // front, sub-step, ring and position: the page below is refilled
@@ -291,8 +269,8 @@ std::unique_ptr<FileOutputTable> JsDialog::GetOutputTable(int flags)
 {
     if (inputs.core == nullptr) return nullptr;
     if (SumChosen()) flags |= Flags::kSifSumSteps;
-    return inputs.core->GetJIntTable(-1, frontIndex.Get(), loadStepIndex.Get() + 1,
-                                     ChooserCode(subSteps, subStepIndex.Get(), 0), ByRing(), ringIndex.Get(),
+    return inputs.core->GetJIntTable(-1, frontChoice.Get(), loadStepChoice.Get() + 1,
+                                     ChooserCode(subSteps, subStepChoice.Get(), 0), ByRing(), ringIndex.Get(),
                                      positionIndex.Get(), flags, feUnits, displayUnits);
 }
 
@@ -309,9 +287,9 @@ void JsDialog::WriteFile(const KTools::String& fileName, int flags, FileOutputTa
     ResultFileOptions options;
     options.omit_step = false;
     options.crack_step = -1;
-    options.front_id = frontIndex.Get();
-    options.load_step = loadStepIndex.Get() + 1;
-    options.load_substep = ChooserCode(subSteps, subStepIndex.Get(), 0);
+    options.front_id = frontChoice.Get();
+    options.load_step = loadStepChoice.Get() + 1;
+    options.load_substep = ChooserCode(subSteps, subStepChoice.Get(), 0);
     options.flags = static_cast<std::uint32_t>(flags | Flags::kSifAllRings | Flags::kSifJ);
     options.display_units = displayUnits.code;
     options.table = table;

@@ -42,7 +42,7 @@ private:
     JsDialog* js;
 };
 
-class JsDialog : public PlotDialogBase, public IntObserver, public FrontPageHost {
+class JsDialog : public PlotLoadSubFrontDialog, public IntObserver, public FrontPageHost {
     FXDECLARE(JsDialog)
 protected:
     JsDialog() = default;
@@ -64,13 +64,13 @@ public:
                    const KTools::String& format) override;
     /// The preview of the table the file gets: the page's flags with ALL_RINGS and J.
     FileOutputPreview* MakePreview(int flags, FX::FXComposite* parent) override;
+    void UpdateItemStates() override { UpdateItemAvailability(); }
     void UpdateItemAvailability();
     void Update(int value, int tag) override;
+    /// Aims the view at front `front` and draws it on the last crack step.
+    void FrontChanged(int front) override;
 
     ResultDialogInputs inputs;
-    ObsInt frontIndex;
-    ObsInt loadStepIndex;
-    ObsInt subStepIndex;
     ObsInt dataOption;  ///< 0 "Along Front", 1 "By Ring"
     ObsInt ringIndex;
     ObsInt positionIndex;
@@ -90,18 +90,12 @@ public:
 
 private:
     void LoadStepChanged();
-    /// Aims the view at front `front` and draws it on the last crack step.
-    void ShowFront(int front);
     void FillPositions();
     void ApplyEnables();
 
     FrontResultAvailability available;
     bool busy = false;
-    int loadStepCount = -1;
-    ChooserList fronts, loadSteps, subSteps, rings, positions;
-    KELIntListBoxObs* frontBox = nullptr;
-    KELIntListBoxObs* loadStepBox = nullptr;
-    KELIntListBoxObs* subStepBox = nullptr;
+    ChooserList rings, positions;
     KELIntListBoxObs* ringBox = nullptr;
     KELIntListBoxObs* positionBox = nullptr;
 };

@@ -158,7 +158,7 @@ TEST_F(JsDialogDisplay, AllRingsAreNamedFromRingTwoAndByRingHasNoEndTicks)
 
 TEST_F(JsDialogDisplay, OneLoadStepTurnsTemperatureOnAndTheFileHoldsEveryRing)
 {
-    dialog->loadStepIndex.Set(0);
+    dialog->loadStepChoice.Set(0);
     EXPECT_FALSE(dialog->SumChosen());
     EXPECT_TRUE(dialog->Items()[1]->Tab()->isEnabled());
     EXPECT_EQ(std::stoi(core.LastCall("GetJIntTable").args.at(7)) & Flags::kSifSumSteps, 0);
