@@ -36,7 +36,7 @@ std::string FileBytes(const std::string& path)
     return text.str();
 }
 
-class PreferenceDialogTest : public KelTest::KitWindowTest {
+class MainPreferenceDialogTest : public KelTest::KitWindowTest {
 protected:
     KTools::Settings& Settings() { return KTools::Settings::Instance(); }
     std::string Stored(const char* section, const char* key)
@@ -78,7 +78,7 @@ protected:
     static bool Enabled(FX::FXWindow* w) { return w->isEnabled() != 0; }
 };
 
-TEST_F(PreferenceDialogTest, TenTabsInOrderWithACaptureOfEachPage)
+TEST_F(MainPreferenceDialogTest, TenTabsInOrderWithACaptureOfEachPage)
 {
     SeedDirectories();
     PreferenceDialog* dialog = Open();
@@ -108,7 +108,7 @@ TEST_F(PreferenceDialogTest, TenTabsInOrderWithACaptureOfEachPage)
     delete dialog;
 }
 
-TEST_F(PreferenceDialogTest, UntickingEveryCodeDisablesAcceptAndTickingOneEnablesIt)
+TEST_F(MainPreferenceDialogTest, UntickingEveryCodeDisablesAcceptAndTickingOneEnablesIt)
 {
     SeedDirectories();
     Settings().WriteString("avail_codes", "codes", "ANSYS|ABAQUS");
@@ -143,7 +143,7 @@ TEST_F(PreferenceDialogTest, UntickingEveryCodeDisablesAcceptAndTickingOneEnable
     delete dialog;
 }
 
-TEST_F(PreferenceDialogTest, StoredSierraGreysTheThreeCodeTabsAndIsStoredAgain)
+TEST_F(MainPreferenceDialogTest, StoredSierraGreysTheThreeCodeTabsAndIsStoredAgain)
 {
     SeedDirectories();
     Settings().WriteString("avail_codes", "codes", "SIERRA");
@@ -158,7 +158,7 @@ TEST_F(PreferenceDialogTest, StoredSierraGreysTheThreeCodeTabsAndIsStoredAgain)
     delete dialog;
 }
 
-TEST_F(PreferenceDialogTest, LowerCaseCodesOpenWithAcceptDisabled)
+TEST_F(MainPreferenceDialogTest, LowerCaseCodesOpenWithAcceptDisabled)
 {
     SeedDirectories();
     Settings().WriteString("avail_codes", "codes", "ansys|nastran");
@@ -168,7 +168,7 @@ TEST_F(PreferenceDialogTest, LowerCaseCodesOpenWithAcceptDisabled)
     delete dialog;
 }
 
-TEST_F(PreferenceDialogTest, GeneralPageDirectoriesLibraryAndWarnings)
+TEST_F(MainPreferenceDialogTest, GeneralPageDirectoriesLibraryAndWarnings)
 {
     Settings().WriteString("prog_defs", "def_dir", "/proc");  // nothing can be made in it
     Settings().WriteString("prog_defs", "help_dir", (home + "/missing").c_str());
@@ -219,10 +219,21 @@ TEST_F(PreferenceDialogTest, GeneralPageDirectoriesLibraryAndWarnings)
         EXPECT_EQ(prompter.asked[0].text, "user library Files (*.xml,*.XML)\nAll Files (*)");
     }
     EXPECT_EQ(std::string(page->libraryField->getText().text()), library);
+
+    // The directory choosers fill the field beside their button.
+    {
+        KelTest::ScriptedPrompter prompter;
+        prompter.AnswerFile("/usr/share");
+        page->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELSetDefaultsPanel::ID_BROWSE_HELP), nullptr);
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        EXPECT_TRUE(prompter.asked[0].question.directoryOnly);
+    }
+    EXPECT_STREQ(page->helpField->getText().text(), "/usr/share");
+    EXPECT_EQ(std::string(page->fallbackField->getText().text()), home);
     delete dialog;
 }
 
-TEST_F(PreferenceDialogTest, MeshingPagesShowTheDefaultsAndWriteEveryKey)
+TEST_F(MainPreferenceDialogTest, MeshingPagesShowTheDefaultsAndWriteEveryKey)
 {
     SeedDirectories();
     PreferenceDialog* dialog = Open();
@@ -260,7 +271,33 @@ TEST_F(PreferenceDialogTest, MeshingPagesShowTheDefaultsAndWriteEveryKey)
     delete dialog;
 }
 
-TEST_F(PreferenceDialogTest, CodePagesByHand)
+// The first bound integer field below `root`, depth first.
+KELIntFieldObs* FirstIntField(FX::FXWindow* root)
+{
+    for (FX::FXWindow* child = root->getFirst(); child != nullptr; child = child->getNext()) {
+        if (auto* field = dynamic_cast<KELIntFieldObs*>(child)) return field;
+        if (KELIntFieldObs* inner = FirstIntField(child)) return inner;
+    }
+    return nullptr;
+}
+
+TEST_F(MainPreferenceDialogTest, ANumberTypedJustBeforeAcceptIsKept)
+{
+    SeedDirectories();
+    PreferenceDialog* dialog = Open();
+    KELIntFieldObs* ringsField = FirstIntField(dialog->meshPage);
+    ASSERT_NE(ringsField, nullptr);
+    ringsField->setText("");
+    ringsField->handle(ringsField, FXSEL(FX::SEL_COMMAND, FX::FXTextField::ID_INSERT_STRING), (void*)"7");
+    EXPECT_EQ(dialog->meshPage->rings.Get(), 3);  // the field writes after a pause
+    dialog->handle(dialog->acceptButton, FXSEL(FX::SEL_COMMAND, FX::FXDialogBox::ID_ACCEPT), nullptr);
+    EXPECT_EQ(dialog->meshPage->rings.Get(), 7);
+    dialog->ApplyAll();
+    EXPECT_EQ(Stored("kel_template", "num_rings"), "7");
+    delete dialog;
+}
+
+TEST_F(MainPreferenceDialogTest, CodePagesByHand)
 {
     SeedDirectories();
     Settings().WriteString("kel_ansys", "num_procs", "-3");
@@ -329,7 +366,7 @@ TEST_F(PreferenceDialogTest, CodePagesByHand)
     delete dialog;
 }
 
-TEST_F(PreferenceDialogTest, ColourPageDefaultsWriteNothingUntilApply)
+TEST_F(MainPreferenceDialogTest, ColourPageDefaultsWriteNothingUntilApply)
 {
     SeedDirectories();
     Settings().WriteString("kel_3d_color", "Polygon Color", "#102030");
@@ -352,7 +389,7 @@ TEST_F(PreferenceDialogTest, ColourPageDefaultsWriteNothingUntilApply)
     delete dialog;
 }
 
-TEST_F(PreferenceDialogTest, UnitsPageStoresBothCodesInTheirKeywordForm)
+TEST_F(MainPreferenceDialogTest, UnitsPageStoresBothCodesInTheirKeywordForm)
 {
     SeedDirectories();
     // 0x23233: mm, MPa, C, hour, flights (four bits a field from bit 0).
@@ -381,14 +418,14 @@ TEST_F(PreferenceDialogTest, UnitsPageStoresBothCodesInTheirKeywordForm)
     delete dialog;
 }
 
-TEST_F(PreferenceDialogTest, HandWrittenFileAcceptedTwiceWithoutEdits)
+TEST_F(MainPreferenceDialogTest, HandWrittenFileAcceptedTwiceWithoutEdits)
 {
     const std::string file = Settings().FilePath().CStr();
     {
         std::ofstream out(file);
         out << "[prog_defs]\ndef_dir=" << home << "\nhelp_dir=" << home
             << "\nsuppress_dir_box=yes\ndo_check_mesh=1\nfe_input=ANSYS\n"
-               "[avail_codes]\ncodes=NASTRAN,ANSYS|NASTRAN|ANSYS\n"
+               "[avail_codes]\ncodes=NASTRAN,ANSYS\n"
                "[kel_meshing]\ncoarsen_crack_mouth=true\nvolume_mesher=tetgen\n"
                "[kel_ansys]\nlicense=myLic\nuse_mpi=yes\ndelete_file_list=bcs,emat\n"
                "[kel_template]\nprog_ratio=1.0\n"
@@ -404,7 +441,7 @@ TEST_F(PreferenceDialogTest, HandWrittenFileAcceptedTwiceWithoutEdits)
     EXPECT_EQ(Stored("prog_defs", "suppress_dir_box"), "true");
     EXPECT_EQ(Stored("prog_defs", "do_check_mesh"), "true");
     EXPECT_EQ(Stored("prog_defs", "fe_input"), "ANSYS");
-    EXPECT_EQ(Stored("avail_codes", "codes"), "ANSYS|NASTRAN");  // "NASTRAN,ANSYS" names no code
+    EXPECT_EQ(Stored("avail_codes", "codes"), "ANSYS|NASTRAN");  // index order, ANSYS first
     EXPECT_EQ(Stored("kel_meshing", "coarsen_crack_mouth"), "1");
     EXPECT_EQ(Stored("kel_meshing", "volume_mesher"), "kelvane");
     EXPECT_EQ(Stored("kel_ansys", "license"), "myLic");

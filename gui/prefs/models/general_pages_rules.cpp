@@ -61,9 +61,13 @@ KTools::List<FlagStep> CodeFlagSteps(const String& codes)
     for (int i = 0; i < kCodeCount; ++i) steps.Append(FlagStep(i, i < kShownCodeCount));
     if (codes.IsEmpty()) return steps;
     for (int i = 0; i < kCodeCount; ++i) steps.Append(FlagStep(i, false));
+    // A list typed by hand with commas ("NASTRAN,ANSYS") names its codes too; Apply writes the
+    // "|" form back.
     for (const String& part : codes.Split('|')) {
-        for (int i = 0; i < kCodeCount; ++i)
-            if (part == kCodeNames[static_cast<std::size_t>(i)]) steps.Append(FlagStep(i, true));
+        for (const String& name : part.Split(',')) {
+            for (int i = 0; i < kCodeCount; ++i)
+                if (name == kCodeNames[static_cast<std::size_t>(i)]) steps.Append(FlagStep(i, true));
+        }
     }
     return steps;
 }

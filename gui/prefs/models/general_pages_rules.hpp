@@ -42,8 +42,8 @@ int FirstAvailableType(const CodeFlags& flags);
 /// One change of an availability flag while the page loads: index and new value.
 using FlagStep = std::pair<int, bool>;
 /// The flag changes of loading, in order: the first three codes on and the last two off, then,
-/// when `codes` is not empty, all five off and one step on per part of `codes` (split at "|")
-/// that is exactly a code name, in the text's order.
+/// when `codes` is not empty, all five off and one step on per part of `codes` (split at "|",
+/// and at "," for a list typed by hand) that is exactly a code name, in the text's order.
 KTools::List<FlagStep> CodeFlagSteps(const KTools::String& codes);
 
 /// The default FE input after flag `index` became `value` (`flags` already holds the change):

@@ -106,6 +106,8 @@ TEST(GeneralPageRules, CodesAndDefaultFeInputAsLoadingLeavesThem)
         {"SIERRA", "SIERRA", "00010", 16},
         {"", "x", "11100", 2},                     // an empty text keeps the first three
         {"OXBOLT|ABAQUS", "x", "01001", 4},
+        {"NASTRAN,ANSYS", "ABAQUS", "10100", 4},   // a list typed with commas
+        {"NASTRAN,,FOO|SIERRA", "x", "00110", 8},
     };
     for (const Case& c : cases) {
         KTools::Settings s;
@@ -624,7 +626,7 @@ TEST(PreferenceFileRoundTrip, OddAcceptedFormsAreNormalisedAndTheRestKept)
           {"default_fem_units", "INCH|PSI|F|SEC|PASSES"},
           {"default_display_units", "MM|MPA|C|SEC|FLIGHTS"},
           {"use_new_insert_lib", "yes"}}},
-        {"avail_codes", {{"codes", "NASTRAN|ANSYS"}}},
+        {"avail_codes", {{"codes", "NASTRAN,ANSYS"}}},
         {"SETTINGS", {{"doublesize", "false"}, {"normalfont", "helvetica,90,normal"}}},
         {"kel_template",
          {{"num_rings", "3"},
