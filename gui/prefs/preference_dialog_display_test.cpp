@@ -99,6 +99,38 @@ TEST_F(MainPreferenceDialogTest, TenTabsInOrderWithACaptureOfEachPage)
         ++tab;
     }
     EXPECT_EQ(tab, 10);
+
+    // The code pages as a fresh installation shows them.
+    KELAnsysPanel* ansys = dialog->ansysPage;
+    EXPECT_STREQ(ansys->executableField->getText().text(), "ansys232");
+    EXPECT_STREQ(ansys->licenseList->ListBox()->getItemText(ansys->licenseList->ListBox()->getCurrentItem()).text(),
+                 "ansys");
+    EXPECT_EQ(ansys->licenseList->ListBox()->getNumItems(), 29);
+    EXPECT_EQ(ansys->jobNameChoice.Get(), 0);
+    EXPECT_FALSE(ansys->jobNameField->isEditable());
+    EXPECT_EQ(ansys->processors.Get(), 1);
+    EXPECT_FALSE(ansys->useMpi.Get());
+    for (FX::FXRadioButton* b : ansys->mpiButtons) EXPECT_FALSE(Enabled(b));
+    EXPECT_TRUE(ansys->mpiButtons[3]->getCheck());  // "-mpi openmpi"
+    EXPECT_FALSE(ansys->userCommandField->isEditable());
+    EXPECT_TRUE(ansys->deleteFiles.Get());
+    EXPECT_EQ(ansys->outputNodeSet.Get(), 1);
+    KELAbaqusPanel* abaqus = dialog->abaqusPage;
+    EXPECT_STREQ(abaqus->executableField->getText().text(), "abaqus");
+    EXPECT_EQ(abaqus->processors.Get(), 1);
+    EXPECT_FALSE(abaqus->includePath.Get());
+    EXPECT_TRUE(abaqus->deleteFiles.Get());
+    EXPECT_TRUE(abaqus->askDelete.Get());
+    EXPECT_EQ(abaqus->outputFrequency.Get(), 0);
+    EXPECT_EQ(abaqus->outputNodeSet.Get(), 1);
+    EXPECT_EQ(abaqus->version.Get(), 0);
+    KELNastranPanel* nastran = dialog->nastranPage;
+    EXPECT_EQ(nastran->version.Get(), 0);
+    EXPECT_STREQ(nastran->executableField->getText().text(), "nastran");
+    EXPECT_TRUE(nastran->geomcheckOff.Get());
+    EXPECT_FALSE(nastran->includePath.Get());
+    EXPECT_TRUE(nastran->deleteFiles.Get());
+    EXPECT_EQ(nastran->outputNodeSet.Get(), 0);
     EXPECT_STREQ(dialog->acceptButton->getText().text(), "Accept");
     EXPECT_TRUE(Enabled(dialog->acceptButton));
     for (FX::FXTabItem* codeTab : dialog->codeTabs) EXPECT_TRUE(Enabled(codeTab));
@@ -343,10 +375,20 @@ TEST_F(MainPreferenceDialogTest, CodePagesByHand)
     ansys->useMpi.Set(false);
     for (FX::FXRadioButton* b : ansys->mpiButtons) EXPECT_FALSE(Enabled(b));
     EXPECT_TRUE(ansys->mpiButtons[3]->getCheck());
+    // "Add to command:" makes its field editable; turned off again it empties the field.
+    ansys->addUserCommand.Set(true);
+    EXPECT_TRUE(ansys->userCommandField->isEditable());
+    ansys->userCommandField->setText("-dir /scratch");
+    ansys->addUserCommand.Set(false);
+    EXPECT_STREQ(ansys->userCommandField->getText().text(), "");
+    EXPECT_FALSE(ansys->userCommandField->isEditable());
     dialog->ApplyAll();
     EXPECT_EQ(Stored("kel_ansys", "jobname"), "");
     EXPECT_EQ(Stored("kel_ansys", "set_jobname"), "0");
     EXPECT_EQ(Stored("kel_ansys", "mpi_lib"), "3");
+    EXPECT_EQ(Stored("kel_ansys", "use_mpi"), "false");
+    EXPECT_EQ(Stored("kel_ansys", "add_usercmd"), "false");
+    EXPECT_EQ(Stored("kel_ansys", "usercmd"), "");
 
     // The executable choosers offer "All Files (*)" first, then the page's own pattern.
     const std::string program = home + "/abaqus_run";
