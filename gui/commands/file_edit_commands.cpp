@@ -17,6 +17,7 @@
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/ui_prompter.hpp"
+#include "gui/prefs/preference_dialog.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
@@ -120,12 +121,13 @@ Kui::KuiStateToken* CmdPreferences::Execute()
 {
     KelvaneObject* app = App();
     KELMainWindow* window = app->mainWindow;
-    PreferenceDialog dialog(window, window != nullptr ? window->getWidth() : 0,
+    // A fresh dialog at every opening: each page starts from what the settings hold now.
+    PreferenceDialog dialog(OwnerOrRoot(window), window != nullptr ? window->getWidth() : 0,
                             window != nullptr ? window->getHeight() : 0);
     if (UiPrompter::Current().RunModal(dialog) == 0) return nullptr;
 
     CopyToolkitSettings();
-    dialog.StoreSettings();
+    dialog.ApplyAll();
     KTools::Settings& settings = KTools::Settings::Instance();
     settings.Save();
     app->availableCodes = KelApp::ParseAvailableCodes(settings.ReadString("avail_codes", "codes", "ANSYS|ABAQUS|NASTRAN"));

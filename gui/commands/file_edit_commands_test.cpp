@@ -3,6 +3,8 @@
 // reaches the core and the settings file.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <fx.h>
@@ -16,6 +18,8 @@
 #include "gui/growth_models/units_panels.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_message_box.hpp"
+#include "gui/prefs/kel_set_mesh_panel.hpp"
+#include "gui/prefs/preference_dialog.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/settings.hpp"
@@ -42,6 +46,13 @@ protected:
     FileEditTest() : CommandSetTest("file_edit") {}
     void Run(const char* name) { appObject->commands.Find(name)->Execute(); }
     std::string SettingsFile() const { return KTools::Settings::Instance().FilePath().CStr(); }
+    // The two directories of "General 1" as the start-up seeds them (here the test's folder), so
+    // that accepting the dialog checks them without a warning.
+    void SeedDirectories()
+    {
+        KTools::Settings::Instance().WriteString("prog_defs", "def_dir", dir.c_str());
+        KTools::Settings::Instance().WriteString("prog_defs", "help_dir", dir.c_str());
+    }
 };
 
 TEST_F(FileEditTest, CloseAsksOnlyForAnUnsavedModelOutsideAGrowthRun)
@@ -131,9 +142,13 @@ TEST_F(FileEditTest, PreferencesRebuildTheAvailableCodes)
     const struct {
         const char* codes;  // nullptr: not set
         int mask;
-    } cases[] = {{"NASTRAN|FOO|ABAQUS", 12}, {"ansys|ABAQUS", 4}, {nullptr, 14}, {"SIERRA|OXBOLT", 48}, {"", 0}};
+    } cases[] = {{"NASTRAN|FOO|ABAQUS", 12}, {"ansys|ABAQUS", 4}, {nullptr, 14}, {"SIERRA|OXBOLT", 48},
+                 // An empty text names no code: "General 1" keeps the three it starts with and
+                 // stores them on Accept.
+                 {"", 14}};
     for (const auto& c : cases) {
         ResetSettings();
+        SeedDirectories();
         if (c.codes != nullptr) KTools::Settings::Instance().WriteString("avail_codes", "codes", c.codes);
         appObject->availableCodes = 1;
         KelTest::ScriptedPrompter prompter;
@@ -150,7 +165,9 @@ TEST_F(FileEditTest, PreferencesRebuildTheAvailableCodes)
 
 TEST_F(FileEditTest, AcceptedPreferencesAreSavedAndReachTheMeshingParameters)
 {
-    KTools::Settings::Instance().WriteString("prog_defs", "default_fem_units", "INCH|PSI|FAHRENHEIT|SECOND");
+    SeedDirectories();
+    // The Units page stores the keyword form of the code its chooser shows, passes name included.
+    KTools::Settings::Instance().WriteString("prog_defs", "default_fem_units", "INCH|PSI|F|SEC");
     KTools::Settings::Instance().WriteString("kel_meshing", "max_volume_elements", "12345");
     app->reg().writeStringEntry("SETTINGS", "directory", "/work/prefs");
     ASSERT_NE(core.meshParams.max_generated_elems, 12345);
@@ -161,7 +178,47 @@ TEST_F(FileEditTest, AcceptedPreferencesAreSavedAndReachTheMeshingParameters)
     KTools::Settings saved;
     ASSERT_TRUE(saved.ReadFile(SettingsFile().c_str()));
     EXPECT_EQ(saved.ReadString("SETTINGS", "directory", ""), KTools::String("/work/prefs"));
-    EXPECT_EQ(saved.ReadString("prog_defs", "default_fem_units", ""), KTools::String("INCH|PSI|FAHRENHEIT|SECOND"));
+    EXPECT_EQ(saved.ReadString("prog_defs", "default_fem_units", ""), KTools::String("INCH|PSI|F|SEC|PASSES"));
+}
+
+TEST_F(FileEditTest, CancelledPreferencesChangeNothingAndTheNextOpeningStartsAfresh)
+{
+    SeedDirectories();
+    KTools::Settings::Instance().WriteString("kel_template", "num_rings", "5");
+    const std::string before = dir + "/before.ini";
+    ASSERT_TRUE(KTools::Settings::Instance().WriteFile(before.c_str()));
+    {
+        KelTest::ScriptedPrompter prompter;
+        prompter.fill = [](FX::FXDialogBox& box) {
+            auto& dialog = dynamic_cast<PreferenceDialog&>(box);
+            dialog.meshPage->rings.Set(9);
+            dialog.codeFlags[0].Set(false);
+        };
+        prompter.Answer(kCancelled);
+        Run("CmdPreferences");
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        EXPECT_EQ(prompter.asked[0].title, "Preferences");
+    }
+    EXPECT_FALSE(fs::exists(SettingsFile()));  // nothing saved
+    const std::string after = dir + "/after.ini";
+    ASSERT_TRUE(KTools::Settings::Instance().WriteFile(after.c_str()));
+    std::ifstream a(before), b(after);
+    const std::string textBefore((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+    const std::string textAfter((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(textAfter, textBefore);
+
+    KelTest::ScriptedPrompter prompter;
+    int rings = 0;
+    bool ansys = false;
+    prompter.fill = [&](FX::FXDialogBox& box) {
+        auto& dialog = dynamic_cast<PreferenceDialog&>(box);
+        rings = dialog.meshPage->rings.Get();
+        ansys = dialog.codeFlags[0].Get();
+    };
+    prompter.Answer(kCancelled);
+    Run("CmdPreferences");
+    EXPECT_EQ(rings, 5);  // the stored value, not the cancelled edit
+    EXPECT_TRUE(ansys);
 }
 
 TEST_F(FileEditTest, UnitConversionAppliesTheTwoChoicesInOrder)
