@@ -19,9 +19,12 @@ int ParseAvailableCodes(const KTools::String& codes)
     } kCodes[] = {{"ANSYS", kCodeAnsys}, {"ABAQUS", kCodeAbaqus}, {"NASTRAN", kCodeNastran},
                   {"SIERRA", kCodeSierra}, {"OXBOLT", kCodeOxbolt}};
     int bits = 0;
-    for (const KTools::String& field : codes.Split('|')) {
-        for (const auto& code : kCodes) {
-            if (std::strcmp(field.CStr(), code.name) == 0) bits |= code.bit;
+    // The preferences write the "|" form; a list typed by hand with commas names its codes too.
+    for (const KTools::String& part : codes.Split('|')) {
+        for (const KTools::String& field : part.Split(',')) {
+            for (const auto& code : kCodes) {
+                if (std::strcmp(field.CStr(), code.name) == 0) bits |= code.bit;
+            }
         }
     }
     return bits;

@@ -69,6 +69,9 @@ TEST(StartupSettingsTest, AvailableCodesText)
         {"ANSYS ", 0},
         {"OxBOLT", 0},
         {"NASTRAN|NASTRAN", 8},
+        {"NASTRAN,ANSYS", 10},
+        {"ABAQUS, NASTRAN", 4},
+        {"SIERRA,|ABAQUS", 20},
     };
     for (const Case& c : cases) EXPECT_EQ(ParseAvailableCodes(c.text), c.bits) << '"' << c.text << '"';
 }
