@@ -62,10 +62,10 @@ public:
 };
 
 class NasgroTempPanel : public FX::FXHorizontalFrame,
-                        public NasgroTempView,
                         public IntObserver,
                         public Nasgro3ParamsObserver,
-                        public Nasgro4ParamsObserver {
+                        public Nasgro4ParamsObserver,
+                        public NasgroTempView {
     FXDECLARE(NasgroTempPanel)
 protected:
     NasgroTempPanel() = default;
