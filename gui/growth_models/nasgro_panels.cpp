@@ -160,15 +160,7 @@ KTools::List<int> NasgroTempPanel::IncompleteRows() const
 
 KTools::List<double> NasgroTempPanel::DefaultParamVector(int shownVersion) const
 {
-    KTools::List<double> vector;
-    if (shownVersion == 3) {
-        ObsNasgro3Params fresh;
-        Nasgro3ParamsToVector(fresh, vector);
-    } else {
-        ObsNasgro4Params fresh;
-        Nasgro4ParamsToVector(fresh, vector);
-    }
-    return vector;
+    return NasgroDefaultParamVector(shownVersion);
 }
 
 void NasgroTempPanel::Update(int count, int)
