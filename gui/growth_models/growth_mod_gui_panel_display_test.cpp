@@ -323,12 +323,25 @@ TEST_F(GrowthModPanelTest, PasteGrowsTheOneTableOnce)
     EXPECT_EQ(one->countValue.Get(), 7);
 }
 
+// The page counting the refits its sub-panels ask for.
+class RefitCountingPage : public GrowthModGuiPanel {
+public:
+    using GrowthModGuiPanel::GrowthModGuiPanel;
+    void ResizeToContents(bool force) override
+    {
+        if (force) ++forcedRefits;
+        GrowthModGuiPanel::ResizeToContents(force);
+    }
+    int forcedRefits = 0;
+};
+
 // A paste into the two-table page's inner table goes into the table of the current outer row
-// only, grows it once to hold the pasted rows and is stored; one into the outer table adds R rows.
+// only, grows it once to hold the pasted rows (one refit) and is stored; one into the outer
+// table adds R rows.
 TEST_F(GrowthModPanelTest, PasteIntoTheTwoTablesFollowsTheOuterRow)
 {
     auto* owner = new ClipboardOwner(window);
-    GrowthModGuiPanel* panel = Make();
+    auto* panel = new RefitCountingPage(new FXVerticalFrame(window, LAYOUT_FILL_X | LAYOUT_FILL_Y));
     // Table lookup with tabular R, no temperatures: R 0.1 and 0.5, four pairs each.
     std::unique_ptr<GrowthModelData> model = MakeGrowthModel(0, 9, 3, 0, false, false);
     model->SetRatios(0, List<double>{0.1, 0.5});
@@ -349,7 +362,9 @@ TEST_F(GrowthModPanelTest, PasteIntoTheTwoTablesFollowsTheOuterRow)
     two->innerTable->setCurrentItem(3, 0);
     // No line feed after the last row: in "Csv" one would give a further, empty row.
     owner->Offer("Csv", "40,4.25e-9\n50,6.125e-9\n60,9.0625e-9");
+    panel->forcedRefits = 0;
     two->innerTable->handle(two->innerTable, FXSEL(SEL_COMMAND, FXTable::ID_PASTE_SEL), nullptr);
+    EXPECT_EQ(panel->forcedRefits, 1);  // three rows, one refit
     EXPECT_EQ(two->innerCount.Get(), 6);
     EXPECT_EQ(two->innerTable->getNumRows(), 6);
     EXPECT_EQ(Text(two->innerTable, 5, 1), "9.0625e-9");  // the cell holds the text pasted
