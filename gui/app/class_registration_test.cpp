@@ -380,6 +380,16 @@ const KnownClass kGuiClasses[] = {
     {"LoadSequenceOpts", "KELDialogPanel", 1},
     {"PropertiesTable", "FXTable", 4},
     {"PropertyTableItem", "FXTableItem", 0},
+    // The growth-model page, its sub-panels and the wizard's data page.
+    {"GrowthModGuiPanel", "KELWizardPanel", 1},
+    {"GrowthModelWizPanel", "GrowthModGuiPanel", 0},
+    {"NasgroPanel", "FXHorizontalFrame", 0},
+    {"NasgroTempPanel", "FXHorizontalFrame", 2},
+    {"OneTablePanel", "FXHorizontalFrame", 2},
+    {"TwoTablePanel", "FXHorizontalFrame", 3},
+    {"ThreeTablePanel", "FXHorizontalFrame", 3},
+    {"Nasgro3Entry", "FXVerticalFrame", 1},
+    {"Nasgro4Entry", "FXVerticalFrame", 2},
 };
 
 std::string ReadText(const fs::path& path)

@@ -3,6 +3,7 @@
 #include "display/math/eqn_renderer.hpp"
 #include "fracture/rates/growth_model_data.hpp"
 #include "gui/enable_groups.hpp"
+#include "gui/growth_models/mat_plots.hpp"
 #include "gui/growth_models/tabular_growth_panels.hpp"
 #include "gui/growth_models/units_panels.hpp"
 #include "gui/kit/bound_controls.hpp"
@@ -22,60 +23,6 @@ FXIMPLEMENT(GrowthModGuiPanel, KELWizardPanel, GrowthModGuiPanelMap, ARRAYNUMBER
 namespace {
 
 FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
-
-NasgroSubPanelMaker gNasgroMaker = nullptr;
-GrowthPlotOpener gPlotOpener = nullptr;
-
-// Stand-ins for the NASGRO sub-panels until their module installs its maker: they show their
-// page and keep the data they were given, and hold no parameter set (never valid).
-class InertNasgro : public NasgroView {
-public:
-    explicit InertNasgro(GrowthModGuiPanel* owner) : owner_(owner) {}
-    void ShowVersion(int) override { owner_->ShowSubPanel(3); }
-    void SetParamVector(int, const KTools::List<double>& params) override { params_ = params; }
-    KTools::List<double> ParamVector(int) const override { return params_; }
-    bool CheckParams(int) override { return false; }
-
-private:
-    GrowthModGuiPanel* owner_;
-    KTools::List<double> params_;
-};
-
-class InertNasgroTemp : public NasgroTempView {
-public:
-    explicit InertNasgroTemp(GrowthModGuiPanel* owner) : owner_(owner) {}
-    void ShowTable(NasgroTempData* data, int, bool) override
-    {
-        data_ = data;
-        owner_->ShowSubPanel(4);
-    }
-    void SetInterpolation(int mode, bool capped) override
-    {
-        mode_ = mode >= 1 && mode <= 3 ? mode : mode_;
-        capped_ = capped;
-    }
-    int InRangeMode() const override { return mode_; }
-    bool OutOfRangeCapped() const override { return capped_; }
-    KTools::List<int> IncompleteRows() const override
-    {
-        return data_ ? data_->table.IncompleteRows() : KTools::List<int>();
-    }
-    KTools::List<double> DefaultParamVector(int) const override { return KTools::List<double>(); }
-    void ForgetData() override { data_ = nullptr; }
-
-private:
-    GrowthModGuiPanel* owner_;
-    NasgroTempData* data_ = nullptr;
-    int mode_ = 1;
-    bool capped_ = false;
-};
-
-FXWindow* Placeholder(FXComposite* switcher)
-{
-    auto* frame = new FXVerticalFrame(switcher, LAYOUT_FILL_X | LAYOUT_FILL_Y);
-    new FXLabel(frame, FXString(), nullptr, LAYOUT_CENTER_X);
-    return frame;
-}
 
 // Default layout: the group is placed under the one before it, not beside it.
 void Stack(FXWindow* w) { w->setLayoutHints(w->getLayoutHints() & ~FXuint(LAYOUT_SIDE_LEFT)); }
@@ -199,17 +146,8 @@ void GrowthModGuiPanel::Build()
     oneTablePanel = new OneTablePanel(switcher, this);
     twoTablePanel = new TwoTablePanel(switcher, this);
     threeTablePanel = new ThreeTablePanel(switcher, this);
-    if (gNasgroMaker != nullptr) nasgroPanels = gNasgroMaker(switcher, this);
-    if (nasgroPanels.equationWindow == nullptr) nasgroPanels.equationWindow = Placeholder(switcher);
-    if (nasgroPanels.tempWindow == nullptr) nasgroPanels.tempWindow = Placeholder(switcher);
-    if (nasgroPanels.equation == nullptr) {
-        inertNasgro_ = std::make_unique<InertNasgro>(this);
-        nasgroPanels.equation = inertNasgro_.get();
-    }
-    if (nasgroPanels.temp == nullptr) {
-        inertNasgroTemp_ = std::make_unique<InertNasgroTemp>(this);
-        nasgroPanels.temp = inertNasgroTemp_.get();
-    }
+    nasgroPanel = new NasgroPanel(switcher, this);
+    nasgroTempPanel = new NasgroTempPanel(switcher, this);
     switcher->setCurrent(0);
     currentSubPanel = 0;
 }
@@ -320,8 +258,8 @@ void GrowthModGuiPanel::ReleaseHelper()
 OneTableView& GrowthModGuiPanel::OneTable() { return *oneTablePanel; }
 TwoTableView& GrowthModGuiPanel::TwoTable() { return *twoTablePanel; }
 ThreeTableView& GrowthModGuiPanel::ThreeTable() { return *threeTablePanel; }
-NasgroView& GrowthModGuiPanel::Nasgro() { return *nasgroPanels.equation; }
-NasgroTempView& GrowthModGuiPanel::NasgroTemp() { return *nasgroPanels.temp; }
+NasgroView& GrowthModGuiPanel::Nasgro() { return *nasgroPanel; }
+NasgroTempView& GrowthModGuiPanel::NasgroTemp() { return *nasgroTempPanel; }
 
 void GrowthModGuiPanel::ResizeToContents(bool force)
 {
@@ -376,13 +314,11 @@ KELRleIcon* GrowthModGuiPanel::WarningIcon()
     return icon;
 }
 
-void GrowthModGuiPanel::SetNasgroSubPanelMaker(NasgroSubPanelMaker maker) { gNasgroMaker = maker; }
-void GrowthModGuiPanel::SetPlotOpener(GrowthPlotOpener opener) { gPlotOpener = opener; }
 
 long GrowthModGuiPanel::onCmdPlot(FXObject*, FXSelector, void*)
 {
     if (!model) return 1;
     Verify();  // brings the model up to date (and perhaps sorted); the answer does not matter
-    if (gPlotOpener != nullptr) gPlotOpener(this, *model, GrowthModCells::PlotFlags(*model));
+    ShowMaterialPlot(this, *model, MatPlotParams::FlagsFor(*model));
     return 1;
 }

@@ -5,9 +5,7 @@
 // "Plot" button. Also the interpolation option groups the table sub-panels share.
 //
 // The panel owns a private clone of the model it was given, the helper and its header icons; the
-// sub-panels are FOX children. The two NASGRO sub-panels (indices 3 and 4) come from a maker the
-// NASGRO panels' module installs (SetNasgroSubPanelMaker); until one is installed the panel puts
-// inert placeholders there.
+// sub-panels are FOX children, the NASGRO ones (indices 3 and 4) with the page as their host.
 #include <fx.h>
 
 #include <map>
@@ -16,6 +14,7 @@
 
 #include "gui/growth_models/models/growth_mod_helpers.hpp"
 #include "gui/growth_models/models/units_codes.hpp"
+#include "gui/growth_models/nasgro_panels.hpp"
 #include "gui/kit/kel_wizard.hpp"
 #include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
@@ -49,21 +48,7 @@ public:
     FX::FXGroupBox* outOfRangeGroup = nullptr;
 };
 
-/// The NASGRO sub-panels as the page holds them: the windows go into the switcher at indices 3
-/// and 4, the views are what the helpers talk to (not owned: each is one of the windows).
-struct NasgroSubPanels {
-    FX::FXWindow* equationWindow = nullptr;
-    NasgroView* equation = nullptr;
-    FX::FXWindow* tempWindow = nullptr;
-    NasgroTempView* temp = nullptr;
-};
-/// Makes both NASGRO sub-panels, in that order, inside `switcher` with `owner` as their owner.
-using NasgroSubPanelMaker = NasgroSubPanels (*)(FX::FXComposite* switcher, GrowthModGuiPanel* owner);
-/// Opens the material growth-rate plot window for the panel's model with the plot flags word
-/// (GrowthModCells::PlotFlags), modal, owned by the panel.
-using GrowthPlotOpener = void (*)(GrowthModGuiPanel* owner, GrowthModelData& model, int flags);
-
-class GrowthModGuiPanel : public KELWizardPanel, public GrowthModHost {
+class GrowthModGuiPanel : public KELWizardPanel, public GrowthModHost, public NasgroPanelHost {
     FXDECLARE(GrowthModGuiPanel)
 protected:
     GrowthModGuiPanel();
@@ -97,17 +82,17 @@ public:
     /// unforced call only arms it.
     void ResizeToContents(bool force) override;
 
+    // NasgroPanelHost (with ResizeToContents above).
     /// Makes sub-panel `index` the shown one (the sub-panels' show operations call this).
-    void ShowSubPanel(int index);
+    void ShowSubPanel(int index) override;
+    ObsUnits* Units() override { return &units; }
+
     /// One header icon per column key (the panel's cache owns them).
     KTools::List<FX::FXIcon*> MakeColumnIcons(const KTools::List<KTools::String>& keys);
     /// The shared warning sign, made on first use.
     static KELRleIcon* WarningIcon();
-    /// Installs the maker of the NASGRO sub-panels used by every panel built afterwards.
-    static void SetNasgroSubPanelMaker(NasgroSubPanelMaker maker);
-    /// Installs what "Plot" opens; without one "Plot" only brings the model up to date.
-    static void SetPlotOpener(GrowthPlotOpener opener);
-
+    /// Brings the model up to date (Verify, its answer ignored), then opens the material plot
+    /// of the model, modal.
     long onCmdPlot(FX::FXObject*, FX::FXSelector, void*);
 
     std::unique_ptr<GrowthModelData> model;
@@ -134,10 +119,9 @@ public:
     OneTablePanel* oneTablePanel = nullptr;
     TwoTablePanel* twoTablePanel = nullptr;
     ThreeTablePanel* threeTablePanel = nullptr;
-    NasgroSubPanels nasgroPanels;
+    NasgroPanel* nasgroPanel = nullptr;
+    NasgroTempPanel* nasgroTempPanel = nullptr;
 
 private:
     void Build();
-    std::unique_ptr<NasgroView> inertNasgro_;
-    std::unique_ptr<NasgroTempView> inertNasgroTemp_;
 };

@@ -1,7 +1,8 @@
 // The growth-model page on a display (label gui, under xvfb-run): a tabular model by temperature
 // and R on the three-table sub-panel, the "Sorting Error" question with OK and Cancel, the
 // description lines through Verify, the refit that the first unforced call only arms, the option
-// groups' titles, the two-table sub-panel following the outer row, and the K_crit warning.
+// groups' titles, the two-table sub-panel following the outer row, the K_crit warning, and pastes
+// into the one-, two- and three-table sub-panels.
 // Captures are kept in /tmp/growmod_screens.
 #include <cstring>
 #include <filesystem>
@@ -82,6 +83,18 @@ protected:
         Screenshot("/tmp/growmod_screens/" + name);
     }
     static std::string Text(PropertiesTable* table, int r, int c) { return table->getItemText(r, c).text(); }
+    // The keyboard focus on `table`, as a click in it gives; the pastes go to the focused table.
+    bool Focus(PropertiesTable* table)
+    {
+        table->setFocus();
+        PumpFor(50);
+        if (!table->hasFocus()) {
+            // The shell lost the focus to the server in between: give it back, as a click does.
+            window->handle(window, FXSEL(SEL_FOCUSIN, 0), nullptr);
+            PumpFor(50);
+        }
+        return table->hasFocus() != 0;
+    }
 };
 
 // m, MPa, C, sec: a complete units code.
@@ -308,6 +321,125 @@ TEST_F(GrowthModPanelTest, PasteGrowsTheOneTableOnce)
     FXTablePos click{0, 0};
     EXPECT_EQ(one->handle(one->table, FXSEL(SEL_COMMAND, OneTablePanel::ID_TABLE), &click), 0);
     EXPECT_EQ(one->countValue.Get(), 7);
+}
+
+// The page counting the refits its sub-panels ask for.
+class RefitCountingPage : public GrowthModGuiPanel {
+public:
+    using GrowthModGuiPanel::GrowthModGuiPanel;
+    void ResizeToContents(bool force) override
+    {
+        if (force) ++forcedRefits;
+        GrowthModGuiPanel::ResizeToContents(force);
+    }
+    int forcedRefits = 0;
+};
+
+// A paste into the two-table page's inner table goes into the table of the current outer row
+// only, grows it once to hold the pasted rows (one refit) and is stored; one into the outer
+// table adds R rows.
+TEST_F(GrowthModPanelTest, PasteIntoTheTwoTablesFollowsTheOuterRow)
+{
+    auto* owner = new ClipboardOwner(window);
+    auto* panel = new RefitCountingPage(new FXVerticalFrame(window, LAYOUT_FILL_X | LAYOUT_FILL_Y));
+    // Table lookup with tabular R, no temperatures: R 0.1 and 0.5, four pairs each.
+    std::unique_ptr<GrowthModelData> model = MakeGrowthModel(0, 9, 3, 0, false, false);
+    model->SetRatios(0, List<double>{0.1, 0.5});
+    for (int r = 0; r < 2; ++r) {
+        GrowthTable pairs;
+        for (int k = 0; k < 4; ++k) pairs.Append({5.0 + 10.0 * k, 1e-9 * (k + 1) * (r + 1)});
+        model->SetTable(0, r, pairs);
+        model->SetParams(0, r, GrowthRow{80.0});
+    }
+    model->SetUnits(SiUnits());
+    panel->SetModel(*model);
+    Show();
+    ASSERT_EQ(panel->currentSubPanel, 1);
+    TwoTablePanel* two = panel->twoTablePanel;
+    two->outerTable->setCurrentItem(1, 0, TRUE);
+    ASSERT_EQ(two->currentOuterRow, 1);
+    ASSERT_TRUE(Focus(two->innerTable));
+    two->innerTable->setCurrentItem(3, 0);
+    // No line feed after the last row: in "Csv" one would give a further, empty row.
+    owner->Offer("Csv", "40,4.25e-9\n50,6.125e-9\n60,9.0625e-9");
+    panel->forcedRefits = 0;
+    two->innerTable->handle(two->innerTable, FXSEL(SEL_COMMAND, FXTable::ID_PASTE_SEL), nullptr);
+    EXPECT_EQ(panel->forcedRefits, 1);  // three rows, one refit
+    EXPECT_EQ(two->innerCount.Get(), 6);
+    EXPECT_EQ(two->innerTable->getNumRows(), 6);
+    EXPECT_EQ(Text(two->innerTable, 5, 1), "9.0625e-9");  // the cell holds the text pasted
+    EXPECT_EQ(two->outerCount.Get(), 2);
+    // The first R row keeps its own four pairs.
+    two->outerTable->setCurrentItem(0, 0, TRUE);
+    EXPECT_EQ(two->innerTable->getNumRows(), 4);
+    EXPECT_EQ(KTools::AtofC(Text(two->innerTable, 3, 1)), 4e-9);
+
+    // Two R values pasted from the second row on: the same 0.5, then a third row.
+    ASSERT_TRUE(Focus(two->outerTable));
+    two->outerTable->setCurrentItem(1, 0);
+    owner->Offer("UTF8_STRING", "0.5\r\n0.7\r\n");
+    two->outerTable->handle(two->outerTable, FXSEL(SEL_COMMAND, FXTable::ID_PASTE_SEL), nullptr);
+    EXPECT_EQ(two->outerCount.Get(), 3);
+    EXPECT_EQ(Text(two->outerTable, 2, 0), "0.7");
+
+    // Stored: R 0.5 holds the pasted pairs after its first three, exactly as typed.
+    two->outerCount.Set(2);
+    ASSERT_TRUE(panel->Verify());
+    const GrowthTable& stored = panel->model->tempParams[0].ratios[1].table;
+    ASSERT_EQ(stored.Count(), 6);
+    EXPECT_EQ(stored[2].second, 1e-9 * 3 * 2);
+    EXPECT_EQ(stored[3].first, 40.0);
+    EXPECT_EQ(stored[3].second, 4.25e-9);
+    EXPECT_EQ(stored[5].first, 60.0);
+    EXPECT_EQ(stored[5].second, 9.0625e-9);
+    EXPECT_EQ(panel->model->tempParams[0].ratios[0].table.Count(), 4);
+}
+
+// A paste into the three-table page's inner table lands in the table of the current temperature
+// and R rows; one into the middle table adds R rows to that temperature only.
+TEST_F(GrowthModPanelTest, PasteIntoTheThreeTablesFollowsTheCurrentRows)
+{
+    auto* owner = new ClipboardOwner(window);
+    GrowthModGuiPanel* panel = Make();
+    const std::unique_ptr<GrowthModelData> source = TabularModel();
+    panel->SetModel(*source);
+    Show();
+    ASSERT_EQ(panel->currentSubPanel, 2);
+    ThreeTablePanel* three = panel->threeTablePanel;
+    three->outerTable->setCurrentItem(1, 0, TRUE);
+    three->middleTable->setCurrentItem(1, 0, TRUE);
+    ASSERT_EQ(three->currentOuterRow, 1);
+    ASSERT_EQ(three->currentMiddleRow, 1);
+    ASSERT_TRUE(Focus(three->innerTable));
+    three->innerTable->setCurrentItem(3, 0);
+    // Text with CRLF lines, fields apart by blanks: one row a line, the empty end adds none.
+    owner->Offer("UTF8_STRING", "45 1.1111111e-8\r\n55\t2.2222222e-8\r\n");
+    three->innerTable->handle(three->innerTable, FXSEL(SEL_COMMAND, FXTable::ID_PASTE_SEL), nullptr);
+    EXPECT_EQ(three->innerCount.Get(), 5);
+    EXPECT_EQ(three->innerTable->getNumRows(), 5);
+    EXPECT_EQ(Text(three->innerTable, 4, 1), "2.2222222e-8");
+
+    // A third R value for the second temperature, pasted from its second row on.
+    ASSERT_TRUE(Focus(three->middleTable));
+    three->middleTable->setCurrentItem(1, 0);
+    owner->Offer("Csv", "0.5\n0.8");
+    three->middleTable->handle(three->middleTable, FXSEL(SEL_COMMAND, FXTable::ID_PASTE_SEL), nullptr);
+    EXPECT_EQ(three->middleCount.Get(), 3);
+    ASSERT_EQ(three->middleTable->getNumRows(), 3);
+    EXPECT_EQ(Text(three->middleTable, 2, 0), "0.8");
+    three->middleCount.Set(2);
+
+    ASSERT_TRUE(panel->Verify());
+    const GrowthTable& stored = panel->model->tempParams[1].ratios[1].table;
+    ASSERT_EQ(stored.Count(), 5);
+    EXPECT_EQ(stored[0].second, source->tempParams[1].ratios[1].table[0].second);
+    EXPECT_EQ(stored[3].first, 45.0);
+    EXPECT_EQ(stored[3].second, 1.1111111e-8);
+    EXPECT_EQ(stored[4].first, 55.0);
+    EXPECT_EQ(stored[4].second, 2.2222222e-8);
+    // The other entries keep their four pairs.
+    EXPECT_EQ(panel->model->tempParams[1].ratios[0].table.Count(), 4);
+    EXPECT_EQ(panel->model->tempParams[0].ratios[1].table.Count(), 4);
 }
 
 TEST_F(GrowthModPanelTest, RatioLabels)

@@ -4,7 +4,6 @@
 #include <fstream>
 
 #include "fracture/rates/user_api.hpp"
-#include "gui/growth_models/mat_plots.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
@@ -266,8 +265,6 @@ void GrowthModelWizPanel::LeaveBackwards() { ReleaseHelper(); }
 GrowthModelWizard::GrowthModelWizard(FXWindow* owner, const KTools::String& wizardTitle)
     : KELVsWizard(owner), title(wizardTitle)
 {
-    GrowthModGuiPanel::SetPlotOpener(
-        [](GrowthModGuiPanel* panel, GrowthModelData& model, int flags) { ShowMaterialPlot(panel, model, flags); });
     const KTools::String cyclicTitle = KTools::Translate("Cyclic loading growth model");
     const KTools::String timeTitle = KTools::Translate("Time dependent model");
     typesPage = new GrowthModelTypesPanel(NewStepFrame(), &data);

@@ -1,5 +1,6 @@
 #include "gui/growth_models/nasgro_panels.hpp"
 
+#include "gui/growth_models/growth_mod_gui_panel.hpp"
 #include "gui/growth_models/models/nasgro_param_vectors.hpp"
 #include "gui/growth_models/models/nasgro_temp_rows.hpp"
 #include "gui/growth_models/nasgro_entries.hpp"
@@ -83,6 +84,7 @@ NasgroTempPanel::NasgroTempPanel(FXComposite* switcher, NasgroPanelHost* host)
                                            0, 0, 0);
     table = new PropertiesTable(tableFrame, this, ID_TABLE, FXuint(TABLE_NO_COLSELECT) | HSCROLLING_OFF);
     interpHolder = new FXVerticalFrame(left, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
+    options = std::make_unique<InterpOptionGroups>(interpHolder, &inRange, &outOfRange);
 
     auto* right = new FXVerticalFrame(this, FXuint(FRAME_RIDGE) | LAYOUT_FILL_Y);
     entrySwitcher = new FXSwitcher(right, kSwitcherOpts);
@@ -97,6 +99,8 @@ NasgroTempPanel::NasgroTempPanel(FXComposite* switcher, NasgroPanelHost* host)
     params4.tags.Append(-1);
     table->SetTableSize(tempCount.Get(), 1);
 }
+
+NasgroTempPanel::~NasgroTempPanel() { data = nullptr; }
 
 void NasgroTempPanel::ShowTable(NasgroTempData* block, int shownVersion, bool readShownSet)
 {
@@ -128,8 +132,12 @@ void NasgroTempPanel::MarkIncomplete()
 
 void NasgroTempPanel::SetInterpolation(int inRangeMode, bool outOfRangeCapped)
 {
-    inRangeTitle = KTools::Translate("Temperature value in-range");
-    outOfRangeTitle = KTools::Translate("Temperature value out-of-range");
+    // The groups translate their titles themselves.
+    const char* inKey = "Temperature value in-range";
+    const char* outKey = "Temperature value out-of-range";
+    inRangeTitle = KTools::Translate(inKey);
+    outOfRangeTitle = KTools::Translate(outKey);
+    options->SetTitles(true, inKey, outKey);
     if (inRangeMode >= 1 && inRangeMode <= 3) inRange.Set(inRangeMode - 1);
     outOfRange.Set(outOfRangeCapped ? 1 : 0);
 }
@@ -152,15 +160,7 @@ KTools::List<int> NasgroTempPanel::IncompleteRows() const
 
 KTools::List<double> NasgroTempPanel::DefaultParamVector(int shownVersion) const
 {
-    KTools::List<double> vector;
-    if (shownVersion == 3) {
-        ObsNasgro3Params fresh;
-        Nasgro3ParamsToVector(fresh, vector);
-    } else {
-        ObsNasgro4Params fresh;
-        Nasgro4ParamsToVector(fresh, vector);
-    }
-    return vector;
+    return NasgroDefaultParamVector(shownVersion);
 }
 
 void NasgroTempPanel::Update(int count, int)

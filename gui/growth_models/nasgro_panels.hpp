@@ -6,15 +6,20 @@
 //
 // The page that holds the panels is reached through NasgroPanelHost: it shows a sub-panel, refits
 // the dialog to its contents and holds the units code the version 3 entry's database button
-// reads and sets.
+// reads and sets. The page's helpers talk to the panels through their views (NasgroView,
+// NasgroTempView of growth_mod_helpers.hpp).
 #include <fx.h>
 
+#include <memory>
+
+#include "gui/growth_models/models/growth_mod_helpers.hpp"
 #include "gui/growth_models/models/growth_table_data.hpp"
 #include "gui/growth_models/models/units_codes.hpp"
 #include "gui/obs_nasgro_params.hpp"
 #include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 
+class InterpOptionGroups;
 class KELIntFieldObs;
 class Nasgro3Entry;
 class Nasgro4Entry;
@@ -31,7 +36,7 @@ public:
     virtual ObsUnits* Units() = 0;
 };
 
-class NasgroPanel : public FX::FXHorizontalFrame {
+class NasgroPanel : public FX::FXHorizontalFrame, public NasgroView {
     FXDECLARE(NasgroPanel)
 protected:
     NasgroPanel() = default;
@@ -40,13 +45,13 @@ public:
     NasgroPanel(FX::FXComposite* switcher, NasgroPanelHost* owner);
 
     /// The page shows sub-panel 3; the version 3 entry for 3, the version 4 entry otherwise.
-    void ShowVersion(int version);
+    void ShowVersion(int version) override;
     /// The set of `version` from its vector (values beyond the vector's length are ignored),
     /// then the entry's marks.
-    void SetParamVector(int version, const KTools::List<double>& params);
-    KTools::List<double> ParamVector(int version) const;
+    void SetParamVector(int version, const KTools::List<double>& params) override;
+    KTools::List<double> ParamVector(int version) const override;
     /// The entry's marks, and whether the set of `version` is valid.
-    bool CheckParams(int version);
+    bool CheckParams(int version) override;
 
     NasgroPanelHost* owner = nullptr;
     ObsNasgro3Params params3;
@@ -59,7 +64,8 @@ public:
 class NasgroTempPanel : public FX::FXHorizontalFrame,
                         public IntObserver,
                         public Nasgro3ParamsObserver,
-                        public Nasgro4ParamsObserver {
+                        public Nasgro4ParamsObserver,
+                        public NasgroTempView {
     FXDECLARE(NasgroTempPanel)
 protected:
     NasgroTempPanel() = default;
@@ -68,24 +74,26 @@ public:
     enum { ID_TABLE = 54, ID_LAST };
 
     NasgroTempPanel(FX::FXComposite* switcher, NasgroPanelHost* owner);
+    ~NasgroTempPanel() override;
 
     /// Shows `data` (set before by the helper) for `version`: sub-panel 4, the entry of the
     /// version, the count, the table and its marks.
     void ShowTable(int version);
     /// `data` becomes the block shown; with `readShownSet` its first row's vector is read into
     /// the set of the version first.
-    void ShowTable(NasgroTempData* block, int version, bool readShownSet);
-    /// The option titles, inRange := mode - 1 for modes 1 to 3 (others keep it), outOfRange.
-    void SetInterpolation(int inRangeMode, bool outOfRangeCapped);
+    void ShowTable(NasgroTempData* block, int version, bool readShownSet) override;
+    /// The option titles (shown stacked under the table), inRange := mode - 1 for modes 1 to 3
+    /// (others keep it), outOfRange.
+    void SetInterpolation(int inRangeMode, bool outOfRangeCapped) override;
     /// 1 "Interpolate", 2 "Closest", 3 "Next highest".
-    int InRangeMode() const;
-    bool OutOfRangeCapped() const;
+    int InRangeMode() const override;
+    bool OutOfRangeCapped() const override;
     /// The rows whose temperature or parameters are incomplete, ascending.
-    KTools::List<int> IncompleteRows() const;
+    KTools::List<int> IncompleteRows() const override;
     /// The vector of a fresh set of `version`.
-    KTools::List<double> DefaultParamVector(int version) const;
+    KTools::List<double> DefaultParamVector(int version) const override;
     /// The panel no longer refers to the helper's block.
-    void ForgetData() { data = nullptr; }
+    void ForgetData() override { data = nullptr; }
 
     /// The temperature count changed.
     void Update(int count, int tag) override;
@@ -111,8 +119,9 @@ public:
 
     KELIntFieldObs* countField = nullptr;
     PropertiesTable* table = nullptr;
-    /// Where the page's interpolation option groups go, under the table.
+    /// Where the temperature option groups go, under the table.
     FX::FXVerticalFrame* interpHolder = nullptr;
+    std::unique_ptr<InterpOptionGroups> options;
     FX::FXSwitcher* entrySwitcher = nullptr;
     Nasgro3Entry* entry3 = nullptr;
     Nasgro4Entry* entry4 = nullptr;

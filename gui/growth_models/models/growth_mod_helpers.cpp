@@ -95,17 +95,6 @@ bool NeedsSorting(const GrowthModelData& model)
     return !(flags[0] && flags[1] && flags[2]);
 }
 
-int PlotFlags(const GrowthModelData& model)
-{
-    int flags = model.isTimeRate == 1 ? 2 : 1;
-    if (model.tempParams.Count() > 1) flags += 4;
-    const int type = model.ModelTypeId();
-    if (model.RatioTypeId() != 0 || type == 6 || type == 5 || type == 11) flags += 8;
-    if (type == 8) flags += 52;
-    if (type == 10) flags += 8;
-    return flags;
-}
-
 }  // namespace GrowthModCells
 
 namespace {

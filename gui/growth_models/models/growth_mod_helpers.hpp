@@ -144,11 +144,6 @@ const KTools::List<KTools::String>& ColumnKeys();
 /// The model's tables need sorting: one of its three ascending-order flags fails.
 bool NeedsSorting(const GrowthModelData& model);
 
-/// The plot window's flags word for a model: 1 cycle-based or 2 time-based; + 4 with more than
-/// one temperature entry; + 8 with a stress-ratio model or a NASGRO v3, v4 or MHS equation;
-/// + 52 for TERACHI; + 8 for WTKR.
-int PlotFlags(const GrowthModelData& model);
-
 }  // namespace GrowthModCells
 
 /// One kind of model data on one sub-panel. SetModel fills the helper's tables from the model

@@ -13,7 +13,8 @@ int MatPlotParams::FlagsFor(const GrowthModelData& model)
     int flags = model.isTimeRate == 0 ? kCyclic : kTime;
     const int type = model.ModelTypeId();
     if (model.tempParams.Count() > 1) flags |= kTemperature;
-    if (model.ratioId != 0 || type == 6 || type == 5 || type == 11) flags |= kRatio;
+    // A stress-ratio model, or an equation of its own in R: NASGRO v4 (6), v3 (5) or MHS (11).
+    if (model.RatioTypeId() != 0 || type == 6 || type == 5 || type == 11) flags |= kRatio;
     if (type == 8) flags |= kTemperature | kYieldStress | kDefaultTemperatures;
     if (type == 10) flags |= kRatio;
     return flags;

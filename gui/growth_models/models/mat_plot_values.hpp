@@ -19,7 +19,10 @@ struct MatPlotParams {
     static constexpr int kYieldStress = 0x10;
     static constexpr int kDefaultTemperatures = 0x20;
 
-    /// The flags of a model as its editing panel sets them.
+    /// The flags word of a model as the growth-model page's "Plot" sets it: cyclic or time;
+    /// temperature with more than one temperature entry; R with a stress-ratio model or a NASGRO
+    /// v3, v4 or MHS equation; temperature, yield stress and default temperatures for TERACHI;
+    /// R for WTKR.
     static int FlagsFor(const GrowthModelData& model);
 
     int flags = 0;

@@ -8,22 +8,25 @@ int RowIndex(int row, int count) { return row < 0 ? count + row : row; }
 
 }  // namespace
 
+KTools::List<double> NasgroDefaultParamVector(int version)
+{
+    KTools::List<double> vector;
+    if (version == 3) {
+        ObsNasgro3Params fresh;
+        Nasgro3ParamsToVector(fresh, vector);
+    } else {
+        ObsNasgro4Params fresh;
+        Nasgro4ParamsToVector(fresh, vector);
+    }
+    return vector;
+}
+
 void NasgroSetTempCount(NasgroTempData& data, int count, int version)
 {
     if (count < 0) count = 0;
     if (data.table.numCols < 1) data.table.numCols = 1;
     data.table.SetRowCount(count);
-    while (data.paramSets.Count() < count) {
-        KTools::List<double> vector;
-        if (version == 3) {
-            ObsNasgro3Params fresh;
-            Nasgro3ParamsToVector(fresh, vector);
-        } else {
-            ObsNasgro4Params fresh;
-            Nasgro4ParamsToVector(fresh, vector);
-        }
-        data.paramSets.Append(vector);
-    }
+    while (data.paramSets.Count() < count) data.paramSets.Append(NasgroDefaultParamVector(version));
 }
 
 KTools::List<int> NasgroIncompleteTempRows(const NasgroTempData& data, int version)

@@ -8,6 +8,8 @@
 #include "gui/obs_nasgro_params.hpp"
 #include "ktools/base/list.hpp"
 
+/// The vector of a fresh parameter set of `version` (3, else 4).
+KTools::List<double> NasgroDefaultParamVector(int version);
 /// Sets the table to `count` rows and appends, while fewer vectors than rows are held, the
 /// vector of a fresh set of `version` (3, else 4). Vectors are never removed.
 void NasgroSetTempCount(NasgroTempData& data, int count, int version);

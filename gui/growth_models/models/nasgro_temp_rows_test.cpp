@@ -98,4 +98,23 @@ TEST(NasgroTempRows, RowsWriteAndReadAlone)
     EXPECT_EQ(Vec(NasgroIncompleteTempRows(data, 3)), (std::vector<int>{0, 1, 2}));
 }
 
+TEST(NasgroTempRows, DefaultVectorIsAFreshSetOfTheVersion)
+{
+    // A fresh v4 set: UTS 0, Ak -1 (not given), C2 1, choices 0, then the Kcut place -1.
+    const KTools::List<double> v4 = NasgroDefaultParamVector(4);
+    ASSERT_EQ(v4.Count(), 29);
+    EXPECT_EQ(v4[0], 0.0);
+    EXPECT_EQ(v4[4], -1.0);
+    EXPECT_EQ(v4[22], 0.0);
+    EXPECT_EQ(v4[27], 1.0);
+    EXPECT_EQ(v4[28], -1.0);
+    EXPECT_EQ(NasgroDefaultParamVector(3).Count(), 17);
+    // A count raised from 0 appends exactly that vector per row.
+    NasgroTempData data;
+    NasgroSetTempCount(data, 2, 4);
+    ASSERT_EQ(data.paramSets.Count(), 2);
+    ASSERT_EQ(data.paramSets[1].Count(), 29);
+    for (int i = 0; i < 29; ++i) EXPECT_EQ(data.paramSets[1][i], v4[i]) << i;
+}
+
 }  // namespace
