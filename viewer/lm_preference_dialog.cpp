@@ -3,6 +3,7 @@
 #include "gui/kit/ui_prompter.hpp"
 #include "gui/prefs/kel_set_gui_color_panel.hpp"
 #include "gui/prefs/kel_set_view_panel.hpp"
+#include "gui/prefs/toolkit_settings.hpp"
 #include "ktools/io/settings.hpp"
 #include "viewer/lumara_commands.hpp"
 

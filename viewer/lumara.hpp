@@ -37,7 +37,7 @@ struct LumaraParts {
     std::function<void(Lumara&)> exportImage;   ///< export the view as one image
     std::function<void(Lumara&)> exportAll;     ///< one image per item of the export list
     /// The preferences dialog over the main window (its width and height given); true after
-    /// Accept, once the toolkit's SETTINGS were copied back (Viewer::CopyToolkitSettings) and
+    /// Accept, once the toolkit's SETTINGS were copied back (CopyToolkitSettings) and
     /// its pages applied. The command then saves the settings file.
     std::function<bool(Lumara&, int width, int height)> preferences;
     std::function<void(Lumara&)> findDamaging;  ///< the most damaging pairs of all cracks

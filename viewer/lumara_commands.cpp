@@ -9,6 +9,7 @@
 #include "gui/app/kel_main_window.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/ui_prompter.hpp"
+#include "gui/prefs/toolkit_settings.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/settings.hpp"
 #include "viewer/lumara.hpp"
@@ -100,17 +101,6 @@ void CmdExportAll::Run()
 }
 
 void CmdClose::Run() { Viewer().Close(); }
-
-void CopyToolkitSettings()
-{
-    FX::FXApp* toolkit = FX::FXApp::instance();
-    if (toolkit == nullptr) return;
-    FX::FXStringDict* section = toolkit->reg().find("SETTINGS");
-    if (section == nullptr) return;
-    KTools::Settings& settings = KTools::Settings::Instance();
-    for (FX::FXint at = section->first(); at < section->size(); at = section->next(at))
-        settings.WriteString("SETTINGS", section->key(at), section->data(at));
-}
 
 void CmdQuit::Run()
 {

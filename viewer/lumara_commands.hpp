@@ -200,7 +200,5 @@ public:
 /// Makes the 28 commands and registers them in table order.
 void RegisterViewerCommands(Lumara& viewer, Kui::KuiCommandRegistry& registry);
 
-/// Every entry of the toolkit registry's "SETTINGS" into the settings registry's `SETTINGS`.
-void CopyToolkitSettings();
 
 }  // namespace Viewer

@@ -5,6 +5,7 @@
 #include "gui/enable_groups.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_swatch.hpp"
+#include "gui/prefs/toolkit_settings.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "viewer/models/option_defaults.hpp"
 
@@ -46,14 +47,6 @@ FXColor PackedColour(const Rgba& c) { return FXRGBA(Channel(c[0]), Channel(c[1])
 Rgba UnpackedColour(FXColor c)
 {
     return Rgba{FXREDVAL(c) / 255.0f, FXGREENVAL(c) / 255.0f, FXBLUEVAL(c) / 255.0f, 1.0f};
-}
-
-void CopyToolkitSettings(FXRegistry& registry, KTools::Settings& settings)
-{
-    FXStringDict* section = registry.find("SETTINGS");
-    if (section == nullptr) return;
-    for (FXint pos = section->first(); pos < section->size(); pos = section->next(pos))
-        settings.WriteString("SETTINGS", section->key(pos), section->data(pos));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -22,8 +22,6 @@ namespace Viewer {
 FX::FXColor PackedColour(const Rgba& colour);
 /// Red, green and blue of a toolkit colour over 255, alpha 1.
 Rgba UnpackedColour(FX::FXColor colour);
-/// Copies every entry of the toolkit registry's SETTINGS section into the settings' SETTINGS.
-void CopyToolkitSettings(FX::FXRegistry& registry, KTools::Settings& settings);
 
 /// Lower and upper bounds and a centred band of the contour scale.
 class ThresholdsPanel : public KELDialogPanel {

@@ -18,6 +18,7 @@
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "gui/prefs/preference_dialog.hpp"
+#include "gui/prefs/toolkit_settings.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
@@ -32,18 +33,6 @@ bool AnsweredCancel(KelvaneObject& app, const char* text)
 {
     return UiPrompter::Current().Message(MessageKind::Information, app.mainWindow, Translate("Save Model Warning"),
                                          Translate(text), FX::MBOX_OK_CANCEL) == KELMessageBox::ID_CLICKED_CANCEL;
-}
-
-// Every entry of the toolkit registry's "SETTINGS" section into the settings registry's.
-void CopyToolkitSettings()
-{
-    FX::FXApp* toolkit = FX::FXApp::instance();
-    if (toolkit == nullptr) return;
-    FX::FXStringDict* section = toolkit->reg().find("SETTINGS");
-    if (section == nullptr) return;
-    KTools::Settings& settings = KTools::Settings::Instance();
-    for (FX::FXint at = section->first(); at < section->size(); at = section->next(at))
-        settings.WriteString("SETTINGS", section->key(at), section->data(at));
 }
 
 }  // namespace

@@ -14,14 +14,6 @@ namespace {
 
 FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
 
-// Label and field rows of a form: the child just made goes into (column, row), vertically centred.
-template <class W>
-W* Cell(KELForm* form, W* child, int column, int row)
-{
-    form->PlaceLastChild(column, row, 1, 1, 0, 2);
-    return child;
-}
-
 }  // namespace
 
 FXDEFMAP(MeshParamsPanel) MeshParamsPanelMap[] = {
@@ -40,12 +32,12 @@ MeshParamsPanel::MeshParamsPanel(FXComposite* parent, KELDataMixin* data_, const
     auto* frame = new FXVerticalFrame(box, LAYOUT_FILL_X);
 
     auto* limits = new KELForm(frame);
-    Cell(limits, new FXLabel(limits, Tr("Maximum generated elements:")), 0, 0);
-    Cell(limits, new KELIntFieldObs(&max_elems, limits, 16, nullptr, 0,
+    PlaceInCell(limits, new FXLabel(limits, Tr("Maximum generated elements:")), 0, 0);
+    PlaceInCell(limits, new KELIntFieldObs(&max_elems, limits, 16, nullptr, 0,
                                     0u | TEXTFIELD_INTEGER | JUSTIFY_RIGHT | FRAME_SUNKEN | FRAME_THICK),
          1, 0);
-    Cell(limits, new FXLabel(limits, Tr("Maximum volume mesh restarts:")), 0, 1);
-    Cell(limits, new KELIntFieldObs(&vol_restarts, limits, 16, nullptr, 0,
+    PlaceInCell(limits, new FXLabel(limits, Tr("Maximum volume mesh restarts:")), 0, 1);
+    PlaceInCell(limits, new KELIntFieldObs(&vol_restarts, limits, 16, nullptr, 0,
                                     0u | TEXTFIELD_INTEGER | JUSTIFY_RIGHT | FRAME_SUNKEN | FRAME_THICK),
          1, 1);
 
@@ -63,19 +55,19 @@ MeshParamsPanel::MeshParamsPanel(FXComposite* parent, KELDataMixin* data_, const
     new KELRadioButtonObs(&volume_mesher, 2, mesherRow, "ABAQUS");
 
     auto* outside = new KELForm(frame);
-    auto* ansysLabel = Cell(outside, new FXLabel(outside, Tr("ANSYS executable:")), 0, 0);
-    ansysField = Cell(outside, new KELStringFieldObs(&ansys_exe, outside, 20, nullptr, 0, FRAME_SUNKEN | FRAME_THICK),
+    auto* ansysLabel = PlaceInCell(outside, new FXLabel(outside, Tr("ANSYS executable:")), 0, 0);
+    ansysField = PlaceInCell(outside, new KELStringFieldObs(&ansys_exe, outside, 20, nullptr, 0, FRAME_SUNKEN | FRAME_THICK),
                       1, 0);
-    auto* ansysBrowse = Cell(outside, new FXButton(outside, Tr(" Browse "), nullptr, this, ID_BROWSE_ANSYS), 2, 0);
-    auto* licenseLabel = Cell(outside, new FXLabel(outside, Tr("ANSYS license:")), 0, 1);
-    auto* licenseField = Cell(
+    auto* ansysBrowse = PlaceInCell(outside, new FXButton(outside, Tr(" Browse "), nullptr, this, ID_BROWSE_ANSYS), 2, 0);
+    auto* licenseLabel = PlaceInCell(outside, new FXLabel(outside, Tr("ANSYS license:")), 0, 1);
+    auto* licenseField = PlaceInCell(
         outside, new KELStringFieldObs(&ansys_license, outside, 20, nullptr, 0, FRAME_SUNKEN | FRAME_THICK), 1, 1);
-    auto* abaqusLabel = Cell(outside, new FXLabel(outside, Tr("ABAQUS executable:")), 0, 2);
-    abaqusField = Cell(outside, new KELStringFieldObs(&abaqus_exe, outside, 20, nullptr, 0, FRAME_SUNKEN | FRAME_THICK),
+    auto* abaqusLabel = PlaceInCell(outside, new FXLabel(outside, Tr("ABAQUS executable:")), 0, 2);
+    abaqusField = PlaceInCell(outside, new KELStringFieldObs(&abaqus_exe, outside, 20, nullptr, 0, FRAME_SUNKEN | FRAME_THICK),
                        1, 2);
-    auto* abaqusBrowse = Cell(outside, new FXButton(outside, Tr(" Browse "), nullptr, this, ID_BROWSE_ABAQUS), 2, 2);
-    Cell(outside, new FXLabel(outside, Tr("For ANSYS or ABAQUS: ")), 0, 3);
-    Cell(outside, new KELCheckButtonObs(&write_files_only, outside, Tr("write files only")), 1, 3);
+    auto* abaqusBrowse = PlaceInCell(outside, new FXButton(outside, Tr(" Browse "), nullptr, this, ID_BROWSE_ABAQUS), 2, 2);
+    PlaceInCell(outside, new FXLabel(outside, Tr("For ANSYS or ABAQUS: ")), 0, 3);
+    PlaceInCell(outside, new KELCheckButtonObs(&write_files_only, outside, Tr("write files only")), 1, 3);
 
     KELEnableGroupObs* ansysGroup = AddEnableGroup(volume_mesher, 1, -1);
     for (FXWindow* w : {static_cast<FXWindow*>(ansysLabel), static_cast<FXWindow*>(ansysField),

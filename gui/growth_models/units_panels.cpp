@@ -81,14 +81,6 @@ const std::vector<unsigned char>& WarningPicture()
     return data;
 }
 
-// Places the form's newest child at (column, row), left aligned and vertically centred.
-template <class Widget>
-Widget* Place(KELForm* form, Widget* widget, int column, int row)
-{
-    form->PlaceLastChild(column, row, 1, 1, 0, 2);
-    return widget;
-}
-
 struct GridCell {
     const char* text;  // null: an empty cell
     int choice;
@@ -99,11 +91,11 @@ struct GridCell {
 void UnitLine(KELForm* form, KELEnableGroupObs* group, int row, const char* caption, ObsInt* value,
               const GridCell (&cells)[3])
 {
-    group->AddWidget(Place(form, new FX::FXLabel(form, Translate(caption)), 0, row));
+    group->AddWidget(PlaceInCell(form, new FX::FXLabel(form, Translate(caption)), 0, row));
     for (int i = 0; i < 3; ++i) {
         if (cells[i].text == nullptr) continue;
         const FX::FXString text = cells[i].translate ? FX::FXString(Translate(cells[i].text)) : FX::FXString(cells[i].text);
-        group->AddWidget(Place(form, new KELRadioButtonObs(value, cells[i].choice, form, text), i + 1, row));
+        group->AddWidget(PlaceInCell(form, new KELRadioButtonObs(value, cells[i].choice, form, text), i + 1, row));
     }
 }
 
@@ -121,7 +113,7 @@ void ChoiceLine(FX::FXComposite* parent, ObsInt* value, std::initializer_list<st
     auto* form = new KELForm(parent);
     int column = 0;
     for (const auto& [text, choice] : choices) {
-        Place(form, new KELRadioButtonObs(value, choice, form, Translate(text)), column++, 0);
+        PlaceInCell(form, new KELRadioButtonObs(value, choice, form, Translate(text)), column++, 0);
     }
 }
 

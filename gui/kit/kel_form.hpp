@@ -78,3 +78,12 @@ private:
     KTools::Dict<int, void*> commandData;
     int nextCommandId = kFirstCommandId;
 };
+
+/// Places `child`, the child of `form` made last, in the one cell (column, row), vertically
+/// centred, and answers it, so that a control is made and placed in one expression.
+template <class W>
+W* PlaceInCell(KELForm* form, W* child, int column, int row)
+{
+    form->PlaceLastChild(column, row, 1, 1, 0, 2);
+    return child;
+}

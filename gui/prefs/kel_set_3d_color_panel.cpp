@@ -11,13 +11,6 @@ namespace {
 
 FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
 
-template <class W>
-W* Cell(KELForm* form, W* child, int column, int row)
-{
-    form->PlaceLastChild(column, row, 1, 1, 0, 2);
-    return child;
-}
-
 }  // namespace
 
 FXDEFMAP(KELSet3DColorPanel) KELSet3DColorPanelMap[] = {
@@ -38,12 +31,12 @@ KELSet3DColorPanel::KELSet3DColorPanel(FXComposite* parent, int /*flags*/)
     auto* grid = new KELForm(column);
     for (int i = 0; i < KelPrefs::kViewColourCount; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        Cell(grid, new FXLabel(grid, Tr(KelPrefs::kViewColourKeys[at])), 0, i);
-        swatches_[at] = Cell(grid, new KELColorSwatch(grid, this, colours_[at], 80, 20), 1, i);
+        PlaceInCell(grid, new FXLabel(grid, Tr(KelPrefs::kViewColourKeys[at])), 0, i);
+        swatches_[at] = PlaceInCell(grid, new KELColorSwatch(grid, this, colours_[at], 80, 20), 1, i);
     }
-    Cell(grid, new FXLabel(grid, Tr("Line width:")), 0, KelPrefs::kViewColourCount);
+    PlaceInCell(grid, new FXLabel(grid, Tr("Line width:")), 0, KelPrefs::kViewColourCount);
     lineWidthTarget_.connect(lineWidth_);
-    lineWidthField_ = Cell(grid,
+    lineWidthField_ = PlaceInCell(grid,
                            new FXTextField(grid, 10, &lineWidthTarget_, FXDataTarget::ID_VALUE,
                                            FXuint(TEXTFIELD_REAL) | FRAME_SUNKEN | FRAME_THICK),
                            1, KelPrefs::kViewColourCount);

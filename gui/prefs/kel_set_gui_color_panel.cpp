@@ -13,13 +13,6 @@ namespace {
 
 FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
 
-template <class W>
-W* Cell(KELForm* form, W* child, int column, int row)
-{
-    form->PlaceLastChild(column, row, 1, 1, 0, 2);
-    return child;
-}
-
 FXTextField* IntegerField(FXComposite* parent, int columns)
 {
     return new FXTextField(parent, columns, nullptr, 0,
@@ -54,12 +47,12 @@ KELSetGuiColorPanel::KELSetGuiColorPanel(FXComposite* parent, int ownerWidth, in
     auto* column = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
     auto* lookRow = Row(column);
     auto* grid = new KELForm(lookRow);
-    Cell(grid, new FXLabel(grid, Tr("GUI Font")), 0, 0);
-    Cell(grid, new FXButton(grid, Tr("Select"), nullptr, this, ID_SELECT_FONT), 1, 0);
+    PlaceInCell(grid, new FXLabel(grid, Tr("GUI Font")), 0, 0);
+    PlaceInCell(grid, new FXButton(grid, Tr("Select"), nullptr, this, ID_SELECT_FONT), 1, 0);
     for (int i = 0; i < KelPrefs::kGuiColourCount; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        Cell(grid, new FXLabel(grid, Tr(KelPrefs::kGuiColourLabels[at])), 0, i + 1);
-        swatches_[at] = Cell(grid, new KELColorSwatch(grid, this, colours_[at], 80, 20), 1, i + 1);
+        PlaceInCell(grid, new FXLabel(grid, Tr(KelPrefs::kGuiColourLabels[at])), 0, i + 1);
+        swatches_[at] = PlaceInCell(grid, new KELColorSwatch(grid, this, colours_[at], 80, 20), 1, i + 1);
     }
     new FXButton(lookRow, Tr("Defaults"), nullptr, this, ID_DEFAULTS, FXuint(BUTTON_NORMAL) | LAYOUT_TOP);
 

@@ -12,13 +12,6 @@ namespace {
 
 FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
 
-template <class W>
-W* Cell(KELForm* form, W* child, int column, int row)
-{
-    form->PlaceLastChild(column, row, 1, 1, 0, 2);
-    return child;
-}
-
 constexpr FXuint kIntegerField = FXuint(TEXTFIELD_INTEGER) | JUSTIFY_RIGHT | FRAME_SUNKEN | FRAME_THICK;
 constexpr FXuint kRealField = FXuint(TEXTFIELD_REAL) | JUSTIFY_RIGHT | FRAME_SUNKEN | FRAME_THICK;
 
@@ -41,18 +34,18 @@ KELSetMeshPanel::KELSetMeshPanel(FXComposite* parent) : FXHorizontalFrame(parent
 {
     auto* column = new FXVerticalFrame(this, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
     auto* grid = new KELForm(column);
-    Cell(grid, new FXLabel(grid, Tr("Number of element rings in template:")), 0, 0);
-    Cell(grid, new KELIntFieldObs(&rings, grid, 10, nullptr, 0, kIntegerField), 1, 0);
-    Cell(grid, new FXLabel(grid, Tr("Number of circumferential elements:")), 2, 0);
-    Cell(grid, new KELIntFieldObs(&circumferentialElements, grid, 10, nullptr, 0, kIntegerField), 3, 0);
-    Cell(grid, new FXLabel(grid, Tr("Progression ratio:")), 0, 1);
-    Cell(grid, new KELFloatFieldObs(&progressionRatio, grid, 10, nullptr, 0, kRealField), 1, 1);
-    Cell(grid, new FXLabel(grid, Tr("Maximum aspect ratio:")), 2, 1);
-    Cell(grid, new KELFloatFieldObs(&aspectRatio, grid, 10, nullptr, 0, kRealField), 3, 1);
-    Cell(grid, new FXLabel(grid, Tr("Maximum volume elements:")), 0, 2);
-    Cell(grid, new KELIntFieldObs(&maxVolumeElements, grid, 10, nullptr, 0, kIntegerField), 1, 2);
-    Cell(grid, new FXLabel(grid, Tr("Maximum backtrack restarts:")), 2, 2);
-    Cell(grid, new KELIntFieldObs(&maxBacktrackRestarts, grid, 10, nullptr, 0, kIntegerField), 3, 2);
+    PlaceInCell(grid, new FXLabel(grid, Tr("Number of element rings in template:")), 0, 0);
+    PlaceInCell(grid, new KELIntFieldObs(&rings, grid, 10, nullptr, 0, kIntegerField), 1, 0);
+    PlaceInCell(grid, new FXLabel(grid, Tr("Number of circumferential elements:")), 2, 0);
+    PlaceInCell(grid, new KELIntFieldObs(&circumferentialElements, grid, 10, nullptr, 0, kIntegerField), 3, 0);
+    PlaceInCell(grid, new FXLabel(grid, Tr("Progression ratio:")), 0, 1);
+    PlaceInCell(grid, new KELFloatFieldObs(&progressionRatio, grid, 10, nullptr, 0, kRealField), 1, 1);
+    PlaceInCell(grid, new FXLabel(grid, Tr("Maximum aspect ratio:")), 2, 1);
+    PlaceInCell(grid, new KELFloatFieldObs(&aspectRatio, grid, 10, nullptr, 0, kRealField), 3, 1);
+    PlaceInCell(grid, new FXLabel(grid, Tr("Maximum volume elements:")), 0, 2);
+    PlaceInCell(grid, new KELIntFieldObs(&maxVolumeElements, grid, 10, nullptr, 0, kIntegerField), 1, 2);
+    PlaceInCell(grid, new FXLabel(grid, Tr("Maximum backtrack restarts:")), 2, 2);
+    PlaceInCell(grid, new KELIntFieldObs(&maxBacktrackRestarts, grid, 10, nullptr, 0, kIntegerField), 3, 2);
 
     auto* kindRow = Row(column);
     new FXLabel(kindRow, Tr("Template elements:"));
@@ -130,9 +123,9 @@ KELAdvMeshPanel::KELAdvMeshPanel(FXComposite* parent) : FXHorizontalFrame(parent
     auto* grid = new KELForm(column);
     for (int i = 0; i < KelPrefs::kSurfaceRatioCount; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        Cell(grid, new FXLabel(grid, Tr(KelPrefs::kSurfaceRatioLabels[at])), 0, i);
-        Cell(grid, new KELFloatFieldObs(&ratios[at], grid, 10, nullptr, 0, kRealField), 1, i);
-        Cell(grid, new FXLabel(grid, Tr(KelPrefs::kSurfaceRatioNotes[at]), nullptr, FXuint(LABEL_NORMAL) | JUSTIFY_LEFT),
+        PlaceInCell(grid, new FXLabel(grid, Tr(KelPrefs::kSurfaceRatioLabels[at])), 0, i);
+        PlaceInCell(grid, new KELFloatFieldObs(&ratios[at], grid, 10, nullptr, 0, kRealField), 1, i);
+        PlaceInCell(grid, new FXLabel(grid, Tr(KelPrefs::kSurfaceRatioNotes[at]), nullptr, FXuint(LABEL_NORMAL) | JUSTIFY_LEFT),
              2, i);
     }
     const KelPrefs::AdvMeshPageValues v = KelPrefs::ReadAdvMeshPage(LoadedMeshParams());
