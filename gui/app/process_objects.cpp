@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "gui/growth_models/models/growth_mod_helpers.hpp"
+
 namespace KelProcess {
 namespace {
 
@@ -47,43 +49,11 @@ const KTools::String& FileNameCharacters()
 
 const KTools::Dict<KTools::String, KTools::String>& SymbolLabels()
 {
+    // The growth model tables own the column symbols; the program's dictionary holds the same.
     return Held(TheHolders().symbolLabels, [] {
-        static const char* const kPairs[][2] = {
-            {"alpha", "\\alpha"},
-            {"A", "A"},
-            {"B", "B"},
-            {"C", "C"},
-            {"CSX", "C_{SX}"},
-            {"C1", "C_1"},
-            {"C2", "C_2"},
-            {"C3", "C_3"},
-            {"C4", "C_4"},
-            {"dadN", "da \\slash dN"},
-            {"dadt", "da \\slash dt"},
-            {"D", "D"},
-            {"DK", "\\Delta K"},
-            {"DKth", "\\Delta K_{thresh}"},
-            {"flow_ratio", "\\sigma_{\\rm max} \\slash \\sigma_{\\rm flow}"},
-            {"K", "K"},
-            {"Kc", "K_{crit}"},
-            {"Kth", "K_{thresh}"},
-            {"n", "n"},
-            {"nSX", "n_{SX}"},
-            {"n1", "n_1"},
-            {"n2", "n_2"},
-            {"m", "m"},
-            {"m_pos", "mp"},
-            {"m_neg", "mn"},
-            {"P", "P"},
-            {"Q", "Q"},
-            {"R", "R"},
-            {"T", "T"},
-            {"Tblend", "T_{blend}"},
-            {"Tth", "T_{th}"},
-            {"YS", "\\sigma_{YS}"},
-        };
         auto labels = std::make_unique<KTools::Dict<KTools::String, KTools::String>>();
-        for (const auto& pair : kPairs) labels->Insert(KTools::String(pair[0]), KTools::String(pair[1]));
+        for (const KTools::String& key : GrowthModCells::ColumnKeys())
+            labels->Insert(key, GrowthModCells::ColumnSymbol(key));
         return labels;
     });
 }
