@@ -5,9 +5,11 @@
 // crack step and the cycles table written). Then, from the written tables alone:
 //   - K_I at the deepest point of the first front beside the Newman-Raju equation for the
 //     crack the record inserts;
-//   - the cycles of every growth step beside the Paris integral of da / (C dK^n) over the
-//     deepest point's advance, by the trapezoid rule on the K_I the run computed at that
-//     point at the start and at the end of the step;
+//   - the cycles of every growth step beside the Paris integral of da / (C dK^n) by the
+//     trapezoid rule on the K_I the run computed at the start and at the end of the step: the
+//     mean over the middle of the front of each point's advance to the point at the same
+//     position on the next front (the run's step cycles are such a mean), checked; and the
+//     deepest point's advance in depth alone, shown;
 //   - the program's own stage times and the run's wall time.
 // Exits 1 when the run fails, a table is missing or either comparison is outside its band.
 //
@@ -129,13 +131,23 @@ std::optional<Table> ReadTable(const fs::path& path, const std::string& key)
     return table;
 }
 
-// The deepest point of one crack step's front and the front's half-length at the surface.
+// One point of a front as the SIF table gives it: its normalised position along the front,
+// its coordinates and K_I.
+struct FrontPoint {
+    double s = 0.0;
+    double x = 0.0, y = 0.0, z = 0.0;
+    double ki = 0.0;
+};
+
+// The deepest point of one crack step's front, the front's half-length at the surface and its
+// points in order along it.
 struct Front {
     double depth = 0.0;       // below the face
     double x = 0.0;           // along the crack's length
     double ki = 0.0;          // K_I there
     double halfLength = 0.0;  // the largest |x| of the front
     std::size_t points = 0;
+    std::vector<FrontPoint> along;
 };
 
 std::optional<Front> ReadFront(const fs::path& path, std::string& why)
@@ -145,14 +157,20 @@ std::optional<Front> ReadFront(const fs::path& path, std::string& why)
         why = "no table " + path.filename().string();
         return std::nullopt;
     }
-    const int ki = table->Column("KI"), x = table->Column("X"), y = table->Column("Y");
-    if (ki < 0 || x < 0 || y < 0 || table->rows.empty()) {
-        why = "no K_I with coordinates in " + path.filename().string();
+    const int ki = table->Column("KI"), x = table->Column("X"), y = table->Column("Y"), z = table->Column("Z");
+    const int s = table->Column("NCoord");
+    if (ki < 0 || x < 0 || y < 0 || z < 0 || s < 0 || table->rows.size() < 2) {
+        why = "no K_I with its position and coordinates in " + path.filename().string();
         return std::nullopt;
     }
     Front front;
     front.depth = -1.0;
     for (const std::vector<double>& row : table->rows) {
+        front.along.push_back({row[s], row[x], row[y], row[z], row[ki]});
+        if (front.along.size() > 1 && !(row[s] > front.along[front.along.size() - 2].s)) {
+            why = "the positions along the front do not rise in " + path.filename().string();
+            return std::nullopt;
+        }
         const double depth = kFace - row[y];
         if (depth > front.depth) {
             front.depth = depth;
@@ -171,6 +189,37 @@ double TrapezoidCycles(double a0, double k0, double a1, double k1)
 {
     const double rate0 = kParisC * std::pow(k0, kParisN), rate1 = kParisC * std::pow(k1, kParisN);
     return 0.5 * (a1 - a0) * (1.0 / rate0 + 1.0 / rate1);
+}
+
+// The point at normalised position s of a front, linear between its table points (held at the
+// ends).
+FrontPoint At(const std::vector<FrontPoint>& front, double s)
+{
+    if (s <= front.front().s) return front.front();
+    if (s >= front.back().s) return front.back();
+    std::size_t j = 1;
+    while (front[j].s < s) ++j;
+    const FrontPoint& p = front[j - 1];
+    const FrontPoint& q = front[j];
+    const double t = (s - p.s) / (q.s - p.s);
+    return {s, p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), p.z + t * (q.z - p.z), p.ki + t * (q.ki - p.ki)};
+}
+
+// The growth step's cycles as the mean, over the start front's points between 7.5 % and 92.5 %
+// of its length (the ends at the free surface left out), of each point's trapezoid cycles to the
+// point at the same position on the end front.
+double FrontMeanCycles(const Front& from, const Front& to)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (const FrontPoint& p : from.along) {
+        if (p.s < 0.075 || p.s > 0.925) continue;
+        const FrontPoint q = At(to.along, p.s);
+        const double advance = std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z));
+        sum += TrapezoidCycles(0.0, p.ki, advance, q.ki);
+        ++count;
+    }
+    return count > 0 ? sum / count : 0.0;
 }
 
 bool Band(const char* text, double& band)
@@ -264,11 +313,14 @@ int main(int argc, char** argv)
     if (!cycles) return Fail(std::string("no table ") + kCyclesTable);
     const int stepColumn = cycles->Column("Crack_Step"), cyclesColumn = cycles->Column("Step_Cycles");
     if (stepColumn < 0 || cyclesColumn < 0) return Fail(std::string("no step cycles in ") + kCyclesTable);
-    std::printf("\ncycles per growth step, Paris da/dN = %g dK^%g at R = 0: the run's beside the trapezoid rule in\n"
-                "the deepest point's depth on the K_I the run computed there at both ends of the step\n",
+    std::printf("\ncycles per growth step, Paris da/dN = %g dK^%g at R = 0, the run's beside the trapezoid rule\n"
+                "on the K_I the run computed at both ends of the step: along the front (the mean over the\n"
+                "start front's points from 7.5 %% to 92.5 %% of its length, each to the point at the same\n"
+                "position on the end front, as the run's step cycles are the mean over those points; checked)\n"
+                "and at the deepest point alone (in its depth a; shown)\n",
                 kParisC, kParisN);
-    std::printf("%5s %9s %9s %10s %10s %12s %12s %8s\n", "step", "a start", "a end", "K_I start", "K_I end", "run",
-                "trapezoid", "err %");
+    std::printf("%5s %9s %9s %10s %10s %11s %11s %8s %11s %8s\n", "step", "a start", "a end", "K_I start", "K_I end",
+                "run", "front", "err %", "deepest", "err %");
     for (int step = 1; step <= kGrowthSteps; ++step) {
         const Front& from = fronts[static_cast<std::size_t>(step - 1)];
         const Front& to = fronts[static_cast<std::size_t>(step)];
@@ -277,12 +329,13 @@ int main(int argc, char** argv)
             if (r[static_cast<std::size_t>(stepColumn)] == step) row = &r;
         if (row == nullptr) return Fail("no cycles of growth step " + std::to_string(step) + " in " + kCyclesTable);
         const double run = (*row)[static_cast<std::size_t>(cyclesColumn)];
-        const double trapezoid = TrapezoidCycles(from.depth, from.ki, to.depth, to.ki);
-        const double error = (run - trapezoid) / trapezoid;
+        const double front = FrontMeanCycles(from, to);
+        const double deepest = TrapezoidCycles(from.depth, from.ki, to.depth, to.ki);
+        const double error = (run - front) / front, deepestError = (run - deepest) / deepest;
         const bool off = !(std::fabs(error) <= cyclesBand) || !(to.depth > from.depth);
         if (off) pass = false;
-        std::printf("%5d %9.4f %9.4f %10.3f %10.3f %12.0f %12.0f %8.2f%s\n", step, from.depth, to.depth, from.ki, to.ki,
-                    run, trapezoid, 100.0 * error, off ? "  <-- off" : "");
+        std::printf("%5d %9.4f %9.4f %10.3f %10.3f %11.0f %11.0f %8.2f %11.0f %8.2f%s\n", step, from.depth, to.depth,
+                    from.ki, to.ki, run, front, 100.0 * error, deepest, 100.0 * deepestError, off ? "  <-- off" : "");
     }
     std::printf("  (allowed %.0f %%)\n", 100.0 * cyclesBand);
 
