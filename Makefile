@@ -56,17 +56,19 @@ bench: deps
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $(BENCH_DIR)/bench/kel_bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
-# The main job through the product's own batch road: kelvane -b plays the penny record of
-# testdata/demo (the block deck opened, a centred penny inserted with its templates, the cracked
-# deck solved through the ABAQUS wrapper on ccx, the SIFs computed and written), then the report
-# reads the SIF table and prints K_I along the front against the closed form with the stage
-# times. The test support is configured too: the analysis code the settings file names is the
-# ABAQUS stand-in it generates (build/release/standins/abaqus).
+# The main job through the product's own batch road: kelvane -b plays the surface-crack record
+# of testdata/demo (the block deck opened, a semi-elliptical surface crack inserted with its
+# templates, the cracked block solved through the ABAQUS wrapper on ccx, K along the front, three
+# AutoGrowth steps under a constant-amplitude Paris law, the database, SIF and cycles tables
+# written), then the report prints K_I at the deepest point beside Newman-Raju, each step's cycles
+# beside the trapezoid Paris integral of the computed K, and the stage times. The test support is
+# configured too: the analysis code the settings file names is the ABAQUS stand-in it generates
+# (build/release/standins/abaqus).
 demo: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKEL_TESTS=ON
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target kelvane kel_demo_report
-	$(RELEASE_DIR)/tools/kel_demo_report $(RELEASE_DIR)/gui/app/kelvane testdata/demo/penny.kcl \
-	  testdata/demo/block_hex20.inp tools/demo/penny_settings.ini $(RELEASE_DIR)/demo
+	$(RELEASE_DIR)/tools/kel_demo_report $(RELEASE_DIR)/gui/app/kelvane testdata/demo/surface_growth.kcl \
+	  testdata/demo/block_hex20.inp tools/demo/demo_settings.ini $(RELEASE_DIR)/demo
 
 # The verification table: the cases with closed forms run in a Release build, docs/verification.md
 # rewritten. The test support is configured too: the penny job solves through the ABAQUS stand-in

@@ -6,6 +6,7 @@
 #include "core/app/kel_core.hpp"
 #include "core/app/result_file_options.hpp"
 #include "kcl/command_echo.hpp"
+#include "kcl/growth_commands.hpp"
 #include "ktools/base/except.hpp"
 #include "records/base/units.hpp"
 
@@ -441,8 +442,11 @@ void PCmdWriteFatigueData::Execute()
     // The growth parameters that cannot be built have said why; no file without them.
     if (!GrowthParamMixin::Apply(*core, log, *this)) return;
     SifPathParamMixin::Apply();
-    core->WriteFatigueData(fileName, bits, step, front, point, &(this->GrowthParamMixin::record), &(this->SifPathParamMixin::record),
-                           nullptr, &units, nullptr, formatString);
+    // A statement that gives no growth key integrates with the core's growth parameters: its
+    // own empty group has no growth model or load schedule and gave a table of zero cycles.
+    const GrowthParams* growth = GivesGrowthParams(*this, *this) ? &(this->GrowthParamMixin::record) : nullptr;
+    core->WriteFatigueData(fileName, bits, step, front, point, growth, &(this->SifPathParamMixin::record), nullptr,
+                           &units, nullptr, formatString);
 }
 
 void PCmdWriteFatigueData::Echo(std::ostream& out)

@@ -20,6 +20,7 @@
 #include "records/history/crack_growth.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
 #include "testsupport/kcl/test_commands.hpp"
+#include "testsupport/paris_growth_setup.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
 namespace {
@@ -730,3 +731,49 @@ TEST(WriteCommands, RecordedWritersFindTheirCommands)
 }
 
 }  // namespace
+
+// The fault mended: a WriteFatigueData statement that gives no growth key handed the core its
+// own empty growth parameters (no growth model, no load schedule), and the table showed zero
+// cycles for every step. Without growth keys the core's parameters integrate; with them the
+// statement's. Straight fronts 0.1 apart at K_I = 20 under da/dN = C K^3: 0.1 / (C 20^3)
+// cycles a step, 1250 with the core's C = 1e-8 and 625 with the statement's C = 2e-8.
+TEST(WriteCommands, AFatigueTableWithoutGrowthKeysIntegratesWithTheCoresParameters)
+{
+    KelTest::InTempDir here{"kel_fatigue_table"};
+    KELCore core;
+    core.crackGrowth = KelTest::StraightFrontHistory({1.0, 1.1, 1.2}, 5, 20.0);
+    ASSERT_EQ(Play(core, "SetGrowthParams(load_model=CONST_GIVEN_R, fcg_model_flags=[PARIS], "
+                         "fcg_model_props=[1e-8, 3, 0, 1e6])\n"
+                         "WriteFatigueData(file_name='core.csv', flags=[COMMA, CYCLES, STEPS])\n"
+                         "WriteFatigueData(file_name='own.csv', flags=[COMMA, CYCLES, STEPS], "
+                         "load_model=CONST_GIVEN_R, fcg_model_flags=[PARIS], fcg_model_props=[2e-8, 3, 0, 1e6])"),
+              0);
+    // The step cycles of the table's rows 1 and 2 (row 0 is the start).
+    const auto stepCycles = [](const char* file) {
+        std::ifstream in(file);
+        std::string line;
+        std::vector<double> cycles;
+        while (std::getline(in, line)) {
+            std::stringstream row(line);
+            std::string step, value;
+            if (!std::getline(row, step, ',') || !std::getline(row, value, ',')) continue;
+            if (step.find_first_not_of(" 0123456789") != std::string::npos || step.empty()) continue;
+            cycles.push_back(std::stod(value));
+        }
+        return cycles;
+    };
+    const std::vector<double> fromCore = stepCycles("core.csv");
+    const std::vector<double> fromStatement = stepCycles("own.csv");
+    const auto text = [](const char* file) {
+        std::ifstream in(file);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    };
+    ASSERT_EQ(fromCore.size(), 3u) << text("core.csv");
+    ASSERT_EQ(fromStatement.size(), 3u) << text("own.csv");
+    for (int k = 1; k <= 2; ++k) {
+        EXPECT_NEAR(fromCore[k], 0.1 / (1e-8 * 8000.0), 2.0) << "step " << k;
+        EXPECT_NEAR(fromStatement[k], 0.1 / (2e-8 * 8000.0), 2.0) << "step " << k;
+    }
+}

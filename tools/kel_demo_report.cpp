@@ -1,15 +1,26 @@
-// The demo through the product: the record testdata/demo/penny.kcl played by "kelvane -b" in a
-// folder of its own, then K_I of the written SIF table at every front point beside the embedded
-// penny's closed form 2 sigma sqrt(a / pi), with the error and the stage times. Exits 1 when the
-// run fails or any point is off by more than 2 %.
+// The demo through the product: a record of testdata/demo played by "kelvane -b" in a folder of
+// its own (the demo block opened, a semi-elliptical surface crack inserted, the cracked block
+// solved through the ABAQUS wrapper, K along the front, three growth steps under a
+// constant-amplitude Paris law with AutoGrowth, the database saved, the SIF tables of every
+// crack step and the cycles table written). Then, from the written tables alone:
+//   - K_I at the deepest point of the first front beside the Newman-Raju equation for the
+//     crack the record inserts;
+//   - the cycles of every growth step beside the Paris integral of da / (C dK^n) by the
+//     trapezoid rule on the K_I the run computed at the start and at the end of the step: the
+//     mean over the middle of the front of each point's advance to the point at the same
+//     position on the next front (the run's step cycles are such a mean), checked; and the
+//     deepest point's advance in depth alone, shown;
+//   - the program's own stage times and the run's wall time.
+// Exits 1 when the run fails, a table is missing or either comparison is outside its band.
 //
-//   kel_demo_report KELVANE RECORD DECK SETTINGS OUTPUT_FOLDER
+//   kel_demo_report KELVANE RECORD DECK SETTINGS OUTPUT_FOLDER [K_BAND CYCLES_BAND]
 //
-// The folder receives the deck (as block_hex20.inp, the name the record opens), the record and
-// the settings file kelvane.ini made from SETTINGS (the batch timing report switched on); it is
-// the run's profile directory and working directory. The record runs "abaqus" from the search
-// path, as a user's record does: the folder of the analysis code SETTINGS names
-// (kel_abaqus / executable) goes first on the run's PATH. kelvane's output goes to kelvane.out.
+// The bands are fractions (default 0.05 and 0.03). The folder receives the deck (as
+// block_hex20.inp, the name the record opens), the record under its own name and the settings
+// file kelvane.ini made from SETTINGS (the batch timing report switched on); it is the run's
+// profile directory and working directory. The record runs "abaqus" from the search path, as a
+// user's record does: the folder of the analysis code SETTINGS names (kel_abaqus / executable)
+// goes first on the run's PATH. kelvane's output goes to kelvane.out.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -19,6 +30,7 @@
 #include <fstream>
 #include <iterator>
 #include <numbers>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -26,17 +38,29 @@
 
 #include "ktools/io/settings.hpp"
 #include "testsupport/run_program.hpp"
+#include "tools/handbook_sif.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// What the record does: a = 2 mm under the deck's 100 MPa, the table it writes, its status file.
-constexpr double kRadius = 2.0;
+// What the demo records do: the crack they insert on the block's face y = +10 (depth a along
+// -y, half-length c along x), the block's 100 MPa, its thickness across the crack and its
+// half-width, the Paris constants of their growth law, the growth steps and the files written.
+constexpr double kDepth = 1.5;
+constexpr double kHalfLength = 2.5;
+constexpr double kFace = 10.0;
 constexpr double kStress = 100.0;
-constexpr const char* kSifTable = "penny_sif.csv";
-constexpr const char* kStatusFile = "penny.status";
-constexpr double kTolerance = 0.02;
+constexpr double kThickness = 20.0;
+constexpr double kHalfWidth = 10.0;
+constexpr double kParisC = 1e-12;
+constexpr double kParisN = 3.0;
+constexpr int kGrowthSteps = 3;
+constexpr const char* kStatusFile = "surface.status";
+constexpr const char* kDatabase = "surface.fdb";
+constexpr const char* kCyclesTable = "surface_cycles.csv";
+
+std::string SifTable(int step) { return "surface_sif_" + std::to_string(step) + ".csv"; }
 
 int Fail(const std::string& what)
 {
@@ -68,60 +92,165 @@ bool Number(const std::string& text, double& value)
     return end != nullptr && *end == '\0' && std::isfinite(value);
 }
 
-struct FrontPoint {
-    std::vector<double> values;  // the table's row
+// A comma-separated table: the last non-numeric row that names `key` is the heading, and the
+// numeric rows of its width after it are the values.
+struct Table {
+    std::vector<std::string> heading;
+    std::vector<std::vector<double>> rows;
+
+    int Column(const std::string& name) const
+    {
+        for (std::size_t i = 0; i < heading.size(); ++i)
+            if (heading[i] == name) return static_cast<int>(i);
+        return -1;
+    }
 };
 
-// The heading row that names "KI" and the numeric rows of the same width after it.
-bool ReadSifTable(const std::string& path, std::vector<std::string>& heading, std::vector<FrontPoint>& points)
+std::optional<Table> ReadTable(const fs::path& path, const std::string& key)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in) return std::nullopt;
+    Table table;
     std::string line;
     while (std::getline(in, line)) {
         const std::vector<std::string> fields = Fields(line);
-        FrontPoint point;
+        std::vector<double> row;
         bool numeric = !fields.empty();
         for (const std::string& f : fields) {
             double v = 0.0;
             numeric = numeric && Number(f, v);
-            point.values.push_back(v);
+            row.push_back(v);
         }
-        if (numeric && !heading.empty() && fields.size() == heading.size()) {
-            points.push_back(point);
-        } else if (!numeric) {
-            for (const std::string& f : fields)
-                if (f == "KI") heading = fields;
+        if (numeric && !table.heading.empty() && fields.size() == table.heading.size()) {
+            table.rows.push_back(row);
+        } else if (!numeric && std::find(fields.begin(), fields.end(), key) != fields.end()) {
+            table.heading = fields;
+            table.rows.clear();
         }
     }
-    return true;
+    return table;
 }
 
-int Column(const std::vector<std::string>& heading, const std::string& name)
+// One point of a front as the SIF table gives it: its normalised position along the front,
+// its coordinates and K_I.
+struct FrontPoint {
+    double s = 0.0;
+    double x = 0.0, y = 0.0, z = 0.0;
+    double ki = 0.0;
+};
+
+// The deepest point of one crack step's front, the front's half-length at the surface and its
+// points in order along it.
+struct Front {
+    double depth = 0.0;       // below the face
+    double x = 0.0;           // along the crack's length
+    double ki = 0.0;          // K_I there
+    double halfLength = 0.0;  // the largest |x| of the front
+    std::size_t points = 0;
+    std::vector<FrontPoint> along;
+};
+
+std::optional<Front> ReadFront(const fs::path& path, std::string& why)
 {
-    for (std::size_t i = 0; i < heading.size(); ++i)
-        if (heading[i] == name) return static_cast<int>(i);
-    return -1;
+    const std::optional<Table> table = ReadTable(path, "KI");
+    if (!table) {
+        why = "no table " + path.filename().string();
+        return std::nullopt;
+    }
+    const int ki = table->Column("KI"), x = table->Column("X"), y = table->Column("Y"), z = table->Column("Z");
+    const int s = table->Column("NCoord");
+    if (ki < 0 || x < 0 || y < 0 || z < 0 || s < 0 || table->rows.size() < 2) {
+        why = "no K_I with its position and coordinates in " + path.filename().string();
+        return std::nullopt;
+    }
+    Front front;
+    front.depth = -1.0;
+    for (const std::vector<double>& row : table->rows) {
+        front.along.push_back({row[s], row[x], row[y], row[z], row[ki]});
+        if (front.along.size() > 1 && !(row[s] > front.along[front.along.size() - 2].s)) {
+            why = "the positions along the front do not rise in " + path.filename().string();
+            return std::nullopt;
+        }
+        const double depth = kFace - row[y];
+        if (depth > front.depth) {
+            front.depth = depth;
+            front.x = row[x];
+            front.ki = row[ki];
+        }
+        front.halfLength = std::max(front.halfLength, std::fabs(row[x]));
+    }
+    front.points = table->rows.size();
+    return front;
+}
+
+// The cycles of one growth step by the Paris law da/dN = C K^n at R = 0 (the range is K_max):
+// the integral of da / (C K^n) over the advance, by the trapezoid rule on its two ends.
+double TrapezoidCycles(double a0, double k0, double a1, double k1)
+{
+    const double rate0 = kParisC * std::pow(k0, kParisN), rate1 = kParisC * std::pow(k1, kParisN);
+    return 0.5 * (a1 - a0) * (1.0 / rate0 + 1.0 / rate1);
+}
+
+// The point at normalised position s of a front, linear between its table points (held at the
+// ends).
+FrontPoint At(const std::vector<FrontPoint>& front, double s)
+{
+    if (s <= front.front().s) return front.front();
+    if (s >= front.back().s) return front.back();
+    std::size_t j = 1;
+    while (front[j].s < s) ++j;
+    const FrontPoint& p = front[j - 1];
+    const FrontPoint& q = front[j];
+    const double t = (s - p.s) / (q.s - p.s);
+    return {s, p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), p.z + t * (q.z - p.z), p.ki + t * (q.ki - p.ki)};
+}
+
+// The growth step's cycles as the mean, over the start front's points between 7.5 % and 92.5 %
+// of its length (the ends at the free surface left out), of each point's trapezoid cycles to the
+// point at the same position on the end front.
+double FrontMeanCycles(const Front& from, const Front& to)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (const FrontPoint& p : from.along) {
+        if (p.s < 0.075 || p.s > 0.925) continue;
+        const FrontPoint q = At(to.along, p.s);
+        const double advance = std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z));
+        sum += TrapezoidCycles(0.0, p.ki, advance, q.ki);
+        ++count;
+    }
+    return count > 0 ? sum / count : 0.0;
+}
+
+bool Band(const char* text, double& band)
+{
+    return Number(text, band) && band > 0.0 && band < 1.0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: kel_demo_report KELVANE RECORD DECK SETTINGS OUTPUT_FOLDER\n");
+    if (argc != 6 && argc != 8) {
+        std::fprintf(stderr, "usage: kel_demo_report KELVANE RECORD DECK SETTINGS OUTPUT_FOLDER [K_BAND CYCLES_BAND]\n");
         return 64;
     }
+    double kBand = 0.05, cyclesBand = 0.03;
+    if (argc == 8 && (!Band(argv[6], kBand) || !Band(argv[7], cyclesBand)))
+        return Fail("the bands are fractions between 0 and 1");
     std::error_code ec;
     const fs::path kelvane = fs::absolute(argv[1]);
+    const fs::path record = fs::path(argv[2]).filename();
     const fs::path folder = fs::absolute(argv[5]);
     fs::create_directories(folder, ec);
     if (ec) return Fail("cannot make the folder " + folder.string());
-    // A table or status left from an earlier run must not pass for this run's.
-    for (const char* stale : {kSifTable, kStatusFile, "kel_timing_batch.txt"}) fs::remove(folder / stale, ec);
+    // Tables, database and status left from an earlier run must not pass for this run's.
+    std::vector<std::string> stale{kStatusFile, kDatabase, kCyclesTable, "kel_timing_batch.txt"};
+    for (int step = 0; step <= kGrowthSteps; ++step) stale.push_back(SifTable(step));
+    for (const std::string& name : stale) fs::remove(folder / name, ec);
     fs::copy_file(argv[3], folder / "block_hex20.inp", fs::copy_options::overwrite_existing, ec);
     if (ec) return Fail(std::string("cannot copy the deck ") + argv[3]);
-    fs::copy_file(argv[2], folder / "penny.kcl", fs::copy_options::overwrite_existing, ec);
+    fs::copy_file(argv[2], folder / record, fs::copy_options::overwrite_existing, ec);
     if (ec) return Fail(std::string("cannot copy the record ") + argv[2]);
 
     KTools::Settings settings;
@@ -131,6 +260,8 @@ int main(int argc, char** argv)
     const fs::path analysisCode(settings.ReadString("kel_abaqus", "executable", "").CStr());
     if (analysisCode.filename() != "abaqus" || !analysisCode.has_parent_path())
         return Fail("the settings name no analysis code \"abaqus\" with its folder (kel_abaqus / executable)");
+    if (!fs::is_regular_file(analysisCode, ec))
+        return Fail("the analysis code " + analysisCode.string() + " the settings name is not there");
     const std::string codeFolder = fs::absolute(analysisCode).parent_path().string();
     settings.WriteString("kel_abaqus", "executable", fs::absolute(analysisCode).string().c_str());
     const char* path = std::getenv("PATH");
@@ -139,10 +270,10 @@ int main(int argc, char** argv)
     if (!settings.WriteFile((folder / "kelvane.ini").string().c_str()))
         return Fail("cannot write " + (folder / "kelvane.ini").string());
 
-    std::printf("kelvane -b penny.kcl in %s\n", folder.string().c_str());
+    std::printf("kelvane -b %s in %s\n", record.string().c_str(), folder.string().c_str());
     std::fflush(stdout);
     const auto start = std::chrono::steady_clock::now();
-    const int status = KelTest::RunProgram({kelvane.string(), "-b", "penny.kcl"}, folder.string(),
+    const int status = KelTest::RunProgram({kelvane.string(), "-b", record.string()}, folder.string(),
                                           (folder / "kelvane.out").string(),
                                           {"HOME=" + folder.string(), "USERPROFILE=" + folder.string(), searchPath});
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -152,31 +283,61 @@ int main(int argc, char** argv)
         return Fail("kelvane -b ended with " + std::to_string(status) + " (see playback.log and kelvane.out in " +
                     folder.string() + ")");
     }
+    if (!fs::is_regular_file(folder / kDatabase, ec) || fs::file_size(folder / kDatabase, ec) == 0)
+        return Fail(std::string("the run saved no database ") + kDatabase);
 
-    std::vector<std::string> heading;
-    std::vector<FrontPoint> points;
-    if (!ReadSifTable((folder / kSifTable).string(), heading, points)) return Fail(std::string("no table ") + kSifTable);
-    const int ki = Column(heading, "KI");
-    if (ki < 0 || points.empty()) return Fail(std::string("no K_I values in ") + kSifTable);
-    const int nc = Column(heading, "NCoord");
-    const int x = Column(heading, "X"), y = Column(heading, "Y"), z = Column(heading, "Z");
-    const bool coords = x >= 0 && y >= 0 && z >= 0;
-
-    const double exact = 2.0 * kStress * std::sqrt(kRadius / std::numbers::pi);
-    std::printf("\nK_I along the front (a = %g mm, sigma = %g MPa): 2 sigma sqrt(a / pi) = %.3f MPa sqrt(mm)\n", kRadius,
-                kStress, exact);
-    std::printf("%5s %8s", "point", "NCoord");
-    if (coords) std::printf(" %9s %9s %9s", "x", "y", "z");
-    std::printf(" %10s %10s %8s\n", "K_I", "closed", "err %");
-    double worst = 0.0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const std::vector<double>& v = points[i].values;
-        const double error = (v[ki] - exact) / exact;
-        worst = std::max(worst, std::fabs(error));
-        std::printf("%5zu %8.4f", i + 1, nc >= 0 ? v[nc] : 0.0);
-        if (coords) std::printf(" %9.4f %9.4f %9.4f", v[x], v[y], v[z]);
-        std::printf(" %10.3f %10.3f %8.2f%s\n", v[ki], exact, 100.0 * error, std::fabs(error) > kTolerance ? "  <-- off" : "");
+    std::vector<Front> fronts;
+    for (int step = 0; step <= kGrowthSteps; ++step) {
+        std::string why;
+        const std::optional<Front> front = ReadFront(folder / SifTable(step), why);
+        if (!front) return Fail(why);
+        fronts.push_back(*front);
     }
+    bool pass = true;
+
+    // K_I at the deepest point of the inserted crack.
+    const Front& first = fronts.front();
+    const double phi = std::atan2(first.depth / kDepth, std::fabs(first.x) / kHalfLength);
+    const double handbook = KelDemo::NewmanRajuSurfaceKI(kStress, kDepth, kHalfLength, kThickness, kHalfWidth, phi);
+    const double kError = (first.ki - handbook) / handbook;
+    std::printf("\nsurface crack a = %g mm deep, c = %g mm, on the face of the %g mm block, sigma = %g MPa\n", kDepth,
+                kHalfLength, kThickness, kStress);
+    std::printf("K_I at the deepest point (%zu front points; x = %.4f, depth %.4f mm, 2 phi / pi = %.4f)\n",
+                first.points, first.x, first.depth, 2.0 * phi / std::numbers::pi);
+    std::printf("  computed %.3f, Newman-Raju %.3f MPa sqrt(mm): %+.2f %% (allowed %.0f %%)%s\n", first.ki, handbook,
+                100.0 * kError, 100.0 * kBand, std::fabs(kError) > kBand ? "  <-- off" : "");
+    if (!(std::fabs(kError) <= kBand)) pass = false;
+
+    // The cycles of every growth step.
+    const std::optional<Table> cycles = ReadTable(folder / kCyclesTable, "Step_Cycles");
+    if (!cycles) return Fail(std::string("no table ") + kCyclesTable);
+    const int stepColumn = cycles->Column("Crack_Step"), cyclesColumn = cycles->Column("Step_Cycles");
+    if (stepColumn < 0 || cyclesColumn < 0) return Fail(std::string("no step cycles in ") + kCyclesTable);
+    std::printf("\ncycles per growth step, Paris da/dN = %g dK^%g at R = 0, the run's beside the trapezoid rule\n"
+                "on the K_I the run computed at both ends of the step: along the front (the mean over the\n"
+                "start front's points from 7.5 %% to 92.5 %% of its length, each to the point at the same\n"
+                "position on the end front, as the run's step cycles are the mean over those points; checked)\n"
+                "and at the deepest point alone (in its depth a; shown)\n",
+                kParisC, kParisN);
+    std::printf("%5s %9s %9s %10s %10s %11s %11s %8s %11s %8s\n", "step", "a start", "a end", "K_I start", "K_I end",
+                "run", "front", "err %", "deepest", "err %");
+    for (int step = 1; step <= kGrowthSteps; ++step) {
+        const Front& from = fronts[static_cast<std::size_t>(step - 1)];
+        const Front& to = fronts[static_cast<std::size_t>(step)];
+        const std::vector<double>* row = nullptr;
+        for (const std::vector<double>& r : cycles->rows)
+            if (r[static_cast<std::size_t>(stepColumn)] == step) row = &r;
+        if (row == nullptr) return Fail("no cycles of growth step " + std::to_string(step) + " in " + kCyclesTable);
+        const double run = (*row)[static_cast<std::size_t>(cyclesColumn)];
+        const double front = FrontMeanCycles(from, to);
+        const double deepest = TrapezoidCycles(from.depth, from.ki, to.depth, to.ki);
+        const double error = (run - front) / front, deepestError = (run - deepest) / deepest;
+        const bool off = !(std::fabs(error) <= cyclesBand) || !(to.depth > from.depth);
+        if (off) pass = false;
+        std::printf("%5d %9.4f %9.4f %10.3f %10.3f %11.0f %11.0f %8.2f %11.0f %8.2f%s\n", step, from.depth, to.depth,
+                    from.ki, to.ki, run, front, 100.0 * error, deepest, 100.0 * deepestError, off ? "  <-- off" : "");
+    }
+    std::printf("  (allowed %.0f %%)\n", 100.0 * cyclesBand);
 
     std::printf("\nstage times (the program's batch timing report)\n");
     std::ifstream timing(folder / "kel_timing_batch.txt");
@@ -184,8 +345,6 @@ int main(int argc, char** argv)
     while (std::getline(timing, line)) std::printf("  %s\n", line.c_str());
     std::printf("  kelvane -b, start to end: %.1f s\n", seconds);
 
-    std::printf("\nlargest K_I error %.2f %% over %zu front points (allowed %.0f %%)\n", 100.0 * worst, points.size(),
-                100.0 * kTolerance);
-    if (worst > kTolerance) return Fail("K_I is off the closed form by more than 2 % at a front point");
+    if (!pass) return Fail("K_I or the cycles are outside their bands");
     return 0;
 }
