@@ -3,7 +3,7 @@
 // along each edge, default 28) under 100 MPa, grown under Paris by a cycle step of 3 % of the
 // radius for KEL_BENCH_GROWTH_STEPS growth steps (default 2), each analysed through the ABAQUS
 // wrapper by the code the settings file names (KEL_BENCH_PENNY_SETTINGS, default
-// tools/demo/penny_settings.ini, relative to the working folder: the ABAQUS stand-in, ccx on one
+// tools/demo/demo_settings.ini, relative to the working folder: the ABAQUS stand-in, ccx on one
 // thread). The stages are the driver's own timers. Per growth step it reports the core's own
 // work (fit check, front propagation, boundary-condition mapping, crack-face tractions, step
 // database) against the same step's solve, the analysis code's run ("core%", goal under 10 %),
@@ -172,7 +172,7 @@ const char* const kCoreStages[] = {"Fit check", "Propagate the fronts", "Map bou
 void BM_GrowthLoop(benchmark::State& state)
 {
     const char* settings = std::getenv("KEL_BENCH_PENNY_SETTINGS");
-    const std::string settingsPath = settings != nullptr ? settings : "tools/demo/penny_settings.ini";
+    const std::string settingsPath = settings != nullptr ? settings : "tools/demo/demo_settings.ini";
     KTools::Settings& store = KTools::Settings::Instance();
     if (!store.ReadFile(settingsPath.c_str())) {
         state.SkipWithError(("cannot read the settings file " + settingsPath).c_str());

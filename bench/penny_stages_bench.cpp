@@ -6,7 +6,7 @@
 // parameters and the report. Each case reports every stage's seconds, insert and remesh against
 // the solve ("insert / solve %") and everything but the solve against it ("others / solve %");
 // goal: everything but the solve under 10 % of the solve's time. The analysis code is the one the
-// settings file names (KEL_BENCH_PENNY_SETTINGS, default tools/demo/penny_settings.ini, relative
+// settings file names (KEL_BENCH_PENNY_SETTINGS, default tools/demo/demo_settings.ini, relative
 // to the working folder); the run is skipped, naming the stage, when the job stops.
 // Big models go by crop, insert and merge: the whole job on the verification table's row (j), a
 // cube of about 2 10^5 nodes of ten-node tetrahedra, by stage against the solve (goal as above,
@@ -40,7 +40,7 @@ std::string BenchFolder(const std::string& name)
 void Stages(benchmark::State& state, const char* label, const std::function<KelDemo::PennyCase()>& makeJob)
 {
     const char* settings = std::getenv("KEL_BENCH_PENNY_SETTINGS");
-    const std::string settingsPath = settings != nullptr ? settings : "tools/demo/penny_settings.ini";
+    const std::string settingsPath = settings != nullptr ? settings : "tools/demo/demo_settings.ini";
     if (!KTools::Settings::Instance().ReadFile(settingsPath.c_str())) {
         state.SkipWithError(("cannot read the settings file " + settingsPath).c_str());
         return;

@@ -2,7 +2,7 @@
 // the demo block (testdata/demo/block_hex20.inp, relative to the working folder) with a centred
 // penny crack of radius 2 mm and templates of radius a/4 is solved once through the ABAQUS
 // wrapper by the code the settings file names (KEL_BENCH_PENNY_SETTINGS, default
-// tools/demo/penny_settings.ini: the ABAQUS stand-in, ccx on one thread); then each benchmark
+// tools/demo/demo_settings.ini: the ABAQUS stand-in, ccx on one thread); then each benchmark
 // runs the core's SIF computation over the front (RunSifComputation: the load-step map, the
 // template fronts, the method's integrals and the store into the crack step) and reports its
 // time as a share of that solve ("per_solve_pct", goal under 5 %). The mean KI of the front is
@@ -64,7 +64,7 @@ struct SolvedPenny {
         const fs::path start = fs::current_path();
         try {
             const char* settings = std::getenv("KEL_BENCH_PENNY_SETTINGS");
-            const std::string settingsPath = settings != nullptr ? settings : "tools/demo/penny_settings.ini";
+            const std::string settingsPath = settings != nullptr ? settings : "tools/demo/demo_settings.ini";
             KTools::Settings& store = KTools::Settings::Instance();
             if (!store.ReadFile(settingsPath.c_str())) throw std::runtime_error("cannot read " + settingsPath);
             const fs::path deck = fs::absolute("testdata/demo/block_hex20.inp");
