@@ -489,7 +489,9 @@ void PCmdWriteGrowthData::Execute()
     // The growth parameters that cannot be built have said why; no file without them.
     if (!GrowthParamMixin::Apply(*core, log, *this)) return;
     const ResultFileOptions options = FileOptions(*this, mask, substep, true);
-    core->WriteGrowthData(fileName, event, options, &(this->GrowthParamMixin::record), nullptr);
+    // As for the fatigue table: a statement without growth keys takes the core's growth parameters.
+    const GrowthParams* growth = GivesGrowthParams(*this, *this) ? &(this->GrowthParamMixin::record) : nullptr;
+    core->WriteGrowthData(fileName, event, options, growth, nullptr);
 }
 
 void PCmdWriteGrowthData::Echo(std::ostream& out)
@@ -564,8 +566,8 @@ void PCmdWriteGrowthPathData::Execute()
     if (!GrowthParamMixin::Apply(*core, log, *this)) return;
     const ResultFileOptions options = FileOptions(*this, mask, substep, true);
     SifPathParamMixin::Apply();
-    core->WriteGrowthPathData(fileName, event, options, &(this->GrowthParamMixin::record), &(this->SifPathParamMixin::record),
-                              nullptr);
+    const GrowthParams* growth = GivesGrowthParams(*this, *this) ? &(this->GrowthParamMixin::record) : nullptr;
+    core->WriteGrowthPathData(fileName, event, options, growth, &(this->SifPathParamMixin::record), nullptr);
 }
 
 void PCmdWriteGrowthPathData::Echo(std::ostream& out)

@@ -777,3 +777,40 @@ TEST(WriteCommands, AFatigueTableWithoutGrowthKeysIntegratesWithTheCoresParamete
         EXPECT_NEAR(fromStatement[k], 0.1 / (2e-8 * 8000.0), 2.0) << "step " << k;
     }
 }
+
+// The growth tables follow the fatigue table's rule: a statement without growth keys takes the
+// core's growth parameters, whose constant-amplitude schedule at R = 0 gives dK = K = 20 at every
+// point; the statement's own empty group would have no schedule at all.
+TEST(WriteCommands, GrowthTablesWithoutGrowthKeysUseTheCoresParameters)
+{
+    KelTest::InTempDir here{"kel_growth_table"};
+    KELCore core;
+    core.crackGrowth = KelTest::StraightFrontHistory({1.0, 1.1, 1.2}, 5, 20.0);
+    ASSERT_EQ(Play(core, "SetGrowthParams(load_model=CONST_GIVEN_R, fcg_model_flags=[PARIS], "
+                         "fcg_model_props=[1e-8, 3, 0, 1e6])\n"
+                         "WriteGrowthData(file_name='front.csv', flags=[COMMA, DK])\n"
+                         "WriteGrowthPathData(file_name='path.csv', flags=[COMMA, DK])"),
+              0);
+    // Rows of "position, DK_equiv, DK_I, DK_II, DK_III": five points along the front, three
+    // steps along the path.
+    for (const auto& [file, points] : {std::pair{"front.csv", 5}, std::pair{"path.csv", 3}}) {
+        SCOPED_TRACE(file);
+        std::ifstream in(file);
+        ASSERT_TRUE(in) << "no table written";
+        std::string line, all;
+        int rows = 0;
+        while (std::getline(in, line)) {
+            all += line + "\n";
+            if (line.empty() || line.find_first_not_of(" ,.0123456789eE+-") != std::string::npos) continue;
+            std::stringstream row(line);
+            std::string cell;
+            std::vector<double> values;
+            while (std::getline(row, cell, ',')) values.push_back(std::stod(cell));
+            ASSERT_EQ(values.size(), 5u) << line;
+            EXPECT_NEAR(values[1], 20.0, 1e-9) << line;
+            EXPECT_NEAR(values[2], 20.0, 1e-9) << line;
+            ++rows;
+        }
+        EXPECT_EQ(rows, points) << all;
+    }
+}
