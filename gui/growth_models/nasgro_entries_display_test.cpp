@@ -338,7 +338,7 @@ TEST_F(NasgroEntriesTest, WizardGivesA1AC50AB1InBothUnitSystems)
         Walk(wizard, 0, 0, 0, 0);
         EXPECT_EQ(std::string(wizard.GetText("fourth").CStr()), "A1AC50AB1");
         EXPECT_EQ(std::string(wizard.description.CStr()),
-                  "IRON, ALLOY OR CAST\nASTM specification\nA536 Grd 80-55-06\nas cast");
+                  "IRON, ALLOY OR CAST\nASTM standard\nA536 Grd 80-55-06\nas cast");
         EXPECT_EQ(std::string(wizard.page5->labels[3]->getText().text()), "as cast");
         Nasgro3 us;
         wizard.GetParams(us);
@@ -471,7 +471,7 @@ TEST_F(NasgroEntriesTest, DatabaseButtonSetsTheSetAndTheUnits)
     EXPECT_EQ(std::string(set3.label.Get().CStr()), "A1AC50AB1");
     EXPECT_EQ(units.Get(), 3 | (3 << 4) | (3 << 8) | (1 << 12));  // Kelvin kept, seconds set
     EXPECT_EQ(std::string(description->getText().text()),
-              "IRON, ALLOY OR CAST\nASTM specification\nA536 Grd 80-55-06\nas cast");
+              "IRON, ALLOY OR CAST\nASTM standard\nA536 Grd 80-55-06\nas cast");
 
     // Cancel changes nothing.
     set3.UTS.Set(1.0);

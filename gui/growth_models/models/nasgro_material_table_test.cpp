@@ -43,8 +43,8 @@ TEST(NasgroMaterialTable, ChildrenOfEachLevel)
     // A class: "IRON, ALLOY OR CAST" on line 1 has the one group A1.
     NasgroLevelItems a = NasgroChildren(table, 1, "A", 1, 3);
     ASSERT_EQ(a.items.Count(), 1);
-    EXPECT_EQ(S(a.items[0]), "ASTM specification");
-    EXPECT_EQ(a.lineIndex, LineOf(table, "A1 ASTM specification") - 1);
+    EXPECT_EQ(S(a.items[0]), "ASTM standard");
+    EXPECT_EQ(a.lineIndex, LineOf(table, "A1 ASTM standard") - 1);
 
     NasgroLevelItems c = NasgroChildren(table, 3, "C", 1, 3);
     ASSERT_EQ(c.items.Count(), 2);
@@ -54,7 +54,7 @@ TEST(NasgroMaterialTable, ChildrenOfEachLevel)
     NasgroLevelItems p = NasgroChildren(table, 12, "P", 1, 3);
     EXPECT_EQ(p.items.Count(), 5);
 
-    const int a1 = LineOf(table, "A1 ASTM specification");
+    const int a1 = LineOf(table, "A1 ASTM standard");
     NasgroLevelItems alloys = NasgroChildren(table, a1, "A1", 2, 5);
     ASSERT_EQ(alloys.items.Count(), 1);
     EXPECT_EQ(S(alloys.items[0]), "A536 Grd 80-55-06   ");
@@ -144,8 +144,8 @@ TEST(NasgroMaterialTable, MissingRecordChangesNothing)
 TEST(NasgroMaterialTable, DescriptionIsFourTrimmedLines)
 {
     const KTools::String d =
-        NasgroDescription({"IRON, ALLOY OR CAST", " ASTM specification", " A536 Grd 80-55-06   ", "  as cast"});
-    EXPECT_EQ(S(d), "IRON, ALLOY OR CAST\nASTM specification\nA536 Grd 80-55-06\nas cast");
+        NasgroDescription({"IRON, ALLOY OR CAST", " ASTM standard", " A536 Grd 80-55-06   ", "  as cast"});
+    EXPECT_EQ(S(d), "IRON, ALLOY OR CAST\nASTM standard\nA536 Grd 80-55-06\nas cast");
 }
 
 TEST(NasgroMaterialTable, ExtensionLinesGoUnderTheirParents)
