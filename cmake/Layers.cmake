@@ -23,7 +23,7 @@ set(KEL_LAYERS
   gui/analysis_setup gui/load_schedule gui/growth_models gui/growth gui/prefs gui/app gui/results gui/bcs gui/model_io gui/flaws gui/tractions gui/fretting gui/commands
   viewer/models viewer
   testsupport testsupport/standins
-  tools tools/record2py tools/verify tools/jobs
+  tools tools/record2py tools/verify tools/jobs tools/roads
   bench fuzz)
 # From this layer on, the index rule alone: the test support and the programs built on everything.
 set(KEL_LAYERS_OPEN_FROM testsupport)

@@ -1,0 +1,72 @@
+#pragma once
+// The folders and the batch run shared by the end-to-end road tests: one crack case (the
+// demo block with a semi-elliptical surface crack, testdata/demo/roads.kcl) played through the
+// batch program, the GUI and Python, each road in a folder of its own under one root, so that
+// the later roads compare their files with the batch road's. Header-only.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testsupport/run_program.hpp"
+
+namespace KelTest {
+
+/// The file's whole text, or "" when it cannot be read.
+inline std::string ReadWholeFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+/// A fresh folder `root/name` holding the demo deck (block_hex20.inp), the files of
+/// `records` copied from `sourceDir`, and the settings file kelvane.ini that names the ABAQUS
+/// stand-in `abaqus` as the analysis code. Answers the folder.
+inline std::filesystem::path MakeRoadFolder(const std::filesystem::path& root, const std::string& name,
+                                            const std::filesystem::path& sourceDir,
+                                            const std::vector<std::string>& records, const std::string& abaqus)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = root / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(sourceDir / "block_hex20.inp", folder / "block_hex20.inp");
+    for (const std::string& record : records) fs::copy_file(sourceDir / record, folder / record);
+    std::ofstream ini(folder / "kelvane.ini");
+    ini << "[prog_defs]\nunits=mm-N-MPa\n\n[kel_abaqus]\nexecutable=" << abaqus << "\nversion=1\n";
+    return folder;
+}
+
+/// The environment a program of a road runs in: the folder as its profile and home (where it
+/// reads kelvane.ini), the stand-in's folder first on the search path.
+inline std::vector<std::string> RoadEnvironment(const std::filesystem::path& folder, const std::string& abaqus)
+{
+    const char* path = std::getenv("PATH");
+    const std::string codeFolder = std::filesystem::path(abaqus).parent_path().string();
+    return {"HOME=" + folder.string(), "USERPROFILE=" + folder.string(),
+            "PATH=" + codeFolder + (path != nullptr && *path != '\0' ? ":" + std::string(path) : "")};
+}
+
+/// Where two analysis database texts differ, "" when every section is equal but the date of
+/// the history summary ("DATE_TIME:" lines inside HISTORY_SUMMARY): the first differing line's
+/// number and both texts.
+inline std::string FdbDifferenceButDate(const std::string& a, const std::string& b)
+{
+    std::stringstream left(a), right(b);
+    std::string l, r, section;
+    for (int line = 1;; ++line) {
+        const bool moreLeft = static_cast<bool>(std::getline(left, l));
+        const bool moreRight = static_cast<bool>(std::getline(right, r));
+        if (!moreLeft && !moreRight) return {};
+        if (moreLeft != moreRight)
+            return "line " + std::to_string(line) + ": one text ends (" + (moreLeft ? l : r) + ")";
+        if (!l.empty() && l.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ_0123456789") == std::string::npos)
+            section = l;
+        const bool date = section == "HISTORY_SUMMARY" && l.rfind("DATE_TIME:", 0) == 0 && r.rfind("DATE_TIME:", 0) == 0;
+        if (l != r && !date) return "line " + std::to_string(line) + " (" + section + "): \"" + l + "\" / \"" + r + "\"";
+    }
+}
+
+}  // namespace KelTest

@@ -1,0 +1,94 @@
+// The batch road of the end-to-end case: "kelvane -b" plays testdata/demo/roads.kcl (the demo
+// block, 20 mm of twenty-node bricks under 100 MPa, with a semi-elliptical surface crack
+// a = 1.5 mm deep and c = 2.5 mm long on each side in the face y = +10) in the roads' batch
+// folder; the ABAQUS stand-in solves on ccx. The later roads (GUI, Python, viewer) compare their
+// files with the database and the SIF table it leaves there, so this test sets up their fixture.
+// Its own truth: K_I at the deepest point against Newman and Raju's surface-crack equation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testsupport/road_case.hpp"
+#include "testsupport/run_program.hpp"
+#include "tools/handbook_sif.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The rows of a comma table with the header NCoord,KI,KII,KIII,X,Y,Z.
+std::vector<std::vector<double>> ReadSifRows(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line.rfind("NCoord,KI,KII,KIII,X,Y,Z", 0), 0u) << path;
+    std::vector<std::vector<double>> rows;
+    while (std::getline(in, line)) {
+        if (line.empty() || line == "\r") continue;
+        std::vector<double> row;
+        std::stringstream fields(line);
+        std::string field;
+        while (std::getline(fields, field, ',')) row.push_back(std::stod(field));
+        if (row.size() == 7) rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(BatchRoad, PlaysTheRoadRecordAndKIAtTheDeepestPointMeetsNewmanRaju)
+{
+    const fs::path folder = KelTest::MakeRoadFolder(KEL_ROADS_DIR, "batch", KEL_DEMO_DIR, {"roads.kcl"},
+                                                    KEL_STANDIN_ABAQUS);
+    const int status = KelTest::RunProgram({KEL_KELVANE_EXE, "-b", "roads.kcl"}, folder.string(),
+                                           (folder / "kelvane.out").string(),
+                                           KelTest::RoadEnvironment(folder, KEL_STANDIN_ABAQUS));
+    ASSERT_EQ(status, 0) << KelTest::ReadWholeFile(folder / "kelvane.out")
+                         << KelTest::ReadWholeFile(folder / "playback.log");
+    ASSERT_TRUE(fs::is_regular_file(folder / "roads.fdb"));
+
+    const std::vector<std::vector<double>> rows = ReadSifRows(folder / "roads_sif.csv");
+    ASSERT_GE(rows.size(), 10u);
+    // The deepest point: the largest depth below the face y = 10.
+    std::size_t deepest = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i][5] < rows[deepest][5]) deepest = i;
+    const double depth = 10.0 - rows[deepest][5];
+    EXPECT_NEAR(depth, 1.5, 0.02);
+    EXPECT_NEAR(rows[deepest][4], 0.0, 0.1);
+    const double phi = std::atan2(depth / 1.5, std::fabs(rows[deepest][4]) / 2.5);
+    const double handbook = KelDemo::NewmanRajuSurfaceKI(100.0, 1.5, 2.5, 20.0, 10.0, phi);
+    // The coarse templates of the case (radius a / 5, six rings round the front) hold K_I within
+    // a few per cent of the handbook; the equation itself is good to about 5 % of the finite
+    // element values it was fitted to.
+    EXPECT_NEAR(rows[deepest][1] / handbook, 1.0, 0.05) << "K_I " << rows[deepest][1] << " handbook " << handbook;
+}
+
+// The comparison the roads use: only the history summary's date may differ.
+TEST(BatchRoad, DatabaseComparisonLetsOnlyTheHistoryDateDiffer)
+{
+    const std::string base = "KEL_V9.0\nHISTORY_SUMMARY\n(\nDATE_TIME: Mon Jan  1 10:00:00 2026\n)\n"
+                             "STATICMETA\n(\nMESH_FILE: a.inp\n)\n";
+    struct Case {
+        std::string other;
+        bool same;
+    };
+    const std::vector<Case> cases = {
+        {base, true},
+        {"KEL_V9.0\nHISTORY_SUMMARY\n(\nDATE_TIME: Tue Jan  2 11:00:00 2026\n)\nSTATICMETA\n(\nMESH_FILE: a.inp\n)\n", true},
+        {"KEL_V9.0\nHISTORY_SUMMARY\n(\nDATE_TIME: Mon Jan  1 10:00:00 2026\n)\nSTATICMETA\n(\nMESH_FILE: b.inp\n)\n", false},
+        {"KEL_V9.0\nHISTORY_SUMMARY\n(\nDATE_TIME: Mon Jan  1 10:00:00 2026\n)\nSTATICMETA\n(\n", false},
+        {"KEL_V9.0\nHISTORY_SUMMARY\n(\nDATE_TIME: Mon Jan  1 10:00:00 2026\n)\nSTATICMETA\n(\nMESH_FILE: a.inp\n)\nX\n", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(KelTest::FdbDifferenceButDate(base, c.other).empty(), c.same) << c.other;
+    // A date line outside the history summary counts.
+    const std::string dated = "STATICMETA\n(\nDATE_TIME: 1\n)\n";
+    EXPECT_FALSE(KelTest::FdbDifferenceButDate(dated, "STATICMETA\n(\nDATE_TIME: 2\n)\n").empty());
+}
+
+}  // namespace
