@@ -269,7 +269,6 @@ protected:
         Lumara::Parts() = Lumara::ConnectedParts();
         ViewMngrBase::Instance().Reset();
         folder = fs::path(KEL_ROADS_DIR) / "viewer";
-        fs::remove_all(folder);
         fs::create_directories(folder);
         fs::create_directories(kScreens);
         fs::current_path(folder);
@@ -410,6 +409,8 @@ protected:
         EXPECT_EQ(title, "KELVANE database files");
     }
 
+    void PlayTheRoad(const std::vector<std::string>& words, const std::string& suffix);
+
     Lumara* viewer = nullptr;
     fs::path folder;
     std::unique_ptr<KelTest::TimedAction> action;
@@ -424,7 +425,9 @@ private:
 
 }  // namespace
 
-TEST_F(ViewerRoadTest, OpensBothGrownDatabasesColoursThemByAThresholdAndExportsTheView)
+// The road on the program's start-up with `words` after argv[0]; the pictures' names end in
+// `suffix`.
+void ViewerRoadTest::PlayTheRoad(const std::vector<std::string>& words, const std::string& suffix)
 {
     const fs::path roads(KEL_ROADS_DIR);
     const fs::path batchFdb = roads / "batch" / "roads_grown.fdb";
@@ -470,12 +473,14 @@ TEST_F(ViewerRoadTest, OpensBothGrownDatabasesColoursThemByAThresholdAndExportsT
 
     // The program's start-up: the current directory kept ("."), the settings file lumara.ini in
     // the home of this test.
-    Start({"lumara", "."});
+    std::vector<std::string> line{"lumara"};
+    line.insert(line.end(), words.begin(), words.end());
+    Start(line);
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(fs::path(viewer->workingDirectory.CStr()), folder);
     OwnDialogs prompter;
 
-    OpenCrackFile(batchFdb, "viewer_road_open_crack_file.png");
+    OpenCrackFile(batchFdb, "viewer_road_open_crack_file" + suffix + ".png");
     ASSERT_EQ(viewer->cracks.Count(), 1);
     OpenCrackFile(pythonFdb, "");
     ASSERT_EQ(viewer->cracks.Count(), 2);
@@ -517,7 +522,7 @@ TEST_F(ViewerRoadTest, OpensBothGrownDatabasesColoursThemByAThresholdAndExportsT
     }, [&] {
         KELDialogBox* dialog = OpenDialog();
         ASSERT_NE(dialog, nullptr);
-        KeepDialog(dialog, "viewer_road_thresholds.png");
+        KeepDialog(dialog, "viewer_road_thresholds" + suffix + ".png");
         Accept(dialog);
     });
     Choose("Plot", "Contour Thresholds...");
@@ -541,10 +546,11 @@ TEST_F(ViewerRoadTest, OpensBothGrownDatabasesColoursThemByAThresholdAndExportsT
     views->handle(views->ViewList(), FXSEL(FX::SEL_SELECTED, KELNamedViews::ID_LIST), nullptr);
     views->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELNamedViews::ID_APPLY), nullptr);
     PumpFor(500);
-    Screenshot((kScreens / "viewer_road_main_window.png").string());
+    Screenshot((kScreens / ("viewer_road_main_window" + suffix + ".png")).string());
 
     // "Export Image..." into the viewer folder, named in the viewer's own save dialog.
-    const fs::path png = folder / "roads_view.png";
+    const fs::path png = folder / ("roads_view" + suffix + ".png");
+    fs::remove(png);  // a picture of an earlier run would be asked about
     During([&] {
         KELDialogBox* dialog = OpenDialog();
         auto* chooser = OpenPage<KELFilePanel>();
@@ -557,7 +563,7 @@ TEST_F(ViewerRoadTest, OpensBothGrownDatabasesColoursThemByAThresholdAndExportsT
     Choose("File", "Export Image...");
     EndDuring();
     ASSERT_TRUE(fs::is_regular_file(png)) << png;
-    fs::copy_file(png, kScreens / "viewer_road_export.png", fs::copy_options::overwrite_existing);
+    fs::copy_file(png, kScreens / ("viewer_road_export" + suffix + ".png"), fs::copy_options::overwrite_existing);
 
     // The size: the PNG header states the 3-D view's size, and identify decodes it at that size.
     DisplayObject& display = *viewer->display;
@@ -616,4 +622,18 @@ TEST_F(ViewerRoadTest, OpensBothGrownDatabasesColoursThemByAThresholdAndExportsT
         EXPECT_TRUE(SameColour(seen, probe.colour, 2)) << probe.what << " at " << at.column << ", " << at.row
                                                          << ": " << text;
     }
+}
+
+// The user's start: the current directory kept ("."); the display takes the OpenGL 4.5 back end
+// where the driver has it, else 1.1.
+TEST_F(ViewerRoadTest, OpensBothGrownDatabasesColoursThemByAThresholdAndExportsTheView)
+{
+    PlayTheRoad({"."}, "");
+}
+
+// The same road on the OpenGL 1.1 back end ("-glv1"), which lights the faces in its own way.
+TEST_F(ViewerRoadTest, TheSameRoadOnTheOpenGl11BackEnd)
+{
+    PlayTheRoad({".", "-glv1"}, "_gl1");
+    EXPECT_EQ(KELView::GLBackendInUse(), KELView::kGlBackendV1);
 }
