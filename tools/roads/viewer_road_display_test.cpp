@@ -489,9 +489,25 @@ void ViewerRoadTest::PlayTheRoad(const std::vector<std::string>& words, const st
     // The uncracked block the databases name, found beside them.
     ASSERT_TRUE(viewer->boundaryModel);
     ASSERT_TRUE(viewer->display);
-    for (const Viewer::CrackPost& crack : viewer->cracks) {
+    // Each crack holds its file's fronts, point for point, with its K: the equivalent K of a
+    // point is K_I to a thousandth where the shear modes are small.
+    for (int c = 0; c < 2; ++c) {
+        const Viewer::CrackPost& crack = viewer->cracks[c];
+        const GrowthHistory& file = c == 0 ? batch : python;
         ASSERT_EQ(crack.frontPts.Count(), 2) << crack.name.CStr();
-        ASSERT_EQ(crack.missions.Count(), 2) << crack.name.CStr();
+        for (int s = 0; s < 2; ++s) {
+            const std::vector<FrontSample>& points = file.steps[static_cast<std::size_t>(s)];
+            ASSERT_EQ(crack.frontPts[s].Count(), static_cast<int>(points.size())) << "crack " << c << " step " << s;
+            for (int i = 0; i < crack.frontPts[s].Count(); ++i) {
+                const Viewer::CrackPost::FrontPt& held = crack.frontPts[s][i];
+                const FrontSample& read = points[static_cast<std::size_t>(i)];
+                EXPECT_NEAR(Distance(FromVec(held.pos), read.at), 0.0, 1e-9) << "crack " << c << " step " << s;
+                if (std::hypot(read.k.y, read.k.z) < 0.01 * read.k.x) {
+                    EXPECT_NEAR(held.kMaxEquiv / read.k.x, 1.0, 1e-3) << "crack " << c << " step " << s
+                                                                     << " point " << i;
+                }
+            }
+        }
     }
 
     // The block's surface and wireframe lie between the eye and the crack: "Boundary Display
@@ -534,6 +550,13 @@ void ViewerRoadTest::PlayTheRoad(const std::vector<std::string>& words, const st
 
     Choose("Plot", "Max equivalent K");
     EXPECT_EQ(viewer->plotQuantity, 1);
+    // Both cracks are drawn, each in its own group.
+    for (const char* group : {"crack_0", "crack_1"}) {
+        const DisplayObject::Group* g = viewer->display->Groups().Lookup(group);
+        ASSERT_NE(g, nullptr) << group;
+        EXPECT_TRUE(g->visible) << group;
+        EXPECT_TRUE(g->triangles && g->triangles->Count() > 0) << group;
+    }
 
     // The view the viewer made for the crack ("(crack)"), applied from the named views.
     KELViewOptPanel* panel = viewer->mainWindow->SidePanel();
