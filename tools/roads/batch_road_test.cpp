@@ -4,8 +4,8 @@
 // folder; the ABAQUS stand-in solves on ccx. The later roads (GUI, Python, viewer) compare their
 // files with the database and the SIF table it leaves there, so this test sets up their fixture.
 // Its own truth: K_I at the deepest point against Newman and Raju's surface-crack equation.
-// Then it plays testdata/demo/roads_growth.kcl in the same folder: the case made again and grown
-// one Paris step, a user extension (roads_hook.py, run by the program's own interpreter with
+// Then it plays testdata/demo/roads_growth.kcl in the same folder: the case made again on the
+// results roads.kcl's analysis left (roads.dtp) and grown one Paris step, a user extension (roads_hook.py, run by the program's own interpreter with
 // Quillon) writing the front's K_I at the start of the step; the grown database and the tables
 // of both crack steps are what the Python and viewer roads compare with.
 #include <gtest/gtest.h>
@@ -48,8 +48,8 @@ std::vector<std::vector<double>> ReadSifRows(const fs::path& path)
 }
 
 // The growth record played after the road record in its folder; its step 0 is the road record's
-// analysis made again, so its table of step 0 is roads.kcl's table to the byte, and the hook saw
-// the K_I of that table.
+// model and crack made again with that record's results read onto them, so its table of step 0 is
+// roads.kcl's table to the byte, and the hook saw the K_I of that table.
 void PlayGrowthRecord(const fs::path& folder)
 {
     const int status = KelTest::RunProgram({KEL_KELVANE_EXE, "-b", "roads_growth.kcl"}, folder.string(),
