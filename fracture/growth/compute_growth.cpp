@@ -63,9 +63,10 @@ FractureParams::KinkAngleComputer* CriterionOf(GrowthParams& P, const KTools::Fe
     return data != nullptr ? data->computer.get() : nullptr;
 }
 
-bool HookPresent(int hook) {
+// A step hook runs only when the loaded file defines it and the user's flags enable it.
+bool HookEnabled(int hook) {
     UserAPI& api = UserAPI::Instance();
-    return api.IsLoaded() && (api.HooksPresent() & hook) != 0;
+    return api.IsLoaded() && (api.HooksPresent() & hook) != 0 && (api.HooksEnabled() & hook) != 0;
 }
 
 }  // namespace
@@ -95,7 +96,9 @@ int ComputeGrowth::Run(GrowthParams& P, GrowthVariables& V, KTools::FemModel& M,
     step.ExtType = (ext >= 1 && ext <= 4) ? ext : 0;
     P.PrepareGrowthRates();
 
-    if (HookPresent(UserAPI::kOnStartStep)) UserAPI::Instance().StartStep(&CG, lastStep);
+    // A hook that fails stops the step: its work (a file it writes, a check it makes) did not happen.
+    if (HookEnabled(UserAPI::kOnStartStep) && !UserAPI::Instance().StartStep(&CG, lastStep))
+        throw GrowthModel::UserModelError("on_start_step");
     P.load_step_map = std::make_unique<LoadStepMap>(CG.GetLoadStepMap(lastStep));
     const LoadStepMap& map = *P.load_step_map;
 
@@ -196,7 +199,8 @@ int ComputeGrowth::Run(GrowthParams& P, GrowthVariables& V, KTools::FemModel& M,
         }
     }
 
-    if (HookPresent(UserAPI::kOnEndStep)) UserAPI::Instance().EndStep(&CG, lastStep);
+    if (HookEnabled(UserAPI::kOnEndStep) && !UserAPI::Instance().EndStep(&CG, lastStep))
+        throw GrowthModel::UserModelError("on_end_step");
 
     // Store, front by front and point by point in list order.
     int index = 0;

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "fracture/rates/growth_base_model.hpp"
 #include "fracture/rates/growth_model_catalog.hpp"
 #include "fracture/rates/growth_model_data.hpp"
+#include "fracture/rates/user_api.hpp"
 #include "ktools/fem/mat_props.hpp"
 #include "ktools/fem/section.hpp"
 #include "records/history/crack_growth.hpp"
@@ -20,6 +22,7 @@
 #include "records/growth/load_event.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "testsupport/log_capture.hpp"
+#include "testsupport/mutate.hpp"
 
 namespace {
 
@@ -316,6 +319,65 @@ TEST(ComputeGrowthTest, TheUnitCodeHoldsForOneStepOnly) {
     P.growth_type = GrowthParams::GrowthType::USER_POINTS;
     EXPECT_THROW(ComputeGrowth::Run(sif, P, V, fm.model, 0x1233, cg), GrowthModel::UserModelError);
     EXPECT_EQ(P.fem_units, 0x1232);
+}
+
+// The step hooks of a user extension file run only when the user's flags enable them, once each
+// per step, and one that fails stops the step instead of letting it pass unnoticed.
+TEST(ComputeGrowthTest, StepHooksRunWhenEnabledAndAFailingOneStopsTheStep) {
+    UserAPI& api = UserAPI::Instance();
+    const std::string dir = KelTest::TempDir("compute_growth_hooks");
+    const std::string calls = dir + "/calls.txt";
+    KelTest::WriteFile(dir + "/steps.py",
+                       "def on_start_step():\n"
+                       "    import Quillon\n"
+                       "    open(" + std::string("'") + calls + "', 'a').write('start %d\\n' % Quillon.GetCrackStepNum())\n"
+                       "def on_end_step():\n"
+                       "    import Quillon\n"
+                       "    open(" + std::string("'") + calls + "', 'a').write('end %d\\n' % Quillon.GetCrackStepNum())\n");
+    KelTest::WriteFile(dir + "/failing_start.py", "def on_start_step():\n    raise ValueError('no')\n");
+    KelTest::WriteFile(dir + "/failing_end.py", "def on_end_step():\n    raise ValueError('no')\n");
+    const auto run = [] {
+        FrontModel fm(3);
+        CrackGrowth cg;
+        AddFront(cg, 0, {{1, 0, 0}, {2, 0, 0}, {4, 0, 0}}, false);
+        GrowthParams P = QuasiStatic(1.0);
+        GrowthVariables V;
+        V.dist_step = 0.2;
+        V.scale_node = 0.5;
+        return ComputeGrowth::Run(P, V, fm.model, cg);
+    };
+    struct Case {
+        const char* file;
+        int flags;             // the user-extension option flags: 64 start step, 128 end step
+        const char* calls;     // what the hooks wrote
+        const char* failing;   // the hook whose failure stops the step, or nullptr
+    };
+    const Case cases[] = {
+        {"steps.py", 64 | 128, "start 0\nend 0\n", nullptr},
+        {"steps.py", 64, "start 0\n", nullptr},
+        {"steps.py", 128, "end 0\n", nullptr},
+        {"steps.py", 0, "", nullptr},
+        {"failing_start.py", 64, "", "on_start_step"},
+        {"failing_end.py", 128, "", "on_end_step"},
+        {"failing_end.py", 64, "", nullptr},
+    };
+    for (const Case& c : cases) {
+        KelTest::WriteFile(calls, "");
+        ASSERT_TRUE(api.LoadFile((dir + "/" + c.file).c_str())) << c.file;
+        api.SetExtensionFlags(c.flags);
+        if (c.failing == nullptr) {
+            EXPECT_EQ(run(), 0) << c.file << " " << c.flags;
+        } else {
+            try {
+                run();
+                ADD_FAILURE() << c.file << " " << c.flags << ": the step went on";
+            } catch (const GrowthModel::UserModelError& e) {
+                EXPECT_EQ(std::string(e.hook.CStr()), c.failing);
+            }
+        }
+        EXPECT_EQ(KelTest::ReadFile(calls), c.calls) << c.file << " " << c.flags;
+    }
+    api.SetExtensionFlags(0);
 }
 
 }  // namespace

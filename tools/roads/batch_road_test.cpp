@@ -4,9 +4,14 @@
 // folder; the ABAQUS stand-in solves on ccx. The later roads (GUI, Python, viewer) compare their
 // files with the database and the SIF table it leaves there, so this test sets up their fixture.
 // Its own truth: K_I at the deepest point against Newman and Raju's surface-crack equation.
+// Then it plays testdata/demo/roads_growth.kcl in the same folder: the case made again on the
+// results roads.kcl's analysis left (roads.dtp) and grown one Paris step, a user extension (roads_hook.py, run by the program's own interpreter with
+// Quillon) writing the front's K_I at the start of the step; the grown database and the tables
+// of both crack steps are what the Python and viewer roads compare with.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -15,6 +20,7 @@
 #include <vector>
 
 #include "testsupport/road_case.hpp"
+#include "testsupport/road_hook.hpp"
 #include "testsupport/run_program.hpp"
 #include "tools/handbook_sif.hpp"
 
@@ -41,9 +47,55 @@ std::vector<std::vector<double>> ReadSifRows(const fs::path& path)
     return rows;
 }
 
+// The growth record played after the road record in its folder; its step 0 is the road record's
+// model and crack made again with that record's results read onto them, so its table of step 0 is
+// roads.kcl's table to the byte, and the hook saw the K_I of that table.
+void PlayGrowthRecord(const fs::path& folder)
+{
+    const int status = KelTest::RunProgram({KEL_KELVANE_EXE, "-b", "roads_growth.kcl"}, folder.string(),
+                                           (folder / "kelvane_growth.out").string(),
+                                           KelTest::RoadEnvironment(folder, KEL_STANDIN_ABAQUS));
+    ASSERT_EQ(status, 0) << KelTest::ReadWholeFile(folder / "kelvane_growth.out")
+                         << KelTest::ReadWholeFile(folder / "playback.log");
+    ASSERT_TRUE(fs::is_regular_file(folder / "roads_grown.fdb"));
+    EXPECT_EQ(KelTest::ReadWholeFile(folder / "roads_sif_0.csv"), KelTest::ReadWholeFile(folder / "roads_sif.csv"));
+
+    std::string error;
+    const std::vector<KelTest::HookK> hook = KelTest::ReadHookKFile(folder / "roads_hook_k.txt", error);
+    ASSERT_EQ(error, "");
+    // One growth step: the step hook ran once, on crack step 0, and read the table's K_I.
+    EXPECT_EQ(KelTest::HookStepsDifference(hook, 1), "");
+    EXPECT_EQ(KelTest::HookKDifferenceFromSifTable(hook, 0, folder / "roads_sif_0.csv"), "");
+
+    // The grown front: as many points, every one of them deeper into the block than before.
+    const std::vector<std::vector<double>> before = ReadSifRows(folder / "roads_sif_0.csv");
+    const std::vector<std::vector<double>> after = ReadSifRows(folder / "roads_sif_1.csv");
+    ASSERT_FALSE(after.empty());
+    std::size_t deepestBefore = 0, deepestAfter = 0;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (before[i][5] < before[deepestBefore][5]) deepestBefore = i;
+    for (std::size_t i = 0; i < after.size(); ++i)
+        if (after[i][5] < after[deepestAfter][5]) deepestAfter = i;
+    EXPECT_GT(before[deepestBefore][5] - after[deepestAfter][5], 0.0);
+    // The cycles table: crack steps 0 and 1, the step's cycles more than none and its total.
+    std::ifstream cycles(folder / "roads_cycles.csv");
+    std::string header, first, second, more;
+    std::getline(cycles, header);
+    std::getline(cycles, first);
+    std::getline(cycles, second);
+    EXPECT_EQ(header, "Crack_Step,Step_Cycles,Total_Cycles");
+    EXPECT_EQ(first, "0,0,0");
+    EXPECT_EQ(second.rfind("1,", 0), 0u) << second;
+    const std::string stepCycles = second.substr(2, second.find(',', 2) - 2);
+    EXPECT_GT(std::atof(stepCycles.c_str()), 0.0) << second;
+    EXPECT_EQ(second, "1," + stepCycles + "," + stepCycles);
+    EXPECT_FALSE(std::getline(cycles, more) && !more.empty()) << more;
+}
+
 TEST(BatchRoad, PlaysTheRoadRecordAndKIAtTheDeepestPointMeetsNewmanRaju)
 {
-    const fs::path folder = KelTest::MakeRoadFolder(KEL_ROADS_DIR, "batch", KEL_DEMO_DIR, {"roads.kcl"},
+    const fs::path folder = KelTest::MakeRoadFolder(KEL_ROADS_DIR, "batch", KEL_DEMO_DIR,
+                                                    {"roads.kcl", "roads_growth.kcl", "roads_hook.py"},
                                                     KEL_STANDIN_ABAQUS);
     const int status = KelTest::RunProgram({KEL_KELVANE_EXE, "-b", "roads.kcl"}, folder.string(),
                                            (folder / "kelvane.out").string(),
@@ -67,6 +119,8 @@ TEST(BatchRoad, PlaysTheRoadRecordAndKIAtTheDeepestPointMeetsNewmanRaju)
     // a few per cent of the handbook; the equation itself is good to about 5 % of the finite
     // element values it was fitted to.
     EXPECT_NEAR(rows[deepest][1] / handbook, 1.0, 0.05) << "K_I " << rows[deepest][1] << " handbook " << handbook;
+
+    PlayGrowthRecord(folder);
 }
 
 // The comparison the roads use: only the history summary's date may differ.
