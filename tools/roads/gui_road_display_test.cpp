@@ -10,8 +10,10 @@
 //
 // The truths are the batch road's files: the session record the GUI wrote is the road record
 // (testdata/demo/roads.kcl) line for line below its title line; the database equals the batch
-// road's but for the save date; the SIF table equals it byte for byte. The pictures of the main
-// window, the flaw wizard and the SIF plot decode with ImageMagick's identify to their sizes.
+// road's but for the save date and two sections only the GUI writes (its view manager's saved
+// views, the default growth parameters its SIF window makes), each checked for what it holds;
+// the SIF table equals the batch road's byte for byte. The pictures of the main window, the flaw
+// wizard and the SIF plot decode with ImageMagick's identify to their sizes.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
