@@ -233,6 +233,7 @@ TEST_F(ParamPenny, SupportsFollowTheBottomFaceAndOneCrackStepIsRecorded)
 TEST_F(ParamPenny, StateAfterTheInsertion)
 {
     EXPECT_EQ(core_->modelState & 0x5, 0x5);
+    EXPECT_EQ(core_->modelState & 0x8, 0x8);  // the crack has a front
     ASSERT_TRUE(core_->templateParams);
     EXPECT_DOUBLE_EQ(core_->templateParams->radii[0], kRadius / 4.0);
     EXPECT_TRUE(core_->geomRecon);

@@ -375,6 +375,10 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
     flawGeometry = std::make_unique<FlawGeometry>(flaw);
     templateParams = std::make_unique<TemplateParams>(flaw.template_params);
     modelState |= kStateChanged | kStateFlawPatches;
+    // Whether the new flaw has fronts, as reading a database tells it: the static analysis
+    // command offers the SIFs only for a flaw with fronts.
+    if (flawGeometry->fronts.Count() > 0) modelState |= kStateFlawFronts;
+    else modelState &= ~kStateFlawFronts;
 
     MapBoundaryConditions(flaw.symmetric);
     model->ProcessNCopyEntities();

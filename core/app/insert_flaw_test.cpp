@@ -187,6 +187,8 @@ TEST_F(PennyInsertion, InstallsTheCrackedModelAndTheFlaw)
     ASSERT_TRUE(core_->templateParams);
     EXPECT_DOUBLE_EQ(core_->templateParams->radii[0], kRadius / 4.0);
     EXPECT_EQ(core_->modelState & 0x5, 0x5);
+    // The penny's one front: the flaw-fronts bit, as a database with that flaw would give.
+    EXPECT_EQ(core_->modelState & 0x8, 0x8);
     EXPECT_EQ(core_->modelState & 0x1F0, 0);
     EXPECT_FALSE(core_->results);
     ASSERT_TRUE(core_->analysisMeta);

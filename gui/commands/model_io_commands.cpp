@@ -15,6 +15,7 @@
 #include "gui/app/kelvane_object.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/grow_command_steps.hpp"
+#include "gui/commands/logic/folder_names.hpp"
 #include "gui/commands/model_io_dialogs.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/kel_message_box.hpp"
@@ -132,7 +133,9 @@ Kui::KuiStateToken* CmdImportFile::Execute()
 
     try {
         // The wizard has run the input checks: the core does not repeat them.
-        app->core->OpenMeshModel(record.fileType, record.fileName, record.globalName, record.extraFiles,
+        // A deck in the working directory goes by its name, as the session record names it.
+        const KTools::String deck = KelLogic::NameInFolder(record.fileName, app->core->workingDirectory);
+        app->core->OpenMeshModel(record.fileType, deck, record.globalName, record.extraFiles,
                                  KTools::List<int>(), retainedFile, false, record.model.get(),
                                  record.globalModel.get(), record.retainCutSurf, true, false);
         app->core->SetFemUnits(record.unitsCode);
@@ -155,7 +158,9 @@ Kui::KuiStateToken* CmdSaveAsFile::Execute()
     KTools::String chosen;
     if (!AskSaveFileName(app->mainWindow, "fdb", Translate("KELVANE Restart"), chosen)) return nullptr;
     if (chosen.IsEmpty()) return nullptr;
-    fileName = chosen;
+    // In the working directory the database and its companions go by their names, as the
+    // session record names them: the database then moves with its folder.
+    fileName = KelLogic::NameInFolder(chosen, app->core->workingDirectory);
     extension = chosen.Extension();
     SaveFdb();
     return nullptr;
