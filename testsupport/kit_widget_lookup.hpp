@@ -1,6 +1,6 @@
 #pragma once
 // Finding and working the widgets of a window in display tests: the first window below a root
-// that a test accepts, labels, buttons and the field after a label by their texts, a pointer
+// that a test accepts, a menu's command, labels, buttons and the field after a label by their texts, a pointer
 // click as the server delivers it, typing into a field and pressing a button. Header only.
 #include <functional>
 #include <string>
@@ -9,6 +9,20 @@
 #include <gtest/gtest.h>
 
 namespace KelTest {
+
+/// The command `label` of the menu `title` on the menu bar `menuBar`, or null.
+inline FX::FXMenuCommand* FindMenuCommand(FX::FXWindow* menuBar, const char* title, const char* label)
+{
+    for (FX::FXWindow* w = menuBar->getFirst(); w != nullptr; w = w->getNext()) {
+        auto* menuTitle = dynamic_cast<FX::FXMenuTitle*>(w);
+        if (menuTitle == nullptr || menuTitle->getText() != title) continue;
+        for (FX::FXWindow* item = menuTitle->getMenu()->getFirst(); item != nullptr; item = item->getNext()) {
+            auto* command = dynamic_cast<FX::FXMenuCommand*>(item);
+            if (command != nullptr && command->getText() == label) return command;
+        }
+    }
+    return nullptr;
+}
 
 /// The first window below `root` (depth first) that `match` accepts, or null.
 inline FX::FXWindow* FindWindow(FX::FXWindow* root, const std::function<bool(FX::FXWindow*)>& match)

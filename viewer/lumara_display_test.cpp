@@ -142,15 +142,7 @@ protected:
     // The menu item of `label` under the menu `title`, or null.
     FX::FXMenuCommand* MenuItem(const char* title, const char* label)
     {
-        for (FX::FXWindow* w = viewer->mainWindow->MenuBar()->getFirst(); w != nullptr; w = w->getNext()) {
-            auto* menuTitle = dynamic_cast<FX::FXMenuTitle*>(w);
-            if (menuTitle == nullptr || menuTitle->getText() != title) continue;
-            for (FX::FXWindow* item = menuTitle->getMenu()->getFirst(); item != nullptr; item = item->getNext()) {
-                auto* command = dynamic_cast<FX::FXMenuCommand*>(item);
-                if (command != nullptr && command->getText() == label) return command;
-            }
-        }
-        return nullptr;
+        return KelTest::FindMenuCommand(viewer->mainWindow->MenuBar(), title, label);
     }
     bool ItemEnabled(const char* title, const char* label)
     {

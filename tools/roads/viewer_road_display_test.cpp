@@ -48,6 +48,7 @@
 #include "records/views/view_mngr_base.hpp"
 #include "testsupport/image_decoder.hpp"
 #include "testsupport/kit_window_testing.hpp"
+#include "testsupport/kit_widget_lookup.hpp"
 #include "testsupport/road_case.hpp"
 #include "testsupport/run_program.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -355,16 +356,9 @@ protected:
     // The menu item `label` under the menu `title`; fails the test when there is none.
     FX::FXMenuCommand* MenuItem(const char* title, const char* label) const
     {
-        for (FX::FXWindow* w = viewer->mainWindow->MenuBar()->getFirst(); w != nullptr; w = w->getNext()) {
-            auto* menuTitle = dynamic_cast<FX::FXMenuTitle*>(w);
-            if (menuTitle == nullptr || menuTitle->getText() != title) continue;
-            for (FX::FXWindow* item = menuTitle->getMenu()->getFirst(); item != nullptr; item = item->getNext()) {
-                auto* command = dynamic_cast<FX::FXMenuCommand*>(item);
-                if (command != nullptr && command->getText() == label) return command;
-            }
-        }
-        ADD_FAILURE() << "no menu item " << title << " / " << label;
-        return nullptr;
+        FX::FXMenuCommand* command = KelTest::FindMenuCommand(viewer->mainWindow->MenuBar(), title, label);
+        if (command == nullptr) ADD_FAILURE() << "no menu item " << title << " / " << label;
+        return command;
     }
     // Chooses the menu item as a click does: its command to its target, then the idle moment in
     // which the window refreshes the commands' availability.
