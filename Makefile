@@ -6,9 +6,11 @@ BENCH_DIR   ?= build/bench
 FUZZ_DIR    ?= build/fuzz
 VERIFY_DIR  ?= build/verify
 FUZZ_SECONDS ?= 60
+# When this make started: `make test` prints its wall time, the build included.
+MAKE_START := $(shell date +%s)
 
 # Debian packages the build, the tests, the benchmarks and the demo need.
-DEB_PACKAGES = build-essential cmake ninja-build ccache pkg-config \
+DEB_PACKAGES = build-essential cmake ninja-build ccache mold pkg-config \
                libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev gettext python3-dev \
                calculix-ccx calculix-ccx-test python3 tetgen gmsh python3-meshio admesh zlib1g-dev \
                clang libclang-rt-14-dev libqhull-dev libxml2-dev libxml2-utils locales python3-pytest \
@@ -45,11 +47,13 @@ configure: deps
 build: configure
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
-# The tests that need an X display (label gui) find one: the whole run goes inside one virtual
-# X server.
+# The tests that need an X display (label gui) start a virtual X server each
+# (cmake/own_x_server.sh). The run ends with the ten slowest tests, the wall time since make
+# started (the build included) and the counts; the status is ctest's.
 test: build
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure -j $(JOBS)
+	  ctest --output-on-failure -j $(JOBS) --output-junit $(abspath $(TEST_DIR))/ctest_junit.xml; \
+	  rc=$$?; python3 $(CURDIR)/cmake/test_summary.py $(abspath $(TEST_DIR))/ctest_junit.xml $(MAKE_START); exit $$rc
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKEL_TESTS=OFF -DKEL_BENCH=ON
@@ -80,54 +84,15 @@ verify: deps
 	  testdata/demo/block_hex20.inp $(VERIFY_DIR)/penny_job
 
 # The readers' libFuzzer targets (fuzz/), built with clang; each runs FUZZ_SECONDS seconds from
-# the fixtures under testdata/. A finding stops the rule and is kept under $(FUZZ_DIR)/findings.
+# the fixtures under testdata/ (fuzz/run_fuzz_target.sh holds which). A finding stops the rule and
+# is kept under $(FUZZ_DIR)/findings. `ctest --test-dir $(FUZZ_DIR) -L fuzz-smoke` runs each for
+# 10 s, side by side.
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEL_TESTS=OFF -DKEL_FUZZ=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target kel_fuzz_all
 	@mkdir -p $(FUZZ_DIR)/findings
 	@for t in $(FUZZ_DIR)/fuzz/kel_fuzz_*; do \
-	  name=$$(basename $$t); \
-	  case $$name in \
-	    kel_fuzz_ansys_*) seeds=testdata/ansys ;; \
-	    kel_fuzz_settings) seeds=testdata/settings ;; \
-	    kel_fuzz_text_columns) seeds=testdata/load_schedule/text_columns ;; \
-	    kel_fuzz_crack_steps) seeds=testdata/growth_plan/crack_steps ;; \
-	    kel_fuzz_message_catalog) seeds=testdata/catalog ;; \
-	    kel_fuzz_abaqus_read_write) seeds=testdata/abaqus ;; \
-	    kel_fuzz_abaqus_cfc_params) seeds=testdata/abaqus/cfc_params ;; \
-	    kel_fuzz_fdb) seeds=testdata/fdb/seeds ;; \
-	    kel_fuzz_abaqus_*) seeds=testdata/standins ;; \
-	    kel_fuzz_nastran_*) seeds=testdata/nastran ;; \
-	    kel_fuzz_results_*) seeds=testdata/results ;; \
-	    kel_fuzz_flaw_surf) seeds=testdata/flaws ;; \
-	    kel_fuzz_user_points) seeds=testdata/flaws/user_points ;; \
-	    kel_fuzz_flaw_mesh_cdb) seeds=testdata/ansys ;; \
-	    kel_fuzz_flaw_mesh_inp) seeds=testdata/abaqus ;; \
-	    kel_fuzz_flaw_mesh_bdf) seeds=testdata/nastran ;; \
-	    kel_fuzz_flaw_mesh_stl) seeds=testdata/results ;; \
-	    kel_fuzz_mesh_params|kel_fuzz_template_params) seeds=testdata/msh3d ;; \
-	    kel_fuzz_elem_list) seeds=testdata/coupling ;; \
-	    kel_fuzz_front_file*) seeds=testdata/fronts ;; \
-	    kel_fuzz_nasgro_params) seeds=testdata/nasgro ;; \
-	    kel_fuzz_xml_pull) seeds=testdata/xml ;; \
-	    kel_fuzz_nasgro_xml*) seeds=testdata/nasgro ;; \
-	    kel_fuzz_material_file) seeds=testdata/material ;; \
-	    kel_fuzz_wrapper_listings) seeds=testdata/wrappers ;; \
-	    kel_fuzz_mission_file) seeds=testdata/fatigue ;; \
-	    kel_fuzz_fret_raw_data) seeds=testdata/fretting ;; \
-	    kel_fuzz_kcl_parser) seeds=testdata/kcl/records ;; \
-	    kel_fuzz_kcl_binding) seeds=testdata/kcl/binding ;; \
-	    kel_fuzz_record2py) seeds=testdata/record2py ;; \
-	    kel_fuzz_resid_faces) seeds=testdata/fretting ;; \
-	    kel_fuzz_view_archive|kel_fuzz_camera_file) seeds=testdata/display/views ;; \
-	    kel_fuzz_math_text) seeds=testdata/mathtext/seeds ;; \
-	    *) seeds=testdata/records ;; \
-	  esac; \
-	  mkdir -p $(FUZZ_DIR)/corpus/$$name; \
-	  echo "fuzz: $$name for $(FUZZ_SECONDS) s"; \
-	  $$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
-	    -artifact_prefix=$(FUZZ_DIR)/findings/$$name- $(FUZZ_DIR)/corpus/$$name $$seeds 2>$(FUZZ_DIR)/$$name.log \
-	    || { tail -40 $(FUZZ_DIR)/$$name.log; exit 1; }; \
+	  sh fuzz/run_fuzz_target.sh $$t $(FUZZ_SECONDS) $(FUZZ_DIR) $(CURDIR) || exit 1; \
 	done
 
 clean:

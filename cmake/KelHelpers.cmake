@@ -16,19 +16,40 @@ function(kel_add_library name)
   endforeach()
 endfunction()
 
-# kel_add_tests(library test1.cpp test2.cpp ...): one gtest executable per library folder. A few
-# tests run whole jobs through ccx under the sanitizers; with every core busy they take minutes, so
-# each test has fifteen.
+# kel_add_tests(library test1.cpp test2.cpp ... [ONE_PROCESS_SUITES suite ...]): one gtest
+# executable per library folder, each test in a process of its own. A suite named after
+# ONE_PROCESS_SUITES builds its model once for all its tests (SetUpTestSuite): its tests run
+# together in one process, one ctest test "<suite>.*", so the model is built once, not once a
+# test; each of its tests still runs and fails that ctest test when it fails. A few tests run
+# whole jobs through ccx under the sanitizers; with every core busy they take minutes, so each
+# test has fifteen.
 function(kel_add_tests lib)
   if(NOT KEL_TESTS)
     return()
   endif()
+  cmake_parse_arguments(ARG "" "" "ONE_PROCESS_SUITES" ${ARGN})
   set(exe ${lib}_tests)
-  add_executable(${exe} ${ARGN})
+  add_executable(${exe} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${exe} PRIVATE ${lib} kel_testsupport GTest::gtest GTest::gtest_main)
   include(GoogleTest)
-  gtest_discover_tests(${exe} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 900)
+  set(filter "")
+  foreach(suite IN LISTS ARG_ONE_PROCESS_SUITES)
+    if(filter STREQUAL "")
+      set(filter "-${suite}.*")
+    else()
+      string(APPEND filter ":${suite}.*")
+    endif()
+    add_test(NAME ${suite}.* COMMAND ${exe} --gtest_filter=${suite}.*
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${suite}.* PROPERTIES TIMEOUT 900)
+  endforeach()
+  if(filter STREQUAL "")
+    gtest_discover_tests(${exe} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 900)
+  else()
+    gtest_discover_tests(${exe} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
+                         TEST_FILTER "${filter}" PROPERTIES TIMEOUT 900)
+  endif()
 endfunction()
 
 # kel_display_tests(target SOURCES a_display_test.cpp ... LINKS lib ...): the window-test program
@@ -48,21 +69,27 @@ function(kel_display_tests target)
                              KEL_TOOLKIT_LEAKS="${PROJECT_SOURCE_DIR}/gui/app/toolkit_leaks.supp")
 endfunction()
 
-# kel_window_tests(target): registers the tests of a program that opens windows (label gui; run
-# under xvfb-run), one window test at a time (lock x_display), each in its own process, with the
-# software rasterizer's threads kept few. The leak checker's own guess at the GL driver's dynamic
+# kel_window_test_launcher(target): a window-test program runs on an X server of its own, through
+# the tracer crash retry below.
+function(kel_window_test_launcher target)
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
+                        "${PROJECT_SOURCE_DIR}/cmake/own_x_server.sh;${PROJECT_SOURCE_DIR}/cmake/tracer_crash_retry.sh")
+endfunction()
+
+# kel_window_tests(target): registers the tests of a program that opens windows (label gui), each
+# in its own process on a virtual X server of its own (cmake/own_x_server.sh), so that window tests
+# run side by side, with the software rasterizer's threads kept few. The leak checker's own guess at the GL driver's dynamic
 # thread-local blocks (taken from each call of __tls_get_addr) is switched off there: it now and
 # then recorded a block at a nonsense address, and scanning that crashed its tracer at exit after
 # the test had passed. The blocks stay reachable through each thread's own block list, so no leak
 # goes unreported. Each test runs through tracer_crash_retry.sh, which repeats a run only when
 # that tracer crashed after the test.
 function(kel_window_tests target)
-  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
-                        "${PROJECT_SOURCE_DIR}/cmake/tracer_crash_retry.sh")
+  kel_window_test_launcher(${target})
   include(GoogleTest)
   gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
                        DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 120 LABELS gui RESOURCE_LOCK x_display
+                       PROPERTIES TIMEOUT 120 LABELS gui
                                   ENVIRONMENT "LP_NUM_THREADS=2"
                                   ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::intercept_tls_get_addr=0")
 endfunction()

@@ -34,11 +34,18 @@ void MapBc::MapBoundarySets(const Dict<int, int>& crackFaceNodes, const Vec3D& c
     const double rf = 0.25 * size2;
     const double re = 0.1 * size2;
     surfTargetFaces.Clear();
+    surfTargetFaceValues.Clear();
     for (auto it = faceUses.Begin(); it.Valid(); it.Next()) {
         for (const SetRef& ref : it.Value()) {
             if (ref.targetKind != kRefSurfSet) continue;
             if (!surfTargetFaces.Contains(ref.target)) surfTargetFaces.Insert(ref.target, Set<int>());
             surfTargetFaces.Lookup(ref.target)->Insert(it.Key());
+            if (ref.Values().empty()) continue;
+            if (!surfTargetFaceValues.Contains(ref.target))
+                surfTargetFaceValues.Insert(ref.target, Dict<int, List<double>>());
+            List<double> values;
+            for (const double v : ref.Values()) values.Append(v);
+            surfTargetFaceValues.Lookup(ref.target)->Insert(it.Key(), values);
         }
     }
 
@@ -114,6 +121,8 @@ void MapBc::MapBoundarySets(const Dict<int, int>& crackFaceNodes, const Vec3D& c
     WriteMappedTargets(rebuilt, result, re, faceTree.get());
     if (pending.Count() > 0) DistributePendingValues(pending, rebuilt);
     surfTargetFaces.Clear();
+    surfTargetFaceValues.Clear();
+    CarryConcentratedLoads();
 }
 
 // ----- Point groups -----

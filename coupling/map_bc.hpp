@@ -356,7 +356,24 @@ public:
                         const RangeSearchTree* faceTree);
     /// The part of new face a's area covered by old face b (corner polygons in a common plane).
     double FaceOverlapFraction(int newFace, int oldFace);
+    /// The old faces among oldFaces that cover part of newFace, each with the part it covers.
+    List<Pair<int, double>> OverlappingOldFaces(int newFace, const Set<int>& oldFaces, const RangeSearchTree& faceTree);
     void DistributePendingValues(const PendingTable& pending, const RebuiltColumns& rebuilt);
+    /// Nodal forces and moments on node sets and single nodes made again on the new model from
+    /// the old nodes' values: each on the new node at its old node's place, else shared among
+    /// the corners of the new exterior face holding the point (the face's own load shares at
+    /// its centre; the element's shape functions on a curved face or inside the body), so that
+    /// the resultant force and moment are kept. Face loads with values per node, which travel
+    /// as pressures, keep their mapped values, set right by BalanceFaceLoad.
+    void CarryConcentratedLoads();
+    /// The mapped values of a face load with values per node (old condition `old`) corrected
+    /// to the old load's sum and, for a force along one axis, its moment.
+    void BalanceFaceLoad(const FemModel::BoundCond& old);
+    /// The new nodes carrying a load given at P and their shares (empty when none is found).
+    List<Pair<int, double>> PointLoadCarriers(const Vec3D& P, const RangeSearchTree& faceTree, double nodeTol);
+    /// The nodes of the new element holding P (natural coordinates inside within insideTol),
+    /// with its shape functions there (empty: none).
+    List<Pair<int, double>> InteriorLoadCarriers(const Vec3D& P, double insideTol);
 
     // ----- Result table -----
 
@@ -397,9 +414,14 @@ public:
     Dict<UPair<int>, Dict<int, double>> convertedTables;   ///< (set id, column) -> node -> pressure
     Dict<UPair<int>, ConvertedTotal> convertedTotals;
     std::unique_ptr<PointSearchTree> exteriorNodeTree;
+    /// Boxes of the new model's elements, built when a load inside the body needs them.
+    std::unique_ptr<RangeSearchTree> newElemTree;
     /// Surface-set target id -> the old faces recorded for it, for one MapBoundarySets call: the
     /// overlap fill counts every old face of the surface, also those no new node landed on.
     Dict<int, Set<int>> surfTargetFaces;
+    /// Surface-set target id -> old face -> the face's values, for one MapBoundarySets call: the
+    /// values a valued surface's new faces are weighted from.
+    Dict<int, Dict<int, List<double>>> surfTargetFaceValues;
 
 private:
     // The value of the nearest old node that the table holds, for a node no element took.

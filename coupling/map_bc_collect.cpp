@@ -402,7 +402,11 @@ void MapBc::EdgesWithinNodeSet(Set<EdgeId>& out, const Dict<int, int>& nodeIds)
                 const int* row = cls->EdgeNodes(e);
                 const int a = FemModelTools::ResolveNode(*elem, row[0]);
                 const int b = FemModelTools::ResolveNode(*elem, row[1]);
-                if (nodeIds.Contains(a) && nodeIds.Contains(b)) out.Insert(EdgeId{std::min(a, b), std::max(a, b)});
+                // A quadratic edge is the set's only with its mid-side node: two corners alone
+                // are two points (supports on two corners of one element edge stay points).
+                const int mid = row[2] >= 0 ? FemModelTools::ResolveNode(*elem, row[2]) : -1;
+                if (nodeIds.Contains(a) && nodeIds.Contains(b) && (mid < 0 || nodeIds.Contains(mid)))
+                    out.Insert(EdgeId{std::min(a, b), std::max(a, b)});
             }
         }
     }

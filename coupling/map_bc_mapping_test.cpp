@@ -623,3 +623,132 @@ TEST(NodeSetUses, ChainOfEdgesGivesEdgeUses)
 }
 
 }  // namespace
+
+namespace {
+
+// The exterior faces of a model whose nodes all lie in the plane z = level.
+List<int> FacesAtHeight(FemModel& model, double level)
+{
+    FemModelTools tools(&model);
+    Dict<int, double> nodeSpacing;
+    Dict<int, double> faceSpacing;
+    Dict<FemModelTools::EdgeId, double> edgeSpacing;
+    tools.GetBoundarySpacing(nodeSpacing, faceSpacing, edgeSpacing);
+    List<int> out;
+    for (auto it = faceSpacing.Begin(); it.Valid(); it.Next()) {
+        bool all = true;
+        for (const int n : tools.GetFaceNodes(it.Key()).nodes)
+            all = all && std::abs(model.nodes.Lookup(n)->position.z - level) < kTol;
+        if (all) out.Append(it.Key());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The area of a face of the model (its corner polygon, flat).
+double FaceArea(FemModel& model, int face)
+{
+    FemModelTools tools(&model);
+    const FemModelTools::FaceInfo info = tools.GetFaceInfo(face);
+    Vec3D twice;
+    for (int i = 1; i + 1 < info.numCorners; ++i)
+        twice += (info.coords[i] - info.coords[0]).Cross(info.coords[i + 1] - info.coords[0]);
+    return 0.5 * twice.Length();
+}
+
+// Four-cornered new faces are measured whole, and only faces in the old face's plane count: the
+// old top faces of the unit cells [0, 1] and [1, 2] x [0, 1] at z = 1 against the top face of
+// one new brick, the parts worked out by hand.
+TEST(FaceOverlapFraction, QuadrilateralsAreMeasuredWholeAndOnlyInTheOldPlane)
+{
+    struct Case {
+        const char* what;
+        Vec3D lo, hi;            // the new brick
+        double left, right;      // the parts covered by the left and the right old face
+    };
+    const Case cases[] = {
+        {"on the left face", {0, 0, 0}, {1, 1, 1}, 1.0, 0.0},
+        {"half on each", {0.5, 0, 0}, {1.5, 0.5, 1}, 0.5, 0.5},
+        {"a quarter on the left", {0.75, 0, 0}, {1.75, 1, 1}, 0.25, 0.75},
+        {"a chord's offset below", {0, 0, 0}, {1, 1, 0.95}, 1.0, 0.0},
+        {"a face of its own below (a crack face)", {0, 0, 0}, {1, 1, 0.8}, 0.0, 0.0},
+        {"a face of its own above", {0, 0, 0}, {1, 1, 1.3}, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FemModel oldModel;
+        KelTest::BlockMesher(oldModel).AddBlock({0, 0, 0}, {2, 1, 1}, 2, 1, 1, FemModel::kBrick8);
+        FemModel newModel;
+        KelTest::BlockMesher(newModel).AddBlock(c.lo, c.hi - c.lo, 1, 1, 1, FemModel::kBrick20);
+        const List<int> oldFaces = FacesAtHeight(oldModel, 1.0);
+        const List<int> newFaces = FacesAtHeight(newModel, c.hi.z);
+        ASSERT_EQ(oldFaces.Count(), 2);
+        ASSERT_EQ(newFaces.Count(), 1);
+        MapBc mapper(&oldModel, &newModel);
+        EXPECT_NEAR(mapper.FaceOverlapFraction(newFaces[0], oldFaces[0]), c.left, 1e-12);
+        EXPECT_NEAR(mapper.FaceOverlapFraction(newFaces[0], oldFaces[1]), c.right, 1e-12);
+    }
+}
+
+// A valued surface on a new mesh whose faces straddle the old faces: each new face takes the
+// old values weighted by the parts of it they cover, so the integral of the value over the
+// surface (a pressure's force) is the old one. Old: the top faces of the unit cells [0, 1] and
+// [1, 2] x [0, 1] with the values 3 and -5 (a step at x = 1); new: the top of [0, 2] x [0, 1]
+// in three cells, the middle one astride the step.
+TEST(FillSurfaceSet, ValuedSurfaceKeepsItsIntegralAcrossAStep)
+{
+    struct Case {
+        const char* what;
+        int oldFacesInSurface;          // the left face only, or both
+        std::array<double, 3> values;   // expected, left to right
+    };
+    const Case cases[] = {
+        {"both faces", 2, {3.0, 0.5 * 3.0 + 0.5 * -5.0, -5.0}},
+        {"the left face alone", 1, {3.0, 0.5 * 3.0, 0.0}},
+    };
+    const double oldValues[2] = {3.0, -5.0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FemModel oldModel;
+        KelTest::BlockMesher(oldModel).AddBlock({0, 0, 0}, {2, 1, 1}, 2, 1, 1, FemModel::kBrick20);
+        FemModel newModel;
+        KelTest::BlockMesher(newModel).AddBlock({0, 0, 0}, {2, 1, 1}, 3, 1, 1, FemModel::kBrick20);
+        const List<int> oldFaces = FacesAtHeight(oldModel, 1.0);   // element 1 (left) first
+        const List<int> newFaces = FacesAtHeight(newModel, 1.0);   // left to right
+        ASSERT_EQ(oldFaces.Count(), 2);
+        ASSERT_EQ(newFaces.Count(), 3);
+        MapBc mapper(&oldModel, &newModel);
+        mapper.newTools.GetBoundarySpacing(mapper.nodeSpacing, mapper.faceSpacing, mapper.edgeSpacing);
+        MapBc::FaceUses faceUses;
+        FemModel::IdSet* set = newModel.NewSurfSet("S");
+        set->valueTables.AppendDefault();
+        mapper.surfTargetFaces.Insert(set->id, KTools::Set<int>());
+        mapper.surfTargetFaceValues.Insert(set->id, Dict<int, List<double>>());
+        double oldIntegral = 0.0;
+        for (int k = 0; k < c.oldFacesInSurface; ++k) {
+            faceUses.Insert(oldFaces[k], MapBc::SetRefList());
+            mapper.surfTargetFaces.Lookup(set->id)->Insert(oldFaces[k]);
+            mapper.surfTargetFaceValues.Lookup(set->id)->Insert(oldFaces[k], List<double>{oldValues[k]});
+            oldIntegral += oldValues[k] * FaceArea(oldModel, oldFaces[k]);
+        }
+        const auto tree = mapper.BuildFaceTree(faceUses);
+        // Every top node of the new mesh matched, with a value (a valued surface).
+        MapBc::MatchedUses uses;
+        FemModelTools tools(&newModel);
+        for (const int f : newFaces)
+            for (const int n : tools.GetFaceNodes(f).nodes)
+                uses.Insert(MapBc::UseEntry{NodeUse(n, {}, {0, 0, 1}, NodeUse::Unset(), NodeUse::kFace, 0), {1.0}},
+                            List<int>{oldFaces[0]});
+        mapper.FillSurfaceSet(*set, uses, mapper.BuildNodeFaceIndex(), tree.get());
+        double newIntegral = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            const double* v = set->valueTables[0].Lookup(newFaces[i]);
+            EXPECT_EQ(set->Contains(newFaces[i]), c.values[i] != 0.0) << "face " << i;
+            EXPECT_NEAR(v != nullptr ? *v : 0.0, c.values[i], 1e-12) << "face " << i;
+            if (v != nullptr) newIntegral += *v * FaceArea(newModel, newFaces[i]);
+        }
+        EXPECT_NEAR(newIntegral, oldIntegral, 1e-12);
+    }
+}
+
+}  // namespace

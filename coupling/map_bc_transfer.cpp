@@ -94,7 +94,10 @@ int MapBc::CarryNodeSet(const String& name, int bcId, int wantedId)
     if (bcId >= 0) {
         const BoundCond* bc = oldModel->boundConds.Lookup(bcId);
         const IdSet* oldSet = oldModel->FindNodeSet(name);
-        if (bc != nullptr && oldSet != nullptr && bc->hasTable != 0 && IsForceType(bc->type)) {
+        // Forces on whole faces travel as pressures; forces on nodes that span no face are
+        // concentrated loads, carried node by node after the location mapping.
+        if (bc != nullptr && oldSet != nullptr && bc->hasTable != 0 && IsForceType(bc->type) &&
+            oldModel->FindFacesOfNodeSet(*oldSet).Count() > 0) {
             ForcesToPressures(*oldSet, id, bc->tableIndex);
             convertedForceSets.Insert(name, id);
         }

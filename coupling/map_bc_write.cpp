@@ -38,6 +38,10 @@ bool IsForceType(int type) { return type >= BoundCond::kForceTable && type <= Bo
 
 int ResolveColumn(int column, int count) { return column < 0 ? column + count : column; }
 
+// A new face covered by less of the old surface than this is a sliver along its border (the
+// clipping's own rounding), not a part of it.
+constexpr double kCoveredAtAll = 1e-9;
+
 }  // namespace
 
 // ----- Writing -----
@@ -238,12 +242,32 @@ void MapBc::FillSurfaceSet(IdSet& set, const MatchedUses& uses, const Dict<int, 
     // new face; with them the covered fraction of such a face would be too small.
     if (const Set<int>* recorded = surfTargetFaces.Lookup(set.id))
         for (auto it = recorded->Begin(); it.Valid(); it.Next()) oldFaces.Insert(it.Key());
+    // The old faces' own values, where the collection recorded them: a face then takes the
+    // values of the old faces over it weighted by the parts of its area they cover, so that a
+    // pressure stepping from face to face keeps its force on any new mesh of the surface. The
+    // mean of node values smears a step over the faces on both sides of it.
+    const Dict<int, List<double>>* oldValues = faceTree != nullptr ? surfTargetFaceValues.Lookup(set.id) : nullptr;
     Set<int> visited;
     for (auto it = nodeValues.Begin(); it.Valid(); it.Next()) {
         const List<int>* faces = nodeFaces.Lookup(it.Key());
         if (faces == nullptr) continue;
         for (const int f : *faces) {
             if (!visited.Insert(f)) continue;
+            if (valued && oldValues != nullptr) {
+                List<double> weighted;
+                for (int l = 0; l < set.valueTables.Count(); ++l) weighted.Append(0.0);
+                double covered = 0.0;
+                for (const auto& [k, fraction] : OverlappingOldFaces(f, oldFaces, *faceTree)) {
+                    const List<double>* v = oldValues->Lookup(k);
+                    covered += fraction;
+                    for (int l = 0; l < weighted.Count(); ++l)
+                        weighted[l] += fraction * (v != nullptr && l < v->Count() ? (*v)[l] : 0.0);
+                }
+                if (covered <= kCoveredAtAll) continue;
+                set.AddId(f);
+                for (int l = 0; l < weighted.Count(); ++l) SetValue(set.valueTables[l], f, weighted[l]);
+                continue;
+            }
             if (valued) {
                 const FemModelTools::FaceNodes fn = newTools.GetFaceNodes(f);
                 bool all = fn.nodes.Count() > 0;
@@ -261,23 +285,33 @@ void MapBc::FillSurfaceSet(IdSet& set, const MatchedUses& uses, const Dict<int, 
                 continue;
             }
             if (faceTree == nullptr) continue;
-            const FemModelTools::FaceInfo info = newTools.GetFaceInfo(f);
-            if (info.coords.Count() == 0) continue;
-            Vec3D lo = info.coords[0];
-            Vec3D hi = info.coords[0];
-            for (const Vec3D& p : info.coords) {
-                lo = Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
-                hi = Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
-            }
-            const double e = 0.25 * (hi - lo).Length();
-            const RangeSearchTree::AABB query{lo.x - e, lo.y - e, lo.z - e, hi.x + e, hi.y + e, hi.z + e, 0};
-            Set<int> candidates;
             double sum = 0.0;
-            for (const int k : faceTree->FindOverlapping(query))
-                if (oldFaces.Contains(k) && candidates.Insert(k)) sum += FaceOverlapFraction(f, k);
+            for (const auto& covered : OverlappingOldFaces(f, oldFaces, *faceTree)) sum += covered.second;
             if (sum > 0.495) set.AddId(f);
         }
     }
+}
+
+List<Pair<int, double>> MapBc::OverlappingOldFaces(int newFace, const Set<int>& oldFaces, const RangeSearchTree& faceTree)
+{
+    List<Pair<int, double>> out;
+    const FemModelTools::FaceInfo info = newTools.GetFaceInfo(newFace);
+    if (info.coords.Count() == 0) return out;
+    Vec3D lo = info.coords[0];
+    Vec3D hi = info.coords[0];
+    for (const Vec3D& p : info.coords) {
+        lo = Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    const double e = 0.25 * (hi - lo).Length();
+    const RangeSearchTree::AABB query{lo.x - e, lo.y - e, lo.z - e, hi.x + e, hi.y + e, hi.z + e, 0};
+    Set<int> candidates;
+    for (const int k : faceTree.FindOverlapping(query)) {
+        if (!oldFaces.Contains(k) || !candidates.Insert(k)) continue;
+        const double fraction = FaceOverlapFraction(newFace, k);
+        if (fraction != 0.0) out.Append(Pair<int, double>{k, fraction});
+    }
+    return out;
 }
 
 double MapBc::FaceOverlapFraction(int newFace, int oldFace)
@@ -296,6 +330,17 @@ double MapBc::FaceOverlapFraction(int newFace, int oldFace)
     const Vec3D nB = meanNormal(B);
     if (std::abs(nA.Dot(nB)) < NodeUse::kFaceCos) return 0.0;
     const Vec3D n = ((nA + nB) * 0.5).Normalized();
+    // Parallel is not enough: a face in a plane of its own (a crack face below a loaded face)
+    // projects onto the old face all the same. The faces must share their plane, to a tenth of
+    // the old face's mean edge: a chord of a curved surface lies that close to the other mesh's.
+    const auto centroid = [](const FemModelTools::FaceInfo& face) {
+        Vec3D sum;
+        for (int i = 0; i < face.numCorners; ++i) sum += face.coords[i];
+        return sum * (1.0 / face.numCorners);
+    };
+    double edgeSum = 0.0;
+    for (int i = 0; i < B.numCorners; ++i) edgeSum += (B.coords[(i + 1) % B.numCorners] - B.coords[i]).Length();
+    if (std::abs((centroid(A) - centroid(B)).Dot(n)) > 0.1 * edgeSum / B.numCorners) return 0.0;
     Vec3D u;
     if (std::abs(n.x) > std::abs(n.y) && std::abs(n.x) > std::abs(n.z))
         u = Vec3D(-n.y / n.x, 1.0, 0.0);
@@ -361,11 +406,15 @@ double MapBc::FaceOverlapFraction(int newFace, int oldFace)
         C = next;
     }
     if (C.Count() < 3) return 0.0;
-    double area = 0.0;
-    for (int i = 0; i < C.Count(); ++i) area += C[i].Cross(C[(i + 1) % C.Count()]);
-    area *= 0.5;
-    const double triangle = 0.5 * (PA[1] - PA[0]).Cross(PA[2] - PA[0]);
-    return triangle != 0.0 ? area / triangle : 0.0;
+    const auto polygonArea = [](const List<Vec2D>& polygon) {
+        double sum = 0.0;
+        for (int i = 0; i < polygon.Count(); ++i) sum += polygon[i].Cross(polygon[(i + 1) % polygon.Count()]);
+        return 0.5 * sum;
+    };
+    // The whole new face is the measure: its first triangle alone is half a four-cornered face,
+    // which would take a quadrilateral covered a quarter and give it the whole load.
+    const double whole = polygonArea(PA);
+    return whole != 0.0 ? polygonArea(C) / whole : 0.0;
 }
 
 // ----- Leftover point values -----

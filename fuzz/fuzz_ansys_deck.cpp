@@ -55,12 +55,14 @@ bool Read(KTools::FemModel& model, const std::string& path)
 // The node block of a written deck: ids and coordinates as written.
 std::string NodeBlock(const std::string& deck)
 {
-    // The writer's own block header: kept pass-through text may hold other lines that begin
-    // with the word.
-    const size_t start = deck.find("NBLOCK,6,SOLID\n(3i");
+    // The writer's own block header, as whole lines: kept pass-through text may hold other lines
+    // that begin with the word, and a kept line may end in the same text ("/TITLE,NBLOCK,6,SOLID"
+    // before a kept "(3i..." line), which the mesh-only read back drops. The deck never begins
+    // with the block.
+    const size_t start = deck.find("\nNBLOCK,6,SOLID\n(3i");
     if (start == std::string::npos) return std::string();
-    const size_t end = deck.find("N,R5.3,LOC", start);
-    return deck.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const size_t end = deck.find("\nN,R5.3,LOC,", start + 1);
+    return deck.substr(start + 1, end == std::string::npos ? std::string::npos : end - start);
 }
 
 std::string Written(KTools::FemModel& model)

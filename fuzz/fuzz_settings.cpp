@@ -1,5 +1,7 @@
 // libFuzzer target of the settings reader: a file that reads is written, read into a fresh
-// registry and written again; the two files must be equal.
+// registry and written again; the two files must be equal. Standard error stays open: the
+// reader's line errors are its expected answer to garbage and only fill the target's log, but a
+// round-trip report and the sanitizers' reports must reach it.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -22,12 +24,6 @@ std::string FileText(const std::string& path)
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    std::fclose(stderr);  // line errors are the reader's expected answer to garbage
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {

@@ -52,9 +52,7 @@ int KclPlayBatch(KCore::KELCore& core, KTools::Dict<KTools::String, std::unique_
         // Exit wrote ERROR_STATUS: a computation failed that the script went on after.
         if (core.failedComputations.Count() > 0) return 5;
     } catch (const KTools::ExceptBase& error) {
-        KTools::String message;
-        GetExceptionMessages().Format(message, error.Code(), error.Message());
-        KclCommand::PrintErrorBox(Lines("Error: ", message), &log);
+        KclCommand::PrintErrorBox(Lines("Error: ", ExceptionMessageOf(error)), &log);
         return 5;
     }
     return 0;

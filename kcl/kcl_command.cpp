@@ -239,6 +239,11 @@ void KclInsertStatus::Stage(int stage, int region)
     }
 }
 
+void KclInsertStatus::Note(const String& line)
+{
+    if (out) *out << line.CStr() << std::endl;
+}
+
 // ----- List printers -----
 
 namespace {

@@ -221,6 +221,8 @@ class KclInsertStatus : public KCore::KELCoreStatusHandler {
 public:
     explicit KclInsertStatus(std::ostream* stream) : out(stream) {}
     void Stage(int stage, int region) override;
+    /// The line on a line of its own.
+    void Note(const KTools::String& line) override;
 
     std::ostream* out = nullptr;
 };

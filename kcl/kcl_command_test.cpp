@@ -191,6 +191,19 @@ TEST(KclInsertStatus, OneLinePerReportedStageAndNothingForTheOthers)
     for (const auto& c : cases) silent.Stage(c.stage, c.region);
     silent.Show();
     silent.Hide();
+    silent.Note("load step 1: force (0, 0, -9) -> (0, 0, -9), moment (0, 0, 0) -> (0, 0, 0)");
+}
+
+// The insertion's own lines (the load balance) go to the log as given, one a line.
+TEST(KclInsertStatus, NotesGoToTheLogLineByLine)
+{
+    std::ostringstream out;
+    KclInsertStatus status(&out);
+    KCore::KELCoreStatusHandler& handler = status;
+    handler.Note("load step 1: force (0, 0, -9) -> (0, 0, -9), moment (0, 0, 0) -> (0, 0, 0)");
+    handler.Note("load step 2: force (1, 0, 0) -> (1, 0, 0), moment (0, 2, 0) -> (0, 2, 0)");
+    EXPECT_EQ(out.str(), "load step 1: force (0, 0, -9) -> (0, 0, -9), moment (0, 0, 0) -> (0, 0, 0)\n"
+                         "load step 2: force (1, 0, 0) -> (1, 0, 0), moment (0, 2, 0) -> (0, 2, 0)\n");
 }
 
 TEST(WriteListValue, BracketedCommaSeparatedWithoutBlanksOrQuotes)

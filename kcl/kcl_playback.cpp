@@ -164,10 +164,8 @@ bool KclPlayback::ExecuteCommand(KclStatement& statement)
         command->Reset();
         throw;
     } catch (const KTools::ExceptBase& error) {
-        KTools::String message;
-        GetExceptionMessages().Format(message, error.Code(), error.Message());
         status = 5;
-        lines = ErrorLines("Error: ", message);
+        lines = ErrorLines("Error: ", ExceptionMessageOf(error));
     } catch (const SectionText::SectionReadError& error) {
         status = 3;
         lines = ErrorLines("Parameter Error: ", Indented(error.what()));

@@ -141,6 +141,12 @@ protected:
     {
         widget->repaint();
         app->flush(true);
+        // The sync has the server answer every request made so far, so the exposures of what it
+        // mapped or laid out since are now queued here: painted before the copy, the copy shows
+        // the painted window however slow a loaded server is, not the server's empty pixels.
+        app->runWhileEvents();
+        app->repaint();
+        app->flush(true);
         image.create();
         {
             FX::FXDCWindow dc(&image);

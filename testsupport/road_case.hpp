@@ -69,4 +69,24 @@ inline std::string FdbDifferenceButDate(const std::string& a, const std::string&
     }
 }
 
+/// The rows of a comma table of front values (the header NCoord,KI,KII,KIII,X,Y,Z, given back
+/// in `header`): rows of seven numbers; empty lines are skipped.
+inline std::vector<std::vector<double>> ReadSifRows(const std::filesystem::path& path, std::string& header)
+{
+    std::ifstream in(path);
+    std::string line;
+    header.clear();
+    std::getline(in, header);
+    std::vector<std::vector<double>> rows;
+    while (std::getline(in, line)) {
+        if (line.empty() || line == "\r") continue;
+        std::vector<double> row;
+        std::stringstream fields(line);
+        std::string field;
+        while (std::getline(fields, field, ',')) row.push_back(std::stod(field));
+        if (row.size() == 7) rows.push_back(row);
+    }
+    return rows;
+}
+
 }  // namespace KelTest

@@ -139,18 +139,55 @@ void ExpectPennyKs(const std::string& csv)
     }
 }
 
+// The batch penny run is solved once for the tests that read it: ctest runs the disabled test
+// below first (the fixture script_acceptance_penny, tools/CMakeLists.txt), which plays the
+// record in the folder KEL_SHARED_PENNY_DIR, made anew, and keeps the program's exit status in
+// exit_status.txt; the tests then read that folder. Run alone, a reading test fails, naming the
+// run it lacks.
+const fs::path kSharedPenny = KEL_SHARED_PENNY_DIR;
+
+TEST(ScriptAcceptanceShared, DISABLED_PlaysThePennyRecordInBatch)
+{
+    if (!KelTest::StandinHasCcx()) FAIL() << "ccx is not installed (make deps installs calculix-ccx)";
+    fs::remove_all(kSharedPenny);
+    fs::create_directories(kSharedPenny);
+    fs::copy_file(KelTest::TestData("demo/block_hex20.inp"), kSharedPenny / "block.inp");
+    KelTest::WriteFile((kSharedPenny / "kelvane.ini").string(),
+                       "[kel_abaqus]\nexecutable=" + KelTest::StandinPath("abaqus") + "\nversion=1\n");
+    KelTest::WriteFile((kSharedPenny / "run.kcl").string(), PennyRecord());
+    const std::string dir = kSharedPenny.string();
+    const int code = KelTest::RunProgram({KEL_BATCH_EXE, "run.kcl"}, dir, dir + "/out.txt",
+                                         {"HOME=" + dir, "USERPROFILE=" + dir, "OMP_NUM_THREADS=1"});
+    ASSERT_GE(code, 0) << "kel_batch could not be started or did not exit";
+    KelTest::WriteFile((kSharedPenny / "exit_status.txt").string(), std::to_string(code) + "\n");
+}
+
+// The folder of the shared run, with its exit status; a test that finds none fails.
+std::string SharedPennyRun(int& code)
+{
+    const fs::path status = kSharedPenny / "exit_status.txt";
+    if (!fs::exists(status)) {
+        ADD_FAILURE() << "no shared penny run in " << kSharedPenny.string()
+                      << ": ctest runs ScriptAcceptanceShared.PennyRun before this test";
+        code = -1;
+        return std::string();
+    }
+    code = std::stoi(KelTest::ReadFile(status.string()));
+    return kSharedPenny.string() + "/";
+}
+
 // The penny in batch: exit status 0, SUCCESS, and K along the whole front.
 TEST(ScriptAcceptance, ThePennyInBatchGivesItsClosedForm)
 {
-    if (!KelTest::StandinHasCcx()) FAIL() << "ccx is not installed (make deps installs calculix-ccx)";
-    CaseFolder here;
-    const int code = here.Batch(PennyRecord());
-    EXPECT_EQ(code, 0) << KelTest::ReadFile("out.txt");
-    ASSERT_TRUE(fs::exists("run.status")) << KelTest::ReadFile("out.txt");
-    EXPECT_EQ(KelTest::ReadFile("run.status"), "SUCCESS\n") << KelTest::ReadFile("out.txt");
-    ASSERT_TRUE(fs::exists("k.csv")) << KelTest::ReadFile("out.txt");
-    ExpectPennyKs(KelTest::ReadFile("k.csv"));
-    EXPECT_TRUE(fs::exists("saved.fdb"));
+    int code = 0;
+    const std::string run = SharedPennyRun(code);
+    if (run.empty()) return;
+    EXPECT_EQ(code, 0) << KelTest::ReadFile(run + "out.txt");
+    ASSERT_TRUE(fs::exists(run + "run.status")) << KelTest::ReadFile(run + "out.txt");
+    EXPECT_EQ(KelTest::ReadFile(run + "run.status"), "SUCCESS\n") << KelTest::ReadFile(run + "out.txt");
+    ASSERT_TRUE(fs::exists(run + "k.csv")) << KelTest::ReadFile(run + "out.txt");
+    ExpectPennyKs(KelTest::ReadFile(run + "k.csv"));
+    EXPECT_TRUE(fs::exists(run + "saved.fdb"));
 }
 
 // The echo blocks of each statement, written out by hand: the header, the command's own lines
@@ -240,10 +277,10 @@ void ExpectEchoBlocks(const std::string& log, const std::vector<std::string>& bl
 
 TEST(ScriptAcceptance, ThePennyInBatchLogsTheEchoOfEveryStatement)
 {
-    if (!KelTest::StandinHasCcx()) FAIL() << "ccx is not installed (make deps installs calculix-ccx)";
-    CaseFolder here;
-    here.Batch(PennyRecord());
-    ExpectEchoBlocks(KelTest::ReadFile("playback.log"), PennyEchoes());
+    int code = 0;
+    const std::string run = SharedPennyRun(code);
+    if (run.empty()) return;
+    ExpectEchoBlocks(KelTest::ReadFile(run + "playback.log"), PennyEchoes());
 }
 
 // The same run made in-process through the core's operations with recording on, as the GUI

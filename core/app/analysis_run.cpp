@@ -3,6 +3,7 @@
 // Every code-specific step goes through KCore::CodeWrapper. Every saved file is written through
 // the atomic writer, so that a save that fails leaves the files of the save before as they were.
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <memory>
 
@@ -97,7 +98,7 @@ std::unique_ptr<CodeWrapper> WrapperFor(int modelType, const String& detail)
 std::unique_ptr<KTools::AtomicFile> OpenSave(const String& fileName)
 {
     auto file = std::make_unique<KTools::AtomicFile>(fileName.CStr());
-    if (!file->Good()) throw BadFilename(fileName);
+    if (!file->Good()) throw BadFilename(fileName, file->Error());
     return file;
 }
 
@@ -105,7 +106,7 @@ std::unique_ptr<KTools::AtomicFile> OpenSave(const String& fileName)
 // disk whole (the old file then stays).
 void CommitSave(KTools::AtomicFile& file, const String& fileName)
 {
-    if (!file.Commit()) throw BadFilename(fileName);
+    if (!file.Commit()) throw BadFilename(fileName, file.Error());
 }
 
 // Whether some crack-face node of the model has a contact pressure in results step 1.
@@ -234,8 +235,8 @@ void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, c
     // database in place always names a mesh that was written whole.
     try {
         meshFile->Stream().flush();
-        if (!fdbFile->Good()) throw BadFilename(fileName);
-        if (!meshFile->Good()) throw BadFilename(meshFileName);
+        if (!fdbFile->Good()) throw BadFilename(fileName, fdbFile->Error());
+        if (!meshFile->Good()) throw BadFilename(meshFileName, meshFile->Error());
         CommitSave(*meshFile, meshFileName);
         CommitSave(*fdbFile, fileName);
     } catch (...) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -12,10 +13,15 @@
 
 #include "core/app/kel_core.hpp"
 #include "coupling/mesh_tools.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "flaws/mesh_based_param_flaw.hpp"
 #include "ktools/fem/crack_face.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "msh3d/base/template_params.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/nodal_load_resultant.hpp"
+#include "testsupport/temp_current_dir.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 
 namespace {
@@ -133,6 +139,63 @@ TEST(MapBoundaryConditions, CarriesTheSupportsOntoTheNewMesh)
     EXPECT_EQ(Ids(*bottom), atBottom);
     EXPECT_EQ(core.model->boundConds.Count(), core.origModel->boundConds.Count());
     EXPECT_NE(core.model->FindNodeSet(FemModel::kAllNodesSetName), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Concentrated loads through the core's insertion: the demo block with 1 N on a corner node and
+// on a mid-side node of its top face and on a node inside it, a penny put in at its centre (the
+// block is meshed again, no new node need stand at the old mid-side or inside nodes): the
+// cracked model's nodal loads have the block's resultant force and moment, summed from each
+// model's nodes and values.
+TEST(MapBoundaryConditions, ConcentratedLoadsKeepTheirResultantThroughAnInsertion)
+{
+    KelTest::InTempDir here("kel_bc_mapping_loads");
+    auto block = Block();
+    const auto nodeAt = [&](const Vec3D& p) {
+        for (auto it = block->nodes.Begin(); it.Valid(); it.Next())
+            if ((it.Value().position - p).Length() < 1e-9) return it.Key();
+        return 0;
+    };
+    const int corner = nodeAt(Vec3D(10, 10, 10));
+    const int midSide = nodeAt(Vec3D(7.5, 5, 10));
+    const int inside = nodeAt(Vec3D(0, 0, 5));
+    ASSERT_NE(corner, 0);
+    ASSERT_NE(midSide, 0);
+    ASSERT_NE(inside, 0);
+    std::string deck = KelTest::ReadFile(KelTest::TestData("demo/block_hex20.inp"));
+    const size_t end = deck.find("*END STEP");
+    ASSERT_NE(end, std::string::npos);
+    deck.insert(end, "*CLOAD\n" + std::to_string(corner) + ", 1, 1.\n" + std::to_string(midSide) + ", 2, 1.\n" +
+                         std::to_string(inside) + ", 3, 1.\n");
+    std::ofstream("loaded.inp", std::ios::binary) << deck;
+
+    auto core = std::make_unique<KCore::KELCore>();
+    auto loaded = std::make_unique<FemModel>();
+    ASSERT_TRUE(ReadAbaqusModel(*loaded, "loaded.inp", 0, 0, false));
+    core->origModel = std::make_unique<FemModel>(*loaded);
+    core->origModelQueries = std::make_unique<KTools::MeshTools>(*core->origModel);
+    core->model = std::move(loaded);
+    core->modelType = 4;
+    TemplateParams params;
+    params.radii = {0.5};
+    const auto penny = ParametricFlaw::CreateCrack(3, {2.0, 2.0}, params);
+    ASSERT_TRUE(penny);
+    penny->template_params.radii = params.radii;
+    ASSERT_TRUE(core->InsertAndMeshFlaw(*penny, nullptr));
+
+    const KelTest::NodalLoadResultant a = KelTest::NodalLoadResultantOf(*core->origModel);
+    const KelTest::NodalLoadResultant b = KelTest::NodalLoadResultantOf(*core->model);
+    EXPECT_EQ(b.missing, "");
+    EXPECT_NEAR(a.force.x, 1.0, 1e-12);
+    EXPECT_NEAR(a.force.y, 1.0, 1e-12);
+    EXPECT_NEAR(a.force.z, 1.0, 1e-12);
+    EXPECT_LT((b.force - a.force).Length(), 1e-9);
+    EXPECT_LT((b.moment - a.moment).Length(), 1e-9 * a.moment.Length())
+        << "moment (" << a.moment.x << ", " << a.moment.y << ", " << a.moment.z << ") -> (" << b.moment.x << ", "
+        << b.moment.y << ", " << b.moment.z << ")";
 }
 
 }  // namespace

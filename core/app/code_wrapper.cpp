@@ -1,8 +1,12 @@
 #include "core/app/code_wrapper.hpp"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #include "core/app/kel_core.hpp"
 #include "core/app/wrapper_support.hpp"
@@ -10,6 +14,8 @@
 #include "ktools/base/list.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/named_values.hpp"
+#include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
 #include "ktools/io/platform.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
@@ -18,6 +24,7 @@
 namespace KCore {
 
 using KTools::String;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -110,8 +117,86 @@ String CodeWrapper::JobBase(const String& job_file, bool growth_step, int step)
     return growth_step ? NumberFileName(base, step, "STEP") : base;
 }
 
-AnalysisMeta CodeWrapper::StartRecord(KELCore* core, int code, const String& meshFile, const String& resultsFile)
+// The database, mesh and results of a job's last good run while a new run writes the job's
+// files: put back unless the run is kept. The database is kept by a hard link, which costs
+// nothing, as its save puts a new file in its place; the deck is rewritten in place (opened with
+// truncation), where a link would see the new text, so it is copied. The results need neither:
+// the run moves them to ".old" before the code writes new ones, and the keeper moves them back.
+class CodeWrapper::LastGoodRun {
+public:
+    LastGoodRun(const std::string& database, const std::string& mesh)
+    {
+        KeepAside(database, false);
+        KeepAside(mesh, true);
+    }
+    LastGoodRun(const LastGoodRun&) = delete;
+    LastGoodRun& operator=(const LastGoodRun&) = delete;
+    ~LastGoodRun()
+    {
+        if (done_ || (kept_.empty() && moved_.empty())) return;
+        String names;
+        auto name = [&names](const std::string& file) {
+            if (!names.IsEmpty()) names += ", ";
+            names += file.c_str();
+        };
+        for (const std::string& file : kept_) {
+            std::error_code ec;
+            fs::rename(file + kAsideTag, file, ec);
+            name(file);
+        }
+        for (const auto& [from, to] : moved_) {
+            std::error_code ec;
+            fs::rename(to, from, ec);
+            name(from);
+        }
+        KTools::Logger::Instance().Warning("%s (%s)",
+                                           KTools::Translate("The run did not finish; the last good run's files are back"),
+                                           names.CStr());
+    }
+    /// The run has moved `from` to `to`: put back with the rest.
+    void Moved(const std::string& from, const std::string& to) { moved_.emplace_back(from, to); }
+    /// The new run ran: its files stay and the old ones go.
+    void Keep()
+    {
+        done_ = true;
+        for (const std::string& file : kept_) {
+            std::error_code ec;
+            fs::remove(file + kAsideTag, ec);
+        }
+    }
+
+private:
+    void KeepAside(const std::string& file, bool copy)
+    {
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec)) return;
+        const std::string aside = file + kAsideTag;
+        fs::remove(aside, ec);
+        ec.clear();
+        if (!copy) fs::create_hard_link(file, aside, ec);
+        if (copy || ec) fs::copy_file(file, aside, fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            // Nothing can be kept: the run goes on as it always did, saying so.
+            KTools::Logger::Instance().Warning("%s (%s: %s)", KTools::Translate("Cannot keep the last run's files"),
+                                               file.c_str(), ec.message().c_str());
+            return;
+        }
+        kept_.push_back(file);
+    }
+
+    static constexpr const char* kAsideTag = ".kel-prev";
+    std::vector<std::string> kept_;
+    std::vector<std::pair<std::string, std::string>> moved_;
+    bool done_ = false;
+};
+
+AnalysisMeta CodeWrapper::StartRecord(KELCore* core, int code, const String& fdbFile, const String& meshFile,
+                                      const String& resultsFile)
 {
+    // Only a job with a database has a case to keep; the first run of a job keeps what it wrote.
+    lastGoodRun_.reset();
+    if (WrapperSupport::Opens(fdbFile))
+        lastGoodRun_ = std::make_shared<LastGoodRun>(fdbFile.CStr(), meshFile.CStr());
     AnalysisMeta meta = WrapperSupport::CopyMeta(core);
     meta.analType = code;
     meta.meshFile = meshFile;
@@ -142,6 +227,23 @@ CodeWrapper::JobCommand CodeWrapper::StepCommand(AnalysisOptions& options, const
 CodeWrapper::FemResultsPtr CodeWrapper::FinishRun(const RunEnd& end, AnalysisMeta& meta, int* core_flags,
                                                   KELCore* core, int progress_level)
 {
+    bool ran = false;
+    FemResultsPtr results;
+    try {
+        results = SaveRunAndRead(end, meta, core_flags, core, progress_level, ran);
+    } catch (...) {
+        lastGoodRun_.reset();  // the last good run's files back before the error goes on
+        throw;
+    }
+    // Only a run that ran (or wrote the files it was asked for) replaces the last good one.
+    if (lastGoodRun_ && (ran || end.fileOnly)) lastGoodRun_->Keep();
+    lastGoodRun_.reset();
+    return results;
+}
+
+CodeWrapper::FemResultsPtr CodeWrapper::SaveRunAndRead(const RunEnd& end, AnalysisMeta& meta, int* core_flags,
+                                                       KELCore* core, int progress_level, bool& ran)
+{
     using namespace WrapperSupport;
     {
         // The whole database file of the run, saved atomically through the core's writer; a run
@@ -153,9 +255,10 @@ CodeWrapper::FemResultsPtr CodeWrapper::FinishRun(const RunEnd& end, AnalysisMet
     if (end.beforeRun) end.beforeRun();
 
     // Old results kept under ".old" through the file system, not a shell.
-    if (!end.ownResults && Opens(end.resultsFile)) MoveFile(end.resultsFile, end.resultsFile + ".old");
+    if (!end.ownResults && Opens(end.resultsFile) && MoveFile(end.resultsFile, end.resultsFile + ".old") &&
+        lastGoodRun_)
+        lastGoodRun_->Moved(end.resultsFile.CStr(), (end.resultsFile + ".old").CStr());
 
-    bool ran = false;
     {
         TimerScope timer(end.runTimer, progress_level);
         ran = end.run();

@@ -253,9 +253,13 @@ protected:
     /// tag (NumberFileName with "STEP").
     static KTools::String JobBase(const KTools::String& job_file, bool growth_step, int step);
     /// A copy of the core's analysis record naming the code, the mesh and the results of the run;
-    /// a copy of it becomes the core's record too.
-    static AnalysisMeta StartRecord(KELCore* core, int code, const KTools::String& meshFile,
-                                    const KTools::String& resultsFile);
+    /// a copy of it becomes the core's record too. Called before the run writes any file: when
+    /// the job has a database from an earlier run (`fdbFile`), that run's database, mesh and
+    /// results are kept aside until FinishRun knows that the new run ran, and put back when it
+    /// did not (a killed or failed code, an error on the way), so that the last good case of the
+    /// job still opens and gives its K.
+    AnalysisMeta StartRecord(KELCore* core, int code, const KTools::String& fdbFile, const KTools::String& meshFile,
+                             const KTools::String& resultsFile);
 
     /// The command a run starts: `text` is what the command file keeps, `args` the words that
     /// start (empty: the text is split).
@@ -300,6 +304,17 @@ protected:
     /// core flags is cleared on every path that returns. The results read, or null.
     FemResultsPtr FinishRun(const RunEnd& end, AnalysisMeta& meta, int* core_flags, KELCore* core,
                             int progress_level);
+
+private:
+    // FinishRun's steps: the database saved, the program run (`ran`: whether it ran), the
+    // results read.
+    FemResultsPtr SaveRunAndRead(const RunEnd& end, AnalysisMeta& meta, int* core_flags, KELCore* core,
+                                 int progress_level, bool& ran);
+    class LastGoodRun;
+    /// The files of the job's last good run while a new run goes on (StartRecord to FinishRun);
+    /// dropped unkept, it puts them back: in FinishRun when the run failed, else when the next
+    /// StartRecord or the wrapper's end drops it after an error between the two.
+    std::shared_ptr<LastGoodRun> lastGoodRun_;
 };
 
 /// `path` without its extension, "_", `tag`, "_" and `n` with at least three digits, then "."

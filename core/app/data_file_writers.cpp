@@ -4,6 +4,7 @@
 // SIF history along its path and the standard template data. Like the table writers, each makes
 // its whole text before the file is touched and puts it in place through the atomic writer, so
 // a failure leaves the old file as it was.
+#include <cerrno>
 #include <charconv>
 #include <iostream>
 #include <map>
@@ -52,9 +53,9 @@ struct TextOut {
 void WriteTextAtomically(const String& fileName, const std::string& text)
 {
     KTools::AtomicFile file(fileName.CStr());
-    if (!file.Good()) throw BadFilename(fileName);
+    if (!file.Good()) throw BadFilename(fileName, file.Error());
     file.Stream() << text;
-    if (!file.Commit()) throw BadFilename(fileName);
+    if (!file.Commit()) throw BadFilename(fileName, file.Error());
 }
 
 void Info(const char* title, const String& fileName)

@@ -122,6 +122,7 @@ const CoreMessage kCoreMessages[] = {
     {207, "No yield stress data available for crack extension"},
     {208, "Not all data available for crack extension"},
     {209, "User extension python error"},
+    {210, "The cracked model does not carry the loads of the uncracked model (%s)"},
 };
 
 // printf's flag, width, precision and length characters: what may stand between a '%' and the
@@ -192,6 +193,10 @@ KTools::String ExceptionMessageOf(const KTools::ExceptBase& error)
 {
     KTools::String message;
     GetExceptionMessages().Format(message, error.Code(), error.Message());
+    if (!error.reason.IsEmpty()) {
+        message += ": ";
+        message += error.reason;
+    }
     return message;
 }
 

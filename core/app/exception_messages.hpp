@@ -45,7 +45,8 @@ private:
 ExceptionMessages& GetExceptionMessages();
 
 /// The message the user is shown for a caught core error: its code and detail formatted by the
-/// process-wide table.
+/// process-wide table, then ": " and the system's reason when the error has one ("Cannot open
+/// file (run/s.fdb): No space left on device").
 KTools::String ExceptionMessageOf(const KTools::ExceptBase& error);
 
 /// Adds the core's message of every core error code to `table`, each passed through `catalog`.

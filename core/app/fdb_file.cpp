@@ -3,10 +3,14 @@
 // submodel id maps), the atomic save, and the whole-file reader that hands each section to the
 // reader of the record that owns it. Section bodies belong to their owners.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <istream>
 #include <ostream>
+#include <streambuf>
+#include <string>
 #include <vector>
 
 #include "core/app/fdb_read.hpp"
@@ -76,6 +80,41 @@ String FirstToken(FileIterator& it) { return it.NumValues() > 0 ? String(it[0]) 
 }
 
 bool AtCutEnd(FileIterator& it) { return it.AtEndOfInput() && it.NumValues() == 0; }
+
+// Where the stream stands, whatever its state flags say (-1 for a stream that cannot tell).
+std::streamoff StreamOffset(std::istream& in)
+{
+    return static_cast<std::streamoff>(in.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in));
+}
+
+// "file, line n" of the line that ends at byte `end`, counted as the line reader counts (LF,
+// CR LF and a lone CR each end a line). The sections' own readers read the stream with line
+// readers of theirs, so the count of the loop's reader is not the file's line.
+String WhereLineEnds(std::istream& in, std::streamoff end, const String& fileName)
+{
+    std::streambuf* buf = in.rdbuf();
+    int line = 0;
+    bool open = false;  // a line begun and not yet ended
+    if (end >= 0 && buf->pubseekoff(0, std::ios::beg, std::ios::in) == std::streampos(0)) {
+        for (std::streamoff i = 0; i < end; ++i) {
+            const int c = buf->sbumpc();
+            if (c == std::char_traits<char>::eof()) break;
+            if (c == '\n' || c == '\r') {
+                ++line;
+                open = false;
+                if (c == '\r' && i + 1 < end && buf->sgetc() == '\n') {
+                    buf->sbumpc();
+                    ++i;
+                }
+            } else {
+                open = true;
+            }
+        }
+        buf->pubseekoff(end, std::ios::beg, std::ios::in);
+    }
+    if (open) ++line;
+    return String::Format("%s, line %d", fileName.CStr(), line);
+}
 
 // Moves to the next line; the end of the input inside the block is an error naming the place.
 void NextInside(FileIterator& it, const char* what)
@@ -316,9 +355,9 @@ void KELCore::WriteFdbSections(std::ostream& out, const String& fdbName, const A
 void KELCore::WriteFdbFile(const String& fdbName, const AnalysisMeta& meta)
 {
     KTools::AtomicFile file(fdbName.CStr());
-    if (!file.Good()) throw BadFilename(fdbName);
+    if (!file.Good()) throw BadFilename(fdbName, file.Error());
     WriteFdbSections(file.Stream(), fdbName, meta);
-    if (!file.Commit()) throw BadFilename(fdbName);
+    if (!file.Commit()) throw BadFilename(fdbName, file.Error());
 }
 
 // ----- Reading -----
@@ -448,10 +487,21 @@ void KELCore::ReadFdbSections(std::istream& in, const String& fileName, const St
         if (AtCutEnd(it)) ThrowCutShort(it, keyword.CStr());
     };
 
+    // Every section ends past the keyword line of the one before: a reader that gave its
+    // keyword line back, or a stream moved back, would meet the same section again for ever.
+    std::streamoff lastKeyEnd = -1;
     for (it.NextLine(); !it.AtEndOfInput() || it.NumValues() > 0; it.NextLine()) {
         if (it.NumValues() == 0) continue;
         const String key = it[0];
+        const std::streamoff keyEnd = StreamOffset(in);
+        if (keyEnd >= 0 && keyEnd <= lastKeyEnd)
+            ThrowFormat(WhereLineEnds(in, keyEnd, fileName) + ": " + key + " read again: the section before it ended "
+                        "at its own start");
+        lastKeyEnd = keyEnd;
         if (BeginsWith(key, "KEL_V") || key == "KELMETA") {
+            // The header is read from the first line; a second one in the body is no section.
+            if (records.headerSeen)
+                ThrowFormat(WhereLineEnds(in, keyEnd, fileName) + ": a second database header (" + key + ")");
             ReadGuarded("KELMETA", fileName, [&] {
                 ReadFdbHeader(in, origMeshFile, extraFiles, records.version, records.symmetry,
                               records.symmetrySurface, records.surfaceSet, fileName);

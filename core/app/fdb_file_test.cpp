@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/app/exception_messages.hpp"
 #include "core/app/fdb_read.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/view_wrapper.hpp"
@@ -464,6 +466,65 @@ TEST_F(FdbFileTest, OpenFdbModelLogsTheFailingSectionAndRaisesItsCode)
     }
 }
 
+// A database whose body holds the header line again: the header reader starts from the first
+// line, so the loop met the same line for ever (found by the database fuzz target). Each open
+// runs in a child process of its own so that a loop ends the test instead of hanging it.
+TEST_F(FdbFileTest, AHeaderAgainInTheBodyIsAnErrorNamingTheFileAndLine)
+{
+    const std::string edge = "EDGE_EXTRACT_PARAMS\n(\nVERSION: 1\nKINK_ANGLE: 150\nDO_PLANAR_SEED: FALSE\n"
+                             "PLANAR_ANGLE: 179\nMIN_PLANAR_FACETS: 5\nNUM_RETAIN_LINES: 0\n)\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        int line;  ///< the line of the second header, counted in the file
+    };
+    const Case cases[] = {
+        {"the smallest header twice", "KEL_V1\n(\nVERSION: 1\nORIG_MODEL_NAME:\nORIG_MODEL_TYPE:\n)\nKEL_V1\n", 7},
+        {"KELMETA after a section read from the stream", std::string(kGoodHeader) + edge + "KELMETA\n", 16},
+        {"CR LF and lone CR line ends", "KEL_V9.0\r\n(\rVERSION: 5\r\nORIG_MODEL_NAME: a\r\nORIG_MODEL_TYPE: ANSYS\r)\r\n"
+                                       "\r\nKEL_V9.0\r\n",
+         8},
+        {"the last line without its line end", std::string(kGoodHeader) + "KEL_V9.0", 7},
+    };
+    constexpr int kDeadlineSeconds = 10;  // the fault never ends; a correct read takes milliseconds
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = folder_ / "twice.fdb";
+        WriteWhole(file, c.text);
+        const std::string where = file.string() + ", line " + std::to_string(c.line) + ":";
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int status = 1;  // accepted
+            try {
+                KELCore core;
+                core.OpenFdbModel(file.string().c_str(), "a.inp", {}, "a.inp", "", "");
+            } catch (const KCore::ExceptionBase& e) {
+                const std::string detail = e.message.CStr();
+                status = e.code != KELCore::kFdbFormatError ? 2 : detail.find(where) == std::string::npos ? 3 : 0;
+                if (status != 0) std::fprintf(stderr, "code %d: %s\n", e.code, detail.c_str());
+            } catch (...) {
+                status = 4;
+            }
+            ::_exit(status);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        int status = 0;
+        pid_t done = 0;
+        while ((done = ::waitpid(child, &status, WNOHANG)) == 0 &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(kDeadlineSeconds))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (done == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            ADD_FAILURE() << "no answer within " << kDeadlineSeconds << " s";
+            continue;
+        }
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1 accepted, 2 another code, 3 not naming " << where << ", 4 not a core error";
+    }
+}
+
 TEST_F(FdbFileTest, AFreshCoresFileOpensAgainAndTheHeaderKeysComeBack)
 {
     const fs::path file = folder_ / "fresh.fdb";
@@ -615,6 +676,9 @@ TEST_F(FdbFileTest, ASaveCutAtAnyWriteKeepsTheOldFileAndRaisesBadFilename)
         } catch (const KCore::BadFilename& e) {
             code = e.code;
             EXPECT_EQ(std::string(e.message.CStr()), target.string());
+            // The user is told why, not only which file.
+            EXPECT_EQ(std::string(ExceptionMessageOf(e).CStr()),
+                      "Cannot open file (" + target.string() + "): No space left on device");
         }
         KTools::AtomicFile::SetWriteFaultForTest(0, 0);
         EXPECT_EQ(code, k <= pieces ? 101 : 0);
@@ -644,7 +708,8 @@ TEST_F(FdbFileTest, ASaveBeyondTheFileSizeLimitKeepsTheOldFileAndRaisesBadFilena
                 core.WriteFdbFile(target.string().c_str(), MetaOf(4));
                 status = 0;
             } catch (const KCore::BadFilename& e) {
-                status = e.code == 101 ? 1 : 3;
+                const std::string message = ExceptionMessageOf(e).CStr();
+                status = e.code != 101 ? 3 : message.ends_with("): File too large") ? 1 : 5;
             } catch (...) {
                 status = 4;
             }
@@ -653,7 +718,7 @@ TEST_F(FdbFileTest, ASaveBeyondTheFileSizeLimitKeepsTheOldFileAndRaisesBadFilena
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 1);  // BadFilename, code 101
+        EXPECT_EQ(WEXITSTATUS(status), 1);  // BadFilename, code 101, with the system's reason
         EXPECT_EQ(ReadWhole(target), oldText);
         EXPECT_EQ(Leftovers("model.fdb"), 0);
     }

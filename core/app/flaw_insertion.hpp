@@ -24,6 +24,7 @@ enum InsertionCode : int {
     kVolumeMeshInsert = 174,
     kTemplateSurface = 185,
     kFlawNotInside = 186,
+    kLoadBalance = 210,   ///< the cracked model does not carry a load or support whole
 };
 
 /// The message of a core error through the process-wide exception message table
@@ -41,6 +42,8 @@ public:
     virtual void Show() {}
     virtual void Hide() {}
     virtual void ResetStages(const ::FlawGeometry&) {}
+    /// A line the insertion reports to the user's log (the load balance of the cracked model).
+    virtual void Note(const KTools::String&) {}
 };
 
 /// The status callback the core gives the crack region, `handler` being a KELCoreStatusHandler

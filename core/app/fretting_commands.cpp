@@ -5,6 +5,7 @@
 //
 // Each command logs and records itself first, so that a refused command still shows in the
 // session record.
+#include <cerrno>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -305,12 +306,12 @@ void KELCore::FretNucleationCycles(int modelType, const KTools::Dict<String, dou
 
     if (saveFile.Length() > 0) {
         std::ofstream out(saveFile.CStr(), std::ios::out | std::ios::trunc);
-        if (!out) throw BadFilename(saveFile);
+        if (!out) throw BadFilename(saveFile, errno);
         const String first = data.contact_surface.Length() > 0 ? data.contact_surface : String("contact side");
         const String second = data.opposite_surface.Length() > 0 ? data.opposite_surface : String("opposite side");
         life.PrintResults(out, first.CStr(), second.CStr());
         out.close();
-        if (!out) throw BadFilename(saveFile);
+        if (!out) throw BadFilename(saveFile, errno);
     }
 }
 

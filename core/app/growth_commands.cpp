@@ -3,6 +3,7 @@
 // step, closing the model, the growth steps outside the automatic loop, and a debugging dump of
 // one front point's growth data.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -385,7 +386,7 @@ void KELCore::GrowMergeCrack(const SifCompParams& sif, const GrowthVariables& va
 
     if (!fileName.IsEmpty()) {
         std::ofstream crk((fileName.StripExtension() + ".crk").CStr());
-        if (!crk) throw BadFilename(fileName);
+        if (!crk) throw BadFilename(fileName, errno);
     }
 
     // The merge record with the smoothing of the first front's fit.

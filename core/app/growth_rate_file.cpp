@@ -1,5 +1,6 @@
 // The growth-rate file: the growth per pass of every node of the growth-rate tree of one crack
 // step, one line per front point, written whole or not at all.
+#include <cerrno>
 #include <locale>
 #include <memory>
 #include <ostream>
@@ -66,11 +67,11 @@ void KELCore::WriteGrowthRateTable(const KTools::String& fileName, int step)
     if (root == nullptr || fileName.IsEmpty()) return;
 
     KTools::AtomicFile file(fileName.CStr());
-    if (!file.Good()) throw BadFilename(fileName);
+    if (!file.Good()) throw BadFilename(fileName, file.Error());
     std::ostream& out = file.Stream();
     out.imbue(std::locale::classic());
     WriteRows(out, *root);
-    if (!file.Commit()) throw BadFilename(fileName);
+    if (!file.Commit()) throw BadFilename(fileName, file.Error());
 }
 
 }  // namespace KCore

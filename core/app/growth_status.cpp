@@ -4,6 +4,7 @@
 // every point's load pairs.
 #include "core/app/growth_status.hpp"
 
+#include <cerrno>
 #include <locale>
 #include <memory>
 #include <ostream>
@@ -116,10 +117,10 @@ void KELCore::WriteFatigueStatusTable(const KTools::String& fileName, int step, 
     if (status == kGrowthNormal || status == kGrowthCritical || status == kGrowthThreshold) growthStatus = status;
     if (fileName.IsEmpty()) return;
     KTools::AtomicFile file(fileName.CStr());
-    if (!file.Good()) throw BadFilename(fileName);
+    if (!file.Good()) throw BadFilename(fileName, file.Error());
     file.Stream().imbue(std::locale::classic());
     WriteFatigueStatusLines(file.Stream(), points);
-    if (!file.Commit()) throw BadFilename(fileName);
+    if (!file.Commit()) throw BadFilename(fileName, file.Error());
 }
 
 }  // namespace KCore

@@ -1,6 +1,7 @@
 // The flaw insertion commands: each checks its flaw, writes itself to the session record, places
 // the flaw in model coordinates and hands it to the insertion meshing, which makes the cracked
 // model current. Also the integration of one growth step over the load schedule.
+#include <cerrno>
 #include <fstream>
 #include <memory>
 #include <utility>
@@ -315,10 +316,10 @@ void KELCore::CombineFlawFiles(const List<String>& fileNames, String& outName)
     for (std::size_t i = 1; i < flaws.size(); ++i) combined.Merge(*flaws[i]);
     const String combinedName = "_combined_.crk";
     std::ofstream out(combinedName.CStr());
-    if (!out) throw BadFilename(combinedName);
+    if (!out) throw BadFilename(combinedName, errno);
     combined.Write(out);
     out.close();
-    if (!out) throw BadFilename(combinedName);
+    if (!out) throw BadFilename(combinedName, errno);
     outName = combinedName;
 }
 

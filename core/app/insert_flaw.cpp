@@ -17,6 +17,7 @@
 #include <string>
 #include <functional>
 
+#include "core/app/bc_mapping.hpp"
 #include "core/app/flaw_insertion.hpp"
 #include "core/app/inserted_model_check.hpp"
 #include "core/app/kel_core.hpp"
@@ -57,6 +58,8 @@ using KTools::FemModel;
 constexpr int kSurfaceModelTypes[] = {1024, 8192};
 constexpr int kAnsysCode = 2;
 constexpr int kAbaqusCode = 4;
+// Beyond any model: a box of it holds every node.
+constexpr double kHuge = 1e300;
 
 // "debug.tst" in the current directory, emptied at every insertion, as the region's trace while
 // it is open. A file that cannot be made (a link, a folder of that name) leaves tracing off.
@@ -330,8 +333,28 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
     const bool surfaceModel = std::find(std::begin(kSurfaceModelTypes), std::end(kSurfaceModelTypes), modelType) !=
                               std::end(kSurfaceModelTypes);
     const auto feed = [&] {
+        // The outlines of the loaded faces go into the remesh as retained nodes for this remesh
+        // alone: they are not the user's retained nodes and do not stay on the model. Faces the
+        // flaw may cut (those reaching into its box) keep none; without flaw vertices no face
+        // keeps any.
+        KTools::Vec3D clearLo(-kHuge, -kHuge, -kHuge);
+        KTools::Vec3D clearHi(kHuge, kHuge, kHuge);
+        if (flaw.vertices.Count() > 0) {
+            clearLo = clearHi = flaw.vertices.Begin().Value();
+            for (auto it = flaw.vertices.Begin(); it.Valid(); it.Next()) {
+                const KTools::Vec3D& p = it.Value();
+                clearLo = KTools::Vec3D(std::min(clearLo.x, p.x), std::min(clearLo.y, p.y), std::min(clearLo.z, p.z));
+                clearHi = KTools::Vec3D(std::max(clearHi.x, p.x), std::max(clearHi.y, p.y), std::max(clearHi.z, p.z));
+            }
+            // A margin for the patches bulging past their corners.
+            const double margin = 0.1 * (clearHi - clearLo).Length();
+            clearLo = clearLo - KTools::Vec3D(margin, margin, margin);
+            clearHi = clearHi + KTools::Vec3D(margin, margin, margin);
+        }
+        const KTools::List<int> borders = MarkSurfaceLoadBorders(*model, clearLo, clearHi);
         if (surfaceModel) CrackRegionFromSurfFemModel(*model, region);
         else CrackRegionFromFemModel(*model, ansys, region);
+        UnmarkSurfaceLoadBorders(*model, borders);
         if (flaw.kind < FlawGeometry::kVoid) region.SetTemplateParams(flaw.template_params);
         region.SetKinkAngle(edgeExtractParams.kink_angle);
         if (edgeExtractParams.do_planar_seed)
@@ -381,6 +404,9 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
     else modelState &= ~kStateFlawFronts;
 
     MapBoundaryConditions(flaw.symmetric);
+    // The symmetry supports are taken off the crack faces of a crack on the symmetry plane.
+    if (origModel && origModelQueries)
+        CheckLoadBalance(*origModel, *model, status, flaw.symmetric ? CrackSurfaceArea(*model) : 0.0);
     model->ProcessNCopyEntities();
 
     if (useTemplates && templateParams->temp_type == TemplateParams::CRACK) {

@@ -30,7 +30,11 @@
 #include "msh3d/base/template_params.hpp"
 #include "records/fronts/crack_front_ids.hpp"
 #include "records/history/crack_growth.hpp"
+#include "core/app/bc_mapping.hpp"
+#include "ktools/fem/bound_cond.hpp"
+#include "ktools/io/settings.hpp"
 #include "testsupport/growth_step_testing.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/temp_current_dir.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
@@ -139,6 +143,7 @@ struct Recorder : KCore::KELCoreStatusHandler {
     void Show() override { calls.push_back("show"); }
     void Hide() override { calls.push_back("hide"); }
     void ResetStages(const FlawGeometry&) override { calls.push_back("reset"); }
+    void Note(const KTools::String& line) override { calls.push_back(std::string("note ") + line.CStr()); }
 };
 
 class PennyInsertion : public ::testing::Test {
@@ -261,6 +266,21 @@ TEST_F(PennyInsertion, CrackAreaIsTheShoelaceAreaOfTheFront)
     // And the polygon is the circle's inscribed one: a little under pi a^2.
     EXPECT_LT(step.CrackArea, M_PI * kRadius * kRadius);
     EXPECT_GT(step.CrackArea, 0.95 * M_PI * kRadius * kRadius);
+}
+
+// The insertion reports the balance of each load step to its status: the deck's step holds the
+// 100 MPa of tension on the 20 x 20 mm top, +40000 N through the centroid.
+TEST_F(PennyInsertion, ReportsTheLoadBalanceOfEachStep)
+{
+    ASSERT_TRUE(inserted_);
+    std::vector<std::string> notes;
+    for (const std::string& call : status_->calls)
+        if (call.rfind("note ", 0) == 0) notes.push_back(call.substr(5));
+    ASSERT_EQ(notes.size(), static_cast<std::size_t>(core_->model->loadSteps.Count())) << notes.size();
+    const std::string last = notes.back();
+    EXPECT_EQ(last.rfind("load step " + std::to_string(notes.size()) + ": force (0, 0, 40000) -> (0, 0, 40000), moment ", 0),
+              0u)
+        << last;
 }
 
 TEST_F(PennyInsertion, SupportsAndLoadsFollowTheBlockFaces)
@@ -401,6 +421,78 @@ TEST(InsertAndMeshFlaw, ACancelAnswersFalseAndLeavesTheCoreAsItWas)
     EXPECT_EQ(core->modelState, 0);
     EXPECT_TRUE(std::filesystem::is_symlink("debug.tst"));
     EXPECT_EQ(std::filesystem::file_size("precious.txt"), 8u);
+}
+
+// The node that no new node or element can take: 90 mm above the block's top, in no element.
+constexpr int kOutOfReachNode = 90000;
+
+// 9 N down on a node put out of reach on purpose (kOutOfReachNode), in the deck's last load step
+// of both the model and its uncracked copy: no place of the cracked model lies near it.
+void AddInteriorForce(KCore::KELCore& core)
+{
+    using BC = FemModel::BoundCond;
+    for (FemModel* model : {core.model.get(), core.origModel.get()}) {
+        model->AddNode(kOutOfReachNode, Vec3D(0.0, 0.0, 100.0), 0);
+        FemModel::IdSet* set = model->GetOrAddNodeSet("INNER");
+        set->AddId(kOutOfReachNode);
+        BC* bc = model->AddBoundCond(BC::kForce, BC::kTargetNodeSet, set->id, BC::kZ);
+        bc->value[0] = -9.0;
+        FemModel::LoadStep& step = model->loadSteps[model->loadSteps.Count() - 1];
+        step.conditionIds.Append(bc->id);
+        step.conditionScales.Append(1.0);
+    }
+}
+
+// Restores the balance setting after a test that changes it.
+struct WarnOnlySetting {
+    explicit WarnOnlySetting(const char* value)
+    {
+        KTools::Settings::Instance().WriteString(KCore::kLoadBalanceSection, KCore::kLoadBalanceWarnOnlyKey, value);
+    }
+    ~WarnOnlySetting() { KTools::Settings::Instance().RemoveEntry(KCore::kLoadBalanceSection, KCore::kLoadBalanceWarnOnlyKey); }
+};
+
+TEST(InsertAndMeshFlaw, ALoadNoNewNodeTakesStopsTheInsertionNamingIt)
+{
+    InTempDir here("kel_insert_flaw");
+    auto core = BlockCore();
+    AddInteriorForce(*core);
+    const int lastStep = core->model->loadSteps.Count();
+    const auto penny = Penny(kRadius, Vec3D(0.0, 0.0, 0.0));
+    KelTest::LogCapture log;
+    try {
+        core->InsertAndMeshFlaw(*penny, nullptr);
+        FAIL() << "a lost load accepted";
+    } catch (const KCore::ExceptionBase& e) {
+        EXPECT_EQ(e.code, KCore::kLoadBalance);
+        const std::string detail = e.message.CStr();
+        EXPECT_NE(detail.find("load step " + std::to_string(lastStep) + ": concentrated load on INNER"), std::string::npos)
+            << detail;
+        EXPECT_NE(detail.find("node " + std::to_string(kOutOfReachNode) + " has no new node within reach"),
+                  std::string::npos)
+            << detail;
+        EXPECT_NE(detail.find("force (0, 0, -9) -> "), std::string::npos) << detail;
+    }
+    // The step's balance line: 100 MPa of tension on the 20 x 20 mm top, +40000 N, with the 9 N
+    // down.
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("load step " + std::to_string(lastStep) + ": force (0, 0, 39991) -> "), std::string::npos)
+        << text;
+    const std::size_t error = text.find(": load step " + std::to_string(lastStep) + ": concentrated load on INNER");
+    ASSERT_NE(error, std::string::npos) << text;
+    EXPECT_EQ(text.rfind("ERROR : ", error), text.rfind('\n', error) + 1) << text;
+}
+
+TEST(InsertAndMeshFlaw, TheWarnOnlySettingLetsALostLoadThroughWithAWarning)
+{
+    InTempDir here("kel_insert_flaw");
+    const WarnOnlySetting warnOnly("1");
+    auto core = BlockCore();
+    AddInteriorForce(*core);
+    const auto penny = Penny(kRadius, Vec3D(0.0, 0.0, 0.0));
+    KelTest::LogCapture log;
+    EXPECT_TRUE(core->InsertAndMeshFlaw(*penny, nullptr));
+    EXPECT_EQ(log.WarningsContaining("concentrated load on INNER"), 1);
 }
 
 // The default step size from the held flaw's template radii.

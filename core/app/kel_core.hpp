@@ -1003,9 +1003,10 @@ public:
     /// refused (std::out_of_range), since the fronts always go to the last step.
     void RecordInsertedFronts(KTools::FemModel& model, const TemplateParams& params, int step);
     /// Carries the boundary conditions and loads of the uncracked model copy onto the current
-    /// model (nothing without the copy and its point queries). For a symmetry crack the
-    /// crack-face nodes off the fronts and the normal of the first non-degenerate crack face let
-    /// the surface mapping leave out the symmetry conditions that would close the crack.
+    /// model (nothing without the copy and its point queries). The crack-face nodes off the
+    /// fronts and the normal of the first non-degenerate crack face let the surface mapping leave
+    /// the crack faces free of every surface condition: the symmetry conditions that would close
+    /// a crack on a symmetry plane, and loads of faces near the crack (the flag is no longer read).
     void MapBoundaryConditions(bool symmetryCrack);
     /// Runs an outside volume mesher of analysis code `code` (2 ANSYS, 4 ABAQUS) from its
     /// argument vector (program first; `command` the same as one line) on the surface mesh
@@ -1124,6 +1125,20 @@ public:
     /// The ids of the current model's nodes that hold a "Retain" value (any text), in the
     /// order of its node table. The current model must exist.
     KTools::List<int> GetRetainedNodeIds() const;
+    /// The nodes (corner and mid-side, ascending) on the border of the faces of each surface
+    /// load of the model (a pressure or traction on a face set, a surface or the faces inside a
+    /// node set): the edges that only one of the load's faces holds. A remesh that keeps them
+    /// keeps every loaded face's outline, so that faces of different loads stay apart and each
+    /// new face lies under one load: stepped pressures keep their force and moment. Left out are
+    /// the nodes of the loaded faces whose box reaches into [clearLo, clearHi] (where a flaw
+    /// cuts the surface: the mesher inserts no flaw through a face it must keep).
+    static KTools::List<int> SurfaceLoadBorderNodes(KTools::FemModel& femModel, const KTools::Vec3D& clearLo,
+                                                    const KTools::Vec3D& clearHi);
+    /// Marks the nodes of SurfaceLoadBorderNodes retained for one remesh; answers those it
+    /// marked (the nodes retained already are left as they are), for UnmarkSurfaceLoadBorders.
+    static KTools::List<int> MarkSurfaceLoadBorders(KTools::FemModel& femModel, const KTools::Vec3D& clearLo,
+                                                    const KTools::Vec3D& clearHi);
+    static void UnmarkSurfaceLoadBorders(KTools::FemModel& femModel, const KTools::List<int>& marked);
 
     /// The default load-step map of a model: load steps 1 to count - 1, each named
     /// "Load Step %d", with the substeps from the first to the last the results record for it

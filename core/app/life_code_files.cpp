@@ -3,6 +3,7 @@
 // integrated cycles) and the flaw file (the count of saved steps). Both are written through the
 // atomic writer, so a reader never sees a half-written file and a failed write leaves the old
 // one whole.
+#include <cerrno>
 #include <fstream>
 #include <iostream>
 #include <locale>
@@ -144,7 +145,7 @@ void KELCore::WriteLifeCodeFlawFile(std::ostream& out)
         const String name = BaseName(historySummary[i].file_name);
         const String path = workingDirectory.IsEmpty() ? name : String::Format("%s/%s", workingDirectory.CStr(), name.CStr());
         std::ifstream in(path.CStr());
-        if (!in) throw BadFilename(path);
+        if (!in) throw BadFilename(path, errno);
         for (std::string line; std::getline(in, line);)
             if (line.rfind("FLAWSURF", 0) == 0) break;
         std::cerr << "zidodi flaw geometry file not updated\n";
@@ -180,18 +181,18 @@ void KELCore::WriteLifeCodeFiles(const String& kFile, const String& flawFile)
 {
     if (!flawFile.IsEmpty()) {
         KTools::AtomicFile file(flawFile.CStr());
-        if (!file.Good()) throw BadFilename(flawFile);
+        if (!file.Good()) throw BadFilename(flawFile, file.Error());
         file.Stream().imbue(std::locale::classic());
         WriteLifeCodeFlawFile(file.Stream());
-        if (!file.Commit()) throw BadFilename(flawFile);
+        if (!file.Commit()) throw BadFilename(flawFile, file.Error());
     }
     if (!kFile.IsEmpty()) {
         KTools::AtomicFile file(kFile.CStr());
-        if (!file.Good()) throw BadFilename(kFile);
+        if (!file.Good()) throw BadFilename(kFile, file.Error());
         file.Stream().imbue(std::locale::classic());
         IntegrateForLifeCode();
         WriteLifeCodeKFile(file.Stream());
-        if (!file.Commit()) throw BadFilename(kFile);
+        if (!file.Commit()) throw BadFilename(kFile, file.Error());
     }
 }
 

@@ -3,6 +3,7 @@
 // growth and fatigue tables) into a text file. Every table is built, and every line made, before
 // the file is touched; the lines then go through the atomic writer, so a table that fails, a
 // missing datum or a full disk leaves the old file as it was instead of truncating it.
+#include <cerrno>
 #include <memory>
 #include <utility>
 
@@ -157,10 +158,10 @@ String FlawFileBeside(const String& fileName)
 void KELCore::WriteLinesAtomically(const String& fileName, const List<String>& lines)
 {
     KTools::AtomicFile file(fileName.CStr());
-    if (!file.Good()) throw BadFilename(fileName);
+    if (!file.Good()) throw BadFilename(fileName, file.Error());
     std::ostream& out = file.Stream();
     for (const String& line : lines) out << line.CStr() << '\n';
-    if (!file.Commit()) throw BadFilename(fileName);
+    if (!file.Commit()) throw BadFilename(fileName, file.Error());
 }
 
 List<String> KELCore::ResultTableLines(const std::function<std::unique_ptr<FileOutputTable>(int)>& make,

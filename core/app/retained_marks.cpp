@@ -2,10 +2,17 @@
 // list; on the FE models they are the node value "Retain", which the boundary reconstruction and
 // the remeshing read. A model cut out of a global model keeps its cut surface (the node set
 // "AUTO_CUT_SURF") unless the user said otherwise.
+#include <algorithm>
+
 #include "core/app/kel_core.hpp"
+#include "coupling/model_tools.hpp"
 #include "ktools/base/except.hpp"
+#include "ktools/base/tuples.hpp"
+#include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/elem_faces.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "ktools/fem/section.hpp"
 
 namespace KCore {
 
@@ -27,7 +34,149 @@ void UnmarkRetained(FemModel& model, int id)
     if (node != nullptr && node->values) FemModel::RemoveValue(*node->values, kRetainValue);
 }
 
+bool IsMarkedRetained(const FemModel& model, int id)
+{
+    const FemModel::Node* node = model.FindNode(id);
+    return node != nullptr && node->values && node->values.Contains(kRetainValue);
+}
+
+bool IsSurfaceLoad(int type)
+{
+    return type >= FemModel::BoundCond::kPressTable && type <= FemModel::BoundCond::kTractFunc;
+}
+
+// The faces a surface load acts on: its face set, the face sets of its surface, or the faces
+// wholly inside its node set.
+KTools::Dict<int, int> LoadedFaces(FemModel& model, const FemModel::BoundCond& bc)
+{
+    KTools::Dict<int, int> faces;
+    if (bc.targetKind == FemModel::BoundCond::kTargetSurfSet) {
+        if (const FemModel::IdSet* set = bc.GetSurfSet()) set->MergeIdMap(faces, true);
+    } else if (bc.targetKind == FemModel::BoundCond::kTargetSurface) {
+        if (const FemModel::Surface* surface = bc.GetSurface())
+            for (const int id : surface->setIds)
+                if (const FemModel::IdSet* set = model.surfSets.Lookup(id)) set->MergeIdMap(faces, true);
+    } else if (bc.targetKind == FemModel::BoundCond::kTargetNodeSet) {
+        if (const FemModel::IdSet* set = bc.GetNodeSet()) faces = model.FindFacesOfNodeSet(*set);
+    }
+    return faces;
+}
+
+// Whether the edge (a, b) of loaded face `normal` is an edge of the body's own shape: another
+// exterior face holding both ends turns away from the face by more than a few degrees. The
+// surface reconstruction keeps such an edge anyway, so a load's outline along it needs no
+// retained nodes (holding them there only crowds the remesh).
+bool IsShapeEdge(const FemModel& model, const KTools::Dict<int, KTools::List<FemModel::Face>>& nodeFaces, int a, int b,
+                 const KTools::Vec3D& normal)
+{
+    constexpr double kFlatCosine = 0.996;   // about 5 degrees
+    const KTools::List<FemModel::Face>* facesOfA = nodeFaces.Lookup(a);
+    if (facesOfA == nullptr) return false;
+    for (const FemModel::Face& face : *facesOfA) {
+        if (std::find(face.nodes.begin(), face.nodes.end(), b) == face.nodes.end()) continue;
+        const FemModel::Elem* elem = model.FindElem(face.elemId);
+        if (elem == nullptr) continue;
+        const KTools::Vec3D other = model.ElemFaceNormal(*elem, face.faceIndex);
+        if (other.Length() > 0.0 && other.Dot(normal) < kFlatCosine) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+KTools::List<int> KELCore::SurfaceLoadBorderNodes(FemModel& femModel, const KTools::Vec3D& clearLo,
+                                                  const KTools::Vec3D& clearHi)
+{
+    KTools::Set<int> border;
+    KTools::Set<int> cleared;   // the nodes of loaded faces that reach into the box
+    KTools::FemModelTools tools(&femModel);
+    KTools::Dict<int, KTools::List<FemModel::Face>> nodeFaces;   // made when a load needs it
+    bool nodeFacesMade = false;
+    for (auto it = femModel.boundConds.Begin(); it.Valid(); it.Next()) {
+        if (!IsSurfaceLoad(it.Value().type)) continue;
+        // Corner pair -> the nodes along that edge and how many faces of the load hold it.
+        struct Edge {
+            KTools::List<int> nodes;
+            int faces = 0;
+            KTools::Vec3D normal;   ///< of the first loaded face holding it
+        };
+        KTools::Dict<KTools::UPair<int>, Edge> edges;
+        const KTools::Dict<int, int> faces = LoadedFaces(femModel, it.Value());
+        for (auto f = faces.Begin(); f.Valid(); f.Next()) {
+            const KTools::FemModelTools::FaceInfo info = tools.GetFaceInfo(f.Key());
+            const int corners = info.numCorners;
+            if (corners < 3 || info.coords.Count() < info.nodes.Count()) continue;
+            KTools::Vec3D lo = info.coords[0];
+            KTools::Vec3D hi = info.coords[0];
+            for (const KTools::Vec3D& p : info.coords) {
+                lo = KTools::Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+                hi = KTools::Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+            }
+            if (lo.x <= clearHi.x && hi.x >= clearLo.x && lo.y <= clearHi.y && hi.y >= clearLo.y &&
+                lo.z <= clearHi.z && hi.z >= clearLo.z)
+                for (const int n : info.nodes) cleared.Insert(n);
+            for (int i = 0; i < corners; ++i) {
+                const int j = (i + 1) % corners;
+                const int a = info.nodes[i];
+                const int b = info.nodes[j];
+                const KTools::UPair<int> key{std::min(a, b), std::max(a, b)};
+                Edge* edge = edges.Lookup(key);
+                if (edge == nullptr) {
+                    edges.Insert(key, Edge{});
+                    edge = edges.Lookup(key);
+                    edge->nodes.Append(a);
+                    edge->nodes.Append(b);
+                    const FemModel::Elem* elem = femModel.FindElem(FemModel::FaceKeyElemId(f.Key()));
+                    if (elem != nullptr) edge->normal = femModel.ElemFaceNormal(*elem, FemModel::FaceKeyFaceIndex(f.Key()));
+                    // The mid-side node of the edge: the one at its middle.
+                    const KTools::Vec3D middle = (info.coords[i] + info.coords[j]) * 0.5;
+                    int mid = -1;
+                    double nearest = 0.0;
+                    for (int m = corners; m < info.nodes.Count(); ++m) {
+                        const double d = (info.coords[m] - middle).Length();
+                        if (mid < 0 || d < nearest) {
+                            mid = info.nodes[m];
+                            nearest = d;
+                        }
+                    }
+                    if (mid >= 0) edge->nodes.Append(mid);
+                }
+                edge->faces += 1;
+            }
+        }
+        for (auto e = edges.Begin(); e.Valid(); e.Next()) {
+            if (e.Value().faces != 1) continue;
+            if (!nodeFacesMade) {
+                femModel.MapNodesToExteriorFaces(nodeFaces);
+                nodeFacesMade = true;
+            }
+            if (IsShapeEdge(femModel, nodeFaces, e.Key().first, e.Key().second, e.Value().normal)) continue;
+            for (const int n : e.Value().nodes) border.Insert(n);
+        }
+    }
+    KTools::List<int> out;
+    for (auto it = border.Begin(); it.Valid(); it.Next())
+        if (!cleared.Contains(it.Key())) out.Append(it.Key());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+KTools::List<int> KELCore::MarkSurfaceLoadBorders(FemModel& femModel, const KTools::Vec3D& clearLo,
+                                                  const KTools::Vec3D& clearHi)
+{
+    KTools::List<int> marked;
+    for (const int id : SurfaceLoadBorderNodes(femModel, clearLo, clearHi)) {
+        if (IsMarkedRetained(femModel, id)) continue;
+        MarkRetained(femModel, id);
+        marked.Append(id);
+    }
+    return marked;
+}
+
+void KELCore::UnmarkSurfaceLoadBorders(FemModel& femModel, const KTools::List<int>& marked)
+{
+    for (const int id : marked) UnmarkRetained(femModel, id);
+}
 
 void KELCore::ApplyRetainedMarks(FemModel& femModel, bool retainAutoCutSurf)
 {

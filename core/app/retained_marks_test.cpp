@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/app/kel_core.hpp"
+#include "coupling/model_tools.hpp"
 #include "flaws/geom_recon.hpp"
+#include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/section.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "testsupport/structured_block.hpp"
@@ -199,6 +204,96 @@ TEST(RetainedMarks, TheQueryListsEveryNodeWithARetainValueInNodeTableOrder)
 
     core.model = std::make_unique<FemModel>();
     EXPECT_EQ(core.GetRetainedNodeIds().Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The nodes on the outline of the loaded faces: a block [0, 3] x [0, 2] x [0, 1] of twenty-node
+// bricks (3 x 2 x 1), each case one condition on the four top faces over [0, 2] x [0, 2]. Of
+// the square's sides three lie on the block's own edges, which the reconstruction keeps; the
+// outline to hold is the side x = 2 inside the flat top: its five nodes (corners and
+// mid-sides), none on the inner edges (x = 1 and y = 1), none on the block's edges, none off
+// the square.
+TEST(SurfaceLoadBorders, TheOutlineOfEachSurfaceLoadAndNothingElse)
+{
+    using BC = FemModel::BoundCond;
+    struct Case {
+        const char* what;
+        int type;
+        int targetKind;
+        bool outline;   // whether the outline is expected
+    };
+    const Case cases[] = {
+        {"uniform pressure on a face set", BC::kPress, BC::kTargetSurfSet, true},
+        {"face values on a face set", BC::kPressTable, BC::kTargetSurfSet, true},
+        {"traction on a face set", BC::kTract, BC::kTargetSurfSet, true},
+        {"node values on the faces' nodes", BC::kPressTable, BC::kTargetNodeSet, true},
+        {"pressure on a surface of the face set", BC::kPress, BC::kTargetSurface, true},
+        {"a support on the faces' nodes", BC::kDisp, BC::kTargetNodeSet, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FemModel model;
+        KelTest::BlockMesher mesher(model);
+        mesher.AddBlock({0, 0, 0}, {3, 2, 1}, 3, 2, 1, FemModel::kBrick20);
+        // Elements 1, 2 (y in [0, 1]) and 4, 5 (y in [1, 2]) lie under x in [0, 2]; their top
+        // faces (every node at z = 1).
+        FemModel::IdSet* faces = model.NewSurfSet("TOP");
+        KTools::FemModelTools tools(&model);
+        for (const int e : {1, 2, 4, 5})
+            for (int f = 0; f < 6; ++f) {
+                bool top = true;
+                for (const int n : tools.GetFaceNodes(FemModel::FaceKey(e, f)).nodes)
+                    top = top && std::abs(model.FindNode(n)->position.z - 1.0) < 1e-12;
+                if (top) faces->AddId(FemModel::FaceKey(e, f));
+            }
+        ASSERT_EQ(faces->Count(), 4);
+        FemModel::IdSet* nodes = model.GetOrAddNodeSet("TOP_NODES");
+        std::vector<int> squareNodes;
+        for (int i = 0; i <= 4; ++i)
+            for (int j = 0; j <= 4; ++j) {
+                const int id = mesher.NodeAt({0.5 * i, 0.5 * j, 1.0});
+                if (id > 0) nodes->AddId(id);
+            }
+        int target = faces->id;
+        if (c.targetKind == BC::kTargetNodeSet) target = nodes->id;
+        if (c.targetKind == BC::kTargetSurface) {
+            FemModel::Surface* surface = model.NewSurface("TOP_SURFACE", 0);
+            surface->AddSetIds(Ids({faces->id}));
+            target = surface->id;
+        }
+        model.AddBoundCond(c.type, c.targetKind, target);
+        std::vector<int> expected;
+        if (c.outline)
+            for (int i = 0; i <= 4; ++i)
+                for (int j = 0; j <= 4; ++j)
+                    if (i == 4) expected.push_back(mesher.NodeAt({0.5 * i, 0.5 * j, 1.0}));
+        std::sort(expected.begin(), expected.end());
+        ASSERT_EQ(std::count(expected.begin(), expected.end(), 0), 0);
+        const KTools::Vec3D none(1, 1, 1);   // an empty box: lo above hi
+        const List<int> border = KELCore::SurfaceLoadBorderNodes(model, none, KTools::Vec3D(0, 0, 0));
+        EXPECT_EQ(std::vector<int>(border.begin(), border.end()), expected);
+
+        // Marked for one remesh and taken off again; a node the user retained keeps its mark.
+        if (!c.outline) continue;
+        FemModel::SetStringValue(model.FindNode(expected[0])->values.Ensure(), "Retain", "user");
+        const List<int> marked = KELCore::MarkSurfaceLoadBorders(model, none, KTools::Vec3D(0, 0, 0));
+        EXPECT_EQ(marked.Count(), static_cast<int>(expected.size()) - 1);
+        EXPECT_EQ(Marks(model).size(), expected.size());
+        KELCore::UnmarkSurfaceLoadBorders(model, marked);
+        EXPECT_EQ(Marks(model), (std::map<int, std::string>{{expected[0], "user"}}));
+        // Where a flaw may cut the surface the faces keep nothing: a box reaching into the two
+        // faces over x in [0, 1] leaves the outline's nodes at x > 1 alone (all five, less the
+        // one the user retained, which has its mark); one reaching into the faces over x in
+        // [1, 2] leaves none.
+        const List<int> outside = KELCore::MarkSurfaceLoadBorders(model, KTools::Vec3D(0.2, 0.2, 0.5), KTools::Vec3D(0.4, 1.8, 1.5));
+        EXPECT_EQ(outside.Count(), 4);
+        for (const int id : outside) EXPECT_GT(model.FindNode(id)->position.x, 1.0);
+        KELCore::UnmarkSurfaceLoadBorders(model, outside);
+        EXPECT_EQ(KELCore::MarkSurfaceLoadBorders(model, KTools::Vec3D(1.2, 0.2, 0.5), KTools::Vec3D(1.4, 1.8, 1.5)).Count(), 0);
+    }
 }
 
 }  // namespace

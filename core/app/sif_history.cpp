@@ -3,6 +3,8 @@
 // interactive crop source, the split into submodel and global remainder written in the analysis
 // code's format, and the core's continuing with the submodel as a freshly opened mesh.
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -89,7 +91,7 @@ String RelativeToWorkingDirectory(const String& name, String directory)
 std::unique_ptr<KTools::AtomicFile> OpenOutput(const String& path, const String& name)
 {
     auto file = std::make_unique<KTools::AtomicFile>(path.CStr());
-    if (!file->Good()) throw BadFilename(name);
+    if (!file->Good()) throw BadFilename(name, file->Error());
     return file;
 }
 
@@ -238,15 +240,18 @@ void KELCore::Submodeler(const List<SubmodelerFlags>& flags, int type, const Str
         } else {
             bool fromFile = false;
             bool fileOpened = false;
-            if (elemFileName.Length() > 0) {
-                std::ifstream list(elemFileName.CStr(), std::ios::binary);
-                fileOpened = list.good();
-                if (fileOpened) {
-                    crop->ReadElemList(list);
-                    List<int> kept;
-                    crop->GetKeptElems(kept);
-                    fromFile = kept.Count() > 0;
-                }
+            // No file under the name yet: the groups' selection makes it below. Anything there is
+            // read as a regular file or refused with its name (a folder opens as a stream and fails
+            // on its first read; a FIFO waits for a writer).
+            std::error_code noStatus;
+            if (elemFileName.Length() > 0 && std::filesystem::exists(elemFileName.CStr(), noStatus)) {
+                std::ifstream list;
+                OpenInputFile(list, elemFileName);
+                fileOpened = true;
+                crop->ReadElemList(list);
+                List<int> kept;
+                crop->GetKeptElems(kept);
+                fromFile = kept.Count() > 0;
             }
             if (!fromFile) {
                 if (elemGroups.Count() > 0) {
@@ -255,7 +260,7 @@ void KELCore::Submodeler(const List<SubmodelerFlags>& flags, int type, const Str
                     if (elemFileName.Length() > 0) {
                         std::unique_ptr<KTools::AtomicFile> out = OpenOutput(elemFileName, elemFileName);
                         crop->WriteElemList(out->Stream());
-                        if (!out->Commit()) throw BadFilename(elemFileName);
+                        if (!out->Commit()) throw BadFilename(elemFileName, out->Error());
                     }
                 } else if (elemFileName.Length() > 0 && !fileOpened) {
                     throw BadFilename(elemFileName);
@@ -287,10 +292,10 @@ void KELCore::Submodeler(const List<SubmodelerFlags>& flags, int type, const Str
         wrapper->WriteModel(submodelName, submodelOut->Stream(), &submodel, 0, this, kSubmodelWriteKind);
     if (globalOut) globalOut->Stream().flush();
     if (submodelOut) submodelOut->Stream().flush();
-    if (submodelOut && !submodelOut->Good()) throw BadFilename(submodelName);
-    if (globalOut && !globalOut->Good()) throw BadFilename(globalName);
-    if (globalOut && !globalOut->Commit()) throw BadFilename(globalName);
-    if (submodelOut && !submodelOut->Commit()) throw BadFilename(submodelName);
+    if (submodelOut && !submodelOut->Good()) throw BadFilename(submodelName, submodelOut->Error());
+    if (globalOut && !globalOut->Good()) throw BadFilename(globalName, globalOut->Error());
+    if (globalOut && !globalOut->Commit()) throw BadFilename(globalName, globalOut->Error());
+    if (submodelOut && !submodelOut->Commit()) throw BadFilename(submodelName, submodelOut->Error());
     if (!writeSubmodel || !writeGlobal) return;
 
     // The core continues with the submodel as a freshly opened mesh.
@@ -299,7 +304,7 @@ void KELCore::Submodeler(const List<SubmodelerFlags>& flags, int type, const Str
     {
         std::ifstream in;
         in.open(submodelFileName.CStr(), std::ios::binary);
-        if (!in) throw BadFilename(submodelName);
+        if (!in) throw BadFilename(submodelName, errno);
         const List<KTools::FileName> noExtras;
         std::unique_ptr<CodeWrapper> reader = CodeWrapper::Create(type);
         std::unique_ptr<FemModel> read =

@@ -462,6 +462,8 @@ TEST(Submodeler, RefusesWhatItCannotReadOrWrite)
         const char* submodel;
         int code;
         const char* detail;
+        bool elemFileIsFolder = false;  // a folder stands under the element file's name
+        List<String> groups = {};
     };
     const Case cases[] = {
         {"code without wrapper", KCore::kModelNastran, "row.inp", "", "sub.inp", 141, "row.inp"},
@@ -469,6 +471,10 @@ TEST(Submodeler, RefusesWhatItCannotReadOrWrite)
         {"element file missing, no groups", KCore::kModelAbaqus, "row.inp", "absent.txt", "sub.inp", 101,
          "absent.txt"},
         {"submodel unwritable", KCore::kModelAbaqus, "row.inp", "", "none/sub.inp", 101, "none/sub.inp"},
+        // A folder opened as a stream and failed on its first read, past the documented error.
+        {"element file a folder", KCore::kModelAbaqus, "row.inp", "list", "sub.inp", 101, "list", true},
+        {"element file a folder, with groups", KCore::kModelAbaqus, "row.inp", "list", "sub.inp", 101, "list", true,
+         {"LEFT"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -476,16 +482,27 @@ TEST(Submodeler, RefusesWhatItCannotReadOrWrite)
         const bool ranged = std::string(c.elemFile).empty();
         String detail;
         const String elemFile = std::string(c.elemFile).empty() ? String() : f.Path(c.elemFile);
-        EXPECT_EQ(CodeOf([&] {
-                      f.core.Submodeler(ranged ? List<KELCore::SubmodelerFlags>{KELCore::kSubXRange}
-                                               : List<KELCore::SubmodelerFlags>{},
-                                        c.type, f.Path(c.orig), elemFile, f.Path(c.submodel), f.Path("glob.inp"), {},
-                                        {}, -1.0, 2.5, 0.0, 0.0, 0.0, 0.0, nullptr, nullptr);
-                  },
-                         &detail),
-                  c.code);
+        if (c.elemFileIsFolder) fs::create_directory(elemFile.CStr());
+        int code = 0;
+        try {
+            code = CodeOf(
+                [&] {
+                    f.core.Submodeler(ranged ? List<KELCore::SubmodelerFlags>{KELCore::kSubXRange}
+                                             : List<KELCore::SubmodelerFlags>{},
+                                      c.type, f.Path(c.orig), elemFile, f.Path(c.submodel), f.Path("glob.inp"), {},
+                                      c.groups, -1.0, 2.5, 0.0, 0.0, 0.0, 0.0, nullptr, nullptr);
+                },
+                &detail);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "not a core error: " << e.what();
+        }
+        EXPECT_EQ(code, c.code);
         EXPECT_EQ(std::string(detail.CStr()), f.dir + "/" + c.detail);
         EXPECT_FALSE(fs::exists(f.dir + "/glob.inp"));
+        if (c.elemFileIsFolder) {
+            EXPECT_TRUE(g_sub.writes.empty());
+            EXPECT_TRUE(fs::is_directory(elemFile.CStr()));
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 // crystallographic rate, projected on the crack plane by cos(alpha), beats lambda times the mode
 // I rate.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <locale>
 #include <ostream>
@@ -128,7 +129,7 @@ void KELCore::WriteSxGrowthStatus(const KTools::String& fileName, int step, doub
     if (fileName.IsEmpty()) return;
 
     KTools::AtomicFile file(fileName.CStr());
-    if (!file.Good()) throw BadFilename(fileName);
+    if (!file.Good()) throw BadFilename(fileName, file.Error());
 
     const KTools::FemModel empty;
     KTools::MaterialTable materials(model != nullptr ? *model : empty);
@@ -198,7 +199,7 @@ void KELCore::WriteSxGrowthStatus(const KTools::String& fileName, int step, doub
             << r.alpha * kDegreesPerRadian << "\t" << rate(r.dadnC) << "\t" << rate(lambda * r.dadnI) << "\t"
             << rate(std::cos(r.alpha) * r.dadnC) << (r.transition ? "\tTransition" : "\tMode I") << "\n";
     }
-    if (!file.Commit()) throw BadFilename(fileName);
+    if (!file.Commit()) throw BadFilename(fileName, file.Error());
 }
 
 }  // namespace KCore

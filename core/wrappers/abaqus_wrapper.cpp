@@ -3,6 +3,7 @@
 #include "core/wrappers/abaqus_wrapper.hpp"
 
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -228,7 +229,7 @@ CodeWrapper::FemResultsPtr ReadMeshResultsFile(const String& file, int kinds)
         ext = "dtp";
     }
     std::ifstream in(name.CStr(), std::ios::binary);
-    if (!in) throw BadFilename(name);
+    if (!in) throw BadFilename(name, errno);
     auto results = std::make_unique<FemResults>();
     bool ok = true;
     const auto read = [&](auto reader) {
@@ -677,7 +678,7 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::ReadResponse(const String& results_fil
     const String ext = results_file.Extension().ToUpper();
     if (ext != "FIL" && ext != "RPT" && ext != "DTP") throw ExceptionBase(kUnsupportedResultsCode, results_file);
     std::ifstream in(results_file.CStr(), std::ios::binary);
-    if (!in) throw BadFilename(results_file);
+    if (!in) throw BadFilename(results_file, errno);
     if (ext == "FIL") {
         ReadOrFail(results_file, [&] { return ReadAbaqusFilResults(in, *results); });
         DistributeFacePressures(model, results.get());
@@ -837,11 +838,11 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
         }
     }
 
-    AnalysisMeta meta = StartRecord(core, kModelAbaqus, localDeck, resultsFile);
+    AnalysisMeta meta = StartRecord(core, kModelAbaqus, base + ".fdb", localDeck, resultsFile);
 
     {
         std::ofstream localOut(localDeck.CStr(), std::ios::binary | std::ios::trunc);
-        if (!localOut) throw BadFilename(localDeck);
+        if (!localOut) throw BadFilename(localDeck, errno);
         CheckContourIntegral(*options, core,
                              model->HasNodeSet("all_void_faces") || model->surfSetNames.Contains("all_void_faces") ||
                                  model->HasElemSet("all_void_faces"));

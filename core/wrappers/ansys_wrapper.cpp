@@ -1,6 +1,7 @@
 // The ANSYS wrapper: solver execution, model and results reading, the analysis run.
 #include "core/wrappers/ansys_wrapper.hpp"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -323,7 +324,7 @@ CodeWrapper::FemResultsPtr ReadAnsysResultsFile(const String& file)
     const String ext = file.Extension();
     const String name = ext.IsEmpty() ? file + ".rst" : file;
     std::ifstream in(name.CStr(), std::ios::binary);
-    if (!in) throw BadFilename(name);
+    if (!in) throw BadFilename(name, errno);
     auto results = std::make_unique<KTools::FemResults>();
     bool ok = true;
     if (ext == "rst" || ext == "str" || ext == "stn" || ext == "dsp" || ext == "con")
@@ -410,7 +411,7 @@ CodeWrapper::FemResultsPtr AnsysWrapper::ReadResponse(const String& results_file
     const bool listing = ext == "DSP" || ext == "STR";
     if (!listing && ext != "DTP") throw ExceptionBase(kUnsupportedResultsCode, results_file);
     std::ifstream in(results_file.CStr(), std::ios::binary);
-    if (!in) throw BadFilename(results_file);
+    if (!in) throw BadFilename(results_file, errno);
     if (listing) {
         if (!ReadAnsysListResults(in, *results, results_file)) throw FileReadError(results_file);
         bool contact = false;
@@ -726,11 +727,11 @@ CodeWrapper::FemResultsPtr AnsysWrapper::RunAnalysis(const String& job_file, con
     String analysisDeck = merge ? base + "_full.cdb" : localDeck;
     const String resultsFile = merge ? base + "_full.dtp" : base + ".dtp";
 
-    AnalysisMeta meta = StartRecord(core, kModelAnsys, localDeck, resultsFile);
+    AnalysisMeta meta = StartRecord(core, kModelAnsys, base + ".fdb", localDeck, resultsFile);
 
     {
         std::ofstream localOut(localDeck.CStr(), std::ios::binary | std::ios::trunc);
-        if (!localOut) throw BadFilename(localDeck);
+        if (!localOut) throw BadFilename(localDeck, errno);
         CheckContourIntegral(*options, core, model->surfSetNames.Contains("all_void_faces"));
         if (options->contour_integral && core && core->flawGeometry && core->templateParams && core->crackGrowth)
             StoreCrackTipAxes(*core->crackGrowth, *model);

@@ -1,6 +1,7 @@
 // The reading slots and the solver start that the ANSYS, ABAQUS and NASTRAN wrappers share.
 #include "core/wrappers/deck_code_wrapper.hpp"
 
+#include <cerrno>
 #include <fstream>
 
 #include "core/app/kel_core.hpp"
@@ -101,7 +102,7 @@ void DeckCodeWrapper::WriteDecks(std::ofstream& localOut, const String& fullDeck
     TransferCftTemperatures(merged.get(), core);
     if (writes.beforeWrite) writes.beforeWrite(*merged);
     std::ofstream fullOut(fullDeck.CStr(), std::ios::binary | std::ios::trunc);
-    if (!fullOut) throw BadFilename(fullDeck);
+    if (!fullOut) throw BadFilename(fullDeck, errno);
     writes.write(fullOut, *merged, true);
 }
 

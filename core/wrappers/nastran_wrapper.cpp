@@ -2,6 +2,7 @@
 // and results reading, and the analysis run.
 #include "core/wrappers/nastran_wrapper.hpp"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -132,7 +133,7 @@ CodeWrapper::FemModelPtr ReadMeshFile(const String& file)
 {
     const String name = file.Extension().IsEmpty() ? file + ".bdf" : file;
     std::ifstream in(name.CStr(), std::ios::binary);
-    if (!in) throw BadFilename(name);
+    if (!in) throw BadFilename(name, errno);
     auto model = std::make_unique<FemModel>();
     if (!ReadNastranModel(in, *model, name, NastranModelReader::kMeshOnlyMode, 0)) return nullptr;
     return model;
@@ -143,7 +144,7 @@ CodeWrapper::FemResultsPtr ReadResultsFile(const String& file)
     const String ext = file.Extension().ToLower();
     const String name = ext.IsEmpty() ? file + ".rst" : file;
     std::ifstream in(name.CStr(), std::ios::binary);
-    if (!in) throw BadFilename(name);
+    if (!in) throw BadFilename(name, errno);
     auto results = std::make_unique<FemResults>();
     if (ext == "rst" || ext == "pch") {
         ReadOrFail(name, [&] { return ReadNastranPchResults(in, *results); });
@@ -459,7 +460,7 @@ CodeWrapper::FemResultsPtr NastranWrapper::ReadResponse(const String& results_fi
     const bool punch = ext == "F06" || ext == "PCH";
     if (!punch && ext != "DTP") throw ExceptionBase(kUnsupportedResultsCode, results_file);
     std::ifstream in(results_file.CStr(), std::ios::binary);
-    if (!in) throw BadFilename(results_file);
+    if (!in) throw BadFilename(results_file, errno);
     if (punch) ReadOrFail(results_file, [&] { return ReadNastranPchResults(in, *results); });
     else ReadOrFail(results_file, [&] { return ReadDtpResults(in, *results, results_file); });
     if (core_flags) *core_flags |= kResultsRead;
@@ -516,11 +517,11 @@ CodeWrapper::FemResultsPtr NastranWrapper::RunAnalysis(const String& job_file, c
     const String analysisDeck = merge ? base + "_full.bdf" : localDeck;
     const String resultsFile = merge ? base + "_full.pch" : base + ".pch";
 
-    AnalysisMeta meta = StartRecord(core, kModelNastran, localDeck, resultsFile);
+    AnalysisMeta meta = StartRecord(core, kModelNastran, base + ".fdb", localDeck, resultsFile);
 
     {
         std::ofstream localOut(localDeck.CStr(), std::ios::binary | std::ios::trunc);
-        if (!localOut) throw BadFilename(localDeck);
+        if (!localOut) throw BadFilename(localDeck, errno);
         CheckContourIntegral(*options, core, model->surfSetNames.Contains("all_void_faces"));
 
         DeckWrites writes;

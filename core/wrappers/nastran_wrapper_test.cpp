@@ -240,6 +240,45 @@ TEST_F(NastranWrapperRun, KilledOrFailedWithoutLogRaises203WithTheProgram)
     }
 }
 
+// A rerun of a solved job whose code is killed or fails: the database, deck and results of the
+// solved run are back byte for byte (the rerun's model differs, so its deck would differ), nothing
+// is left aside, and the log says so. A rerun that ran replaces them.
+TEST_F(NastranWrapperRun, ARerunThatDoesNotFinishLeavesTheLastGoodRunsFiles)
+{
+    const fs::path job = dir_ / "n b";
+    const char* const files[] = {"run.fdb", "run.bdf", "run.pch"};
+    struct Case {
+        const char* what;
+        const char* variable;
+        const char* value;
+    };
+    const Case cases[] = {{"killed", "KEL_STANDIN_SIGNAL", "9"}, {"failed", "KEL_STANDIN_FAIL", "2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(Run("n b/run.bdf"), nullptr);
+        std::vector<std::string> good;
+        for (const char* f : files) good.push_back(ReadAll(job / f));
+        ASSERT_FALSE(good[2].empty());
+
+        KTools::FemModel::Node& moved = model_.nodes.Begin().Value();
+        moved.position.x += 0.125;  // a new mesh: its deck differs from the solved one
+        KelTest::LogCapture log;
+        {
+            EnvVar fault(c.variable, c.value);
+            EXPECT_THROW(Run("n b/run.bdf"), KCore::ExceptionBase);
+        }
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadAll(job / files[i]), good[i]) << files[i];
+        for (const auto& entry : fs::directory_iterator(job))
+            EXPECT_EQ(entry.path().string().find(".kel-prev"), std::string::npos) << entry.path();
+        EXPECT_EQ(log.Count("The run did not finish; the last good run's files are back"), 1) << log.Text();
+
+        ASSERT_NE(Run("n b/run.bdf"), nullptr);
+        EXPECT_NE(ReadAll(job / "run.bdf"), good[1]);
+        for (const auto& entry : fs::directory_iterator(job))
+            EXPECT_EQ(entry.path().string().find(".kel-prev"), std::string::npos) << entry.path();
+    }
+}
+
 TEST_F(NastranWrapperRun, LogLinesAndDeletionNames)
 {
     const fs::path deck = dir_ / "j.bdf";

@@ -13,6 +13,8 @@
 
 #include <stdlib.h>
 
+#include "core/app/bc_mapping.hpp"
+#include "core/app/flaw_insertion.hpp"
 #include "core/app/kel_core.hpp"
 #include "records/base/file_read_error.hpp"
 #include "coupling/mesh_tools.hpp"
@@ -65,6 +67,21 @@ TEST(InstallOutsideMesher, AbaqusFillsTheSurfaceMeshAroundAVoidInTheBlock)
 
     const auto cavity = ParametricFlaw::CreateVoid(0, {1, 2, 3});
     ASSERT_TRUE(cavity);
+    // The outside mesh does not get the block's bottom support back (its node set comes back
+    // empty from the mapping): the insertion says so and stops, naming the support ...
+    try {
+        core.InsertAndMeshFlaw(*cavity, nullptr);
+        ADD_FAILURE() << "the lost bottom support was accepted";
+    } catch (const KCore::ExceptionBase& e) {
+        EXPECT_EQ(e.code, KCore::kLoadBalance);
+        EXPECT_NE(std::string(e.message.CStr()).find("support on BOTTOM"), std::string::npos) << e.message.CStr();
+    }
+    // ... and, told to warn only, goes on with the outside mesh.
+    struct WarnOnly {
+        WarnOnly() { KTools::Settings::Instance().WriteString(KCore::kLoadBalanceSection, KCore::kLoadBalanceWarnOnlyKey, "1"); }
+        ~WarnOnly() { KTools::Settings::Instance().RemoveEntry(KCore::kLoadBalanceSection, KCore::kLoadBalanceWarnOnlyKey); }
+    } warnOnly;
+    fs::remove("standin_calls.txt");
     try {
         ASSERT_TRUE(core.InsertAndMeshFlaw(*cavity, nullptr));
     } catch (const KCore::ExceptionBase& e) {

@@ -32,7 +32,7 @@ CodeWrapper::FemResultsPtr OxboltWrapper::RunAnalysis(const String& job_file, co
     const JobCommand command = StepCommand(
         *options, [&] { BuildOxboltCommand(global_file, base, *options); }, growth_step, step_tag, prev_step_tag);
 
-    AnalysisMeta meta = StartRecord(core, kModelOxbolt, base + ".in.h5", base + ".out.h5m");
+    AnalysisMeta meta = StartRecord(core, kModelOxbolt, base + ".fdb", base + ".in.h5", base + ".out.h5m");
 
     // OxBOLT's results stay in its own files: no results container, after a run or without one
     // (ReadResponse gives none).

@@ -2,6 +2,7 @@
 // and the global-local join. The plug-in points yield nothing: this build has no plug-in.
 #include "core/wrappers/sierra_wrapper.hpp"
 
+#include <cerrno>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -371,13 +372,13 @@ CodeWrapper::FemResultsPtr SierraWrapper::RunAnalysis(const String& job_file, co
         *options, [&] { BuildSierraCommand(global_file, base, *options); }, growth_step, step_tag, prev_step_tag);
 
     const String resultsFile = fullDeck ? base + "_full.e" : base + ".e";
-    AnalysisMeta meta = StartRecord(core, kModelSierra, base + ".i", resultsFile);
+    AnalysisMeta meta = StartRecord(core, kModelSierra, base + ".fdb", base + ".i", resultsFile);
 
     const String deck = base + ".i";
     {
         // The deck-write point: without a plug-in the deck stays empty.
         std::ofstream deckOut(deck.CStr(), std::ios::binary | std::ios::trunc);
-        if (!deckOut) throw BadFilename(deck);
+        if (!deckOut) throw BadFilename(deck, errno);
     }
     if (fullDeck) {
         TimerScope timer("Merge models", progress_level);

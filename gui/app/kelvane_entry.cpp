@@ -22,6 +22,7 @@
 #include "kcl/kcl_batch.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "ktools/io/platform.hpp"
 #include "ktools/io/settings.hpp"
 
 namespace {
@@ -43,11 +44,11 @@ void CannotOpen(KTools::Logger& log, const KTools::String& name)
     log.Warning(KTools::Translate("File Error: cannot open %s"), name.CStr());
 }
 
-// A record file is read as a file and nothing else: a folder under that name cannot be opened.
+// A record file is read as a regular file and nothing else: a folder under that name cannot be
+// read, and opening a FIFO would wait for a writer.
 bool CanReadRecord(const KTools::String& name)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(name.CStr(), ec)) return false;
+    if (!KTools::FileExists(name.CStr())) return false;
     std::ifstream record(name.CStr(), std::ios::in | std::ios::binary);
     return record.is_open();
 }

@@ -4,9 +4,16 @@
 // nothing; the settings file migrated from the older file once.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testsupport/mutate.hpp"
@@ -61,6 +68,7 @@ TEST(KelvaneProgram, BatchRecordsAndTheirExitCodes)
         int code;
         const char* box;     // a line of the error box in playback.log, when one is expected
         const char* status;  // the status file's first line, "" when none is written
+        bool fifo = false;   // the record named is made a FIFO with no writer
     };
     const Case cases[] = {
         {"a good record", {"-b", "run.kcl"}, "SetStatusFile(file_name='run.status')\n", 0, nullptr, "SUCCESS"},
@@ -77,6 +85,8 @@ TEST(KelvaneProgram, BatchRecordsAndTheirExitCodes)
          "ERROR_STATUS"},
         {"a missing record", {"-b", "missing.kcl"}, nullptr, 1, nullptr, ""},
         {"a folder as record", {"-b", "."}, nullptr, 1, nullptr, ""},
+        // Opening it waited for a writer for ever.
+        {"a FIFO as record", {"-b", "rec.kcl"}, nullptr, 1, nullptr, "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,7 +95,33 @@ TEST(KelvaneProgram, BatchRecordsAndTheirExitCodes)
             KelTest::WriteFile(here.Path("run.kcl"), c.record);
             KelTest::WriteFile(here.Path("x.log"), c.record);
         }
-        EXPECT_EQ(here.Run(c.args), c.code) << here.Out();
+        if (c.fifo) {
+            ASSERT_EQ(::mkfifo(here.Path(c.args[1]).c_str(), 0600), 0);
+        }
+        // A program that waits on the FIFO is let go after the deadline by a writer that opens
+        // and closes it (again for every later open), so that the fault fails the row instead
+        // of hanging the test.
+        constexpr auto kDeadline = std::chrono::seconds(20);
+        std::promise<void> ran;
+        std::thread rescuer;
+        if (c.fifo) {
+            rescuer = std::thread([&, done = ran.get_future()] {
+                if (done.wait_for(kDeadline) == std::future_status::ready) return;
+                do {
+                    const int writer = ::open(here.Path(c.args[1]).c_str(), O_WRONLY | O_NONBLOCK);
+                    if (writer >= 0) ::close(writer);
+                } while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready);
+            });
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const int code = here.Run(c.args);
+        const auto took = std::chrono::steady_clock::now() - start;
+        ran.set_value();
+        if (rescuer.joinable()) rescuer.join();
+        EXPECT_EQ(code, c.code) << here.Out();
+        if (c.fifo) {
+            EXPECT_LT(took, kDeadline) << "the program waited on the FIFO";
+        }
         ASSERT_TRUE(fs::exists(here.Path("playback.log"))) << here.Out();
         const std::string log = KelTest::ReadFile(here.Path("playback.log"));
         if (c.code == 0) {

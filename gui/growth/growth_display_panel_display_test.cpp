@@ -460,8 +460,8 @@ TEST_F(GrowthDisplayPanelTest, FirstPaintFitsTheViewAndThePlotButtonsShowAndSave
     ASSERT_TRUE(circle->LoadGrowthParams(quasi, v, 0, true, 0.0));
     EXPECT_FALSE(circle->painted);
     Show(top);
-    PumpFor(300);
-    ASSERT_TRUE(circle->painted);
+    // The first paint comes with the server's exposure, late on a loaded machine.
+    ASSERT_TRUE(PumpUntil([circle] { return circle->painted; }, 10000));
     const DisplayObject::Group* points = shown.Groups().Lookup("point");
     ASSERT_NE(points, nullptr);
     EXPECT_EQ(points->markers ? points->markers->Count() : 0, 60);

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include <fx.h>
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
@@ -24,7 +26,8 @@ class UserExtensionOptsTest : public KelTest::KitWindowTest {
 protected:
     std::string Write(const char* name, const char* body)
     {
-        const std::filesystem::path path = std::filesystem::temp_directory_path() / ("frontfit_" + std::string(name));
+        const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                           ("frontfit_" + std::to_string(::getpid()) + "_" + name);
         std::ofstream(path) << body;
         return path.string();
     }

@@ -17,6 +17,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include <fx.h>
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
@@ -80,7 +82,10 @@ protected:
 
     static std::filesystem::path Dir()
     {
-        const auto dir = std::filesystem::temp_directory_path() / "nasgro_entries_display_test";
+        // One folder per process: the window tests run side by side, and each test's TearDown
+        // removes the folder with everything in it.
+        const auto dir = std::filesystem::temp_directory_path() /
+                         ("nasgro_entries_display_test_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         return dir;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace KTools {
@@ -10,6 +11,14 @@ ExceptBase::ExceptBase(int codeValue, const String& messageText) : code(codeValu
 
 const char* ExceptBase::what() const noexcept { return "Unknown exception"; }
 
+String SystemErrorText(int errorNumber)
+{
+    if (errorNumber == 0) return String();
+    char buffer[256];
+    // The GNU form: returns the text, in buffer or in a static table of its own.
+    return String(::strerror_r(errorNumber, buffer, sizeof buffer));
+}
+
 String CaughtText()
 {
     try {
@@ -17,7 +26,9 @@ String CaughtText()
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const ExceptBase& e) {
-        return String::Format("error %d: %s", e.Code(), e.Message().CStr());
+        String text = String::Format("error %d: %s", e.Code(), e.Message().CStr());
+        if (!e.reason.IsEmpty()) text += String(": ") + e.reason;
+        return text;
     } catch (const std::exception& e) {
         return String(e.what());
     } catch (...) {

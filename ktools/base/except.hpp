@@ -47,10 +47,14 @@ public:
 
     int code;        ///< classifies the failure for the handler
     String message;  ///< the detail text
+    String reason;   ///< the system's reason for a failed file operation, empty for none
 };
 
+/// The system's text for an error number ("No space left on device"); empty for 0.
+String SystemErrorText(int errorNumber);
+
 /// The exception being handled, as text for a log line: "error <code>: <message>" for an
-/// ExceptBase, what() for another standard exception, "unknown exception" for anything else.
+/// ExceptBase (": <reason>" after it when it has one), what() for another standard exception, "unknown exception" for anything else.
 /// Only inside a catch clause; lets std::bad_alloc through, as a catch-all should.
 String CaughtText();
 

@@ -183,14 +183,66 @@ Dict<int, int> LoadTargetNodeSets(const FemModel& model)
     return targets;
 }
 
-// New nodes join every node set holding both their end nodes, and take the mean of the two end
-// values in the set's value tables; the single table of a force or moment target gives them 0,
-// so that no load is added. Ids in dangling got no node and join nothing.
+// Whether a mid-side node of edges joins set (both its end nodes are members).
+bool SetWouldGrow(const IdSet& set, const EdgeTable& edges, const Dict<int, int>& dangling)
+{
+    Dict<int, int> members;
+    set.MergeNodeIdMap(members, true);
+    for (auto it = edges.Begin(); it.Valid(); it.Next())
+        if (!dangling.Contains(it.Value()) && members.Contains(it.Key().first) && members.Contains(it.Key().second))
+            return true;
+    return false;
+}
+
+// A force or moment of one value (or of a function of the place) acts at every node of its set,
+// so the mid-side nodes joining the set would add load the deck never had (a NASTRAN FORCE on
+// every corner of a face grew by the face's mid-side count). Such a condition keeps the nodes it
+// was given: it gets a copy of its set, "<set>_LOADS", which does not grow, while the set itself
+// grows for its other users (a support on the same nodes must hold the mid-side nodes too).
+// Returns the ids of the copies.
+Dict<int, int> KeepSingleValueLoadsOnTheirNodes(FemModel& model, const EdgeTable& edges, const Dict<int, int>& dangling)
+{
+    using BoundCond = FemModel::BoundCond;
+    Dict<int, List<int>> loadsOn;   // node set id -> ids of single-value loads on it
+    for (auto it = model.boundConds.Begin(); it.Valid(); it.Next()) {
+        const BoundCond& bc = it.Value();
+        const bool singleValue = bc.type == BoundCond::kForce || bc.type == BoundCond::kForceFunc ||
+                                 bc.type == BoundCond::kMoment || bc.type == BoundCond::kMomentFunc;
+        if (!singleValue || bc.hasTable != 0) continue;
+        if (bc.targetKind != BoundCond::kTargetNodeSet && bc.targetKind != BoundCond::kTargetNone) continue;
+        loadsOn.FindOrInsert(bc.targetId).Append(it.Key());
+    }
+    Dict<int, int> copies;
+    for (auto it = loadsOn.Begin(); it.Valid(); it.Next()) {
+        const IdSet* set = model.FindNodeSetById(it.Key());
+        if (set == nullptr || (set->flags & IdSet::kWholeModel) != 0) continue;
+        if (!SetWouldGrow(*set, edges, dangling)) continue;
+        int nextId = 1;
+        for (auto s = model.nodeSets.Begin(); s.Valid(); s.Next()) nextId = std::max(nextId, s.Key() + 1);
+        String name = set->name + "_LOADS";
+        for (int n = 2; model.HasNodeSet(name); ++n) name = set->name + "_LOADS" + String(n);
+        const IdSet original = *set;  // the replace may move the table's records
+        const IdSet* copy = model.ReplaceNodeSet(nextId, name, original);
+        if (copy == nullptr) continue;
+        for (const int bcId : it.Value()) model.boundConds.Lookup(bcId)->targetId = copy->id;
+        copies.Insert(copy->id, 0);
+    }
+    return copies;
+}
+
+// New nodes join every node set holding both their end nodes (but the sets kept for loads of one
+// value), and take the mean of the two end values in the set's value tables; the single table of
+// a force or moment target gives them 0, so that no load is added. Ids in dangling got no node
+// and join nothing.
 void ExtendNodeSets(FemModel& model, const EdgeTable& edges, const Dict<int, int>& dangling)
 {
+    // The load targets as given: a set whose loads of one value move to their copy keeps the
+    // zero rule of its force table.
     const Dict<int, int> loadTargets = LoadTargetNodeSets(model);
+    const Dict<int, int> kept = KeepSingleValueLoadsOnTheirNodes(model, edges, dangling);
     for (auto setIt = model.nodeSets.Begin(); setIt.Valid(); setIt.Next()) {
         IdSet& set = setIt.Value();
+        if (kept.Contains(setIt.Key())) continue;
         // The whole-model set already holds every node, the new ones too.
         if ((set.flags & IdSet::kWholeModel) == 0) {
             // Membership of the end nodes from one snapshot: lists and ranges answer Contains by

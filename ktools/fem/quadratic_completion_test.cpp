@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -508,6 +509,54 @@ TEST(QuadraticCompletion, NewNodesJoinSetsAndTakeTheirValues)
     EXPECT_NE(all->flags & IdSet::kWholeModel, 0u);
     EXPECT_EQ(all->idTable.Count(), 0);
     EXPECT_EQ(all->Count(), 6);
+}
+
+// A force or moment of one value acts at every node of its target: the mid-side nodes must not
+// join that target, or a face load given on four corners would act on eight nodes. A support on
+// the same set still gets the mid-side nodes.
+TEST(QuadraticCompletion, ALoadOfOneValueStaysOnTheNodesItWasGiven)
+{
+    using BoundCond = FemModel::BoundCond;
+    struct Case {
+        const char* what;
+        int type;
+        bool supportOnTheSameSet;
+    };
+    const Case cases[] = {{"force", BoundCond::kForce, false},
+                          {"moment", BoundCond::kMoment, false},
+                          {"force and a support on its set", BoundCond::kForce, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FemModel model;
+        const double x[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+        for (int i = 0; i < 8; ++i) model.AddNode(i + 1, Vec3D(x[i][0], x[i][1], x[i][2]), 0);
+        model.AddElem(1, 1, FemModel::kBrick8, List<int>{1, 2, 3, 4, 5, 6, 7, 8});
+        IdSet* top = model.GetOrAddNodeSet("TOP");
+        top->AddIds(List<int>{5, 6, 7, 8}, false);
+        BoundCond* load = model.AddBoundCond(c.type, BoundCond::kTargetNodeSet, top->id);
+        load->value[0] = -2.5;
+        const int loadId = load->id;
+        BoundCond* support = nullptr;
+        if (c.supportOnTheSameSet) support = model.AddBoundCond(BoundCond::kDisp, BoundCond::kTargetNodeSet, top->id);
+        const int supportId = support ? support->id : -1;
+
+        model.ConvertToQuadratic();
+        ASSERT_EQ(model.nodes.Count(), 20);
+
+        const BoundCond* carried = model.boundConds.Lookup(loadId);
+        ASSERT_NE(carried, nullptr);
+        const IdSet* target = model.FindNodeSetById(carried->targetId);
+        ASSERT_NE(target, nullptr);
+        List<int> ids;
+        target->GetIds(ids, true);
+        std::vector<int> sorted = ToVector(ids);
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, (std::vector<int>{5, 6, 7, 8})) << "the load's four corners, as given";
+        EXPECT_EQ(carried->value[0], -2.5);
+        // The set named in the deck grows as every set does.
+        EXPECT_EQ(model.FindNodeSet("TOP")->Count(), 8);
+        if (c.supportOnTheSameSet) EXPECT_EQ(model.FindNodeSetById(model.boundConds.Lookup(supportId)->targetId)->Count(), 8);
+    }
 }
 
 // ----- Missing nodes -----

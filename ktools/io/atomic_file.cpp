@@ -94,6 +94,8 @@ public:
         setp(data_.data(), data_.data() + data_.size());
     }
     bool Failed() const { return failed_; }
+    /// errno of the failed write, 0 while none failed.
+    int Error() const { return error_; }
 
 protected:
     int_type overflow(int_type ch) override
@@ -123,6 +125,8 @@ private:
         } else if (!WriteAll(fd_, pbase(), size)) {
             failed_ = true;
         }
+        // A zero-byte write sets no errno: the disk took nothing, as when it is full.
+        if (failed_) error_ = errno != 0 ? errno : ENOSPC;
         setp(data_.data(), data_.data() + data_.size());
         return !failed_;
     }
@@ -131,6 +135,7 @@ private:
     std::vector<char> data_;
     long writes_ = 0;
     bool failed_ = false;
+    int error_ = 0;
 };
 
 AtomicFile::AtomicFile(const std::string& target) : target_(target), stream_(nullptr)
@@ -151,6 +156,7 @@ AtomicFile::AtomicFile(const std::string& target) : target_(target), stream_(nul
         }
         if (fd_ < 0) temporaryName_.clear();
     }
+    if (fd_ < 0) error_ = errno;
     buffer_ = std::make_unique<FileBuffer>(fd_, gPieceBytes);
     stream_.rdbuf(buffer_.get());
     if (fd_ < 0) stream_.setstate(std::ios::badbit);
@@ -164,11 +170,17 @@ AtomicFile::~AtomicFile()
 
 bool AtomicFile::Good() const { return fd_ >= 0 && !buffer_->Failed() && !stream_.fail(); }
 
+int AtomicFile::Error() const { return error_ != 0 ? error_ : buffer_->Error(); }
+
 bool AtomicFile::Commit()
 {
     if (committed_ || fd_ < 0) return false;
     stream_.flush();
-    bool ok = Good() && ::fsync(fd_) == 0;
+    bool ok = Good();
+    if (ok && ::fsync(fd_) != 0) {
+        error_ = errno;
+        ok = false;
+    }
     if (ok && temporaryName_.empty()) {
         // Give the unnamed file a unique name beside the target; the rename below then
         // replaces the target in one step (a link cannot replace an existing file).
@@ -179,13 +191,22 @@ bool AtomicFile::Commit()
             ok = ::linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, temporaryName_.c_str(), AT_SYMLINK_FOLLOW) == 0;
             if (!ok && errno != EEXIST) break;
         }
-        if (!ok) temporaryName_.clear();
+        if (!ok) {
+            error_ = errno;
+            temporaryName_.clear();
+        }
     }
     // Closing first: a failing close (a network file system reporting a late write error) fails
     // the save before the target is touched.
-    if (::close(fd_) != 0) ok = false;
+    if (::close(fd_) != 0 && ok) {
+        error_ = errno;
+        ok = false;
+    }
     fd_ = -1;
-    if (ok) ok = RenameReplace(temporaryName_, target_);
+    if (ok && !RenameReplace(temporaryName_, target_)) {
+        error_ = errno;
+        ok = false;
+    }
     if (!ok) {
         if (!temporaryName_.empty()) ::unlink(temporaryName_.c_str());
         temporaryName_.clear();

@@ -40,6 +40,9 @@ public:
     bool Commit();
     /// The target path.
     const std::string& Target() const { return target_; }
+    /// The system's error number of the first failure (opening, a write, the sync, the close or
+    /// the rename), 0 while nothing has failed: a failed save can say why.
+    int Error() const;
 
     /// The characters of the target's folder in which temporaries are named: the target's
     /// name, then this, then a unique suffix. Tests look for leftovers by it.
@@ -58,6 +61,7 @@ private:
     std::string temporaryName_;  ///< the named temporary, or "" for an unnamed one
     int fd_ = -1;
     bool committed_ = false;
+    int error_ = 0;  ///< errno of the first failure outside the stream buffer
     std::unique_ptr<FileBuffer> buffer_;
     std::ostream stream_;
 };

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -70,6 +71,7 @@ TEST_F(AtomicFileTest, NewAndReplacedFilesHoldExactlyTheNewText)
             ASSERT_TRUE(file.Good());
             file.Stream() << "KEL_V9.0\n(\n)\n";
             EXPECT_TRUE(file.Commit());
+            EXPECT_EQ(file.Error(), 0);
         }
         EXPECT_EQ(ReadWhole(target), "KEL_V9.0\n(\n)\n");
         EXPECT_EQ(LeftoverCount(folder_, "model.fdb"), 0);
@@ -94,6 +96,7 @@ TEST_F(AtomicFileTest, AMissingFolderIsAFailureNotASilentSuccess)
     EXPECT_FALSE(file.Good());
     file.Stream() << "text";
     EXPECT_FALSE(file.Commit());
+    EXPECT_EQ(file.Error(), ENOENT);
     EXPECT_FALSE(fs::exists(folder_ / "no_such_folder"));
 }
 
@@ -104,6 +107,7 @@ TEST_F(AtomicFileTest, ADirectoryInTheTargetsPlaceFailsAndStays)
     KTools::AtomicFile file(target.string());
     file.Stream() << "text\n";
     EXPECT_FALSE(file.Commit());
+    EXPECT_EQ(file.Error(), EISDIR);
     EXPECT_TRUE(fs::is_directory(target));
     EXPECT_EQ(LeftoverCount(folder_, "a_folder"), 0);
 }
@@ -123,13 +127,16 @@ TEST_F(AtomicFileTest, ADiskFullAtAnyWriteKeepsTheOldFile)
         WriteWhole(target, oldText);
         KTools::AtomicFile::SetWriteFaultForTest(k, kPiece);
         bool committed = false;
+        int error = -1;
         {
             KTools::AtomicFile file(target.string());
             file.Stream() << newText;
             committed = file.Commit();
+            error = file.Error();
         }
         KTools::AtomicFile::SetWriteFaultForTest(0, 0);
         EXPECT_EQ(committed, k > pieces);
+        EXPECT_EQ(error, committed ? 0 : ENOSPC);
         EXPECT_EQ(ReadWhole(target), k > pieces ? newText : oldText);
         EXPECT_EQ(LeftoverCount(folder_, "model.fdb"), 0);
     }

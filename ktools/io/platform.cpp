@@ -1,10 +1,10 @@
 #include "ktools/io/platform.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
@@ -48,6 +48,7 @@ bool RenameReplace(const std::string& from, const std::string& to)
 {
     std::error_code ec;
     std::filesystem::rename(from, to, ec);  // POSIX rename replaces an existing file
+    if (ec) errno = ec.value();
     return !ec;
 }
 

@@ -32,7 +32,8 @@ std::string HomeDirectory();
 /// The current process id.
 int ProcessId();
 
-/// Renames `from` to `to`, replacing `to` when it exists. False on failure.
+/// Renames `from` to `to`, replacing `to` when it exists. False on failure, with errno the
+/// system's reason.
 bool RenameReplace(const std::string& from, const std::string& to);
 
 /// True when the path names an existing regular file.

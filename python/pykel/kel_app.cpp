@@ -141,8 +141,7 @@ void SetErrorFromCaught()
     } catch (const std::bad_alloc&) {
         PyErr_NoMemory();
     } catch (const KTools::ExceptBase& e) {
-        String text;
-        SetRuntimeError(GetExceptionMessages().Format(text, e.code, e.message));
+        SetRuntimeError(ExceptionMessageOf(e));
     } catch (const std::exception& e) {
         SetRuntimeError(e.what());
     } catch (...) {

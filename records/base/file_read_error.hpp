@@ -23,13 +23,17 @@ public:
     explicit FileReadError(const KTools::String& fileName) : ExceptionBase(kCode, fileName) {}
 };
 
-/// A file that cannot be opened or created: "Cannot open file (%s)" with the file name.
+/// A file that cannot be opened or created: "Cannot open file (%s)" with the file name, and
+/// the system's reason when the failing call gave one (errorNumber: its errno, 0 for none).
 class BadFilename : public ExceptionBase {
 public:
     /// Code of "Cannot open file (%s)" in the core's exception message table.
     static constexpr int kCode = 101;
 
-    explicit BadFilename(const KTools::String& fileName) : ExceptionBase(kCode, fileName) {}
+    explicit BadFilename(const KTools::String& fileName, int errorNumber = 0) : ExceptionBase(kCode, fileName)
+    {
+        reason = KTools::SystemErrorText(errorNumber);
+    }
 };
 
 }  // namespace KCore

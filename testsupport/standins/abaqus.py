@@ -1,5 +1,6 @@
 # Stand-in for the ABAQUS command (job run, Python post-processing, CAE volume meshing) on top of
 # ccx and tetgen. Started by the tests through the settings key "executable" of "kel_abaqus".
+import math
 import os
 import re
 import shutil
@@ -9,6 +10,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
 
 import abaqus_deck  # noqa: E402
+import frd_results  # noqa: E402
 import standin_common as sc  # noqa: E402
 import standin_config  # noqa: E402
 
@@ -65,6 +67,85 @@ def ccx_errors(output):
     return errors
 
 
+# ccx's own loops (stiffness, stresses) run on the cpus the command line asks, its equation solver
+# on one thread. ccx 2.20's threaded SPOOLES now and then returns a wrong solution of the same deck
+# without a word (5 of 29 runs of a 2.55 10^4-node deck off by 0.1 % to 55 % of max |u|, the solver
+# alone threaded); on one thread it is bitwise repeatable, also with the loops threaded. Its
+# iterative solvers stop at a residual of 1e-4 of the right-hand side: ITERATIVE SCALING left the
+# unit cube's stresses 0.1 % off and a small cracked block pulled by a displacement 30 % of max |u|
+# off, so a *Static step gets them only when its deck names them. OMP_NUM_THREADS gives ccx's set-up
+# of the matrix structure its threads, and every count not named; NUMBER_OF_CPUS would cap them.
+def ccx_environment(loop_threads):
+    env = {k: v for k, v in os.environ.items() if k != "NUMBER_OF_CPUS" and not k.startswith("CCX_NPROC_")}
+    env["OMP_NUM_THREADS"] = "1"
+    env["CCX_NPROC_STIFFNESS"] = str(loop_threads)
+    env["CCX_NPROC_RESULTS"] = str(loop_threads)
+    env["CCX_NPROC_EQUATION_SOLVER"] = "1"
+    return env
+
+
+def settings_line(loop_threads):
+    return ("abaqus stand-in: *Static with the deck's SOLVER= or else SPOOLES, other procedures with SPOOLES; "
+            "ccx's stiffness and stresses on up to %d thread(s), its equation solver on 1\n" % loop_threads)
+
+
+# a printed row (node or element number first) with a value that is not a finite number
+NON_FINITE_ROW = re.compile(r"^[ \t]*\d+[ \t][^\n]*?(?<![\w.+-])[-+]?(?:nan|inf(?:inity)?)(?![\w.])",
+                            re.IGNORECASE | re.MULTILINE)
+
+
+def non_finite_result(folder, job):
+    """What of the results is not a finite number (a displacement of the .frd, a printed row of the
+    .dat), as a text, or None."""
+    frd_path = os.path.join(folder, job + ".frd")
+    if os.path.exists(frd_path):
+        try:
+            frd = frd_results.read_frd(frd_path)
+        except (OSError, frd_results.FrdError, ValueError):
+            frd = None  # a results file ccx did not finish is found by the other checks
+        for rs in frd.sets if frd else []:
+            for node, values in sorted(rs.fields.get("DISP", {}).items()):
+                if not all(math.isfinite(v) for v in values):
+                    return "ccx returned a displacement that is not a number (node %d, step %d)" % (node, rs.step)
+    dat_path = os.path.join(folder, job + ".dat")
+    if os.path.exists(dat_path):
+        with open(dat_path, "r", encoding="latin-1") as f:
+            m = NON_FINITE_ROW.search(f.read())
+        if m:
+            return "ccx printed a value that is not a number (%s)" % " ".join(m.group(0).split())
+    return None
+
+
+def solve_once(job, filtered, loop_threads):
+    """Runs ccx on the filtered deck in a scratch folder of its own; (status, output, errors, scratch)."""
+    scratch = tempfile.mkdtemp(prefix=".kel_ccx_", dir=".")
+    try:
+        # the files the deck names by relative path (results of a global model, ...) stay in reach
+        for entry in os.listdir("."):
+            if not entry.startswith(".kel_ccx_") and not entry.startswith(job + "."):
+                os.symlink(os.path.abspath(entry), os.path.join(scratch, entry))
+        # the lines keep the deck's own end: ccx reacts to added empty lines at the end of a deck
+        text = "\n".join(filtered)
+        sc.write_text(os.path.join(scratch, job + ".inp"), text if text.endswith("\n") else text + "\n")
+    except OSError:
+        shutil.rmtree(scratch, ignore_errors=True)
+        raise
+    status, output = sc.run_bounded([standin_config.CCX, "-i", job], cwd=scratch,
+                                    env=ccx_environment(loop_threads))
+    errors = ccx_errors(output)
+    if status is None:
+        errors.append("ccx did not finish within %d s" % sc.CHILD_TIME_LIMIT)
+    elif status != 0 and not errors:
+        errors.append("ccx ended with status %d" % status)
+    if status == 0 and not errors and "Job finished" not in output:
+        errors.append("ccx did not report \"Job finished\"")
+    if not errors:
+        bad = non_finite_result(scratch, job)
+        if bad:
+            errors.append(bad)
+    return status, output, errors, scratch
+
+
 def run_job(job, cpus, datacheck):
     deck = job + ".inp"
     if datacheck:
@@ -87,28 +168,9 @@ def run_job(job, cpus, datacheck):
     except (ValueError, IndexError, abaqus_deck.DeckError) as e:
         error_dat(job, ["the input file cannot be filtered for ccx: %s" % e])
         return 1
-    scratch = tempfile.mkdtemp(prefix=".kel_ccx_", dir=".")
+    status, output, errors, scratch = solve_once(job, filtered, cpus)
     try:
-        # the files the deck names by relative path (results of a global model, ...) stay in reach
-        for entry in os.listdir("."):
-            if not entry.startswith(".kel_ccx_") and not entry.startswith(job + "."):
-                os.symlink(os.path.abspath(entry), os.path.join(scratch, entry))
-        # the lines keep the deck's own end: ccx reacts to added empty lines at the end of a deck
-        text = "\n".join(filtered)
-        sc.write_text(os.path.join(scratch, job + ".inp"), text if text.endswith("\n") else text + "\n")
-        # ccx runs on one thread whatever cpus=N asks. ccx 2.20 on several threads returns, now
-        # and then, a wrong solution of the same deck: with its own loops (matrix set-up,
-        # stiffness, stresses) and the solver on 4 threads two of three runs of a 7 10^4-node
-        # cracked block had displacements off by a fifth of the largest; with the solver alone on
-        # 8 threads one run of the 4.5 10^4-node demo block in four was off by a third (K_I off
-        # by up to 100 %), the others equal to the one-thread solve. A solve that is sometimes
-        # wrong without a word is worse than a slow one.
-        os.environ["OMP_NUM_THREADS"] = "1"
-        os.environ["CCX_NPROC_STIFFNESS"] = "1"
-        os.environ["CCX_NPROC_RESULTS"] = "1"
-        os.environ["CCX_NPROC_EQUATION_SOLVER"] = "1"
-        status, output = sc.run_bounded([standin_config.CCX, "-i", job], cwd=scratch)
-        sc.write_text(job + ".log", output)
+        sc.write_text(job + ".log", settings_line(cpus) + output)
         for ext in (".frd", ".dat", ".sta"):
             src = os.path.join(scratch, job + ext)
             if os.path.exists(src):
@@ -121,13 +183,6 @@ def run_job(job, cpus, datacheck):
     if os.path.exists(job + ".dat"):
         with open(job + ".dat", "r", encoding="latin-1") as f:
             prints = f.read()
-    errors = ccx_errors(output)
-    if status is None:
-        errors.append("ccx did not finish within %d s" % sc.CHILD_TIME_LIMIT)
-    elif status != 0 and not errors:
-        errors.append("ccx ended with status %d" % status)
-    if status == 0 and not errors and "Job finished" not in output:
-        errors.append("ccx did not report \"Job finished\"")
     if errors:
         error_dat(job, errors, prints)
         return status if status else 1

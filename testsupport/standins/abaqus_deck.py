@@ -13,7 +13,10 @@ The filter rules, one a line (each names what ccx lacks or does differently):
   hybrid / coupled-temperature variants    -> plain type (C3D20RH -> C3D20R, C3D8T -> C3D8)
   *Surface Interaction without pressure-overclosure (or with penalty=linear) -> =HARD
   *Friction of 0                           dropped (ccx wants none for frictionless contact)
-  SOLVER= of every procedure               -> SPOOLES (the iterative solvers are inaccurate)
+  *Static without SOLVER=                  -> SOLVER=SPOOLES (ccx's iterative solvers stop short of
+                                              the solution; see abaqus.py)
+  *Static with SOLVER=                     kept as the deck has it (a choice of whoever wrote it)
+  SOLVER= of every other procedure         -> SPOOLES
   *El Print of S over all elements          added to every *Static step (ccx has no built-in set)
 Refused with "***ERROR: " (ccx not run): C3D5 and C3D13 (ccx 2.20 rejects them), *Part and
 *Instance (ccx drops the placements silently), general *Contact (ccx ignores it).
@@ -259,6 +262,9 @@ def refusals(lines):
     return errors
 
 
+DIRECT_SOLVER = "SPOOLES"
+
+
 def filter_deck(lines):
     """The deck for ccx, as a list of lines (rules in the module text)."""
     cards = split_cards(lines)
@@ -338,8 +344,14 @@ def filter_deck(lines):
             continue
         if kw == "*STEP":
             step_procedure = None
+        if kw == "*STATIC":
+            out.append(kw_line if param(kw_line, "SOLVER") is not None
+                       else with_param(kw_line, "SOLVER", DIRECT_SOLVER))
+            out.extend(data)
+            step_procedure = kw
+            continue
         if kw and kw[1:] in PROCEDURES:
-            out.append(with_param(kw_line, "SOLVER", "SPOOLES"))
+            out.append(with_param(kw_line, "SOLVER", DIRECT_SOLVER))
             out.extend(data)
             step_procedure = kw
             continue

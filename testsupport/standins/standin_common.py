@@ -54,13 +54,14 @@ def results_left_out():
     return os.environ.get("KEL_STANDIN_NO_RESULTS", "") == "1"
 
 
-def run_bounded(args, cwd=None, time_limit=CHILD_TIME_LIMIT, stdin=subprocess.DEVNULL):
-    """Runs args (a list, no shell) and returns (exit status, combined output text).
+def run_bounded(args, cwd=None, time_limit=CHILD_TIME_LIMIT, stdin=subprocess.DEVNULL, env=None):
+    """Runs args (a list, no shell) and returns (exit status, combined output text); `env`, when
+    given, is the child's whole environment.
 
     A child that outlives time_limit is killed; the status is then None."""
     try:
         proc = subprocess.run(args, cwd=cwd, stdin=stdin, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                              timeout=time_limit)
+                              timeout=time_limit, env=env)
     except subprocess.TimeoutExpired as e:
         out = e.output.decode("utf-8", "replace") if e.output else ""
         return None, out + "\nkilled after %d s\n" % time_limit

@@ -560,24 +560,206 @@ std::string SingleElementDeck(const std::string& type, const std::string& conn, 
            (Contains(extra, "NOPE") ? std::string("NOPE") : std::string("ALLN")) + "\nU\n*End Step\n";
 }
 
-// cpus=N reaches ccx's equation solver alone: its own loops stay on one thread, since with both
-// on several threads ccx now and then solves a deck wrongly (see the stand-in). ccx's log says
-// how many threads each part used.
-// ccx on several threads now and then returns a wrong solution: every part of it runs on one.
-TEST_F(AbaqusStandinTest, CcxRunsOnOneThreadWhateverCpusAsks)
+// The displacement block of an ASCII .frd as written (for bitwise comparisons) and by node.
+struct FrdDisplacements {
+    std::string text;
+    std::map<int, std::array<double, 3>> u;
+};
+
+FrdDisplacements ReadFrdDisplacements(const std::string& path)
 {
-    for (const int cpus : {1, 3}) {
-        SCOPED_TRACE(cpus);
-        fs::copy_file(KelTest::TestData("standins/cube_tension.inp"), Path("cube.inp"),
-                      fs::copy_options::overwrite_existing);
-        // a thread count in the caller's environment does not reach ccx's own loops either
-        auto r = RunStandin(dir, "abaqus", {"job=cube", "cpus=" + std::to_string(cpus), "-interactive", "-analysis"},
-                            {"OMP_NUM_THREADS=4"});
-        ASSERT_EQ(r.status, 0) << r.err << ReadFile(Path("cube.dat"));
-        const std::string log = ReadFile(Path("cube.log"));
-        for (const char* part : {"setting up the structure of the matrix", "the symmetric stiffness/mass contributions",
-                                 "the stress calculation", "spooles"}) {
-            EXPECT_TRUE(Contains(log, std::string("Using up to 1 cpu(s) for ") + part)) << part << "\n" << log;
+    FrdDisplacements d;
+    bool inBlock = false;
+    for (const auto& line : Lines(ReadFile(path))) {
+        if (line.rfind(" -4  DISP", 0) == 0) inBlock = true;
+        else if (inBlock && line.rfind(" -3", 0) == 0) inBlock = false;
+        else if (inBlock && line.rfind(" -1", 0) == 0 && line.size() >= 13 + 36) {
+            d.text += line + "\n";
+            auto& u = d.u[std::atoi(line.substr(3, 10).c_str())];
+            for (int i = 0; i < 3; ++i) u[i] = std::strtod(line.substr(13 + 12 * i, 12).c_str(), nullptr);
+        }
+    }
+    return d;
+}
+
+double MaxAbs(const FrdDisplacements& d)
+{
+    double m = 0.0;
+    for (const auto& [node, u] : d.u)
+        for (double c : u) m = std::max(m, std::abs(c));
+    return m;
+}
+
+// Largest |u_a - u_b| over the nodes of `a`; infinity when a node of `a` is missing in `b`.
+double MaxDifference(const FrdDisplacements& a, const FrdDisplacements& b)
+{
+    double m = 0.0;
+    for (const auto& [node, u] : a.u) {
+        const auto it = b.u.find(node);
+        if (it == b.u.end()) return INFINITY;
+        for (int i = 0; i < 3; ++i) m = std::max(m, std::abs(u[i] - it->second[i]));
+    }
+    return m;
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// Half of a 40 x 40 x 20 block with an edge crack 16 deep, in 6 x 6 x 3 C3D20 graded towards the
+// crack plane y = 0 (symmetry: uy = 0 on the ligament x >= 16, the crack face x < 16 free), pulled
+// on y = 40 by a pressure or by a displacement; uz = 0 on z = 0, ux = 0 at one node.
+std::string EdgeCrackDeck(bool pulledByDisplacement, const std::string& staticLine = "*Static")
+{
+    const int nx = 6, ny = 6, nz = 3;
+    const double width = 40.0, height = 40.0, thickness = 20.0, depth = 16.0;
+    auto id = [&](int i, int j, int k) { return 1 + i + (2 * nx + 1) * (j + (2 * ny + 1) * k); };
+    auto used = [](int i, int j, int k) { return (i % 2) + (j % 2) + (k % 2) < 2; };
+    auto x = [&](int i) { return width * i / (2.0 * nx); };
+    std::ostringstream deck;
+    deck.precision(12);
+    deck << "*Heading\nedge crack\n*Node\n";
+    for (int k = 0; k <= 2 * nz; ++k)
+        for (int j = 0; j <= 2 * ny; ++j)
+            for (int i = 0; i <= 2 * nx; ++i)
+                if (used(i, j, k))
+                    deck << id(i, j, k) << ", " << x(i) << ", " << height * std::pow(j / (2.0 * ny), 1.5) << ", "
+                         << thickness * k / (2.0 * nz) << "\n";
+    deck << "*Element, type=C3D20, elset=ALL\n";
+    // C3D20 order: corners of z-, corners of z+, edges of z-, edges of z+, vertical edges
+    const int corner[4][2] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+    const int edge[4][2] = {{1, 0}, {2, 1}, {1, 2}, {0, 1}};
+    int element = 0;
+    for (int k = 0; k < nz; ++k)
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
+                std::vector<int> n;
+                for (int dz : {0, 2})
+                    for (const auto& c : corner) n.push_back(id(2 * i + c[0], 2 * j + c[1], 2 * k + dz));
+                for (int dz : {0, 2})
+                    for (const auto& e : edge) n.push_back(id(2 * i + e[0], 2 * j + e[1], 2 * k + dz));
+                for (const auto& c : corner) n.push_back(id(2 * i + c[0], 2 * j + c[1], 2 * k + 1));
+                deck << ++element;
+                for (size_t m = 0; m < n.size(); ++m) deck << (m == 15 ? ",\n" : ", ") << n[m];
+                deck << "\n";
+            }
+    auto nset = [&](const char* name, auto&& member) {
+        deck << "*Nset, nset=" << name << "\n";
+        int count = 0;
+        for (int k = 0; k <= 2 * nz; ++k)
+            for (int j = 0; j <= 2 * ny; ++j)
+                for (int i = 0; i <= 2 * nx; ++i)
+                    if (used(i, j, k) && member(i, j, k)) deck << id(i, j, k) << (++count % 16 == 0 ? "\n" : ", ");
+        deck << "\n";
+    };
+    nset("LIGAMENT", [&](int i, int j, int) { return j == 0 && x(i) >= depth - 1e-9; });
+    nset("TOP", [&](int, int j, int) { return j == 2 * ny; });
+    nset("BACK", [&](int, int, int k) { return k == 0; });
+    deck << "*Elset, elset=TOPEL, generate\n" << nx * (ny - 1) + 1 << ", " << nx * ny * nz << ", 1\n"
+         << "*Surface, type=element, name=TOPFACE\nTOPEL, S5\n"
+         << "*Material, name=STEEL\n*Elastic\n210000., 0.3\n*Solid Section, elset=ALL, material=STEEL\n,\n"
+         << "*Boundary\nLIGAMENT, 2, 2\nBACK, 3, 3\n" << id(2 * nx, 0, 0) << ", 1, 1\n"
+         << "*Step\n" << staticLine << "\n"
+         << (pulledByDisplacement ? "*Boundary\nTOP, 2, 2, 0.02\n" : "*Dsload\nTOPFACE, P, -100.\n")
+         << "*Node File\nU\n*End Step\n";
+    return deck.str();
+}
+
+// ccx's own loops take the cpus the command line asks, its equation solver one thread on the
+// direct and on the iterative path alike, whatever the caller's environment says; the log's first
+// line says so.
+TEST_F(AbaqusStandinTest, CcxLoopsTakeTheCpusAndItsSolverOneThread)
+{
+    struct Case {
+        const char* what;
+        std::string staticLine;
+        int cpus;
+        std::string solverLine;
+    };
+    const std::vector<Case> cases{
+        {"direct, one cpu", "*Static", 1, "Using up to 1 cpu(s) for spooles."},
+        {"direct, two cpus", "*Static", 2, "Using up to 1 cpu(s) for spooles."},
+        {"iterative named by the deck, two cpus", "*Static, solver=ITERATIVE SCALING", 2,
+         "Solving the system of equations using the iterative solver"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(Path("crack.inp"), EdgeCrackDeck(false, c.staticLine));
+        auto r = RunStandin(dir, "abaqus", {"job=crack", "cpus=" + std::to_string(c.cpus), "-interactive", "-analysis"},
+                            {"OMP_NUM_THREADS=4", "NUMBER_OF_CPUS=1", "CCX_NPROC_EQUATION_SOLVER=4"});
+        ASSERT_EQ(r.status, 0) << r.err << ReadFile(Path("crack.dat"));
+        const std::string log = ReadFile(Path("crack.log"));
+        const std::string n = std::to_string(c.cpus);
+        for (const std::string part : {"the symmetric stiffness/mass contributions.", "the stress calculation."})
+            EXPECT_TRUE(Contains(log, "Using up to " + n + " cpu(s) for " + part)) << part << "\n" << log;
+        EXPECT_TRUE(Contains(log, "Using up to 1 cpu(s) for setting up the structure of the matrix.")) << log;
+        EXPECT_TRUE(Contains(log, c.solverLine)) << log;
+        EXPECT_EQ(FirstLine(log), "abaqus stand-in: *Static with the deck's SOLVER= or else SPOOLES, other procedures "
+                                  "with SPOOLES; ccx's stiffness and stresses on up to " + n +
+                                      " thread(s), its equation solver on 1");
+    }
+}
+
+// The independent truth is the solve of the same deck on one thread (cpus=1). With ccx's loops on
+// 4 threads the displacements of a cracked block, pulled by a pressure or by a displacement, are
+// the same but for rounding, and bitwise alike in repeated runs.
+TEST_F(AbaqusStandinTest, CrackedBlockSolvesOnFourCpusAreTheOneThreadSolve)
+{
+    auto solve = [&](const std::string& deck, int cpus) {
+        WriteFile(Path("crack.inp"), deck);
+        auto r = RunStandin(dir, "abaqus", {"job=crack", "cpus=" + std::to_string(cpus), "-interactive", "-analysis"});
+        EXPECT_EQ(r.status, 0) << r.err << ReadFile(Path("crack.dat"));
+        return ReadFrdDisplacements(Path("crack.frd"));
+    };
+    for (const bool pulledByDisplacement : {false, true}) {
+        SCOPED_TRACE(pulledByDisplacement ? "displacement" : "pressure");
+        const auto truth = solve(EdgeCrackDeck(pulledByDisplacement), 1);
+        ASSERT_EQ(truth.u.size(), 679u);
+        const auto first = solve(EdgeCrackDeck(pulledByDisplacement), 4);
+        const auto second = solve(EdgeCrackDeck(pulledByDisplacement), 4);
+        const double scale = MaxAbs(truth);
+        ASSERT_GT(scale, 0.0);
+        EXPECT_LE(MaxDifference(truth, first), 1e-9 * scale);
+        EXPECT_EQ(first.text, second.text);
+    }
+}
+
+// A spring of negative stiffness makes the matrix indefinite: ccx's iterative solver then returns
+// NaN and still reports "Job finished", its direct solver the solution. A result that is not a
+// number fails the run.
+TEST_F(AbaqusStandinTest, ResultsThatAreNotNumbersFailTheRun)
+{
+    const std::string spring = "*Nset, nset=ALLN, generate\n1, 8, 1\n*Element, type=SPRING1, elset=SOFT\n2, 7\n"
+                               "*Spring, elset=SOFT\n3\n-5.e5\n";
+    struct Case {
+        const char* what;
+        std::string staticLine;
+        std::string resultsFile;  // the deck's request for the file ccx writes the displacements to
+        const char* error;        // in the data file; empty: solved
+    };
+    const std::vector<Case> cases{
+        {"direct", "*Static", "", ""},
+        {"iterative, printed", "*Static, solver=ITERATIVE SCALING", "",
+         "***ERROR: ccx printed a value that is not a number (2 NaN"},
+        {"iterative, results file", "*Static, solver=ITERATIVE SCALING", "*Node File\nU\n",
+         "***ERROR: ccx returned a displacement that is not a number (node 2, step 1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* ext : {".dat", ".frd", ".log"}) fs::remove(Path(std::string("spring") + ext));
+        std::string deck = SingleElementDeck("C3D8", "1, 2, 3, 4, 5, 6, 7, 8", spring);
+        deck.replace(deck.find("*Static\n"), 8, c.staticLine + "\n");
+        deck.replace(deck.find("*End Step"), 9, c.resultsFile + "*End Step");
+        WriteFile(Path("spring.inp"), deck);
+        auto r = RunStandin(dir, "abaqus", {"job=spring", "cpus=2", "-interactive", "-analysis"});
+        const std::string dat = ReadFile(Path("spring.dat"));
+        EXPECT_TRUE(Contains(ReadFile(Path("spring.log")), "Job finished"));
+        if (std::string(c.error).empty()) {
+            EXPECT_EQ(r.status, 0) << dat;
+            EXPECT_TRUE(Contains(dat, "displacements")) << dat;
+            EXPECT_TRUE(Contains(dat, "ANALYSIS COMPLETE"));
+        } else {
+            EXPECT_NE(r.status, 0);
+            EXPECT_TRUE(Contains(dat, c.error)) << dat;
+            EXPECT_FALSE(Contains(dat, "ANALYSIS COMPLETE"));
         }
     }
 }

@@ -43,8 +43,6 @@ class FilterRules(unittest.TestCase):
              ["*SURFACE BEHAVIOR,PRESSURE-OVERCLOSURE=HARD", "*Surface Behavior, pressure-overclosure=exponential",
               "1e-3, 1.", "*Friction", "0.2, 1e5"],
              ["0.", "*Surface Behavior, penalty=linear"]),
-            ("every solver is SPOOLES", "*Step\n*Static, solver=ITERATIVE\n1., 1.\n*End Step\n*Step\n*Frequency\n5\n"
-             "*End Step", ["*Static, solver=SPOOLES", "*Frequency,SOLVER=SPOOLES"], ["*Static, solver=ITERATIVE"]),
         ]
         for rule, deck, present, absent in cases:
             with self.subTest(rule=rule):
@@ -53,6 +51,28 @@ class FilterRules(unittest.TestCase):
                     self.assertIn(line, out)
                 for line in absent:
                     self.assertNotIn(line, out)
+
+    def test_solver_of_each_procedure(self):
+        # (case, deck, procedure lines of the filtered deck in order)
+        step = "*Step\n%s\n*End Step\n"
+        cases = [
+            ("a static step without a solver gets the direct one", step % "*Static\n1., 1.",
+             ["*Static,SOLVER=SPOOLES"]),
+            ("other parameters stay", step % "*Static, direct ", ["*Static, direct,SOLVER=SPOOLES"]),
+            ("the deck's own solver is kept as written", step % "*Static, solver=spooles" + step % "*Static" +
+             step % "*STATIC,SOLVER=ITERATIVE SCALING" + step % "*Static, solver=ITERATIVE CHOLESKY",
+             ["*Static, solver=spooles", "*Static,SOLVER=SPOOLES", "*STATIC,SOLVER=ITERATIVE SCALING",
+              "*Static, solver=ITERATIVE CHOLESKY"]),
+            ("every other procedure gets SPOOLES", step % "*Frequency, solver=ITERATIVE SCALING\n5" +
+             step % "*Dynamic\n0.1, 1." + step % "*Buckle, solver=ITERATIVE CHOLESKY\n2",
+             ["*Frequency, solver=SPOOLES", "*Dynamic,SOLVER=SPOOLES", "*Buckle, solver=SPOOLES"]),
+        ]
+        for case, deck, expected in cases:
+            with self.subTest(case=case):
+                out = filtered(deck)
+                procedures = [l for l in out if abaqus_deck.keyword_of(l) in ("*STATIC", "*FREQUENCY", "*DYNAMIC",
+                                                                                 "*BUCKLE")]
+                self.assertEqual(procedures, expected)
 
     def test_interaction_count_of_hard_behaviours(self):
         out = filtered("*Surface Interaction, name=I1\n*Surface Interaction, name=I2\n*Surface Behavior, "

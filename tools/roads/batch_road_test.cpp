@@ -31,19 +31,9 @@ namespace fs = std::filesystem;
 // The rows of a comma table with the header NCoord,KI,KII,KIII,X,Y,Z.
 std::vector<std::vector<double>> ReadSifRows(const fs::path& path)
 {
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    EXPECT_EQ(line.rfind("NCoord,KI,KII,KIII,X,Y,Z", 0), 0u) << path;
-    std::vector<std::vector<double>> rows;
-    while (std::getline(in, line)) {
-        if (line.empty() || line == "\r") continue;
-        std::vector<double> row;
-        std::stringstream fields(line);
-        std::string field;
-        while (std::getline(fields, field, ',')) row.push_back(std::stod(field));
-        if (row.size() == 7) rows.push_back(row);
-    }
+    std::string header;
+    std::vector<std::vector<double>> rows = KelTest::ReadSifRows(path, header);
+    EXPECT_EQ(header.rfind("NCoord,KI,KII,KIII,X,Y,Z", 0), 0u) << path;
     return rows;
 }
 

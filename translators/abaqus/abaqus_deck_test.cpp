@@ -20,7 +20,7 @@
 #include <vector>
 
 #ifdef KEL_HAVE_ZLIB
-#include <zlib.h>
+#include "testsupport/gz_text.hpp"
 #endif
 
 #include "ktools/base/c_numbers.hpp"
@@ -50,14 +50,7 @@ std::string ReadMaybePacked(const fs::path& path)
 {
     if (path.extension() != ".gz") return KelTest::ReadFile(path.string());
 #ifdef KEL_HAVE_ZLIB
-    gzFile in = gzopen(path.string().c_str(), "rb");
-    if (in == nullptr) return std::string();
-    std::string text;
-    char buffer[1 << 16];
-    int n;
-    while ((n = gzread(in, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-    gzclose(in);
-    return text;
+    return KelTest::ReadGzText(path.string());
 #else
     return std::string();
 #endif

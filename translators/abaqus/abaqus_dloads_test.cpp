@@ -471,3 +471,27 @@ TEST(AbaqusDloads, LoadsOnPlaneAndShellElementsKeepTheirNumbers)
 }
 
 }  // namespace
+
+namespace {
+
+// A uniform pressure on a face set (as an ANSYS SFE of one pressure is read) is written on
+// each face of the set, with the ABAQUS sign (P pushes into the face; the model's pressure
+// pushes outward): the faces S6 of element 1 and S1 of element 2.
+TEST(AbaqusDloads, UniformPressureOnAFaceSetIsWrittenOnItsFaces)
+{
+    KelTest::LogCapture log;
+    FemModel model;
+    ASSERT_TRUE(Read(model, "abaqus_face_press", kBricks + "*STEP\n*STATIC\n*END STEP\n"));
+    FemModel::IdSet* faces = model.NewSurfSet("PRESSED");
+    faces->AddIds(KTools::List<int>{10, 22}, false);
+    BoundCond* press = model.AddBoundCond(BoundCond::kPress, BoundCond::kTargetSurfSet, faces->id);
+    press->value[0] = -7.5;
+    model.loadSteps[1].conditionIds.Append(press->id);
+    model.loadSteps[1].conditionScales.Append(1.0);
+    const std::string text = After(Write(model, kAbaqusOutAnalysis), "** for load case 1");
+    EXPECT_NE(text.find("*Dload\n1, P6, 7.5"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n2, P1, 7.5"), std::string::npos) << text;
+    EXPECT_EQ(log.WarningsContaining("Not writing boundary condition data type"), 0);
+}
+
+}  // namespace

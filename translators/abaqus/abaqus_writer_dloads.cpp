@@ -144,9 +144,11 @@ void AbaqusModelWriter::WriteBodyLoad(const BoundCond& bc)
 void AbaqusModelWriter::WriteDsload(const BoundCond& bc, bool newOp)
 {
     // A uniform pressure on a node set (as a NASTRAN PLOAD4 of one pressure is read) is written
-    // on the set's faces like a tabled one; dropping it would lose the load.
+    // on the set's faces like a tabled one, and one on a face set (as an ANSYS SFE of one
+    // pressure is read) on each face of the set; dropping either would lose the load.
     const bool uniformOnNodes = bc.type == BoundCond::kPress && bc.targetKind == BoundCond::kTargetNodeSet;
-    if ((bc.type == BoundCond::kPress && !uniformOnNodes) || bc.type == BoundCond::kTract) {
+    const bool uniformOnFaces = bc.type == BoundCond::kPress && bc.targetKind == BoundCond::kTargetSurfSet;
+    if ((bc.type == BoundCond::kPress && !uniformOnNodes && !uniformOnFaces) || bc.type == BoundCond::kTract) {
         Warn("Not writing boundary condition data type %d", bc.type);
         return;
     }

@@ -135,6 +135,18 @@ bool NothingButAFileAt(const String& path)
     return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
 }
 
+/// True when `path` names a regular file. Anything else standing there (a FIFO, a folder, a
+/// device) is refused at once and named in a warning: opening a FIFO would wait for a writer.
+/// Nothing at all there is a missing input, which the empty command says.
+bool InputFileAt(const String& path)
+{
+    if (KTools::FileExists(path.CStr())) return true;
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::status(path.CStr(), error)))
+        LogWarning("Cannot read file: %s (not a regular file)", Printable(path).CStr());
+    return false;
+}
+
 /// True when `path` names a regular file that can be opened for reading.
 bool CanRead(const String& path)
 {
@@ -505,7 +517,7 @@ void EditWorkbenchInput(const KTools::String& datFileName, const char* executabl
     if (!PathFits(datFile) || !PathFits(original) || !PathFits(stem + ".out") || !PathFits(program)) return;
     if (!NameAccepted(job)) return;
 
-    if (!KTools::FileExists(datFile.CStr())) return;
+    if (!InputFileAt(datFile)) return;
     std::ifstream in(datFile.CStr(), std::ios::binary);
     if (!in.is_open()) return;
     // The edited file cannot be created where something other than a file stands: found out
@@ -583,7 +595,7 @@ void AppendLoadStepFiles(const KTools::String& cdbFileName, KTools::List<KTools:
         return;
     }
 
-    if (!KTools::FileExists(cdbFile.CStr())) return;
+    if (!InputFileAt(cdbFile)) return;
     std::ifstream in(cdbFile.CStr(), std::ios::binary);
     if (!in.is_open()) return;
     if (!NoLinkAt(edited) || !NothingButAFileAt(edited)) return;

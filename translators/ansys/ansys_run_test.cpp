@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <filesystem>
@@ -1135,18 +1136,21 @@ bool FinishesWithin(double seconds, const std::function<void()>& run, const std:
 
 // A FIFO without a writer or a reader where an input or a side file of a run goes: opening it
 // waited for ever. Every run refuses it as it refuses a file it cannot use (the command stays
-// empty, the deck unchanged), leaves the FIFO as it was and returns at once.
+// empty, the deck unchanged), leaves the FIFO as it was and returns at once; a FIFO given as the
+// input itself is named in a warning, so that the refusal is not silent.
 TEST(AnsysRunSafety, FifoWhereAnInputOrSideFileGoesIsRefusedWithoutWaiting)
 {
     enum class Run { kWorkbench, kLoadSteps, kDbConvert };
     struct Case {
         const char* fifoName;
         Run run;
+        bool input;  // the FIFO is the file the run was given
     };
     const Case cases[] = {
-        {"model.dat", Run::kWorkbench},       {"model_orig_.dat", Run::kWorkbench}, {"model_edit_.dat", Run::kWorkbench},
-        {"model.cdb", Run::kLoadSteps},       {"model_orig_.cdb", Run::kLoadSteps}, {"model_edit_.cdb", Run::kLoadSteps},
-        {"model.s01", Run::kLoadSteps},       {"dbconv.mac", Run::kDbConvert},
+        {"model.dat", Run::kWorkbench, true},        {"model_orig_.dat", Run::kWorkbench, false},
+        {"model_edit_.dat", Run::kWorkbench, false}, {"model.cdb", Run::kLoadSteps, true},
+        {"model_orig_.cdb", Run::kLoadSteps, false}, {"model_edit_.cdb", Run::kLoadSteps, false},
+        {"model.s01", Run::kLoadSteps, false},       {"dbconv.mac", Run::kDbConvert, false},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -1195,7 +1199,15 @@ TEST(AnsysRunSafety, FifoWhereAnInputOrSideFileGoesIsRefusedWithoutWaiting)
                 }
             }
             break;
-        case Run::kDbConvert: EXPECT_EQ(log.Warnings("Cannot write file: " + fifo), 1); break;
+        case Run::kDbConvert: break;
+        }
+        const std::vector<std::string> warnings = log.WarningMessages();
+        const auto count = [&](const std::string& message) {
+            return std::count(warnings.begin(), warnings.end(), message);
+        };
+        EXPECT_EQ(count("Cannot read file: " + fifo + " (not a regular file)"), c.input ? 1 : 0);
+        if (c.run == Run::kDbConvert) {
+            EXPECT_EQ(count("Cannot write file: " + fifo), 1);
         }
     }
 }

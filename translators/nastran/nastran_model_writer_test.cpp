@@ -20,6 +20,9 @@
 #include "ktools/fem/named_values.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/structured_block.hpp"
+#include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/id_set.hpp"
 #include "translators/nastran/nastran_model_reader.hpp"
 
 namespace {
@@ -462,3 +465,42 @@ TEST(NastranModelWriter, TableValuesAndFaceGrids)
         EXPECT_EQ(seen, (std::set<int>{11, 12, 13, 14})) << "face " << face;
     }
 }
+
+namespace {
+
+// A pressure of node values becomes one PLOAD4 per face wholly in the node set, of the mean of
+// the face's corner values (NASTRAN's sign: into the face): for a field linear over the face,
+// its value at the face's centre, which carries the face's force. The top of one brick
+// [0, 2] x [0, 1] x [0, 1] (eight or twenty nodes), values 1 + 2 x + 3 y + 4 z on its nodes.
+TEST(NastranWriterPressures, NodeValuesGiveEachFaceTheMeanOfItsCorners)
+{
+    for (const FemModel::ElemType type : {FemModel::kBrick8, FemModel::kBrick20}) {
+        SCOPED_TRACE(type);
+        FemModel model;
+        KelTest::BlockMesher(model).AddBlock({0, 0, 0}, {2, 1, 1}, 1, 1, 1, type);
+        FemModel::IdSet* set = model.GetOrAddNodeSet("press_1");
+        KTools::Dict<int, double> values;
+        for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+            const Vec3D& x = it.Value().position;
+            if (std::abs(x.z - 1.0) > 1e-12) continue;
+            set->AddId(it.Key());
+            values.Insert(it.Key(), 1.0 + 2.0 * x.x + 3.0 * x.y + 4.0 * x.z);
+        }
+        set->valueTables.Append(values);
+        FemModel::BoundCond* bc = model.AddBoundCond(FemModel::BoundCond::kPressTable, FemModel::BoundCond::kTargetNodeSet, set->id);
+        bc->hasTable = 1;
+        bc->tableIndex = 0;
+        std::ostringstream out;
+        NastranModelWriter writer(out, model, NastranOutOptions(), 1);
+        writer.WritePressure(*bc);
+        std::istringstream lines(out.str());
+        std::string line;
+        std::vector<double> pressures;
+        while (std::getline(lines, line))
+            if (line.rfind("PLOAD4*", 0) == 0) pressures.push_back(std::stod(line.substr(40, 16)));
+        ASSERT_EQ(pressures.size(), 1u) << out.str();
+        EXPECT_NEAR(pressures[0], -(1.0 + 2.0 * 1.0 + 3.0 * 0.5 + 4.0 * 1.0), 1e-6) << out.str();
+    }
+}
+
+}  // namespace

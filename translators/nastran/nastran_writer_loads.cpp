@@ -199,9 +199,21 @@ void NastranModelWriter::WritePressure(const BC& bc)
         const int g1Id = elem->nodes[g1];
         double p = -bc.value[0];
         if (nodeSet != nullptr && bc.hasTable != 0) {
+            // One pressure for the face: the mean of its corners' values, which carries the force
+            // of a field varying linearly over the face; the value at G1 alone does not.
             p = 0.0;
-            if (bc.tableIndex >= 0 && bc.tableIndex < nodeSet->valueTables.Count())
-                if (const double* v = nodeSet->valueTables[bc.tableIndex].Lookup(g1Id)) p = -*v;
+            const int corners = FemModel::NumFaceCornersOfType(elem->type, face);
+            const int* local = FemModel::GetFaceNodesOfType(elem->type, face);
+            if (bc.tableIndex >= 0 && bc.tableIndex < nodeSet->valueTables.Count() && local != nullptr && corners > 0) {
+                const Dict<int, double>& table = nodeSet->valueTables[bc.tableIndex];
+                double sum = 0.0;
+                for (int c = 0; c < corners; ++c) {
+                    const int index = local[c] < 0 ? elem->nodes.Count() + local[c] : local[c];
+                    const double* v = index >= 0 && index < elem->nodes.Count() ? table.Lookup(elem->nodes[index]) : nullptr;
+                    sum += v != nullptr ? *v : 0.0;
+                }
+                p = -sum / corners;
+            }
         }
         out << "PLOAD4* " << Int16(sid) << Int16(elemId) << Real16(p, false, "PLOAD4") << std::string(16, ' ')
             << std::string(8, ' ') << "\n";

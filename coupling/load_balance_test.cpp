@@ -1,0 +1,441 @@
+// The resultants of hand-built models against resultants integrated by hand, and the comparison
+// of two balances on both sides of its tolerance.
+#include "coupling/load_balance.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/id_set.hpp"
+#include "ktools/fem/mat_props.hpp"
+#include "ktools/fem/section.hpp"
+#include "testsupport/near.hpp"
+#include "testsupport/structured_block.hpp"
+
+namespace {
+
+using KTools::FemModel;
+using KTools::LoadBalance;
+using KTools::Vec3D;
+using BC = FemModel::BoundCond;
+
+// The box [0, 2] x [0, 1] x [0, 1] in two cells of `type`, section 1 of a material of density
+// 7.8, and the mesher to find its nodes by position.
+struct Box {
+    explicit Box(FemModel::ElemType type) : mesher(model)
+    {
+        mesher.AddBlock(Vec3D(0, 0, 0), Vec3D(2, 1, 1), 2, 1, 1, type);
+        FemModel::MatProps* steel = model.AddMatProps(1, "STEEL");
+        steel->Set(FemModel::MatProps::kDensity, 7.8, 0.0);
+        model.AddSection(1)->material = 1;
+    }
+    // A node set of the nodes whose position passes `keep`.
+    FemModel::IdSet* NodesWhere(const char* name, const std::function<bool(const Vec3D&)>& keep)
+    {
+        FemModel::IdSet* set = model.GetOrAddNodeSet(name);
+        KTools::List<int> ids;
+        for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
+            if (keep(it.Value().position)) ids.Append(it.Key());
+        set->AddIds(ids, false);
+        return set;
+    }
+    // A surface set of the element faces all of whose nodes pass `keep`.
+    FemModel::IdSet* FacesWhere(const char* name, const std::function<bool(const Vec3D&)>& keep)
+    {
+        FemModel::IdSet* nodes = NodesWhere((std::string(name) + "_nodes").c_str(), keep);
+        const KTools::Dict<int, int> keys = model.FindFacesOfNodeSet(*nodes);
+        FemModel::IdSet* set = model.NewSurfSet(name);
+        set->AddKeys(keys);
+        return set;
+    }
+    void Apply(const BC* bc, double scale = 1.0)
+    {
+        model.loadSteps[0].conditionIds.Append(bc->id);
+        model.loadSteps[0].conditionScales.Append(scale);
+    }
+    FemModel model;
+    KelTest::BlockMesher mesher;
+};
+
+bool On(double a, double b) { return std::abs(a - b) < 1e-9; }
+
+struct LoadCase {
+    const char* name;
+    FemModel::ElemType type;
+    std::function<void(Box&)> build;
+    int kind;
+    Vec3D force;    // integrated by hand, moments about the origin
+    Vec3D moment;
+};
+
+// p = -(10 + 5x) on the top z = 1 as a table of a node set of the top's nodes, valued at the
+// corner nodes only (the mid-side nodes left to the faces' interpolation) or at every node.
+void LinearTopPressure(Box& b, bool cornersOnly)
+{
+    using BC = FemModel::BoundCond;
+    FemModel::IdSet* set = b.NodesWhere("TOP", [](const Vec3D& p) { return On(p.z, 1); });
+    KTools::Dict<int, double> table;
+    for (auto it = b.model.nodes.Begin(); it.Valid(); it.Next()) {
+        const Vec3D& p = it.Value().position;
+        const bool corner = On(p.x, std::round(p.x)) && On(p.y, std::round(p.y));
+        if (On(p.z, 1) && (corner || !cornersOnly)) table.Insert(it.Key(), -(10.0 + 5.0 * p.x));
+    }
+    set->valueTables.Append(table);
+    BC* bc = b.model.AddBoundCond(BC::kPressTable, BC::kTargetNodeSet, set->id);
+    bc->hasTable = 1;
+    bc->tableIndex = 0;
+    b.Apply(bc);
+}
+
+// Gravity 10 along -z on every element of the box.
+void Gravity(Box& b)
+{
+    FemModel::IdSet* all = b.model.AddElemSet(0, "all_elements");
+    for (auto it = b.model.elems.Begin(); it.Valid(); it.Next()) all->AddId(it.Key());
+    BC* bc = b.model.AddBoundCond(BC::kAccel, BC::kTargetElemSet, 0);
+    bc->value[0] = 10.0;
+    bc->value[3] = -1.0;
+    b.Apply(bc);
+}
+
+void ExpectVector(const Vec3D& actual, const Vec3D& expected, double scale)
+{
+    // Quadrature of polynomial loads on straight-sided faces is exact: only rounding is allowed.
+    EXPECT_TRUE(KelTest::Near(actual.x, expected.x, 0.0, 1e-12 * scale));
+    EXPECT_TRUE(KelTest::Near(actual.y, expected.y, 0.0, 1e-12 * scale));
+    EXPECT_TRUE(KelTest::Near(actual.z, expected.z, 0.0, 1e-12 * scale));
+}
+
+TEST(LoadBalance, ResultantsOfEachLoadKindEqualTheHandIntegrals)
+{
+    const LoadCase kCases[] = {
+        // 3 N down on the mid-side node (0.5, 1, 1), the step scaling it by 2:
+        // F = (0, 0, -6), M = r x F = (1 * -6, -(0.5 * -6), 0).
+        {"force on a mid-side node, step scale 2", FemModel::kBrick20,
+         [](Box& b) {
+             b.NodesWhere("MID", [](const Vec3D& p) { return On(p.x, 0.5) && On(p.y, 1) && On(p.z, 1); });
+             BC* bc = b.model.AddBoundCond(BC::kForce, BC::kTargetNodeSet, b.model.FindNodeSet("MID")->id, BC::kZ);
+             bc->value[0] = -3.0;
+             b.Apply(bc, 2.0);
+         },
+         LoadBalance::kConcentrated, Vec3D(0, 0, -6), Vec3D(-6, 3, 0)},
+        // Per-node forces of a table on the four corners of x = 2 along x: 1 + 2 + 3 + 4 = 10;
+        // M = sum of (0, z f, -y f) = (0, 3 + 4, -(2 + 4)).
+        {"force table on a face's corners", FemModel::kBrick8,
+         [](Box& b) {
+             FemModel::IdSet* set = b.NodesWhere("END", [](const Vec3D& p) { return On(p.x, 2); });
+             KTools::Dict<int, double> table;
+             table.Insert(b.mesher.NodeAt(Vec3D(2, 0, 0)), 1.0);
+             table.Insert(b.mesher.NodeAt(Vec3D(2, 1, 0)), 2.0);
+             table.Insert(b.mesher.NodeAt(Vec3D(2, 0, 1)), 3.0);
+             table.Insert(b.mesher.NodeAt(Vec3D(2, 1, 1)), 4.0);
+             set->valueTables.Append(table);
+             BC* bc = b.model.AddBoundCond(BC::kForceTable, BC::kTargetNodeSet, set->id, BC::kX);
+             bc->hasTable = 1;
+             bc->tableIndex = 0;
+             b.Apply(bc);
+         },
+         LoadBalance::kConcentrated, Vec3D(10, 0, 0), Vec3D(0, 7, -6)},
+        // A moment of 4 about y on the corner (2, 1, 1): no force, M = (0, 4, 0).
+        {"moment condition", FemModel::kBrick20,
+         [](Box& b) {
+             b.NodesWhere("TIP", [](const Vec3D& p) { return On(p.x, 2) && On(p.y, 1) && On(p.z, 1); });
+             BC* bc = b.model.AddBoundCond(BC::kMoment, BC::kTargetNodeSet, b.model.FindNodeSet("TIP")->id, BC::kRY);
+             bc->value[0] = 4.0;
+             b.Apply(bc);
+         },
+         LoadBalance::kConcentrated, Vec3D(0, 0, 0), Vec3D(0, 4, 0)},
+        // A compressive 100 on the face y = 0 (outward normal -y, area 2, centroid (1, 0, 0.5)),
+        // stored with the model's sign (-100): F = (0, 200, 0), M = c x F = (-0.5 * 200, 0, 200).
+        {"uniform pressure on a surface set", FemModel::kBrick20,
+         [](Box& b) {
+             FemModel::IdSet* set = b.FacesWhere("FRONT", [](const Vec3D& p) { return On(p.y, 0); });
+             BC* bc = b.model.AddBoundCond(BC::kPressTable, BC::kTargetSurfSet, set->id);
+             bc->value[0] = -100.0;
+             b.Apply(bc);
+         },
+         LoadBalance::kSurface, Vec3D(0, 200, 0), Vec3D(-100, 0, 200)},
+        // p = -(10 + 5x) on the top z = 1 (normal +z) given at the corner nodes only, on a node
+        // set of the face's nodes: F_z = -int_0^2 (10 + 5x) dx = -30;
+        // M = int (y p, -x p, 0) dA = (0.5 * -30, int_0^2 x (10 + 5x) dx, 0) = (-15, 100/3, 0).
+        {"linear pressure on quadratic faces, corner values", FemModel::kBrick20,
+         [](Box& b) { LinearTopPressure(b, true); },
+         LoadBalance::kSurface, Vec3D(0, 0, -30), Vec3D(-15, 100.0 / 3.0, 0)},
+        // The same on ten-node tetrahedra, every face node valued.
+        {"linear pressure on quadratic triangles, every node", FemModel::kTet10,
+         [](Box& b) { LinearTopPressure(b, false); },
+         LoadBalance::kSurface, Vec3D(0, 0, -30), Vec3D(-15, 100.0 / 3.0, 0)},
+        // A traction of 5 along +x on the top (stored as -5 with its direction): F = (10, 0, 0);
+        // M = int (x, y, 1) x (5, 0, 0) dA = (0, 5 * 2, -5 * int y dA) = (0, 10, -5).
+        {"traction on a surface set", FemModel::kBrick20,
+         [](Box& b) {
+             FemModel::IdSet* set = b.FacesWhere("LID", [](const Vec3D& p) { return On(p.z, 1); });
+             BC* bc = b.model.AddBoundCond(BC::kTractTable, BC::kTargetSurfSet, set->id);
+             bc->value[0] = -5.0;
+             bc->value[1] = 3.0;   // the direction need not be of unit length
+             b.Apply(bc);
+         },
+         LoadBalance::kSurface, Vec3D(10, 0, 0), Vec3D(0, 10, -5)},
+        // Gravity 10 along -z on every element, density 7.8, volume 2, centroid (1, 0.5, 0.5):
+        // F = (0, 0, -156), M = c x F = (0.5 * -156, 156, 0).
+        {"gravity on quadratic bricks", FemModel::kBrick20, Gravity, LoadBalance::kBody, Vec3D(0, 0, -156),
+         Vec3D(-78, 156, 0)},
+        {"gravity on linear tetrahedra", FemModel::kTet4, Gravity, LoadBalance::kBody, Vec3D(0, 0, -156),
+         Vec3D(-78, 156, 0)},
+    };
+    for (const LoadCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Box box(c.type);
+        c.build(box);
+        const LoadBalance::Balance balance = LoadBalance::Compute(box.model, Vec3D(0, 0, 0));
+        ASSERT_EQ(balance.loads.Count(), 1);
+        const LoadBalance::Resultant& r = balance.loads[0];
+        EXPECT_EQ(r.step, 1);
+        EXPECT_EQ(r.kind, c.kind);
+        const double scale = std::max(c.force.Length(), c.moment.Length());
+        ExpectVector(r.force, c.force, scale);
+        ExpectVector(r.moment, c.moment, scale);
+    }
+}
+
+TEST(LoadBalance, CentroidIsTheVolumeCentroid)
+{
+    // Two boxes of unequal size: [0, 2] x [0, 1]^2 and [2, 3] x [0, 1]^2 of volumes 2 and 1,
+    // centroids x = 1 and 2.5: x = (2 * 1 + 2.5) / 3 = 1.5.
+    FemModel model;
+    KelTest::BlockMesher mesher(model);
+    mesher.AddBlock(Vec3D(0, 0, 0), Vec3D(2, 1, 1), 1, 1, 1, FemModel::kBrick20);
+    mesher.AddBlock(Vec3D(2, 0, 0), Vec3D(1, 1, 1), 3, 2, 2, FemModel::kTet10);
+    const Vec3D c = LoadBalance::Centroid(model);
+    EXPECT_TRUE(KelTest::Near(c.x, 1.5, 1e-12));
+    EXPECT_TRUE(KelTest::Near(c.y, 0.5, 1e-12));
+    EXPECT_TRUE(KelTest::Near(c.z, 0.5, 1e-12));
+}
+
+TEST(LoadBalance, SupportsAreMeasuredOnTheirEntity)
+{
+    struct SupportCase {
+        const char* name;
+        std::function<bool(const Vec3D&)> held;
+        int points;
+        double length;
+        double area;
+    };
+    const SupportCase kCases[] = {
+        // The two ends of the edge y = z = 0, x in [0, 1], without its mid-side node: two points.
+        {"two corners of one edge", [](const Vec3D& p) { return On(p.y, 0) && On(p.z, 0) && (On(p.x, 0) || On(p.x, 1)); },
+         2, 0.0, 0.0},
+        // The same edge with its mid-side node: a line of length 1.
+        {"one whole edge", [](const Vec3D& p) { return On(p.y, 0) && On(p.z, 0) && p.x < 1.0 + 1e-9; }, 0, 1.0, 0.0},
+        // The face x = 0: area 1, its edges and corners counted with the face.
+        {"one face", [](const Vec3D& p) { return On(p.x, 0); }, 0, 0.0, 1.0},
+        // The face x = 0 and the lone corner (2, 1, 1).
+        {"a face and a point", [](const Vec3D& p) { return On(p.x, 0) || (On(p.x, 2) && On(p.y, 1) && On(p.z, 1)); },
+         1, 0.0, 1.0},
+    };
+    for (const SupportCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Box box(FemModel::kBrick20);
+        FemModel::IdSet* set = box.NodesWhere("FIX", c.held);
+        // Two conditions on the one set (as a deck holds x and z apart) make one support.
+        for (const unsigned bit : {unsigned(BC::kX), unsigned(BC::kZ)}) box.Apply(box.model.AddBoundCond(BC::kDisp, BC::kTargetNodeSet, set->id, bit));
+        const LoadBalance::Balance balance = LoadBalance::Compute(box.model, Vec3D(0, 0, 0));
+        ASSERT_EQ(balance.supports.Count(), 1);
+        const LoadBalance::Support& s = balance.supports[0];
+        EXPECT_EQ(s.target, KTools::String("FIX"));
+        EXPECT_EQ(s.components, unsigned(BC::kX | BC::kZ));
+        EXPECT_EQ(s.points, c.points);
+        EXPECT_TRUE(KelTest::Near(s.length, c.length, 1e-12, 1e-12));
+        EXPECT_TRUE(KelTest::Near(s.area, c.area, 1e-12, 1e-12));
+    }
+}
+
+LoadBalance::Resultant Load(int step, int kind, const char* target, const Vec3D& force, const Vec3D& moment)
+{
+    LoadBalance::Resultant r;
+    r.step = step;
+    r.kind = kind;
+    r.target = target;
+    r.force = force;
+    r.moment = moment;
+    return r;
+}
+
+TEST(LoadBalance, CompareRefusesDifferencesAboveOneMillionthOfTheStepsLargestLoad)
+{
+    // Step 1 carries 9 N down on END and 1 N on TOP; the scale of the step is 9 N (and 9 N times
+    // the model size 10 for moments).
+    struct CompareCase {
+        const char* name;
+        double endFactor;     // the cracked model's END force over the uncracked one's
+        bool dropTop;         // the cracked model lacks the TOP load
+        int findings;
+        const char* target;   // the first finding's target
+    };
+    const CompareCase kCases[] = {
+        {"equal", 1.0, false, 0, ""},
+        {"0.9e-6 of the largest off", 1.0 + 0.9e-6, false, 0, ""},
+        {"1.1e-6 of the largest off", 1.0 + 1.1e-6, false, 1, "END"},
+        {"five of nine carried", 5.0 / 9.0, false, 1, "END"},
+        {"a load gone", 1.0, true, 1, "TOP"},
+    };
+    for (const CompareCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        LoadBalance::Balance before;
+        before.stepCount = 1;
+        before.loads.Append(Load(1, LoadBalance::kConcentrated, "END", Vec3D(0, 0, -9), Vec3D(0, 45, 0)));
+        before.loads.Append(Load(1, LoadBalance::kSurface, "TOP", Vec3D(0, 0, -1), Vec3D(0, 0, 0)));
+        LoadBalance::Balance after;
+        after.stepCount = 1;
+        after.loads.Append(Load(1, LoadBalance::kConcentrated, "END", Vec3D(0, 0, -9 * c.endFactor), Vec3D(0, 45, 0)));
+        if (!c.dropTop) after.loads.Append(Load(1, LoadBalance::kSurface, "TOP", Vec3D(0, 0, -1), Vec3D(0, 0, 0)));
+        const KTools::List<LoadBalance::Finding> findings = LoadBalance::Compare(before, after, 10.0);
+        ASSERT_EQ(findings.Count(), c.findings);
+        if (c.findings == 0) continue;
+        const LoadBalance::Finding& f = findings[0];
+        EXPECT_EQ(f.step, 1);
+        EXPECT_EQ(f.target, KTools::String(c.target));
+        const std::string text = f.Describe().CStr();
+        EXPECT_NE(text.find("load step 1"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.target), std::string::npos) << text;
+        if (c.dropTop) {
+            EXPECT_EQ(f.kind, LoadBalance::kSurface);
+            EXPECT_EQ(text, "load step 1: surface load on TOP: force (0, 0, -1) -> (0, 0, 0), moment (0, 0, 0) -> (0, 0, 0)");
+        } else {
+            EXPECT_EQ(f.kind, LoadBalance::kConcentrated);
+            EXPECT_EQ(f.forceBefore.z, -9.0);
+            EXPECT_EQ(f.forceAfter.z, -9.0 * c.endFactor);
+        }
+    }
+}
+
+TEST(LoadBalance, CompareNamesTheOldPlaceNoNewLoadReaches)
+{
+    using Place = LoadBalance::LoadPoint;
+    struct ReachCase {
+        const char* name;
+        int kind;
+        std::vector<Place> before;
+        std::vector<Place> after;
+        int lostId;
+    };
+    // Model size 10: the reach beyond the places' radii is 0.01.
+    const ReachCase kCases[] = {
+        {"node under a new id, the other lost", LoadBalance::kConcentrated,
+         {{7, Vec3D(1, 0, 0), 0.0}, {8, Vec3D(2, 0, 0), 0.0}}, {{70, Vec3D(1, 0, 0), 0.0}}, 8},
+        {"node moved within reach", LoadBalance::kConcentrated, {{7, Vec3D(1, 0, 0), 0.0}},
+         {{70, Vec3D(1.0099, 0, 0), 0.0}}, -1},
+        {"node moved out of reach", LoadBalance::kConcentrated, {{7, Vec3D(1, 0, 0), 0.0}},
+         {{70, Vec3D(1.0101, 0, 0), 0.0}}, 7},
+        // Faces of radius 1 and 0.5: reached while the centroids lie within 1.51.
+        {"face remeshed, overlapping", LoadBalance::kSurface, {{31, Vec3D(0, 0, 0), 1.0}},
+         {{52, Vec3D(1.5, 0, 0), 0.5}}, -1},
+        {"face gone", LoadBalance::kSurface, {{31, Vec3D(0, 0, 0), 1.0}}, {{52, Vec3D(1.52, 0, 0), 0.5}}, 31},
+    };
+    for (const ReachCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        LoadBalance::Balance before;
+        before.stepCount = 1;
+        LoadBalance::Resultant r = Load(1, c.kind, "END", Vec3D(0, 0, -2), Vec3D());
+        for (const Place& p : c.before) r.points.Append(p);
+        before.loads.Append(r);
+        LoadBalance::Balance after;
+        after.stepCount = 1;
+        LoadBalance::Resultant moved = Load(1, c.kind, "END", Vec3D(0, 0, -1), Vec3D());
+        for (const Place& p : c.after) moved.points.Append(p);
+        after.loads.Append(moved);
+        const KTools::List<LoadBalance::Finding> findings = LoadBalance::Compare(before, after, 10.0);
+        ASSERT_EQ(findings.Count(), 1);
+        EXPECT_EQ(findings[0].lostId, c.lostId);
+    }
+}
+
+TEST(LoadBalance, CompareSupportsByTheirEntities)
+{
+    LoadBalance::Support plane;
+    plane.step = 1;
+    plane.target = "SYM";
+    plane.components = BC::kZ;
+    plane.area = 400.0;
+    struct SupportCase {
+        const char* name;
+        int points;
+        double length;
+        double area;
+        std::uint32_t components;
+        double released;   // the crack-face area a symmetry support gives up
+        bool refused;
+    };
+    const SupportCase kCases[] = {
+        {"the same", 0, 0.0, 400.0, BC::kZ, 0.0, false},
+        {"area within 1e-3", 0, 0.0, 400.0 * (1 - 0.9e-3), BC::kZ, 0.0, false},
+        {"area beyond 1e-3", 0, 0.0, 400.0 * (1 - 1.1e-3), BC::kZ, 0.0, true},
+        {"a point more", 1, 0.0, 400.0, BC::kZ, 0.0, true},
+        {"an edge more", 0, 2.0, 400.0, BC::kZ, 0.0, true},
+        {"another component", 0, 0.0, 400.0, BC::kX | BC::kZ, 0.0, true},
+        {"the crack faces released", 0, 0.0, 400.0 - 12.5, BC::kZ, 12.5, false},
+        {"more than the crack faces lost", 0, 0.0, 380.0, BC::kZ, 12.5, true},
+    };
+    for (const SupportCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        LoadBalance::Balance before;
+        before.stepCount = 1;
+        before.supports.Append(plane);
+        LoadBalance::Balance after = before;
+        after.supports[0].points = c.points;
+        after.supports[0].length = c.length;
+        after.supports[0].area = c.area;
+        after.supports[0].components = c.components;
+        const KTools::List<LoadBalance::Finding> findings = LoadBalance::Compare(before, after, 20.0, c.released);
+        ASSERT_EQ(findings.Count(), c.refused ? 1 : 0);
+        if (!c.refused) continue;
+        EXPECT_EQ(findings[0].kind, -1);
+        EXPECT_EQ(findings[0].target, KTools::String("SYM"));
+        EXPECT_EQ(findings[0].supportBefore.area, 400.0);
+        EXPECT_EQ(findings[0].supportAfter.area, c.area);
+    }
+    // A point support that comes back as the line between its points.
+    LoadBalance::Balance before;
+    before.stepCount = 1;
+    LoadBalance::Support pin;
+    pin.step = 1;
+    pin.target = "PIN";
+    pin.components = BC::kX;
+    pin.points = 2;
+    before.supports.Append(pin);
+    LoadBalance::Balance after = before;
+    after.supports[0].points = 0;
+    after.supports[0].length = 1.0;
+    const KTools::List<LoadBalance::Finding> findings = LoadBalance::Compare(before, after, 1.0);
+    ASSERT_EQ(findings.Count(), 1);
+    EXPECT_EQ(findings[0].supportBefore.points, 2);
+    EXPECT_EQ(findings[0].supportAfter.length, 1.0);
+    EXPECT_EQ(std::string(findings[0].Describe().CStr()),
+              "load step 1: support on PIN holds components 1 on 2 points, edges of length 0, faces of area 0 -> "
+              "components 1 on 0 points, edges of length 1, faces of area 0");
+}
+
+TEST(LoadBalance, StepLinesInTheCLocaleWithSixDigits)
+{
+    LoadBalance::Balance before;
+    before.stepCount = 3;
+    before.loads.Append(Load(1, LoadBalance::kConcentrated, "END", Vec3D(0, 0, -9), Vec3D(0, 45, 0)));
+    before.loads.Append(Load(2, LoadBalance::kSurface, "TOP", Vec3D(0, 1.0 / 3.0, 0), Vec3D(1234567.0, 0, 1e-20)));
+    // A force through the centre: its moment is rounding, far below 1e-12 of 9 N x 10.
+    before.loads.Append(Load(3, LoadBalance::kBody, "all_elements", Vec3D(0, 0, -9), Vec3D(2e-14, -3e-15, 0)));
+    LoadBalance::Balance after = before;
+    after.loads[0].force.z = -5.0;
+    const KTools::List<KTools::String> lines = LoadBalance::StepLines(before, after, 10.0);
+    ASSERT_EQ(lines.Count(), 3);
+    EXPECT_EQ(lines[0], KTools::String("load step 1: force (0, 0, -9) -> (0, 0, -5), moment (0, 45, 0) -> (0, 45, 0)"));
+    EXPECT_EQ(lines[1], KTools::String("load step 2: force (0, 0.333333, 0) -> (0, 0.333333, 0), moment (1.23457e+06, 0, 0) -> "
+                                       "(1.23457e+06, 0, 0)"));
+    EXPECT_EQ(lines[2], KTools::String("load step 3: force (0, 0, -9) -> (0, 0, -9), moment (0, 0, 0) -> (0, 0, 0)"));
+}
+
+}  // namespace

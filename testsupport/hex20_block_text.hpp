@@ -1,0 +1,84 @@
+#pragma once
+// Test-only: the *NODE and *ELEMENT lines of an ABAQUS deck of a box in nx x ny x nz C3D20
+// bricks, for tests that write their own decks around it. Nodes sit on the grid of half cells,
+// (i, j, k) at lo + (i, j, k) * size / (2 n), numbered from 1 in order of first use; elements
+// are numbered from 1 with the cell index a fastest, then b, then c. Header-only.
+#include <array>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace KelTest {
+
+class Hex20BlockText {
+public:
+    Hex20BlockText(const std::array<double, 3>& lo, const std::array<double, 3>& size, int nx, int ny, int nz)
+        : lo_(lo), step_{size[0] / (2 * nx), size[1] / (2 * ny), size[2] / (2 * nz)}, n_{nx, ny, nz}
+    {
+        nodes_.precision(12);
+        for (int c = 0; c < nz; ++c)
+            for (int b = 0; b < ny; ++b)
+                for (int a = 0; a < nx; ++a) {
+                    const int I = 2 * a, J = 2 * b, K = 2 * c;
+                    const int n[20] = {NodeAt(I, J, K),         NodeAt(I + 2, J, K),     NodeAt(I + 2, J + 2, K),
+                                       NodeAt(I, J + 2, K),     NodeAt(I, J, K + 2),     NodeAt(I + 2, J, K + 2),
+                                       NodeAt(I + 2, J + 2, K + 2), NodeAt(I, J + 2, K + 2), NodeAt(I + 1, J, K),
+                                       NodeAt(I + 2, J + 1, K), NodeAt(I + 1, J + 2, K), NodeAt(I, J + 1, K),
+                                       NodeAt(I + 1, J, K + 2), NodeAt(I + 2, J + 1, K + 2), NodeAt(I + 1, J + 2, K + 2),
+                                       NodeAt(I, J + 1, K + 2), NodeAt(I, J, K + 1),     NodeAt(I + 2, J, K + 1),
+                                       NodeAt(I + 2, J + 2, K + 1), NodeAt(I, J + 2, K + 1)};
+                    elements_.push_back(std::vector<int>(n, n + 20));
+                    elems_ << ++elemCount_;
+                    for (int k = 0; k < 20; ++k) elems_ << (k == 15 ? ",\n" : ", ") << n[k];
+                    elems_ << '\n';
+                }
+    }
+
+    /// The node at half-cell grid point (i, j, k), made when new.
+    int NodeAt(int i, int j, int k)
+    {
+        const auto key = std::make_tuple(i, j, k);
+        const auto found = ids_.find(key);
+        if (found != ids_.end()) return found->second;
+        const int id = static_cast<int>(ids_.size()) + 1;
+        ids_[key] = id;
+        positions_.push_back({lo_[0] + step_[0] * i, lo_[1] + step_[1] * j, lo_[2] + step_[2] * k});
+        nodes_ << id << ", " << lo_[0] + step_[0] * i << ", " << lo_[1] + step_[1] * j << ", " << lo_[2] + step_[2] * k
+               << '\n';
+        return id;
+    }
+
+    /// The cell (a, b, c) of an element id.
+    std::array<int, 3> CellOf(int elem) const
+    {
+        const int i = elem - 1;
+        return {i % n_[0], (i / n_[0]) % n_[1], i / (n_[0] * n_[1])};
+    }
+
+    int ElemCount() const { return elemCount_; }
+    /// Node positions by id - 1, and element node lists (ABAQUS C3D20 order) by id - 1.
+    const std::vector<std::array<double, 3>>& Positions() const { return positions_; }
+    const std::vector<std::vector<int>>& Elements() const { return elements_; }
+
+    /// "*NODE, NSET=NALL" and "*ELEMENT, TYPE=C3D20, ELSET=EALL" with their lines (nodes made by
+    /// NodeAt after the elements included).
+    std::string Text() const
+    {
+        return "*NODE, NSET=NALL\n" + nodes_.str() + "*ELEMENT, TYPE=C3D20, ELSET=EALL\n" + elems_.str();
+    }
+
+private:
+    std::array<double, 3> lo_;
+    std::array<double, 3> step_;
+    std::array<int, 3> n_;
+    std::map<std::tuple<int, int, int>, int> ids_;
+    std::vector<std::array<double, 3>> positions_;
+    std::vector<std::vector<int>> elements_;
+    std::ostringstream nodes_;
+    std::ostringstream elems_;
+    int elemCount_ = 0;
+};
+
+}  // namespace KelTest
