@@ -231,10 +231,13 @@ void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, c
     ApplyCrackTractions(false);
     wrapper->WriteModel(meshFileName, meshFile->Stream(), model.get(), 0, this, kFullModelWrite);
 
+    // The database ends with the fingerprint of the mesh beside it: the two open only together.
     // Neither file goes in place unless both were written whole; then the mesh first, so that a
-    // database in place always names a mesh that was written whole.
+    // database in place always names a mesh that was written whole, and a save cut between the
+    // two renames leaves a new mesh that the old database refuses.
     try {
         meshFile->Stream().flush();
+        WriteMeshFingerprint(fdbFile->Stream(), meshFile->Fingerprint());
         if (!fdbFile->Good()) throw BadFilename(fileName, fdbFile->Error());
         if (!meshFile->Good()) throw BadFilename(meshFileName, meshFile->Error());
         CommitSave(*meshFile, meshFileName);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "ktools/io/atomic_file.hpp"
+#include "ktools/io/file_fingerprint.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/sif_comp_params.hpp"
@@ -319,6 +321,11 @@ TEST(SaveFdbModel, WritesTheDatabaseNamingTheSaveAndTheMeshAndLeavesTheModelSave
         EXPECT_EQ(MetaValue(db, "RSLT_FILE:"), "m.dtp");
         EXPECT_EQ(MetaValue(db, "GLOBAL_FILE:"), "glob.inp");  // an empty global name keeps the core's
         EXPECT_EQ(f.Text("m.inp"), "kind 1 nodes 1\n");
+        // The database ends with the fingerprint of the mesh saved beside it.
+        const std::optional<KTools::FileFingerprint> mesh = KTools::FingerprintOfFile(f.dir + "/m.inp");
+        ASSERT_TRUE(mesh);
+        EXPECT_EQ(db.substr(db.rfind("MESH_FINGERPRINT\n")),
+                  "MESH_FINGERPRINT\n(\nVERSION: 1\nBYTES: 15\nFNV1A64: " + mesh->HashText() + "\n)\n");
         // The core's own metadata is not the file's.
         EXPECT_EQ(std::string(f.core.analysisMeta->meshFile.CStr()), "old.inp");
         EXPECT_EQ(std::string(f.core.modelName.CStr()), "m.fdb");

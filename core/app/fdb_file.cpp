@@ -3,10 +3,12 @@
 // submodel id maps), the atomic save, and the whole-file reader that hands each section to the
 // reader of the record that owns it. Section bodies belong to their owners.
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <istream>
 #include <ostream>
 #include <streambuf>
@@ -163,6 +165,47 @@ void ReadNoCrackRegions(std::istream& in, const String& fileName, List<int>& reg
         error.Locate(it);
         throw;
     }
+}
+
+// MESH_FINGERPRINT: the size and hash of the mesh file saved with the database, so that the
+// database opens only beside that mesh.
+constexpr int kMeshFingerprintVersion = 1;
+
+void WriteMeshFingerprintSection(std::ostream& out, const KTools::FileFingerprint& mesh)
+{
+    out << "MESH_FINGERPRINT\n(\nVERSION: " << kMeshFingerprintVersion << "\nBYTES: " << mesh.bytes
+        << "\nFNV1A64: " << mesh.HashText() << "\n)\n";
+}
+
+// Reads MESH_FINGERPRINT from the line after its keyword line.
+KTools::FileFingerprint ReadMeshFingerprint(std::istream& in, const String& fileName)
+{
+    FileIterator it(in, 0);
+    it.SetFileName(fileName);
+    KTools::FileFingerprint mesh;
+    try {
+        it.NextLine();  // "("
+        it.NextLine();
+        if (FirstToken(it) != "VERSION:" || it.NumValues() < 2) throw NoCrackRegionsFormat();
+        if (SectionText::ParseInt(it[1]) != kMeshFingerprintVersion) throw NoCrackRegionsVersion();
+        it.NextLine();
+        if (FirstToken(it) != "BYTES:" || it.NumValues() < 2) throw NoCrackRegionsFormat();
+        const std::string bytes = it[1].CStr();
+        const auto [end, error] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), mesh.bytes);
+        if (error != std::errc() || end != bytes.data() + bytes.size()) throw NoCrackRegionsFormat();
+        it.NextLine();
+        if (FirstToken(it) != "FNV1A64:" || it.NumValues() < 2) throw NoCrackRegionsFormat();
+        const std::optional<std::uint64_t> hash = KTools::FileFingerprint::ParseHash(it[1].CStr());
+        if (!hash) throw NoCrackRegionsFormat();
+        mesh.hash = *hash;
+        it.NextLine();
+        if (it.Line() != ")") throw NoCrackRegionsFormat();
+    } catch (SectionText::SectionReadError& error) {
+        error.Locate(it);
+        throw;
+    }
+    if (AtCutEnd(it)) ThrowCutShort(it, "MESH_FINGERPRINT");
+    return mesh;
 }
 
 // Passes over a section line by line through its ")" line (or to the end of the input).
@@ -357,7 +400,21 @@ void KELCore::WriteFdbFile(const String& fdbName, const AnalysisMeta& meta)
     KTools::AtomicFile file(fdbName.CStr());
     if (!file.Good()) throw BadFilename(fdbName, file.Error());
     WriteFdbSections(file.Stream(), fdbName, meta);
+    WriteMeshFingerprintOf(file.Stream(), meta.meshFile);
     if (!file.Commit()) throw BadFilename(fdbName, file.Error());
+}
+
+void KELCore::WriteMeshFingerprint(std::ostream& out, const KTools::FileFingerprint& mesh)
+{
+    WriteMeshFingerprintSection(out, mesh);
+    out.flush();
+}
+
+void KELCore::WriteMeshFingerprintOf(std::ostream& out, const String& meshFile)
+{
+    if (meshFile.Length() == 0) return;
+    if (const std::optional<KTools::FileFingerprint> mesh = KTools::FingerprintOfFile(meshFile.CStr()))
+        WriteMeshFingerprint(out, *mesh);
 }
 
 // ----- Reading -----
@@ -632,6 +689,8 @@ void KELCore::ReadFdbSections(std::istream& in, const String& fileName, const St
             ReadGuarded(key, fileName, [&] { ReadIdMap(it, *elementMap); });
         } else if (key == "SIERRA_ELEM_MAP") {
             SkipSierraElemMap(it);
+        } else if (key == "MESH_FINGERPRINT") {
+            ReadGuarded(key, fileName, [&] { records.meshFingerprint = ReadMeshFingerprint(in, fileName); });
         } else if (key == "RETAINED_NODES") {
             it.PushBackLine();
             ReadGuarded(key, fileName, [&] { IntList::Read(retainedNodes, it); });

@@ -47,6 +47,7 @@ namespace {
 constexpr int kUnsupportedModelType = 141;
 constexpr int kNoMeshData = 144;
 constexpr int kNoSubmodelNodeMap = 159;
+constexpr int kMeshOfAnotherSave = 211;  // "The database and the mesh file are not of one save (%s)"
 // Results of this type (group 0) are crack-face contact results.
 constexpr int kContactResults = 8;
 // A front whose flags carry this bit holds the fit data of the next growth step.
@@ -187,10 +188,24 @@ void KELCore::ReadFdbModelFiles(const String& fileName, const String& origMeshFi
         throw FileReadError(fileName);
     }
 
-    // The cracked mesh.
+    // The cracked mesh: the one saved with the database, or none. A save cut between its two
+    // renames, or a mesh rewritten since, would otherwise open as one model with the database's
+    // fronts and templates on another mesh.
     {
         std::ifstream meshIn;
         if (!OpenRegular(meshIn, meshFile)) throw BadFilename(meshFile);
+        if (records.meshFingerprint) {
+            const std::optional<KTools::FileFingerprint> found = KTools::FingerprintOfFile(meshFile.CStr());
+            if (!found || *found != *records.meshFingerprint) {
+                const String detail = String::Format(
+                    "%s was saved with a mesh of %llu bytes, hash %s; %s holds %llu bytes, hash %s", fileName.CStr(),
+                    static_cast<unsigned long long>(records.meshFingerprint->bytes),
+                    records.meshFingerprint->HashText().c_str(), meshFile.CStr(),
+                    static_cast<unsigned long long>(found ? found->bytes : 0),
+                    found ? found->HashText().c_str() : "unreadable");
+                throw ExceptionBase(kMeshOfAnotherSave, detail);
+            }
+        }
         stringAttributes.Insert(String("input_model_type"), meshFile.Extension());
         model = std::make_unique<FemModel>();
         std::unique_ptr<CodeWrapper> wrapper = WrapperOrRefuse(analType, meshFile);

@@ -3,7 +3,10 @@
 // finite-element files: the template and crack-face records that only make sense against the
 // cracked mesh, what the header said about symmetry and version, and which sections were seen.
 // Local to one OpenFdbModel; nothing of it stays in the core.
+#include <optional>
+
 #include "core/app/kel_core.hpp"
+#include "ktools/io/file_fingerprint.hpp"
 #include "ktools/base/string.hpp"
 #include "records/fronts/crack_face_nodes.hpp"
 #include "records/fronts/template_nodes.hpp"
@@ -22,6 +25,8 @@ struct KELCore::FdbReadRecords {
     bool symmetry = false;          ///< "SYMMETRY_CRACK:" of the header
     KTools::String symmetrySurface;
     bool surfaceSet = false;
+    /// MESH_FINGERPRINT: the mesh the database was saved with; absent in files of older saves
+    std::optional<KTools::FileFingerprint> meshFingerprint;
 };
 
 }  // namespace KCore

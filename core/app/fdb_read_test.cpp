@@ -470,6 +470,65 @@ TEST(OpenFdbModel, OpeningAReceivedFileStartsNothing)
     EXPECT_FALSE(fs::exists(marker));
 }
 
+// A database opens only beside the mesh saved with it: a mesh of another save (as a save cut
+// between its two renames leaves, the new mesh beside the old database) or a mesh changed since is
+// refused naming both files, and the core is left as a reset leaves it. A database of an older
+// save, which records no mesh, opens as it always did.
+TEST(OpenFdbModel, ADatabaseOpensOnlyBesideTheMeshSavedWithIt)
+{
+    struct Case {
+        const char* name;
+        std::string mesh;      // what stands in the mesh file when the database is opened
+        bool olderDatabase;    // the database's mesh fingerprint taken out
+        int code;
+    };
+    std::string moved = kBrick;
+    moved.replace(moved.find("8, 0, 1, 1\n"), 11, "8, 0, 1, 2\n");
+    const Case cases[] = {
+        {"the mesh of the save", kBrick, false, 0},
+        {"a mesh of another save", moved, false, 211},
+        {"the mesh one byte longer", std::string(kBrick) + "\n", false, 211},
+        {"an older database beside a changed mesh", moved, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        const String mesh = Fixture::File("m.inp", kBrick);
+        KELCore writer;
+        writer.OpenFdbModel(Fixture::File("s.fdb", Header() + Meta("ABAQUS", "m.inp") + kResetView), "", {}, mesh, "",
+                            "");
+        const String saved = Fixture::File("saved.fdb", "");
+        writer.WriteFdbFile(saved, *writer.analysisMeta);
+        std::string text = ReadWhole(saved.CStr());
+        const std::size_t section = text.find("MESH_FINGERPRINT\n(\nVERSION: 1\nBYTES: ");
+        ASSERT_NE(section, std::string::npos) << text;
+        if (c.olderDatabase) {
+            text.erase(section, text.find(")\n", section) + 2 - section);
+            Fixture::File("saved.fdb", text);
+        }
+        Fixture::File("m.inp", c.mesh);
+
+        KELCore core;
+        String detail;
+        EXPECT_EQ(CodeOf([&] { core.OpenFdbModel(saved, "", {}, mesh, "", ""); }, &detail), c.code) << detail.CStr();
+        if (c.code == 0) {
+            ASSERT_TRUE(core.model);
+            EXPECT_EQ(core.model->nodes.Count(), 8);
+            continue;
+        }
+        const std::string message = detail.CStr();
+        EXPECT_NE(message.find(std::string(saved.CStr()) + " was saved with a mesh of " +
+                               std::to_string(std::string(kBrick).size()) + " bytes"),
+                  std::string::npos)
+            << message;
+        EXPECT_NE(message.find(std::string(mesh.CStr()) + " holds " + std::to_string(c.mesh.size()) + " bytes"),
+                  std::string::npos)
+            << message;
+        EXPECT_FALSE(core.model);
+        EXPECT_FALSE(core.flawGeometry);
+    }
+}
+
 // The command records the names it was given; the global file, the extra files and the results
 // only when there are any.
 TEST(OpenFdbModel, RecordsTheFilesItWasGiven)

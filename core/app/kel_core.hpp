@@ -17,6 +17,7 @@
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
+#include "ktools/io/file_fingerprint.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "msh3d/base/mesh_params.hpp"
 #include "records/base/analysis_meta.hpp"
@@ -800,6 +801,11 @@ public:
     /// one is complete on disk. Any failure (no folder, a full disk) raises BadFilename with the
     /// name, the old file unchanged.
     void WriteFdbFile(const KTools::String& fdbName, const AnalysisMeta& meta);
+    /// The MESH_FINGERPRINT section, the last of a database file: the size and hash of the mesh
+    /// saved with it. A database opens only beside the mesh it names by this (OpenFdbModel).
+    static void WriteMeshFingerprint(std::ostream& out, const KTools::FileFingerprint& mesh);
+    /// The same for the mesh file on disk; nothing when no such file reads.
+    static void WriteMeshFingerprintOf(std::ostream& out, const KTools::String& meshFile);
 
     /// Reads the header block from the start of `in` into the core: the starting model name
     /// becomes `startMeshFile`, the extra model files `extraFiles`. Hands back the version text

@@ -183,6 +183,7 @@ bool RewriteLastDatabase(KelvaneObject& app)
         return false;
     }
     core.WriteFdbSections(file.Stream(), fileName, meta);
+    KCore::KELCore::WriteMeshFingerprintOf(file.Stream(), meta.meshFile);
     if (!file.Commit()) {
         KTools::String message = KTools::Translate("Cannot write the .fdb file; the old file is kept: ");
         message += fileName;

@@ -96,6 +96,12 @@ public:
     bool Failed() const { return failed_; }
     /// errno of the failed write, 0 while none failed.
     int Error() const { return error_; }
+    /// The bytes handed to the file so far (the buffer drained first).
+    FileFingerprint Fingerprint()
+    {
+        Drain();
+        return sum_.Result();
+    }
 
 protected:
     int_type overflow(int_type ch) override
@@ -124,6 +130,8 @@ private:
             failed_ = true;
         } else if (!WriteAll(fd_, pbase(), size)) {
             failed_ = true;
+        } else {
+            sum_.Add(pbase(), size);
         }
         // A zero-byte write sets no errno: the disk took nothing, as when it is full.
         if (failed_) error_ = errno != 0 ? errno : ENOSPC;
@@ -134,6 +142,7 @@ private:
     int fd_;
     std::vector<char> data_;
     long writes_ = 0;
+    FingerprintBuilder sum_;
     bool failed_ = false;
     int error_ = 0;
 };
@@ -169,6 +178,12 @@ AtomicFile::~AtomicFile()
 }
 
 bool AtomicFile::Good() const { return fd_ >= 0 && !buffer_->Failed() && !stream_.fail(); }
+
+FileFingerprint AtomicFile::Fingerprint()
+{
+    stream_.flush();
+    return buffer_->Fingerprint();
+}
 
 int AtomicFile::Error() const { return error_ != 0 ? error_ : buffer_->Error(); }
 

@@ -18,6 +18,8 @@
 #include <ostream>
 #include <string>
 
+#include "ktools/io/file_fingerprint.hpp"
+
 namespace KTools {
 
 class AtomicFile {
@@ -40,6 +42,9 @@ public:
     bool Commit();
     /// The target path.
     const std::string& Target() const { return target_; }
+    /// The size and hash of the text written so far (the stream flushed first): what the file
+    /// will hold once committed, without reading it back.
+    FileFingerprint Fingerprint();
     /// The system's error number of the first failure (opening, a write, the sync, the close or
     /// the rename), 0 while nothing has failed: a failed save can say why.
     int Error() const;
