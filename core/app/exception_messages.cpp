@@ -123,6 +123,7 @@ const CoreMessage kCoreMessages[] = {
     {208, "Not all data available for crack extension"},
     {209, "User extension python error"},
     {210, "The cracked model does not carry the loads of the uncracked model (%s)"},
+    {211, "The model has a folded or inverted element (%s)"},
 };
 
 // printf's flag, width, precision and length characters: what may stand between a '%' and the
