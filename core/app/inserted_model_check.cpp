@@ -7,7 +7,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/app/exception_messages.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -21,10 +20,6 @@ using KTools::Vec3D;
 namespace {
 
 constexpr int kMostNodes = 20;
-
-// Where a node's determinant may be zero: none, a crack front node or a node that coincides
-// with another of the element's, and a node on a face the class itself collapses.
-enum class NodeRule { kPositive, kZeroAllowed };
 
 // One point at which an element of a class is judged, with the class's shape derivatives there
 // (and, for a node, just inside from it towards the centre).

@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "flaws/flaw_geometry.hpp"
 #include "ktools/base/vec.hpp"
+#include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "testsupport/structured_block.hpp"
@@ -176,6 +179,49 @@ TEST(FindFoldedElements, TenNodeTetrahedra)
     ASSERT_EQ(folds.Count(), 1);
     EXPECT_EQ(folds[0].id, 3);
     EXPECT_EQ(folds[0].type, FemModel::kTet10);
+}
+
+// A straight-edged pyramid and prism, as listed and mirrored: exactly one of the two windings is
+// sound, and that one passes whole, the pyramid's apex included, where every pyramid's mapping
+// is singular by construction.
+TEST(FindFoldedElements, PyramidsAndWedgesOneWindingSound)
+{
+    struct Case {
+        const char* name;
+        FemModel::ElemType type;
+        std::vector<Vec3D> corners;
+    };
+    const Case cases[] = {
+        {"13-node pyramid", FemModel::kPyramid13,
+         {Vec3D(-1, -1, -1), Vec3D(1, -1, -1), Vec3D(1, -1, 1), Vec3D(-1, -1, 1), Vec3D(0, 1, 0)}},
+        {"15-node wedge", FemModel::kWedge15,
+         {Vec3D(0, 0, 0), Vec3D(1, 0, 0), Vec3D(0, 1, 0), Vec3D(0, 0, 1), Vec3D(1, 0, 1), Vec3D(0, 1, 1)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KTools::ElemClass* cls = nullptr;
+        FemModel::GetSolidElemClass(c.type, cls);
+        ASSERT_NE(cls, nullptr);
+        int sound = 0;
+        for (const bool mirrored : {false, true}) {
+            FemModel m;
+            std::vector<Vec3D> x(cls->NumNodes());
+            for (size_t i = 0; i < c.corners.size(); ++i) x[i] = c.corners[i];
+            for (int i = static_cast<int>(c.corners.size()); i < cls->NumNodes(); ++i) {
+                int a = 0, b = 0;
+                cls->MidsideEnds(i, a, b);
+                x[i] = (x[a] + x[b]) * 0.5;
+            }
+            KTools::List<int> nodes;
+            for (int i = 0; i < cls->NumNodes(); ++i) {
+                m.AddNode(i + 1, mirrored ? Vec3D(-x[i].x, x[i].y, x[i].z) : x[i], 0);
+                nodes.Append(i + 1);
+            }
+            m.AddElem(1, 1, c.type, nodes);
+            if (KCore::FindFoldedElements(m).Count() == 0) ++sound;
+        }
+        EXPECT_EQ(sound, 1);
+    }
 }
 
 }  // namespace
