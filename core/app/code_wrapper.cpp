@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/app/inserted_model_check.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/wrapper_support.hpp"
 #include "coupling/model_merger.hpp"
@@ -190,9 +191,10 @@ private:
     bool done_ = false;
 };
 
-AnalysisMeta CodeWrapper::StartRecord(KELCore* core, int code, const String& fdbFile, const String& meshFile,
-                                      const String& resultsFile)
+AnalysisMeta CodeWrapper::StartRecord(KELCore* core, const KTools::FemModel* model, int code, const String& fdbFile,
+                                      const String& meshFile, const String& resultsFile)
 {
+    if (model) RefuseFoldedElements(*model, core && core->flawGeometry && core->model.get() == model);
     // Only a job with a database has a case to keep; the first run of a job keeps what it wrote.
     lastGoodRun_.reset();
     if (WrapperSupport::Opens(fdbFile))

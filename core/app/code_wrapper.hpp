@@ -257,9 +257,11 @@ protected:
     /// the job has a database from an earlier run (`fdbFile`), that run's database, mesh and
     /// results are kept aside until FinishRun knows that the new run ran, and put back when it
     /// did not (a killed or failed code, an error on the way), so that the last good case of the
-    /// job still opens and gives its K.
-    AnalysisMeta StartRecord(KELCore* core, int code, const KTools::String& fdbFile, const KTools::String& meshFile,
-                             const KTools::String& resultsFile);
+    /// job still opens and gives its K. Before all that, a cracked `model` (one with crack
+    /// fronts, or the core's with a flaw in it) with a folded or inverted element is refused
+    /// (RefuseFoldedElements): the analysis code never gets it.
+    AnalysisMeta StartRecord(KELCore* core, const KTools::FemModel* model, int code, const KTools::String& fdbFile,
+                             const KTools::String& meshFile, const KTools::String& resultsFile);
 
     /// The command a run starts: `text` is what the command file keeps, `args` the words that
     /// start (empty: the text is split).

@@ -18,6 +18,7 @@
 
 #include "core/app/flaw_insert_options.hpp"
 #include "core/app/flaw_insertion.hpp"
+#include "core/app/inserted_model_check.hpp"
 #include "core/app/kel_core.hpp"
 #include "coupling/mesh_tools.hpp"
 #include "flaws/flaw_geometry.hpp"
@@ -960,31 +961,39 @@ TEST_F(InsertUserMesh, DodecagonCrackIsSoundAtEachTemplateRadius)
 // At template radius 0.25 the dodecagon's insertion once reported success over a corrupt model:
 // the edge sizing numbered its breakpoints on the block's edges from where the cut had stopped,
 // below the template points, so a breakpoint took a front point's id and the front ran out to
-// the block's bottom edge. That is mended: no front node leaves the polygon now. Two template
-// bricks by the front's closing vertex (-2, 0, 0) still come out folded at this radius, and the
-// insertion's last check refuses them with the volume meshing error, naming them, and leaves
-// the uncracked model in place.
-TEST_F(InsertUserMesh, DodecagonCrackWithFoldedTemplateBricksIsRefused)
+// the block's bottom edge. That is mended: no front node leaves the polygon now. Template bricks
+// by the front's closing vertex (-2, 0, 0) then still came out folded (two at their centres at
+// this radius, more at their nodes at every radius): the polygon's corners turn the front by 30
+// degrees, enough for a kink section everywhere but at the closing vertex, whose sections stood
+// square to each side and crossed. That is mended too: the model goes in with no element folded
+// at a node or an interior point, and the front through the closing vertex.
+TEST_F(InsertUserMesh, DodecagonCrackTurningAtItsClosingVertexIsSound)
 {
     const std::string file = KelTest::TestData("flaws/umesh_unit_dodecagon.stl");
     TemplateParams t;
     t.radii = {0.25};
-    const int nodes = core->model->nodes.Count();
     KelTest::LogCapture log;
     EXPECT_EQ(CodeOf([&] {
                   core->InsertUserMeshFlaw(0, file.c_str(), {}, {}, kDodecagonScale, false, At(Vec3D(0, 0, 0)),
                                            FlawInsertOptions(), t, nullptr);
               }),
-              169);
+              0);
     const std::string text = log.Text();
-    int folded = 0;
-    for (size_t at = text.find("is folded over"); at != std::string::npos; at = text.find("is folded over", at + 1))
-        ++folded;
-    EXPECT_EQ(folded, 2) << text;
+    EXPECT_EQ(text.find("folded or inverted"), std::string::npos) << text;
     EXPECT_EQ(text.find("lies off the flaw's front"), std::string::npos) << text;
-    EXPECT_EQ(core->model->nodes.Count(), nodes);
-    EXPECT_FALSE(core->flawGeometry);
-    EXPECT_FALSE(core->crackGrowth);
+    ASSERT_TRUE(core->flawGeometry);
+    const FemModel& m = *core->model;
+    EXPECT_EQ(KCore::FindFoldedElements(m).Count(), 0);
+    KTools::List<KTools::List<int>> fronts;
+    m.GetFrontNodeLists(fronts);
+    ASSERT_EQ(fronts.Count(), 1);
+    bool closingVertex = false;
+    for (const int id : fronts[0]) {
+        const Vec3D p = m.nodes.Lookup(id)->position;
+        EXPECT_NEAR(DodecagonBoundaryDistance(p, kDodecagonScale), 0.0, 1e-6 * kDodecagonScale) << id;
+        closingVertex = closingVertex || (p - Vec3D(-kDodecagonScale, 0, 0)).Length() < 1e-6;
+    }
+    EXPECT_TRUE(closingVertex);
 }
 
 // What InsertUserMeshFlaw refuses before the record, what it records, and the mesh files it

@@ -1,16 +1,23 @@
-// The last check of an insertion on small hand-made models: one unit brick and its crack front
+// The checks of a cracked model on small hand-made models: one unit brick and its crack front
 // along an edge. A brick wound the right way passes; wound inside out, or with a node pulled
 // through the opposite face, it is folded; a front node more than the template radius from the
 // flaw's front is stray, one on the front or within the radius is not; without a template
-// radius the front is not judged, nor the elements of an outside mesher.
+// radius the front is not judged, nor the elements of an outside mesher. A quadratic brick is
+// judged at its nodes too: quarter-point mid-side nodes make its Jacobian zero at their corner,
+// which is sound only on the crack front, and mid-side nodes nearer the corner than a quarter
+// fold it there however sound its centre.
 #include "core/app/inserted_model_check.hpp"
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "flaws/flaw_geometry.hpp"
 #include "ktools/base/vec.hpp"
+#include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "testsupport/structured_block.hpp"
 
 namespace {
 
@@ -95,6 +102,125 @@ TEST(CheckInsertedModel, ElementsWithAMissingNodeAreNotJudged)
         m.elems.Clear();
         m.AddElem(1, 1, FemModel::kBrick20, nodes);
         EXPECT_TRUE(KCore::CheckInsertedModel(m, EdgeFront(0.1)).Sound());
+    }
+}
+
+// The unit cube as one twenty-node brick whose three mid-side nodes on the edges from its corner
+// at the origin sit at `fraction` of those edges from it (a half: straight edges; a quarter: the
+// quarter points of a crack-tip element), the corner a crack front node when `front`; with
+// `collapsed`, the edge from the origin along z is collapsed onto its first corner (node ids
+// repeated).
+FemModel CornerBrick(double fraction, bool front, bool collapsed)
+{
+    FemModel m;
+    KelTest::BlockMesher(m).AddBlock(Vec3D(0, 0, 0), Vec3D(1, 1, 1), 1, 1, 1, FemModel::kBrick20);
+    FemModel::Elem& brick = *m.FindElem(1);
+    const int origin = brick.nodes[0];
+    EXPECT_NEAR(m.nodes.Lookup(origin)->position.Length(), 0.0, 1e-12);
+    for (const int local : {8, 12, 16}) {
+        FemModel::Node& node = *m.nodes.Lookup(brick.nodes[local]);
+        node.position = node.position * (2.0 * fraction);
+    }
+    if (collapsed) {
+        brick.nodes[1] = origin;  // the corner (0, 0, 1)
+        brick.nodes[8] = origin;  // the mid-side node between them
+    }
+    if (front) m.AddNodeSet(1, KTools::String(FemModel::kFrontNodesPrefix) + "0")->AddIds({origin}, true);
+    return m;
+}
+
+TEST(FindFoldedElements, QuadraticBricksAtTheirNodes)
+{
+    struct Case {
+        const char* name;
+        double fraction;
+        bool front;
+        bool collapsed;
+        bool folded;
+    };
+    const Case cases[] = {
+        {"straight edges", 0.5, false, false, false},
+        {"quarter points at a crack front corner", 0.25, true, false, false},
+        {"quarter points at a corner off the front: zero where nothing allows it", 0.25, false, false, true},
+        {"mid-side nodes nearer the front corner than a quarter", 0.15, true, false, true},
+        {"mid-side nodes nearer a corner off the front than a quarter", 0.15, false, false, true},
+        {"an edge collapsed onto the front corner", 0.5, true, true, false},
+        {"an edge collapsed onto a corner off the front (coinciding nodes)", 0.5, false, true, false},
+        {"an edge collapsed onto a front corner with quarter points", 0.25, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FemModel m = CornerBrick(c.fraction, c.front, c.collapsed);
+        const KTools::List<KCore::FoldedElement> folds = KCore::FindFoldedElements(m);
+        ASSERT_EQ(folds.Count(), c.folded ? 1 : 0);
+        if (!c.folded) continue;
+        EXPECT_EQ(folds[0].id, 1);
+        EXPECT_EQ(folds[0].type, FemModel::kBrick20);
+        EXPECT_EQ(folds[0].node, 0);  // found at the corner, the centre being sound
+        EXPECT_LE(folds[0].jacobian, 0.0);
+        EXPECT_NEAR((folds[0].centroid - Vec3D(0.5, 0.5, 0.5)).Length(), 0.0, 1e-12);
+    }
+}
+
+// Ten-node tetrahedra with straight edges are sound; one wound inside out (two corners and their
+// mid-side nodes swapped) is folded, and only that one.
+TEST(FindFoldedElements, TenNodeTetrahedra)
+{
+    FemModel m;
+    const int count = KelTest::BlockMesher(m).AddBlock(Vec3D(0, 0, 0), Vec3D(2, 1, 1), 2, 1, 1, FemModel::kTet10);
+    ASSERT_GT(count, 1);
+    EXPECT_EQ(KCore::FindFoldedElements(m).Count(), 0);
+    KTools::List<int>& nodes = m.FindElem(3)->nodes;
+    // Corners 0 and 1 swapped, with the mid-side nodes of the edges 1-2 and 0-2, and of 1-3 and 0-3.
+    std::swap(nodes[0], nodes[1]);
+    std::swap(nodes[5], nodes[6]);
+    std::swap(nodes[8], nodes[9]);
+    const KTools::List<KCore::FoldedElement> folds = KCore::FindFoldedElements(m);
+    ASSERT_EQ(folds.Count(), 1);
+    EXPECT_EQ(folds[0].id, 3);
+    EXPECT_EQ(folds[0].type, FemModel::kTet10);
+}
+
+// A straight-edged pyramid and prism, as listed and mirrored: exactly one of the two windings is
+// sound, and that one passes whole, the pyramid's apex included, where every pyramid's mapping
+// is singular by construction.
+TEST(FindFoldedElements, PyramidsAndWedgesOneWindingSound)
+{
+    struct Case {
+        const char* name;
+        FemModel::ElemType type;
+        std::vector<Vec3D> corners;
+    };
+    const Case cases[] = {
+        {"13-node pyramid", FemModel::kPyramid13,
+         {Vec3D(-1, -1, -1), Vec3D(1, -1, -1), Vec3D(1, -1, 1), Vec3D(-1, -1, 1), Vec3D(0, 1, 0)}},
+        {"15-node wedge", FemModel::kWedge15,
+         {Vec3D(0, 0, 0), Vec3D(1, 0, 0), Vec3D(0, 1, 0), Vec3D(0, 0, 1), Vec3D(1, 0, 1), Vec3D(0, 1, 1)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KTools::ElemClass* cls = nullptr;
+        FemModel::GetSolidElemClass(c.type, cls);
+        ASSERT_NE(cls, nullptr);
+        int sound = 0;
+        for (const bool mirrored : {false, true}) {
+            FemModel m;
+            std::vector<Vec3D> x(cls->NumNodes());
+            for (size_t i = 0; i < c.corners.size(); ++i) x[i] = c.corners[i];
+            for (int i = static_cast<int>(c.corners.size()); i < cls->NumNodes(); ++i) {
+                int a = 0, b = 0;
+                cls->MidsideEnds(i, a, b);
+                x[i] = (x[a] + x[b]) * 0.5;
+            }
+            KTools::List<int> nodes;
+            for (int i = 0; i < cls->NumNodes(); ++i) {
+                m.AddNode(i + 1, mirrored ? Vec3D(-x[i].x, x[i].y, x[i].z) : x[i], 0);
+                nodes.Append(i + 1);
+            }
+            m.AddElem(1, 1, c.type, nodes);
+            if (KCore::FindFoldedElements(m).Count() == 0) ++sound;
+        }
+        EXPECT_EQ(sound, 1);
     }
 }
 

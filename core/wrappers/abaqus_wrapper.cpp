@@ -838,7 +838,7 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
         }
     }
 
-    AnalysisMeta meta = StartRecord(core, kModelAbaqus, base + ".fdb", localDeck, resultsFile);
+    AnalysisMeta meta = StartRecord(core, model, kModelAbaqus, base + ".fdb", localDeck, resultsFile);
 
     {
         std::ofstream localOut(localDeck.CStr(), std::ios::binary | std::ios::trunc);

@@ -727,7 +727,7 @@ CodeWrapper::FemResultsPtr AnsysWrapper::RunAnalysis(const String& job_file, con
     String analysisDeck = merge ? base + "_full.cdb" : localDeck;
     const String resultsFile = merge ? base + "_full.dtp" : base + ".dtp";
 
-    AnalysisMeta meta = StartRecord(core, kModelAnsys, base + ".fdb", localDeck, resultsFile);
+    AnalysisMeta meta = StartRecord(core, model, kModelAnsys, base + ".fdb", localDeck, resultsFile);
 
     {
         std::ofstream localOut(localDeck.CStr(), std::ios::binary | std::ios::trunc);

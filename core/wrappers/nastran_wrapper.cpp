@@ -517,7 +517,7 @@ CodeWrapper::FemResultsPtr NastranWrapper::RunAnalysis(const String& job_file, c
     const String analysisDeck = merge ? base + "_full.bdf" : localDeck;
     const String resultsFile = merge ? base + "_full.pch" : base + ".pch";
 
-    AnalysisMeta meta = StartRecord(core, kModelNastran, base + ".fdb", localDeck, resultsFile);
+    AnalysisMeta meta = StartRecord(core, model, kModelNastran, base + ".fdb", localDeck, resultsFile);
 
     {
         std::ofstream localOut(localDeck.CStr(), std::ios::binary | std::ios::trunc);

@@ -161,6 +161,47 @@ TEST_F(NastranWrapperRun, RunInTheDeckFolderReadsThePunchAndDeletesTheDefaultLis
     EXPECT_EQ(std::string(options_.command.CStr()), "\"" + KelTest::StandinPath("nastran") + "\" \"run.bdf\" ");
 }
 
+// A cracked model (one with a crack front) with one element wound inside out is refused before
+// its deck is written, the error naming the element, its kind and where it lies; the program never
+// starts. The user's own model without a front is written as it is: the code judges it.
+TEST_F(NastranWrapperRun, ACrackedModelWithAnInvertedElementIsRefusedBeforeItsDeck)
+{
+    // Element 5, the brick of the block's cell at (0, 0, 1), mirrored in its first natural axis:
+    // corners 0-3 with 4-7 and the mid-side nodes of those edges likewise.
+    const int mirror[20] = {4, 5, 6, 7, 0, 1, 2, 3, 10, 11, 8, 9, 14, 15, 12, 13, 16, 17, 18, 19};
+    KTools::List<int>& nodes = model_.FindElem(5)->nodes;
+    const KTools::List<int> wound = nodes;
+    for (int i = 0; i < 20; ++i) nodes[i] = wound[mirror[i]];
+    for (const bool cracked : {false, true}) {
+        SCOPED_TRACE(cracked ? "cracked" : "the user's own");
+        if (cracked) model_.AddNodeSet(90, String(FemModel::kFrontNodesPrefix) + "0")->AddIds({1, 2}, true);
+        fs::remove_all(dir_ / "n b");
+        fs::create_directories(dir_ / "n b");
+        KelTest::LogCapture log;
+        if (!cracked) {
+            EXPECT_NE(Run("n b/run.bdf"), nullptr);
+            EXPECT_EQ(log.Count("folded or inverted"), 0);
+            continue;
+        }
+        try {
+            Run("n b/run.bdf");
+            ADD_FAILURE() << "the model was written";
+        } catch (const KTools::ExceptBase& e) {
+            EXPECT_EQ(e.code, 212) << e.message.CStr();
+            const std::string message = KCore::ExceptionMessage(e.code, e.message).CStr();
+            EXPECT_NE(message.find("The model has a folded or inverted element (element 5 (20-node brick) centred at "
+                                   "(0.5, 0.375, 0.75)"),
+                      std::string::npos)
+                << message;
+        }
+        const std::string logged = log.Text();
+        EXPECT_NE(logged.find("The model has a folded or inverted element: element 5 (20-node brick)"), std::string::npos)
+            << logged;
+        EXPECT_FALSE(fs::exists(dir_ / "n b/run.bdf"));
+        EXPECT_FALSE(fs::exists(dir_ / "n b/standin_calls.txt"));
+    }
+}
+
 TEST_F(NastranWrapperRun, KeptPathsAndStaleJoinMaps)
 {
     // The id maps of an earlier join stay in the core: a local run's results keep the local ids.

@@ -32,7 +32,8 @@ CodeWrapper::FemResultsPtr OxboltWrapper::RunAnalysis(const String& job_file, co
     const JobCommand command = StepCommand(
         *options, [&] { BuildOxboltCommand(global_file, base, *options); }, growth_step, step_tag, prev_step_tag);
 
-    AnalysisMeta meta = StartRecord(core, kModelOxbolt, base + ".fdb", base + ".in.h5", base + ".out.h5m");
+    // OxBOLT gets no model from this system: it reads its own files.
+    AnalysisMeta meta = StartRecord(core, nullptr, kModelOxbolt, base + ".fdb", base + ".in.h5", base + ".out.h5m");
 
     // OxBOLT's results stay in its own files: no results container, after a run or without one
     // (ReadResponse gives none).

@@ -372,7 +372,7 @@ CodeWrapper::FemResultsPtr SierraWrapper::RunAnalysis(const String& job_file, co
         *options, [&] { BuildSierraCommand(global_file, base, *options); }, growth_step, step_tag, prev_step_tag);
 
     const String resultsFile = fullDeck ? base + "_full.e" : base + ".e";
-    AnalysisMeta meta = StartRecord(core, kModelSierra, base + ".fdb", base + ".i", resultsFile);
+    AnalysisMeta meta = StartRecord(core, model, kModelSierra, base + ".fdb", base + ".i", resultsFile);
 
     const String deck = base + ".i";
     {

@@ -190,10 +190,21 @@ void Template3D::MakeSegmentEnds(KTools::List<SegmentEnd>& ends, KTools::List<in
         e.regionAfter = after;
         return e;
     };
+    // Whether the front turns at the start of segment `next` (after `previous`) by enough to be a
+    // kink: sharply, or by less where the template is wide against its first ring, whose
+    // sections square to each side would cross on the inside of the turn.
+    auto turnsAsKink = [&](int previous, int next, double t) {
+        const double u = front->SegmentTangent(previous, true).Dot(front->SegmentTangent(next, false));
+        if (u < 0.79) return true;
+        if (u >= 0.9) return false;
+        const double s = front->RadiusAt(t);
+        return s > (1.0 / std::tan(std::acos(u))) * FirstRingSize(s);
+    };
     ends.Append(end(0, 0.0, rid(0) == -1 ? OUTSIDE : INSIDE, rid(0), rid(0)));
     bool closingKink = false;
     if (closed && ends[0].kind == INSIDE) {
-        if (front->SegmentTangent(n - 1, true).Dot(front->SegmentTangent(0, false)) < 0.79) {
+        // The closing vertex of a closed front turns by the same rule as every other vertex.
+        if (turnsAsKink(n - 1, 0, 0.0)) {
             ends[0] = end(0, 0.0, KINK, rid(0), rid(0));
             kinks.Append(-1);
             closingKink = true;
@@ -207,13 +218,7 @@ void Template3D::MakeSegmentEnds(KTools::List<SegmentEnd>& ends, KTools::List<in
             continue;
         }
         if (a < 0) continue;
-        const double u = front->SegmentTangent(i, true).Dot(front->SegmentTangent(i + 1, false));
-        bool kink = u < 0.79;
-        if (!kink && u < 0.9) {
-            const double s = front->RadiusAt(t);
-            kink = s > (1.0 / std::tan(std::acos(u))) * FirstRingSize(s);
-        }
-        if (kink) {
+        if (turnsAsKink(i, i + 1, t)) {
             ends.Append(end(i + 1, t, KINK, a, a));
             kinks.Append(i);
         }

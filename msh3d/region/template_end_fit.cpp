@@ -42,6 +42,27 @@ Vec3D ClosestOnEdges(KTools::GeoSearchTree* tree, const Vec3D& p)
 
 double ClampedAsin(double x) { return std::asin(std::clamp(x, -1.0, 1.0)); }
 
+// The direction of the model's surface where a front runs into it at `point`: the normalised sum
+// of the unit normals of the boundary faces there (each turned to agree with the first), turned
+// to agree with the front's `tangent`; zero when the tree finds no face. Without it the end
+// section would stand square to the front however obliquely the front meets the face, and the
+// sections next to it would have to shrink to stay inside the body, folding the bricks between.
+Vec3D SurfaceDirection(KTools::GeoSearchTree* tree, const Vec3D& point, const Vec3D& tangent)
+{
+    KTools::List<Vec3D> normals;
+    ClosestOnSurface(tree, point, normals);
+    if (normals.Count() == 0) return Vec3D();
+    const Vec3D first = normals[0].Normalized();
+    Vec3D sum;
+    for (const Vec3D& n : normals) {
+        const Vec3D unit = n.Normalized();
+        sum = sum + (unit.Dot(first) < 0.0 ? unit * -1.0 : unit);
+    }
+    if (!(sum.Length() > 0.0)) return Vec3D();
+    const Vec3D dir = sum.Normalized();
+    return dir.Dot(tangent) < 0.0 ? dir * -1.0 : dir;
+}
+
 Template3D::SegmentEnd Unfitted(const Template3D::SegmentEnd& e)
 {
     Template3D::SegmentEnd out = e;
@@ -83,7 +104,11 @@ KTools::List<Template3D::SegmentEnd> Template3D::FindSegmentEnds(const KTools::L
     bool crossed = false;
     for (int j = 0; j < ends.Count(); ++j) {
         const SegmentEnd& e = ends[j];
-        const Vec3D normal = j < normals.Count() ? normals[j] : Vec3D();
+        Vec3D normal = j < normals.Count() ? normals[j] : Vec3D();
+        // A front entering or leaving through a model face whose direction the end directions did
+        // not find: the face's own normal at the front's end.
+        if (normal.Length() == 0.0 && (e.kind == ENTER || e.kind == LEAVE))
+            normal = SurfaceDirection(surfaceTree, front->PointAt(e.param), front->TangentAt(e.param, 0));
         auto fit = [&](int direction, KTools::GeoSearchTree* tree) {
             SegmentEnd f = Unfitted(e);
             if (!FitEndSection(e.param, direction, normal, flag, tree, edgeTree, f.point, f.param, f.outline,

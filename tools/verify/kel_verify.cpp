@@ -54,6 +54,8 @@ int main(int argc, char** argv)
          [&] { return KelVerify::InclinedPennyChain(code, work + "/inclined_penny"); }},
         {"(l) embedded elliptical crack through the whole job",
          [&] { return KelVerify::EmbeddedEllipseChain(code, work + "/embedded_ellipse"); }},
+        {"(m) tilted surface crack through the whole job",
+         [&] { return KelVerify::TiltedSurfaceCrackChain(code, work + "/tilted_crack"); }},
     };
     std::vector<KelVerify::Row> rows;
     bool failed = false;

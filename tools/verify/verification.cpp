@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -29,6 +30,7 @@
 #include "records/growth/crack_growth_rate.hpp"
 #include "records/growth/fatigue_load_schedule.hpp"
 #include "records/growth/growth_params.hpp"
+#include "testsupport/deck_jacobians.hpp"
 #include "testsupport/tension_box_deck.hpp"
 #include "tools/handbook_sif.hpp"
 #include "tools/penny_chain.hpp"
@@ -617,6 +619,34 @@ KelDemo::PennyCase SurfaceCrackJob(const std::string& workDir, bool tetrahedra)
     return SurfaceEllipseJob(kPlateCrack, deck, workDir, "verify_surface_crack", 0.12, thickness, halfWidth);
 }
 
+KelDemo::PennyCase TiltedSurfaceCrackJob(const std::string& workDir, bool tetrahedra, double templateRadius,
+                                         double maxAspect)
+{
+    const double thickness = 10.0, halfWidth = 20.0;
+    const SurfaceEllipse tilted{2.0, 3.0, 5.0};
+    const std::string deck = WriteBoxDeck(workDir, tetrahedra ? "tilted_plate_tet.inp" : "tilted_plate.inp",
+                                          {-halfWidth, -thickness / 2, -20.0}, {halfWidth, thickness / 2, 20.0}, 10,
+                                          4, 10, tetrahedra ? 4.0 : 0.0);
+    KelDemo::PennyCase job =
+        SurfaceEllipseJob(tilted, deck, workDir, "verify_tilted_crack", templateRadius, thickness, halfWidth);
+    job.templateShape.max_aspect = maxAspect;
+    // Local y (the depth) and z (the normal) turned 30 degrees about x: the crack runs into the
+    // plate at 60 degrees to its face.
+    const double c = std::cos(30.0 * kPi / 180.0), s = std::sin(30.0 * kPi / 180.0);
+    const double r[9] = {1, 0, 0, 0, c, -s, 0, s, c};
+    std::copy(r, r + 9, job.rotation);
+    const double normalStress = kJobStress * c * c;
+    job.reference = [tilted, thickness, halfWidth, normalStress, c, s](const KTools::Vec3D& p) {
+        // The point's parametric angle in the crack's own plane: local x, and the depth along the
+        // turned local y.
+        const double depth = -((p.y - tilted.face) * c + p.z * s);
+        double phi = std::atan2(depth / tilted.a, p.x / tilted.c);
+        phi = std::min(phi, kPi - phi);
+        return KelDemo::NewmanRajuSurfaceKI(normalStress, tilted.a, tilted.c, thickness, halfWidth, phi);
+    };
+    return job;
+}
+
 KelDemo::PennyCase CornerCrackJob(const std::string& workDir)
 {
     const double thickness = 2.0 * kBarEdge, width = 2.0 * kBarEdge;
@@ -673,6 +703,59 @@ std::vector<Row> SurfaceCrackChain(const std::string& analysisCode, const std::s
     return JobRows(name, mesh, [&] { return SurfaceCrackJob(workDir, false); }, analysisCode,
                    {DeepestPoint(kPlateCrack, 0.03),
                     MidRange([](const KTools::Vec3D& p) { return kPlateCrack.Fraction(p); }, 0.05)});
+}
+
+std::vector<Row> TiltedSurfaceCrackChain(const std::string& analysisCode, const std::string& workDir)
+{
+    const std::string name = "(m) surface crack turned 30 deg about its length, the whole job: plate 40 x 10 x 40 mm, "
+                             "a = 2 mm, c = 3 mm, sigma = 100 MPa, templates of 0.2 mm with front elements as long as "
+                             "wide; K in MPa sqrt(mm)";
+    const std::string mesh = std::string("cracked-block chain on a C3D20 plate of 10 x 4 x 10 bricks (") + kJobStages + ")";
+    const std::string folds = "elements of non-positive Jacobian determinant in the written deck (its own shape functions)";
+    MeshInfo info{mesh};
+    KelDemo::PennyRun run;
+    try {
+        run.job = TiltedSurfaceCrackJob(workDir, false, 0.2, 1.0);
+    } catch (const std::exception& e) {
+        return {NotRun(name, folds, "not run: the plate deck could not be written", mesh, e.what())};
+    }
+    if (std::optional<Row> stopped = RunJob(run, analysisCode, name, folds, info)) return {*stopped};
+    std::set<int> frontNodes;
+    KTools::List<KTools::List<int>> fronts;
+    run.cracked.GetFrontNodeLists(fronts);
+    for (const KTools::List<int>& front : fronts)
+        for (const int id : front) frontNodes.insert(id);
+    const KelTest::DeckJacobians judged = KelTest::JudgeDeckJacobians(run.crackedDeck, frontNodes);
+    Row counted;
+    counted.caseName = name;
+    counted.quantity = folds;
+    counted.computed = static_cast<double>(judged.folds.size());
+    counted.reference = 0.0;
+    counted.error = counted.computed;
+    counted.band = 0.0;
+    counted.relative = false;
+    counted.mesh = info.mesh;
+    counted.nodes = info.nodes;
+    counted.elements = info.elements;
+    counted.solveSeconds = info.solveSeconds;
+    counted.note = "(m) Every solid element of the deck the analysis code ran, at the code's integration points and at "
+                   "its nodes (zero allowed only at crack-tip and collapsed nodes): " +
+                   std::to_string(judged.elements) + " elements judged.";
+    std::vector<Row> rows = {counted};
+    const FrontPart middle{"K_I, M-integral, 2 phi / pi in [0.15, 0.85], against Newman-Raju for sigma cos^2 30",
+                           [](const KTools::Vec3D& p) {
+                               const double c = std::cos(30.0 * kPi / 180.0), s = std::sin(30.0 * kPi / 180.0);
+                               const double depth = -((p.y - 5.0) * c + p.z * s);
+                               double phi = std::atan2(depth / 2.0, p.x / 3.0);
+                               phi = std::min(phi, kPi - phi);
+                               const double q = 2.0 * phi / kPi;
+                               return q >= kMidFrom && q <= kMidTo;
+                           },
+                           0.15};
+    rows.push_back(WorstKIOver(name, middle, run, info));
+    rows.back().note = "(m) No handbook solves the tilted surface crack: the reference is the surface crack's equation "
+                       "for the stress normal to the crack plane, an engineering estimate, hence the wide band.";
+    return rows;
 }
 
 std::vector<Row> CornerCrackChain(const std::string& analysisCode, const std::string& workDir)

@@ -122,6 +122,20 @@ std::vector<Row> InclinedPennyChain(const std::string& analysisCode, const std::
 KelDemo::PennyCase EmbeddedEllipseJob(const std::string& workDir, double templateRadius);
 std::vector<Row> EmbeddedEllipseChain(const std::string& analysisCode, const std::string& workDir);
 
+/// The semi-elliptical surface crack a = 2, c = 3 on the face y = 5 of the plate 40 x 10 x 40
+/// (x from -20 to 20, y from -5 to 5, z from -20 to 20; twenty-node bricks of 4 x 2.5 x 4 mm, or
+/// with `tetrahedra` gmsh's ten-node tetrahedra of 4 mm, written into `workDir`), its plane
+/// turned 30 degrees about its length (x) axis, so that it meets the face at 60 degrees; templates
+/// of `templateRadius`, front elements of `maxAspect`. The reference: Newman-Raju for the stress
+/// normal to the crack plane (sigma cos^2 30) and the depth a, an engineering estimate.
+KelDemo::PennyCase TiltedSurfaceCrackJob(const std::string& workDir, bool tetrahedra, double templateRadius,
+                                         double maxAspect);
+/// (m) That crack with templates of 0.2 and aspect 1 on the brick plate through the whole job: the
+/// elements of the written deck with a non-positive Jacobian determinant (judged by shape
+/// functions of the judge's own, testsupport/deck_jacobians.hpp; none pass), and K_I in
+/// 2 phi / pi [0.15, 0.85] against the estimate (within 15 %).
+std::vector<Row> TiltedSurfaceCrackChain(const std::string& analysisCode, const std::string& workDir);
+
 /// The Markdown page: a short preamble, the table, and the count of rows passed, failed and not run.
 std::string Markdown(const std::vector<Row>& rows);
 

@@ -106,6 +106,7 @@ TEST(Verification, JobsOnDecksThatCannotBeHadGiveANotRunRow)
         {"surface crack", KelVerify::SurfaceCrackChain("ccx", plainFile + "/surface"), noDeck, plainFile},
         {"corner crack", KelVerify::CornerCrackChain("ccx", plainFile + "/corner"), noDeck, plainFile},
         {"through crack", KelVerify::ThroughCrackChain("ccx", plainFile + "/through"), noDeck, plainFile},
+        {"tilted surface crack", KelVerify::TiltedSurfaceCrackChain("ccx", plainFile + "/tilted"), noDeck, plainFile},
         {"half penny", KelVerify::HalfPennyChain(dir + "/none.inp", "ccx", dir + "/half_penny"),
          "not run: read failed", "none.inp"},
     };

@@ -1,0 +1,115 @@
+// A semi-elliptical surface crack (a = 2, c = 3) turned 30 degrees about its length axis, so that
+// its front meets the plate's face at 60 degrees, through the whole job on a plate of twenty-node
+// bricks and on one of gmsh's ten-node tetrahedra: inserted with front templates of radius 0.2,
+// 0.3 and 0.4 and front elements as long as wide (aspect 1) or twice that, and written. Every
+// written deck is judged by shape functions of its own (testsupport/deck_jacobians.hpp, not the
+// system's element classes): no element may have a non-positive Jacobian determinant at an
+// integration point, nor at a node other than a crack-tip or collapsed one. Each pair of aspect
+// and radius is also solved in ccx once, on one plate or the other (the solves are what take the
+// time): the solve must run, the written model passing the system's own check on the way, and
+// K_I must lie within a loose band of Newman-Raju for the stress normal to the crack plane, an
+// engineering estimate (no handbook has this case; the computed K_I lies some 8 % above it).
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ktools/io/settings.hpp"
+#include "testsupport/deck_jacobians.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/standins/standins.hpp"
+#include "tools/penny_chain.hpp"
+#include "tools/verify/verification.hpp"
+
+namespace {
+
+void UseStandin()
+{
+    auto& settings = KTools::Settings::Instance();
+    settings.WriteString("kel_abaqus", "executable", KelTest::StandinPath("abaqus").c_str());
+    settings.WriteString("kel_abaqus", "version", "1");
+}
+
+std::set<int> FrontNodes(const KTools::FemModel& model)
+{
+    KTools::List<KTools::List<int>> fronts;
+    model.GetFrontNodeLists(fronts);
+    std::set<int> ids;
+    for (const KTools::List<int>& front : fronts)
+        for (const int id : front) ids.insert(id);
+    return ids;
+}
+
+struct TiltedCase {
+    double aspect;
+    double radius;
+    bool solve;
+};
+
+// Every case on one plate: inserted, written and judged; the solved ones solved.
+void TiltedCrackOnPlate(bool tetrahedra, const std::vector<TiltedCase>& cases)
+{
+    UseStandin();
+    for (const TiltedCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (tetrahedra ? "C3D10" : "C3D20") << " plate, aspect " << c.aspect
+                                          << ", template radius " << c.radius);
+        KelDemo::PennyRun run;
+        run.job = KelVerify::TiltedSurfaceCrackJob(KelTest::TempDir(tetrahedra ? "tilted_tet" : "tilted_hex"),
+                                                   tetrahedra, c.radius, c.aspect);
+        run.job.processors = 2;  // the test suite runs solves side by side
+        try {
+            KelDemo::ReadBlock(run);
+            KelDemo::InsertPenny(run);
+            KelDemo::WriteCrackedDeck(run);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        EXPECT_TRUE(run.templatesUsed) << "the templates did not go in";
+        const KelTest::DeckJacobians judged = KelTest::JudgeDeckJacobians(run.crackedDeck, FrontNodes(run.cracked));
+        EXPECT_GT(judged.elements, 1000);
+        EXPECT_GT(judged.types.count("C3D15"), 0u);  // the crack-tip wedges were judged
+        for (const KelTest::DeckFold& f : judged.folds)
+            ADD_FAILURE() << "element " << f.id << " (" << f.type << ") centred at (" << f.centroid[0] << ", "
+                          << f.centroid[1] << ", " << f.centroid[2] << "): Jacobian " << f.jacobian << " at "
+                          << f.where;
+        if (!c.solve) continue;
+        try {
+            KelDemo::SolveAndReadResults(run);
+            KelDemo::FrontParameters(run);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        ASSERT_GT(run.front.size(), 10u);
+        for (const KelDemo::FrontValue& f : run.front) {
+            const double reference = KelDemo::ReferenceKI(run.job, f.position);
+            EXPECT_NEAR(f.kiM, reference, 0.25 * reference)
+                << "at " << f.position.x << ", " << f.position.y << ", " << f.position.z;
+        }
+    }
+}
+
+// Each of the six pairs of aspect and radius is solved on one of the two plates.
+TEST(TiltedSurfaceCrack, BrickPlateTemplatesUnfoldedAndSolved)
+{
+    TiltedCrackOnPlate(false, {{1.0, 0.2, true},
+                               {1.0, 0.3, false},
+                               {1.0, 0.4, true},
+                               {2.0, 0.2, false},
+                               {2.0, 0.3, true},
+                               {2.0, 0.4, false}});
+}
+
+TEST(TiltedSurfaceCrack, TetrahedralPlateTemplatesUnfoldedAndSolved)
+{
+    TiltedCrackOnPlate(true, {{1.0, 0.2, false},
+                              {1.0, 0.3, true},
+                              {1.0, 0.4, false},
+                              {2.0, 0.2, true},
+                              {2.0, 0.3, false},
+                              {2.0, 0.4, true}});
+}
+
+}  // namespace
