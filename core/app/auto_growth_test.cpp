@@ -17,6 +17,7 @@
 
 #include "core/app/code_wrapper.hpp"
 #include "core/app/exception_messages.hpp"
+#include "core/app/fdb_read.hpp"
 #include "core/app/flaw_insertion.hpp"
 #include "core/app/result_file_options.hpp"
 #include "core/app/kel_core.hpp"
@@ -544,6 +545,42 @@ TEST(AutoGrowthLoop, AFailedThirdStepLeavesWhatATwoStepRunLeaves)
     }
     // Three rows of cycles, the growth steps' more than none.
     EXPECT_NE(Slurp("two/cycles.csv").find("\n2,"), std::string::npos) << Slurp("two/cycles.csv");
+}
+
+// A step database holds what a growth run resumed from it needs: read into a fresh core, it gives
+// the history and the cycles table of the run that wrote it (its growth-rate model a model
+// again, not text kept for writing).
+TEST(AutoGrowthLoop, AStepDatabaseReadBackGivesTheRunsHistoryAndCycles)
+{
+    KelTest::InTempDir here("kel_growth");
+    const ParisPennyRun two("two", 2, 0);
+    ASSERT_EQ(two.mask, 64);
+    KELCore reopened;
+    {
+        std::ifstream in("two/job_STEP_002.inp.fdb", std::ios::binary);
+        KELCore::FdbReadRecords records;
+        try {
+            reopened.ReadFdbSections(in, "two/job_STEP_002.inp.fdb", String(), {}, records);
+        } catch (const KTools::ExceptBase& e) {
+            FAIL() << ExceptionMessageOf(e).CStr();
+        }
+    }
+    ASSERT_TRUE(reopened.crackGrowth);
+    ASSERT_TRUE(reopened.growthParams);
+    ASSERT_TRUE(reopened.growthParams->current_growth_model);
+    EXPECT_TRUE(reopened.growthParams->current_growth_model->cycleModel);
+    const CrackGrowth& saved = *two.core->crackGrowth;
+    EXPECT_EQ(reopened.crackGrowth->steps.Count(), 3);
+    reopened.WriteFatigueData("reopened_cycles.csv", KELCore::kFatComma | KELCore::kFatCycles, -1, 0, 0,
+                              reopened.growthParams.get(), nullptr, nullptr, nullptr, nullptr, String());
+    EXPECT_EQ(Slurp("reopened_cycles.csv"), Slurp("two/cycles.csv"));
+    for (int s = 0; s < 3; ++s) {
+        SCOPED_TRACE(s);
+        const CrackStep& a = saved.steps[s];
+        const CrackStep& b = reopened.crackGrowth->steps[s];
+        EXPECT_EQ(a.mask & CrackStep::kCycles, b.mask & CrackStep::kCycles);
+        EXPECT_EQ(a.Cycles, b.Cycles);
+    }
 }
 
 // Subcritical growth over two load steps of external stress distributions: two tractions of
