@@ -24,7 +24,6 @@
 #include "core/app/view_wrapper.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "fracture/params/crack_tip_fields.hpp"
-#include "fracture/rates/growth_model_catalog.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "records/base/analysis_meta.hpp"
@@ -472,14 +471,7 @@ struct ParisPennyRun {
         core = PennyGrowthCore();
         // da = dN C K^2 = 0.2 mm a step under the stand-in's K all round the front, by the
         // system's own Paris model (a database holds it).
-        const double C = 0.2 / (1000.0 * kKI * kKI);
-        auto rates = std::make_unique<CrackGrowthRate>();
-        KelTest::SetParisGrowth(*core, *rates, C, 1000.0, steps);
-        std::unique_ptr<GrowthModelData> paris = MakeGrowthModel(0, 0, 0, 0, false, false);
-        paris->SetParams(0, 0, KTools::List<double>{C, 2.0, 0.0, 1.0e6});
-        rates->cycleModel = std::move(paris);
-        core->growthParams->current_growth_model = rates.get();
-        core->growthParams->growth_models.Insert(GrowthModelKey(), std::move(rates));
+        KelTest::SetSavedParisGrowth(*core, 0.2 / (1000.0 * kKI * kKI), 1000.0, steps);
         wrapper.failAt = failAt;
         AnalysisOptions options;
         try {
