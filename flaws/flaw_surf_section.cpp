@@ -9,6 +9,7 @@
 
 #include "flaws/flaw_geometry.hpp"
 #include "ktools/io/file_iterator.hpp"
+#include "records/base/round_trip_numbers.hpp"
 #include "records/base/section_text.hpp"
 
 namespace {
@@ -324,6 +325,9 @@ FlawGeometry* FlawGeometry::ReadFlawSurf(std::istream& in)
 void FlawGeometry::Write(std::ostream& out) const
 {
     const SectionText::StreamScope scope(out, 15);
+    // A flaw reads back exactly: a growth resumed from a database grows the saving run's fronts,
+    // not fronts moved by the sixteenth digit (its next remeshing may differ for less).
+    out.imbue(SectionText::RoundTripLocale());
 
     out << "FLAWSURF\n(\nVERSION: " << kWrittenVersion << '\n';
     out << "NUM_SURFS: " << patches.Count() << '\n';

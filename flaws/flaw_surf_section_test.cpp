@@ -122,7 +122,9 @@ TEST(FlawSurfSection, WriteLeavesTheStreamStateAsItWas)
     SmallCrack().Write(out);
     EXPECT_EQ(out.precision(), 3);
     EXPECT_EQ(out.flags() & std::ios::floatfield, std::ios::scientific);
-    EXPECT_NE(out.str().find("    0.666666666666667 0 0\n"), std::string::npos);
+    // The general format whatever the caller's flags, with every digit that 2/3 needs to read
+    // back as the same double (15 at least).
+    EXPECT_NE(out.str().find("    0.6666666666666666 0 0\n"), std::string::npos) << out.str();
 }
 
 TEST(FlawSurfSection, OldVersionsReadIntoTheCurrentModel)

@@ -5,11 +5,14 @@
 #include <string>
 #include <utility>
 
+#include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
 #include "kcl/command_echo.hpp"
 #include "kcl/fracture_commands.hpp"
 #include "kcl/keyword_sets.hpp"
 #include "kcl/kcl_playback.hpp"
+#include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
 #include "translators/ansys/ansys_out_options.hpp"
@@ -147,8 +150,21 @@ void PCmdAutoGrowth::Execute()
         GrowthParamMixin::Apply(*core, log, *this);
         core->SetGrowthParams(&(GrowthParamMixin::record), HeldVariables(*core), nullptr);
     }
-    core->AutoGrowth(code, curStep, fileName, SifCompParamsMixin::record, GrowthPlanMixin::record,
-                     TemplateParamsMixin::record, fits, *options, nullptr, nullptr, checkFit);
+    try {
+        core->AutoGrowth(code, curStep, fileName, SifCompParamsMixin::record, GrowthPlanMixin::record,
+                         TemplateParamsMixin::record, fits, *options, nullptr, nullptr, checkFit);
+    } catch (const KCore::GrowthStepFailed& failure) {
+        // The core holds the last completed step again, as a run asked to stop there: the
+        // record's later statements (the tables of the completed steps) run on it, and the run
+        // ends as failed (Exit writes ERROR_STATUS with this message, the exit code is 5).
+        const KTools::String text = ExceptionMessageOf(failure);
+        KTools::Logger::Instance().Error(KTools::Translate("%s failed: %s"), "AutoGrowth", text.CStr());
+        core->failedComputations.Append(KTools::String("AutoGrowth: ") + text);
+        KTools::List<KTools::String> lines;
+        lines.Append("Error: ");
+        lines.Append(text);
+        PrintErrorBox(lines, log);
+    }
 }
 
 void PCmdAutoGrowth::Echo(std::ostream& out)

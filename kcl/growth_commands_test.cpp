@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/app/code_wrapper.hpp"
+#include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/wrappers/code_wrappers.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
@@ -39,6 +40,7 @@
 #include "testsupport/kcl/quiet_errors.hpp"
 #include "testsupport/kcl/recorded_keys.hpp"
 #include "testsupport/kcl/test_commands.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/temp_current_dir.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
@@ -127,7 +129,15 @@ public:
         last.status = status != nullptr || growthStatus != nullptr;
         last.checkFit = checkFit;
         Held(last);
+        if (growthFailure != 0) {
+            // 141: refused before any step; else the growth step named fails in the code.
+            if (growthFailure == 141) throw KCore::ExceptionBase(141, "0");
+            KCore::ExceptionBase cause(202, "ABAQUS error; see .dat file");
+            cause.reason = "nonpositive jacobian";
+            throw KCore::GrowthStepFailed(growthFailure, cause);
+        }
     }
+    int growthFailure = 0;  ///< AutoGrowth's failure: 0 none, 141 a refusal, else the step that fails
     void CheckGrowthStatus(const String& fileName, int step, bool print, bool sxTransition, double lambda,
                            bool pairs) override
     {
@@ -355,6 +365,39 @@ TEST(AutoGrowth, HandsTheCoreTheCodesOptionsTheStepAndTheFile)
     // The one front element type of both groups reaches the templates.
     RunStatement(table, "AutoGrowth(model_type=ABAQUS, cur_step=2, file_name='run.inp', front_elem_type=TET)");
     EXPECT_EQ(core.last.templates.front_elem_type, TemplateParams::TET);
+}
+
+// A growth step that fails leaves the core at the last completed step: the statement reports the
+// failure and the record goes on (its tables of the completed steps), the run ending as failed.
+// A refusal before any step ends the record as every core error does.
+TEST(AutoGrowth, AFailedGrowthStepIsReportedAndTheRecordGoesOn)
+{
+    KelTest::InTempDir here("kel_autogrowth_fail");
+    SpyCore core;
+    KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
+    core.growthFailure = 3;
+    KelTest::LogCapture log;
+    RunStatement(table, "AutoGrowth(model_type=ABAQUS, cur_step=0, file_name='run.inp')");
+    ASSERT_EQ(core.failedComputations.Count(), 1);
+    EXPECT_STREQ(core.failedComputations[0].CStr(),
+                 "AutoGrowth: Growth step 3: Error running ABAQUS: nonpositive jacobian");
+    EXPECT_EQ(log.Count("AutoGrowth failed: Growth step 3: Error running ABAQUS: nonpositive jacobian"), 1)
+        << log.Text();
+    core.SetStatusFile("status.txt");
+    core.Exit();
+    std::ifstream status("status.txt");
+    std::stringstream text;
+    text << status.rdbuf();
+    EXPECT_EQ(text.str(), "ERROR_STATUS\nAutoGrowth: Growth step 3: Error running ABAQUS: nonpositive jacobian\n");
+
+    core.growthFailure = 141;
+    try {
+        RunStatement(table, "AutoGrowth(model_type=ABAQUS, cur_step=0, file_name='run.inp')");
+        ADD_FAILURE() << "a refusal before any growth step went by";
+    } catch (const KTools::ExceptBase& e) {
+        EXPECT_EQ(e.code, 141);
+    }
+    EXPECT_EQ(core.failedComputations.Count(), 1);
 }
 
 TEST(CheckGrowthStatus, PassesItsValuesInOrderAndChecksTheLastStepByDefault)

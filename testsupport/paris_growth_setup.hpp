@@ -8,6 +8,7 @@
 
 #include "core/app/kel_core.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
+#include "fracture/rates/growth_model_catalog.hpp"
 #include "records/growth/crack_growth_rate.hpp"
 #include "records/growth/fatigue_load_schedule.hpp"
 #include "records/growth/growth_params.hpp"
@@ -51,6 +52,19 @@ inline void SetParisGrowth(KCore::KELCore& core, double C, double dN, int steps)
 {
     auto rates = std::make_unique<CrackGrowthRate>();
     SetParisGrowth(core, *rates, C, dN, steps);
+    core.growthParams->growth_models.Insert(GrowthModelKey(), std::move(rates));
+}
+
+/// The same with the system's own Paris model (da/dN = C dK^2, no threshold, Kc 1e6), which a
+/// database file holds and reads back as a model: for runs resumed from their step databases.
+inline void SetSavedParisGrowth(KCore::KELCore& core, double C, double dN, int steps)
+{
+    auto rates = std::make_unique<CrackGrowthRate>();
+    SetParisGrowth(core, *rates, C, dN, steps);
+    std::unique_ptr<GrowthModelData> paris = MakeGrowthModel(0, 0, 0, 0, false, false);
+    paris->SetParams(0, 0, KTools::List<double>{C, 2.0, 0.0, 1.0e6});
+    rates->cycleModel = std::move(paris);
+    core.growthParams->current_growth_model = rates.get();
     core.growthParams->growth_models.Insert(GrowthModelKey(), std::move(rates));
 }
 

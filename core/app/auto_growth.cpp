@@ -2,7 +2,10 @@
 // SIFs, stopping test, step database file) until a stopping criterion. The stop mask holds one
 // cause; each event assigns it. A growth step whose grown flaw does not go in ends the run
 // (kStopInsertFailed): the last completed model, flaw and results stay, and nothing is analysed
-// under fronts the model does not have.
+// under fronts the model does not have. A growth step that fails in any other way (the fit, the
+// remeshing, the analysis code, the SIFs, its database) puts the core back to the last completed
+// step, as a run asked to stop there would have left it, and raises GrowthStepFailed naming the
+// step and its cause: the completed steps' tables can still be written from what the core holds.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -10,6 +13,7 @@
 #include <system_error>
 
 #include "core/app/code_wrapper.hpp"
+#include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/view_wrapper.hpp"
 #include "flaws/flaw_geometry.hpp"
@@ -33,6 +37,7 @@
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
 #include "records/history/fit_front_params.hpp"
+#include "records/fronts/crack_front_ids.hpp"
 
 namespace KCore {
 
@@ -97,6 +102,58 @@ bool AddExternalDistTractions(KELCore& core, AnalysisOptions& options)
     }
     return true;
 }
+
+template <class T>
+std::unique_ptr<T> CopyOf(const std::unique_ptr<T>& p)
+{
+    return p ? std::make_unique<T>(*p) : nullptr;
+}
+
+// What a growth step changes in the core, as the last completed step left it; put back when the
+// step fails, so that the core holds what a run stopped after that step would hold.
+struct CompletedStep {
+    std::unique_ptr<KTools::FemModel> model;
+    std::unique_ptr<KTools::FemResults> results;
+    std::unique_ptr<FlawGeometry> flaw;
+    std::unique_ptr<CrackFrontIds> ids;
+    std::unique_ptr<CrackGrowth> history;
+    std::unique_ptr<KTools::List<FitFrontParams::FitData>> fits;
+    std::unique_ptr<GrowthVariables> variables;
+    std::unique_ptr<TemplateParams> templates;
+    std::unique_ptr<SifCompParams> sif;
+    std::unique_ptr<LoadStepMap> map;
+    std::unique_ptr<AnalysisMeta> meta;
+    HistorySummary summary;
+    std::int32_t state = 0;
+    int stepNumber = 0;
+
+    explicit CompletedStep(const KELCore& core)
+        : model(CopyOf(core.model)), results(CopyOf(core.results)), flaw(CopyOf(core.flawGeometry)),
+          ids(CopyOf(core.crackFrontIds)), history(CopyOf(core.crackGrowth)), fits(CopyOf(core.frontFitData)),
+          variables(CopyOf(core.growthVariables)), templates(CopyOf(core.templateParams)),
+          sif(CopyOf(core.sifCompParams)), map(CopyOf(core.loadStepMap)), meta(CopyOf(core.analysisMeta)),
+          summary(core.historySummary), state(core.modelState), stepNumber(core.currentStepNumber)
+    {
+    }
+
+    void Restore(KELCore& core)
+    {
+        core.model = std::move(model);
+        core.results = std::move(results);
+        core.flawGeometry = std::move(flaw);
+        core.crackFrontIds = std::move(ids);
+        core.crackGrowth = std::move(history);
+        core.frontFitData = std::move(fits);
+        core.growthVariables = std::move(variables);
+        core.templateParams = std::move(templates);
+        core.sifCompParams = std::move(sif);
+        core.loadStepMap = std::move(map);
+        core.analysisMeta = std::move(meta);
+        core.historySummary = summary;
+        core.modelState = state;
+        core.currentStepNumber = stepNumber;
+    }
+};
 
 bool Readable(const String& name)
 {
@@ -170,82 +227,92 @@ int KELCore::AutoGrowthLoop(const String& fileName, const String& modelFileName,
 
     for (int i = 1; !stop;) {
         ScopedTimer stepTimer(String::Format("Growth step %d", i), 1);
-        if (!crackGrowth || crackGrowth->steps.Count() == 0) throw ExceptionBase(180, String());
-
-        // Fronts split or removed since the last fit: fitting and extension start over.
-        const int lastFronts = crackGrowth->steps[-1].fronts.Count();
-        const int flawFronts = flawGeometry ? flawGeometry->fronts.Count() : 0;
-        bool reset = false;
-        if (flawFronts < lastFronts && flawFronts == 1 &&
-            (!frontFitData || frontFitData->Count() == 0 || (*frontFitData)[0].autoAdjustFit)) {
-            Warn("Reset fitting and extension for split front");
-            if (templateParams && templateParams->radius_type == TemplateParams::ABSOLUTE)
-                templateParams->ScaleRadii(0.75);
-            reset = true;
-        } else if (crackGrowth->steps.Count() > 1 && lastFronts < crackGrowth->steps[-2].fronts.Count()) {
-            Warn("Reset fitting and extension for front removed");
-            reset = true;
-        }
-        if (reset) {
-            frontFitData = std::make_unique<KTools::List<FitFrontParams::FitData>>();
-            for (int f = 0; f < lastFronts; ++f) frontFitData->Append(ResetFitData());
-            for (double& m : growthVariables->front_mult) m = 1.0;
-        }
-
-        // The fit of the next fronts; unstable growth and growth above the HCF threshold end
-        // the run in order.
-        if (!growthParams) throw ExceptionBase(180, String());
-        if (!sifCompParams) sifCompParams = std::make_unique<SifCompParams>();
-        KTools::List<FitFrontParams::FitData> fits =
-            frontFitData ? *frontFitData : KTools::List<FitFrontParams::FitData>();
-        bool fitted = false;
+        CompletedStep completed(*this);
         try {
-            ScopedTimer timer("Fit check", 2);
-            fitted = CheckFit(*model, *results, *sifCompParams, *growthParams, *growthVariables, fits, i, checkFit);
-        } catch (const ComputeGrowth::ComputeGrowthUnstable&) {
-            mask = 4;
-            break;
-        } catch (const ComputeGrowth::HCFAboveThreshold&) {
-            mask = 1024;
-            break;
-        }
-        if (!fitted) throw ExceptionBase(180, String());
+            if (!crackGrowth || crackGrowth->steps.Count() == 0) throw ExceptionBase(180, String());
 
-        // Grow and remesh.
-        const int n = startStep + i;
-        const String tag = NumberFileName(String(), n, "STEP");
-        if (growthStatus) growthStatus->Step(n, 2);
-        const String flawFile = folder + "/" + tag + ".crk";
-        {
-            ScopedTimer timer("Extend the crack", 2);
-            GrowAndRemesh(false, insertStatus, flawFile);
-        }
-        if ((modelState & kGrowthStepMeshed) == 0) {
-            // The grown flaw did not go in: no analysis under fronts the model does not have.
-            mask = kStopInsertFailed;
-            crackGrowth->SetStopReason(-1, kPropagationFailed);
-            break;
-        }
-        if (!saveCrkFile && Readable(flawFile)) {
-            std::error_code ec;
-            if (!std::filesystem::remove(flawFile.CStr(), ec) || ec) Warn("Error executing: %s", flawFile);
-        }
+            // Fronts split or removed since the last fit: fitting and extension start over.
+            const int lastFronts = crackGrowth->steps[-1].fronts.Count();
+            const int flawFronts = flawGeometry ? flawGeometry->fronts.Count() : 0;
+            bool reset = false;
+            if (flawFronts < lastFronts && flawFronts == 1 &&
+                (!frontFitData || frontFitData->Count() == 0 || (*frontFitData)[0].autoAdjustFit)) {
+                Warn("Reset fitting and extension for split front");
+                if (templateParams && templateParams->radius_type == TemplateParams::ABSOLUTE)
+                    templateParams->ScaleRadii(0.75);
+                reset = true;
+            } else if (crackGrowth->steps.Count() > 1 && lastFronts < crackGrowth->steps[-2].fronts.Count()) {
+                Warn("Reset fitting and extension for front removed");
+                reset = true;
+            }
+            if (reset) {
+                frontFitData = std::make_unique<KTools::List<FitFrontParams::FitData>>();
+                for (int f = 0; f < lastFronts; ++f) frontFitData->Append(ResetFitData());
+                for (double& m : growthVariables->front_mult) m = 1.0;
+            }
 
-        {
-            ScopedTimer timer("FEM analysis", 2);
-            prepareAndAnalyse(n, tag, startTag, 3);
-        }
-        {
-            ScopedTimer timer("Compute SIF's", 2);
-            computeSifs();
-        }
-        stop = IntegrateAndCheckStop(mask);
-        currentStepNumber = n;
+            // The fit of the next fronts; unstable growth and growth above the HCF threshold end
+            // the run in order.
+            if (!growthParams) throw ExceptionBase(180, String());
+            if (!sifCompParams) sifCompParams = std::make_unique<SifCompParams>();
+            KTools::List<FitFrontParams::FitData> fits =
+                frontFitData ? *frontFitData : KTools::List<FitFrontParams::FitData>();
+            bool fitted = false;
+            try {
+                ScopedTimer timer("Fit check", 2);
+                fitted = CheckFit(*model, *results, *sifCompParams, *growthParams, *growthVariables, fits, i, checkFit);
+            } catch (const ComputeGrowth::ComputeGrowthUnstable&) {
+                mask = 4;
+                break;
+            } catch (const ComputeGrowth::HCFAboveThreshold&) {
+                mask = 1024;
+                break;
+            }
+            if (!fitted) throw ExceptionBase(180, String());
 
-        current = NumberFileName(fileName, n, "STEP");
-        {
-            ScopedTimer timer("Step database", 2);
-            writeStepDatabase(current + ".fdb");
+            // Grow and remesh.
+            const int n = startStep + i;
+            const String tag = NumberFileName(String(), n, "STEP");
+            if (growthStatus) growthStatus->Step(n, 2);
+            const String flawFile = folder + "/" + tag + ".crk";
+            {
+                ScopedTimer timer("Extend the crack", 2);
+                GrowAndRemesh(false, insertStatus, flawFile);
+            }
+            if ((modelState & kGrowthStepMeshed) == 0) {
+                // The grown flaw did not go in: no analysis under fronts the model does not have.
+                mask = kStopInsertFailed;
+                crackGrowth->SetStopReason(-1, kPropagationFailed);
+                break;
+            }
+            if (!saveCrkFile && Readable(flawFile)) {
+                std::error_code ec;
+                if (!std::filesystem::remove(flawFile.CStr(), ec) || ec) Warn("Error executing: %s", flawFile);
+            }
+
+            {
+                ScopedTimer timer("FEM analysis", 2);
+                prepareAndAnalyse(n, tag, startTag, 3);
+            }
+            {
+                ScopedTimer timer("Compute SIF's", 2);
+                computeSifs();
+            }
+            stop = IntegrateAndCheckStop(mask);
+            currentStepNumber = n;
+
+            const String stepName = NumberFileName(fileName, n, "STEP");
+            {
+                ScopedTimer timer("Step database", 2);
+                writeStepDatabase(stepName + ".fdb");
+            }
+            current = stepName;
+        } catch (const KTools::ExceptBase& cause) {
+            // (The user's cancel is no core error: it keeps what the last operation left.)
+            completed.Restore(*this);
+            if (crackGrowth && crackGrowth->steps.Count() > 0) crackGrowth->SetStopReason(-1, kPropagationFailed);
+            modelName = current;
+            throw GrowthStepFailed(startStep + i, cause);
         }
 
         ++i;

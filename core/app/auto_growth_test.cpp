@@ -8,13 +8,18 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/app/code_wrapper.hpp"
+#include "core/app/exception_messages.hpp"
+#include "core/app/fdb_read.hpp"
 #include "core/app/flaw_insertion.hpp"
+#include "core/app/result_file_options.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/view_wrapper.hpp"
 #include "flaws/flaw_geometry.hpp"
@@ -27,6 +32,7 @@
 #include "records/tractions/crack_traction.hpp"
 #include "records/tractions/crack_traction_list.hpp"
 #include "records/base/load_step_list.hpp"
+#include "records/base/sif_comp_params.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "records/growth/growth_params.hpp"
@@ -42,6 +48,7 @@ namespace {
 
 using namespace fatigue_test;
 using KCore::KELCore;
+using KTools::String;
 using KTools::Vec3D;
 
 constexpr double kC = 1e-9;     // Paris coefficient
@@ -228,9 +235,16 @@ public:
                               int*, KCore::KELCore*, int kind) override
     {
         runs.push_back({step, kind, tag.CStr(), previousTag.CStr()});
+        if (static_cast<int>(runs.size()) == failAt) {
+            // As the ABAQUS wrapper fails on a folded element: the code's words as the reason.
+            KCore::ExceptionBase error(202, "ABAQUS error; see .dat file");
+            error.reason = "in element 7: nonpositive jacobian";
+            throw error;
+        }
         return NearTipField(*model, loadSteps);
     }
     int loadSteps = 1;  ///< the field is the solution of load steps 1 to this
+    int failAt = 0;     ///< the run, counted from 1, that fails as a code does; 0: none
 
     static FemResultsPtr NearTipField(const KTools::FemModel& model, int loadSteps)
     {
@@ -400,7 +414,8 @@ TEST(AutoGrowthLoop, AFailedInsertionEndsTheRunAndKeepsTheLastStep)
     EXPECT_EQ(window.calls.back(), "hide");
 }
 
-// A step database that cannot be made ends the run with the file's name.
+// A step database that cannot be made ends the run with the file's name; the step it would
+// have saved is not kept, so that the core holds no step that the databases lack.
 TEST(AutoGrowthLoop, AStepDatabaseThatCannotBeWrittenEndsTheRun)
 {
     KelTest::InTempDir here("kel_growth");
@@ -410,11 +425,154 @@ TEST(AutoGrowthLoop, AStepDatabaseThatCannotBeWrittenEndsTheRun)
     try {
         core->AutoGrowthLoop("missing/job.inp", "job.inp", wrapper, options, 0, 3, nullptr, nullptr, true);
         ADD_FAILURE() << "the run went on without its step database";
-    } catch (const KCore::BadFilename& e) {
+    } catch (const KCore::GrowthStepFailed& e) {
+        EXPECT_EQ(e.step, 1);
+        EXPECT_EQ(e.code, KCore::BadFilename::kCode);
         EXPECT_EQ(std::string(e.message.CStr()), "missing/job_STEP_001.inp.fdb");
     }
     EXPECT_EQ(wrapper.runs.size(), 2u);
-    EXPECT_EQ(core->crackGrowth->steps.Count(), 2);
+    EXPECT_EQ(core->crackGrowth->steps.Count(), 1);
+    EXPECT_EQ(core->currentStepNumber, 0);
+}
+
+// ----- A growth step that fails keeps the completed ones -----
+
+// The file's text with its history summary's time stamps left out (two runs differ there only).
+std::string WithoutTimes(const std::string& name)
+{
+    std::ifstream in(name);
+    std::string line, text;
+    while (std::getline(in, line))
+        if (line.rfind("DATE_TIME:", 0) != 0) text += line + "\n";
+    return text;
+}
+
+std::string Slurp(const std::string& name)
+{
+    std::ifstream in(name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Paris growth of the penny under the stand-in's K, in the folder `folder`, for `steps` steps
+// with the analysis numbered `failAt` failing (0: none); then the tables a record writes after
+// the run: K of every crack step and the cycles. Returns the error the run raised ("" for none).
+struct ParisPennyRun {
+    std::unique_ptr<KELCore> core;
+    FieldWrapper wrapper;
+    std::string error;
+    int failedStep = -1;
+    int mask = -1;
+
+    ParisPennyRun(const std::string& folder, int steps, int failAt)
+    {
+        std::filesystem::create_directory(folder);
+        core = PennyGrowthCore();
+        // da = dN C K^2 = 0.2 mm a step under the stand-in's K all round the front, by the
+        // system's own Paris model (a database holds it).
+        KelTest::SetSavedParisGrowth(*core, 0.2 / (1000.0 * kKI * kKI), 1000.0, steps);
+        wrapper.failAt = failAt;
+        AnalysisOptions options;
+        try {
+            const String job((folder + "/job.inp").c_str());
+            mask = core->AutoGrowthLoop(job, job, wrapper, options, 0, steps, nullptr, nullptr, true);
+        } catch (const KCore::GrowthStepFailed& e) {
+            error = ExceptionMessageOf(e).CStr();
+            failedStep = e.step;
+        }
+        for (int s = 0; s < core->crackGrowth->steps.Count(); ++s) {
+            ResultFileOptions sifs;
+            sifs.crack_step = s;
+            sifs.load_step = 1;
+            sifs.flags = KELCore::kSifComma | KELCore::kSifKI | KELCore::kSifCrd;
+            core->WriteSif(String((folder + "/sif_" + std::to_string(s) + ".csv").c_str()), sifs, SifCompParams());
+        }
+        core->WriteFatigueData(String((folder + "/cycles.csv").c_str()), KELCore::kFatComma | KELCore::kFatCycles, -1, 0, 0,
+                               core->growthParams.get(), nullptr, nullptr, nullptr, nullptr, String());
+    }
+};
+
+// The third growth step's analysis fails as a code does on a folded element: the error names the
+// step and the code's words, and the core, its step databases and the tables written after it
+// are those of a run asked for two steps.
+TEST(AutoGrowthLoop, AFailedThirdStepLeavesWhatATwoStepRunLeaves)
+{
+    KelTest::InTempDir here("kel_growth");
+    const ParisPennyRun two("two", 2, 0);
+    ASSERT_EQ(two.error, "");
+    ASSERT_EQ(two.mask, 64);
+    const ParisPennyRun failed("failed", 3, 4);  // the start step's analysis and two more run
+    EXPECT_EQ(failed.failedStep, 3);
+    EXPECT_EQ(failed.error, "Growth step 3: Error running ABAQUS: in element 7: nonpositive jacobian");
+    ASSERT_EQ(failed.wrapper.runs.size(), 4u);
+
+    ASSERT_EQ(failed.core->crackGrowth->steps.Count(), 3);
+    EXPECT_EQ(failed.core->crackGrowth->steps[-1].StopReason, 9);  // a step that could not be completed
+    EXPECT_EQ(failed.core->currentStepNumber, 2);
+    EXPECT_EQ(std::string(failed.core->modelName.CStr()), "failed/job_STEP_002.inp");
+    ASSERT_TRUE(failed.core->model && failed.core->results && failed.core->flawGeometry);
+    EXPECT_EQ(failed.core->model->nodes.Count(), two.core->model->nodes.Count());
+    EXPECT_EQ(failed.core->model->elems.Count(), two.core->model->elems.Count());
+    std::ostringstream flawTwo, flawFailed;
+    two.core->flawGeometry->Write(flawTwo);
+    failed.core->flawGeometry->Write(flawFailed);
+    EXPECT_EQ(flawFailed.str(), flawTwo.str());
+
+    for (const char* name : {"job_STEP_001.inp.fdb", "job_STEP_002.inp.fdb"}) {
+        SCOPED_TRACE(name);
+        const std::string text = WithoutTimes(std::string("two/") + name);
+        ASSERT_FALSE(text.empty());
+        // The databases name their own folder's files.
+        std::string renamed = WithoutTimes(std::string("failed/") + name);
+        for (std::size_t at; (at = renamed.find("failed/")) != std::string::npos;) renamed.replace(at, 7, "two/");
+        EXPECT_EQ(renamed, text);
+    }
+    EXPECT_FALSE(Exists("failed/job_STEP_003.inp.fdb"));
+    for (const char* table : {"sif_0.csv", "sif_1.csv", "sif_2.csv", "cycles.csv"}) {
+        SCOPED_TRACE(table);
+        const std::string text = Slurp(std::string("two/") + table);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(Slurp(std::string("failed/") + table), text);
+    }
+    // Three rows of cycles, the growth steps' more than none.
+    EXPECT_NE(Slurp("two/cycles.csv").find("\n2,"), std::string::npos) << Slurp("two/cycles.csv");
+}
+
+// A step database holds what a growth run resumed from it needs: read into a fresh core, it gives
+// the history and the cycles table of the run that wrote it (its growth-rate model a model
+// again, not text kept for writing).
+TEST(AutoGrowthLoop, AStepDatabaseReadBackGivesTheRunsHistoryAndCycles)
+{
+    KelTest::InTempDir here("kel_growth");
+    const ParisPennyRun two("two", 2, 0);
+    ASSERT_EQ(two.mask, 64);
+    KELCore reopened;
+    {
+        std::ifstream in("two/job_STEP_002.inp.fdb", std::ios::binary);
+        KELCore::FdbReadRecords records;
+        try {
+            reopened.ReadFdbSections(in, "two/job_STEP_002.inp.fdb", String(), {}, records);
+        } catch (const KTools::ExceptBase& e) {
+            FAIL() << ExceptionMessageOf(e).CStr();
+        }
+    }
+    ASSERT_TRUE(reopened.crackGrowth);
+    ASSERT_TRUE(reopened.growthParams);
+    ASSERT_TRUE(reopened.growthParams->current_growth_model);
+    EXPECT_TRUE(reopened.growthParams->current_growth_model->cycleModel);
+    const CrackGrowth& saved = *two.core->crackGrowth;
+    EXPECT_EQ(reopened.crackGrowth->steps.Count(), 3);
+    reopened.WriteFatigueData("reopened_cycles.csv", KELCore::kFatComma | KELCore::kFatCycles, -1, 0, 0,
+                              reopened.growthParams.get(), nullptr, nullptr, nullptr, nullptr, String());
+    EXPECT_EQ(Slurp("reopened_cycles.csv"), Slurp("two/cycles.csv"));
+    for (int s = 0; s < 3; ++s) {
+        SCOPED_TRACE(s);
+        const CrackStep& a = saved.steps[s];
+        const CrackStep& b = reopened.crackGrowth->steps[s];
+        EXPECT_EQ(a.mask & CrackStep::kCycles, b.mask & CrackStep::kCycles);
+        EXPECT_EQ(a.Cycles, b.Cycles);
+    }
 }
 
 // Subcritical growth over two load steps of external stress distributions: two tractions of

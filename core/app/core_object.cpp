@@ -11,6 +11,7 @@
 #include "flaws/readers/register_flaw_mesh_readers.hpp"
 #include "fracture/fatigue/mission_file.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
+#include "fracture/rates/growth_model_catalog.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "ktools/io/platform.hpp"
@@ -61,6 +62,10 @@ KELCore::KELCore()
     // User mesh flaws are read through the readers of the model formats this program links; the
     // flaw library itself links none, so they are entered here, before any command can need them.
     RegisterFlawMeshReaders();
+    // The growth-rate models of a database file are made by the model catalogue: without it a
+    // reopened file's models were kept as text only, and a growth resumed from it or its fatigue
+    // table integrated with no rate at all (one cycle a step).
+    RegisterGrowthModels();
     crackTractions = std::make_unique<CrackTractionList>();
     // The first model's edge extraction is the configured one (150 degrees); a later reset gives
     // its own values.

@@ -195,6 +195,8 @@ KTools::String ExceptionMessageOf(const KTools::ExceptBase& error)
 {
     KTools::String message;
     GetExceptionMessages().Format(message, error.Code(), error.Message());
+    if (const auto* step = dynamic_cast<const KCore::GrowthStepFailed*>(&error))
+        message = KTools::String(KTools::Translate("Growth step")) + " " + KTools::String(step->step) + ": " + message;
     if (!error.reason.IsEmpty()) {
         message += ": ";
         message += error.reason;

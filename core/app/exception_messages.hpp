@@ -13,6 +13,7 @@
 #include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
+#include "records/base/file_read_error.hpp"
 
 namespace KTools {
 class MessageCatalog;
@@ -41,12 +42,27 @@ private:
     KTools::Dict<int, KTools::String> formats_;
 };
 
+namespace KCore {
+/// A growth step of automatic growth that could not be completed, for the cause it names (its
+/// code, detail and reason are the cause's). The core holds the last completed step again.
+class GrowthStepFailed : public ExceptionBase {
+public:
+    GrowthStepFailed(int stepNumber, const KTools::ExceptBase& cause) : ExceptionBase(cause.code, cause.message),
+                                                                        step(stepNumber)
+    {
+        reason = cause.reason;
+    }
+    int step;  ///< the number of the growth step that failed
+};
+}  // namespace KCore
+
 /// The process-wide table, created empty on the first call.
 ExceptionMessages& GetExceptionMessages();
 
 /// The message the user is shown for a caught core error: its code and detail formatted by the
 /// process-wide table, then ": " and the system's reason when the error has one ("Cannot open
-/// file (run/s.fdb): No space left on device").
+/// file (run/s.fdb): No space left on device"); a failed growth step's begins with the step
+/// ("Growth step 3: Error running ABAQUS: ...").
 KTools::String ExceptionMessageOf(const KTools::ExceptBase& error);
 
 /// Adds the core's message of every core error code to `table`, each passed through `catalog`.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/app/code_wrapper.hpp"
+#include "core/app/exception_messages.hpp"
 #include "core/app/flaw_insertion.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/view_wrapper.hpp"
@@ -123,6 +124,10 @@ void KELCore::AutoGrowth(int modelType, int currentStep, const String& fileName,
                                            status, growthStatus, checkFit);
     } catch (const CancelException&) {
         // The user's cancel from the growth window ends the run with what the last step left.
+    } catch (const GrowthStepFailed&) {
+        // The core holds the last completed step again: its reconstruction goes with it.
+        RebuildGeomRecon();
+        throw;
     }
     RebuildGeomRecon();
 }

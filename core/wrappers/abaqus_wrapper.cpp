@@ -101,8 +101,15 @@ void CheckDataFile(const String& name)
         throw ExceptionBase(AbaqusWrapper::kAbaqusErrorCode, String());
     }
     const int outcome = AbaqusWrapper::ScanDataFile(in);
-    if (outcome < 0)
-        throw ExceptionBase(AbaqusWrapper::kAbaqusErrorCode, KTools::Translate("ABAQUS error; see .dat file"));
+    if (outcome < 0) {
+        // The code's own words ("nonpositive jacobian ...") go with the error: the user is not
+        // left to find them in the data file.
+        ExceptionBase error(AbaqusWrapper::kAbaqusErrorCode, KTools::Translate("ABAQUS error; see .dat file"));
+        in.clear();
+        in.seekg(0);
+        error.reason = AbaqusWrapper::DataFileErrors(in);
+        throw error;
+    }
     if (outcome == 0)
         throw ExceptionBase(AbaqusWrapper::kAbaqusErrorCode,
                             KTools::Translate("ABAQUS analysis incomplete; see .dat file"));
@@ -339,6 +346,26 @@ int AbaqusWrapper::ScanDataFile(std::istream& in)
         if (w.size() >= 2 && Upper(w[0]) == "ANALYSIS" && Upper(w[1]) == "COMPLETE") return 1;
     }
     return 0;
+}
+
+String AbaqusWrapper::DataFileErrors(std::istream& in)
+{
+    constexpr int kShown = 3;  // the first errors name the cause; later ones mostly follow from it
+    String text;
+    int count = 0;
+    std::string line;
+    while (NextLine(in, line)) {
+        const std::vector<std::string> w = Words(line);
+        if (w.empty() || Upper(w[0]) != "***ERROR:") continue;
+        if (++count > kShown) continue;
+        std::string message = line.substr(line.find(w[0]) + w[0].size());
+        while (!message.empty() && (message.front() == ' ' || message.front() == '\t')) message.erase(0, 1);
+        while (!message.empty() && (message.back() == ' ' || message.back() == '\t')) message.pop_back();
+        if (!text.IsEmpty()) text += "; ";
+        text += message.c_str();
+    }
+    if (count > kShown) text += String::Format("; %d more errors in the .dat file", count - kShown);
+    return text;
 }
 
 bool AbaqusWrapper::ExecuteArgs(const String& command, const List<String>& args, const String& job_file,
@@ -865,6 +892,9 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
         writes.write = [&](std::ostream& out, FemModel& m, bool) { WriteAbaqusModel(out, m, *options, 1); };
         WriteDecks(localOut, deck, merge, *model, options, core, progress_level, writes);
     }
+    // The code solves the deck's coordinates: the fracture parameters are computed on the same
+    // geometry, and a model read back from the deck (a reopened step database) is this one.
+    RoundToDeckCoordinates(*model);
 
     // A user script that cannot start ends the run with the runner's error.
     if (!options->python_script.IsEmpty()) RunQuotedArgs(options->python_exe, options->python_script, deck);

@@ -70,6 +70,9 @@ public:
     /// -1 at the first line whose first word is "***ERROR:" in any case, 1 at the first line
     /// beginning with the words ANALYSIS COMPLETE in any case, 0 when the end comes first.
     static int ScanDataFile(std::istream& in);
+    /// The messages of the data file's error lines (each after its "***ERROR:", trimmed), the
+    /// first three joined by "; ", then how many more there are; empty without an error line.
+    static KTools::String DataFileErrors(std::istream& in);
 
     /// The lines of "stressDtpFile.py", which opens the output database `odb_path` and writes its
     /// fields of the output kinds (bits below) into the DTP file beside it. `version` 0 writes

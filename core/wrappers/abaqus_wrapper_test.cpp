@@ -80,6 +80,18 @@ std::pair<int, std::string> Raised(Call call)
     return {0, "nothing raised"};
 }
 
+// The reason a call's core error carries: the code's own words behind the message.
+template <class Call>
+std::string RaisedReason(Call call)
+{
+    try {
+        call();
+    } catch (const KCore::ExceptionBase& e) {
+        return e.reason.CStr();
+    }
+    return "nothing raised";
+}
+
 // A prismatic bar of C3D20 bricks along x: nx x ny x nz cells over L x b x h, the root face
 // x = 0 fixed, a load P in y on the tip face x = L as consistent nodal forces (per quadratic face
 // of share q: -q/12 at each corner, q/3 at each mid-side node). `invert` turns the first element
@@ -261,6 +273,9 @@ TEST_F(AbaqusWrapperRun, ErrorPathsOfTheJobAndTheExtraction)
         EXPECT_EQ(code, 202);
         EXPECT_EQ(text, "ABAQUS error; see .dat file");
         EXPECT_NE(ReadAll(dir_ / "c b/beam.dat").find("***ERROR"), std::string::npos);
+        // ccx's own words reach the user with the error.
+        const std::string reason = RaisedReason([&] { Run(); });
+        EXPECT_NE(reason.find("nonpositive jacobian"), std::string::npos) << reason;
         EXPECT_TRUE(fs::exists(dir_ / "c b/beam.cid"));
         EXPECT_EQ(fs::current_path(), dir_);
     }
@@ -459,12 +474,15 @@ TEST_F(AbaqusWrapperRun, DataFileChecksAndWriteOnly)
         const char* dat;
         int code;
         const char* text;
+        const char* reason;  // the code's own words the error carries
     } cases[] = {
-        {"complete", "header\n  Analysis   complete\n", 0, ""},
-        {"incomplete", "header\nANALYSIS\nCOMPLETE later\n", 202, "ABAQUS analysis incomplete; see .dat file"},
-        {"error first", "***ERROR: bad\r\nANALYSIS COMPLETE\r\n", 202, "ABAQUS error; see .dat file"},
-        {"lower-case error", "x\n***error: bad\n", 202, "ABAQUS error; see .dat file"},
-        {"error word inside a line", "a ***ERROR: b\nANALYSIS COMPLETE\n", 0, ""},
+        {"complete", "header\n  Analysis   complete\n", 0, "", ""},
+        {"incomplete", "header\nANALYSIS\nCOMPLETE later\n", 202, "ABAQUS analysis incomplete; see .dat file", ""},
+        {"error first", "***ERROR: bad\r\nANALYSIS COMPLETE\r\n", 202, "ABAQUS error; see .dat file", "bad"},
+        {"lower-case error", "x\n***error: bad\n", 202, "ABAQUS error; see .dat file", "bad"},
+        {"error word inside a line", "a ***ERROR: b\nANALYSIS COMPLETE\n", 0, "", ""},
+        {"five errors", "***ERROR: a 1\n***ERROR:  b\t\n***ERROR: c\n***ERROR: d\n***ERROR: e\n", 202,
+         "ABAQUS error; see .dat file", "a 1; b; c; 2 more errors in the .dat file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -475,6 +493,8 @@ TEST_F(AbaqusWrapperRun, DataFileChecksAndWriteOnly)
         EXPECT_EQ(code, c.code);
         if (c.code != 0) {
             EXPECT_EQ(text, c.text);
+            EXPECT_EQ(RaisedReason([&] { wrapper_.ExecuteArgs("true", args, job, false, false, "", true, false); }),
+                      c.reason);
         }
     }
     // Write only: the command file, nothing run, nothing deleted.

@@ -118,6 +118,10 @@ void GrowthParams::Write(std::ostream& out, const String& prefix) const
     out << p << "GROWTH_PARAMS\n" << p << "(\n";
     out << p << "    VERSION: " << kVersion << '\n';
     out << p << "    GROWTH_TYPE:     " << GrowthTypeWord(growth_type).CStr() << '\n';
+    // A growth resumed from the file extends the crack as the run that wrote it: by cycles, time
+    // or passes rather than the default distance. Files without the key extend by distance.
+    if (subcritical && extension_type != ExtensionType::DIST)
+        out << p << "    EXTEND_TYPE: " << ExtensionTypeWord(extension_type).CStr() << '\n';
     out << p << "    FEM_UNITS: ";
     Units(static_cast<std::uint32_t>(fem_units)).WriteShort(out);
     if (equiv_type != EquivType::EQUIV_KI) out << p << "    EQUIV_TYPE: " << EquivTypeWord(equiv_type).CStr() << '\n';
@@ -220,6 +224,9 @@ try {
         if (key == "GROWTH_TYPE:") {
             NeedValue(it);
             growth_type = GrowthTypeFromWord(it[1]);
+        } else if (key == "EXTEND_TYPE:") {
+            NeedValue(it);
+            extension_type = ExtensionTypeFromWord(it[1]);
         } else if (key == "FEM_UNITS:") {
             Units units;
             units.ReadShort(it, 1);

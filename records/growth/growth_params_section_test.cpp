@@ -307,6 +307,41 @@ TEST(GrowthParamsSection, EverythingWrittenReadsBack)
     EXPECT_NE(text.find("    EQUIV_TYPE: EQUIV_KI\n"), std::string::npos);
 }
 
+// A subcritical record keeps how it extends the crack, so that a growth resumed from a database
+// extends it as the run that wrote it; distance, the default, is not written, and a section
+// without the key (every earlier file) reads as distance.
+TEST(GrowthParamsSection, TheExtensionTypeOfSubcriticalGrowthReadsBack)
+{
+    struct Case {
+        int type;
+        const char* line;  // "" for none
+    };
+    const Case cases[] = {{GP::ExtensionType::DIST, ""},
+                          {GP::ExtensionType::CYCLES, "    EXTEND_TYPE: CYCLES\n"},
+                          {GP::ExtensionType::TIME, "    EXTEND_TYPE: TIME\n"},
+                          {GP::ExtensionType::PASSES, "    EXTEND_TYPE: PASSES\n"},
+                          {GP::ExtensionType::USER, "    EXTEND_TYPE: USER\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        GrowthParams p;
+        p.growth_type = GP::GrowthType::SUBCRITICAL;
+        p.extension_type = c.type;
+        const std::string text = WriteText(p);
+        if (*c.line != '\0') {
+            EXPECT_NE(text.find(std::string("    GROWTH_TYPE:     SUBCRITICAL\n") + c.line), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(text.find("EXTEND_TYPE:"), std::string::npos) << text;
+        }
+        EXPECT_EQ(ReadText(text).extension_type, c.type);
+        EXPECT_EQ(WriteText(ReadText(text)), text);
+    }
+    GrowthParams quasi;
+    quasi.growth_type = GP::GrowthType::QUASI_STATIC;
+    quasi.extension_type = GP::ExtensionType::CYCLES;
+    EXPECT_EQ(WriteText(quasi).find("EXTEND_TYPE:"), std::string::npos);
+    EXPECT_EQ(ReadText(Section("    GROWTH_TYPE:     SUBCRITICAL\n")).extension_type, GP::ExtensionType::DIST);
+}
+
 // --- Reading ---------------------------------------------------------------------------------
 
 TEST(GrowthParamsSection, ReaderOnlyKeysAndWordRules)

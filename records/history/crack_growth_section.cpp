@@ -10,6 +10,7 @@
 
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "records/base/round_trip_numbers.hpp"
 #include "records/history/crack_growth.hpp"
 #include "records/history/crack_growth_wrappers.hpp"
 #include "records/base/section_text.hpp"
@@ -21,7 +22,8 @@ using KTools::List;
 using KTools::String;
 using KTools::Vec3D;
 
-// Doubles of the section are printed with this many significant digits ("%.8g").
+// Doubles of the section are printed with at least this many significant digits ("%.8g"), more
+// where a value needs them to read back unchanged (RoundTripNumPut).
 constexpr int kSectionPrecision = 8;
 
 // A front reader reserves room for the announced points up to this many at once, so that a
@@ -929,6 +931,9 @@ void CrackGrowthWrapper::Write(const CrackGrowth& history, std::ostream& out) co
     // locale and flags are still the caller's again afterwards.
     {
         const SectionText::StreamScope scope(out, kSectionPrecision);
+        // Fronts read back exactly: at eight digits a resumed run's front moved by some 3e-8 of
+        // its size and its next remeshing differed.
+        out.imbue(SectionText::RoundTripLocale());
         WriteBody(history, out);
     }
     out.precision(kSectionPrecision);

@@ -261,14 +261,21 @@ TEST(CrackGrowthSection, WriterRestoresLocaleAndFlagsAndLeavesPrecisionEight)
     EXPECT_EQ(out.flags(), flags);
     EXPECT_EQ(std::use_facet<std::numpunct<char>>(out.getloc()).decimal_point(), ',');
 
-    // Numbers print with 8 significant digits in the general format.
+    // Numbers print with 8 significant digits in the general format, and with as many more as a
+    // value needs to read back unchanged.
     EXPECT_NE(plain.find("Cycles: 123456789012\n"), std::string::npos);
     EXPECT_NE(plain.find("Length: 0.065625\n"), std::string::npos);
     auto big = std::make_unique<CrackGrowth>();
     big->mask = CrackGrowth::kStartPoint | CrackGrowth::kStartLen;
-    big->StartPoint = Vec3D(123456789.0, 1e-05, 2.0);
+    big->StartPoint = Vec3D(123456780.0, 1e-05, 2.0);
     big->StartLen = 0.123456789;
-    EXPECT_EQ(WriteBody(*big), "StartPoint: 1.2345679e+08 1e-05 2\nStartLen: 0.12345679\nLoadCaseMaps: 0\nENDFCGD\n");
+    EXPECT_EQ(WriteBody(*big), "StartPoint: 1.2345678e+08 1e-05 2\nStartLen: 0.123456789\nLoadCaseMaps: 0\nENDFCGD\n");
+    big->StartPoint = Vec3D(1.0 / 3.0, 0.1 + 0.2, 2.0);
+    const std::string exact = WriteBody(*big);
+    EXPECT_EQ(exact.rfind("StartPoint: 0.3333333333333333 0.30000000000000004 2\n", 0), 0u) << exact;
+    const auto back = ReadText(exact);
+    EXPECT_EQ(back->StartPoint.x, 1.0 / 3.0);
+    EXPECT_EQ(back->StartPoint.y, 0.1 + 0.2);
 }
 
 // --- The documented lossy and edge cases ------------------------------------------------------
@@ -328,7 +335,7 @@ TEST(CrackGrowthSection, LossyValueForms)
     EXPECT_NE(text.find("Cycles: 9007199254740993\n"), std::string::npos);
     EXPECT_NE(text.find("FExt: a:1 b:-1\n"), std::string::npos);
     EXPECT_NE(text.find("SectId: 4\n"), std::string::npos);
-    EXPECT_NE(text.find("YS: 1.7976931e+308\n"), std::string::npos);
+    EXPECT_NE(text.find("YS: 1.7976931348623157e+308\n"), std::string::npos);
 
     auto back = ReadText(text);
     const CrackStep& s = back->steps[0];
@@ -341,8 +348,7 @@ TEST(CrackGrowthSection, LossyValueForms)
     EXPECT_EQ(q.SectId[0], 4);
     EXPECT_EQ(q.SectId[1], 0);  // the second the writer left out
     EXPECT_EQ(q.CGM, "Paris");
-    EXPECT_LT(q.YS, kNoValue);
-    EXPECT_GT(q.YS, 1.79e308);
+    EXPECT_EQ(q.YS, kNoValue);  // every digit it needs is written
 
     // "NO_DBL" in a scalar point double reads as the largest double.
     EXPECT_EQ(ReadText(BodyWithPoint("YS: NO_DBL\nCoord: 1 NO_DBL 3\n"))->steps[0].fronts[0].points[0].YS, kNoValue);

@@ -166,6 +166,29 @@ void AbaqusModelWriter::WriteNodes()
     for (const FemModel::Node* node : refs) writeNode(*node);
 }
 
+namespace {
+
+// A coordinate as a *Node line writes it, read back.
+double AsWritten(double value)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.11e", value);
+    return KTools::AtofC(text);
+}
+
+}  // namespace
+
+void RoundToDeckCoordinates(FemModel& model)
+{
+    const auto round = [](FemModel::Node& node) {
+        node.position.x = AsWritten(node.position.x);
+        node.position.y = AsWritten(node.position.y);
+        node.position.z = AsWritten(node.position.z);
+    };
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) round(it.Value());
+    for (auto it = model.refNodes.Begin(); it.Valid(); it.Next()) round(it.Value());
+}
+
 void AbaqusModelWriter::WriteNodeSet(const String& name, List<int>& ids, bool unsorted)
 {
     if (ids.Count() == 0) return;

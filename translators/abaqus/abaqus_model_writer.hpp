@@ -275,6 +275,11 @@ KTools::String ReplaceParamValue(const KTools::String& line, const KTools::Strin
 bool WriteAbaqusModel(std::ostream& stream, KTools::FemModel& model, const AbaqusOutOptions& options,
                       int outputMode);
 
+/// Sets every node position of `model` (ordinary and reference nodes) to the coordinates its
+/// *Node line gives (%.11e): the model in memory is then the one the analysis code solves and the
+/// one a later reading of the deck gives, to the last bit.
+void RoundToDeckCoordinates(KTools::FemModel& model);
+
 /// Scans the global model `fileName` of a submodel analysis: appends its node-set names and
 /// then the surface names not listed yet to `names`, replaces `interactions` by the model's
 /// surface interactions when it records any, and answers the element order of its first

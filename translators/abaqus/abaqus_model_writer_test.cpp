@@ -50,6 +50,52 @@ TEST(AbaqusWriter, HeadingNodesAndSetsInTheirForms)
     EXPECT_EQ(Write(bare, kAbaqusOutIntermediate).substr(0, 28), "*Heading\nmodel from KELVANE\n");
 }
 
+// The deck holds twelve digits of a coordinate: a model read back from it differs from the one
+// written by up to half a unit of the twelfth digit, unless the written model takes its deck's
+// coordinates; then the two are the same to the last bit.
+TEST(AbaqusWriter, AModelTakesItsDecksCoordinatesBitForBit)
+{
+    FemModel model;
+    ASSERT_TRUE(AbaqusTest::Read(model, "abaqus_writer_exact",
+                                 "*NODE\n1, 0, 0, 0\n2, 1, 0, 0\n3, 0, 1, 0\n4, 0, 0, 1\n"
+                                 "*ELEMENT, TYPE=C3D4\n1, 1, 2, 3, 4\n"));
+    const double given[4][3] = {{1.0 / 3.0, 20.123456789012345, -7.0e-9 / 3.0},
+                                {2.0 / 3.0, -19.987654321098765, 1e-300},
+                                {0.1, 0.2, 0.30000000000000004},
+                                {-40.0 / 7.0, 1.0e6 / 3.0, 9.999999999999e-1}};
+    for (int id = 1; id <= 4; ++id)
+        model.nodes.Lookup(id)->position = KTools::Vec3D(given[id - 1][0], given[id - 1][1], given[id - 1][2]);
+    const auto at = [](const KTools::Vec3D& v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; };
+    const auto reread = [&](FemModel& from) {
+        FemModel back;
+        EXPECT_TRUE(AbaqusTest::Read(back, "abaqus_writer_exact_back", Write(from, kAbaqusOutIntermediate)));
+        return back;
+    };
+    FemModel first = reread(model);
+    bool anyDiffers = false;
+    for (int id = 1; id <= 4; ++id) {
+        const KTools::Vec3D& a = model.nodes.Lookup(id)->position;
+        const KTools::Vec3D& b = first.nodes.Lookup(id)->position;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_LE(std::fabs(at(a, k) - at(b, k)), 5e-12 * std::fabs(at(a, k))) << id << " " << k;
+            anyDiffers = anyDiffers || at(a, k) != at(b, k);
+        }
+    }
+    EXPECT_TRUE(anyDiffers) << "the case shows no rounding";
+
+    RoundToDeckCoordinates(model);
+    FemModel back = reread(model);
+    for (int id = 1; id <= 4; ++id) {
+        SCOPED_TRACE(id);
+        const KTools::Vec3D& a = model.nodes.Lookup(id)->position;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(at(a, k), at(back.nodes.Lookup(id)->position, k)) << k;
+            // ... and those of the first reading: the deck itself did not change.
+            EXPECT_EQ(at(a, k), at(first.nodes.Lookup(id)->position, k)) << k;
+        }
+    }
+}
+
 // A model without sections gets the fixed section on the material "material"; when the model
 // lacks that material the log says so (the analysis code would refuse the deck).
 TEST(AbaqusWriter, DefaultSectionWarnsOfAnAbsentMaterial)
