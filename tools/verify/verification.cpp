@@ -868,15 +868,18 @@ namespace {
 
 constexpr int kGrowthSteps = 4;
 
-// The growth record: the uncracked deck opened, the crack inserted (`flaw`: its shape, size and
-// place) with quarter-point templates of radius 0.5 mm, solved, K along the front, Paris growth
-// by `median` mm a step for four steps, then the SIF table of every crack step and the cycles.
-std::string GrowthRecord(const std::string& flaw, double median)
+// The growth record (layers of two template radii: the solves take a third of those of one
+// radius, and the grown fronts and lives are the same within a few tenths of a per cent): the
+// uncracked deck opened, the crack inserted (`flaw`: its shape, size and
+// place) with quarter-point templates of radius 0.5 mm whose layers are at most `aspect` radii
+// long, solved, K along the front, Paris growth by `median` mm a step for four steps, then the
+// SIF table of every crack step and the cycles.
+std::string GrowthRecord(const std::string& flaw, double median, double aspect)
 {
     std::ostringstream r;
     r << "OpenMeshModel(model_type=ABAQUS, file_name='uncracked.inp')\n"
       << "InsertParamFlaw(crack_type=ELLIPSE, " << flaw
-      << ", temp_radius=0.5, temp_max_aspect=1.0, use_qrtr_points=true)\n"
+      << ", temp_radius=0.5, temp_max_aspect=" << Text(aspect) << ", use_qrtr_points=true)\n"
       << "RunAnalysis(model_type=ABAQUS, file_name='cracked.inp', "
          "command='\"abaqus\" job=cracked cpus=2 -interactive -analysis')\n"
       << "ComputeSif()\n"
@@ -884,7 +887,7 @@ std::string GrowthRecord(const std::string& flaw, double median)
          "fcg_model_props=["
       << Text(kGrowthC) << ", " << Text(kGrowthM) << ", 0, 100000], median_step=" << Text(median) << ")\n"
       << "AutoGrowth(model_type=ABAQUS, cur_step=0, file_name='grown.inp', num_steps=" << kGrowthSteps
-      << ", temp_radius=0.5, temp_max_aspect=1.0, use_qrtr_points=true, "
+      << ", temp_radius=0.5, temp_max_aspect=" << Text(aspect) << ", use_qrtr_points=true, "
          "command='\"abaqus\" job=grown_STEP_000 cpus=2 -interactive -analysis')\n";
     for (int s = 0; s <= kGrowthSteps; ++s)
         r << "WriteSif(file_name='sif_" << s << ".csv', crack_step=" << s << ", flags=[COMMA, KI, KII, KIII, CRD])\n";
@@ -1013,7 +1016,7 @@ GrowthRun GrowSurfaceCrack(const std::string& kelvane, const std::string& analys
             return WriteBoxDeck(workDir, "uncracked.inp", {-kPlateHalfWidth, -kPlateFace, -20.0},
                                 {kPlateHalfWidth, kPlateFace, 20.0}, 10, 3, 10);
         },
-        GrowthRecord("flaw_params=[3, 2], translation=[0, 5, 0]", 0.75));
+        GrowthRecord("flaw_params=[3, 2], translation=[0, 5, 0]", 0.75, 2.0));
 }
 
 GrowthRun GrowPenny(const std::string& kelvane, const std::string& analysisCode, const std::string& workDir)
@@ -1021,7 +1024,7 @@ GrowthRun GrowPenny(const std::string& kelvane, const std::string& analysisCode,
     return RunGrowth(
         kelvane, analysisCode, workDir,
         [&] { return WriteBoxDeck(workDir, "uncracked.inp", {-20.0, -20.0, -20.0}, {20.0, 20.0, 20.0}, 10, 10, 10); },
-        GrowthRecord("flaw_params=[2, 2], translation=[0, 0, 0]", 0.3));
+        GrowthRecord("flaw_params=[2, 2], translation=[0, 0, 0]", 0.3, 2.0));
 }
 
 double FrontDepth(const GrownStep& step, double face)
@@ -1090,7 +1093,8 @@ std::vector<Row> GrownSurfaceCrackRows(const std::string& kelvane, const std::st
     const std::string name = "(m) surface crack grown four steps by `kelvane -b`: plate 40 x 10 x 40 mm, a = 2 mm, "
                              "c = 3 mm, sigma = 100 MPa, da/dN = 1e-12 dK^3, reference the two-point Paris "
                              "integration with Newman-Raju (1981) K at the deepest and surface points";
-    const MeshInfo info{"the program in batch on a C3D20 plate of 10 x 3 x 10 bricks, templates of 0.5 mm"};
+    const MeshInfo info{"the program in batch on a C3D20 plate of 10 x 3 x 10 bricks, templates of 0.5 mm, layers "
+                        "of 1 mm"};
     std::vector<std::string> quantities;
     for (int s = 1; s <= kGrowthSteps; ++s) {
         quantities.push_back("a / c at step " + std::to_string(s));
@@ -1118,7 +1122,8 @@ std::vector<Row> GrownPennyRows(const std::string& kelvane, const std::string& a
     const std::string name = "(n) embedded penny grown four steps by `kelvane -b`: 40 mm cube, a0 = 2 mm, "
                              "sigma = 100 MPa, da/dN = 1e-12 dK^3, reference the closed-form life to the measured "
                              "mean radius, dK = 2 sigma sqrt(a / pi)";
-    const MeshInfo info{"the program in batch on a C3D20 cube of 10 x 10 x 10 bricks, templates of 0.5 mm"};
+    const MeshInfo info{"the program in batch on a C3D20 cube of 10 x 10 x 10 bricks, templates of 0.5 mm, layers "
+                        "of 1 mm"};
     std::vector<std::string> quantities;
     for (int s = 1; s <= kGrowthSteps; ++s) {
         quantities.push_back("roundness at step " + std::to_string(s) + " (largest |r - mean| / mean)");

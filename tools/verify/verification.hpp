@@ -149,7 +149,8 @@ constexpr double kGrowthM = 3.0;
 /// 40 (x) x 10 (y) x 40 (z) mm of twenty-node bricks (its deck written into `workDir`, which
 /// takes the run's files), pulled along z by 100 MPa, grown four steps by the program `kelvane`
 /// in batch with the demo's growth settings (Paris growth, the median extension 0.75 mm a step,
-/// the default front fit), `analysisCode` its ABAQUS program.
+/// the default front fit; templates of 0.5 mm in layers of 1 mm), `analysisCode` its ABAQUS
+/// program.
 GrowthRun GrowSurfaceCrack(const std::string& kelvane, const std::string& analysisCode, const std::string& workDir);
 /// (n) The embedded penny a0 = 2 mm at the centre of the 40 mm cube of twenty-node bricks,
 /// pulled along z by 100 MPa, grown four steps the same way with the median extension 0.3 mm.
