@@ -79,9 +79,9 @@ demo: deps
 # it generates (on ccx). Fails when a row that ran is out of its band.
 verify: deps
 	cmake -S . -B $(VERIFY_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKEL_TESTS=ON
-	cmake --build $(VERIFY_DIR) -j $(JOBS) --target kel_verify
+	cmake --build $(VERIFY_DIR) -j $(JOBS) --target kel_verify kelvane
 	$(VERIFY_DIR)/tools/verify/kel_verify docs/verification.md $(VERIFY_DIR)/standins/abaqus \
-	  testdata/demo/block_hex20.inp $(VERIFY_DIR)/penny_job
+	  testdata/demo/block_hex20.inp $(VERIFY_DIR)/penny_job $(VERIFY_DIR)/gui/app/kelvane
 
 # The readers' libFuzzer targets (fuzz/), built with clang; each runs FUZZ_SECONDS seconds from
 # the fixtures under testdata/ (fuzz/run_fuzz_target.sh holds which). A finding stops the rule and

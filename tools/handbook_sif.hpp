@@ -10,12 +10,16 @@
 //     (1984): the quarter-elliptical corner crack in a plate of thickness t and width b;
 //   - C. E. Feddersen's secant correction of the centre crack in a plate of width W;
 //   - G. R. Irwin, "Crack-extension force for a part-through crack in a plate", Journal of
-//     Applied Mechanics 29 (1962) 651-654: the embedded elliptical crack in an infinite body.
+//     Applied Mechanics 29 (1962) 651-654: the embedded elliptical crack in an infinite body;
+//   - the Paris lives of two grown cracks built on them: the surface crack as two degrees of
+//     freedom (its depth and its half-length, each grown by the Paris law at its own K from
+//     Newman and Raju's equation) and the embedded penny in closed form.
 // Both Newman-Raju equations hold for a / c <= 1 and a / t < 1; phi is the parametric angle of
 // the ellipse x = c cos(phi), depth = a sin(phi), 0 on the free surface along c and pi / 2 at
 // the end of the axis a. Each is stated to be within about 5 % of the finite-element results it
 // was fitted to.
 #include <cmath>
+#include <limits>
 
 namespace KelDemo {
 
@@ -69,6 +73,59 @@ inline double CentreCrackKI(double S, double a, double W)
 {
     const double pi = std::acos(-1.0);
     return S * std::sqrt(pi * a) * std::sqrt(1.0 / std::cos(pi * a / W));
+}
+
+/// A semi-elliptical surface crack grown under constant-amplitude Paris growth at R = 0,
+/// da/dN = C dK^m, with dK of the deepest point (phi = pi / 2) driving the depth a and dK of the
+/// surface points (phi = 0) driving the half-length c, both from NewmanRajuSurfaceKI: the
+/// half-length and the cycles at which the depth reaches `a`, from a0, c0 at cycle 0. The depth is
+/// the independent variable: dc/da = (K_c / K_a)^m and dN/da = 1 / (C K_a^m), by the classical
+/// fourth-order Runge-Kutta rule in 4000 equal steps. The equation holds for a / c <= 1 and
+/// a / t < 1: a path that leaves that range answers NaN for both.
+struct TwoPointGrowth {
+    double c = 0.0;
+    double cycles = 0.0;
+};
+
+inline TwoPointGrowth NewmanRajuTwoPointParis(double S, double a0, double c0, double a, double t, double b,
+                                              double C, double m)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double halfPi = 0.5 * std::acos(-1.0);
+    // (dc/da, dN/da) at (a, c).
+    auto rates = [&](double depth, double half, double& dc, double& dN) {
+        if (!(depth / half <= 1.0) || !(depth / t < 1.0)) return false;
+        const double Ka = NewmanRajuSurfaceKI(S, depth, half, t, b, halfPi);
+        const double Kc = NewmanRajuSurfaceKI(S, depth, half, t, b, 0.0);
+        dc = std::pow(Kc / Ka, m);
+        dN = 1.0 / (C * std::pow(Ka, m));
+        return true;
+    };
+    const int steps = 4000;
+    const double h = (a - a0) / steps;
+    double x = a0, c = c0, N = 0.0;
+    for (int i = 0; i < steps; ++i) {
+        double c1, n1, c2, n2, c3, n3, c4, n4;
+        if (!rates(x, c, c1, n1) || !rates(x + 0.5 * h, c + 0.5 * h * c1, c2, n2) ||
+            !rates(x + 0.5 * h, c + 0.5 * h * c2, c3, n3) || !rates(x + h, c + h * c3, c4, n4))
+            return {nan, nan};
+        c += h / 6.0 * (c1 + 2.0 * c2 + 2.0 * c3 + c4);
+        N += h / 6.0 * (n1 + 2.0 * n2 + 2.0 * n3 + n4);
+        x += h;
+    }
+    return {c, N};
+}
+
+/// The cycles an embedded penny crack takes to grow from radius a0 to a under constant-amplitude
+/// Paris growth at R = 0, da/dN = C dK^m with dK = 2 S sqrt(a / pi) (the penny's K_I under the
+/// remote tension S): with k = 2 S / sqrt(pi), N = (a^(1 - m/2) - a0^(1 - m/2)) / (C k^m (1 - m/2)),
+/// and ln(a / a0) / (C k^2) for m = 2.
+inline double PennyParisCycles(double S, double a0, double a, double C, double m)
+{
+    const double k = 2.0 * S / std::sqrt(std::acos(-1.0));
+    if (m == 2.0) return std::log(a / a0) / (C * k * k);
+    const double e = 1.0 - 0.5 * m;
+    return (std::pow(a, e) - std::pow(a0, e)) / (C * std::pow(k, m) * e);
 }
 
 }  // namespace KelDemo

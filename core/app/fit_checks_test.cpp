@@ -13,6 +13,7 @@
 #include "flaws/geom_recon.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
 #include "fracture/growth/compute_growth.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/results/fem_results.hpp"
@@ -276,10 +277,14 @@ constexpr double kDa = 0.2;
 
 // The penny's core with the last step's points at K = (100, 0, 0), and quasi-static growth by
 // distance steps of kDa.
+// The penny sits about `centre`: the block's centre, or on a face, where the block keeps a half
+// penny of an open front while the flaw's front stays the whole circle.
 struct PennyStep {
-    PennyStep() : here("kel_growth"), core(KelTest::DemoBlockCore())
+    explicit PennyStep(const Vec3D& centre = Vec3D()) : here("kel_growth"), core(KelTest::DemoBlockCore())
     {
-        ok = core->InsertAndMeshFlaw(*KelTest::CentredPenny(kA), nullptr) && core->crackGrowth &&
+        const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        const std::unique_ptr<FlawGeometry> penny(KelTest::CentredPenny(kA)->Transformed(identity, centre));
+        ok = core->InsertAndMeshFlaw(*penny, nullptr) && core->crackGrowth &&
              core->crackGrowth->steps[-1].fronts.Count() == 1;
         if (!ok) return;
         for (FrontPoint& p : core->crackGrowth->steps[-1].fronts[0].points) {
@@ -331,6 +336,48 @@ TEST(CheckFit, WithoutChecksTheFitsAreStillMadeAndStored)
     EXPECT_EQ(step.variables.front_mult[0], 1.0);
     EXPECT_EQ(step.variables.scale_node, 1.0);
     EXPECT_EQ(log.Count("CheckFit:"), 0) << log.Text();
+}
+
+// The half penny on the face y = 10 grown by kDa all along: its front is open in the block, so
+// the fit takes it open, from one end on the face to the other, and every fitted point inside
+// lies on the grown circle with its extension, as near as the default fit, one cubic through
+// the half circle, comes (within 2.5 % of the radius). A closing point carried over from the flaw's whole circle would jump across the
+// mouth and fail the fit (error 180).
+TEST(CheckFit, AnOpenFrontOfAClosedFlawFrontIsFittedOpen)
+{
+    PennyStep step(Vec3D(0.0, 10.0, 0.0));
+    ASSERT_TRUE(step.ok);
+    step.variables.scale_node = 1.0;
+    KelTest::LogCapture log;
+    bool goesOn = false;
+    try {
+        goesOn = step.Check(true);
+    } catch (const KTools::ExceptBase& e) {
+        FAIL() << "error " << e.code << ": " << log.Text();
+    }
+    ASSERT_TRUE(goesOn) << log.Text();
+    EXPECT_EQ(log.Count("Poor fit"), 0) << log.Text();
+    const CrackFront& front = step.core->crackGrowth->steps[-1].fronts[0];
+    ASSERT_GT(front.FitFrt.Count(), 10);
+    ASSERT_EQ(front.FitExt.Count(), front.FitFrt.Count());
+    // One end beyond the face on each side of the mouth.
+    const Vec3D& first = front.FitFrt[0];
+    const Vec3D& last = front.FitFrt[-1];
+    EXPECT_GE(first.y, 10.0);
+    EXPECT_GE(last.y, 10.0);
+    EXPECT_LT(first.x * last.x, 0.0);
+    EXPECT_NEAR(std::fabs(first.x), kA + kDa, 0.2);
+    EXPECT_NEAR(std::fabs(last.x), kA + kDa, 0.2);
+    int inside = 0;
+    for (int i = 0; i < front.FitFrt.Count(); ++i) {
+        const Vec3D& p = front.FitFrt[i];
+        if (p.y > 10.0 - 0.25 * kA) continue;  // the ends, where the fit reaches out of the face
+        ++inside;
+        EXPECT_NEAR(std::hypot(p.x, p.y - 10.0), kA + kDa, 0.025 * (kA + kDa)) << "point " << i;
+        EXPECT_NEAR(front.FitExt[i], kDa, 0.025 * (kA + kDa)) << "point " << i;
+        EXPECT_NEAR(p.z, 0.0, 1e-9);
+    }
+    EXPECT_GT(inside, front.FitFrt.Count() / 2);
 }
 
 TEST(CheckFit, NullGrowthStopsTheFrontOnce)

@@ -137,18 +137,25 @@ bool KELCore::CheckFit(KTools::FemModel& feModel, const KTools::FemResults& feRe
         if (result != 0) throw ExceptionBase(181, KTools::String());
     }
 
+    // Which fronts are loops in the model: a flaw's front may be a whole loop while the body
+    // keeps only part of it (a surface crack's ellipse), and that front is open.
+    List<bool> closed;
+    GetFrontNodeLists(closed);
+
     std::unique_ptr<FlawFront> fitter = MakeFlawFront();
     {
         // The history keeps one point per template layer at its mid-section front node, which
         // straight-sided elements put on the chord inside a curved front: the step grows from the
         // nearest point of the flaw's front curve, else every step would lose the chord's sag. The
-        // fitter takes a closed front with its first point repeated at the end.
+        // fitter takes a closed front with its first point repeated at the end; an open front
+        // keeps its two ends.
         CrackGrowth onCurve(*crackGrowth);
         for (int f = 0; f < onCurve.steps[-1].fronts.Count() && f < flaw.front_geometry.Count(); ++f) {
             List<FrontPoint>& p = onCurve.steps[-1].fronts[f].points;
             for (FrontPoint& point : p) point.Coord = NearestOnFrontCurve(flaw.front_geometry[f], point.Coord);
             const List<int>* ids = f < flaw.fronts.Count() ? &flaw.fronts[f] : nullptr;
-            const bool closedFront = ids != nullptr && ids->Count() > 1 && (*ids)[0] == (*ids)[-1];
+            const bool closedFlawFront = ids != nullptr && ids->Count() > 1 && (*ids)[0] == (*ids)[-1];
+            const bool closedFront = closedFlawFront && f < closed.Count() && closed[f];
             if (!closedFront || p.Count() < 2 || p[0].Coord == p[-1].Coord) continue;
             FrontPoint end = p[0];
             end.NPos = 1.0;
@@ -163,8 +170,6 @@ bool KELCore::CheckFit(KTools::FemModel& feModel, const KTools::FemResults& feRe
     if (templateParams->radius_type == TemplateParams::ABSOLUTE && templateParams->radii.Count() > 0)
         fitter->templateRadius = templateParams->radii[0];
 
-    List<bool> closed;
-    GetFrontNodeLists(closed);
     bool autoAdjust = true;
     for (const FitFrontParams::FitData& entry : fitData) autoAdjust = autoAdjust && entry.autoAdjustFit;
     const bool planar = params.kink_angle_strategy == GrowthParams::KinkAngleStrategy::PLANAR;

@@ -356,3 +356,122 @@ TEST(KinkExtensionFit, FivePointsWithADiscardComeBackRaw)
 }
 
 }  // namespace
+
+namespace {
+
+// A surface crack's open front: the half ellipse a = 2 deep below the face y = 5, c = 3 along x,
+// of the plate [-20, 20] x [-5, 5] x [-20, 20], in 97 points even by arc length (as a template's
+// layers give it), grown smoothly by 0.75 at the deepest point and 0.75 (0.8)^3 at the face, as a
+// Paris law gives a K that falls towards the surface.
+struct SurfaceFront {
+    static constexpr double kDepth = 2.0, kHalf = 3.0, kFace = 5.0, kStep = 0.75;
+    static constexpr int kPoints = 97;
+
+    // The ellipse's parameters u of points even by arc length.
+    static KTools::List<double> EvenParameters()
+    {
+        const int fine = 20000;
+        KTools::List<double> length{0.0};
+        for (int i = 1; i <= fine; ++i) {
+            const double u0 = std::numbers::pi * (i - 1) / fine, u1 = std::numbers::pi * i / fine;
+            length.Append(length[-1] + std::hypot(kHalf * (std::cos(u1) - std::cos(u0)),
+                                                  kDepth * (std::sin(u1) - std::sin(u0))));
+        }
+        KTools::List<double> u;
+        int j = 0;
+        for (int i = 0; i < kPoints; ++i) {
+            const double s = length[-1] * i / (kPoints - 1);
+            while (j < fine && length[j + 1] < s) ++j;
+            u.Append(i == kPoints - 1 ? std::numbers::pi : std::numbers::pi * j / fine);
+        }
+        return u;
+    }
+
+    // `noise` moves every extension by that fraction of itself, alternately up and down.
+    explicit SurfaceFront(double noise = 0.0)
+    {
+        box = MakeBox(Vec3D(-20, -5, -20), Vec3D(20, 5, 20));
+        KTools::List<FrontPoint> points;
+        const KTools::List<double> u = EvenParameters();
+        for (int i = 0; i < kPoints; ++i) {
+            const Vec3D at(kHalf * std::cos(u[i]), kFace - kDepth * std::sin(u[i]), 0.0);
+            const Vec3D outward = Vec3D(std::cos(u[i]) / kHalf, -std::sin(u[i]) / kDepth, 0.0).Normalized();
+            const double ext = kStep * std::pow(0.8 + 0.2 * std::sin(u[i]), 3.0) * (1.0 + (i % 2 == 0 ? noise : -noise));
+            points.Append(GrownPoint(at, outward, Vec3D(0, 0, 1), ext, static_cast<double>(i) / (kPoints - 1)));
+        }
+        fitter = MakeFitter({HalfEllipseFront(kDepth, kHalf, kFace, 50)}, {points});
+        fitter.SetSurfaceTree(box.get());
+        fitter.refLength = 0.0028;  // as the growth step sets it: the flaw's patch size over 100
+    }
+
+    bool Fit(KTools::List<Data>& params)
+    {
+        return fitter.FitFrontPoints(params, {false}, outNew, outOld, outExt, true);
+    }
+
+    std::unique_ptr<KTools::SearchTreePoly> box;
+    FlawFront fitter;
+    KTools::List<Points> outNew;
+    KTools::List<Points> outOld;
+    KTools::List<KTools::List<double>> outExt;
+};
+
+// The nearest distance from p to the polyline of `line`.
+double DistanceToPolyline(const Vec3D& p, const Points& line)
+{
+    double best = HUGE_VAL;
+    for (int i = 0; i + 1 < line.Count(); ++i) {
+        const Vec3D d = line[i + 1] - line[i];
+        const double t = std::clamp((p - line[i]).Dot(d) / d.Dot(d), 0.0, 1.0);
+        best = std::min(best, (p - (line[i] + t * d)).Length());
+    }
+    return best;
+}
+
+// The default fit (one cubic, automatic adjustment) takes the smooth open front as it is: no
+// poor fit, no fallback, both ends out through the face, every fitted point below it within a
+// tenth of the step of the raw new front (the cubic's reach over a half ellipse).
+TEST(SurfaceCrackFront, TheDefaultFitTakesASmoothOpenFront)
+{
+    SurfaceFront front;
+    KTools::List<Data> params{Data()};
+    KelTest::LogCapture log;
+    ASSERT_FALSE(front.Fit(params)) << log.Text();
+    EXPECT_EQ(log.WarningCount(), 0) << log.Text();
+    EXPECT_EQ(params[0].fitType, FitFrontParams::FIXED_ORDER_POLY);
+    EXPECT_FALSE(params[0].isPartialFit);
+    ASSERT_EQ(front.outNew.Count(), 1);
+    const Points& R = front.outNew[0];
+    ASSERT_GT(R.Count(), SurfaceFront::kPoints / 2);
+    EXPECT_GT(R[0].y, SurfaceFront::kFace);
+    EXPECT_GT(R[-1].y, SurfaceFront::kFace);
+    EXPECT_LT(R[0].x * R[-1].x, 0.0);
+    int below = 0;
+    for (int i = 0; i < R.Count(); ++i) {
+        if (R[i].y > SurfaceFront::kFace - 0.2) continue;
+        ++below;
+        EXPECT_LT(DistanceToPolyline(R[i], front.fitter.newPoints[0]), 0.1 * SurfaceFront::kStep) << "point " << i;
+        EXPECT_NEAR(R[i].z, 0.0, 1e-9);
+    }
+    EXPECT_GT(below, SurfaceFront::kPoints / 2);
+}
+
+// A front whose K moved by 2e-10 (a model read back from its database) is fitted the same way:
+// the same road and settings, the same points within 1e-8.
+TEST(SurfaceCrackFront, NoiseOfTheOrderOfAReadBackDoesNotChangeTheFit)
+{
+    SurfaceFront exact;
+    SurfaceFront moved(2e-10);
+    KTools::List<Data> first{Data()};
+    KTools::List<Data> second{Data()};
+    ASSERT_FALSE(exact.Fit(first));
+    ASSERT_FALSE(moved.Fit(second));
+    EXPECT_TRUE(first[0] == second[0]);
+    ASSERT_EQ(exact.outNew[0].Count(), moved.outNew[0].Count());
+    for (int i = 0; i < exact.outNew[0].Count(); ++i) {
+        EXPECT_LT((exact.outNew[0][i] - moved.outNew[0][i]).Length(), 1e-8) << "point " << i;
+        EXPECT_NEAR(exact.outExt[0][i], moved.outExt[0][i], 1e-8) << "point " << i;
+    }
+}
+
+}  // namespace

@@ -299,11 +299,16 @@ void FlawFront::ProjectToOldFront(int m, Points& newPts, Points& oldPts, double 
         ClosestGeomPoint(p, g, segment, best, closest);
         oldPts.Append(closest);
     }
-    if (oldPts.Count() > 3 && oldPts[0] == oldPts[1] && Classify(newPts[1], 1e-8) == 3) {
+    // Two new points beyond the old front's end match its end point; the outer one goes when
+    // the inner one, the new end, is itself clearly out of the model: by the margin the fits
+    // accept an end with. An inner point only just through the surface would leave an end on
+    // the surface, and whether the fit then passed would hang on where its samples fell.
+    const double endMargin = 0.25 * pointSpacing;
+    if (oldPts.Count() > 3 && oldPts[0] == oldPts[1] && Classify(newPts[1], endMargin) == 3) {
         oldPts.Remove(0);
         newPts.Remove(0);
     }
-    if (oldPts.Count() > 3 && oldPts[-1] == oldPts[-2] && Classify(newPts[-2], 1e-8) == 3) {
+    if (oldPts.Count() > 3 && oldPts[-1] == oldPts[-2] && Classify(newPts[-2], endMargin) == 3) {
         oldPts.Remove(oldPts.Count() - 1);
         newPts.Remove(newPts.Count() - 1);
     }

@@ -62,6 +62,32 @@ inline GeomFront ArcFront(const Vec3D& centre, double a, double t0, double t1, i
     return g;
 }
 
+/// The half ellipse x = c cos(u), y = face - a sin(u) in the plane z = 0 (u from 0 to pi), as
+/// `count` cubic Bezier arcs (the arcs of ArcFront scaled by c along x and a along y); surface
+/// normal +z, direction the ellipse's outward normal in its plane.
+inline GeomFront HalfEllipseFront(double a, double c, double face, int count)
+{
+    GeomFront g;
+    const double span = std::numbers::pi / count;
+    const double k = 4.0 / 3.0 * std::tan(span / 4.0);
+    auto at = [&](double u) { return Vec3D(c * std::cos(u), face - a * std::sin(u), 0.0); };
+    auto tangent = [&](double u) { return Vec3D(-c * std::sin(u), -a * std::cos(u), 0.0); };
+    auto outward = [&](double u) { return Vec3D(std::cos(u) / c, -std::sin(u) / a, 0.0).Normalized(); };
+    for (int s = 0; s < count; ++s) {
+        const double u0 = s * span;
+        const double u1 = u0 + span;
+        const Vec3D p0 = at(u0);
+        const Vec3D p3 = at(u1);
+        const Vec3D cp[4] = {p0, p0 + k * tangent(u0), p3 - k * tangent(u1), p3};
+        const Vec3D dir[4] = {outward(u0), outward(u0), outward(u1), outward(u1)};
+        g.segments.Append(FrontGeomSegment(KTools::CubicBezCurve(cp, 0), KTools::CubicBezCurve(dir, 0)));
+        if (s == 0) g.points.Append(p0);
+        g.points.Append(p3);
+    }
+    for (int i = 0; i < g.points.Count(); ++i) g.normals.Append(Vec3D(0.0, 0.0, 1.0));
+    return g;
+}
+
 /// The straight front from a to b as `count` segments, surface normal n.
 inline GeomFront LineFront(const Vec3D& a, const Vec3D& b, const Vec3D& n, int count)
 {

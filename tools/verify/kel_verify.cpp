@@ -1,11 +1,12 @@
 // Runs the cases with closed forms and writes the verification table.
 //
-//   kel_verify [table.md] [ABAQUS analysis code] [block deck] [work folder]
+//   kel_verify [table.md] [ABAQUS analysis code] [block deck] [work folder] [kelvane]
 //
 // Defaults: docs/verification.md, build/verify/standins/abaqus, testdata/demo/block_hex20.inp,
-// build/verify/penny_job (paths from the folder it is started in). The work folder takes the
-// penny job's files; the other jobs, their uncracked plate decks included, go into folders of
-// their own inside it. Exits 1 when a row that ran is out of its band, 2 when the table cannot be
+// build/verify/penny_job, build/verify/gui/app/kelvane (paths from the folder it is started in).
+// The work folder takes the penny job's files; the other jobs, their uncracked plate decks
+// included, go into folders of their own inside it. The grown cracks are grown by the program
+// `kelvane` in batch. Exits 1 when a row that ran is out of its band, 2 when the table cannot be
 // written; rows that could not run do not fail it.
 #include <chrono>
 #include <cstdio>
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     const std::string code = argc > 2 ? argv[2] : "build/verify/standins/abaqus";
     const std::string deck = argc > 3 ? argv[3] : "testdata/demo/block_hex20.inp";
     const std::string work = argc > 4 ? argv[4] : "build/verify/penny_job";
+    const std::string kelvane = argc > 5 ? argv[5] : "build/verify/gui/app/kelvane";
     // The life integration evaluates load events; the core reaches the analysis codes.
     KCore::RegisterLoadEventServices();
     KCore::InstallCodeWrappers();
@@ -56,6 +58,10 @@ int main(int argc, char** argv)
          [&] { return KelVerify::EmbeddedEllipseChain(code, work + "/embedded_ellipse"); }},
         {"(m) tilted surface crack through the whole job",
          [&] { return KelVerify::TiltedSurfaceCrackChain(code, work + "/tilted_crack"); }},
+        {"(n) surface crack grown four Paris steps",
+         [&] { return KelVerify::GrownSurfaceCrackRows(kelvane, code, work + "/grown_surface_crack"); }},
+        {"(o) embedded penny grown four Paris steps",
+         [&] { return KelVerify::GrownPennyRows(kelvane, code, work + "/grown_penny"); }},
     };
     std::vector<KelVerify::Row> rows;
     bool failed = false;

@@ -4,19 +4,24 @@
 #include "tools/verify/verification.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <locale>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "fracture/params/disp_correlation.hpp"
 #include "testsupport/fracture/exact_field_template.hpp"
@@ -31,6 +36,7 @@
 #include "records/growth/fatigue_load_schedule.hpp"
 #include "records/growth/growth_params.hpp"
 #include "testsupport/deck_jacobians.hpp"
+#include "testsupport/run_program.hpp"
 #include "testsupport/tension_box_deck.hpp"
 #include "tools/handbook_sif.hpp"
 #include "tools/penny_chain.hpp"
@@ -939,6 +945,290 @@ std::vector<Row> InclinedPennyChain(const std::string& analysisCode, const std::
     return rows;
 }
 
+// ---- Grown cracks -------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kGrowthSteps = 4;
+
+// The growth record (layers of two template radii: the solves take a third of those of one
+// radius, and the grown fronts and lives are the same within a few tenths of a per cent): the
+// uncracked deck opened, the crack inserted (`flaw`: its shape, size and
+// place) with quarter-point templates of radius 0.5 mm whose layers are at most `aspect` radii
+// long, solved, K along the front, Paris growth by `median` mm a step for four steps, then the
+// SIF table of every crack step and the cycles.
+std::string GrowthRecord(const std::string& flaw, double median, double aspect)
+{
+    std::ostringstream r;
+    r << "OpenMeshModel(model_type=ABAQUS, file_name='uncracked.inp')\n"
+      << "InsertParamFlaw(crack_type=ELLIPSE, " << flaw
+      << ", temp_radius=0.5, temp_max_aspect=" << Text(aspect) << ", use_qrtr_points=true)\n"
+      << "RunAnalysis(model_type=ABAQUS, file_name='cracked.inp', "
+         "command='\"abaqus\" job=cracked cpus=2 -interactive -analysis')\n"
+      << "ComputeSif()\n"
+      << "SetGrowthParams(load_model=CONST_GIVEN_R, constant_amp_R=0, fcg_model_flags=[PARIS], "
+         "fcg_model_props=["
+      << Text(kGrowthC) << ", " << Text(kGrowthM) << ", 0, 100000], median_step=" << Text(median) << ")\n"
+      << "AutoGrowth(model_type=ABAQUS, cur_step=0, file_name='grown.inp', num_steps=" << kGrowthSteps
+      << ", temp_radius=0.5, temp_max_aspect=" << Text(aspect) << ", use_qrtr_points=true, "
+         "command='\"abaqus\" job=grown_STEP_000 cpus=2 -interactive -analysis')\n";
+    for (int s = 0; s <= kGrowthSteps; ++s)
+        r << "WriteSif(file_name='sif_" << s << ".csv', crack_step=" << s << ", flags=[COMMA, KI, KII, KIII, CRD])\n";
+    r << "WriteFatigueData(file_name='cycles.csv', flags=[COMMA, CYCLES, STEPS])\n";
+    return r.str();
+}
+
+// The last `lines` lines of a text file, "" when it cannot be read.
+std::string FileTail(const std::filesystem::path& path, int lines)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> all;
+    std::string line;
+    while (std::getline(in, line)) all.push_back(line);
+    std::string out;
+    for (size_t i = all.size() > static_cast<size_t>(lines) ? all.size() - lines : 0; i < all.size(); ++i)
+        out += all[i] + "\n";
+    return out;
+}
+
+// The numbers of a comma-separated line, in the "C" form; false when a field is not a number.
+bool CommaNumbers(const std::string& line, std::vector<double>& values)
+{
+    values.clear();
+    std::stringstream fields(line);
+    fields.imbue(std::locale::classic());
+    std::string field;
+    while (std::getline(fields, field, ',')) {
+        std::istringstream number(field);
+        number.imbue(std::locale::classic());
+        double v = 0.0;
+        if (!(number >> v)) return false;
+        values.push_back(v);
+    }
+    return true;
+}
+
+// Writes the deck and the record into `workDir`, plays the record with the program in batch
+// there (the folder its profile, the ABAQUS program's folder first on the search path), and reads
+// the tables of every crack step back.
+GrowthRun RunGrowth(const std::string& kelvane, const std::string& analysisCode, const std::string& workDir,
+                    const std::function<std::string()>& writeDeck, const std::string& record)
+{
+    namespace fs = std::filesystem;
+    GrowthRun run;
+    const auto start = std::chrono::steady_clock::now();
+    auto fail = [&](const std::string& why) {
+        run.error = why;
+        run.log = FileTail(fs::path(workDir) / "kelvane.out", 12);
+        run.steps.clear();
+        return run;
+    };
+    if (!fs::is_regular_file(kelvane)) return fail("the program " + kelvane + " is not there");
+    try {
+        writeDeck();
+    } catch (const std::exception& e) {
+        return fail(std::string("the uncracked deck could not be written: ") + e.what());
+    }
+    const fs::path dir(workDir);
+    for (int s = 0; s <= kGrowthSteps; ++s) fs::remove(dir / ("sif_" + std::to_string(s) + ".csv"));
+    fs::remove(dir / "cycles.csv");
+    std::ofstream(dir / "grow.kcl", std::ios::binary) << record;
+    std::ofstream(dir / "kelvane.ini", std::ios::binary)
+        << "[prog_defs]\nunits=mm-N-MPa\n\n[kel_abaqus]\nexecutable=" << analysisCode << "\nversion=1\n";
+    const char* path = std::getenv("PATH");
+    const std::string codeFolder = fs::path(analysisCode).parent_path().string();
+    const std::vector<std::string> environment = {
+        "HOME=" + workDir, "USERPROFILE=" + workDir,
+        "PATH=" + codeFolder + (path != nullptr && *path != '\0' ? ":" + std::string(path) : "")};
+    const int status =
+        KelTest::RunProgram({kelvane, "-b", "grow.kcl"}, workDir, (dir / "kelvane.out").string(), environment);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (status != 0) return fail("kelvane -b ended with status " + std::to_string(status));
+
+    for (int s = 0; s <= kGrowthSteps; ++s) {
+        const fs::path table = dir / ("sif_" + std::to_string(s) + ".csv");
+        std::ifstream in(table, std::ios::binary);
+        std::string line;
+        if (!std::getline(in, line) || line.rfind("NCoord,KI,KII,KIII,X,Y,Z", 0) != 0)
+            return fail("no SIF table of crack step " + std::to_string(s));
+        GrownStep step;
+        std::vector<double> v;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.empty()) continue;
+            if (!CommaNumbers(line, v) || v.size() != 7)
+                return fail("a row of the SIF table of crack step " + std::to_string(s) + " is not 7 numbers: " + line);
+            step.ki.push_back(v[1]);
+            step.front.emplace_back(v[4], v[5], v[6]);
+        }
+        if (step.front.size() < 10) return fail("the SIF table of crack step " + std::to_string(s) + " is short");
+        run.steps.push_back(step);
+    }
+    // Crack_Step,Step_Cycles,Total_Cycles: a row per crack step.
+    std::ifstream cycles(dir / "cycles.csv", std::ios::binary);
+    std::string line;
+    if (!std::getline(cycles, line) || line.rfind("Crack_Step,Step_Cycles,Total_Cycles", 0) != 0)
+        return fail("no cycles table");
+    int rows = 0;
+    std::vector<double> v;
+    while (std::getline(cycles, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        if (!CommaNumbers(line, v) || v.size() != 3 || v[0] != rows || rows > kGrowthSteps)
+            return fail("the cycles table's row " + std::to_string(rows) + " is not the step, its and the total cycles: " +
+                        line);
+        run.steps[static_cast<size_t>(rows)].cycles = v[2];
+        ++rows;
+    }
+    if (rows != kGrowthSteps + 1) return fail("the cycles table holds " + std::to_string(rows) + " steps");
+    return run;
+}
+
+// The plate of (n) and its crack, and the cube of (o).
+constexpr double kPlateHalfWidth = 20.0, kPlateThickness = 10.0, kPlateFace = 5.0;
+constexpr double kGrowA0 = 2.0, kGrowC0 = 3.0, kPennyA0 = 2.0;
+
+}  // namespace
+
+GrowthRun GrowSurfaceCrack(const std::string& kelvane, const std::string& analysisCode, const std::string& workDir)
+{
+    return RunGrowth(
+        kelvane, analysisCode, workDir,
+        [&] {
+            // 4 mm bricks across the width and height, three through the thickness.
+            return WriteBoxDeck(workDir, "uncracked.inp", {-kPlateHalfWidth, -kPlateFace, -20.0},
+                                {kPlateHalfWidth, kPlateFace, 20.0}, 10, 3, 10);
+        },
+        GrowthRecord("flaw_params=[3, 2], translation=[0, 5, 0]", 0.75, 2.0));
+}
+
+GrowthRun GrowPenny(const std::string& kelvane, const std::string& analysisCode, const std::string& workDir)
+{
+    return RunGrowth(
+        kelvane, analysisCode, workDir,
+        [&] { return WriteBoxDeck(workDir, "uncracked.inp", {-20.0, -20.0, -20.0}, {20.0, 20.0, 20.0}, 10, 10, 10); },
+        GrowthRecord("flaw_params=[2, 2], translation=[0, 0, 0]", 0.3, 2.0));
+}
+
+double FrontDepth(const GrownStep& step, double face)
+{
+    double deepest = HUGE_VAL;
+    for (const KTools::Vec3D& p : step.front) deepest = std::min(deepest, p.y);
+    return face - deepest;
+}
+
+double FrontHalfLength(const GrownStep& step)
+{
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (const KTools::Vec3D& p : step.front) {
+        lo = std::min(lo, p.x);
+        hi = std::max(hi, p.x);
+    }
+    return 0.5 * (hi - lo);
+}
+
+double FrontMeanRadius(const GrownStep& step)
+{
+    double sum = 0.0;
+    for (const KTools::Vec3D& p : step.front) sum += std::hypot(p.x, p.y);
+    return step.front.empty() ? 0.0 : sum / static_cast<double>(step.front.size());
+}
+
+double FrontRadiusSpread(const GrownStep& step)
+{
+    const double mean = FrontMeanRadius(step);
+    double worst = 0.0;
+    for (const KTools::Vec3D& p : step.front) worst = std::max(worst, std::fabs(std::hypot(p.x, p.y) - mean) / mean);
+    return worst;
+}
+
+namespace {
+
+// The rows of a growth run that stopped: one per quantity, "not run", the reason as the note.
+std::vector<Row> GrowthNotRun(const std::string& caseName, const std::vector<std::string>& quantities,
+                              const GrowthRun& run, const std::string& mesh)
+{
+    return NotRunRows(caseName, quantities, "not run: " + run.error, mesh, run.log);
+}
+
+Row GrowthRow(const std::string& caseName, const std::string& quantity, double computed, double reference,
+              double band, bool relative, const MeshInfo& info, const std::string& note)
+{
+    Row r;
+    r.caseName = caseName;
+    r.quantity = quantity;
+    r.computed = computed;
+    r.reference = reference;
+    r.relative = relative;
+    r.error = relative ? RelativeError(computed, reference) : std::fabs(computed - reference);
+    if (std::isnan(r.error)) r.error = HUGE_VAL;
+    r.band = band;
+    r.mesh = info.mesh;
+    r.note = note;
+    return r;
+}
+
+}  // namespace
+
+std::vector<Row> GrownSurfaceCrackRows(const std::string& kelvane, const std::string& analysisCode,
+                                       const std::string& workDir)
+{
+    const std::string name = "(n) surface crack grown four steps by `kelvane -b`: plate 40 x 10 x 40 mm, a = 2 mm, "
+                             "c = 3 mm, sigma = 100 MPa, da/dN = 1e-12 dK^3, reference the two-point Paris "
+                             "integration with Newman-Raju (1981) K at the deepest and surface points";
+    const MeshInfo info{"the program in batch on a C3D20 plate of 10 x 3 x 10 bricks, templates of 0.5 mm, layers "
+                        "of 1 mm"};
+    std::vector<std::string> quantities;
+    for (int s = 1; s <= kGrowthSteps; ++s) {
+        quantities.push_back("a / c at step " + std::to_string(s));
+        quantities.push_back("cycles to step " + std::to_string(s));
+    }
+    const GrowthRun run = GrowSurfaceCrack(kelvane, analysisCode, workDir);
+    if (!run.error.empty()) return GrowthNotRun(name, quantities, run, info.mesh);
+    std::vector<Row> rows;
+    const std::string note = "(n) The run took " + Text(run.seconds) +
+                             " s. The reference grows the depth at the deepest point's K and the half-length at "
+                             "the surface points', from the measured depth of each step's front.";
+    for (int s = 1; s <= kGrowthSteps; ++s) {
+        const GrownStep& step = run.steps[static_cast<size_t>(s)];
+        const double a = FrontDepth(step, kPlateFace), c = FrontHalfLength(step);
+        const KelDemo::TwoPointGrowth ref = KelDemo::NewmanRajuTwoPointParis(
+            kJobStress, kGrowA0, kGrowC0, a, kPlateThickness, kPlateHalfWidth, kGrowthC, kGrowthM);
+        rows.push_back(GrowthRow(name, quantities[2 * (s - 1)], a / c, a / ref.c, 0.03, true, info, note));
+        rows.push_back(GrowthRow(name, quantities[2 * (s - 1) + 1], step.cycles, ref.cycles, 0.10, true, info, note));
+    }
+    return rows;
+}
+
+std::vector<Row> GrownPennyRows(const std::string& kelvane, const std::string& analysisCode, const std::string& workDir)
+{
+    const std::string name = "(o) embedded penny grown four steps by `kelvane -b`: 40 mm cube, a0 = 2 mm, "
+                             "sigma = 100 MPa, da/dN = 1e-12 dK^3, reference the closed-form life to the measured "
+                             "mean radius, dK = 2 sigma sqrt(a / pi)";
+    const MeshInfo info{"the program in batch on a C3D20 cube of 10 x 10 x 10 bricks, templates of 0.5 mm, layers "
+                        "of 1 mm"};
+    std::vector<std::string> quantities;
+    for (int s = 1; s <= kGrowthSteps; ++s) {
+        quantities.push_back("roundness at step " + std::to_string(s) + " (largest |r - mean| / mean)");
+        quantities.push_back("cycles to step " + std::to_string(s));
+    }
+    const GrowthRun run = GrowPenny(kelvane, analysisCode, workDir);
+    if (!run.error.empty()) return GrowthNotRun(name, quantities, run, info.mesh);
+    std::vector<Row> rows;
+    const std::string note = "(o) The run took " + Text(run.seconds) +
+                             " s. The reference is the infinite body's penny; the cube's finite size raises K a "
+                             "little as the crack grows.";
+    for (int s = 1; s <= kGrowthSteps; ++s) {
+        const GrownStep& step = run.steps[static_cast<size_t>(s)];
+        const double a = FrontMeanRadius(step);
+        rows.push_back(GrowthRow(name, quantities[2 * (s - 1)], FrontRadiusSpread(step), 0.0, 0.01, false, info, note));
+        rows.push_back(GrowthRow(name, quantities[2 * (s - 1) + 1], step.cycles,
+                                 KelDemo::PennyParisCycles(kJobStress, kPennyA0, a, kGrowthC, kGrowthM), 0.03, true,
+                                 info, note));
+    }
+    return rows;
+}
+
 std::string Markdown(const std::vector<Row>& rows)
 {
     std::ostringstream md;
@@ -958,6 +1248,10 @@ std::string Markdown(const std::vector<Row>& rows)
           "  each stated by its authors to lie within about 5 % of the finite-element results it was fitted\n"
           "  to; a row covers a part of the front (the deepest point, 2 phi / pi from 0.15 to 0.85, phi the\n"
           "  parametric angle of the ellipse, 0 on the free surface; mid-thickness) and names its worst point.\n"
+          "- The grown cracks, (n) and (o), are grown by the program itself in batch (`kelvane -b` on a record:\n"
+          "  the crack inserted, solved, four Paris growth steps with the default front fit); a row per step\n"
+          "  compares the front's shape and the cycles from the start against a life integration at the\n"
+          "  front's measured size (the surface crack's depth, the penny's mean radius).\n"
           "- **solve time** is the wall time of the ccx solve (for the whole job, of its stage \"solve\": the\n"
           "  wrapper's run of the analysis code and the reading of its results).\n"
           "- **K_II and K_III** are in each front point's own frame, as the system stores them: x in the crack\n"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ktools/base/vec.hpp"
 #include "tools/penny_chain.hpp"
 
 namespace KelVerify {
@@ -135,6 +136,54 @@ KelDemo::PennyCase TiltedSurfaceCrackJob(const std::string& workDir, bool tetrah
 /// functions of the judge's own, testsupport/deck_jacobians.hpp; none pass), and K_I in
 /// 2 phi / pi [0.15, 0.85] against the estimate (within 15 %).
 std::vector<Row> TiltedSurfaceCrackChain(const std::string& analysisCode, const std::string& workDir);
+/// One crack step of a crack grown by the program: the front points of the step's SIF table
+/// (NCoord, KI, KII, KIII, X, Y, Z) and the cycles from the start to the step.
+struct GrownStep {
+    std::vector<KTools::Vec3D> front;
+    std::vector<double> ki;
+    double cycles = 0.0;
+};
+
+/// A crack grown by `kelvane -b` on a record: one GrownStep per crack step from the start (step
+/// 0) on, or `error` saying which part failed (the run's status, a missing or short table), with
+/// the tail of the run's log in `log`. `seconds` is the run's wall time.
+struct GrowthRun {
+    std::vector<GrownStep> steps;
+    std::string error;
+    std::string log;
+    double seconds = 0.0;
+};
+
+/// The grown cracks' Paris law: da/dN = C dK^m at R = 0 (C in mm per cycle and MPa sqrt(mm)).
+constexpr double kGrowthC = 1e-12;
+constexpr double kGrowthM = 3.0;
+
+/// (n) The semi-elliptical surface crack a = 2, c = 3 mm on the face y = 5 of the plate
+/// 40 (x) x 10 (y) x 40 (z) mm of twenty-node bricks (its deck written into `workDir`, which
+/// takes the run's files), pulled along z by 100 MPa, grown four steps by the program `kelvane`
+/// in batch with the demo's growth settings (Paris growth, the median extension 0.75 mm a step,
+/// the default front fit; templates of 0.5 mm in layers of 1 mm), `analysisCode` its ABAQUS
+/// program.
+GrowthRun GrowSurfaceCrack(const std::string& kelvane, const std::string& analysisCode, const std::string& workDir);
+/// (o) The embedded penny a0 = 2 mm at the centre of the 40 mm cube of twenty-node bricks,
+/// pulled along z by 100 MPa, grown four steps the same way with the median extension 0.3 mm.
+GrowthRun GrowPenny(const std::string& kelvane, const std::string& analysisCode, const std::string& workDir);
+
+/// The measures of a grown front: a surface crack's depth below the face y = `face` at its
+/// deepest point and half its length along x (the front's ends lie on the face); a penny's mean
+/// radius about the z axis and the largest departure of a point's radius from it over the mean.
+double FrontDepth(const GrownStep& step, double face);
+double FrontHalfLength(const GrownStep& step);
+double FrontMeanRadius(const GrownStep& step);
+double FrontRadiusSpread(const GrownStep& step);
+
+/// Rows of (n): per growth step a / c against the two-point Paris integration with Newman-Raju K
+/// at the measured depth (within 3 %) and the cycles to the step against it (within 10 %).
+std::vector<Row> GrownSurfaceCrackRows(const std::string& kelvane, const std::string& analysisCode,
+                                       const std::string& workDir);
+/// Rows of (o): per growth step the front's roundness (within 1 %) and the cycles to the step
+/// against the closed-form Paris life to the measured mean radius (within 3 %).
+std::vector<Row> GrownPennyRows(const std::string& kelvane, const std::string& analysisCode, const std::string& workDir);
 
 /// The Markdown page: a short preamble, the table, and the count of rows passed, failed and not run.
 std::string Markdown(const std::vector<Row>& rows);
