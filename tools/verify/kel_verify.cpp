@@ -54,6 +54,8 @@ int main(int argc, char** argv)
          [&] { return KelVerify::InclinedPennyChain(code, work + "/inclined_penny"); }},
         {"(l) embedded elliptical crack through the whole job",
          [&] { return KelVerify::EmbeddedEllipseChain(code, work + "/embedded_ellipse"); }},
+        {"(m) penny and plane-strain through crack at the default template shape",
+         [&] { return KelVerify::DefaultShapeChain(code, work + "/default_shape"); }},
     };
     std::vector<KelVerify::Row> rows;
     bool failed = false;
