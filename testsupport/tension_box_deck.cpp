@@ -84,6 +84,8 @@ void CheckBox(const TensionBox& box)
 {
     if (!(box.hi.x > box.lo.x && box.hi.y > box.lo.y && box.hi.z > box.lo.z))
         throw std::invalid_argument("tension box " + Point(box.lo) + " - " + Point(box.hi) + " is empty");
+    if (box.allRound && box.planeStrainY)
+        throw std::invalid_argument("tension box: plane strain across y is for the box pulled along z only");
 }
 
 // Positions closer than this are one: a millionth of the box's largest side, far below any
@@ -152,6 +154,10 @@ std::string WriteDeck(const TensionBox& box, const AbaqusMesh& mesh, const FaceT
     std::vector<int> bottom;
     for (const auto& [id, p] : mesh.nodes)
         if (std::abs(p.z - box.lo.z) <= tol) bottom.push_back(id);
+    std::vector<int> sides;
+    if (box.planeStrainY)
+        for (const auto& [id, p] : mesh.nodes)
+            if (std::abs(p.y - box.lo.y) <= tol || std::abs(p.y - box.hi.y) <= tol) sides.push_back(id);
     const int pinnedXY = NodeAtOrThrow(mesh, box.lo, tol);
     const int pinnedY = NodeAtOrThrow(mesh, Vec3D(box.hi.x, box.lo.y, box.lo.z), tol);
     const int pinnedZ = box.allRound ? NodeAtOrThrow(mesh, Vec3D(box.lo.x, box.hi.y, box.lo.z), tol) : 0;
@@ -162,7 +168,7 @@ std::string WriteDeck(const TensionBox& box, const AbaqusMesh& mesh, const FaceT
         out += "** tension " + Num(box.sigma) + " on all six faces and six pinned dofs against rigid motion.\n";
     else
         out += "** tension " + Num(box.sigma) + " on z = " + Num(box.hi.z) + ", rollers on z = " + Num(box.lo.z) +
-               " and three pinned dofs against rigid motion.\n";
+               " and three pinned dofs against rigid motion" + (box.planeStrainY ? ", rollers on both faces y" : "") + ".\n";
     out += "*NODE, NSET=NALL\n";
     for (const auto& [id, p] : mesh.nodes)
         out += std::to_string(id) + ", " + Num(p.x) + ", " + Num(p.y) + ", " + Num(p.z) + "\n";
@@ -176,6 +182,10 @@ std::string WriteDeck(const TensionBox& box, const AbaqusMesh& mesh, const FaceT
     }
     out += "*NSET, NSET=BOTTOM\n";
     IdLines(out, bottom);
+    if (!sides.empty()) {
+        out += "*NSET, NSET=SIDES\n";
+        IdLines(out, sides);
+    }
     for (const auto& [label, ids] : topByLabel) {
         out += "*ELSET, ELSET=TOP_S" + std::to_string(label) + "\n";
         IdLines(out, ids);
@@ -191,6 +201,7 @@ std::string WriteDeck(const TensionBox& box, const AbaqusMesh& mesh, const FaceT
         out += std::to_string(pinnedZ) + ", 3, 3\n";
     } else {
         out += "*BOUNDARY\nBOTTOM, 3, 3\n";
+        if (!sides.empty()) out += "SIDES, 2, 2\n";
         out += std::to_string(pinnedXY) + ", 1, 2\n";
         out += std::to_string(pinnedY) + ", 2, 2\n";
     }

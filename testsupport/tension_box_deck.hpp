@@ -27,6 +27,10 @@ struct TensionBox {
     /// surface TOP then covers every outer face, there are no rollers, and the box is held by six
     /// pinned dofs (U1 to U3 at lo, U2 and U3 at (hi.x, lo.y, lo.z), U3 at (lo.x, hi.y, lo.z)).
     bool allRound = false;
+    /// Rollers on the two faces y = lo.y and y = hi.y as well (U2 = 0 at every node there, node
+    /// set SIDES): the box is then in plane strain across y, its exact solution the uniform stress
+    /// sigma_zz = sigma, sigma_yy = nu sigma with u_y = 0. Not with `allRound`.
+    bool planeStrainY = false;
 };
 
 /// gmsh did not mesh the box: it could not be started (exit status -1), ended with a non-zero

@@ -405,6 +405,42 @@ TEST(TensionBoxDeck, CcxSolvesTheDeckToUniformTension)
     }
 }
 
+// Rollers on both faces y as well: ccx's solution is the plane-strain tension, u_y = 0,
+// u_x = -nu (1 + nu) sigma (x - lo.x) / E, u_z = (1 - nu^2) sigma (z - lo.z) / E, and the set of
+// the rollers holds exactly the nodes on those two faces.
+TEST(TensionBoxDeck, PlaneStrainBoxSolvesToPlaneStrainTension)
+{
+    RequireTools();
+    TensionBox b{{-4.0, -1.5, -6.0}, {4.0, 1.5, 6.0}, 70000.0, 0.33, 50.0};
+    b.planeStrainY = true;
+    const std::string dir = KelTest::TempDir("tension_box_plane_strain");
+    std::string text = KelTest::TensionBoxDeckHex20(b, 2, 2, 3);
+    const Deck deck = ParseDeck(text);
+    ASSERT_EQ(deck.nodeSets.count("SIDES"), 1u);
+    std::set<int> onFaces, inSet(deck.nodeSets.at("SIDES").begin(), deck.nodeSets.at("SIDES").end());
+    for (const auto& [id, p] : deck.nodes)
+        if (std::abs(std::abs(p.y) - 1.5) < 1e-9) onFaces.insert(id);
+    EXPECT_EQ(inSet, onFaces);
+    const std::size_t end = text.rfind("*END STEP");
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end, "*NODE PRINT, NSET=NALL\nU\n");
+    KelTest::WriteFile(dir + "/box.inp", text);
+    ASSERT_EQ(KelTest::RunProgram({"ccx", "-i", "box"}, dir, dir + "/ccx.log"), 0) << KelTest::ReadFile(dir + "/ccx.log");
+    const auto u = KelTest::ReadCcxDisplacements(dir + "/box.dat");
+    ASSERT_EQ(u.size(), deck.nodes.size());
+    const double strain = b.sigma / b.youngs, nu = b.poisson;
+    const double absTol = 1e-5 * strain * (b.hi.z - b.lo.z);
+    for (const auto& [id, p] : deck.nodes) {
+        const auto& d = u.at(id);
+        EXPECT_TRUE(Near(d[0], -nu * (1 + nu) * strain * (p.x - b.lo.x), 0.0, absTol)) << "node " << id;
+        EXPECT_TRUE(Near(d[1], 0.0, 0.0, absTol)) << "node " << id;
+        EXPECT_TRUE(Near(d[2], (1 - nu * nu) * strain * (p.z - b.lo.z), 0.0, absTol)) << "node " << id;
+    }
+    TensionBox both = b;
+    both.allRound = true;
+    EXPECT_THROW(KelTest::TensionBoxDeckHex20(both, 2, 2, 3), std::invalid_argument);
+}
+
 TEST(TensionBoxDeck, SameBoxAndSizeGiveTheSameTetrahedra)
 {
     RequireTools();

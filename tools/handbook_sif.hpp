@@ -8,7 +8,9 @@
 //   - J. C. Newman Jr. and I. S. Raju, "Stress-intensity factor equations for cracks in
 //     three-dimensional finite bodies subjected to tension and bending loads", NASA TM-85793
 //     (1984): the quarter-elliptical corner crack in a plate of thickness t and width b;
-//   - C. E. Feddersen's secant correction of the centre crack in a plate of width W;
+//   - C. E. Feddersen's secant correction of the centre crack in a plate of width W, and Tada's
+//     refinement of it (H. Tada, P. C. Paris and G. R. Irwin, The Stress Analysis of Cracks
+//     Handbook, 2.1), within 0.1 % for any a / b in a long plate;
 //   - G. R. Irwin, "Crack-extension force for a part-through crack in a plate", Journal of
 //     Applied Mechanics 29 (1962) 651-654: the embedded elliptical crack in an infinite body;
 //   - the Paris lives of two grown cracks built on them: the surface crack as two degrees of
@@ -126,6 +128,15 @@ inline double PennyParisCycles(double S, double a0, double a, double C, double m
     if (m == 2.0) return std::log(a / a0) / (C * k * k);
     const double e = 1.0 - 0.5 * m;
     return (std::pow(a, e) - std::pow(a0, e)) / (C * std::pow(k, m) * e);
+}
+
+/// Tada's centre crack of half-length a in a long plate of half-width b:
+/// S sqrt(pi a) (1 - 0.025 al^2 + 0.06 al^4) sqrt(sec(pi al / 2)), al = a / b.
+inline double TadaCentreCrackKI(double S, double a, double b)
+{
+    const double pi = std::acos(-1.0), al = a / b;
+    return S * std::sqrt(pi * a) * (1.0 - 0.025 * al * al + 0.06 * al * al * al * al) *
+           std::sqrt(1.0 / std::cos(pi * al / 2.0));
 }
 
 }  // namespace KelDemo

@@ -62,6 +62,8 @@ int main(int argc, char** argv)
          [&] { return KelVerify::GrownSurfaceCrackRows(kelvane, code, work + "/grown_surface_crack"); }},
         {"(o) embedded penny grown four Paris steps",
          [&] { return KelVerify::GrownPennyRows(kelvane, code, work + "/grown_penny"); }},
+        {"(p) penny and plane-strain through crack at the default template shape",
+         [&] { return KelVerify::DefaultShapeChain(code, work + "/default_shape"); }},
     };
     std::vector<KelVerify::Row> rows;
     bool failed = false;

@@ -176,22 +176,24 @@ std::optional<Row> RunJob(KelDemo::PennyRun& run, const std::string& analysisCod
     return std::nullopt;
 }
 
-// The part of a front a row is about, and its band.
+// The part of a front a row is about, and its band; K_I by the M-integral unless the row is
+// about displacement correlation.
 struct FrontPart {
     std::string quantity;
     std::function<bool(const KTools::Vec3D&)> contains;
     double band;
+    bool displacementCorrelation = false;
 };
 
-// K_I by the M-integral against the job's reference at the front points of `part`; the worst of
-// them names the row. A front with no point there fails the row: the job ran, and its front
+// K_I by the part's method against the job's reference at the front points of `part`; the worst
+// of them names the row. A front with no point there fails the row: the job ran, and its front
 // misses the part the row is about.
 Row WorstKIOver(const std::string& caseName, const FrontPart& part, const KelDemo::PennyRun& run, const MeshInfo& info)
 {
     std::vector<double> computed, reference;
     for (const KelDemo::FrontValue& f : run.front) {
         if (!part.contains(f.position)) continue;
-        computed.push_back(f.kiM);
+        computed.push_back(part.displacementCorrelation ? f.kiDc : f.kiM);
         reference.push_back(KelDemo::ReferenceKI(run.job, f.position));
     }
     Row r = WorstOf(caseName, part.quantity, computed, reference, 0.0, part.band, info);
@@ -227,17 +229,12 @@ std::vector<Row> JobRows(const std::string& caseName, const std::string& mesh,
     return rows;
 }
 
-// The deck of the uncracked box [lo, hi] in nx x ny x nz twenty-node bricks under the job's
-// tension, written as `workDir`/`fileName` (the folder made when missing); answers its path.
-// The deck of the tension box in nx x ny x nz twenty-node bricks, or with `tetSize` > 0 in gmsh's
-// ten-node tetrahedra of that size.
-std::string WriteBoxDeck(const std::string& workDir, const std::string& fileName, const KTools::Vec3D& lo,
-                         const KTools::Vec3D& hi, int nx, int ny, int nz, double tetSize = 0.0)
+// The deck of the uncracked box in nx x ny x nz twenty-node bricks, or with `tetSize` > 0 in
+// gmsh's ten-node tetrahedra of that size, written as `workDir`/`fileName` (the folder made when
+// missing); answers its path.
+std::string WriteBoxDeck(const std::string& workDir, const std::string& fileName, const KelTest::TensionBox& box,
+                         int nx, int ny, int nz, double tetSize = 0.0)
 {
-    KelTest::TensionBox box;
-    box.lo = lo;
-    box.hi = hi;
-    box.sigma = kJobStress;
     std::error_code ignored;  // a folder that cannot be made shows as a file that cannot be opened
     std::filesystem::create_directories(workDir, ignored);
     const std::string path = (std::filesystem::path(workDir) / fileName).string();
@@ -247,6 +244,17 @@ std::string WriteBoxDeck(const std::string& workDir, const std::string& fileName
     out.close();
     if (!out) throw std::runtime_error("cannot write " + path);
     return path;
+}
+
+// The box [lo, hi] under the job's tension.
+std::string WriteBoxDeck(const std::string& workDir, const std::string& fileName, const KTools::Vec3D& lo,
+                         const KTools::Vec3D& hi, int nx, int ny, int nz, double tetSize = 0.0)
+{
+    KelTest::TensionBox box;
+    box.lo = lo;
+    box.hi = hi;
+    box.sigma = kJobStress;
+    return WriteBoxDeck(workDir, fileName, box, nx, ny, nz, tetSize);
 }
 
 // A crack front on an ellipse breaking the face y = face: x = c cos(phi), depth below the face
@@ -464,9 +472,8 @@ std::vector<Row> CentreCrack()
             continue;
         }
         const FrontFactors k = Methods(t, 0);
-        // The finite-width form (Tada): sigma sqrt(pi a) (1 - 0.025 al^2 + 0.06 al^4) sqrt(sec(pi al / 2)).
-        const double KI = sigma * std::sqrt(kPi * a) * (1 - 0.025 * alpha * alpha + 0.06 * std::pow(alpha, 4)) *
-                          std::sqrt(1.0 / std::cos(kPi * alpha / 2));
+        // The finite-width form (Tada).
+        const double KI = KelDemo::TadaCentreCrackKI(sigma, a, plate.W);
         rows.push_back(WorstOf(name, quantities[0], Component(k.m, 0), {KI}, 0.0, 0.01, info));
         rows.push_back(WorstOf(name, quantities[1], Component(k.dc, 0), {KI}, 0.0, 0.01, info));
         if (alpha == 0.1) {
@@ -858,6 +865,97 @@ std::vector<Row> EmbeddedEllipseChain(const std::string& analysisCode, const std
                      "(Newman and Raju's finite-width and thickness terms of the embedded crack)."))
             rows.push_back(r);
     }
+    return rows;
+}
+
+// The cases of row (p): the template shape as a user leaves it (rings, sectors and element
+// aspect from TemplateParams' defaults), the radius a tenth of the crack's.
+constexpr double kDefaultPennyA = 1.0, kDefaultPennyHalf = 10.0;
+constexpr double kPlaneStrainA = 3.0, kPlaneStrainB = 30.0, kPlaneStrainH = 90.0, kPlaneStrainT = 3.0;
+
+KelDemo::PennyCase DefaultShapePennyJob(const std::string& workDir)
+{
+    KelDemo::PennyCase job;
+    job.deck = WriteBoxDeck(workDir, "cube.inp", {-kDefaultPennyHalf, -kDefaultPennyHalf, -kDefaultPennyHalf},
+                            {kDefaultPennyHalf, kDefaultPennyHalf, kDefaultPennyHalf}, 5, 5, 5);
+    job.outputDir = workDir;
+    job.jobName = "verify_default_penny";
+    job.stress = kJobStress;
+    job.radius = kDefaultPennyA;
+    job.templateRadius = kDefaultPennyA / 10.0;
+    job.templateShape = TemplateParams();
+    return job;
+}
+
+KelDemo::PennyCase PlaneStrainThroughCrackJob(const std::string& workDir)
+{
+    KelTest::TensionBox box;
+    box.lo = {-kPlaneStrainB, -kPlaneStrainT / 2, -kPlaneStrainH};
+    box.hi = {kPlaneStrainB, kPlaneStrainT / 2, kPlaneStrainH};
+    box.sigma = kJobStress;
+    box.planeStrainY = true;
+    KelDemo::PennyCase job;
+    job.deck = WriteBoxDeck(workDir, "plate.inp", box, 20, 2, 60);
+    job.outputDir = workDir;
+    job.jobName = "verify_plane_strain_crack";
+    job.stress = kJobStress;
+    // The through-thickness crack of row (h) (local x the thickness along y, the lengths along
+    // +-x), as thick as the plate.
+    job.crackType = 2;
+    const double a = kPlaneStrainA;
+    job.dimensions = {a, a, a, a, a, a, kPlaneStrainT};
+    job.centre = KTools::Vec3D(0.0, -kPlaneStrainT / 2, 0.0);
+    const double rotation[9] = {0, 1, 0, 1, 0, 0, 0, 0, -1};
+    std::copy(rotation, rotation + 9, job.rotation);
+    job.templateRadius = a / 10.0;
+    job.templateShape = TemplateParams();
+    job.reference = [](const KTools::Vec3D&) {
+        return KelDemo::TadaCentreCrackKI(kJobStress, kPlaneStrainA, kPlaneStrainB);
+    };
+    return job;
+}
+
+std::vector<Row> DefaultShapeChain(const std::string& analysisCode, const std::string& workDir)
+{
+    const TemplateParams shape;
+    std::ostringstream os;
+    os << "templates of the default shape (" << shape.num_rings << " rings x " << shape.num_circ
+       << " sectors, element aspect " << shape.max_aspect << ", quarter points) and radius a/10";
+    const std::string templates = os.str();
+    const auto everywhere = [](const KTools::Vec3D&) { return true; };
+    // Displacement correlation's band is its measured figure, the note says why; the M-integral's 0.5 %.
+    const std::string dcNote =
+        "(p) Displacement correlation, in both cracks, reads the opening at the first ring's outer node, r = a/30 "
+        "from the front, where the exact opening sqrt(2 a r) sqrt(1 - r / (2 a)) puts the first term's K_I "
+        "r / (4 a) = 0.83 % low; the eight sectors' quadratic elements take about 0.6 % more. Its band is the "
+        "measured figure; sixteen sectors or six rings bring it to about 1 %.";
+    std::vector<Row> rows;
+    {
+        const std::string name = "(p) penny crack under tension, the whole job at the default template shape: 20 mm cube, "
+                                 "a = 1 mm (the cube 20 a wide), sigma = 100 MPa, " + templates + ", K in MPa sqrt(mm)";
+        const std::string mesh = std::string("cracked-block chain on a C3D20 cube of 5 x 5 x 5 bricks (") + kJobStages + ")";
+        for (Row& r : JobRows(name, mesh, [&] { return DefaultShapePennyJob(workDir + "/penny"); }, analysisCode,
+                              {FrontPart{"K_I, M-integral, every front point", everywhere, 0.005},
+                               FrontPart{"K_I, displacement correlation, every front point", everywhere, 0.017, true}}))
+            rows.push_back(r);
+    }
+    {
+        const std::string name = "(p) through centre crack, plane strain, the whole job at the default template shape: "
+                                 "plate 60 x 3 x 180 mm held at u_y = 0 on both faces y, 2a = 6 mm, sigma = 100 MPa, "
+                                 "reference Tada's finite-width plane solution, " + templates + ", K in MPa sqrt(mm)";
+        const std::string mesh = std::string("cracked-block chain on a C3D20 plate of 20 x 2 x 60 bricks (") + kJobStages + ")";
+        for (Row& r : JobRows(name, mesh, [&] { return PlaneStrainThroughCrackJob(workDir + "/plane_strain"); },
+                              analysisCode,
+                              {FrontPart{"K_I, M-integral, every front point", everywhere, 0.005},
+                               FrontPart{"K_I, displacement correlation, every front point", everywhere, 0.017, true}}))
+            rows.push_back(r);
+    }
+    // One note for the displacement-correlation rows of both cracks, on the first that ran.
+    for (Row& r : rows)
+        if (r.Ran() && r.quantity.find("displacement correlation") != std::string::npos) {
+            r.note = dcNote;
+            break;
+        }
     return rows;
 }
 

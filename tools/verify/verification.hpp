@@ -184,6 +184,16 @@ std::vector<Row> GrownSurfaceCrackRows(const std::string& kelvane, const std::st
 /// Rows of (o): per growth step the front's roundness (within 1 %) and the cycles to the step
 /// against the closed-form Paris life to the measured mean radius (within 3 %).
 std::vector<Row> GrownPennyRows(const std::string& kelvane, const std::string& analysisCode, const std::string& workDir);
+/// (p) The template shape as a user leaves it (TemplateParams' default rings, sectors and element
+/// aspect; quarter points), radius a/10, through the whole job on two cases with exact solutions:
+/// the penny a = 1 at the centre of the 20 mm cube of 4 mm twenty-node bricks (20 a wide, where the
+/// infinite body's 2 sigma sqrt(a / pi) holds within 0.1 %), and the through centre crack 2a = 6
+/// in the plate 60 x 3 x 180 of twenty-node bricks held at u_y = 0 on both faces y (plane strain
+/// across the thickness), against Tada's finite-width plane solution. K_I at every front point by
+/// the M-integral (within 0.5 %) and by displacement correlation (within its measured 1.7 %).
+KelDemo::PennyCase DefaultShapePennyJob(const std::string& workDir);
+KelDemo::PennyCase PlaneStrainThroughCrackJob(const std::string& workDir);
+std::vector<Row> DefaultShapeChain(const std::string& analysisCode, const std::string& workDir);
 
 /// The Markdown page: a short preamble, the table, and the count of rows passed, failed and not run.
 std::string Markdown(const std::vector<Row>& rows);
