@@ -234,7 +234,8 @@ void MapBc::NodeSetUses(UseSet& uses, const IdSet& set, Dict<int, int>& faces, S
         std::vector<Incidence> incidences;
         for (auto it = faces.Begin(); it.Valid(); it.Next()) {
             const FemModelTools::FaceInfo info = oldTools.GetFaceInfo(it.Key());
-            if (incidences.capacity() == 0) incidences.reserve(static_cast<std::size_t>(faces.Count()) * info.nodes.Count());
+            if (incidences.capacity() == 0)
+                incidences.reserve(static_cast<std::size_t>(faces.Count()) * static_cast<std::size_t>(info.nodes.Count()));
             for (int j = 0; j < info.nodes.Count() && j < info.normals.Count(); ++j)
                 incidences.push_back(Incidence{info.nodes[j], static_cast<int>(incidences.size()), info.normals[j]});
             size1 = std::min(size1, FemModelTools::FaceSpacing(info));
