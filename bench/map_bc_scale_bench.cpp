@@ -8,13 +8,16 @@
 //
 // Baseline in the same run: a copy of the new model (what any change of the model costs). Sizes:
 // KEL_BENCH_MAP_BC_NODES, a comma list of approximate node counts of the uncracked model
-// (default 30000,60000,120000,240000). Each run reports the mapping time, its ratio to the copy
+// (default 100000,200000,400000,800000). Each run reports the mapping time, its ratio to the copy
 // and the peak memory added by the mapping per uncracked node (meaningful when the run is the
 // largest of its process: run one size at a time with --benchmark_filter for that figure).
 // Each run also prints a digest of what the mapping wrote (sets in table order with their value
 // tables, conditions, node coordinate systems): two builds that map alike print the same digest.
 // At exit: the time ratio between the numberings at each size (goal within 1.5) and between
-// consecutive sizes per doubling of the node count (goal at most 2.3).
+// consecutive sizes per doubling of the node count (goal at most 2.3), and per numbering the
+// exponent of the mapping time in the node count, fitted by least squares on logarithms over
+// every size (goal at most 1.1), with the largest peak memory per uncracked node (goal under
+// 2 kB).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -33,6 +36,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "bench/map_bc_bench_loads.hpp"
@@ -58,7 +62,7 @@ std::vector<long> Sizes()
 {
     const std::string text = KTools::GetEnv("KEL_BENCH_MAP_BC_NODES");
     std::vector<long> sizes;
-    std::stringstream in(text.empty() ? std::string("30000,60000,120000,240000") : text);
+    std::stringstream in(text.empty() ? std::string("100000,200000,400000,800000") : text);
     std::string item;
     while (std::getline(in, item, ','))
         if (std::atol(item.c_str()) >= 1000) sizes.push_back(std::atol(item.c_str()));
@@ -223,9 +227,27 @@ long CurrentKb()
     return 0;
 }
 
-// (old element family, numbering, size) -> mapping seconds; printed as ratios at exit.
+// The slope of log y against log x by least squares; 0 for fewer than two points.
+double FittedExponent(const std::vector<std::pair<double, double>>& xy)
+{
+    if (xy.size() < 2) return 0.0;
+    double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+    for (const auto& [x, y] : xy) {
+        sx += std::log(x);
+        sy += std::log(y);
+        sxx += std::log(x) * std::log(x);
+        sxy += std::log(x) * std::log(y);
+    }
+    const double n = double(xy.size());
+    return (n * sxy - sx * sy) / (n * sxx - sx * sx);
+}
+
+// (old element family, numbering, size) -> mapping seconds, uncracked node count and peak kB
+// per uncracked node; printed as ratios and fits at exit.
 struct Summary {
     std::map<std::tuple<int, int, long>, double> seconds;
+    std::map<std::tuple<int, int, long>, long> oldNodes;
+    std::map<std::tuple<int, int, long>, double> peakKbPerNode;
     ~Summary()
     {
         if (seconds.empty()) return;
@@ -255,6 +277,21 @@ struct Summary {
                         std::pow(b->second / a->second, std::log(2.0) / std::log(double(sizes[k]) / sizes[k - 1]));
                     std::printf("  %s: time per doubling of the nodes %.2f (goal <= 2.30)\n", kNumberings[n], perDoubling);
                 }
+            }
+            for (int n = 0; n < 3; ++n) {
+                std::vector<std::pair<double, double>> points;
+                double peak = 0.0;
+                for (const long size : sizes) {
+                    const auto key = std::make_tuple(bricks, n, size);
+                    const auto found = seconds.find(key);
+                    if (found == seconds.end()) continue;
+                    points.emplace_back(double(oldNodes[key]), found->second);
+                    peak = std::max(peak, peakKbPerNode[key]);
+                }
+                if (points.empty()) continue;
+                std::printf("%s %s: time ~ nodes^%.3f over %zu sizes (goal <= 1.10); peak %.3f kB per uncracked node "
+                            "(goal < 2)\n",
+                            family, kNumberings[n], FittedExponent(points), points.size(), peak);
             }
         }
     }
@@ -294,7 +331,10 @@ void BM_MapBoundarySets(benchmark::State& state)
         digest = MappedDigest(copy);
     }
     const double runs = double(state.iterations());
-    gSummary.seconds[{bricks ? 1 : 0, numbering, size}] = mapSeconds / runs;
+    const auto key = std::make_tuple(bricks ? 1 : 0, numbering, size);
+    gSummary.seconds[key] = mapSeconds / runs;
+    gSummary.oldNodes[key] = oldModel->nodes.Count();
+    gSummary.peakKbPerNode[key] = double(addedKb) / oldModel->nodes.Count();
     state.SetLabel(std::string(bricks ? "C3D20->C3D10 " : "C3D10->C3D20 ") + kNumberings[numbering] + " digest " + digest);
     state.counters["old_nodes"] = oldModel->nodes.Count();
     state.counters["new_nodes"] = fresh->nodes.Count();

@@ -10,12 +10,17 @@
 // volume meshing over the total); gmsh's run: gmsh_s, gmsh_tets, gmsh_surface_share and
 // gmsh_volume_share (from its own "Done meshing 2D/3D" wall times), and ratio = our time /
 // gmsh's time for the same element count (gmsh's time includes starting the program and
-// writing its file).
+// writing its file). A second run writes the mesher trace "debug.tst" and reports what it adds
+// as a share of the untraced insertion.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +32,7 @@
 
 #include "flaws/mesh_based_param_flaw.hpp"
 #include "msh3d/region/fill_mesh_flaw.hpp"
+#include "msh3d/region/trace_file.hpp"
 #include "msh3d/remesh/crack_region.hpp"
 #include "testsupport/gmsh_msh.hpp"
 #include "testsupport/run_program.hpp"
@@ -126,6 +132,90 @@ void BM_PennyInsertion(benchmark::State& state)
     g_ourElements = elements;
 }
 BENCHMARK(BM_PennyInsertion)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// FNV-1a of a file's bytes: two builds that trace alike print the same digest.
+std::string FileDigest(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::uint64_t h = 1469598103934665603ull;
+    char c = 0;
+    while (in.get(c)) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    char text[32];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+// The same insertion with its trace "debug.tst" written: what the trace adds (the traced feed
+// and the closing of the file against the same feed without a trace) as a share of the whole
+// untraced insertion (feed and meshing). Counters: feed_s, traced_feed_s, trace_close_s,
+// insertion_s, trace_share (goal at most 0.05), trace_bytes; the label holds the file's digest.
+void BM_PennyInsertionTrace(benchmark::State& state)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("kel_bench_penny_trace_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    double feed = 0.0, tracedFeed = 0.0, closing = 0.0, insertion = 0.0;
+    std::uintmax_t bytes = 0;
+    std::string digest;
+    for (auto _ : state) {
+        TemplateParams params;
+        params.radii = {kTemplateRadius};
+        const auto penny = ParametricFlaw::CreateCrack(3, {kRadius, kRadius}, params);
+        if (!penny) {
+            state.SkipWithError("the penny flaw could not be made");
+            return;
+        }
+        Msh3D::Flaw flaw;
+        Msh3D::FillMeshFlaw(*penny, flaw);
+        flaw.useTemplates = true;
+        {
+            CrackRegion3D region;
+            const Clock::time_point t0 = Clock::now();
+            FeedBlock(region);
+            const Clock::time_point t1 = Clock::now();
+            region.SetTemplateParams(params);
+            region.InsertCrack(flaw);
+            feed = std::chrono::duration<double>(t1 - t0).count();
+            insertion = std::chrono::duration<double>(Clock::now() - t0).count();
+        }
+        CrackRegion3D region;
+        Msh3D::TraceFile file;
+        if (!file.Open(dir)) {
+            state.SkipWithError("the trace file could not be made");
+            return;
+        }
+        region.trace = file.Stream();
+        region.traceFlag = true;
+        const Clock::time_point t0 = Clock::now();
+        FeedBlock(region);
+        tracedFeed = std::chrono::duration<double>(Clock::now() - t0).count();
+        region.SetTemplateParams(params);
+        region.InsertCrack(flaw);
+        const Clock::time_point t1 = Clock::now();
+        const std::filesystem::path written = file.Close();
+        closing = std::chrono::duration<double>(Clock::now() - t1).count();
+        region.trace = nullptr;
+        region.traceFlag = false;
+        {
+            // The untraced feed again, after the traced one: the first feed of the process also
+            // pays for fresh memory, which is no part of the trace.
+            CrackRegion3D again;
+            const Clock::time_point t2 = Clock::now();
+            FeedBlock(again);
+            feed = std::min(feed, std::chrono::duration<double>(Clock::now() - t2).count());
+        }
+        bytes = written.empty() ? 0 : std::filesystem::file_size(written);
+        digest = written.empty() ? std::string("none") : FileDigest(written);
+    }
+    std::filesystem::remove_all(dir);
+    state.counters["feed_s"] = feed;
+    state.counters["traced_feed_s"] = tracedFeed;
+    state.counters["trace_close_s"] = closing;
+    state.counters["insertion_s"] = insertion;
+    state.counters["trace_share"] = (tracedFeed - feed + closing) / insertion;
+    state.counters["trace_bytes"] = double(bytes);
+    state.SetLabel("trace digest " + digest);
+}
+BENCHMARK(BM_PennyInsertionTrace)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 struct GmshRun {
     bool ok = false;

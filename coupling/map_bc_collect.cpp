@@ -220,50 +220,71 @@ void MapBc::NodeSetUses(UseSet& uses, const IdSet& set, Dict<int, int>& faces, S
     set.MergeNodeIdMap(remaining, true);
     faces = oldModel->FindFacesOfNodeSet(set);
     if (faces.Count() > 0) {
-        // Normal groups per node, held flat: node -> its first group, and each group links the
-        // next one of its node in opening order. A set of every node has several groups per
-        // node, and a table of inline group lists per node would outgrow every cache.
-        struct Group {
-            AvgData data;
-            int next = -1;
+        // Normal groups per node. A set of every node has several groups per node and each
+        // node meets a face many times: the face incidences are gathered in one pass, sorted by
+        // node (face order kept within a node), and each node's groups are then clustered in
+        // one contiguous run, instead of chasing groups scattered over the whole set. A node's
+        // incidences are met in the same order as face by face, so the groups and their
+        // averages come out the same.
+        struct Incidence {
+            int node;
+            int order;   ///< running index in face order
+            Vec3D normal;
         };
-        std::vector<Group> groups;
-        Dict<int, int> firstGroup;
+        std::vector<Incidence> incidences;
         for (auto it = faces.Begin(); it.Valid(); it.Next()) {
             const FemModelTools::FaceInfo info = oldTools.GetFaceInfo(it.Key());
-            for (int j = 0; j < info.nodes.Count() && j < info.normals.Count(); ++j) {
-                const Vec3D& n = info.normals[j];
-                const int opened = static_cast<int>(groups.size());
-                int* first = firstGroup.Lookup(info.nodes[j]);
-                if (first == nullptr) {
-                    firstGroup.Insert(info.nodes[j], opened);
-                    groups.push_back(Group{AvgData{n, n, 1}, -1});
-                    continue;
-                }
-                int g = *first;
-                for (;;) {
-                    AvgData& group = groups[static_cast<std::size_t>(g)].data;
+            if (incidences.capacity() == 0)
+                incidences.reserve(static_cast<std::size_t>(faces.Count()) * static_cast<std::size_t>(info.nodes.Count()));
+            for (int j = 0; j < info.nodes.Count() && j < info.normals.Count(); ++j)
+                incidences.push_back(Incidence{info.nodes[j], static_cast<int>(incidences.size()), info.normals[j]});
+            size1 = std::min(size1, FemModelTools::FaceSpacing(info));
+        }
+        std::sort(incidences.begin(), incidences.end(), [](const Incidence& a, const Incidence& b) {
+            return a.node != b.node ? a.node < b.node : a.order < b.order;
+        });
+        struct NodeGroups {
+            int firstOrder;   ///< the node's first incidence in face order
+            int node;
+            int start;        ///< its first group in `groups`
+            int count;
+        };
+        std::vector<AvgData> groups;
+        std::vector<NodeGroups> nodeGroups;
+        for (std::size_t k = 0; k < incidences.size();) {
+            const int node = incidences[k].node;
+            const int start = static_cast<int>(groups.size());
+            nodeGroups.push_back(NodeGroups{incidences[k].order, node, start, 0});
+            for (; k < incidences.size() && incidences[k].node == node; ++k) {
+                const Vec3D& n = incidences[k].normal;
+                bool joined = false;
+                for (std::size_t g = static_cast<std::size_t>(start); g < groups.size(); ++g) {
+                    AvgData& group = groups[g];
                     if (n.Dot(group.average) > NodeUse::kFaceCos) {
                         group.sum += n;
                         group.count += 1;
                         group.average = group.sum * (1.0 / group.count);
+                        joined = true;
                         break;
                     }
-                    if (groups[static_cast<std::size_t>(g)].next < 0) {
-                        groups[static_cast<std::size_t>(g)].next = opened;
-                        groups.push_back(Group{AvgData{n, n, 1}, -1});
-                        break;
-                    }
-                    g = groups[static_cast<std::size_t>(g)].next;
                 }
+                if (!joined) groups.push_back(AvgData{n, n, 1});
             }
-            size1 = std::min(size1, FemModelTools::FaceSpacing(info));
+            nodeGroups.back().count = static_cast<int>(groups.size()) - start;
         }
+        std::vector<Incidence>().swap(incidences);
+        // The table of nodes filled in order of first appearance, as face by face, so that
+        // walking it gives the uses in the same order.
+        std::sort(nodeGroups.begin(), nodeGroups.end(),
+                  [](const NodeGroups& a, const NodeGroups& b) { return a.firstOrder < b.firstOrder; });
+        Dict<int, int> firstGroup;
+        for (std::size_t k = 0; k < nodeGroups.size(); ++k) firstGroup.Insert(nodeGroups[k].node, static_cast<int>(k));
         for (auto it = firstGroup.Begin(); it.Valid(); it.Next()) {
             const FemModel::Node* node = oldModel->nodes.Lookup(it.Key());
             if (node == nullptr) continue;
-            for (int g = it.Value(); g >= 0; g = groups[static_cast<std::size_t>(g)].next)
-                AddUse(uses, NodeUse(it.Key(), node->position, groups[static_cast<std::size_t>(g)].data.average,
+            const NodeGroups& held = nodeGroups[static_cast<std::size_t>(it.Value())];
+            for (int g = held.start; g < held.start + held.count; ++g)
+                AddUse(uses, NodeUse(it.Key(), node->position, groups[static_cast<std::size_t>(g)].average,
                                      NodeUse::Unset(), NodeUse::kFace, node->coordSys));
             remaining.Remove(it.Key());
         }

@@ -88,24 +88,20 @@ std::unique_ptr<MapBc::PointGroups> MapBc::GroupPointUses(const UseMap& uses, do
 std::unique_ptr<RangeSearchTree> MapBc::BuildFaceTree(const FaceUses& faceUses)
 {
     // Only the points of the faces: their full records are cached as the searches reach them
-    // (FindNearFaces), most faces of a set of every node never are. The boxes are made as the
-    // tree takes them, after one pass that keeps the faces with points.
-    std::vector<int> codes;
-    codes.reserve(static_cast<std::size_t>(faceUses.Count()));
+    // (FindNearFaces), most faces of a set of every node never are. One pass reads each face's
+    // points once and keeps the box of every face the model holds all nodes of.
+    std::vector<RangeSearchTree::AABB> boxes;
+    boxes.reserve(static_cast<std::size_t>(faceUses.Count()));
     for (auto it = faceUses.Begin(); it.Valid(); it.Next()) {
-        const FemModelTools::FaceNodes nodes = oldTools.GetFaceNodes(it.Key());
-        bool held = nodes.numNodes > 0;
-        for (int i = 0; i < nodes.numNodes && held; ++i) held = oldModel->FindNode(nodes.nodes[i]) != nullptr;
-        if (held) codes.push_back(it.Key());
-    }
-    if (codes.empty()) return nullptr;
-    auto tree = std::make_unique<RangeSearchTree>();
-    tree->Build(static_cast<int>(codes.size()), [this, &codes](int k) {
-        const int code = codes[static_cast<std::size_t>(k)];
+        const FemModelTools::FaceInfo face = oldTools.GetFacePoints(it.Key());
+        if (face.numNodes <= 0 || face.coords.Count() < face.numNodes) continue;
         Box box;
-        for (const Vec3D& p : oldTools.GetFacePoints(code).coords) box.Add(p);
-        return box.Grown(code);
-    });
+        for (const Vec3D& p : face.coords) box.Add(p);
+        boxes.push_back(box.Grown(it.Key()));
+    }
+    if (boxes.empty()) return nullptr;
+    auto tree = std::make_unique<RangeSearchTree>();
+    tree->Build(static_cast<int>(boxes.size()), [&boxes](int k) { return boxes[static_cast<std::size_t>(k)]; });
     return tree;
 }
 

@@ -105,10 +105,15 @@ bool FillFacePoints(const FemModel& model, const FemModel::Elem& elem, const Ele
 {
     FillFaceNodes(elem, cls, faceKey, out);
     if (cls == nullptr) return false;
-    for (int i = 0; i < out.numNodes; ++i)
-        if (model.FindNode(out.nodes[i]) == nullptr) return false;
+    // One lookup per node: the points are taken as the nodes are found and dropped at the first
+    // absent one.
     for (int i = 0; i < out.numNodes; ++i) {
         const FemModel::Node* node = model.FindNode(out.nodes[i]);
+        if (node == nullptr) {
+            out.coords.Clear();
+            out.csys.Clear();
+            return false;
+        }
         out.coords.Append(node->position);
         out.csys.Append(node->coordSys);
     }

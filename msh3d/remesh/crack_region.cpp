@@ -18,6 +18,34 @@ using KTools::Vec3D;
 
 namespace {
 
+// One record of the trace assembled in place and handed to the stream in one write. Integers
+// come out as the stream writes them in the "C" locale (decimal, no grouping, no padding).
+class TraceLine {
+public:
+    explicit TraceLine(const char* head) { Text(head); }
+    TraceLine& Int(int v)
+    {
+        end_ = std::to_chars(end_, text_ + sizeof text_, v).ptr;
+        return *this;
+    }
+    TraceLine& Char(char c)
+    {
+        *end_++ = c;
+        return *this;
+    }
+    TraceLine& Text(const char* t)
+    {
+        while (*t != '\0') *end_++ = *t++;
+        return *this;
+    }
+    void WriteTo(std::ostream& o) const { o.write(text_, end_ - text_); }
+
+private:
+    // The longest record: a twenty-node element, each id at most 11 characters and a blank.
+    char text_[512];
+    char* end_ = text_;
+};
+
 std::string WatertightText(int faceId)
 {
     char text[64];
@@ -434,10 +462,12 @@ void CrackRegion3D::AddElem(const ElemRecord& e)
         static const int kCounts[4][2] = {{4, 10}, {5, 13}, {6, 15}, {8, 20}};
         const bool known = e.shape >= 0 && e.shape < 4;
         const int count = known ? kCounts[e.shape][e.order == 1 ? 1 : 0] : 20;
-        *o << "ELEM: " << e.id << ' ' << e.region << ' ' << (known ? kShapeLetters[e.shape] : '?') << ' '
-           << (e.order == 1 ? 'Q' : 'L') << ' ' << count << "\n   ";
-        for (int i = 0; i < count; ++i) *o << ' ' << e.nodes[i];
-        *o << '\n';
+        // One write per record, the integers formatted as the stream would write them.
+        TraceLine line("ELEM: ");
+        line.Int(e.id).Char(' ').Int(e.region).Char(' ').Char(known ? kShapeLetters[e.shape] : '?').Char(' ');
+        line.Char(e.order == 1 ? 'Q' : 'L').Char(' ').Int(count).Text("\n   ");
+        for (int i = 0; i < count; ++i) line.Char(' ').Int(e.nodes[i]);
+        line.Char('\n').WriteTo(*o);
     }
     if (adoptOrder) elemOrder = e.order;
     else if (e.order != elemOrder) throw OrderMismatchError();
@@ -461,9 +491,10 @@ void CrackRegion3D::AddBoundaryFace(int id, const KTools::List<int>& corners, in
     if (corners.Count() != 3 && corners.Count() != 4)
         throw std::invalid_argument("a boundary facet needs 3 or 4 nodes");
     if (std::ostream* o = Trace()) {
-        *o << "BFCT: " << id << ' ' << corners.Count() << ' ' << corners[0] << ' ' << corners[1] << ' ' << corners[2]
-           << ' ' << (corners.Count() == 4 ? corners[3] : -1) << ' ' << rgn0 << ' ' << rgn1 << ' ' << (retained ? 1 : 0)
-           << '\n';
+        TraceLine line("BFCT: ");
+        line.Int(id).Char(' ').Int(corners.Count()).Char(' ').Int(corners[0]).Char(' ').Int(corners[1]).Char(' ');
+        line.Int(corners[2]).Char(' ').Int(corners.Count() == 4 ? corners[3] : -1).Char(' ').Int(rgn0).Char(' ');
+        line.Int(rgn1).Char(' ').Char(retained ? '1' : '0').Char('\n').WriteTo(*o);
     }
     boundaryGiven = true;
     if (id >= nextFaceId) nextFaceId = id + 1;

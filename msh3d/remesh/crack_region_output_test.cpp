@@ -228,6 +228,73 @@ TEST(MesherTrace, EmptySymmetryBlockAndNoTraceWithoutTheFlag)
     EXPECT_EQ(region.solidModel.reconOptions.minPlanarFaces, 3);
 }
 
+// Element and facet records, written out by hand from their fields: shape letter, order letter
+// and node count from the shape, every id in plain decimal (signs and the extremes of int
+// included), a three-corner facet padded with -1.
+TEST(MesherTrace, ElementAndFacetRecords)
+{
+    struct ElemCase {
+        int id, region, shape, order;
+        std::vector<int> nodes;
+        const char* expected;
+    };
+    const ElemCase elems[] = {
+        {7, 3, CrackRegion3D::PYRAMID, 0, {10, 11, 12, 13, 14}, "ELEM: 7 3 P L 5\n    10 11 12 13 14\n"},
+        {2147483647, -4, CrackRegion3D::WEDGE, 0, {-2147483647 - 1, 0, -1, 99, 100000, 2147483647},
+         "ELEM: 2147483647 -4 W L 6\n    -2147483648 0 -1 99 100000 2147483647\n"},
+        {12, 1, CrackRegion3D::BRICK, 1,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 1000000000},
+         "ELEM: 12 1 B Q 20\n    1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 1000000000\n"},
+        {5, 2, 9, 0, std::vector<int>(20, -7),
+         "ELEM: 5 2 ? L 20\n    -7 -7 -7 -7 -7 -7 -7 -7 -7 -7 -7 -7 -7 -7 -7 -7 -7 -7 -7 -7\n"},
+    };
+    for (const ElemCase& c : elems) {
+        std::ostringstream out;
+        CrackRegion3D region;
+        region.trace = &out;
+        region.traceFlag = true;
+        CrackRegion3D::ElemRecord e;
+        e.id = c.id;
+        e.region = c.region;
+        e.shape = c.shape;
+        e.order = c.order;
+        for (std::size_t i = 0; i < c.nodes.size(); ++i) e.nodes[i] = c.nodes[i];
+        region.AddElem(e);
+        EXPECT_EQ(out.str(), c.expected) << "element " << c.id;
+    }
+
+    struct FacetCase {
+        int id;
+        std::vector<int> corners;
+        int rgn0, rgn1;
+        bool retained;
+        const char* expected;
+    };
+    const FacetCase facets[] = {
+        {1, {4, 5, 6}, 1, 0, false, "BFCT: 1 3 4 5 6 -1 1 0 0\n"},
+        {0, {-3, 2147483647, 8, 9}, -1, 12, true, "BFCT: 0 4 -3 2147483647 8 9 -1 12 1\n"},
+    };
+    for (const FacetCase& c : facets) {
+        std::ostringstream out;
+        CrackRegion3D region;
+        region.trace = &out;
+        region.traceFlag = true;
+        KTools::List<int> corners;
+        for (const int n : c.corners) corners.Append(n);
+        region.AddBoundaryFace(c.id, corners, c.rgn0, c.rgn1, c.retained);
+        EXPECT_EQ(out.str(), c.expected) << "facet " << c.id;
+    }
+
+    // A stream that has failed takes no part of a record.
+    std::ostringstream out;
+    out.setstate(std::ios::badbit);
+    CrackRegion3D region;
+    region.trace = &out;
+    region.traceFlag = true;
+    region.AddElem(Record(1, 1, CrackRegion3D::TET, {1, 2, 3, 4}));
+    EXPECT_EQ(out.str(), "");
+}
+
 // The fed nodes come back bit for bit from the NODE records.
 TEST(MesherTrace, NodeRecordsReReadExactly)
 {
