@@ -18,10 +18,10 @@
 
 #include "coupling/cracked_model.hpp"
 #include "testsupport/fracture/template_solver_deck.hpp"
-#include "ktools/io/settings.hpp"
 #include "testsupport/face_conformity.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
+#include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/tension_box_deck.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
@@ -213,9 +213,7 @@ TEST(PennyChain, SameCrackInsertedAgainGivesTheMeshOfAFreshProcess)
 
 void UseStandin()
 {
-    auto& settings = KTools::Settings::Instance();
-    settings.WriteString("kel_abaqus", "executable", KelTest::StandinPath("abaqus").c_str());
-    settings.WriteString("kel_abaqus", "version", "1");
+    KelTest::UseAbaqusStandin();
 }
 
 // The write and solve stages on the uncracked block: uniform tension, so by hand

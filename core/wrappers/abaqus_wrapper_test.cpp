@@ -26,12 +26,12 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
-#include "ktools/io/settings.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "records/base/file_read_error.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
+#include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/structured_block.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
@@ -172,11 +172,7 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "c b");
         fs::current_path(dir_);
-        auto& settings = KTools::Settings::Instance();
-        settings.WriteString("kel_abaqus", "executable", KelTest::StandinPath("abaqus").c_str());
-        settings.WriteString("kel_abaqus", "version", "1");
-        ReadAbaqusSettings(settings, options_);
-        options_.command = String();
+        options_ = KelTest::AbaqusStandinOptions();
     }
     void TearDown() override
     {

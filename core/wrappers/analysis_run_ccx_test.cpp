@@ -14,10 +14,10 @@
 #include "core/wrappers/code_wrappers.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
-#include "ktools/io/settings.hpp"
 #include "records/base/file_read_error.hpp"
 #include "testsupport/mutate.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
+#include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/temp_current_dir.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
@@ -39,12 +39,7 @@ TEST(RunAnalysisCcx, TheDemoBlockStretchesAsUniaxialTensionSays)
     if (!KelTest::StandinHasCcx()) FAIL() << "ccx is not installed (make deps installs calculix-ccx)";
     KCore::InstallCodeWrappers();
     KelTest::InTempDir here("kel_run_ccx");
-    auto& settings = KTools::Settings::Instance();
-    settings.WriteString("kel_abaqus", "executable", KelTest::StandinPath("abaqus").c_str());
-    settings.WriteString("kel_abaqus", "version", "1");
-    AbaqusOutOptions options;
-    ReadAbaqusSettings(settings, options);
-    options.command = String();
+    AbaqusOutOptions options = KelTest::AbaqusStandinOptions();
 
     KELCore core;
     core.OpenMeshModel(KCore::kModelAbaqus, KelTest::TestData("demo/block_hex20.inp").c_str(), "", {}, {}, "",

@@ -29,7 +29,6 @@
 #include "coupling/mesh_tools.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "ktools/fem/fem_model.hpp"
-#include "ktools/io/settings.hpp"
 #include "records/base/file_read_error.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "records/base/sif_comp_params.hpp"
@@ -40,6 +39,7 @@
 #include "testsupport/growth_step_testing.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/paris_growth_setup.hpp"
+#include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
@@ -130,11 +130,7 @@ struct ParisPennyRun {
 
     explicit ParisPennyRun(int steps)
     {
-        auto& settings = KTools::Settings::Instance();
-        settings.WriteString("kel_abaqus", "executable", KelTest::StandinPath("abaqus").c_str());
-        settings.WriteString("kel_abaqus", "version", "1");
-        ReadAbaqusSettings(settings, options);
-        options.command = String();
+        options = KelTest::AbaqusStandinOptions();
 
         core = KelTest::DemoBlockCore();
         auto penny = KelTest::CentredPenny(kA0);

@@ -23,13 +23,13 @@
 #include "flaws/mesh_based_param_flaw.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
-#include "ktools/io/settings.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/temp_current_dir.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
@@ -66,11 +66,7 @@ struct PennyRun {
     PennyRun()
     {
         KCore::InstallCodeWrappers();
-        auto& settings = KTools::Settings::Instance();
-        settings.WriteString("kel_abaqus", "executable", KelTest::StandinPath("abaqus").c_str());
-        settings.WriteString("kel_abaqus", "version", "1");
-        ReadAbaqusSettings(settings, options);
-        options.command = String();
+        options = KelTest::AbaqusStandinOptions();
         core.OpenMeshModel(KCore::kModelAbaqus, KelTest::TestData("demo/block_hex20.inp").c_str(), "", {}, {}, "",
                            false, nullptr, nullptr, true, true, false);
         TemplateParams params;

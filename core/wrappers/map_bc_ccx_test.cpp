@@ -20,6 +20,7 @@
 #include "ktools/io/settings.hpp"
 #include "records/base/file_read_error.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 
@@ -95,11 +96,7 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         fs::current_path(dir_);
-        auto& settings = KTools::Settings::Instance();
-        settings.WriteString("kel_abaqus", "executable", KelTest::StandinPath("abaqus").c_str());
-        settings.WriteString("kel_abaqus", "version", "1");
-        ReadAbaqusSettings(settings, options_);
-        options_.command = String();
+        options_ = KelTest::AbaqusStandinOptions();
     }
     void TearDown() override
     {

@@ -23,11 +23,11 @@
 #include "flaws/flaw_geometry.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
-#include "ktools/io/settings.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/growth_step_testing.hpp"
 #include "testsupport/python_csv.hpp"
+#include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/temp_current_dir.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
@@ -48,12 +48,7 @@ TEST(WriteCODCcx, ThePennysOpeningsInTheFileAreTheEllipsoidsOfTheHandbook)
     if (!KelTest::StandinHasCcx()) FAIL() << "ccx is not installed (make deps installs calculix-ccx)";
     KCore::InstallCodeWrappers();
     KelTest::InTempDir here("kel_write_cod_ccx");
-    auto& settings = KTools::Settings::Instance();
-    settings.WriteString("kel_abaqus", "executable", KelTest::StandinPath("abaqus").c_str());
-    settings.WriteString("kel_abaqus", "version", "1");
-    AbaqusOutOptions options;
-    ReadAbaqusSettings(settings, options);
-    options.command = String();
+    AbaqusOutOptions options = KelTest::AbaqusStandinOptions();
 
     std::unique_ptr<KELCore> core = KelTest::DemoBlockCore();
     auto penny = KelTest::CentredPenny(kA);

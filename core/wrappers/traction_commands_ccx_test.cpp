@@ -21,13 +21,13 @@
 #include "flaws/flaw_geometry.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
-#include "ktools/io/settings.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/history/crack_growth.hpp"
 #include "records/tractions/crack_traction.hpp"
 #include "testsupport/growth_step_testing.hpp"
+#include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/temp_current_dir.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
@@ -46,12 +46,7 @@ TEST(CrackTractConstCcx, APressureOnThePennyFacesGivesTheRemoteTensionsKI)
     if (!KelTest::StandinHasCcx()) FAIL() << "ccx is not installed (make deps installs calculix-ccx)";
     KCore::InstallCodeWrappers();
     KelTest::InTempDir here("kel_traction_ccx");
-    auto& settings = KTools::Settings::Instance();
-    settings.WriteString("kel_abaqus", "executable", KelTest::StandinPath("abaqus").c_str());
-    settings.WriteString("kel_abaqus", "version", "1");
-    AbaqusOutOptions options;
-    ReadAbaqusSettings(settings, options);
-    options.command = String();
+    AbaqusOutOptions options = KelTest::AbaqusStandinOptions();
     options.crack_face_tractions = true;
 
     std::unique_ptr<KELCore> core = KelTest::DemoBlockCore();

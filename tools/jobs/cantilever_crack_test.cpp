@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "ktools/base/c_numbers.hpp"
-#include "ktools/io/settings.hpp"
 #include "testsupport/gz_text.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "tools/penny_chain.hpp"
 
@@ -115,9 +115,7 @@ TEST(CantileverPenny, RootReactionIsTheEndLoadAndKIFollowsTheBendingStress)
     const fs::path folder = KelTest::TempDir("cantilever_penny");
     const std::string deck = UnpackBeamDeck(folder);
     ASSERT_FALSE(deck.empty()) << kBeamDeck << " is not installed (make deps installs calculix-ccx-test)";
-    auto& settings = KTools::Settings::Instance();
-    settings.WriteString("kel_abaqus", "executable", KelTest::StandinPath("abaqus").c_str());
-    settings.WriteString("kel_abaqus", "version", "1");
+    KelTest::UseAbaqusStandin();
 
     KelDemo::PennyRun run;
     run.job.deck = deck;

@@ -19,9 +19,9 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
-#include "ktools/io/settings.hpp"
 #include "testsupport/msh3d/crack_region_test_checks.hpp"
 #include "testsupport/face_conformity.hpp"
+#include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/mutate.hpp"
 #include "tools/penny_chain.hpp"
@@ -182,8 +182,7 @@ TEST(CropInsertMerge, PennyInATetrahedralCubeKeepsTheRestAndMatchesTheClosedForm
     run.job.templateRadius = 0.5;  // a quarter of the radius keeps the solve short
     run.job.processors = 2;        // the test suite runs solves side by side
     run.progress = [](const std::string& line) { std::printf("  %s\n", line.c_str()); };
-    KTools::Settings::Instance().WriteString("kel_abaqus", "executable", KelTest::StandinPath("abaqus").c_str());
-    KTools::Settings::Instance().WriteString("kel_abaqus", "version", "1");
+    KelTest::UseAbaqusStandin();
     KelDemo::ReadBlock(run);
     const FemModel uncracked = run.uncracked;
     KelDemo::CropLocal(run);

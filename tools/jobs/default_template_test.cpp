@@ -14,8 +14,8 @@
 #include <functional>
 #include <string>
 
-#include "ktools/io/settings.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "tools/penny_chain.hpp"
 #include "tools/verify/verification.hpp"
@@ -43,9 +43,7 @@ class DefaultTemplateShape : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DefaultTemplateShape, KIAtEveryFrontPointAgainstTheExactSolution)
 {
-    auto& settings = KTools::Settings::Instance();
-    settings.WriteString("kel_abaqus", "executable", KelTest::StandinPath("abaqus").c_str());
-    settings.WriteString("kel_abaqus", "version", "1");
+    KelTest::UseAbaqusStandin();
     const Case& c = GetParam();
     KelDemo::PennyRun run;
     run.job = c.job(KelTest::TempDir(std::string("default_template_") + c.name));

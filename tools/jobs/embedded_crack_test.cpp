@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "ktools/io/settings.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "tools/handbook_sif.hpp"
 #include "tools/penny_chain.hpp"
@@ -52,9 +52,7 @@ class EmbeddedEllipse : public ::testing::TestWithParam<int> {};
 
 TEST_P(EmbeddedEllipse, KIAtEveryFrontPointAgainstIrwin)
 {
-    auto& settings = KTools::Settings::Instance();
-    settings.WriteString("kel_abaqus", "executable", KelTest::StandinPath("abaqus").c_str());
-    settings.WriteString("kel_abaqus", "version", "1");
+    KelTest::UseAbaqusStandin();
     const int fraction = GetParam();
     const std::string dir = KelTest::TempDir("embedded_ellipse_a_over_" + std::to_string(fraction));
     KelDemo::PennyRun run;

@@ -24,13 +24,13 @@
 #include "flaws/flaw_geometry.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "ktools/base/except.hpp"
-#include "ktools/io/settings.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/growth_step_testing.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/paris_growth_setup.hpp"
+#include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/temp_current_dir.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
@@ -75,17 +75,6 @@ std::vector<double> LastStepKI(const CrackGrowth& history)
     return k;
 }
 
-AbaqusOutOptions StandinOptions()
-{
-    auto& settings = KTools::Settings::Instance();
-    settings.WriteString("kel_abaqus", "executable", KelTest::StandinPath("abaqus").c_str());
-    settings.WriteString("kel_abaqus", "version", "1");
-    AbaqusOutOptions options;
-    ReadAbaqusSettings(settings, options);
-    options.command = String();
-    return options;
-}
-
 void Grow(KELCore& core, int startStep, int steps, const TemplateParams& templates, const AbaqusOutOptions& options)
 {
     GrowthPlan plan;
@@ -106,7 +95,7 @@ TEST(GrowthResume, TheStepTwoDatabaseGrowsOnAsTheUninterruptedRun)
     if (!KelTest::StandinHasCcx()) FAIL() << "ccx is not installed (make deps installs calculix-ccx)";
     KelTest::InTempDir here("kel_growth_resume");
     KCore::InstallCodeWrappers();
-    const AbaqusOutOptions options = StandinOptions();
+    const AbaqusOutOptions options = KelTest::AbaqusStandinOptions();
 
     // The uninterrupted run of four steps.
     auto whole = KelTest::DemoBlockCore();

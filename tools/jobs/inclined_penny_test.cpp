@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "fracture/growth/compute_growth.hpp"
-#include "ktools/io/settings.hpp"
 #include "records/history/crack_growth.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/base/load_step_list.hpp"
 #include "testsupport/growth_step_testing.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "tools/penny_chain.hpp"
 #include "tools/verify/verification.hpp"
@@ -68,9 +68,7 @@ class InclinedPenny {
 public:
     static void Solve()
     {
-        auto& settings = KTools::Settings::Instance();
-        settings.WriteString("kel_abaqus", "executable", KelTest::StandinPath("abaqus").c_str());
-        settings.WriteString("kel_abaqus", "version", "1");
+        KelTest::UseAbaqusStandin();
         run_ = new KelDemo::PennyRun;
         run_->job = KelVerify::InclinedPennyJob(KelTest::TempDir("inclined_penny"));
         run_->job.processors = 2;  // the test suite runs solves side by side

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "flaws/flaw_geometry.hpp"
-#include "ktools/io/settings.hpp"
 #include "testsupport/msh3d/crack_region_test_checks.hpp"
 #include "testsupport/crack_opening_volume.hpp"
 #include "testsupport/face_conformity.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/tension_box_deck.hpp"
 #include "tools/penny_chain.hpp"
@@ -191,9 +191,7 @@ class KinkedFrontSolved : public ::testing::TestWithParam<SolvedCase> {};
 TEST_P(KinkedFrontSolved, FactorsMirrorAndBalanceTheOpeningVolume)
 {
     const SolvedCase& c = GetParam();
-    auto& settings = KTools::Settings::Instance();
-    settings.WriteString("kel_abaqus", "executable", KelTest::StandinPath("abaqus").c_str());
-    settings.WriteString("kel_abaqus", "version", "1");
+    KelTest::UseAbaqusStandin();
     const Fold fold{c.y0};
     KelDemo::PennyRun run;
     Configure(run, KelTest::TempDir(std::string("kinked_front_solved_") + c.name), c.folded ? &fold : nullptr);

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "coupling/cracked_model.hpp"
-#include "ktools/io/settings.hpp"
 #include "msh3d/remesh/crack_region.hpp"
 #include "testsupport/msh3d/crack_region_test_checks.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/face_conformity.hpp"
+#include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "tools/handbook_sif.hpp"
 #include "tools/penny_chain.hpp"
@@ -100,13 +100,6 @@ CrackCase HalfPenny()
             Vec3D(-10, -10, -10), Vec3D(10, 10, 10), kPi * 4.0 / 2.0};
 }
 
-void UseStandin()
-{
-    auto& settings = KTools::Settings::Instance();
-    settings.WriteString("kel_abaqus", "executable", KelTest::StandinPath("abaqus").c_str());
-    settings.WriteString("kel_abaqus", "version", "1");
-}
-
 void Configure(PennyRun& run, const CrackCase& c, const std::string& dir, bool templates)
 {
     run.job = c.job(dir);
@@ -116,7 +109,7 @@ void Configure(PennyRun& run, const CrackCase& c, const std::string& dir, bool t
 // The whole job with templates; fails the test when the templates did not go in.
 void Solve(PennyRun& run, const CrackCase& c, const std::string& dir)
 {
-    UseStandin();
+    KelTest::UseAbaqusStandin();
     Configure(run, c, dir, true);
     KelDemo::ReadBlock(run);
     KelDemo::InsertPenny(run);

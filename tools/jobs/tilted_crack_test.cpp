@@ -15,21 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "ktools/io/settings.hpp"
 #include "testsupport/deck_jacobians.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "tools/penny_chain.hpp"
 #include "tools/verify/verification.hpp"
 
 namespace {
-
-void UseStandin()
-{
-    auto& settings = KTools::Settings::Instance();
-    settings.WriteString("kel_abaqus", "executable", KelTest::StandinPath("abaqus").c_str());
-    settings.WriteString("kel_abaqus", "version", "1");
-}
 
 std::set<int> FrontNodes(const KTools::FemModel& model)
 {
@@ -50,7 +43,7 @@ struct TiltedCase {
 // Every case on one plate: inserted, written and judged; the solved ones solved.
 void TiltedCrackOnPlate(bool tetrahedra, const std::vector<TiltedCase>& cases)
 {
-    UseStandin();
+    KelTest::UseAbaqusStandin();
     for (const TiltedCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << (tetrahedra ? "C3D10" : "C3D20") << " plate, aspect " << c.aspect
                                           << ", template radius " << c.radius);
