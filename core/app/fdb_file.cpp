@@ -399,8 +399,10 @@ void KELCore::WriteFdbFile(const String& fdbName, const AnalysisMeta& meta)
 {
     KTools::AtomicFile file(fdbName.CStr());
     if (!file.Good()) throw BadFilename(fdbName, file.Error());
+    // A copy: `meta` may be the core's own metadata, which the sections replace.
+    const String meshFile = meta.meshFile;
     WriteFdbSections(file.Stream(), fdbName, meta);
-    WriteMeshFingerprintOf(file.Stream(), meta.meshFile);
+    WriteMeshFingerprintOf(file.Stream(), meshFile);
     if (!file.Commit()) throw BadFilename(fdbName, file.Error());
 }
 
