@@ -92,7 +92,13 @@ private:
 
 MeshTools::MeshTools(const FemModel& source) : MeshTools(source, nullptr) {}
 
-MeshTools::MeshTools(const FemModel& source, FemResults* res) : model(source), results(res) { Build(); }
+MeshTools::MeshTools(const FemModel& source, FemResults* res)
+    : ownedModel_(std::make_unique<const FemModel>(source)), model(*ownedModel_), results(res)
+{
+    Build();
+}
+
+MeshTools::MeshTools(Borrow, const FemModel& source, FemResults* res) : model(source), results(res) { Build(); }
 
 MeshTools::~MeshTools() = default;
 
