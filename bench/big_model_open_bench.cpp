@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -117,8 +118,12 @@ void Measure(const std::string& self, const std::string& what, const std::string
     std::ifstream in(log);
     Figures f;
     if (status != 0 || !(in >> f.seconds >> f.peakKb >> f.elems)) {
-        std::fprintf(stderr, "the %s of %s failed (status %d, log %s)\n", what.c_str(), deck.c_str(), status,
-                     log.c_str());
+        std::fprintf(stderr, "the %s of %s failed (status %d):\n", what.c_str(), deck.c_str(), status);
+        std::ifstream again(log);
+        std::fprintf(stderr, "%s", std::string(std::istreambuf_iterator<char>(again), {}).c_str());
+        // The decks are large: none stays behind a failed run.
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
         std::exit(1);
     }
     if (f.seconds < best.seconds) best = f;
