@@ -110,6 +110,7 @@ void GeomReconFromFemModel(const FemModel& model, GeomRecon& recon, bool numberB
         const KTools::Vec3D& p = it.Value().position;
         recon.AddNode(it.Key(), p.x, p.y, p.z, Retained(it.Value()));
     }
+    List<int> nodes;  // one list for every element: its storage is reused
     for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
         int shape = 0, count = 0;
         bool quadratic = false;
@@ -118,7 +119,7 @@ void GeomReconFromFemModel(const FemModel& model, GeomRecon& recon, bool numberB
         const int region = regions.Of(elem);
         // an element with fewer nodes than its type has cannot be handed over
         if (elem.nodes.Count() < count) continue;
-        List<int> nodes;
+        nodes.Clear();
         for (int k = 0; k < count; ++k) nodes.Append(elem.nodes[k]);
         recon.AddElement(it.Key(), region, shape, 0, nodes);
     }

@@ -1,7 +1,9 @@
 #include "coupling/mesh_tools.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "ktools/fem/constraint.hpp"
 #include "ktools/fem/elem_faces.hpp"
@@ -53,11 +55,50 @@ int ExpectedCount(FemModel::ElemType type)
     }
 }
 
+// A model's node records by id: a flat table over the id range when the ids fill it densely
+// enough (at most four slots per node), else the model's own lookup. Borrows the model.
+class DenseNodeTable {
+public:
+    explicit DenseNodeTable(const FemModel& m) : model_(m)
+    {
+        if (m.nodes.Count() == 0) return;
+        long long low = 0, high = -1;
+        for (auto it = m.nodes.Begin(); it.Valid(); it.Next()) {
+            if (high < low) low = high = it.Key();
+            low = std::min<long long>(low, it.Key());
+            high = std::max<long long>(high, it.Key());
+        }
+        if (high - low + 1 > 4 * static_cast<long long>(m.nodes.Count()) + 1024) return;
+        low_ = low;
+        slots_.assign(static_cast<std::size_t>(high - low + 1), nullptr);
+        for (auto it = m.nodes.Begin(); it.Valid(); it.Next())
+            slots_[static_cast<std::size_t>(it.Key() - low)] = &it.Value();
+    }
+
+    const FemModel::Node* Find(int id) const
+    {
+        if (slots_.empty()) return model_.FindNode(id);
+        const long long at = id - low_;
+        return at >= 0 && at < static_cast<long long>(slots_.size()) ? slots_[static_cast<std::size_t>(at)] : nullptr;
+    }
+
+private:
+    const FemModel& model_;
+    long long low_ = 0;
+    std::vector<const FemModel::Node*> slots_;
+};
+
 }  // namespace
 
 MeshTools::MeshTools(const FemModel& source) : MeshTools(source, nullptr) {}
 
-MeshTools::MeshTools(const FemModel& source, FemResults* res) : model(source), results(res) { Build(); }
+MeshTools::MeshTools(const FemModel& source, FemResults* res)
+    : ownedModel_(std::make_unique<const FemModel>(source)), model(*ownedModel_), results(res)
+{
+    Build();
+}
+
+MeshTools::MeshTools(Borrow, const FemModel& source, FemResults* res) : model(source), results(res) { Build(); }
 
 MeshTools::~MeshTools() = default;
 
@@ -74,6 +115,9 @@ void MeshTools::Build()
 
 std::unique_ptr<RangeSearchTree> MeshTools::BuildIndex(const FemModel& m)
 {
+    // The node records by id in a flat table when the ids are dense enough: every element asks
+    // for each of its nodes, which by hash lookup costs a scattered chain walk per reference.
+    const DenseNodeTable dense(m);
     List<RangeSearchTree::AABB> boxes;
     for (auto it = m.elems.Begin(); it.Valid(); it.Next()) {
         const FemModel::Elem& elem = it.Value();
@@ -81,7 +125,7 @@ std::unique_ptr<RangeSearchTree> MeshTools::BuildIndex(const FemModel& m)
         bool first = true;
         for (int id : elem.nodes) {
             if (!first && id == 0) continue;  // an absent mid-side node
-            const FemModel::Node* node = m.FindNode(id);
+            const FemModel::Node* node = dense.Find(id);
             if (node == nullptr) {
                 Logger::Instance().Warning(Translate("Invalid node ID %d"), id);
                 return nullptr;
@@ -123,14 +167,7 @@ void MeshTools::MapNodesToElems(const FemModel& m, Dict<int, List<int>>& map)
 {
     for (auto it = m.elems.Begin(); it.Valid(); it.Next()) {
         const FemModel::Elem& elem = it.Value();
-        for (int id : elem.nodes) {
-            List<int>* list = map.Lookup(id);
-            if (list == nullptr) {
-                map.Insert(id, List<int>());
-                list = map.Lookup(id);
-            }
-            list->AppendUnique(elem.id);
-        }
+        for (int id : elem.nodes) map.FindOrInsert(id).AppendUnique(elem.id);
     }
 }
 
@@ -138,11 +175,9 @@ void MeshTools::BuildBoundaryModel()
 {
     boundaryModel = std::make_unique<FemModel>();
     Dict<FemModel::Face, FemModel::Face> faces;
+    // A face met the second time is interior: one walk of its chain removes it or finds it new.
     auto toggle = [&faces](FemModel::Face&& face) {
-        if (faces.Lookup(face) != nullptr)
-            faces.Remove(face);
-        else
-            faces.Insert(face, std::move(face));
+        if (!faces.Remove(face)) faces.Insert(face, std::move(face));
     };
     for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
         const FemModel::Elem& elem = it.Value();

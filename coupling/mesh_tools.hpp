@@ -1,5 +1,6 @@
 #pragma once
-// MeshTools: point queries on an FE model. Built once from a model (copied) and optionally the
+// MeshTools: point queries on an FE model. Built once from a model (copied, or borrowed where the
+// owner keeps the model for as long as it keeps the queries) and optionally the
 // model's results (not owned; they must outlive this object or be detached first), it finds the
 // solid element that contains a point, at which natural coordinates, or the nearest element when
 // none does; it holds the model's outer boundary as a separate model of surface elements; and it
@@ -28,6 +29,10 @@ public:
 
     explicit MeshTools(const FemModel& model);
     MeshTools(const FemModel& model, FemResults* results);
+    /// Tag of the constructor that borrows the model: it must outlive this object. For a large
+    /// model held anyway, whose copy would double its memory.
+    struct Borrow {};
+    MeshTools(Borrow, const FemModel& model, FemResults* results = nullptr);
     MeshTools(const MeshTools&) = delete;
     MeshTools& operator=(const MeshTools&) = delete;
     ~MeshTools();
@@ -98,7 +103,11 @@ public:
     /// boundary model does not hold the node.
     bool GetSurfaceNode(int nodeId, Vec3D& point) const;
 
-    FemModel model;
+private:
+    std::unique_ptr<const FemModel> ownedModel_;  ///< the copy, unless the model is borrowed
+
+public:
+    const FemModel& model;  ///< the copy or the borrowed model
     std::unique_ptr<FemModel> boundaryModel;
     FemResults* results = nullptr;  ///< not owned; its owner may replace it
     Dict<int, List<int>> boundaryNodeFaces;

@@ -230,6 +230,57 @@ TEST(MeshToolsFindElement, PointsOffAFlatFaceGetClampedCoordinatesAndDistance)
 
 using KelTest::UnitBrickBlock;
 
+// The block with every node id times `stride` (1: as made, dense; 1000: spread far apart).
+FemModel SpreadIds(const FemModel& block, int stride)
+{
+    FemModel spread;
+    for (auto it = block.nodes.Begin(); it.Valid(); it.Next())
+        spread.AddNode(it.Key() * stride, it.Value().position, 0);
+    for (auto it = block.elems.Begin(); it.Valid(); it.Next()) {
+        List<int> nodes;
+        for (const int id : it.Value().nodes) nodes.Append(id * stride);
+        spread.AddElem(it.Key(), it.Value().section, it.Value().type, nodes);
+    }
+    return spread;
+}
+
+// Copied or borrowed, over dense or spread node ids, the queries find each unit cell of a
+// 3 x 2 x 4 block at its centre (distance 0, inside its corners) and its 52 outer faces.
+TEST(MeshToolsElementIndex, FindsEveryCellCopiedOrBorrowedOverDenseOrSpreadIds)
+{
+    struct Case {
+        int stride;
+        bool borrow;
+    };
+    for (const Case c : {Case{1, false}, Case{1, true}, Case{1000, false}, Case{1000, true}}) {
+        SCOPED_TRACE("stride " + std::to_string(c.stride) + (c.borrow ? ", borrowed" : ", copied"));
+        const FemModel model = SpreadIds(UnitBrickBlock(3, 2, 4), c.stride);
+        std::unique_ptr<MeshTools> tools = c.borrow ? std::make_unique<MeshTools>(MeshTools::Borrow{}, model)
+                                                    : std::make_unique<MeshTools>(model);
+        EXPECT_EQ(&tools->model == &model, c.borrow);
+        EXPECT_EQ(tools->boundaryModel->elems.Count(), 2 * (3 * 2 + 2 * 4 + 3 * 4));
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 2; ++j)
+                for (int k = 0; k < 4; ++k) {
+                    const Vec3D centre(i + 0.5, j + 0.5, k + 0.5);
+                    int id = -1;
+                    const KTools::ElemClass* ec = nullptr;
+                    Vec3D xi;
+                    double dist = -1.0;
+                    ASSERT_TRUE(tools->FindElement(centre, id, ec, xi, dist, -1, true));
+                    EXPECT_EQ(dist, 0.0);
+                    const FemModel::Elem* elem = model.FindElem(id);
+                    ASSERT_NE(elem, nullptr);
+                    for (const int n : elem->nodes) {
+                        const Vec3D p = model.FindNode(n)->position;
+                        EXPECT_LE(std::abs(p.x - centre.x), 0.5);
+                        EXPECT_LE(std::abs(p.y - centre.y), 0.5);
+                        EXPECT_LE(std::abs(p.z - centre.z), 0.5);
+                    }
+                }
+    }
+}
+
 TEST(MeshToolsBoundaryModel, BlockHasItsOuterFacesOnly)
 {
     const int dims[][3] = {{1, 1, 1}, {2, 1, 1}, {3, 2, 4}};

@@ -116,8 +116,8 @@ void GeomRecon::AddElement(int id, int region, int kind, int midside, const List
         midside_nodes = std::make_unique<KTools::Dict<UPair<int>, int>>();
         first_element = false;
     }
-    if (elem_ids.Contains(id)) throw DuplicateElemId();
-    elem_ids.Insert(id, 1);
+    // A present id keeps its value 1: the insert only tells it apart from a new one.
+    if (!elem_ids.Insert(id, 1)) throw DuplicateElemId();
 
     if (kind >= kTetrahedron && kind <= kBrick) {
         KEL_ASSERT(nodeIds.Count() >= (midside ? kQuadraticCounts[kind] : kCornerCounts[kind]));

@@ -287,6 +287,7 @@ void KELCore::ReadFdbModelFiles(const String& fileName, const String& origMeshFi
             ScopedTimer reading("ReadModelFile", 2);
             List<KTools::FileName> extras;
             for (const String& name : extraModelFiles) extras.Append(KTools::FileName{name});
+            origModelQueries.reset();  // they borrow the model about to be replaced
             origModel = wrapper->ReadModelWithExtras(origModelName, origIn, &extras, 0, 0);
         }
         if (!origModel) throw FileReadError(origModelName);
@@ -320,7 +321,7 @@ void KELCore::ReadFdbModelFiles(const String& fileName, const String& origMeshFi
         }
         {
             ScopedTimer queries("MeshTools", 2);
-            origModelQueries = std::make_unique<KTools::MeshTools>(*origModel);
+            origModelQueries = std::make_unique<KTools::MeshTools>(KTools::MeshTools::Borrow{}, *origModel);
         }
         if (flawGeometry) {
             for (int i = 0; i < flawGeometry->anchor_nodes.Count(); ++i) {

@@ -184,8 +184,9 @@ void KELCore::FretModelImport(int modelType, const String& fileName, const List<
     fret.model_file = fileName;
     fret.contact_pairs = contactPair;
 
+    origModelQueries.reset();  // they borrow the model about to be replaced
     origModel = std::make_unique<FemModel>(*model);
-    origModelQueries = std::make_unique<KTools::MeshTools>(*origModel);
+    origModelQueries = std::make_unique<KTools::MeshTools>(KTools::MeshTools::Borrow{}, *origModel);
     auto recon = std::make_unique<GeomRecon>();
     try {
         const int metaType = analysisMeta ? analysisMeta->analType : 0;

@@ -205,7 +205,7 @@ void KELCore::SetUpOpenedModel(int modelType, const String& name, const String& 
 
     origModel = std::make_unique<FemModel>(*model);
     // The point queries answer for the uncracked model; they hold on to the copy that stays.
-    origModelQueries = std::make_unique<KTools::MeshTools>(*origModel);
+    origModelQueries = std::make_unique<KTools::MeshTools>(KTools::MeshTools::Borrow{}, *origModel);
     modelState |= kStateMeshLoaded;
     crackFrontIds = std::make_unique<CrackFrontIds>();
 
@@ -282,7 +282,8 @@ bool KELCore::ReadMemResponse(std::unique_ptr<KTools::FemResults>& holder)
     // The result bits say that results are there to be read; without results none may stay.
     modelState &= ~kStateResultBits;
     if (results) modelState |= kStateDisplacements;
-    if (origModel) origModelQueries = std::make_unique<KTools::MeshTools>(*origModel, results.get());
+    if (origModel)
+        origModelQueries = std::make_unique<KTools::MeshTools>(KTools::MeshTools::Borrow{}, *origModel, results.get());
     return true;
 }
 

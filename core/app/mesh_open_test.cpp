@@ -15,6 +15,7 @@
 #include "core/app/kel_core.hpp"
 #include "coupling/mesh_tools.hpp"
 #include "flaws/geom_recon.hpp"
+#include "flaws/topo_recon_3d.hpp"
 #include "fracture/fatigue/mission_file.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -162,6 +163,107 @@ TEST(OpenMeshModel, BuildsTheSurfaceReconstructionWhenAsked)
     f.core.OpenMeshModel(KCore::kModelAbaqus, deck, "", {}, {}, "", false, nullptr, nullptr, true, true, false);
     ASSERT_TRUE(f.core.geomRecon);
     EXPECT_GT(f.core.geomRecon->patches.Count(), 0);
+}
+
+// An n x n x n block of unit C3D8 bricks with node ids 1 + stride (i + (n+1) (j + (n+1) k)).
+std::string BrickBlockDeck(int n, int stride)
+{
+    const int m = n + 1;
+    auto node = [m, stride](int i, int j, int k) { return 1 + stride * (i + m * (j + m * k)); };
+    std::ostringstream deck;
+    deck << "*NODE\n";
+    for (int k = 0; k < m; ++k)
+        for (int j = 0; j < m; ++j)
+            for (int i = 0; i < m; ++i) deck << node(i, j, k) << ", " << i << ", " << j << ", " << k << "\n";
+    deck << "*ELEMENT, TYPE=C3D8, ELSET=EALL\n";
+    int id = 1;
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+                deck << id++ << ", " << node(i, j, k) << ", " << node(i + 1, j, k) << ", " << node(i + 1, j + 1, k)
+                     << ", " << node(i, j + 1, k) << ", " << node(i, j, k + 1) << ", " << node(i + 1, j, k + 1)
+                     << ", " << node(i + 1, j + 1, k + 1) << ", " << node(i, j + 1, k + 1) << "\n";
+    deck << kSteel;
+    return deck.str();
+}
+
+// The open of a brick block against what the block itself dictates: the model comes up
+// quadratic, the point queries' boundary holds the 6 n^2 outer quadrilaterals, and the surface
+// reconstruction finds the cube: 6 flat faces of n^2 quadrilaterals (2 n^2 triangles) each, 12
+// straight edges of n mesh edges each and 8 corner vertices. Node ids dense and spread apart.
+TEST(OpenMeshModel, ABrickBlockOpensAsACubeOfSixFacesTwelveEdgesEightVertices)
+{
+    struct Case {
+        int n;
+        int stride;
+    };
+    for (const Case c : {Case{1, 1}, Case{3, 1}, Case{4, 1}, Case{3, 1000}}) {
+        SCOPED_TRACE("n = " + std::to_string(c.n) + ", stride = " + std::to_string(c.stride));
+        Fixture f;
+        const String deck = f.File("block.inp", BrickBlockDeck(c.n, c.stride));
+        f.core.OpenMeshModel(KCore::kModelAbaqus, deck, "", {}, {}, "", false, nullptr, nullptr, true, true, false);
+        const int n = c.n;
+        const int m = n + 1;
+        ASSERT_TRUE(f.core.model);
+        EXPECT_EQ(f.core.model->elems.Count(), n * n * n);
+        // Corners, then one mid-side node per mesh edge: 3 n (n+1)^2 edges.
+        EXPECT_EQ(f.core.model->nodes.Count(), m * m * m + 3 * n * m * m);
+
+        ASSERT_TRUE(f.core.origModelQueries);
+        const FemModel& boundary = *f.core.origModelQueries->boundaryModel;
+        EXPECT_EQ(boundary.elems.Count(), 6 * n * n);
+        for (auto it = boundary.elems.Begin(); it.Valid(); it.Next())
+            EXPECT_EQ(it.Value().type, FemModel::kSurfQuad8) << it.Key();
+        // Surface corners V = F + 2 (Euler, V - E + F = 2 with E = 2 F) and one mid-side node per edge.
+        EXPECT_EQ(boundary.nodes.Count(), (6 * n * n + 2) + 12 * n * n);
+
+        ASSERT_TRUE(f.core.geomRecon);
+        ASSERT_TRUE(f.core.geomRecon->topo);
+        const TopoRecon3D& topo = *f.core.geomRecon->topo;
+        ASSERT_EQ(topo.face_groups.Count(), 6);
+        List<int> planes;  // 2 axis + (0 low side, 1 high side), once per face
+        for (const auto& group : topo.face_groups) {
+            EXPECT_EQ(group->Count(), 2 * n * n);
+            // Every facet vertex of the face lies on one side of the cube: side 2 a + 0 at
+            // coordinate a = 0, side 2 a + 1 at coordinate a = n.
+            bool onSide[6] = {true, true, true, true, true, true};
+            for (auto it = group->Begin(); it.Valid(); it.Next()) {
+                const List<int>* vertices = const_cast<TopoRecon3D&>(topo).FacetVertices(it.Key());
+                ASSERT_NE(vertices, nullptr);
+                for (const int v : *vertices) {
+                    const KTools::Vec3D p = f.core.model->FindNode(v)->position;
+                    const double x[3] = {p.x, p.y, p.z};
+                    for (int a = 0; a < 3; ++a) {
+                        onSide[2 * a] = onSide[2 * a] && x[a] == 0.0;
+                        onSide[2 * a + 1] = onSide[2 * a + 1] && x[a] == n;
+                    }
+                }
+            }
+            int plane = -1;
+            for (int side = 0; side < 6; ++side)
+                if (onSide[side]) plane = plane < 0 ? side : 6;  // 6: on more than one side
+            planes.Append(plane);
+        }
+        for (int side = 0; side < 6; ++side)
+            EXPECT_EQ(std::count(planes.begin(), planes.end(), side), 1) << "side " << side;
+        ASSERT_EQ(topo.edge_groups.Count(), 12);
+        for (const auto& group : topo.edge_groups) EXPECT_EQ(group->Count(), n);
+        ASSERT_EQ(topo.vertex_groups.Count(), 8);
+        for (const auto& group : topo.vertex_groups) {
+            ASSERT_EQ(group->Count(), 1);
+            const KTools::Vec3D p = f.core.model->FindNode(group->Begin().Key())->position;
+            for (const double x : {p.x, p.y, p.z}) EXPECT_TRUE(x == 0.0 || x == n) << group->Begin().Key();
+        }
+        // A model edge per edge group, each a straight chain of n unit mesh edges between two corners.
+        ASSERT_EQ(f.core.geomRecon->edges.Count(), 12);
+        for (auto it = f.core.geomRecon->edges.Begin(); it.Valid(); it.Next()) {
+            EXPECT_EQ(it.Value().segs.Count(), n);
+            const KTools::Vec3D a = f.core.model->FindNode(it.Value().start_node)->position;
+            const KTools::Vec3D b = f.core.model->FindNode(it.Value().end_node)->position;
+            EXPECT_EQ((b - a).Length(), n);
+        }
+        EXPECT_EQ(f.core.geomRecon->patches.Count(), 12 * n * n);
+    }
 }
 
 TEST(OpenMeshModel, RetainedNodesFromListElseFileAndStateBitsAsAsked)

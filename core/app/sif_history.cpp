@@ -317,8 +317,9 @@ void KELCore::Submodeler(const List<SubmodelerFlags>& flags, int type, const Str
     origModelName = submodelName;
     origModelType = type;
     model->RefreshFaceTables();
+    origModelQueries.reset();  // they borrow the model about to be replaced
     origModel = std::make_unique<FemModel>(*model);
-    origModelQueries = std::make_unique<KTools::MeshTools>(*origModel);
+    origModelQueries = std::make_unique<KTools::MeshTools>(KTools::MeshTools::Borrow{}, *origModel);
     modelState |= kStateMeshLoaded;
     crackFrontIds = std::make_unique<CrackFrontIds>();
 }

@@ -87,10 +87,12 @@ public:
     int Of(int nodeA, int nodeB)
     {
         const EdgeKey key{std::min(nodeA, nodeB), std::max(nodeA, nodeB)};
-        if (const int* known = edges_.Lookup(key)) return *known;
+        // One walk of the key's chain: a new edge is the one that made the table grow.
+        const int before = edges_.Count();
+        int& id = edges_.FindOrInsert(key);
+        if (edges_.Count() == before) return id;
         while (model_.refNodes.Contains(next_)) ++next_;
-        const int id = next_++;
-        edges_.Insert(key, id);
+        id = next_++;
         return id;
     }
 

@@ -1,0 +1,188 @@
+// Opening a big uncracked model, what a user waits for before anything else: OpenMeshModel of an
+// ABAQUS deck of n x n x n unit eight-node bricks (C3D8) against the ABAQUS read of the same deck
+// alone, in the same run. Two sizes: about 10^5 bricks (46^3) and 10^6 bricks (100^3, 1,030,301
+// nodes), each deck written once into $TMPDIR/kel_bench_big_open_<pid> and removed at exit.
+//
+// Every measurement runs in a child process of its own (this program started again with
+// "--child read|open DECK"), so that the peak resident set of one does not hide in another's: the
+// child prints its wall time and its VmHWM, the parent prints per size the read time, the open
+// time, their ratio, and the peak memory per element of both. KEL_BENCH_BIG_OPEN_PAIRS (default 1)
+// sets how many read/open pairs each size gets (the fastest of each kind is kept);
+// KEL_BENCH_BIG_OPEN_CELLS ("46,100" by default) the brick counts along an edge. The goals, for
+// 10^6 bricks: the open under 10 s and 1.5 GB on an idle machine, or under 5 times the read alone
+// when the machine is loaded; both are printed. A child that fails ends the program with status 1.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/app/code_wrapper.hpp"
+#include "core/app/kel_core.hpp"
+#include "core/wrappers/code_wrappers.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/io/platform.hpp"
+#include "testsupport/run_program.hpp"
+#include "translators/abaqus/abaqus_model_reader.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The deck of n^3 unit bricks: nodes on the integer grid (id 1 + i + (n+1) (j + (n+1) k)),
+// elements with i fastest, an elastic steel, the rollers' node set on z = 0 and one static step.
+void WriteBrickDeck(const std::string& path, int n)
+{
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
+    const int m = n + 1;
+    auto node = [m](int i, int j, int k) { return 1 + i + m * (j + m * k); };
+    std::fputs("*HEADING\nbricks for the open benchmark\n*NODE, NSET=NALL\n", out);
+    for (int k = 0; k < m; ++k)
+        for (int j = 0; j < m; ++j)
+            for (int i = 0; i < m; ++i) std::fprintf(out, "%d, %d., %d., %d.\n", node(i, j, k), i, j, k);
+    std::fputs("*ELEMENT, TYPE=C3D8, ELSET=EALL\n", out);
+    int id = 1;
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+                std::fprintf(out, "%d, %d, %d, %d, %d, %d, %d, %d, %d\n", id++, node(i, j, k), node(i + 1, j, k),
+                             node(i + 1, j + 1, k), node(i, j + 1, k), node(i, j, k + 1), node(i + 1, j, k + 1),
+                             node(i + 1, j + 1, k + 1), node(i, j + 1, k + 1));
+    std::fputs("*NSET, NSET=BOTTOM, GENERATE\n", out);
+    std::fprintf(out, "1, %d, 1\n", m * m);
+    std::fputs("*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n"
+               "*STEP\n*STATIC\n*BOUNDARY\nBOTTOM, 3\n*END STEP\n",
+               out);
+    std::fclose(out);
+}
+
+long PeakResidentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+// The child's one measurement: prints "<seconds> <peak kB> <elements>" on success. The clock stops
+// when the call returns: tearing the model down afterwards is nobody's wait.
+int RunChild(const std::string& what, const std::string& deck)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    double seconds = 0.0;
+    long elems = 0;
+    if (what == "read") {
+        KTools::FemModel model;
+        if (!ReadAbaqusModel(model, deck.c_str(), 0, 0, false)) return 2;
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        elems = model.elems.Count();
+    } else if (what == "open") {
+        KCore::InstallCodeWrappers();
+        KCore::KELCore core;
+        core.OpenMeshModel(KCore::kModelAbaqus, deck.c_str(), "", {}, {}, "", false, nullptr, nullptr, true, true,
+                           false);
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!core.model || !core.geomRecon) return 3;
+        elems = core.model->elems.Count();
+    } else {
+        return 4;
+    }
+    std::printf("%.3f %ld %ld\n", seconds, PeakResidentKb(), elems);
+    return 0;
+}
+
+struct Figures {
+    double seconds = 1e300;
+    long peakKb = 0;
+    long elems = 0;
+};
+
+// Starts this program again for one measurement and keeps the faster figures.
+void Measure(const std::string& self, const std::string& what, const std::string& deck, const fs::path& dir,
+             Figures& best)
+{
+    const std::string log = (dir / (what + ".log")).string();
+    const int status = KelTest::RunProgram({self, "--child", what, deck}, std::string(), log);
+    std::ifstream in(log);
+    Figures f;
+    if (status != 0 || !(in >> f.seconds >> f.peakKb >> f.elems)) {
+        std::fprintf(stderr, "the %s of %s failed (status %d):\n", what.c_str(), deck.c_str(), status);
+        std::ifstream again(log);
+        std::fprintf(stderr, "%s", std::string(std::istreambuf_iterator<char>(again), {}).c_str());
+        // The decks are large: none stays behind a failed run.
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+        std::exit(1);
+    }
+    if (f.seconds < best.seconds) best = f;
+}
+
+int PositiveEnv(const char* name, int fallback)
+{
+    const std::string text = KTools::GetEnv(name);
+    const int value = text.empty() ? 0 : std::atoi(text.c_str());
+    return value > 0 ? value : fallback;
+}
+
+std::vector<int> CellCounts()
+{
+    std::string text = KTools::GetEnv("KEL_BENCH_BIG_OPEN_CELLS");
+    if (text.empty()) text = "46,100";
+    std::vector<int> cells;
+    std::stringstream list(text);
+    std::string item;
+    while (std::getline(list, item, ','))
+        if (std::atoi(item.c_str()) > 0) cells.push_back(std::atoi(item.c_str()));
+    return cells;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0) return RunChild(argv[2], argv[3]);
+
+    const std::string self = fs::canonical("/proc/self/exe").string();
+    const fs::path dir = fs::temp_directory_path() / ("kel_bench_big_open_" + std::to_string(KTools::ProcessId()));
+    fs::create_directories(dir);
+    const int pairs = PositiveEnv("KEL_BENCH_BIG_OPEN_PAIRS", 1);
+    std::printf("%-8s %9s %9s %9s %7s %12s %12s\n", "bricks", "nodes", "read s", "open s", "ratio", "read B/elem",
+                "open B/elem");
+    for (const int n : CellCounts()) {
+        const std::string deck = (dir / ("bricks_" + std::to_string(n) + ".inp")).string();
+        WriteBrickDeck(deck, n);
+        Figures read, open;
+        for (int p = 0; p < pairs; ++p) {
+            Measure(self, "read", deck, dir, read);
+            Measure(self, "open", deck, dir, open);
+        }
+        fs::remove(deck);
+        const long nodes = static_cast<long>(n + 1) * (n + 1) * (n + 1);
+        const double ratio = open.seconds / read.seconds;
+        std::printf("%-8ld %9ld %9.2f %9.2f %7.2f %12.0f %12.0f\n", open.elems, nodes, read.seconds, open.seconds, ratio,
+                    1024.0 * read.peakKb / read.elems, 1024.0 * open.peakKb / open.elems);
+        if (n >= 100) {
+            const bool idleGoal = open.seconds < 10.0 && open.peakKb < 1.5 * 1024 * 1024;
+            const bool loadedGoal = ratio < 5.0 && open.peakKb < 1.5 * 1024 * 1024;
+            std::printf("10^6 bricks: open %.2f s, peak %.2f GB (goal under 10 s and 1.5 GB: %s); "
+                        "open / read %.2f (goal under 5 when loaded: %s)\n",
+                        open.seconds, open.peakKb / (1024.0 * 1024.0), idleGoal ? "met" : "NOT met", ratio,
+                        loadedGoal ? "met" : "NOT met");
+        }
+    }
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    return 0;
+}
