@@ -399,8 +399,11 @@ void KELCore::WriteFdbFile(const String& fdbName, const AnalysisMeta& meta)
 {
     KTools::AtomicFile file(fdbName.CStr());
     if (!file.Good()) throw BadFilename(fdbName, file.Error());
+    // The sections replace the core's metadata with a copy of `meta`, which may be the core's own:
+    // the mesh file's name is taken first.
+    const String meshFile = meta.meshFile;
     WriteFdbSections(file.Stream(), fdbName, meta);
-    WriteMeshFingerprintOf(file.Stream(), meta.meshFile);
+    WriteMeshFingerprintOf(file.Stream(), meshFile);
     if (!file.Commit()) throw BadFilename(fdbName, file.Error());
 }
 

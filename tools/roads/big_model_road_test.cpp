@@ -127,16 +127,12 @@ TEST(BigModelRoad, ThePennyInTheCroppedCubeMatchesTheClosedFormAndTheMergedCubeK
 
 // The same road on the demo block of twenty-node bricks: the built-in mesher puts two triangles in
 // the place of each quadrilateral the crop shows to the rest, so the cracked local model and the
-// rest would touch without sharing their nodes. The run stops at the analysis naming the faces,
-// before anything is solved, and leaves no factors and no merged model.
-TEST(BigModelRoad, ABrickModelWhoseCutSurfaceIsNotKeptIsRefusedBeforeTheSolve)
+// rest would touch without sharing their nodes. Both statements that merge them stop naming the
+// faces: the analysis before anything is solved, the save before the file is written.
+TEST(BigModelRoad, ABrickModelWhoseCutSurfaceIsNotKeptIsRefusedBeforeTheMergedModelIsUsed)
 {
-    const fs::path folder = fs::path(KEL_ROADS_DIR) / "big_model_bricks";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    fs::copy_file(fs::path(KEL_DEMO_DIR) / "block_hex20.inp", folder / "block_hex20.inp");
     // The block [-10, 10]^3 in 4 x 4 x 4 bricks of 5 mm: the box keeps the middle 2 x 2 x 2.
-    std::ofstream(folder / "bricks.kcl") << R"(Submodeler(
+    const std::string cracked = R"(Submodeler(
     model_type=ABAQUS,
     orig_file_name='block_hex20.inp',
     submodel_file_name='block_local.inp',
@@ -156,7 +152,13 @@ InsertParamFlaw(
     flaw_params=[2,2],
     temp_radius=0.5,
     translation=[0,0,0])
-
+)";
+    const std::string save = "SaveMeshModel(\n    file_name='block_cracked.inp',\n    model_type=ABAQUS)\n";
+    struct Case {
+        const char* name;
+        std::string record;
+    } cases[] = {
+        {"solved", cracked + R"(
 RunAnalysis(
     model_type=ABAQUS,
     file_name='bricks.fdb',
@@ -172,23 +174,32 @@ WriteSif(
     load_step=1,
     flags=[COMMA,KI,KII,KIII,CRD])
 
-SaveMeshModel(
-    file_name='block_cracked.inp',
-    model_type=ABAQUS)
-)";
-    std::ofstream(folder / "kelvane.ini") << "[kel_abaqus]\nexecutable=" << KEL_STANDIN_ABAQUS << "\nversion=1\n";
-    const int status = KelTest::RunProgram({KEL_KELVANE_EXE, "-b", "bricks.kcl"}, folder.string(),
-                                           (folder / "kelvane.out").string(),
-                                           KelTest::RoadEnvironment(folder, KEL_STANDIN_ABAQUS));
-    const std::string log = KelTest::ReadWholeFile(folder / "playback.log");
-    EXPECT_NE(status, 0) << log;
-    // The 2 x 2 x 2 bricks show 24 quadrilaterals to the rest, the local mesh 48 triangles there.
-    EXPECT_NE(log.find("The local and the global model do not share the cut surface (72 faces of the cut surface"),
-              std::string::npos)
-        << log;
-    EXPECT_FALSE(fs::exists(folder / "bricks_full.frd"));
-    EXPECT_FALSE(fs::exists(folder / "bricks_sif.csv"));
-    EXPECT_FALSE(fs::exists(folder / "block_cracked.inp"));
+)" + save},
+        {"saved", cracked + "\n" + save},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = fs::path(KEL_ROADS_DIR) / (std::string("big_model_bricks_") + c.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        fs::copy_file(fs::path(KEL_DEMO_DIR) / "block_hex20.inp", folder / "block_hex20.inp");
+        std::ofstream(folder / "bricks.kcl") << c.record;
+        std::ofstream(folder / "kelvane.ini") << "[kel_abaqus]\nexecutable=" << KEL_STANDIN_ABAQUS << "\nversion=1\n";
+        const int status = KelTest::RunProgram({KEL_KELVANE_EXE, "-b", "bricks.kcl"}, folder.string(),
+                                               (folder / "kelvane.out").string(),
+                                               KelTest::RoadEnvironment(folder, KEL_STANDIN_ABAQUS));
+        const std::string log = KelTest::ReadWholeFile(folder / "playback.log");
+        EXPECT_NE(status, 0) << log;
+        // The 2 x 2 x 2 bricks show 24 quadrilaterals to the rest, the local mesh 48 triangles there.
+        EXPECT_NE(log.find("The local and the global model do not share the cut surface (72 faces of the cut "
+                           "surface"),
+                  std::string::npos)
+            << log;
+        EXPECT_TRUE(fs::exists(folder / "block_local.inp"));
+        EXPECT_FALSE(fs::exists(folder / "bricks_full.frd"));
+        EXPECT_FALSE(fs::exists(folder / "bricks_sif.csv"));
+        EXPECT_FALSE(fs::exists(folder / "block_cracked.inp"));
+    }
 }
 
 }  // namespace
