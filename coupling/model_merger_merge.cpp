@@ -16,6 +16,7 @@
 #include "ktools/fem/section.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "ktools/topology/exterior_faces.hpp"
 
 namespace KTools {
 
@@ -158,6 +159,37 @@ int ModelMerger::CopyBoundCond(FemModel& merged, const FemModel::BoundCond& bc)
     created->vectorLists.Clear();
     created->realLists.Clear();
     return id;
+}
+
+int ModelMerger::UnsharedCutFaces(const FemModel& merged, const FemModel::IdSet& cutSet)
+{
+    List<int> ids;
+    cutSet.GetIds(ids, true);
+    Dict<int, int> cut;
+    for (const int id : ids) cut.Insert(id, 1);
+    // Only the elements with three or more cut-surface corners can have a face there.
+    ExteriorFaceTable faces;
+    for (auto it = merged.elems.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Elem& e = it.Value();
+        const int shape = static_cast<int>(e.type) / 2;
+        const int corners[] = {4, 5, 6, 8};
+        if (e.type > FemModel::kBrick20 || e.nodes.Count() < corners[shape]) continue;
+        int onCut = 0;
+        for (int k = 0; k < corners[shape]; ++k) onCut += cut.Contains(e.nodes[k]) ? 1 : 0;
+        if (onCut < 3) continue;
+        if (shape == 0) faces.AddTetFaces(it.Key(), e.nodes);
+        else if (shape == 1) faces.AddPyramidFaces(it.Key(), e.nodes);
+        else if (shape == 2) faces.AddWedgeFaces(it.Key(), e.nodes);
+        else faces.AddHexFaces(it.Key(), e.nodes);
+    }
+    int unshared = 0;
+    for (auto it = faces.CornerTable().Begin(); it.Valid(); it.Next()) {
+        const ExteriorFaceTable::FaceCorners& f = it.Value();
+        bool all = true;
+        for (int k = 0; k < f.Count() && all; ++k) all = cut.Contains(f.ids[k]);
+        unshared += all ? 1 : 0;
+    }
+    return unshared;
 }
 
 void ModelMerger::MergeCrackedLocal(const FemModel& local, const FemModel& global, bool renumber, FemModel& merged)

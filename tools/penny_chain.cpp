@@ -27,7 +27,6 @@
 #include "ktools/base/except.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "ktools/io/settings.hpp"
-#include "ktools/topology/exterior_faces.hpp"
 #include "msh3d/region/fill_mesh_flaw.hpp"
 #include "msh3d/region/solid_model.hpp"
 #include "msh3d/remesh/crack_region.hpp"
@@ -303,44 +302,6 @@ void CropLocal(PennyRun& run)
     });
 }
 
-namespace {
-
-// Faces of the cut surface that only one element of the merged model has: where the cracked
-// local model did not keep the rest's faces (the built-in mesher splits a brick's quadrilateral
-// cut face into two triangles), the two meshes touch without sharing their nodes. Only the
-// elements with three or more cut-surface corners can have a face there.
-int UnsharedCutFaces(const KTools::FemModel& merged, const KTools::FemModel::IdSet& cutSet)
-{
-    KTools::List<int> ids;
-    cutSet.GetIds(ids, true);
-    KTools::Dict<int, int> cut;
-    for (const int id : ids) cut.Insert(id, 1);
-    KTools::ExteriorFaceTable faces;
-    for (auto it = merged.elems.Begin(); it.Valid(); it.Next()) {
-        const KTools::FemModel::Elem& e = it.Value();
-        const int shape = static_cast<int>(e.type) / 2;
-        const int corners[] = {4, 5, 6, 8};
-        if (e.type > KTools::FemModel::kBrick20 || e.nodes.Count() < corners[shape]) continue;
-        int onCut = 0;
-        for (int k = 0; k < corners[shape]; ++k) onCut += cut.Contains(e.nodes[k]) ? 1 : 0;
-        if (onCut < 3) continue;
-        if (shape == 0) faces.AddTetFaces(it.Key(), e.nodes);
-        else if (shape == 1) faces.AddPyramidFaces(it.Key(), e.nodes);
-        else if (shape == 2) faces.AddWedgeFaces(it.Key(), e.nodes);
-        else faces.AddHexFaces(it.Key(), e.nodes);
-    }
-    int unshared = 0;
-    for (auto it = faces.CornerTable().Begin(); it.Valid(); it.Next()) {
-        const KTools::ExteriorFaceTable::FaceCorners& f = it.Value();
-        bool all = true;
-        for (int k = 0; k < f.Count() && all; ++k) all = cut.Contains(f.ids[k]);
-        unshared += all ? 1 : 0;
-    }
-    return unshared;
-}
-
-}  // namespace
-
 void MergeLocal(PennyRun& run)
 {
     Stage("merge", run, [&] {
@@ -353,7 +314,7 @@ void MergeLocal(PennyRun& run)
         if (run.cracked.elems.Count() == 0) throw StageError("merge", "the merge gave an empty model");
         // The rest keeps its ids, so its cut-surface set names the shared nodes in the merged model.
         if (const KTools::FemModel::IdSet* cut = run.global.FindNodeSet("GLOBAL_CONNECT_SURF")) {
-            const int unshared = UnsharedCutFaces(run.cracked, *cut);
+            const int unshared = KTools::ModelMerger::UnsharedCutFaces(run.cracked, *cut);
             if (unshared > 0)
                 throw StageError("merge", std::to_string(unshared) +
                                               " faces of the cut surface are not shared by the cracked local model "

@@ -21,7 +21,7 @@ struct CodeText {
 };
 
 // The core's error codes with their English texts as the system defines them, written out here
-// from that definition: every code from 101 to 212 but 204.
+// from that definition: every code from 101 to 213 but 204.
 const CodeText kDefinedMessages[] = {
     {101, "Cannot open file (%s)"},
     {102, "Cannot execute program file (%s)"},
@@ -134,6 +134,7 @@ const CodeText kDefinedMessages[] = {
     {210, "The cracked model does not carry the loads of the uncracked model (%s)"},
     {211, "The database and the mesh file are not of one save (%s)"},
     {212, "The model has a folded or inverted element (%s)"},
+    {213, "The local and the global model do not share the cut surface (%s)"},
 };
 
 // A defined text with the detail where its "(%s)" stands.

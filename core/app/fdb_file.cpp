@@ -399,7 +399,8 @@ void KELCore::WriteFdbFile(const String& fdbName, const AnalysisMeta& meta)
 {
     KTools::AtomicFile file(fdbName.CStr());
     if (!file.Good()) throw BadFilename(fdbName, file.Error());
-    // A copy: `meta` may be the core's own metadata, which the sections replace.
+    // The sections replace the core's metadata with a copy of `meta`, which may be the core's own:
+    // the mesh file's name is taken first.
     const String meshFile = meta.meshFile;
     WriteFdbSections(file.Stream(), fdbName, meta);
     WriteMeshFingerprintOf(file.Stream(), meshFile);
