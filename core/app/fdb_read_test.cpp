@@ -513,7 +513,8 @@ TEST(OpenFdbModel, ADatabaseOpensOnlyBesideTheMeshSavedWithIt)
         EXPECT_EQ(CodeOf([&] { core.OpenFdbModel(saved, "", {}, mesh, "", ""); }, &detail), c.code) << detail.CStr();
         if (c.code == 0) {
             ASSERT_TRUE(core.model);
-            EXPECT_EQ(core.model->nodes.Count(), 8);
+            // The brick's eight corners and, as a model opens quadratic, a mid-side node per edge.
+            EXPECT_EQ(core.model->nodes.Count(), 8 + 12);
             continue;
         }
         const std::string message = detail.CStr();
