@@ -730,7 +730,7 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::ReadResponse(const String& results_fil
     // The results are of the deck this model writes: a model made again without writing it (a
     // record that inserts the crack once more and reads an earlier run's results) takes the
     // deck's coordinates, so its fracture parameters are those of the run that solved it.
-    if (model && !map_to_submodel) RoundToDeckCoordinates(*model);
+    if (model) RoundToDeckCoordinates(*model);
     if (results->HasResultType(FemResults::kContactPressure, FemResults::kNodalGroup))
         AverageCrackPairContactPressure(model, results.get());
     if (results->HasResultType(FemResults::kElasticEnergyDensity, FemResults::kElemGroup))
