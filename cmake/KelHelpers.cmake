@@ -237,3 +237,22 @@ function(kel_python_sanitizer_env out)
   set(${out} "${env}" PARENT_SCOPE)
   set(${out}_PRELOAD "${preload}" PARENT_SCOPE)
 endfunction()
+
+# Writes the ctest resource file `path` with one resource "memory_gb": the machine's memory in
+# whole GB (from /proc/meminfo) less `reserve`, at least 4 slots. Tests that hold a few GB name
+# their share with RESOURCE_GROUPS "memory_gb:N"; `make test` passes the file to ctest.
+function(kel_write_test_memory_pool path reserve)
+  set(total_gb 16)
+  if(EXISTS /proc/meminfo)
+    file(STRINGS /proc/meminfo mem_line REGEX "^MemTotal:")
+    if(mem_line MATCHES "MemTotal:[ \t]*([0-9]+)")
+      math(EXPR total_gb "${CMAKE_MATCH_1} / 1048576")
+    endif()
+  endif()
+  math(EXPR slots "${total_gb} - ${reserve}")
+  if(slots LESS 4)
+    set(slots 4)
+  endif()
+  file(WRITE "${path}"
+       "{\"version\": {\"major\": 1, \"minor\": 0},\n \"local\": [{\"memory_gb\": [{\"id\": \"machine\", \"slots\": ${slots}}]}]}\n")
+endfunction()
