@@ -93,6 +93,18 @@ void FeedBlock(CrackRegion3D& region)
 double g_ourSeconds = 0.0;
 int g_ourElements = 0;
 
+// The penny of the benchmark with its templates, as the mesher takes it; false when the flaw
+// cannot be made.
+bool MakePenny(TemplateParams& params, Msh3D::Flaw& flaw)
+{
+    params.radii = {kTemplateRadius};
+    const auto penny = ParametricFlaw::CreateCrack(3, {kRadius, kRadius}, params);
+    if (!penny) return false;
+    Msh3D::FillMeshFlaw(*penny, flaw);
+    flaw.useTemplates = true;
+    return true;
+}
+
 void BM_PennyInsertion(benchmark::State& state)
 {
     StageClock clock;
@@ -103,15 +115,11 @@ void BM_PennyInsertion(benchmark::State& state)
         CrackRegion3D region;
         FeedBlock(region);
         TemplateParams params;
-        params.radii = {kTemplateRadius};
-        const auto penny = ParametricFlaw::CreateCrack(3, {kRadius, kRadius}, params);
-        if (!penny) {
+        Msh3D::Flaw flaw;
+        if (!MakePenny(params, flaw)) {
             state.SkipWithError("the penny flaw could not be made");
             return;
         }
-        Msh3D::Flaw flaw;
-        Msh3D::FillMeshFlaw(*penny, flaw);
-        flaw.useTemplates = true;
         region.SetTemplateParams(params);
         clock = StageClock();
         region.SetStatusCallback(&OnStatus, 1, &clock);
@@ -158,15 +166,11 @@ void BM_PennyInsertionTrace(benchmark::State& state)
     std::string digest;
     for (auto _ : state) {
         TemplateParams params;
-        params.radii = {kTemplateRadius};
-        const auto penny = ParametricFlaw::CreateCrack(3, {kRadius, kRadius}, params);
-        if (!penny) {
+        Msh3D::Flaw flaw;
+        if (!MakePenny(params, flaw)) {
             state.SkipWithError("the penny flaw could not be made");
             return;
         }
-        Msh3D::Flaw flaw;
-        Msh3D::FillMeshFlaw(*penny, flaw);
-        flaw.useTemplates = true;
         {
             CrackRegion3D region;
             const Clock::time_point t0 = Clock::now();
