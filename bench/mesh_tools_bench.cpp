@@ -190,7 +190,7 @@ void BM_FindElementAgainstScan(benchmark::State& state)
 void BM_NearestBoundaryNode(benchmark::State& state)
 {
     Block& block = TheBlock();
-    const FemModel& boundary = *block.tools->boundaryModel;
+    const FemModel& boundary = block.tools->BoundaryModel();
     std::vector<Vec3D> nodePoints;
     std::vector<int> nodeIds;
     for (auto it = boundary.nodes.Begin(); it.Valid(); it.Next()) {

@@ -95,15 +95,41 @@ MeshTools::MeshTools(const FemModel& source) : MeshTools(source, nullptr) {}
 MeshTools::MeshTools(const FemModel& source, FemResults* res)
     : ownedModel_(std::make_unique<const FemModel>(source)), model(*ownedModel_), results(res)
 {
-    Build();
 }
 
-MeshTools::MeshTools(Borrow, const FemModel& source, FemResults* res) : model(source), results(res) { Build(); }
+MeshTools::MeshTools(Borrow, const FemModel& source, FemResults* res) : model(source), results(res) {}
 
 MeshTools::~MeshTools() = default;
 
+void MeshTools::EnsureBuilt() const
+{
+    // Every MeshTools is made non-const (the queries that remember their last hit need that), so
+    // a const query may fill the cache of its own object.
+    if (!built_) const_cast<MeshTools*>(this)->Build();
+}
+
+const FemModel& MeshTools::BoundaryModel() const
+{
+    EnsureBuilt();
+    return *boundaryModel;
+}
+
+double MeshTools::MaxBoxDiag() const
+{
+    EnsureBuilt();
+    return maxBoxDiag;
+}
+
+double MeshTools::MinBoxDiag() const
+{
+    EnsureBuilt();
+    return minBoxDiag;
+}
+
 void MeshTools::Build()
 {
+    if (built_) return;
+    built_ = true;
     BuildElemIndex();
     BuildBoundaryModel();
     boundaryNodeFaces.Clear();
@@ -319,6 +345,7 @@ Vec3D MeshTools::ElemPosition(const ElemClass* elemClass, const Vec3D& natural, 
 
 Vec3D MeshTools::SolidNaturalCoords(const ElemClass* elemClass, const List<Vec3D>& points, const Vec3D& point) const
 {
+    EnsureBuilt();
     const double threshold = minBoxDiag < 1e32 ? minBoxDiag * minBoxDiag * minBoxDiag * 0.001 : 1e-20;
     const Vec3D singular(kSingular, kSingular, kSingular);
     Vec3D xi = elemClass->CenterPoint();
@@ -368,6 +395,7 @@ Vec3D MeshTools::SolidNaturalCoords(const ElemClass* elemClass, const List<Vec3D
 bool MeshTools::FindElement(const Vec3D& point, int& elemId, const ElemClass*& elemClass, Vec3D& natural,
                             double& distance, int section, bool exhaustive)
 {
+    EnsureBuilt();
     distance = 0.0;
     if (lastElemId != -1) {
         const Vec3D xi = SolidNaturalCoords(lastElemClass, lastElemPoints, point);
@@ -755,6 +783,7 @@ Vec3D MeshTools::FacePosition(const SurfElemClass* sc, const Vec3D& natural, con
 bool MeshTools::FindNearFaces(const Vec3D& point, List<int>& faceIds, List<const SurfElemClass*>& faceClasses,
                               List<Vec3D>& naturals, List<double>& distances, double maxDistance)
 {
+    EnsureBuilt();
     const List<int> candidates = faceIndex->FindContaining(point);
     bool appended = false;
     List<Vec3D> points;
@@ -782,6 +811,7 @@ bool MeshTools::FindNearFaces(const Vec3D& point, List<int>& faceIds, List<const
 
 bool MeshTools::ClosestBoundaryPoint(const Vec3D& point, Vec3D& closest)
 {
+    EnsureBuilt();
     List<int> ids;
     List<const SurfElemClass*> classes;
     List<Vec3D> naturals;
@@ -795,6 +825,7 @@ bool MeshTools::ClosestBoundaryPoint(const Vec3D& point, Vec3D& closest)
 
 int MeshTools::NearestBoundaryNode(const Vec3D& point, bool skipMidside) const
 {
+    EnsureBuilt();
     int best = -1;
     double bestDist = 0.0;
     for (auto it = boundaryModel->nodes.Begin(); it.Valid(); it.Next()) {
@@ -812,6 +843,7 @@ int MeshTools::NearestBoundaryNode(const Vec3D& point, bool skipMidside) const
 
 void MeshTools::GetFacesOnNodeSet(Set<int>& nodeIds, List<FemModel::Elem>& faces, Dict<int, FemModel::Node>& nodes) const
 {
+    EnsureBuilt();
     for (auto it = boundaryModel->elems.Begin(); it.Valid(); it.Next()) {
         const FemModel::Elem& face = it.Value();
         int corners = 0;
@@ -831,6 +863,7 @@ void MeshTools::GetFacesOnNodeSet(Set<int>& nodeIds, List<FemModel::Elem>& faces
 
 bool MeshTools::GetNodeFaces(int nodeId, List<int>& faceIds) const
 {
+    EnsureBuilt();
     if (!boundaryModel->HasNode(nodeId)) return false;
     faceIds.Clear();
     const List<int>* list = boundaryNodeFaces.Lookup(nodeId);
@@ -840,6 +873,7 @@ bool MeshTools::GetNodeFaces(int nodeId, List<int>& faceIds) const
 
 bool MeshTools::GetFaceNodes(int faceId, List<int>& nodeIds) const
 {
+    EnsureBuilt();
     const FemModel::Elem* face = boundaryModel->FindElem(faceId);
     if (face == nullptr) return false;
     nodeIds = face->nodes;
@@ -848,6 +882,7 @@ bool MeshTools::GetFaceNodes(int faceId, List<int>& nodeIds) const
 
 bool MeshTools::GetSurfaceNode(int nodeId, Vec3D& point) const
 {
+    EnsureBuilt();
     const FemModel::Node* node = boundaryModel->FindNode(nodeId);
     if (node == nullptr) return false;
     point = node->position;

@@ -1,10 +1,14 @@
 #pragma once
-// MeshTools: point queries on an FE model. Built once from a model (copied, or borrowed where the
+// MeshTools: point queries on an FE model. Made from a model (copied, or borrowed where the
 // owner keeps the model for as long as it keeps the queries) and optionally the
 // model's results (not owned; they must outlive this object or be detached first), it finds the
 // solid element that contains a point, at which natural coordinates, or the nearest element when
 // none does; it holds the model's outer boundary as a separate model of surface elements; and it
 // interpolates nodal stresses, strains and temperatures at points.
+//
+// The indexes and the boundary model are built by the first query that needs them, not when the
+// object is made: opening a big model must not wait for searches nobody may ask for. A borrowed
+// model must therefore not change between the making and the first query.
 //
 // Queries remember the last element hit, so one object serves one caller at a time and is queried
 // through a non-const reference.
@@ -38,11 +42,8 @@ public:
     ~MeshTools();
 
     /// Builds the element index, the boundary model, the boundary node-to-face map, the face
-    /// index and the boundary mid-side node set. Called once, by the constructors.
+    /// index and the boundary mid-side node set, once: the first query that needs them calls it.
     void Build();
-    void BuildElemIndex();
-    void BuildBoundaryModel();
-    void BuildFaceIndex();
     /// For every element of m and node id of it: the element id in that node's list, once.
     static void MapNodesToElems(const FemModel& m, Dict<int, List<int>>& map);
 
@@ -103,25 +104,39 @@ public:
     /// boundary model does not hold the node.
     bool GetSurfaceNode(int nodeId, Vec3D& point) const;
 
+    /// The model's outer boundary as surface elements (id 10 x element + face, the element's
+    /// nodes and section), with the nodes on it.
+    const FemModel& BoundaryModel() const;
+    /// The largest and smallest diagonal of the elements' boxes (0.01 and 1e32 without elements).
+    double MaxBoxDiag() const;
+    double MinBoxDiag() const;
+
 private:
     std::unique_ptr<const FemModel> ownedModel_;  ///< the copy, unless the model is borrowed
 
 public:
     const FemModel& model;  ///< the copy or the borrowed model
-    std::unique_ptr<FemModel> boundaryModel;
     FemResults* results = nullptr;  ///< not owned; its owner may replace it
-    Dict<int, List<int>> boundaryNodeFaces;
-    std::unique_ptr<RangeSearchTree> elemIndex;
-    std::unique_ptr<RangeSearchTree> faceIndex;
     int lastElemId = -1;
     const ElemClass* lastElemClass = nullptr;
     List<Vec3D> lastElemPoints;
-    double maxBoxDiag = 0.01;
-    double minBoxDiag = 1e32;
     double tolerance = 1e-7;
-    Dict<int, int> boundaryMidsideNodes;
 
 private:
+    // What Build makes from the model: a cache of it, so that const queries may fill it.
+    std::unique_ptr<FemModel> boundaryModel;
+    Dict<int, List<int>> boundaryNodeFaces;
+    std::unique_ptr<RangeSearchTree> elemIndex;
+    std::unique_ptr<RangeSearchTree> faceIndex;
+    double maxBoxDiag = 0.01;
+    double minBoxDiag = 1e32;
+    Dict<int, int> boundaryMidsideNodes;
+    bool built_ = false;
+
+    void EnsureBuilt() const;
+    void BuildElemIndex();
+    void BuildBoundaryModel();
+    void BuildFaceIndex();
     /// The positions of elem's node list whose points are used, and the class used; false
     /// when the element cannot be searched.
     bool ElemPositions(const FemModel::Elem& elem, const ElemClass*& elemClass, List<int>& positions) const;

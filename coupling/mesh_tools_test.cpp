@@ -258,7 +258,7 @@ TEST(MeshToolsElementIndex, FindsEveryCellCopiedOrBorrowedOverDenseOrSpreadIds)
         std::unique_ptr<MeshTools> tools = c.borrow ? std::make_unique<MeshTools>(MeshTools::Borrow{}, model)
                                                     : std::make_unique<MeshTools>(model);
         EXPECT_EQ(&tools->model == &model, c.borrow);
-        EXPECT_EQ(tools->boundaryModel->elems.Count(), 2 * (3 * 2 + 2 * 4 + 3 * 4));
+        EXPECT_EQ(tools->BoundaryModel().elems.Count(), 2 * (3 * 2 + 2 * 4 + 3 * 4));
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 2; ++j)
                 for (int k = 0; k < 4; ++k) {
@@ -287,21 +287,21 @@ TEST(MeshToolsBoundaryModel, BlockHasItsOuterFacesOnly)
     for (const auto& d : dims) {
         MeshTools tools(UnitBrickBlock(d[0], d[1], d[2]));
         const int expected = 2 * (d[0] * d[1] + d[1] * d[2] + d[0] * d[2]);
-        EXPECT_EQ(tools.boundaryModel->elems.Count(), expected);
-        EXPECT_EQ(tools.maxBoxDiag, std::sqrt(3.0));
+        EXPECT_EQ(tools.BoundaryModel().elems.Count(), expected);
+        EXPECT_EQ(tools.MaxBoxDiag(), std::sqrt(3.0));
     }
     MeshTools single(UnitBrickBlock(1, 1, 1));
     for (int f = 0; f < 6; ++f) {
-        const FemModel::Elem* face = single.boundaryModel->FindElem(10 + f);
+        const FemModel::Elem* face = single.BoundaryModel().FindElem(10 + f);
         ASSERT_NE(face, nullptr);
         EXPECT_EQ(face->type, FemModel::kSurfQuad4);
     }
-    EXPECT_EQ(single.boundaryModel->nodes.Count(), 8);
+    EXPECT_EQ(single.BoundaryModel().nodes.Count(), 8);
 
     FemModel empty;
     MeshTools none(empty);
-    EXPECT_EQ(none.maxBoxDiag, 0.01);
-    EXPECT_EQ(none.minBoxDiag, 1e32);
+    EXPECT_EQ(none.MaxBoxDiag(), 0.01);
+    EXPECT_EQ(none.MinBoxDiag(), 1e32);
     int id = -1;
     const KTools::ElemClass* ec = nullptr;
     Vec3D xi;
@@ -314,7 +314,7 @@ TEST(MeshToolsBoundaryModel, InterfacesBetweenSectionsStayOnBothSides)
     FemModel model = UnitBrickBlock(2, 1, 1);
     model.FindElem(2)->section = 2;
     MeshTools tools(model);
-    EXPECT_EQ(tools.boundaryModel->elems.Count(), 12);
+    EXPECT_EQ(tools.BoundaryModel().elems.Count(), 12);
 }
 
 // Two straight brick20 cells side by side along x, T = a + b x at the nodes.
@@ -439,9 +439,9 @@ TEST(MeshToolsBoundaryQueries, ClosestPointNearestNodeAndFaceSets)
 
     // A point at a face node: that node's natural coordinates, which map back onto it.
     const FemModel::Elem* top = nullptr;
-    for (auto it = cube.boundaryModel->elems.Begin(); it.Valid(); it.Next()) {
+    for (auto it = cube.BoundaryModel().elems.Begin(); it.Valid(); it.Next()) {
         bool allTop = true;
-        for (int id : it.Value().nodes) allTop = allTop && cube.boundaryModel->FindNode(id)->position.z == 1.0;
+        for (int id : it.Value().nodes) allTop = allTop && cube.BoundaryModel().FindNode(id)->position.z == 1.0;
         if (allTop) top = &it.Value();
     }
     ASSERT_NE(top, nullptr);
@@ -449,7 +449,7 @@ TEST(MeshToolsBoundaryQueries, ClosestPointNearestNodeAndFaceSets)
     const KTools::SurfElemClass* sc = nullptr;
     ASSERT_EQ(FemModel::GetElemClass(top->type, ec, sc), 2);
     List<Vec3D> points;
-    for (int id : top->nodes) points.Append(cube.boundaryModel->FindNode(id)->position);
+    for (int id : top->nodes) points.Append(cube.BoundaryModel().FindNode(id)->position);
     const Vec3D nat = cube.ProjectOnFace(sc, top->type, points, points[2]);
     const Vec3D back = MeshTools::FacePosition(sc, nat, points, false);
     EXPECT_NEAR(back.x, points[2].x, 1e-12);
@@ -497,7 +497,7 @@ TEST(MeshToolsBoundaryQueries, NearestNodeSkipsMidsideNodes)
     }
     model.AddElem(1, 1, FemModel::kTet10, ids);
     MeshTools tools(model);
-    EXPECT_EQ(tools.boundaryModel->elems.Count(), 4);
+    EXPECT_EQ(tools.BoundaryModel().elems.Count(), 4);
     const Vec3D mid = Tet10Nodes()[4];  // node 5, between corners 1 and 2
     EXPECT_EQ(tools.NearestBoundaryNode(mid, false), 5);
     const int corner = tools.NearestBoundaryNode(mid, true);

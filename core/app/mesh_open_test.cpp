@@ -210,7 +210,7 @@ TEST(OpenMeshModel, ABrickBlockOpensAsACubeOfSixFacesTwelveEdgesEightVertices)
         EXPECT_EQ(f.core.model->nodes.Count(), m * m * m + 3 * n * m * m);
 
         ASSERT_TRUE(f.core.origModelQueries);
-        const FemModel& boundary = *f.core.origModelQueries->boundaryModel;
+        const FemModel& boundary = f.core.origModelQueries->BoundaryModel();
         EXPECT_EQ(boundary.elems.Count(), 6 * n * n);
         for (auto it = boundary.elems.Begin(); it.Valid(); it.Next())
             EXPECT_EQ(it.Value().type, FemModel::kSurfQuad8) << it.Key();

@@ -199,10 +199,10 @@ bool FrettingNucleationLife::ComputeBySweeps(const SweepModel& model)
 
 double FrettingNucleationLife::MeanFacetArea(int nodeId) const
 {
-    if (mesh_tools == nullptr || mesh_tools->boundaryModel == nullptr) return 0.0;
+    if (mesh_tools == nullptr) return 0.0;
     KTools::List<int> faceIds;
     if (!mesh_tools->GetNodeFaces(nodeId, faceIds)) return 0.0;
-    const KTools::FemModel& surface = *mesh_tools->boundaryModel;
+    const KTools::FemModel& surface = mesh_tools->BoundaryModel();
     double sum = 0.0;
     int counted = 0;
     KTools::List<int> nodeIds;

@@ -4,6 +4,8 @@
 // quarter-point elements.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "ktools/base/dict.hpp"
 #include "ktools/base/tuples.hpp"
@@ -70,10 +72,13 @@ bool IsQuadraticSolid(FemModel::ElemType type)
 
 // Hands out mid-side ids: one per edge, shared by every element on the edge, counting up from
 // one past the largest node id and passing over the ids of reference nodes, so that no new node
-// shares its id with one.
+// shares its id with one. The edges are found in a flat open-addressed table while the elements
+// are walked (a big model has millions; the chained table would walk a chain per corner pair)
+// and go into the edge table once, in the order they were first met, which leaves it as the
+// inserts one by one would.
 class MidsideIds {
 public:
-    MidsideIds(const FemModel& model, EdgeTable& edges) : model_(model), edges_(edges)
+    explicit MidsideIds(const FemModel& model) : model_(model)
     {
         bool any = false;
         int largest = 0;
@@ -87,18 +92,68 @@ public:
     int Of(int nodeA, int nodeB)
     {
         const EdgeKey key{std::min(nodeA, nodeB), std::max(nodeA, nodeB)};
-        // One walk of the key's chain: a new edge is the one that made the table grow.
-        const int before = edges_.Count();
-        int& id = edges_.FindOrInsert(key);
-        if (edges_.Count() == before) return id;
-        while (model_.refNodes.Contains(next_)) ++next_;
-        id = next_++;
-        return id;
+        if (2 * (keys_.size() + 1) > slots_.size()) Rehash();
+        const std::uint64_t packed = Pack(key);
+        for (std::size_t at = SlotOf(packed);; at = (at + 1) & (slots_.size() - 1)) {
+            Slot& slot = slots_[at];
+            if (slot.index < 0) {
+                slot = Slot{packed, static_cast<int>(keys_.size())};
+                while (model_.refNodes.Contains(next_)) ++next_;
+                keys_.push_back(key);
+                ids_.push_back(next_);
+                return next_++;
+            }
+            if (slot.key == packed) return ids_[static_cast<std::size_t>(slot.index)];
+        }
+    }
+
+    /// Enters the edges and their ids into an empty table, in the order first met, and lets go of
+    /// the flat copies (on a big model they are worth a node table).
+    void MoveInto(EdgeTable& edges)
+    {
+        edges.InsertAllNew(keys_.data(), ids_.data(), static_cast<int>(keys_.size()));
+        std::vector<Slot>().swap(slots_);
+        std::vector<EdgeKey>().swap(keys_);
+        std::vector<int>().swap(ids_);
     }
 
 private:
+    static std::uint64_t Pack(const EdgeKey& key)
+    {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.first)) << 32) |
+               static_cast<std::uint32_t>(key.second);
+    }
+
+    // A slot holds its key, so that a probe reads one place in memory.
+    struct Slot {
+        std::uint64_t key = 0;
+        int index = -1;  // into keys_; -1 free
+    };
+
+    std::size_t SlotOf(std::uint64_t packed) const
+    {
+        // A 64-bit mix, so that the neighbouring ids of a structured mesh spread over the slots.
+        packed ^= packed >> 33;
+        packed *= 0xff51afd7ed558ccdULL;
+        packed ^= packed >> 33;
+        return static_cast<std::size_t>(packed) & (slots_.size() - 1);
+    }
+
+    void Rehash()
+    {
+        slots_.assign(std::max<std::size_t>(64, 2 * slots_.size()), Slot{});
+        for (std::size_t i = 0; i < keys_.size(); ++i) {
+            const std::uint64_t packed = Pack(keys_[i]);
+            std::size_t at = SlotOf(packed);
+            while (slots_[at].index >= 0) at = (at + 1) & (slots_.size() - 1);
+            slots_[at] = Slot{packed, static_cast<int>(i)};
+        }
+    }
+
     const FemModel& model_;
-    EdgeTable& edges_;
+    std::vector<Slot> slots_;    // a power of two of them, at most half in use
+    std::vector<EdgeKey> keys_;  // the edges in the order first met
+    std::vector<int> ids_;       // their mid-side ids
     int next_ = 0;
 };
 
@@ -185,11 +240,48 @@ Dict<int, int> LoadTargetNodeSets(const FemModel& model)
     return targets;
 }
 
+// The node ids of a set, for membership tests: a flag per id over their range when the ids fill
+// it densely enough (a model's set of all nodes is a million ids), else a table.
+class Members {
+public:
+    explicit Members(const IdSet& set)
+    {
+        List<int> ids;
+        set.GetNodeIds(ids, true);
+        if (ids.Count() == 0) return;
+        long long low = ids[0], high = ids[0];
+        for (const int id : ids) {
+            low = std::min<long long>(low, id);
+            high = std::max<long long>(high, id);
+        }
+        if (high - low + 1 <= 8 * static_cast<long long>(ids.Count()) + 1024) {
+            low_ = low;
+            flags_.assign(static_cast<std::size_t>(high - low + 1), 0);
+            for (const int id : ids) flags_[static_cast<std::size_t>(id - low)] = 1;
+            dense_ = true;
+        } else {
+            for (const int id : ids) table_.Insert(id, 0);
+        }
+    }
+
+    bool Contains(int id) const
+    {
+        if (!dense_) return table_.Contains(id);
+        const long long at = id - low_;
+        return at >= 0 && at < static_cast<long long>(flags_.size()) && flags_[static_cast<std::size_t>(at)] != 0;
+    }
+
+private:
+    bool dense_ = false;
+    long long low_ = 0;
+    std::vector<unsigned char> flags_;
+    Dict<int, int> table_;
+};
+
 // Whether a mid-side node of edges joins set (both its end nodes are members).
 bool SetWouldGrow(const IdSet& set, const EdgeTable& edges, const Dict<int, int>& dangling)
 {
-    Dict<int, int> members;
-    set.MergeNodeIdMap(members, true);
+    const Members members(set);
     for (auto it = edges.Begin(); it.Valid(); it.Next())
         if (!dangling.Contains(it.Value()) && members.Contains(it.Key().first) && members.Contains(it.Key().second))
             return true;
@@ -249,8 +341,7 @@ void ExtendNodeSets(FemModel& model, const EdgeTable& edges, const Dict<int, int
         if ((set.flags & IdSet::kWholeModel) == 0) {
             // Membership of the end nodes from one snapshot: lists and ranges answer Contains by
             // a walk, which once per edge would cost the set's size each time.
-            Dict<int, int> members;
-            set.MergeNodeIdMap(members, true);
+            const Members members(set);
             for (auto it = edges.Begin(); it.Valid(); it.Next()) {
                 const EdgeKey& edge = it.Key();
                 if (dangling.Contains(it.Value())) continue;
@@ -309,8 +400,7 @@ Vec3D FemModel::MidsidePosition(const Vec3D& a, const Vec3D& b, bool frontA, boo
 
 void FemModel::ConvertToQuadratic()
 {
-    EdgeTable edges;
-    MidsideIds midsides(*this, edges);
+    MidsideIds midsides(*this);
     List<int> changedElems;
 
     // Linear elements become quadratic; elements sharing an edge share its new node.
@@ -348,14 +438,16 @@ void FemModel::ConvertToQuadratic()
         if (changed) changedElems.Append(it.Key());
     }
 
+    EdgeTable edges;
+    midsides.MoveInto(edges);
     if (edges.Count() == 0) return;
     quarterPointNodesPlaced = true;
     derivedTablesCurrent = false;
 
     Dict<int, int> dangling;
     for (auto it = edges.Begin(); it.Valid(); it.Next()) {
+        // Every id was handed out past the largest node id: none is a node yet.
         const int id = it.Value();
-        if (HasNode(id)) continue;
         const Node* a = FindNode(it.Key().first);
         const Node* b = FindNode(it.Key().second);
         if (a == nullptr || b == nullptr) {
