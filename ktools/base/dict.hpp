@@ -292,59 +292,14 @@ public:
     void InsertAllNew(const K* keys, const V* values, int n)
         requires std::is_nothrow_copy_assignable_v<K> && std::is_nothrow_copy_assignable_v<V>
     {
-        KEL_ASSERT(n >= 0);
-        if (n == 0) return;  // no keys: any table stays as it is
-        KEL_ASSERT(count_ == 0 && buckets_ == inlineBuckets_);
-        // The growths the inserts would make: entry i belongs to epoch j when growth j-1 came
-        // before it and growth j after it (a growth follows the entry that reaches the threshold).
-        constexpr int kMaxGrowths = 16;
-        int growthAt[kMaxGrowths];
-        int growths = 0;
-        std::int32_t buckets = bucketCount_, threshold = threshold_, shift = shift_, mask = mask_;
-        while (threshold <= n && threshold <= kLastGrowableThreshold && growths < kMaxGrowths) {
-            growthAt[growths++] = threshold;
-            buckets *= 4;
-            threshold *= 4;
-            shift -= 2;
-            mask = 4 * mask + 3;
-        }
-        if (threshold <= n) threshold = INT32_MAX;  // past the last growth
-
-        // Everything that can fail first: the bucket array and enough free nodes.
-        std::unique_ptr<Node*[]> grown;
-        if (growths > 0) grown.reset(TakeBucketArray(buckets));
-        int spare = 0;
-        for (const Node* node = freeNodes_; node != nullptr && spare < n; node = node->next) ++spare;
-        for (; spare < n; spare += kBlockNodes) AddBlock();
-
-        if (growths > 0) buckets_ = grown.release();
-        bucketCount_ = buckets;
-        threshold_ = threshold;
-        shift_ = shift;
-        mask_ = mask;
-        auto epochStart = [&](int j) { return j == 0 ? 0 : growthAt[j - 1]; };
-        auto epochEnd = [&](int j) { return j < growths ? growthAt[j] : n; };
-        auto prepend = [&](int i) {
-            const int bucket = BucketOf(DictKeyTraits<K>::Code(keys[i]), shift_, mask_);
-#ifndef NDEBUG
-            KEL_ASSERT(FindNode(DictKeyTraits<K>::Code(keys[i]), keys[i]) == nullptr);
-#endif
-            Node* node = freeNodes_;
-            freeNodes_ = node->next;
-            node->value = values[i];
-            node->SetKey(keys[i]);
-            node->next = buckets_[bucket];
-            buckets_[bucket] = node;
-        };
-        // Inserts put a key at its chain's head; a growth hands each chain to the new buckets
-        // reversed. So a final chain holds, from its head, the last epoch newest first, every
-        // second epoch before it newest first, then the others oldest first, the latest last.
-        // Prepending builds the chains from their tails: that sequence backwards.
-        for (int j = growths - 1; j >= 0; j -= 2)
-            for (int i = epochEnd(j) - 1; i >= epochStart(j); --i) prepend(i);
-        for (int j = growths % 2; j <= growths; j += 2)
-            for (int i = epochStart(j); i < epochEnd(j); ++i) prepend(i);
-        count_ = n;
+        FillAllNew(keys, n, [values](V& slot, int i) { slot = values[i]; });
+    }
+    /// InsertAllNew for values that move in (a table of owned lists): each value is moved from
+    /// once, only after everything that can fail; on failure none has moved.
+    void MoveAllNew(const K* keys, V* values, int n)
+        requires std::is_nothrow_copy_assignable_v<K> && std::is_nothrow_move_assignable_v<V>
+    {
+        FillAllNew(keys, n, [values](V& slot, int i) { slot = std::move(values[i]); });
     }
 
     /// Asks the processor to fetch the head of the key's bucket chain; changes nothing. Callers
@@ -560,6 +515,65 @@ private:
         Block* next = nullptr;
         Node nodes[kBlockNodes];
     };
+
+    // The one body of InsertAllNew and MoveAllNew: place(value slot, i) puts the i-th value.
+    template <class Place>
+    void FillAllNew(const K* keys, int n, Place place)
+    {
+        KEL_ASSERT(n >= 0);
+        if (n == 0) return;  // no keys: any table stays as it is
+        KEL_ASSERT(count_ == 0 && buckets_ == inlineBuckets_);
+        // The growths the inserts would make: entry i belongs to epoch j when growth j-1 came
+        // before it and growth j after it (a growth follows the entry that reaches the threshold).
+        constexpr int kMaxGrowths = 16;
+        int growthAt[kMaxGrowths];
+        int growths = 0;
+        std::int32_t buckets = bucketCount_, threshold = threshold_, shift = shift_, mask = mask_;
+        while (threshold <= n && threshold <= kLastGrowableThreshold && growths < kMaxGrowths) {
+            growthAt[growths++] = threshold;
+            buckets *= 4;
+            threshold *= 4;
+            shift -= 2;
+            mask = 4 * mask + 3;
+        }
+        if (threshold <= n) threshold = INT32_MAX;  // past the last growth
+
+        // Everything that can fail first: the bucket array and enough free nodes.
+        std::unique_ptr<Node*[]> grown;
+        if (growths > 0) grown.reset(TakeBucketArray(buckets));
+        int spare = 0;
+        for (const Node* node = freeNodes_; node != nullptr && spare < n; node = node->next) ++spare;
+        for (; spare < n; spare += kBlockNodes) AddBlock();
+
+        if (growths > 0) buckets_ = grown.release();
+        bucketCount_ = buckets;
+        threshold_ = threshold;
+        shift_ = shift;
+        mask_ = mask;
+        auto epochStart = [&](int j) { return j == 0 ? 0 : growthAt[j - 1]; };
+        auto epochEnd = [&](int j) { return j < growths ? growthAt[j] : n; };
+        auto prepend = [&](int i) {
+            const int bucket = BucketOf(DictKeyTraits<K>::Code(keys[i]), shift_, mask_);
+#ifndef NDEBUG
+            KEL_ASSERT(FindNode(DictKeyTraits<K>::Code(keys[i]), keys[i]) == nullptr);
+#endif
+            Node* node = freeNodes_;
+            freeNodes_ = node->next;
+            place(node->value, i);
+            node->SetKey(keys[i]);
+            node->next = buckets_[bucket];
+            buckets_[bucket] = node;
+        };
+        // Inserts put a key at its chain's head; a growth hands each chain to the new buckets
+        // reversed. So a final chain holds, from its head, the last epoch newest first, every
+        // second epoch before it newest first, then the others oldest first, the latest last.
+        // Prepending builds the chains from their tails: that sequence backwards.
+        for (int j = growths - 1; j >= 0; j -= 2)
+            for (int i = epochEnd(j) - 1; i >= epochStart(j); --i) prepend(i);
+        for (int j = growths % 2; j <= growths; j += 2)
+            for (int i = epochStart(j); i < epochEnd(j); ++i) prepend(i);
+        count_ = n;
+    }
 
     // Bucket arrays kept by ClearKeepingStorage, one per size: 16 << (2 * level) buckets.
     struct SpareBuckets {

@@ -674,6 +674,31 @@ TEST(DictInsertAllNew, SameTableAsInsertingOneByOne)
     }
 }
 
+TEST(DictInsertAllNew, OwnedValuesMoveInAsTheyWouldOneByOne)
+{
+    // A table of owned lists (move-only values) across two growths: the same walk, each value
+    // moved from once.
+    for (const int n : {1, 12, 13, 200}) {
+        std::vector<int> keys(n);
+        std::vector<std::unique_ptr<int>> bulkValues(n), plainValues(n);
+        for (int i = 0; i < n; ++i) {
+            keys[i] = (i * 37) % 211 - 100;
+            bulkValues[i] = std::make_unique<int>(i);
+            plainValues[i] = std::make_unique<int>(i);
+        }
+        Dict<int, std::unique_ptr<int>> oneByOne;
+        for (int i = 0; i < n; ++i) oneByOne.Insert(keys[i], std::move(plainValues[i]));
+        Dict<int, std::unique_ptr<int>> bulk;
+        bulk.MoveAllNew(keys.data(), bulkValues.data(), n);
+        ASSERT_EQ(bulk.Count(), n);
+        for (const auto& moved : bulkValues) EXPECT_EQ(moved, nullptr);
+        std::vector<std::pair<int, int>> walkBulk, walkOne;
+        for (auto it = bulk.Begin(); it.Valid(); it.Next()) walkBulk.emplace_back(it.Key(), *it.Value());
+        for (auto it = oneByOne.Begin(); it.Valid(); it.Next()) walkOne.emplace_back(it.Key(), *it.Value());
+        EXPECT_EQ(walkBulk, walkOne) << "n " << n;
+    }
+}
+
 TEST(DictInsertAllNew, ClearedTablesAndPairKeys)
 {
     // A table cleared keeping its storage reuses its nodes and bucket arrays; a plainly cleared

@@ -3,6 +3,7 @@
 // the back pointers of sets, conditions and load steps moved to the copy.
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/constraint.hpp"
@@ -33,14 +34,22 @@ void CopyTable(const Dict<K, V>& source, Dict<K, V>& target)
 }
 
 // The node-to-id-list maps own their lists, so each list is made anew; the contents match the
-// source's, the iteration order need not.
+// source's, the iteration order need not. The keys go in in the source's walk order, all at
+// once: the table the inserts one by one would leave, without a chain walk per node of a big
+// model.
 void CopyIdListMap(const FemModel::IdListMap& source, FemModel::IdListMap& target)
 {
     target.Clear();
+    std::vector<int> keys;
+    std::vector<std::unique_ptr<List<int>>> lists;
+    keys.reserve(static_cast<std::size_t>(source.Count()));
+    lists.reserve(static_cast<std::size_t>(source.Count()));
     for (auto it = source.Begin(); it.Valid(); it.Next()) {
         const List<int>* ids = it.Value().get();
-        target.Insert(it.Key(), ids != nullptr ? std::make_unique<List<int>>(*ids) : nullptr);
+        keys.push_back(it.Key());
+        lists.push_back(ids != nullptr ? std::make_unique<List<int>>(*ids) : nullptr);
     }
+    target.MoveAllNew(keys.data(), lists.data(), static_cast<int>(keys.size()));
 }
 
 }  // namespace

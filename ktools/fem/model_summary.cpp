@@ -1,6 +1,9 @@
 // Small read-only questions asked of a model before acting on it: face tables by element type,
 // the materials in use and whether they carry elastic data, node existence, element kinds,
 // front node sets, section lookup by description and the mid-side node of every edge.
+#include <algorithm>
+#include <vector>
+
 #include "ktools/fem/coord_sys.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -105,6 +108,25 @@ bool FemModel::HasElasticData() const
 
 bool FemModel::AllElemNodesExist() const
 {
+    // A flag per id over the node ids' range when they fill it densely enough: a big model's
+    // elements name millions of nodes, each a scattered chain walk by lookup.
+    long long low = 0, high = -1;
+    for (auto it = nodes.Begin(); it.Valid(); it.Next()) {
+        if (high < low) low = high = it.Key();
+        low = std::min<long long>(low, it.Key());
+        high = std::max<long long>(high, it.Key());
+    }
+    if (high >= low && high - low + 1 <= 8 * static_cast<long long>(nodes.Count()) + 1024) {
+        std::vector<unsigned char> present(static_cast<std::size_t>(high - low + 1), 0);
+        for (auto it = nodes.Begin(); it.Valid(); it.Next()) present[static_cast<std::size_t>(it.Key() - low)] = 1;
+        for (auto it = elems.Begin(); it.Valid(); it.Next())
+            for (const int nodeId : it.Value().nodes) {
+                if (nodeId == 0) continue;
+                const long long at = nodeId - low;
+                if (at < 0 || at > high - low || present[static_cast<std::size_t>(at)] == 0) return false;
+            }
+        return true;
+    }
     for (auto it = elems.Begin(); it.Valid(); it.Next())
         for (const int nodeId : it.Value().nodes)
             if (nodeId != 0 && !HasNode(nodeId)) return false;

@@ -208,6 +208,28 @@ TEST(ModelSummaryElements, AllElemNodesExist)
     EXPECT_FALSE(model.AllElemNodesExist());
 }
 
+TEST(ModelSummaryElements, AMissingNodeIsFoundWhereverItsIdLies)
+{
+    // Node ids packed (1..8 without 5) and spread thinly (1, 10^6, ... without 5 x 10^6); the
+    // element names a node in the gap, below, above or none missing.
+    struct Case {
+        int stride;
+        int missing;  // the element's fourth node, 0 for a present one
+        bool exist;
+    };
+    const Case cases[] = {{1, 0, true},       {1, 5, false},       {1, -3, false},
+                          {1, 9, false},      {1000000, 0, true},  {1000000, 5000000, false},
+                          {1000000, 3, false}, {1000000, 9000000, false}};
+    for (const Case& c : cases) {
+        FemModel model;
+        for (int k = 1; k <= 8; ++k)
+            if (k != 5) model.AddNode(k == 1 ? 1 : k * c.stride, Vec3D(k, 0, 0), 0);
+        const int fourth = c.missing != 0 ? c.missing : 4 * c.stride;
+        model.AddElem(1, 1, FemModel::kTet4, List<int>{1, 2 * c.stride, 3 * c.stride, fourth});
+        EXPECT_EQ(model.AllElemNodesExist(), c.exist) << "stride " << c.stride << " fourth " << fourth;
+    }
+}
+
 TEST(ModelSummaryElements, TetCountAndQuadraticElements)
 {
     struct Case {

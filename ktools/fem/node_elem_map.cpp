@@ -77,12 +77,17 @@ void MapNodesToElems(const Dict<int, FemModel::Elem>& elems, FemModel::IdListMap
         for (const auto& [nodeId, elemId] : references)
             listed[static_cast<std::size_t>(fill[static_cast<std::size_t>(nodeId - low)]++)] = elemId;
     }
+    // The ids are distinct and the map empty: it takes them in one go, as the inserts would
+    // leave it.
+    std::vector<std::unique_ptr<List<int>>> lists;
+    lists.reserve(firstMet.size());
     for (const int nodeId : firstMet) {
         const std::size_t at = static_cast<std::size_t>(nodeId - low);
         auto list = std::make_unique<List<int>>(start[at + 1] - start[at]);
         for (int k = start[at]; k < start[at + 1]; ++k) list->Append(listed[static_cast<std::size_t>(k)]);
-        map.Insert(nodeId, std::move(list));
+        lists.push_back(std::move(list));
     }
+    map.MoveAllNew(firstMet.data(), lists.data(), static_cast<int>(firstMet.size()));
 }
 
 }  // namespace

@@ -555,7 +555,9 @@ TEST(QuadraticCompletion, ALoadOfOneValueStaysOnTheNodesItWasGiven)
         EXPECT_EQ(carried->value[0], -2.5);
         // The set named in the deck grows as every set does.
         EXPECT_EQ(model.FindNodeSet("TOP")->Count(), 8);
-        if (c.supportOnTheSameSet) EXPECT_EQ(model.FindNodeSetById(model.boundConds.Lookup(supportId)->targetId)->Count(), 8);
+        if (c.supportOnTheSameSet) {
+            EXPECT_EQ(model.FindNodeSetById(model.boundConds.Lookup(supportId)->targetId)->Count(), 8);
+        }
     }
 }
 
