@@ -499,6 +499,9 @@ void TopoRecon3D::FindSmoothFaceGroups()
         return in;
     };
 
+    // The crossing of an edge between its two facets, once per edge: what a group does not reach
+    // becomes a group of its own and is walked again, its edges with the same two facets.
+    KTools::Dict<int, double> crossing;
     for (int j = 0; j < face_groups.Count(); ++j) {
         Group& group = *face_groups[j];
         if (group.Count() == 0) continue;
@@ -510,7 +513,13 @@ void TopoRecon3D::FindSmoothFaceGroups()
             if (it.Value().Count() != 2 || *useCount.Lookup(e) != 2) continue;
             const UPair<int>& ends = *edge_vertices.Lookup(e);
             if (flagged(ends.first) && flagged(ends.second)) continue;
-            const double d = inward(it.Value()[0], ends.first, ends.second).Dot(inward(it.Value()[1], ends.first, ends.second));
+            double d = 0.0;
+            if (const double* known = crossing.Lookup(e)) {
+                d = *known;
+            } else {
+                d = inward(it.Value()[0], ends.first, ends.second).Dot(inward(it.Value()[1], ends.first, ends.second));
+                crossing.Insert(e, d);
+            }
             if (d < -cosSmooth) {
                 sharp.Insert(e, 1);
                 smooth.Insert(e, 1);
