@@ -84,14 +84,15 @@ protected:
     }
     static std::string Text(PropertiesTable* table, int r, int c) { return table->getItemText(r, c).text(); }
     // The keyboard focus on `table`, as a click in it gives; the pastes go to the focused table.
+    // On a loaded machine the server may take a while to hand the focus over: it is waited for.
     bool Focus(PropertiesTable* table)
     {
         table->setFocus();
-        PumpFor(50);
-        if (!table->hasFocus()) {
+        const auto focused = [table] { return table->hasFocus() != 0; };
+        if (!PumpUntil(focused, 3000)) {
             // The shell lost the focus to the server in between: give it back, as a click does.
             window->handle(window, FXSEL(SEL_FOCUSIN, 0), nullptr);
-            PumpFor(50);
+            PumpUntil(focused, 3000);
         }
         return table->hasFocus() != 0;
     }
@@ -300,9 +301,7 @@ TEST_F(GrowthModPanelTest, PasteGrowsTheOneTableOnce)
     Show();
     OneTablePanel* one = panel->oneTablePanel;
     ASSERT_EQ(one->data->numRows, 5);
-    one->table->setFocus();
-    PumpFor(50);
-    ASSERT_TRUE(one->table->hasFocus());
+    ASSERT_TRUE(Focus(one->table));
     one->table->setCurrentItem(3, 0);
     // Three rows and the empty last line a trailing line feed gives in "Csv".
     owner->Offer("Csv", "1,2\n3,abc\n5,6,7\n");
