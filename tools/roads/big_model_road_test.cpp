@@ -372,4 +372,71 @@ TEST(BigModelRoad, AFlawThatReachesTheCutSurfaceOfTheBrickBlockIsRefused)
     }
 }
 
+// The demo block's shape in eight-node bricks: 4 x 4 x 4 of 5 mm over [-10, 10]^3, the same
+// supports and pull.
+std::string LinearBlockDeck()
+{
+    std::ostringstream d;
+    auto id = [](int i, int j, int k) { return 1 + i + 5 * (j + 5 * k); };
+    d << "*NODE, NSET=NALL\n";
+    for (int k = 0; k <= 4; ++k)
+        for (int j = 0; j <= 4; ++j)
+            for (int i = 0; i <= 4; ++i)
+                d << id(i, j, k) << ", " << 5 * i - 10 << ".0, " << 5 * j - 10 << ".0, " << 5 * k - 10 << ".0\n";
+    d << "*ELEMENT, TYPE=C3D8, ELSET=EALL\n";
+    int e = 1;
+    for (int k = 0; k < 4; ++k)
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i)
+                d << e++ << ", " << id(i, j, k) << ", " << id(i + 1, j, k) << ", " << id(i + 1, j + 1, k) << ", "
+                  << id(i, j + 1, k) << ", " << id(i, j, k + 1) << ", " << id(i + 1, j, k + 1) << ", "
+                  << id(i + 1, j + 1, k + 1) << ", " << id(i, j + 1, k + 1) << "\n";
+    d << "*NSET, NSET=BOTTOM, GENERATE\n1, 25, 1\n*ELSET, ELSET=TOPEL, GENERATE\n49, 64, 1\n"
+      << "*SURFACE, TYPE=ELEMENT, NAME=TOP\nTOPEL, S2\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n"
+      << "*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n*BOUNDARY\nBOTTOM, 3, 3\n1, 1, 2\n5, 2, 2\n"
+      << "*STEP\n*STATIC\n*DSLOAD\nTOP, P, -100.\n*END STEP\n";
+    return d.str();
+}
+
+// The cracked local model is quadratic: against a block of eight-node bricks its faces on the
+// cut surface bring mid-side nodes that no global brick holds, and merged the two would meet at
+// the corners alone. Both statements that merge them stop naming the faces: the analysis
+// before anything is solved, the save before the file is written.
+TEST(BigModelRoad, ALinearBrickModelWhoseCutFacesLackTheMidSideNodesIsRefusedBeforeTheMergedModelIsUsed)
+{
+    const std::string full = BrickRecord("[2,2]", "[0,0,0]");
+    const std::string cracked = full.substr(0, full.find("RunAnalysis("));
+    const std::string save = full.substr(full.find("SaveMeshModel("));
+    struct Case {
+        const char* name;
+        std::string record;
+    } cases[] = {
+        {"solved", full},
+        {"saved", cracked + save},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = fs::path(KEL_ROADS_DIR) / (std::string("big_model_linear_bricks_") + c.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::ofstream(folder / "block_hex20.inp") << LinearBlockDeck();  // the record's file name
+        std::ofstream(folder / "bricks.kcl") << c.record;
+        std::ofstream(folder / "kelvane.ini") << "[kel_abaqus]\nexecutable=" << KEL_STANDIN_ABAQUS << "\nversion=1\n";
+        const int status = KelTest::RunProgram({KEL_KELVANE_EXE, "-b", "bricks.kcl"}, folder.string(),
+                                               (folder / "kelvane.out").string(),
+                                               KelTest::RoadEnvironment(folder, KEL_STANDIN_ABAQUS));
+        const std::string log = KelTest::ReadWholeFile(folder / "playback.log");
+        EXPECT_NE(status, 0) << log;
+        // The 2 x 2 x 2 bricks of the box show the rest 24 quadrilaterals.
+        EXPECT_NE(log.find("The local and the global model do not share the cut surface (24 faces of the cut "
+                           "surface are not shared node for node"),
+                  std::string::npos)
+            << log;
+        EXPECT_TRUE(fs::exists(folder / "block_local.inp"));
+        EXPECT_FALSE(fs::exists(folder / "bricks_full.frd"));
+        EXPECT_FALSE(fs::exists(folder / "bricks_sif.csv"));
+        EXPECT_FALSE(fs::exists(folder / "block_cracked.inp"));
+    }
+}
+
 }  // namespace
