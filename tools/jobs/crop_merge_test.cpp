@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "coupling/load_balance.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -309,6 +310,18 @@ TEST(CropInsertMerge, ABrickBlockKeepsItsCutSurfaceFaceForFace)
         EXPECT_EQ(node->position.y, p.y);
         EXPECT_EQ(node->position.z, p.z);
     }
+
+    // The merged block's loads and supports are the uncracked block's, the loaded face on the
+    // same element faces: the balance the insertion checks on a cracked model finds nothing
+    // between the two.
+    ExpectSameConditions(uncracked, merged);
+    FemModel before = uncracked, after = merged;
+    const Vec3D centre = KTools::LoadBalance::Centroid(before);
+    const KTools::List<KTools::LoadBalance::Finding> findings =
+        KTools::LoadBalance::Compare(KTools::LoadBalance::Compute(before, centre),
+                                     KTools::LoadBalance::Compute(after, centre), KTools::LoadBalance::ModelSize(before), 0.0);
+    for (const KTools::LoadBalance::Finding& f : findings) ADD_FAILURE() << f.Describe().CStr();
+    EXPECT_EQ(SurfaceKeys(merged, "TOP"), SurfaceKeys(uncracked, "TOP"));
 }
 
 // A cracked local model that leaves a face of the cut surface to the rest alone (here the local
