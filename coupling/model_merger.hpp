@@ -76,13 +76,14 @@ public:
     /// every local solid element gets a new id above the global ones. Afterwards nodeMap and
     /// elementMap hold local id -> merged id. Failures are warnings only.
     void MergeCrackedLocal(const FemModel& local, const FemModel& global, bool renumber, FemModel& merged);
-    /// Faces of the cut surface that only one element of `merged` has: corner faces whose
+    /// Faces of the cut surface that the two meshes of `merged` do not share: corner faces whose
     /// corners are all nodes of `cutSet` (the global model's cut-surface nodes, which keep their
-    /// ids in a merge without renumbering) and that no second element shares. Where the cracked
-    /// local model did not keep the global model's faces there (the built-in mesher splits a
-    /// brick's quadrilateral cut face into two triangles), the two meshes touch without sharing
-    /// their nodes and a solve of the merged model carries no load across the cut; 0 when they
-    /// meet face to face.
+    /// ids in a merge without renumbering) and that no second element has, and faces that two
+    /// elements hold by their corners but not by the same mid-side nodes (a quadratic local face
+    /// against a linear global one). Where the cracked local model did not keep the global
+    /// model's faces there, the two meshes touch without sharing their nodes and a solve of the
+    /// merged model carries no load, or not all of it, across the cut; 0 when they meet face to
+    /// face, node for node.
     static int UnsharedCutFaces(const FemModel& merged, const FemModel::IdSet& cutSet);
     /// A new condition in merged copying bc of the local model (localModel, whose set and
     /// surface names it reads) with its target translated (sets and surfaces by name, nodes and

@@ -9,6 +9,7 @@
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/constraint.hpp"
+#include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/coord_sys.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/mat_props.hpp"
@@ -17,6 +18,7 @@
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/topology/exterior_faces.hpp"
+#include "ktools/topology/face_key.hpp"
 
 namespace KTools {
 
@@ -169,6 +171,11 @@ int ModelMerger::UnsharedCutFaces(const FemModel& merged, const FemModel::IdSet&
     for (const int id : ids) cut.Insert(id, 1);
     // Only the elements with three or more cut-surface corners can have a face there.
     ExteriorFaceTable faces;
+    // The other nodes (mid-side) of the first element met on each cut face, sorted: a second
+    // element holding the face by its corners must hold these too, or the nodes of one side
+    // hang free of the other (a quadratic local face against a linear global one).
+    Dict<KTools::FaceKey, List<int>> faceSides;
+    int unshared = 0;
     for (auto it = merged.elems.Begin(); it.Valid(); it.Next()) {
         const FemModel::Elem& e = it.Value();
         const int shape = static_cast<int>(e.type) / 2;
@@ -181,8 +188,35 @@ int ModelMerger::UnsharedCutFaces(const FemModel& merged, const FemModel::IdSet&
         else if (shape == 1) faces.AddPyramidFaces(it.Key(), e.nodes);
         else if (shape == 2) faces.AddWedgeFaces(it.Key(), e.nodes);
         else faces.AddHexFaces(it.Key(), e.nodes);
+
+        const ElemClass* cls = nullptr;
+        FemModel::GetSolidElemClass(e.type, cls);
+        if (cls == nullptr) continue;
+        for (int f = 0; f < cls->NumFaces(); ++f) {
+            const int* at = cls->FaceNodes(f);
+            const int cornerCount = cls->NumFaceCorners(f);
+            int face[4] = {-1, -1, -1, -1};
+            bool all = cornerCount <= 4;
+            for (int k = 0; k < cornerCount && all; ++k) {
+                face[k] = e.nodes[at[k]];
+                all = cut.Contains(face[k]);
+            }
+            if (!all) continue;
+            const KTools::FaceKey key = KTools::FaceKey::Of(face, cornerCount);
+            bool distinct = true;
+            for (int k = 1; k < cornerCount; ++k) distinct = distinct && key.ids[k] != key.ids[k - 1];
+            if (!distinct) continue;  // a collapsed face bounds nothing
+            List<int> others;
+            for (int k = cornerCount; k < cls->NumFaceNodes(f); ++k)
+                if (at[k] < e.nodes.Count()) others.Append(e.nodes[at[k]]);
+            std::sort(others.begin(), others.end());
+            if (const List<int>* first = faceSides.Lookup(key)) {
+                if (!std::equal(first->begin(), first->end(), others.begin(), others.end())) ++unshared;
+            } else {
+                faceSides.Insert(key, others);
+            }
+        }
     }
-    int unshared = 0;
     for (auto it = faces.CornerTable().Begin(); it.Valid(); it.Next()) {
         const ExteriorFaceTable::FaceCorners& f = it.Value();
         bool all = true;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <random>
@@ -443,3 +444,63 @@ TEST(ModelMergerMatch, CutAndConnectSetsChooseTheNodesToMatch)
     EXPECT_FALSE(merger.localToGlobal.Contains(l[0]));
     EXPECT_EQ(merger.localToGlobal.Count(), 3);
 }
+
+namespace {
+
+// Two unit cells side by side, [0, 1]^3 and [1, 2] x [0, 1]^2, the plane x = 1 between them
+// standing for the cut surface: each a brick or tetrahedra of the type given (none: no second
+// cell). With `moveMidside`, the second cell's mid-side node at the middle of the shared face's
+// edge y = 0 is a node of its own at the same place.
+int UnsharedBetweenTwoCells(FemModel::ElemType first, FemModel::ElemType second, bool withSecond, bool moveMidside)
+{
+    FemModel model;
+    KelTest::BlockMesher mesher(model);
+    mesher.AddBlock(Vec3D(0, 0, 0), Vec3D(1, 1, 1), 1, 1, 1, first);
+    const int firstCount = model.elems.Count();
+    if (withSecond) mesher.AddBlock(Vec3D(1, 0, 0), Vec3D(1, 1, 1), 1, 1, 1, second);
+    if (moveMidside) {
+        const int shared = mesher.NodeAt(Vec3D(1, 0, 0.5));
+        int largest = 0;
+        for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) largest = std::max(largest, it.Key());
+        model.AddNode(largest + 1, Vec3D(1, 0, 0.5), 0);
+        int index = 0;
+        for (auto it = model.elems.Begin(); it.Valid(); it.Next(), ++index)
+            if (index >= firstCount)
+                for (int& node : it.Value().nodes)
+                    if (node == shared) node = largest + 1;
+    }
+    List<int> cut;
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
+        if (std::fabs(it.Value().position.x - 1.0) < 1e-12) cut.Append(it.Key());
+    FemModel::IdSet* set = model.GetOrAddNodeSet(KTools::String("CUT"));
+    set->AddIds(cut, true);
+    return ModelMerger::UnsharedCutFaces(model, *set);
+}
+
+// The faces of the cut surface the two sides do not share: counted by corners (a face held by
+// one element, a quadrilateral against two triangles) and by mid-side nodes (a quadratic face
+// against a linear one, or mid-side nodes of their own at the same places).
+TEST(ModelMergerCutSurface, FacesNotSharedNodeForNodeAreCounted)
+{
+    struct Case {
+        const char* name;
+        FemModel::ElemType first, second;
+        bool withSecond, moveMidside;
+        int unshared;
+    } cases[] = {
+        {"linear bricks", FemModel::kBrick8, FemModel::kBrick8, true, false, 0},
+        {"quadratic bricks", FemModel::kBrick20, FemModel::kBrick20, true, false, 0},
+        {"quadratic tetrahedra", FemModel::kTet10, FemModel::kTet10, true, false, 0},
+        {"one brick alone", FemModel::kBrick8, FemModel::kBrick8, false, false, 1},
+        {"a quadrilateral against two triangles", FemModel::kBrick8, FemModel::kTet4, true, false, 3},
+        {"a quadratic brick against a linear one", FemModel::kBrick20, FemModel::kBrick8, true, false, 1},
+        {"quadratic tetrahedra against linear ones", FemModel::kTet10, FemModel::kTet4, true, false, 2},
+        {"a mid-side node of each side's own", FemModel::kBrick20, FemModel::kBrick20, true, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(UnsharedBetweenTwoCells(c.first, c.second, c.withSecond, c.moveMidside), c.unshared);
+    }
+}
+
+}  // namespace

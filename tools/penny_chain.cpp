@@ -318,8 +318,8 @@ void MergeLocal(PennyRun& run)
             if (unshared > 0)
                 throw StageError("merge", std::to_string(unshared) +
                                               " faces of the cut surface are not shared by the cracked local model "
-                                              "and the rest: the local mesh does not keep the cut surface's faces "
-                                              "(quadrilateral faces come back as triangles)");
+                                              "and the rest node for node: the local mesh does not keep the cut "
+                                              "surface's faces, or its mid-side nodes meet a linear global mesh");
         }
         run.cracked.BuildNodeElemMap();
         run.cracked.BuildCrackFaceTable();

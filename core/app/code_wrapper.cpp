@@ -98,16 +98,18 @@ CodeWrapper::FemModelPtr CodeWrapper::JoinGlobalLocal(KTools::FemModel* local_mo
     if (options) merger.mergeTolerance = options->merge_tol;
     const bool keepApart = !options || options->connection_type != 0;
     merger.MergeCrackedLocal(*local_model, *global_model, keepApart, *merged);
-    // Merged, the two meshes must meet face to face on the cut surface: a cracked local model
-    // whose mesher did not keep the global model's faces there (a brick model's quadrilaterals
-    // come back as triangles) would be solved with nothing carrying the load across the cut.
+    // Merged, the two meshes must meet face to face and node for node on the cut surface: a
+    // cracked local model whose mesher did not keep the global model's faces there (a face left
+    // open, or split into faces the rest does not have), or whose quadratic faces meet linear
+    // global ones (their mid-side nodes held by nothing across the cut), would be solved with the
+    // load carried across the cut in part or not at all.
     if (!keepApart)
         if (const KTools::FemModel::IdSet* cut = global_model->FindNodeSet("GLOBAL_CONNECT_SURF"))
             if (const int unshared = KTools::ModelMerger::UnsharedCutFaces(*merged, *cut); unshared > 0)
                 throw ExceptionBase(kCutSurfaceNotShared,
-                                    String::Format("%d faces of the cut surface belong to one element only: the "
-                                                   "local mesh does not keep the cut surface's faces "
-                                                   "(quadrilateral faces come back as triangles)",
+                                    String::Format("%d faces of the cut surface are not shared node for node: the "
+                                                   "local mesh does not keep the cut surface's faces, or its mid-side "
+                                                   "nodes meet a linear global mesh",
                                                    unshared));
     if (core) {
         core->nodeMap = std::make_unique<KTools::Dict<int, int>>(merger.nodeMap);

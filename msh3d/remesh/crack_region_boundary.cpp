@@ -12,6 +12,16 @@ void AddNewPoint(KTools::Dict<int, CrackRegion3D::NewPoint>& table, int id, cons
     table.Insert(id, CrackRegion3D::NewPoint{point, 1, 0});
 }
 
+// A retained element face of the fed mesh: the solid-model faces cut from it remember its input
+// node ids, so that the surface meshing hands the element face back whole. A quadrilateral split
+// into two triangles would no longer share its face with the brick across the region's boundary.
+void KeepElementFace(SolidModel& model, const KTools::List<int>& faceIds, const KTools::List<int>& corners)
+{
+    const int index = model.elementFaceNodes.Count();
+    model.elementFaceNodes.Insert(index, corners);
+    for (const int face : faceIds) model.faceElementFaces.Insert(face, index);
+}
+
 }  // namespace
 
 KTools::Dict<int, KTools::UPair<int>> CrackRegion3D::BuildSolidBoundary(Flaw& flaw, int inclusionMaterial)
@@ -35,6 +45,7 @@ KTools::Dict<int, KTools::UPair<int>> CrackRegion3D::BuildSolidBoundary(Flaw& fl
                 const int ids[3] = {c[0], c[1], c[2]};
                 const Vec3D pts[3] = {pointOf(c[0]), pointOf(c[1]), pointOf(c[2])};
                 solidModel.AddTriangle(id, 1, sides.first, sides.second, ids, pts, retained);
+                if (retained) KeepElementFace(solidModel, KTools::List<int>{id}, c);
                 for (int k = 0; k < 2; ++k)
                     if (el[k] >= 0) faceMap.Insert(el[k] * 10 + el[k + 2], KTools::UPair<int>{id, -1});
                 ++nextFaceId;
@@ -55,6 +66,7 @@ KTools::Dict<int, KTools::UPair<int>> CrackRegion3D::BuildSolidBoundary(Flaw& fl
                     pair.Append(id2);
                     for (int k = 0; k < 4; ++k) corners.Append(c[k]);
                     solidModel.AddFaceGroup(pair, corners);
+                    KeepElementFace(solidModel, pair, corners);
                 }
                 quadPairs.Insert(id2, id1);
                 quadPairs.Insert(id1, id2);
@@ -91,6 +103,7 @@ KTools::Dict<int, KTools::UPair<int>> CrackRegion3D::BuildSolidBoundary(Flaw& fl
         if (c[3] < 0) {
             const Vec3D pts[3] = {pointOf(c[0]), pointOf(c[1]), pointOf(c[2])};
             solidModel.AddTriangle(id, 1, f.rgn0, f.rgn1, c, pts, f.retained);
+            if (f.retained) KeepElementFace(solidModel, KTools::List<int>{id}, KTools::List<int>{c[0], c[1], c[2]});
         } else {
             const int ids1[3] = {c[0], c[1], c[2]};
             const int ids2[3] = {c[0], c[2], c[3]};
@@ -105,6 +118,7 @@ KTools::Dict<int, KTools::UPair<int>> CrackRegion3D::BuildSolidBoundary(Flaw& fl
                 pair.Append(id2);
                 for (int k = 0; k < 4; ++k) corners.Append(c[k]);
                 solidModel.AddFaceGroup(pair, corners);
+                KeepElementFace(solidModel, pair, corners);
             }
             quadPairs.Insert(id, id2);
             quadPairs.Insert(id2, id);

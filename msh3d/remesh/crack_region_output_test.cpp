@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -142,6 +143,53 @@ TEST(SolidBoundary, FacetRoadKeepsTheFacetIds)
     EXPECT_EQ(*quads.quadPairs.Lookup(8), 5);
     EXPECT_EQ(quads.solidModel.GetFaceVertices(8)[2], 4);
     EXPECT_EQ(quads.solidModel.faceGroups.Lookup(0)->corners.Count(), 4);
+}
+
+// The faces cut from a retained element face remember its input nodes, on both roads into the
+// solid model; faces of element faces not wholly retained remember nothing.
+TEST(SolidBoundary, RetainedElementFacesKeepTheirInputNodes)
+{
+    auto nodesOf = [](const CrackRegion3D& region, int face) {
+        const int* index = region.solidModel.faceElementFaces.Lookup(face);
+        const KTools::List<int>* nodes = index != nullptr ? region.solidModel.elementFaceNodes.Lookup(*index) : nullptr;
+        std::vector<int> sorted;
+        if (nodes != nullptr) sorted.assign(nodes->begin(), nodes->end());
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    };
+
+    // A unit brick whose face x = 0 (nodes 1 to 4) is retained: of its twelve triangles only
+    // that face's two remember it, both the same element face.
+    CrackRegion3D brick;
+    for (int i = 0; i < 8; ++i) brick.AddNode(1 + i, Vec3D((i >> 2) & 1, (i >> 1) & 1, i & 1), i < 4);
+    brick.AddElem(Record(1, 0, CrackRegion3D::BRICK, {1, 2, 3, 4, 5, 6, 7, 8}));
+    Msh3D::Flaw flaw;
+    brick.BuildSolidBoundary(flaw, -1);
+    EXPECT_EQ(brick.solidModel.elementFaceNodes.Count(), 1);
+    std::vector<int> kept;
+    for (auto it = brick.solidModel.faces.Begin(); it.Valid(); it.Next())
+        if (!nodesOf(brick, it.Key()).empty()) kept.push_back(it.Key());
+    ASSERT_EQ(kept.size(), 2u);
+    for (const int face : kept) {
+        EXPECT_EQ(nodesOf(brick, face), (std::vector<int>{1, 2, 3, 4})) << "face " << face;
+        for (const int v : brick.solidModel.GetFaceVertices(face)) EXPECT_LE(v, 4) << "face " << face;
+    }
+    EXPECT_EQ(*brick.solidModel.faceElementFaces.Lookup(kept[0]), *brick.solidModel.faceElementFaces.Lookup(kept[1]));
+
+    // The given facets: a retained triangle and a retained quadrilateral remember their nodes,
+    // the triangle beside them, not retained, does not.
+    CrackRegion3D facets;
+    for (int i = 1; i <= 6; ++i) facets.AddNode(i, Vec3D(i, i * i, 0.5 * i), false);
+    facets.AddBoundaryFace(5, KTools::List<int>{1, 2, 3, 4}, 0, -1, true);
+    facets.AddBoundaryFace(7, KTools::List<int>{2, 1, 5}, 0, -1, false);
+    facets.AddBoundaryFace(9, KTools::List<int>{4, 3, 6}, 0, -1, true);
+    facets.BuildSolidBoundary(flaw, -1);
+    const int otherHalf = *facets.quadPairs.Lookup(5);
+    EXPECT_EQ(nodesOf(facets, 5), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(nodesOf(facets, otherHalf), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_TRUE(nodesOf(facets, 7).empty());
+    EXPECT_EQ(nodesOf(facets, 9), (std::vector<int>{3, 4, 6}));
+    EXPECT_EQ(facets.solidModel.elementFaceNodes.Count(), 2);
 }
 
 TEST(OutputBoundary, SignedCountsAndPoints)

@@ -84,6 +84,28 @@ void FromInsertionOutput(const RegionMeshOutput& out, OutputMesh& counters)
     }
 }
 
+// The faces cut from retained element faces of the input mesh pass through the split, the cut and
+// the template insertion under their own ids (a flaw that reaches one is refused), but each of
+// those builds a new model without the record of where its faces came from. The record comes
+// back for every face still there whose vertices all are nodes of its element face.
+void CarryElementFaces(const Dict<int, int>& faceElementFaces, const Dict<int, List<int>>& elementFaceNodes,
+                       SolidModel& model)
+{
+    model.faceElementFaces.Clear();
+    model.elementFaceNodes.Clear();
+    for (auto it = faceElementFaces.Begin(); it.Valid(); it.Next()) {
+        const List<int>* nodes = elementFaceNodes.Lookup(it.Value());
+        if (nodes == nullptr || !model.faces.Contains(it.Key())) continue;
+        const List<int> vertices = model.GetFaceVertices(it.Key());
+        const bool same = std::all_of(vertices.begin(), vertices.end(), [nodes](int v) {
+            return std::find(nodes->begin(), nodes->end(), v) != nodes->end();
+        });
+        if (vertices.Count() == 0 || !same) continue;
+        model.faceElementFaces.Insert(it.Key(), it.Value());
+        if (!model.elementFaceNodes.Contains(it.Value())) model.elementFaceNodes.Insert(it.Value(), *nodes);
+    }
+}
+
 }  // namespace
 
 void RmshRegion3D::FlattenRetainedFaces()
@@ -182,6 +204,8 @@ void RmshRegion3D::InsertAndIntersect(Flaw& given, const TemplateParams& params,
             if (it.Value() == given.bimaterialIds[1]) materialPair[1] = it.Key();
         }
 
+    const Dict<int, int> faceElementFaces = model->faceElementFaces;
+    const Dict<int, List<int>> elementFaceNodes = model->elementFaceNodes;
     model->RefitFaceGeometry();
     if (crackFaces.project) FlattenRetainedFaces();
     if (quadPairs != nullptr && quadPairs->Count() > 0 && !crackFaces.project) SplitQuadPairs(runningId);
@@ -276,6 +300,7 @@ void RmshRegion3D::InsertAndIntersect(Flaw& given, const TemplateParams& params,
             nodeTable->Insert(id, NewPoint{p.position, static_cast<int>(p.kind), static_cast<int>(p.flags)});
         }
 
+    CarryElementFaces(faceElementFaces, elementFaceNodes, *model);
     RebuildFlaw(given);
     *runningId = 0;
     model->ReconstructTopology();

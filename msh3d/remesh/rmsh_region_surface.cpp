@@ -38,6 +38,25 @@ int FirstFaceFlags(const SolidModel& model, const SolidModel::TopoFace& meshFace
     return face->flags;
 }
 
+// Whether the element face's node order turns about the mesh face as the surface mesher's
+// elements do. The mesh face runs along its first face's vertex cycle when that face is listed
+// positive; the element face turns with the face when three of the face's vertices come in its
+// cycle in the same order. A face whose vertices are not all nodes of the element face says
+// nothing of the turn, and the element face keeps its order.
+bool TurnsWithMeshFace(const SolidModel& model, int signedFirstFace, const List<int>& elementNodes)
+{
+    const List<int> vertices = model.GetFaceVertices(std::abs(signedFirstFace));
+    const int n = elementNodes.Count();
+    int at[3] = {-1, -1, -1};
+    for (int k = 0; k < 3 && k < vertices.Count(); ++k)
+        for (int i = 0; i < n; ++i)
+            if (elementNodes[i] == vertices[k]) at[k] = i;
+    bool sameTurn = true;
+    if (at[0] >= 0 && at[1] >= 0 && at[2] >= 0)
+        sameTurn = (at[1] - at[0] + n) % n < (at[2] - at[0] + n) % n;
+    return sameTurn == (signedFirstFace > 0);
+}
+
 }  // namespace
 
 void RmshRegion3D::MeshSurfaces(bool skipProximity)
@@ -57,7 +76,7 @@ void RmshRegion3D::MeshSurfaces(bool skipProximity)
         if (meshFace == nullptr || meshFace->faces.Count() == 0) Refuse(id, "has no faces");
 
         // A face cut from an input element face whose nodes all have output ids keeps it.
-        const int* elementFace = model->faceElementFaces.Lookup(meshFace->faces[0]);
+        const int* elementFace = model->faceElementFaces.Lookup(std::abs(meshFace->faces[0]));
         const List<int>* inputNodes =
             elementFace != nullptr && *elementFace >= 0 ? model->elementFaceNodes.Lookup(*elementFace) : nullptr;
         bool retained = inputNodes != nullptr;
@@ -68,9 +87,11 @@ void RmshRegion3D::MeshSurfaces(bool skipProximity)
             if (inputNodes->Count() != 3 && inputNodes->Count() != 4)
                 Refuse(id, "its input element face has " + std::to_string(inputNodes->Count()) + " nodes");
             const int flags = FirstFaceFlags(*model, *meshFace, id);
+            const bool turns = TurnsWithMeshFace(*model, meshFace->faces[0], *inputNodes);
+            const int n = inputNodes->Count();
             Element element;
-            for (int k = 0; k < inputNodes->Count(); ++k) {
-                const int input = (*inputNodes)[k];
+            for (int k = 0; k < n; ++k) {
+                const int input = (*inputNodes)[turns ? k : (n - k) % n];
                 const int out = *idCounters->templateNodes.Lookup(input);
                 const NewPoint* point = nodeTable != nullptr ? nodeTable->Lookup(input) : nullptr;
                 if (point == nullptr) Refuse(id, "input node " + std::to_string(input) + " has no point");

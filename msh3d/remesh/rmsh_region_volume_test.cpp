@@ -365,4 +365,51 @@ TEST(RmshRegionSurface, RetainedInputFaceKeepsItsElement)
     RmshRegion3D::SetStepFailure({});
 }
 
+// The kept element turns about its mesh face as the surface mesher's elements do: in the element
+// face's own order when the first face runs the same way round it and is listed positive, turned
+// over when one of the two differs.
+TEST(RmshRegionSurface, RetainedInputFaceTurnsWithItsMeshFace)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> elementFace;  // input node ids
+        int faceVertices[3];           // the first face's, input node ids
+        bool listedPositive;
+        std::vector<int> expected;     // output ids
+    } cases[] = {
+        {"quadrilateral, first half, positive", {31, 32, 33, 34}, {31, 32, 33}, true, {51, 52, 53, 54}},
+        {"quadrilateral, second half, positive", {31, 32, 33, 34}, {31, 33, 34}, true, {51, 52, 53, 54}},
+        {"quadrilateral, listed negative", {31, 32, 33, 34}, {31, 32, 33}, false, {51, 54, 53, 52}},
+        {"quadrilateral, face the other way", {31, 32, 33, 34}, {33, 32, 31}, true, {51, 54, 53, 52}},
+        {"quadrilateral, both other", {31, 32, 33, 34}, {34, 33, 32}, false, {51, 52, 53, 54}},
+        {"triangle, face the other way", {31, 32, 33}, {32, 31, 33}, true, {51, 53, 52}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CubeRegion cube(false, 0, -1);
+        for (int f = 2; f <= 6; ++f) cube.model.topoFaces.Remove(f);
+        const Vec3D pts[3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+        cube.model.AddTriangle(11, 1, 0, -1, c.faceVertices, pts, false);
+        cube.model.topoFaces.Lookup(1)->faces = List<int>{c.listedPositive ? 11 : -11};
+        cube.model.faceElementFaces.Insert(11, 40);
+        List<int> elementFace;
+        for (const int node : c.elementFace) elementFace.Append(node);
+        cube.model.elementFaceNodes.Insert(40, elementFace);
+        for (int k = 0; k < 4; ++k) {
+            cube.counters.templateNodes.Insert(31 + k, 51 + k);
+            cube.nodeTable.Insert(31 + k, Msh3D::NewPoint{Vec3D(k, 0, 0), 1, 0});
+        }
+        RmshRegion3D::SetStepFailure([](int step) { return step == RmshRegion3D::EDGE_NODES; });
+        cube.region->MeshSurfaces(true);
+        RmshRegion3D::SetStepFailure({});
+        const List<RmshRegion3D::Element>& elements = *cube.region->faceElements.Lookup(1);
+        ASSERT_EQ(elements.Count(), 1);
+        const int n = c.expected.size() == 3 ? 3 : 4;
+        EXPECT_EQ(std::vector<int>(elements[0].nodes, elements[0].nodes + n), c.expected);
+        if (n == 3) {
+            EXPECT_EQ(elements[0].nodes[3], -1);
+        }
+    }
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "coupling/load_balance.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -274,10 +275,12 @@ TEST(CropInsertMerge, CropBoxesThatLeaveNothingToMergeAreRefused)
     }
 }
 
-// A brick model's quadrilateral cut faces come back from the mesher split into triangles: the
-// merge would join meshes that do not share their nodes, and says so instead.
-TEST(CropInsertMerge, AMergeWhoseCutSurfaceIsNotSharedIsRefused)
+// A brick block's cut surface is kept face for face: the cracked local model closes each
+// quadrilateral the rest shows it with an element holding all eight of its nodes, so the merge
+// shares the cut surface and the merged mesh fills the block without an unmatched face.
+TEST(CropInsertMerge, ABrickBlockKeepsItsCutSurfaceFaceForFace)
 {
+    constexpr double kBlockHalf = 10.0;
     PennyRun run;
     run.job.deck = KelTest::TestData("demo/block_hex20.inp");  // 4 x 4 x 4 bricks of 5 mm
     run.job.outputDir = KelTest::TempDir("crop_bricks");
@@ -286,17 +289,91 @@ TEST(CropInsertMerge, AMergeWhoseCutSurfaceIsNotSharedIsRefused)
     run.job.cropLo = Vec3D(-5.01, -5.01, -5.01);
     run.job.cropHi = Vec3D(5.01, 5.01, 5.01);
     KelDemo::ReadBlock(run);
+    const FemModel uncracked = run.uncracked;
     KelDemo::CropLocal(run);
     EXPECT_EQ(run.local.elems.Count(), 8);
     KelDemo::InsertPenny(run);
+    KelDemo::MergeLocal(run);
+    const FemModel& merged = run.cracked;
+
+    const FemModel::IdSet* cut = run.global.FindNodeSet("GLOBAL_CONNECT_SURF");
+    ASSERT_NE(cut, nullptr);
+    ExpectCutSurfaceShared(merged, *cut);
+    KelTest::ExpectConforming(KelTest::CountFaceConformity(
+        merged, KelTest::OnBoxWalls(Vec3D(-kBlockHalf, -kBlockHalf, -kBlockHalf), Vec3D(kBlockHalf, kBlockHalf, kBlockHalf))));
+    for (auto it = uncracked.nodes.Begin(); it.Valid(); it.Next()) {
+        const Vec3D& p = it.Value().position;
+        if (InsideBox(p, Vec3D(-5, -5, -5), Vec3D(5, 5, 5), -1e-9)) continue;  // strictly inside the box
+        const FemModel::Node* node = merged.nodes.Lookup(it.Key());
+        ASSERT_NE(node, nullptr) << "node " << it.Key() << " lost";
+        EXPECT_EQ(node->position.x, p.x);
+        EXPECT_EQ(node->position.y, p.y);
+        EXPECT_EQ(node->position.z, p.z);
+    }
+
+    // The merged block's loads and supports are the uncracked block's, the loaded face on the
+    // same element faces: the balance the insertion checks on a cracked model finds nothing
+    // between the two.
+    ExpectSameConditions(uncracked, merged);
+    FemModel before = uncracked, after = merged;
+    const Vec3D centre = KTools::LoadBalance::Centroid(before);
+    const KTools::List<KTools::LoadBalance::Finding> findings =
+        KTools::LoadBalance::Compare(KTools::LoadBalance::Compute(before, centre),
+                                     KTools::LoadBalance::Compute(after, centre), KTools::LoadBalance::ModelSize(before), 0.0);
+    for (const KTools::LoadBalance::Finding& f : findings) ADD_FAILURE() << f.Describe().CStr();
+    EXPECT_EQ(SurfaceKeys(merged, "TOP"), SurfaceKeys(uncracked, "TOP"));
+}
+
+// A cracked local model that leaves a face of the cut surface to the rest alone (here the local
+// element behind one of its quadrilaterals is taken out) would be solved with a hole in the
+// cut: the merge refuses it, naming how many faces are not shared.
+TEST(CropInsertMerge, AMergeWhoseCutSurfaceIsNotSharedIsRefused)
+{
+    PennyRun run;
+    run.job.deck = KelTest::TestData("demo/block_hex20.inp");
+    run.job.outputDir = KelTest::TempDir("crop_bricks_open");
+    run.job.templates = false;
+    run.job.cropInsertMerge = true;
+    run.job.cropLo = Vec3D(-5.01, -5.01, -5.01);
+    run.job.cropHi = Vec3D(5.01, 5.01, 5.01);
+    KelDemo::ReadBlock(run);
+    KelDemo::CropLocal(run);
+    KelDemo::InsertPenny(run);
+    const FemModel::IdSet* cut = run.global.FindNodeSet("GLOBAL_CONNECT_SURF");
+    ASSERT_NE(cut, nullptr);
+    KTools::List<int> ids;
+    cut->GetIds(ids, true);
+    const std::set<int> cutNodes(ids.begin(), ids.end());
+    // The first local element with four corners on one wall of the box holds one of the
+    // quadrilaterals the rest shows it.
+    auto onOneWall = [&run](const std::set<int>& corners) {
+        for (int axis = 0; axis < 3; ++axis)
+            for (const double wall : {-5.0, 5.0}) {
+                bool all = true;
+                for (const int n : corners) {
+                    const Vec3D& p = run.crackedLocal.nodes.Lookup(n)->position;
+                    all = all && std::fabs((axis == 0 ? p.x : axis == 1 ? p.y : p.z) - wall) < 1e-9;
+                }
+                if (all) return true;
+            }
+        return false;
+    };
+    int open = -1;
+    for (auto it = run.crackedLocal.elems.Begin(); it.Valid() && open < 0; it.Next()) {
+        std::set<int> corners;
+        const FemModel::Elem& e = it.Value();
+        for (int k = 0; k < PennyChecks::CornerCount(e.nodes.Count()); ++k)
+            if (cutNodes.count(e.nodes[k]) > 0) corners.insert(e.nodes[k]);
+        if (corners.size() == 4 && onOneWall(corners)) open = it.Key();
+    }
+    ASSERT_GE(open, 0) << "no local element holds a quadrilateral of the cut surface";
+    run.crackedLocal.elems.Remove(open);
     try {
         KelDemo::MergeLocal(run);
         ADD_FAILURE() << "the merge went through";
     } catch (const StageError& e) {
         EXPECT_EQ(e.stage, "merge");
-        // The 2 x 2 x 2 bricks of the crop show 24 quadrilaterals to the rest, and the local mesh
-        // puts two triangles in the place of each.
-        EXPECT_EQ(std::string(e.what()).rfind("merge: 72 faces of the cut surface are not shared", 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind("merge: 1 faces of the cut surface are not shared", 0), 0u) << e.what();
     }
 }
 

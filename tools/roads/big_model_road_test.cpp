@@ -3,17 +3,21 @@
 // tells a user to. The record cuts the local model of a box round the crack's place out of the
 // cube, opens it with the rest as its global model, inserts a penny crack, solves the cracked
 // local model joined to the rest on ccx through the ABAQUS stand-in, computes K and saves the
-// cracked cube whole. The truths: the penny's closed form 2 sigma sqrt(a / pi), the crack's
-// radius and plane as the record gives them, and the uncracked deck itself (the nodes outside the
-// crop box and the pull on the top face), read by parsers of the test's own.
+// cracked cube whole. The same statements then play on the demo block of twenty-node bricks,
+// whose cut surface is made of quadrilaterals. The truths: the penny's closed form
+// 2 sigma sqrt(a / pi), the crack's radius and plane as the record gives them, and the uncracked
+// deck itself (the nodes outside the crop box, the faces of the cut surface and the pull on the
+// top face), read by parsers of the test's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <numbers>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,6 +59,14 @@ std::map<int, std::array<double, 3>> DeckNodes(const fs::path& path)
             nodes[std::stoi(id)] = {std::stod(x), std::stod(y), std::stod(z)};
     }
     return nodes;
+}
+
+// Inside the brick block's crop box [-5.01, 5.01]^3, the walls of its inner bricks at +-5.
+bool InsideCropBox(const std::array<double, 3>& p)
+{
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(p[i]) > 5.01) return false;
+    return true;
 }
 
 bool InsideCrop(const std::array<double, 3>& p)
@@ -125,14 +137,52 @@ TEST(BigModelRoad, ThePennyInTheCroppedCubeMatchesTheClosedFormAndTheMergedCubeK
     }
 }
 
-// The same road on the demo block of twenty-node bricks: the built-in mesher puts two triangles in
-// the place of each quadrilateral the crop shows to the rest, so the cracked local model and the
-// rest would touch without sharing their nodes. Both statements that merge them stop naming the
-// faces: the analysis before anything is solved, the save before the file is written.
-TEST(BigModelRoad, ABrickModelWhoseCutSurfaceIsNotKeptIsRefusedBeforeTheMergedModelIsUsed)
+// The *ELEMENT lines of an ABAQUS deck: id to node ids, continuation lines joined.
+std::map<int, std::vector<int>> DeckElements(const fs::path& path)
 {
-    // The block [-10, 10]^3 in 4 x 4 x 4 bricks of 5 mm: the box keeps the middle 2 x 2 x 2.
-    const std::string cracked = R"(Submodeler(
+    std::map<int, std::vector<int>> elements;
+    std::ifstream in(path);
+    std::string line;
+    bool inElements = false;
+    size_t expected = 0;
+    int current = -1;
+    while (std::getline(in, line)) {
+        if (line.empty() || line.rfind("**", 0) == 0) continue;
+        if (line[0] == '*') {
+            std::string upper = line;
+            for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            upper.erase(std::remove(upper.begin(), upper.end(), ' '), upper.end());
+            inElements = upper.rfind("*ELEMENT,", 0) == 0;
+            const size_t type = upper.find("TYPE=C3D");
+            expected = inElements && type != std::string::npos ? std::stoul(upper.substr(type + 8)) : 0;
+            current = -1;
+            continue;
+        }
+        if (!inElements || expected == 0) continue;
+        std::stringstream fields(line);
+        std::string field;
+        while (std::getline(fields, field, ',')) {
+            if (field.find_first_not_of(" \t\r") == std::string::npos) continue;
+            const int value = std::stoi(field);
+            if (current < 0) {
+                current = value;
+                elements[current];
+            } else {
+                elements[current].push_back(value);
+            }
+        }
+        if (current >= 0 && elements[current].size() >= expected) current = -1;
+    }
+    return elements;
+}
+
+// The demo block [-10, 10]^3 of 4 x 4 x 4 twenty-node bricks of 5 mm pulled by sigma on z = +10,
+// the record's box round its middle 2 x 2 x 2 bricks and a penny of radius a at the origin.
+constexpr double kBlockHalf = 10.0, kBoxHalf = 5.0;
+
+std::string BrickRecord(const std::string& flawParams, const std::string& translation)
+{
+    return R"(Submodeler(
     model_type=ABAQUS,
     orig_file_name='block_hex20.inp',
     submodel_file_name='block_local.inp',
@@ -149,16 +199,12 @@ OpenMeshModel(
 InsertParamFlaw(
     flaw_type=CRACK,
     crack_type=ELLIPSE,
-    flaw_params=[2,2],
+    flaw_params=)" + flawParams +
+           R"(,
     temp_radius=0.5,
-    translation=[0,0,0])
-)";
-    const std::string save = "SaveMeshModel(\n    file_name='block_cracked.inp',\n    model_type=ABAQUS)\n";
-    struct Case {
-        const char* name;
-        std::string record;
-    } cases[] = {
-        {"solved", cracked + R"(
+    translation=)" + translation +
+           R"()
+
 RunAnalysis(
     model_type=ABAQUS,
     file_name='bricks.fdb',
@@ -174,15 +220,206 @@ WriteSif(
     load_step=1,
     flags=[COMMA,KI,KII,KIII,CRD])
 
-)" + save},
-        {"saved", cracked + "\n" + save},
+SaveMeshModel(
+    file_name='block_cracked.inp',
+    model_type=ABAQUS)
+)";
+}
+
+// Plays the brick record in a fresh folder of its own; the program's exit status.
+int RunBrickRecord(const fs::path& folder, const std::string& record)
+{
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(KEL_DEMO_DIR) / "block_hex20.inp", folder / "block_hex20.inp");
+    std::ofstream(folder / "bricks.kcl") << record;
+    std::ofstream(folder / "kelvane.ini") << "[kel_abaqus]\nexecutable=" << KEL_STANDIN_ABAQUS << "\nversion=1\n";
+    return KelTest::RunProgram({KEL_KELVANE_EXE, "-b", "bricks.kcl"}, folder.string(), (folder / "kelvane.out").string(),
+                               KelTest::RoadEnvironment(folder, KEL_STANDIN_ABAQUS));
+}
+
+// The same road on the demo block of twenty-node bricks. The local model's mesher keeps each
+// quadrilateral the crop shows to the rest as it was, so the cracked local model and the rest
+// share the cut surface node for node, mid-side nodes too, and the merged block is solved.
+TEST(BigModelRoad, ThePennyInTheCroppedBrickBlockMatchesTheClosedFormAndTheMergedBlockSharesTheCutSurface)
+{
+    const fs::path folder = fs::path(KEL_ROADS_DIR) / "big_model_bricks";
+    const int status = RunBrickRecord(folder, BrickRecord("[2,2]", "[0,0,0]"));
+    ASSERT_EQ(status, 0) << KelTest::ReadWholeFile(folder / "kelvane.out")
+                         << KelTest::ReadWholeFile(folder / "playback.log");
+    EXPECT_TRUE(fs::exists(folder / "bricks_full.frd"));
+
+    // K_I along the whole front against the embedded penny's closed form, to 3 % where the cube
+    // holds 2 %. The closed form is the infinite body's: in this block the radius is a fifth of
+    // the half width (a tenth in the cube), and the same crack in the whole block, remeshed
+    // freely, comes out 1.6 % to 1.8 % above it. The cropped block pulls K_I the other way: the
+    // front lies 3 mm from walls that keep their 5 mm quadrilaterals, the few elements between
+    // them grade from the template to the bricks, and the pyramids on the walls meet the
+    // tetrahedra with eight-node triangular faces against six-node ones. Both sides fit in 3 %.
+    std::string header;
+    const std::vector<std::vector<double>> rows = KelTest::ReadSifRows(folder / "bricks_sif.csv", header);
+    EXPECT_EQ(header.rfind("NCoord,KI,KII,KIII,X,Y,Z", 0), 0u) << header;
+    ASSERT_GE(rows.size(), 10u);
+    const double closed = 2.0 * kSigma * std::sqrt(kRadius / std::numbers::pi);
+    const double middle = kRadius * std::cos(std::numbers::pi / static_cast<double>(rows.size()));
+    for (const std::vector<double>& row : rows) {
+        SCOPED_TRACE("front point (" + std::to_string(row[4]) + ", " + std::to_string(row[5]) + ", " +
+                     std::to_string(row[6]) + ")");
+        EXPECT_NEAR(std::hypot(row[4], row[5]), middle, 2e-6);
+        EXPECT_NEAR(row[6], 0.0, 1e-6);
+        EXPECT_NEAR(row[1], closed, 0.03 * closed);
+        EXPECT_NEAR(row[2], 0.0, 0.01 * closed);
+        EXPECT_NEAR(row[3], 0.0, 0.01 * closed);
+    }
+
+    // Every node of the uncracked block not strictly inside the box, the cut surface's among
+    // them, keeps its id and its position.
+    const std::map<int, std::array<double, 3>> uncracked = DeckNodes(folder / "block_hex20.inp");
+    const std::map<int, std::array<double, 3>> merged = DeckNodes(folder / "block_cracked.inp");
+    ASSERT_FALSE(uncracked.empty());
+    auto strictlyInside = [](const std::array<double, 3>& p) {
+        return std::fabs(p[0]) < kBoxHalf - 1e-9 && std::fabs(p[1]) < kBoxHalf - 1e-9 &&
+               std::fabs(p[2]) < kBoxHalf - 1e-9;
+    };
+    int kept = 0;
+    for (const auto& [id, p] : uncracked) {
+        if (strictlyInside(p)) continue;
+        ++kept;
+        const auto it = merged.find(id);
+        ASSERT_NE(it, merged.end()) << "node " << id << " lost";
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(it->second[i], p[i], 1e-9 * kBlockHalf) << "node " << id;
+    }
+    EXPECT_GT(kept, static_cast<int>(uncracked.size()) / 2);
+
+    // The cut surface, read off the uncracked block: the eight nodes on a wall of the box of each
+    // brick outside it that touches it there. In the merged block each such face is held by two
+    // elements, the brick and one element of the cracked local model; and no two nodes sit at one
+    // place but those of the crack's two faces.
+    const std::map<int, std::vector<int>> bricks = DeckElements(folder / "block_hex20.inp");
+    const std::map<int, std::vector<int>> elements = DeckElements(folder / "block_cracked.inp");
+    ASSERT_EQ(bricks.size(), 64u);
+    std::vector<std::set<int>> cutFaces;
+    for (const auto& [id, nodes] : bricks) {
+        ASSERT_EQ(nodes.size(), 20u) << "element " << id;
+        bool outside = false;
+        for (const int n : nodes) outside = outside || !InsideCropBox(uncracked.at(n));
+        if (!outside) continue;
+        for (int axis = 0; axis < 3; ++axis)
+            for (const double wall : {-kBoxHalf, kBoxHalf}) {
+                std::set<int> face;
+                for (const int n : nodes) {
+                    const std::array<double, 3>& p = uncracked.at(n);
+                    if (std::fabs(p[axis] - wall) < 1e-9 && InsideCropBox(p)) face.insert(n);
+                }
+                if (face.size() == 8) cutFaces.push_back(face);
+            }
+    }
+    EXPECT_EQ(cutFaces.size(), 24u);
+    for (const std::set<int>& face : cutFaces) {
+        int holders = 0;
+        for (const auto& [id, nodes] : elements) {
+            const std::set<int> own(nodes.begin(), nodes.end());
+            holders += std::includes(own.begin(), own.end(), face.begin(), face.end()) ? 1 : 0;
+        }
+        EXPECT_EQ(holders, 2) << "the cut face at node " << *face.begin();
+    }
+    std::map<std::array<long long, 3>, int> byPlace;
+    for (const auto& [id, p] : merged) {
+        const bool onCrack = std::fabs(p[2]) < 1e-9 && std::hypot(p[0], p[1]) < kRadius + 1e-6;
+        if (onCrack) continue;
+        const std::array<long long, 3> place{std::llround(p[0] * 1e6), std::llround(p[1] * 1e6),
+                                             std::llround(p[2] * 1e6)};
+        const auto [at, fresh] = byPlace.emplace(place, id);
+        EXPECT_TRUE(fresh) << "nodes " << at->second << " and " << id << " at one place";
+    }
+
+    // The pull on the loaded face, in the saved block and in the solved deck: sigma times its area.
+    const double pull = kSigma * 4.0 * kBlockHalf * kBlockHalf;
+    for (const char* deck : {"block_cracked.inp", "bricks_full.inp"}) {
+        SCOPED_TRACE(deck);
+        const KelTest::PressureResultant load = KelTest::AbaqusPressureResultant((folder / deck).string());
+        ASSERT_EQ(load.error, "");
+        EXPECT_NEAR(load.force[0], 0.0, 1e-9 * pull);
+        EXPECT_NEAR(load.force[1], 0.0, 1e-9 * pull);
+        EXPECT_NEAR(load.force[2], pull, 1e-9 * pull);
+        for (const auto& f : load.faces) EXPECT_NEAR(f.centroid[2], kBlockHalf, 1e-9) << "element " << f.elem;
+    }
+}
+
+// A flaw that reaches the cut surface would cut the faces the rest shares with the local model:
+// it is refused before anything is solved or saved, wherever it crosses the box.
+TEST(BigModelRoad, AFlawThatReachesTheCutSurfaceOfTheBrickBlockIsRefused)
+{
+    struct Case {
+        const char* name;
+        const char* flawParams;
+        const char* translation;
+    } cases[] = {
+        {"round_the_box", "[6,6]", "[0,0,0]"},  // a radius past every side wall
+        {"through_one_wall", "[2,2]", "[4,0,0]"},  // the wall x = 5 crosses the penny
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path folder = fs::path(KEL_ROADS_DIR) / (std::string("big_model_bricks_") + c.name);
+        const int status = RunBrickRecord(folder, BrickRecord(c.flawParams, c.translation));
+        const std::string log = KelTest::ReadWholeFile(folder / "playback.log");
+        EXPECT_NE(status, 0) << log;
+        EXPECT_NE(log.find("Cannot insert a flaw into a retained mesh"), std::string::npos) << log;
+        EXPECT_TRUE(fs::exists(folder / "block_local.inp"));
+        EXPECT_FALSE(fs::exists(folder / "bricks_full.frd"));
+        EXPECT_FALSE(fs::exists(folder / "bricks_sif.csv"));
+        EXPECT_FALSE(fs::exists(folder / "block_cracked.inp"));
+    }
+}
+
+// The demo block's shape in eight-node bricks: 4 x 4 x 4 of 5 mm over [-10, 10]^3, the same
+// supports and pull.
+std::string LinearBlockDeck()
+{
+    std::ostringstream d;
+    auto id = [](int i, int j, int k) { return 1 + i + 5 * (j + 5 * k); };
+    d << "*NODE, NSET=NALL\n";
+    for (int k = 0; k <= 4; ++k)
+        for (int j = 0; j <= 4; ++j)
+            for (int i = 0; i <= 4; ++i)
+                d << id(i, j, k) << ", " << 5 * i - 10 << ".0, " << 5 * j - 10 << ".0, " << 5 * k - 10 << ".0\n";
+    d << "*ELEMENT, TYPE=C3D8, ELSET=EALL\n";
+    int e = 1;
+    for (int k = 0; k < 4; ++k)
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i)
+                d << e++ << ", " << id(i, j, k) << ", " << id(i + 1, j, k) << ", " << id(i + 1, j + 1, k) << ", "
+                  << id(i, j + 1, k) << ", " << id(i, j, k + 1) << ", " << id(i + 1, j, k + 1) << ", "
+                  << id(i + 1, j + 1, k + 1) << ", " << id(i, j + 1, k + 1) << "\n";
+    d << "*NSET, NSET=BOTTOM, GENERATE\n1, 25, 1\n*ELSET, ELSET=TOPEL, GENERATE\n49, 64, 1\n"
+      << "*SURFACE, TYPE=ELEMENT, NAME=TOP\nTOPEL, S2\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n"
+      << "*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n*BOUNDARY\nBOTTOM, 3, 3\n1, 1, 2\n5, 2, 2\n"
+      << "*STEP\n*STATIC\n*DSLOAD\nTOP, P, -100.\n*END STEP\n";
+    return d.str();
+}
+
+// The cracked local model is quadratic: against a block of eight-node bricks its faces on the
+// cut surface bring mid-side nodes that no global brick holds, and merged the two would meet at
+// the corners alone. Both statements that merge them stop naming the faces: the analysis
+// before anything is solved, the save before the file is written.
+TEST(BigModelRoad, ALinearBrickModelWhoseCutFacesLackTheMidSideNodesIsRefusedBeforeTheMergedModelIsUsed)
+{
+    const std::string full = BrickRecord("[2,2]", "[0,0,0]");
+    const std::string cracked = full.substr(0, full.find("RunAnalysis("));
+    const std::string save = full.substr(full.find("SaveMeshModel("));
+    struct Case {
+        const char* name;
+        std::string record;
+    } cases[] = {
+        {"solved", full},
+        {"saved", cracked + save},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = fs::path(KEL_ROADS_DIR) / (std::string("big_model_linear_bricks_") + c.name);
         fs::remove_all(folder);
         fs::create_directories(folder);
-        fs::copy_file(fs::path(KEL_DEMO_DIR) / "block_hex20.inp", folder / "block_hex20.inp");
+        std::ofstream(folder / "block_hex20.inp") << LinearBlockDeck();  // the record's file name
         std::ofstream(folder / "bricks.kcl") << c.record;
         std::ofstream(folder / "kelvane.ini") << "[kel_abaqus]\nexecutable=" << KEL_STANDIN_ABAQUS << "\nversion=1\n";
         const int status = KelTest::RunProgram({KEL_KELVANE_EXE, "-b", "bricks.kcl"}, folder.string(),
@@ -190,9 +427,9 @@ WriteSif(
                                                KelTest::RoadEnvironment(folder, KEL_STANDIN_ABAQUS));
         const std::string log = KelTest::ReadWholeFile(folder / "playback.log");
         EXPECT_NE(status, 0) << log;
-        // The 2 x 2 x 2 bricks show 24 quadrilaterals to the rest, the local mesh 48 triangles there.
-        EXPECT_NE(log.find("The local and the global model do not share the cut surface (72 faces of the cut "
-                           "surface"),
+        // The 2 x 2 x 2 bricks of the box show the rest 24 quadrilaterals.
+        EXPECT_NE(log.find("The local and the global model do not share the cut surface (24 faces of the cut "
+                           "surface are not shared node for node"),
                   std::string::npos)
             << log;
         EXPECT_TRUE(fs::exists(folder / "block_local.inp"));
