@@ -17,6 +17,7 @@
 #include "ktools/fem/named_values.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "ktools/fem/id_set.hpp"
 #include "ktools/io/platform.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
@@ -103,14 +104,21 @@ CodeWrapper::FemModelPtr CodeWrapper::JoinGlobalLocal(KTools::FemModel* local_mo
     // open, or split into faces the rest does not have), or whose quadratic faces meet linear
     // global ones (their mid-side nodes held by nothing across the cut), would be solved with the
     // load carried across the cut in part or not at all.
-    if (!keepApart)
-        if (const KTools::FemModel::IdSet* cut = global_model->FindNodeSet("GLOBAL_CONNECT_SURF"))
-            if (const int unshared = KTools::ModelMerger::UnsharedCutFaces(*merged, *cut); unshared > 0)
-                throw ExceptionBase(kCutSurfaceNotShared,
-                                    String::Format("%d faces of the cut surface are not shared node for node: the "
-                                                   "local mesh does not keep the cut surface's faces, or its mid-side "
-                                                   "nodes meet a linear global mesh",
-                                                   unshared));
+    // A global model the cut wrote names its cut surface; one of the user's own may not, and
+    // then the global nodes the merge matched local ones to are that surface.
+    KTools::FemModel::IdSet matched;
+    const KTools::FemModel::IdSet* cut = global_model->FindNodeSet("GLOBAL_CONNECT_SURF");
+    if (cut == nullptr) {
+        for (auto it = merger.localToGlobal.Begin(); it.Valid(); it.Next()) matched.AddId(it.Value());
+        cut = &matched;
+    }
+    if (!keepApart && cut->Count() > 0)
+        if (const int unshared = KTools::ModelMerger::UnsharedCutFaces(*merged, *cut); unshared > 0)
+            throw ExceptionBase(kCutSurfaceNotShared,
+                                String::Format("%d faces of the cut surface are not shared node for node: the "
+                                               "local mesh does not keep the cut surface's faces, or its mid-side "
+                                               "nodes meet a linear global mesh",
+                                               unshared));
     if (core) {
         core->nodeMap = std::make_unique<KTools::Dict<int, int>>(merger.nodeMap);
         core->elementMap = std::make_unique<KTools::Dict<int, int>>(merger.elementMap);

@@ -214,6 +214,11 @@ void KELCore::Submodeler(const List<SubmodelerFlags>& flags, int type, const Str
         std::unique_ptr<FemModel> read =
             wrapper->ReadModelWithExtras(origFileName, in, &extras, kSourceReadMode, kNoMeshChecks);
         if (!read) throw FileReadError(origFileName);
+        // Completed to quadratic as an opened model is: the cracked local model always is, and
+        // merged back into a global model of linear elements its cut faces would meet the rest
+        // at their corners alone. Cut from the completed model, both halves share the mid-side
+        // nodes of the cut surface.
+        read->RefreshFaceTables();
         model = std::move(read);
     }
 

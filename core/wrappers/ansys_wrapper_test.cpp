@@ -286,13 +286,15 @@ TEST_F(AnsysWrapperRun, PerProcessNamesAndExtensionList)
 
 TEST_F(AnsysWrapperRun, MergeModeRunsTheFullDeck)
 {
-    // The global model: a larger block around the local one, written as a deck with an upper-case
-    // extension.
+    // The global model: the rest of a block whose other half the local model is, as a cut leaves
+    // them: the block beside the local one shares its face x = 2 with it node for node, mid-side
+    // nodes included, under the local ids, and numbers its own nodes after them; written as a deck with an upper-case extension.
     FemModel global;
     KelTest::BlockMesher mesher(global);
-    // the far block first: the global ids of the local region differ from the local ids
+    const int localElems = mesher.AddBlock({0.0, 0.0, 0.0}, {2.0, 1.5, 1.0}, 2, 2, 2, FemModel::kBrick20);
     mesher.AddBlock({2.0, 0.0, 0.0}, {2.0, 1.5, 1.0}, 2, 2, 2, FemModel::kBrick20);
-    mesher.AddBlock({0.0, 0.0, 0.0}, {2.0, 1.5, 1.0}, 2, 2, 2, FemModel::kBrick20);
+    for (int e = 1; e <= localElems; ++e) global.RemoveElem(e);
+    global.RemoveUnusedNodes();
     {
         AnsysOutOptions plain;
         plain.has_global_model = false;

@@ -158,7 +158,8 @@ namespace {
 
 TEST(CodeWrapperJoin, LocalModelJoinsTheGlobalOneAndTheCoreKeepsTheMaps)
 {
-    // global: nodes 1..4 on a line, element 10; local: nodes 1, 2 where global 3 and 4 lie, one new
+    // global: nodes 1..4 on a line, element 10; local: nodes 1, 2 where global 3 and 4 lie, two new
+    // ones off the line (a tetrahedron that shares no face with the global model)
     FemModel global, local;
     for (int n = 1; n <= 4; ++n) global.AddNode(n, KTools::Vec3D{double(n), 0.0, 0.0}, 0);
     KTools::List<int> g;
@@ -167,11 +168,12 @@ TEST(CodeWrapperJoin, LocalModelJoinsTheGlobalOneAndTheCoreKeepsTheMaps)
     local.AddNode(1, KTools::Vec3D{3.0, 0.0, 0.00001}, 0);
     local.AddNode(2, KTools::Vec3D{4.0, 0.0, 0.0}, 0);
     local.AddNode(3, KTools::Vec3D{3.5, 1.0, 0.0}, 0);
+    local.AddNode(4, KTools::Vec3D{3.5, 0.5, 1.0}, 0);
     KTools::List<int> l;
     l.Append(1);
     l.Append(2);
     l.Append(3);
-    l.Append(2);
+    l.Append(4);
     local.AddElem(1, 1, FemModel::kTet4, l);
 
     struct Case {
@@ -189,7 +191,8 @@ TEST(CodeWrapperJoin, LocalModelJoinsTheGlobalOneAndTheCoreKeepsTheMaps)
         EXPECT_EQ(*core.nodeMap->Lookup(2), c.node2);
         EXPECT_EQ(*core.nodeMap->Lookup(3), c.node3);
         EXPECT_EQ(*core.elementMap->Lookup(1), 11);
-        EXPECT_EQ(merged->nodes.Count(), c.node3);
+        EXPECT_EQ(*core.nodeMap->Lookup(4), c.node3 + 1);
+        EXPECT_EQ(merged->nodes.Count(), c.node3 + 1);
         const FemModel::Elem* e = merged->elems.Lookup(11);
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->nodes[0], c.node1);

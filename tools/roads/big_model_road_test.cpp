@@ -373,8 +373,8 @@ TEST(BigModelRoad, AFlawThatReachesTheCutSurfaceOfTheBrickBlockIsRefused)
 }
 
 // The demo block's shape in eight-node bricks: 4 x 4 x 4 of 5 mm over [-10, 10]^3, the same
-// supports and pull.
-std::string LinearBlockDeck()
+// supports and pull. `without` names elements left out (the global model of a cut by hand).
+std::string LinearBlockDeck(const std::vector<int>& without = {})
 {
     std::ostringstream d;
     auto id = [](int i, int j, int k) { return 1 + i + 5 * (j + 5 * k); };
@@ -387,10 +387,12 @@ std::string LinearBlockDeck()
     int e = 1;
     for (int k = 0; k < 4; ++k)
         for (int j = 0; j < 4; ++j)
-            for (int i = 0; i < 4; ++i)
-                d << e++ << ", " << id(i, j, k) << ", " << id(i + 1, j, k) << ", " << id(i + 1, j + 1, k) << ", "
+            for (int i = 0; i < 4; ++i, ++e) {
+                if (std::find(without.begin(), without.end(), e) != without.end()) continue;
+                d << e << ", " << id(i, j, k) << ", " << id(i + 1, j, k) << ", " << id(i + 1, j + 1, k) << ", "
                   << id(i, j + 1, k) << ", " << id(i, j, k + 1) << ", " << id(i + 1, j, k + 1) << ", "
                   << id(i + 1, j + 1, k + 1) << ", " << id(i, j + 1, k + 1) << "\n";
+            }
     d << "*NSET, NSET=BOTTOM, GENERATE\n1, 25, 1\n*ELSET, ELSET=TOPEL, GENERATE\n49, 64, 1\n"
       << "*SURFACE, TYPE=ELEMENT, NAME=TOP\nTOPEL, S2\n*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n"
       << "*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n*BOUNDARY\nBOTTOM, 3, 3\n1, 1, 2\n5, 2, 2\n"
@@ -398,33 +400,94 @@ std::string LinearBlockDeck()
     return d.str();
 }
 
-// The cracked local model is quadratic: against a block of eight-node bricks its faces on the
-// cut surface bring mid-side nodes that no global brick holds, and merged the two would meet at
-// the corners alone. Both statements that merge them stop naming the faces: the analysis
-// before anything is solved, the save before the file is written.
-TEST(BigModelRoad, ALinearBrickModelWhoseCutFacesLackTheMidSideNodesIsRefusedBeforeTheMergedModelIsUsed)
+// Plays a record on the eight-node block, in a fresh folder when `fresh`; the exit status.
+int RunLinearBlockRecord(const fs::path& folder, const std::string& record, bool fresh)
+{
+    if (fresh) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::ofstream(folder / "block_hex20.inp") << LinearBlockDeck();  // the record's file name
+        std::ofstream(folder / "kelvane.ini") << "[kel_abaqus]\nexecutable=" << KEL_STANDIN_ABAQUS << "\nversion=1\n";
+    }
+    std::ofstream(folder / "bricks.kcl") << record;
+    return KelTest::RunProgram({KEL_KELVANE_EXE, "-b", "bricks.kcl"}, folder.string(),
+                               (folder / "kelvane.out").string(), KelTest::RoadEnvironment(folder, KEL_STANDIN_ABAQUS));
+}
+
+// A model of eight-node bricks is cut from its quadratic completion, as an opened model is
+// completed: the global model written holds twenty-node bricks whose cut faces carry the mid-side
+// nodes the cracked local model brings, so the save merges the two. Every node of the completed
+// block outside the box keeps its id and place, and no two of them share one.
+TEST(BigModelRoad, ALinearBrickBlockIsCutFromItsQuadraticCompletionAndTheCrackedBlockIsMergedWhole)
 {
     const std::string full = BrickRecord("[2,2]", "[0,0,0]");
-    const std::string cracked = full.substr(0, full.find("RunAnalysis("));
+    const std::string record = full.substr(0, full.find("RunAnalysis(")) + full.substr(full.find("SaveMeshModel("));
+    const fs::path folder = fs::path(KEL_ROADS_DIR) / "big_model_linear_bricks_completed";
+    const int status = RunLinearBlockRecord(folder, record, true);
+    const std::string log = KelTest::ReadWholeFile(folder / "playback.log");
+    ASSERT_EQ(status, 0) << log;
+    const std::string global = KelTest::ReadWholeFile(folder / "block_global.inp");
+    EXPECT_NE(global.find("C3D20"), std::string::npos);
+    EXPECT_EQ(global.find("C3D8,"), std::string::npos);
+    EXPECT_EQ(global.find("C3D8\n"), std::string::npos);
+
+    // The completed block's nodes outside the open box |x|, |y|, |z| < 5: the corners and the
+    // edge middles of the 2.5 mm grid (a twenty-node brick has no face or body centre).
+    int expected = 0;
+    for (int k = 0; k <= 8; ++k)
+        for (int j = 0; j <= 8; ++j)
+            for (int i = 0; i <= 8; ++i) {
+                if ((i % 2) + (j % 2) + (k % 2) > 1) continue;
+                const std::array<double, 3> p{2.5 * i - 10, 2.5 * j - 10, 2.5 * k - 10};
+                if (std::fabs(p[0]) < 5.0 - 1e-9 && std::fabs(p[1]) < 5.0 - 1e-9 && std::fabs(p[2]) < 5.0 - 1e-9)
+                    continue;
+                ++expected;
+            }
+    const std::map<int, std::array<double, 3>> globalNodes = DeckNodes(folder / "block_global.inp");
+    const std::map<int, std::array<double, 3>> merged = DeckNodes(folder / "block_cracked.inp");
+    EXPECT_EQ(static_cast<int>(globalNodes.size()), expected);
+    for (const auto& [id, p] : globalNodes) {
+        const auto found = merged.find(id);
+        ASSERT_NE(found, merged.end()) << "global node " << id << " lost";
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(found->second[i], p[i], 1e-9) << "global node " << id;
+    }
+    std::set<std::array<long, 3>> places;
+    for (const auto& [id, p] : merged) {
+        if (std::fabs(p[0]) < 5.0 - 1e-9 && std::fabs(p[1]) < 5.0 - 1e-9 && std::fabs(p[2]) < 5.0 - 1e-9) continue;
+        EXPECT_TRUE(places.insert({std::lround(p[0] * 1000), std::lround(p[1] * 1000), std::lround(p[2] * 1000)}).second)
+            << "node " << id << " shares its place";
+    }
+}
+
+// A global model of eight-node bricks given by hand, without the cut's name for its cut surface:
+// the cracked local model's faces on the cut surface bring mid-side nodes that no global brick
+// holds, and merged the two would meet at the corners alone. Both statements that merge them stop
+// naming the faces: the analysis before anything is solved, the save before the file is written.
+TEST(BigModelRoad, ALinearGlobalModelWhoseCutFacesLackTheMidSideNodesIsRefusedBeforeTheMergedModelIsUsed)
+{
+    const std::string full = BrickRecord("[2,2]", "[0,0,0]");
+    const std::size_t open = full.find("OpenMeshModel(");
+    const std::string cut = full.substr(0, open);
+    const std::string cracked = full.substr(open, full.find("RunAnalysis(") - open);
     const std::string save = full.substr(full.find("SaveMeshModel("));
+    // The box's 2 x 2 x 2 bricks: i, j, k in {1, 2}.
+    std::vector<int> box;
+    for (int k = 1; k <= 2; ++k)
+        for (int j = 1; j <= 2; ++j)
+            for (int i = 1; i <= 2; ++i) box.push_back(1 + i + 4 * j + 16 * k);
     struct Case {
         const char* name;
         std::string record;
     } cases[] = {
-        {"solved", full},
+        {"solved", full.substr(open)},
         {"saved", cracked + save},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path folder = fs::path(KEL_ROADS_DIR) / (std::string("big_model_linear_bricks_") + c.name);
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        std::ofstream(folder / "block_hex20.inp") << LinearBlockDeck();  // the record's file name
-        std::ofstream(folder / "bricks.kcl") << c.record;
-        std::ofstream(folder / "kelvane.ini") << "[kel_abaqus]\nexecutable=" << KEL_STANDIN_ABAQUS << "\nversion=1\n";
-        const int status = KelTest::RunProgram({KEL_KELVANE_EXE, "-b", "bricks.kcl"}, folder.string(),
-                                               (folder / "kelvane.out").string(),
-                                               KelTest::RoadEnvironment(folder, KEL_STANDIN_ABAQUS));
+        const fs::path folder = fs::path(KEL_ROADS_DIR) / (std::string("big_model_linear_global_") + c.name);
+        ASSERT_EQ(RunLinearBlockRecord(folder, cut, true), 0) << KelTest::ReadWholeFile(folder / "playback.log");
+        std::ofstream(folder / "block_global.inp") << LinearBlockDeck(box);
+        const int status = RunLinearBlockRecord(folder, c.record, false);
         const std::string log = KelTest::ReadWholeFile(folder / "playback.log");
         EXPECT_NE(status, 0) << log;
         // The 2 x 2 x 2 bricks of the box show the rest 24 quadrilaterals.
@@ -432,7 +495,6 @@ TEST(BigModelRoad, ALinearBrickModelWhoseCutFacesLackTheMidSideNodesIsRefusedBef
                            "surface are not shared node for node"),
                   std::string::npos)
             << log;
-        EXPECT_TRUE(fs::exists(folder / "block_local.inp"));
         EXPECT_FALSE(fs::exists(folder / "bricks_full.frd"));
         EXPECT_FALSE(fs::exists(folder / "bricks_sif.csv"));
         EXPECT_FALSE(fs::exists(folder / "block_cracked.inp"));
