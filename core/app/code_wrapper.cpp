@@ -30,9 +30,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Core error code of a merged global and local model whose meshes do not share the cut surface.
-constexpr int kCutSurfaceNotShared = 213;
-
 struct TypeName {
     int code;
     const char* name;

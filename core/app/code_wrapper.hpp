@@ -57,6 +57,10 @@ public:
     using FemModelPtr = std::unique_ptr<KTools::FemModel>;
     using FemResultsPtr = std::unique_ptr<KTools::FemResults>;
 
+    /// Core error code of a merged global and local model whose meshes are not joined on the
+    /// cut surface (not shared node for node, or not tied or in contact).
+    static constexpr int kCutSurfaceNotShared = 213;
+
     /// Makes the wrapper of a model-type code; null for a code without one.
     using Factory = std::unique_ptr<CodeWrapper> (*)(int model_type);
 

@@ -594,7 +594,20 @@ CodeWrapper::FemModelPtr AbaqusWrapper::ConnectGlobalLocal(FemModel* local_model
     const List<String> l = SelectedLabels(o->merge_surf_labels, o->merge_surf_used);
     for (const auto& label : g) LabelToSurface(*merged, label);
     for (const auto& label : l) LabelToSurface(*merged, label);
-    if (g.Count() != 1 || l.Count() != 1) return merged;
+    if (g.Count() != 1 || l.Count() != 1) {
+        // A tie or a contact pair joins the two meshes, which were kept apart; without one of
+        // each surface none is made, and unless the decks bring their own the cracked local
+        // model would be solved joined to nothing (no load reaches it, K comes out zero).
+        const bool joined = o->connection_type == 1   ? merged->ties.Count() > 0
+                            : o->connection_type == 2 ? merged->contactPairs.Count() > 0
+                                                      : true;
+        if (!joined)
+            throw ExceptionBase(kCutSurfaceNotShared,
+                                String::Format("the %s connection needs one global and one local surface to join "
+                                               "them; %d global and %d local surfaces are chosen",
+                                               o->connection_type == 1 ? "tied" : "contact", g.Count(), l.Count()));
+        return merged;
+    }
     const String& gl = g[0];
     const String& lo = l[0];
     const bool autoCut = lo == "AUTO_CUT_SURF";

@@ -957,4 +957,52 @@ TEST_F(AbaqusConnect, TieAndContactPairBetweenTheChosenSurfaces)
     EXPECT_EQ(merged->ties.Count(), 0);
 }
 
+// The tied and the contact connection keep the two meshes apart and join them through one global
+// and one local surface: with another count of surfaces they are refused, the local model would
+// hang free, unless the decks bring a joint of that kind themselves.
+TEST_F(AbaqusConnect, ATiedOrContactConnectionWithoutOneSurfaceOfEachIsRefusedUnlessTheDecksJoinThem)
+{
+    struct Case {
+        const char* name;
+        int connection;
+        std::vector<String> global, local;
+        bool deckTie;
+        bool refused;
+    } cases[] = {
+        {"tie, no surfaces", 1, {}, {}, false, true},
+        {"tie, no local surface", 1, {"G"}, {}, false, true},
+        {"contact, two global surfaces", 2, {"G", "ALL_Nodes"}, {"L"}, false, true},
+        {"tie, no surfaces, the deck's own tie", 1, {}, {}, true, false},
+        {"tie, one of each", 1, {"G"}, {"L"}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        options_.connection_type = c.connection;
+        options_.global_surf_labels.Clear();
+        options_.global_surf_used.Clear();
+        for (const String& label : c.global) {
+            options_.global_surf_labels.Append(label);
+            options_.global_surf_used.Append(true);
+        }
+        options_.merge_surf_labels.Clear();
+        options_.merge_surf_used.Clear();
+        for (const String& label : c.local) {
+            options_.merge_surf_labels.Append(label);
+            options_.merge_surf_used.Append(true);
+        }
+        FemModel global = global_;
+        if (c.deckTie) global.NewTie("deck_tie");
+        if (c.refused) {
+            try {
+                wrapper_.ConnectGlobalLocal(&local_, &global, &options_, &core_);
+                ADD_FAILURE() << "not refused";
+            } catch (const KCore::ExceptionBase& e) {
+                EXPECT_EQ(e.Code(), 213);
+            }
+        } else {
+            EXPECT_NO_THROW(wrapper_.ConnectGlobalLocal(&local_, &global, &options_, &core_));
+        }
+    }
+}
+
 }  // namespace
