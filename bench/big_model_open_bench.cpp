@@ -2,15 +2,25 @@
 // ABAQUS deck of n x n x n unit eight-node bricks (C3D8) against the ABAQUS read of the same deck
 // alone, in the same run. Two sizes: about 10^5 bricks (46^3) and 10^6 bricks (100^3, 1,030,301
 // nodes), each deck written once into $TMPDIR/kel_bench_big_open_<pid> and removed at exit.
+// Beside the open, the crop road of the README's big model on the same deck: the record's
+// Submodeler cuts the box [c - 8, c + 8]^3 round the block's centre c out of the deck (completing
+// its bricks to twenty nodes, writing the rest as the global model), OpenMeshModel opens the local
+// model with its global one, InsertParamFlaw puts a penny of radius 3 at c, and a file-only
+// RunAnalysis merges the cracked local model into the rest and writes the merged deck (the solve
+// of a merged model of some 4 M nodes is left out). The statements play one after another on one
+// core, as the batch program plays them, in a folder of their own under the run's folder.
 //
 // Every measurement runs in a child process of its own (this program started again with
-// "--child read|open DECK"), so that the peak resident set of one does not hide in another's: the
-// child prints its wall time and its VmHWM, the parent prints per size the read time, the open
-// time, their ratio, and the peak memory per element of both. KEL_BENCH_BIG_OPEN_PAIRS (default 1)
-// sets how many read/open pairs each size gets (the fastest of each kind is kept);
-// KEL_BENCH_BIG_OPEN_CELLS ("46,100" by default) the brick counts along an edge. The goals, for
-// 10^6 bricks: the open under 10 s and 1.5 GB on an idle machine, or under 5 times the read alone
-// when the machine is loaded; both are printed. A child that fails ends the program with status 1.
+// "--child read|open DECK" or "--child crop FOLDER"), so that the peak resident set of one does
+// not hide in another's: the child prints its wall time and its VmHWM (the crop its stages' times
+// too), the parent prints per size the read time, the open time, their ratio, and the peak memory
+// per element of both, then the crop road's stages, its whole time, its peak memory and its ratio
+// to the read alone. KEL_BENCH_BIG_OPEN_PAIRS (default 1) sets how many read/open/crop rounds
+// each size gets (the fastest of each kind is kept); KEL_BENCH_BIG_OPEN_CELLS ("46,100" by
+// default) the brick counts along an edge (the crop road needs 20 or more). The goals, for 10^6
+// bricks: the open under 10 s and 1.5 GB on an idle machine, or under 5 times the read alone when
+// the machine is loaded; the crop road (cut, insertion and merge) under 90 s and 4 GB on an idle
+// machine; all are printed. A child that fails ends the program with status 1.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,6 +36,8 @@
 #include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/wrappers/code_wrappers.hpp"
+#include "kcl/command_table.hpp"
+#include "kcl/kcl_batch.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/platform.hpp"
 #include "testsupport/run_program.hpp"
@@ -103,22 +115,81 @@ int RunChild(const std::string& what, const std::string& deck)
     return 0;
 }
 
+// The crop road's statements, one record each, in the order they play.
+constexpr const char* kCropStages[] = {"cut", "open", "insert", "merge"};
+
+// Writes the crop road's records for the deck of n^3 bricks into `folder`.
+void WriteCropRecords(const fs::path& folder, const std::string& deck, int n)
+{
+    const double c = 0.5 * n, lo = c - 8.01, hi = c + 8.01;
+    char range[160];
+    std::snprintf(range, sizeof range, "x_range=[%g,%g],\n    y_range=[%g,%g],\n    z_range=[%g,%g])\n", lo, hi, lo,
+                  hi, lo, hi);
+    char centre[80];
+    std::snprintf(centre, sizeof centre, "[%g,%g,%g]", c, c, c);
+    std::ofstream(folder / "cut.kcl") << "Submodeler(\n    model_type=ABAQUS,\n    orig_file_name='" << deck
+                                      << "',\n    submodel_file_name='local.inp',\n"
+                                         "    global_file_name='global.inp',\n    "
+                                      << range;
+    std::ofstream(folder / "open.kcl") << "OpenMeshModel(\n    model_type=ABAQUS,\n    file_name='local.inp',\n"
+                                          "    global_name='global.inp')\n";
+    std::ofstream(folder / "insert.kcl") << "InsertParamFlaw(\n    flaw_type=CRACK,\n    crack_type=ELLIPSE,\n"
+                                            "    flaw_params=[3,3],\n    temp_radius=0.5,\n    translation="
+                                         << centre << ")\n";
+    std::ofstream(folder / "merge.kcl") << "RunAnalysis(\n    model_type=ABAQUS,\n    file_name='crop.fdb',\n"
+                                           "    global_model='global.inp',\n    merge_tol=1e-06,\n"
+                                           "    command='\"abaqus\" job=crop_full cpus=4 -interactive -analysis',\n"
+                                           "    flags=[FILE_ONLY])\n";
+}
+
+// The crop road's child: plays the records of `folder`, there, in order on one core and prints
+// "<seconds> <peak kB> <elements>" and then each stage's seconds, the elements being the cracked
+// local model's; the merged deck the last record writes must be there.
+int RunCropChild(const std::string& folder)
+{
+    using Clock = std::chrono::steady_clock;
+    fs::current_path(folder);
+    KCore::InstallCodeWrappers();
+    KCore::KELCore core;
+    KclCommandTable commands;
+    BuildCommandTable(&core, nullptr, commands, 0, nullptr);
+    std::vector<double> stages;
+    const auto start = Clock::now();
+    for (const char* stage : kCropStages) {
+        const auto from = Clock::now();
+        if (KclPlayBatch(core, commands, (std::string(stage) + ".kcl").c_str()) != 0) return 5;
+        stages.push_back(std::chrono::duration<double>(Clock::now() - from).count());
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!core.model || !fs::exists("crop_full.inp")) return 6;
+    std::printf("%.3f %ld %ld", seconds, PeakResidentKb(), static_cast<long>(core.model->elems.Count()));
+    for (const double s : stages) std::printf(" %.3f", s);
+    std::printf("\n");
+    return 0;
+}
+
 struct Figures {
     double seconds = 1e300;
     long peakKb = 0;
     long elems = 0;
+    std::vector<double> stages;  // the crop road's, in kCropStages order
 };
 
 // Starts this program again for one measurement and keeps the faster figures.
-void Measure(const std::string& self, const std::string& what, const std::string& deck, const fs::path& dir,
+void Measure(const std::string& self, const std::string& what, const std::string& input, const fs::path& dir,
              Figures& best)
 {
     const std::string log = (dir / (what + ".log")).string();
-    const int status = KelTest::RunProgram({self, "--child", what, deck}, std::string(), log);
+    const int status = KelTest::RunProgram({self, "--child", what, input}, std::string(), log);
     std::ifstream in(log);
     Figures f;
-    if (status != 0 || !(in >> f.seconds >> f.peakKb >> f.elems)) {
-        std::fprintf(stderr, "the %s of %s failed (status %d):\n", what.c_str(), deck.c_str(), status);
+    bool read = static_cast<bool>(in >> f.seconds >> f.peakKb >> f.elems);
+    if (read && what == "crop") {
+        f.stages.resize(std::size(kCropStages));
+        for (double& s : f.stages) read = read && static_cast<bool>(in >> s);
+    }
+    if (status != 0 || !read) {
+        std::fprintf(stderr, "the %s of %s failed (status %d):\n", what.c_str(), input.c_str(), status);
         std::ifstream again(log);
         std::fprintf(stderr, "%s", std::string(std::istreambuf_iterator<char>(again), {}).c_str());
         // The decks are large: none stays behind a failed run.
@@ -152,7 +223,8 @@ std::vector<int> CellCounts()
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--child") == 0) return RunChild(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0)
+        return std::strcmp(argv[2], "crop") == 0 ? RunCropChild(argv[3]) : RunChild(argv[2], argv[3]);
 
     const std::string self = fs::canonical("/proc/self/exe").string();
     const fs::path dir = fs::temp_directory_path() / ("kel_bench_big_open_" + std::to_string(KTools::ProcessId()));
@@ -163,16 +235,31 @@ int main(int argc, char** argv)
     for (const int n : CellCounts()) {
         const std::string deck = (dir / ("bricks_" + std::to_string(n) + ".inp")).string();
         WriteBrickDeck(deck, n);
-        Figures read, open;
+        const bool crops = n >= 20;
+        const fs::path folder = dir / ("crop_" + std::to_string(n));
+        Figures read, open, crop;
         for (int p = 0; p < pairs; ++p) {
             Measure(self, "read", deck, dir, read);
             Measure(self, "open", deck, dir, open);
+            if (!crops) continue;
+            // Each round starts from the deck alone: the cut's and the merge's decks are large.
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            WriteCropRecords(folder, deck, n);
+            Measure(self, "crop", folder.string(), dir, crop);
+            fs::remove_all(folder);
         }
         fs::remove(deck);
         const long nodes = static_cast<long>(n + 1) * (n + 1) * (n + 1);
         const double ratio = open.seconds / read.seconds;
         std::printf("%-8ld %9ld %9.2f %9.2f %7.2f %12.0f %12.0f\n", open.elems, nodes, read.seconds, open.seconds, ratio,
                     1024.0 * read.peakKb / read.elems, 1024.0 * open.peakKb / open.elems);
+        if (crops)
+            std::printf("  crop road: cut %.2f s, open %.2f s, insert %.2f s, merge %.2f s; whole %.2f s, peak "
+                        "%.2f GB (%.0f B/elem), crop road / read %.1f\n",
+                        crop.stages[0], crop.stages[1], crop.stages[2], crop.stages[3], crop.seconds,
+                        crop.peakKb / (1024.0 * 1024.0), 1024.0 * crop.peakKb / open.elems,
+                        crop.seconds / read.seconds);
         if (n >= 100) {
             const bool idleGoal = open.seconds < 10.0 && open.peakKb < 1.5 * 1024 * 1024;
             const bool loadedGoal = ratio < 5.0 && open.peakKb < 1.5 * 1024 * 1024;
@@ -180,6 +267,11 @@ int main(int argc, char** argv)
                         "open / read %.2f (goal under 5 when loaded: %s)\n",
                         open.seconds, open.peakKb / (1024.0 * 1024.0), idleGoal ? "met" : "NOT met", ratio,
                         loadedGoal ? "met" : "NOT met");
+            const bool cropGoal = crop.seconds < 90.0 && crop.peakKb < 4.0 * 1024 * 1024;
+            std::printf("10^6 bricks: crop, insertion and merge %.2f s, peak %.2f GB (goal under 90 s and 4 GB on an "
+                        "idle machine: %s); crop road / read %.1f\n",
+                        crop.seconds, crop.peakKb / (1024.0 * 1024.0), cropGoal ? "met" : "NOT met",
+                        crop.seconds / read.seconds);
         }
     }
     std::error_code ignored;
