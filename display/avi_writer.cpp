@@ -167,6 +167,9 @@ AviWriter::StreamFormat::StreamFormat(int width, int height) : BytesChunk("strf"
 
 AviWriter::ExtendedHeader::ExtendedHeader(int frameCount) : BytesChunk("dmlh", {})
 {
+    // The whole chunk at once: g++ 12 at -O2 took the growth from 4 to 248 bytes for a read past
+    // the 4 (-Wstringop-overread).
+    data.reserve(248);
     Put32(data, static_cast<std::uint32_t>(frameCount));
     data.resize(248, 0);
 }
