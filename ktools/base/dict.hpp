@@ -241,6 +241,23 @@ public:
         return *this;
     }
 
+    /// Makes this table a copy of `other` that walks in exactly its order, as the copy
+    /// constructor does, with each value made by clone(value slot, source value): for values
+    /// that cannot be copied as they are, such as owned lists. On failure (out of memory, a
+    /// throwing clone) the table is left empty.
+    template <class Clone>
+    void CloneFrom(const Dict& other, Clone clone)
+    {
+        if (this == &other) return;
+        Clear();
+        try {
+            CopyFrom(other, clone);
+        } catch (...) {
+            Clear();
+            throw;
+        }
+    }
+
     /// Releases this table's entries, then takes the source's; the source is left empty.
     Dict& operator=(Dict&& other) noexcept
     {
@@ -728,7 +745,14 @@ private:
     }
 
     // Builds this (empty) table as a copy of `other`, chain by chain in the source's order.
+    // Builds this (new or cleared) table as a copy of `other`'s buckets and chains; place(value
+    // slot, source value) makes each value.
     void CopyFrom(const Dict& other)
+    {
+        CopyFrom(other, [](V& slot, const V& value) { slot = value; });
+    }
+    template <class Place>
+    void CopyFrom(const Dict& other, Place place)
     {
         if (other.buckets_ != other.inlineBuckets_) buckets_ = NewBucketArray(other.bucketCount_);
         bucketCount_ = other.bucketCount_;
@@ -741,7 +765,7 @@ private:
             for (const Node* source = other.buckets_[b]; source != nullptr; source = source->next) {
                 if (freeNodes_ == nullptr) AddBlock();
                 Node* node = freeNodes_;
-                node->value = source->value;
+                place(node->value, source->value);
                 node->SetKey(source->Key());
                 freeNodes_ = node->next;
                 node->next = nullptr;

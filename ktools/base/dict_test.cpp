@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -384,6 +385,59 @@ TEST(DictCopy, CopyWalksInTheSourceOrderAndIsIndependent)
             EXPECT_NE(copy.Lookup(-1000), source.Lookup(-1000));
         }
     }
+}
+
+TEST(DictCopy, CloneOfOwnedValuesWalksInTheSourceOrderWithValuesOfItsOwn)
+{
+    using Owned = Dict<int, std::unique_ptr<std::vector<int>>>;
+    const auto clone = [](std::unique_ptr<std::vector<int>>& slot, const std::unique_ptr<std::vector<int>>& v) {
+        slot = v != nullptr ? std::make_unique<std::vector<int>>(*v) : nullptr;
+    };
+    for (const int entries : {0, 3, 12, 500}) {
+        SCOPED_TRACE(::testing::Message() << "entries=" << entries);
+        Owned source;
+        for (int k = 0; k < entries; ++k)
+            source.Insert(k * 104729 % 7001, k % 5 == 4 ? nullptr : std::make_unique<std::vector<int>>(k % 9, k));
+        if (entries > 3) source.Remove(104729 % 7001);
+        Owned copy;
+        for (int k = 0; k < 40; ++k) copy.Insert(-k - 1, std::make_unique<std::vector<int>>(1, -1));
+        copy.CloneFrom(source, clone);
+        EXPECT_EQ(WalkKeys(copy), WalkKeys(source));
+        EXPECT_EQ(copy.BucketCount(), source.BucketCount());
+        EXPECT_EQ(copy.Threshold(), source.Threshold());
+        EXPECT_FALSE(copy.Contains(-1));
+        for (auto it = source.Begin(); it.Valid(); it.Next()) {
+            const auto* mine = copy.Lookup(it.Key());
+            ASSERT_NE(mine, nullptr);
+            ASSERT_EQ(*mine == nullptr, it.Value() == nullptr);
+            if (it.Value() == nullptr) continue;
+            EXPECT_EQ(**mine, *it.Value());
+            EXPECT_NE(mine->get(), it.Value().get());
+        }
+        // Growing the copy afterwards goes as growing the source would.
+        for (int k = 0; k < 30; ++k) {
+            source.Insert(90000 + k, nullptr);
+            copy.Insert(90000 + k, nullptr);
+        }
+        EXPECT_EQ(WalkKeys(copy), WalkKeys(source));
+    }
+
+    // A clone that throws part-way leaves an empty table, not a half copy.
+    Owned source;
+    for (int k = 0; k < 50; ++k) source.Insert(k, std::make_unique<std::vector<int>>(1, k));
+    Owned copy;
+    copy.Insert(7, nullptr);
+    int made = 0;
+    EXPECT_THROW(copy.CloneFrom(source,
+                                [&made](std::unique_ptr<std::vector<int>>& slot, const std::unique_ptr<std::vector<int>>& v) {
+                                    if (++made == 20) throw std::bad_alloc();
+                                    slot = std::make_unique<std::vector<int>>(*v);
+                                }),
+                 std::bad_alloc);
+    EXPECT_EQ(copy.Count(), 0);
+    EXPECT_TRUE(WalkKeys(copy).empty());
+    copy.Insert(3, nullptr);
+    EXPECT_EQ(copy.Count(), 1);
 }
 
 TEST(DictCopy, SelfAssignmentKeepsTheEntries)

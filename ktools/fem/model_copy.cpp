@@ -1,9 +1,9 @@
 // The deep copy of a model: every table emptied and copied so that it iterates in the source's
 // order (later steps that take the first entry found behave the same on model and copy), and
 // the back pointers of sets, conditions and load steps moved to the copy.
+#include <future>
 #include <memory>
 #include <type_traits>
-#include <vector>
 
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/constraint.hpp"
@@ -33,23 +33,13 @@ void CopyTable(const Dict<K, V>& source, Dict<K, V>& target)
     target = source;
 }
 
-// The node-to-id-list maps own their lists, so each list is made anew; the contents match the
-// source's, the iteration order need not. The keys go in in the source's walk order, all at
-// once: the table the inserts one by one would leave, without a chain walk per node of a big
-// model.
+// The node-to-id-list maps own their lists, so each list is made anew, in a table that walks in
+// the source's order as every other copied table does.
 void CopyIdListMap(const FemModel::IdListMap& source, FemModel::IdListMap& target)
 {
-    target.Clear();
-    std::vector<int> keys;
-    std::vector<std::unique_ptr<List<int>>> lists;
-    keys.reserve(static_cast<std::size_t>(source.Count()));
-    lists.reserve(static_cast<std::size_t>(source.Count()));
-    for (auto it = source.Begin(); it.Valid(); it.Next()) {
-        const List<int>* ids = it.Value().get();
-        keys.push_back(it.Key());
-        lists.push_back(ids != nullptr ? std::make_unique<List<int>>(*ids) : nullptr);
-    }
-    target.MoveAllNew(keys.data(), lists.data(), static_cast<int>(keys.size()));
+    target.CloneFrom(source, [](std::unique_ptr<List<int>>& slot, const std::unique_ptr<List<int>>& ids) {
+        slot = ids != nullptr ? std::make_unique<List<int>>(*ids) : nullptr;
+    });
 }
 
 }  // namespace
@@ -89,10 +79,38 @@ void FemModel::CopyFrom(const FemModel& source)
 {
     KEL_ASSERT(&source != this);
 
-    CopyTable(source.nodes, nodes);
-    CopyTable(source.refNodes, refNodes);
-    CopyTable(source.elems, elems);
-    CopyTable(source.otherElems, otherElems);
+    // The node, element and node-to-element tables of a big model are most of a copy's time.
+    // Each of these three jobs reads only its own source tables and writes only its own
+    // targets (every record owns what it holds), so they run beside the rest of the copy; the
+    // tables come out as the one-by-one copy leaves them. A small model is copied in line:
+    // starting threads would cost more than the copy.
+    const auto copyNodes = [&] {
+        CopyTable(source.nodes, nodes);
+        CopyTable(source.refNodes, refNodes);
+    };
+    const auto copyElems = [&] {
+        CopyTable(source.elems, elems);
+        CopyTable(source.otherElems, otherElems);
+    };
+    const auto copyNodeMaps = [&] {
+        CopyIdListMap(source.nodeCrackFaceMap, nodeCrackFaceMap);
+        CopyIdListMap(source.nodeElemMap, nodeElemMap);
+        CopyIdListMap(source.nodeOtherElemMap, nodeOtherElemMap);
+    };
+    constexpr int kThreadedCopyFrom = 20000;
+    std::future<void> nodesDone, elemsDone, mapsDone;
+    if (source.nodes.Count() + source.elems.Count() >= kThreadedCopyFrom) {
+        // A job that throws leaves its future holding the exception; every future is waited
+        // for before the first is rethrown (a future of std::async waits when it is dropped).
+        nodesDone = std::async(std::launch::async, copyNodes);
+        elemsDone = std::async(std::launch::async, copyElems);
+        mapsDone = std::async(std::launch::async, copyNodeMaps);
+    } else {
+        copyNodes();
+        copyElems();
+        copyNodeMaps();
+    }
+
     CopyTable(source.materials, materials);
     CopyTable(source.nodeSets, nodeSets);
     CopyTable(source.elemSets, elemSets);
@@ -134,16 +152,18 @@ void FemModel::CopyFrom(const FemModel& source)
 
     CopyTable(source.crackFaces, crackFaces);
 
-    CopyIdListMap(source.nodeCrackFaceMap, nodeCrackFaceMap);
     derivedTablesCurrent = source.derivedTablesCurrent;
-    CopyIdListMap(source.nodeElemMap, nodeElemMap);
-    CopyIdListMap(source.nodeOtherElemMap, nodeOtherElemMap);
 
     quarterPointNodesPlaced = source.quarterPointNodesPlaced;
 
     CopyTable(source.nativeNodeLists, nativeNodeLists);
     nativeListInValuesRuns_ = source.nativeListInValuesRuns_;
     CopyTable(source.nativeElemTypes, nativeElemTypes);
+
+    for (std::future<void>* done : {&nodesDone, &elemsDone, &mapsDone})
+        if (done->valid()) done->wait();
+    for (std::future<void>* done : {&nodesDone, &elemsDone, &mapsDone})
+        if (done->valid()) done->get();
 
     // The records copied above kept whatever model pointer their slot had; they belong here.
     for (Dict<int, IdSet>* sets : {&nodeSets, &elemSets, &surfSets})

@@ -23,6 +23,7 @@
 #include "ktools/fem/section.hpp"
 #include "testsupport/cracked_block.hpp"
 #include "testsupport/mutate.hpp"
+#include "testsupport/structured_block.hpp"
 
 namespace {
 
@@ -659,6 +660,41 @@ TEST(ModelCopy, EveryTableIsEqualAndInOrderAfterTheSourceIsGone)
     const BoundCond* first = copy->boundConds.Lookup(1);
     ASSERT_NE(first->GetNodeSet(), nullptr);
     EXPECT_EQ(first->GetNodeSet(), copy->FindNodeSetById(first->targetId));
+}
+
+// A model big enough that its node, element and node-to-element tables are copied beside the
+// rest: every table comes out equal, the node-to-element map walks in the source's order, and
+// nothing is shared.
+TEST(ModelCopy, ABigModelIsCopiedWholeAndInOrder)
+{
+    auto source = std::make_unique<FemModel>();
+    FillEveryTable(*source);
+    const FemModel block = KelTest::UnitBrickBlock(22, 22, 22);
+    constexpr int kOffset = 100000;
+    for (auto it = block.nodes.Begin(); it.Valid(); it.Next())
+        source->AddNode(kOffset + it.Key(), it.Value().position, 0);
+    for (auto it = block.elems.Begin(); it.Valid(); it.Next()) {
+        List<int> nodes;
+        for (const int id : it.Value().nodes) nodes.Append(kOffset + id);
+        source->AddElem(kOffset + it.Key(), 1, it.Value().type, nodes);
+    }
+    ASSERT_GE(source->nodes.Count() + source->elems.Count(), 20000);
+    source->BuildNodeElemMap();
+    ASSERT_TRUE(source->derivedTablesCurrent);
+    const std::string expected = Describe(*source);
+    std::vector<std::pair<int, std::vector<int>>> mapWalk;
+    for (auto it = source->nodeElemMap.Begin(); it.Valid(); it.Next())
+        mapWalk.emplace_back(it.Key(), std::vector<int>(it.Value()->begin(), it.Value()->end()));
+
+    FemModel copy(*source);
+    source.reset();
+    EXPECT_EQ(Describe(copy), expected);
+    ExpectBackPointers(copy);
+    std::vector<std::pair<int, std::vector<int>>> copyWalk;
+    for (auto it = copy.nodeElemMap.Begin(); it.Valid(); it.Next())
+        copyWalk.emplace_back(it.Key(), std::vector<int>(it.Value()->begin(), it.Value()->end()));
+    EXPECT_EQ(copyWalk, mapWalk);
+    EXPECT_EQ(copy.FindElemWithNodes(copy.elems.Lookup(kOffset + 1)->nodes), kOffset + 1);
 }
 
 TEST(ModelCopy, CopyOverAPopulatedModelLeavesNothingOfIt)
