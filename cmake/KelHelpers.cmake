@@ -193,6 +193,14 @@ function(kel_layout_check)
     add_test(NAME LayoutIncludes
              COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DLINKS=${CMAKE_BINARY_DIR}/layout_links.txt
                      -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayout.cmake)
+    # docs/layout.md regenerated into the build tree from the layers and their descriptions; the
+    # test fails, naming the lines, when the committed page differs.
+    add_test(NAME LayoutDoc
+             COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DOUT=${CMAKE_BINARY_DIR}/layout.md
+                     -DCOMMITTED=${PROJECT_SOURCE_DIR}/docs/layout.md -P ${PROJECT_SOURCE_DIR}/cmake/LayoutDoc.cmake)
+    add_test(NAME LayoutDocRefusals
+             COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DWORK=${CMAKE_BINARY_DIR}/layout_doc_test
+                     -P ${PROJECT_SOURCE_DIR}/cmake/LayoutDoc_test.cmake)
   endif()
 endfunction()
 

@@ -1,7 +1,8 @@
 # The layers of the tree, lowest first. A library links only libraries of the folders before its
 # own, and a file includes only headers of its own folder and of the folders its library links
 # (tests, the test support and the programs above it: any folder before theirs, and tests the test
-# support too). The README's layout table lists the folders in this order.
+# support too). docs/layout.md lists the folders in this order (cmake/LayoutDoc.cmake writes it
+# from this list and cmake/LayerDescriptions.txt).
 set(KEL_LAYERS
   ktools/base ktools/io ktools/numeric ktools/geometry ktools/spatial ktools/planar ktools/topology
   ktools/fem ktools
@@ -42,4 +43,13 @@ function(kel_layer_of out path)
     endif()
   endforeach()
   set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+# kel_folder_id(out folder): a variable name for a folder that no other folder shares: a plain C
+# identifier would make "gui/growth/models" and "gui/growth_models" the same name.
+function(kel_folder_id out folder)
+  string(REPLACE "_" "_u" escaped "${folder}")
+  string(REPLACE "/" "_s" escaped "${escaped}")
+  string(MAKE_C_IDENTIFIER "${escaped}" id)
+  set(${out} "${id}" PARENT_SCOPE)
 endfunction()

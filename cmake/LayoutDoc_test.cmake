@@ -1,0 +1,98 @@
+# The layout page generator (LayoutDoc.cmake) on descriptions that are wrong in one way each: it
+# must fail, name the folder and the fault, and write no page; a description holding ";" and "["
+# must come through as written; a committed page that differs must be refused naming the line.
+# Usage: cmake -DROOT=<source dir> -DWORK=<scratch folder> -P LayoutDoc_test.cmake
+cmake_minimum_required(VERSION 3.25)
+if(NOT ROOT OR NOT WORK)
+  message(FATAL_ERROR "LayoutDoc_test: ROOT and WORK must be set")
+endif()
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+set(failures 0)
+
+# The committed descriptions with the line of ktools/io taken out: each case adds its own.
+file(READ "${ROOT}/cmake/LayerDescriptions.txt" real)
+string(REGEX REPLACE "\nktools/io[ \t][^\n]*" "" base "${real}")
+if(base STREQUAL real)
+  message(FATAL_ERROR "LayoutDoc_test: cmake/LayerDescriptions.txt has no line for ktools/io to take out")
+endif()
+
+# run(name descriptions committed): runs the generator on `descriptions` (and, when `committed`
+# is not empty, against that page); sets rc, out and page (the page written, or "").
+function(run name descriptions committed)
+  file(WRITE "${WORK}/${name}.txt" "${descriptions}")
+  set(args -DROOT=${ROOT} -DOUT=${WORK}/${name}.md -DDESCRIPTIONS=${WORK}/${name}.txt)
+  if(NOT committed STREQUAL "")
+    file(WRITE "${WORK}/${name}_committed.md" "${committed}")
+    list(APPEND args -DCOMMITTED=${WORK}/${name}_committed.md)
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} ${args} -P ${ROOT}/cmake/LayoutDoc.cmake
+                  RESULT_VARIABLE code OUTPUT_VARIABLE text ERROR_VARIABLE text)
+  set(written "")
+  if(EXISTS "${WORK}/${name}.md")
+    file(READ "${WORK}/${name}.md" written)
+  endif()
+  set(rc "${code}" PARENT_SCOPE)
+  set(out "${text}" PARENT_SCOPE)
+  set(page "${written}" PARENT_SCOPE)
+endfunction()
+
+# refused(name descriptions expected): the generator fails, writes no page and says `expected`.
+function(refused name descriptions expected)
+  run(${name} "${descriptions}" "")
+  if(rc EQUAL 0 OR NOT page STREQUAL "")
+    message("FAIL ${name}: accepted (exit ${rc}), a page written: ${out}")
+    math(EXPR failures "${failures} + 1")
+  else()
+    string(FIND "${out}" "${expected}" at)
+    if(at EQUAL -1)
+      message("FAIL ${name}: the message does not say \"${expected}\":\n${out}")
+      math(EXPR failures "${failures} + 1")
+    else()
+      message("ok ${name}")
+    endif()
+  endif()
+  set(failures ${failures} PARENT_SCOPE)
+endfunction()
+
+string(REPEAT "x" 201 long)
+refused(missing_layer "${base}" "no description of the layer ktools/io")
+refused(no_such_folder "${real}nowhere/else  a folder that is no layer\n" "nowhere/else is no folder of KEL_LAYERS")
+refused(described_twice "${real}ktools/io  again\n" "ktools/io is described twice")
+refused(empty_description "${base}ktools/io\n" "ktools/io has an empty description")
+refused(bar_in_description "${base}ktools/io  files | settings\n" "the description of ktools/io holds a \"|\"")
+refused(too_long "${base}ktools/io  ${long}\n" "the description of ktools/io is 201 characters long")
+
+# A ";" or "[" in a description is text, not a list separator or bracket.
+run(semicolon "${base}ktools/io  files; settings [and timers\n" "")
+string(FIND "${page}" "| `ktools/io/` | files; settings [and timers |\n" at)
+if(NOT rc EQUAL 0 OR at EQUAL -1)
+  message("FAIL semicolon: exit ${rc}, the row not written as given:\n${out}")
+  math(EXPR failures "${failures} + 1")
+else()
+  message("ok semicolon")
+endif()
+
+# A committed page that differs in one row is refused, naming that row's line on both sides.
+run(generated "${real}" "")
+string(REPLACE "| `ktools/io/` |" "| `ktools/io/` | stale |" stale "${page}")
+run(stale_page "${real}" "${stale}")
+string(FIND "${out}" "committed: | `ktools/io/` | stale |" atWas)
+string(FIND "${out}" "generated: | `ktools/io/` | `kel_ktools_io`" atNow)
+if(rc EQUAL 0 OR atWas EQUAL -1 OR atNow EQUAL -1 OR NOT out MATCHES "line [0-9]+:")
+  message("FAIL stale_page: exit ${rc}:\n${out}")
+  math(EXPR failures "${failures} + 1")
+else()
+  message("ok stale_page")
+endif()
+run(same_page "${real}" "${page}")
+if(NOT rc EQUAL 0)
+  message("FAIL same_page: an equal page refused:\n${out}")
+  math(EXPR failures "${failures} + 1")
+else()
+  message("ok same_page")
+endif()
+
+if(failures GREATER 0)
+  message(FATAL_ERROR "LayoutDoc_test: ${failures} case(s) failed")
+endif()
