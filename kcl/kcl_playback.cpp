@@ -130,22 +130,14 @@ bool KclPlayback::ExecuteCommand(KclStatement& statement)
                        command->descriptors, command->index);
     } catch (const InvalidParameter& error) {
         logger.Error(KTools::Translate("Invalid Parameter Error: %s"), error.parameter.CStr());
-        Stop(command, 3, OneLine(KTools::String::Format("Invalid Parameter Error: (%s)", error.parameter.CStr())));
+        Stop(command, 3, ErrorLinesOf(error));
     } catch (const InvalidParameterType& error) {
         logger.Error(KTools::Translate("Invalid Parameter Type for: %s"), error.parameter.CStr());
-        KTools::List<KTools::String> lines =
-            OneLine(KTools::String::Format("Invalid Parameter Type for: (%s)", error.parameter.CStr()));
-        lines.Append(KTools::String::Format("    Expected: %s", error.expected.CStr()));
-        lines.Append(KTools::String::Format("    Got     : %s", error.given.CStr()));
-        Stop(command, 3, lines);
+        Stop(command, 3, ErrorLinesOf(error));
     } catch (const MissingRequiredParameters& error) {
         logger.Error("%s", KTools::Translate("The following required parameters are missing"));
-        KTools::List<KTools::String> lines = OneLine("The following required parameters are missing: ");
-        for (const KTools::String& name : error.names) {
-            logger.Error("    %s", name.CStr());
-            lines.Append(KTools::String::Format("    %s", name.CStr()));
-        }
-        Stop(command, 3, lines);
+        for (const KTools::String& name : error.names) logger.Error("    %s", name.CStr());
+        Stop(command, 3, ErrorLinesOf(error));
     }
 
     int status = 0;
@@ -180,6 +172,27 @@ bool KclPlayback::ExecuteCommand(KclStatement& statement)
     if (LogOpen()) *log << '\n';
     command->Reset();
     return true;
+}
+
+KTools::List<KTools::String> KclPlayback::ErrorLinesOf(const InvalidParameter& error)
+{
+    return OneLine(KTools::String::Format("Invalid Parameter Error: (%s)", error.parameter.CStr()));
+}
+
+KTools::List<KTools::String> KclPlayback::ErrorLinesOf(const InvalidParameterType& error)
+{
+    KTools::List<KTools::String> lines =
+        OneLine(KTools::String::Format("Invalid Parameter Type for: (%s)", error.parameter.CStr()));
+    lines.Append(KTools::String::Format("    Expected: %s", error.expected.CStr()));
+    lines.Append(KTools::String::Format("    Got     : %s", error.given.CStr()));
+    return lines;
+}
+
+KTools::List<KTools::String> KclPlayback::ErrorLinesOf(const MissingRequiredParameters& error)
+{
+    KTools::List<KTools::String> lines = OneLine("The following required parameters are missing: ");
+    for (const KTools::String& name : error.names) lines.Append(KTools::String::Format("    %s", name.CStr()));
+    return lines;
 }
 
 void KclPlayback::Stop(KclCommand* command, int status, const KTools::List<KTools::String>& lines)

@@ -106,6 +106,10 @@ public:
     /// Writes every bound field, in descriptor order: the given value text (the last one of a
     /// name given twice) converted by the descriptor's storage kind, or else the default. A
     /// list field is replaced, never appended to. Throws nothing of its own.
+    /// The box lines of a binding error, as a playback reports it.
+    static KTools::List<KTools::String> ErrorLinesOf(const InvalidParameter& error);
+    static KTools::List<KTools::String> ErrorLinesOf(const InvalidParameterType& error);
+    static KTools::List<KTools::String> ErrorLinesOf(const MissingRequiredParameters& error);
     static void ConvertValues(const KTools::List<KTools::String>& paramNames,
                               const KTools::List<KTools::String>& valueTexts,
                               const KTools::List<KclParamDesc>& descriptors,

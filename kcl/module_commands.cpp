@@ -23,86 +23,114 @@ namespace {
 
 using K = KclStorageKind;
 
-// Creates the command of class C, the module's way (core and log only), and enters it under
-// the name the module registers it by.
+// Creates a command of class C the module's way: on the core and the log alone.
 template <class C>
-void Enter(KclCommandTable& table, const char* registeredName, KELCore* core, std::ostream* log)
+std::unique_ptr<KclCommand> Make(KELCore* core, std::ostream* log)
 {
-    table.Insert(String(registeredName), std::make_unique<C>(core, log));
+    return std::make_unique<C>(core, log);
 }
+
+// A script has no program arguments to hand on.
+std::unique_ptr<KclCommand> MakeSubmodeler(KELCore* core, std::ostream* log)
+{
+    return std::make_unique<PCmdSubmodeler>(core, log, 0, nullptr);
+}
+
+struct ModuleCommand {
+    const char* registeredName;
+    std::unique_ptr<KclCommand> (*make)(KELCore*, std::ostream*);
+};
+
+// One line a command, in the module's order: a script's calls find the same objects, whatever
+// order the table keeps them in. The one list both the table and the names are made from.
+constexpr ModuleCommand kModuleCommands[] = {
+    {"AutoGrowth", &Make<PCmdAutoGrowth>},
+    {"ComputeCOD", &Make<PCmdComputeCOD>},
+    {"ComputeGrowthParams", &Make<PCmdComputeGrowthParams>},
+    {"ComputeJRings", &Make<PCmdComputeJRings>},
+    {"ComputeSif", &Make<PCmdComputeSif>},
+    {"CheckGrowthStatus", &Make<PCmdCheckGrowthStatus>},
+    {"CloseModel", &Make<PCmdCloseModel>},
+    {"CrackTractConst", &Make<PCmdCrackTractConst>},
+    {"CrackTractDelete", &Make<PCmdCrackTractDelete>},
+    {"CrackTractExternalDist", &Make<PCmdCrackTractExternalDist>},
+    {"CrackTractSurface", &Make<PCmdCrackTractSurface>},
+    {"CrackTract1DRad", &Make<PCmdCrackTract1DRad>},
+    {"CrackTract2DRad", &Make<PCmdCrackTract2DRad>},
+    {"Exit", &Make<PCmdExit>},
+    {"FatigueLife", &Make<PCmdFatigueLife>},
+    {"FretModelImport", &Make<PCmdFretModelImport>},
+    {"FretNucleationCycles", &Make<PCmdFretNucleationCycles>},
+    {"FretNucleationDataImport", &Make<PCmdFretNucleationDataImport>},
+    {"GetBuildInfo", &Make<PCmdGetBuildInfo>},
+    {"GrowCrack", &Make<PCmdGrowCrack>},
+    {"GrowCrackFromFile", &Make<PCmdGrowCrackFromFile>},
+    {"InsertFileFlaw", &Make<PCmdInsertFileFlaw>},
+    {"InsertMultFileFlaw", &Make<PCmdInsertMultFileFlaw>},
+    {"InsertMultParamFlaw", &Make<PCmdInsertMultParamFlaw>},
+    {"InsertParamFlaw", &Make<PCmdInsertParamFlaw>},
+    {"InsertUserBdryFlaw", &Make<PCmdInsertUserBdryFlaw>},
+    {"InsertUserMeshFlaw", &Make<PCmdInsertUserMeshFlaw>},
+    {"IntegrateStep", &Make<PCmdIntegrateStep>},
+    {"OpenFdbModel", &Make<PCmdOpenFdbModel>},
+    {"OpenMeshModel", &Make<PCmdOpenMeshModel>},
+    {"ReadResponse", &Make<PCmdReadResponse>},
+    {"ReadFullGrowthHist", &Make<PCmdReadFullGrowthHist>},
+    {"ReadGrowthParams", &Make<PCmdReadGrowthParams>},
+    {"RunAnalysis", &Make<PCmdRunAnalysis>},
+    {"SaveFdbModel", &Make<PCmdSaveFdbModel>},
+    {"SaveMeshModel", &Make<PCmdSaveMeshModel>},
+    {"SetDisplayUnits", &Make<PCmdSetDisplayUnits>},
+    {"SetEdgeParameters", &Make<PCmdSetEdgeParameters>},
+    {"SetFemUnits", &Make<PCmdSetFemUnits>},
+    {"SetGrowthParams", &Make<PCmdSetGrowthParams>},
+    {"SetMeshingParameters", &Make<PCmdSetMeshingParameters>},
+    {"SetWorkingDirectory", &Make<PCmdSetWorkingDirectory>},
+    {"SetUnits", &Make<PCmdSetUnits>},
+    {"SetUserExtensionsFile", &Make<PCmdSetUserExtensionsFile>},
+    {"SifHistory", &Make<PCmdSifHistory>},
+    {"Submodeler", &MakeSubmodeler},
+    {"WriteCOD", &Make<PCmdWriteCOD>},
+    {"WriteQuillon", &Make<PCmdWriteQuillon>},
+    {"WriteCrackGeometry", &Make<PCmdWriteCrackGeometry>},
+    {"WriteFatigueData", &Make<PCmdWriteFatigueData>},
+    {"WriteGrowthData", &Make<PCmdWriteGrowthData>},
+    {"WriteGrowthParams", &Make<PCmdWriteGrowthParams>},
+    {"WriteGrowthRateFile", &Make<PCmdWriteGrowthRateFile>},
+    {"WriteJInt", &Make<PCmdWriteJInt>},
+    {"WriteResolvedSif", &Make<PCmdWriteResolved>},
+    {"WriteResolvedMaxDir", &Make<PCmdWriteResolvedMaxDir>},
+    {"WriteSERR", &Make<PCmdWriteSERR>},
+    {"WriteSif", &Make<PCmdWriteSif>},
+    {"WriteSifPath", &Make<PCmdWriteSifPath>},
+    {"WriteSifHistory", &Make<PCmdWriteSifHistory>},
+    {"WriteStdTempData", &Make<PCmdWriteStdTempData>},
+    {"TestDumpFemModel", &Make<PCmdTestDumpFemModel>},
+    {"TestDumpReconGroups", &Make<PCmdTestDumpReconGroups>},
+    {"OpenMeshMemModel", &Make<PCmdOpenMeshMemModel>},
+    {"ReadMemResponse", &Make<PCmdReadMemResponse>},
+};
 
 }  // namespace
 
 void BuildModuleCommandTable(KELCore* core, std::ostream* log, KclCommandTable& table)
 {
-    // One line a command, in the module's order: a script's calls find the same objects,
-    // whatever order the table keeps them in.
-    Enter<PCmdAutoGrowth>(table, "AutoGrowth", core, log);
-    Enter<PCmdComputeCOD>(table, "ComputeCOD", core, log);
-    Enter<PCmdComputeGrowthParams>(table, "ComputeGrowthParams", core, log);
-    Enter<PCmdComputeJRings>(table, "ComputeJRings", core, log);
-    Enter<PCmdComputeSif>(table, "ComputeSif", core, log);
-    Enter<PCmdCheckGrowthStatus>(table, "CheckGrowthStatus", core, log);
-    Enter<PCmdCloseModel>(table, "CloseModel", core, log);
-    Enter<PCmdCrackTractConst>(table, "CrackTractConst", core, log);
-    Enter<PCmdCrackTractDelete>(table, "CrackTractDelete", core, log);
-    Enter<PCmdCrackTractExternalDist>(table, "CrackTractExternalDist", core, log);
-    Enter<PCmdCrackTractSurface>(table, "CrackTractSurface", core, log);
-    Enter<PCmdCrackTract1DRad>(table, "CrackTract1DRad", core, log);
-    Enter<PCmdCrackTract2DRad>(table, "CrackTract2DRad", core, log);
-    Enter<PCmdExit>(table, "Exit", core, log);
-    Enter<PCmdFatigueLife>(table, "FatigueLife", core, log);
-    Enter<PCmdFretModelImport>(table, "FretModelImport", core, log);
-    Enter<PCmdFretNucleationCycles>(table, "FretNucleationCycles", core, log);
-    Enter<PCmdFretNucleationDataImport>(table, "FretNucleationDataImport", core, log);
-    Enter<PCmdGetBuildInfo>(table, "GetBuildInfo", core, log);
-    Enter<PCmdGrowCrack>(table, "GrowCrack", core, log);
-    Enter<PCmdGrowCrackFromFile>(table, "GrowCrackFromFile", core, log);
-    Enter<PCmdInsertFileFlaw>(table, "InsertFileFlaw", core, log);
-    Enter<PCmdInsertMultFileFlaw>(table, "InsertMultFileFlaw", core, log);
-    Enter<PCmdInsertMultParamFlaw>(table, "InsertMultParamFlaw", core, log);
-    Enter<PCmdInsertParamFlaw>(table, "InsertParamFlaw", core, log);
-    Enter<PCmdInsertUserBdryFlaw>(table, "InsertUserBdryFlaw", core, log);
-    Enter<PCmdInsertUserMeshFlaw>(table, "InsertUserMeshFlaw", core, log);
-    Enter<PCmdIntegrateStep>(table, "IntegrateStep", core, log);
-    Enter<PCmdOpenFdbModel>(table, "OpenFdbModel", core, log);
-    Enter<PCmdOpenMeshModel>(table, "OpenMeshModel", core, log);
-    Enter<PCmdReadResponse>(table, "ReadResponse", core, log);
-    Enter<PCmdReadFullGrowthHist>(table, "ReadFullGrowthHist", core, log);
-    Enter<PCmdReadGrowthParams>(table, "ReadGrowthParams", core, log);
-    Enter<PCmdRunAnalysis>(table, "RunAnalysis", core, log);
-    Enter<PCmdSaveFdbModel>(table, "SaveFdbModel", core, log);
-    Enter<PCmdSaveMeshModel>(table, "SaveMeshModel", core, log);
-    Enter<PCmdSetDisplayUnits>(table, "SetDisplayUnits", core, log);
-    Enter<PCmdSetEdgeParameters>(table, "SetEdgeParameters", core, log);
-    Enter<PCmdSetFemUnits>(table, "SetFemUnits", core, log);
-    Enter<PCmdSetGrowthParams>(table, "SetGrowthParams", core, log);
-    Enter<PCmdSetMeshingParameters>(table, "SetMeshingParameters", core, log);
-    Enter<PCmdSetWorkingDirectory>(table, "SetWorkingDirectory", core, log);
-    Enter<PCmdSetUnits>(table, "SetUnits", core, log);
-    Enter<PCmdSetUserExtensionsFile>(table, "SetUserExtensionsFile", core, log);
-    Enter<PCmdSifHistory>(table, "SifHistory", core, log);
-    // A script has no program arguments to hand on.
-    table.Insert(String("Submodeler"), std::make_unique<PCmdSubmodeler>(core, log, 0, nullptr));
-    Enter<PCmdWriteCOD>(table, "WriteCOD", core, log);
-    Enter<PCmdWriteQuillon>(table, "WriteQuillon", core, log);
-    Enter<PCmdWriteCrackGeometry>(table, "WriteCrackGeometry", core, log);
-    Enter<PCmdWriteFatigueData>(table, "WriteFatigueData", core, log);
-    Enter<PCmdWriteGrowthData>(table, "WriteGrowthData", core, log);
-    Enter<PCmdWriteGrowthParams>(table, "WriteGrowthParams", core, log);
-    Enter<PCmdWriteGrowthRateFile>(table, "WriteGrowthRateFile", core, log);
-    Enter<PCmdWriteJInt>(table, "WriteJInt", core, log);
-    Enter<PCmdWriteResolved>(table, "WriteResolvedSif", core, log);
-    Enter<PCmdWriteResolvedMaxDir>(table, "WriteResolvedMaxDir", core, log);
-    Enter<PCmdWriteSERR>(table, "WriteSERR", core, log);
-    Enter<PCmdWriteSif>(table, "WriteSif", core, log);
-    Enter<PCmdWriteSifPath>(table, "WriteSifPath", core, log);
-    Enter<PCmdWriteSifHistory>(table, "WriteSifHistory", core, log);
-    Enter<PCmdWriteStdTempData>(table, "WriteStdTempData", core, log);
-    Enter<PCmdTestDumpFemModel>(table, "TestDumpFemModel", core, log);
-    Enter<PCmdTestDumpReconGroups>(table, "TestDumpReconGroups", core, log);
-    Enter<PCmdOpenMeshMemModel>(table, "OpenMeshMemModel", core, log);
-    Enter<PCmdReadMemResponse>(table, "ReadMemResponse", core, log);
+    for (const ModuleCommand& command : kModuleCommands)
+        table.Insert(String(command.registeredName), command.make(core, log));
+}
+
+KTools::List<String> ModuleCommandNames()
+{
+    KTools::List<String> names;
+    for (const ModuleCommand& command : kModuleCommands) names.Append(String(command.registeredName));
+    return names;
+}
+
+bool IsModuleCommand(const String& name)
+{
+    for (const ModuleCommand& command : kModuleCommands)
+        if (name == command.registeredName) return true;
+    return false;
 }
 
 // ----- Exit -----

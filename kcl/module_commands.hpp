@@ -26,6 +26,12 @@ class FemResults;
 /// program arguments.
 void BuildModuleCommandTable(KCore::KELCore* core, std::ostream* log, KclCommandTable& table);
 
+/// The names the module's command table registers, in the module's order; no core is needed.
+KTools::List<KTools::String> ModuleCommandNames();
+/// True when the module's command table registers `name` (exactly, case and all): a script can
+/// run a command of that name.
+bool IsModuleCommand(const KTools::String& name);
+
 /// Writes the status file of the core (when it has a status file name) with "SUCCESS" and the
 /// growth stopping reasons.
 class PCmdExit : public KclCommand {

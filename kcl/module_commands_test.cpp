@@ -157,6 +157,18 @@ TEST(ModuleCommandTable, HoldsTheModulesSixtyFiveCommandsInItsOrder)
         EXPECT_EQ(table.Find(absent), nullptr) << absent;
 }
 
+// The names a converter asks about without a core are the table's, in the module's order.
+TEST(ModuleCommandTable, ItsNamesAreTheTablesInTheModulesOrder)
+{
+    const KTools::List<String> names = ModuleCommandNames();
+    ASSERT_EQ(names.Count(), 65);
+    for (int i = 0; i < 65; ++i) EXPECT_EQ(std::string(names[i].CStr()), kModuleTable[i].name) << i;
+    for (const Entry& e : kModuleTable) EXPECT_TRUE(IsModuleCommand(e.name)) << e.name;
+    for (const char* absent : {"Include", "SetStatusFile", "CrackTract1DPoly", "SetMaterial", "StartRecording",
+                               "exit", "Exit ", ""})
+        EXPECT_FALSE(IsModuleCommand(absent)) << absent;
+}
+
 TEST(ModuleCommandTable, ASecondBuildReplacesEveryObject)
 {
     KELCore core;

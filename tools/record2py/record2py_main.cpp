@@ -1,7 +1,8 @@
 // record2py <record file>: the command-language record written as a Python script on standard
-// output, messages on standard error. Exit status 0 after a whole conversion, 2 when any
-// statement was left out (the script lacks it), 1 for a missing argument or a record that
-// cannot be read (then nothing is written on standard output).
+// output, messages on standard error. The files its Include statements name are found as a
+// batch run started in the current directory finds them. Exit status 0 after a whole
+// conversion, 2 when any statement was left out (the script lacks it), 1 for a missing argument
+// or a record that cannot be read (then nothing is written on standard output).
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>

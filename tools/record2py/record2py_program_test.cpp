@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testsupport/mutate.hpp"
@@ -168,14 +169,14 @@ TEST(Record2PyProgram, ARecordThatCannotBeReadGivesTheFileErrorBoxAndExitsOne)
 
 TEST(Record2PyProgram, ASyntaxErrorInTheMiddleIsBoxedTwiceTheRestConvertedAndItExitsTwo)
 {
-    const Judged j = ConvertAndJudge("First(a=1)\nBroken(a=1 b=2)\nLast(c=[1, 2])\n");
+    const Judged j = ConvertAndJudge("CloseModel(a=1)\nBroken(a=1 b=2)\nComputeSif(c=[1, 2])\n");
     EXPECT_EQ(j.conversion.status, 2);
     int boxes = 0;
     EXPECT_TRUE(OnlyBoxesTwice(j.conversion.err, boxes)) << j.conversion.err;
     EXPECT_EQ(boxes, 1);
     EXPECT_NE(j.conversion.err.find("Parse Error: \n    Expecting \",\" or \")\" : b\n"), std::string::npos);
     EXPECT_EQ(j.judge.status, 0) << j.judge.err;
-    EXPECT_EQ(j.judge.out, "First(a=i1)\nLast(c=[i1,i2])\n");
+    EXPECT_EQ(j.judge.out, "CloseModel(a=i1)\nComputeSif(c=[i1,i2])\n");
 }
 
 TEST(Record2PyProgram, CPythonReadsTheRecordFormsAsTheRecordMeansThem)
@@ -184,14 +185,14 @@ TEST(Record2PyProgram, CPythonReadsTheRecordFormsAsTheRecordMeansThem)
         "# step 2\n"
         "WriteSif()\n"
         "InsertParamFlaw(flaw_type=ELLIPSE, a=true, b=TRUE, c=True, d=false, e=False, f=FALSE, g=[true, FALSE])\n"
-        "Lists(s=[a, b], n=[1, 2.5], m=[[1,2],[3,4]], p='C:/cases/model.cdb', q=None, e=[])\n");
+        "SetGrowthParams(s=[a, b], n=[1, 2.5], m=[[1,2],[3,4]], p='C:/cases/model.cdb', q=None, e=[])\n");
     EXPECT_EQ(j.conversion.status, 0) << j.conversion.err;
     EXPECT_EQ(j.conversion.err, "");
     ASSERT_EQ(j.judge.status, 0) << j.judge.err;
     EXPECT_EQ(j.judge.out, "WriteSif()\n"
                            "InsertParamFlaw(flaw_type=" + S("ELLIPSE") +
                                ",a=True,b=True,c=True,d=False,e=False,f=False,g=[True,False])\n"
-                               "Lists(s=[" + S("a") + "," + S("b") + "],n=[i1,f2.5],m=[[i1,i2],[i3,i4]],p=" +
+                               "SetGrowthParams(s=[" + S("a") + "," + S("b") + "],n=[i1,f2.5],m=[[i1,i2],[i3,i4]],p=" +
                                S("C:/cases/model.cdb") + ",q=None,e=[])\n");
     // The hand-written lines of the script itself.
     EXPECT_NE(j.conversion.out.find("# step 2\n\n\nkel.WriteSif()\nkel.InsertParamFlaw(\n    flaw_type=\"ELLIPSE\",\n"),
@@ -211,10 +212,10 @@ TEST(Record2PyProgram, AnEmptyRecordGivesExactlyTheFiveHeaderLines)
 // inside the string, which holds exactly what the record's value means.
 TEST(Record2PyProgram, AnInjectedCallStaysOneStringLiteral)
 {
-    const Judged j = ConvertAndJudge("Cmd(p=\"x\\\", q=__import__('os').system('id'), r=1)#\\\"\")\n");
+    const Judged j = ConvertAndJudge("WriteSif(p=\"x\\\", q=__import__('os').system('id'), r=1)#\\\"\")\n");
     EXPECT_EQ(j.conversion.status, 0) << j.conversion.err;
     ASSERT_EQ(j.judge.status, 0) << j.judge.err << j.conversion.out;
-    EXPECT_EQ(j.judge.out, "Cmd(p=" + S("x\", q=__import__('os').system('id'), r=1)#\"") + ")\n");
+    EXPECT_EQ(j.judge.out, "WriteSif(p=" + S("x\", q=__import__('os').system('id'), r=1)#\"") + ")\n");
 }
 
 TEST(Record2PyProgram, QuotesBackslashesLineEndsTabsAndAccentsKeepTheirValues)
@@ -223,11 +224,11 @@ TEST(Record2PyProgram, QuotesBackslashesLineEndsTabsAndAccentsKeepTheirValues)
     // the other kind inside single quotes, and a backslash in a single-quoted path, which the
     // parser turns into "/".
     const Judged j = ConvertAndJudge(
-        "Cmd(a=\"it's\", b=\"say \\\"hi\\\"\", c=\"l1\\nl2\\rl3\\tt\", d=\"caf\xc3\xa9\", e='a \"b\" c', "
+        "WriteSif(a=\"it's\", b=\"say \\\"hi\\\"\", c=\"l1\\nl2\\rl3\\tt\", d=\"caf\xc3\xa9\", e='a \"b\" c', "
         "f='C:\\dir\\file', g=[[\"x,\\\"y\", 'z:w']], h=[[\"\\t\"], ['\xc3\xa9']])\n");
     EXPECT_EQ(j.conversion.status, 0) << j.conversion.err;
     ASSERT_EQ(j.judge.status, 0) << j.judge.err << j.conversion.out;
-    EXPECT_EQ(j.judge.out, "Cmd(a=" + S("it's") + ",b=" + S("say \"hi\"") + ",c=" + S("l1\nl2\rl3\tt") +
+    EXPECT_EQ(j.judge.out, "WriteSif(a=" + S("it's") + ",b=" + S("say \"hi\"") + ",c=" + S("l1\nl2\rl3\tt") +
                                ",d=" + S("caf\xc3\xa9") + ",e=" + S("a \"b\" c") + ",f=" + S("C:/dir/file") +
                                ",g=[[" + S("x,\"y") + "," + S("z:w") + "]],h=[[" + S("\t") + "],[" +
                                S("\xc3\xa9") + "]])\n");
@@ -260,10 +261,14 @@ TEST(Record2PyProgram, MutatedRecordsEndInBoxesAndScriptsCPythonReads)
 {
     const std::string record = KelTest::ReadFile(KelTest::TestData("record2py/session.kcl"));
     {
-        // Unharmed, the record converts whole.
+        // Unharmed, the record converts whole but for its SetStatusFile, a command the
+        // scripting module does not have.
         std::istringstream in(record);
         std::ostringstream out;
-        EXPECT_EQ(Record2Py::ConvertRecordFile(in, out, "kel", ""), 0);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Record2Py::ConvertRecordFile(in, out, "kel", ""), 1);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("The scripting module has no command (SetStatusFile)"),
+                  std::string::npos);
     }
     std::vector<KelTest::Mutation> cases = KelTest::Mutations(record, 300, 2027);
     for (KelTest::Mutation& cut : KelTest::Cuts(record)) cases.push_back(std::move(cut));
@@ -301,47 +306,59 @@ TEST(Record2PyProgram, MutatedRecordsEndInBoxesAndScriptsCPythonReads)
     }
 }
 
-// The same record two ways in two fresh folders: played by "kelvane -b", and converted by
-// record2py and run by python3 with PyKEL. The databases are the same bytes but for the date
-// of their history summary.
-TEST(Record2PyProgram, BatchAndPythonWriteTheSameDatabase)
-{
-    const std::string record =
-        "OpenMeshModel(model_type=ABAQUS, file_name='block_hex20.inp')\n"
-        "InsertParamFlaw(crack_type=ELLIPSE, flaw_params=[2, 2], temp_radius=0.5)\n"
-        "SaveFdbModel(file_name='penny.fdb', mesh_file_name='penny.inp', rslt_file_name='penny.dtp', "
-        "analysis_code=ABAQUS)\n";
-    const std::string root = KelTest::TempDir("record2py_agree");
-    const std::string batch = root + "/batch", python = root + "/python";
-    for (const std::string& folder : {batch, python}) {
-        fs::create_directory(folder);
-        fs::copy_file(KelTest::TestData("demo/block_hex20.inp"), folder + "/block_hex20.inp");
-    }
-    Write(batch, "record.kcl", record);
-    const Finished played =
-        Spawn({KELVANE_EXE, "-b", "record.kcl"}, batch, {"HOME=" + batch, "OMP_NUM_THREADS=1"});
-    ASSERT_EQ(played.status, 0) << played.out << played.err;
+// A record played two ways in two fresh folders, each holding the block model in `modelFolder`
+// (a folder of the case, "." for the case itself) and `files` (name, text; "record.kcl" is
+// played): by "kelvane -b record.kcl", and converted by record2py there and run by python3 with
+// PyKEL. Fails the test when a road does not end in success; answers the two folders.
+struct TwoRoads {
+    std::string batch;
+    std::string python;
+};
 
-    const Finished converted = Spawn({RECORD2PY_EXE, Write(python, "record.kcl", record)});
-    ASSERT_EQ(converted.status, 0) << converted.err;
-    Write(python, "record.py", converted.out);
-    std::vector<std::string> environment = {"HOME=" + python, "PYTHONPATH=" KEL_PYTHON_DIR,
+TwoRoads PlayBothRoads(const std::string& tag, const std::string& modelFolder,
+                       const std::vector<std::pair<std::string, std::string>>& files)
+{
+    const std::string root = KelTest::TempDir(tag);
+    const TwoRoads roads{root + "/batch", root + "/python"};
+    for (const std::string& folder : {roads.batch, roads.python}) {
+        fs::create_directories(folder + "/" + modelFolder);
+        fs::copy_file(KelTest::TestData("demo/block_hex20.inp"), folder + "/" + modelFolder + "/block_hex20.inp");
+        for (const auto& [name, text] : files) {
+            fs::create_directories(fs::path(folder + "/" + name).parent_path());
+            Write(folder, name, text);
+        }
+    }
+    const Finished played =
+        Spawn({KELVANE_EXE, "-b", "record.kcl"}, roads.batch, {"HOME=" + roads.batch, "OMP_NUM_THREADS=1"});
+    EXPECT_EQ(played.status, 0) << played.out << played.err;
+
+    const Finished converted = Spawn({RECORD2PY_EXE, "record.kcl"}, roads.python);
+    EXPECT_EQ(converted.status, 0) << converted.err;
+    Write(roads.python, "record.py", converted.out);
+    std::vector<std::string> environment = {"HOME=" + roads.python, "PYTHONPATH=" KEL_PYTHON_DIR,
                                             "PYTHONDONTWRITEBYTECODE=1", "OMP_NUM_THREADS=1"};
     if (std::string(KEL_PYTHON_PRELOAD) != "") {
         // The interpreter is not instrumented: the sanitizer runtimes come first.
         environment.push_back("LD_PRELOAD=" KEL_PYTHON_PRELOAD);
         environment.push_back("ASAN_OPTIONS=detect_leaks=0");
     }
-    const Finished ran = Spawn({KEL_PYTHON3, "record.py"}, python, environment);
-    ASSERT_EQ(ran.status, 0) << ran.out << ran.err << converted.out;
+    const Finished ran = Spawn({KEL_PYTHON3, "record.py"}, roads.python, environment);
+    EXPECT_EQ(ran.status, 0) << ran.out << ran.err << converted.out;
+    return roads;
+}
 
-    const auto databases = [](const std::string& folder) {
+// The databases the two roads wrote in `folder` of their cases: the same names, and the same
+// bytes but for the date of their history summary.
+void ExpectTheSameDatabases(const TwoRoads& roads, const std::string& folder)
+{
+    const auto databases = [](const std::string& dir) {
         std::vector<std::string> names;
-        for (const fs::directory_entry& e : fs::directory_iterator(folder))
+        for (const fs::directory_entry& e : fs::directory_iterator(dir))
             if (e.path().extension() == ".fdb") names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     };
+    const std::string batch = roads.batch + "/" + folder, python = roads.python + "/" + folder;
     const std::vector<std::string> names = databases(batch);
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(databases(python), names);
@@ -357,6 +374,39 @@ TEST(Record2PyProgram, BatchAndPythonWriteTheSameDatabase)
         EXPECT_NE(fromBatch.find("DATE_TIME: "), std::string::npos) << name;
         EXPECT_EQ(withoutDate(fromPython), withoutDate(fromBatch)) << name;
     }
+}
+
+TEST(Record2PyProgram, BatchAndPythonWriteTheSameDatabase)
+{
+    const TwoRoads roads = PlayBothRoads(
+        "record2py_agree", ".",
+        {{"record.kcl",
+          "OpenMeshModel(model_type=ABAQUS, file_name='block_hex20.inp')\n"
+          "InsertParamFlaw(crack_type=ELLIPSE, flaw_params=[2, 2], temp_radius=0.5)\n"
+          "SaveFdbModel(file_name='penny.fdb', mesh_file_name='penny.inp', rslt_file_name='penny.dtp', "
+          "analysis_code=ABAQUS)\n"}});
+    ExpectTheSameDatabases(roads, ".");
+}
+
+// Included records played by the batch program and their conversion run by Python insert the
+// same flaw into the same model: the included files are found in the directory the record moved
+// to, nested ones from there and not from the including file's folder.
+TEST(Record2PyProgram, IncludedRecordsPlayTheSameOnBothRoads)
+{
+    const TwoRoads roads = PlayBothRoads(
+        "record2py_agree_include", "case",
+        {{"record.kcl", "SetWorkingDirectory(directory='case')\nInclude(flags=[NATIVE], file_name='parts/model.kcl')\n"
+                        "SaveFdbModel(file_name='penny.fdb', mesh_file_name='penny.inp', rslt_file_name='penny.dtp', "
+                        "analysis_code=ABAQUS)\n"},
+         {"case/parts/model.kcl", "# the block\nOpenMeshModel(model_type=ABAQUS, file_name='block_hex20.inp')\n"
+                                  "Include(file_name='flaw.kcl')\n"},
+         {"case/flaw.kcl", "InsertParamFlaw(crack_type=ELLIPSE, flaw_params=[2, 1.5], temp_radius=0.5)\n"},
+         {"case/parts/flaw.kcl", "InsertParamFlaw(crack_type=ELLIPSE, flaw_params=[1, 1], temp_radius=0.25)\n"}});
+    ExpectTheSameDatabases(roads, "case");
+    // The script plays the flaw of case/flaw.kcl, as the batch program does.
+    const std::string script = KelTest::ReadFile(roads.python + "/record.py");
+    EXPECT_NE(script.find("flaw_params=[2,1.5]"), std::string::npos) << script;
+    EXPECT_EQ(script.find("flaw_params=[1,1]"), std::string::npos) << script;
 }
 
 }  // namespace

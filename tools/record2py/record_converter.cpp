@@ -1,10 +1,19 @@
 #include "tools/record2py/record_converter.hpp"
 
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <set>
 #include <sstream>
 #include <string_view>
 
+#include "core/app/exception_messages.hpp"
+#include "kcl/fretting_commands.hpp"
+#include "kcl/keyword_sets.hpp"
+#include "kcl/kcl_playback.hpp"
+#include "kcl/module_commands.hpp"
+#include "kcl/settings_commands.hpp"
+#include "ktools/base/except.hpp"
 #include "tools/record2py/python_literal.hpp"
 
 namespace Record2Py {
@@ -29,6 +38,13 @@ void WriteBox(const std::vector<std::string>& messages, const std::vector<std::s
 void ReportDropped(const std::string& message, const std::vector<std::string>& details)
 {
     PrintBoxedMessages({"Parse Error: ", "    " + message}, details, std::cerr);
+}
+
+std::vector<std::string> Lines(const KTools::List<KTools::String>& lines)
+{
+    std::vector<std::string> out;
+    for (const KTools::String& line : lines) out.emplace_back(View(line));
+    return out;
 }
 
 }  // namespace
@@ -72,28 +88,127 @@ void WritePythonCall(const KclStatement& statement, std::ostream& output, const 
     output << call << '\n';
 }
 
-int ConvertRecordFile(std::istream& input, std::ostream& output, const std::string& objectName,
-                      const std::string& indent)
-{
-    output << "\nimport PyKEL\n\n" << objectName << " = PyKEL.KELApp()\n\n";
-    KclParser parser(&input);
+namespace {
+
+namespace fs = std::filesystem;
+
+// One conversion, with the records it includes.
+struct Conversion {
+    std::ostream& output;
+    const std::string& objectName;
+    const std::string& indent;
+    // Where a relative Include file name is found: the converter's current directory, moved by
+    // the record's SetWorkingDirectory statements as they move a playback's, so that each
+    // Include names the file a batch run started here would play.
+    fs::path base;
     int dropped = 0;
+};
+
+void Drop(Conversion& c, const std::vector<std::string>& messages, const std::vector<std::string>& details)
+{
+    PrintBoxedMessages(messages, details, std::cerr);
+    ++c.dropped;
+}
+
+// Binds the statement's values to the fields of `command` exactly as a playback does; false with
+// the playback's box lines for a binding error. The statement itself is not changed.
+bool Bind(KclCommand& command, const KclStatement& statement, std::vector<std::string>& errorLines)
+{
+    KTools::List<KclValueType> kinds = statement.valueKinds;
+    KTools::List<KTools::String> texts = statement.valueTexts;
+    try {
+        KclPlayback::BindParameters(statement.commandName, statement.paramNames, kinds, texts, command.descriptors,
+                                    command.index);
+    } catch (const KclPlayback::InvalidParameter& e) {
+        errorLines = Lines(KclPlayback::ErrorLinesOf(e));
+        return false;
+    } catch (const KclPlayback::InvalidParameterType& e) {
+        errorLines = Lines(KclPlayback::ErrorLinesOf(e));
+        return false;
+    } catch (const KclPlayback::MissingRequiredParameters& e) {
+        errorLines = Lines(KclPlayback::ErrorLinesOf(e));
+        return false;
+    }
+    KclPlayback::ConvertValues(statement.paramNames, texts, command.descriptors, command.bindings);
+    return true;
+}
+
+void ConvertStream(std::istream& input, const std::string& fileName, int depth, Conversion& c);
+
+// The scripting module plays no record: an Include becomes the conversion of the file it names,
+// in its place, as a playback runs that file in the middle of the including one. The file is
+// bound, checked and opened as the playback's Include does; one that cannot be opened (or is no
+// regular file), or one more level than a playback nests, is left out with the playback's
+// report.
+void ConvertInclude(const KclStatement& statement, const std::vector<std::string>& where, int depth, Conversion& c)
+{
+    PCmdInclude include(nullptr, nullptr, 0, nullptr);
+    std::vector<std::string> lines;
+    if (!Bind(include, statement, lines)) return Drop(c, lines, where);
+    try {
+        KclKeywordCodes(kKclIncludeFlags, include.flags);
+    } catch (const KTools::ExceptBase& e) {
+        // The core's messages, which a batch run's core has filled in at its start.
+        FillCoreExceptionMessages();
+        return Drop(c, {"Error: ", std::string(View(ExceptionMessageOf(e)))}, where);
+    }
+    if (depth + 1 >= KclPlayback::kMaxDepth) {
+        const std::string limit = std::to_string(KclPlayback::kMaxDepth);
+        return Drop(c, {"Parse Error: ", "    Include files nest deeper than " + limit + " levels"}, where);
+    }
+    const std::string name(View(include.fileName));
+    std::error_code error;
+    const fs::path path = c.base / fs::path(name);
+    std::ifstream file;
+    // Only a regular file: a device or a pipe could hold the conversion for ever.
+    if (!name.empty() && fs::is_regular_file(path, error)) file.open(path, std::ios::in | std::ios::binary);
+    if (!file.is_open()) return Drop(c, {"IncludeFile Error: ", "   Cannot open file (" + name + ")"}, where);
+    ConvertStream(file, name, depth + 1, c);
+}
+
+// Follows a SetWorkingDirectory statement (already written) as the core does: the directory,
+// relative to the one before, becomes the new one when it exists.
+void FollowWorkingDirectory(const KclStatement& statement, Conversion& c)
+{
+    PCmdSetWorkingDirectory command(nullptr, nullptr);
+    std::vector<std::string> unused;
+    if (!Bind(command, statement, unused) || command.directory.IsEmpty()) return;
+    std::error_code error;
+    const fs::path next = c.base / fs::path(std::string(View(command.directory)));
+    if (fs::is_directory(next, error)) c.base = next.lexically_normal();
+}
+
+void ConvertStream(std::istream& input, const std::string& fileName, int depth, Conversion& c)
+{
+    KclParser parser(&input);
+    const std::string of = depth > 0 ? " of " + fileName : std::string();
     for (;;) {
         int kind = KclParser::kEndOfInput;
         try {
             kind = parser.ParseStatement();
         } catch (const KclError& e) {
-            std::vector<std::string> details;
-            for (const KTools::String& line : e.lines) details.emplace_back(View(line));
+            std::vector<std::string> details = Lines(e.lines);
             ReportDropped(std::string(View(e.message)), details);
-            ++dropped;
+            ++c.dropped;
             continue;
         }
         if (kind == KclParser::kEndOfInput) break;
-        const std::vector<std::string> where = {"    In the statement at line " + std::to_string(parser.StatementLine())};
+        const std::vector<std::string> where = {
+            "    In the statement at line " + std::to_string(parser.StatementLine()) + of};
         try {
             if (kind == KclParser::kCommand) {
-                WritePythonCall(parser.statement, output, objectName, indent);
+                const KclStatement& statement = parser.statement;
+                if (statement.commandName == "Include") {
+                    ConvertInclude(statement, where, depth, c);
+                } else if (!IsModuleCommand(statement.commandName)) {
+                    // Written, the call would end the script; the script goes on without it.
+                    Drop(c, {"Parse Error: ", "    The scripting module has no command (" +
+                                                  std::string(View(statement.commandName)) + ")"},
+                         where);
+                } else {
+                    WritePythonCall(statement, c.output, c.objectName, c.indent);
+                    if (statement.commandName == "SetWorkingDirectory") FollowWorkingDirectory(statement, c);
+                }
             } else if (kind == KclParser::kComment) {
                 // The comment up to its line end, which is written as LF whatever ended it in
                 // the record, then two line ends. Python reads no source that is not UTF-8.
@@ -101,14 +216,25 @@ int ConvertRecordFile(std::istream& input, std::ostream& output, const std::stri
                 if (!comment.empty() && (comment.back() == '\n' || comment.back() == '\r'))
                     comment.remove_suffix(1);
                 if (!IsValidUtf8(comment)) throw LiteralError("Comment text that is not valid UTF-8");
-                output << comment << "\n\n\n";
+                c.output << comment << "\n\n\n";
             }
         } catch (const LiteralError& e) {
             ReportDropped(e.what(), where);
-            ++dropped;
+            ++c.dropped;
         }
     }
-    return dropped;
+}
+
+}  // namespace
+
+int ConvertRecordFile(std::istream& input, std::ostream& output, const std::string& objectName,
+                      const std::string& indent)
+{
+    output << "\nimport PyKEL\n\n" << objectName << " = PyKEL.KELApp()\n\n";
+    std::error_code error;
+    Conversion c{output, objectName, indent, fs::current_path(error)};
+    ConvertStream(input, std::string(), 0, c);
+    return c.dropped;
 }
 
 }  // namespace Record2Py

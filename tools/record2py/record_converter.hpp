@@ -1,9 +1,11 @@
 #pragma once
 // The record-file converter: a command-language record read statement by statement with the
 // system's parser and written as a Python script that drives the scripting module through one
-// object, each recorded command one call of its method with the same keyword arguments. A
-// statement that cannot be written faithfully is left out with a boxed "Parse Error: " report;
-// the caller learns how many were left out.
+// object, each recorded command one call of its method with the same keyword arguments. The
+// script calls only commands the module's command table registers: an Include is replaced by
+// the conversion of the record it plays, and a command the module does not have (the batch
+// program's own, or no command at all) is left out, as is a statement that cannot be written
+// faithfully, each with a boxed report; the caller learns how many were left out.
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -26,9 +28,13 @@ void WritePythonCall(const KclStatement& statement, std::ostream& output, const 
                      const std::string& indent);
 
 /// Converts a whole record from `input` to `output`: the five header lines, then each command
-/// call and comment in order (assignments write nothing). Every statement left out, for a
-/// syntax error or for having no faithful form, gets its "Parse Error: " box on standard error
-/// (written twice, the log being standard error too). Answers the number left out.
+/// call and comment in order (assignments write nothing). An Include statement is bound and
+/// checked as a playback binds it, and the file it names (a relative name from the current
+/// directory, moved as the record's SetWorkingDirectory statements move it) is converted in
+/// its place, to the playback's nesting depth. Every statement left out, for a syntax error, a
+/// command the scripting module does not register, an Include that cannot be played or having
+/// no faithful form, gets its box on standard error (written twice, the log being standard
+/// error too). Answers the number left out.
 int ConvertRecordFile(std::istream& input, std::ostream& output, const std::string& objectName,
                       const std::string& indent);
 

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
+#include "testsupport/temp_current_dir.hpp"
 #include "tools/record2py/python_literal.hpp"
 
 namespace {
@@ -51,7 +54,7 @@ TEST(RecordConverter, TheRecordFormsGiveTheScriptWrittenByHand)
         "# step 2\n"
         "WriteSif()\n"
         "InsertParamFlaw(flaw_type=ELLIPSE, a=true, b=TRUE, c=True, d=false, e=False, f=FALSE, g=[true, FALSE])\n"
-        "Lists(s=[a, b], n=[1, 2.5], m=[[1,2],[3,4]], p='C:/cases/model.cdb', q='C:\\cases\\model.cdb')\n"
+        "SetGrowthParams(s=[a, b], n=[1, 2.5], m=[[1,2],[3,4]], p='C:/cases/model.cdb', q='C:\\cases\\model.cdb')\n"
         "WriteSif()\n";
     const Converted c = Convert(record);
     const std::string expected = std::string(kHeader) +
@@ -67,7 +70,7 @@ TEST(RecordConverter, TheRecordFormsGiveTheScriptWrittenByHand)
                                  "    f=False,\n"
                                  "    g=[True,False])\n"
                                  "\n"
-                                 "kel.Lists(\n"
+                                 "kel.SetGrowthParams(\n"
                                  "    s=[\"a\",\"b\"],\n"
                                  "    n=[1,2.5],\n"
                                  "    m=[[1,2],[3,4]],\n"
@@ -91,9 +94,10 @@ TEST(RecordConverter, AnEmptyRecordOrOneAssignmentGivesTheFiveHeaderLines)
 
 TEST(RecordConverter, ACommentEndsInOneLineFeedWhateverEndedItThenTwoMore)
 {
-    for (const char* record : {"# step 2\nA()\n", "# step 2\r\nA()\r\n", "# step 2\rA()\r"}) {
+    for (const char* record :
+         {"# step 2\nCloseModel()\n", "# step 2\r\nCloseModel()\r\n", "# step 2\rCloseModel()\r"}) {
         const Converted c = Convert(record);
-        EXPECT_EQ(c.script, std::string(kHeader) + "# step 2\n\n\nkel.A()\n") << record;
+        EXPECT_EQ(c.script, std::string(kHeader) + "# step 2\n\n\nkel.CloseModel()\n") << record;
     }
 }
 
@@ -137,8 +141,8 @@ TEST(PythonLiteral, EveryValueKindGivesItsPythonLiteral)
         {"[[true], [FALSE, True]]", "[[True],[False,True]]"},
     };
     for (const auto& c : cases) {
-        const Converted converted = Convert(std::string("Cmd(v=") + c.record + ")\n");
-        EXPECT_EQ(converted.script, std::string(kHeader) + "kel.Cmd(\n    v=" + c.python + ")\n\n") << c.record;
+        const Converted converted = Convert(std::string("WriteSif(v=") + c.record + ")\n");
+        EXPECT_EQ(converted.script, std::string(kHeader) + "kel.WriteSif(\n    v=" + c.python + ")\n\n") << c.record;
         EXPECT_EQ(converted.dropped, 0) << c.record << "\n" << converted.errors;
     }
 }
@@ -151,26 +155,26 @@ TEST(RecordConverter, AStatementWithNoFaithfulFormIsLeftOutWithItsBox)
         const char* statement;
         const char* message;
     } cases[] = {
-        {"a.b(x=1)", "Not a Python identifier: a.b"},
-        {"class(x=1)", "Not a Python identifier: class"},
-        {"Cmd(from=1)", "Not a Python identifier: from"},
-        {"Cmd(x-y=1)", "Not a Python identifier: x-y"},
-        {"Cmd(__debug__=1)", "Not a Python identifier: __debug__"},
-        {"Cmd(x=1, x=2)", "Parameter given twice: x"},
-        {"Cmd(x=\"caf\xe9\")", "Value of x: Text that is not valid UTF-8"},
-        {"Cmd(x='\xc0\xaf')", "Value of x: Text that is not valid UTF-8"},
-        {"Cmd(x=\"\xed\xa0\x80\")", "Value of x: Text that is not valid UTF-8"},
-        {"Cmd(x=.)", "Value of x: Not a number: ."},
-        {"Cmd(x=1e+-5)", "Value of x: Not a number: 1e+-5"},
-        {"Cmd(x=[[1, 2], [\"a\"]])", "Value of x: Arrays must have uniform types: 1"},
-        {"Cmd(x=[[\"a\"], [1]])", "Value of x: Not a number: \"a\""},
-        {"Cmd(x=[[a], [true]])", "Value of x: Not a bool: a"},
-        {"Cmd(x=[[true], [a]])", "Value of x: Arrays must have uniform types: true"},
+        {"a.b(x=1)", "The scripting module has no command (a.b)"},
+        {"class(x=1)", "The scripting module has no command (class)"},
+        {"WriteSif(from=1)", "Not a Python identifier: from"},
+        {"WriteSif(x-y=1)", "Not a Python identifier: x-y"},
+        {"WriteSif(__debug__=1)", "Not a Python identifier: __debug__"},
+        {"WriteSif(x=1, x=2)", "Parameter given twice: x"},
+        {"WriteSif(x=\"caf\xe9\")", "Value of x: Text that is not valid UTF-8"},
+        {"WriteSif(x='\xc0\xaf')", "Value of x: Text that is not valid UTF-8"},
+        {"WriteSif(x=\"\xed\xa0\x80\")", "Value of x: Text that is not valid UTF-8"},
+        {"WriteSif(x=.)", "Value of x: Not a number: ."},
+        {"WriteSif(x=1e+-5)", "Value of x: Not a number: 1e+-5"},
+        {"WriteSif(x=[[1, 2], [\"a\"]])", "Value of x: Arrays must have uniform types: 1"},
+        {"WriteSif(x=[[\"a\"], [1]])", "Value of x: Not a number: \"a\""},
+        {"WriteSif(x=[[a], [true]])", "Value of x: Not a bool: a"},
+        {"WriteSif(x=[[true], [a]])", "Value of x: Arrays must have uniform types: true"},
         {"# caf\xe9", "Comment text that is not valid UTF-8"},
     };
     for (const auto& c : cases) {
-        const Converted converted = Convert(std::string("Before()\n") + c.statement + "\nAfter()\n");
-        EXPECT_EQ(converted.script, std::string(kHeader) + "kel.Before()\nkel.After()\n") << c.statement;
+        const Converted converted = Convert(std::string("CloseModel()\n") + c.statement + "\nComputeSif()\n");
+        EXPECT_EQ(converted.script, std::string(kHeader) + "kel.CloseModel()\nkel.ComputeSif()\n") << c.statement;
         EXPECT_EQ(converted.dropped, 1) << c.statement;
         const std::string box = Box("Parse Error: \n    " + std::string(c.message), "    In the statement at line 2\n");
         EXPECT_EQ(converted.errors, box + box) << c.statement;
@@ -179,8 +183,8 @@ TEST(RecordConverter, AStatementWithNoFaithfulFormIsLeftOutWithItsBox)
 
 TEST(RecordConverter, ASyntaxErrorInTheMiddleIsBoxedTwiceAndTheRestConverted)
 {
-    const Converted c = Convert("First(a=1)\nBroken(a=1 b=2)\nLast(c=[1, 2])\n");
-    EXPECT_EQ(c.script, std::string(kHeader) + "kel.First(\n    a=1)\n\nkel.Last(\n    c=[1,2])\n\n");
+    const Converted c = Convert("CloseModel(a=1)\nBroken(a=1 b=2)\nComputeSif(c=[1, 2])\n");
+    EXPECT_EQ(c.script, std::string(kHeader) + "kel.CloseModel(\n    a=1)\n\nkel.ComputeSif(\n    c=[1,2])\n\n");
     EXPECT_EQ(c.dropped, 1);
     // The same box twice: the parser's message, then its detail lines.
     const std::string opening = std::string(77, '=') + "\nParse Error: \n    Expecting \",\" or \")\" : b\n\n" +
@@ -190,6 +194,124 @@ TEST(RecordConverter, ASyntaxErrorInTheMiddleIsBoxedTwiceAndTheRestConverted)
     EXPECT_EQ(c.errors.substr(c.errors.size() / 2), first);
     EXPECT_EQ(first.rfind(opening, 0), 0u) << first;
     EXPECT_EQ(first.substr(first.size() - 79), std::string(77, '=') + "\n\n");
+}
+
+// The commands only the batch program has (those a user found in converted scripts): each is
+// left out with its box, and the script goes on with the statements around it.
+TEST(RecordConverter, ACommandOnlyTheBatchProgramHasIsLeftOutWithItsBox)
+{
+    for (const char* statement :
+         {"SetStatusFile(file_name='case.status')", "SetLoadSchedule(file_name='mission.txt')", "GrowMergeCrack()",
+          "InsertMergedFlaw(file_name='merged.crk')", "ReadCIData(file_name='ci.dat')",
+          "SaveGrowthParams(file_name='g.par')", "WriteInternal(file_name='i.txt')",
+          "WriteKDerivData(file_name='k.txt')", "WriteGrowthPathData(file_name='p.txt')",
+          "WriteResolvedMaxDirPath(file_name='m.txt')", "WriteResolvedSifPath(file_name='r.txt')",
+          "DebugDumpGrowthData()", "CrackTract1DPoly(poly_coeffs=[1, 2])", "NoSuchCommand(x=1)"}) {
+        const Converted c = Convert(std::string("CloseModel()\n") + statement + "\nComputeSif()\n");
+        EXPECT_EQ(c.script, std::string(kHeader) + "kel.CloseModel()\nkel.ComputeSif()\n") << statement;
+        EXPECT_EQ(c.dropped, 1) << statement;
+        const std::string name = std::string(statement).substr(0, std::string(statement).find('('));
+        const std::string box = Box("Parse Error: \n    The scripting module has no command (" + name + ")",
+                                    "    In the statement at line 2\n");
+        EXPECT_EQ(c.errors, box + box) << statement;
+    }
+}
+
+void WriteText(const std::filesystem::path& path, const std::string& text)
+{
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// An Include is replaced by the conversion of the record it names, found as a playback in the
+// current directory finds it: a relative name from the current directory (not from the including
+// file's folder), or from the directory a SetWorkingDirectory before it moved to.
+TEST(RecordConverter, AnIncludeIsReplacedByTheRecordItPlays)
+{
+    const KelTest::InTempDir here("record2py_include");
+    WriteText("model.kcl", "# the model\nOpenMeshModel(model_type=ABAQUS, file_name='block.inp')\n"
+                           "Include(file_name='sub/flaw.kcl')\n");
+    WriteText("sub/flaw.kcl",
+              "InsertParamFlaw(crack_type=ELLIPSE, flaw_params=[2, 2])\nInclude(file_name='last.kcl')\n");
+    WriteText("last.kcl", "ComputeSif()\n");
+    WriteText("sub/last.kcl", "WriteSif()\n");  // not the one a playback plays
+    WriteText("case/other.kcl", "WriteSif()\n");
+    {
+        const Converted c =
+            Convert("CloseModel()\nInclude(flags=[NATIVE, ZIDODI], file_name='model.kcl')\nCloseModel()\n");
+        EXPECT_EQ(c.script, std::string(kHeader) +
+                                "kel.CloseModel()\n# the model\n\n\n"
+                                "kel.OpenMeshModel(\n    model_type=\"ABAQUS\",\n    file_name='block.inp')\n\n"
+                                "kel.InsertParamFlaw(\n    crack_type=\"ELLIPSE\",\n    flaw_params=[2,2])\n\n"
+                                "kel.ComputeSif()\nkel.CloseModel()\n");
+        EXPECT_EQ(c.errors, "");
+        EXPECT_EQ(c.dropped, 0);
+    }
+    {
+        // A directory that does not exist leaves the one before; an absolute name is itself.
+        const std::string absolute = (here.dir / "last.kcl").string();
+        const Converted c = Convert("SetWorkingDirectory(directory='case')\nInclude(file_name='other.kcl')\n"
+                                    "SetWorkingDirectory(directory='missing')\nInclude(file_name='other.kcl')\n"
+                                    "Include(file_name='" + absolute + "')\n");
+        EXPECT_EQ(c.script, std::string(kHeader) +
+                                "kel.SetWorkingDirectory(\n    directory='case')\n\nkel.WriteSif()\n"
+                                "kel.SetWorkingDirectory(\n    directory='missing')\n\nkel.WriteSif()\n"
+                                "kel.ComputeSif()\n");
+        EXPECT_EQ(c.dropped, 0) << c.errors;
+    }
+}
+
+// An Include a playback would refuse is left out with the playback's report, in the included
+// file too; the statements around it are written.
+TEST(RecordConverter, AnIncludeAPlaybackRefusesIsLeftOutWithItsReport)
+{
+    const KelTest::InTempDir here("record2py_include_errors");
+    WriteText("inner.kcl", "CloseModel()\nInclude(file_name='absent.kcl')\n");
+    WriteText("folder.kcl/x", "");
+    const struct {
+        const char* statement;
+        std::string messages;
+        std::string detail;
+        const char* included;  // what the Include converts before its report
+    } cases[] = {
+        {"Include(file_name='absent.kcl')", "IncludeFile Error: \n   Cannot open file (absent.kcl)", "line 2", ""},
+        {"Include(file_name='folder.kcl')", "IncludeFile Error: \n   Cannot open file (folder.kcl)", "line 2", ""},
+        {"Include(file_name='')", "IncludeFile Error: \n   Cannot open file ()", "line 2", ""},
+        {"Include(file_name='/dev/zero')", "IncludeFile Error: \n   Cannot open file (/dev/zero)", "line 2", ""},
+        {"Include(flags=[BOGUS], file_name='inner.kcl')", "Error: \nUnrecognized include file flag (BOGUS)", "line 2",
+         ""},
+        {"Include(flags=[NATIVE])", "The following required parameters are missing: \n    file_name", "line 2", ""},
+        {"Include(file=x)", "Invalid Parameter Error: (file)", "line 2", ""},
+        {"Include(file_name=3)",
+         "Invalid Parameter Type for: (file_name)\n    Expected: Single Quoted String\n    Got     : Number", "line 2",
+         ""},
+        {"Include(file_name='inner.kcl')", "IncludeFile Error: \n   Cannot open file (absent.kcl)",
+         "line 2 of inner.kcl", "kel.CloseModel()\n"},
+    };
+    for (const auto& c : cases) {
+        const Converted converted = Convert(std::string("WriteSif()\n") + c.statement + "\nComputeSif()\n");
+        EXPECT_EQ(converted.script, std::string(kHeader) + "kel.WriteSif()\n" + c.included + "kel.ComputeSif()\n")
+            << c.statement;
+        EXPECT_EQ(converted.dropped, 1) << c.statement;
+        const std::string box = Box(c.messages, "    In the statement at " + c.detail + "\n");
+        EXPECT_EQ(converted.errors, box + box) << c.statement;
+    }
+}
+
+// A record that includes itself nests as deep as a playback lets it, then is reported once.
+TEST(RecordConverter, ARecordThatIncludesItselfStopsAtThePlaybacksDepth)
+{
+    const KelTest::InTempDir here("record2py_include_self");
+    WriteText("self.kcl", "CloseModel()\nInclude(file_name='self.kcl')\n");
+    const Converted c = Convert("Include(file_name='self.kcl')\n");
+    // The record itself, then 63 levels of self.kcl: the playback's 64 files at most.
+    std::string expected = kHeader;
+    for (int i = 0; i < 63; ++i) expected += "kel.CloseModel()\n";
+    EXPECT_EQ(c.script, expected);
+    EXPECT_EQ(c.dropped, 1);
+    const std::string box = Box("Parse Error: \n    Include files nest deeper than 64 levels",
+                                "    In the statement at line 2 of self.kcl\n");
+    EXPECT_EQ(c.errors, box + box);
 }
 
 TEST(RecordConverter, TheBoxHasRulesOfSeventySevenAndGoesToStandardErrorThenTheLog)
