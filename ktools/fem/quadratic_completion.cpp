@@ -101,14 +101,6 @@ public:
     /// The key of the edge between two nodes: the smaller id first.
     static EdgeKey EdgeOf(int nodeA, int nodeB) { return EdgeKey{std::min(nodeA, nodeB), std::max(nodeA, nodeB)}; }
 
-    /// Where the probe for an edge starts (null while the table is empty), for callers to ask
-    /// the processor to fetch. The edges of one element lie at random in a big table: fetched
-    /// together, they are waited for once instead of one after another.
-    const void* ProbeStart(const EdgeKey& key) const noexcept
-    {
-        return slots_.empty() ? nullptr : slots_.data() + SlotOf(Pack(key));
-    }
-
     int Of(int nodeA, int nodeB) { return Of(EdgeOf(nodeA, nodeB)); }
 
     int Of(const EdgeKey& key)
@@ -280,22 +272,6 @@ public:
         dense_ = true;
     }
 
-    /// Asks the processor to fetch the index entry of an id; changes nothing.
-    void PrefetchEntry(int id) const noexcept
-    {
-        const long long at = id - low_;
-        if (dense_ && at >= 0 && at < static_cast<long long>(byId_.size()))
-            __builtin_prefetch(&byId_[static_cast<std::size_t>(at)]);
-    }
-    /// Asks the processor to fetch the node of an id; changes nothing. Reads the index entry,
-    /// so callers fetch that with PrefetchEntry well before.
-    void Prefetch(int id) const noexcept
-    {
-        const long long at = id - low_;
-        if (dense_ && at >= 0 && at < static_cast<long long>(byId_.size()))
-            __builtin_prefetch(byId_[static_cast<std::size_t>(at)]);
-    }
-
     const FemModel::Node* Find(int id) const
     {
         if (!dense_) return model_.FindNode(id);
@@ -337,12 +313,7 @@ void AddInBucketOrder(const Dict<int, V>& table, std::vector<Item>& items, KeyOf
         for (std::size_t b = 1; b < counts.size(); ++b) counts[b] += counts[b - 1];
         sorted.resize(end - done);
         for (std::size_t i = done; i < end; ++i) sorted[static_cast<std::size_t>(counts[bucketOf(items[i])]++)] = items[i];
-        // The chain heads of the keys a few places on are fetched while this one goes in.
-        constexpr std::size_t kAhead = 8;
-        for (std::size_t p = 0; p < sorted.size(); ++p) {
-            if (p + kAhead < sorted.size()) table.PrefetchChain(keyOf(sorted[p + kAhead]));
-            add(sorted[p]);
-        }
+        for (const auto& item : sorted) add(item);
         done = end;
     }
 }
@@ -391,18 +362,7 @@ void AddMidsideNodes(FemModel& model, Midsides& midsides, int firstId, int large
             end = End{node.position, node.coordSys, false};
             return true;
         };
-        // The walk meets the end nodes at random: they are fetched a few edges ahead, their
-        // index entries twice as far.
-        constexpr std::size_t kAhead = 8;
         for (std::size_t k = 0; k < n; ++k) {
-            if (k + 2 * kAhead < n) {
-                index.PrefetchEntry(midsides.ends[k + 2 * kAhead].first);
-                index.PrefetchEntry(midsides.ends[k + 2 * kAhead].second);
-            }
-            if (k + kAhead < n) {
-                index.Prefetch(midsides.ends[k + kAhead].first);
-                index.Prefetch(midsides.ends[k + kAhead].second);
-            }
             End a, b;
             if (!endOf(midsides.ends[k].first, a) || !endOf(midsides.ends[k].second, b)) {
                 dangling.Insert(midsides.ids[k], 0);
@@ -633,10 +593,8 @@ void FemModel::ConvertToQuadratic()
         List<int> nodeIds(form->cornerCount + form->edgeCount);
         for (int i = 0; i < form->cornerCount; ++i) nodeIds.Append(elem.nodes[i]);
         EdgeKey edges[kMaxEdges];
-        for (int e = 0; e < form->edgeCount; ++e) {
+        for (int e = 0; e < form->edgeCount; ++e)
             edges[e] = MidsideIds::EdgeOf(nodeIds[form->edges[e][0]], nodeIds[form->edges[e][1]]);
-            __builtin_prefetch(midsides.ProbeStart(edges[e]));
-        }
         for (int e = 0; e < form->edgeCount; ++e) nodeIds.Append(midsides.Of(edges[e]));
         elem.nodes = std::move(nodeIds);
         elem.type = form->quadratic;
