@@ -124,6 +124,9 @@ public:
         int Displacements() const { return displacements_; }
 
         int FaceCount() const { return face_count; }
+        /// Frees the index that matches the faces of new elements (tens of megabytes for a large
+        /// mesh) once the additions are done; a later addition first rebuilds it from the records.
+        void ReleaseFaceIndex();
 
         /// The owner's coordinate source (see CoordLookup); context is handed back to it.
         void SetCoordLookup(CoordLookup lookup, const void* context);
@@ -189,6 +192,8 @@ public:
         /// The id of the face with `key` (hash `hash`), or `newId` entered for it.
         int FindOrAddFace(const KTools::FaceKey& key, std::uint64_t hash, int newId);
         void GrowFaceSlots();
+        /// The index of every face record, after ReleaseFaceIndex.
+        void RebuildFaceSlots();
         std::vector<Call> calls_;
         PodArray<int> call_nodes_;
         mutable FlatIndex<std::uint64_t, EdgeKeyHash> edge_index_;  ///< sorted node pair -> edge list
@@ -259,6 +264,11 @@ public:
     /// Stores the node; throws DuplicateNodeId for an id already present (after replacing its
     /// coordinates).
     void AddNode(int id, double x, double y, double z, bool retained);
+    /// AddNode for each id in turn (retained[i] nonzero for a retained node); the ids must be
+    /// distinct, as a table's keys are. Into an empty reconstruction the nodes go in one pass
+    /// that leaves the node table as the calls one by one would.
+    void AddNodes(std::span<const int> ids, std::span<const KTools::Vec3D> points,
+                  std::span<const unsigned char> retained);
     /// Records a solid element of `kind` with its corner (and, with `midside`, mid-side) node ids.
     /// Throws DuplicateElemId for an id already present, and the lookup tables' error for a face
     /// met a third time.

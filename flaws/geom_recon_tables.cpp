@@ -103,10 +103,22 @@ void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, Shape sha
     MeshTopo3D::FaceKey keys[6];
     std::uint64_t hashes[6];
     int rotatedAll[6][4];
+    if (face_slots_.empty() && face_count > 0) RebuildFaceSlots();
     if (4 * (static_cast<std::size_t>(face_count) + 6) > 3 * face_slots_.size()) GrowFaceSlots();
     for (int f = 0; f < table.faceCount; ++f) {
         RotatedFace(nodes, &table.faces[f][1], table.faces[f][0], rotatedAll[f], keys[f]);
         hashes[f] = FaceKeyHash{}(keys[f]);
+        // The six home slots lie far apart in a large table: fetched together, not one by one.
+        __builtin_prefetch(&face_slots_[FaceHome(hashes[f])]);
+    }
+    // Likewise the records that confirm the faces met before (the first slot with the face's tag).
+    for (int f = 0; f < table.faceCount; ++f) {
+        const std::uint64_t tag = hashes[f] >> 32 << 32;
+        for (std::size_t i = FaceHome(hashes[f]); face_slots_[i] != 0; i = (i + 1) & face_mask_) {
+            if ((face_slots_[i] >> 32 << 32) != tag) continue;
+            __builtin_prefetch(&face_records[static_cast<std::size_t>(face_slots_[i] & 0xffffffffu) - 1]);
+            break;
+        }
     }
     for (int f = 0; f < table.faceCount; ++f) {
         const int count = table.faces[f][0];
@@ -192,6 +204,29 @@ void GeomRecon::LookupTables::GrowFaceSlots()
         std::size_t i = FaceHome(slot);
         while (face_slots_[i] != 0) i = (i + 1) & face_mask_;
         face_slots_[i] = slot;
+    }
+}
+
+void GeomRecon::LookupTables::ReleaseFaceIndex()
+{
+    face_slots_ = PodArray<std::uint64_t>();
+    face_mask_ = 0;
+    face_shift_ = 64;
+}
+
+void GeomRecon::LookupTables::RebuildFaceSlots()
+{
+    std::size_t size = 64;
+    while (4 * (static_cast<std::size_t>(face_count) + 6) > 3 * size) size *= 2;
+    face_slots_.AssignZeroed(size);
+    face_mask_ = size - 1;
+    face_shift_ = 64 - std::countr_zero(size);
+    for (int id = 1; id <= face_count; ++id) {
+        const Face& face = face_records[static_cast<std::size_t>(id - 1)];
+        const std::uint64_t hash = FaceKeyHash{}(RotatedKey(face.nodes, face.count));
+        std::size_t i = FaceHome(hash);
+        while (face_slots_[i] != 0) i = (i + 1) & face_mask_;
+        face_slots_[i] = hash >> 32 << 32 | static_cast<std::uint32_t>(id);
     }
 }
 
