@@ -67,15 +67,6 @@ public:
             int nodes[4] = {-1, -1, -1, -1};
             int count = 0;
         };
-        /// The element that created a face, which of its faces it is, its corner count (4, 5, 6
-        /// or 8) and whether a second element has met the face (0 or 1).
-        struct FaceInfo {
-            int elem = -1;
-            signed char local_face = -1;
-            signed char corner_count = 0;
-            signed char shared = 0;
-        };
-
         /// Coordinates of a node; the default answers the origin for every node.
         using CoordLookup = KTools::Vec3D (*)(int nodeId, const void* context);
 
@@ -135,7 +126,8 @@ public:
         /// Face id i at index i - 1 (ids run 1, 2, ...). Large arrays grow in place on large
         /// pages: millions of faces would otherwise be copied and faulted in over and over.
         PodArray<Face> face_records;
-        PodArray<FaceInfo> face_info;  ///< face id i at index i - 1
+        /// Face id i at index i - 1: 1 once a second element has met the face, else 0.
+        PodArray<unsigned char> face_shared;
         int face_count = 0;
 
     private:

@@ -135,12 +135,12 @@ void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, Shape sha
                 if (face.elem_a >= 0 && face.elem_a != elemId) ++displacements_;
                 face.elem_a = elemId;
             }
-            FaceInfo& info = face_info[static_cast<std::size_t>(id - 1)];
-            if (info.shared == 1) {
+            unsigned char& shared = face_shared[static_cast<std::size_t>(id - 1)];
+            if (shared == 1) {
                 ++displacements_;  // the side just set names an element the tables then refuse
                 throw MeshTopo3D::MeshTopologyError(MeshTopo3D::MeshTopologyError::Reason::FaceFull, id, elemId);
             }
-            info.shared = 1;
+            shared = 1;
         } else {
             const int id = ++face_count;
             faceIds[f] = id;
@@ -150,8 +150,7 @@ void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, Shape sha
             face.count = count;
             std::copy(rotated, rotated + count, face.nodes);
             face_records.push_back(face);
-            face_info.push_back(FaceInfo{elemId, static_cast<signed char>(f),
-                                         static_cast<signed char>(table.cornerCount), 0});
+            face_shared.push_back(0);
         }
     }
     // An element id added again takes the new faces and table, as a replaced entry would.
