@@ -90,18 +90,6 @@ int Entry(const Dict<int, int>& table, const char* name, int key)
     return *value;
 }
 
-// A walk of a large table `kAhead` entries ahead of the one that handles them: the entries lie
-// scattered over memory, and what the handling walk reads next is fetched while it works.
-constexpr int kAhead = 16;
-
-template <class Table>
-auto Ahead(const Table& table)
-{
-    auto ahead = table.Begin();
-    for (int k = 0; k < kAhead && ahead.Valid(); ++k) ahead.Next();
-    return ahead;
-}
-
 }  // namespace
 
 void ElemRegions(const FemModel& model, bool numberBySection, Dict<int, int>& regions)
@@ -128,12 +116,7 @@ void GeomReconFromFemModel(const FemModel& model, GeomRecon& recon, bool numberB
         ids.reserve(count);
         points.reserve(count);
         retained.reserve(count);
-        auto ahead = Ahead(model.nodes);
         for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
-            if (ahead.Valid()) {
-                __builtin_prefetch(&ahead.Value());
-                ahead.Next();
-            }
             ids.push_back(it.Key());
             points.push_back(it.Value().position);
             retained.push_back(Retained(it.Value()) ? 1 : 0);
@@ -141,12 +124,7 @@ void GeomReconFromFemModel(const FemModel& model, GeomRecon& recon, bool numberB
         recon.AddNodes(ids, points, retained);
     }
     List<int> nodes;  // one list for every element: its storage is reused
-    auto ahead = Ahead(model.elems);
     for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
-        if (ahead.Valid()) {
-            __builtin_prefetch(ahead.Value().nodes.begin());
-            ahead.Next();
-        }
         int shape = 0, count = 0;
         bool quadratic = false;
         const FemModel::Elem& elem = it.Value();

@@ -108,17 +108,6 @@ void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, Shape sha
     for (int f = 0; f < table.faceCount; ++f) {
         RotatedFace(nodes, &table.faces[f][1], table.faces[f][0], rotatedAll[f], keys[f]);
         hashes[f] = FaceKeyHash{}(keys[f]);
-        // The six home slots lie far apart in a large table: fetched together, not one by one.
-        __builtin_prefetch(&face_slots_[FaceHome(hashes[f])]);
-    }
-    // Likewise the records that confirm the faces met before (the first slot with the face's tag).
-    for (int f = 0; f < table.faceCount; ++f) {
-        const std::uint64_t tag = hashes[f] >> 32 << 32;
-        for (std::size_t i = FaceHome(hashes[f]); face_slots_[i] != 0; i = (i + 1) & face_mask_) {
-            if ((face_slots_[i] >> 32 << 32) != tag) continue;
-            __builtin_prefetch(&face_records[static_cast<std::size_t>(face_slots_[i] & 0xffffffffu) - 1]);
-            break;
-        }
     }
     for (int f = 0; f < table.faceCount; ++f) {
         const int count = table.faces[f][0];
