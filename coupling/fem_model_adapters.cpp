@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 #include <stdexcept>
+#include <vector>
 
 #include "flaws/geom_recon.hpp"
 #include "ktools/fem/named_values.hpp"
@@ -106,9 +107,21 @@ void GeomReconFromFemModel(const FemModel& model, GeomRecon& recon, bool numberB
 {
     (void)reserved;
     Regions regions(model, numberBySection);
-    for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
-        const KTools::Vec3D& p = it.Value().position;
-        recon.AddNode(it.Key(), p.x, p.y, p.z, Retained(it.Value()));
+    {
+        // All nodes at once: millions of them are entered faster than one by one.
+        std::vector<int> ids;
+        std::vector<KTools::Vec3D> points;
+        std::vector<unsigned char> retained;
+        const auto count = static_cast<std::size_t>(model.nodes.Count());
+        ids.reserve(count);
+        points.reserve(count);
+        retained.reserve(count);
+        for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+            ids.push_back(it.Key());
+            points.push_back(it.Value().position);
+            retained.push_back(Retained(it.Value()) ? 1 : 0);
+        }
+        recon.AddNodes(ids, points, retained);
     }
     List<int> nodes;  // one list for every element: its storage is reused
     for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {

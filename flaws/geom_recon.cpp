@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
+#include <vector>
 
 #include "flaws/collapse_list.hpp"
 #include "flaws/mesh_boundary_3d.hpp"
@@ -107,6 +109,21 @@ void GeomRecon::AddNode(int id, double x, double y, double z, bool retained)
     const bool isNew = nodes.Insert(id, Vec3D(x, y, z));
     if (retained) node_flags.Insert(id, kRetainedNode);
     if (!isNew) throw DuplicateNodeId();
+}
+
+void GeomRecon::AddNodes(std::span<const int> ids, std::span<const Vec3D> points,
+                         std::span<const unsigned char> retained)
+{
+    KEL_ASSERT(ids.size() == points.size() && ids.size() == retained.size());
+    KEL_ASSERT(ids.size() <= static_cast<std::size_t>(INT_MAX));
+    if (nodes.Count() != 0 || !nodes.HasInlineBuckets()) {
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            AddNode(ids[i], points[i].x, points[i].y, points[i].z, retained[i] != 0);
+        return;
+    }
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (retained[i] != 0) node_flags.Insert(ids[i], kRetainedNode);
+    nodes.InsertAllNew(ids.data(), points.data(), static_cast<int>(ids.size()));
 }
 
 void GeomRecon::AddElement(int id, int region, int kind, int midside, const List<int>& nodeIds)
@@ -252,6 +269,7 @@ void GeomRecon::Reconstruct(bool report)
         if (!boundary_built) {
             boundary->Build();
             boundary_built = true;
+            lookup_tables.ReleaseFaceIndex();
         }
         CollapseList collapsed;
         for (MeshBoundary3D::FaceIterator it(*boundary); !it.AtEnd(); it.Next()) {
@@ -505,57 +523,67 @@ void GeomRecon::MakeGeoPatches()
     KTools::Dict<int, UPair<int>> chainPlace;
     for (auto e = edges.Begin(); e.Valid(); e.Next())
         for (int i = 0; i < e.Value().segs.Count(); ++i) chainPlace.Insert(e.Value().segs[i].seg_id, UPair<int>{e.Key(), i});
+    // One facet of a group: its id, side value, corners and their positions and corner angles,
+    // each position looked up once (a large model's node table misses the cache on every lookup).
+    struct GroupFacet {
+        int id;
+        int side;
+        int v[3];
+        Vec3D p[3];
+        double angle[3];
+    };
+    std::vector<GroupFacet> facets;
     for (const std::unique_ptr<TopoRecon3D::Group>& group : topo->face_groups) {
         // Facets whose corners all have coordinates, with their side values.
-        List<KTools::Pair<int, int>> facets;
+        facets.clear();
         for (auto it = group->Begin(); it.Valid(); it.Next()) {
             const List<int>* v = topo->FacetVertices(it.Key());
             if (v == nullptr || v->Count() != 3) continue;
-            if (!nodes.Contains((*v)[0]) || !nodes.Contains((*v)[1]) || !nodes.Contains((*v)[2])) continue;
-            facets.Append(KTools::Pair<int, int>{it.Key(), it.Value()});
+            const Vec3D* p[3] = {nodes.Lookup((*v)[0]), nodes.Lookup((*v)[1]), nodes.Lookup((*v)[2])};
+            if (p[0] == nullptr || p[1] == nullptr || p[2] == nullptr) continue;
+            facets.push_back(GroupFacet{it.Key(), it.Value(), {(*v)[0], (*v)[1], (*v)[2]}, {*p[0], *p[1], *p[2]}, {}});
         }
-        auto cornerAngle = [this](int a, int x, int b) {
-            const Vec3D px = *nodes.Lookup(x);
-            const Vec3D u = (*nodes.Lookup(a) - px).Normalized();
-            const Vec3D v = (*nodes.Lookup(b) - px).Normalized();
+        // The angle at corner x between the edges to a and b.
+        auto cornerAngle = [](const Vec3D& pa, const Vec3D& px, const Vec3D& pb) {
+            const Vec3D u = (pa - px).Normalized();
+            const Vec3D v = (pb - px).Normalized();
             return std::abs(std::acos(std::clamp(u.Dot(v), -1.0, 1.0)));
         };
         // 1. Total corner angle per node.
         KTools::Dict<int, double> totalAngle;
-        for (const auto& f : facets) {
-            const List<int>& v = *topo->FacetVertices(f.first);
+        for (GroupFacet& f : facets) {
             for (int c = 0; c < 3; ++c) {
-                const double angle = cornerAngle(v[(c + 2) % 3], v[c], v[(c + 1) % 3]);
-                if (double* total = totalAngle.Lookup(v[c])) *total += angle;
-                else totalAngle.Insert(v[c], angle);
+                const double angle = cornerAngle(f.p[(c + 2) % 3], f.p[c], f.p[(c + 1) % 3]);
+                f.angle[c] = angle;
+                if (double* total = totalAngle.Lookup(f.v[c])) *total += angle;
+                else totalAngle.Insert(f.v[c], angle);
             }
         }
         // 2. Angle-weighted node normals, on the side the group faces.
         KTools::Dict<int, Vec3D> normals;
-        for (const auto& f : facets) {
-            const List<int>& v = *topo->FacetVertices(f.first);
+        for (const GroupFacet& f : facets) {
             for (int c = 0; c < 3; ++c) {
-                const int a = v[(c + 2) % 3];
-                const int x = v[c];
-                const int b = v[(c + 1) % 3];
-                const Vec3D px = *nodes.Lookup(x);
-                Vec3D n = (*nodes.Lookup(b) - px).Cross(*nodes.Lookup(a) - px).Normalized();
-                if (f.second == 1) n = -n;
+                const Vec3D& pa = f.p[(c + 2) % 3];
+                const Vec3D& px = f.p[c];
+                const Vec3D& pb = f.p[(c + 1) % 3];
+                const int x = f.v[c];
+                Vec3D n = (pb - px).Cross(pa - px).Normalized();
+                if (f.side == 1) n = -n;
                 const double total = *totalAngle.Lookup(x);
-                const double weight = total > 0.0 ? cornerAngle(a, x, b) / total : 0.0;
+                const double weight = total > 0.0 ? f.angle[c] / total : 0.0;
                 if (Vec3D* sum = normals.Lookup(x)) *sum += n * weight;
                 else normals.Insert(x, n * weight);
             }
         }
         // 3. The patches.
-        for (const auto& f : facets) {
-            const List<int>& v = *topo->FacetVertices(f.first);
+        for (const GroupFacet& f : facets) {
+            const int* v = f.v;
             Vec3D corners[3];
             Vec3D cornerNormals[3];
             Vec3D edgePoints[6];
             bool follow[3] = {false, false, false};
             for (int c = 0; c < 3; ++c) {
-                corners[c] = *nodes.Lookup(v[c]);
+                corners[c] = f.p[c];
                 cornerNormals[c] = normals.Lookup(v[c])->Normalized();
             }
             for (int l = 0; l < 3; ++l) {
@@ -575,7 +603,7 @@ void GeomRecon::MakeGeoPatches()
                 edgePoints[2 * l] = edge->curve->Evaluate(forward ? (2 * t0 + t1) / 3 : (2 * t1 + t0) / 3);
                 edgePoints[2 * l + 1] = edge->curve->Evaluate(forward ? (t0 + 2 * t1) / 3 : (t1 + 2 * t0) / 3);
             }
-            patches.Insert(f.first, std::make_unique<KTools::CubicBezSurf>(corners, cornerNormals, edgePoints, follow));
+            patches.Insert(f.id, std::make_unique<KTools::CubicBezSurf>(corners, cornerNormals, edgePoints, follow));
         }
     }
 }

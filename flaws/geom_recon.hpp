@@ -67,15 +67,6 @@ public:
             int nodes[4] = {-1, -1, -1, -1};
             int count = 0;
         };
-        /// The element that created a face, which of its faces it is, its corner count (4, 5, 6
-        /// or 8) and whether a second element has met the face (0 or 1).
-        struct FaceInfo {
-            int elem = -1;
-            signed char local_face = -1;
-            signed char corner_count = 0;
-            signed char shared = 0;
-        };
-
         /// Coordinates of a node; the default answers the origin for every node.
         using CoordLookup = KTools::Vec3D (*)(int nodeId, const void* context);
 
@@ -124,6 +115,9 @@ public:
         int Displacements() const { return displacements_; }
 
         int FaceCount() const { return face_count; }
+        /// Frees the index that matches the faces of new elements (tens of megabytes for a large
+        /// mesh) once the additions are done; a later addition first rebuilds it from the records.
+        void ReleaseFaceIndex();
 
         /// The owner's coordinate source (see CoordLookup); context is handed back to it.
         void SetCoordLookup(CoordLookup lookup, const void* context);
@@ -132,7 +126,8 @@ public:
         /// Face id i at index i - 1 (ids run 1, 2, ...). Large arrays grow in place on large
         /// pages: millions of faces would otherwise be copied and faulted in over and over.
         PodArray<Face> face_records;
-        PodArray<FaceInfo> face_info;  ///< face id i at index i - 1
+        /// Face id i at index i - 1: 1 once a second element has met the face, else 0.
+        PodArray<unsigned char> face_shared;
         int face_count = 0;
 
     private:
@@ -189,6 +184,8 @@ public:
         /// The id of the face with `key` (hash `hash`), or `newId` entered for it.
         int FindOrAddFace(const KTools::FaceKey& key, std::uint64_t hash, int newId);
         void GrowFaceSlots();
+        /// The index of every face record, after ReleaseFaceIndex.
+        void RebuildFaceSlots();
         std::vector<Call> calls_;
         PodArray<int> call_nodes_;
         mutable FlatIndex<std::uint64_t, EdgeKeyHash> edge_index_;  ///< sorted node pair -> edge list
@@ -259,6 +256,11 @@ public:
     /// Stores the node; throws DuplicateNodeId for an id already present (after replacing its
     /// coordinates).
     void AddNode(int id, double x, double y, double z, bool retained);
+    /// AddNode for each id in turn (retained[i] nonzero for a retained node); the ids must be
+    /// distinct, as a table's keys are. Into an empty reconstruction the nodes go in one pass
+    /// that leaves the node table as the calls one by one would.
+    void AddNodes(std::span<const int> ids, std::span<const KTools::Vec3D> points,
+                  std::span<const unsigned char> retained);
     /// Records a solid element of `kind` with its corner (and, with `midside`, mid-side) node ids.
     /// Throws DuplicateElemId for an id already present, and the lookup tables' error for a face
     /// met a third time.

@@ -103,6 +103,7 @@ void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, Shape sha
     MeshTopo3D::FaceKey keys[6];
     std::uint64_t hashes[6];
     int rotatedAll[6][4];
+    if (face_slots_.empty() && face_count > 0) RebuildFaceSlots();
     if (4 * (static_cast<std::size_t>(face_count) + 6) > 3 * face_slots_.size()) GrowFaceSlots();
     for (int f = 0; f < table.faceCount; ++f) {
         RotatedFace(nodes, &table.faces[f][1], table.faces[f][0], rotatedAll[f], keys[f]);
@@ -123,12 +124,12 @@ void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, Shape sha
                 if (face.elem_a >= 0 && face.elem_a != elemId) ++displacements_;
                 face.elem_a = elemId;
             }
-            FaceInfo& info = face_info[static_cast<std::size_t>(id - 1)];
-            if (info.shared == 1) {
+            unsigned char& shared = face_shared[static_cast<std::size_t>(id - 1)];
+            if (shared == 1) {
                 ++displacements_;  // the side just set names an element the tables then refuse
                 throw MeshTopo3D::MeshTopologyError(MeshTopo3D::MeshTopologyError::Reason::FaceFull, id, elemId);
             }
-            info.shared = 1;
+            shared = 1;
         } else {
             const int id = ++face_count;
             faceIds[f] = id;
@@ -138,8 +139,7 @@ void GeomRecon::LookupTables::AddElement(int elemId, const int* nodes, Shape sha
             face.count = count;
             std::copy(rotated, rotated + count, face.nodes);
             face_records.push_back(face);
-            face_info.push_back(FaceInfo{elemId, static_cast<signed char>(f),
-                                         static_cast<signed char>(table.cornerCount), 0});
+            face_shared.push_back(0);
         }
     }
     // An element id added again takes the new faces and table, as a replaced entry would.
@@ -192,6 +192,29 @@ void GeomRecon::LookupTables::GrowFaceSlots()
         std::size_t i = FaceHome(slot);
         while (face_slots_[i] != 0) i = (i + 1) & face_mask_;
         face_slots_[i] = slot;
+    }
+}
+
+void GeomRecon::LookupTables::ReleaseFaceIndex()
+{
+    face_slots_ = PodArray<std::uint64_t>();
+    face_mask_ = 0;
+    face_shift_ = 64;
+}
+
+void GeomRecon::LookupTables::RebuildFaceSlots()
+{
+    std::size_t size = 64;
+    while (4 * (static_cast<std::size_t>(face_count) + 6) > 3 * size) size *= 2;
+    face_slots_.AssignZeroed(size);
+    face_mask_ = size - 1;
+    face_shift_ = 64 - std::countr_zero(size);
+    for (int id = 1; id <= face_count; ++id) {
+        const Face& face = face_records[static_cast<std::size_t>(id - 1)];
+        const std::uint64_t hash = FaceKeyHash{}(RotatedKey(face.nodes, face.count));
+        std::size_t i = FaceHome(hash);
+        while (face_slots_[i] != 0) i = (i + 1) & face_mask_;
+        face_slots_[i] = hash >> 32 << 32 | static_cast<std::uint32_t>(id);
     }
 }
 

@@ -91,7 +91,9 @@ TEST(GeomReconTables, HexGridFacesInClosedForm)
 
 // The tables against a plain map of sorted corner ids on meshes large enough for many growths of
 // the face slots, tetrahedra and bricks, with node numberings in grid order, shuffled, widely
-// strided, and a fan of elements round one node that is the lowest corner of most faces.
+// strided, and a fan of elements round one node that is the lowest corner of most faces; once
+// with the face index released halfway, so that the later elements meet the faces through the
+// index rebuilt from the records.
 struct ReferenceFace {
     int elem_a = -1;
     int elem_b = -1;
@@ -140,6 +142,7 @@ TEST(GeomReconTables, LargeMeshesMatchAPlainMapOfSortedCorners)
         const char* name;
         std::function<int(int)> node;
         bool fan;  // a fan of tetrahedra round node 1 instead of the grid
+        bool releaseHalfway = false;
     };
     std::vector<int> shuffled(20000);
     std::iota(shuffled.begin(), shuffled.end(), 1);
@@ -149,6 +152,7 @@ TEST(GeomReconTables, LargeMeshesMatchAPlainMapOfSortedCorners)
         {"shuffled", [&](int id) { return shuffled[static_cast<std::size_t>(id)]; }, false},
         {"strided", [](int id) { return id * 65536 + 7; }, false},
         {"fan round the lowest node", [](int id) { return id; }, true},
+        {"shuffled, index released halfway", [&](int id) { return shuffled[static_cast<std::size_t>(id)]; }, false, true},
     };
     for (const Numbering& numbering : numberings) {
         SCOPED_TRACE(numbering.name);
@@ -174,6 +178,7 @@ TEST(GeomReconTables, LargeMeshesMatchAPlainMapOfSortedCorners)
         Tables tables;
         ReferenceTables reference;
         for (const KelTest::TestElement& e : elements) {
+            if (numbering.releaseHalfway && &e == &elements[elements.size() / 2]) tables.ReleaseFaceIndex();
             const bool tet = e.shape == KelTest::Shape::Tet;
             if (tet) tables.AddTet(e.id, e.nodes.data());
             else tables.AddBrick(e.id, e.nodes.data());

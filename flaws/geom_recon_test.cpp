@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -160,6 +161,58 @@ TEST(GeomRecon, InputErrors)
         FAIL() << "a node without coordinates was accepted";
     } catch (const GeomRecon::UnknownNodeId& e) {
         EXPECT_EQ(e.NodeId(), 99);
+    }
+}
+
+// Nodes given all at once leave the node table, its walk and the flags as the calls one by one
+// do: into an empty reconstruction (one pass through several growths of the table) and into one
+// that holds nodes already, where an id given again is refused as AddNode refuses it.
+TEST(GeomRecon, AddNodesAsOneByOne)
+{
+    std::vector<int> ids(5000);
+    for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = static_cast<int>(7 * i + 3);
+    std::shuffle(ids.begin(), ids.end(), std::mt19937(11));
+    std::vector<KTools::Vec3D> points;
+    std::vector<unsigned char> retained;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        points.emplace_back(0.5 * ids[i], -1.0 * static_cast<double>(i), 3.0);
+        retained.push_back(i % 97 == 0 ? 1 : 0);
+    }
+    auto walk = [](const GeomRecon& r) {
+        std::vector<std::pair<int, KTools::Vec3D>> entries;
+        for (auto it = r.nodes.Begin(); it.Valid(); it.Next()) entries.emplace_back(it.Key(), it.Value());
+        std::vector<std::pair<int, int>> flags;
+        for (auto it = r.node_flags.Begin(); it.Valid(); it.Next()) flags.emplace_back(it.Key(), it.Value());
+        return std::make_pair(entries, flags);
+    };
+    struct Case {
+        const char* name;
+        std::vector<int> before;  // nodes added one by one first
+        bool duplicate;
+    };
+    const Case cases[] = {
+        {"empty", {}, false},
+        {"holding other nodes", {1, 2, 4}, false},
+        {"holding one of the ids", {2, ids[2500]}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GeomRecon bulk, single;
+        for (const int id : c.before) {
+            bulk.AddNode(id, 9, 9, 9, true);
+            single.AddNode(id, 9, 9, 9, true);
+        }
+        bool singleThrew = false;
+        try {
+            for (std::size_t i = 0; i < ids.size(); ++i)
+                single.AddNode(ids[i], points[i].x, points[i].y, points[i].z, retained[i] != 0);
+        } catch (const GeomRecon::DuplicateNodeId&) {
+            singleThrew = true;
+        }
+        EXPECT_EQ(singleThrew, c.duplicate);
+        if (c.duplicate) EXPECT_THROW(bulk.AddNodes(ids, points, retained), GeomRecon::DuplicateNodeId);
+        else bulk.AddNodes(ids, points, retained);
+        EXPECT_EQ(walk(bulk), walk(single));
     }
 }
 

@@ -100,6 +100,11 @@ void MeshBoundary3D::Build()
     BuildSideTables();
     SplitGroups();
     FindExteriorFaces();
+    // The side tables serve these passes only: a large model would keep tens of megabytes of them.
+    for (std::vector<int>* table : {&slot_region_, &slot_group_, &slot_mark_, &slot_id_, &slot_entry_, &piece_, &piece_size_})
+        std::vector<int>().swap(*table);
+    for (std::vector<unsigned char>* table : {&slot_growths_, &face_interior_, &slot_inner_})
+        std::vector<unsigned char>().swap(*table);
 }
 
 // Region and group of each element by its slot in the face tables: the hot loops below ask them

@@ -92,7 +92,7 @@ private:
     };
     /// The calls in order (Build replays them).
     PodArray<Added> added_;
-    // Dense side tables by element slot of `tables`, built by Build.
+    // Dense side tables by element slot of `tables`, built by Build and released when it ends.
     std::vector<int> slot_region_;  ///< region, or kNoRegion for an element not added here
     std::vector<int> slot_group_;   ///< group, -1 for none
     std::vector<int> slot_mark_;    ///< the group whose walk last reached the element

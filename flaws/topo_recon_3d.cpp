@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "ktools/base/hash_mix.hpp"
 #include "ktools/io/timers.hpp"
 
 namespace {
@@ -132,7 +133,10 @@ TopoRecon3D::TopoRecon3D(const TopoRecon3D& other)
       node_coord_context(other.node_coord_context),
       retained_face_counter(other.retained_face_counter),
       retained_faces(other.retained_faces),
-      facet_retained_face(other.facet_retained_face)
+      facet_retained_face(other.facet_retained_face),
+      edge_index_(other.edge_index_),
+      edge_id_list_(other.edge_id_list_),
+      edge_ends_(other.edge_ends_)
 {
 }
 
@@ -159,14 +163,24 @@ void TopoRecon3D::AddRetainedQuad(const List<int>& facets, const List<int>& vert
     for (const int f : facets) facet_retained_face.Insert(f, k);
 }
 
-int TopoRecon3D::EdgeId(int a, int b)
+std::uint64_t TopoRecon3D::EdgeCodeHash::operator()(std::uint64_t code) const { return KTools::MixBits64(code); }
+
+int TopoRecon3D::EdgeId(int a, int b) { return edge_id_list_[static_cast<std::size_t>(EdgePlace(a, b))]; }
+
+int TopoRecon3D::EdgePlace(int a, int b)
 {
     const UPair<int> key = a < b ? UPair<int>{a, b} : UPair<int>{b, a};
-    if (const int* id = edge_ids.Lookup(key)) return *id;
+    const std::uint64_t code = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.first)) << 32) |
+                               static_cast<std::uint32_t>(key.second);
+    const int place = static_cast<int>(edge_id_list_.size());
+    const int found = edge_index_.FindOrInsert(code, place);
+    if (found != place) return found;
     const int id = edge_counter++;
+    edge_id_list_.push_back(id);
+    edge_ends_.push_back(key);
     edge_ids.Insert(key, id);
     edge_vertices.Insert(id, key);
-    return id;
+    return place;
 }
 
 int TopoRecon3D::NearSide(int facet, int value) const
@@ -255,7 +269,7 @@ void TopoRecon3D::BuildAdjacentFaceTable()
     for (const std::unique_ptr<Group>& group : face_groups) {
         for (auto it = group->Begin(); it.Valid(); it.Next()) {
             const int f = it.Key();
-            const List<int> vertices = *facet_vertices.Lookup(f);
+            const List<int>& vertices = *facet_vertices.Lookup(f);
             for (int i = 0; i < vertices.Count(); ++i) {
                 const int e = EdgeId(vertices[i], vertices[(i + 1) % vertices.Count()]);
                 if (List<int>* facets = edge_faces.Lookup(e)) facets->AppendUnique(f);
@@ -278,7 +292,7 @@ void TopoRecon3D::FindContiguousFaceGroups()
             int& state = *reached.Lookup(f);
             if (state != 0) continue;
             state = 1;
-            const List<int> vertices = *facet_vertices.Lookup(f);
+            const List<int>& vertices = *facet_vertices.Lookup(f);
             for (int k = 0; k < vertices.Count(); ++k) {
                 const int e = EdgeId(vertices[k], vertices[(k + 1) % vertices.Count()]);
                 const List<int>* facets = edge_faces.Lookup(e);
@@ -332,7 +346,7 @@ void TopoRecon3D::FindFaceGroupBoundaryEdges()
         Group& edges = AppendGroup(edge_groups);
         KTools::Dict<int, List<int>> users;  // edge -> the group's facets that use it
         for (auto it = faces->Begin(); it.Valid(); it.Next()) {
-            const List<int> vertices = *facet_vertices.Lookup(it.Key());
+            const List<int>& vertices = *facet_vertices.Lookup(it.Key());
             for (int i = 0; i < vertices.Count(); ++i) {
                 const int u = vertices[i];
                 const int w = vertices[(i + 1) % vertices.Count()];
@@ -444,7 +458,7 @@ void TopoRecon3D::FloodFacets(int seed, const KTools::Dict<int, List<int>>& edge
         const int f = queue[head];
         if (result.Contains(f)) continue;
         result.Insert(f, 1);
-        const List<int> vertices = *facet_vertices.Lookup(f);
+        const List<int>& vertices = *facet_vertices.Lookup(f);
         for (int i = 0; i < vertices.Count(); ++i) {
             const int e = EdgeId(vertices[i], vertices[(i + 1) % vertices.Count()]);
             if (!edges.Contains(e)) continue;
@@ -455,32 +469,65 @@ void TopoRecon3D::FloodFacets(int seed, const KTools::Dict<int, List<int>>& edge
     }
 }
 
+// The grouping asks only which facets of the group lie on each edge and how often all groups use
+// it, never in which order: so the edge tables of the group and of the pieces cut from it come
+// from one index of every facet's edges, built once, and each pass marks the facets of the group
+// it handles. A table per pass would enter every facet of what is left again.
 void TopoRecon3D::FindSmoothFaceGroups()
 {
     const double cosSmooth = std::cos(kPi - SmoothAngle(kink_angle) * kPi / 180.0);
 
-    KTools::Dict<int, int> useCount;
+    // Every facet of every group once, by a dense number: its edges (by place) in winding order,
+    // and per edge the distinct facets on it and its uses over all groups.
+    struct FacetHash {
+        std::uint64_t operator()(int id) const { return KTools::MixBits64(static_cast<std::uint32_t>(id)); }
+    };
+    FlatIndex<int, FacetHash> facetNumber;
+    std::vector<int> facetIds;
+    std::vector<int> edgeStart{0};  // facet number -> its first entry in facetEdges
+    std::vector<int> facetEdges;    // edge places
+    std::vector<int> useCount;      // by edge place
     for (const std::unique_ptr<Group>& g : face_groups) {
         for (auto it = g->Begin(); it.Valid(); it.Next()) {
-            const List<int> vertices = *facet_vertices.Lookup(it.Key());
+            const List<int>& vertices = *facet_vertices.Lookup(it.Key());
+            const int number = static_cast<int>(facetIds.size());
+            const bool fresh = facetNumber.FindOrInsert(it.Key(), number) == number;
+            if (fresh) facetIds.push_back(it.Key());
             for (int i = 0; i < vertices.Count(); ++i) {
-                const int e = EdgeId(vertices[i], vertices[(i + 1) % vertices.Count()]);
-                if (int* n = useCount.Lookup(e)) ++*n;
-                else useCount.Insert(e, 1);
+                const auto e = static_cast<std::size_t>(EdgePlace(vertices[i], vertices[(i + 1) % vertices.Count()]));
+                if (e >= useCount.size()) useCount.resize(edge_id_list_.size(), 0);
+                ++useCount[e];
+                if (fresh) facetEdges.push_back(static_cast<int>(e));
             }
+            if (fresh) edgeStart.push_back(static_cast<int>(facetEdges.size()));
         }
     }
+    const std::size_t edgeCount = edge_id_list_.size();
+    useCount.resize(edgeCount, 0);
+    std::vector<int> onEdgeStart(edgeCount + 1, 0);
+    std::vector<int> onEdge;  // facet numbers by edge, each facet once per edge
+    {
+        std::vector<int> last(edgeCount, -1);
+        for (std::size_t f = 0; f < facetIds.size(); ++f)
+            for (int k = edgeStart[f]; k < edgeStart[f + 1]; ++k) {
+                const auto e = static_cast<std::size_t>(facetEdges[static_cast<std::size_t>(k)]);
+                if (last[e] == static_cast<int>(f)) continue;
+                last[e] = static_cast<int>(f);
+                ++onEdgeStart[e + 1];
+            }
+        for (std::size_t e = 0; e < edgeCount; ++e) onEdgeStart[e + 1] += onEdgeStart[e];
+        onEdge.resize(static_cast<std::size_t>(onEdgeStart[edgeCount]));
+        std::vector<int> fill(onEdgeStart.begin(), onEdgeStart.end() - 1);
+        std::fill(last.begin(), last.end(), -1);
+        for (std::size_t f = 0; f < facetIds.size(); ++f)
+            for (int k = edgeStart[f]; k < edgeStart[f + 1]; ++k) {
+                const auto e = static_cast<std::size_t>(facetEdges[static_cast<std::size_t>(k)]);
+                if (last[e] == static_cast<int>(f)) continue;
+                last[e] = static_cast<int>(f);
+                onEdge[static_cast<std::size_t>(fill[e]++)] = static_cast<int>(f);
+            }
+    }
 
-    // The edge-to-facets table of a group, facets in the group's order, edges in winding order.
-    auto edgeTable = [this](const Group& g) {
-        KTools::Dict<int, List<int>> table;
-        for (auto it = g.Begin(); it.Valid(); it.Next()) {
-            const List<int> vertices = *facet_vertices.Lookup(it.Key());
-            for (int i = 0; i < vertices.Count(); ++i)
-                AddToList(table, EdgeId(vertices[i], vertices[(i + 1) % vertices.Count()]), it.Key());
-        }
-        return table;
-    };
     auto flagged = [this](int v) {
         const int* flags = vertex_flags.Lookup(v);
         return flags != nullptr && (*flags & kUserEdgeVertex) != 0;
@@ -499,46 +546,94 @@ void TopoRecon3D::FindSmoothFaceGroups()
         return in;
     };
 
+    // Marks by pass: a facet of the group handled, an edge seen, crossed at the kink angle
+    // (sharp) or at the smooth angle, a facet reached by the two floods.
+    std::vector<int> inGroup(facetIds.size(), -1), edgeSeen(edgeCount, -1), sharp(edgeCount, -1),
+        smooth(edgeCount, -1), reachedSharp(facetIds.size(), -1), reachedSmooth(facetIds.size(), -1);
     // The crossing of an edge between its two facets, once per edge: what a group does not reach
     // becomes a group of its own and is walked again, its edges with the same two facets.
-    KTools::Dict<int, double> crossing;
+    std::vector<double> crossing(edgeCount, 0.0);
+    std::vector<unsigned char> crossingKnown(edgeCount, 0);
+    std::vector<int> groupFacets;
+    std::vector<int> queue;
+    // Facets reached from `seed` across the edges marked `pass` in `across`; answers their count.
+    auto flood = [&](int seed, const std::vector<int>& across, std::vector<int>& reached, int pass) {
+        int count = 0;
+        queue.assign(1, seed);
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            const auto f = static_cast<std::size_t>(queue[head]);
+            if (reached[f] == pass) continue;
+            reached[f] = pass;
+            ++count;
+            for (int k = edgeStart[f]; k < edgeStart[f + 1]; ++k) {
+                const auto e = static_cast<std::size_t>(facetEdges[static_cast<std::size_t>(k)]);
+                if (across[e] != pass) continue;
+                for (int m = onEdgeStart[e]; m < onEdgeStart[e + 1]; ++m) {
+                    const int other = onEdge[static_cast<std::size_t>(m)];
+                    if (other != static_cast<int>(f) && inGroup[static_cast<std::size_t>(other)] == pass)
+                        queue.push_back(other);
+                }
+            }
+        }
+        return count;
+    };
+
     for (int j = 0; j < face_groups.Count(); ++j) {
         Group& group = *face_groups[j];
         if (group.Count() == 0) continue;
-        const KTools::Dict<int, List<int>> table = edgeTable(group);
-        Group sharp;   // S1: crossed edges at the kink angle
-        Group smooth;  // S2: crossed edges at the smooth angle
-        for (auto it = table.Begin(); it.Valid(); it.Next()) {
-            const int e = it.Key();
-            if (it.Value().Count() != 2 || *useCount.Lookup(e) != 2) continue;
-            const UPair<int>& ends = *edge_vertices.Lookup(e);
-            if (flagged(ends.first) && flagged(ends.second)) continue;
-            double d = 0.0;
-            if (const double* known = crossing.Lookup(e)) {
-                d = *known;
-            } else {
-                d = inward(it.Value()[0], ends.first, ends.second).Dot(inward(it.Value()[1], ends.first, ends.second));
-                crossing.Insert(e, d);
-            }
-            if (d < -cosSmooth) {
-                sharp.Insert(e, 1);
-                smooth.Insert(e, 1);
-            } else if (d < -cos_kink) {
-                sharp.Insert(e, 1);
+        groupFacets.clear();
+        for (auto it = group.Begin(); it.Valid(); it.Next()) {
+            const int f = facetNumber.Find(it.Key());
+            groupFacets.push_back(f);
+            inGroup[static_cast<std::size_t>(f)] = j;
+        }
+        bool closed = true;  // no edge with a single facet of the group
+        bool anySmooth = false;
+        for (const int f : groupFacets) {
+            for (int k = edgeStart[static_cast<std::size_t>(f)]; k < edgeStart[static_cast<std::size_t>(f) + 1]; ++k) {
+                const auto e = static_cast<std::size_t>(facetEdges[static_cast<std::size_t>(k)]);
+                if (edgeSeen[e] == j) continue;
+                edgeSeen[e] = j;
+                int on[2] = {-1, -1};
+                int count = 0;
+                for (int m = onEdgeStart[e]; m < onEdgeStart[e + 1]; ++m) {
+                    const int other = onEdge[static_cast<std::size_t>(m)];
+                    if (inGroup[static_cast<std::size_t>(other)] != j) continue;
+                    if (count < 2) on[count] = other;
+                    ++count;
+                }
+                if (count == 1) closed = false;
+                if (count != 2 || useCount[e] != 2) continue;
+                const UPair<int>& ends = edge_ends_[e];
+                if (flagged(ends.first) && flagged(ends.second)) continue;
+                if (crossingKnown[e] == 0) {
+                    const int a = facetIds[static_cast<std::size_t>(on[0])];
+                    const int b = facetIds[static_cast<std::size_t>(on[1])];
+                    crossing[e] = inward(a, ends.first, ends.second).Dot(inward(b, ends.first, ends.second));
+                    crossingKnown[e] = 1;
+                }
+                const double d = crossing[e];
+                if (d < -cosSmooth) {
+                    sharp[e] = j;
+                    smooth[e] = j;
+                    anySmooth = true;
+                } else if (d < -cos_kink) {
+                    sharp[e] = j;
+                }
             }
         }
-        const int f0 = group.Begin().Key();
-        Group reached;
-        FloodFacets(f0, table, sharp, reached);
-        if (smooth.Count() > 0) {
-            Group flat;
-            FloodFacets(f0, table, smooth, flat);
-            if (reached.Count() - flat.Count() > 10) reached = flat;
+        const int f0 = facetNumber.Find(group.Begin().Key());
+        const int reachedCount = flood(f0, sharp, reachedSharp, j);
+        const std::vector<int>* reached = &reachedSharp;
+        if (anySmooth) {
+            const int flatCount = flood(f0, smooth, reachedSmooth, j);
+            if (reachedCount - flatCount > 10) reached = &reachedSmooth;
         }
         Group& rest = AppendGroup(face_groups);
         List<int> moved;
-        for (auto it = group.Begin(); it.Valid(); it.Next())
-            if (!reached.Contains(it.Key())) {
+        std::size_t place = 0;
+        for (auto it = group.Begin(); it.Valid(); it.Next(), ++place)
+            if ((*reached)[static_cast<std::size_t>(groupFacets[place])] != j) {
                 rest.Insert(it.Key(), it.Value());
                 moved.Append(it.Key());
             }
@@ -547,9 +642,6 @@ void TopoRecon3D::FindSmoothFaceGroups()
         face_groups.Remove(face_groups.Count() - 1);
 
         // A closed group (no edge with a single facet) is broken into single facets.
-        const KTools::Dict<int, List<int>> fresh = edgeTable(group);
-        bool closed = true;
-        for (auto it = fresh.Begin(); it.Valid() && closed; it.Next()) closed = it.Value().Count() != 1;
         if (!closed) continue;
         List<int> singles;
         auto it = group.Begin();
@@ -665,7 +757,7 @@ KTools::Dict<int, List<int>> TopoRecon3D::EdgeTable(const Group& group)
 {
     KTools::Dict<int, List<int>> table;
     for (auto it = group.Begin(); it.Valid(); it.Next()) {
-        const List<int> vertices = *facet_vertices.Lookup(it.Key());
+        const List<int>& vertices = *facet_vertices.Lookup(it.Key());
         for (int i = 0; i < vertices.Count(); ++i)
             AddToList(table, EdgeId(vertices[i], vertices[(i + 1) % vertices.Count()]), it.Key());
     }

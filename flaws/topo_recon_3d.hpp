@@ -5,8 +5,11 @@
 // groups (chains of mesh edges bounding the faces) and vertex groups (their ends). It works on
 // ids only; geometry comes from callbacks the owner installs. Owns its groups and tables; the
 // callback contexts belong to the owner. Angles in degrees.
+#include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "flaws/flat_index.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/tuples.hpp"
@@ -143,6 +146,19 @@ public:
     KTools::Dict<int, int> facet_retained_face;
 
 private:
+    struct EdgeCodeHash {
+        std::uint64_t operator()(std::uint64_t code) const;
+    };
+    // EdgeId's lookup: the grouping stages ask it millions of times for a few hundred thousand
+    // edges, where one probe of an open-addressing index beats a bucket and a chain of edge_ids.
+    // Keyed by the packed (lower, higher) pair; the value is the edge's place in edge_id_list_.
+    // edge_ids stays the table of record, filled as before.
+    FlatIndex<std::uint64_t, EdgeCodeHash> edge_index_;
+    std::vector<int> edge_id_list_;                ///< mesh-edge ids in order of numbering
+    std::vector<KTools::UPair<int>> edge_ends_;    ///< their (lower, higher) vertex ids
+    /// The place of the mesh edge (a, b) in numbering order, numbering it when new.
+    int EdgePlace(int a, int b);
+
     // The edge-to-facets table of a group: facets in the group's order, edges in winding order.
     KTools::Dict<int, KTools::List<int>> EdgeTable(const Group& group);
     // The inward vector (and, through `along`, the edge direction) of the facet at edge (a, b),
