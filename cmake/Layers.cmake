@@ -18,10 +18,10 @@ set(KEL_LAYERS
   kcl
   python/pykel
   display/math display
-  gui gui/kit gui/commands/logic gui/analysis_setup/models gui/bcs/models gui/load_schedule/models
-  gui/growth_models/models gui/growth/models gui/model_io/models gui/flaws/models gui/tractions/models
+  gui/base gui/kit gui/commands/logic gui/analysis_setup/models gui/bcs/models gui/load_schedule/models
+  gui/growth_params/models gui/growth_plan/models gui/model_io/models gui/flaws/models gui/tractions/models
   gui/prefs/models gui/results/models gui/fretting/models
-  gui/analysis_setup gui/load_schedule gui/growth_models gui/growth gui/prefs gui/app gui/results gui/bcs gui/model_io gui/flaws gui/tractions gui/fretting gui/commands
+  gui/analysis_setup gui/load_schedule gui/growth_params gui/growth_plan gui/prefs gui/app gui/results gui/bcs gui/model_io gui/flaws gui/tractions gui/fretting gui/commands
   viewer/models viewer
   testsupport testsupport/standins
   tools tools/record2py tools/verify tools/jobs tools/roads
@@ -46,7 +46,7 @@ function(kel_layer_of out path)
 endfunction()
 
 # kel_folder_id(out folder): a variable name for a folder that no other folder shares: a plain C
-# identifier would make "gui/growth/models" and "gui/growth_models" the same name.
+# identifier would make "gui/bcs/models" and a folder "gui/bcs_models" the same name.
 function(kel_folder_id out folder)
   string(REPLACE "_" "_u" escaped "${folder}")
   string(REPLACE "/" "_s" escaped "${escaped}")

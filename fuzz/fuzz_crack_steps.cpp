@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.hpp"
-#include "gui/growth/models/user_growth_steps.hpp"
+#include "gui/growth_plan/models/user_growth_steps.hpp"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_toggle_lists.hpp"
 #include "gui/kit/kel_wizard.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/fem/fem_model.hpp"

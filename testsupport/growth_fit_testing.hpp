@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "fracture/front_fit/flaw_front.hpp"
-#include "gui/growth/models/new_front_fit.hpp"
+#include "gui/growth_plan/models/new_front_fit.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/fracture/front_fit_testing.hpp"
 

@@ -6,7 +6,7 @@
 // so both pages start from the stored values.
 #include <fx.h>
 
-#include "gui/obs_values.hpp"
+#include "gui/base/obs_values.hpp"
 
 class KELSetGuiColorPanel;
 class KELSetViewPanel;

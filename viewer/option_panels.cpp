@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "gui/enable_groups.hpp"
+#include "gui/base/enable_groups.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_swatch.hpp"
 #include "gui/prefs/toolkit_settings.hpp"

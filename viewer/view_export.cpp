@@ -3,12 +3,12 @@
 #include <chrono>
 #include <thread>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/commands/logic/image_writers.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/kel_toggle_lists.hpp"
 #include "gui/kit/kel_top_levels.hpp"
 #include "gui/kit/ui_prompter.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/except.hpp"
 #include "viewer/models/view_export_rules.hpp"
 

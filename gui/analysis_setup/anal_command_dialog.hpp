@@ -5,8 +5,8 @@
 // an accepted run. Owns its fixed font.
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/string.hpp"
 
 class AnalCommandDialog : public KELDialogBox {

@@ -6,8 +6,8 @@
 // decide when they let the user go on are KelSetup's (models/analysis_page_rules.hpp).
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_wizard.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/string.hpp"
 
 class KELFilePanel;

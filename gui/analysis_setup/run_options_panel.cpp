@@ -2,7 +2,7 @@
 
 #include "gui/analysis_setup/anal_command_dialog.hpp"
 #include "gui/analysis_setup/setup_page_layout.hpp"
-#include "gui/enable_groups.hpp"
+#include "gui/base/enable_groups.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"

@@ -9,8 +9,8 @@
 
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_wizard.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/string.hpp"
 
 class KELCheckButtonObs;

@@ -8,8 +8,8 @@
 
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/ask_file.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/string.hpp"
 
 class KELCheckButtonObs;

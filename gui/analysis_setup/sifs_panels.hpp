@@ -6,8 +6,8 @@
 // its own values; the callers copy them in before showing and out after Accept.
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
-#include "gui/obs_values.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "records/base/sif_comp_params.hpp"
 

@@ -4,7 +4,7 @@
 // switches are the toolkit-free ones the view state controller calls.
 #include <utility>
 
-#include "gui/overlay_handlers.hpp"
+#include "gui/base/overlay_handlers.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/vec.hpp"
 

@@ -6,7 +6,7 @@
 // unless the user picks another.
 #include <fx.h>
 
-#include "gui/obs_values.hpp"
+#include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 

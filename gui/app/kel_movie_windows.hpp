@@ -7,7 +7,7 @@
 
 #include <fx.h>
 
-#include "gui/obs_values.hpp"
+#include "gui/base/obs_values.hpp"
 #include "records/views/camera.hpp"
 
 class DisplayObject;

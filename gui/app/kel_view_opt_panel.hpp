@@ -13,8 +13,8 @@
 
 #include "display/view_manager.hpp"
 #include "gui/app/display_handlers.hpp"
+#include "gui/base/obs_values.hpp"
 #include "gui/commands/logic/mouse_bindings.hpp"
-#include "gui/obs_values.hpp"
 #include "gui/prefs/models/view_cut_record.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"

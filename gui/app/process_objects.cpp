@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "gui/growth_models/models/growth_mod_helpers.hpp"
+#include "gui/growth_params/models/growth_mod_helpers.hpp"
 
 namespace KelProcess {
 namespace {

@@ -7,10 +7,10 @@
 
 #include <fx.h>
 
-#include "gui/enable_groups.hpp"
+#include "gui/base/enable_groups.hpp"
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_toggle_lists.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "records/views/view_camera_set.hpp"

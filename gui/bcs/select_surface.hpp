@@ -8,8 +8,8 @@
 #include <fx.h>
 
 #include "display/display_manager.hpp"
+#include "gui/base/obs_values.hpp"
 #include "gui/bcs/models/surf_faces.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"

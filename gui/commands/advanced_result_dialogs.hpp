@@ -5,9 +5,9 @@
 // field is gui/tractions' CrackTractExternalWizard.
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/commands/result_dialogs.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
-#include "gui/obs_values.hpp"
 #include "gui/results/cft_view_dialog.hpp"
 #include "gui/results/front_field_dialogs.hpp"
 #include "gui/results/ring_dialogs.hpp"

@@ -8,8 +8,8 @@
 
 #include "gui/app/kelvane_object.hpp"
 #include "gui/app/kui_command.hpp"
+#include "gui/base/obs_values.hpp"
 #include "gui/commands/logic/command_availability.hpp"
-#include "gui/obs_values.hpp"
 
 /// A command of the main program: holds the application object (not owned) and is available
 /// when its rule holds for the application object's core.

@@ -7,9 +7,9 @@
 #include <fx.h>
 
 #include "display/display_object.hpp"
+#include "gui/base/overlay_handlers.hpp"
 #include "gui/commands/model_frame.hpp"
 #include "gui/kit/kel_menued.hpp"
-#include "gui/overlay_handlers.hpp"
 #include "gui/results/models/animation_frames.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"

@@ -15,7 +15,7 @@
 #include "gui/bcs/view_bcs.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/model_io_dialogs.hpp"
-#include "gui/growth_models/units_panels.hpp"
+#include "gui/growth_params/units_panels.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/prefs/kel_set_mesh_panel.hpp"

@@ -1,6 +1,6 @@
 // The grow crack command: one interactive crack growth step on an analysed, cracked model. It
 // makes sure SIFs and complete growth parameters exist, lets the user set the step up in the
-// grow wizard (gui/growth), and has the core fit the new fronts and remesh under a progress
+// grow wizard (gui/growth_plan), and has the core fit the new fronts and remesh under a progress
 // window. A step that fails puts the model, flaw and results back as they were before it.
 #include <memory>
 
@@ -15,8 +15,8 @@
 #include "gui/commands/grow_wizards.hpp"
 #include "gui/commands/growth_page_host.hpp"
 #include "gui/commands/logic/grow_step_setup.hpp"
-#include "gui/growth/grow_now_wizard.hpp"
-#include "gui/growth/growth_display_panel.hpp"
+#include "gui/growth_plan/grow_now_wizard.hpp"
+#include "gui/growth_plan/growth_display_panel.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"

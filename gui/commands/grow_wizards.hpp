@@ -1,6 +1,6 @@
 #pragma once
 // What the growth commands give their wizards: the run of the growth-parameter wizard
-// (gui/growth_models) through the UI prompter, and the flaw windows' template dialogs for the
+// (gui/growth_params) through the UI prompter, and the flaw windows' template dialogs for the
 // growth template pages.
 #include <cstdint>
 #include <memory>
@@ -9,8 +9,8 @@
 
 #include "core/app/front_fit_context.hpp"
 #include "flaws/flaw_geometry.hpp"
-#include "gui/growth/template_options.hpp"
-#include "gui/growth_models/growth_param_wizard.hpp"
+#include "gui/growth_params/growth_param_wizard.hpp"
+#include "gui/growth_plan/template_options.hpp"
 #include "gui/kit/kel_wizard.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"

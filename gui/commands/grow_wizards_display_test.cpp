@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/commands/grow_wizards.hpp"
-#include "gui/growth_models/quasi_static_panel.hpp"
+#include "gui/growth_params/quasi_static_panel.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/growth_param_records.hpp"

@@ -2,7 +2,7 @@
 // What the grow crack command hands the growth display page of its wizard: the core's load-step
 // map for "Edit growth params" and the window "Stress intensity factors" of "Show SIF's". The
 // page stands below the result windows; the command, above both, joins them here.
-#include "gui/growth/growth_display_panel.hpp"
+#include "gui/growth_plan/growth_display_panel.hpp"
 
 class KelvaneObject;
 

@@ -20,7 +20,7 @@
 #include "gui/app/kelvane_object.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/model_io_dialogs.hpp"
-#include "gui/growth/user_extension_opts.hpp"
+#include "gui/growth_plan/user_extension_opts.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_message_box.hpp"

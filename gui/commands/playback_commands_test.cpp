@@ -13,7 +13,7 @@
 
 #include "fracture/rates/user_api.hpp"
 #include "gui/commands/command_set.hpp"
-#include "gui/growth/user_extension_opts.hpp"
+#include "gui/growth_plan/user_extension_opts.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_message_box.hpp"

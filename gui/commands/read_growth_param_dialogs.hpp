@@ -2,7 +2,7 @@
 // The meshing-parameter and template-option dialogs of the read crack growth wizard's "Display"
 // page, made from the flaw GUI's panels (MeshParamsPanel, CrackTemplateConfigure): the page
 // lives below that library and reaches them only through ReadGrowthParamDialogs.
-#include "gui/growth/read_growth_dialogs.hpp"
+#include "gui/growth_plan/read_growth_dialogs.hpp"
 
 namespace KTools {
 class FemModel;

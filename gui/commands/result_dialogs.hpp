@@ -6,7 +6,7 @@
 
 #include "flaws/flaw_geometry.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
-#include "gui/obs_values.hpp"
+#include "gui/base/obs_values.hpp"
 #include "gui/results/ks_all_dialog.hpp"
 #include "gui/results/ks_dialog.hpp"
 #include "gui/results/ks_path_dialog.hpp"

@@ -12,9 +12,9 @@
 
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/flaws/models/bdry_gen.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
-#include "gui/obs_values.hpp"
 
 class DisplayObject;
 class FlawGeometry;

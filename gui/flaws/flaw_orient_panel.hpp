@@ -8,9 +8,9 @@
 #include <fx.h>
 
 #include "flaws/flaw_geometry.hpp"
+#include "gui/base/obs_values.hpp"
 #include "gui/flaws/flaw_preview.hpp"
 #include "gui/kit/kel_gl_panels.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "records/views/view_camera_set.hpp"
 

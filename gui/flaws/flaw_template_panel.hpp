@@ -10,8 +10,8 @@
 #include <fx.h>
 
 #include "flaws/flaw_geometry.hpp"
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_gl_panels.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "msh3d/base/mesh_params.hpp"
 #include "records/views/camera.hpp"

@@ -5,8 +5,8 @@
 // bound to the wizard's record, which the pages do not own; the pages keep no other state.
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_wizard.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 
 class FlawWizardData;

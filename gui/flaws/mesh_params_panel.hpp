@@ -6,8 +6,8 @@
 // and storing are the toolkit-free MeshParamsValues of gui/flaws/models/template_config.hpp.
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "msh3d/base/mesh_params.hpp"

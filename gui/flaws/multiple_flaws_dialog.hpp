@@ -17,9 +17,9 @@
 
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/flaw_orient.hpp"
+#include "gui/base/obs_values.hpp"
 #include "gui/flaws/models/multiple_flaws_rules.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "msh3d/base/mesh_params.hpp"
 #include "msh3d/base/template_params.hpp"

@@ -8,13 +8,13 @@
 
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/flaws/flaw_preview.hpp"
 #include "gui/flaws/models/flaw_placement.hpp"
 #include "gui/flaws/models/sym_placement.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_gl_panels.hpp"
 #include "gui/kit/kel_wizard.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "records/views/view_camera_set.hpp"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <iostream>
 
-#include "gui/enable_groups.hpp"
+#include "gui/base/enable_groups.hpp"
 #include "gui/flaws/models/template_config.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_titled_boxes.hpp"

@@ -10,8 +10,8 @@
 
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_gl_panels.hpp"
-#include "gui/obs_values.hpp"
 #include "msh3d/base/notch_xc_mesh.hpp"
 #include "msh3d/base/template_params.hpp"
 #include "records/views/view_camera_set.hpp"

@@ -7,9 +7,9 @@
 // The crack page also offers the mesh's node sets as crack fronts (GroupLabelEntry).
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_gl_panels.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/fem/fem_model.hpp"

@@ -5,8 +5,8 @@
 #include <fx.h>
 
 #include "fracture/fretting/fret_contact_data.hpp"
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"

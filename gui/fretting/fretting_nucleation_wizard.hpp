@@ -14,10 +14,10 @@
 #include <fx.h>
 
 #include "fracture/fretting/fret_contact_data.hpp"
+#include "gui/base/obs_values.hpp"
 #include "gui/fretting/models/fret_nucleation.hpp"
 #include "gui/fretting/models/fret_param_files.hpp"
 #include "gui/kit/kel_wizard.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"

@@ -6,10 +6,10 @@
 // UI prompter.
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/fretting/models/fret_results_input.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_wizard.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"

@@ -6,9 +6,9 @@
 // does both children. GUI thread only.
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_equation.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/string.hpp"
 
 /// The label's message to its frame (the button child takes kBoundCommandId).

@@ -17,9 +17,9 @@
 #include <fx.h>
 
 #include "core/app/file_output_table.hpp"
-#include "gui/enable_groups.hpp"
+#include "gui/base/enable_groups.hpp"
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 

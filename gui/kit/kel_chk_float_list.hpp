@@ -6,8 +6,8 @@
 // checks and values in step through SetItemChecked and SetValue.
 #include <fx.h>
 
+#include "gui/base/obs_check_list.hpp"
 #include "gui/kit/kel_float_table.hpp"
-#include "gui/obs_check_list.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 

@@ -11,7 +11,7 @@
 
 #include <fx.h>
 
-#include "gui/obs_float_table.hpp"
+#include "gui/base/obs_float_table.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 

@@ -9,8 +9,8 @@
 
 #include <fx.h>
 
+#include "gui/base/obs_float_table.hpp"
 #include "gui/kit/kel_menued.hpp"
-#include "gui/obs_float_table.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 

@@ -10,11 +10,11 @@
 #include <locale>
 #include <string_view>
 
+#include "gui/base/scatter_points_file.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/kel_obsg_funcs.hpp"
 #include "gui/kit/ui_prompter.hpp"
-#include "gui/scatter_points_file.hpp"
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/io/file_iterator_csv.hpp"

@@ -11,9 +11,9 @@
 
 #include <fx.h>
 
+#include "gui/base/obs_funcs.hpp"
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_menued.hpp"
-#include "gui/obs_funcs.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 

@@ -13,13 +13,13 @@
 #include <fx.h>
 
 #include "display/display_object.hpp"
+#include "gui/base/obs_values.hpp"
+#include "gui/base/overlay_handlers.hpp"
+#include "gui/base/view_state_controller.hpp"
 #include "gui/kit/kel_canvas.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_top_levels.hpp"
 #include "gui/kit/kel_wizard.hpp"
-#include "gui/obs_values.hpp"
-#include "gui/overlay_handlers.hpp"
-#include "gui/view_state_controller.hpp"
 
 class NodeCoordHandler;
 

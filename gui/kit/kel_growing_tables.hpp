@@ -6,8 +6,8 @@
 // table for output. The toolkit can make each by its class registry (default construction).
 #include <fx.h>
 
+#include "gui/base/obs_float_table.hpp"
 #include "gui/kit/kel_float_table.hpp"
-#include "gui/obs_float_table.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"

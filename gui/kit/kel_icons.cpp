@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "gui/rle_decoder.hpp"
+#include "gui/base/rle_decoder.hpp"
 #include "kel_pick_warning.hpp"  // made at build time from gui/kit/pictures
 #include "ktools/io/settings.hpp"
 

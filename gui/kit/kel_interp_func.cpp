@@ -9,12 +9,12 @@
 #include <locale>
 #include <string_view>
 
+#include "gui/base/scatter_points_file.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_float_table.hpp"
 #include "gui/kit/kel_mxy_plot.hpp"
 #include "gui/kit/ui_prompter.hpp"
-#include "gui/scatter_points_file.hpp"
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/io/message_catalog.hpp"

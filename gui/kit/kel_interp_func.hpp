@@ -10,8 +10,8 @@
 
 #include <fx.h>
 
-#include "gui/enable_groups.hpp"
-#include "gui/obs_values.hpp"
+#include "gui/base/enable_groups.hpp"
+#include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/tuples.hpp"

@@ -14,7 +14,7 @@
 
 #include <fx.h>
 
-#include "gui/obs_mixed_table.hpp"
+#include "gui/base/obs_mixed_table.hpp"
 #include "ktools/base/string.hpp"
 
 class KELDialogBox;

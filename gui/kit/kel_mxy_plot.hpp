@@ -8,8 +8,8 @@
 
 #include <fx.h>
 
-#include "gui/plot_settings.hpp"
-#include "gui/plot_ticks.hpp"
+#include "gui/base/plot_settings.hpp"
+#include "gui/base/plot_ticks.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 

@@ -7,10 +7,10 @@
 // data (once, before the user edits it). The data must outlive the widget. GUI thread only.
 #include <fx.h>
 
+#include "gui/base/obs_funcs.hpp"
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_float_table.hpp"
 #include "gui/kit/kel_mxy_plot.hpp"
-#include "gui/obs_funcs.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/string.hpp"
 
 /// The points of an ObsInterpFunc in rows of (x, y) and an empty last row where a new point is

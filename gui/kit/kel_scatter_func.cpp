@@ -7,12 +7,12 @@
 #include <fstream>
 #include <string_view>
 
+#include "gui/base/scatter_fits.hpp"
+#include "gui/base/scatter_points_file.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/ui_prompter.hpp"
-#include "gui/scatter_fits.hpp"
-#include "gui/scatter_points_file.hpp"
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/io/message_catalog.hpp"
 

@@ -8,11 +8,11 @@
 
 #include <fx.h>
 
+#include "gui/base/obs_funcs.hpp"
+#include "gui/base/scatter_fits.hpp"
 #include "gui/kit/kel_float_table.hpp"
 #include "gui/kit/kel_menued.hpp"
 #include "gui/kit/kel_mxy_plot.hpp"
-#include "gui/obs_funcs.hpp"
-#include "gui/scatter_fits.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/tuples.hpp"

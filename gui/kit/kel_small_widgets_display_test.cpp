@@ -8,7 +8,7 @@
 #include <fxkeys.h>
 #include <gtest/gtest.h>
 
-#include "gui/enable_groups.hpp"
+#include "gui/base/enable_groups.hpp"
 #include "gui/kit/kel_report_text.hpp"
 #include "gui/kit/kel_swatch.hpp"
 #include "gui/kit/kel_titled_boxes.hpp"

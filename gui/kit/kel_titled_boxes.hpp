@@ -6,9 +6,9 @@
 // when they go; they show the value only once it is next set (or Update is called).
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_buttons.hpp"
-#include "gui/obs_values.hpp"
 
 class KELLabelGroupBox : public FX::FXGroupBox {
     FXDECLARE(KELLabelGroupBox)

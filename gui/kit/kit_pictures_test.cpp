@@ -8,7 +8,7 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
-#include "gui/rle_decoder.hpp"
+#include "gui/base/rle_decoder.hpp"
 #include "kel_file_panel_pictures.hpp"
 #include "kel_pick_warning.hpp"
 #include "kel_wizard_arrows.hpp"

@@ -4,10 +4,10 @@
 // target of every item, and the items' commands on the current plot: image export (PNG, JPEG),
 // Swap A-B, legend and information box, axis formats, labels, closing the owner and unit
 // conversion, which goes to the host. The data rules are the toolkit-free ones of
-// gui/plot_params.hpp. GUI thread only.
+// gui/base/plot_params.hpp. GUI thread only.
 #include <fx.h>
 
-#include "gui/plot_params.hpp"
+#include "gui/base/plot_params.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/tuples.hpp"

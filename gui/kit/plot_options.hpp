@@ -2,13 +2,13 @@
 // The option pages of the plot window, each shown in a dialog by PlotManager: the format of one
 // axis (AxisOptions, which also redraws the plot while its values change), the plot and axis
 // labels (EditLabels) and the legend or information-box choice (InfoLegend). The plot is borrowed
-// and must outlive the page; the value rules are those of gui/plot_params.hpp.
+// and must outlive the page; the value rules are those of gui/base/plot_params.hpp.
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
+#include "gui/base/plot_params.hpp"
+#include "gui/base/plot_settings.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
-#include "gui/obs_values.hpp"
-#include "gui/plot_params.hpp"
-#include "gui/plot_settings.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 

@@ -4,7 +4,7 @@
 // builders below, which the pop-ups use as they are.
 #include <fx.h>
 
-#include "gui/plot_settings.hpp"
+#include "gui/base/plot_settings.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/tuples.hpp"

@@ -8,10 +8,10 @@
 
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_file_content.hpp"
 #include "gui/kit/kel_wizard.hpp"
 #include "gui/load_schedule/models/cycle_file_parser.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "records/growth/load_event.hpp"

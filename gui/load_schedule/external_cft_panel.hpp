@@ -11,9 +11,9 @@
 #include <fx.h>
 
 #include "core/app/code_wrapper.hpp"
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/load_schedule/models/external_cft_rules.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 

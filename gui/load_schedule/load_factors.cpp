@@ -3,7 +3,7 @@
 #include <fstream>
 #include <memory>
 
-#include "gui/enable_groups.hpp"
+#include "gui/base/enable_groups.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_float_table.hpp"

@@ -13,7 +13,7 @@
 #include "gui/kit/kel_wizard.hpp"
 #include "gui/load_schedule/models/load_factor_header.hpp"
 #include "gui/load_schedule/cycle_file_wizard.hpp"
-#include "gui/obs_values.hpp"
+#include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "records/base/load_step_list.hpp"
 #include "records/base/load_step_map.hpp"

@@ -1,6 +1,6 @@
 #include "gui/load_schedule/load_schedule_panel.hpp"
 
-#include "gui/enable_groups.hpp"
+#include "gui/base/enable_groups.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/eqn_buttons.hpp"
 #include "gui/kit/kel_equation.hpp"

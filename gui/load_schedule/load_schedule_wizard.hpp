@@ -13,9 +13,9 @@
 
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_wizard.hpp"
 #include "gui/load_schedule/models/simple_schedule_builders.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "records/base/load_step_map.hpp"

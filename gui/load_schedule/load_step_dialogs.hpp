@@ -7,9 +7,9 @@
 // lists, cell texts and row flags are the rules of gui/load_schedule/models/load_step_labels.
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/load_schedule/models/load_step_labels.hpp"
-#include "gui/obs_values.hpp"
 #include "records/base/load_step_list.hpp"
 #include "records/base/load_step_map.hpp"
 

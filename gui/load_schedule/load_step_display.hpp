@@ -7,7 +7,7 @@
 // and `map` after `changed` was set. Borrows `changed`, which must outlive the display.
 #include <fx.h>
 
-#include "gui/obs_values.hpp"
+#include "gui/base/obs_values.hpp"
 #include "records/base/load_step_list.hpp"
 #include "records/base/load_step_map.hpp"
 

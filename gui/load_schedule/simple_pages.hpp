@@ -7,10 +7,10 @@
 
 #include <fx.h>
 
-#include "gui/enable_groups.hpp"
+#include "gui/base/enable_groups.hpp"
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_wizard.hpp"
 #include "gui/load_schedule/models/simple_page_rules.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "records/base/load_step_map.hpp"
 

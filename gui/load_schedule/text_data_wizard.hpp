@@ -7,10 +7,10 @@
 // values.
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_file_content.hpp"
 #include "gui/kit/kel_wizard.hpp"
 #include "gui/load_schedule/models/text_column_splitter.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/tuples.hpp"

@@ -7,8 +7,8 @@
 // user picks an analysis results file and says whether its results are mapped onto the model.
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 

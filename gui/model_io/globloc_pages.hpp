@@ -7,8 +7,8 @@
 // data and (globloc) the application object and the subdivision page.
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_wizard.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/string.hpp"
 
 class KelvaneObject;

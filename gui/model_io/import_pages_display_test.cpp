@@ -15,7 +15,7 @@
 
 #include "gui/bcs/crop_panel.hpp"
 #include "gui/bcs/select_surface.hpp"
-#include "gui/growth_models/units_panels.hpp"
+#include "gui/growth_params/units_panels.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_file_panel.hpp"
 #include "gui/model_io/import_pages.hpp"

@@ -4,8 +4,8 @@
 // word that follows the flags. The page's word changes only when the dialog is accepted.
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
-#include "gui/obs_values.hpp"
 
 class CheckMeshPanel : public KELDialogPanel, public BoolObserver {
     FXDECLARE(CheckMeshPanel)

@@ -7,9 +7,9 @@
 // rules and the conversions are KelModelIo's (models/fe_file_types.hpp).
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_wizard.hpp"
 #include "gui/model_io/models/mesh_import_data.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/string.hpp"
 
 class KELFilePanel;

@@ -5,10 +5,10 @@
 // wizard writes nothing itself.
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_wizard.hpp"
 #include "gui/model_io/mesh_common.hpp"
 #include "gui/model_io/models/mesh_export_record.hpp"
-#include "gui/obs_values.hpp"
 
 class KELFilePanel;
 class KelvaneObject;

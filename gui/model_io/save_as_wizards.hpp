@@ -6,8 +6,8 @@
 // (element order, renumbering, boundary conditions, solution info) that nothing reads yet.
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_wizard.hpp"
-#include "gui/obs_values.hpp"
 
 /// The wizard: page "Code" (StaticAnalysisCodePanel, which puts -1 to 2) and page "SaveAs".
 class FdbSaveAsWizard : public KELWizard {

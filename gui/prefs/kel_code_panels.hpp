@@ -8,7 +8,7 @@
 
 #include <fx.h>
 
-#include "gui/obs_values.hpp"
+#include "gui/base/obs_values.hpp"
 #include "gui/prefs/models/code_pages_rules.hpp"
 
 class KELStringListObs;

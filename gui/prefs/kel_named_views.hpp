@@ -14,8 +14,8 @@
 #include <fx.h>
 
 #include "display/view_manager.hpp"
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/string.hpp"
 
 class KELStringFieldObs;

@@ -9,9 +9,9 @@
 
 #include <fx.h>
 
-#include "gui/enable_groups.hpp"
-#include "gui/growth_models/units_panels.hpp"
-#include "gui/obs_values.hpp"
+#include "gui/base/enable_groups.hpp"
+#include "gui/base/obs_values.hpp"
+#include "gui/growth_params/units_panels.hpp"
 #include "gui/prefs/models/general_pages_rules.hpp"
 
 class KELSetDefaultsPanel : public FX::FXHorizontalFrame, public BoolObserver {

@@ -13,8 +13,8 @@
 
 #include <fx.h>
 
-#include "gui/enable_groups.hpp"
-#include "gui/obs_values.hpp"
+#include "gui/base/enable_groups.hpp"
+#include "gui/base/obs_values.hpp"
 #include "gui/prefs/models/general_pages_rules.hpp"
 
 class KELSetGuiColorPanel;

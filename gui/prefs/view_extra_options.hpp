@@ -9,7 +9,7 @@
 
 #include <fx.h>
 
-#include "gui/obs_values.hpp"
+#include "gui/base/obs_values.hpp"
 #include "gui/prefs/models/view_cut_record.hpp"
 
 class DisplayObject;

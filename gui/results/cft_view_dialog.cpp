@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "gui/app/kel_view_opt_panel.hpp"
-#include "gui/enable_groups.hpp"
+#include "gui/base/enable_groups.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/eqn_buttons.hpp"
 #include "gui/kit/kel_canvas.hpp"

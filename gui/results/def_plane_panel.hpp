@@ -8,8 +8,8 @@
 
 #include <fx.h>
 
-#include "gui/enable_groups.hpp"
-#include "gui/obs_values.hpp"
+#include "gui/base/enable_groups.hpp"
+#include "gui/base/obs_values.hpp"
 #include "gui/results/models/plane_definition.hpp"
 
 class DefPlanePanel : public FX::FXVerticalFrame {

@@ -10,11 +10,11 @@
 #include <fx.h>
 
 #include "fracture/growth/step_integrator.hpp"
-#include "gui/enable_groups.hpp"
+#include "gui/base/enable_groups.hpp"
+#include "gui/base/obs_values.hpp"
+#include "gui/base/overlay_handlers.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/plot_manager.hpp"
-#include "gui/obs_values.hpp"
-#include "gui/overlay_handlers.hpp"
 #include "gui/results/models/life_data_checks.hpp"
 #include "gui/results/models/life_progress.hpp"
 #include "ktools/base/list.hpp"

@@ -21,7 +21,7 @@
 #include "gui/results/models/life_summary.hpp"
 #include "records/base/units.hpp"
 #include "core/app/file_output_table.hpp"
-#include "gui/growth_models/life_panel.hpp"
+#include "gui/growth_params/life_panel.hpp"
 #include "gui/kit/file_output_preview.hpp"
 #include "gui/kit/plot_options.hpp"
 #include "gui/results/plot_path_base.hpp"

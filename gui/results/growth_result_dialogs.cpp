@@ -5,9 +5,9 @@
 
 #include "core/app/kel_core.hpp"
 #include "core/app/result_file_options.hpp"
+#include "gui/base/plot_settings.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_mxy_plot.hpp"
-#include "gui/plot_settings.hpp"
 #include "gui/results/models/axis_labels.hpp"
 #include "gui/results/models/growth_dialog_data.hpp"
 #include "gui/results/models/path_drawing.hpp"

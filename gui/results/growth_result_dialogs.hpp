@@ -13,8 +13,8 @@
 #include <fx.h>
 
 #include "flaws/flaw_geometry.hpp"
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/plot_manager.hpp"
-#include "gui/obs_values.hpp"
 #include "gui/results/models/growth_result_rules.hpp"
 #include "gui/results/plot_dialog.hpp"
 #include "gui/results/plot_dialog_levels.hpp"

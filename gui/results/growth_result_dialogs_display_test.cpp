@@ -17,7 +17,7 @@
 #include "core/app/kel_core.hpp"
 #include "core/app/result_file_options.hpp"
 #include "gui/app/kel_view_opt_panel.hpp"
-#include "gui/growth_models/units_panels.hpp"
+#include "gui/growth_params/units_panels.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/file_output_preview.hpp"
 #include "gui/kit/kel_canvas.hpp"

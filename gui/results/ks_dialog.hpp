@@ -13,7 +13,7 @@
 #include "records/base/sif_comp_params.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "gui/kit/plot_manager.hpp"
-#include "gui/obs_values.hpp"
+#include "gui/base/obs_values.hpp"
 #include "gui/results/models/front_result_choices.hpp"
 #include "gui/results/plot_dialog.hpp"
 #include "gui/results/plot_dialog_levels.hpp"

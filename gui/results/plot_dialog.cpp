@@ -5,7 +5,8 @@
 #include <iostream>
 
 #include "gui/app/kel_view_opt_panel.hpp"
-#include "gui/growth_models/units_panels.hpp"
+#include "gui/base/plot_settings.hpp"
+#include "gui/growth_params/units_panels.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/eqn_buttons.hpp"
@@ -15,7 +16,6 @@
 #include "gui/kit/kel_equation.hpp"
 #include "gui/kit/kel_mxy_plot.hpp"
 #include "gui/kit/ui_prompter.hpp"
-#include "gui/plot_settings.hpp"
 #include "gui/results/models/axis_labels.hpp"
 #include "gui/results/models/export_write.hpp"
 #include "gui/results/models/path_drawing.hpp"

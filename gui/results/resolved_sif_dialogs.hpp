@@ -12,7 +12,7 @@
 #include <fx.h>
 
 #include "flaws/flaw_geometry.hpp"
-#include "gui/obs_values.hpp"
+#include "gui/base/obs_values.hpp"
 #include "gui/results/ks_dialog.hpp"
 #include "gui/results/plot_dialog.hpp"
 #include "gui/results/plot_dialog_levels.hpp"

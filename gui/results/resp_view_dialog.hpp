@@ -9,7 +9,7 @@
 
 #include <fx.h>
 
-#include "gui/obs_values.hpp"
+#include "gui/base/obs_values.hpp"
 #include "gui/results/models/mesh_displayer.hpp"
 #include "gui/results/models/viewer_drawing.hpp"
 #include "records/views/view_camera_set.hpp"

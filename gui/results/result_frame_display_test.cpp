@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/app/kel_view_opt_panel.hpp"
-#include "gui/growth_models/units_panels.hpp"
+#include "gui/growth_params/units_panels.hpp"
 #include "gui/kit/file_output_preview.hpp"
 #include "gui/kit/kel_canvas.hpp"
 #include "gui/kit/kel_dialog_box.hpp"

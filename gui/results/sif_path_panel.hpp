@@ -9,7 +9,7 @@
 #include <fx.h>
 
 #include "display/display_object.hpp"
-#include "gui/overlay_handlers.hpp"
+#include "gui/base/overlay_handlers.hpp"
 #include "gui/results/plot_path_base.hpp"
 #include "records/views/view_camera_set.hpp"
 

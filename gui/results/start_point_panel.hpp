@@ -5,8 +5,8 @@
 // dialog is accepted. Its labels are shown as written, untranslated.
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/vec.hpp"
 
 class StartPointPanel : public KELDialogPanel {

@@ -7,8 +7,8 @@
 // the location list and the groups "crack", "plane" and "cube" of its own display.
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_gl_panels.hpp"
-#include "gui/obs_values.hpp"
 #include "gui/results/models/view_orient_drawing.hpp"
 #include "records/views/view_camera_set.hpp"
 

@@ -5,8 +5,8 @@
 // File questions and their errors go through the UI prompter.
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_wizard.hpp"
-#include "gui/obs_values.hpp"
 #include "gui/tractions/models/traction_page_rules.hpp"
 #include "ktools/base/string.hpp"
 

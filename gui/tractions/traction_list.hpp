@@ -7,9 +7,9 @@
 
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_wizard.hpp"
-#include "gui/obs_values.hpp"
 #include "gui/tractions/models/traction_list_logic.hpp"
 #include "records/views/view_camera_set.hpp"
 

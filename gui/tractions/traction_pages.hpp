@@ -14,7 +14,7 @@
 #include "gui/kit/kel_icons.hpp"
 #include "gui/kit/kel_wizard.hpp"
 #include "gui/tractions/models/traction_page_rules.hpp"
-#include "gui/obs_values.hpp"
+#include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/numeric/interp_func.hpp"

@@ -5,9 +5,9 @@
 // core itself. The step dialogs (and with them the pages) belong to the KELVsWizard base.
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_wizard.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/numeric/interp_func.hpp"

@@ -1,6 +1,6 @@
 #include "gui/analysis_setup/abaqus/abaqus_contact_panels.hpp"
 
-#include "gui/enable_groups.hpp"
+#include "gui/base/enable_groups.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"

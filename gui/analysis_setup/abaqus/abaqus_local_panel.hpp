@@ -5,8 +5,8 @@
 // options; the option model takes them only when the dialog is accepted.
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
-#include "gui/obs_values.hpp"
 
 class AbaqusOptsData;
 class KELCheckButtonObs;

@@ -5,7 +5,7 @@
 #include "gui/analysis_setup/models/abaqus_opts_data.hpp"
 #include "gui/analysis_setup/models/code_opts_data.hpp"
 #include "gui/analysis_setup/setup_page_layout.hpp"
-#include "gui/enable_groups.hpp"
+#include "gui/base/enable_groups.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/message_catalog.hpp"

@@ -8,8 +8,8 @@
 #include <fx.h>
 
 #include "gui/analysis_setup/models/ansys_connect_rules.hpp"
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_wizard.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 

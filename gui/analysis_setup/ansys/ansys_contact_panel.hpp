@@ -8,8 +8,8 @@
 #include <fx.h>
 
 #include "gui/analysis_setup/models/ansys_contact.hpp"
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/string.hpp"
 
 class KELRadioButtonObs;

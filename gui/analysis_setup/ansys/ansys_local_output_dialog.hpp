@@ -6,8 +6,8 @@
 // from the option model and back only on Accept.
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
-#include "gui/obs_values.hpp"
 
 class AnsysOptsData;
 

@@ -3,7 +3,7 @@
 // AbaqusContactOpts and AbaqusConstraintOpts, one for one in field order. Copying a record copies
 // the values and tells no observer; Reset, LoadFromOpts and SetFrom go through the setters, so
 // bound controls and observers follow.
-#include "gui/obs_values.hpp"
+#include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"

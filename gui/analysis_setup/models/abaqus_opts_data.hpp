@@ -6,7 +6,7 @@
 // record's fields the model does not hold (restart and mapped-state options, deletion of the
 // analysis files) keep the core's values. No toolkit here.
 #include "gui/analysis_setup/models/abaqus_contact.hpp"
-#include "gui/obs_values.hpp"
+#include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"

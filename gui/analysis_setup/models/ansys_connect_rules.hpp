@@ -11,7 +11,7 @@
 #include "gui/analysis_setup/models/ansys_contact.hpp"
 #include "gui/analysis_setup/models/connect_list_rules.hpp"
 #include "gui/analysis_setup/models/file_scan_cache.hpp"
-#include "gui/obs_values.hpp"
+#include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 

@@ -3,7 +3,7 @@
 // AnsysContactOpts and AnsysConstraintOpts, one for one in field order. Copying a record (copy
 // construction or assignment) copies the values and tells no observer; LoadFromOpts and SetFrom
 // go through the setters, so bound controls and observers follow.
-#include "gui/obs_values.hpp"
+#include "gui/base/obs_values.hpp"
 #include "translators/ansys/ansys_out_options.hpp"
 
 class AnsysContact {

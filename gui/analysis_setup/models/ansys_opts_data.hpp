@@ -4,7 +4,7 @@
 // AnsysOutOptions when the wizard opens, stored into a copy of it when the wizard finished, and
 // the source of the ANSYS command line (display text and argument vector). No toolkit here.
 #include "gui/analysis_setup/models/ansys_contact.hpp"
-#include "gui/obs_values.hpp"
+#include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "translators/ansys/ansys_out_options.hpp"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <type_traits>
 
-#include "gui/obs_values.hpp"
+#include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 

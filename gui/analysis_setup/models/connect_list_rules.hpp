@@ -3,7 +3,7 @@
 // the automatic cut surface and of the global connect surface (compared upper-cased), the
 // sorting of short name lists, the local names a page offers, and the counting and picking of
 // checked entries. No toolkit here.
-#include "gui/obs_values.hpp"
+#include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 

@@ -7,7 +7,7 @@
 // connection pages use. Everything edits the NastranOptsData it is given; nothing here owns a
 // model.
 #include "gui/analysis_setup/models/nastran_contact.hpp"
-#include "gui/obs_values.hpp"
+#include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 

@@ -3,7 +3,7 @@
 // NastranContactOpts and NastranConstraintOpts without their surface ids, which the core keeps.
 // Copying a record copies the values and tells no observer; LoadFromOpts and SetFrom go through
 // the setters, so bound controls and observers follow.
-#include "gui/obs_values.hpp"
+#include "gui/base/obs_values.hpp"
 #include "translators/nastran/nastran_out_options.hpp"
 
 /// Kinds of an extra NASTRAN connection (the record's list of connection kinds).

@@ -6,7 +6,7 @@
 // record's fields the model does not hold (the dialect, deletion of the analysis files, the
 // surface ids of the fixed contact and constraint records) keep the core's values. No toolkit.
 #include "gui/analysis_setup/models/nastran_contact.hpp"
-#include "gui/obs_values.hpp"
+#include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "translators/nastran/nastran_out_options.hpp"

@@ -7,8 +7,8 @@
 // the option model and the local FE model (which may be null); owns its child widgets.
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_wizard.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 

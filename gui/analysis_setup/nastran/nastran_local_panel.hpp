@@ -5,8 +5,8 @@
 // accepted. The contour integral is shown but cannot be changed here.
 #include <fx.h>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
-#include "gui/obs_values.hpp"
 
 class NastranOptsData;
 class KELCheckButtonObs;

@@ -4,7 +4,7 @@
 #include "gui/analysis_setup/nastran/nastran_contact_panels.hpp"
 #include "gui/analysis_setup/nastran/nastran_local_panel.hpp"
 #include "gui/analysis_setup/setup_page_layout.hpp"
-#include "gui/enable_groups.hpp"
+#include "gui/base/enable_groups.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "ktools/io/message_catalog.hpp"
 

@@ -2,7 +2,7 @@
 
 #include "gui/analysis_setup/models/oxbolt_opts_data.hpp"
 #include "gui/analysis_setup/setup_page_layout.hpp"
-#include "gui/enable_groups.hpp"
+#include "gui/base/enable_groups.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_toggle_lists.hpp"
 #include "ktools/fem/fem_model.hpp"

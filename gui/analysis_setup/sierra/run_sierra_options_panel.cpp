@@ -2,7 +2,7 @@
 
 #include "gui/analysis_setup/models/sierra_opts_data.hpp"
 #include "gui/analysis_setup/setup_page_layout.hpp"
-#include "gui/enable_groups.hpp"
+#include "gui/base/enable_groups.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "ktools/io/message_catalog.hpp"

@@ -7,7 +7,7 @@
 #include <fx.h>
 
 #include "gui/analysis_setup/run_options_panel.hpp"
-#include "gui/obs_values.hpp"
+#include "gui/base/obs_values.hpp"
 #include "ktools/base/string.hpp"
 
 namespace KTools {

@@ -9,7 +9,7 @@
 // node (5) and at a point (6). Global coordinates, model units, angles in degrees.
 #include <array>
 
-#include "gui/obs_values.hpp"
+#include "gui/base/obs_values.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/numeric/math_helpers.hpp"

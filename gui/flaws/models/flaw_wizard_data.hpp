@@ -9,8 +9,8 @@
 
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/flaw_orient.hpp"
+#include "gui/base/obs_values.hpp"
 #include "gui/flaws/models/coord_sys.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"

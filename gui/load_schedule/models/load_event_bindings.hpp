@@ -8,7 +8,7 @@
 // the same way (the Take... calls). Borrows the growth parameters; owns its values and copies.
 #include <functional>
 
-#include "gui/obs_values.hpp"
+#include "gui/base/obs_values.hpp"
 #include "ktools/base/tuples.hpp"
 #include "records/base/load_step_list.hpp"
 #include "records/growth/growth_params.hpp"

@@ -6,7 +6,7 @@
 // append them to a schedule the caller owns; nothing here reads or writes a file.
 #include <memory>
 
-#include "gui/obs_values.hpp"
+#include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/tuples.hpp"

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "core/app/kel_core.hpp"
-#include "gui/obs_values.hpp"
+#include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 

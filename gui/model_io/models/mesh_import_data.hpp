@@ -5,8 +5,8 @@
 #include <array>
 #include <memory>
 
+#include "gui/base/obs_values.hpp"
 #include "gui/bcs/models/crop_model_disp.hpp"
-#include "gui/obs_values.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"

@@ -6,7 +6,7 @@
 
 #include "core/app/file_output_table.hpp"
 #include "flaws/flaw_geometry.hpp"
-#include "gui/plot_params.hpp"
+#include "gui/base/plot_params.hpp"
 #include "records/views/camera.hpp"
 
 /// The camera framing the local frame of front `front`: the frame named by the front's entry in
