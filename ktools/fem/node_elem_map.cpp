@@ -22,13 +22,13 @@ void MapNodesToElemsByLookup(const Dict<int, FemModel::Elem>& elems, FemModel::I
     for (auto it = elems.Begin(); it.Valid(); it.Next()) {
         const int elemId = it.Key();
         for (const int nodeId : it.Value().nodes) {
-            if (std::unique_ptr<List<int>>* list = map.Lookup(nodeId)) {
+            if (List<int>* list = map.Lookup(nodeId)) {
                 // The lists around one node are short; a node listed twice (a collapsed
                 // element) still enters the element once.
-                (*list)->AppendUnique(elemId);
+                list->AppendUnique(elemId);
             } else {
-                auto fresh = std::make_unique<List<int>>();
-                fresh->Append(elemId);
+                List<int> fresh;
+                fresh.Append(elemId);
                 map.Insert(nodeId, std::move(fresh));
             }
         }
@@ -79,13 +79,12 @@ void MapNodesToElems(const Dict<int, FemModel::Elem>& elems, FemModel::IdListMap
     }
     // The ids are distinct and the map empty: it takes them in one go, as the inserts would
     // leave it.
-    std::vector<std::unique_ptr<List<int>>> lists;
+    std::vector<List<int>> lists;
     lists.reserve(firstMet.size());
     for (const int nodeId : firstMet) {
         const std::size_t at = static_cast<std::size_t>(nodeId - low);
-        auto list = std::make_unique<List<int>>(start[at + 1] - start[at]);
-        for (int k = start[at]; k < start[at + 1]; ++k) list->Append(listed[static_cast<std::size_t>(k)]);
-        lists.push_back(std::move(list));
+        List<int>& list = lists.emplace_back(start[at + 1] - start[at]);
+        for (int k = start[at]; k < start[at + 1]; ++k) list.Append(listed[static_cast<std::size_t>(k)]);
     }
     map.MoveAllNew(firstMet.data(), lists.data(), static_cast<int>(firstMet.size()));
 }
@@ -150,18 +149,18 @@ int FemModel::FindElemWithNodes(const int* nodeIds, int count)
 {
     if (count < 2) return -1;   // one node never names one element
     if (!derivedTablesCurrent) BuildNodeElemMap();
-    const std::unique_ptr<List<int>>* firstElems = nodeElemMap.Lookup(nodeIds[0]);
+    const List<int>* firstElems = nodeElemMap.Lookup(nodeIds[0]);
     if (firstElems == nullptr) return -1;
 
     // Every node is tested, so the answer holds all of them, not only the nodes read before
     // the candidates narrowed to one.
-    List<int> candidates = **firstElems;
+    List<int> candidates = *firstElems;
     for (int i = 1; i < count && candidates.Count() > 0; ++i) {
-        const std::unique_ptr<List<int>>* elemsOfNode = nodeElemMap.Lookup(nodeIds[i]);
+        const List<int>* elemsOfNode = nodeElemMap.Lookup(nodeIds[i]);
         List<int> kept;
         if (elemsOfNode != nullptr) {
             for (const int elemId : candidates) {
-                for (const int other : **elemsOfNode) {
+                for (const int other : *elemsOfNode) {
                     if (other == elemId) {
                         kept.Append(elemId);
                         break;
@@ -181,9 +180,9 @@ bool FemModel::HasMixedTetOrders()
         const Elem& elem = it.Value();
         if (elem.type != kTet4 && elem.type != kPyramid5) continue;
         for (const int nodeId : elem.nodes) {
-            const std::unique_ptr<List<int>>* around = nodeElemMap.Lookup(nodeId);
+            const List<int>* around = nodeElemMap.Lookup(nodeId);
             if (around == nullptr) continue;
-            for (const int neighbourId : **around) {
+            for (const int neighbourId : *around) {
                 const Elem* neighbour = elems.Lookup(neighbourId);
                 if (neighbour != nullptr && neighbour->type == kTet10) return true;
             }
