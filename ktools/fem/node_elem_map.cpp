@@ -35,57 +35,78 @@ void MapNodesToElemsByLookup(const Dict<int, FemModel::Elem>& elems, FemModel::I
     }
 }
 
-// The same map: the references counted per node id in a flat table, the lists filled at their
-// final size, and the node ids entered into the map in the order the lookup form first meets
-// them, so that the map is built by the same insertions and walks in the same order. A node's
-// list only ever meets a repeat of the element being walked, which is where AppendUnique finds
-// one.
+// The same map: the references counted per node id in a flat table, the lists written once at
+// their final size, and the node ids entered into the map in the order the lookup form first
+// meets them, so that the map is built by the same insertions and walks in the same order. A node's list only ever meets a repeat of the element being
+// walked, which is where AppendUnique finds one.
 void MapNodesToElems(const Dict<int, FemModel::Elem>& elems, FemModel::IdListMap& map)
 {
     map.Clear();
     // One walk of the element table (its node lists lie scattered in memory) into a flat copy
     // of the references, each element's repeats of a node dropped as AppendUnique would.
-    std::vector<std::pair<int, int>> references;  // (node id, element id) in walk order
+    std::vector<int> referenced;    // node ids in walk order
+    std::vector<int> elemIds;       // the elements in walk order
+    std::vector<std::size_t> ends;  // where each element's references end
+    elemIds.reserve(static_cast<std::size_t>(elems.Count()));
+    ends.reserve(static_cast<std::size_t>(elems.Count()));
     long long low = 0, high = -1;
     for (auto it = elems.Begin(); it.Valid(); it.Next()) {
         const List<int>& nodes = it.Value().nodes;
         for (int k = 0; k < nodes.Count(); ++k) {
             const int nodeId = nodes[k];
             if (std::find(nodes.begin(), nodes.begin() + k, nodeId) != nodes.begin() + k) continue;
-            if (references.empty()) low = high = nodeId;
+            if (referenced.empty()) low = high = nodeId;
             low = std::min<long long>(low, nodeId);
             high = std::max<long long>(high, nodeId);
-            references.emplace_back(nodeId, it.Key());
+            referenced.push_back(nodeId);
         }
+        elemIds.push_back(it.Key());
+        ends.push_back(referenced.size());
     }
-    if (references.empty()) return;
-    if (high - low + 1 > 4 * static_cast<long long>(references.size()) + 1024) {
+    if (referenced.empty()) return;
+    if (high - low + 1 > 4 * static_cast<long long>(referenced.size()) + 1024) {
         MapNodesToElemsByLookup(elems, map);
         return;
     }
     const std::size_t range = static_cast<std::size_t>(high - low + 1);
-    std::vector<int> start(range + 1, 0);
+    // Per node id: its reference count, then the rank of its list (the order first met).
+    std::vector<int> perNode(range, 0);
     std::vector<int> firstMet;
-    for (const auto& [nodeId, elemId] : references) {
-        const std::size_t at = static_cast<std::size_t>(nodeId - low);
-        if (start[at + 1]++ == 0) firstMet.push_back(nodeId);
+    for (const int nodeId : referenced)
+        if (perNode[static_cast<std::size_t>(nodeId - low)]++ == 0) firstMet.push_back(nodeId);
+    // The lists' elements side by side in rank order: each list is then made from one stretch,
+    // the lists one after another, instead of every reference touching a list at random.
+    std::vector<int> start(firstMet.size() + 1, 0);
+    for (std::size_t rank = 0; rank < firstMet.size(); ++rank) {
+        int& slot = perNode[static_cast<std::size_t>(firstMet[rank] - low)];
+        start[rank + 1] = start[rank] + slot;
+        slot = static_cast<int>(rank);
     }
-    for (std::size_t at = 0; at < range; ++at) start[at + 1] += start[at];
-    std::vector<int> listed(references.size());
+    std::vector<int> listed(referenced.size());
     {
         std::vector<int> fill(start.begin(), start.end() - 1);
-        for (const auto& [nodeId, elemId] : references)
-            listed[static_cast<std::size_t>(fill[static_cast<std::size_t>(nodeId - low)]++)] = elemId;
+        std::size_t r = 0;
+        for (std::size_t e = 0; e < elemIds.size(); ++e) {
+            for (; r < ends[e]; ++r) {
+                const auto rank = static_cast<std::size_t>(perNode[static_cast<std::size_t>(referenced[r] - low)]);
+                listed[static_cast<std::size_t>(fill[rank]++)] = elemIds[e];
+            }
+        }
+    }
+    std::vector<int>().swap(referenced);
+    std::vector<int>().swap(perNode);
+    std::vector<List<int>> lists;
+    lists.reserve(firstMet.size());
+    for (std::size_t rank = 0; rank < firstMet.size(); ++rank) {
+        const int count = start[rank + 1] - start[rank];
+        const int* from = listed.data() + start[rank];
+        lists.push_back(List<int>::Written(count, [&](int* slots) {
+            std::copy(from, from + count, slots);
+            return count;
+        }));
     }
     // The ids are distinct and the map empty: it takes them in one go, as the inserts would
     // leave it.
-    std::vector<List<int>> lists;
-    lists.reserve(firstMet.size());
-    for (const int nodeId : firstMet) {
-        const std::size_t at = static_cast<std::size_t>(nodeId - low);
-        List<int>& list = lists.emplace_back(start[at + 1] - start[at]);
-        for (int k = start[at]; k < start[at + 1]; ++k) list.Append(listed[static_cast<std::size_t>(k)]);
-    }
     map.MoveAllNew(firstMet.data(), lists.data(), static_cast<int>(firstMet.size()));
 }
 

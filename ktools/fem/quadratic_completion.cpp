@@ -3,6 +3,7 @@
 // nodes go to the quarter point of their edge, so the elements along a front become
 // quarter-point elements.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -26,6 +27,8 @@ using IdSet = FemModel::IdSet;
 using EdgeKey = UPair<int>;
 using EdgeTable = Dict<EdgeKey, int>;
 
+constexpr int kMaxEdges = 12;
+
 // A linear type, its quadratic form, and its edges as local corner pairs in the order the
 // quadratic form lists its mid-side nodes.
 struct LinearForm {
@@ -33,7 +36,7 @@ struct LinearForm {
     FemModel::ElemType quadratic;
     int cornerCount;
     int edgeCount;
-    int edges[12][2];
+    int edges[kMaxEdges][2];
 };
 
 constexpr LinearForm kLinearForms[] = {
@@ -87,11 +90,22 @@ public:
             any = true;
         }
         next_ = any ? largest + 1 : 0;
+        firstId_ = next_;
     }
 
-    int Of(int nodeA, int nodeB)
+    /// The first id handed out (one past the largest node id, or 0 in a model without nodes).
+    int FirstId() const { return firstId_; }
+    /// The largest end node id met, INT_MIN when none.
+    int LargestEnd() const { return largestEnd_; }
+
+    /// The key of the edge between two nodes: the smaller id first.
+    static EdgeKey EdgeOf(int nodeA, int nodeB) { return EdgeKey{std::min(nodeA, nodeB), std::max(nodeA, nodeB)}; }
+
+    int Of(int nodeA, int nodeB) { return Of(EdgeOf(nodeA, nodeB)); }
+
+    int Of(const EdgeKey& key)
     {
-        const EdgeKey key{std::min(nodeA, nodeB), std::max(nodeA, nodeB)};
+        largestEnd_ = std::max(largestEnd_, key.second);
         if (2 * (keys_.size() + 1) > slots_.size()) Rehash();
         const std::uint64_t packed = Pack(key);
         for (std::size_t at = SlotOf(packed);; at = (at + 1) & (slots_.size() - 1)) {
@@ -107,14 +121,27 @@ public:
         }
     }
 
-    /// Enters the edges and their ids into an empty table, in the order first met, and lets go of
-    /// the flat copies (on a big model they are worth a node table).
-    void MoveInto(EdgeTable& edges)
+    /// The edges and their ids in the order a walk of the edge table would give them, the table
+    /// built as the inserts one by one in the order first met would leave it; lets go of the flat
+    /// copies (on a big model they are worth a node table). Every later pass reads these arrays
+    /// instead of walking a chained table of millions of scattered entries again.
+    void TakeInWalkOrder(std::vector<EdgeKey>& ends, std::vector<int>& ids)
     {
-        edges.InsertAllNew(keys_.data(), ids_.data(), static_cast<int>(keys_.size()));
-        std::vector<Slot>().swap(slots_);
-        std::vector<EdgeKey>().swap(keys_);
-        std::vector<int>().swap(ids_);
+        ends.clear();
+        ids.clear();
+        {
+            EdgeTable edges;
+            edges.InsertAllNew(keys_.data(), ids_.data(), static_cast<int>(keys_.size()));
+            std::vector<Slot>().swap(slots_);
+            std::vector<EdgeKey>().swap(keys_);
+            std::vector<int>().swap(ids_);
+            ends.reserve(static_cast<std::size_t>(edges.Count()));
+            ids.reserve(static_cast<std::size_t>(edges.Count()));
+            for (auto it = edges.Begin(); it.Valid(); it.Next()) {
+                ends.push_back(it.Key());
+                ids.push_back(it.Value());
+            }
+        }
     }
 
 private:
@@ -155,6 +182,8 @@ private:
     std::vector<EdgeKey> keys_;  // the edges in the order first met
     std::vector<int> ids_;       // their mid-side ids
     int next_ = 0;
+    int firstId_ = 0;
+    int largestEnd_ = INT_MIN;
 };
 
 bool IsFrontNode(const FemModel::Node& node)
@@ -212,14 +241,143 @@ int MidsideCoordSys(FemModel& model, int ca, int cb)
     return made->id;
 }
 
-// The node of one edge-table entry: at the quarter point next to the front node when exactly
-// one end is a front node, else at the middle. a is the end with the smaller id.
-void AddMidsideNode(FemModel& model, const FemModel::Node& a, const FemModel::Node& b, int id)
+// The new nodes in the order a walk of the edge table gives them: the end nodes of each edge (the
+// smaller id first), the id handed out for it and whether a node got that id (false when an end
+// node is missing).
+struct Midsides {
+    std::vector<EdgeKey> ends;
+    std::vector<int> ids;
+    std::vector<unsigned char> made;
+};
+
+// The nodes of the model by id, for the many lookups of the end nodes: a pointer per id over
+// their range when the ids fill it densely enough (a read model is numbered 1 to n), else the
+// node table. Nodes keep their addresses while others are added.
+class NodeIndex {
+public:
+    explicit NodeIndex(const FemModel& model) : model_(model)
+    {
+        if (model.nodes.Count() == 0) return;
+        long long low = 0, high = -1;
+        model.nodes.VisitInStorageOrder([&](int id, const FemModel::Node&) {
+            if (high < low) low = high = id;
+            low = std::min<long long>(low, id);
+            high = std::max<long long>(high, id);
+        });
+        if (high - low + 1 > 4 * static_cast<long long>(model.nodes.Count()) + 1024) return;
+        low_ = low;
+        byId_.assign(static_cast<std::size_t>(high - low + 1), nullptr);
+        model.nodes.VisitInStorageOrder(
+            [&](int id, const FemModel::Node& node) { byId_[static_cast<std::size_t>(id - low)] = &node; });
+        dense_ = true;
+    }
+
+    const FemModel::Node* Find(int id) const
+    {
+        if (!dense_) return model_.FindNode(id);
+        const long long at = id - low_;
+        return at >= 0 && at < static_cast<long long>(byId_.size()) ? byId_[static_cast<std::size_t>(at)] : nullptr;
+    }
+
+private:
+    const FemModel& model_;
+    bool dense_ = false;
+    long long low_ = 0;
+    std::vector<const FemModel::Node*> byId_;
+};
+
+// Calls add(item) for every item, each entering keyOf(item) into table (a key it already holds
+// keeps its place), and leaves the table exactly as the calls in the items' order would. A
+// key's place in its chain follows only the order of the keys of its bucket and the growths
+// before it, so between two growths the keys may go in by bucket: the bucket array is then read
+// in turn instead of once at random per key, and the entries of one bucket lie next to each
+// other. The items are reordered on the way.
+template <class V, class Item, class KeyOf, class Add>
+void AddInBucketOrder(const Dict<int, V>& table, std::vector<Item>& items, KeyOf keyOf, Add add)
 {
-    const Vec3D position = FemModel::MidsidePosition(a.position, b.position, IsFrontNode(a), IsFrontNode(b));
-    const int ca = a.coordSys;
-    const int cb = b.coordSys;
-    model.AddNode(id, position, MidsideCoordSys(model, ca, cb));
+    std::vector<int> counts;
+    std::vector<Item> sorted;
+    std::size_t done = 0;
+    while (done < items.size()) {
+        // The table grows when its count reaches the threshold, not before: up to there its
+        // buckets stay as they are.
+        const auto room = static_cast<std::size_t>(table.Threshold() - table.Count());
+        const std::size_t end = done + std::min(items.size() - done, room);
+        const int shift = table.Shift();
+        const int mask = table.Mask();
+        auto bucketOf = [&](const Item& item) {
+            return static_cast<std::size_t>(Dict<int, V>::BucketOf(DictKeyTraits<int>::Code(keyOf(item)), shift, mask));
+        };
+        counts.assign(static_cast<std::size_t>(table.BucketCount()) + 1, 0);
+        for (std::size_t i = done; i < end; ++i) ++counts[bucketOf(items[i]) + 1];
+        for (std::size_t b = 1; b < counts.size(); ++b) counts[b] += counts[b - 1];
+        sorted.resize(end - done);
+        for (std::size_t i = done; i < end; ++i) sorted[static_cast<std::size_t>(counts[bucketOf(items[i])]++)] = items[i];
+        for (const auto& item : sorted) add(item);
+        done = end;
+    }
+}
+
+// The nodes of the edges whose end nodes both exist: at the quarter point next to the front node
+// when exactly one end is a front node, else at the middle. The walk settles everything in the
+// order the nodes would be added one by one, the coordinate systems included (an averaged system
+// takes the next free id); the nodes then go in by bucket. An element naming a node id the model
+// lacks may name an id handed out here: that end is the node made for it earlier in the walk,
+// if any. firstId is the first id handed out, largestEnd the largest end id.
+void AddMidsideNodes(FemModel& model, Midsides& midsides, int firstId, int largestEnd, Dict<int, int>& dangling)
+{
+    const std::size_t n = midsides.ids.size();
+    midsides.made.assign(n, 0);
+    struct NewNode {
+        int id = 0;
+        int coordSys = 0;
+        Vec3D position;
+    };
+    std::vector<NewNode> newNodes;   // in walk order
+    newNodes.reserve(n);
+    // Ends past the nodes as they were -> index in newNodes of the node made for that id, -1
+    // while none.
+    Dict<int, int> lateEnds;
+    if (largestEnd >= firstId) {
+        for (const EdgeKey& edge : midsides.ends)
+            for (const int end : {edge.first, edge.second})
+                if (end >= firstId && !lateEnds.Contains(end)) lateEnds.Insert(end, -1);
+    }
+    struct End {
+        Vec3D position;
+        int coordSys = 0;
+        bool front = false;
+    };
+    {
+        const NodeIndex index(model);
+        auto endOf = [&](int id, End& end) {
+            if (const FemModel::Node* node = index.Find(id)) {
+                end = End{node->position, node->coordSys, IsFrontNode(*node)};
+                return true;
+            }
+            const int* made = id >= firstId ? lateEnds.Lookup(id) : nullptr;
+            if (made == nullptr || *made < 0) return false;
+            // A node made here carries no values, so no front mark.
+            const NewNode& node = newNodes[static_cast<std::size_t>(*made)];
+            end = End{node.position, node.coordSys, false};
+            return true;
+        };
+        for (std::size_t k = 0; k < n; ++k) {
+            End a, b;
+            if (!endOf(midsides.ends[k].first, a) || !endOf(midsides.ends[k].second, b)) {
+                dangling.Insert(midsides.ids[k], 0);
+                continue;
+            }
+            midsides.made[k] = 1;
+            if (lateEnds.Count() > 0)
+                if (int* late = lateEnds.Lookup(midsides.ids[k])) *late = static_cast<int>(newNodes.size());
+            newNodes.push_back(NewNode{midsides.ids[k], MidsideCoordSys(model, a.coordSys, b.coordSys),
+                                       FemModel::MidsidePosition(a.position, b.position, a.front, b.front)});
+        }
+    }
+    AddInBucketOrder(
+        model.nodes, newNodes, [](const NewNode& node) { return node.id; },
+        [&](const NewNode& node) { model.AddNode(node.id, node.position, node.coordSys); });
 }
 
 // Ids of node sets that carry force or moment loads (types 4 to 9) of conditions with ids of 1
@@ -278,12 +436,13 @@ private:
     Dict<int, int> table_;
 };
 
-// Whether a mid-side node of edges joins set (both its end nodes are members).
-bool SetWouldGrow(const IdSet& set, const EdgeTable& edges, const Dict<int, int>& dangling)
+// Whether a mid-side node joins set (both its end nodes are members).
+bool SetWouldGrow(const IdSet& set, const Midsides& midsides)
 {
     const Members members(set);
-    for (auto it = edges.Begin(); it.Valid(); it.Next())
-        if (!dangling.Contains(it.Value()) && members.Contains(it.Key().first) && members.Contains(it.Key().second))
+    for (std::size_t k = 0; k < midsides.ids.size(); ++k)
+        if (midsides.made[k] != 0 && members.Contains(midsides.ends[k].first) &&
+            members.Contains(midsides.ends[k].second))
             return true;
     return false;
 }
@@ -294,7 +453,7 @@ bool SetWouldGrow(const IdSet& set, const EdgeTable& edges, const Dict<int, int>
 // was given: it gets a copy of its set, "<set>_LOADS", which does not grow, while the set itself
 // grows for its other users (a support on the same nodes must hold the mid-side nodes too).
 // Returns the ids of the copies.
-Dict<int, int> KeepSingleValueLoadsOnTheirNodes(FemModel& model, const EdgeTable& edges, const Dict<int, int>& dangling)
+Dict<int, int> KeepSingleValueLoadsOnTheirNodes(FemModel& model, const Midsides& midsides)
 {
     using BoundCond = FemModel::BoundCond;
     Dict<int, List<int>> loadsOn;   // node set id -> ids of single-value loads on it
@@ -310,7 +469,7 @@ Dict<int, int> KeepSingleValueLoadsOnTheirNodes(FemModel& model, const EdgeTable
     for (auto it = loadsOn.Begin(); it.Valid(); it.Next()) {
         const IdSet* set = model.FindNodeSetById(it.Key());
         if (set == nullptr || (set->flags & IdSet::kWholeModel) != 0) continue;
-        if (!SetWouldGrow(*set, edges, dangling)) continue;
+        if (!SetWouldGrow(*set, midsides)) continue;
         int nextId = 1;
         for (auto s = model.nodeSets.Begin(); s.Valid(); s.Next()) nextId = std::max(nextId, s.Key() + 1);
         String name = set->name + "_LOADS";
@@ -326,14 +485,16 @@ Dict<int, int> KeepSingleValueLoadsOnTheirNodes(FemModel& model, const EdgeTable
 
 // New nodes join every node set holding both their end nodes (but the sets kept for loads of one
 // value), and take the mean of the two end values in the set's value tables; the single table of
-// a force or moment target gives them 0, so that no load is added. Ids in dangling got no node
-// and join nothing.
-void ExtendNodeSets(FemModel& model, const EdgeTable& edges, const Dict<int, int>& dangling)
+// a force or moment target gives them 0, so that no load is added. Ids that got no node join
+// nothing. A set keeps the order of its ids as if they had joined one by one in walk order.
+void ExtendNodeSets(FemModel& model, const Midsides& midsides)
 {
     // The load targets as given: a set whose loads of one value move to their copy keeps the
     // zero rule of its force table.
     const Dict<int, int> loadTargets = LoadTargetNodeSets(model);
-    const Dict<int, int> kept = KeepSingleValueLoadsOnTheirNodes(model, edges, dangling);
+    const Dict<int, int> kept = KeepSingleValueLoadsOnTheirNodes(model, midsides);
+    const std::size_t n = midsides.ids.size();
+    std::vector<int> joining;
     for (auto setIt = model.nodeSets.Begin(); setIt.Valid(); setIt.Next()) {
         IdSet& set = setIt.Value();
         if (kept.Contains(setIt.Key())) continue;
@@ -341,22 +502,34 @@ void ExtendNodeSets(FemModel& model, const EdgeTable& edges, const Dict<int, int
         if ((set.flags & IdSet::kWholeModel) == 0) {
             // Membership of the end nodes from one snapshot: lists and ranges answer Contains by
             // a walk, which once per edge would cost the set's size each time.
-            const Members members(set);
-            for (auto it = edges.Begin(); it.Valid(); it.Next()) {
-                const EdgeKey& edge = it.Key();
-                if (dangling.Contains(it.Value())) continue;
-                if (members.Contains(edge.first) && members.Contains(edge.second)) set.AddId(it.Value());
+            joining.clear();
+            {
+                const Members members(set);
+                for (std::size_t k = 0; k < n; ++k)
+                    if (midsides.made[k] != 0 && members.Contains(midsides.ends[k].first) &&
+                        members.Contains(midsides.ends[k].second))
+                        joining.push_back(midsides.ids[k]);
+            }
+            if ((set.flags & IdSet::kOrderedList) != 0) {
+                for (const int id : joining) set.AddId(id);
+            } else if (!joining.empty()) {
+                // The first id turns ranges or a union into plain ids; the table the others
+                // go into is the one that leaves.
+                set.AddId(joining[0]);
+                joining.erase(joining.begin());
+                AddInBucketOrder(
+                    set.idTable, joining, [](int id) { return id; }, [&](int id) { set.AddId(id); });
             }
         }
 
         const bool zeroValues = loadTargets.Contains(set.id) && set.valueTables.Count() == 1;
         for (Dict<int, double>& table : set.valueTables) {
-            for (auto it = edges.Begin(); it.Valid(); it.Next()) {
-                if (dangling.Contains(it.Value())) continue;
-                const double* valueA = table.Lookup(it.Key().first);
-                const double* valueB = table.Lookup(it.Key().second);
+            for (std::size_t k = 0; k < n; ++k) {
+                if (midsides.made[k] == 0) continue;
+                const double* valueA = table.Lookup(midsides.ends[k].first);
+                const double* valueB = table.Lookup(midsides.ends[k].second);
                 if (valueA == nullptr || valueB == nullptr) continue;
-                table.Insert(it.Value(), zeroValues ? 0.0 : (*valueA + *valueB) * 0.5);
+                table.Insert(midsides.ids[k], zeroValues ? 0.0 : (*valueA + *valueB) * 0.5);
             }
         }
     }
@@ -403,25 +576,36 @@ void FemModel::ConvertToQuadratic()
     MidsideIds midsides(*this);
     List<int> changedElems;
 
+    // The quadratic solids for the second pass, in table order, so that it does not walk every
+    // element again. An element made quadratic here has only ids handed out in its mid-side
+    // slots, and those are never 0 unless the first id is 0 or less.
+    std::vector<std::pair<int, Elem*>> quadraticSolids;
+    const bool handsOutZero = midsides.FirstId() <= 0;
+
     // Linear elements become quadratic; elements sharing an edge share its new node.
     for (auto it = elems.Begin(); it.Valid(); it.Next()) {
         Elem& elem = it.Value();
         const LinearForm* form = FindLinearForm(elem.type);
-        if (form == nullptr || elem.nodes.Count() < form->cornerCount) continue;
+        if (form == nullptr || elem.nodes.Count() < form->cornerCount) {
+            if (IsQuadraticSolid(elem.type)) quadraticSolids.emplace_back(it.Key(), &elem);
+            continue;
+        }
         List<int> nodeIds(form->cornerCount + form->edgeCount);
         for (int i = 0; i < form->cornerCount; ++i) nodeIds.Append(elem.nodes[i]);
+        EdgeKey edges[kMaxEdges];
         for (int e = 0; e < form->edgeCount; ++e)
-            nodeIds.Append(midsides.Of(nodeIds[form->edges[e][0]], nodeIds[form->edges[e][1]]));
+            edges[e] = MidsideIds::EdgeOf(nodeIds[form->edges[e][0]], nodeIds[form->edges[e][1]]);
+        for (int e = 0; e < form->edgeCount; ++e) nodeIds.Append(midsides.Of(edges[e]));
         elem.nodes = std::move(nodeIds);
         elem.type = form->quadratic;
         changedElems.Append(it.Key());
+        if (handsOutZero && IsQuadraticSolid(elem.type)) quadraticSolids.emplace_back(it.Key(), &elem);
     }
 
     // Quadratic solid elements read with 0 in place of some mid-side ids (-1, a node dropped on
     // purpose, stays).
-    for (auto it = elems.Begin(); it.Valid(); it.Next()) {
-        Elem& elem = it.Value();
-        if (!IsQuadraticSolid(elem.type)) continue;
+    for (const auto& [elemId, elemPtr] : quadraticSolids) {
+        Elem& elem = *elemPtr;
         const ElemClass* elemClass = nullptr;
         GetSolidElemClass(elem.type, elemClass);
         const int count = std::min(elem.nodes.Count(), elemClass->NumNodes());
@@ -435,29 +619,18 @@ void FemModel::ConvertToQuadratic()
             elem.nodes[k] = midsides.Of(elem.nodes[end1], elem.nodes[end2]);
             changed = true;
         }
-        if (changed) changedElems.Append(it.Key());
+        if (changed) changedElems.Append(elemId);
     }
 
-    EdgeTable edges;
-    midsides.MoveInto(edges);
-    if (edges.Count() == 0) return;
+    Midsides made;
+    midsides.TakeInWalkOrder(made.ends, made.ids);
+    if (made.ids.empty()) return;
     quarterPointNodesPlaced = true;
     derivedTablesCurrent = false;
 
     Dict<int, int> dangling;
-    for (auto it = edges.Begin(); it.Valid(); it.Next()) {
-        // Every id was handed out past the largest node id: none is a node yet.
-        const int id = it.Value();
-        const Node* a = FindNode(it.Key().first);
-        const Node* b = FindNode(it.Key().second);
-        if (a == nullptr || b == nullptr) {
-            dangling.Insert(id, 0);
-            continue;
-        }
-        AddMidsideNode(*this, *a, *b, id);
-    }
-
-    ExtendNodeSets(*this, edges, dangling);
+    AddMidsideNodes(*this, made, midsides.FirstId(), midsides.LargestEnd(), dangling);
+    ExtendNodeSets(*this, made);
     WarnDanglingMidsides(*this, changedElems, dangling);
 }
 

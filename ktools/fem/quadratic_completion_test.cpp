@@ -594,6 +594,101 @@ TEST(QuadraticCompletion, EdgeWithAMissingEndIsWarnedAndItsElementsListed)
     EXPECT_EQ(text.find("31"), std::string::npos) << text;
 }
 
+// The node table and a set's id table walk as if the new nodes had gone in one by one, each when
+// its turn comes in a walk of the edge table (the edges entered in the order first met, so by
+// ascending new id), across the growths of both tables. An element naming a missing node whose id
+// is then handed out gets a node on an edge to it only where that node was made earlier in the
+// walk.
+TEST(QuadraticCompletion, TablesWalkAsIfTheNewNodesWentInOneByOne)
+{
+    constexpr int n = 6;   // 343 nodes and 882 new ones: the node table grows at 768 and 3072
+    constexpr int m = n + 1;
+    auto at = [](int i, int j, int k) { return 1 + i + m * (j + m * k); };
+    FemModel model;
+    for (int k = 0; k < m; ++k)
+        for (int j = 0; j < m; ++j)
+            for (int i = 0; i < m; ++i) model.AddNode(at(i, j, k), Vec3D(i, j, k), 0);
+    int elemId = 1;
+    for (int k = 0; k < n; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+                // Corner c of the brick class sits at the offsets of its bits (x, y, z).
+                model.AddElem(elemId++, 1, FemModel::kBrick8,
+                              List<int>{at(i, j, k), at(i + 1, j, k), at(i, j + 1, k), at(i + 1, j + 1, k),
+                                        at(i, j, k + 1), at(i + 1, j, k + 1), at(i, j + 1, k + 1),
+                                        at(i + 1, j + 1, k + 1)});
+    // Triangles naming missing nodes whose ids go to the edges of bricks.
+    const int firstNew = m * m * m + 1;
+    const std::vector<int> lateIds = {firstNew + 100, firstNew + 300, firstNew + 500, firstNew + 700};
+    std::vector<int> triangles;
+    for (const int late : lateIds) {
+        triangles.push_back(++elemId);
+        model.AddElem(elemId, 1, FemModel::kTriangle3, List<int>{1, late, 2});
+    }
+    IdSet* half = model.GetOrAddNodeSet("half");   // a hash-table set, with a stale id to be handed out
+    for (int id = 1; id < firstNew; id += 2) half->AddId(id);
+    half->AddId(firstNew + 5);
+    const Dict<int, FemModel::Node> nodesBefore = model.nodes;
+    const Dict<int, int> halfBefore = half->idTable;
+
+    LogCapture log;
+    model.ConvertToQuadratic();
+
+    // The edge of every new id, read from the completed elements' mid-side slots.
+    std::map<int, KTools::UPair<int>> edgeOf;
+    for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Elem& elem = it.Value();
+        const KTools::ElemClass* elemClass = nullptr;
+        if (elem.type == FemModel::kBrick20) {
+            FemModel::GetSolidElemClass(elem.type, elemClass);
+        } else {
+            ASSERT_EQ(elem.type, FemModel::kTriangle6);
+        }
+        for (int slot = 0; slot < elem.nodes.Count(); ++slot) {
+            int a = slot, b = slot;
+            if (elemClass != nullptr) {
+                elemClass->MidsideEnds(slot, a, b);
+            } else if (slot >= 3) {   // the triangle's edges (0,1) (1,2) (0,2)
+                constexpr int ends[3][2] = {{0, 1}, {1, 2}, {0, 2}};
+                a = ends[slot - 3][0];
+                b = ends[slot - 3][1];
+            }
+            if (a == b) continue;
+            const int x = elem.nodes[a], y = elem.nodes[b];
+            edgeOf[elem.nodes[slot]] = KTools::UPair<int>{std::min(x, y), std::max(x, y)};
+        }
+    }
+    ASSERT_EQ(edgeOf.size(), 882u + 2u * lateIds.size());
+    Dict<KTools::UPair<int>, int> edges;
+    for (const auto& [id, edge] : edgeOf) edges.Insert(edge, id);   // ascending id: first met
+
+    Dict<int, FemModel::Node> nodes = nodesBefore;
+    Dict<int, int> members = halfBefore;
+    for (auto it = edges.Begin(); it.Valid(); it.Next()) {
+        const KTools::UPair<int>& edge = it.Key();
+        if (!nodes.Contains(edge.first) || !nodes.Contains(edge.second)) continue;
+        nodes.Insert(it.Value(), FemModel::Node{});
+        if (members.Contains(edge.first) && members.Contains(edge.second)) members.Insert(it.Value(), -1);
+    }
+    std::vector<int> expected, got;
+    for (auto it = nodes.Begin(); it.Valid(); it.Next()) expected.push_back(it.Key());
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) got.push_back(it.Key());
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(model.nodes.BucketCount(), nodes.BucketCount());
+    std::vector<std::pair<int, int>> expectedMembers, gotMembers;
+    for (auto it = members.Begin(); it.Valid(); it.Next()) expectedMembers.emplace_back(it.Key(), it.Value());
+    for (auto it = half->idTable.Begin(); it.Valid(); it.Next()) gotMembers.emplace_back(it.Key(), it.Value());
+    EXPECT_EQ(gotMembers, expectedMembers);
+    // The late ids were all made; the edges ending at them got nodes or not by their turn, and
+    // both cases occur.
+    int madeAtLate = 0;
+    for (const int late : lateIds) EXPECT_TRUE(model.HasNode(late)) << late;
+    for (const int triangle : triangles)
+        for (const int slot : {3, 4}) madeAtLate += model.HasNode(model.FindElem(triangle)->nodes[slot]) ? 1 : 0;
+    EXPECT_GT(madeAtLate, 0);
+    EXPECT_LT(madeAtLate, 2 * static_cast<int>(lateIds.size()));
+}
+
 TEST(QuadraticCompletion, NewIdsPassOverReferenceNodeIds)
 {
     FemModel model;
