@@ -49,8 +49,8 @@ const List<int>* NodeElemIds(FemModel& model, int nodeId)
 {
     // BuildNodeElemMap also walks every id of the model: only when the map is stale.
     if (!model.derivedTablesCurrent) model.BuildNodeElemMap();
-    const std::unique_ptr<List<int>>* elems = model.nodeElemMap.Lookup(nodeId);
-    return elems != nullptr && *elems ? elems->get() : nullptr;
+    const List<int>* elems = model.nodeElemMap.Lookup(nodeId);
+    return elems;
 }
 
 const ElemClass* ClassOf(const FemModel::Elem& elem)

@@ -162,10 +162,10 @@ List<FemModelTools::EdgeId> FemModelTools::GetNodeEdges(int nodeId) const
 {
     if (!model_->derivedTablesCurrent) model_->BuildNodeElemMap();
     List<EdgeId> result;
-    const std::unique_ptr<List<int>>* elems = model_->nodeElemMap.Lookup(nodeId);
-    if (elems == nullptr || !*elems) return result;
+    const List<int>* elems = model_->nodeElemMap.Lookup(nodeId);
+    if (elems == nullptr) return result;
     Dict<EdgeId, int> seen;
-    for (const int elemId : **elems) {
+    for (const int elemId : *elems) {
         const FemModel::Elem* elem = model_->FindElem(elemId);
         if (elem == nullptr || elem->type > FemModel::kQuad8) continue;
         const ElemClass* cls = nullptr;
@@ -191,10 +191,10 @@ FemModelTools::EdgeInfo FemModelTools::GetEdgeInfo(const EdgeId& key)
     info.node1 = key.low;
     info.node2 = key.high;
     if (!model_->derivedTablesCurrent) model_->BuildNodeElemMap();
-    const std::unique_ptr<List<int>>* elems = model_->nodeElemMap.Lookup(info.node1);
+    const List<int>* elems = model_->nodeElemMap.Lookup(info.node1);
     bool found = false;
-    if (elems != nullptr && *elems) {
-        for (const int elemId : **elems) {
+    if (elems != nullptr) {
+        for (const int elemId : *elems) {
             const FemModel::Elem* elem = model_->FindElem(elemId);
             if (elem == nullptr || elem->type > FemModel::kQuad8) continue;
             const ElemClass* cls = nullptr;

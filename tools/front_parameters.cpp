@@ -132,9 +132,9 @@ bool TemplatesJoined(FemModel& model)
     model.FindTemplateElems(templateNodes, templateElems, rings, 0);
     if (model.elems.Count() <= templateElems.Count()) return true;
     for (auto it = templateNodes.Begin(); it.Valid(); it.Next()) {
-        const std::unique_ptr<KTools::List<int>>* users = model.nodeElemMap.Lookup(it.Key());
+        const KTools::List<int>* users = model.nodeElemMap.Lookup(it.Key());
         if (users == nullptr) continue;
-        for (const int elem : **users)
+        for (const int elem : *users)
             if (!templateElems.Contains(elem)) return true;
     }
     return false;

@@ -424,7 +424,7 @@ KTools::FemResults PennyFieldOnTemplate(KTools::FemModel& model, const TemplateN
             double theta = std::atan2(y, x);
             if (std::fabs(y) < 1e-9 && x < -1e-9) {
                 double side = 0.0;
-                for (const int e : *model.nodeElemMap.Lookup(id)->get())
+                for (const int e : *model.nodeElemMap.Lookup(id))
                     for (const int n : model.FindElem(e)->nodes) side += model.FindNode(n)->position.z;
                 theta = side < 0.0 ? -FractureParams::testing::kPi : FractureParams::testing::kPi;
             }

@@ -90,8 +90,8 @@ bool FrettingNucleationLife::GetNodeSection(int nodeId, int& section) const
 {
     if (fem_model == nullptr) return false;
     const auto* elems = fem_model->nodeElemMap.Lookup(nodeId);
-    if (elems == nullptr || *elems == nullptr) return false;
-    for (const int elemId : **elems) {
+    if (elems == nullptr) return false;
+    for (const int elemId : *elems) {
         if (const KTools::FemModel::Elem* elem = fem_model->FindElem(elemId)) {
             section = elem->section;
             return true;

@@ -56,11 +56,11 @@ void FemModel::SeparateCoincidentNodes(Dict<int, Vec3D>& saved)
         const Elem* elem = FindElem(elemId);
         if (elem == nullptr) continue;
         for (const int nodeId : elem->nodes) {
-            if (std::unique_ptr<List<int>>* list = nodeElems.Lookup(nodeId)) {
-                (*list)->AppendUnique(elemId);
+            if (List<int>* list = nodeElems.Lookup(nodeId)) {
+                list->AppendUnique(elemId);
             } else {
-                auto fresh = std::make_unique<List<int>>();
-                fresh->Append(elemId);
+                List<int> fresh;
+                fresh.Append(elemId);
                 nodeElems.Insert(nodeId, std::move(fresh));
             }
         }
@@ -148,7 +148,7 @@ void FemModel::AverageNodeNormals(const List<int>& elemIds, const IdListMap& nod
         elemNormals.Insert(elemId, normal);
     }
     for (auto it = nodeElems.Begin(); it.Valid(); it.Next()) {
-        const List<int>& around = *it.Value();
+        const List<int>& around = it.Value();
         if (around.Count() == 0) continue;
         Vec3D mean;
         for (const int elemId : around)

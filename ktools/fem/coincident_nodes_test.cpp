@@ -239,7 +239,7 @@ TEST(FemEditCoincident, AverageNodeNormals)
 
     FemModel::IdListMap around;
     auto list = [&](int node, std::initializer_list<int> elemIds) {
-        around.Insert(node, std::make_unique<List<int>>(elemIds));
+        around.Insert(node, elemIds);
     };
     list(1, {1, 2});      // normals cancel
     list(2, {1, 3});      // +z and a zero normal: mean (0, 0, 0.5), made a unit vector

@@ -69,12 +69,7 @@ void MapRecordNodes(FemModel::IdListMap& nodeMap, const CrackFace& record, int f
 {
     for (const int nodeId : record.nodeIds) {
         if (nodeId <= 0) continue;
-        std::unique_ptr<List<int>>* slot = nodeMap.Lookup(nodeId);
-        if (slot == nullptr) {
-            nodeMap.Insert(nodeId, std::make_unique<List<int>>());
-            slot = nodeMap.Lookup(nodeId);
-        }
-        (*slot)->AppendUnique(faceKey);
+        nodeMap.FindOrInsert(nodeId).AppendUnique(faceKey);
     }
 }
 
@@ -221,10 +216,10 @@ void FemModel::DeriveCrackFacePairs()
         }
         if (!complete) continue;
 
-        const std::unique_ptr<List<int>>* holders = nodeElemMap.Lookup(mates[0]);
+        const List<int>* holders = nodeElemMap.Lookup(mates[0]);
         if (holders == nullptr) continue;
         int mateKey = -1;
-        for (const int holderId : **holders) {
+        for (const int holderId : *holders) {
             const Elem* holder = FindElem(holderId);
             const ElemClass* holderClass = holder != nullptr ? SolidClassOf(*holder) : nullptr;
             if (holderClass == nullptr) continue;

@@ -50,7 +50,7 @@ std::map<int, std::pair<int, std::vector<int>>> TableOf(const FemModel& model)
 std::map<int, std::vector<int>> NodeMapOf(const FemModel& model)
 {
     std::map<int, std::vector<int>> map;
-    for (auto it = model.nodeCrackFaceMap.Begin(); it.Valid(); it.Next()) map[it.Key()] = ToVector(*it.Value());
+    for (auto it = model.nodeCrackFaceMap.Begin(); it.Valid(); it.Next()) map[it.Key()] = ToVector(it.Value());
     return map;
 }
 
@@ -86,7 +86,7 @@ std::vector<int> MateFaceNodes(const CrackedBlock& block, int cx, int cy)
 void ExpectNodeMapInvariant(const FemModel& model)
 {
     for (auto it = model.nodeCrackFaceMap.Begin(); it.Valid(); it.Next()) {
-        const std::vector<int> keys = ToVector(*it.Value());
+        const std::vector<int> keys = ToVector(it.Value());
         EXPECT_EQ(std::set<int>(keys.begin(), keys.end()).size(), keys.size()) << "node " << it.Key();
         for (const int key : keys) {
             const CrackFace* record = model.crackFaces.Lookup(key);
@@ -99,7 +99,7 @@ void ExpectNodeMapInvariant(const FemModel& model)
         for (const int nodeId : it.Value().nodeIds) {
             const auto* list = model.nodeCrackFaceMap.Lookup(nodeId);
             ASSERT_NE(list, nullptr) << "node " << nodeId;
-            const std::vector<int> keys = ToVector(**list);
+            const std::vector<int> keys = ToVector(*list);
             EXPECT_EQ(std::count(keys.begin(), keys.end(), it.Key()), 1);
         }
     }
@@ -314,7 +314,7 @@ TEST(CrackFaceTable, NoSystemSetsGiveEmptyTables)
     FemModel model;
     model.AddNode(1, Vec3D(), 0);
     model.crackFaces.Insert(15, CrackFace(1, 5, List<int>{1}, CrackFace::kMainFace));
-    model.nodeCrackFaceMap.Insert(1, std::make_unique<List<int>>(List<int>{15}));
+    model.nodeCrackFaceMap.Insert(1, List<int>{15});
     model.BuildCrackFaceTable();
     EXPECT_EQ(model.crackFaces.Count(), 0);
     EXPECT_EQ(model.nodeCrackFaceMap.Count(), 0);

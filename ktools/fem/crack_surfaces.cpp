@@ -40,9 +40,9 @@ Dict<int, int> GrowSurface(const FemModel& model, const IdSet& nodePairs, int se
         for (const int nodeId : record->nodeIds) {
             // A node without a mate (a front node) does not connect: the two sides never join.
             if (nodePairs.GetPairedValue(nodeId) < 0) continue;
-            const std::unique_ptr<List<int>>* touching = model.nodeCrackFaceMap.Lookup(nodeId);
+            const List<int>* touching = model.nodeCrackFaceMap.Lookup(nodeId);
             if (touching == nullptr) continue;
-            for (const int next : **touching)
+            for (const int next : *touching)
                 if (!visited.Contains(next)) stack.Append(next);
         }
     }

@@ -314,7 +314,7 @@ public:
     class CrackFace;           // crack_face.hpp
 
     /// Node-to-element maps: node id -> owned list of element ids.
-    using IdListMap = Dict<int, std::unique_ptr<List<int>>>;
+    using IdListMap = Dict<int, List<int>>;
 
     /// The id-range block: eight ranges computed by UpdateIdRanges, two spare ints. Valid only
     /// after UpdateIdRanges.

@@ -122,7 +122,7 @@ TEST(RefreshFaceTables, FrontSetNodesAreMarkedAndGetQuarterPointNeighbours)
     EXPECT_TRUE(model.derivedTablesCurrent);
     const auto* users = model.nodeElemMap.Lookup(brick->nodes[12]);
     ASSERT_NE(users, nullptr);
-    EXPECT_EQ((*users)->Count(), 1);
+    EXPECT_EQ(users->Count(), 1);
 
     // A second refresh finds nothing left to do.
     const int nodesBefore = model.nodes.Count();

@@ -33,13 +33,9 @@ void CopyTable(const Dict<K, V>& source, Dict<K, V>& target)
     target = source;
 }
 
-// The node-to-id-list maps own their lists, so each list is made anew, in a table that walks in
-// the source's order as every other copied table does.
 void CopyIdListMap(const FemModel::IdListMap& source, FemModel::IdListMap& target)
 {
-    target.CloneFrom(source, [](std::unique_ptr<List<int>>& slot, const std::unique_ptr<List<int>>& ids) {
-        slot = ids != nullptr ? std::make_unique<List<int>>(*ids) : nullptr;
-    });
+    CopyTable(source, target);
 }
 
 }  // namespace

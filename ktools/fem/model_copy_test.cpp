@@ -348,7 +348,7 @@ private:
     {
         std::map<int, std::vector<int>> sorted;
         for (auto it = map.Begin(); it.Valid(); it.Next())
-            sorted[it.Key()] = std::vector<int>(it.Value()->begin(), it.Value()->end());
+            sorted[it.Key()] = std::vector<int>(it.Value().begin(), it.Value().end());
         out_ << title << ' ' << sorted.size() << '\n';
         for (const auto& [key, ids] : sorted) {
             out_ << "  " << key << ':';
@@ -648,7 +648,7 @@ TEST(ModelCopy, EveryTableIsEqualAndInOrderAfterTheSourceIsGone)
     EXPECT_NE(copy->FindMatProps(3)->anisotropic.get(), source->FindMatProps(3)->anisotropic.get());
     EXPECT_NE(copy->boundConds.Lookup(1)->function.get(), source->boundConds.Lookup(1)->function.get());
     EXPECT_NE(copy->loadSteps[2].values.get(), source->loadSteps[2].values.get());
-    EXPECT_NE(copy->nodeElemMap.Begin().Value().get(), nullptr);
+    EXPECT_GT(copy->nodeElemMap.Begin().Value().Count(), 0);
     EXPECT_EQ(copy->loadSteps.Capacity(), source->loadSteps.Capacity());
 
     source.reset();
@@ -684,7 +684,7 @@ TEST(ModelCopy, ABigModelIsCopiedWholeAndInOrder)
     const std::string expected = Describe(*source);
     std::vector<std::pair<int, std::vector<int>>> mapWalk;
     for (auto it = source->nodeElemMap.Begin(); it.Valid(); it.Next())
-        mapWalk.emplace_back(it.Key(), std::vector<int>(it.Value()->begin(), it.Value()->end()));
+        mapWalk.emplace_back(it.Key(), std::vector<int>(it.Value().begin(), it.Value().end()));
 
     FemModel copy(*source);
     source.reset();
@@ -692,7 +692,7 @@ TEST(ModelCopy, ABigModelIsCopiedWholeAndInOrder)
     ExpectBackPointers(copy);
     std::vector<std::pair<int, std::vector<int>>> copyWalk;
     for (auto it = copy.nodeElemMap.Begin(); it.Valid(); it.Next())
-        copyWalk.emplace_back(it.Key(), std::vector<int>(it.Value()->begin(), it.Value()->end()));
+        copyWalk.emplace_back(it.Key(), std::vector<int>(it.Value().begin(), it.Value().end()));
     EXPECT_EQ(copyWalk, mapWalk);
     EXPECT_EQ(copy.FindElemWithNodes(copy.elems.Lookup(kOffset + 1)->nodes), kOffset + 1);
 }

@@ -178,9 +178,9 @@ void FemModel::GetNodeElems(List<Elem>& out, int nodeId)
 {
     out.Clear();
     BuildNodeElemMap();
-    const std::unique_ptr<List<int>>* around = nodeElemMap.Lookup(nodeId);
+    const List<int>* around = nodeElemMap.Lookup(nodeId);
     if (around == nullptr) return;
-    for (const int elemId : **around)
+    for (const int elemId : *around)
         if (const Elem* elem = elems.Lookup(elemId)) out.Append(*elem);
 }
 

@@ -22,13 +22,13 @@ void MapNodesToElemsByLookup(const Dict<int, FemModel::Elem>& elems, FemModel::I
     for (auto it = elems.Begin(); it.Valid(); it.Next()) {
         const int elemId = it.Key();
         for (const int nodeId : it.Value().nodes) {
-            if (std::unique_ptr<List<int>>* list = map.Lookup(nodeId)) {
+            if (List<int>* list = map.Lookup(nodeId)) {
                 // The lists around one node are short; a node listed twice (a collapsed
                 // element) still enters the element once.
-                (*list)->AppendUnique(elemId);
+                list->AppendUnique(elemId);
             } else {
-                auto fresh = std::make_unique<List<int>>();
-                fresh->Append(elemId);
+                List<int> fresh;
+                fresh.Append(elemId);
                 map.Insert(nodeId, std::move(fresh));
             }
         }
@@ -95,15 +95,15 @@ void MapNodesToElems(const Dict<int, FemModel::Elem>& elems, FemModel::IdListMap
     }
     std::vector<int>().swap(referenced);
     std::vector<int>().swap(perNode);
-    std::vector<std::unique_ptr<List<int>>> lists;
+    std::vector<List<int>> lists;
     lists.reserve(firstMet.size());
     for (std::size_t rank = 0; rank < firstMet.size(); ++rank) {
         const int count = start[rank + 1] - start[rank];
         const int* from = listed.data() + start[rank];
-        lists.push_back(std::make_unique<List<int>>(List<int>::Written(count, [&](int* slots) {
+        lists.push_back(List<int>::Written(count, [&](int* slots) {
             std::copy(from, from + count, slots);
             return count;
-        })));
+        }));
     }
     // The ids are distinct and the map empty: it takes them in one go, as the inserts would
     // leave it.
@@ -170,18 +170,18 @@ int FemModel::FindElemWithNodes(const int* nodeIds, int count)
 {
     if (count < 2) return -1;   // one node never names one element
     if (!derivedTablesCurrent) BuildNodeElemMap();
-    const std::unique_ptr<List<int>>* firstElems = nodeElemMap.Lookup(nodeIds[0]);
+    const List<int>* firstElems = nodeElemMap.Lookup(nodeIds[0]);
     if (firstElems == nullptr) return -1;
 
     // Every node is tested, so the answer holds all of them, not only the nodes read before
     // the candidates narrowed to one.
-    List<int> candidates = **firstElems;
+    List<int> candidates = *firstElems;
     for (int i = 1; i < count && candidates.Count() > 0; ++i) {
-        const std::unique_ptr<List<int>>* elemsOfNode = nodeElemMap.Lookup(nodeIds[i]);
+        const List<int>* elemsOfNode = nodeElemMap.Lookup(nodeIds[i]);
         List<int> kept;
         if (elemsOfNode != nullptr) {
             for (const int elemId : candidates) {
-                for (const int other : **elemsOfNode) {
+                for (const int other : *elemsOfNode) {
                     if (other == elemId) {
                         kept.Append(elemId);
                         break;
@@ -201,9 +201,9 @@ bool FemModel::HasMixedTetOrders()
         const Elem& elem = it.Value();
         if (elem.type != kTet4 && elem.type != kPyramid5) continue;
         for (const int nodeId : elem.nodes) {
-            const std::unique_ptr<List<int>>* around = nodeElemMap.Lookup(nodeId);
+            const List<int>* around = nodeElemMap.Lookup(nodeId);
             if (around == nullptr) continue;
-            for (const int neighbourId : **around) {
+            for (const int neighbourId : *around) {
                 const Elem* neighbour = elems.Lookup(neighbourId);
                 if (neighbour != nullptr && neighbour->type == kTet10) return true;
             }

@@ -39,10 +39,10 @@ List<int> InTableOrder(const FemModel& model, std::initializer_list<int> elems)
 void ExpectList(const FemModel::IdListMap& map, int nodeId, const List<int>& expected)
 {
     SCOPED_TRACE(::testing::Message() << "node " << nodeId);
-    const std::unique_ptr<List<int>>* list = map.Lookup(nodeId);
+    const List<int>* list = map.Lookup(nodeId);
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ((*list)->Count(), expected.Count());
-    for (int i = 0; i < expected.Count(); ++i) EXPECT_EQ((**list)[i], expected[i]);
+    ASSERT_EQ(list->Count(), expected.Count());
+    for (int i = 0; i < expected.Count(); ++i) EXPECT_EQ((*list)[i], expected[i]);
 }
 
 // Two 4-node tetrahedra on the face (1, 2, 3), apexes 4 and 5; a brick collapsed onto a wedge
@@ -201,11 +201,11 @@ FemModel::IdListMap MapByLookup(const Dict<int, FemModel::Elem>& elems)
     FemModel::IdListMap map;
     for (auto it = elems.Begin(); it.Valid(); it.Next())
         for (const int nodeId : it.Value().nodes) {
-            if (std::unique_ptr<List<int>>* list = map.Lookup(nodeId)) {
-                (*list)->AppendUnique(it.Key());
+            if (List<int>* list = map.Lookup(nodeId)) {
+                list->AppendUnique(it.Key());
             } else {
-                auto fresh = std::make_unique<List<int>>();
-                fresh->Append(it.Key());
+                List<int> fresh;
+                fresh.Append(it.Key());
                 map.Insert(nodeId, std::move(fresh));
             }
         }
@@ -218,7 +218,7 @@ std::vector<std::vector<int>> Walk(const FemModel::IdListMap& map)
     std::vector<std::vector<int>> walk;
     for (auto it = map.Begin(); it.Valid(); it.Next()) {
         walk.push_back({it.Key()});
-        for (const int elemId : *it.Value()) walk.back().push_back(elemId);
+        for (const int elemId : it.Value()) walk.back().push_back(elemId);
     }
     return walk;
 }

@@ -125,15 +125,15 @@ void RemapCrackFaces(FemModel& model, const KeyMap& keys)
     }
     for (int k = 0; k < oldKeys.Count(); ++k) {
         for (const int nodeId : records[k].nodeIds) {
-            std::unique_ptr<List<int>>* list = model.nodeCrackFaceMap.Lookup(nodeId);
+            List<int>* list = model.nodeCrackFaceMap.Lookup(nodeId);
             if (list == nullptr) continue;
-            for (int i = 0; i < (*list)->Count(); ++i) {
-                if ((**list)[i] == oldKeys[k]) {
-                    (*list)->Remove(i);
+            for (int i = 0; i < list->Count(); ++i) {
+                if ((*list)[i] == oldKeys[k]) {
+                    list->Remove(i);
                     break;
                 }
             }
-            if ((*list)->Count() == 0) model.nodeCrackFaceMap.Remove(nodeId);
+            if (list->Count() == 0) model.nodeCrackFaceMap.Remove(nodeId);
         }
         model.crackFaces.Remove(oldKeys[k]);
     }
@@ -145,12 +145,12 @@ void RemapCrackFaces(FemModel& model, const KeyMap& keys)
         // The markers of missing mid-side nodes (0 and -1) name no node and get no list.
         for (const int nodeId : record.nodeIds) {
             if (nodeId <= 0) continue;
-            std::unique_ptr<List<int>>* list = model.nodeCrackFaceMap.Lookup(nodeId);
+            List<int>* list = model.nodeCrackFaceMap.Lookup(nodeId);
             if (list == nullptr) {
-                model.nodeCrackFaceMap.Insert(nodeId, std::make_unique<List<int>>());
+                model.nodeCrackFaceMap.Insert(nodeId, List<int>());
                 list = model.nodeCrackFaceMap.Lookup(nodeId);
             }
-            (*list)->AppendUnique(key);
+            list->AppendUnique(key);
         }
         model.crackFaces.Insert(key, std::move(record));
     }

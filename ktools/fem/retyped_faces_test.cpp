@@ -118,10 +118,10 @@ TEST_F(FemEditRemap, CrackFaceRecordsAndNodeMap)
     const int oldKey = FemModel::FaceKey(4, 3);
     model.crackFaces.Insert(oldKey, FemModel::CrackFace(4, 3, List<int>({3, 5, 4, 12, 13, 8}), FemModel::CrackFace::kMainFace));
     for (const int node : {3, 5, 4, 12, 13, 8}) {
-        model.nodeCrackFaceMap.Insert(node, std::make_unique<List<int>>());
-        model.nodeCrackFaceMap.Lookup(node)->get()->Append(oldKey);
+        model.nodeCrackFaceMap.Insert(node, List<int>());
+        model.nodeCrackFaceMap.Lookup(node)->Append(oldKey);
     }
-    model.nodeCrackFaceMap.Lookup(3)->get()->Append(777);   // another face at node 3
+    model.nodeCrackFaceMap.Lookup(3)->Append(777);   // another face at node 3
 
     RemapFacesOfRetypedElems(model, oldTypes);
     const int newKey = FemModel::FaceKey(4, 4);
@@ -138,11 +138,11 @@ TEST_F(FemEditRemap, CrackFaceRecordsAndNodeMap)
     for (const int node : {5, 4}) {
         SCOPED_TRACE(node);
         ASSERT_NE(model.nodeCrackFaceMap.Lookup(node), nullptr);
-        const List<int>& keys = **model.nodeCrackFaceMap.Lookup(node);
+        const List<int>& keys = *model.nodeCrackFaceMap.Lookup(node);
         ASSERT_EQ(keys.Count(), 1);
         EXPECT_EQ(keys[0], newKey);
     }
-    const List<int>& atThree = **model.nodeCrackFaceMap.Lookup(3);
+    const List<int>& atThree = *model.nodeCrackFaceMap.Lookup(3);
     ASSERT_EQ(atThree.Count(), 2);
     EXPECT_EQ(atThree[0], 777);
     EXPECT_EQ(atThree[1], newKey);

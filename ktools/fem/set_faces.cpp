@@ -34,9 +34,9 @@ Dict<int, int> FacesOfNodeSet(FemModel& model, const FemModel::IdSet& nodeSet, b
     FemModel::IdSet::Iterator it;
     nodeSet.NewNodeIterator(it);
     for (it.First(); it.More(); it.Next()) {
-        const std::unique_ptr<List<int>>* around = model.nodeElemMap.Lookup(it.Current());
+        const List<int>* around = model.nodeElemMap.Lookup(it.Current());
         if (around == nullptr) continue;
-        for (const int elemId : **around) {
+        for (const int elemId : *around) {
             if (!examined.Insert(elemId)) continue;
             const FemModel::Elem* elem = model.FindElem(elemId);
             const ElemClass* elemClass = nullptr;
@@ -73,9 +73,9 @@ bool FemModel::FindFaceByNodes(const List<int>& nodeIds, int& elemId, int& faceI
 {
     if (nodeIds.Count() < 3) return false;
     if (!derivedTablesCurrent) BuildNodeElemMap();
-    const std::unique_ptr<List<int>>* candidates = nodeElemMap.Lookup(nodeIds[0]);
+    const List<int>* candidates = nodeElemMap.Lookup(nodeIds[0]);
     if (candidates == nullptr) return false;
-    for (const int candidate : **candidates) {
+    for (const int candidate : *candidates) {
         const Elem* elem = elems.Lookup(candidate);
         const ElemClass* elemClass = nullptr;
         if (elem == nullptr || GetSolidElemClass(elem->type, elemClass) == nullptr) continue;
@@ -149,9 +149,9 @@ const FemModel::CrackFace* FemModel::FindCrackFaceByCorners(const List<int>& nod
     const int a = nodes[0];
     const int b = nodes[1];
     const int c = nodes[2];
-    const std::unique_ptr<List<int>>* faceKeys = nodeCrackFaceMap.Lookup(a);
+    const List<int>* faceKeys = nodeCrackFaceMap.Lookup(a);
     if (faceKeys == nullptr) return nullptr;
-    for (const int faceKey : **faceKeys) {
+    for (const int faceKey : *faceKeys) {
         const CrackFace* face = crackFaces.Lookup(faceKey);
         if (face == nullptr) continue;
         const int n = face->nodeIds.Count();

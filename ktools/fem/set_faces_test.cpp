@@ -228,12 +228,12 @@ void AddCrackFace(FemModel& model, int faceKey, const List<int>& nodeIds)
 {
     model.crackFaces.Insert(faceKey, FemModel::CrackFace(faceKey / 10, faceKey % 10, nodeIds, 1));
     for (const int nodeId : nodeIds) {
-        std::unique_ptr<List<int>>* keys = model.nodeCrackFaceMap.Lookup(nodeId);
+        List<int>* keys = model.nodeCrackFaceMap.Lookup(nodeId);
         if (keys == nullptr) {
-            model.nodeCrackFaceMap.Insert(nodeId, std::make_unique<List<int>>());
+            model.nodeCrackFaceMap.Insert(nodeId, List<int>());
             keys = model.nodeCrackFaceMap.Lookup(nodeId);
         }
-        (*keys)->AppendUnique(faceKey);
+        keys->AppendUnique(faceKey);
     }
 }
 

@@ -27,8 +27,8 @@ bool IsTemplateElem(const FemModel::Elem& elem, const Dict<int, int>& templateNo
 // The solid elements that use a node, or null when it has no entry in the map.
 const List<int>* ElemsOfNode(const FemModel& model, int nodeId)
 {
-    const std::unique_ptr<List<int>>* elemIds = model.nodeElemMap.Lookup(nodeId);
-    return elemIds != nullptr ? elemIds->get() : nullptr;
+    const List<int>* elemIds = model.nodeElemMap.Lookup(nodeId);
+    return elemIds != nullptr ? elemIds : nullptr;
 }
 
 }  // namespace

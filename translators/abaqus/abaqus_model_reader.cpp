@@ -703,8 +703,8 @@ void AbaqusModelReader::Finalise(int /*mode*/)
             List<int> slivers;
             for (int node : badNodes) {
                 const auto* users = target.nodeElemMap.Lookup(node);
-                if (users == nullptr || !*users) continue;
-                for (int elem : **users) slivers.Append(elem);
+                if (users == nullptr) continue;
+                for (int elem : *users) slivers.Append(elem);
             }
             if (slivers.Count() > 0) {
                 FemModel::IdSet* set = target.FindElemSet(Names::kSliverElems);

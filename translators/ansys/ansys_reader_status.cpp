@@ -75,7 +75,7 @@ void AnsysModelReader::CheckModelStatus(AnsysReadMode readMode)
         if (badNodes.Count() > 0) {
             List<int> slivers;
             for (int node : badNodes)
-                if (const auto* elems = model->nodeElemMap.Lookup(node); elems != nullptr && *elems) slivers.AppendList(**elems);
+                if (const auto* elems = model->nodeElemMap.Lookup(node); elems != nullptr) slivers.AppendList(*elems);
             model->NewElemSet(AnsysValueNames::kSliverElems)->AddIds(slivers, false);
         }
     }

@@ -423,7 +423,7 @@ void NastranModelReader::StatusCheck()
         if (nodeIds.Count() > 0) {
             FemModel::IdSet* slivers = ElemSetNamed(model, Names::kSliverElems);
             for (const int node : nodeIds)
-                if (const auto* elems = model.nodeElemMap.Lookup(node)) slivers->AddIds(**elems, false);
+                if (const auto* elems = model.nodeElemMap.Lookup(node)) slivers->AddIds(*elems, false);
         }
     }
     // The finishing steps of the card families, in their fixed order.
