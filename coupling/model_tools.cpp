@@ -106,10 +106,6 @@ bool FillFacePoints(const FemModel& model, const FemModel::Elem& elem, const Ele
 {
     FillFaceNodes(elem, cls, faceKey, out);
     if (cls == nullptr) return false;
-    // The face's buckets, then its chain heads, are fetched together: on a large model each
-    // lookup would otherwise wait for two misses in turn, face after face.
-    for (int i = 0; i < out.numNodes; ++i) model.nodes.Prefetch(out.nodes[i]);
-    for (int i = 0; i < out.numNodes; ++i) model.nodes.PrefetchChain(out.nodes[i]);
     // One lookup per node: the points are taken as the nodes are found and dropped at the first
     // absent one.
     for (int i = 0; i < out.numNodes; ++i) {

@@ -318,26 +318,6 @@ bool FemModel::IdSet::Contains(int wanted) const
     return false;
 }
 
-void FemModel::IdSet::Prefetch(int id) const
-{
-    if (IsWholeModel()) {
-        if (HasFlag(kElemSetKind)) model->elems.Prefetch(id);
-        else model->nodes.Prefetch(id);
-    } else if (GetForm() == Form::kTable || GetForm() == Form::kUnion) {
-        idTable.Prefetch(id);
-    }
-}
-
-void FemModel::IdSet::PrefetchChain(int id) const
-{
-    if (IsWholeModel()) {
-        if (HasFlag(kElemSetKind)) model->elems.PrefetchChain(id);
-        else model->nodes.PrefetchChain(id);
-    } else if (GetForm() == Form::kTable || GetForm() == Form::kUnion) {
-        idTable.PrefetchChain(id);
-    }
-}
-
 int FemModel::IdSet::GetPairedValue(int wanted) const
 {
     switch (GetForm()) {

@@ -120,11 +120,6 @@ public:
     /// Number of members; a union counts an id once per member set that holds it.
     int Count() const;
     bool Contains(int id) const;
-    /// Ask the processor to fetch the bucket, then (once that is in) the chain head, where
-    /// Contains(id) looks in a table (a table set's or union's own ids, a whole-model set's model
-    /// table); change nothing. For callers about to ask about several ids at once.
-    void Prefetch(int id) const;
-    void PrefetchChain(int id) const;
     /// The value paired with id, -1 when there is none.
     int GetPairedValue(int id) const;
     /// The names of the member sets of a union, in list order; empty for any other set.

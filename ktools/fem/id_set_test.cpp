@@ -463,37 +463,6 @@ TEST_F(IdSetWholeModel, NodeSetListsEveryNodeInTableOrder)
     EXPECT_EQ(*map.Lookup(3), -1);
 }
 
-TEST_F(IdSetWholeModel, FetchingAheadChangesNoAnswer)
-{
-    // Whole-model node and element sets, a table set and a list set: fetching ahead for present
-    // and absent ids leaves every membership answer and count as the set's contents give them.
-    IdSet* table = model.GetOrAddNodeSet("picked");
-    table->AddId(3);
-    table->AddId(40);
-    IdSet* list = model.GetOrAddNodeSet("listed");
-    list->AddIds(Ids({7, 12}), true);
-    struct Case {
-        const IdSet* set;
-        std::vector<int> members;
-        std::vector<int> others;
-    };
-    const Case cases[] = {{allNodes, {12, 3, 40, 7, 25}, {8, 2, 90, 0, -3}},
-                          {allElems, {8, 2}, {90, 12, 0}},
-                          {table, {3, 40}, {12, 7, 25, 0}},
-                          {list, {7, 12}, {3, 40, 1}}};
-    for (const Case& c : cases) {
-        const int count = c.set->Count();
-        for (const std::vector<int>* ids : {&c.members, &c.others})
-            for (const int id : *ids) {
-                c.set->Prefetch(id);
-                c.set->PrefetchChain(id);
-            }
-        for (const int id : c.members) EXPECT_TRUE(c.set->Contains(id)) << c.set->name.CStr() << " " << id;
-        for (const int id : c.others) EXPECT_FALSE(c.set->Contains(id)) << c.set->name.CStr() << " " << id;
-        EXPECT_EQ(c.set->Count(), count);
-    }
-}
-
 TEST_F(IdSetWholeModel, ElementSetListsEverySolidElement)
 {
     std::vector<int> order;

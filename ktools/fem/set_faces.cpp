@@ -53,10 +53,6 @@ Dict<int, int> FacesOfNodeSet(FemModel& model, const FemModel::IdSet& nodeSet, b
             const ElemClass* elemClass = nullptr;
             if (elem == nullptr || FemModel::GetSolidElemClass(elem->type, elemClass) == nullptr) continue;
             held.assign(static_cast<std::size_t>(elem->nodes.Count()), -1);
-            // The element's nodes are asked about together: their lookups in a large set are
-            // fetched at once instead of missing one after another.
-            for (const int nodeId : elem->nodes) nodeSet.Prefetch(nodeId);
-            for (const int nodeId : elem->nodes) nodeSet.PrefetchChain(nodeId);
             for (int j = 0; j < elemClass->NumFaces(); ++j) {
                 const int count = cornersOnly ? elemClass->NumFaceCorners(j) : elemClass->NumFaceNodes(j);
                 const int* row = cornersOnly ? elemClass->FaceCorners(j) : elemClass->FaceNodes(j);
