@@ -277,8 +277,15 @@ void MapBc::NodeSetUses(UseSet& uses, const IdSet& set, Dict<int, int>& faces, S
         // walking it gives the uses in the same order.
         std::sort(nodeGroups.begin(), nodeGroups.end(),
                   [](const NodeGroups& a, const NodeGroups& b) { return a.firstOrder < b.firstOrder; });
+        // Each node once: the table is filled in one pass as the inserts in that order would.
+        std::vector<int> groupNodes(nodeGroups.size());
+        std::vector<int> groupIndex(nodeGroups.size());
+        for (std::size_t k = 0; k < nodeGroups.size(); ++k) {
+            groupNodes[k] = nodeGroups[k].node;
+            groupIndex[k] = static_cast<int>(k);
+        }
         Dict<int, int> firstGroup;
-        for (std::size_t k = 0; k < nodeGroups.size(); ++k) firstGroup.Insert(nodeGroups[k].node, static_cast<int>(k));
+        firstGroup.InsertAllNew(groupNodes.data(), groupIndex.data(), static_cast<int>(nodeGroups.size()));
         for (auto it = firstGroup.Begin(); it.Valid(); it.Next()) {
             const FemModel::Node* node = oldModel->nodes.Lookup(it.Key());
             if (node == nullptr) continue;

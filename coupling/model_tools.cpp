@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "ktools/base/except.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
@@ -291,7 +292,17 @@ struct FaceCornerKey {
 void FemModelTools::GetBoundarySpacing(Dict<int, double>& nodeSpacing, Dict<int, double>& faceSpacing,
                                        Dict<EdgeId, double>& edgeSpacing) const
 {
-    Dict<FaceCornerKey, int> odd;
+    // Exterior faces are the corner sets met an odd number of times. Toggling each one in and out
+    // of a table makes its walk order (which orders the three tables), but on a large model every
+    // toggle misses the cache. So the faces are met in the same order, sorted by corner set, and
+    // each set's last meeting settled at once; the table's growths are replayed on the count of
+    // the toggles, and only the faces left enter it.
+    struct Meeting {
+        FaceCornerKey key;
+        std::int64_t op;  ///< index of the toggle in element and face order
+        int code;         ///< the face key
+    };
+    std::vector<Meeting> meetings;
     for (auto it = model_->elems.Begin(); it.Valid(); it.Next()) {
         const FemModel::Elem& elem = it.Value();
         if (elem.type > FemModel::kQuad8) continue;
@@ -299,18 +310,57 @@ void FemModelTools::GetBoundarySpacing(Dict<int, double>& nodeSpacing, Dict<int,
         const SurfElemClass* unused = nullptr;
         FemModel::GetElemClass(elem.type, cls, unused);
         if (cls == nullptr) continue;
+        if (meetings.capacity() == 0)
+            meetings.reserve(static_cast<std::size_t>(model_->elems.Count()) * static_cast<std::size_t>(cls->NumFaces()));
         for (int j = 0; j < cls->NumFaces(); ++j) {
             const int corners = cls->NumFaceCorners(j);
             if (corners < 3 || corners > 4) continue;
             const int* row = cls->FaceCorners(j);
-            FaceCornerKey key;
-            for (int k = 0; k < corners; ++k) key.ids[k] = ResolveNode(elem, row[k]);
+            Meeting m;
+            for (int k = 0; k < corners; ++k) m.key.ids[k] = ResolveNode(elem, row[k]);
             // Insertion sort of at most four ids.
             for (int a = 1; a < corners; ++a)
-                for (int b = a; b > 0 && key.ids[b - 1] > key.ids[b]; --b) std::swap(key.ids[b - 1], key.ids[b]);
-            if (!odd.Remove(key)) odd.Insert(key, FemModel::FaceKey(elem.id, j));
+                for (int b = a; b > 0 && m.key.ids[b - 1] > m.key.ids[b]; --b) std::swap(m.key.ids[b - 1], m.key.ids[b]);
+            m.op = static_cast<std::int64_t>(meetings.size());
+            m.code = FemModel::FaceKey(elem.id, j);
+            meetings.push_back(m);
         }
     }
+    std::sort(meetings.begin(), meetings.end(), [](const Meeting& a, const Meeting& b) {
+        for (int k = 0; k < 4; ++k)
+            if (a.key.ids[k] != b.key.ids[k]) return a.key.ids[k] < b.key.ids[k];
+        return a.op < b.op;
+    });
+    // A set's meetings alternate insert and removal: the removals are marked by toggle index,
+    // and a set met an odd number of times is left with its last meeting.
+    std::vector<char> removes(meetings.size(), 0);
+    std::vector<Meeting> left;
+    for (std::size_t k = 0; k < meetings.size();) {
+        std::size_t end = k + 1;
+        while (end < meetings.size() && meetings[end].key == meetings[k].key) ++end;
+        for (std::size_t r = k + 1; r < end; r += 2) removes[static_cast<std::size_t>(meetings[r].op)] = 1;
+        if ((end - k) % 2 == 1) left.push_back(meetings[end - 1]);
+        k = end;
+    }
+    std::vector<Meeting>().swap(meetings);
+    std::sort(left.begin(), left.end(), [](const Meeting& a, const Meeting& b) { return a.op < b.op; });
+    Dict<FaceCornerKey, int>::GrowthReplay run;
+    for (const char removal : removes) {
+        if (removal != 0) run.Remove();
+        else run.Insert();
+    }
+    std::vector<char>().swap(removes);
+    std::vector<std::int64_t> ops(left.size());
+    std::vector<FaceCornerKey> keys(left.size());
+    std::vector<int> codes(left.size());
+    for (std::size_t k = 0; k < left.size(); ++k) {
+        ops[k] = left[k].op;
+        keys[k] = left[k].key;
+        codes[k] = left[k].code;
+    }
+    std::vector<Meeting>().swap(left);
+    Dict<FaceCornerKey, int> odd;
+    odd.InsertLeftAfter(run, ops.data(), keys.data(), codes.data(), static_cast<int>(keys.size()));
     auto lower = [](auto& table, const auto& key, double x) {
         if (double* held = table.Lookup(key)) {
             if (x < *held) *held = x;

@@ -113,6 +113,8 @@ public:
     static constexpr int kInlineBuckets = 4;
     /// Nodes made at once when the free list runs dry.
     static constexpr int kBlockNodes = 20;
+    /// More than the growths a table can make (past the last one the chains simply lengthen).
+    static constexpr int kMaxGrowths = 16;
 
     /// Bucket of a key code: the code times 1103515245 (32-bit, wrapping) as a signed value,
     /// shifted right arithmetically by `shift`, masked by `mask` (bits shift to 29).
@@ -309,14 +311,76 @@ public:
     void InsertAllNew(const K* keys, const V* values, int n)
         requires std::is_nothrow_copy_assignable_v<K> && std::is_nothrow_copy_assignable_v<V>
     {
-        FillAllNew(keys, n, [values](V& slot, int i) { slot = values[i]; });
+        FillInserted(keys, n, [values](V& slot, int i) { slot = values[i]; });
     }
     /// InsertAllNew for values that move in (a table of owned lists): each value is moved from
     /// once, only after everything that can fail; on failure none has moved.
     void MoveAllNew(const K* keys, V* values, int n)
         requires std::is_nothrow_copy_assignable_v<K> && std::is_nothrow_move_assignable_v<V>
     {
-        FillAllNew(keys, n, [values](V& slot, int i) { slot = std::move(values[i]); });
+        FillInserted(keys, n, [values](V& slot, int i) { slot = std::move(values[i]); });
+    }
+
+    /// The growths of a table over a run of inserts of absent keys and removals of present ones,
+    /// replayed on the entry count alone from an empty table (new, cleared or cleared keeping
+    /// storage). With the keys the run leaves, InsertLeftAfter then builds the table the run
+    /// would: a run whose keys are toggled in and out (faces met once or twice) is settled by
+    /// sorting, and only what is left enters a table.
+    class GrowthReplay {
+    public:
+        /// The run's next operation is the insert of an absent key.
+        void Insert()
+        {
+            if (Dict::GrowsAt(count_ + 1, threshold_)) {
+                KEL_ASSERT(growths_ < kMaxGrowths);
+                growthAfter_[growths_++] = ops_;
+                threshold_ *= 4;
+            } else if (count_ + 1 >= threshold_) {
+                threshold_ = INT32_MAX;  // past the last growth
+            }
+            ++count_;
+            ++ops_;
+        }
+        /// The run's next operation is the removal of a present key.
+        void Remove()
+        {
+            KEL_ASSERT(count_ > 0);
+            --count_;
+            ++ops_;
+        }
+        /// Operations replayed so far; the index of the next one.
+        std::int64_t Ops() const noexcept { return ops_; }
+        /// Entries the table holds after the run.
+        std::int32_t Count() const noexcept { return count_; }
+
+    private:
+        friend class Dict;
+        std::int64_t ops_ = 0;
+        std::int32_t count_ = 0;
+        std::int32_t threshold_ = 12;
+        int growths_ = 0;
+        std::int64_t growthAfter_[kMaxGrowths] = {};  ///< index of the insert each growth follows
+    };
+
+    /// Fills an empty table (as for InsertAllNew) with the n keys a replayed run leaves and their
+    /// values, keys[i] entered by the run's operation insertOps[i] (its last insert of that key;
+    /// ascending), leaving the table exactly as the run would: the same buckets, chains, growth
+    /// state and walk order. On failure (out of memory) the table stays empty.
+    void InsertLeftAfter(const GrowthReplay& run, const std::int64_t* insertOps, const K* keys, const V* values, int n)
+        requires std::is_nothrow_copy_assignable_v<K> && std::is_nothrow_copy_assignable_v<V>
+    {
+        KEL_ASSERT(n == run.count_);
+        int growthAt[kMaxGrowths];
+        int left = 0;  // keys entered up to the growth
+        for (int j = 0; j < run.growths_; ++j) {
+            while (left < n && insertOps[left] <= run.growthAfter_[j]) ++left;
+            growthAt[j] = left;
+        }
+#ifndef NDEBUG
+        for (int i = 0; i + 1 < n; ++i) KEL_ASSERT(insertOps[i] < insertOps[i + 1]);
+#endif
+        FillAllNew(keys, n, growthAt, run.growths_, run.threshold_,
+                   [values](V& slot, int i) { slot = values[i]; });
     }
 
     /// Asks the processor to fetch the head of the key's bucket chain; changes nothing. Callers
@@ -533,27 +597,40 @@ private:
         Node nodes[kBlockNodes];
     };
 
-    // The one body of InsertAllNew and MoveAllNew: place(value slot, i) puts the i-th value.
+    // Whether the insert that brings the count to `count` grows a table whose threshold is
+    // `threshold` (a growth follows the entry that reaches the threshold, while one is left).
+    static bool GrowsAt(std::int32_t count, std::int32_t threshold) noexcept
+    {
+        return count >= threshold && threshold <= kLastGrowableThreshold;
+    }
+
+    // InsertAllNew and MoveAllNew: the growths n inserts in a row make, then the one body.
     template <class Place>
-    void FillAllNew(const K* keys, int n, Place place)
+    void FillInserted(const K* keys, int n, Place place)
     {
         KEL_ASSERT(n >= 0);
-        if (n == 0) return;  // no keys: any table stays as it is
-        KEL_ASSERT(count_ == 0 && buckets_ == inlineBuckets_);
-        // The growths the inserts would make: entry i belongs to epoch j when growth j-1 came
-        // before it and growth j after it (a growth follows the entry that reaches the threshold).
-        constexpr int kMaxGrowths = 16;
+        GrowthReplay run;
+        for (int i = 0; i < n; ++i) run.Insert();
         int growthAt[kMaxGrowths];
-        int growths = 0;
-        std::int32_t buckets = bucketCount_, threshold = threshold_, shift = shift_, mask = mask_;
-        while (threshold <= n && threshold <= kLastGrowableThreshold && growths < kMaxGrowths) {
-            growthAt[growths++] = threshold;
+        for (int j = 0; j < run.growths_; ++j) growthAt[j] = static_cast<int>(run.growthAfter_[j]) + 1;
+        FillAllNew(keys, n, growthAt, run.growths_, run.threshold_, place);
+    }
+
+    // Fills an empty table with n distinct keys, keys[i] in epoch j when growthAt[j-1] <= i <
+    // growthAt[j] (entries that came between growth j-1 and growth j), ending with `growths`
+    // growths and the threshold `threshold`. place(value slot, i) puts the i-th value.
+    template <class Place>
+    void FillAllNew(const K* keys, int n, const int* growthAt, int growths, std::int32_t threshold, Place place)
+    {
+        KEL_ASSERT(n >= 0);
+        if (n == 0 && growths == 0) return;  // no keys: any table stays as it is
+        KEL_ASSERT(count_ == 0 && buckets_ == inlineBuckets_);
+        std::int32_t buckets = bucketCount_, shift = shift_, mask = mask_;
+        for (int j = 0; j < growths; ++j) {
             buckets *= 4;
-            threshold *= 4;
             shift -= 2;
             mask = 4 * mask + 3;
         }
-        if (threshold <= n) threshold = INT32_MAX;  // past the last growth
 
         // Everything that can fail first: the bucket array and enough free nodes.
         std::unique_ptr<Node*[]> grown;
@@ -670,7 +747,7 @@ private:
         // bucket array, then the key and value assignments. A failure leaves the entries as they
         // were (the taken node simply stays free).
         if (freeNodes_ == nullptr) AddBlock();
-        const bool grows = count_ + 1 >= threshold_ && threshold_ <= kLastGrowableThreshold;
+        const bool grows = GrowsAt(count_ + 1, threshold_);
         std::unique_ptr<Node*[]> grown;
         if (grows) grown.reset(TakeBucketArray(bucketCount_ * 4));
         Node* node = freeNodes_;

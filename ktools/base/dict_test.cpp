@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <random>
@@ -798,6 +799,74 @@ TEST(DictInsertAllNew, ClearedTablesAndPairKeys)
     for (auto it = pairBulk.Begin(); it.Valid(); it.Next()) walkBulk.push_back(it.Value());
     for (auto it = pairOneByOne.Begin(); it.Valid(); it.Next()) walkOne.push_back(it.Value());
     EXPECT_EQ(walkBulk, walkOne);
+}
+
+TEST(DictInsertLeftAfter, SameTableAsTheRunOfInsertsAndRemovals)
+{
+    // Runs that toggle keys in and out of a table: the keys drawn from a pool (small pools remove
+    // often, so the count falls back below thresholds it passed), each met is removed when present
+    // and inserted when absent. The replayed growths and the keys left, entered at once, give the
+    // table the run built: shape and walk.
+    struct Case {
+        int ops;
+        int pool;
+        bool removeEverythingAtEnd;
+    };
+    const Case cases[] = {{0, 10, false},     {11, 100, false},     {12, 1000, false},     {13, 6, false},
+                          {300, 40, false},   {5000, 900, false},   {5000, 100000, false}, {40000, 3000, false},
+                          {60000, 60000, false}, {800, 100, true}};
+    std::mt19937 rng(5u);
+    for (const Case& c : cases) {
+        std::uniform_int_distribution<int> draw(-c.pool / 3, c.pool - c.pool / 3);
+        std::vector<int> run(c.ops);
+        for (int& key : run) key = draw(rng);
+        Dict<int, int> oneByOne;
+        Dict<int, int>::GrowthReplay replay;
+        Dict<int, std::int64_t> lastInsert;  // key -> its last insert
+        for (int op = 0; op < c.ops; ++op) {
+            const int key = run[op];
+            if (oneByOne.Remove(key)) {
+                replay.Remove();
+                lastInsert.Remove(key);
+            } else {
+                oneByOne.Insert(key, 7 * op);
+                replay.Insert();
+                lastInsert.Insert(key, op);
+            }
+        }
+        int removedAtEnd = 0;
+        if (c.removeEverythingAtEnd) {
+            for (const auto& [key, op] : WalkEntries(lastInsert)) {
+                ASSERT_TRUE(oneByOne.Remove(key));
+                replay.Remove();
+                ++removedAtEnd;
+            }
+            lastInsert.Clear();
+        }
+        std::vector<std::pair<std::int64_t, int>> left;  // (insert, key)
+        for (auto it = lastInsert.Begin(); it.Valid(); it.Next()) left.emplace_back(it.Value(), it.Key());
+        std::sort(left.begin(), left.end());
+        std::vector<std::int64_t> ops;
+        std::vector<int> keys, values;
+        for (const auto& [op, key] : left) {
+            ops.push_back(op);
+            keys.push_back(key);
+            values.push_back(static_cast<int>(7 * op));
+        }
+        EXPECT_EQ(replay.Count(), oneByOne.Count());
+        EXPECT_EQ(replay.Ops(), c.ops + removedAtEnd);
+        Dict<int, int> bulk;
+        bulk.InsertLeftAfter(replay, ops.data(), keys.data(), values.data(), static_cast<int>(keys.size()));
+        ASSERT_EQ(bulk.Count(), oneByOne.Count());
+        ExpectShape(bulk, {oneByOne.BucketCount(), oneByOne.Threshold(), oneByOne.Shift(), oneByOne.Mask()});
+        ASSERT_EQ(WalkEntries(bulk), WalkEntries(oneByOne)) << "ops " << c.ops << " pool " << c.pool;
+        // Later inserts and growths go on as in the table the run built.
+        for (int k = 0; k < 200; ++k) {
+            bulk.Insert(1000000 + k, k);
+            oneByOne.Insert(1000000 + k, k);
+        }
+        EXPECT_EQ(WalkEntries(bulk), WalkEntries(oneByOne)) << "ops " << c.ops << " pool " << c.pool;
+    }
 }
 
 TEST(DictVisitInStorageOrder, EveryEntryOnceWhateverTheTableWentThrough)

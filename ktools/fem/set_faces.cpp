@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "ktools/fem/crack_face.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
@@ -13,13 +14,20 @@ namespace KTools {
 
 namespace {
 
-// The element's node id at a local index of a class table (negative: from the end of the
-// node list); false when the element's list is too short for the table.
-bool LocalNodeId(const FemModel::Elem& elem, int localIndex, int& nodeId)
+// The position in the element's node list of a local index of a class table (negative: from
+// the end of the list); false when the list is too short for the table.
+bool LocalNodeIndex(const FemModel::Elem& elem, int localIndex, int& index)
 {
     const int count = elem.nodes.Count();
-    const int index = localIndex < 0 ? localIndex + count : localIndex;
-    if (index < 0 || index >= count) return false;
+    index = localIndex < 0 ? localIndex + count : localIndex;
+    return index >= 0 && index < count;
+}
+
+// The element's node id at a local index of a class table; false as for LocalNodeIndex.
+bool LocalNodeId(const FemModel::Elem& elem, int localIndex, int& nodeId)
+{
+    int index = 0;
+    if (!LocalNodeIndex(elem, localIndex, index)) return false;
     nodeId = elem.nodes[index];
     return true;
 }
@@ -31,6 +39,9 @@ Dict<int, int> FacesOfNodeSet(FemModel& model, const FemModel::IdSet& nodeSet, b
     if (!model.derivedTablesCurrent) model.BuildNodeElemMap();
     Dict<int, int> faces;
     Dict<int, int> examined;
+    // Per node of the element being examined: -1 not yet asked, else whether the set holds it.
+    // A node sits on several faces, and the set is asked once per node instead of per face node.
+    std::vector<signed char> held;
     FemModel::IdSet::Iterator it;
     nodeSet.NewNodeIterator(it);
     for (it.First(); it.More(); it.Next()) {
@@ -41,13 +52,20 @@ Dict<int, int> FacesOfNodeSet(FemModel& model, const FemModel::IdSet& nodeSet, b
             const FemModel::Elem* elem = model.FindElem(elemId);
             const ElemClass* elemClass = nullptr;
             if (elem == nullptr || FemModel::GetSolidElemClass(elem->type, elemClass) == nullptr) continue;
+            held.assign(static_cast<std::size_t>(elem->nodes.Count()), -1);
             for (int j = 0; j < elemClass->NumFaces(); ++j) {
                 const int count = cornersOnly ? elemClass->NumFaceCorners(j) : elemClass->NumFaceNodes(j);
                 const int* row = cornersOnly ? elemClass->FaceCorners(j) : elemClass->FaceNodes(j);
                 bool covered = true;
                 for (int i = 0; i < count && covered; ++i) {
-                    int nodeId = 0;
-                    covered = LocalNodeId(*elem, row[i], nodeId) && nodeSet.Contains(nodeId);
+                    int index = 0;
+                    if (!LocalNodeIndex(*elem, row[i], index)) {
+                        covered = false;
+                        break;
+                    }
+                    signed char& known = held[static_cast<std::size_t>(index)];
+                    if (known < 0) known = nodeSet.Contains(elem->nodes[index]) ? 1 : 0;
+                    covered = known == 1;
                 }
                 if (covered) faces.Insert(FemModel::FaceKey(elemId, j));
             }
