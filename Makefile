@@ -76,7 +76,7 @@ demo: deps
 
 # The verification table: the cases with closed forms run in a Release build, docs/verification.md
 # rewritten. The test support is configured too: the penny job solves through the ABAQUS stand-in
-# it generates (on ccx). Fails when a row that ran is out of its band.
+# it generates (on ccx). Fails when a row is out of its band or could not run.
 verify: deps
 	cmake -S . -B $(VERIFY_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKEL_TESTS=ON
 	cmake --build $(VERIFY_DIR) -j $(JOBS) --target kel_verify kelvane

@@ -6,8 +6,8 @@
 // build/verify/penny_job, build/verify/gui/app/kelvane (paths from the folder it is started in).
 // The work folder takes the penny job's files; the other jobs, their uncracked plate decks
 // included, go into folders of their own inside it. The grown cracks are grown by the program
-// `kelvane` in batch. Exits 1 when a row that ran is out of its band, 2 when the table cannot be
-// written; rows that could not run do not fail it.
+// `kelvane` in batch. Exits 1 when a row is out of its band or could not run (the table still
+// shows every row), 2 when the table cannot be written.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -74,7 +74,7 @@ int main(int argc, char** argv)
         for (const KelVerify::Row& r : c.run()) {
             const char* verdict = !r.Ran() ? r.notRun.c_str() : (r.Passed() ? "pass" : "FAIL");
             std::printf("  %-45s %s\n", r.quantity.c_str(), verdict);
-            failed = failed || (r.Ran() && !r.Passed());
+            failed = failed || !r.Ran() || !r.Passed();
             rows.push_back(r);
         }
         std::printf("  (%.1f s)\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());

@@ -1109,10 +1109,19 @@ bool CommaNumbers(const std::string& line, std::vector<double>& values)
 // Writes the deck and the record into `workDir`, plays the record with the program in batch
 // there (the folder its profile, the ABAQUS program's folder first on the search path), and reads
 // the tables of every crack step back.
-GrowthRun RunGrowth(const std::string& kelvane, const std::string& analysisCode, const std::string& workDir,
-                    const std::function<std::string()>& writeDeck, const std::string& record)
+GrowthRun RunGrowth(const std::string& kelvaneGiven, const std::string& analysisCodeGiven,
+                    const std::string& workDir, const std::function<std::string()>& writeDeck,
+                    const std::string& record)
 {
     namespace fs = std::filesystem;
+    // The program starts in the work folder: paths given from the folder this one started in
+    // would name nothing there (a bare program name is left to the search path).
+    const auto fromHere = [](const std::string& given) {
+        return given.find('/') == std::string::npos ? given : fs::absolute(given).lexically_normal().string();
+    };
+    const std::string kelvane = fromHere(kelvaneGiven);
+    const std::string analysisCode = fromHere(analysisCodeGiven);
+    const std::string home = fs::absolute(workDir).lexically_normal().string();
     GrowthRun run;
     const auto start = std::chrono::steady_clock::now();
     auto fail = [&](const std::string& why) {
@@ -1136,7 +1145,7 @@ GrowthRun RunGrowth(const std::string& kelvane, const std::string& analysisCode,
     const char* path = std::getenv("PATH");
     const std::string codeFolder = fs::path(analysisCode).parent_path().string();
     const std::vector<std::string> environment = {
-        "HOME=" + workDir, "USERPROFILE=" + workDir,
+        "HOME=" + home, "USERPROFILE=" + home,
         "PATH=" + codeFolder + (path != nullptr && *path != '\0' ? ":" + std::string(path) : "")};
     const int status =
         KelTest::RunProgram({kelvane, "-b", "grow.kcl"}, workDir, (dir / "kelvane.out").string(), environment);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <map>
 
@@ -119,6 +120,40 @@ TEST(Verification, JobsOnDecksThatCannotBeHadGiveANotRunRow)
         EXPECT_EQ(c.rows[0].nodes, -1);
         EXPECT_EQ(c.rows[0].solveSeconds, -1.0);
     }
+}
+
+// The grown cracks' program starts in its work folder. Paths given from the folder the
+// verification started in (as `make verify` gives them) must still name the program, the
+// analysis code and the settings folder there: a relative program path once made every growth
+// row "not run" with status -1.
+TEST(Verification, GrowthRunsTheProgramGivenByARelativePath)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::absolute(KelTest::TempDir("verify_growth_relative"));
+    // A stand-in for the program: writes where it ran and the settings folder it was given, and
+    // ends well without any table.
+    const fs::path program = dir / "fake_kelvane";
+    KelTest::WriteFile(program.string(),
+                       "#!/usr/bin/python3\n"
+                       "import os\n"
+                       "open('ran.txt', 'w').write(os.getcwd() + '\\n' + os.environ['HOME'] + '\\n')\n");
+    fs::permissions(program, fs::perms::owner_all);
+    const fs::path work = dir / "work";
+    fs::create_directories(work);
+    const std::string relativeProgram = fs::relative(program).string();
+    const std::string relativeWork = fs::relative(work).string();
+    ASSERT_NE(relativeProgram.find('/'), std::string::npos);
+    ASSERT_FALSE(fs::path(relativeWork).is_absolute());
+
+    const KelVerify::GrowthRun run = KelVerify::GrowSurfaceCrack(relativeProgram, "standins/abaqus", relativeWork);
+    EXPECT_EQ(run.error, "no SIF table of crack step 0");
+    const std::string ran = KelTest::ReadFile((work / "ran.txt").string());
+    const std::string where = fs::canonical(work).string();
+    EXPECT_EQ(ran, where + "\n" + fs::absolute(relativeWork).lexically_normal().string() + "\n");
+    const std::string settings = KelTest::ReadFile((work / "kelvane.ini").string());
+    EXPECT_NE(settings.find("executable=" + fs::absolute("standins/abaqus").lexically_normal().string() + "\n"),
+              std::string::npos)
+        << settings;
 }
 
 TEST(Verification, TableShowsEachVerdict)
