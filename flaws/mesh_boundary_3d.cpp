@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <climits>
 #include <vector>
 
 #include "ktools/base/except.hpp"
@@ -59,10 +58,7 @@ MeshBoundary3D::MeshBoundary3D(const MeshBoundary3D& other)
 
 void MeshBoundary3D::AddElement(int elemId, int region)
 {
-    // Both tables miss the cache at the element's bucket: fetch the two together.
     const int* existing = region_group.Lookup(region);
-    elem_region.Prefetch(elemId);
-    if (existing != nullptr) groups[*existing]->Prefetch(elemId);
     elem_region.Insert(elemId, region);
     int group;
     if (existing != nullptr) {
@@ -79,15 +75,6 @@ void MeshBoundary3D::AddElement(int elemId, int region)
     const unsigned char growths = Growths(set);
     set.Insert(elemId, 0);
     added_.push_back(Added{elemId, group, set.Count() > before, growths});
-    // Element ids mostly come in sequence, one region after another: the next calls' entries are
-    // fetched ahead, the chain heads of the next id (its buckets were fetched by the call before)
-    // and the buckets of the one after. Only fetches: a guess that misses costs nothing else.
-    if (elemId < INT_MAX - 2) {
-        elem_region.PrefetchChain(elemId + 1);
-        set.PrefetchChain(elemId + 1);
-        elem_region.Prefetch(elemId + 2);
-        set.Prefetch(elemId + 2);
-    }
 }
 
 unsigned char MeshBoundary3D::Growths(const Dict<int, int>& set)

@@ -251,18 +251,8 @@ void AnsysModelReader::OnEblock()
         const int nodeCount = field(kNodeCountField);
         record.id = field(layout == kSolidLayout ? kSolidLayoutIdField : kOlderLayoutIdField);
         record.sectionNumber = layout == kSolidLayout ? field(kSectionField) : 1;
-        // The element's entries in the element and element-type tables are fetched while its node
-        // ids are read.
-        model->elems.Prefetch(record.id);
-        model->nativeElemTypes.Prefetch(record.id);
 
-        // The nodes of an element lie anywhere in a large node table: the fetch of each one's
-        // bucket is started as soon as its id is read, well before the shape looks them up.
-        auto appendNode = [&](const char* text) {
-            const int node = BlockIntField(text);
-            model->nodes.Prefetch(node);
-            record.nodes.Append(node);
-        };
+        auto appendNode = [&](const char* text) { record.nodes.Append(BlockIntField(text)); };
         for (int i = kFirstNodeField; i < present; ++i) appendNode(fields[i]);
         if (nodeCount > kNodesPerLine) {
             input->NextBlockLine("EBLOCK", startLine);

@@ -1,7 +1,6 @@
 // Nodes and local coordinate systems of an ANSYS deck: the NBLOCK and N node records, the
 // nodal rotation systems of rotated nodes, LOCAL coordinate systems and /NOLIST.
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 #include "ktools/fem/coord_sys.hpp"
@@ -135,12 +134,6 @@ void AnsysModelReader::OnNblock()
             coordSys = RotationCoordSys(key, angles);
         }
         model->AddNode(nodeId, position, coordSys);
-        // Records mostly number their nodes one after another: the table entries the next two
-        // records will want are fetched while they are read (a wrong guess costs nothing).
-        if (nodeId < INT_MAX - 2) {
-            model->nodes.Prefetch(nodeId + 2);
-            model->nodes.PrefetchChain(nodeId + 1);
-        }
     }
     CheckRecordCount("NBLOCK", startLine, declared, records);
     if (skippedIds > 0)

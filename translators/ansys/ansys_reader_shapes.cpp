@@ -156,10 +156,7 @@ int AnsysModelReader::FixOrientation(int shape, List<int>& ansysNodes)
     const int readCount = tet10 ? 4 : 5;
     if (ansysNodes.Count() < readCount) return 0;
     // Id 0 marks a mid-side node the record leaves out; it is carried over when mirroring. Any
-    // other id must name a node, and the corners read must be there. The nodes of one element
-    // lie anywhere in a large node table: their lookups are started together.
-    for (const int node : ansysNodes) model->nodes.Prefetch(node);
-    for (const int node : ansysNodes) model->nodes.PrefetchChain(node);
+    // other id must name a node, and the corners read must be there.
     const FemModel::Node* read[5] = {};
     for (int i = 0; i < ansysNodes.Count(); ++i) {
         const int node = ansysNodes[i];
