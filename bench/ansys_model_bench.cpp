@@ -20,7 +20,7 @@
 #include "bench/generated_deck.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/platform.hpp"
-#include "msh3d/base/check_mesh.hpp"
+#include "mesh_common/check_mesh.hpp"
 #include "translators/ansys/ansys_model_reader.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "ktools/fem/fem_model.hpp"
-#include "msh3d/base/check_mesh.hpp"
+#include "mesh_common/check_mesh.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "msh3d/base/point_registry.hpp"
+#include "mesh_common/point_registry.hpp"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "ktools/fem/results/fem_results.hpp"
 #include "ktools/io/settings.hpp"
 #include "ktools/io/timers.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/history/crack_growth.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"

@@ -8,7 +8,7 @@ set(KEL_LAYERS
   ktools/fem ktools
   records/base records/history records/growth records/tractions records/fronts records/sif_paths records/views records
   python/quillon
-  msh3d/base
+  mesh_common
   translators/common translators/ansys translators/results translators/abaqus translators/nastran
   flaws flaws/readers
   msh3d/volume msh3d/surface msh3d/triangulate msh3d/region msh3d/intersect msh3d/sizing msh3d/remesh

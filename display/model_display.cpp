@@ -17,7 +17,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/spatial/search_tree_poly.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/fronts/template_nodes.hpp"
 #include "records/history/crack_growth.hpp"
 

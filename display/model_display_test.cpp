@@ -21,7 +21,7 @@
 #include "ktools/geometry/cubic_bez_surf.hpp"
 #include "ktools/spatial/search_tree_poly.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/fracture/exact_field_template.hpp"
 #include "testsupport/structured_block.hpp"

@@ -24,7 +24,7 @@
 #include "ktools/geometry/cubic_bez_surf.hpp"
 #include "ktools/spatial/geo_search_tree.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 
 class CrackSurfaceMesh {
 public:

@@ -13,8 +13,8 @@
 #include "ktools/base/list.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/geometry/bspline3d.hpp"
-#include "msh3d/base/notch_xc_mesh.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/notch_xc_mesh.hpp"
+#include "mesh_common/template_params.hpp"
 
 class DisplayTemplate {
 public:

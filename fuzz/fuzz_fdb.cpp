@@ -15,7 +15,7 @@
 #include "fuzz/fuzz_support.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/logger.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/tractions/crack_traction_list.hpp"
 
 namespace {

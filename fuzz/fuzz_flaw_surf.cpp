@@ -14,7 +14,7 @@
 #include "flaws/user_flaw.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "ktools/io/logger.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "translators/abaqus/abaqus_file_stack.hpp"
 #include "translators/abaqus/abaqus_reserved_map.hpp"
 #include "translators/nastran/nastran_file_stack.hpp"

@@ -7,8 +7,8 @@
 
 #include "fuzz/fuzz_support.hpp"
 #include "ktools/io/logger.hpp"
-#include "msh3d/base/mesh_params.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/mesh_params.hpp"
+#include "mesh_common/template_params.hpp"
 
 #ifndef KEL_FUZZ_ENTRY
 #define KEL_FUZZ_ENTRY 0

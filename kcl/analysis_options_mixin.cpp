@@ -8,7 +8,7 @@
 #include "kcl/contact_options.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/section_text.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"

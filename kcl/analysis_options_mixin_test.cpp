@@ -21,7 +21,7 @@
 #include "kcl/kcl_playback.hpp"
 #include "kcl/kcl_support.hpp"
 #include "ktools/base/except.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "testsupport/log_capture.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
 #include "translators/ansys/ansys_out_options.hpp"

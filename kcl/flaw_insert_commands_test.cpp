@@ -30,7 +30,7 @@
 #include "kcl/kcl_support.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/fem/fem_model.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "testsupport/growth_step_testing.hpp"
 #include "testsupport/kcl/quiet_errors.hpp"
 #include "testsupport/kcl/recorded_keys.hpp"

@@ -30,7 +30,7 @@
 #include "kcl/model_commands.hpp"
 #include "kcl/settings_commands.hpp"
 #include "ktools/base/except.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/growth/crack_growth_rate.hpp"
 #include "records/growth/growth_params.hpp"

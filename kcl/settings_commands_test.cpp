@@ -18,7 +18,7 @@
 #include "kcl/kcl_support.hpp"
 #include "kcl/settings_commands.hpp"
 #include "ktools/base/except.hpp"
-#include "msh3d/base/mesh_params.hpp"
+#include "mesh_common/mesh_params.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"

@@ -20,7 +20,7 @@
 #include "flaws/mesh_based_param_flaw.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/base/load_step_list.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"

@@ -13,7 +13,7 @@
 #include "ktools/base/vec.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/fronts/crack_front_ids.hpp"
 #include "tools/front_parameters.hpp"
 

@@ -9,7 +9,7 @@
 #include "ktools/fem/crack_face.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/logger.hpp"
-#include "msh3d/base/debug_log_file.hpp"
+#include "mesh_common/debug_log_file.hpp"
 
 namespace KCore {
 

@@ -34,7 +34,7 @@
 #include "records/base/load_step_list.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"

@@ -18,7 +18,7 @@
 #include "ktools/fem/crack_face.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/nodal_load_resultant.hpp"
 #include "testsupport/temp_current_dir.hpp"

@@ -25,7 +25,7 @@
 #include "ktools/io/platform.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/int_list.hpp"
 #include "records/base/load_step_map.hpp"

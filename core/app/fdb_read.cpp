@@ -28,7 +28,7 @@
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/platform.hpp"
 #include "ktools/io/timers.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/section_text.hpp"

@@ -19,7 +19,7 @@
 #include "ktools/fem/results/fem_results.hpp"
 #include "ktools/fem/section.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/load_step_list.hpp"
 #include "records/base/sif_comp_params.hpp"

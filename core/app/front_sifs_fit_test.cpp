@@ -12,7 +12,7 @@
 #include "ktools/fem/mat_props.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "records/base/load_step_list.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/growth/growth_params.hpp"

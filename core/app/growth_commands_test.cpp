@@ -22,7 +22,7 @@
 #include "fracture/front_fit/growth_plan.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/load_step_list.hpp"
 #include "records/base/sif_comp_params.hpp"

@@ -16,7 +16,7 @@
 #include "flaws/flaw_geometry.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/fronts/crack_front_ids.hpp"
 #include "records/history/crack_growth.hpp"

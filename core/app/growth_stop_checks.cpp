@@ -7,7 +7,7 @@
 #include "fracture/front_fit/growth_plan.hpp"
 #include "fracture/growth/growth_checks.hpp"
 #include "fracture/growth/step_integrator.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"

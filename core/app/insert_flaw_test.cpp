@@ -27,7 +27,7 @@
 #include "ktools/fem/results/fem_results.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "ktools/fem/section.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/fronts/crack_front_ids.hpp"
 #include "records/history/crack_growth.hpp"
 #include "core/app/bc_mapping.hpp"

@@ -19,7 +19,7 @@
 #include "ktools/base/string.hpp"
 #include "ktools/io/file_fingerprint.hpp"
 #include "ktools/io/file_iterator.hpp"
-#include "msh3d/base/mesh_params.hpp"
+#include "mesh_common/mesh_params.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/units.hpp"
 #include "records/fronts/edge_extract_params.hpp"

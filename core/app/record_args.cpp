@@ -24,7 +24,7 @@
 #include "records/growth/growth_variables.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
 #include "records/tractions/crack_traction.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 
 namespace KCore {
 

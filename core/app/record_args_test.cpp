@@ -17,7 +17,7 @@
 #include "flaws/flaw_orient.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "ktools/io/settings.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/growth/fatigue_load_schedule.hpp"

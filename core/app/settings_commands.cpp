@@ -18,7 +18,7 @@
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/growth/growth_params.hpp"

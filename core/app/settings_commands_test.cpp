@@ -12,7 +12,7 @@
 #include "core/app/kel_core.hpp"
 #include "coupling/mesh_tools.hpp"
 #include "fracture/rates/user_api.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/growth/growth_params.hpp"

@@ -20,7 +20,7 @@
 #include "ktools/fem/named_values.hpp"
 #include "translators/ansys/ansys_model_reader.hpp"
 #include "ktools/base/except.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
 #include "testsupport/log_capture.hpp"

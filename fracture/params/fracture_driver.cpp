@@ -16,7 +16,7 @@
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/coord_sys.hpp"
 #include "ktools/fem/section.hpp"
-#include "msh3d/base/debug_log_file.hpp"
+#include "mesh_common/debug_log_file.hpp"
 
 namespace FractureParams {
 

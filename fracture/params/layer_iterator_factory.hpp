@@ -6,7 +6,7 @@
 
 #include "fracture/params/fracture_params.hpp"
 #include "fracture/params/front_layer_iterator.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/fronts/template_nodes.hpp"
 
 namespace FractureParams {

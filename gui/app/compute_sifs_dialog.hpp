@@ -3,7 +3,7 @@
 // `owner` through the widget kit's prompter.
 #include <fx.h>
 
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/base/sif_comp_params.hpp"
 
 /// Shows `options` (with the methods `templates` allows; null: all of them) and, when the user

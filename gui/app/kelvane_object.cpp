@@ -23,7 +23,7 @@
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/platform.hpp"
 #include "ktools/io/settings.hpp"
-#include "msh3d/base/mesh_params.hpp"
+#include "mesh_common/mesh_params.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/views/view_mngr_base.hpp"
 

@@ -14,7 +14,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/material_table.hpp"
 #include "ktools/io/message_catalog.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/load_event.hpp"

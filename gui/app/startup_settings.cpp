@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 
 namespace KelApp {
 

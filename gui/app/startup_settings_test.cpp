@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "gui/kit/kel_file_panel.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/model_io/file_step_panels.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/sif_comp_params.hpp"

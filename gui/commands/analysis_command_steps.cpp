@@ -18,7 +18,7 @@
 #include "ktools/io/atomic_file.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/fronts/history_summary.hpp"
 

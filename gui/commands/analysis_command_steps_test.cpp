@@ -8,7 +8,7 @@
 
 #include "gui/commands/analysis_command_steps.hpp"
 #include "ktools/fem/fem_model.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "testsupport/core/fake_core.hpp"
 
 namespace {

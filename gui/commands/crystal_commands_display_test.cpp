@@ -20,7 +20,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/mat_props.hpp"
 #include "ktools/fem/section.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/sif_recording_core.hpp"

@@ -27,7 +27,7 @@
 #include "ktools/fem/mat_props.hpp"
 #include "ktools/fem/section.hpp"
 #include "ktools/io/message_catalog.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"

@@ -23,7 +23,7 @@
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/growth_step_testing.hpp"
 #include "testsupport/kcl/test_commands.hpp"

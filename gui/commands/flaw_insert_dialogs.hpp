@@ -12,8 +12,8 @@
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
-#include "msh3d/base/mesh_params.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/mesh_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/views/camera.hpp"
 #include "records/views/view_camera_set.hpp"
 

@@ -14,7 +14,7 @@
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
-#include "msh3d/base/mesh_params.hpp"
+#include "mesh_common/mesh_params.hpp"
 #include "records/history/fit_front_params.hpp"
 #include "records/views/view_camera_set.hpp"
 

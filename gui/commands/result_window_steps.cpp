@@ -7,7 +7,7 @@
 #include "gui/app/compute_sifs_dialog.hpp"
 #include "gui/commands/logic/sif_options.hpp"
 #include "gui/commands/sif_result_commands.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/history/crack_growth.hpp"
 

@@ -13,7 +13,7 @@
 #include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_gl_panels.hpp"
 #include "ktools/base/list.hpp"
-#include "msh3d/base/mesh_params.hpp"
+#include "mesh_common/mesh_params.hpp"
 #include "records/views/camera.hpp"
 #include "records/views/view_camera_set.hpp"
 

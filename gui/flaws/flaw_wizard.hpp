@@ -13,8 +13,8 @@
 #include "gui/kit/kel_wizard.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
-#include "msh3d/base/mesh_params.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/mesh_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/views/view_camera_set.hpp"
 
 class DisplayObject;

@@ -10,7 +10,7 @@
 #include "gui/kit/kel_dialog_box.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
-#include "msh3d/base/mesh_params.hpp"
+#include "mesh_common/mesh_params.hpp"
 
 class KELStringFieldObs;
 class KELIntListBoxObs;

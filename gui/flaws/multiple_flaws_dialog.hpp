@@ -21,8 +21,8 @@
 #include "gui/flaws/models/multiple_flaws_rules.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "ktools/base/list.hpp"
-#include "msh3d/base/mesh_params.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/mesh_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/views/view_camera_set.hpp"
 
 class DisplayObject;

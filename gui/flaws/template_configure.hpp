@@ -12,8 +12,8 @@
 
 #include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_gl_panels.hpp"
-#include "msh3d/base/notch_xc_mesh.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/notch_xc_mesh.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/views/view_camera_set.hpp"
 
 class KELEnableGroupObs;

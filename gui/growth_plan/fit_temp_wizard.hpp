@@ -15,8 +15,8 @@
 #include "gui/growth_plan/template_options.hpp"
 #include "gui/kit/kel_wizard.hpp"
 #include "ktools/base/list.hpp"
-#include "msh3d/base/mesh_params.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/mesh_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/history/fit_front_params.hpp"
 

@@ -12,7 +12,7 @@
 #include "gui/kit/kel_gl_panels.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/vec.hpp"
-#include "msh3d/base/mesh_params.hpp"
+#include "mesh_common/mesh_params.hpp"
 #include "records/views/view_camera_set.hpp"
 
 class CrackGrowth;

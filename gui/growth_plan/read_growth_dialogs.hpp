@@ -3,8 +3,8 @@
 // parameter dialogs; the opener implements it with panels of a library above gui/growth_plan.
 #include <fx.h>
 
-#include "msh3d/base/mesh_params.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/mesh_params.hpp"
+#include "mesh_common/template_params.hpp"
 
 /// The two parameter dialogs of the "Display" page ("Meshing parameters" and "Advanced
 /// options"), whose panels live in a library above this one: the opener supplies them. Each

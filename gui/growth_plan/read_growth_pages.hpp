@@ -22,8 +22,8 @@
 #include "gui/growth_plan/models/read_growth_rules.hpp"
 #include "gui/growth_plan/read_growth_dialogs.hpp"
 #include "gui/kit/kel_gl_panels.hpp"
-#include "msh3d/base/mesh_params.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/mesh_params.hpp"
+#include "mesh_common/template_params.hpp"
 
 class FlawFront;
 class FlawGeometry;

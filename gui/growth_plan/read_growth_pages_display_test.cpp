@@ -22,7 +22,7 @@
 #include "gui/growth_plan/read_growth_pages.hpp"
 #include "gui/growth_plan/read_growth_wizard.hpp"
 #include "gui/kit/kel_wizard.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/views/view_mngr_base.hpp"
 #include "testsupport/fracture/front_fit_testing.hpp"
 #include "testsupport/kit_window_testing.hpp"

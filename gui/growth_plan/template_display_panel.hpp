@@ -10,7 +10,7 @@
 #include "gui/base/obs_values.hpp"
 #include "gui/growth_plan/template_options.hpp"
 #include "gui/kit/kel_gl_panels.hpp"
-#include "msh3d/base/mesh_params.hpp"
+#include "mesh_common/mesh_params.hpp"
 
 class CrackGrowth;
 class DisplayTemplate;

@@ -15,7 +15,7 @@
 
 #include "gui/base/obs_values.hpp"
 #include "gui/growth_plan/models/template_options_data.hpp"
-#include "msh3d/base/mesh_params.hpp"
+#include "mesh_common/mesh_params.hpp"
 
 class KELEnableGroupObs;
 

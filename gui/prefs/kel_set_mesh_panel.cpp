@@ -4,7 +4,7 @@
 #include "gui/kit/kel_form.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
-#include "msh3d/base/mesh_params.hpp"
+#include "mesh_common/mesh_params.hpp"
 
 using namespace FX;
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "ktools/spatial/range_search_tree.hpp"
-#include "msh3d/base/message_streams.hpp"
+#include "mesh_common/message_streams.hpp"
 #include "msh3d/intersect/intsct_edge_topo.hpp"
 #include "msh3d/intersect/trim_graph.hpp"
 #include "msh3d/intersect/vertex_reconstruct.hpp"

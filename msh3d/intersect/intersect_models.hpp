@@ -15,7 +15,7 @@
 #include "ktools/base/tuples.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
-#include "msh3d/base/point_registry.hpp"
+#include "mesh_common/point_registry.hpp"
 #include "msh3d/intersect/front_cut_info.hpp"
 #include "msh3d/intersect/intersection_curve.hpp"
 #include "msh3d/intersect/surface_patch.hpp"

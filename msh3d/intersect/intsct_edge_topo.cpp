@@ -1,6 +1,6 @@
 #include "msh3d/intersect/intsct_edge_topo.hpp"
 
-#include "msh3d/base/message_streams.hpp"
+#include "mesh_common/message_streams.hpp"
 #include "msh3d/intersect/end_flags.hpp"
 #include "msh3d/region/trimmed_face.hpp"
 

@@ -19,7 +19,7 @@
 #include "ktools/geometry/cubic_bez_curve.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
 #include "flaws/front_geom_segment.hpp"
-#include "msh3d/base/point_registry.hpp"
+#include "mesh_common/point_registry.hpp"
 #include "msh3d/intersect/intersection_curve.hpp"
 #include "msh3d/intersect/trim_edge.hpp"
 #include "msh3d/region/solid_model.hpp"

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <utility>
 
-#include "msh3d/base/message_streams.hpp"
+#include "mesh_common/message_streams.hpp"
 #include "msh3d/intersect/template_insert.hpp"
 #include "msh3d/intersect/add_template.hpp"
 #include "msh3d/region/region_mesh_output.hpp"

@@ -13,7 +13,7 @@
 #include "ktools/base/vec.hpp"
 #include "ktools/geometry/bspline3d.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
-#include "msh3d/base/point_registry.hpp"
+#include "mesh_common/point_registry.hpp"
 #include "msh3d/intersect/intersection_curve.hpp"
 
 namespace Msh3D {

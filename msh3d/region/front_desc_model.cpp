@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "ktools/base/except.hpp"
-#include "msh3d/base/message_streams.hpp"
+#include "mesh_common/message_streams.hpp"
 #include "msh3d/region/front_desc.hpp"
 #include "msh3d/region/solid_model.hpp"
 

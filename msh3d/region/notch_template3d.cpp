@@ -5,7 +5,7 @@
 #include <cmath>
 #include <iostream>
 
-#include "msh3d/base/message_streams.hpp"
+#include "mesh_common/message_streams.hpp"
 
 namespace Msh3D {
 

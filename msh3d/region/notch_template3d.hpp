@@ -4,7 +4,7 @@
 // (section, signed position along its notch ring, ring). Consecutive sections are joined by the
 // bricks and wedges of the section mesh swept along the front, or tetrahedra cut from them.
 // Msh3D::NotchXSection: a cross section centred on the notch root circle.
-#include "msh3d/base/notch_xc_mesh.hpp"
+#include "mesh_common/notch_xc_mesh.hpp"
 #include "msh3d/region/template3d.hpp"
 
 namespace Msh3D {

@@ -8,7 +8,7 @@
 #include <ostream>
 
 #include "ktools/base/except.hpp"
-#include "msh3d/base/message_streams.hpp"
+#include "mesh_common/message_streams.hpp"
 #include "msh3d/region/spline_topo_recon3d.hpp"
 #include "msh3d/triangulate/edge_angle_sort.hpp"
 #include "msh3d/triangulate/triangulator.hpp"

@@ -6,7 +6,7 @@
 #include <set>
 #include <sstream>
 
-#include "msh3d/base/message_streams.hpp"
+#include "mesh_common/message_streams.hpp"
 
 #include "msh3d/region/solid_model.hpp"
 #include "msh3d/region/spline_topo_recon3d.hpp"

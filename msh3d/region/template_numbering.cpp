@@ -2,7 +2,7 @@
 // its outer surface with their surface codes) and the moves it makes to the template's points.
 #include <ostream>
 
-#include "msh3d/base/message_streams.hpp"
+#include "mesh_common/message_streams.hpp"
 #include "msh3d/region/notch_template3d.hpp"
 #include "msh3d/region/template3d.hpp"
 

@@ -10,8 +10,8 @@
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
-#include "msh3d/base/message_streams.hpp"
-#include "msh3d/base/notch_xc_mesh.hpp"
+#include "mesh_common/message_streams.hpp"
+#include "mesh_common/notch_xc_mesh.hpp"
 #include "msh3d/region/notch_template3d.hpp"
 #include "msh3d/region/template3d.hpp"
 

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "ktools/planar/planar_mesh.hpp"
-#include "msh3d/base/debug_log_file.hpp"
+#include "mesh_common/debug_log_file.hpp"
 #include "msh3d/region/bez_triangulator.hpp"
 #include "msh3d/region/trimmed_face.hpp"
 #include "msh3d/triangulate/fix_overlap.hpp"

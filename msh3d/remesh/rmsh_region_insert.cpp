@@ -10,7 +10,7 @@
 #include <string>
 
 #include "ktools/geometry/planar_polygon.hpp"
-#include "msh3d/base/point_registry.hpp"
+#include "mesh_common/point_registry.hpp"
 #include "msh3d/region/region_mesh_output.hpp"
 #include "msh3d/region/template3d.hpp"
 #include "msh3d/remesh/rmsh_region.hpp"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <ostream>
 
-#include "msh3d/base/message_streams.hpp"
+#include "mesh_common/message_streams.hpp"
 
 namespace Msh3D {
 

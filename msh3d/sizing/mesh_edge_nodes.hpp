@@ -22,7 +22,7 @@
 #include "ktools/base/tuples.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/geometry/bspline3d.hpp"
-#include "msh3d/base/mesh_params.hpp"
+#include "mesh_common/mesh_params.hpp"
 #include "msh3d/region/mesher_flaw.hpp"
 #include "msh3d/region/solid_model.hpp"
 #include "msh3d/region/template3d.hpp"

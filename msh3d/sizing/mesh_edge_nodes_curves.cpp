@@ -4,7 +4,7 @@
 #include <cmath>
 #include <ostream>
 
-#include "msh3d/base/message_streams.hpp"
+#include "mesh_common/message_streams.hpp"
 #include "msh3d/sizing/mesh_edge_nodes.hpp"
 
 namespace Msh3D {

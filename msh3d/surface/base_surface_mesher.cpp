@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "msh3d/base/message_streams.hpp"
-#include "msh3d/base/debug_log_file.hpp"
+#include "mesh_common/message_streams.hpp"
+#include "mesh_common/debug_log_file.hpp"
 
 namespace Msh3D {
 

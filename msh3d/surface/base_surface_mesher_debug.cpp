@@ -2,7 +2,7 @@
 // written only when the dump switch is on (no caller in the system sets it).
 #include <ostream>
 
-#include "msh3d/base/message_streams.hpp"
+#include "mesh_common/message_streams.hpp"
 #include "msh3d/surface/base_surface_mesher.hpp"
 
 namespace Msh3D {

@@ -14,7 +14,7 @@
 #include "ktools/base/string.hpp"
 #include "ktools/base/tuples.hpp"
 #include "ktools/base/vec.hpp"
-#include "msh3d/base/debug_log_file.hpp"
+#include "mesh_common/debug_log_file.hpp"
 
 namespace Msh3D {
 

@@ -1,7 +1,7 @@
 // The volume mesher's entries: Generate (pyramids, tetrahedra with restarts at falling quality
 // factors, improvement) and GeneratePyramids (the pyramid stage alone, for an outside mesher).
 #include "ktools/io/timers.hpp"
-#include "msh3d/base/message_streams.hpp"
+#include "mesh_common/message_streams.hpp"
 #include "msh3d/volume/volume_mesh.hpp"
 #include "msh3d/volume/volume_smooth.hpp"
 

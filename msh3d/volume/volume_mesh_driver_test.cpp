@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "msh3d/base/message_streams.hpp"
+#include "mesh_common/message_streams.hpp"
 #include "msh3d/volume/volume_mesh.hpp"
 #include "testsupport/msh3d/volume_test_surfaces.hpp"
 

@@ -14,7 +14,7 @@
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/io/settings.hpp"
-#include "msh3d/base/debug_log_file.hpp"
+#include "mesh_common/debug_log_file.hpp"
 #include "python/pykel/crack_data_types.hpp"
 #include "python/pykel/kel_app.hpp"
 #include "records/base/load_step_map.hpp"

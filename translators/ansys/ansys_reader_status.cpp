@@ -9,7 +9,7 @@
 #include "ktools/fem/section.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
-#include "msh3d/base/check_mesh.hpp"
+#include "mesh_common/check_mesh.hpp"
 #include "translators/ansys/ansys_model_reader.hpp"
 #include "translators/ansys/ansys_model_values.hpp"
 

@@ -5,7 +5,7 @@
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
-#include "msh3d/base/check_mesh.hpp"
+#include "mesh_common/check_mesh.hpp"
 #include "testsupport/ansys_mesh_test_support.hpp"
 #include "translators/ansys/ansys_model_reader.hpp"
 #include "translators/ansys/ansys_model_values.hpp"

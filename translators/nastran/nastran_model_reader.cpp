@@ -7,7 +7,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
-#include "msh3d/base/check_mesh.hpp"
+#include "mesh_common/check_mesh.hpp"
 #include "translators/common/model_value_names.hpp"
 
 namespace Names = ModelValueNames;

@@ -13,7 +13,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "testsupport/log_capture.hpp"
-#include "msh3d/base/check_mesh.hpp"
+#include "mesh_common/check_mesh.hpp"
 #include "testsupport/mutate.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "flaws/flaw_geometry.hpp"
 #include "fracture/fretting/fret_contact_data.hpp"
 #include "ktools/fem/fem_model.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
 

@@ -14,7 +14,7 @@
 #include "fracture/fretting/fret_contact_data.hpp"
 #include "gui/commands/logic/command_availability.hpp"
 #include "ktools/fem/fem_model.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/growth/fatigue_load_schedule.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"

@@ -10,7 +10,7 @@
 #include "core/app/kel_core.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "testsupport/temp_current_dir.hpp"

@@ -7,7 +7,7 @@
 
 #include "core/app/kel_core.hpp"
 #include "ktools/fem/fem_model.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/load_step_map.hpp"
 

@@ -9,8 +9,8 @@
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/flaw_orient.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
-#include "msh3d/base/mesh_params.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/mesh_params.hpp"
+#include "mesh_common/template_params.hpp"
 
 namespace KTools {
 class FemModel;

@@ -8,7 +8,7 @@
 #include "flaws/flaw_geometry.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 
 /// The properties of the flaw added to an empty set, against which every later flaw is compared.
 struct FirstFlawRecord {

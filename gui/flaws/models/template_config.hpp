@@ -9,9 +9,9 @@
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
-#include "msh3d/base/mesh_params.hpp"
-#include "msh3d/base/notch_xc_mesh.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/mesh_params.hpp"
+#include "mesh_common/notch_xc_mesh.hpp"
+#include "mesh_common/template_params.hpp"
 
 namespace TemplateConfig {
 

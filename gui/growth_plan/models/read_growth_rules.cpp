@@ -8,7 +8,7 @@
 #include "fracture/front_fit/front_file.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/message_catalog.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 
 namespace ReadGrowth {
 

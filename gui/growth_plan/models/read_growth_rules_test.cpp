@@ -16,7 +16,7 @@
 
 #include "fracture/front_fit/flaw_front.hpp"
 #include "gui/growth_plan/models/growth_extensions.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 #include "testsupport/fracture/front_fit_testing.hpp"
 #include "testsupport/mutate.hpp"
 

@@ -6,7 +6,7 @@
 // template page starts from.
 #include "ktools/base/list.hpp"
 #include "ktools/base/vec.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 
 class TemplateOptionsData {
 public:

@@ -1,7 +1,7 @@
 #include "gui/prefs/models/mesh_pages_rules.hpp"
 
 #include "ktools/io/settings.hpp"
-#include "msh3d/base/mesh_params.hpp"
+#include "mesh_common/mesh_params.hpp"
 
 namespace KelPrefs {
 

@@ -20,7 +20,7 @@
 #include "gui/prefs/models/general_pages_rules.hpp"
 #include "gui/prefs/models/mesh_pages_rules.hpp"
 #include "ktools/io/settings.hpp"
-#include "msh3d/base/mesh_params.hpp"
+#include "mesh_common/mesh_params.hpp"
 #include "records/base/units.hpp"
 
 namespace {

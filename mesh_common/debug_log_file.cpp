@@ -1,4 +1,4 @@
-#include "msh3d/base/debug_log_file.hpp"
+#include "mesh_common/debug_log_file.hpp"
 
 #include <fcntl.h>
 #include <locale>

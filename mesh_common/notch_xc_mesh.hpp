@@ -12,7 +12,7 @@
 
 #include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 
 /// One notch cross section: arc steps, rings, root and total radius, ring ratio and the flank
 /// geometry. The lower flank is side 1, the upper flank side 0.

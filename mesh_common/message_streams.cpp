@@ -1,4 +1,4 @@
-#include "msh3d/base/message_streams.hpp"
+#include "mesh_common/message_streams.hpp"
 
 #include <ext/stdio_filebuf.h>
 
@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "ktools/base/except.hpp"
-#include "msh3d/base/debug_log_file.hpp"
+#include "mesh_common/debug_log_file.hpp"
 
 namespace Msh3D {
 namespace {

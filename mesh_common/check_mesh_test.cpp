@@ -1,4 +1,4 @@
-#include "msh3d/base/check_mesh.hpp"
+#include "mesh_common/check_mesh.hpp"
 
 #include <gtest/gtest.h>
 

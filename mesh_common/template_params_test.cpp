@@ -1,4 +1,4 @@
-#include "msh3d/base/template_params.hpp"
+#include "mesh_common/template_params.hpp"
 
 #include <gtest/gtest.h>
 

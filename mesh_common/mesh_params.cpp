@@ -1,4 +1,4 @@
-#include "msh3d/base/mesh_params.hpp"
+#include "mesh_common/mesh_params.hpp"
 
 #include <iostream>
 #include <istream>

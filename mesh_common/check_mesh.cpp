@@ -4,7 +4,7 @@
 // in the order of the exterior face table, the model's face collection or the point search
 // tree is listed by that structure itself, built only then: the lists and the log are those of
 // the plain checks.
-#include "msh3d/base/check_mesh.hpp"
+#include "mesh_common/check_mesh.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 // thin slots, dangling and disconnected elements, missing nodes, mixed sections, sparse ids, a
 // coordinate that is not a number) must give the same verdicts, the same lists in the same
 // order and the same log, for every check bit alone and all together.
-#include "msh3d/base/check_mesh.hpp"
+#include "mesh_common/check_mesh.hpp"
 
 #include <gtest/gtest.h>
 

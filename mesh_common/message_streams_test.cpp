@@ -1,4 +1,4 @@
-#include "msh3d/base/message_streams.hpp"
+#include "mesh_common/message_streams.hpp"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "msh3d/base/notch_xc_mesh.hpp"
+#include "mesh_common/notch_xc_mesh.hpp"
 
 #include <gtest/gtest.h>
 

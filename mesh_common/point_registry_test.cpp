@@ -1,4 +1,4 @@
-#include "msh3d/base/point_registry.hpp"
+#include "mesh_common/point_registry.hpp"
 
 #include <gtest/gtest.h>
 
