@@ -1,16 +1,19 @@
 // Runs the cases with closed forms and writes the verification table.
 //
-//   kel_verify [table.md] [ABAQUS analysis code] [block deck] [work folder] [kelvane]
+//   kel_verify [--only=TEXT[,TEXT...]] [table.md] [ABAQUS analysis code] [block deck] [work folder] [kelvane]
 //
 // Defaults: docs/verification.md, build/verify/standins/abaqus, testdata/demo/block_hex20.inp,
 // build/verify/penny_job, build/verify/gui/app/kelvane (paths from the folder it is started in).
 // The work folder takes the penny job's files; the other jobs, their uncracked plate decks
 // included, go into folders of their own inside it. The grown cracks are grown by the program
 // `kelvane` in batch. Exits 1 when a row is out of its band or could not run (the table still
-// shows every row), 2 when the table cannot be written.
+// shows every row), 2 when the table cannot be written. With --only, only the cases whose name
+// holds one of the texts run (the table then holds their rows alone), so that a change to some
+// rows can be measured without the hour the whole table takes.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,11 +24,27 @@
 
 int main(int argc, char** argv)
 {
-    const std::string table = argc > 1 ? argv[1] : "docs/verification.md";
-    const std::string code = argc > 2 ? argv[2] : "build/verify/standins/abaqus";
-    const std::string deck = argc > 3 ? argv[3] : "testdata/demo/block_hex20.inp";
-    const std::string work = argc > 4 ? argv[4] : "build/verify/penny_job";
-    const std::string kelvane = argc > 5 ? argv[5] : "build/verify/gui/app/kelvane";
+    std::vector<std::string> only, args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--only=", 0) != 0) {
+            args.push_back(arg);
+            continue;
+        }
+        std::stringstream texts(arg.substr(7));
+        for (std::string text; std::getline(texts, text, ',');)
+            if (!text.empty()) only.push_back(text);
+        if (only.empty()) {
+            std::fprintf(stderr, "kel_verify: --only names no case\n");
+            return 2;
+        }
+    }
+    const auto given = [&](size_t i, const char* fallback) { return args.size() > i ? args[i] : std::string(fallback); };
+    const std::string table = given(0, "docs/verification.md");
+    const std::string code = given(1, "build/verify/standins/abaqus");
+    const std::string deck = given(2, "testdata/demo/block_hex20.inp");
+    const std::string work = given(3, "build/verify/penny_job");
+    const std::string kelvane = given(4, "build/verify/gui/app/kelvane");
     // The life integration evaluates load events; the core reaches the analysis codes.
     KCore::RegisterLoadEventServices();
     KCore::InstallCodeWrappers();
@@ -67,7 +86,16 @@ int main(int argc, char** argv)
     };
     std::vector<KelVerify::Row> rows;
     bool failed = false;
+    const auto selected = [&](const std::string& name) {
+        if (only.empty()) return true;
+        for (const std::string& text : only)
+            if (name.find(text) != std::string::npos) return true;
+        return false;
+    };
+    int ran = 0;
     for (const Case& c : cases) {
+        if (!selected(c.name)) continue;
+        ++ran;
         std::printf("kel_verify: %s ...\n", c.name);
         std::fflush(stdout);
         const auto start = std::chrono::steady_clock::now();
@@ -78,6 +106,10 @@ int main(int argc, char** argv)
             rows.push_back(r);
         }
         std::printf("  (%.1f s)\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    if (ran == 0) {
+        std::fprintf(stderr, "kel_verify: no case's name holds a text of --only\n");
+        return 2;
     }
     std::ofstream out(table, std::ios::binary);
     out << KelVerify::Markdown(rows);
