@@ -23,7 +23,7 @@ set(KEL_LAYERS
   gui/prefs/models gui/results/models gui/fretting/models
   gui/analysis_setup gui/load_schedule gui/growth_params gui/growth_plan gui/prefs gui/app gui/results gui/bcs gui/model_io gui/flaws gui/tractions gui/fretting gui/commands
   viewer/models viewer
-  testsupport testsupport/standins
+  testsupport testsupport/fracture testsupport/standins
   tools tools/record2py tools/verify tools/jobs tools/roads
   bench fuzz)
 # From this layer on, the index rule alone: the test support and the programs built on everything.

@@ -38,7 +38,7 @@
 
 #include "ktools/io/settings.hpp"
 #include "testsupport/run_program.hpp"
-#include "tools/handbook_sif.hpp"
+#include "testsupport/fracture/handbook_sif.hpp"
 
 namespace {
 
@@ -298,7 +298,7 @@ int main(int argc, char** argv)
     // K_I at the deepest point of the inserted crack.
     const Front& first = fronts.front();
     const double phi = std::atan2(first.depth / kDepth, std::fabs(first.x) / kHalfLength);
-    const double handbook = KelDemo::NewmanRajuSurfaceKI(kStress, kDepth, kHalfLength, kThickness, kHalfWidth, phi);
+    const double handbook = KelTest::NewmanRajuSurfaceKI(kStress, kDepth, kHalfLength, kThickness, kHalfWidth, phi);
     const double kError = (first.ki - handbook) / handbook;
     std::printf("\nsurface crack a = %g mm deep, c = %g mm, on the face of the %g mm block, sigma = %g MPa\n", kDepth,
                 kHalfLength, kThickness, kStress);

@@ -31,6 +31,7 @@
 #include "msh3d/region/solid_model.hpp"
 #include "msh3d/remesh/crack_region.hpp"
 #include "records/fronts/crack_front_ids.hpp"
+#include "testsupport/fracture/handbook_sif.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 #include "translators/abaqus/abaqus_model_writer.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
@@ -197,14 +198,9 @@ void Insert(PennyRun& run, bool templates)
 PennyRun::PennyRun() = default;
 PennyRun::~PennyRun() = default;
 
-double PennyClosedForm(double stress, double radius)
-{
-    return 2.0 * stress * std::sqrt(radius / std::acos(-1.0));
-}
-
 double ReferenceKI(const PennyCase& job, const KTools::Vec3D& point)
 {
-    return job.reference ? job.reference(point) : PennyClosedForm(job.stress, job.radius);
+    return job.reference ? job.reference(point) : KelTest::PennyClosedForm(job.stress, job.radius);
 }
 
 void ReadBlock(PennyRun& run)

@@ -110,8 +110,6 @@ struct PennyRun {
 /// core's message for it, as in "maximun allowed elements generated (mesher error 170: ...)".
 std::string MesherErrorText(std::exception_ptr error);
 
-/// The closed form of the penny crack under remote tension: 2 sigma sqrt(a / pi).
-double PennyClosedForm(double stress, double radius);
 /// The job's reference K_I at a front point (PennyCase::reference, or the penny's closed form).
 double ReferenceKI(const PennyCase& job, const KTools::Vec3D& point);
 

@@ -19,6 +19,7 @@
 #include "coupling/cracked_model.hpp"
 #include "testsupport/fracture/template_solver_deck.hpp"
 #include "testsupport/face_conformity.hpp"
+#include "testsupport/fracture/handbook_sif.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
@@ -30,12 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using KelDemo::PennyRun;
-
-TEST(PennyChain, ClosedFormIsTwoSigmaRootAOverPi)
-{
-    // 2 * 100 * sqrt(2 / pi) by hand: sqrt(0.636620) = 0.797885.
-    EXPECT_NEAR(KelDemo::PennyClosedForm(100.0, 2.0), 159.5769, 1e-3);
-}
 
 TEST(PennyChain, MissingDeckStopsAtTheReadStage)
 {
@@ -358,7 +353,7 @@ TEST(PennyChain, TemplatedCrackFromWriteToReport)
     KelDemo::FrontParameters(run);
     KelDemo::WriteFrontCsv(run);
 
-    const double exact = KelDemo::PennyClosedForm(sigma, a);
+    const double exact = KelTest::PennyClosedForm(sigma, a);
     ASSERT_EQ(run.front.size(), size_t(layers));
     for (const KelDemo::FrontValue& v : run.front) {
         SCOPED_TRACE(::testing::Message() << v.position.x << ", " << v.position.y << ", " << v.position.z);
@@ -496,7 +491,7 @@ TEST(PennyChain, BlockWithPennyAgainstTheClosedForm)
 
     // The gate: K_I by M-integral within 2 %, K_II and K_III below 1 % of K_I, displacement
     // correlation within 3 %, at every front point.
-    const double exact = KelDemo::PennyClosedForm(run.job.stress, run.job.radius);
+    const double exact = KelTest::PennyClosedForm(run.job.stress, run.job.radius);
     ASSERT_FALSE(run.front.empty());
     for (const KelDemo::FrontValue& f : run.front) {
         SCOPED_TRACE(::testing::Message() << f.position.x << ", " << f.position.y << ", " << f.position.z);

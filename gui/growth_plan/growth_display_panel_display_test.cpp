@@ -27,7 +27,7 @@
 #include "records/growth/fatigue_load_schedule.hpp"
 #include "records/growth/load_event.hpp"
 #include "records/history/crack_growth.hpp"
-#include "testsupport/growth_fit_testing.hpp"
+#include "testsupport/fracture/growth_fit_testing.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 

@@ -11,7 +11,7 @@
 #include "flaws/flaw_geometry.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/flaws/flaw_testing.hpp"
-#include "testsupport/growth_fit_testing.hpp"
+#include "testsupport/fracture/growth_fit_testing.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/scripted_prompter.hpp"
 

@@ -22,6 +22,7 @@
 #include "ktools/fem/section.hpp"
 #include "testsupport/msh3d/crack_region_test_checks.hpp"
 #include "testsupport/face_conformity.hpp"
+#include "testsupport/fracture/handbook_sif.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/mutate.hpp"
@@ -233,7 +234,7 @@ TEST(CropInsertMerge, PennyInATetrahedralCubeKeepsTheRestAndMatchesTheClosedForm
         << log;
     KelDemo::FrontParameters(run);
     ASSERT_FALSE(run.front.empty());
-    const double closed = KelDemo::PennyClosedForm(run.job.stress, run.job.radius);
+    const double closed = KelTest::PennyClosedForm(run.job.stress, run.job.radius);
     double worst = 0.0;
     for (const KelDemo::FrontValue& f : run.front) {
         EXPECT_NEAR(f.kiM, closed, 0.02 * closed) << "at (" << f.position.x << ", " << f.position.y << ")";

@@ -1,9 +1,9 @@
 // The embedded elliptical crack through the whole job: a = 1.5, c = 3 at the centre of the 30 mm
 // cube of twenty-node bricks under remote tension 100 MPa (E = 210000 MPa, nu = 0.3), inserted
 // with front templates of radius a/10 and a/20, solved in ccx; K_I at every front point against
-// Irwin's solution for the infinite body (tools/handbook_sif.hpp). The cube's finite size raises
-// K_I by about 0.3 % (Newman and Raju's finite-width and thickness terms for the embedded crack),
-// well inside the band. The jobs are those of the verification table's row (l).
+// Irwin's solution for the infinite body (testsupport/fracture/handbook_sif.hpp). The cube's
+// finite size raises K_I by about 0.3 % (Newman and Raju's finite-width and thickness terms for
+// the embedded crack), well inside the band. The jobs are those of the verification table's row (l).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,7 +14,7 @@
 #include "testsupport/mutate.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
-#include "tools/handbook_sif.hpp"
+#include "testsupport/fracture/handbook_sif.hpp"
 #include "tools/penny_chain.hpp"
 #include "tools/verify/verification.hpp"
 
@@ -32,7 +32,7 @@ void CheckFront(const std::vector<KelDemo::FrontValue>& front, double templateRa
     double worst = 0.0, worstPhi = 0.0;
     for (const KelDemo::FrontValue& f : front) {
         const double phi = std::atan2(f.position.y / kA, f.position.x / kC);
-        const double reference = KelDemo::IrwinEmbeddedEllipseKI(kSigma, kA, kC, phi);
+        const double reference = KelTest::IrwinEmbeddedEllipseKI(kSigma, kA, kC, phi);
         if (std::fabs(f.kiM / reference - 1.0) > std::fabs(worst)) worst = f.kiM / reference - 1.0, worstPhi = phi;
         SCOPED_TRACE(::testing::Message() << "phi = " << phi * 180.0 / kPi << " deg at " << f.position.x << ", "
                                           << f.position.y << ", " << f.position.z);
@@ -70,7 +70,7 @@ TEST_P(EmbeddedEllipse, KIAtEveryFrontPointAgainstIrwin)
     // The reference the job reports is Irwin's at the point.
     for (const KelDemo::FrontValue& f : run.front)
         EXPECT_DOUBLE_EQ(KelDemo::ReferenceKI(run.job, f.position),
-                         KelDemo::IrwinEmbeddedEllipseKI(kSigma, kA, kC, std::atan2(f.position.y / kA, f.position.x / kC)));
+                         KelTest::IrwinEmbeddedEllipseKI(kSigma, kA, kC, std::atan2(f.position.y / kA, f.position.x / kC)));
 }
 
 // Templates of a/20 make a model of 1.5 10^5 nodes whose solve takes minutes and some GB in ccx:

@@ -2,7 +2,8 @@
 // opens an uncracked deck, inserts a catalogue crack, solves it on ccx through the ABAQUS
 // stand-in and grows it four Paris steps (da/dN = C dK^m at R = 0, C = 1e-12, m = 3, remote
 // tension 100 MPa) with the default front fit; the jobs are those of the verification table's
-// rows (n) and (o). The truths, each written out in tools/handbook_sif.hpp with its source:
+// rows (n) and (o). The truths, each written out in testsupport/fracture/handbook_sif.hpp with
+// its source:
 //   - the semi-elliptical surface crack a = 2, c = 3 mm in the plate 40 x 10 x 40 mm against
 //     the two-point Paris integration with Newman and Raju's K (1981) at the deepest and the
 //     surface points: at every step a / c within 3 % and the cycles from the start within 10 %
@@ -16,7 +17,7 @@
 
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/mutate.hpp"
-#include "tools/handbook_sif.hpp"
+#include "testsupport/fracture/handbook_sif.hpp"
 #include "tools/verify/verification.hpp"
 
 namespace {
@@ -53,8 +54,8 @@ TEST(GrownCracks, SurfaceCrackFollowsTheTwoPointParisIntegrationWithNewmanRaju)
         const double a = KelVerify::FrontDepth(step, 5.0), c = KelVerify::FrontHalfLength(step);
         EXPECT_GT(a, lastDepth);
         lastDepth = a;
-        const KelDemo::TwoPointGrowth ref =
-            KelDemo::NewmanRajuTwoPointParis(kSigma, 2.0, 3.0, a, 10.0, 20.0, KelVerify::kGrowthC, KelVerify::kGrowthM);
+        const KelTest::TwoPointGrowth ref =
+            KelTest::NewmanRajuTwoPointParis(kSigma, 2.0, 3.0, a, 10.0, 20.0, KelVerify::kGrowthC, KelVerify::kGrowthM);
         ASSERT_TRUE(ref.c > 0.0) << "depth " << a << " leaves the equation's range";
         EXPECT_NEAR((a / c) / (a / ref.c), 1.0, 0.03) << "a " << a << " c " << c << ", reference c " << ref.c;
         EXPECT_NEAR(step.cycles / ref.cycles, 1.0, 0.10) << "cycles " << step.cycles << ", reference " << ref.cycles;
@@ -77,7 +78,7 @@ TEST(GrownCracks, EmbeddedPennyStaysRoundAndFollowsTheClosedFormLife)
         EXPECT_GT(a, lastRadius);
         lastRadius = a;
         EXPECT_LT(KelVerify::FrontRadiusSpread(step), 0.01) << "mean radius " << a;
-        const double life = KelDemo::PennyParisCycles(kSigma, 2.0, a, KelVerify::kGrowthC, KelVerify::kGrowthM);
+        const double life = KelTest::PennyParisCycles(kSigma, 2.0, a, KelVerify::kGrowthC, KelVerify::kGrowthM);
         EXPECT_NEAR(step.cycles / life, 1.0, 0.03) << "cycles " << step.cycles << ", closed form " << life
                                                     << " at the mean radius " << a;
     }

@@ -18,6 +18,7 @@
 #include "testsupport/msh3d/crack_region_test_checks.hpp"
 #include "testsupport/crack_opening_volume.hpp"
 #include "testsupport/face_conformity.hpp"
+#include "testsupport/fracture/handbook_sif.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
@@ -197,7 +198,7 @@ TEST_P(KinkedFrontSolved, FactorsMirrorAndBalanceTheOpeningVolume)
     Configure(run, KelTest::TempDir(std::string("kinked_front_solved_") + c.name), c.folded ? &fold : nullptr);
     KelDemo::RunPennyChain(run);
     ASSERT_TRUE(run.templatesUsed);
-    const double flat = KelDemo::PennyClosedForm(kSigma, kA), r = run.job.templateRadius;
+    const double flat = KelTest::PennyClosedForm(kSigma, kA), r = run.job.templateRadius;
 
     // Mirror.
     int near = 0;

@@ -3,8 +3,8 @@
 // bar's edge, a through-thickness centre crack and a half penny on a face of the demo block are
 // inserted with front templates, solved in ccx (E = 210000 MPa, nu = 0.3, remote tension
 // 100 MPa) and K_I along each front is checked against the handbook equations of
-// tools/handbook_sif.hpp (Newman and Raju 1981 and 1984, Feddersen's secant form), each written
-// out there with its source; the jobs themselves are those of the verification table's rows.
+// testsupport/fracture/handbook_sif.hpp (Newman and Raju 1981 and 1984, Feddersen's secant
+// form), each written out there with its source; the jobs themselves are those of the verification table's rows.
 // Every case also goes in without templates and must fill the body.
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@
 #include "testsupport/face_conformity.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
-#include "tools/handbook_sif.hpp"
+#include "testsupport/fracture/handbook_sif.hpp"
 #include "tools/penny_chain.hpp"
 #include "tools/verify/verification.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
@@ -150,7 +150,7 @@ void CheckSurfaceFront(const PennyRun& run, double a, double c, double t, double
         double phi = std::atan2((face - f.position.y) / a, f.position.x / c);
         phi = std::min(phi, kPi - phi);
         const double q = 2.0 * phi / kPi;
-        const double reference = KelDemo::NewmanRajuSurfaceKI(kSigma, a, c, t, halfWidth, phi);
+        const double reference = KelTest::NewmanRajuSurfaceKI(kSigma, a, c, t, halfWidth, phi);
         SCOPED_TRACE(::testing::Message() << "2 phi / pi = " << q << " at " << f.position.x << ", " << f.position.y
                                           << ", " << f.position.z);
         if (q > 0.97) {
@@ -207,7 +207,7 @@ TEST(SurfaceCracks, CornerCrackAtABarEdgeAgainstNewmanRaju)
         const double phi = std::atan2((10.0 - f.position.y) / 1.5, (10.0 - f.position.x) / 1.5);
         const double q = 2.0 * phi / kPi;
         if (q < 0.15 || q > 0.85) continue;
-        const double reference = KelDemo::NewmanRajuCornerKI(kSigma, 1.5, 1.5, 20.0, 20.0, phi);
+        const double reference = KelTest::NewmanRajuCornerKI(kSigma, 1.5, 1.5, 20.0, 20.0, phi);
         SCOPED_TRACE(::testing::Message() << "2 phi / pi = " << q);
         EXPECT_NEAR(f.kiM, reference, 0.05 * reference);
         ++middle;
@@ -259,7 +259,7 @@ std::string PlaneStrainDeck(const std::string& path, double halfThickness)
 // the catalogue's through crack as thick as the plate, its edges in the plate's faces.
 TEST(SurfaceCracks, ThroughCentreCrackAgainstThePlaneSolution)
 {
-    const double reference = KelDemo::CentreCrackKI(kSigma, 3.0, 30.0);
+    const double reference = KelTest::CentreCrackKI(kSigma, 3.0, 30.0);
     for (const bool planeStrain : {true, false}) {
         SCOPED_TRACE(planeStrain ? "plane strain" : "free plate");
         CrackCase c = ThroughCrack();

@@ -22,7 +22,7 @@
 #include "testsupport/road_case.hpp"
 #include "testsupport/road_hook.hpp"
 #include "testsupport/run_program.hpp"
-#include "tools/handbook_sif.hpp"
+#include "testsupport/fracture/handbook_sif.hpp"
 
 namespace {
 
@@ -104,7 +104,7 @@ TEST(BatchRoad, PlaysTheRoadRecordAndKIAtTheDeepestPointMeetsNewmanRaju)
     EXPECT_NEAR(depth, 1.5, 0.02);
     EXPECT_NEAR(rows[deepest][4], 0.0, 0.1);
     const double phi = std::atan2(depth / 1.5, std::fabs(rows[deepest][4]) / 2.5);
-    const double handbook = KelDemo::NewmanRajuSurfaceKI(100.0, 1.5, 2.5, 20.0, 10.0, phi);
+    const double handbook = KelTest::NewmanRajuSurfaceKI(100.0, 1.5, 2.5, 20.0, 10.0, phi);
     // The coarse templates of the case (radius a / 5, six rings round the front) hold K_I within
     // a few per cent of the handbook; the equation itself is good to about 5 % of the finite
     // element values it was fitted to.

@@ -22,7 +22,7 @@
 #include "testsupport/hex20_block_text.hpp"
 #include "testsupport/road_case.hpp"
 #include "testsupport/run_program.hpp"
-#include "tools/handbook_sif.hpp"
+#include "testsupport/fracture/handbook_sif.hpp"
 
 namespace {
 
@@ -142,7 +142,7 @@ KelTest::PressureResultant EndResultant(const KelTest::PressureResultant& all, d
 // Newman and Raju's bending correction H of the surface crack (J. C. Newman Jr. and I. S. Raju,
 // "An empirical stress-intensity factor equation for the surface crack", Engineering Fracture
 // Mechanics 15 (1981) 185-192; also NASA TM-85793, 1984): K = H sigma_b sqrt(pi a / Q) F, with
-// Q and F those of tension (KelDemo::NewmanRajuSurfaceKI) and
+// Q and F those of tension (KelTest::NewmanRajuSurfaceKI) and
 //   H = H1 + (H2 - H1) sin^p(phi),  p = 0.2 + a/c + 0.6 a/t,
 //   H1 = 1 - 0.34 a/t - 0.11 (a/c)(a/t),  H2 = 1 + G1 a/t + G2 (a/t)^2,
 //   G1 = -1.22 - 0.12 a/c,  G2 = 0.55 - 1.05 (a/c)^0.75 + 0.47 (a/c)^1.5.
@@ -155,7 +155,7 @@ double NewmanRajuBendingKI(double sigmaB, double a, double c, double t, double b
     const double g2 = 0.55 - 1.05 * std::pow(r, 0.75) + 0.47 * std::pow(r, 1.5);
     const double h2 = 1.0 + g1 * at + g2 * at * at;
     const double h = h1 + (h2 - h1) * std::pow(std::sin(phi), p);
-    return h * KelDemo::NewmanRajuSurfaceKI(sigmaB, a, c, t, b, phi);
+    return h * KelTest::NewmanRajuSurfaceKI(sigmaB, a, c, t, b, phi);
 }
 
 // The uncracked deck as written carries the bending moment and no net force: the reading of

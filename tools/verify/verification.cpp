@@ -38,7 +38,7 @@
 #include "testsupport/deck_jacobians.hpp"
 #include "testsupport/run_program.hpp"
 #include "testsupport/tension_box_deck.hpp"
-#include "tools/handbook_sif.hpp"
+#include "testsupport/fracture/handbook_sif.hpp"
 #include "tools/penny_chain.hpp"
 
 namespace KelVerify {
@@ -473,7 +473,7 @@ std::vector<Row> CentreCrack()
         }
         const FrontFactors k = Methods(t, 0);
         // The finite-width form (Tada).
-        const double KI = KelDemo::TadaCentreCrackKI(sigma, a, plate.W);
+        const double KI = KelTest::TadaCentreCrackKI(sigma, a, plate.W);
         rows.push_back(WorstOf(name, quantities[0], Component(k.m, 0), {KI}, 0.0, 0.01, info));
         rows.push_back(WorstOf(name, quantities[1], Component(k.dc, 0), {KI}, 0.0, 0.01, info));
         if (alpha == 0.1) {
@@ -583,7 +583,7 @@ std::vector<Row> PennyChain(const std::string& deck, const std::string& analysis
                                               "K_II, M-integral (of K_I)", "K_III, M-integral (of K_I)"};
     if (std::optional<Row> stopped = RunJob(run, analysisCode, name, "K_I, K_II, K_III along the front", info))
         return {*stopped};
-    const double KI = KelDemo::PennyClosedForm(run.job.stress, run.job.radius);
+    const double KI = KelTest::PennyClosedForm(run.job.stress, run.job.radius);
     std::vector<double> ki, kiDc, kii, kiii;
     for (const KelDemo::FrontValue& f : run.front) {
         ki.push_back(f.kiM);
@@ -617,7 +617,7 @@ KelDemo::PennyCase SurfaceEllipseJob(const SurfaceEllipse& e, const std::string&
     // reads 3.4 % below the equation instead of 2.7 %.
     job.templateShape.max_aspect = 1.0;
     job.reference = [e, thickness, halfWidth](const KTools::Vec3D& p) {
-        return KelDemo::NewmanRajuSurfaceKI(kJobStress, e.a, e.c, thickness, halfWidth, e.Phi(p));
+        return KelTest::NewmanRajuSurfaceKI(kJobStress, e.a, e.c, thickness, halfWidth, e.Phi(p));
     };
     return job;
 }
@@ -655,7 +655,7 @@ KelDemo::PennyCase TiltedSurfaceCrackJob(const std::string& workDir, bool tetrah
         const double depth = -((p.y - tilted.face) * c + p.z * s);
         double phi = std::atan2(depth / tilted.a, p.x / tilted.c);
         phi = std::min(phi, kPi - phi);
-        return KelDemo::NewmanRajuSurfaceKI(normalStress, tilted.a, tilted.c, thickness, halfWidth, phi);
+        return KelTest::NewmanRajuSurfaceKI(normalStress, tilted.a, tilted.c, thickness, halfWidth, phi);
     };
     return job;
 }
@@ -673,7 +673,7 @@ KelDemo::PennyCase CornerCrackJob(const std::string& workDir)
     job.centre = KTools::Vec3D(kBarEdge, kBarEdge, 0.0);
     job.templateRadius = 0.15;
     job.reference = [thickness, width](const KTools::Vec3D& p) {
-        return KelDemo::NewmanRajuCornerKI(kJobStress, kCornerA, kCornerC, thickness, width, CornerPhi(p));
+        return KelTest::NewmanRajuCornerKI(kJobStress, kCornerA, kCornerC, thickness, width, CornerPhi(p));
     };
     return job;
 }
@@ -698,7 +698,7 @@ KelDemo::PennyCase ThroughCrackJob(const std::string& workDir, double flawThickn
     const double rotation[9] = {0, 1, 0, 1, 0, 0, 0, 0, -1};
     std::copy(rotation, rotation + 9, job.rotation);
     job.templateRadius = 0.3;
-    job.reference = [a, width](const KTools::Vec3D&) { return KelDemo::CentreCrackKI(kJobStress, a, width); };
+    job.reference = [a, width](const KTools::Vec3D&) { return KelTest::CentreCrackKI(kJobStress, a, width); };
     return job;
 }
 
@@ -842,7 +842,7 @@ KelDemo::PennyCase EmbeddedEllipseJob(const std::string& workDir, double templat
     job.dimensions = {kEmbeddedC, kEmbeddedA};
     job.templateRadius = templateRadius;
     job.reference = [](const KTools::Vec3D& p) {
-        return KelDemo::IrwinEmbeddedEllipseKI(kJobStress, kEmbeddedA, kEmbeddedC,
+        return KelTest::IrwinEmbeddedEllipseKI(kJobStress, kEmbeddedA, kEmbeddedC,
                                                std::atan2(p.y / kEmbeddedA, p.x / kEmbeddedC));
     };
     return job;
@@ -910,7 +910,7 @@ KelDemo::PennyCase PlaneStrainThroughCrackJob(const std::string& workDir)
     job.templateRadius = a / 10.0;
     job.templateShape = TemplateParams();
     job.reference = [](const KTools::Vec3D&) {
-        return KelDemo::TadaCentreCrackKI(kJobStress, kPlaneStrainA, kPlaneStrainB);
+        return KelTest::TadaCentreCrackKI(kJobStress, kPlaneStrainA, kPlaneStrainB);
     };
     return job;
 }
@@ -1299,7 +1299,7 @@ std::vector<Row> GrownSurfaceCrackRows(const std::string& kelvane, const std::st
     for (int s = 1; s <= kGrowthSteps; ++s) {
         const GrownStep& step = run.steps[static_cast<size_t>(s)];
         const double a = FrontDepth(step, kPlateFace), c = FrontHalfLength(step);
-        const KelDemo::TwoPointGrowth ref = KelDemo::NewmanRajuTwoPointParis(
+        const KelTest::TwoPointGrowth ref = KelTest::NewmanRajuTwoPointParis(
             kJobStress, kGrowA0, kGrowC0, a, kPlateThickness, kPlateHalfWidth, kGrowthC, kGrowthM);
         rows.push_back(GrowthRow(name, quantities[2 * (s - 1)], a / c, a / ref.c, 0.03, true, info, note));
         rows.push_back(GrowthRow(name, quantities[2 * (s - 1) + 1], step.cycles, ref.cycles, 0.10, true, info, note));
@@ -1330,7 +1330,7 @@ std::vector<Row> GrownPennyRows(const std::string& kelvane, const std::string& a
         const double a = FrontMeanRadius(step);
         rows.push_back(GrowthRow(name, quantities[2 * (s - 1)], FrontRadiusSpread(step), 0.0, 0.01, false, info, note));
         rows.push_back(GrowthRow(name, quantities[2 * (s - 1) + 1], step.cycles,
-                                 KelDemo::PennyParisCycles(kJobStress, kPennyA0, a, kGrowthC, kGrowthM), 0.03, true,
+                                 KelTest::PennyParisCycles(kJobStress, kPennyA0, a, kGrowthC, kGrowthM), 0.03, true,
                                  info, note));
     }
     return rows;

@@ -74,8 +74,8 @@ std::vector<Row> PennyChain(const std::string& deck, const std::string& analysis
 /// Catalogue cracks through the whole job as PennyChain runs it, on the decks of uncracked tension
 /// boxes of twenty-node bricks (written into `workDir`, which also takes the job's files) or on
 /// the demo block `deck`, remote tension 100 MPa. K_I by the M-integral against the handbook
-/// equations (tools/handbook_sif.hpp), worst point of each part of the front a row is about; a
-/// row whose part of the front holds no point fails. A stage that stops gives one row "not run:
+/// equations (testsupport/fracture/handbook_sif.hpp), worst point of each part of the front a
+/// row is about; a row whose part of the front holds no point fails. A stage that stops gives one row "not run:
 /// <stage> failed"; a deck that cannot be written, one row "not run: the plate deck could not be
 /// written".
 ///  - (f) the semi-elliptical surface crack a = 1.2, c = 2 in the plate 30 x 6 x 40: the deepest

@@ -10,7 +10,7 @@
 #include "flaws/flaw_geometry.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
 #include "records/history/crack_growth.hpp"
-#include "testsupport/growth_fit_testing.hpp"
+#include "testsupport/fracture/growth_fit_testing.hpp"
 #include "testsupport/log_capture.hpp"
 
 namespace {

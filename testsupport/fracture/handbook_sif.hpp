@@ -1,7 +1,8 @@
 #pragma once
-// Handbook stress intensity factors under remote tension S, the references the cracked jobs are
-// checked against. Written out from the published equations, not from anything the system
-// computes:
+// Handbook stress intensity factors under remote tension S, the references the verification
+// table, the jobs and the roads check the program's cracks against. Written out from the
+// published equations, not from anything the system computes:
+//   - the embedded penny in an infinite body (Sneddon): 2 S sqrt(a / pi) all along the front;
 //   - J. C. Newman Jr. and I. S. Raju, "An empirical stress-intensity factor equation for the
 //     surface crack", Engineering Fracture Mechanics 15 (1981) 185-192: the semi-elliptical
 //     surface crack in a plate of thickness t and width 2b;
@@ -23,7 +24,10 @@
 #include <cmath>
 #include <limits>
 
-namespace KelDemo {
+namespace KelTest {
+
+/// The embedded penny crack of radius a under the remote tension S normal to it: 2 S sqrt(a / pi).
+inline double PennyClosedForm(double S, double a) { return 2.0 * S * std::sqrt(a / std::acos(-1.0)); }
 
 /// Q, the shape factor of the ellipse: 1 + 1.464 (a / c)^1.65.
 inline double EllipseShapeFactor(double a, double c) { return 1.0 + 1.464 * std::pow(a / c, 1.65); }
@@ -139,4 +143,4 @@ inline double TadaCentreCrackKI(double S, double a, double b)
            std::sqrt(1.0 / std::cos(pi * al / 2.0));
 }
 
-}  // namespace KelDemo
+}  // namespace KelTest
