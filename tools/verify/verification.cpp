@@ -1,6 +1,6 @@
 // The cases of the verification table. The fracture cases build their meshes by hand around one
 // crack-front template (the same decks the fracture tests solve), so that a row measures the
-// methods and the solver, not the mesher; the penny-crack job's row measures the whole chain.
+// methods and the solver, not the mesher; the whole-job rows run the program's own commands.
 #include "tools/verify/verification.hpp"
 
 #include <algorithm>
@@ -39,7 +39,7 @@
 #include "testsupport/run_program.hpp"
 #include "testsupport/tension_box_deck.hpp"
 #include "testsupport/fracture/handbook_sif.hpp"
-#include "tools/penny_chain.hpp"
+#include "tools/verify/program_job.hpp"
 
 namespace KelVerify {
 
@@ -151,28 +151,25 @@ struct PennySetup {
 // ---- The whole job ----------------------------------------------------------------------------
 
 constexpr double kJobStress = 100.0;  // MPa, the remote tension of every job row
-constexpr const char* kJobStages = "read, insert and remesh, write, solve, fracture parameters";
+constexpr const char* kJobStages = "OpenMeshModel, InsertParamFlaw, RunAnalysis, ComputeSif";
 
-// The job of `run.job` through every stage, the ABAQUS wrapper running `analysisCode`. A stage
-// that stops gives the row "not run: <stage> failed" with the stage's text as its note (the
-// quantity `quantity`); otherwise `info` takes the cracked mesh and the solve stage's time.
-std::optional<Row> RunJob(KelDemo::PennyRun& run, const std::string& analysisCode, const std::string& caseName,
+// The job of `run.job` on the program's road, the ABAQUS wrapper running `analysisCode`. A
+// command that fails gives the row "not run: <command> failed" with the core's text as its note
+// (the quantity `quantity`); otherwise `info` takes the cracked mesh and the analysis run's time.
+std::optional<Row> RunJob(ProgramRun& run, const std::string& analysisCode, const std::string& caseName,
                           const std::string& quantity, MeshInfo& info)
 {
     KTools::Settings& settings = KTools::Settings::Instance();
     settings.WriteString("kel_abaqus", "executable", analysisCode.c_str());
     settings.WriteString("kel_abaqus", "version", "1");
     try {
-        KelDemo::RunPennyChain(run);
-    } catch (const KelDemo::StageError& e) {
+        RunOnProgram(run);
+    } catch (const ProgramJobError& e) {
         return NotRun(caseName, quantity, "not run: " + e.stage + " failed", info.mesh, e.what());
-    } catch (const std::exception& e) {
-        return NotRun(caseName, quantity, "not run: the job failed", info.mesh, e.what());
     }
-    info.nodes = run.cracked.nodes.Count();
-    info.elements = run.cracked.elems.Count();
-    for (const KelDemo::StageTime& t : run.timings)
-        if (t.stage == "solve") info.solveSeconds = t.seconds;
+    info.nodes = run.core->model->nodes.Count();
+    info.elements = run.core->model->elems.Count();
+    info.solveSeconds = StageSeconds(run, "RunAnalysis");
     return std::nullopt;
 }
 
@@ -188,13 +185,13 @@ struct FrontPart {
 // K_I by the part's method against the job's reference at the front points of `part`; the worst
 // of them names the row. A front with no point there fails the row: the job ran, and its front
 // misses the part the row is about.
-Row WorstKIOver(const std::string& caseName, const FrontPart& part, const KelDemo::PennyRun& run, const MeshInfo& info)
+Row WorstKIOver(const std::string& caseName, const FrontPart& part, const ProgramRun& run, const MeshInfo& info)
 {
     std::vector<double> computed, reference;
-    for (const KelDemo::FrontValue& f : run.front) {
+    for (const ProgramFrontValue& f : run.front) {
         if (!part.contains(f.position)) continue;
         computed.push_back(part.displacementCorrelation ? f.kiDc : f.kiM);
-        reference.push_back(KelDemo::ReferenceKI(run.job, f.position));
+        reference.push_back(KelVerify::ReferenceKI(run.job, f.position));
     }
     Row r = WorstOf(caseName, part.quantity, computed, reference, 0.0, part.band, info);
     if (computed.empty()) {
@@ -214,7 +211,7 @@ std::vector<Row> JobRows(const std::string& caseName, const std::string& mesh,
 {
     const std::string whole = "K_I along the front";
     MeshInfo info{mesh};
-    KelDemo::PennyRun run;
+    ProgramRun run;
     try {
         run.job = makeJob();
     } catch (const std::exception& e) {
@@ -574,8 +571,8 @@ std::vector<Row> PennyChain(const std::string& deck, const std::string& analysis
 {
     const std::string name = "(a) penny crack under tension, the whole job: 20 mm block, a = 2 mm, "
                              "sigma = 100 MPa, K in MPa sqrt(mm)";
-    MeshInfo info{std::string("cracked-block chain (") + kJobStages + ")"};
-    KelDemo::PennyRun run;
+    MeshInfo info{std::string("the program's commands (") + kJobStages + ")"};
+    ProgramRun run;
     run.job.deck = deck;
     run.job.outputDir = workDir;
     run.job.jobName = "verify_penny";
@@ -585,7 +582,7 @@ std::vector<Row> PennyChain(const std::string& deck, const std::string& analysis
         return {*stopped};
     const double KI = KelTest::PennyClosedForm(run.job.stress, run.job.radius);
     std::vector<double> ki, kiDc, kii, kiii;
-    for (const KelDemo::FrontValue& f : run.front) {
+    for (const ProgramFrontValue& f : run.front) {
         ki.push_back(f.kiM);
         kiDc.push_back(f.kiDc);
         kii.push_back(f.kiiM);
@@ -712,7 +709,7 @@ std::vector<Row> SurfaceCrackChain(const std::string& analysisCode, const std::s
 {
     const std::string name = "(f) semi-elliptical surface crack, the whole job: plate 30 x 6 x 40 mm, a = 1.2 mm "
                              "deep, c = 2 mm, sigma = 100 MPa, reference Newman-Raju (1981), K in MPa sqrt(mm)";
-    const std::string mesh = std::string("cracked-block chain on a C3D20 plate of 15 x 3 x 20 bricks (") + kJobStages + ")";
+    const std::string mesh = std::string("the program's commands on a C3D20 plate of 15 x 3 x 20 bricks (") + kJobStages + ")";
     return JobRows(name, mesh, [&] { return SurfaceCrackJob(workDir, false); }, analysisCode,
                    {DeepestPoint(kPlateCrack, 0.03),
                     MidRange([](const KTools::Vec3D& p) { return kPlateCrack.Fraction(p); }, 0.05)});
@@ -723,10 +720,10 @@ std::vector<Row> TiltedSurfaceCrackChain(const std::string& analysisCode, const 
     const std::string name = "(m) surface crack turned 30 deg about its length, the whole job: plate 40 x 10 x 40 mm, "
                              "a = 2 mm, c = 3 mm, sigma = 100 MPa, templates of 0.2 mm with front elements as long as "
                              "wide; K in MPa sqrt(mm)";
-    const std::string mesh = std::string("cracked-block chain on a C3D20 plate of 10 x 4 x 10 bricks (") + kJobStages + ")";
+    const std::string mesh = std::string("the program's commands on a C3D20 plate of 10 x 4 x 10 bricks (") + kJobStages + ")";
     const std::string folds = "elements of non-positive Jacobian determinant in the written deck (its own shape functions)";
     MeshInfo info{mesh};
-    KelDemo::PennyRun run;
+    ProgramRun run;
     try {
         run.job = TiltedSurfaceCrackJob(workDir, false, 0.2, 1.0);
     } catch (const std::exception& e) {
@@ -735,7 +732,7 @@ std::vector<Row> TiltedSurfaceCrackChain(const std::string& analysisCode, const 
     if (std::optional<Row> stopped = RunJob(run, analysisCode, name, folds, info)) return {*stopped};
     std::set<int> frontNodes;
     KTools::List<KTools::List<int>> fronts;
-    run.cracked.GetFrontNodeLists(fronts);
+    run.core->model->GetFrontNodeLists(fronts);
     for (const KTools::List<int>& front : fronts)
         for (const int id : front) frontNodes.insert(id);
     const KelTest::DeckJacobians judged = KelTest::JudgeDeckJacobians(run.crackedDeck, frontNodes);
@@ -775,7 +772,7 @@ std::vector<Row> CornerCrackChain(const std::string& analysisCode, const std::st
 {
     const std::string name = "(g) quarter-elliptical corner crack, the whole job: bar 20 x 20 x 40 mm, a = c = 1.5 mm, "
                              "sigma = 100 MPa, reference Newman-Raju (1984), K in MPa sqrt(mm)";
-    const std::string mesh = std::string("cracked-block chain on a C3D20 bar of 8 x 8 x 16 bricks (") + kJobStages + ")";
+    const std::string mesh = std::string("the program's commands on a C3D20 bar of 8 x 8 x 16 bricks (") + kJobStages + ")";
     return JobRows(name, mesh, [&] { return CornerCrackJob(workDir); }, analysisCode, {MidRange(CornerFraction, 0.05)});
 }
 
@@ -784,7 +781,7 @@ std::vector<Row> ThroughCrackChain(const std::string& analysisCode, const std::s
     const std::string name = "(h) through centre crack, the whole job: free plate 30 x 3 x 60 mm, 2a = 6 mm, "
                              "sigma = 100 MPa, reference the plane solution sigma sqrt(pi a) sqrt(sec(pi a / W)), "
                              "K in MPa sqrt(mm)";
-    const std::string mesh = std::string("cracked-block chain on a C3D20 plate of 15 x 2 x 30 bricks (") + kJobStages + ")";
+    const std::string mesh = std::string("the program's commands on a C3D20 plate of 15 x 2 x 30 bricks (") + kJobStages + ")";
     const FrontPart midThickness{"K_I, M-integral, mid-thickness (y from -0.25 to 0.25 mm), both fronts",
                                  [](const KTools::Vec3D& p) { return std::fabs(p.y) < 0.25; }, 0.06};
     return JobRows(name, mesh, [&] { return ThroughCrackJob(workDir, 0.0); }, analysisCode, {midThickness},
@@ -797,7 +794,7 @@ std::vector<Row> HalfPennyChain(const std::string& deck, const std::string& anal
 {
     const std::string name = "(i) half penny on a face, the whole job: 20 mm block, a = c = 2 mm, sigma = 100 MPa, "
                              "reference Newman-Raju (1981), K in MPa sqrt(mm)";
-    const std::string mesh = std::string("cracked-block chain (") + kJobStages + ")";
+    const std::string mesh = std::string("the program's commands (") + kJobStages + ")";
     return JobRows(name, mesh, [&] { return HalfPennyJob(deck, workDir); }, analysisCode,
                    {DeepestPoint(kHalfPenny, 0.05)});
 }
@@ -855,7 +852,7 @@ std::vector<Row> EmbeddedEllipseChain(const std::string& analysisCode, const std
         const std::string name = "(l) embedded elliptical crack, the whole job: 30 mm cube, a = 1.5 mm, c = 3 mm, "
                                  "sigma = 100 MPa, templates of radius a/" +
                                  std::to_string(fraction) + ", reference Irwin (1962), K in MPa sqrt(mm)";
-        const std::string mesh = std::string("cracked-block chain on a C3D20 cube of 10 x 10 x 10 bricks (") +
+        const std::string mesh = std::string("the program's commands on a C3D20 cube of 10 x 10 x 10 bricks (") +
                                  kJobStages + ")";
         const std::string dir = workDir + "/a_over_" + std::to_string(fraction);
         for (Row& r :
@@ -933,7 +930,7 @@ std::vector<Row> DefaultShapeChain(const std::string& analysisCode, const std::s
     {
         const std::string name = "(p) penny crack under tension, the whole job at the default template shape: 20 mm cube, "
                                  "a = 1 mm (the cube 20 a wide), sigma = 100 MPa, " + templates + ", K in MPa sqrt(mm)";
-        const std::string mesh = std::string("cracked-block chain on a C3D20 cube of 5 x 5 x 5 bricks (") + kJobStages + ")";
+        const std::string mesh = std::string("the program's commands on a C3D20 cube of 5 x 5 x 5 bricks (") + kJobStages + ")";
         for (Row& r : JobRows(name, mesh, [&] { return DefaultShapePennyJob(workDir + "/penny"); }, analysisCode,
                               {FrontPart{"K_I, M-integral, every front point", everywhere, 0.005},
                                FrontPart{"K_I, displacement correlation, every front point", everywhere, 0.017, true}}))
@@ -943,7 +940,7 @@ std::vector<Row> DefaultShapeChain(const std::string& analysisCode, const std::s
         const std::string name = "(p) through centre crack, plane strain, the whole job at the default template shape: "
                                  "plate 60 x 3 x 180 mm held at u_y = 0 on both faces y, 2a = 6 mm, sigma = 100 MPa, "
                                  "reference Tada's finite-width plane solution, " + templates + ", K in MPa sqrt(mm)";
-        const std::string mesh = std::string("cracked-block chain on a C3D20 plate of 20 x 2 x 60 bricks (") + kJobStages + ")";
+        const std::string mesh = std::string("the program's commands on a C3D20 plate of 20 x 2 x 60 bricks (") + kJobStages + ")";
         for (Row& r : JobRows(name, mesh, [&] { return PlaneStrainThroughCrackJob(workDir + "/plane_strain"); },
                               analysisCode,
                               {FrontPart{"K_I, M-integral, every front point", everywhere, 0.005},
@@ -986,8 +983,8 @@ std::vector<Row> CropMergePennyChain(const std::string& analysisCode, const std:
     const double size = 1.4;
     char mesh[256];
     std::snprintf(mesh, sizeof mesh,
-                  "cracked-block chain on a gmsh C3D10 cube of %g mm tetrahedra, the crack put into the local model "
-                  "of a box round it and merged back (crop, %s, merge)",
+                  "the program's commands on a gmsh C3D10 cube of %g mm tetrahedra, the crack put into the local "
+                  "model of a box round it and merged back (Submodeler, %s, the merge)",
                   size, kJobStages);
     return JobRows(name, mesh, [&] { return CropMergePennyJob(workDir, size); }, analysisCode,
                    {FrontPart{"K_I, M-integral, every front point", [](const KTools::Vec3D&) { return true; }, 0.02}});
@@ -997,13 +994,13 @@ std::vector<Row> InclinedPennyChain(const std::string& analysisCode, const std::
 {
     const std::string name = "(k) penny crack at 45 deg to the load, the whole job: 20 mm cube, a = 2 mm, "
                              "sigma = 100 MPa, K in MPa sqrt(mm)";
-    const std::string mesh = std::string("cracked-block chain on a C3D20 cube of 5 x 5 x 5 bricks (") + kJobStages + ")";
+    const std::string mesh = std::string("the program's commands on a C3D20 cube of 5 x 5 x 5 bricks (") + kJobStages + ")";
     const char* modes[3] = {"K_I", "K_II", "K_III"};
     std::vector<std::string> quantities;
     for (const char* method : {"M-integral", "displacement correlation"})
         for (const char* mode : modes) quantities.push_back(std::string(mode) + ", " + method);
     MeshInfo info{mesh};
-    KelDemo::PennyRun run;
+    ProgramRun run;
     try {
         run.job = InclinedPennyJob(workDir);
     } catch (const std::exception& e) {
@@ -1016,7 +1013,7 @@ std::vector<Row> InclinedPennyChain(const std::string& analysisCode, const std::
     const double S[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, sigma}};
     const Vec3D peak = PennyFactorPeaks(half, half, run.job.radius);
     std::vector<double> computed[2][3], reference[3];
-    for (const KelDemo::FrontValue& f : run.front) {
+    for (const ProgramFrontValue& f : run.front) {
         double axes[3][3];
         for (int i = 0; i < 3; ++i) {
             axes[i][0] = f.axes[i].x;
@@ -1347,10 +1344,10 @@ std::string Markdown(const std::vector<Row>& rows)
           "- **error** is relative to the reference, or, for a factor that is zero or changes sign along the\n"
           "  front, relative to its peak (\"of K_I\": relative to K_I); cycle counts are compared exactly.\n"
           "- **mesh** says which mesh a row used: a *hand-built template* mesh (one crack-front template of\n"
-          "  quarter-point wedges and 20-node bricks stretched or turned into the body, solved by ccx), or the\n"
-          "  *cracked-block chain* (the whole job: an uncracked deck read, the demo block or a tension box of\n"
-          "  20-node bricks, a catalogue crack inserted with front templates and the region remeshed, deck\n"
-          "  written, solved through the ABAQUS wrapper on ccx).\n"
+          "  quarter-point wedges and 20-node bricks stretched or turned into the body, solved by ccx), or\n"
+          "  *the program's commands* (the whole job as a user runs it: an uncracked deck opened, the demo\n"
+          "  block or a tension box of 20-node bricks, a catalogue crack inserted with front templates and\n"
+          "  the region remeshed, the analysis run through the ABAQUS wrapper on ccx, ComputeSif).\n"
           "- The cracks that break the body's surface, (f) to (i), are checked against handbook equations,\n"
           "  each stated by its authors to lie within about 5 % of the finite-element results it was fitted\n"
           "  to; a row covers a part of the front (the deepest point, 2 phi / pi from 0.15 to 0.85, phi the\n"
@@ -1359,8 +1356,8 @@ std::string Markdown(const std::vector<Row>& rows)
           "  the crack inserted, solved, four Paris growth steps with the default front fit); a row per step\n"
           "  compares the front's shape and the cycles from the start against a life integration at the\n"
           "  front's measured size (the surface crack's depth, the penny's mean radius).\n"
-          "- **solve time** is the wall time of the ccx solve (for the whole job, of its stage \"solve\": the\n"
-          "  wrapper's run of the analysis code and the reading of its results).\n"
+          "- **solve time** is the wall time of the ccx solve (for the whole job, of its RunAnalysis: the\n"
+          "  wrapper's writing of the deck, its run of the analysis code and the reading of its results).\n"
           "- **K_II and K_III** are in each front point's own frame, as the system stores them: x in the crack\n"
           "  plane, normal to the front and ahead of it; z the front's tangent in the order of the template's\n"
           "  layers; y = z x x, the crack plane's normal. K_II > 0 where the remote shear sigma_xy in that frame\n"

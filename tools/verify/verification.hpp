@@ -66,12 +66,13 @@ std::vector<Row> RainflowExample();
 /// crack steps by the life integration, against the integral of da / (C dK^m) in closed form.
 std::vector<Row> ParisLife();
 
-/// The penny crack through the whole job (read, insert and remesh, write, solve through the
-/// ABAQUS wrapper with `analysisCode` as its "executable", fracture parameters). A stage that stops
-/// gives one row "not run: <stage> failed". `workDir` takes the job's files.
+/// The penny crack through the whole job on the program's commands (program_job.hpp: the deck
+/// opened, the crack inserted, the analysis run through the ABAQUS wrapper with `analysisCode` as
+/// its "executable", ComputeSif). A command that fails gives one row "not run: <command> failed".
+/// `workDir` takes the job's files.
 std::vector<Row> PennyChain(const std::string& deck, const std::string& analysisCode, const std::string& workDir);
 
-/// Catalogue cracks through the whole job as PennyChain runs it, on the decks of uncracked tension
+/// Catalogue cracks through the whole job on the program's commands as PennyChain runs them, on the decks of uncracked tension
 /// boxes of twenty-node bricks (written into `workDir`, which also takes the job's files) or on
 /// the demo block `deck`, remote tension 100 MPa. K_I by the M-integral against the handbook
 /// equations (testsupport/fracture/handbook_sif.hpp), worst point of each part of the front a

@@ -82,11 +82,11 @@ TEST(Verification, JobThatStopsGivesANotRunRow)
     const std::string dir = KelTest::TempDir("verify_penny_missing");
     const std::vector<Row> rows = KelVerify::PennyChain(dir + "/none.inp", "ccx", dir + "/job");
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].notRun, "not run: read failed");
+    EXPECT_EQ(rows[0].notRun, "not run: OpenMeshModel failed");
     EXPECT_FALSE(rows[0].Passed());
     EXPECT_NE(rows[0].note.find("none.inp"), std::string::npos);
     const std::string md = KelVerify::Markdown(rows);
-    EXPECT_NE(md.find("| - | not run: read failed [1] | cracked-block chain"), std::string::npos) << md;
+    EXPECT_NE(md.find("| - | not run: OpenMeshModel failed [1] | the program's commands"), std::string::npos) << md;
     EXPECT_NE(md.find("0 passed, 0 failed, 1 not run."), std::string::npos) << md;
 }
 
@@ -109,7 +109,7 @@ TEST(Verification, JobsOnDecksThatCannotBeHadGiveANotRunRow)
         {"through crack", KelVerify::ThroughCrackChain("ccx", plainFile + "/through"), noDeck, plainFile},
         {"tilted surface crack", KelVerify::TiltedSurfaceCrackChain("ccx", plainFile + "/tilted"), noDeck, plainFile},
         {"half penny", KelVerify::HalfPennyChain(dir + "/none.inp", "ccx", dir + "/half_penny"),
-         "not run: read failed", "none.inp"},
+         "not run: OpenMeshModel failed", "none.inp"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,81 @@
+#pragma once
+// A crack case through the program's own road: the core's commands as the batch player and the
+// GUI call them (OpenMeshModel, with a crop the Submodeler and the submodel opened against the
+// rest, InsertParamFlaw, RunAnalysis through the ABAQUS wrapper, ComputeSif by the M-integral and
+// by displacement correlation), on one KELCore. What the program refuses, the job refuses: a
+// stage that fails leaves by ProgramJobError naming the stage, with the core's code and text.
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/app/kel_core.hpp"
+#include "ktools/base/vec.hpp"
+#include "tools/penny_chain.hpp"
+
+namespace KelVerify {
+
+/// A stage of the program's road that failed: `stage` is its name.
+class ProgramJobError : public std::runtime_error {
+public:
+    ProgramJobError(std::string stageName, const std::string& what)
+        : std::runtime_error(stageName + ": " + what), stage(std::move(stageName))
+    {
+    }
+    std::string stage;
+};
+
+/// One front point as ComputeSif leaves it in the crack step: the position and frame of the
+/// point, K_I, K_II, K_III, J and T by the M-integral and K by displacement correlation.
+struct ProgramFrontValue {
+    KTools::Vec3D position;
+    int nodeId = 0;  ///< the front node the point stands for
+    /// x ahead of the crack in its plane, z the front's tangent, y = z x x.
+    KTools::Vec3D axes[3];
+    double kiM = 0.0, kiiM = 0.0, kiiiM = 0.0, j = 0.0, t = 0.0;
+    double kiDc = 0.0, kiiDc = 0.0, kiiiDc = 0.0;
+};
+
+/// The wall time of one stage.
+struct ProgramStageTime {
+    std::string stage;
+    double seconds = 0.0;
+};
+
+/// A case run on the program's road: the core that ran it (its cracked model, results and
+/// crack step stay for the caller), the front values of every front in the crack step's order,
+/// the cracked deck the analysis code solved and the stage times.
+struct ProgramRun {
+    KelDemo::PennyCase job;
+    std::unique_ptr<KCore::KELCore> core;
+    std::vector<ProgramFrontValue> front;
+    std::string crackedDeck;
+    std::vector<ProgramStageTime> timings;
+    /// False: the analysis run only writes the cracked deck (its FILE_ONLY flag) and nothing is
+    /// computed, for the checks of the mesh alone.
+    bool solve = true;
+
+    ProgramRun();
+    ~ProgramRun();
+};
+
+/// The stages of the road in order, each named by its command: "Submodeler" (only for a
+/// crop-insert-merge case), "OpenMeshModel", "InsertParamFlaw", "RunAnalysis", "ComputeSif". The
+/// analysis code is the "executable" of the
+/// settings section "kel_abaqus" as the user configured it; the case's files go into its output
+/// folder. The program's code wrappers are installed first (KCore::InstallCodeWrappers), as the
+/// program does at its start.
+void RunOnProgram(ProgramRun& run);
+
+/// InsertParamFlaw on `core` (its current model opened) with the case's crack, templates and
+/// placement: the catalogue crack of its type and dimensions, or its own flaw geometry.
+void InsertCase(KCore::KELCore& core, const KelDemo::PennyCase& job);
+
+/// The case's reference K_I at a front point: its own reference, or the embedded penny's closed
+/// form for its radius and stress.
+double ReferenceKI(const KelDemo::PennyCase& job, const KTools::Vec3D& point);
+
+/// The seconds of stage `stage`, -1 when it did not run.
+double StageSeconds(const ProgramRun& run, const std::string& stage);
+
+}  // namespace KelVerify
