@@ -1,18 +1,20 @@
-// The whole job's wall time split by stage, for two cracks: the penny embedded in the demo block
-// and the semi-elliptical surface crack in the plate of the verification table's row (f) (its
-// uncracked deck written by the test support's tension-box writer, outside the timed stages).
-// Stages: the deck read, the crack inserted and the region remeshed, the cracked deck written,
-// solved through the ABAQUS wrapper (results read back within that stage), the fracture
-// parameters and the report. Each case reports every stage's seconds, insert and remesh against
-// the solve ("insert / solve %") and everything but the solve against it ("others / solve %");
-// goal: everything but the solve under 10 % of the solve's time. The analysis code is the one the
-// settings file names (KEL_BENCH_PENNY_SETTINGS, default tools/demo/demo_settings.ini, relative
-// to the working folder); the run is skipped, naming the stage, when the job stops.
+// The whole job on the program's commands, its wall time split by command, for two cracks: the
+// penny embedded in the demo block and the semi-elliptical surface crack in the plate of the
+// verification table's row (f) (its uncracked deck written by the test support's tension-box
+// writer, outside the timed commands). The commands: OpenMeshModel, InsertParamFlaw (the crack
+// inserted and the region remeshed), RunAnalysis (the cracked deck written, solved through the
+// ABAQUS wrapper and its results read back) and ComputeSif (both methods). Each case reports
+// every command's seconds, the insertion against the analysis run ("insert / solve %") and
+// everything but the analysis run against it ("others / solve %"); goal: everything but the
+// analysis run under 10 % of its time. The analysis code is the one the settings file names
+// (KEL_BENCH_PENNY_SETTINGS, default tools/demo/demo_settings.ini, relative to the working
+// folder); the run is skipped, naming the command, when the job stops.
 // Big models go by crop, insert and merge: the whole job on the verification table's row (j), a
-// cube of about 2 10^5 nodes of ten-node tetrahedra, by stage against the solve (goal as above,
-// with ccx on 8 threads), and the same road without the solve on a cube of about 10^6 nodes
-// (KEL_BENCH_CROP_MERGE_SIZE, the gmsh element size, default 0.73 mm): the time of each stage and
-// the peak memory the stages add, per node of the uncracked model.
+// cube of about 2 10^5 nodes of ten-node tetrahedra, by command against the analysis run (goal
+// as above, with ccx on 8 threads), and the same road with the analysis run only writing the
+// merged deck on a cube of about 10^6 nodes (KEL_BENCH_CROP_MERGE_SIZE, the gmsh element size,
+// default 0.73 mm): the time of each command and the peak memory the road adds, per node of the
+// uncracked model.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -25,7 +27,7 @@
 #include <string>
 
 #include "ktools/io/settings.hpp"
-#include "tools/penny_chain.hpp"
+#include "tools/verify/program_job.hpp"
 #include "tools/verify/verification.hpp"
 
 namespace {
@@ -33,6 +35,28 @@ namespace {
 std::string BenchFolder(const std::string& name)
 {
     return (std::filesystem::temp_directory_path() / name).string();
+}
+
+constexpr const char* kSolve = "RunAnalysis";
+
+// The command timings as table lines: each command's seconds and its share of the analysis
+// run's time, then the sum of every command but the analysis run against it.
+std::vector<std::string> TimingLines(const std::vector<KelVerify::ProgramStageTime>& timings)
+{
+    double solve = 0.0, others = 0.0;
+    for (const KelVerify::ProgramStageTime& t : timings) (t.stage == kSolve ? solve : others) += t.seconds;
+    std::vector<std::string> out;
+    char line[160];
+    std::snprintf(line, sizeof line, "%-22s %10s %12s", "command", "seconds", "% of solve");
+    out.emplace_back(line);
+    auto add = [&](const std::string& stage, double s) {
+        if (solve > 0.0) std::snprintf(line, sizeof line, "%-22s %10.3f %12.1f", stage.c_str(), s, 100.0 * s / solve);
+        else std::snprintf(line, sizeof line, "%-22s %10.3f %12s", stage.c_str(), s, "-");
+        out.emplace_back(line);
+    };
+    for (const KelVerify::ProgramStageTime& t : timings) add(t.stage, t.seconds);
+    add("all but the solve", others);
+    return out;
 }
 
 // Runs the job `makeJob` sets up once per iteration and reports its stages; `label` names the
@@ -54,29 +78,29 @@ void Stages(benchmark::State& state, const char* label, const std::function<KelD
     }
     std::map<std::string, double> seconds;
     for (auto _ : state) {
-        KelDemo::PennyRun run;
+        KelVerify::ProgramRun run;
         run.job = job;
         try {
-            KelDemo::RunPennyChain(run);
-        } catch (const KelDemo::StageError& e) {
-            state.SkipWithError(("stage \"" + e.stage + "\" failed: " + e.what()).c_str());
+            KelVerify::RunOnProgram(run);
+        } catch (const KelVerify::ProgramJobError& e) {
+            state.SkipWithError(("command \"" + e.stage + "\" failed: " + e.what()).c_str());
             return;
         }
-        for (const KelDemo::StageTime& t : run.timings) seconds[t.stage] += t.seconds;
+        for (const KelVerify::ProgramStageTime& t : run.timings) seconds[t.stage] += t.seconds;
         std::printf("%s:\n", label);
-        for (const std::string& line : KelDemo::TimingLines(run.timings)) std::printf("  %s\n", line.c_str());
+        for (const std::string& line : TimingLines(run.timings)) std::printf("  %s\n", line.c_str());
     }
     const double iterations = double(state.iterations());
     double solve = 0.0, others = 0.0;
     for (const auto& [stage, s] : seconds) {
-        (stage == "solve" ? solve : others) += s;
+        (stage == kSolve ? solve : others) += s;
         state.counters[stage + " s"] = s / iterations;
     }
-    const double insert = seconds["insert and remesh"];
+    const double insert = seconds["InsertParamFlaw"];
     if (solve > 0.0) {
         state.counters["insert / solve %"] = 100.0 * insert / solve;
         state.counters["others / solve %"] = 100.0 * others / solve;
-        std::printf("%s: insert and remesh %.2f s, solve %.2f s, insert / solve %.2f %%\n", label,
+        std::printf("%s: InsertParamFlaw %.2f s, RunAnalysis %.2f s, insert / solve %.2f %%\n", label,
                     insert / iterations, solve / iterations, 100.0 * insert / solve);
     }
 }
@@ -127,34 +151,38 @@ void CropMergeWithoutSolve(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        KelDemo::PennyRun run;
+        KelVerify::ProgramRun run;
         run.job = job;
-        long before = 0;
+        run.solve = false;  // the analysis run writes the merged deck and stops
+        // The peak from here on: what cropping, opening, inserting, merging and writing add.
+        const long before = StatusKb("VmRSS:");
+        std::ofstream("/proc/self/clear_refs") << "5";
         try {
-            KelDemo::ReadBlock(run);
-            // The peak from here on: what cropping, inserting, merging and writing add.
-            before = StatusKb("VmRSS:");
-            std::ofstream("/proc/self/clear_refs") << "5";
-            KelDemo::CropLocal(run);
-            KelDemo::InsertPenny(run);
-            KelDemo::MergeLocal(run);
-            KelDemo::WriteCrackedDeck(run);
-        } catch (const KelDemo::StageError& e) {
-            state.SkipWithError(("stage \"" + e.stage + "\" failed: " + e.what()).c_str());
+            KelVerify::RunOnProgram(run);
+        } catch (const KelVerify::ProgramJobError& e) {
+            state.SkipWithError(("command \"" + e.stage + "\" failed: " + e.what()).c_str());
             return;
         }
-        const double nodes = double(run.uncracked.nodes.Count());
         const double peakBytes = 1024.0 * double(StatusKb("VmHWM:") - before);
+        if (!run.core->globalModel || !run.core->origModel) {
+            state.SkipWithError("the core holds no submodel and rest after the crop");
+            return;
+        }
+        // The uncracked model's nodes: the submodel's and the rest's, the cut surface's once.
+        const KTools::FemModel& global = *run.core->globalModel;
+        double nodes = double(global.nodes.Count());
+        for (auto it = run.core->origModel->nodes.Begin(); it.Valid(); it.Next())
+            if (global.nodes.Lookup(it.Key()) == nullptr) nodes += 1.0;
         state.counters["uncracked nodes"] = nodes;
         state.counters["peak B / uncracked node"] = peakBytes / nodes;
         double total = 0.0;
-        for (const KelDemo::StageTime& t : run.timings) {
+        for (const KelVerify::ProgramStageTime& t : run.timings) {
             state.counters[t.stage + " s"] = t.seconds;
-            if (t.stage != "read") total += t.seconds;
+            total += t.seconds;
         }
         state.counters["crop to write s"] = total;
-        std::printf("crop, insert and merge without the solve: %.0f nodes, %.2f s from crop to write, %.0f B per "
-                    "uncracked node at the peak\n",
+        std::printf("crop, insert and merge without the solve: %.0f nodes, %.2f s from the Submodeler to the merged "
+                    "deck, %.0f B per uncracked node at the peak\n",
                     nodes, total, peakBytes / nodes);
     }
 }

@@ -18,6 +18,7 @@
 #include "ktools/fem/elements/ec_pyramid.hpp"
 #include "ktools/fem/elements/ec_tetrahedral.hpp"
 #include "ktools/fem/elements/ec_wedge.hpp"
+#include "ktools/fem/fem_model.hpp"
 #include "msh3d/remesh/crack_region.hpp"
 #include "testsupport/face_conformity.hpp"
 
@@ -134,25 +135,20 @@ inline double ValidSign(const KTools::ElemClass& quadratic, const KTools::ElemCl
     return JacobianDet(quadratic, x, quadratic.CenterPoint()) > 0.0 ? 1.0 : -1.0;
 }
 
-// Every completed element maps every Gauss point with its class's valid sign, its corner
-// polyhedron is wound outwards, and the volumes sum to the block's (to `relative` of it).
-inline void CheckElements(const CrackRegion3D& region, double blockVolume, double relative = 1e-9)
+// Every element (its nodes' positions in its class's order) maps every Gauss point with its
+// class's valid sign, its corner polyhedron is wound outwards, and the volumes sum to the block's
+// (to `relative` of it).
+inline void CheckElementShapes(const std::vector<std::vector<Vec3D>>& elements, double blockVolume, double relative)
 {
     const Classes classes;
-    ASSERT_GT(region.elemNodeLists.Count(), 0);
+    ASSERT_GT(elements.size(), 0u);
     double volume = 0.0;
     int bad = 0;
-    for (auto it = region.elemNodeLists.Begin(); it.Valid(); it.Next()) {
-        const KTools::List<int>& nodes = it.Value().nodes;
-        const int corners = CornerCount(nodes.Count());
+    for (size_t e = 0; e < elements.size(); ++e) {
+        const std::vector<Vec3D>& x = elements[e];
+        const int corners = CornerCount(static_cast<int>(x.size()));
         const KTools::ElemClass* cls = classes.Quadratic(corners);
-        ASSERT_NE(cls, nullptr) << "element " << it.Key() << " has " << nodes.Count() << " nodes";
-        std::vector<Vec3D> x;
-        for (const int n : nodes) {
-            const Vec3D* p = region.output.nodes.Lookup(n);
-            ASSERT_NE(p, nullptr) << "node " << n;
-            x.push_back(*p);
-        }
+        ASSERT_NE(cls, nullptr) << "element " << e << " has " << x.size() << " nodes";
         const double sign = ValidSign(*cls, *classes.Linear(corners));
         bool valid = true;
         for (const Vec3D& g : GaussPoints(corners)) {
@@ -165,6 +161,36 @@ inline void CheckElements(const CrackRegion3D& region, double blockVolume, doubl
     }
     EXPECT_EQ(bad, 0);
     EXPECT_NEAR(volume, blockVolume, blockVolume * relative);
+}
+
+// CheckElementShapes on the completed output elements of a crack region.
+inline void CheckElements(const CrackRegion3D& region, double blockVolume, double relative = 1e-9)
+{
+    std::vector<std::vector<Vec3D>> elements;
+    for (auto it = region.elemNodeLists.Begin(); it.Valid(); it.Next()) {
+        std::vector<Vec3D>& x = elements.emplace_back();
+        for (const int n : it.Value().nodes) {
+            const Vec3D* p = region.output.nodes.Lookup(n);
+            ASSERT_NE(p, nullptr) << "node " << n << " of element " << it.Key();
+            x.push_back(*p);
+        }
+    }
+    CheckElementShapes(elements, blockVolume, relative);
+}
+
+// CheckElementShapes on every element of a cracked model (the program's cracked mesh).
+inline void CheckElements(const KTools::FemModel& model, double blockVolume, double relative = 1e-9)
+{
+    std::vector<std::vector<Vec3D>> elements;
+    for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+        std::vector<Vec3D>& x = elements.emplace_back();
+        for (const int n : it.Value().nodes) {
+            const KTools::FemModel::Node* node = model.nodes.Lookup(n);
+            ASSERT_NE(node, nullptr) << "node " << n << " of element " << it.Key();
+            x.push_back(node->position);
+        }
+    }
+    CheckElementShapes(elements, blockVolume, relative);
 }
 
 // The face count of the completed output elements (KelTest::CountFaceConformity), the outer

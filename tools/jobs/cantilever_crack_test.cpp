@@ -30,7 +30,7 @@
 #include "testsupport/mutate.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
-#include "tools/penny_chain.hpp"
+#include "tools/verify/program_job.hpp"
 
 namespace {
 
@@ -117,7 +117,7 @@ TEST(CantileverPenny, RootReactionIsTheEndLoadAndKIFollowsTheBendingStress)
     ASSERT_FALSE(deck.empty()) << kBeamDeck << " is not installed (make deps installs calculix-ccx-test)";
     KelTest::UseAbaqusStandin();
 
-    KelDemo::PennyRun run;
+    KelVerify::ProgramRun run;
     run.job.deck = deck;
     run.job.outputDir = (folder / "cracked").string();
     run.job.jobName = "beam";
@@ -125,16 +125,12 @@ TEST(CantileverPenny, RootReactionIsTheEndLoadAndKIFollowsTheBendingStress)
     run.job.centre = KTools::Vec3D(0.5, kCentreY, kCrackZ);
     run.job.templateRadius = kRadius / 5.0;
     run.job.processors = 2;
-    KelDemo::ReadBlock(run);
-    KelDemo::InsertPenny(run);
-    ASSERT_TRUE(run.templatesUsed);
-    KelDemo::WriteCrackedDeck(run);
+    KelVerify::RunOnProgram(run);
 
-    // The cracked deck still holds the root's support.
+    // The cracked deck the analysis code ran still holds the root's support.
     const std::string text = KelTest::ReadFile(run.crackedDeck);
     ASSERT_FALSE(SupportSetName(text).empty()) << "the cracked deck has no support:\n" << KeywordLines(text);
 
-    KelDemo::SolveAndReadResults(run);
     double reaction[3] = {};
     ASSERT_TRUE(ReadTotalForce(fs::path(run.job.outputDir) / "beam.dat", reaction))
         << "no total force in the .dat of:\n" << KeywordLines(KelTest::ReadFile(run.crackedDeck));
@@ -142,7 +138,6 @@ TEST(CantileverPenny, RootReactionIsTheEndLoadAndKIFollowsTheBendingStress)
     EXPECT_NEAR(-reaction[1], kEndLoad, 1e-6 * kEndLoad);
     EXPECT_NEAR(reaction[2], 0.0, 1e-6 * kEndLoad);
 
-    KelDemo::FrontParameters(run);
     ASSERT_GT(run.front.size(), 20u);
     // Beam theory at the crack: M = F (L - z), sigma = M (0.5 - y) / I, tension below the axis.
     const double moment = kEndLoad * (kSpan - kCrackZ);
@@ -151,7 +146,7 @@ TEST(CantileverPenny, RootReactionIsTheEndLoadAndKIFollowsTheBendingStress)
     const double uniform = 2.0 * sigma * std::sqrt(kRadius / kPi);
     double mean = 0.0;
     double worst = 0.0;
-    for (const KelDemo::FrontValue& f : run.front) {
+    for (const KelVerify::ProgramFrontValue& f : run.front) {
         // theta from -y, the direction in which the tension grows.
         const double cosTheta = -(f.position.y - kCentreY) / kRadius;
         const double reference = uniform + 4.0 / (3.0 * kPi) * edgeChange * std::sqrt(kPi * kRadius) * cosTheta;

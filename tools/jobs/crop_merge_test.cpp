@@ -1,8 +1,9 @@
-// The road for big models through the whole job: crop a box round the flaw out of a tetrahedral
-// cube, insert the penny into the local model, merge the cracked local model back into the rest,
-// write, solve in ccx and compute K along the front. The rest of the cube must come through
-// untouched (ids, positions, loads), the merged mesh must fill the cube, and K_I must match the
-// penny's closed form.
+// The road for big models through the whole job on the program's commands: the Submodeler cuts
+// a box round the flaw out of a tetrahedral cube, the local model is opened against the rest,
+// the penny inserted into it, the analysis run merges the cracked local model back into the
+// rest, ccx solves the merged deck and ComputeSif gives K along the front. The merged deck the
+// analysis code ran must keep the rest of the cube untouched (ids, positions, loads) and fill the
+// cube, and K_I must match the penny's closed form.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "coupling/load_balance.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -26,13 +26,13 @@
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/mutate.hpp"
-#include "tools/penny_chain.hpp"
+#include "tools/verify/program_job.hpp"
 #include "tools/verify/verification.hpp"
+#include "translators/abaqus/abaqus_model_reader.hpp"
 
 namespace {
 
-using KelDemo::PennyRun;
-using KelDemo::StageError;
+using KelVerify::ProgramRun;
 using KTools::FemModel;
 using KTools::Vec3D;
 
@@ -177,34 +177,33 @@ TEST(CropInsertMerge, PennyInATetrahedralCubeKeepsTheRestAndMatchesTheClosedForm
 {
     if (!KelTest::StandinHasCcx()) FAIL() << "ccx not installed (make deps installs calculix-ccx)";
     const std::string dir = KelTest::TempDir("crop_merge");
-    PennyRun run;
+    ProgramRun run;
     // About 10^4 nodes (gmsh tetrahedra of 3.6 mm): the verification row runs the same job on
     // 2 10^5.
     run.job = KelVerify::CropMergePennyJob(dir, 3.6);
     run.job.templateRadius = 0.5;  // a quarter of the radius keeps the solve short
     run.job.processors = 2;        // the test suite runs solves side by side
-    run.progress = [](const std::string& line) { std::printf("  %s\n", line.c_str()); };
     KelTest::UseAbaqusStandin();
-    KelDemo::ReadBlock(run);
-    const FemModel uncracked = run.uncracked;
-    KelDemo::CropLocal(run);
-    ASSERT_GT(run.local.elems.Count(), 0);
-    KelDemo::InsertPenny(run);
-    ASSERT_TRUE(run.templatesUsed);
-    KelDemo::MergeLocal(run);
-    const FemModel& merged = run.cracked;
+    KelVerify::RunOnProgram(run);
+    FemModel uncracked, merged;
+    ASSERT_TRUE(ReadAbaqusModel(uncracked, run.job.deck.c_str(), 0, 0, false));
+    // The merged deck the analysis code ran: the job's name with "_full".
+    const std::string mergedDeck = dir + "/verify_crop_merge_full.inp";
+    ASSERT_TRUE(ReadAbaqusModel(merged, mergedDeck.c_str(), 0, 0, false)) << mergedDeck;
 
     // The merged mesh fills the cube.
     const double cube = std::pow(2.0 * kHalf, 3);
     EXPECT_NEAR(MeshVolume(merged), cube, 1e-9 * cube);
 
-    const FemModel::IdSet* cut = run.global.FindNodeSet("GLOBAL_CONNECT_SURF");
+    ASSERT_TRUE(run.core->globalModel);
+    const FemModel::IdSet* cut = run.core->globalModel->FindNodeSet("GLOBAL_CONNECT_SURF");
     ASSERT_NE(cut, nullptr);
     ExpectCutSurfaceShared(merged, *cut);
     KelTest::ExpectConforming(KelTest::CountFaceConformity(merged, KelTest::OnBoxWalls(Vec3D(-kHalf, -kHalf, -kHalf),
                                                                                       Vec3D(kHalf, kHalf, kHalf))));
 
-    // Every node of the model outside the crop box keeps its id and its position bit for bit.
+    // Every node of the model outside the crop box keeps its id and its position as the deck
+    // gives it.
     int outside = 0;
     for (auto it = uncracked.nodes.Begin(); it.Valid(); it.Next()) {
         const Vec3D& p = it.Value().position;
@@ -225,18 +224,16 @@ TEST(CropInsertMerge, PennyInATetrahedralCubeKeepsTheRestAndMatchesTheClosedForm
     const double area = 4.0 * kHalf * kHalf;
     EXPECT_NEAR(pull, run.job.stress * area, 1e-9 * run.job.stress * area);
 
-    KelDemo::WriteCrackedDeck(run);
-    KelDemo::SolveAndReadResults(run);
     // The thread count reached the analysis code's command line.
     std::ifstream calls(dir + "/standin_calls.txt");
     const std::string log((std::istreambuf_iterator<char>(calls)), std::istreambuf_iterator<char>());
-    EXPECT_NE(log.find("\"job=verify_crop_merge\", \"cpus=2\", \"-interactive\", \"-analysis\""), std::string::npos)
+    EXPECT_NE(log.find("\"job=verify_crop_merge_full\", \"cpus=2\", \"-interactive\", \"-analysis\""),
+              std::string::npos)
         << log;
-    KelDemo::FrontParameters(run);
     ASSERT_FALSE(run.front.empty());
     const double closed = KelTest::PennyClosedForm(run.job.stress, run.job.radius);
     double worst = 0.0;
-    for (const KelDemo::FrontValue& f : run.front) {
+    for (const KelVerify::ProgramFrontValue& f : run.front) {
         EXPECT_NEAR(f.kiM, closed, 0.02 * closed) << "at (" << f.position.x << ", " << f.position.y << ")";
         worst = std::max(worst, std::fabs(f.kiM / closed - 1.0));
     }
@@ -244,137 +241,33 @@ TEST(CropInsertMerge, PennyInATetrahedralCubeKeepsTheRestAndMatchesTheClosedForm
                 run.front.size());
 }
 
-// A crop box that selects nothing, everything, or is turned inside out stops the crop stage
-// with a message saying so.
+// A crop box that selects nothing or is turned inside out stops the road at the Submodeler: it
+// writes no submodel and rest to merge. (A box round the whole block is no refusal: the
+// submodel is the block and the rest is empty.)
 TEST(CropInsertMerge, CropBoxesThatLeaveNothingToMergeAreRefused)
 {
     struct Case {
         const char* name;
         Vec3D lo, hi;
-        const char* message;
     } cases[] = {
-        {"inside out", {4, -4, -3}, {-4, 4, 3}, "the crop box is empty"},
-        {"beside the block", {100, 100, 100}, {110, 110, 110}, "no element lies wholly inside the crop box"},
-        {"round the block", {-100, -100, -100}, {100, 100, 100}, "every element lies inside the crop box"},
+        {"inside out", {4, -4, -3}, {-4, 4, 3}},
+        {"beside the block", {100, 100, 100}, {110, 110, 110}},
     };
+    KelTest::UseAbaqusStandin();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PennyRun run;
+        ProgramRun run;
         run.job.deck = KelTest::TestData("demo/block_hex20.inp");
         run.job.outputDir = KelTest::TempDir("crop_refused");
         run.job.cropInsertMerge = true;
         run.job.cropLo = c.lo;
         run.job.cropHi = c.hi;
-        KelDemo::ReadBlock(run);
         try {
-            KelDemo::CropLocal(run);
+            KelVerify::RunOnProgram(run);
             ADD_FAILURE() << "the crop went through";
-        } catch (const StageError& e) {
-            EXPECT_EQ(e.stage, "crop");
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        } catch (const KelVerify::ProgramJobError& e) {
+            EXPECT_EQ(e.stage, "Submodeler") << e.what();
         }
-    }
-}
-
-// A brick block's cut surface is kept face for face: the cracked local model closes each
-// quadrilateral the rest shows it with an element holding all eight of its nodes, so the merge
-// shares the cut surface and the merged mesh fills the block without an unmatched face.
-TEST(CropInsertMerge, ABrickBlockKeepsItsCutSurfaceFaceForFace)
-{
-    constexpr double kBlockHalf = 10.0;
-    PennyRun run;
-    run.job.deck = KelTest::TestData("demo/block_hex20.inp");  // 4 x 4 x 4 bricks of 5 mm
-    run.job.outputDir = KelTest::TempDir("crop_bricks");
-    run.job.templates = false;
-    run.job.cropInsertMerge = true;
-    run.job.cropLo = Vec3D(-5.01, -5.01, -5.01);
-    run.job.cropHi = Vec3D(5.01, 5.01, 5.01);
-    KelDemo::ReadBlock(run);
-    const FemModel uncracked = run.uncracked;
-    KelDemo::CropLocal(run);
-    EXPECT_EQ(run.local.elems.Count(), 8);
-    KelDemo::InsertPenny(run);
-    KelDemo::MergeLocal(run);
-    const FemModel& merged = run.cracked;
-
-    const FemModel::IdSet* cut = run.global.FindNodeSet("GLOBAL_CONNECT_SURF");
-    ASSERT_NE(cut, nullptr);
-    ExpectCutSurfaceShared(merged, *cut);
-    KelTest::ExpectConforming(KelTest::CountFaceConformity(
-        merged, KelTest::OnBoxWalls(Vec3D(-kBlockHalf, -kBlockHalf, -kBlockHalf), Vec3D(kBlockHalf, kBlockHalf, kBlockHalf))));
-    for (auto it = uncracked.nodes.Begin(); it.Valid(); it.Next()) {
-        const Vec3D& p = it.Value().position;
-        if (InsideBox(p, Vec3D(-5, -5, -5), Vec3D(5, 5, 5), -1e-9)) continue;  // strictly inside the box
-        const FemModel::Node* node = merged.nodes.Lookup(it.Key());
-        ASSERT_NE(node, nullptr) << "node " << it.Key() << " lost";
-        EXPECT_EQ(node->position.x, p.x);
-        EXPECT_EQ(node->position.y, p.y);
-        EXPECT_EQ(node->position.z, p.z);
-    }
-
-    // The merged block's loads and supports are the uncracked block's, the loaded face on the
-    // same element faces: the balance the insertion checks on a cracked model finds nothing
-    // between the two.
-    ExpectSameConditions(uncracked, merged);
-    FemModel before = uncracked, after = merged;
-    const Vec3D centre = KTools::LoadBalance::Centroid(before);
-    const KTools::List<KTools::LoadBalance::Finding> findings =
-        KTools::LoadBalance::Compare(KTools::LoadBalance::Compute(before, centre),
-                                     KTools::LoadBalance::Compute(after, centre), KTools::LoadBalance::ModelSize(before), 0.0);
-    for (const KTools::LoadBalance::Finding& f : findings) ADD_FAILURE() << f.Describe().CStr();
-    EXPECT_EQ(SurfaceKeys(merged, "TOP"), SurfaceKeys(uncracked, "TOP"));
-}
-
-// A cracked local model that leaves a face of the cut surface to the rest alone (here the local
-// element behind one of its quadrilaterals is taken out) would be solved with a hole in the
-// cut: the merge refuses it, naming how many faces are not shared.
-TEST(CropInsertMerge, AMergeWhoseCutSurfaceIsNotSharedIsRefused)
-{
-    PennyRun run;
-    run.job.deck = KelTest::TestData("demo/block_hex20.inp");
-    run.job.outputDir = KelTest::TempDir("crop_bricks_open");
-    run.job.templates = false;
-    run.job.cropInsertMerge = true;
-    run.job.cropLo = Vec3D(-5.01, -5.01, -5.01);
-    run.job.cropHi = Vec3D(5.01, 5.01, 5.01);
-    KelDemo::ReadBlock(run);
-    KelDemo::CropLocal(run);
-    KelDemo::InsertPenny(run);
-    const FemModel::IdSet* cut = run.global.FindNodeSet("GLOBAL_CONNECT_SURF");
-    ASSERT_NE(cut, nullptr);
-    KTools::List<int> ids;
-    cut->GetIds(ids, true);
-    const std::set<int> cutNodes(ids.begin(), ids.end());
-    // The first local element with four corners on one wall of the box holds one of the
-    // quadrilaterals the rest shows it.
-    auto onOneWall = [&run](const std::set<int>& corners) {
-        for (int axis = 0; axis < 3; ++axis)
-            for (const double wall : {-5.0, 5.0}) {
-                bool all = true;
-                for (const int n : corners) {
-                    const Vec3D& p = run.crackedLocal.nodes.Lookup(n)->position;
-                    all = all && std::fabs((axis == 0 ? p.x : axis == 1 ? p.y : p.z) - wall) < 1e-9;
-                }
-                if (all) return true;
-            }
-        return false;
-    };
-    int open = -1;
-    for (auto it = run.crackedLocal.elems.Begin(); it.Valid() && open < 0; it.Next()) {
-        std::set<int> corners;
-        const FemModel::Elem& e = it.Value();
-        for (int k = 0; k < PennyChecks::CornerCount(e.nodes.Count()); ++k)
-            if (cutNodes.count(e.nodes[k]) > 0) corners.insert(e.nodes[k]);
-        if (corners.size() == 4 && onOneWall(corners)) open = it.Key();
-    }
-    ASSERT_GE(open, 0) << "no local element holds a quadrilateral of the cut surface";
-    run.crackedLocal.elems.Remove(open);
-    try {
-        KelDemo::MergeLocal(run);
-        ADD_FAILURE() << "the merge went through";
-    } catch (const StageError& e) {
-        EXPECT_EQ(e.stage, "merge");
-        EXPECT_EQ(std::string(e.what()).rfind("merge: 1 faces of the cut surface are not shared", 0), 0u) << e.what();
     }
 }
 

@@ -17,7 +17,7 @@
 #include "testsupport/mutate.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
-#include "tools/penny_chain.hpp"
+#include "tools/verify/program_job.hpp"
 #include "tools/verify/verification.hpp"
 
 namespace {
@@ -45,23 +45,23 @@ TEST_P(DefaultTemplateShape, KIAtEveryFrontPointAgainstTheExactSolution)
 {
     KelTest::UseAbaqusStandin();
     const Case& c = GetParam();
-    KelDemo::PennyRun run;
+    KelVerify::ProgramRun run;
     run.job = c.job(KelTest::TempDir(std::string("default_template_") + c.name));
     run.job.processors = 2;
-    KelDemo::RunPennyChain(run);
-    ASSERT_TRUE(run.templatesUsed);
-    // The shape the templates were built with is the default one.
+    KelVerify::RunOnProgram(run);
+    // The shape the program built the templates with is the default one.
     const TemplateParams shape;
-    EXPECT_EQ(run.templateParams.num_rings, shape.num_rings);
-    EXPECT_EQ(run.templateParams.num_circ, shape.num_circ);
-    EXPECT_EQ(run.templateParams.max_aspect, shape.max_aspect);
-    EXPECT_TRUE(run.templateParams.use_qrtr_points);
+    const TemplateParams& used = run.core->GetTemplateParams();
+    EXPECT_EQ(used.num_rings, shape.num_rings);
+    EXPECT_EQ(used.num_circ, shape.num_circ);
+    EXPECT_EQ(used.max_aspect, shape.max_aspect);
+    EXPECT_TRUE(used.use_qrtr_points);
     ASSERT_GT(run.front.size(), 20u);
     double worstM = 0.0, worstDc = 0.0;
-    for (const KelDemo::FrontValue& f : run.front) {
+    for (const KelVerify::ProgramFrontValue& f : run.front) {
         SCOPED_TRACE(::testing::Message() << "at " << f.position.x << ", " << f.position.y << ", " << f.position.z);
         EXPECT_TRUE(c.onFront(f.position));
-        const double exact = KelDemo::ReferenceKI(run.job, f.position);
+        const double exact = KelVerify::ReferenceKI(run.job, f.position);
         const double m = f.kiM / exact - 1.0, dc = f.kiDc / exact - 1.0;
         EXPECT_LT(std::fabs(m), 0.005);
         EXPECT_LT(dc, 0.0);

@@ -15,7 +15,7 @@
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/fracture/handbook_sif.hpp"
-#include "tools/penny_chain.hpp"
+#include "tools/verify/program_job.hpp"
 #include "tools/verify/verification.hpp"
 
 namespace {
@@ -25,12 +25,12 @@ constexpr double kA = 1.5, kC = 3.0, kSigma = 100.0;
 
 // The front against Irwin at every point; the points on the ellipse (the reference is read at
 // each point's own parametric angle) and all round it.
-void CheckFront(const std::vector<KelDemo::FrontValue>& front, double templateRadius)
+void CheckFront(const std::vector<KelVerify::ProgramFrontValue>& front, double templateRadius)
 {
     ASSERT_GT(front.size(), 40u);
     int quadrant[4] = {};
     double worst = 0.0, worstPhi = 0.0;
-    for (const KelDemo::FrontValue& f : front) {
+    for (const KelVerify::ProgramFrontValue& f : front) {
         const double phi = std::atan2(f.position.y / kA, f.position.x / kC);
         const double reference = KelTest::IrwinEmbeddedEllipseKI(kSigma, kA, kC, phi);
         if (std::fabs(f.kiM / reference - 1.0) > std::fabs(worst)) worst = f.kiM / reference - 1.0, worstPhi = phi;
@@ -55,21 +55,16 @@ TEST_P(EmbeddedEllipse, KIAtEveryFrontPointAgainstIrwin)
     KelTest::UseAbaqusStandin();
     const int fraction = GetParam();
     const std::string dir = KelTest::TempDir("embedded_ellipse_a_over_" + std::to_string(fraction));
-    KelDemo::PennyRun run;
+    KelVerify::ProgramRun run;
     run.job = KelVerify::EmbeddedEllipseJob(dir, kA / fraction);
     // One thread: ccx's equation solver on more holds about twice the memory (10 GB at a/20 on
     // two), and the test suite runs solves side by side.
     run.job.processors = 1;
-    KelDemo::ReadBlock(run);
-    KelDemo::InsertPenny(run);
-    ASSERT_TRUE(run.templatesUsed);
-    KelDemo::WriteCrackedDeck(run);
-    KelDemo::SolveAndReadResults(run);
-    KelDemo::FrontParameters(run);
+    KelVerify::RunOnProgram(run);
     CheckFront(run.front, kA / fraction);
     // The reference the job reports is Irwin's at the point.
-    for (const KelDemo::FrontValue& f : run.front)
-        EXPECT_DOUBLE_EQ(KelDemo::ReferenceKI(run.job, f.position),
+    for (const KelVerify::ProgramFrontValue& f : run.front)
+        EXPECT_DOUBLE_EQ(KelVerify::ReferenceKI(run.job, f.position),
                          KelTest::IrwinEmbeddedEllipseKI(kSigma, kA, kC, std::atan2(f.position.y / kA, f.position.x / kC)));
 }
 

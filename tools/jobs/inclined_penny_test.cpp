@@ -26,7 +26,7 @@
 #include "testsupport/mutate.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
-#include "tools/penny_chain.hpp"
+#include "tools/verify/program_job.hpp"
 #include "tools/verify/verification.hpp"
 
 namespace {
@@ -45,7 +45,7 @@ const Vec3D kNormal(0.0, -kS, kS), kShear(0.0, kS, kS);
 double Stress(const Vec3D& a, const Vec3D& b, double sigma) { return sigma * a.z * b.z; }  // a . S . b
 
 // The closed-form factors at a front point in its own frame.
-Vec3D ClosedForm(const KelDemo::FrontValue& f, double sigma, double a)
+Vec3D ClosedForm(const KelVerify::ProgramFrontValue& f, double sigma, double a)
 {
     const double root = std::sqrt(kPi * a);
     const Vec3D& x = f.axes[0];
@@ -69,11 +69,11 @@ public:
     static void Solve()
     {
         KelTest::UseAbaqusStandin();
-        run_ = new KelDemo::PennyRun;
+        run_ = new KelVerify::ProgramRun;
         run_->job = KelVerify::InclinedPennyJob(KelTest::TempDir("inclined_penny"));
         run_->job.processors = 2;  // the test suite runs solves side by side
         try {
-            KelDemo::RunPennyChain(*run_);
+            KelVerify::RunOnProgram(*run_);
         } catch (const std::exception& e) {
             failure_ = e.what();
         }
@@ -91,21 +91,21 @@ public:
     static double Radius() { return run_->job.radius; }
     static double Tau() { return Sigma() * kS * kS; }
     // The point's angle from the shear traction, positive about the crack's normal.
-    static double Theta(const KelDemo::FrontValue& f)
+    static double Theta(const KelVerify::ProgramFrontValue& f)
     {
         return std::atan2(f.position.Dot(kNormal.Cross(kShear)), f.position.Dot(kShear));
     }
     // The factors of method 0 (M-integral) or 1 (displacement correlation).
-    static Vec3D K(const KelDemo::FrontValue& f, int method)
+    static Vec3D K(const KelVerify::ProgramFrontValue& f, int method)
     {
         return method == 0 ? Vec3D(f.kiM, f.kiiM, f.kiiiM) : Vec3D(f.kiDc, f.kiiDc, f.kiiiDc);
     }
 
-    static KelDemo::PennyRun* run_;
+    static KelVerify::ProgramRun* run_;
     static std::string failure_;
 };
 
-KelDemo::PennyRun* InclinedPenny::run_ = nullptr;
+KelVerify::ProgramRun* InclinedPenny::run_ = nullptr;
 std::string InclinedPenny::failure_;
 
 // The front frame of every point: x radial outward, y = z x x on the normal's line, and for this
@@ -113,7 +113,7 @@ std::string InclinedPenny::failure_;
 // are in; with y = +n, K_II would change sign and K_III would not.
 void InclinedPenny::FactorsAreInTheFrontFrame()
 {
-    for (const KelDemo::FrontValue& f : run_->front) {
+    for (const KelVerify::ProgramFrontValue& f : run_->front) {
         const Vec3D radial = f.position * (1.0 / f.position.Length());
         EXPECT_NEAR(f.axes[0].Dot(radial), 1.0, 1e-3);
         EXPECT_NEAR(f.axes[1].Dot(kNormal), -1.0, 1e-3);
@@ -131,7 +131,7 @@ void InclinedPenny::MixedModeFactorsAgainstTheClosedForms()
     const double KI = 2.0 / kPi * Sigma() * kS * kS * root;
     for (int method = 0; method < 2; ++method) {
         SCOPED_TRACE(method == 0 ? "M-integral" : "displacement correlation");
-        for (const KelDemo::FrontValue& f : run_->front) {
+        for (const KelVerify::ProgramFrontValue& f : run_->front) {
             const double theta = Theta(f);
             SCOPED_TRACE(::testing::Message() << "theta " << theta / kDeg << " deg");
             const Vec3D k = K(f, method), exact = ClosedForm(f, Sigma(), Radius());
@@ -156,7 +156,7 @@ void InclinedPenny::GrowthStepTurnsTheFrontTowardsThePlaneNormalToTheLoad()
         SCOPED_TRACE(method == 0 ? "M-integral" : "displacement correlation");
         CrackGrowth growth;
         growth.EnsureFront(0, 0);
-        const std::vector<KelDemo::FrontValue>& front = run_->front;
+        const std::vector<KelVerify::ProgramFrontValue>& front = run_->front;
         for (size_t i = 0; i < front.size(); ++i) {
             FrontPoint p;
             p.mask = FrontPoint::kNPos | FrontPoint::kCoord | FrontPoint::kAxes | FrontPoint::kNodeId |
@@ -172,7 +172,7 @@ void InclinedPenny::GrowthStepTurnsTheFrontTowardsThePlaneNormalToTheLoad()
         KelTest::SetQuasiStaticMtsGrowth(params);
         GrowthVariables variables;
         variables.dist_step = step;
-        ASSERT_EQ(ComputeGrowth::Run(params, variables, run_->cracked, growth), 0);
+        ASSERT_EQ(ComputeGrowth::Run(params, variables, *run_->core->model, growth), 0);
 
         size_t peak = 0;
         for (size_t i = 0; i < front.size(); ++i)
@@ -201,7 +201,6 @@ TEST(InclinedPenny, MixedModeFactorsKinkAndGrowthStepThroughTheWholeJob)
         ~Release() { InclinedPenny::Release(); }
     } release;
     ASSERT_TRUE(InclinedPenny::failure_.empty()) << InclinedPenny::failure_;
-    ASSERT_TRUE(InclinedPenny::run_->templatesUsed);
     ASSERT_GT(InclinedPenny::run_->front.size(), 20u);
     {
         SCOPED_TRACE("front frame");

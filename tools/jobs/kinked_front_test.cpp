@@ -23,7 +23,7 @@
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/tension_box_deck.hpp"
-#include "tools/penny_chain.hpp"
+#include "tools/verify/program_job.hpp"
 
 namespace {
 
@@ -92,7 +92,7 @@ std::string AllRoundCubeDeck(const std::string& dir)
     return path;
 }
 
-void Configure(KelDemo::PennyRun& run, const std::string& dir, const Fold* fold)
+void Configure(KelVerify::ProgramRun& run, const std::string& dir, const Fold* fold)
 {
     run.job.deck = AllRoundCubeDeck(dir);
     run.job.outputDir = dir;
@@ -121,22 +121,22 @@ TEST_P(KinkedFront, TemplatesRunThroughBothKinksSoundAndConforming)
 {
     const Fold fold{GetParam()};
     const std::string dir = KelTest::TempDir("kinked_front_mesh");
-    KelDemo::PennyRun run;
+    KelVerify::ProgramRun run;
     Configure(run, dir, &fold);
-    KelDemo::ReadBlock(run);
-    KelDemo::InsertPenny(run);
-    ASSERT_TRUE(run.templatesUsed);
+    run.solve = false;
+    KelVerify::RunOnProgram(run);
+    const KTools::FemModel& cracked = *run.core->model;
     const double side = 2.0 * kHalf;
-    PennyChecks::CheckElements(*run.region, side * side * side, 1e-7);
+    PennyChecks::CheckElements(cracked, side * side * side, 1e-7);
     const Vec3D lo(-kHalf, -kHalf, -kHalf), hi(kHalf, kHalf, kHalf);
-    KelTest::ExpectConforming(KelTest::CountFaceConformity(run.cracked, KelTest::OnBoxWalls(lo, hi)));
+    KelTest::ExpectConforming(KelTest::CountFaceConformity(cracked, KelTest::OnBoxWalls(lo, hi)));
     // The section at each kink lies in the plane that bisects the two crack planes through
     // their crease: y = y0. Its nodes fill the template's disc there, not a line.
     const double r = run.job.templateRadius;
     for (const Vec3D& kink : Kinks(fold)) {
         int inPlane = 0;
         double reachX = 0.0, reachZ = 0.0;
-        for (auto it = run.cracked.nodes.Begin(); it.Valid(); it.Next()) {
+        for (auto it = cracked.nodes.Begin(); it.Valid(); it.Next()) {
             const Vec3D& p = it.Value().position;
             if ((p - kink).Length() > 1.001 * r || std::fabs(p.y - fold.y0) > 1e-9) continue;
             ++inPlane;
@@ -144,7 +144,8 @@ TEST_P(KinkedFront, TemplatesRunThroughBothKinksSoundAndConforming)
             reachZ = std::max(reachZ, std::fabs(p.z));
         }
         SCOPED_TRACE(::testing::Message() << "kink at x = " << kink.x);
-        EXPECT_GE(inPlane, (run.templateParams.num_circ + 1) * run.templateParams.num_rings);
+        const TemplateParams& templates = run.core->GetTemplateParams();
+        EXPECT_GE(inPlane, (templates.num_circ + 1) * templates.num_rings);
         EXPECT_GT(reachX, 0.9 * r);
         EXPECT_GT(reachZ, 0.9 * r);
     }
@@ -194,15 +195,15 @@ TEST_P(KinkedFrontSolved, FactorsMirrorAndBalanceTheOpeningVolume)
     const SolvedCase& c = GetParam();
     KelTest::UseAbaqusStandin();
     const Fold fold{c.y0};
-    KelDemo::PennyRun run;
+    KelVerify::ProgramRun run;
     Configure(run, KelTest::TempDir(std::string("kinked_front_solved_") + c.name), c.folded ? &fold : nullptr);
-    KelDemo::RunPennyChain(run);
-    ASSERT_TRUE(run.templatesUsed);
+    KelVerify::RunOnProgram(run);
+    const KTools::FemResults& results = *run.core->results;
     const double flat = KelTest::PennyClosedForm(kSigma, kA), r = run.job.templateRadius;
 
     // Mirror.
     int near = 0;
-    for (const KelDemo::FrontValue& f : run.front) {
+    for (const KelVerify::ProgramFrontValue& f : run.front) {
         double fromKink = 0.0;
         for (const Vec3D& kink : Kinks(fold)) {
             const double d = (f.position - kink).Length();
@@ -213,8 +214,8 @@ TEST_P(KinkedFrontSolved, FactorsMirrorAndBalanceTheOpeningVolume)
                     f.position.x, f.position.y, f.position.z, fromKink, f.kiM, 100.0 * (f.kiM / flat - 1.0), f.kiiM,
                     f.kiiiM, f.kiDc);
         const Vec3D mirror = c.mirror(f.position);
-        const KelDemo::FrontValue* twin = nullptr;
-        for (const KelDemo::FrontValue& g : run.front)
+        const KelVerify::ProgramFrontValue* twin = nullptr;
+        for (const KelVerify::ProgramFrontValue& g : run.front)
             if (twin == nullptr || (g.position - mirror).Length() < (twin->position - mirror).Length()) twin = &g;
         SCOPED_TRACE(::testing::Message() << "at " << f.position.x << ", " << f.position.y << ", " << f.position.z);
         ASSERT_LT((twin->position - mirror).Length(), 1e-3 * r);
@@ -230,12 +231,12 @@ TEST_P(KinkedFrontSolved, FactorsMirrorAndBalanceTheOpeningVolume)
     // Energy.
     const KelTest::TensionBox box;
     const double e = box.youngs, nu = box.poisson;
-    const KTools::ResultsId step = run.results->ResolveStep(KTools::ResultsId{run.results->LastLoadStep(), -1});
+    const KTools::ResultsId step = results.ResolveStep(KTools::ResultsId{results.LastLoadStep(), -1});
     const Vec3D lo(-kHalf, -kHalf, -kHalf), hi(kHalf, kHalf, kHalf);
     const double v = KelTest::CrackOpeningVolume(
-        run.cracked,
+        *run.core->model,
         [&](int id) {
-            return run.results->GetVector(id, KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement, step);
+            return results.GetVector(id, KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement, step);
         },
         KelTest::OnBoxWalls(lo, hi));
     const double vPenny = 16.0 * (1 - nu * nu) * kSigma * kA * kA * kA / (3.0 * e);
@@ -244,15 +245,15 @@ TEST_P(KinkedFrontSolved, FactorsMirrorAndBalanceTheOpeningVolume)
     }
     // The crease's midpoint (the flat penny's centre): any point serves in an unbounded body.
     const Vec3D o(0.0, c.y0, 0.0);
-    auto weighted = [&](const KelDemo::FrontValue& p, double ki, double kii, double kiii) {
+    auto weighted = [&](const KelVerify::ProgramFrontValue& p, double ki, double kii, double kiii) {
         const double g = (1 - nu * nu) / e * (ki * ki + kii * kii) + (1 + nu) / e * kiii * kiii;
         return g * (p.position - o).Dot(p.axes[0]);
     };
     double integral = 0.0, flatIntegral = 0.0;
     const size_t n = run.front.size();
     for (size_t i = 0; i < n; ++i) {
-        const KelDemo::FrontValue& f = run.front[i];
-        const KelDemo::FrontValue& g = run.front[(i + 1) % n];
+        const KelVerify::ProgramFrontValue& f = run.front[i];
+        const KelVerify::ProgramFrontValue& g = run.front[(i + 1) % n];
         const double ds = (g.position - f.position).Length();
         integral += 0.5 * ds * (weighted(f, f.kiM, f.kiiM, f.kiiiM) + weighted(g, g.kiM, g.kiiM, g.kiiiM));
         flatIntegral += 0.5 * ds * (weighted(f, flat, 0, 0) + weighted(g, flat, 0, 0));

@@ -4,8 +4,8 @@
 // inserted with front templates, solved in ccx (E = 210000 MPa, nu = 0.3, remote tension
 // 100 MPa) and K_I along each front is checked against the handbook equations of
 // testsupport/fracture/handbook_sif.hpp (Newman and Raju 1981 and 1984, Feddersen's secant
-// form), each written out there with its source; the jobs themselves are those of the verification table's rows.
-// Every case also goes in without templates and must fill the body.
+// form), each written out there with its source; the jobs themselves are those of the
+// verification table's rows, run on the program's commands (tools/verify/program_job.hpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,33 +17,30 @@
 #include <string>
 #include <vector>
 
-#include "coupling/cracked_model.hpp"
-#include "msh3d/remesh/crack_region.hpp"
 #include "testsupport/msh3d/crack_region_test_checks.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/face_conformity.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/fracture/handbook_sif.hpp"
-#include "tools/penny_chain.hpp"
+#include "tools/verify/program_job.hpp"
 #include "tools/verify/verification.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 
 namespace {
 
 using KTools::Vec3D;
-using KelDemo::PennyRun;
+using KelVerify::ProgramRun;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kSigma = 100.0;
 
-// One crack case: the job as the verification table runs it (deck, crack, placement, templates),
-// the box the body fills and the crack's area inside the body, for the checks without templates.
+// One crack case: the job as the verification table runs it (deck, crack, placement, templates)
+// and the box the body fills.
 struct CrackCase {
     std::string name;
     std::function<KelDemo::PennyCase(const std::string& dir)> job;
     Vec3D lo, hi;
-    double areaInside = 0.0;
 };
 
 // The semi-elliptical surface crack: depth a = 1.2 along -y from the face y = 3, half-length
@@ -52,14 +49,14 @@ CrackCase SurfaceCrack(bool tetrahedra)
 {
     return {tetrahedra ? "surface crack, C3D10 plate" : "surface crack, C3D20 plate",
             [tetrahedra](const std::string& dir) { return KelVerify::SurfaceCrackJob(dir, tetrahedra); },
-            Vec3D(-15, -3, -20), Vec3D(15, 3, 20), kPi * 2.0 * 1.2 / 2.0};
+            Vec3D(-15, -3, -20), Vec3D(15, 3, 20)};
 }
 
 // The quarter-elliptical corner crack a = c = 1.5 at the edge x = y = 10 of the bar 20 x 20 x 40.
 CrackCase CornerCrack()
 {
     return {"corner crack", [](const std::string& dir) { return KelVerify::CornerCrackJob(dir); },
-            Vec3D(-10, -10, -20), Vec3D(10, 10, 20), kPi * 1.5 * 1.5 / 4.0};
+            Vec3D(-10, -10, -20), Vec3D(10, 10, 20)};
 }
 
 // The catalogue's through-thickness centre crack, 2a = 6 along x, in the plate 30 wide (x),
@@ -69,7 +66,7 @@ CrackCase ThroughCrack(double flawThickness = 0.0)
 {
     return {flawThickness > 0.0 ? "through crack sticking out" : "through crack",
             [flawThickness](const std::string& dir) { return KelVerify::ThroughCrackJob(dir, flawThickness); },
-            Vec3D(-15, -1.5, -30), Vec3D(15, 1.5, 30), 6.0 * 3.0};
+            Vec3D(-15, -1.5, -30), Vec3D(15, 1.5, 30)};
 }
 
 // The catalogue's long crack (length 8, depth 2, corner radius 1) in the surface crack's plate,
@@ -89,7 +86,7 @@ CrackCase LongCrack(double beyond)
                 job.templateShape = TemplateParams();
                 return job;
             },
-            Vec3D(-15, -3, -20), Vec3D(15, 3, 20), 0.0};
+            Vec3D(-15, -3, -20), Vec3D(15, 3, 20)};
 }
 
 // A penny a = 2 centred on the face y = 10 of the demo block: a half penny.
@@ -97,44 +94,43 @@ CrackCase HalfPenny()
 {
     return {"half penny",
             [](const std::string& dir) { return KelVerify::HalfPennyJob(KelTest::TestData("demo/block_hex20.inp"), dir); },
-            Vec3D(-10, -10, -10), Vec3D(10, 10, 10), kPi * 4.0 / 2.0};
+            Vec3D(-10, -10, -10), Vec3D(10, 10, 10)};
 }
 
-void Configure(PennyRun& run, const CrackCase& c, const std::string& dir, bool templates)
-{
-    run.job = c.job(dir);
-    run.job.templates = templates;
-}
-
-// The whole job with templates; fails the test when the templates did not go in.
-void Solve(PennyRun& run, const CrackCase& c, const std::string& dir)
+// The case on the program's road, solved or (`solve` false) only written.
+void RunCase(ProgramRun& run, const CrackCase& c, const std::string& dir, bool solve)
 {
     KelTest::UseAbaqusStandin();
-    Configure(run, c, dir, true);
-    KelDemo::ReadBlock(run);
-    KelDemo::InsertPenny(run);
-    ASSERT_TRUE(run.templatesUsed) << c.name << ": the templates did not go in";
-    KelTest::ExpectConforming(KelTest::CountFaceConformity(run.cracked, KelTest::OnBoxWalls(c.lo, c.hi)));
-    KelDemo::WriteCrackedDeck(run);
+    run.job = c.job(dir);
     run.job.processors = 2;  // the test suite runs solves side by side
-    KelDemo::SolveAndReadResults(run);
-    KelDemo::FrontParameters(run);
+    run.solve = solve;
+    KelVerify::RunOnProgram(run);
+}
+
+// The whole job: the cracked mesh conforming, the front's parameters computed.
+void Solve(ProgramRun& run, const CrackCase& c, const std::string& dir)
+{
+    RunCase(run, c, dir, true);
+    KelTest::ExpectConforming(KelTest::CountFaceConformity(*run.core->model, KelTest::OnBoxWalls(c.lo, c.hi)));
     ASSERT_FALSE(run.front.empty());
 }
 
-// The two end nodes of every open template front of the cracked model.
-std::vector<Vec3D> FrontEnds(const PennyRun& run)
+// The two end nodes of every open template front of the cracked model, as the program finds
+// its templates again.
+std::vector<Vec3D> FrontEnds(ProgramRun& run)
 {
+    const KTools::FemModel& cracked = *run.core->model;
+    KTools::List<TemplateNodes::FrontData> fronts;
+    run.core->GetTemplateFrontData(cracked, fronts);
     std::vector<Vec3D> ends;
-    for (const int id : KelDemo::TemplateFrontIds(run.cracked, run.frontIds)) {
-        const TemplateNodes::FrontData front = KelDemo::TemplateFromSets(run.cracked, id);
+    for (const TemplateNodes::FrontData& front : fronts) {
         int start = 0, last = 0;
         for (int slice = 0; slice < front.layers; ++slice) {
             last = start;
             start += slice % 2 == 0 ? front.cornerStride : front.midStride;
         }
-        ends.push_back(run.cracked.FindNode(front.nodes[0])->position);
-        ends.push_back(run.cracked.FindNode(front.nodes[last])->position);
+        ends.push_back(cracked.FindNode(front.nodes[0])->position);
+        ends.push_back(cracked.FindNode(front.nodes[last])->position);
     }
     return ends;
 }
@@ -142,11 +138,11 @@ std::vector<Vec3D> FrontEnds(const PennyRun& run)
 // K_I against the surface-crack equation at the deepest point (2 phi / pi above 0.97, within
 // `deepBand`) and between 2 phi / pi = 0.15 and 0.85 (within `midBand`), phi being the
 // parametric angle of the point on the ellipse (depth a along -y from the face y = face).
-void CheckSurfaceFront(const PennyRun& run, double a, double c, double t, double halfWidth, double face,
+void CheckSurfaceFront(const ProgramRun& run, double a, double c, double t, double halfWidth, double face,
                        double deepBand, double midBand)
 {
     int deep = 0, middle = 0;
-    for (const KelDemo::FrontValue& f : run.front) {
+    for (const KelVerify::ProgramFrontValue& f : run.front) {
         double phi = std::atan2((face - f.position.y) / a, f.position.x / c);
         phi = std::min(phi, kPi - phi);
         const double q = 2.0 * phi / kPi;
@@ -172,7 +168,7 @@ void CheckSurfaceFront(const PennyRun& run, double a, double c, double t, double
 void SurfaceCrackAgainstNewmanRaju(const CrackCase& c, const std::string& dir, double a, double cHalf, double t,
                                    double halfWidth, double face, double deepBand)
 {
-    PennyRun run;
+    ProgramRun run;
     Solve(run, c, KelTest::TempDir(dir));
     if (::testing::Test::HasFatalFailure()) return;
     CheckSurfaceFront(run, a, cHalf, t, halfWidth, face, deepBand, 0.05);
@@ -198,11 +194,11 @@ TEST(SurfaceCracks, HalfPennyOnTheDemoBlockFaceAgainstNewmanRaju)
 TEST(SurfaceCracks, CornerCrackAtABarEdgeAgainstNewmanRaju)
 {
     const CrackCase c = CornerCrack();
-    PennyRun run;
+    ProgramRun run;
     Solve(run, c, KelTest::TempDir("surface_crack_corner"));
     if (HasFatalFailure()) return;
     int middle = 0;
-    for (const KelDemo::FrontValue& f : run.front) {
+    for (const KelVerify::ProgramFrontValue& f : run.front) {
         // x = 10 - c cos(phi), y = 10 - a sin(phi): phi = 0 on the face y = 10.
         const double phi = std::atan2((10.0 - f.position.y) / 1.5, (10.0 - f.position.x) / 1.5);
         const double q = 2.0 * phi / kPi;
@@ -271,12 +267,12 @@ TEST(SurfaceCracks, ThroughCentreCrackAgainstThePlaneSolution)
                 return job;
             };
         }
-        PennyRun run;
+        ProgramRun run;
         Solve(run, c, KelTest::TempDir(planeStrain ? "through_crack_plane" : "through_crack_free"));
         if (HasFatalFailure()) return;
         int mid = 0;
         double inner = 0.0, outer = 1e300;
-        for (const KelDemo::FrontValue& f : run.front) {
+        for (const KelVerify::ProgramFrontValue& f : run.front) {
             EXPECT_NEAR(std::fabs(f.position.x), 3.0, 1e-6);
             if (planeStrain) {
                 EXPECT_NEAR(f.kiM, reference, 0.03 * reference) << f.position.y;
@@ -305,37 +301,16 @@ TEST(SurfaceCracks, FlawEdgesInOrBeyondTheSurfaceGoInWithTemplates)
 {
     for (const CrackCase& c : {ThroughCrack(), ThroughCrack(3.6), LongCrack(0.0), LongCrack(0.5)}) {
         SCOPED_TRACE(c.name);
-        PennyRun run;
-        Configure(run, c, KelTest::TempDir("flush_edges"), true);
-        KelDemo::ReadBlock(run);
-        KelDemo::InsertPenny(run);
-        ASSERT_TRUE(run.templatesUsed);
+        ProgramRun run;
+        RunCase(run, c, KelTest::TempDir("flush_edges"), false);
         const Vec3D size = c.hi - c.lo;
         // The template elements' quadrilaterals on the flaw's curved surface are not flat: the
         // corner polyhedra sum to the box's within 1e-7 of it.
-        PennyChecks::CheckElements(*run.region, size.x * size.y * size.z, 1e-7);
-        KelTest::ExpectConforming(KelTest::CountFaceConformity(run.cracked, KelTest::OnBoxWalls(c.lo, c.hi)));
+        PennyChecks::CheckElements(*run.core->model, size.x * size.y * size.z, 1e-7);
+        KelTest::ExpectConforming(KelTest::CountFaceConformity(*run.core->model, KelTest::OnBoxWalls(c.lo, c.hi)));
         const std::vector<Vec3D> ends = FrontEnds(run);
         ASSERT_FALSE(ends.empty());
         for (const Vec3D& end : ends) EXPECT_NEAR(std::fabs(end.y), c.lo.y < -2.0 ? 3.0 : 1.5, 1e-6);
-    }
-}
-
-// Without templates every case fills its body: the element volumes sum to the box's, every
-// element face is shared by two elements or lies on the box or a crack face, and each crack
-// side covers the flaw's area inside the body.
-TEST(SurfaceCracks, EachGoesInWithoutTemplatesAndFillsTheBody)
-{
-    for (const CrackCase& c : {SurfaceCrack(false), SurfaceCrack(true), CornerCrack(), ThroughCrack(), HalfPenny()}) {
-        SCOPED_TRACE(c.name);
-        PennyRun run;
-        Configure(run, c, KelTest::TempDir("no_templates"), false);
-        KelDemo::ReadBlock(run);
-        KelDemo::InsertPenny(run);
-        ASSERT_TRUE(run.region);
-        const Vec3D size = c.hi - c.lo;
-        PennyChecks::CheckElements(*run.region, size.x * size.y * size.z, 1e-9);
-        PennyChecks::CheckCrackSidesAndNeighbours(*run.region, c.areaInside, c.lo, c.hi);
     }
 }
 

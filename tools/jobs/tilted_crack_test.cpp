@@ -19,7 +19,7 @@
 #include "testsupport/mutate.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
-#include "tools/penny_chain.hpp"
+#include "tools/verify/program_job.hpp"
 #include "tools/verify/verification.hpp"
 
 namespace {
@@ -40,27 +40,27 @@ struct TiltedCase {
     bool solve;
 };
 
-// Every case on one plate: inserted, written and judged; the solved ones solved.
+// Every case on one plate: inserted, written and judged; the solved ones solved (the others'
+// analysis run only writes the deck).
 void TiltedCrackOnPlate(bool tetrahedra, const std::vector<TiltedCase>& cases)
 {
     KelTest::UseAbaqusStandin();
     for (const TiltedCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << (tetrahedra ? "C3D10" : "C3D20") << " plate, aspect " << c.aspect
                                           << ", template radius " << c.radius);
-        KelDemo::PennyRun run;
+        KelVerify::ProgramRun run;
         run.job = KelVerify::TiltedSurfaceCrackJob(KelTest::TempDir(tetrahedra ? "tilted_tet" : "tilted_hex"),
                                                    tetrahedra, c.radius, c.aspect);
         run.job.processors = 2;  // the test suite runs solves side by side
+        run.solve = c.solve;
         try {
-            KelDemo::ReadBlock(run);
-            KelDemo::InsertPenny(run);
-            KelDemo::WriteCrackedDeck(run);
+            KelVerify::RunOnProgram(run);
         } catch (const std::exception& e) {
             ADD_FAILURE() << e.what();
             continue;
         }
-        EXPECT_TRUE(run.templatesUsed) << "the templates did not go in";
-        const KelTest::DeckJacobians judged = KelTest::JudgeDeckJacobians(run.crackedDeck, FrontNodes(run.cracked));
+        const KelTest::DeckJacobians judged =
+            KelTest::JudgeDeckJacobians(run.crackedDeck, FrontNodes(*run.core->model));
         EXPECT_GT(judged.elements, 1000);
         EXPECT_GT(judged.types.count("C3D15"), 0u);  // the crack-tip wedges were judged
         for (const KelTest::DeckFold& f : judged.folds)
@@ -68,16 +68,9 @@ void TiltedCrackOnPlate(bool tetrahedra, const std::vector<TiltedCase>& cases)
                           << f.centroid[1] << ", " << f.centroid[2] << "): Jacobian " << f.jacobian << " at "
                           << f.where;
         if (!c.solve) continue;
-        try {
-            KelDemo::SolveAndReadResults(run);
-            KelDemo::FrontParameters(run);
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what();
-            continue;
-        }
         ASSERT_GT(run.front.size(), 10u);
-        for (const KelDemo::FrontValue& f : run.front) {
-            const double reference = KelDemo::ReferenceKI(run.job, f.position);
+        for (const KelVerify::ProgramFrontValue& f : run.front) {
+            const double reference = KelVerify::ReferenceKI(run.job, f.position);
             EXPECT_NEAR(f.kiM, reference, 0.25 * reference)
                 << "at " << f.position.x << ", " << f.position.y << ", " << f.position.z;
         }

@@ -1,8 +1,9 @@
-// Concentrated loads and supports through a crack insertion, in the three deck formats: a block
-// of twenty-node bricks (10 x 10 x 20 mm, 2 x 2 x 4 cells) gets one load or one support alone,
-// written in the format's own cards; the deck is read, a penny crack of radius 2 goes in at the
-// block's centre (the whole block is meshed again), and the cracked model is written in the same
-// format. A small parser of this test reads both decks (not the system's readers): the written
+// Concentrated loads and supports through a crack insertion on the program's commands, in the
+// three deck formats: a block of twenty-node bricks (10 x 10 x 20 mm, 2 x 2 x 4 cells) gets one
+// load or one support alone, written in the format's own cards; the deck is opened
+// (OpenMeshModel), a penny crack of radius 2 goes in at the block's centre (InsertParamFlaw: the
+// whole block is meshed again), and the cracked model is saved in the same format
+// (SaveMeshModel). A small parser of this test reads both decks (not the system's readers): the written
 // deck's resultant force and moment (about the origin) equal the uncracked deck's within 1e-6 of
 // the largest, and its loads stay on the loaded entity (a point load within the cells round its
 // point, an edge load on its edge, a face load on its face); a support holds the same geometric
@@ -24,18 +25,20 @@
 #include <utility>
 #include <vector>
 
+#include "core/app/code_wrapper.hpp"
+#include "core/app/kel_core.hpp"
+#include "core/wrappers/code_wrappers.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/mat_props.hpp"
+#include "ktools/fem/section.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/structured_block.hpp"
-#include "tools/penny_chain.hpp"
-#include "translators/abaqus/abaqus_model_reader.hpp"
+#include "tools/verify/program_job.hpp"
 #include "translators/abaqus/abaqus_model_writer.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
-#include "translators/ansys/ansys_model_reader.hpp"
 #include "translators/ansys/ansys_model_writer.hpp"
 #include "translators/ansys/ansys_out_options.hpp"
-#include "translators/nastran/nastran_model_reader.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"
 #include "translators/nastran/nastran_out_options.hpp"
 
@@ -390,6 +393,11 @@ FemModel BlockMesh()
 {
     FemModel model;
     KelTest::BlockMesher(model).AddBlock(Vec3D(0, 0, 0), Vec3D(10, 10, 20), 2, 2, 4, FemModel::kBrick20);
+    // A steel the program opens the deck with (it refuses a mesh without elastic constants).
+    FemModel::MatProps* steel = model.NewMatProps("STEEL");
+    steel->Set(FemModel::MatProps::kYoungsModulus, 210000.0, 0.0);
+    steel->Set(FemModel::MatProps::kMajorPoisson, 0.3, 0.0);
+    model.AddSection(1)->material = steel->id;
     return model;
 }
 
@@ -494,18 +502,18 @@ std::string CaseDeck(Format format, const Case& c, FemModel& model)
     return deck;
 }
 
-bool ReadDeck(Format format, const std::string& path, FemModel& model)
+// The program's code of a format.
+int ModelType(Format format)
 {
-    if (format == Format::kAbaqus) return ReadAbaqusModel(model, path.c_str(), 0, 0, false);
-    if (format == Format::kAnsys) return ReadAnsysModel(model, KTools::String(path.c_str()), kAnsysReadOrdinary, 0, false);
-    std::ifstream in(path);
-    return ReadNastranModel(in, model, KTools::String(path.c_str()), 0, 0);
+    return format == Format::kAbaqus ? KCore::kModelAbaqus : format == Format::kAnsys ? KCore::kModelAnsys
+                                                                                      : KCore::kModelNastran;
 }
 
 class CarriedWhole : public ::testing::TestWithParam<Format> {};
 
 TEST_P(CarriedWhole, EveryConcentratedLoadAndSupportKeepsItsResultantAndItsEntity)
 {
+    KCore::InstallCodeWrappers();
     const Format format = GetParam();
     const fs::path dir = KelTest::TempDir(std::string("load_carry_") + FormatName(format));
     const char* ext = format == Format::kAbaqus ? ".inp" : format == Format::kAnsys ? ".cdb" : ".bdf";
@@ -517,21 +525,22 @@ TEST_P(CarriedWhole, EveryConcentratedLoadAndSupportKeepsItsResultantAndItsEntit
         const std::string path = (dir / ("case" + std::to_string(index++) + ext)).string();
         std::ofstream(path, std::ios::binary) << uncrackedText;
 
-        KelDemo::PennyRun run;
-        ASSERT_TRUE(ReadDeck(format, path, run.uncracked));
-        run.job.outputDir = dir.string();
-        run.job.radius = 2.0;
-        run.job.centre = Vec3D(5, 5, 8.5);
-        run.job.templateRadius = 0.5;
+        KCore::KELCore core;
+        core.OpenMeshModel(ModelType(format), path.c_str(), "", {}, {}, "", false, nullptr, nullptr, true, true, false);
+        KelDemo::PennyCase job;
+        job.radius = 2.0;
+        job.centre = Vec3D(5, 5, 8.5);
+        job.templateRadius = 0.5;
         {
             // Carried whole and said so by nothing: no load lost, no pressure field summing to
             // nothing for loads that never were pressures.
             KelTest::LogCapture log;
-            KelDemo::InsertPenny(run);
+            KelVerify::InsertCase(core, job);
             EXPECT_EQ(log.WarningsContaining("MapBc"), 0) << log.Text();
         }
-        const std::string crackedText = MeshDeck(format, run.cracked);
-        std::ofstream((dir / ("cracked" + std::to_string(index) + ext)).string(), std::ios::binary) << crackedText;
+        const std::string cracked = (dir / ("cracked" + std::to_string(index) + ext)).string();
+        core.SaveMeshModel(cracked.c_str(), ModelType(format), {});
+        const std::string crackedText = KelTest::ReadFile(cracked);
 
         const DeckContent before = Parse(format, uncrackedText);
         const DeckContent after = Parse(format, crackedText);
