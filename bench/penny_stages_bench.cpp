@@ -61,7 +61,7 @@ std::vector<std::string> TimingLines(const std::vector<KelVerify::ProgramStageTi
 
 // Runs the job `makeJob` sets up once per iteration and reports its stages; `label` names the
 // case in the summary line.
-void Stages(benchmark::State& state, const char* label, const std::function<KelDemo::PennyCase()>& makeJob)
+void Stages(benchmark::State& state, const char* label, const std::function<KelVerify::JobCase()>& makeJob)
 {
     const char* settings = std::getenv("KEL_BENCH_PENNY_SETTINGS");
     const std::string settingsPath = settings != nullptr ? settings : "tools/demo/demo_settings.ini";
@@ -69,7 +69,7 @@ void Stages(benchmark::State& state, const char* label, const std::function<KelD
         state.SkipWithError(("cannot read the settings file " + settingsPath).c_str());
         return;
     }
-    KelDemo::PennyCase job;
+    KelVerify::JobCase job;
     try {
         job = makeJob();
     } catch (const std::exception& e) {
@@ -108,7 +108,7 @@ void Stages(benchmark::State& state, const char* label, const std::function<KelD
 void PennyStages(benchmark::State& state)
 {
     Stages(state, "embedded penny", [] {
-        KelDemo::PennyCase job;
+        KelVerify::JobCase job;
         job.deck = KEL_SOURCE_DIR "/testdata/demo/block_hex20.inp";
         job.outputDir = BenchFolder("kel_bench_penny");
         return job;
@@ -123,7 +123,7 @@ void SurfaceCrackStages(benchmark::State& state)
 void CropMergeStages(benchmark::State& state)
 {
     Stages(state, "crop, insert and merge", [] {
-        KelDemo::PennyCase job = KelVerify::CropMergePennyJob(BenchFolder("kel_bench_crop_merge"), 1.4);
+        KelVerify::JobCase job = KelVerify::CropMergePennyJob(BenchFolder("kel_bench_crop_merge"), 1.4);
         job.processors = 8;
         return job;
     });
@@ -143,7 +143,7 @@ void CropMergeWithoutSolve(benchmark::State& state)
 {
     const char* sizeText = std::getenv("KEL_BENCH_CROP_MERGE_SIZE");
     const double size = sizeText != nullptr ? std::atof(sizeText) : 0.73;
-    KelDemo::PennyCase job;
+    KelVerify::JobCase job;
     try {
         job = KelVerify::CropMergePennyJob(BenchFolder("kel_bench_crop_merge_big"), size);
     } catch (const std::exception& e) {

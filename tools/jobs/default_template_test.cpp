@@ -24,7 +24,7 @@ namespace {
 
 struct Case {
     const char* name;
-    std::function<KelDemo::PennyCase(const std::string&)> job;
+    std::function<KelVerify::JobCase(const std::string&)> job;
     // Whether a front point lies on the crack's front: on the penny's circle, on the through
     // crack's tip lines x = +-3 across the thickness.
     std::function<bool(const KTools::Vec3D&)> onFront;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "flaws/flaw_geometry.hpp"
+#include "ktools/fem/results/fem_results.hpp"
 #include "testsupport/msh3d/crack_region_test_checks.hpp"
 #include "testsupport/crack_opening_volume.hpp"
 #include "testsupport/face_conformity.hpp"

@@ -527,7 +527,7 @@ TEST_P(CarriedWhole, EveryConcentratedLoadAndSupportKeepsItsResultantAndItsEntit
 
         KCore::KELCore core;
         core.OpenMeshModel(ModelType(format), path.c_str(), "", {}, {}, "", false, nullptr, nullptr, true, true, false);
-        KelDemo::PennyCase job;
+        KelVerify::JobCase job;
         job.radius = 2.0;
         job.centre = Vec3D(5, 5, 8.5);
         job.templateRadius = 0.5;

@@ -39,7 +39,7 @@ constexpr double kSigma = 100.0;
 // and the box the body fills.
 struct CrackCase {
     std::string name;
-    std::function<KelDemo::PennyCase(const std::string& dir)> job;
+    std::function<KelVerify::JobCase(const std::string& dir)> job;
     Vec3D lo, hi;
 };
 
@@ -75,7 +75,7 @@ CrackCase LongCrack(double beyond)
 {
     return {beyond > 0.0 ? "long crack sticking out" : "long crack",
             [beyond](const std::string& dir) {
-                KelDemo::PennyCase job = KelVerify::SurfaceCrackJob(dir);
+                KelVerify::JobCase job = KelVerify::SurfaceCrackJob(dir);
                 job.crackType = 4;
                 job.dimensions = {8.0, 2.0, 1.0};
                 // Local y into the plate: the front at local y = 1, the open edge at y = -1.
@@ -262,7 +262,7 @@ TEST(SurfaceCracks, ThroughCentreCrackAgainstThePlaneSolution)
         if (planeStrain) {
             const auto free = c.job;
             c.job = [free](const std::string& dir) {
-                KelDemo::PennyCase job = free(dir);
+                KelVerify::JobCase job = free(dir);
                 job.deck = PlaneStrainDeck(job.deck, 1.5);
                 return job;
             };

@@ -2,11 +2,14 @@
 // it and turns what the core throws into a ProgramJobError of the stage, the core's code with it.
 #include "tools/verify/program_job.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 
 #include "core/app/code_wrapper.hpp"
+#include "core/app/exception_messages.hpp"
 #include "core/wrappers/code_wrappers.hpp"
 #include "core/wrappers/run_options.hpp"
 #include "flaws/flaw_geometry.hpp"
@@ -46,14 +49,15 @@ void Stage(const char* stage, ProgramRun& run, Body body)
     } catch (const ProgramJobError&) {
         throw;
     } catch (const KTools::ExceptBase& e) {
-        throw ProgramJobError(stage, "error " + std::to_string(e.code) + ": " + e.message.CStr());
+        // The message the program shows for the error: its code's text and the detail.
+        throw ProgramJobError(stage, "error " + std::to_string(e.code) + ": " + ExceptionMessageOf(e).CStr());
     } catch (const std::exception& e) {
         throw ProgramJobError(stage, e.what());
     }
 }
 
 // The crack of the case in its local frame, with the case's templates.
-std::unique_ptr<FlawGeometry> CaseFlaw(const KelDemo::PennyCase& job, const TemplateParams& params)
+std::unique_ptr<FlawGeometry> CaseFlaw(const JobCase& job, const TemplateParams& params)
 {
     std::unique_ptr<FlawGeometry> flaw;
     if (job.flaw) {
@@ -73,7 +77,7 @@ std::unique_ptr<FlawGeometry> CaseFlaw(const KelDemo::PennyCase& job, const Temp
 }
 
 // The placement of the case: the rotation's columns are the local axes in the model's frame.
-FlawOrient CaseOrient(const KelDemo::PennyCase& job)
+FlawOrient CaseOrient(const JobCase& job)
 {
     FlawOrient orient;
     const double* r = job.rotation;
@@ -113,7 +117,7 @@ ProgramRun::~ProgramRun() = default;
 
 void RunOnProgram(ProgramRun& run)
 {
-    const KelDemo::PennyCase& job = run.job;
+    const JobCase& job = run.job;
     KCore::InstallCodeWrappers();
     run.core = std::make_unique<KCore::KELCore>();
     KCore::KELCore& core = *run.core;
@@ -163,13 +167,14 @@ void RunOnProgram(ProgramRun& run)
         ReadAbaqusSettings(settings, options);
         KCore::ReadSharedRunSettings(settings, KCore::kModelAbaqus, options);
         if (options.executable.IsEmpty())
-            throw ProgramJobError("RunAnalysis", "no analysis code configured (settings key \"executable\" of kel_abaqus)");
+            throw ProgramJobError("RunAnalysis",
+                                  "no analysis code configured (settings key \"executable\" of kel_abaqus)");
         // The analysis code runs in the deck's folder: a relative path the user configured means
         // the folder the job was started from. A bare name is left to the search path.
         const fs::path code(options.executable.CStr());
         if (code.is_relative() && code.has_parent_path())
             options.executable = KTools::String(fs::absolute(code).string().c_str());
-        options.num_procs = KelDemo::SolveThreads(job);
+        options.num_procs = SolveThreads(job);
         options.file_only = !run.solve;
         options.merge_tol = -1.0;
         options.connection_type = 0;  // MERGE: the cut surface's nodes shared
@@ -180,7 +185,8 @@ void RunOnProgram(ProgramRun& run)
         AbaqusJobCommand(options.global_model, (dir / job.jobName).string().c_str(), options);
         options.command_args.Clear();
         core.RunAnalysis(KCore::kModelAbaqus, run.crackedDeck.c_str(), &options);
-        if (run.solve && !core.results) throw ProgramJobError("RunAnalysis", "the analysis gave no results for " + run.crackedDeck);
+        if (run.solve && !core.results)
+            throw ProgramJobError("RunAnalysis", "the analysis gave no results for " + run.crackedDeck);
     });
 
     if (!run.solve) return;
@@ -216,7 +222,7 @@ void RunOnProgram(ProgramRun& run)
     });
 }
 
-void InsertCase(KCore::KELCore& core, const KelDemo::PennyCase& job)
+void InsertCase(KCore::KELCore& core, const JobCase& job)
 {
     TemplateParams params = job.templateShape;
     params.radii = {job.templateRadius};
@@ -224,9 +230,16 @@ void InsertCase(KCore::KELCore& core, const KelDemo::PennyCase& job)
     core.InsertParamFlaw(*flaw, CaseOrient(job), 1, nullptr);
 }
 
-double ReferenceKI(const KelDemo::PennyCase& job, const KTools::Vec3D& point)
+double ReferenceKI(const JobCase& job, const KTools::Vec3D& point)
 {
     return job.reference ? job.reference(point) : KelTest::PennyClosedForm(job.stress, job.radius);
+}
+
+int SolveThreads(const JobCase& job)
+{
+    if (job.processors > 0) return job.processors;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(std::min(8u, cores));
 }
 
 double StageSeconds(const ProgramRun& run, const std::string& stage)

@@ -4,6 +4,7 @@
 // rest, InsertParamFlaw, RunAnalysis through the ABAQUS wrapper, ComputeSif by the M-integral and
 // by displacement correlation), on one KELCore. What the program refuses, the job refuses: a
 // stage that fails leaves by ProgramJobError naming the stage, with the core's code and text.
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -11,9 +12,47 @@
 
 #include "core/app/kel_core.hpp"
 #include "ktools/base/vec.hpp"
-#include "tools/penny_chain.hpp"
+#include "mesh_common/template_params.hpp"
+
+class FlawGeometry;
 
 namespace KelVerify {
+
+/// A crack case: the uncracked deck, the crack and its placement, its templates and the
+/// reference its front is checked against.
+struct JobCase {
+    std::string deck;          ///< the uncracked ABAQUS deck
+    std::string outputDir;     ///< where the case's files go
+    std::string jobName = "penny";
+    double radius = 2.0;       ///< crack radius, mm (the penny's; the closed form of the reference)
+    /// The catalogue crack: its type code and dimensions (an empty list means the penny of
+    /// `radius`, code 3 with both semi-axes equal to it).
+    int crackType = 3;
+    std::vector<double> dimensions;
+    /// A crack given by its surface patches and fronts instead of the catalogue's (then
+    /// `crackType` and `dimensions` are not read); it is placed as a catalogue crack is.
+    std::shared_ptr<const FlawGeometry> flaw;
+    /// Where the crack goes: its local frame's origin, and the rotation, row by row, that takes
+    /// local directions to the model's (the identity leaves the crack in its local frame).
+    KTools::Vec3D centre{0.0, 0.0, 0.0};
+    double rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    double stress = 100.0;     ///< remote tension, MPa
+    double templateRadius = 0.2;  ///< radius of the front templates, mm (a tenth of the crack's)
+    /// The templates' shape besides their radius (rings, sectors, element aspect along the
+    /// front); its radii give way to templateRadius.
+    TemplateParams templateShape;
+    /// The reference K_I at a front point; empty means the embedded penny's closed form for
+    /// `radius` and `stress`.
+    std::function<double(const KTools::Vec3D&)> reference;
+    /// Crop, insert and merge: when set, the Submodeler cuts the elements inside the box
+    /// [cropLo, cropHi] out as the local model the crack goes into, and the analysis run merges
+    /// the cracked local model back into the rest. Unset, the whole model is the crack region.
+    bool cropInsertMerge = false;
+    KTools::Vec3D cropLo{0.0, 0.0, 0.0};
+    KTools::Vec3D cropHi{0.0, 0.0, 0.0};
+    /// Threads of the analysis code; 0 means the machine's cores, at most 8.
+    int processors = 0;
+};
 
 /// A stage of the program's road that failed: `stage` is its name.
 class ProgramJobError : public std::runtime_error {
@@ -46,7 +85,7 @@ struct ProgramStageTime {
 /// crack step stay for the caller), the front values of every front in the crack step's order,
 /// the cracked deck the analysis code solved and the stage times.
 struct ProgramRun {
-    KelDemo::PennyCase job;
+    JobCase job;
     std::unique_ptr<KCore::KELCore> core;
     std::vector<ProgramFrontValue> front;
     std::string crackedDeck;
@@ -69,11 +108,14 @@ void RunOnProgram(ProgramRun& run);
 
 /// InsertParamFlaw on `core` (its current model opened) with the case's crack, templates and
 /// placement: the catalogue crack of its type and dimensions, or its own flaw geometry.
-void InsertCase(KCore::KELCore& core, const KelDemo::PennyCase& job);
+void InsertCase(KCore::KELCore& core, const JobCase& job);
 
 /// The case's reference K_I at a front point: its own reference, or the embedded penny's closed
 /// form for its radius and stress.
-double ReferenceKI(const KelDemo::PennyCase& job, const KTools::Vec3D& point);
+double ReferenceKI(const JobCase& job, const KTools::Vec3D& point);
+
+/// The analysis code's threads for a case: its own count, or the machine's cores up to 8.
+int SolveThreads(const JobCase& job);
 
 /// The seconds of stage `stage`, -1 when it did not run.
 double StageSeconds(const ProgramRun& run, const std::string& stage);

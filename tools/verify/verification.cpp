@@ -153,6 +153,13 @@ struct PennySetup {
 constexpr double kJobStress = 100.0;  // MPa, the remote tension of every job row
 constexpr const char* kJobStages = "OpenMeshModel, InsertParamFlaw, RunAnalysis, ComputeSif";
 
+// The mesh column of a whole-job row: the program's commands, on the body `what` names when
+// given.
+std::string CommandsMesh(const std::string& what = std::string())
+{
+    return "the program's commands " + (what.empty() ? std::string() : what + " ") + "(" + kJobStages + ")";
+}
+
 // The job of `run.job` on the program's road, the ABAQUS wrapper running `analysisCode`. A
 // command that fails gives the row "not run: <command> failed" with the core's text as its note
 // (the quantity `quantity`); otherwise `info` takes the cracked mesh and the analysis run's time.
@@ -206,7 +213,7 @@ Row WorstKIOver(const std::string& caseName, const FrontPart& part, const Progra
 // A catalogue crack through the whole job: `makeJob` sets the job up (and writes its deck), the
 // job runs, and each part of its front gives a row; `note` goes with the rows that ran.
 std::vector<Row> JobRows(const std::string& caseName, const std::string& mesh,
-                         const std::function<KelDemo::PennyCase()>& makeJob, const std::string& analysisCode,
+                         const std::function<JobCase()>& makeJob, const std::string& analysisCode,
                          const std::vector<FrontPart>& parts, const std::string& note = std::string())
 {
     const std::string whole = "K_I along the front";
@@ -571,7 +578,7 @@ std::vector<Row> PennyChain(const std::string& deck, const std::string& analysis
 {
     const std::string name = "(a) penny crack under tension, the whole job: 20 mm block, a = 2 mm, "
                              "sigma = 100 MPa, K in MPa sqrt(mm)";
-    MeshInfo info{std::string("the program's commands (") + kJobStages + ")"};
+    MeshInfo info{CommandsMesh()};
     ProgramRun run;
     run.job.deck = deck;
     run.job.outputDir = workDir;
@@ -597,11 +604,11 @@ std::vector<Row> PennyChain(const std::string& deck, const std::string& analysis
 
 // A semi-elliptical crack centred on the face y = e.face of a body of the given thickness and
 // half-width, pulled along z; its front against Newman-Raju.
-KelDemo::PennyCase SurfaceEllipseJob(const SurfaceEllipse& e, const std::string& deck, const std::string& workDir,
+JobCase SurfaceEllipseJob(const SurfaceEllipse& e, const std::string& deck, const std::string& workDir,
                                      const std::string& jobName, double templateRadius, double thickness,
                                      double halfWidth)
 {
-    KelDemo::PennyCase job;
+    JobCase job;
     job.deck = deck;
     job.outputDir = workDir;
     job.jobName = jobName;
@@ -619,7 +626,7 @@ KelDemo::PennyCase SurfaceEllipseJob(const SurfaceEllipse& e, const std::string&
     return job;
 }
 
-KelDemo::PennyCase SurfaceCrackJob(const std::string& workDir, bool tetrahedra)
+JobCase SurfaceCrackJob(const std::string& workDir, bool tetrahedra)
 {
     // The plate 30 wide (x), 6 thick (y), 40 tall (z), pulled along z, in 2 mm bricks or
     // tetrahedra; the crack on its face y = 3, half-length c along x, depth a along -y.
@@ -629,7 +636,7 @@ KelDemo::PennyCase SurfaceCrackJob(const std::string& workDir, bool tetrahedra)
     return SurfaceEllipseJob(kPlateCrack, deck, workDir, "verify_surface_crack", 0.12, thickness, halfWidth);
 }
 
-KelDemo::PennyCase TiltedSurfaceCrackJob(const std::string& workDir, bool tetrahedra, double templateRadius,
+JobCase TiltedSurfaceCrackJob(const std::string& workDir, bool tetrahedra, double templateRadius,
                                          double maxAspect)
 {
     const double thickness = 10.0, halfWidth = 20.0;
@@ -637,7 +644,7 @@ KelDemo::PennyCase TiltedSurfaceCrackJob(const std::string& workDir, bool tetrah
     const std::string deck = WriteBoxDeck(workDir, tetrahedra ? "tilted_plate_tet.inp" : "tilted_plate.inp",
                                           {-halfWidth, -thickness / 2, -20.0}, {halfWidth, thickness / 2, 20.0}, 10,
                                           4, 10, tetrahedra ? 4.0 : 0.0);
-    KelDemo::PennyCase job =
+    JobCase job =
         SurfaceEllipseJob(tilted, deck, workDir, "verify_tilted_crack", templateRadius, thickness, halfWidth);
     job.templateShape.max_aspect = maxAspect;
     // Local y (the depth) and z (the normal) turned 30 degrees about x: the crack runs into the
@@ -657,10 +664,10 @@ KelDemo::PennyCase TiltedSurfaceCrackJob(const std::string& workDir, bool tetrah
     return job;
 }
 
-KelDemo::PennyCase CornerCrackJob(const std::string& workDir)
+JobCase CornerCrackJob(const std::string& workDir)
 {
     const double thickness = 2.0 * kBarEdge, width = 2.0 * kBarEdge;
-    KelDemo::PennyCase job;
+    JobCase job;
     job.deck = WriteBoxDeck(workDir, "bar.inp", {-kBarEdge, -kBarEdge, -20.0}, {kBarEdge, kBarEdge, 20.0}, 8, 8, 16);
     job.outputDir = workDir;
     job.jobName = "verify_corner_crack";
@@ -675,10 +682,10 @@ KelDemo::PennyCase CornerCrackJob(const std::string& workDir)
     return job;
 }
 
-KelDemo::PennyCase ThroughCrackJob(const std::string& workDir, double flawThickness)
+JobCase ThroughCrackJob(const std::string& workDir, double flawThickness)
 {
     const double a = 3.0, width = 30.0, thickness = 3.0;
-    KelDemo::PennyCase job;
+    JobCase job;
     job.deck = WriteBoxDeck(workDir, "plate.inp", {-width / 2, -thickness / 2, -30.0},
                             {width / 2, thickness / 2, 30.0}, 15, 2, 30);
     job.outputDir = workDir;
@@ -699,7 +706,7 @@ KelDemo::PennyCase ThroughCrackJob(const std::string& workDir, double flawThickn
     return job;
 }
 
-KelDemo::PennyCase HalfPennyJob(const std::string& deck, const std::string& workDir)
+JobCase HalfPennyJob(const std::string& deck, const std::string& workDir)
 {
     // The demo block, 20 mm on a side: thickness 20 and half-width 10 about the crack.
     return SurfaceEllipseJob(kHalfPenny, deck, workDir, "verify_half_penny", 0.2, 20.0, 10.0);
@@ -709,7 +716,7 @@ std::vector<Row> SurfaceCrackChain(const std::string& analysisCode, const std::s
 {
     const std::string name = "(f) semi-elliptical surface crack, the whole job: plate 30 x 6 x 40 mm, a = 1.2 mm "
                              "deep, c = 2 mm, sigma = 100 MPa, reference Newman-Raju (1981), K in MPa sqrt(mm)";
-    const std::string mesh = std::string("the program's commands on a C3D20 plate of 15 x 3 x 20 bricks (") + kJobStages + ")";
+    const std::string mesh = CommandsMesh("on a C3D20 plate of 15 x 3 x 20 bricks");
     return JobRows(name, mesh, [&] { return SurfaceCrackJob(workDir, false); }, analysisCode,
                    {DeepestPoint(kPlateCrack, 0.03),
                     MidRange([](const KTools::Vec3D& p) { return kPlateCrack.Fraction(p); }, 0.05)});
@@ -720,7 +727,7 @@ std::vector<Row> TiltedSurfaceCrackChain(const std::string& analysisCode, const 
     const std::string name = "(m) surface crack turned 30 deg about its length, the whole job: plate 40 x 10 x 40 mm, "
                              "a = 2 mm, c = 3 mm, sigma = 100 MPa, templates of 0.2 mm with front elements as long as "
                              "wide; K in MPa sqrt(mm)";
-    const std::string mesh = std::string("the program's commands on a C3D20 plate of 10 x 4 x 10 bricks (") + kJobStages + ")";
+    const std::string mesh = CommandsMesh("on a C3D20 plate of 10 x 4 x 10 bricks");
     const std::string folds = "elements of non-positive Jacobian determinant in the written deck (its own shape functions)";
     MeshInfo info{mesh};
     ProgramRun run;
@@ -772,7 +779,7 @@ std::vector<Row> CornerCrackChain(const std::string& analysisCode, const std::st
 {
     const std::string name = "(g) quarter-elliptical corner crack, the whole job: bar 20 x 20 x 40 mm, a = c = 1.5 mm, "
                              "sigma = 100 MPa, reference Newman-Raju (1984), K in MPa sqrt(mm)";
-    const std::string mesh = std::string("the program's commands on a C3D20 bar of 8 x 8 x 16 bricks (") + kJobStages + ")";
+    const std::string mesh = CommandsMesh("on a C3D20 bar of 8 x 8 x 16 bricks");
     return JobRows(name, mesh, [&] { return CornerCrackJob(workDir); }, analysisCode, {MidRange(CornerFraction, 0.05)});
 }
 
@@ -781,7 +788,7 @@ std::vector<Row> ThroughCrackChain(const std::string& analysisCode, const std::s
     const std::string name = "(h) through centre crack, the whole job: free plate 30 x 3 x 60 mm, 2a = 6 mm, "
                              "sigma = 100 MPa, reference the plane solution sigma sqrt(pi a) sqrt(sec(pi a / W)), "
                              "K in MPa sqrt(mm)";
-    const std::string mesh = std::string("the program's commands on a C3D20 plate of 15 x 2 x 30 bricks (") + kJobStages + ")";
+    const std::string mesh = CommandsMesh("on a C3D20 plate of 15 x 2 x 30 bricks");
     const FrontPart midThickness{"K_I, M-integral, mid-thickness (y from -0.25 to 0.25 mm), both fronts",
                                  [](const KTools::Vec3D& p) { return std::fabs(p.y) < 0.25; }, 0.06};
     return JobRows(name, mesh, [&] { return ThroughCrackJob(workDir, 0.0); }, analysisCode, {midThickness},
@@ -794,14 +801,14 @@ std::vector<Row> HalfPennyChain(const std::string& deck, const std::string& anal
 {
     const std::string name = "(i) half penny on a face, the whole job: 20 mm block, a = c = 2 mm, sigma = 100 MPa, "
                              "reference Newman-Raju (1981), K in MPa sqrt(mm)";
-    const std::string mesh = std::string("the program's commands (") + kJobStages + ")";
+    const std::string mesh = CommandsMesh();
     return JobRows(name, mesh, [&] { return HalfPennyJob(deck, workDir); }, analysisCode,
                    {DeepestPoint(kHalfPenny, 0.05)});
 }
 
-KelDemo::PennyCase InclinedPennyJob(const std::string& workDir)
+JobCase InclinedPennyJob(const std::string& workDir)
 {
-    KelDemo::PennyCase job;
+    JobCase job;
     job.deck = WriteBoxDeck(workDir, "cube.inp", {-10.0, -10.0, -10.0}, {10.0, 10.0, 10.0}, 5, 5, 5);
     job.outputDir = workDir;
     job.jobName = "verify_inclined_penny";
@@ -825,9 +832,9 @@ KelDemo::PennyCase InclinedPennyJob(const std::string& workDir)
 // plane z = 0 at the centre of the 30 mm cube.
 constexpr double kEmbeddedA = 1.5, kEmbeddedC = 3.0, kEmbeddedHalf = 15.0;
 
-KelDemo::PennyCase EmbeddedEllipseJob(const std::string& workDir, double templateRadius)
+JobCase EmbeddedEllipseJob(const std::string& workDir, double templateRadius)
 {
-    KelDemo::PennyCase job;
+    JobCase job;
     // Bricks of 3 mm: the region is remeshed, and the tetrahedra round the templates outnumber
     // the block's own cells whatever their size.
     job.deck = WriteBoxDeck(workDir, "cube.inp", {-kEmbeddedHalf, -kEmbeddedHalf, -kEmbeddedHalf},
@@ -852,8 +859,7 @@ std::vector<Row> EmbeddedEllipseChain(const std::string& analysisCode, const std
         const std::string name = "(l) embedded elliptical crack, the whole job: 30 mm cube, a = 1.5 mm, c = 3 mm, "
                                  "sigma = 100 MPa, templates of radius a/" +
                                  std::to_string(fraction) + ", reference Irwin (1962), K in MPa sqrt(mm)";
-        const std::string mesh = std::string("the program's commands on a C3D20 cube of 10 x 10 x 10 bricks (") +
-                                 kJobStages + ")";
+        const std::string mesh = CommandsMesh("on a C3D20 cube of 10 x 10 x 10 bricks");
         const std::string dir = workDir + "/a_over_" + std::to_string(fraction);
         for (Row& r :
              JobRows(name, mesh, [&] { return EmbeddedEllipseJob(dir, kEmbeddedA / fraction); }, analysisCode,
@@ -870,9 +876,9 @@ std::vector<Row> EmbeddedEllipseChain(const std::string& analysisCode, const std
 constexpr double kDefaultPennyA = 1.0, kDefaultPennyHalf = 10.0;
 constexpr double kPlaneStrainA = 3.0, kPlaneStrainB = 30.0, kPlaneStrainH = 90.0, kPlaneStrainT = 3.0;
 
-KelDemo::PennyCase DefaultShapePennyJob(const std::string& workDir)
+JobCase DefaultShapePennyJob(const std::string& workDir)
 {
-    KelDemo::PennyCase job;
+    JobCase job;
     job.deck = WriteBoxDeck(workDir, "cube.inp", {-kDefaultPennyHalf, -kDefaultPennyHalf, -kDefaultPennyHalf},
                             {kDefaultPennyHalf, kDefaultPennyHalf, kDefaultPennyHalf}, 5, 5, 5);
     job.outputDir = workDir;
@@ -884,14 +890,14 @@ KelDemo::PennyCase DefaultShapePennyJob(const std::string& workDir)
     return job;
 }
 
-KelDemo::PennyCase PlaneStrainThroughCrackJob(const std::string& workDir)
+JobCase PlaneStrainThroughCrackJob(const std::string& workDir)
 {
     KelTest::TensionBox box;
     box.lo = {-kPlaneStrainB, -kPlaneStrainT / 2, -kPlaneStrainH};
     box.hi = {kPlaneStrainB, kPlaneStrainT / 2, kPlaneStrainH};
     box.sigma = kJobStress;
     box.planeStrainY = true;
-    KelDemo::PennyCase job;
+    JobCase job;
     job.deck = WriteBoxDeck(workDir, "plate.inp", box, 20, 2, 60);
     job.outputDir = workDir;
     job.jobName = "verify_plane_strain_crack";
@@ -930,7 +936,7 @@ std::vector<Row> DefaultShapeChain(const std::string& analysisCode, const std::s
     {
         const std::string name = "(p) penny crack under tension, the whole job at the default template shape: 20 mm cube, "
                                  "a = 1 mm (the cube 20 a wide), sigma = 100 MPa, " + templates + ", K in MPa sqrt(mm)";
-        const std::string mesh = std::string("the program's commands on a C3D20 cube of 5 x 5 x 5 bricks (") + kJobStages + ")";
+        const std::string mesh = CommandsMesh("on a C3D20 cube of 5 x 5 x 5 bricks");
         for (Row& r : JobRows(name, mesh, [&] { return DefaultShapePennyJob(workDir + "/penny"); }, analysisCode,
                               {FrontPart{"K_I, M-integral, every front point", everywhere, 0.005},
                                FrontPart{"K_I, displacement correlation, every front point", everywhere, 0.017, true}}))
@@ -940,7 +946,7 @@ std::vector<Row> DefaultShapeChain(const std::string& analysisCode, const std::s
         const std::string name = "(p) through centre crack, plane strain, the whole job at the default template shape: "
                                  "plate 60 x 3 x 180 mm held at u_y = 0 on both faces y, 2a = 6 mm, sigma = 100 MPa, "
                                  "reference Tada's finite-width plane solution, " + templates + ", K in MPa sqrt(mm)";
-        const std::string mesh = std::string("the program's commands on a C3D20 plate of 20 x 2 x 60 bricks (") + kJobStages + ")";
+        const std::string mesh = CommandsMesh("on a C3D20 plate of 20 x 2 x 60 bricks");
         for (Row& r : JobRows(name, mesh, [&] { return PlaneStrainThroughCrackJob(workDir + "/plane_strain"); },
                               analysisCode,
                               {FrontPart{"K_I, M-integral, every front point", everywhere, 0.005},
@@ -956,9 +962,9 @@ std::vector<Row> DefaultShapeChain(const std::string& analysisCode, const std::s
     return rows;
 }
 
-KelDemo::PennyCase CropMergePennyJob(const std::string& workDir, double meshSize)
+JobCase CropMergePennyJob(const std::string& workDir, double meshSize)
 {
-    KelDemo::PennyCase job;
+    JobCase job;
     job.deck = WriteBoxDeck(workDir, "cube_tet10.inp", {-20.0, -20.0, -20.0}, {20.0, 20.0, 20.0}, 0, 0, 0, meshSize);
     job.outputDir = workDir;
     job.jobName = "verify_crop_merge";
@@ -994,7 +1000,7 @@ std::vector<Row> InclinedPennyChain(const std::string& analysisCode, const std::
 {
     const std::string name = "(k) penny crack at 45 deg to the load, the whole job: 20 mm cube, a = 2 mm, "
                              "sigma = 100 MPa, K in MPa sqrt(mm)";
-    const std::string mesh = std::string("the program's commands on a C3D20 cube of 5 x 5 x 5 bricks (") + kJobStages + ")";
+    const std::string mesh = CommandsMesh("on a C3D20 cube of 5 x 5 x 5 bricks");
     const char* modes[3] = {"K_I", "K_II", "K_III"};
     std::vector<std::string> quantities;
     for (const char* method : {"M-integral", "displacement correlation"})

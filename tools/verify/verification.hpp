@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ktools/base/vec.hpp"
-#include "tools/penny_chain.hpp"
+#include "tools/verify/program_job.hpp"
 
 namespace KelVerify {
 
@@ -23,7 +23,7 @@ struct Row {
     double error = 0.0;
     double band = 0.0;  ///< the largest error that passes, in the error's measure
     bool relative = true;
-    std::string mesh;       ///< which mesh: the hand-built template, the cracked-block chain, none
+    std::string mesh;       ///< which mesh: the hand-built template, the program's commands, none
     int nodes = -1;         ///< -1: no mesh
     int elements = -1;
     double solveSeconds = -1.0;  ///< -1: nothing solved
@@ -72,13 +72,13 @@ std::vector<Row> ParisLife();
 /// `workDir` takes the job's files.
 std::vector<Row> PennyChain(const std::string& deck, const std::string& analysisCode, const std::string& workDir);
 
-/// Catalogue cracks through the whole job on the program's commands as PennyChain runs them, on the decks of uncracked tension
-/// boxes of twenty-node bricks (written into `workDir`, which also takes the job's files) or on
-/// the demo block `deck`, remote tension 100 MPa. K_I by the M-integral against the handbook
-/// equations (testsupport/fracture/handbook_sif.hpp), worst point of each part of the front a
-/// row is about; a row whose part of the front holds no point fails. A stage that stops gives one row "not run:
-/// <stage> failed"; a deck that cannot be written, one row "not run: the plate deck could not be
-/// written".
+/// Catalogue cracks through the whole job on the program's commands as PennyChain runs the
+/// penny, on the decks of uncracked tension boxes of twenty-node bricks (written into `workDir`,
+/// which also takes the job's files) or on the demo block `deck`, remote tension 100 MPa. K_I by
+/// the M-integral against the handbook equations (testsupport/fracture/handbook_sif.hpp), worst
+/// point of each part of the front a row is about; a row whose part of the front holds no point
+/// fails. A command that fails gives one row "not run: <command> failed"; a deck that cannot be
+/// written, one row "not run: the plate deck could not be written".
 ///  - (f) the semi-elliptical surface crack a = 1.2, c = 2 in the plate 30 x 6 x 40: the deepest
 ///    point (Newman-Raju within 3 %) and 2 phi / pi in [0.15, 0.85] (within 5 %);
 ///  - (g) the quarter-elliptical corner crack a = c = 1.5 at the edge of the bar 20 x 20 x 40:
@@ -96,32 +96,32 @@ std::vector<Row> HalfPennyChain(const std::string& deck, const std::string& anal
 /// its templates and the handbook K_I at every front point as the reference. The surface crack's
 /// plate is in twenty-node bricks, or with `tetrahedra` in gmsh's ten-node tetrahedra of 2 mm.
 /// Throw std::runtime_error when a deck cannot be written.
-KelDemo::PennyCase SurfaceCrackJob(const std::string& workDir, bool tetrahedra = false);
-KelDemo::PennyCase CornerCrackJob(const std::string& workDir);
+JobCase SurfaceCrackJob(const std::string& workDir, bool tetrahedra = false);
+JobCase CornerCrackJob(const std::string& workDir);
 /// The through crack is as thick as the plate (its edges in the plate's faces) unless
 /// `flawThickness` is positive.
-KelDemo::PennyCase ThroughCrackJob(const std::string& workDir, double flawThickness = 0.0);
-KelDemo::PennyCase HalfPennyJob(const std::string& deck, const std::string& workDir);
+JobCase ThroughCrackJob(const std::string& workDir, double flawThickness = 0.0);
+JobCase HalfPennyJob(const std::string& deck, const std::string& workDir);
 
 /// (j) A penny crack a = 2 at the centre of a 40 mm cube of gmsh ten-node tetrahedra of size
 /// `meshSize` (written into `workDir`), by crop, insert and merge: the crack goes into the local
 /// model of a box round it and the cracked local model is merged back into the rest of the cube.
 /// K_I by the M-integral along the front against 2 sigma sqrt(a / pi) (within 2 %).
-KelDemo::PennyCase CropMergePennyJob(const std::string& workDir, double meshSize);
+JobCase CropMergePennyJob(const std::string& workDir, double meshSize);
 std::vector<Row> CropMergePennyChain(const std::string& analysisCode, const std::string& workDir);
 
 /// (k) A penny crack a = 2 at the centre of a 20 mm cube of 4 mm twenty-node bricks (written
 /// into `workDir`) pulled along z, its normal at 45 degrees to the load, through the whole job:
 /// K_I, K_II and K_III by both methods against the embedded penny's closed forms resolved in each
 /// front point's frame, within 3 % of each factor's peak along the front.
-KelDemo::PennyCase InclinedPennyJob(const std::string& workDir);
+JobCase InclinedPennyJob(const std::string& workDir);
 std::vector<Row> InclinedPennyChain(const std::string& analysisCode, const std::string& workDir);
 
 /// (l) The embedded elliptical crack a = 1.5, c = 3 at the centre of the 30 mm cube of twenty-node
 /// bricks (written into `workDir`), templates of radius a/10 and a/20, one row each: K_I by the
 /// M-integral at every front point against Irwin's solution (within 3 %). The job's reference is
 /// Irwin's K_I at the parametric angle of each front point.
-KelDemo::PennyCase EmbeddedEllipseJob(const std::string& workDir, double templateRadius);
+JobCase EmbeddedEllipseJob(const std::string& workDir, double templateRadius);
 std::vector<Row> EmbeddedEllipseChain(const std::string& analysisCode, const std::string& workDir);
 
 /// The semi-elliptical surface crack a = 2, c = 3 on the face y = 5 of the plate 40 x 10 x 40
@@ -130,7 +130,7 @@ std::vector<Row> EmbeddedEllipseChain(const std::string& analysisCode, const std
 /// turned 30 degrees about its length (x) axis, so that it meets the face at 60 degrees; templates
 /// of `templateRadius`, front elements of `maxAspect`. The reference: Newman-Raju for the stress
 /// normal to the crack plane (sigma cos^2 30) and the depth a, an engineering estimate.
-KelDemo::PennyCase TiltedSurfaceCrackJob(const std::string& workDir, bool tetrahedra, double templateRadius,
+JobCase TiltedSurfaceCrackJob(const std::string& workDir, bool tetrahedra, double templateRadius,
                                          double maxAspect);
 /// (m) That crack with templates of 0.2 and aspect 1 on the brick plate through the whole job: the
 /// elements of the written deck with a non-positive Jacobian determinant (judged by shape
@@ -192,8 +192,8 @@ std::vector<Row> GrownPennyRows(const std::string& kelvane, const std::string& a
 /// in the plate 60 x 3 x 180 of twenty-node bricks held at u_y = 0 on both faces y (plane strain
 /// across the thickness), against Tada's finite-width plane solution. K_I at every front point by
 /// the M-integral (within 0.5 %) and by displacement correlation (within its measured 1.7 %).
-KelDemo::PennyCase DefaultShapePennyJob(const std::string& workDir);
-KelDemo::PennyCase PlaneStrainThroughCrackJob(const std::string& workDir);
+JobCase DefaultShapePennyJob(const std::string& workDir);
+JobCase PlaneStrainThroughCrackJob(const std::string& workDir);
 std::vector<Row> DefaultShapeChain(const std::string& analysisCode, const std::string& workDir);
 
 /// The Markdown page: a short preamble, the table, and the count of rows passed, failed and not run.
