@@ -286,6 +286,7 @@ void AddConcentrated(FemModel& model, const BoundCond& bc, double scale, const V
                 r.moment += load;
             } else {
                 r.force += load;
+                r.gross += load.Length();
                 r.moment += (n->position - about).Cross(load);
             }
         }
@@ -335,6 +336,7 @@ void AddSurface(FemModel& model, FemModelTools& tools, const BoundCond& bc, doub
             for (int k = 0; k < face.numNodes; ++k) value += q.N[k] * p[k];
             const Vec3D load = traction ? direction * (value * q.dA.Length()) : q.dA * value;
             r.force += load;
+            r.gross += load.Length();
             r.moment += (q.x - about).Cross(load);
         }
         const Vec3D centroid = FaceCentroid(face);
@@ -395,6 +397,7 @@ void AddBody(FemModel& model, FemModelTools& tools, const BoundCond& bc, double 
         ElemVolume(model, tools, id, about, volume, first);
         const double rho = ElemDensity(model, *elem);
         r.force += accel * (rho * volume);
+        r.gross += (accel * (rho * volume)).Length();
         r.moment += (first * rho).Cross(accel);
     }
 }
@@ -526,7 +529,8 @@ double Largest(const List<LoadBalance::Resultant>& loads, int step, bool moment)
 {
     double largest = 0.0;
     for (const LoadBalance::Resultant& r : loads)
-        if (r.step == step) largest = std::max(largest, (moment ? r.moment : r.force).Length());
+        if (r.step == step)
+            largest = std::max(largest, moment ? r.moment.Length() : std::max(r.force.Length(), r.gross));
     return largest;
 }
 

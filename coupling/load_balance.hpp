@@ -42,6 +42,9 @@ public:
         String target;
         Vec3D force;
         Vec3D moment;                ///< about the point the resultants were taken about
+        /// The sum of the lengths of the forces it is made of: the load's size where its parts
+        /// balance (a pressure all round a closed surface, whose resultant is rounding).
+        double gross = 0.0;
         List<LoadPoint> points;      ///< the loaded nodes (concentrated) or faces (surface, body: none)
     };
 
@@ -101,8 +104,9 @@ public:
     /// The diagonal of the box of the model's nodes.
     static double ModelSize(const FemModel& model);
     /// Every difference of after from before. A step's force scale is the largest resultant
-    /// force of the step in either balance (or its largest moment over modelSize, if larger),
-    /// its moment scale that force scale times modelSize (or the largest moment, if larger).
+    /// force or gross force of the step in either balance (or its largest moment over
+    /// modelSize, if larger), its moment scale that force scale times modelSize (or the largest
+    /// moment, if larger).
     /// releasedArea: the face area a support may lose on purpose (the crack faces of a crack on a
     /// symmetry plane, whose support is taken off them); 0 for none.
     static List<Finding> Compare(const Balance& before, const Balance& after, double modelSize,

@@ -255,7 +255,8 @@ TEST(LoadBalance, SupportsAreMeasuredOnTheirEntity)
     }
 }
 
-LoadBalance::Resultant Load(int step, int kind, const char* target, const Vec3D& force, const Vec3D& moment)
+LoadBalance::Resultant Load(int step, int kind, const char* target, const Vec3D& force, const Vec3D& moment,
+                            double gross = 0.0)
 {
     LoadBalance::Resultant r;
     r.step = step;
@@ -263,7 +264,32 @@ LoadBalance::Resultant Load(int step, int kind, const char* target, const Vec3D&
     r.target = target;
     r.force = force;
     r.moment = moment;
+    r.gross = gross;
     return r;
+}
+
+// A pressure all round a closed surface (100 MPa on the six faces of a 20 mm cube, 2.4e5 N in
+// all) balances: its resultant is rounding on both sides of an insertion, and rounding apart is
+// no difference; a face of it gone (4e4 N) is.
+TEST(LoadBalance, CompareScalesALoadWhosePartsBalanceByItsGrossForce)
+{
+    const double gross = 100.0 * 6 * 20.0 * 20.0;
+    LoadBalance::Balance before;
+    before.stepCount = 1;
+    before.loads.Append(Load(1, LoadBalance::kSurface, "TOP", Vec3D(-7.8e-12, 5.1e-13, -2.3e-13),
+                             Vec3D(-3.1e-11, 4.8e-11, -3.0e-11), gross));
+    LoadBalance::Balance carried;
+    carried.stepCount = 1;
+    carried.loads.Append(Load(1, LoadBalance::kSurface, "TOP", Vec3D(1.8e-12, 5.6e-12, -9.4e-12),
+                              Vec3D(-4.9e-11, -1.2e-11, 5.4e-11), gross));
+    EXPECT_EQ(LoadBalance::Compare(before, carried, 34.6).Count(), 0);
+    LoadBalance::Balance faceLost;
+    faceLost.stepCount = 1;
+    faceLost.loads.Append(Load(1, LoadBalance::kSurface, "TOP", Vec3D(0, 0, -4e4), Vec3D(0, 0, 0), gross - 4e4));
+    const KTools::List<LoadBalance::Finding> findings = LoadBalance::Compare(before, faceLost, 34.6);
+    ASSERT_EQ(findings.Count(), 1);
+    EXPECT_EQ(findings[0].target, KTools::String("TOP"));
+    EXPECT_EQ(findings[0].forceScale, gross);
 }
 
 TEST(LoadBalance, CompareRefusesDifferencesAboveOneMillionthOfTheStepsLargestLoad)

@@ -166,7 +166,7 @@ void RunOnProgram(ProgramRun& run)
         AbaqusOutOptions options;
         ReadAbaqusSettings(settings, options);
         KCore::ReadSharedRunSettings(settings, KCore::kModelAbaqus, options);
-        if (options.executable.IsEmpty())
+        if (run.solve && options.executable.IsEmpty())
             throw ProgramJobError("RunAnalysis",
                                   "no analysis code configured (settings key \"executable\" of kel_abaqus)");
         // The analysis code runs in the deck's folder: a relative path the user configured means
