@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -187,9 +188,9 @@ TEST(CropInsertMerge, PennyInATetrahedralCubeKeepsTheRestAndMatchesTheClosedForm
     KelVerify::RunOnProgram(run);
     FemModel uncracked, merged;
     ASSERT_TRUE(ReadAbaqusModel(uncracked, run.job.deck.c_str(), 0, 0, false));
-    // The merged deck the analysis code ran: the job's name with "_full".
-    const std::string mergedDeck = dir + "/verify_crop_merge_full.inp";
-    ASSERT_TRUE(ReadAbaqusModel(merged, mergedDeck.c_str(), 0, 0, false)) << mergedDeck;
+    // The merged deck the analysis code ran, named after the job with "_full".
+    EXPECT_EQ(run.crackedDeck, (std::filesystem::absolute(dir) / "verify_crop_merge_full.inp").string());
+    ASSERT_TRUE(ReadAbaqusModel(merged, run.crackedDeck.c_str(), 0, 0, false)) << run.crackedDeck;
 
     // The merged mesh fills the cube.
     const double cube = std::pow(2.0 * kHalf, 3);

@@ -185,6 +185,8 @@ void RunOnProgram(ProgramRun& run)
         AbaqusJobCommand(options.global_model, (dir / job.jobName).string().c_str(), options);
         options.command_args.Clear();
         core.RunAnalysis(KCore::kModelAbaqus, run.crackedDeck.c_str(), &options);
+        // With a rest to merge into, the code runs the merged deck the wrapper writes beside.
+        if (!globalDeck.empty()) run.crackedDeck = (dir / (job.jobName + "_full.inp")).string();
         if (run.solve && !core.results)
             throw ProgramJobError("RunAnalysis", "the analysis gave no results for " + run.crackedDeck);
     });

@@ -83,7 +83,8 @@ struct ProgramStageTime {
 
 /// A case run on the program's road: the core that ran it (its cracked model, results and
 /// crack step stay for the caller), the front values of every front in the crack step's order,
-/// the cracked deck the analysis code solved and the stage times.
+/// the cracked deck the analysis code solved (for a crop, insert and merge case the merged one)
+/// and the stage times.
 struct ProgramRun {
     JobCase job;
     std::unique_ptr<KCore::KELCore> core;

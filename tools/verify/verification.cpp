@@ -30,6 +30,7 @@
 #include "fracture/rates/growth_model_catalog.hpp"
 #include "fracture/params/m_integral.hpp"
 #include "testsupport/fracture/template_solver_deck.hpp"
+#include "ktools/fem/id_set.hpp"
 #include "ktools/io/settings.hpp"
 #include "records/history/crack_growth.hpp"
 #include "records/growth/crack_growth_rate.hpp"
@@ -174,8 +175,16 @@ std::optional<Row> RunJob(ProgramRun& run, const std::string& analysisCode, cons
     } catch (const ProgramJobError& e) {
         return NotRun(caseName, quantity, "not run: " + e.stage + " failed", info.mesh, e.what());
     }
-    info.nodes = run.core->model->nodes.Count();
-    info.elements = run.core->model->elems.Count();
+    // The mesh the analysis code solved: the cracked model, merged with the rest of a crop
+    // (the cut surface's nodes shared).
+    const KTools::FemModel& cracked = *run.core->model;
+    info.nodes = cracked.nodes.Count();
+    info.elements = cracked.elems.Count();
+    if (const KTools::FemModel* rest = run.core->globalModel.get()) {
+        const KTools::FemModel::IdSet* cut = rest->FindNodeSet("GLOBAL_CONNECT_SURF");
+        info.nodes += rest->nodes.Count() - (cut != nullptr ? cut->Count() : 0);
+        info.elements += rest->elems.Count();
+    }
     info.solveSeconds = StageSeconds(run, "RunAnalysis");
     return std::nullopt;
 }
