@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "core/app/exception_messages.hpp"
-#include "core/app/flaw_insertion.hpp"
+#include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/wrappers/abaqus_wrapper.hpp"
 #include "coupling/cracked_model.hpp"
