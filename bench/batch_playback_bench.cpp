@@ -17,7 +17,7 @@
 #include <string>
 
 #include "core/app/kel_core.hpp"
-#include "kcl/kcl_playback.hpp"
+#include "kcl/language/kcl_playback.hpp"
 #include "testsupport/kcl/test_commands.hpp"
 
 namespace {

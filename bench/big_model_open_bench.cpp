@@ -37,7 +37,7 @@
 #include "core/app/kel_core.hpp"
 #include "core/wrappers/code_wrappers.hpp"
 #include "kcl/command_table.hpp"
-#include "kcl/kcl_batch.hpp"
+#include "kcl/language/kcl_batch.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/platform.hpp"
 #include "testsupport/run_program.hpp"

@@ -1,10 +1,27 @@
-# kel_add_library(name SOURCES a.cpp b.cpp HEADERS a.hpp LINKS other)
-# One library per top-level folder; every header it lists is also compiled alone.
+# kel_add_library(name SOURCES a.cpp b.cpp HEADERS a.hpp LINKS other [PART_OF whole])
+# One library per folder; every header it lists is also compiled alone.
+# A library PART_OF `whole` is an object library whose objects go into the archive of `whole`, a
+# library of a folder above the parts, made after them, which links every part. This is for a
+# class whose members are defined over several folders (KCore::KELCore): its definitions call
+# each other across the folders and its virtual table names them all, so their objects must be
+# one archive, whose members the linker resolves among each other, while each folder stays a
+# layer whose includes and links point down. What links `whole` gets every part; a part's tests
+# link `whole`.
 set_property(GLOBAL PROPERTY KEL_ALL_HEADERS "")
 
 function(kel_add_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;HEADERS;LINKS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "" "PART_OF" "SOURCES;HEADERS;LINKS" ${ARGN})
+  if(ARG_PART_OF)
+    add_library(${name} OBJECT ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES KEL_PART_OF ${ARG_PART_OF})
+    set_property(GLOBAL APPEND PROPERTY KEL_PARTS_OF_${ARG_PART_OF} ${name})
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+    get_property(parts GLOBAL PROPERTY KEL_PARTS_OF_${name})
+    if(parts)
+      target_link_libraries(${name} PUBLIC ${parts})
+    endif()
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   if(ARG_LINKS)
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
@@ -30,7 +47,12 @@ function(kel_add_tests lib)
   cmake_parse_arguments(ARG "" "" "ONE_PROCESS_SUITES" ${ARGN})
   set(exe ${lib}_tests)
   add_executable(${exe} ${ARG_UNPARSED_ARGUMENTS})
-  target_link_libraries(${exe} PRIVATE ${lib} kel_testsupport GTest::gtest GTest::gtest_main)
+  # The tests of a part link the whole library it is part of (kel_add_library).
+  get_target_property(tested ${lib} KEL_PART_OF)
+  if(NOT tested)
+    set(tested ${lib})
+  endif()
+  target_link_libraries(${exe} PRIVATE ${tested} kel_testsupport GTest::gtest GTest::gtest_main)
   include(GoogleTest)
   set(filter "")
   foreach(suite IN LISTS ARG_ONE_PROCESS_SUITES)
@@ -204,11 +226,11 @@ function(kel_layout_check)
   endif()
 endfunction()
 
-# kel_link_closure_pic(target): builds `target` and every kel_ static library of its link closure
-# position-independent, for the Python extension modules, which are shared objects.
+# kel_link_closure_pic(target): builds `target` and every kel_ static or object library of its link
+# closure position-independent, for the Python extension modules, which are shared objects.
 function(kel_link_closure_pic target)
   get_target_property(type ${target} TYPE)
-  if(type STREQUAL "STATIC_LIBRARY")
+  if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "OBJECT_LIBRARY")
     set_property(TARGET ${target} PROPERTY POSITION_INDEPENDENT_CODE ON)
   endif()
   set(links "")

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "kcl/kcl_parser.hpp"
-#include "kcl/kcl_playback.hpp"
+#include "kcl/language/kcl_parser.hpp"
+#include "kcl/language/kcl_playback.hpp"
 #include "testsupport/kcl/binding_test_command.hpp"
 
 namespace {

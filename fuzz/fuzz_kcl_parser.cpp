@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "kcl/kcl_parser.hpp"
+#include "kcl/language/kcl_parser.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {

@@ -1,12 +1,12 @@
 #include "kcl/command_table.hpp"
 
-#include "kcl/flaw_insert_commands.hpp"
-#include "kcl/fretting_commands.hpp"
-#include "kcl/growth_commands.hpp"
-#include "kcl/model_commands.hpp"
-#include "kcl/settings_commands.hpp"
-#include "kcl/traction_commands.hpp"
-#include "kcl/write_commands.hpp"
+#include "kcl/insert/flaw_insert_commands.hpp"
+#include "kcl/fretting/fretting_commands.hpp"
+#include "kcl/growth/growth_commands.hpp"
+#include "kcl/analysis/model_commands.hpp"
+#include "kcl/settings/settings_commands.hpp"
+#include "kcl/tractions/traction_commands.hpp"
+#include "kcl/files/write_commands.hpp"
 
 void BuildCommandTable(KCore::KELCore* core, std::ostream* log, KclCommandTable& table, int argc, char** argv)
 {

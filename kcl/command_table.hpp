@@ -5,7 +5,7 @@
 #include <memory>
 #include <ostream>
 
-#include "kcl/kcl_command.hpp"
+#include "kcl/language/kcl_command.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/string.hpp"
 

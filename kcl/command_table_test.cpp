@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/app/kel_core.hpp"
-#include "kcl/write_commands.hpp"
+#include "kcl/files/write_commands.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <ostream>
 
-#include "kcl/growth_params_mixin.hpp"
-#include "kcl/kcl_command.hpp"
+#include "kcl/params/growth_params_mixin.hpp"
+#include "kcl/language/kcl_command.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 

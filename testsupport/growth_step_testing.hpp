@@ -13,7 +13,7 @@
 #include <set>
 #include <string>
 
-#include "core/app/flaw_insertion.hpp"
+#include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/kel_core.hpp"
 #include "coupling/mesh_tools.hpp"
 #include "flaws/flaw_geometry.hpp"

@@ -10,7 +10,7 @@
 #include "core/app/kel_core.hpp"
 #include "core/wrappers/code_wrappers.hpp"
 #include "kcl/command_table.hpp"
-#include "kcl/kcl_batch.hpp"
+#include "kcl/language/kcl_batch.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/settings.hpp"
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "core/app/kel_core.hpp"
-#include "core/app/flaw_insertion.hpp"
+#include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/recorder.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "ktools/fem/id_set.hpp"

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "core/app/kel_core.hpp"
-#include "core/app/flaw_insertion.hpp"
+#include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/recorder.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "ktools/fem/named_values.hpp"

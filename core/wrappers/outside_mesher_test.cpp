@@ -13,8 +13,8 @@
 
 #include <stdlib.h>
 
-#include "core/app/bc_mapping.hpp"
-#include "core/app/flaw_insertion.hpp"
+#include "core/app/insert/bc_mapping.hpp"
+#include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/kel_core.hpp"
 #include "records/base/file_read_error.hpp"
 #include "coupling/mesh_tools.hpp"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/app/flaw_insertion.hpp"
+#include "core/app/insert/flaw_insertion.hpp"
 #include "display/display_object.hpp"
 #include "display/gl_choice.hpp"
 #include "gui/app/fox_invoker.hpp"

@@ -19,7 +19,7 @@
 #include "gui/app/entry_settings.hpp"
 #include "gui/app/timing_reports.hpp"
 #include "kcl/command_table.hpp"
-#include "kcl/kcl_batch.hpp"
+#include "kcl/language/kcl_batch.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/platform.hpp"

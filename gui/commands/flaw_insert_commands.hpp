@@ -7,7 +7,7 @@
 
 #include <fx.h>
 
-#include "core/app/flaw_insertion.hpp"
+#include "core/app/insert/flaw_insertion.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "gui/commands/flaw_insert_dialogs.hpp"
 #include "ktools/base/string.hpp"

@@ -10,7 +10,7 @@
 
 #include <fx.h>
 
-#include "core/app/front_fit_context.hpp"
+#include "core/app/growth/front_fit_context.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"

@@ -7,7 +7,7 @@
 
 #include <fx.h>
 
-#include "core/app/front_fit_context.hpp"
+#include "core/app/growth/front_fit_context.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "gui/growth_params/growth_param_wizard.hpp"
 #include "gui/growth_plan/template_options.hpp"

@@ -18,7 +18,7 @@
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "kcl/command_table.hpp"
-#include "kcl/kcl_playback.hpp"
+#include "kcl/language/kcl_playback.hpp"
 #include "testsupport/command_set_testing.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/mutate.hpp"

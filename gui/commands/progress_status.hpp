@@ -5,7 +5,7 @@
 // GUI painting and answering while the core works, shows "Please wait ..." in the main
 // window's status line, and turns a press of the window's Cancel into an exception at the
 // core's next report. A handler serves one operation; the window goes with the handler.
-#include "core/app/flaw_insertion.hpp"
+#include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/view_wrapper.hpp"
 
 class KELMainWindow;

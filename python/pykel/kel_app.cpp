@@ -5,7 +5,7 @@
 #include <new>
 
 #include "core/app/exception_messages.hpp"
-#include "kcl/kcl_support.hpp"
+#include "kcl/language/kcl_support.hpp"
 #include "kcl/module_commands.hpp"
 #include "kel_build_stamp.hpp"
 #include "ktools/base/except.hpp"

@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "core/app/kel_core.hpp"
-#include "kcl/kcl_command.hpp"
+#include "kcl/language/kcl_command.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 

@@ -5,7 +5,7 @@
 // of value texts. Both steps run with the interpreter lock held; they borrow everything.
 #include <Python.h>
 
-#include "kcl/kcl_command.hpp"
+#include "kcl/language/kcl_command.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"

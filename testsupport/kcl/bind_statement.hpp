@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "kcl/kcl_command.hpp"
-#include "kcl/kcl_parser.hpp"
-#include "kcl/kcl_playback.hpp"
+#include "kcl/language/kcl_command.hpp"
+#include "kcl/language/kcl_parser.hpp"
+#include "kcl/language/kcl_playback.hpp"
 
 namespace KelTest {
 

@@ -4,7 +4,7 @@
 // field and a second name bound to the integer field. Execute and Echo count their calls.
 #include <ostream>
 
-#include "kcl/kcl_command.hpp"
+#include "kcl/language/kcl_command.hpp"
 
 namespace KelTest {
 

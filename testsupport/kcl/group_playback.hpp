@@ -14,9 +14,9 @@
 #include <utility>
 
 #include "core/app/kel_core.hpp"
-#include "kcl/kcl_command.hpp"
-#include "kcl/kcl_playback.hpp"
-#include "kcl/kcl_support.hpp"
+#include "kcl/language/kcl_command.hpp"
+#include "kcl/language/kcl_playback.hpp"
+#include "kcl/language/kcl_support.hpp"
 #include "testsupport/kcl/param_group_testing.hpp"
 
 namespace KelTest {

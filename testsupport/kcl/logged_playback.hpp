@@ -10,8 +10,8 @@
 #include <string>
 
 #include "core/app/kel_core.hpp"
-#include "kcl/kcl_playback.hpp"
-#include "kcl/kcl_support.hpp"
+#include "kcl/language/kcl_playback.hpp"
+#include "kcl/language/kcl_support.hpp"
 #include "testsupport/kcl/test_commands.hpp"
 #include "testsupport/mutate.hpp"
 

@@ -13,9 +13,9 @@
 
 #include "core/app/kel_core.hpp"
 #include "flaws/flaw_orient.hpp"  // the recording groups' overloads take lists of them
-#include "kcl/kcl_command.hpp"
-#include "kcl/kcl_playback.hpp"
-#include "kcl/kcl_support.hpp"
+#include "kcl/language/kcl_command.hpp"
+#include "kcl/language/kcl_playback.hpp"
+#include "kcl/language/kcl_support.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/string.hpp"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "kcl/kcl_parser.hpp"
-#include "kcl/kcl_playback.hpp"
+#include "kcl/language/kcl_parser.hpp"
+#include "kcl/language/kcl_playback.hpp"
 #include "testsupport/kcl/test_commands.hpp"
 
 namespace KelTest {

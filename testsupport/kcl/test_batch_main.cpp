@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "core/app/kel_core.hpp"
-#include "kcl/kcl_batch.hpp"
+#include "kcl/language/kcl_batch.hpp"
 #include "ktools/io/logger.hpp"
 #include "testsupport/kcl/test_commands.hpp"
 

@@ -5,8 +5,8 @@
 
 #include "core/app/kel_core.hpp"
 #include "kcl/command_table.hpp"
-#include "kcl/kcl_playback.hpp"
-#include "kcl/kcl_support.hpp"
+#include "kcl/language/kcl_playback.hpp"
+#include "kcl/language/kcl_support.hpp"
 #include "ktools/base/except.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/section_text.hpp"

@@ -24,7 +24,7 @@
 #include <sstream>
 #include <string>
 
-#include "kcl/kcl_command.hpp"
+#include "kcl/language/kcl_command.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/app/code_wrapper.hpp"
-#include "core/app/flaw_insertion.hpp"
+#include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/wrappers/code_wrappers.hpp"
 #include "flaws/flaw_geometry.hpp"

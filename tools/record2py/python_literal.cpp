@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "kcl/kcl_playback.hpp"
+#include "kcl/language/kcl_playback.hpp"
 #include "ktools/base/except.hpp"
 
 namespace Record2Py {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "kcl/kcl_parser.hpp"
+#include "kcl/language/kcl_parser.hpp"
 
 namespace Record2Py {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kcl/kcl_parser.hpp"
+#include "kcl/language/kcl_parser.hpp"
 
 namespace Record2Py {
 

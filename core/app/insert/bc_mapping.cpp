@@ -1,0 +1,108 @@
+// Carrying the engineer's supports and loads from the uncracked model onto a newly cracked one.
+// The matching by location is the mapper's; the core gathers what only it knows: whether the
+// flaw lies on a symmetry plane, and then which nodes are crack-face nodes and which way the
+// crack plane faces, so that the symmetry conditions are not put back on the crack faces. And
+// the balance of the two models after the mapping: a load or support the cracked model does not
+// carry whole stops the insertion, unless the settings ask for a warning only.
+#include <cstring>
+
+#include "core/app/insert/bc_mapping.hpp"
+#include "core/app/insert/flaw_insertion.hpp"
+#include "core/app/kel_core.hpp"
+#include "core/app/wrapper_support.hpp"
+#include "coupling/load_balance.hpp"
+#include "coupling/map_bc.hpp"
+#include "coupling/mesh_tools.hpp"
+#include "ktools/base/vec.hpp"
+#include "ktools/fem/crack_face.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/id_set.hpp"
+#include "ktools/io/logger.hpp"
+#include "ktools/io/settings.hpp"
+
+namespace KCore {
+
+bool LoadBalanceWarnOnly()
+{
+    return KTools::Settings::Instance().ReadBool(kLoadBalanceSection, kLoadBalanceWarnOnlyKey, false);
+}
+
+void CheckLoadBalance(KTools::FemModel& uncracked, KTools::FemModel& cracked, KELCoreStatusHandler* status,
+                      double releasedArea)
+{
+    using KTools::LoadBalance;
+    WrapperSupport::TimerScope timer("Check the load balance", 4);
+    // One point for both models: the cracked model's centroid moves with the crack's void.
+    const KTools::Vec3D centre = LoadBalance::Centroid(uncracked);
+    const LoadBalance::Balance before = LoadBalance::Compute(uncracked, centre);
+    const LoadBalance::Balance after = LoadBalance::Compute(cracked, centre);
+    KTools::Logger& log = KTools::Logger::Instance();
+    const double size = LoadBalance::ModelSize(uncracked);
+    for (const KTools::String& line : LoadBalance::StepLines(before, after, size)) {
+        log.Info("%s", line.CStr());
+        if (status != nullptr) status->Note(line);
+    }
+    const KTools::List<LoadBalance::Finding> findings = LoadBalance::Compare(before, after, size, releasedArea);
+    if (findings.Count() == 0) return;
+    const bool warnOnly = LoadBalanceWarnOnly();
+    for (const LoadBalance::Finding& f : findings) {
+        if (!warnOnly) {
+            log.Error("%s", f.Describe().CStr());
+            continue;
+        }
+        log.Warning("%s", f.Describe().CStr());
+        if (status != nullptr) status->Note(KTools::String("WARNING: ") + f.Describe());
+    }
+    if (!warnOnly) throw ExceptionBase(kLoadBalance, findings[0].Describe());
+}
+
+// The unit normal of the first crack face whose first three nodes span a triangle, (0, 0, 0)
+// when none does. The test is relative to the two edge lengths, so that neither the face's size
+// nor where it lies (a coordinate sum below zero) lets a degenerate face through.
+KTools::Vec3D CrackPlaneNormal(const KTools::FemModel& model)
+{
+    for (auto it = model.crackFaces.Begin(); it.Valid(); it.Next()) {
+        const KTools::List<int>& ids = it.Value().nodeIds;
+        if (ids.Count() < 3) continue;
+        const KTools::FemModel::Node* p1 = model.nodes.Lookup(ids[0]);
+        const KTools::FemModel::Node* p2 = model.nodes.Lookup(ids[1]);
+        const KTools::FemModel::Node* p3 = model.nodes.Lookup(ids[2]);
+        if (!p1 || !p2 || !p3) continue;
+        const KTools::Vec3D a = p3->position - p2->position;
+        const KTools::Vec3D b = p1->position - p2->position;
+        const KTools::Vec3D n = a.Cross(b);
+        const double length = n.Length();
+        if (length > 1e-12 * a.Length() * b.Length()) return n * (1.0 / length);
+    }
+    return KTools::Vec3D(0.0, 0.0, 0.0);
+}
+
+void KELCore::MapBoundaryConditions(bool /*symmetryCrack*/)
+{
+    if (!origModel || !origModelQueries || !model) return;
+    WrapperSupport::TimerScope timer("Map boundary conditions", 4);
+    // No crack face lay on the old model's surface, so none takes a condition of that surface,
+    // whether the flaw lies on a symmetry plane (its supports) or not (a pressure on a face just
+    // above the crack would push it open). The front nodes keep what they take: they belong to
+    // both faces and, on a symmetry plane, to the plane.
+    KTools::Dict<int, int> crackFaceNodes;
+    model->BuildCrackFaceTable();
+    for (auto it = model->crackFaces.Begin(); it.Valid(); it.Next())
+        for (const int id : it.Value().nodeIds) crackFaceNodes.Insert(id, 0);
+    const KTools::Vec3D normal = CrackPlaneNormal(*model);
+    KTools::List<int> ids;
+    for (auto it = model->nodeSets.Begin(); it.Valid(); it.Next()) {
+        const char* prefix = KTools::FemModel::kFrontNodesPrefix;
+        if (std::strncmp(it.Value().name.CStr(), prefix, std::strlen(prefix)) != 0) continue;
+        it.Value().GetIds(ids, true);
+        for (const int id : ids) crackFaceNodes.Remove(id);
+    }
+    if (model->FindNodeSetById(0) == nullptr && model->FindNodeSet(KTools::FemModel::kAllNodesSetName) == nullptr)
+        model->GetOrAddNodeSet(KTools::FemModel::kAllNodesSetName);
+    KTools::MapBc mapper(origModel.get(), model.get());
+    mapper.TransferDefinitions();
+    mapper.MapBoundarySets(crackFaceNodes, normal);
+    mapper.MapNodalTables();
+}
+
+}  // namespace KCore

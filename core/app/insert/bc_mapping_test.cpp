@@ -1,0 +1,201 @@
+// The mapping of supports and loads onto a new model, and the crack-plane normal it gives the
+// surface mapping of a symmetry crack.
+#include "core/app/insert/bc_mapping.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/app/kel_core.hpp"
+#include "coupling/mesh_tools.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "flaws/mesh_based_param_flaw.hpp"
+#include "ktools/fem/crack_face.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/id_set.hpp"
+#include "mesh_common/template_params.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/nodal_load_resultant.hpp"
+#include "testsupport/temp_current_dir.hpp"
+#include "translators/abaqus/abaqus_model_reader.hpp"
+
+namespace {
+
+using KTools::FemModel;
+using KTools::Vec3D;
+
+// A model whose crack-face table holds one three-node face per entry of `faces`, in order.
+FemModel CrackFaces(const std::vector<std::vector<Vec3D>>& faces)
+{
+    FemModel model;
+    int id = 1;
+    int key = 10;
+    for (const auto& corners : faces) {
+        KTools::List<int> ids;
+        for (const Vec3D& p : corners) {
+            model.nodes.Insert(id, FemModel::Node());
+            model.nodes.Lookup(id)->position = p;
+            ids.Append(id++);
+        }
+        model.crackFaces.Insert(key, FemModel::CrackFace(key / 10, 0, ids, FemModel::CrackFace::kMainFace));
+        key += 10;
+    }
+    return model;
+}
+
+TEST(CrackPlaneNormal, TakesTheFirstFaceThatSpansATriangle)
+{
+    const Vec3D up(0, 0, 1);
+    const Vec3D down(0, 0, -1);
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Vec3D>> faces;
+        Vec3D normal;
+    };
+    const Case cases[] = {
+        {"a flat face in z = 0", {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}, up},
+        {"the other winding", {{{0, 1, 0}, {1, 0, 0}, {0, 0, 0}}}, down},
+        // Its first node's coordinates sum below zero: a threshold scaled by that sum would take
+        // the zero normal from it and let the symmetry plane close the crack.
+        {"a collapsed face below the origin first",
+         {{{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 0}}},
+         down},
+        {"three points on a line first",
+         {{{-3, 0, 0}, {-2, 0, 0}, {-1, 0, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 0}}},
+         down},
+        // A sound micrometre face far from the origin is no degenerate face.
+        {"a small face far out",
+         {{{1e6, 1e-6, 5}, {1e6 + 1e-6, 0, 5}, {1e6, 0, 5}}},
+         down},
+        {"only degenerate faces", {{{2, 2, 2}, {2, 2, 2}, {3, 3, 3}}}, Vec3D(0, 0, 0)},
+        {"no face", {}, Vec3D(0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vec3D n = KCore::CrackPlaneNormal(CrackFaces(c.faces));
+        EXPECT_NEAR(n.x, c.normal.x, 1e-12);
+        EXPECT_NEAR(n.y, c.normal.y, 1e-12);
+        EXPECT_NEAR(n.z, c.normal.z, 1e-12);
+    }
+}
+
+std::unique_ptr<FemModel> Block()
+{
+    auto block = std::make_unique<FemModel>();
+    const std::string deck = KelTest::TestData("demo/block_hex20.inp");
+    EXPECT_TRUE(ReadAbaqusModel(*block, deck.c_str(), 0, 0, false));
+    return block;
+}
+
+std::set<int> Ids(const FemModel::IdSet& set)
+{
+    KTools::List<int> ids;
+    set.GetIds(ids, true);
+    return std::set<int>(ids.begin(), ids.end());
+}
+
+// Without the uncracked copy or its point queries there is nothing to map from: the current
+// model stays exactly as it is (no "all_nodes" set either).
+TEST(MapBoundaryConditions, DoesNothingWithoutTheUncrackedCopyAndItsQueries)
+{
+    for (const bool copy : {false, true})
+        for (const bool queries : {false, true}) {
+            if (copy && queries) continue;
+            SCOPED_TRACE(std::string(copy ? "copy" : "no copy") + (queries ? ", queries" : ", no queries"));
+            KCore::KELCore core;
+            core.model = std::make_unique<FemModel>();
+            auto block = Block();
+            core.model->nodes = block->nodes;
+            core.model->elems = block->elems;
+            if (copy) core.origModel = std::move(block);
+            if (queries) core.origModelQueries = std::make_unique<KTools::MeshTools>(*Block());
+            core.MapBoundaryConditions(false);
+            EXPECT_EQ(core.model->nodeSets.Count(), 0);
+            EXPECT_EQ(core.model->boundConds.Count(), 0);
+        }
+}
+
+// The bare mesh of the block gets the block's supports back by location: the rollers' set
+// BOTTOM is every node at z = -10 and the conditions come along.
+TEST(MapBoundaryConditions, CarriesTheSupportsOntoTheNewMesh)
+{
+    KCore::KELCore core;
+    core.origModel = Block();
+    core.origModelQueries = std::make_unique<KTools::MeshTools>(*core.origModel);
+    core.model = std::make_unique<FemModel>();
+    core.model->nodes = core.origModel->nodes;
+    core.model->elems = core.origModel->elems;
+    core.MapBoundaryConditions(false);
+    const FemModel::IdSet* bottom = core.model->FindNodeSet("BOTTOM");
+    ASSERT_NE(bottom, nullptr);
+    std::set<int> atBottom;
+    for (auto it = core.model->nodes.Begin(); it.Valid(); it.Next())
+        if (std::abs(it.Value().position.z + 10.0) < 1e-9) atBottom.insert(it.Key());
+    EXPECT_EQ(Ids(*bottom), atBottom);
+    EXPECT_EQ(core.model->boundConds.Count(), core.origModel->boundConds.Count());
+    EXPECT_NE(core.model->FindNodeSet(FemModel::kAllNodesSetName), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Concentrated loads through the core's insertion: the demo block with 1 N on a corner node and
+// on a mid-side node of its top face and on a node inside it, a penny put in at its centre (the
+// block is meshed again, no new node need stand at the old mid-side or inside nodes): the
+// cracked model's nodal loads have the block's resultant force and moment, summed from each
+// model's nodes and values.
+TEST(MapBoundaryConditions, ConcentratedLoadsKeepTheirResultantThroughAnInsertion)
+{
+    KelTest::InTempDir here("kel_bc_mapping_loads");
+    auto block = Block();
+    const auto nodeAt = [&](const Vec3D& p) {
+        for (auto it = block->nodes.Begin(); it.Valid(); it.Next())
+            if ((it.Value().position - p).Length() < 1e-9) return it.Key();
+        return 0;
+    };
+    const int corner = nodeAt(Vec3D(10, 10, 10));
+    const int midSide = nodeAt(Vec3D(7.5, 5, 10));
+    const int inside = nodeAt(Vec3D(0, 0, 5));
+    ASSERT_NE(corner, 0);
+    ASSERT_NE(midSide, 0);
+    ASSERT_NE(inside, 0);
+    std::string deck = KelTest::ReadFile(KelTest::TestData("demo/block_hex20.inp"));
+    const size_t end = deck.find("*END STEP");
+    ASSERT_NE(end, std::string::npos);
+    deck.insert(end, "*CLOAD\n" + std::to_string(corner) + ", 1, 1.\n" + std::to_string(midSide) + ", 2, 1.\n" +
+                         std::to_string(inside) + ", 3, 1.\n");
+    std::ofstream("loaded.inp", std::ios::binary) << deck;
+
+    auto core = std::make_unique<KCore::KELCore>();
+    auto loaded = std::make_unique<FemModel>();
+    ASSERT_TRUE(ReadAbaqusModel(*loaded, "loaded.inp", 0, 0, false));
+    core->origModel = std::make_unique<FemModel>(*loaded);
+    core->origModelQueries = std::make_unique<KTools::MeshTools>(*core->origModel);
+    core->model = std::move(loaded);
+    core->modelType = 4;
+    TemplateParams params;
+    params.radii = {0.5};
+    const auto penny = ParametricFlaw::CreateCrack(3, {2.0, 2.0}, params);
+    ASSERT_TRUE(penny);
+    penny->template_params.radii = params.radii;
+    ASSERT_TRUE(core->InsertAndMeshFlaw(*penny, nullptr));
+
+    const KelTest::NodalLoadResultant a = KelTest::NodalLoadResultantOf(*core->origModel);
+    const KelTest::NodalLoadResultant b = KelTest::NodalLoadResultantOf(*core->model);
+    EXPECT_EQ(b.missing, "");
+    EXPECT_NEAR(a.force.x, 1.0, 1e-12);
+    EXPECT_NEAR(a.force.y, 1.0, 1e-12);
+    EXPECT_NEAR(a.force.z, 1.0, 1e-12);
+    EXPECT_LT((b.force - a.force).Length(), 1e-9);
+    EXPECT_LT((b.moment - a.moment).Length(), 1e-9 * a.moment.Length())
+        << "moment (" << a.moment.x << ", " << a.moment.y << ", " << a.moment.z << ") -> (" << b.moment.x << ", "
+        << b.moment.y << ", " << b.moment.z << ")";
+}
+
+}  // namespace

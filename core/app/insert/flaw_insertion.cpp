@@ -1,0 +1,105 @@
+#include "core/app/insert/flaw_insertion.hpp"
+
+#include <new>
+
+#include "core/app/exception_messages.hpp"
+#include "ktools/base/except.hpp"
+#include "ktools/io/logger.hpp"
+#include "msh3d/remesh/crack_region.hpp"
+
+namespace KCore {
+
+namespace {
+
+[[noreturn]] void Raise(int code) { throw ExceptionBase(code, KTools::String()); }
+
+// For a failure no named class covers: the message table's text has no place for a detail, so
+// the log keeps what was caught before the generic code replaces it.
+[[noreturn]] void RaiseUnexpected(int code)
+{
+    KTools::Logger::Instance().Warning("%s", KTools::CaughtText().CStr());
+    Raise(code);
+}
+
+}  // namespace
+
+KTools::String ExceptionMessage(int code, const KTools::String& detail)
+{
+    KTools::String message;
+    return GetExceptionMessages().Format(message, code, detail);
+}
+
+void InsertStatusAdapter(int stage, int count, void* handler)
+{
+    if (handler == nullptr || stage > 7) return;
+    auto* h = static_cast<KELCoreStatusHandler*>(handler);
+    switch (stage) {
+    case 1:
+    case 2:
+    case 6: h->Stage(stage, count); break;
+    case 5: h->Stage(stage, count + 1); break;
+    default: h->Stage(stage, 0); break;
+    }
+}
+
+bool GuardBuiltInInsertion(const std::function<void()>& entry)
+{
+    using Region = Msh3D::CrackRegion3D;
+    try {
+        entry();
+    } catch (const KELCore::CancelException&) {
+        return false;
+    } catch (const Region::Max3DElementsError&) {
+        Raise(kMaxElements);
+    } catch (const Region::Max3DRestartError&) {
+        Raise(kMaxRestarts);
+    } catch (const Region::PyramidError&) {
+        Raise(kPyramid);
+    } catch (const Region::InsertInRetained&) {
+        Raise(kInsertInRetained);
+    } catch (const Region::InvalidFlawError&) {
+        Raise(kInvalidFlaw);
+    } catch (const Region::SurfMeshError&) {
+        Raise(kSurfaceMeshing);
+    } catch (const Region::VolumeMeshError&) {
+        Raise(kVolumeMeshing);
+    } catch (const Region::TemplateSurfaceError&) {
+        Raise(kTemplateSurface);
+    } catch (const Region::FlawNotInsideError&) {
+        Raise(kFlawNotInside);
+    } catch (const std::bad_alloc&) {
+        throw;  // running out of memory is no failure of the insertion
+    } catch (...) {
+        RaiseUnexpected(kInsertFailed);
+    }
+    return true;
+}
+
+bool GuardOutsideInsertion(const std::function<void()>& entry)
+{
+    try {
+        entry();
+    } catch (const KELCore::CancelException&) {
+        return false;
+    } catch (const Msh3D::CrackRegion3D::PyramidError&) {
+        Raise(kPyramid);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        RaiseUnexpected(kInsertFailed);
+    }
+    return true;
+}
+
+void GuardVolumeMeshMerge(const std::function<void()>& entry)
+{
+    try {
+        entry();
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        RaiseUnexpected(kVolumeMeshInsert);
+    }
+}
+
+}  // namespace KCore

@@ -1,0 +1,648 @@
+// The flaw insertion through the core: a penny crack put into the demo block by the core's own
+// mesher, checked against the circle it was cut from, the block's faces and the shoelace area of
+// its front; a flaw that misses the block; the crack step the fronts open; the default step size.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+#include <cstdio>
+
+#include <stdlib.h>
+
+#include "core/app/insert/flaw_insertion.hpp"
+#include "core/app/kel_core.hpp"
+#include "coupling/mesh_tools.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "flaws/mesh_based_param_flaw.hpp"
+#include "ktools/fem/crack_face.hpp"
+#include "ktools/fem/elements/elem_class.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/id_set.hpp"
+#include "ktools/fem/results/fem_results.hpp"
+#include "records/base/analysis_meta.hpp"
+#include "ktools/fem/section.hpp"
+#include "mesh_common/template_params.hpp"
+#include "records/fronts/crack_front_ids.hpp"
+#include "records/history/crack_growth.hpp"
+#include "core/app/insert/bc_mapping.hpp"
+#include "ktools/fem/bound_cond.hpp"
+#include "ktools/io/settings.hpp"
+#include "testsupport/growth_step_testing.hpp"
+#include "testsupport/log_capture.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/temp_current_dir.hpp"
+#include "translators/abaqus/abaqus_model_reader.hpp"
+
+namespace {
+
+using KTools::FemModel;
+using KTools::Vec3D;
+
+constexpr double kRadius = 2.0;  // the penny's radius, mm; the block is 20 mm across
+
+using KelTest::InTempDir;
+
+// A core holding the uncracked demo block as its current model and as the uncracked copy.
+std::unique_ptr<KCore::KELCore> BlockCore()
+{
+    auto core = std::make_unique<KCore::KELCore>();
+    auto block = std::make_unique<FemModel>();
+    const std::string deck = KelTest::TestData("demo/block_hex20.inp");
+    EXPECT_TRUE(ReadAbaqusModel(*block, deck.c_str(), 0, 0, false));
+    core->origModel = std::make_unique<FemModel>(*block);
+    core->origModelQueries = std::make_unique<KTools::MeshTools>(*core->origModel);
+    core->model = std::move(block);
+    core->modelType = 4;
+    return core;
+}
+
+// The catalogue's penny of radius `radius` in the plane z = 0, centred at `centre`, with front
+// templates of a quarter of the radius.
+std::unique_ptr<FlawGeometry> Penny(double radius, const Vec3D& centre)
+{
+    TemplateParams params;
+    params.radii = {radius / 4.0};
+    const auto penny = ParametricFlaw::CreateCrack(3, {radius, radius}, params);
+    EXPECT_TRUE(penny);
+    // The catalogue gives its cracks templates of its own size.
+    penny->template_params.radii = params.radii;
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    return std::unique_ptr<FlawGeometry>(penny->Transformed(identity, centre));
+}
+
+std::set<int> Ids(const FemModel::IdSet& set)
+{
+    KTools::List<int> ids;
+    set.GetIds(ids, true);
+    return std::set<int>(ids.begin(), ids.end());
+}
+
+// The face keys of every surface set of the surface `name`.
+std::set<int> SurfaceKeys(const FemModel& model, const char* name)
+{
+    std::set<int> keys;
+    const int* id = model.surfaceNames.Lookup(name);
+    if (id == nullptr) return keys;
+    for (const int setId : model.surfaces.Lookup(*id)->setIds) {
+        const std::set<int> some = Ids(*model.surfSets.Lookup(setId));
+        keys.insert(some.begin(), some.end());
+    }
+    return keys;
+}
+
+// Keys (element x 10 + face) of the element faces whose every node lies in the plane z = z0.
+std::set<int> FacesInPlane(const FemModel& model, double z0)
+{
+    std::set<int> keys;
+    for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+        const KTools::ElemClass* elemClass = nullptr;
+        FemModel::GetSolidElemClass(it.Value().type, elemClass);
+        if (elemClass == nullptr) continue;
+        for (int f = 0; f < elemClass->NumFaces(); ++f) {
+            bool inPlane = true;
+            for (int k = 0; k < elemClass->NumFaceNodes(f) && inPlane; ++k) {
+                const int node = it.Value().nodes[elemClass->FaceNodes(f)[k]];
+                inPlane = std::abs(model.nodes.Lookup(node)->position.z - z0) < 1e-9;
+            }
+            if (inPlane) keys.insert(10 * it.Key() + f);
+        }
+    }
+    return keys;
+}
+
+// The front node list of the model's only front as a closed loop without its repeated end:
+// corner, mid-side, corner, ..., mid-side (the last joins the first corner).
+std::vector<Vec3D> FrontLoop(const FemModel& model)
+{
+    KTools::List<KTools::List<int>> fronts;
+    model.GetFrontNodeLists(fronts);
+    EXPECT_EQ(fronts.Count(), 1);
+    std::vector<Vec3D> loop;
+    if (fronts.Count() != 1) return loop;
+    for (const int id : fronts[0]) loop.push_back(model.nodes.Lookup(id)->position);
+    if (loop.size() > 1 && fronts[0][0] == fronts[0][fronts[0].Count() - 1]) loop.pop_back();
+    return loop;
+}
+
+// Records what the insertion tells its status handler; cancels at the first stage report when
+// asked to.
+struct Recorder : KCore::KELCoreStatusHandler {
+    bool cancel = false;
+    std::vector<std::string> calls;
+    void Stage(int stage, int) override
+    {
+        calls.push_back("stage " + std::to_string(stage));
+        if (cancel) throw KCore::KELCore::CancelException();
+    }
+    void Show() override { calls.push_back("show"); }
+    void Hide() override { calls.push_back("hide"); }
+    void ResetStages(const FlawGeometry&) override { calls.push_back("reset"); }
+    void Note(const KTools::String& line) override { calls.push_back(std::string("note ") + line.CStr()); }
+};
+
+class PennyInsertion : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        InTempDir here("kel_insert_flaw");
+        core_ = BlockCore().release();
+        // Results of the uncracked block and the state bits derived from them.
+        core_->results = std::make_unique<KTools::FemResults>();
+        core_->modelState = 0x10 | 0x40 | 0x100;
+        core_->analysisMeta = std::make_unique<AnalysisMeta>();
+        core_->analysisMeta->rsltFile = "block.dtp";
+        const auto penny = Penny(kRadius, Vec3D(0.0, 0.0, 0.0));
+        status_ = new Recorder;
+        inserted_ = core_->InsertAndMeshFlaw(*penny, status_);
+        traceWritten_ = std::filesystem::is_regular_file("debug.tst") && std::filesystem::file_size("debug.tst") > 0;
+    }
+    static void TearDownTestSuite()
+    {
+        delete core_;
+        core_ = nullptr;
+        delete status_;
+        status_ = nullptr;
+    }
+    static KCore::KELCore* core_;
+    static bool inserted_;
+    static bool traceWritten_;
+    static Recorder* status_;
+};
+Recorder* PennyInsertion::status_ = nullptr;
+KCore::KELCore* PennyInsertion::core_ = nullptr;
+bool PennyInsertion::inserted_ = false;
+bool PennyInsertion::traceWritten_ = false;
+
+TEST_F(PennyInsertion, InstallsTheCrackedModelAndTheFlaw)
+{
+    ASSERT_TRUE(inserted_);
+    EXPECT_TRUE(traceWritten_);
+    ASSERT_GE(status_->calls.size(), 3u);
+    EXPECT_EQ(status_->calls.front(), "reset");
+    EXPECT_EQ(status_->calls[1], "show");
+    EXPECT_EQ(status_->calls.back(), "hide");
+    ASSERT_TRUE(core_->flawGeometry);
+    EXPECT_EQ(core_->flawGeometry->fronts.Count(), 1);
+    ASSERT_TRUE(core_->templateParams);
+    EXPECT_DOUBLE_EQ(core_->templateParams->radii[0], kRadius / 4.0);
+    EXPECT_EQ(core_->modelState & 0x5, 0x5);
+    // The penny's one front: the flaw-fronts bit, as a database with that flaw would give.
+    EXPECT_EQ(core_->modelState & 0x8, 0x8);
+    EXPECT_EQ(core_->modelState & 0x1F0, 0);
+    EXPECT_FALSE(core_->results);
+    ASSERT_TRUE(core_->analysisMeta);
+    EXPECT_TRUE(core_->analysisMeta->rsltFile.IsEmpty());
+    EXPECT_TRUE(core_->model->HasNodeSet("all_crack_node_pairs"));
+}
+
+TEST_F(PennyInsertion, FrontNodesLieOnTheCircleInThePlane)
+{
+    ASSERT_TRUE(inserted_);
+    const std::vector<Vec3D> loop = FrontLoop(*core_->model);
+    const int n = static_cast<int>(loop.size());
+    ASSERT_GE(n, 8);
+    ASSERT_EQ(n % 2, 0);
+    auto at = [&](int k) { return loop[static_cast<std::size_t>((k + n) % n)]; };
+    auto radius = [](const Vec3D& p) { return std::hypot(p.x, p.y); };
+    for (int k = 0; k < n; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(at(k).z, 0.0, 1e-9 * kRadius);
+        if (k % 2 == 0) {
+            EXPECT_NEAR(radius(at(k)), kRadius, 1e-6 * kRadius);
+        } else {
+            const double dTheta = std::acos(std::clamp(
+                (at(k - 1).x * at(k + 1).x + at(k - 1).y * at(k + 1).y) / (radius(at(k - 1)) * radius(at(k + 1))), -1.0,
+                1.0));
+            // Within the corners' own 1e-6 a of the chord's midpoint and the arc.
+            EXPECT_GE(radius(at(k)), kRadius * (1.0 - 1e-6) * std::cos(dTheta / 2.0));
+            EXPECT_LE(radius(at(k)), kRadius * (1.0 + 1e-6));
+        }
+    }
+}
+
+TEST_F(PennyInsertion, CrackNodePairsCoincide)
+{
+    ASSERT_TRUE(inserted_);
+    const FemModel::IdSet* pairs = core_->model->FindNodeSet("all_crack_node_pairs");
+    ASSERT_NE(pairs, nullptr);
+    int checked = 0;
+    for (const int id : Ids(*pairs)) {
+        const int mate = pairs->GetPairedValue(id);
+        if (mate < 0) continue;
+        const Vec3D d = core_->model->nodes.Lookup(id)->position - core_->model->nodes.Lookup(mate)->position;
+        EXPECT_LE(d.Length(), 1e-12 * kRadius) << id << " / " << mate;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST_F(PennyInsertion, CrackAreaIsTheShoelaceAreaOfTheFront)
+{
+    ASSERT_TRUE(inserted_);
+    ASSERT_TRUE(core_->crackGrowth);
+    ASSERT_EQ(core_->crackGrowth->steps.Count(), 1);
+    EXPECT_EQ(core_->currentStep, 0);
+    const CrackStep& step = core_->crackGrowth->steps[0];
+    ASSERT_NE(step.mask & CrackStep::kCrackArea, 0);
+    EXPECT_EQ(step.fronts.Count(), 1);
+    EXPECT_GT(step.fronts[0].points.Count(), 0);
+    const std::vector<Vec3D> loop = FrontLoop(*core_->model);
+    const std::size_t n = loop.size();
+    ASSERT_GE(n, 8u);
+    double twice = 0.0;
+    for (std::size_t k = 0; k < n; k += 2) {
+        const Vec3D& p = loop[k];
+        const Vec3D& q = loop[(k + 2) % n];
+        twice += p.x * q.y - q.x * p.y;
+    }
+    const double shoelace = 0.5 * std::abs(twice);
+    EXPECT_NEAR(step.CrackArea, shoelace, 1e-9 * shoelace);
+    // And the polygon is the circle's inscribed one: a little under pi a^2.
+    EXPECT_LT(step.CrackArea, M_PI * kRadius * kRadius);
+    EXPECT_GT(step.CrackArea, 0.95 * M_PI * kRadius * kRadius);
+}
+
+// The insertion reports the balance of each load step to its status: the deck's step holds the
+// 100 MPa of tension on the 20 x 20 mm top, +40000 N through the centroid.
+TEST_F(PennyInsertion, ReportsTheLoadBalanceOfEachStep)
+{
+    ASSERT_TRUE(inserted_);
+    std::vector<std::string> notes;
+    for (const std::string& call : status_->calls)
+        if (call.rfind("note ", 0) == 0) notes.push_back(call.substr(5));
+    ASSERT_EQ(notes.size(), static_cast<std::size_t>(core_->model->loadSteps.Count())) << notes.size();
+    const std::string last = notes.back();
+    EXPECT_EQ(last.rfind("load step " + std::to_string(notes.size()) + ": force (0, 0, 40000) -> (0, 0, 40000), moment ", 0),
+              0u)
+        << last;
+}
+
+TEST_F(PennyInsertion, SupportsAndLoadsFollowTheBlockFaces)
+{
+    ASSERT_TRUE(inserted_);
+    const FemModel& m = *core_->model;
+    KelTest::ExpectNodeSetIsNodesAtZ(m, "BOTTOM", -10.0);
+    const std::set<int> top = FacesInPlane(m, 10.0);
+    EXPECT_FALSE(top.empty());
+    EXPECT_EQ(SurfaceKeys(m, "TOP"), top);
+}
+
+// The crack step the fronts of a templated model open, by the index asked for, in a history of
+// three named steps with two fronts each. The fronts always go into the last step, so an index
+// below it is refused and changes nothing.
+TEST_F(PennyInsertion, RecordInsertedFrontsFillsTheLastStepOrAppendsOne)
+{
+    ASSERT_TRUE(inserted_);
+    const double area = core_->crackGrowth->steps[0].CrackArea;
+    const int points = core_->crackGrowth->steps[0].fronts[0].points.Count();
+    struct Case {
+        const char* name;
+        int steps;
+        int index;
+        bool templated;
+        bool refused;
+        int filled;   // the step that gets the fronts
+        int count;    // steps afterwards
+    };
+    const Case cases[] = {
+        {"past the end", 3, 3, true, false, 3, 4},
+        {"far past the end", 3, 7, true, false, 3, 4},
+        {"the last by its index", 3, 2, true, false, 2, 3},
+        {"the last from the end", 3, -1, true, false, 2, 3},
+        {"a new history", 0, 0, true, false, 0, 1},
+        {"an earlier step", 3, 1, true, true, -1, 3},
+        {"an earlier step from the end", 3, -3, true, true, -1, 3},
+        {"before the first", 3, -4, true, true, -1, 3},
+        {"a model without templates", 3, 3, false, false, 3, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KCore::KELCore core;
+        core.model = c.templated ? std::make_unique<FemModel>(*core_->model) : std::make_unique<FemModel>(*BlockCore()->model);
+        core.crackGrowth = std::make_unique<CrackGrowth>();
+        for (int i = 0; i < c.steps; ++i) {
+            core.crackGrowth->EnsureFront(i, 1);
+            core.crackGrowth->steps[i].Name = KTools::String::Format("step %d", i);
+            core.crackGrowth->steps[i].UserIndex = 10 + i;
+            core.crackGrowth->steps[i].mask = CrackStep::kName | CrackStep::kUserIndex;
+        }
+        if (c.refused) {
+            EXPECT_THROW(core.RecordInsertedFronts(*core.model, *core_->templateParams, c.index), std::out_of_range);
+        } else {
+            core.RecordInsertedFronts(*core.model, *core_->templateParams, c.index);
+        }
+        const KTools::List<CrackStep>& steps = core.crackGrowth->steps;
+        ASSERT_EQ(steps.Count(), c.count);
+        for (int i = 0; i < steps.Count(); ++i) {
+            SCOPED_TRACE(i);
+            if (i == c.filled) {
+                EXPECT_TRUE(steps[i].Name.IsEmpty());
+                EXPECT_EQ(steps[i].UserIndex, 0);
+                if (c.templated) {
+                    EXPECT_EQ(steps[i].mask, CrackStep::kCrackArea);
+                    EXPECT_DOUBLE_EQ(steps[i].CrackArea, area);
+                    ASSERT_EQ(steps[i].fronts.Count(), 1);
+                    EXPECT_EQ(steps[i].fronts[0].points.Count(), points);
+                } else {
+                    EXPECT_EQ(steps[i].mask, 0);
+                    EXPECT_EQ(steps[i].fronts.Count(), 0);
+                }
+            } else {
+                EXPECT_EQ(steps[i].Name, KTools::String::Format("step %d", i));
+                EXPECT_EQ(steps[i].fronts.Count(), 2);
+                EXPECT_EQ(steps[i].mask & CrackStep::kCrackArea, 0);
+            }
+        }
+    }
+}
+
+// A penny far outside the block: the mesher finds nothing to cut, the core keeps what it had.
+TEST(InsertAndMeshFlaw, AFlawOutsideTheBlockRaises186AndChangesNothing)
+{
+    InTempDir here("kel_insert_flaw");
+    auto core = BlockCore();
+    const FemModel* before = core->model.get();
+    const int nodes = before->nodes.Count();
+    const auto held = Penny(1.0, Vec3D(0.0, 0.0, 0.0));
+    core->flawGeometry = std::make_unique<FlawGeometry>(*held);
+    core->templateParams = std::make_unique<TemplateParams>(held->template_params);
+    const auto outside = Penny(kRadius, Vec3D(100.0, 0.0, 0.0));
+    try {
+        core->InsertAndMeshFlaw(*outside, nullptr);
+        FAIL() << "a flaw outside the block went in";
+    } catch (const KCore::ExceptionBase& e) {
+        EXPECT_EQ(e.code, KCore::kFlawNotInside);
+    }
+    EXPECT_EQ(core->model.get(), before);
+    EXPECT_EQ(core->model->nodes.Count(), nodes);
+    ASSERT_TRUE(core->flawGeometry);
+    double widest = 0.0;
+    for (auto it = core->flawGeometry->vertices.Begin(); it.Valid(); it.Next())
+        widest = std::max(widest, std::hypot(it.Value().x, it.Value().y));
+    EXPECT_NEAR(widest, 1.0, 1e-12);
+    EXPECT_NEAR(core->flawGeometry->vertices.Begin().Value().z, 0.0, 1e-12);
+    EXPECT_DOUBLE_EQ(core->templateParams->radii[0], 0.25);
+    EXPECT_EQ(core->modelState, 0);
+    EXPECT_FALSE(core->crackGrowth);
+}
+
+// A cancel from the status handler: false, nothing of the core changed and the handler not
+// hidden. "debug.tst" standing as a link to another file is not followed.
+TEST(InsertAndMeshFlaw, ACancelAnswersFalseAndLeavesTheCoreAsItWas)
+{
+    InTempDir here("kel_insert_flaw");
+    {
+        std::FILE* f = std::fopen("precious.txt", "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("keep me\n", f);
+        std::fclose(f);
+    }
+    std::filesystem::create_symlink("precious.txt", "debug.tst");
+    auto core = BlockCore();
+    const FemModel* before = core->model.get();
+    Recorder status;
+    status.cancel = true;
+    const auto penny = Penny(kRadius, Vec3D(0.0, 0.0, 0.0));
+    EXPECT_FALSE(core->InsertAndMeshFlaw(*penny, &status));
+    ASSERT_GE(status.calls.size(), 3u);
+    EXPECT_EQ(status.calls[0], "reset");
+    EXPECT_EQ(status.calls[1], "show");
+    EXPECT_EQ(status.calls[2].rfind("stage ", 0), 0u);
+    EXPECT_EQ(std::count(status.calls.begin(), status.calls.end(), "hide"), 0);
+    EXPECT_EQ(core->model.get(), before);
+    EXPECT_FALSE(core->flawGeometry);
+    EXPECT_FALSE(core->templateParams);
+    EXPECT_EQ(core->modelState, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink("debug.tst"));
+    EXPECT_EQ(std::filesystem::file_size("precious.txt"), 8u);
+}
+
+// The node that no new node or element can take: 90 mm above the block's top, in no element.
+constexpr int kOutOfReachNode = 90000;
+
+// 9 N down on a node put out of reach on purpose (kOutOfReachNode), in the deck's last load step
+// of both the model and its uncracked copy: no place of the cracked model lies near it.
+void AddInteriorForce(KCore::KELCore& core)
+{
+    using BC = FemModel::BoundCond;
+    for (FemModel* model : {core.model.get(), core.origModel.get()}) {
+        model->AddNode(kOutOfReachNode, Vec3D(0.0, 0.0, 100.0), 0);
+        FemModel::IdSet* set = model->GetOrAddNodeSet("INNER");
+        set->AddId(kOutOfReachNode);
+        BC* bc = model->AddBoundCond(BC::kForce, BC::kTargetNodeSet, set->id, BC::kZ);
+        bc->value[0] = -9.0;
+        FemModel::LoadStep& step = model->loadSteps[model->loadSteps.Count() - 1];
+        step.conditionIds.Append(bc->id);
+        step.conditionScales.Append(1.0);
+    }
+}
+
+// Restores the balance setting after a test that changes it.
+struct WarnOnlySetting {
+    explicit WarnOnlySetting(const char* value)
+    {
+        KTools::Settings::Instance().WriteString(KCore::kLoadBalanceSection, KCore::kLoadBalanceWarnOnlyKey, value);
+    }
+    ~WarnOnlySetting() { KTools::Settings::Instance().RemoveEntry(KCore::kLoadBalanceSection, KCore::kLoadBalanceWarnOnlyKey); }
+};
+
+TEST(InsertAndMeshFlaw, ALoadNoNewNodeTakesStopsTheInsertionNamingIt)
+{
+    InTempDir here("kel_insert_flaw");
+    auto core = BlockCore();
+    AddInteriorForce(*core);
+    const int lastStep = core->model->loadSteps.Count();
+    const auto penny = Penny(kRadius, Vec3D(0.0, 0.0, 0.0));
+    KelTest::LogCapture log;
+    try {
+        core->InsertAndMeshFlaw(*penny, nullptr);
+        FAIL() << "a lost load accepted";
+    } catch (const KCore::ExceptionBase& e) {
+        EXPECT_EQ(e.code, KCore::kLoadBalance);
+        const std::string detail = e.message.CStr();
+        EXPECT_NE(detail.find("load step " + std::to_string(lastStep) + ": concentrated load on INNER"), std::string::npos)
+            << detail;
+        EXPECT_NE(detail.find("node " + std::to_string(kOutOfReachNode) + " has no new node within reach"),
+                  std::string::npos)
+            << detail;
+        EXPECT_NE(detail.find("force (0, 0, -9) -> "), std::string::npos) << detail;
+    }
+    // The step's balance line: 100 MPa of tension on the 20 x 20 mm top, +40000 N, with the 9 N
+    // down.
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("load step " + std::to_string(lastStep) + ": force (0, 0, 39991) -> "), std::string::npos)
+        << text;
+    const std::size_t error = text.find(": load step " + std::to_string(lastStep) + ": concentrated load on INNER");
+    ASSERT_NE(error, std::string::npos) << text;
+    EXPECT_EQ(text.rfind("ERROR : ", error), text.rfind('\n', error) + 1) << text;
+}
+
+TEST(InsertAndMeshFlaw, TheWarnOnlySettingLetsALostLoadThroughWithAWarning)
+{
+    InTempDir here("kel_insert_flaw");
+    const WarnOnlySetting warnOnly("1");
+    auto core = BlockCore();
+    AddInteriorForce(*core);
+    const auto penny = Penny(kRadius, Vec3D(0.0, 0.0, 0.0));
+    KelTest::LogCapture log;
+    EXPECT_TRUE(core->InsertAndMeshFlaw(*penny, nullptr));
+    EXPECT_EQ(log.WarningsContaining("concentrated load on INNER"), 1);
+}
+
+// The default step size from the held flaw's template radii.
+TEST(ScaledMaxTemplateRadius, ScalesTheLargestRadius)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> radii;
+        bool fronts;
+        double factor;
+        double expected;
+    };
+    const Case cases[] = {
+        {"two radii", {0.2, 0.5}, true, 5.0, 2.5},
+        {"none positive", {0.0, -1.0}, true, 5.0, -1.0},
+        {"relative step", {0.4}, true, 1.5, 0.6},
+        {"no fronts", {0.5}, false, 5.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KCore::KELCore core;
+        core.flawGeometry = std::make_unique<FlawGeometry>();
+        core.flawGeometry->template_params.radii = KTools::List<double>();
+        for (const double r : c.radii) core.flawGeometry->template_params.radii.Append(r);
+        if (c.fronts) core.flawGeometry->fronts.Append(KTools::List<int>{1, 2, 3});
+        EXPECT_DOUBLE_EQ(core.ScaledMaxTemplateRadius(c.factor), c.expected);
+    }
+    KCore::KELCore empty;
+    EXPECT_DOUBLE_EQ(empty.ScaledMaxTemplateRadius(5.0), 0.0);
+}
+
+// The outside volume meshing road up to the outside program, with a stand-in hook: what stops
+// it, with which error, and that a symmetry crack stops before any file is written.
+TEST(InsertAndMeshFlaw, OutsideVolumeMeshingFailuresAreReported)
+{
+    enum Hook { kNone, kDoesNothing, kFails, kLinksVolume };
+    struct Case {
+        const char* name;
+        int mesher;
+        bool symmetric;
+        Hook hook;
+        bool surfaceIsFolder;   // "surface_mesh.*" cannot be written
+        bool staleVolume;       // a volume mesh of an earlier run lies there
+        int code;               // the ExceptionBase code expected
+        const char* file;       // the surface file that must (not) exist afterwards
+        bool written;
+    };
+    const Case cases[] = {
+        {"symmetry crack, ANSYS", 1, true, kDoesNothing, false, false, KCore::kVolumeMeshing, "surface_mesh.cdb", false},
+        {"symmetry crack, ABAQUS", 2, true, kDoesNothing, false, false, KCore::kVolumeMeshing, "surface_mesh.inp",
+         false},
+        {"no outside mesher installed", 2, false, kNone, false, false, KCore::kVolumeMeshing, "surface_mesh.inp", true},
+        {"the outside mesher fails", 2, false, kFails, false, false, KCore::kVolumeMeshing, "surface_mesh.inp", true},
+        {"no volume mesh comes back", 2, false, kDoesNothing, false, false, KCore::BadFilename::kCode,
+         "surface_mesh.inp", true},
+        {"only an old volume mesh lies there", 2, false, kDoesNothing, false, true, KCore::BadFilename::kCode,
+         "surface_mesh.inp", true},
+        {"the surface mesh cannot be written", 2, false, kDoesNothing, true, false, KCore::BadFilename::kCode,
+         "surface_mesh.inp", false},
+        // A link in the volume mesh's place is not followed, even to a sound deck.
+        {"the volume mesh is a link", 2, false, kLinksVolume, false, false, KCore::BadFilename::kCode,
+         "surface_mesh.inp", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InTempDir here("kel_insert_flaw");
+        if (c.surfaceIsFolder) std::filesystem::create_directory(c.file);
+        if (c.staleVolume) {
+            std::FILE* f = std::fopen("volume_mesh_from_surface_mesh.inp", "w");
+            ASSERT_NE(f, nullptr);
+            std::fclose(f);
+        }
+        auto core = BlockCore();
+        const FemModel* before = core->model.get();
+        core->meshParams.volume_meshing = c.mesher;
+        int runs = 0;
+        if (c.hook != kNone)
+            core->outsideMesher = [&](int, const KTools::String&, const KTools::List<KTools::String>&,
+                                      const KTools::String&) {
+                ++runs;
+                if (c.hook == kLinksVolume)
+                    std::filesystem::create_symlink(KelTest::TestData("demo/block_hex20.inp"),
+                                                    "volume_mesh_from_surface_mesh.inp");
+                return c.hook != kFails;
+            };
+        auto penny = Penny(kRadius, Vec3D(0.0, 0.0, 0.0));
+        penny->symmetric = c.symmetric;
+        penny->symmetry_set = "BOTTOM";
+        try {
+            core->InsertAndMeshFlaw(*penny, nullptr);
+            ADD_FAILURE() << "the insertion went through";
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_EQ(e.code, c.code);
+        }
+        EXPECT_EQ(std::filesystem::is_regular_file(c.file), c.written);
+        EXPECT_EQ(runs, c.written && c.hook != kNone ? 1 : 0);
+        EXPECT_EQ(core->model.get(), before);
+        EXPECT_FALSE(core->flawGeometry);
+    }
+}
+
+// The trace of the mesher's inputs: surface refinement brings crack-proximity refinement with
+// it in the copy handed to the mesher, while the core's own parameters stay as they were; a
+// symmetry flaw naming the node set of the block's bottom gives its 4 x 4 faces as symmetry
+// faces, one naming no set of the model none.
+TEST(InsertAndMeshFlaw, TheTraceRecordsWhatTheMesherWasGiven)
+{
+    struct Case {
+        const char* name;
+        bool surfaceRefine;
+        bool proximityRefine;
+        const char* symmetrySet;   // null: no symmetry flaw
+        const char* proximity;
+        const char* symmetry;      // the symmetry-face record, null when there is none
+    };
+    const Case cases[] = {
+        {"surface refinement", true, false, nullptr, "MSHP: DoCrackProximityRefine: 1\n", nullptr},
+        {"neither", false, false, nullptr, "MSHP: DoCrackProximityRefine: 0\n", nullptr},
+        {"proximity alone", false, true, nullptr, "MSHP: DoCrackProximityRefine: 1\n", nullptr},
+        {"symmetry node set", false, true, "BOTTOM", "MSHP: DoCrackProximityRefine: 1\n", "SYMS: 16\n"},
+        {"symmetry set missing", false, true, "NO_SUCH_SET", "MSHP: DoCrackProximityRefine: 1\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InTempDir here("kel_insert_flaw");
+        auto core = BlockCore();
+        core->meshParams.do_surface_refine = c.surfaceRefine;
+        core->meshParams.do_crack_proximity_refine = c.proximityRefine;
+        Recorder status;
+        status.cancel = true;
+        auto penny = Penny(kRadius, Vec3D(0.0, 0.0, 0.0));
+        if (c.symmetrySet != nullptr) {
+            penny->symmetric = true;
+            penny->symmetry_set = c.symmetrySet;
+            penny->symmetry_set_is_surface = 0;
+        }
+        EXPECT_FALSE(core->InsertAndMeshFlaw(*penny, &status));
+        std::FILE* f = std::fopen("debug.tst", "r");
+        ASSERT_NE(f, nullptr);
+        std::string text;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+        std::fclose(f);
+        EXPECT_NE(text.find(c.proximity), std::string::npos) << text.substr(0, 400);
+        EXPECT_NE(text.find("IDPL: 1\n"), std::string::npos);
+        if (c.symmetry != nullptr) EXPECT_NE(text.find(c.symmetry), std::string::npos);
+        else EXPECT_EQ(text.find("SYMS:"), std::string::npos);
+        EXPECT_EQ(core->meshParams.do_surface_refine, c.surfaceRefine);
+        EXPECT_EQ(core->meshParams.do_crack_proximity_refine, c.proximityRefine);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,607 @@
+#include "kcl/analysis/model_commands.hpp"
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "core/app/kel_core.hpp"
+#include "flaws/geom_recon.hpp"
+#include "flaws/topo_recon_3d.hpp"
+#include "kcl/language/command_echo.hpp"
+#include "kcl/language/keyword_sets.hpp"
+#include "kcl/language/kcl_support.hpp"
+#include "ktools/base/except.hpp"
+#include "ktools/base/vec.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "records/base/file_read_error.hpp"
+#include "records/sif_paths/sif_hist_params.hpp"
+#include "translators/abaqus/abaqus_out_options.hpp"
+#include "translators/ansys/ansys_out_options.hpp"
+#include "translators/nastran/nastran_out_options.hpp"
+#include "translators/results/analysis_command_lines.hpp"
+
+using KTools::List;
+using KTools::String;
+
+namespace {
+
+using K = KclStorageKind;
+
+// "No mesh data available for operation (%s)".
+constexpr int kNoMesh = 144;
+// The SIF history flags: "Unrecognized SIF history computation flag (%s)".
+constexpr int kUnknownSifHistFlag = 124;
+// The default of OpenMeshModel's retained_nodes: a statement without them retains none,
+// whatever the statement before it gave.
+const List<int> kNoRetainedNodes;
+
+List<KTools::FileName> FileNames(const List<String>& names)
+{
+    List<KTools::FileName> files;
+    for (const String& n : names) files.Append(KTools::FileName{n});
+    return files;
+}
+
+template <class Flag>
+List<Flag> FlagCodes(const KclKeywordSet& set, const List<String>& words)
+{
+    List<Flag> flags;
+    for (const int code : KclKeywordCodes(set, words)) flags.Append(static_cast<Flag>(code));
+    return flags;
+}
+
+struct Word {
+    const char* word;
+    int code;
+};
+
+template <std::size_t N>
+int Lookup(const Word (&table)[N], const String& word, int messageCode)
+{
+    for (const Word& w : table)
+        if (word == w.word) return w.code;
+    throw KTools::ExceptBase(messageCode, word);
+}
+
+constexpr Word kSifHistFlags[] = {{"INTERACTIVE", 1}, {"PLANE", 0}};
+constexpr Word kHistPathTypes[] = {
+    {"CONST_N", SifHistParams::CONST_N}, {"CLOSEST", SifHistParams::CLOSEST}, {"PLANE", SifHistParams::PLANE}};
+constexpr Word kHistStartTypes[] = {
+    {"NONE", SifHistParams::NONE}, {"LENGTH", SifHistParams::LENGTH}, {"POINT", SifHistParams::POINT}};
+
+// The box "Parameter Error: " and `detail`, the status 3 and the end of the run.
+[[noreturn]] void ParameterError(KCore::KELCore* core, std::ostream* log, const String& detail)
+{
+    List<String> lines;
+    lines.Append("Parameter Error: ");
+    lines.Append(detail);
+    KclCommand::PrintErrorBox(lines, log);
+    if (core != nullptr) ExitWithStatus(*core, 3, lines);
+    KclFatalExit(3);
+}
+
+}  // namespace
+
+int KclModelTypeCode(const String& word) { return KclKeywordCode(kKclModelTypes, word); }
+
+int KclModelDumpMask(const List<String>& words)
+{
+    int mask = 0;
+    for (const String& word : words) mask |= KclKeywordCode(kKclModelDumpFlags, word);
+    return mask;
+}
+
+// ----- The single-file commands -----
+
+KclFileNameCommand::KclFileNameCommand(const char* commandName, bool required, KCore::KELCore* kelCore,
+                                       std::ostream* logStream)
+    : KclCommand(commandName, logStream), core(kelCore)
+{
+    AddParameter({"file_name", kKclSingleQuotedString, required, K::VerbatimString, ""});
+    Bind("file_name", fileName);
+    IndexParameters();
+}
+
+void KclFileNameCommand::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", labelWidth, fileName);
+}
+
+PCmdReadCIData::PCmdReadCIData(KCore::KELCore* c, std::ostream* l) : KclFileNameCommand("ReadCIData", true, c, l)
+{
+    labelWidth = 19;
+}
+
+void PCmdReadCIData::Execute()
+{
+    List<KTools::Vec3D> points;
+    List<List<double>> values;
+    core->ReadCIData(fileName, points, values, true);
+}
+
+PCmdReadFullGrowthHist::PCmdReadFullGrowthHist(KCore::KELCore* c, std::ostream* l)
+    : KclFileNameCommand("ReadFullGrowthHist", false, c, l)
+{
+}
+
+void PCmdReadFullGrowthHist::Execute() { core->ReadFullGrowthHist(fileName); }
+
+void PCmdReadFullGrowthHist::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", 19, fileName);
+}
+
+PCmdReadGrowthParams::PCmdReadGrowthParams(KCore::KELCore* c, std::ostream* l)
+    : KclFileNameCommand("ReadGrowthParams", false, c, l)
+{
+}
+
+void PCmdReadGrowthParams::Execute() { core->ReadGrowthParams(fileName); }
+
+void PCmdReadGrowthParams::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", 19, fileName);
+}
+
+PCmdReadResponse::PCmdReadResponse(KCore::KELCore* c, std::ostream* l) : KclFileNameCommand("ReadResponse", false, c, l)
+{
+    labelWidth = 19;
+}
+
+void PCmdReadResponse::Execute() { core->ReadResponse(fileName, true); }
+
+PCmdSaveGrowthParams::PCmdSaveGrowthParams(KCore::KELCore* c, std::ostream* l)
+    : KclFileNameCommand("SaveGrowthParams", true, c, l)
+{
+}
+
+void PCmdSaveGrowthParams::Execute() { core->SaveGrowthParams(fileName); }
+
+// ----- CloseModel and GetBuildInfo -----
+
+PCmdCloseModel::PCmdCloseModel(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("CloseModel", logStream), core(kelCore)
+{
+    IndexParameters();
+}
+
+void PCmdCloseModel::Execute() { core->CloseModel(); }
+
+void PCmdCloseModel::Echo(std::ostream& out) { EchoHeader(out, name); }
+
+PCmdGetBuildInfo::PCmdGetBuildInfo(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("GetBuildInfo", logStream), core(kelCore)
+{
+    IndexParameters();
+}
+
+void PCmdGetBuildInfo::Execute()
+{
+    buildNumber = core->buildNumber;
+    buildDate = core->buildDate;
+    std::ostream& out = log != nullptr ? *log : std::cout;
+    out << "    build number : " << buildNumber.CStr() << std::endl;
+    out << "    build date   : " << buildDate.CStr() << std::endl;
+}
+
+void PCmdGetBuildInfo::Echo(std::ostream& out) { EchoHeader(out, name); }
+
+void PCmdSaveGrowthParams::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", 18, fileName);
+}
+
+// ----- OpenFdbModel -----
+
+PCmdOpenFdbModel::PCmdOpenFdbModel(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("OpenFdbModel", logStream), core(kelCore)
+{
+    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AddParameter({"orig_mesh_file", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    AddParameter({"extra_files", kKclSingleQuotedStringList, false, K::StringList, &extraFiles});
+    AddParameter({"mesh_file", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AddParameter({"resp_file", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    AddParameter({"global_file", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    Bind("file_name", fileName);
+    Bind("orig_mesh_file", origMeshFile);
+    Bind("extra_files", extraFiles);
+    Bind("mesh_file", meshFile);
+    Bind("resp_file", respFile);
+    Bind("global_file", globalFile);
+    IndexParameters();
+}
+
+void PCmdOpenFdbModel::Execute()
+{
+    core->OpenFdbModel(fileName, origMeshFile, FileNames(extraFiles), meshFile, respFile, globalFile);
+}
+
+void PCmdOpenFdbModel::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", 16, fileName);
+    EchoLine(out, "orig_mesh_file", 16, origMeshFile);
+    EchoLine(out, "extra_files", 16, extraFiles);
+    EchoLine(out, "mesh_file", 16, meshFile);
+    EchoLine(out, "resp_file", 16, respFile);
+    EchoLine(out, "global_file", 16, globalFile);
+}
+
+void PCmdOpenFdbModel::Reset() { extraFiles.Clear(); }
+
+// ----- OpenMeshModel -----
+
+PCmdOpenMeshModel::PCmdOpenMeshModel(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("OpenMeshModel", logStream), core(kelCore)
+{
+    AddParameter({"model_type", kKclString, true, K::EscapedString, ""});
+    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AddParameter({"global_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    AddParameter({"extra_files", kKclSingleQuotedStringList, false, K::StringList, &extraFiles});
+    AddParameter({"retained_nodes", kKclNumberList, false, K::IntList, &kNoRetainedNodes});
+    AddParameter({"retained_nodes_file", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    AddParameter({"retain_old_fronts", kKclBool, false, K::Bool, false});
+    AddParameter({"ansys_exe", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    AddParameter({"ansys_lic", kKclString, false, K::EscapedString, ""});
+    AddParameter({"retain_auto_cut_surf", kKclBool, false, K::Bool, true});
+    AddParameter({"check_input_mesh", kKclNumber, false, K::Int, 0});
+    Bind("model_type", modelType);
+    Bind("file_name", fileName);
+    Bind("global_name", globalName);
+    Bind("extra_files", extraFiles);
+    Bind("retained_nodes", retainedNodes);
+    Bind("retained_nodes_file", retainedNodesFile);
+    Bind("retain_old_fronts", retainOldFronts);
+    Bind("ansys_exe", ansysExe);
+    Bind("ansys_lic", ansysLic);
+    Bind("retain_auto_cut_surf", retainAutoCutSurf);
+    Bind("check_input_mesh", checkInputMesh);
+    IndexParameters();
+}
+
+void PCmdOpenMeshModel::Execute()
+{
+    const int code = KclModelTypeCode(modelType);
+    const List<KTools::FileName> extras = FileNames(extraFiles);
+    if (modelType.ToUpper() == "ANSYS" && fileName.Extension().ToLower() == "db") {
+        KTools::Logger::Instance().Warning("%s", KTools::Translate("No longer supporting Ansys .db conversion with OpenMeshModel"));
+        fileName = String();
+        return;
+    }
+    core->OpenMeshModel(code, fileName, globalName, extras, retainedNodes, retainedNodesFile, retainOldFronts, nullptr,
+                        nullptr, retainAutoCutSurf, true, checkInputMesh != 0);
+}
+
+void PCmdOpenMeshModel::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "model_type", 18, modelType);
+    EchoLine(out, "file_name", 18, fileName);
+    if (globalName.Length() > 0) EchoLine(out, "global_name", 18, globalName);
+    if (extraFiles.Count() > 0) EchoLine(out, "extra_files", 18, extraFiles);
+    if (retainOldFronts) EchoLine(out, "retain_old_fronts", 18, retainOldFronts);
+    if (!retainAutoCutSurf) EchoLine(out, "retain_auto_cut_surf", 21, retainAutoCutSurf);
+    if (checkInputMesh != 0) EchoLine(out, "check_input_mesh", 17, checkInputMesh);
+}
+
+void PCmdOpenMeshModel::Reset() { extraFiles.Clear(); }
+
+// ----- RunAnalysis -----
+
+PCmdRunAnalysis::PCmdRunAnalysis(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("RunAnalysis", logStream), core(kelCore)
+{
+    AddParameter({"model_type", kKclString, true, K::EscapedString, ""});
+    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AnOptParamMixin::AddParams(*this);
+    Bind("model_type", modelType);
+    Bind("file_name", fileName);
+    AnOptParamMixin::BindParams(*this);
+    IndexParameters();
+}
+
+void PCmdRunAnalysis::Execute()
+{
+    // Merged without a tolerance, the global and the cracked model would not join.
+    if (globalModel.Length() > 0 && mergeTol < 0.0) ParameterError(core, log, "    merge_tol not specified");
+    const int code = KclModelTypeCode(modelType);
+    std::unique_ptr<AnalysisOptions> options = AnOptRecordFor(code);
+    AnOptParamMixin::Apply(code, *options, *core);
+    core->RunAnalysis(code, fileName, options.get());
+}
+
+void PCmdRunAnalysis::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "model_type", 18, modelType);
+    EchoLine(out, "file_name", 18, fileName);
+    int code = 0;
+    try {
+        code = KclModelTypeCode(modelType);
+    } catch (const KTools::ExceptBase&) {
+        // Execute reports the word.
+    }
+    AnOptParamMixin::Echo(code, out);
+}
+
+void PCmdRunAnalysis::Reset() { AnOptParamMixin::Clear(); }
+
+// ----- SaveFdbModel and SaveMeshModel -----
+
+PCmdSaveFdbModel::PCmdSaveFdbModel(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("SaveFdbModel", logStream), core(kelCore)
+{
+    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AddParameter({"mesh_file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AddParameter({"rslt_file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AddParameter({"global_file_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    AddParameter({"analysis_code", kKclString, true, K::EscapedString, ""});
+    AddParameter({"flags", kKclStringList, false, K::EscapedStringList, &flags});
+    Bind("file_name", fileName);
+    Bind("mesh_file_name", meshFileName);
+    Bind("rslt_file_name", rsltFileName);
+    Bind("global_file_name", globalFileName);
+    Bind("analysis_code", analysisCode);
+    Bind("flags", flags);
+    IndexParameters();
+}
+
+void PCmdSaveFdbModel::Execute()
+{
+    const int code = KclModelTypeCode(analysisCode);
+    const auto codes = FlagCodes<KCore::KELCore::AnalysisFlags>(kKclAnalysisFlags, flags);
+    core->SaveFdbModel(fileName, meshFileName, rsltFileName, globalFileName, code, codes);
+}
+
+void PCmdSaveFdbModel::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", 18, fileName);
+    EchoLine(out, "mesh_file_name", 18, meshFileName);
+    EchoLine(out, "rslt_file_name", 18, rsltFileName);
+    if (globalFileName.Length() > 0) EchoLine(out, "global_file_name", 20, globalFileName);
+    EchoLine(out, "analysis_code", 18, analysisCode);
+    EchoLine(out, "flags", 18, flags);
+}
+
+void PCmdSaveFdbModel::Reset() { flags.Clear(); }
+
+PCmdSaveMeshModel::PCmdSaveMeshModel(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("SaveMeshModel", logStream), core(kelCore)
+{
+    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AddParameter({"model_type", kKclString, true, K::EscapedString, ""});
+    AddParameter({"flags", kKclStringList, false, K::EscapedStringList, &flags});
+    AddParameter({"step_info", kKclString, false, K::EscapedString, ""});
+    Bind("file_name", fileName);
+    Bind("model_type", modelType);
+    Bind("flags", flags);
+    Bind("step_info", stepInfo);
+    IndexParameters();
+}
+
+void PCmdSaveMeshModel::Execute()
+{
+    const int code = KclModelTypeCode(modelType);
+    const auto codes = FlagCodes<KCore::KELCore::AnalysisFlags>(kKclAnalysisFlags, flags);
+    core->SaveMeshModel(fileName, code, codes);
+}
+
+void PCmdSaveMeshModel::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", 18, fileName);
+    EchoLine(out, "model_type", 18, modelType);
+    EchoLine(out, "flags", 18, flags);
+}
+
+void PCmdSaveMeshModel::Reset() { flags.Clear(); }
+
+// ----- Submodeler -----
+
+PCmdSubmodeler::PCmdSubmodeler(KCore::KELCore* kelCore, std::ostream* logStream, int argCount, char** argVector)
+    : KclCommand("Submodeler", logStream), core(kelCore), argc(argCount), argv(argVector)
+{
+    AddParameter({"flags", kKclStringList, false, K::EscapedStringList, &flags});
+    AddParameter({"model_type", kKclString, true, K::EscapedString, ""});
+    AddParameter({"orig_file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AddParameter({"elem_file_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    AddParameter({"submodel_file_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    AddParameter({"global_file_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    AddParameter({"extra_files", kKclSingleQuotedStringList, false, K::StringList, &extraFiles});
+    AddParameter({"elem_groups", kKclStringList, false, K::EscapedStringList, &elemGroups});
+    AddParameter({"x_range", kKclNumberList, false, K::DoubleList, &xRange});
+    AddParameter({"y_range", kKclNumberList, false, K::DoubleList, &yRange});
+    AddParameter({"z_range", kKclNumberList, false, K::DoubleList, &zRange});
+    Bind("flags", flags);
+    Bind("model_type", modelType);
+    Bind("orig_file_name", origFileName);
+    Bind("elem_file_name", elemFileName);
+    Bind("submodel_file_name", submodelFileName);
+    Bind("global_file_name", globalFileName);
+    Bind("extra_files", extraFiles);
+    Bind("elem_groups", elemGroups);
+    Bind("x_range", xRange);
+    Bind("y_range", yRange);
+    Bind("z_range", zRange);
+    IndexParameters();
+}
+
+void PCmdSubmodeler::Execute()
+{
+    using Flag = KCore::KELCore::SubmodelerFlags;
+    List<Flag> codes = FlagCodes<Flag>(kKclSubmodelerFlags, flags);
+    const int type = KclModelTypeCode(modelType);
+    double range[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    const List<double>* given[3] = {&xRange, &yRange, &zRange};
+    const Flag rangeFlags[3] = {KCore::KELCore::kSubXRange, KCore::KELCore::kSubYRange, KCore::KELCore::kSubZRange};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (given[axis]->Count() < 2) continue;
+        codes.Append(rangeFlags[axis]);
+        range[2 * axis] = (*given[axis])[0];
+        range[2 * axis + 1] = (*given[axis])[1];
+    }
+    // The out-slot starts empty; a model the core leaves in it is the command's to delete, also
+    // when the core throws.
+    KTools::FemModel* slot = nullptr;
+    struct SlotGuard {
+        KTools::FemModel*& model;
+        ~SlotGuard() { delete model; }
+    } guard{slot};
+    core->Submodeler(codes, type, origFileName, elemFileName, submodelFileName, globalFileName, extraFiles, elemGroups,
+                     range[0], range[1], range[2], range[3], range[4], range[5], nullptr, &slot);
+}
+
+void PCmdSubmodeler::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "flags", 19, flags);
+    EchoLine(out, "model_type", 19, modelType);
+    EchoLine(out, "orig_file_name", 19, origFileName);
+    EchoLine(out, "elem_file_name", 19, elemFileName);
+    EchoLine(out, "submodel_file_name", 19, submodelFileName);
+    EchoLine(out, "global_file_name", 19, globalFileName);
+    EchoLine(out, "extra_files", 19, extraFiles);
+    EchoLine(out, "elem_groups", 19, elemGroups);
+    EchoLine(out, "x_range", 19, xRange);
+    EchoLine(out, "y_range", 19, yRange);
+    EchoLine(out, "z_range", 19, zRange);
+}
+
+void PCmdSubmodeler::Reset()
+{
+    flags.Clear();
+    extraFiles.Clear();
+    elemGroups.Clear();
+    xRange.Clear();
+    yRange.Clear();
+    zRange.Clear();
+}
+
+// ----- SifHistory -----
+
+PCmdSifHistory::PCmdSifHistory(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("SifHistory", logStream), core(kelCore)
+{
+    AddParameter({"flags", kKclStringList, false, K::EscapedStringList, &flags});
+    SifHistParamMixin::AddParams(*this);
+    AddParameter({"growth_data_file", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    AddParameter({"sif_files", kKclSingleQuotedStringList, false, K::StringList, &sifFiles});
+    Bind("flags", flags);
+    SifHistParamMixin::BindParams(*this);
+    Bind("growth_data_file", growthDataFile);
+    Bind("sif_files", sifFiles);
+    IndexParameters();
+}
+
+void PCmdSifHistory::Execute()
+{
+    using Flag = KCore::KELCore::SifHistFlags;
+    List<Flag> codes;
+    for (const String& word : flags) codes.Append(static_cast<Flag>(Lookup(kSifHistFlags, word, kUnknownSifHistFlag)));
+    // The words are coded into a copy: an empty word keeps the record's code, the one it was
+    // made with, and never the word of an earlier call.
+    SifHistParams params = record;
+    // A word outside its table is a parameter error naming the parameter and the word, so the
+    // user learns which of the two words was wrong (it is no flag, and carries no message of
+    // its own).
+    const auto code = [this](const Word(&table)[3], const char* parameter, const String& word) {
+        for (const Word& w : table)
+            if (word == w.word) return w.code;
+        ParameterError(core, log, String::Format("    %s: %s", parameter, word.CStr()));
+    };
+    if (pathType.Length() > 0) params.path_type = code(kHistPathTypes, "path_type", pathType);
+    if (startType.Length() > 0) params.start_type = code(kHistStartTypes, "start_type", startType);
+    core->SifHistory(codes, params, growthDataFile, sifFiles, nullptr);
+}
+
+void PCmdSifHistory::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "flags", 17, flags);
+    SifHistParamMixin::Echo(out);
+    EchoLine(out, "growth_data_file", 17, growthDataFile);
+    EchoLine(out, "sif_files", 17, sifFiles);
+}
+
+void PCmdSifHistory::Reset()
+{
+    flags.Clear();
+    sifFiles.Clear();
+}
+
+// ----- TestDumpFemModel -----
+
+PCmdTestDumpFemModel::PCmdTestDumpFemModel(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("TestDumpFemModel", logStream), core(kelCore)
+{
+    AddParameter({"flags", kKclStringList, true, K::EscapedStringList, &flags});
+    Bind("flags", flags);
+    IndexParameters();
+}
+
+void PCmdTestDumpFemModel::Execute()
+{
+    const int mask = KclModelDumpMask(flags);
+    // A dump of no model is a plain mistake of the record, not a dump of nothing.
+    if (!core->model) throw KCore::ExceptionBase(kNoMesh, String("TestDumpFemModel"));
+    core->model->DumpTestModel(mask);
+}
+
+void PCmdTestDumpFemModel::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "flags", 8, flags);
+}
+
+void PCmdTestDumpFemModel::Reset() { flags.Clear(); }
+
+PCmdTestDumpReconGroups::PCmdTestDumpReconGroups(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("TestDumpReconGroups", logStream), core(kelCore)
+{
+    IndexParameters();
+}
+
+void PCmdTestDumpReconGroups::Execute()
+{
+    if (!core->model) throw KCore::ExceptionBase(kNoMesh, String("TestDumpReconGroups"));
+    if (!core->geomRecon) core->RebuildGeomRecon();
+    if (!core->geomRecon || !core->geomRecon->topo)
+        throw KCore::ExceptionBase(kNoMesh, String("TestDumpReconGroups"));
+    core->geomRecon->topo->DumpGroups();
+}
+
+void PCmdTestDumpReconGroups::Echo(std::ostream& out) { EchoHeader(out, name); }
+
+// ----- The table -----
+
+void AddModelCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log, int argc, char** argv)
+{
+    const auto enter = [&table](std::unique_ptr<KclCommand> command) {
+        const String key = command->name;
+        table.Insert(key, std::move(command));
+    };
+    enter(std::make_unique<PCmdCloseModel>(core, log));
+    enter(std::make_unique<PCmdGetBuildInfo>(core, log));
+    enter(std::make_unique<PCmdOpenFdbModel>(core, log));
+    enter(std::make_unique<PCmdOpenMeshModel>(core, log));
+    enter(std::make_unique<PCmdRunAnalysis>(core, log));
+    enter(std::make_unique<PCmdSaveFdbModel>(core, log));
+    enter(std::make_unique<PCmdSaveMeshModel>(core, log));
+    enter(std::make_unique<PCmdSubmodeler>(core, log, argc, argv));
+    enter(std::make_unique<PCmdSifHistory>(core, log));
+    enter(std::make_unique<PCmdReadCIData>(core, log));
+    enter(std::make_unique<PCmdReadResponse>(core, log));
+    enter(std::make_unique<PCmdReadFullGrowthHist>(core, log));
+    enter(std::make_unique<PCmdReadGrowthParams>(core, log));
+    enter(std::make_unique<PCmdSaveGrowthParams>(core, log));
+    enter(std::make_unique<PCmdTestDumpFemModel>(core, log));
+    enter(std::make_unique<PCmdTestDumpReconGroups>(core, log));
+}

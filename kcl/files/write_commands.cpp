@@ -1,0 +1,636 @@
+#include "kcl/files/write_commands.hpp"
+
+#include <memory>
+#include <utility>
+
+#include "core/app/kel_core.hpp"
+#include "core/app/result_file_options.hpp"
+#include "kcl/language/command_echo.hpp"
+#include "kcl/growth/growth_commands.hpp"
+#include "ktools/base/except.hpp"
+#include "records/base/units.hpp"
+
+using KCore::KELCore;
+using KTools::List;
+using KTools::String;
+
+namespace {
+
+using K = KclStorageKind;
+
+// The message codes of a flag word outside its command's set: "Unrecognized write fatigue data
+// flag (%s)", "Unrecognized write sif flag (%s)" (the write-SIF, resolved and growth-data sets
+// alike) and "Unrecognized write sif history flag (%s)".
+constexpr int kBadFatigueFlag = 133;
+constexpr int kBadWriteSifFlag = 134;
+constexpr int kBadSifHistoryFlag = 135;
+
+// The core's value of `word` in `table`; a word outside it raises the set's message code with
+// the word, so that the user reads which word of which command was refused.
+long long FlagCode(const KELCore::FlagKeyword* table, const String& word, int messageCode)
+{
+    try {
+        return KELCore::FlagValue(table, word);
+    } catch (const KTools::ExceptBase&) {
+        throw KTools::ExceptBase(messageCode, word);
+    }
+}
+
+// The or of the values of `words`, from 0; the first word outside `table` raises as FlagCode.
+std::uint32_t FlagMask(const KELCore::FlagKeyword* table, const List<String>& words, int messageCode)
+{
+    std::uint32_t mask = 0;
+    for (const String& word : words) mask |= static_cast<std::uint32_t>(FlagCode(table, word, messageCode));
+    return mask;
+}
+
+// The values of `words` in their order, duplicates kept, as the core's enumeration `Flag`.
+template <typename Flag>
+List<Flag> FlagList(const KELCore::FlagKeyword* table, const List<String>& words, int messageCode)
+{
+    List<Flag> values;
+    for (const String& word : words) values.Append(static_cast<Flag>(FlagCode(table, word, messageCode)));
+    return values;
+}
+
+// The session record names the final substep (load substep -2) by the word FINAL_SUB among the
+// flags, which is no bit of any flag table: it becomes the substep again here, so that a
+// recorded line plays back. The other words are handed back in their order.
+List<String> TakeSubstepWords(const List<String>& words, int& substep)
+{
+    List<String> rest;
+    for (const String& word : words) {
+        if (word == "FINAL_SUB")
+            substep = -2;
+        else
+            rest.Append(word);
+    }
+    return rest;
+}
+
+// The flag mask of a WriteFileMixin command, FINAL_SUB taken from its words into `substep`.
+std::uint32_t FileFlagMask(const WriteFileMixin& group, const KELCore::FlagKeyword* table, int& substep)
+{
+    substep = group.loadSubstep;
+    return FlagMask(table, TakeSubstepWords(group.flags, substep), kBadWriteSifFlag);
+}
+
+// The options of a WriteFileMixin command for the mask and substep FileFlagMask gave.
+ResultFileOptions FileOptions(const WriteFileMixin& group, std::uint32_t mask, int substep, bool omitStep)
+{
+    ResultFileOptions o = group.GetOptions(mask, omitStep);
+    o.load_substep = substep;
+    return o;
+}
+
+// The options of a WriteFileMixin command whose words need no other step in between.
+ResultFileOptions FileOptions(const WriteFileMixin& group, const KELCore::FlagKeyword* table, bool omitStep)
+{
+    int substep = 0;
+    const std::uint32_t mask = FileFlagMask(group, table, substep);
+    return FileOptions(group, mask, substep, omitStep);
+}
+
+}  // namespace
+
+// ----- Commands with one file name -----
+
+PCmdWriteOneFile::PCmdWriteOneFile(const char* commandName, KELCore* kelCore, std::ostream* logStream)
+    : KclCommand(commandName, logStream), core(kelCore)
+{
+    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    Bind("file_name", fileName);
+    IndexParameters();
+}
+
+void PCmdWriteOneFile::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", 10, fileName);
+}
+
+void PCmdWriteQuillon::Execute() { core->WriteQuillon(fileName); }
+
+void PCmdWriteKDerivData::Execute() { core->WriteKDerivData(fileName); }
+
+void PCmdWriteStdTempData::Execute() { core->WriteStdTempData(fileName); }
+
+// ----- WriteInternal -----
+
+PCmdWriteInternal::PCmdWriteInternal(KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("WriteInternal", logStream), core(kelCore)
+{
+    AddParameter({"request", kKclString, true, K::EscapedString, ""});
+    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    Bind("request", request);
+    Bind("file_name", fileName);
+    IndexParameters();
+}
+
+void PCmdWriteInternal::Execute() { core->WriteInternal(request, fileName); }
+
+void PCmdWriteInternal::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "request", 7, request);
+    EchoLine(out, "file_name", 9, fileName);
+}
+
+// ----- WriteCOD, WriteJInt -----
+
+PCmdWriteCOD::PCmdWriteCOD(KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("WriteCOD", logStream), core(kelCore)
+{
+    WriteFileMixin::AddParams(*this);
+    WriteFileMixin::BindParams(*this);
+    IndexParameters();
+}
+
+void PCmdWriteCOD::Execute() { core->WriteCOD(fileName, FileOptions(*this, KELCore::kWriteSifFlagWords, true)); }
+
+void PCmdWriteCOD::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    WriteFileMixin::Echo(out);
+}
+
+void PCmdWriteCOD::Reset() { WriteFileMixin::Clear(); }
+
+PCmdWriteJInt::PCmdWriteJInt(KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("WriteJInt", logStream), core(kelCore)
+{
+    WriteFileMixin::AddParams(*this);
+    WriteFileMixin::BindParams(*this);
+    IndexParameters();
+}
+
+void PCmdWriteJInt::Execute() { core->WriteJInt(fileName, FileOptions(*this, KELCore::kWriteSifFlagWords, true)); }
+
+void PCmdWriteJInt::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    WriteFileMixin::Echo(out);
+}
+
+void PCmdWriteJInt::Reset() { WriteFileMixin::Clear(); }
+
+// ----- WriteSif -----
+
+PCmdWriteSif::PCmdWriteSif(KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("WriteSif", logStream), core(kelCore)
+{
+    WriteFileMixin::AddParams(*this);
+    SifCompParamsMixin::AddParams(*this);
+    WriteFileMixin::BindParams(*this);
+    SifCompParamsMixin::BindParams(*this);
+    IndexParameters();
+}
+
+void PCmdWriteSif::Execute()
+{
+    const ResultFileOptions options = FileOptions(*this, KELCore::kWriteSifFlagWords, false);
+    Apply();
+    core->WriteSif(fileName, options, record);
+}
+
+void PCmdWriteSif::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    WriteFileMixin::Echo(out);
+    SifCompParamsMixin::Echo(out);
+}
+
+void PCmdWriteSif::Reset() { WriteFileMixin::Clear(); }
+
+// ----- WriteResolvedSif, WriteResolvedMaxDir -----
+
+PCmdWriteResolved::PCmdWriteResolved(KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("WriteResolvedSif", logStream), core(kelCore)
+{
+    WriteFileMixin::AddParams(*this);
+    SifCompParamsMixin::AddParams(*this);
+    WriteFileMixin::BindParams(*this);
+    SifCompParamsMixin::BindParams(*this);
+    IndexParameters();
+}
+
+void PCmdWriteResolved::Execute()
+{
+    const ResultFileOptions options = FileOptions(*this, KELCore::kWriteResolvedFlagWords, true);
+    Apply();
+    core->WriteResolvedSif(fileName, options, record);
+}
+
+void PCmdWriteResolved::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    WriteFileMixin::Echo(out);
+    SifCompParamsMixin::Echo(out);
+}
+
+void PCmdWriteResolved::Reset() { WriteFileMixin::Clear(); }
+
+PCmdWriteResolvedMaxDir::PCmdWriteResolvedMaxDir(KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("WriteResolvedMaxDir", logStream), core(kelCore)
+{
+    WriteFileMixin::AddParams(*this);
+    SifCompParamsMixin::AddParams(*this);
+    WriteFileMixin::BindParams(*this);
+    SifCompParamsMixin::BindParams(*this);
+    IndexParameters();
+}
+
+void PCmdWriteResolvedMaxDir::Execute()
+{
+    const ResultFileOptions options = FileOptions(*this, KELCore::kWriteResolvedFlagWords, true);
+    Apply();
+    core->WriteResolvedMaxDir(fileName, options, record);
+}
+
+void PCmdWriteResolvedMaxDir::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    WriteFileMixin::Echo(out);
+    SifCompParamsMixin::Echo(out);
+}
+
+void PCmdWriteResolvedMaxDir::Reset() { WriteFileMixin::Clear(); }
+
+// ----- The path tables -----
+
+PCmdWritePathTable::PCmdWritePathTable(const char* commandName, KELCore* kelCore, std::ostream* logStream)
+    : KclCommand(commandName, logStream), core(kelCore)
+{
+    WriteFileMixin::AddParams(*this);
+    SifPathParamMixin::AddParams(*this);
+    WriteFileMixin::BindParams(*this);
+    SifPathParamMixin::BindParams(*this);
+    IndexParameters();
+}
+
+const SifPathParams& PCmdWritePathTable::Path()
+{
+    Apply();
+    if (frontId > 0) {
+        record.start_front = frontId;
+        record.final_front = frontId;
+    }
+    return record;
+}
+
+void PCmdWritePathTable::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    WriteFileMixin::Echo(out);
+    SifPathParamMixin::Echo(out);
+}
+
+void PCmdWritePathTable::Reset()
+{
+    WriteFileMixin::Clear();
+    SifPathParamMixin::Clear();
+}
+
+void PCmdWriteSifPath::Execute()
+{
+    const ResultFileOptions options = FileOptions(*this, KELCore::kWriteSifFlagWords, true);
+    core->WriteSifPath(fileName, options, Path());
+}
+
+void PCmdWriteResolvedSifPath::Execute()
+{
+    const ResultFileOptions options = FileOptions(*this, KELCore::kWriteResolvedFlagWords, true);
+    core->WriteResolvedSifPath(fileName, options, Path());
+}
+
+void PCmdWriteResolvedMaxDirPath::Execute()
+{
+    const ResultFileOptions options = FileOptions(*this, KELCore::kWriteResolvedFlagWords, true);
+    core->WriteResolvedMaxDirPath(fileName, options, Path());
+}
+
+// ----- WriteSERR -----
+
+PCmdWriteSERR::PCmdWriteSERR(KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("WriteSERR", logStream), core(kelCore)
+{
+    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AddParameter({"crack_step", kKclNumber, false, K::Int, -1});
+    AddParameter({"front_id", kKclNumber, false, K::Int, 0});
+    AddParameter({"load_step", kKclNumber, false, K::Int, 1});
+    AddParameter({"load_substep", kKclNumber, false, K::Int, -1});
+    AddParameter({"flags", kKclStringList, false, K::EscapedStringList, &flags});
+    AddParameter({"fem_units", kKclString, false, K::EscapedString, ""});
+    AddParameter({"display_units", kKclString, false, K::EscapedString, ""});
+    AddParameter({"format_string", kKclString, false, K::EscapedString, ""});
+    Bind("file_name", fileName);
+    Bind("crack_step", crackStep);
+    Bind("front_id", frontId);
+    Bind("load_step", loadStep);
+    Bind("load_substep", loadSubstep);
+    Bind("flags", flags);
+    Bind("fem_units", femUnits);
+    Bind("display_units", displayUnits);
+    Bind("format_string", formatString);
+    IndexParameters();
+}
+
+void PCmdWriteSERR::Execute()
+{
+    // The energy release rates are written by the core's electrostatic writer, which records
+    // itself under this command's name, so that a recorded line plays back here; the crack
+    // step and front it names are recorded again, as WriteSif's are.
+    ResultFileOptions o;
+    o.omit_step = false;
+    o.crack_step = crackStep;
+    o.front_id = frontId;
+    o.load_step = loadStep;
+    o.load_substep = loadSubstep;
+    o.flags = FlagMask(KELCore::kWriteSifFlagWords, TakeSubstepWords(flags, o.load_substep), kBadWriteSifFlag);
+    Units units(0);
+    if (!displayUnits.IsEmpty()) units.FromString(displayUnits);
+    o.display_units = units.code;
+    o.format_string = formatString;
+    core->WriteElectrostaticERR(fileName, o);
+}
+
+void PCmdWriteSERR::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", 12, fileName);
+    EchoLine(out, "crack_step", 12, crackStep);
+    EchoLine(out, "front_id", 12, frontId);
+    EchoLine(out, "load_step", 12, loadStep);
+    EchoLine(out, "load_substep", 12, loadSubstep);
+    EchoLine(out, "flags", 12, flags);
+}
+
+void PCmdWriteSERR::Reset()
+{
+    flags.Clear();
+    femUnits = String();
+    displayUnits = String();
+}
+
+// ----- WriteSifHistory -----
+
+PCmdWriteSifHistory::PCmdWriteSifHistory(KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("WriteSifHistory", logStream), core(kelCore)
+{
+    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AddParameter({"front_id", kKclNumber, false, K::Int, 0});
+    AddParameter({"flags", kKclStringList, false, K::EscapedStringList, &flags});
+    AddParameter({"geometry_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    Bind("file_name", fileName);
+    Bind("front_id", frontId);
+    Bind("flags", flags);
+    Bind("geometry_name", geometryName);
+    IndexParameters();
+}
+
+void PCmdWriteSifHistory::Execute()
+{
+    const List<KELCore::WriteSifHistFlags> codes =
+        FlagList<KELCore::WriteSifHistFlags>(KELCore::kWriteSifHistFlagWords, flags, kBadSifHistoryFlag);
+    core->WriteSifHistory(fileName, frontId, codes, geometryName);
+}
+
+void PCmdWriteSifHistory::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", 17, fileName);
+    EchoLine(out, "front_id", 17, frontId);
+    EchoLine(out, "flags", 17, flags);
+    EchoLine(out, "geometry_name", 17, geometryName);
+}
+
+void PCmdWriteSifHistory::Reset() { flags.Clear(); }
+
+// ----- WriteFatigueData -----
+
+PCmdWriteFatigueData::PCmdWriteFatigueData(KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("WriteFatigueData", logStream), core(kelCore)
+{
+    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AddParameter({"step", kKclNumber, false, K::Int, -1});
+    AddParameter({"front", kKclNumber, false, K::Int, 0});
+    AddParameter({"point", kKclNumber, false, K::Int, 0});
+    AddParameter({"flags", kKclStringList, false, K::EscapedStringList, &flags});
+    AddParameter({"fem_units", kKclString, false, K::EscapedString, ""});
+    AddParameter({"display_units", kKclString, false, K::EscapedString, ""});
+    AddParameter({"format_string", kKclString, false, K::EscapedString, ""});
+    GrowthParamMixin::AddParams(*this);
+    SifPathParamMixin::AddParams(*this);
+    Bind("file_name", fileName);
+    Bind("step", step);
+    Bind("front", front);
+    Bind("point", point);
+    Bind("flags", flags);
+    Bind("fem_units", GrowthParamMixin::femUnits);
+    Bind("display_units", displayUnits);
+    Bind("format_string", formatString);
+    GrowthParamMixin::BindParams(*this);
+    SifPathParamMixin::BindParams(*this);
+    IndexParameters();
+}
+
+void PCmdWriteFatigueData::Execute()
+{
+    const std::uint32_t bits = FlagMask(KELCore::kWriteFatigueFlagWords, flags, kBadFatigueFlag);
+    Units units(0);
+    if (!displayUnits.IsEmpty()) units.FromString(displayUnits);
+    // The growth parameters that cannot be built have said why; no file without them.
+    if (!GrowthParamMixin::Apply(*core, log, *this)) return;
+    SifPathParamMixin::Apply();
+    // A statement that gives no growth key integrates with the core's growth parameters: its
+    // own empty group has no growth model or load schedule and gave a table of zero cycles.
+    const GrowthParams* growth = GivesGrowthParams(*this, *this) ? &(this->GrowthParamMixin::record) : nullptr;
+    core->WriteFatigueData(fileName, bits, step, front, point, growth, &(this->SifPathParamMixin::record), nullptr,
+                           &units, nullptr, formatString);
+}
+
+void PCmdWriteFatigueData::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", 11, fileName);
+    EchoLine(out, "flags", 11, flags);
+    EchoLine(out, "step", 11, step);
+    EchoLine(out, "front", 11, front);
+    EchoLine(out, "point", 11, point);
+    GrowthParamMixin::Echo(out);
+    SifPathParamMixin::Echo(out);
+}
+
+void PCmdWriteFatigueData::Reset()
+{
+    flags.Clear();
+    GrowthParamMixin::record.SetDefaults();
+    SifPathParamMixin::Clear();
+}
+
+// ----- WriteGrowthData -----
+
+PCmdWriteGrowthData::PCmdWriteGrowthData(KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("WriteGrowthData", logStream), core(kelCore)
+{
+    AddParameter({"event", kKclNumber, false, K::Int, 1});
+    WriteFileMixin::AddParams(*this);
+    GrowthParamMixin::AddParams(*this);
+    Bind("event", event);
+    WriteFileMixin::BindParams(*this);
+    GrowthParamMixin::BindParams(*this);
+    IndexParameters();
+}
+
+void PCmdWriteGrowthData::Execute()
+{
+    int substep = 0;
+    const std::uint32_t mask = FileFlagMask(*this, KELCore::kWriteGrowthFlagWords, substep);
+    // The growth parameters that cannot be built have said why; no file without them.
+    if (!GrowthParamMixin::Apply(*core, log, *this)) return;
+    const ResultFileOptions options = FileOptions(*this, mask, substep, true);
+    // As for the fatigue table: a statement without growth keys takes the core's growth parameters.
+    const GrowthParams* growth = GivesGrowthParams(*this, *this) ? &(this->GrowthParamMixin::record) : nullptr;
+    core->WriteGrowthData(fileName, event, options, growth, nullptr);
+}
+
+void PCmdWriteGrowthData::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    WriteFileMixin::Echo(out);
+    GrowthParamMixin::Echo(out);
+}
+
+void PCmdWriteGrowthData::Reset()
+{
+    WriteFileMixin::Clear();
+    GrowthParamMixin::record.SetDefaults();
+}
+
+// ----- WriteGrowthParams -----
+
+PCmdWriteGrowthParams::PCmdWriteGrowthParams(KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("WriteGrowthParams", logStream), core(kelCore)
+{
+    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AddParameter({"step", kKclNumber, false, K::Int, -1});
+    AddParameter({"front_id", kKclNumber, false, K::Int, 0});
+    AddParameter({"flags", kKclStringList, false, K::EscapedStringList, &flags});
+    Bind("file_name", fileName);
+    Bind("step", step);
+    Bind("front_id", frontId);
+    Bind("flags", flags);
+    IndexParameters();
+}
+
+void PCmdWriteGrowthParams::Execute()
+{
+    // The values go in the order of the words, not combined: the last separator named wins.
+    const List<KELCore::WriteSifFlags> values =
+        FlagList<KELCore::WriteSifFlags>(KELCore::kWriteSifFlagWords, flags, kBadWriteSifFlag);
+    core->WriteGrowthParams(fileName, step, frontId, values);
+}
+
+void PCmdWriteGrowthParams::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", 10, fileName);
+    EchoLine(out, "step", 10, step);
+    EchoLine(out, "front_id", 10, frontId);
+    EchoLine(out, "flags", 10, flags);
+}
+
+void PCmdWriteGrowthParams::Reset() { flags.Clear(); }
+
+// ----- WriteGrowthPathData -----
+
+PCmdWriteGrowthPathData::PCmdWriteGrowthPathData(KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("WriteGrowthPathData", logStream), core(kelCore)
+{
+    AddParameter({"event", kKclNumber, false, K::Int, 1});
+    WriteFileMixin::AddParams(*this);
+    GrowthParamMixin::AddParams(*this);
+    SifPathParamMixin::AddParams(*this);
+    Bind("event", event);
+    WriteFileMixin::BindParams(*this);
+    GrowthParamMixin::BindParams(*this);
+    SifPathParamMixin::BindParams(*this);
+    IndexParameters();
+}
+
+void PCmdWriteGrowthPathData::Execute()
+{
+    int substep = 0;
+    const std::uint32_t mask = FileFlagMask(*this, KELCore::kWriteGrowthFlagWords, substep);
+    // The growth parameters that cannot be built have said why; no file without them.
+    if (!GrowthParamMixin::Apply(*core, log, *this)) return;
+    const ResultFileOptions options = FileOptions(*this, mask, substep, true);
+    SifPathParamMixin::Apply();
+    const GrowthParams* growth = GivesGrowthParams(*this, *this) ? &(this->GrowthParamMixin::record) : nullptr;
+    core->WriteGrowthPathData(fileName, event, options, growth, &(this->SifPathParamMixin::record), nullptr);
+}
+
+void PCmdWriteGrowthPathData::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    WriteFileMixin::Echo(out);
+    GrowthParamMixin::Echo(out);
+    SifPathParamMixin::Echo(out);
+}
+
+void PCmdWriteGrowthPathData::Reset()
+{
+    WriteFileMixin::Clear();
+    GrowthParamMixin::record.SetDefaults();
+    SifPathParamMixin::Clear();
+}
+
+// ----- WriteGrowthRateFile -----
+
+PCmdWriteGrowthRateFile::PCmdWriteGrowthRateFile(KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("WriteGrowthRateFile", logStream), core(kelCore)
+{
+    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AddParameter({"step", kKclNumber, false, K::Int, -1});
+    Bind("file_name", fileName);
+    Bind("step", step);
+    IndexParameters();
+}
+
+void PCmdWriteGrowthRateFile::Execute() { core->WriteGrowthRateFile(fileName, step); }
+
+void PCmdWriteGrowthRateFile::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", 11, fileName);
+    EchoLine(out, "step", 11, step);
+}
+
+// ----- The table -----
+
+void AddWriteCommands(KclCommandTable& table, KELCore* core, std::ostream* log)
+{
+    const auto enter = [&table](std::unique_ptr<KclCommand> command) {
+        const String key = command->name;
+        table.Insert(key, std::move(command));
+    };
+    enter(std::make_unique<PCmdWriteQuillon>(core, log));
+    enter(std::make_unique<PCmdWriteKDerivData>(core, log));
+    enter(std::make_unique<PCmdWriteStdTempData>(core, log));
+    enter(std::make_unique<PCmdWriteInternal>(core, log));
+    enter(std::make_unique<PCmdWriteCOD>(core, log));
+    enter(std::make_unique<PCmdWriteJInt>(core, log));
+    enter(std::make_unique<PCmdWriteResolved>(core, log));
+    enter(std::make_unique<PCmdWriteResolvedMaxDir>(core, log));
+    enter(std::make_unique<PCmdWriteSif>(core, log));
+    enter(std::make_unique<PCmdWriteSifPath>(core, log));
+    enter(std::make_unique<PCmdWriteResolvedSifPath>(core, log));
+    enter(std::make_unique<PCmdWriteResolvedMaxDirPath>(core, log));
+    enter(std::make_unique<PCmdWriteSERR>(core, log));
+    enter(std::make_unique<PCmdWriteSifHistory>(core, log));
+    enter(std::make_unique<PCmdWriteFatigueData>(core, log));
+    enter(std::make_unique<PCmdWriteGrowthData>(core, log));
+    enter(std::make_unique<PCmdWriteGrowthParams>(core, log));
+    enter(std::make_unique<PCmdWriteGrowthPathData>(core, log));
+    enter(std::make_unique<PCmdWriteGrowthRateFile>(core, log));
+}

@@ -1,0 +1,112 @@
+#pragma once
+// The script commands of the fretting run (FretModelImport, FretNucleationCycles,
+// FretNucleationDataImport), ComputeCOD and Include: each declares what a record file may give
+// and its Execute hands the bound values to the core operation of the same name; Include plays
+// another record file on the playback engine that runs it. Each command borrows the core and the
+// log stream.
+#include <memory>
+#include <ostream>
+
+#include "kcl/language/kcl_command.hpp"
+#include "ktools/base/dict.hpp"
+#include "ktools/base/list.hpp"
+#include "ktools/base/string.hpp"
+#include "ktools/numeric/interp_func.hpp"
+
+namespace KCore {
+class KELCore;
+}
+
+/// Enters ComputeCOD, the three fretting commands and Include into `table`, each on `core` and
+/// `log`; Include keeps the program's argument count and vector.
+void AddFrettingCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log, int argc = 0,
+                         char** argv = nullptr);
+
+/// The codes of the nucleation model words ("FRET_SEQ" 0 ... "FRET_MSWT" 4; another word raises
+/// KTools::ExceptBase 110 with it) and of the averaging words ("FRET_AVRG_NONE" 0,
+/// "FRET_ELEM_CENT" 1, "FRET_USER_DEFN" 2; another word 111).
+int FrettingModelCode(const KTools::String& word);
+int FrettingAveragingCode(const KTools::String& word);
+
+class PCmdComputeCOD : public KclCommand {
+public:
+    PCmdComputeCOD(KCore::KELCore* core, std::ostream* log);
+    void Execute() override;
+    void Echo(std::ostream& out) override;
+
+    KCore::KELCore* core = nullptr;
+    double distance = 0.0;
+    bool atNodes = true;
+};
+
+class PCmdFretModelImport : public KclCommand {
+public:
+    PCmdFretModelImport(KCore::KELCore* core, std::ostream* log);
+    void Execute() override;
+    void Echo(std::ostream& out) override;
+    /// Empties contact_pair, so that an omitted contact pair list is empty at the next call.
+    void Reset() override;
+
+    KCore::KELCore* core = nullptr;
+    KTools::String modelType;
+    KTools::String fileName;
+    KTools::List<KTools::String> resultsFiles;
+    KTools::List<KTools::List<int>> resultsLcs;
+    KTools::List<KTools::String> contactPair;
+    int resultsOption = 0;
+};
+
+class PCmdFretNucleationCycles : public KclCommand {
+public:
+    PCmdFretNucleationCycles(KCore::KELCore* core, std::ostream* log);
+    /// Starts from an empty parameter table at every call, so a call hands the core only its
+    /// own pairs; names and values of different lengths are a parameter error (status 3). The
+    /// residual distribution is rebuilt from `rdata` by a call that adds residual stress and
+    /// kept as it was by one that does not.
+    void Execute() override;
+    void Echo(std::ostream& out) override;
+
+    KCore::KELCore* core = nullptr;
+    KTools::String modelType;
+    KTools::List<KTools::String> paramNames;
+    KTools::List<double> paramValues;
+    KTools::String averaging;
+    bool addResidual = false;
+    KTools::List<KTools::List<double>> residualRows;
+    KTools::String residualFile;
+    KTools::String saveFile;
+    KTools::List<int> maxLoadStep;
+    KTools::List<int> minLoadStep;
+    /// What the last call handed the core.
+    KTools::Dict<KTools::String, double> parameters;
+    /// The residual distribution of the last call that added residual stress.
+    KTools::InterpFunc residual;
+};
+
+class PCmdFretNucleationDataImport : public KclCommand {
+public:
+    PCmdFretNucleationDataImport(KCore::KELCore* core, std::ostream* log);
+    void Execute() override;
+    void Echo(std::ostream& out) override;
+
+    KCore::KELCore* core = nullptr;
+    KTools::String rawDataFile;
+    int functionType = 0;
+    int functionId = 0;
+};
+
+/// Plays a record file on the running playback engine, then the including file goes on. A file
+/// that does not open ends the run: the two lines "IncludeFile Error: " and "   Cannot open file
+/// (name)" reported, the error status 2 written, exit status 1.
+class PCmdInclude : public KclCommand {
+public:
+    PCmdInclude(KCore::KELCore* core, std::ostream* log, int argc, char** argv);
+    void Execute() override;
+    void Echo(std::ostream& out) override;
+
+    KCore::KELCore* core = nullptr;
+    int argc = 0;
+    char** argv = nullptr;
+    KTools::List<KTools::String> flags;
+    KTools::String fileName;
+};

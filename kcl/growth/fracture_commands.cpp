@@ -1,0 +1,112 @@
+#include "kcl/growth/fracture_commands.hpp"
+
+#include <memory>
+#include <utility>
+
+#include "core/app/kel_core.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "kcl/language/command_echo.hpp"
+#include "ktools/base/string.hpp"
+
+namespace {
+
+// The core's current flaw is a void: the computation then has no crack faces to close.
+void MarkVoid(const KCore::KELCore& core, SifCompParams& params)
+{
+    // A record of the same command object that marked a void earlier must not carry the mark
+    // to a crack inserted since.
+    params.flaw_mark = core.flawGeometry != nullptr && core.flawGeometry->kind == FlawGeometry::kVoid;
+}
+
+}  // namespace
+
+// ----- ComputeSif -----
+
+PCmdComputeSif::PCmdComputeSif(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("ComputeSif", logStream), core(kelCore)
+{
+    SifCompParamsMixin::AddParams(*this);
+    SifCompParamsMixin::BindParams(*this);
+    IndexParameters();
+}
+
+void PCmdComputeSif::Execute()
+{
+    SifCompParamsMixin::Apply();
+    MarkVoid(*core, record);
+    core->ComputeSif(record, false);
+}
+
+void PCmdComputeSif::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    SifCompParamsMixin::Echo(out);
+}
+
+// ----- ComputeJRings -----
+
+PCmdComputeJRings::PCmdComputeJRings(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("ComputeJRings", logStream), core(kelCore)
+{
+    SifCompParamsMixin::AddParams(*this);
+    SifCompParamsMixin::BindParams(*this);
+    IndexParameters();
+}
+
+void PCmdComputeJRings::Execute()
+{
+    SifCompParamsMixin::Apply();
+    MarkVoid(*core, record);
+    core->ComputeJRings(record, false);
+}
+
+void PCmdComputeJRings::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    SifCompParamsMixin::Echo(out);
+}
+
+// ----- ComputeGrowthParams -----
+
+PCmdComputeGrowthParams::PCmdComputeGrowthParams(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("ComputeGrowthParams", logStream), core(kelCore)
+{
+    // The variables start from the default record whatever the core holds.
+    GrowthVariablesMixin::record = GrowthVariables();
+    SifCompParamsMixin::AddParams(*this);
+    GrowthParamMixin::AddParams(*this);
+    GrowthVariablesMixin::AddParams(*this);
+    SifCompParamsMixin::BindParams(*this);
+    GrowthParamMixin::BindParams(*this);
+    GrowthVariablesMixin::BindParams(*this);
+    IndexParameters();
+}
+
+void PCmdComputeGrowthParams::Execute()
+{
+    SifCompParamsMixin::Apply();
+    if (!GrowthParamMixin::Apply(*core, log, *this)) return;
+    GrowthVariablesMixin::Apply();
+    core->ComputeGrowthParams(SifCompParamsMixin::record, GrowthParamMixin::record, GrowthVariablesMixin::record,
+                              false);
+}
+
+void PCmdComputeGrowthParams::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    GrowthParamMixin::Echo(out);
+    GrowthVariablesMixin::Echo(out);
+}
+
+// ----- The table -----
+
+void AddFractureCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log)
+{
+    const auto enter = [&table](std::unique_ptr<KclCommand> command) {
+        const KTools::String key = command->name;
+        table.Insert(key, std::move(command));
+    };
+    enter(std::make_unique<PCmdComputeGrowthParams>(core, log));
+    enter(std::make_unique<PCmdComputeJRings>(core, log));
+    enter(std::make_unique<PCmdComputeSif>(core, log));
+}

@@ -1,0 +1,741 @@
+#include "kcl/insert/flaw_insert_commands.hpp"
+
+#include <cmath>
+#include <fstream>
+#include <utility>
+
+#include "core/app/kel_core.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "flaws/geom_recon.hpp"
+#include "flaws/user_flaw.hpp"
+#include "kcl/language/command_echo.hpp"
+#include "kcl/language/kcl_support.hpp"
+#include "ktools/base/except.hpp"
+#include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "records/base/file_read_error.hpp"
+
+using KTools::List;
+using KTools::String;
+using KTools::Vec3D;
+
+namespace {
+
+using K = KclStorageKind;
+
+struct Word {
+    const char* word;
+    int code;
+};
+
+constexpr Word kFlawKinds[] = {{"CRACK", 0}, {"NOTCH", 1}, {"VOID", 2}};
+constexpr Word kCrackTypes[] = {{"GENERIC", 0}, {"ELLIPSE", 3}, {"THRU", 1},   {"CENTER", 2},
+                                {"LONG", 4},    {"RING", 5},    {"ELONG", 6},  {"CELLIPSE", 7},
+                                {"PCIRCLE", 8}, {"USER", 9},    {"UMESH", 10}, {"NONE", 11}};
+constexpr Word kNotchTypes[] = {{"ELLIPSE", 0}, {"THRU", 1}, {"CENTER", 2}, {"LONG", 3}, {"CELLIPSE", 4}, {"NONE", 6}};
+constexpr Word kVoidTypes[] = {{"ELLIPSOID", 0}, {"UMESH", 1}, {"NONE", 3}};
+
+// Message codes of a word outside its table.
+constexpr int kUnknownCrackType = 118;
+constexpr int kUnknownFlawType = 119;
+// "Invalid flaw type": a type word whose code the catalogue builds nothing for.
+constexpr int kNoCatalogueFlaw = 176;
+// "Invalid or incomplete rotation data".
+constexpr int kBadRotationData = 177;
+// "No mesh data available for operation (%s)".
+constexpr int kNoMesh = 144;
+// The label width of these commands' own echo lines.
+constexpr int kLabelWidth = 18;
+
+template <std::size_t N>
+int Lookup(const Word (&table)[N], const String& word, int messageCode)
+{
+    for (const Word& w : table)
+        if (word == w.word) return w.code;
+    throw KTools::ExceptBase(messageCode, word);
+}
+
+// The box "Parameter Error: " and `detail`, the status 3 and the end of the run.
+[[noreturn]] void ParameterError(KCore::KELCore* core, std::ostream* log, const String& detail)
+{
+    List<String> lines;
+    lines.Append("Parameter Error: ");
+    lines.Append(detail);
+    KclCommand::PrintErrorBox(lines, log);
+    if (core != nullptr) ExitWithStatus(*core, 3, lines);
+    KclFatalExit(3);
+}
+
+// The catalogue's answer, or 176 for a code it has no class for.
+std::unique_ptr<ParametricFlaw> Built(std::unique_ptr<ParametricFlaw> flaw, const String& word)
+{
+    if (!flaw) throw KCore::ExceptionBase(kNoCatalogueFlaw, word);
+    return flaw;
+}
+
+// The flaw of a flaw file; BadFilename when it does not open as a regular file, FileReadError
+// when its FLAWSURF block does not read.
+std::unique_ptr<FlawGeometry> ReadFileFlaw(const String& path)
+{
+    std::ifstream in;
+    KCore::KELCore::OpenInputFile(in, path);
+    try {
+        return std::unique_ptr<FlawGeometry>(FlawGeometry::ReadFlawSurf(in));
+    } catch (...) {
+        throw KCore::FileReadError(path);
+    }
+}
+
+// Step 5 and 6 of a file flaw: a type of the file and one of the command that differ keep the
+// command's, with the warning; else the file's fills an empty one.
+void Reconcile(String& given, const String& fromFile, const char* warning)
+{
+    if (!given.IsEmpty() && !fromFile.IsEmpty() && given != fromFile)
+        KTools::Logger::Instance().Warning("%s", KTools::Translate(warning));
+    else if (!fromFile.IsEmpty())
+        given = fromFile;
+}
+
+// The file flaw's templates as the starting record; the command's values then applied.
+std::unique_ptr<FlawGeometry> FileFlawWithTemplates(const String& path, TemplateParamsMixin& templates,
+                                                    bool reconcile)
+{
+    std::unique_ptr<FlawGeometry> flaw = ReadFileFlaw(path);
+    templates.record = flaw->template_params;
+    if (reconcile) {
+        Reconcile(templates.frontElemType, FrontElemTypeWord(flaw->template_params.front_elem_type),
+                  "Changing front element type from file.");
+        Reconcile(templates.notchParamType, NotchParamTypeWord(flaw->template_params.notch_param_type),
+                  "Changing notch param type from file.");
+    }
+    templates.Apply(false);
+    flaw->template_params = templates.record;
+    return flaw;
+}
+
+}  // namespace
+
+int FlawKindCode(const String& word) { return Lookup(kFlawKinds, word, kUnknownFlawType); }
+int CrackTypeCode(const String& word) { return Lookup(kCrackTypes, word, kUnknownCrackType); }
+int NotchTypeCode(const String& word) { return Lookup(kNotchTypes, word, kUnknownFlawType); }
+int VoidTypeCode(const String& word) { return Lookup(kVoidTypes, word, kUnknownFlawType); }
+
+String LegacyNotchName(const String& word)
+{
+    for (const char* legacy : {"TELLIPSE", "TTHRU", "TCENTER", "TLONG", "TCELLIPSE"})
+        if (word == legacy) return String(legacy + 1);
+    return word;
+}
+
+void SurfaceAxes(const Vec3D& normal, const List<double>& stress, Vec3D& xAxis, Vec3D& yAxis)
+{
+    const double length = normal.Length();
+    const Vec3D t = length > 0.0 ? Vec3D(-normal.x / length, -normal.y / length, -normal.z / length) : Vec3D();
+    const double ax = std::fabs(t.x), ay = std::fabs(t.y), az = std::fabs(t.z);
+    const Vec3D e = ax <= ay && ax <= az ? Vec3D(1.0, 0.0, 0.0) : (ay <= az ? Vec3D(0.0, 1.0, 0.0) : Vec3D(0.0, 0.0, 1.0));
+    const Vec3D a = e.Cross(t).Normalized();
+    const Vec3D b = t.Cross(a).Normalized();
+    yAxis = t;
+    if (stress.Count() == 0) {
+        xAxis = b;
+        return;
+    }
+    // The stress in the frame (b, t, a): s'(ij) = e_i . s e_j with e = b, t, a. Only the
+    // in-surface part is needed: the components along b (x) and a (z).
+    const double s[3][3] = {{stress[0], stress[3], stress[5]},
+                            {stress[3], stress[1], stress[4]},
+                            {stress[5], stress[4], stress[2]}};
+    const auto along = [&s](const Vec3D& u, const Vec3D& v) {
+        const double uu[3] = {u.x, u.y, u.z}, vv[3] = {v.x, v.y, v.z};
+        double sum = 0.0;
+        for (int k = 0; k < 3; ++k)
+            for (int l = 0; l < 3; ++l) sum += uu[k] * s[k][l] * vv[l];
+        return sum;
+    };
+    const double sxx = along(b, b), szz = along(a, a), szx = along(a, b);
+    const double phi = std::atan2(szx, (szz - sxx) / 2.0) / 2.0;
+    xAxis = b * std::cos(phi) - a * std::sin(phi);
+}
+
+// ----- InsertFileFlaw -----
+
+PCmdInsertFileFlaw::PCmdInsertFileFlaw(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("InsertFileFlaw", logStream), core(kelCore)
+{
+    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    TemplateParamsMixin::AddParams(*this);
+    FlawInsertMixin::AddParams(*this);
+    Bind("file_name", fileName);
+    TemplateParamsMixin::BindParams(*this);
+    FlawInsertMixin::BindParams(*this);
+    IndexParameters();
+}
+
+void PCmdInsertFileFlaw::Execute()
+{
+    KclInsertStatus status(log);
+    // A file that does not open is the user's error, not a command that quietly does nothing.
+    FileFlawWithTemplates(fileName, *this, true);
+    const FlawOrient orient = GetOrient(core);
+    core->InsertFileFlaw(fileName, orient, record, symmetry, symmetrySurfName, symmetrySurfaceSet, &status);
+}
+
+void PCmdInsertFileFlaw::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", kLabelWidth, fileName);
+    TemplateParamsMixin::Echo(out);
+    FlawInsertMixin::Echo(out);
+}
+
+void PCmdInsertFileFlaw::Reset()
+{
+    TemplateParamsMixin::Clear();
+    FlawInsertMixin::Clear();
+}
+
+// ----- InsertMergedFlaw -----
+
+PCmdInsertMergedFlaw::PCmdInsertMergedFlaw(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("InsertMergedFlaw", logStream), core(kelCore)
+{
+    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    TemplateParamsMixin::AddParams(*this);
+    FlawInsertMixin::AddParams(*this);
+    Bind("file_name", fileName);
+    TemplateParamsMixin::BindParams(*this);
+    FlawInsertMixin::BindParams(*this);
+    IndexParameters();
+}
+
+void PCmdInsertMergedFlaw::Execute()
+{
+    KclInsertStatus status(log);
+    FileFlawWithTemplates(fileName, *this, false);
+    const FlawOrient orient = GetOrient(core);
+    core->InsertMergedFlaw(fileName, orient, Options(), record, &status);
+}
+
+void PCmdInsertMergedFlaw::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "file_name", kLabelWidth, fileName);
+    TemplateParamsMixin::Echo(out);
+    FlawInsertMixin::Echo(out);
+}
+
+void PCmdInsertMergedFlaw::Reset()
+{
+    TemplateParamsMixin::Clear();
+    FlawInsertMixin::Clear();
+}
+
+// ----- InsertMultFileFlaw -----
+
+PCmdInsertMultFileFlaw::PCmdInsertMultFileFlaw(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("InsertMultFileFlaw", logStream), core(kelCore)
+{
+    AddParameter({"file_names", kKclSingleQuotedStringList, true, K::StringList, &fileNames});
+    Bind("file_names", fileNames);
+    IndexParameters();
+}
+
+void PCmdInsertMultFileFlaw::Execute()
+{
+    KclInsertStatus status(log);
+    core->InsertMultFileFlaw(fileNames, &status);
+}
+
+void PCmdInsertMultFileFlaw::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "file_names", kLabelWidth, fileNames);
+}
+
+void PCmdInsertMultFileFlaw::Reset() { fileNames.Clear(); }
+
+// ----- InsertMultParamFlaw -----
+
+PCmdInsertMultParamFlaw::PCmdInsertMultParamFlaw(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("InsertMultParamFlaw", logStream), core(kelCore)
+{
+    AddParameter({"flaw_type", kKclStringList, true, K::EscapedStringList, &flawType});
+    AddParameter({"crack_type", kKclStringList, false, K::EscapedStringList, &crackType});
+    AddParameter({"notch_type", kKclStringList, false, K::EscapedStringList, &notchType});
+    AddParameter({"void_type", kKclStringList, false, K::EscapedStringList, &voidType});
+    AddParameter({"flaw_params", kKclNumberListList, true, K::DoubleListList, &flawParams});
+    AddParameter({"rotation_axes", kKclNumberListList, false, K::IntListList, &rotationAxes});
+    AddParameter({"rotation_mag", kKclNumberListList, false, K::DoubleListList, &rotationMag});
+    AddParameter({"translation", kKclNumberListList, false, K::Vec3DList, &translation});
+    AddParameter({"local_x_axis", kKclNumberListList, false, K::Vec3DList, &localXAxis});
+    AddParameter({"local_y_axis", kKclNumberListList, false, K::Vec3DList, &localYAxis});
+    AddParameter({"refinement_level", kKclNumberList, false, K::IntList, &refinementLevel});
+    AddParameter({"mesh_file", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    AddParameter({"symmetry_flag", kKclBool, false, K::Bool, false});
+    AddParameter({"symmetry_surf_name", kKclString, false, K::EscapedString, ""});
+    AddParameter({"symmetry_surf_type", kKclString, false, K::EscapedString, "NODE_SET"});
+    AddParameter({"bi_material_flag", kKclBool, false, K::Bool, false});
+    AddParameter({"bi_material_angle", kKclNumber, false, K::Double, 0.0});
+    TemplateParamsMixin::AddParams(*this);
+    Bind("flaw_type", flawType);
+    Bind("crack_type", crackType);
+    Bind("notch_type", notchType);
+    Bind("void_type", voidType);
+    Bind("flaw_params", flawParams);
+    Bind("rotation_axes", rotationAxes);
+    Bind("rotation_mag", rotationMag);
+    Bind("translation", translation);
+    Bind("local_x_axis", localXAxis);
+    Bind("local_y_axis", localYAxis);
+    Bind("refinement_level", refinementLevel);
+    Bind("mesh_file", meshFile);
+    Bind("symmetry_flag", symmetry);
+    Bind("symmetry_surf_name", symmetrySurfName);
+    Bind("symmetry_surf_type", symmetrySurfType);
+    Bind("bi_material_flag", biMaterial);
+    Bind("bi_material_angle", biMaterialAngle);
+    TemplateParamsMixin::BindParams(*this);
+    IndexParameters();
+}
+
+void PCmdInsertMultParamFlaw::Execute()
+{
+    TemplateParamsMixin::Apply(false);
+    const int count = flawType.Count();
+    while (refinementLevel.Count() < count) refinementLevel.Append(1);
+
+    // Every per-flaw list is read at the position of each flaw that uses it: one too short for
+    // such a flaw is refused, naming the list and the entry (counted from 1) that is missing.
+    const auto entry = [&](int length, int i, const char* list) {
+        if (i >= length)
+            ParameterError(core, log, String::Format("    %s has no entry %d", list, i + 1));
+    };
+    // A type list left out altogether is a type word not given.
+    const auto typeAt = [&](const List<String>& types, int i, const char* list) {
+        if (types.Count() == 0) return String();
+        entry(types.Count(), i, list);
+        return types[i];
+    };
+    List<int> kinds, codes;
+    List<String> words;
+    for (int i = 0; i < count; ++i) {
+        int kind = FlawKindCode(flawType[i]);
+        String word;
+        if (kind == FlawGeometry::kVoid) {
+            const String hole = typeAt(voidType, i, "void_type");
+            if (LegacyNotchName(hole) != hole) {
+                kind = FlawGeometry::kNotch;
+                word = LegacyNotchName(hole);
+            } else {
+                word = hole;
+            }
+        } else {
+            word = kind == FlawGeometry::kCrack ? typeAt(crackType, i, "crack_type") : typeAt(notchType, i, "notch_type");
+        }
+        if (word.IsEmpty())
+            ParameterError(core, log,
+                           kind == FlawGeometry::kCrack   ? "    No crack_type specified"
+                           : kind == FlawGeometry::kNotch ? "    No notch_type specified"
+                                                          : "    No void_type specified");
+        if (kind == FlawGeometry::kCrack && word == "EMESH") word = "ELLIPSE";
+        codes.Append(kind == FlawGeometry::kCrack   ? CrackTypeCode(word)
+                     : kind == FlawGeometry::kNotch ? NotchTypeCode(word)
+                                                    : VoidTypeCode(word));
+        entry(flawParams.Count(), i, "flaw_params");
+        if (kind == FlawGeometry::kVoid && word == "UMESH" && flawParams[i].Count() == 0)
+            ParameterError(core, log, String::Format("    flaw_params entry %d has no mesh scaling", i + 1));
+        kinds.Append(kind);
+        words.Append(word);
+    }
+    // The placement lists, when given at all (the session record leaves out a list that holds
+    // only defaults). The orientation has three rotation slots and one angle for each axis.
+    for (int i = 0; i < count; ++i) {
+        if (translation.Count() > 0) entry(translation.Count(), i, "translation");
+        if (localXAxis.Count() > 0) entry(localXAxis.Count(), i, "local_x_axis");
+        if (localYAxis.Count() > 0) entry(localYAxis.Count(), i, "local_y_axis");
+        if (rotationAxes.Count() == 0) continue;
+        entry(rotationAxes.Count(), i, "rotation_axes");
+        if (rotationAxes[i].Count() == 0) continue;
+        entry(rotationMag.Count(), i, "rotation_mag");
+        if (rotationAxes[i].Count() > 3 || rotationMag[i].Count() < rotationAxes[i].Count())
+            throw KCore::ExceptionBase(kBadRotationData, String());
+    }
+
+    List<std::unique_ptr<ParametricFlaw>> flaws;
+    for (int i = 0; i < count; ++i) {
+        const String& word = words[i];
+        if (kinds[i] == FlawGeometry::kCrack) {
+            flaws.Append(Built(ParametricFlaw::CreateCrack(codes[i], flawParams[i], record), word));
+        } else if (kinds[i] == FlawGeometry::kNotch) {
+            flaws.Append(Built(ParametricFlaw::CreateNotch(codes[i], flawParams[i], record), word));
+        } else {
+            flaws.Append(Built(ParametricFlaw::CreateVoid(codes[i], flawParams[i]), word));
+            if (auto* mesh = dynamic_cast<UserMeshFlawData*>(flaws[-1].get())) {
+                mesh->mesh_file = meshFile;
+                mesh->scaling = flawParams[i][0];
+            }
+        }
+    }
+
+    // The core gives the inserted flaw the first flaw's templates with the radii of all the
+    // others appended, one radius per front in flaw order, and records that list. So each flaw
+    // takes the radii of its own fronts from the list, in order, and the first radius where the
+    // list runs out: a played-back record then gives the core the radii it recorded.
+    int nextRadius = 0;
+    for (std::unique_ptr<ParametricFlaw>& flaw : flaws) {
+        if (biMaterial) {
+            flaw->bimaterial = true;
+            flaw->bimaterial_angle = biMaterialAngle;
+        }
+        if (symmetry) {
+            flaw->symmetric = true;
+            flaw->symmetry_set = symmetrySurfName;
+            flaw->symmetry_set_is_surface = symmetrySurfType == "SURF_SET" ? 1 : 0;
+        }
+        TemplateParams own = record;
+        own.radii.Clear();
+        for (int f = 0; f < flaw->fronts.Count() && record.radii.Count() > 0; ++f, ++nextRadius)
+            own.radii.Append(nextRadius < record.radii.Count() ? record.radii[nextRadius] : record.radii[0]);
+        if (flaws.Count() == 1) own.radii = record.radii;  // nothing to share: the list as given
+        // The catalogue built the flaw with the record; building sets a radius of its own, so
+        // the templates are copied in last.
+        flaw->template_params = own;
+    }
+
+    List<FlawOrient> orients;
+    for (int i = 0; i < count; ++i) {
+        FlawOrient o;
+        if (rotationAxes.Count() > 0)
+            for (int m = 0; m < rotationAxes[i].Count(); ++m) {
+                const int axis = rotationAxes[i][m];
+                if (axis >= 1 && axis <= 6) o.axis[m] = axis - 1;
+                o.angle[m] = rotationMag[i][m];
+            }
+        if (translation.Count() > 0) o.translation = translation[i];
+        if (localXAxis.Count() > 0) o.local_x_axis = localXAxis[i];
+        if (localYAxis.Count() > 0) o.local_y_axis = localYAxis[i];
+        orients.Append(o);
+    }
+    List<FlawGeometry*> given;
+    for (std::unique_ptr<ParametricFlaw>& flaw : flaws) given.Append(flaw.get());
+    KclInsertStatus status(log);
+    core->InsertMultParamFlaw(given, orients, refinementLevel, &status);
+}
+
+void PCmdInsertMultParamFlaw::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    // The type list of the first kind given, under its kind's word.
+    const struct {
+        const List<String>& types;
+        const char* kind;
+        const char* key;
+    } kinds[] = {{crackType, "CRACK", "crack_type"}, {notchType, "NOTCH", "notch_type"}, {voidType, "VOID", "void_type"}};
+    for (const auto& k : kinds)
+        if (k.types.Count() > 0) {
+            EchoLine(out, "flaw_type", kLabelWidth, k.kind);
+            EchoLine(out, k.key, kLabelWidth, k.types);
+            break;
+        }
+    EchoLine(out, "flaw_params", kLabelWidth, flawParams);
+    EchoLine(out, "rotation_axes", kLabelWidth, rotationAxes);
+    EchoLine(out, "rotation_mag", kLabelWidth, rotationMag);
+    EchoLine(out, "translation", kLabelWidth, translation);
+    EchoLine(out, "local_x_axis", kLabelWidth, localXAxis);
+    EchoLine(out, "local_y_axis", kLabelWidth, localYAxis);
+    EchoLine(out, "refinement_level", kLabelWidth, refinementLevel);
+    TemplateParamsMixin::Echo(out);
+    if (symmetry) {
+        EchoLine(out, "symmetry_flag", kLabelWidth, true);
+        EchoLine(out, "symmetry_surf_name", kLabelWidth, symmetrySurfName);
+        EchoLine(out, "symmetry_surf_type", kLabelWidth, symmetrySurfType);
+    }
+    if (biMaterial) {
+        EchoLine(out, "bi_material_flag", kLabelWidth, true);
+        EchoLine(out, "bi_material_angle", kLabelWidth, biMaterialAngle);
+    }
+}
+
+void PCmdInsertMultParamFlaw::Reset()
+{
+    flawType.Clear();
+    crackType.Clear();
+    notchType.Clear();
+    voidType.Clear();
+    flawParams.Clear();
+    rotationAxes.Clear();
+    rotationMag.Clear();
+    translation.Clear();
+    localXAxis.Clear();
+    localYAxis.Clear();
+    refinementLevel.Clear();
+    TemplateParamsMixin::Clear();
+}
+
+// ----- InsertParamFlaw -----
+
+PCmdInsertParamFlaw::PCmdInsertParamFlaw(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("InsertParamFlaw", logStream), core(kelCore)
+{
+    AddParameter({"flaw_type", kKclString, false, K::EscapedString, "CRACK"});
+    AddParameter({"crack_type", kKclString, false, K::EscapedString, ""});
+    AddParameter({"notch_type", kKclString, false, K::EscapedString, ""});
+    AddParameter({"void_type", kKclString, false, K::EscapedString, ""});
+    AddParameter({"flaw_params", kKclNumberList, true, K::DoubleList, &flawParams});
+    TemplateParamsMixin::AddParams(*this);
+    FlawInsertMixin::AddParams(*this);
+    Bind("flaw_type", flawType);
+    Bind("crack_type", crackType);
+    Bind("notch_type", notchType);
+    Bind("void_type", voidType);
+    Bind("flaw_params", flawParams);
+    TemplateParamsMixin::BindParams(*this);
+    FlawInsertMixin::BindParams(*this);
+    IndexParameters();
+}
+
+void PCmdInsertParamFlaw::Execute()
+{
+    int kind = FlawKindCode(flawType);
+    if (kind == FlawGeometry::kCrack && crackType == "EMESH") crackType = "ELLIPSE";
+    if (kind == FlawGeometry::kNotch) notchType = LegacyNotchName(notchType);
+    if (kind == FlawGeometry::kVoid && voidType != "ELLIPSOID" && !LegacyNotchName(voidType).IsEmpty()) {
+        kind = FlawGeometry::kNotch;
+        flawType = "NOTCH";
+        notchType = LegacyNotchName(voidType);
+        voidType = String();
+    }
+
+    std::unique_ptr<ParametricFlaw> flaw;
+    if (kind == FlawGeometry::kCrack) {
+        if (crackType.IsEmpty()) ParameterError(core, log, "    No crack_type specified");
+        flaw = Built(ParametricFlaw::CreateCrack(CrackTypeCode(crackType), flawParams, record), crackType);
+    } else if (kind == FlawGeometry::kNotch) {
+        if (notchType.IsEmpty()) ParameterError(core, log, "    No notch_type specified");
+        flaw = Built(ParametricFlaw::CreateNotch(NotchTypeCode(notchType), flawParams, record), notchType);
+    } else {
+        if (voidType.IsEmpty()) ParameterError(core, log, "    No void_type specified");
+        flaw = Built(ParametricFlaw::CreateVoid(VoidTypeCode(voidType), flawParams), voidType);
+    }
+
+    KclInsertStatus status(log);
+    CheckAxes();
+    const int anchor = AnchorNode();
+    if (anchor >= 0) {
+        // The surface of the current model, reconstructed first when the core holds none.
+        if (!core->model) throw KCore::ExceptionBase(kNoMesh, String("InsertParamFlaw"));
+        if (!core->geomRecon) core->RebuildGeomRecon();
+        if (!core->geomRecon) throw KCore::ExceptionBase(kNoMesh, String("InsertParamFlaw"));
+        Vec3D p, n;
+        if (!core->geomRecon->GetSurfaceNodeNormal(anchor, p, n))
+            ParameterError(core, log, "    Specified node not a surface node");
+        if (anchorNormal && nodeStress.Count() > 0 && nodeStress.Count() != 6)
+            ParameterError(core, log, "    No stress does not have 6 components");
+        flaw->anchor_nodes.Append(anchor);
+        flaw->anchor_points.Append(p);
+        flaw->anchor_normals.Append(anchorNormal);
+        translation = p;
+        if (anchorNormal) SurfaceAxes(n, nodeStress, localXAxis, localYAxis);
+    }
+    TemplateParamsMixin::Apply(false);
+    const FlawOrient orient = GetOrient(core);
+    if (symmetry) {
+        flaw->symmetric = true;
+        flaw->symmetry_set = symmetrySurfName;
+        flaw->symmetry_set_is_surface = symmetrySurfaceSet;
+    }
+    if (biMaterial) {
+        flaw->bimaterial = true;
+        flaw->bimaterial_angle = biMaterialAngle;
+    }
+    // The flaw's own copy of the templates: the group's record keeps what the statement gave,
+    // so the next statement does not start from a notch template made here.
+    TemplateParams own = record;
+    if (kind == FlawGeometry::kNotch) {
+        own.temp_type = TemplateParams::NOTCH;
+        if (own.notch_radius <= 0.0 && flawParams.Count() > 0) own.notch_radius = flawParams[-1];
+        own.radii = {own.notch_radius};
+        own.use_templates = true;
+    } else if (kind == FlawGeometry::kCrack && own.radii.Count() < flaw->fronts.Count()) {
+        // Every front takes the first radius where the list runs out; an empty list has none.
+        if (own.radii.Count() == 0)
+            ParameterError(core, log, "    radii has no entry 1");
+        while (own.radii.Count() < flaw->fronts.Count()) own.radii.Append(double(own.radii[0]));
+    }
+    flaw->template_params = own;
+    if (kind == FlawGeometry::kNotch) {
+        // The notch is built again on its notch template; building sets a radius of its own.
+        flaw->Reset();
+        flaw->next_vertex_id = 1;
+        flaw->Build();
+        flaw->template_params = own;
+    }
+    core->InsertParamFlaw(*flaw, orient, refinementLevel, &status);
+}
+
+void PCmdInsertParamFlaw::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    // The type word of the first kind given, under its kind's word.
+    const struct {
+        const String& type;
+        const char* kind;
+        const char* key;
+    } kinds[] = {{crackType, "CRACK", "crack_type"}, {notchType, "NOTCH", "notch_type"}, {voidType, "VOID", "void_type"}};
+    for (const auto& k : kinds)
+        if (!k.type.IsEmpty()) {
+            EchoLine(out, "flaw_type", kLabelWidth, k.kind);
+            EchoLine(out, k.key, kLabelWidth, k.type);
+            break;
+        }
+    EchoLine(out, "flaw_params", kLabelWidth, flawParams);
+    TemplateParamsMixin::Echo(out);
+    FlawInsertMixin::Echo(out);
+}
+
+void PCmdInsertParamFlaw::Reset()
+{
+    flawParams.Clear();
+    TemplateParamsMixin::Clear();
+    FlawInsertMixin::Clear();
+}
+
+// ----- InsertUserBdryFlaw -----
+
+PCmdInsertUserBdryFlaw::PCmdInsertUserBdryFlaw(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("InsertUserBdryFlaw", logStream), core(kelCore)
+{
+    AddParameter({"points", kKclNumberListList, false, K::Vec3DList, &points});
+    AddParameter({"front_flags", kKclNumberList, false, K::IntList, &frontFlags});
+    AddParameter({"file_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    AddParameter({"num_smooth", kKclNumber, false, K::Int, 0});
+    TemplateParamsMixin::AddParams(*this);
+    FlawInsertMixin::AddParams(*this);
+    Bind("points", points);
+    Bind("front_flags", frontFlags);
+    Bind("file_name", fileName);
+    Bind("num_smooth", numSmooth);
+    TemplateParamsMixin::BindParams(*this);
+    FlawInsertMixin::BindParams(*this);
+    IndexParameters();
+}
+
+void PCmdInsertUserBdryFlaw::Execute()
+{
+    KclInsertStatus status(log);
+    CheckAxes();
+    TemplateParamsMixin::Apply(false);
+    const FlawOrient orient = GetOrient(core);
+    core->InsertUserBdryFlaw(points, frontFlags, fileName, numSmooth, orient, Options(), record, &status);
+}
+
+void PCmdInsertUserBdryFlaw::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "points", kLabelWidth, points);
+    EchoLine(out, "front_flags", kLabelWidth, frontFlags);
+    EchoLine(out, "file_name", kLabelWidth, fileName);
+    EchoLine(out, "num_smooth", kLabelWidth, numSmooth);
+    TemplateParamsMixin::Echo(out);
+    FlawInsertMixin::Echo(out);
+}
+
+void PCmdInsertUserBdryFlaw::Reset()
+{
+    points.Clear();
+    frontFlags.Clear();
+    fileName = String();
+    TemplateParamsMixin::Clear();
+    FlawInsertMixin::Clear();
+}
+
+// ----- InsertUserMeshFlaw -----
+
+PCmdInsertUserMeshFlaw::PCmdInsertUserMeshFlaw(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("InsertUserMeshFlaw", logStream), core(kelCore)
+{
+    AddParameter({"flaw_type", kKclString, false, K::EscapedString, "CRACK"});
+    AddParameter({"mesh_file", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    AddParameter({"front_groups", kKclStringList, false, K::EscapedStringList, &frontGroups});
+    AddParameter({"front_points", kKclNumberListList, false, K::Vec3DList, &frontPoints});
+    AddParameter({"scaling", kKclNumber, false, K::Double, 1.0});
+    AddParameter({"do_reverse", kKclBool, false, K::Bool, false});
+    TemplateParamsMixin::AddParams(*this);
+    FlawInsertMixin::AddParams(*this);
+    Bind("flaw_type", flawType);
+    Bind("mesh_file", meshFile);
+    Bind("front_groups", frontGroups);
+    Bind("front_points", frontPoints);
+    Bind("scaling", scaling);
+    Bind("do_reverse", doReverse);
+    TemplateParamsMixin::BindParams(*this);
+    FlawInsertMixin::BindParams(*this);
+    IndexParameters();
+}
+
+void PCmdInsertUserMeshFlaw::Execute()
+{
+    const int kind = FlawKindCode(flawType);
+    KclInsertStatus status(log);
+    CheckAxes();
+    TemplateParamsMixin::Apply(false);
+    const FlawOrient orient = GetOrient(core);
+    core->InsertUserMeshFlaw(kind, meshFile, frontGroups, frontPoints, scaling, doReverse, orient, Options(), record,
+                             &status);
+}
+
+void PCmdInsertUserMeshFlaw::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "flaw_type", kLabelWidth, flawType);
+    EchoLine(out, "mesh_file", kLabelWidth, meshFile);
+    if (frontGroups.Count() > 0) EchoLine(out, "front_groups", kLabelWidth, frontGroups);
+    if (frontPoints.Count() > 0) EchoLine(out, "front_points", kLabelWidth, frontPoints);
+    if (scaling != 1.0) EchoLine(out, "scaling", kLabelWidth, scaling);
+    if (doReverse) EchoLine(out, "do_reverse", kLabelWidth, true);
+    TemplateParamsMixin::Echo(out);
+    FlawInsertMixin::Echo(out);
+}
+
+void PCmdInsertUserMeshFlaw::Reset()
+{
+    meshFile = String();
+    frontGroups.Clear();
+    frontPoints.Clear();
+    scaling = 1.0;
+    doReverse = false;
+    TemplateParamsMixin::Clear();
+    FlawInsertMixin::Clear();
+}
+
+// ----- IntegrateStep -----
+
+PCmdIntegrateStep::PCmdIntegrateStep(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("IntegrateStep", logStream), core(kelCore)
+{
+    AddParameter({"step", kKclNumber, false, K::Int, -1});
+    Bind("step", step);
+    IndexParameters();
+}
+
+void PCmdIntegrateStep::Execute() { core->IntegrateStep(step); }
+
+void PCmdIntegrateStep::Echo(std::ostream& out) { EchoHeader(out, name); }
+
+// ----- The table -----
+
+void AddFlawInsertCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log)
+{
+    const auto enter = [&table](std::unique_ptr<KclCommand> command) {
+        const String key = command->name;
+        table.Insert(key, std::move(command));
+    };
+    enter(std::make_unique<PCmdInsertFileFlaw>(core, log));
+    enter(std::make_unique<PCmdInsertMergedFlaw>(core, log));
+    enter(std::make_unique<PCmdInsertMultFileFlaw>(core, log));
+    enter(std::make_unique<PCmdInsertMultParamFlaw>(core, log));
+    enter(std::make_unique<PCmdInsertParamFlaw>(core, log));
+    enter(std::make_unique<PCmdInsertUserBdryFlaw>(core, log));
+    enter(std::make_unique<PCmdInsertUserMeshFlaw>(core, log));
+    enter(std::make_unique<PCmdIntegrateStep>(core, log));
+}

@@ -1,0 +1,59 @@
+#include "kcl/language/kcl_batch.hpp"
+
+#include <fstream>
+#include <iostream>
+
+#include "core/app/exception_messages.hpp"
+#include "core/app/kel_core.hpp"
+#include "kcl/language/kcl_playback.hpp"
+#include "kcl/language/kcl_support.hpp"
+#include "ktools/base/except.hpp"
+
+namespace {
+
+KTools::List<KTools::String> Lines(const KTools::String& first, const KTools::String& second)
+{
+    KTools::List<KTools::String> lines;
+    lines.Append(first);
+    lines.Append(second);
+    return lines;
+}
+
+// Every command of the table writes its echo and messages to `log`.
+void SetLogs(const KTools::Dict<KTools::String, std::unique_ptr<KclCommand>>& commands, std::ostream* log)
+{
+    commands.VisitInStorageOrder([log](const KTools::String&, const std::unique_ptr<KclCommand>& command) {
+        if (command != nullptr) command->log = log;
+    });
+}
+
+}  // namespace
+
+int KclPlayBatch(KCore::KELCore& core, KTools::Dict<KTools::String, std::unique_ptr<KclCommand>>& commands,
+                 const KTools::String& fileName)
+{
+    std::ofstream log(kKclBatchLogName, std::ios::out | std::ios::trunc);
+    SetLogs(commands, &log);
+    std::ifstream input(fileName.CStr(), std::ios::in | std::ios::binary);
+    if (!input.is_open()) {
+        const KTools::List<KTools::String> lines =
+            Lines("File Error: ", KTools::String::Format("    Cannot open file (%s)", fileName.CStr()));
+        KclCommand::PrintErrorBox(lines, &log);
+        ExitWithStatus(core, 2, lines);
+    }
+    std::unique_ptr<KclPlayback>& holder = GetPlaybackHolder();
+    holder = std::make_unique<KclPlayback>(&commands, &log, &core);
+    const bool played = holder->Run(input, fileName);
+    holder.reset();
+    SetLogs(commands, nullptr);
+    if (!played) return 5;
+    try {
+        core.Exit();
+        // Exit wrote ERROR_STATUS: a computation failed that the script went on after.
+        if (core.failedComputations.Count() > 0) return 5;
+    } catch (const KTools::ExceptBase& error) {
+        KclCommand::PrintErrorBox(Lines("Error: ", ExceptionMessageOf(error)), &log);
+        return 5;
+    }
+    return 0;
+}

@@ -1,0 +1,325 @@
+// The binding step of the playback: a statement's parameters checked against a command's
+// descriptors, then its value texts (as the parser stored them) converted into the bound fields.
+#include <string_view>
+
+#include "kcl/language/kcl_playback.hpp"
+#include "ktools/base/c_numbers.hpp"
+#include "ktools/base/except.hpp"
+
+using KTools::CheckList;
+using KTools::Dict;
+using KTools::List;
+using KTools::String;
+using KTools::Vec3D;
+
+namespace {
+
+std::string_view View(const String& text) { return {text.CStr(), static_cast<std::size_t>(text.Length())}; }
+
+int ToInt(const String& text) { return KTools::AtoiC(View(text)); }
+double ToDouble(const String& text) { return KTools::AtofC(View(text)); }
+bool ToBool(const String& text) { return text.ToUpper() == "TRUE"; }
+
+// The integer atoi reads from `text` lies within the range of an int (no digits read 0).
+bool IntPrefixFits(std::string_view text)
+{
+    bool inRange = true;
+    KTools::AtoiC(text, inRange);
+    return inRange;
+}
+
+// Every integer of a value text of integer storage (one number, a list or a list of lists)
+// fits an int.
+bool IntegersFit(const String& text, KclStorageKind storage)
+{
+    if (storage == KclStorageKind::Int) return IntPrefixFits(View(text));
+    for (const String& inner : text.Split(':'))
+        for (const String& field : inner.Split(','))
+            if (!IntPrefixFits(View(field))) return false;
+    return true;
+}
+
+Vec3D ToVec3D(const String& text)
+{
+    const List<String> fields = text.Split(',');
+    Vec3D p;
+    if (fields.Count() > 0) p.x = ToDouble(fields[0]);
+    if (fields.Count() > 1) p.y = ToDouble(fields[1]);
+    if (fields.Count() > 2) p.z = ToDouble(fields[2]);
+    return p;
+}
+
+template <class T, class Convert>
+List<T> SplitConverted(const String& text, Convert convert)
+{
+    List<T> out;
+    for (const String& field : text.Split(',')) out.Append(convert(field));
+    return out;
+}
+
+template <class T, class Convert>
+List<List<T>> SplitListList(const String& text, Convert convert)
+{
+    List<List<T>> out;
+    for (const String& inner : text.Split(':')) out.Append(SplitConverted<T>(inner, convert));
+    return out;
+}
+
+// A copy of the default list into the field, unless the default is the field itself.
+template <class L>
+void CopyDefaultList(const KclParamDesc& desc, void* field)
+{
+    const auto* source = static_cast<const L*>(desc.DefaultList());
+    if (source && source != field) *static_cast<L*>(field) = *source;
+}
+
+void WriteGiven(const KclParamDesc& desc, const String& v, void* field)
+{
+    switch (desc.storage) {
+    case KclStorageKind::EscapedString: *static_cast<String*>(field) = KclPlayback::Unescape(v); break;
+    case KclStorageKind::VerbatimString: *static_cast<String*>(field) = v; break;
+    case KclStorageKind::Int: *static_cast<int*>(field) = ToInt(v); break;
+    case KclStorageKind::Double: *static_cast<double*>(field) = ToDouble(v); break;
+    case KclStorageKind::Bool: *static_cast<bool*>(field) = ToBool(v); break;
+    case KclStorageKind::Vec3D: *static_cast<Vec3D*>(field) = ToVec3D(v); break;
+    case KclStorageKind::EscapedStringList:
+        *static_cast<List<String>*>(field) = KclPlayback::SplitEscapedList(v);
+        break;
+    case KclStorageKind::StringList: *static_cast<List<String>*>(field) = v.Split(','); break;
+    case KclStorageKind::IntList: *static_cast<List<int>*>(field) = SplitConverted<int>(v, ToInt); break;
+    case KclStorageKind::DoubleList: *static_cast<List<double>*>(field) = SplitConverted<double>(v, ToDouble); break;
+    case KclStorageKind::BoolList: *static_cast<List<bool>*>(field) = SplitConverted<bool>(v, ToBool); break;
+    case KclStorageKind::Vec3DList: *static_cast<List<Vec3D>*>(field) = KclPlayback::ParseVec3DList(v); break;
+    case KclStorageKind::DoubleCheckList:
+        *static_cast<CheckList<double>*>(field) = KclPlayback::ParseCheckList(v);
+        break;
+    case KclStorageKind::StringListList:
+        *static_cast<List<List<String>>*>(field) = KclPlayback::ParseStringListList(v);
+        break;
+    case KclStorageKind::IntListList: *static_cast<List<List<int>>*>(field) = KclPlayback::ParseIntListList(v); break;
+    case KclStorageKind::DoubleListList:
+        *static_cast<List<List<double>>*>(field) = KclPlayback::ParseDoubleListList(v);
+        break;
+    case KclStorageKind::Unconverted:
+    case KclStorageKind::FemModelHolder:
+    case KclStorageKind::FemResultsHolder: break;
+    }
+}
+
+void WriteDefault(const KclParamDesc& desc, void* field)
+{
+    switch (desc.storage) {
+    case KclStorageKind::EscapedString:
+    case KclStorageKind::VerbatimString:
+        *static_cast<String*>(field) = desc.DefaultText() ? *desc.DefaultText() : String();
+        break;
+    case KclStorageKind::Int: *static_cast<int*>(field) = desc.DefaultInt(); break;
+    case KclStorageKind::Double: *static_cast<double*>(field) = desc.DefaultDouble(); break;
+    case KclStorageKind::Bool: *static_cast<bool*>(field) = desc.DefaultBool(); break;
+    case KclStorageKind::Vec3D: *static_cast<Vec3D*>(field) = desc.DefaultVec3D(); break;
+    case KclStorageKind::EscapedStringList:
+    case KclStorageKind::StringList: CopyDefaultList<List<String>>(desc, field); break;
+    case KclStorageKind::IntList: CopyDefaultList<List<int>>(desc, field); break;
+    case KclStorageKind::DoubleList: CopyDefaultList<List<double>>(desc, field); break;
+    case KclStorageKind::BoolList: CopyDefaultList<List<bool>>(desc, field); break;
+    case KclStorageKind::Vec3DList: CopyDefaultList<List<Vec3D>>(desc, field); break;
+    case KclStorageKind::DoubleCheckList: CopyDefaultList<CheckList<double>>(desc, field); break;
+    case KclStorageKind::StringListList: CopyDefaultList<List<List<String>>>(desc, field); break;
+    case KclStorageKind::IntListList: CopyDefaultList<List<List<int>>>(desc, field); break;
+    case KclStorageKind::DoubleListList: CopyDefaultList<List<List<double>>>(desc, field); break;
+    case KclStorageKind::Unconverted:
+    case KclStorageKind::FemModelHolder:
+    case KclStorageKind::FemResultsHolder: break;
+    }
+}
+
+// The holders of in-memory objects are filled by their owner, never from a value text: an
+// omitted holder keeps what it holds.
+bool IsConverted(KclStorageKind storage)
+{
+    const int code = static_cast<int>(storage);
+    return code >= 0 && code <= static_cast<int>(KclStorageKind::DoubleListList) && storage != KclStorageKind::Unconverted;
+}
+
+// An FE model or results object in memory has no form in the command language.
+bool IsInMemoryType(KclValueType type) { return type == kKclFemModel || type == kKclFemResults; }
+
+String WithoutFirstAndLast(const String& text) { return text.Substring(1, text.Length() - 1); }
+
+}  // namespace
+
+void KclWriteDefault(const KclParamDesc& desc, void* field) { WriteDefault(desc, field); }
+
+void KclPlayback::BindParameters(const String& commandName, const List<String>& paramNames,
+                                 List<KclValueType>& valueTypes, List<String>& valueTexts,
+                                 const List<KclParamDesc>& descriptors, const Dict<String, int>& index)
+{
+    List<bool> seen(descriptors.Count());
+    for (int i = 0; i < descriptors.Count(); ++i) seen.Append(false);
+
+    for (int i = 0; i < paramNames.Count(); ++i) {
+        const int* at = index.Lookup(paramNames[i]);
+        if (!at) throw InvalidParameter{commandName, paramNames[i]};
+        const KclParamDesc& d = descriptors[*at];
+        // No statement can give one; refused by name rather than as a value of a nameless type.
+        if (IsInMemoryType(d.type)) throw InvalidParameter{commandName, paramNames[i]};
+        KclValueType& t = valueTypes[i];
+        String& v = valueTexts[i];
+        if (t == kKclQuotedString && d.type == kKclString) {
+            v = WithoutFirstAndLast(v);
+            t = kKclString;
+        }
+        if (t == kKclSingleQuotedString && d.type == kKclSingleQuotedString) v = WithoutFirstAndLast(v);
+        if (t == kKclSingleQuotedString && d.type == kKclString) {
+            v = WithoutFirstAndLast(v);
+            t = kKclString;
+        }
+        if (t == kKclQuotedStringList && d.type == kKclStringList) {
+            v = QuotedListToEscapedList(v);
+            t = kKclStringList;
+        }
+        if (t == kKclSingleQuotedStringList && d.type == kKclSingleQuotedStringList) {
+            String kept;
+            for (const char* p = v.CStr(); *p; ++p)
+                if (*p != '\'') kept += *p;
+            v = kept;
+        }
+        if (d.type != t)
+            throw InvalidParameterType{commandName, paramNames[i], KclValueTypeName(t), KclValueTypeName(d.type)};
+        // An integer the field cannot hold would be cut silently; it is the parameter's error.
+        if ((d.storage == KclStorageKind::Int || d.storage == KclStorageKind::IntList ||
+             d.storage == KclStorageKind::IntListList) &&
+            !IntegersFit(v, d.storage))
+            throw InvalidParameter{commandName, paramNames[i]};
+        seen[*at] = true;
+    }
+
+    MissingRequiredParameters missing{commandName, {}};
+    for (int i = 0; i < descriptors.Count(); ++i)
+        if (descriptors[i].required && !seen[i]) missing.names.Append(descriptors[i].name);
+    if (missing.names.Count() > 0) throw missing;
+}
+
+void KclPlayback::ConvertValues(const List<String>& paramNames, const List<String>& valueTexts,
+                                const List<KclParamDesc>& descriptors, const Dict<String, KclBinding>& bindings)
+{
+    Dict<String, int> given;
+    for (int i = 0; i < paramNames.Count(); ++i) given.FindOrInsert(paramNames[i]) = i;
+
+    for (const KclParamDesc& d : descriptors) {
+        if (!IsConverted(d.storage)) continue;
+        const KclBinding* binding = bindings.Lookup(d.name);
+        // Every descriptor has a binding of its storage kind's field type (the command's
+        // constructor); writing through any other would overwrite a field of another type.
+        KEL_ASSERT(binding && binding->field && KclBindingServes(binding->kind, d.storage));
+        if (const int* at = given.Lookup(d.name))
+            WriteGiven(d, valueTexts[*at], binding->field);
+        else
+            WriteDefault(d, binding->field);
+    }
+}
+
+String KclPlayback::Unescape(const String& text)
+{
+    String out;
+    const char* p = text.CStr();
+    while (*p) {
+        if (*p != '\\') {
+            out += *p++;
+            continue;
+        }
+        const char next = p[1];
+        if (next == '\0') break;  // a backslash at the end is dropped
+        switch (next) {
+        case '"': out += '"'; break;
+        case '\'': out += '\''; break;
+        case '\\': out += '\\'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        default: out += next; break;  // the backslash is dropped, the character copied
+        }
+        p += 2;
+    }
+    return out;
+}
+
+String KclPlayback::QuotedListToEscapedList(const String& text)
+{
+    String out;
+    bool inQuotes = false;
+    const char* p = text.CStr();
+    while (*p) {
+        const char c = *p++;
+        if (c == '\\') {
+            out += c;
+            if (*p) out += *p++;
+        } else if (c == '"') {
+            inQuotes = !inQuotes;
+        } else if (c == ',' && inQuotes) {
+            out += "\\,";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+List<String> KclPlayback::SplitEscapedList(const String& text)
+{
+    // Each escape pair is taken whole, so that an element ending in an escaped backslash
+    // ("a\\") does not escape the comma after it: one element per quoted text.
+    List<String> out;
+    String element;
+    const char* p = text.CStr();
+    while (*p) {
+        const char c = *p++;
+        if (c == '\\' && *p == ',') {
+            element += ',';
+            ++p;
+        } else if (c == '\\' && *p) {
+            element += c;
+            element += *p++;
+        } else if (c == ',') {
+            out.Append(element);
+            element = String();
+        } else {
+            element += c;
+        }
+    }
+    out.Append(element);
+    return out;
+}
+
+List<Vec3D> KclPlayback::ParseVec3DList(const String& text)
+{
+    List<Vec3D> out;
+    for (const String& point : text.Split(':')) out.Append(ToVec3D(point));
+    return out;
+}
+
+CheckList<double> KclPlayback::ParseCheckList(const String& text)
+{
+    CheckList<double> out;
+    for (const String& pair : text.Split(':')) {
+        const List<String> fields = pair.Split(',');
+        const bool checked = !(fields.Count() > 0 && fields[0] == "0");
+        const double value = fields.Count() > 1 ? ToDouble(fields[1]) : 0.0;
+        out.Append(value, checked);
+    }
+    return out;
+}
+
+List<List<String>> KclPlayback::ParseStringListList(const String& text)
+{
+    List<List<String>> out;
+    for (const String& inner : text.Split(':')) out.Append(inner.Split(','));
+    return out;
+}
+
+List<List<int>> KclPlayback::ParseIntListList(const String& text) { return SplitListList<int>(text, ToInt); }
+
+List<List<double>> KclPlayback::ParseDoubleListList(const String& text)
+{
+    return SplitListList<double>(text, ToDouble);
+}

@@ -1,0 +1,302 @@
+#include "kcl/language/kcl_command.hpp"
+
+using KTools::List;
+using KTools::String;
+using KTools::Vec3D;
+
+// ----- KclParamDesc -----
+
+KclParamDesc::KclParamDesc(const String& paramName, KclValueType valueType, bool isRequired, KclStorageKind kind,
+                           const String& defaultText)
+    : name(paramName), type(valueType), required(isRequired), storage(kind), defaultText_(new String(defaultText))
+{
+}
+
+KclParamDesc::KclParamDesc(const String& paramName, KclValueType valueType, bool isRequired, KclStorageKind kind,
+                           const char* defaultText)
+    : KclParamDesc(paramName, valueType, isRequired, kind, String(defaultText))
+{
+}
+
+KclParamDesc::KclParamDesc(const String& paramName, KclValueType valueType, bool isRequired, KclStorageKind kind,
+                           int defaultValue)
+    : name(paramName), type(valueType), required(isRequired), storage(kind), defaultInt_(defaultValue)
+{
+}
+
+KclParamDesc::KclParamDesc(const String& paramName, KclValueType valueType, bool isRequired, KclStorageKind kind,
+                           double defaultValue)
+    : name(paramName), type(valueType), required(isRequired), storage(kind), defaultDouble_(defaultValue)
+{
+}
+
+KclParamDesc::KclParamDesc(const String& paramName, KclValueType valueType, bool isRequired, KclStorageKind kind,
+                           bool defaultValue)
+    : name(paramName), type(valueType), required(isRequired), storage(kind), defaultBool_(defaultValue)
+{
+}
+
+KclParamDesc::KclParamDesc(const String& paramName, KclValueType valueType, bool isRequired, KclStorageKind kind,
+                           const Vec3D& defaultValue)
+    : name(paramName), type(valueType), required(isRequired), storage(kind), defaultVec3D_(defaultValue)
+{
+}
+
+#define KEL_KCL_LIST_DEFAULT(ListType)                                                                       \
+    KclParamDesc::KclParamDesc(const String& paramName, KclValueType valueType, bool isRequired,              \
+                               KclStorageKind kind, const ListType* defaultList)                             \
+        : name(paramName), type(valueType), required(isRequired), storage(kind), defaultList_(defaultList)   \
+    {                                                                                                        \
+    }
+KEL_KCL_LIST_DEFAULT(List<int>)
+KEL_KCL_LIST_DEFAULT(List<double>)
+KEL_KCL_LIST_DEFAULT(List<bool>)
+KEL_KCL_LIST_DEFAULT(List<String>)
+KEL_KCL_LIST_DEFAULT(List<Vec3D>)
+KEL_KCL_LIST_DEFAULT(KTools::CheckList<double>)
+KEL_KCL_LIST_DEFAULT(List<List<String>>)
+KEL_KCL_LIST_DEFAULT(List<List<int>>)
+KEL_KCL_LIST_DEFAULT(List<List<double>>)
+#undef KEL_KCL_LIST_DEFAULT
+
+KclParamDesc::KclParamDesc(const String& paramName, KclValueType valueType, bool isRequired, KclStorageKind kind)
+    : name(paramName), type(valueType), required(isRequired), storage(kind)
+{
+}
+
+KclParamDesc::KclParamDesc(const KclParamDesc& other)
+    : name(other.name),
+      type(other.type),
+      required(other.required),
+      storage(other.storage),
+      defaultInt_(other.defaultInt_),
+      defaultDouble_(other.defaultDouble_),
+      defaultBool_(other.defaultBool_),
+      defaultVec3D_(other.defaultVec3D_),
+      defaultList_(other.defaultList_),
+      defaultText_(other.defaultText_ ? new String(*other.defaultText_) : nullptr)
+{
+}
+
+KclParamDesc::KclParamDesc(KclParamDesc&& other) noexcept
+    : name(std::move(other.name)),
+      type(other.type),
+      required(other.required),
+      storage(other.storage),
+      defaultInt_(other.defaultInt_),
+      defaultDouble_(other.defaultDouble_),
+      defaultBool_(other.defaultBool_),
+      defaultVec3D_(other.defaultVec3D_),
+      defaultList_(other.defaultList_),
+      defaultText_(other.defaultText_)
+{
+    other.defaultText_ = nullptr;
+}
+
+KclParamDesc& KclParamDesc::operator=(const KclParamDesc& other)
+{
+    if (this != &other) {
+        KclParamDesc copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+KclParamDesc& KclParamDesc::operator=(KclParamDesc&& other) noexcept
+{
+    if (this != &other) {
+        name = std::move(other.name);
+        type = other.type;
+        required = other.required;
+        storage = other.storage;
+        defaultInt_ = other.defaultInt_;
+        defaultDouble_ = other.defaultDouble_;
+        defaultBool_ = other.defaultBool_;
+        defaultVec3D_ = other.defaultVec3D_;
+        defaultList_ = other.defaultList_;
+        delete defaultText_;
+        defaultText_ = other.defaultText_;
+        other.defaultText_ = nullptr;
+    }
+    return *this;
+}
+
+KclParamDesc::~KclParamDesc() { delete defaultText_; }
+
+// ----- Bindings -----
+
+bool KclBindingServes(KclBindingKind kind, KclStorageKind storage)
+{
+    switch (storage) {
+    case KclStorageKind::EscapedString:
+    case KclStorageKind::VerbatimString: return kind == KclBindingKind::String;
+    case KclStorageKind::Int: return kind == KclBindingKind::Int;
+    case KclStorageKind::Double: return kind == KclBindingKind::Double;
+    case KclStorageKind::Bool: return kind == KclBindingKind::Bool;
+    case KclStorageKind::Vec3D: return kind == KclBindingKind::Vec3D;
+    case KclStorageKind::EscapedStringList:
+    case KclStorageKind::StringList: return kind == KclBindingKind::StringList;
+    case KclStorageKind::IntList: return kind == KclBindingKind::IntList;
+    case KclStorageKind::DoubleList: return kind == KclBindingKind::DoubleList;
+    case KclStorageKind::BoolList: return kind == KclBindingKind::BoolList;
+    case KclStorageKind::Vec3DList: return kind == KclBindingKind::Vec3DList;
+    case KclStorageKind::DoubleCheckList: return kind == KclBindingKind::DoubleCheckList;
+    case KclStorageKind::StringListList: return kind == KclBindingKind::StringListList;
+    case KclStorageKind::IntListList: return kind == KclBindingKind::IntListList;
+    case KclStorageKind::DoubleListList: return kind == KclBindingKind::DoubleListList;
+    case KclStorageKind::FemModelHolder: return kind == KclBindingKind::FemModelHolder;
+    case KclStorageKind::FemResultsHolder: return kind == KclBindingKind::FemResultsHolder;
+    case KclStorageKind::Unconverted: return true;  // nothing is written
+    }
+    return true;  // codes outside the table write nothing either
+}
+
+// ----- KclDirective -----
+
+void KclDirective::AddParameter(const KclParamDesc& desc) { descriptors.Append(desc); }
+
+void KclDirective::IndexParameters()
+{
+    for (int i = 0; i < descriptors.Count(); ++i) index.FindOrInsert(descriptors[i].name) = i;
+}
+
+// ----- KclCommand -----
+
+KclCommand::KclCommand(const String& commandName, std::ostream* logStream) : name(commandName), log(logStream) {}
+
+KclCommand::~KclCommand() = default;
+
+void KclCommand::Reset() {}
+
+void KclCommand::BindField(const String& paramName, KclBindingKind kind, void* field)
+{
+    bindings.FindOrInsert(paramName) = KclBinding{kind, field};
+}
+
+void KclCommand::Bind(const String& paramName, int& field) { BindField(paramName, KclBindingKind::Int, &field); }
+void KclCommand::Bind(const String& paramName, double& field) { BindField(paramName, KclBindingKind::Double, &field); }
+void KclCommand::Bind(const String& paramName, bool& field) { BindField(paramName, KclBindingKind::Bool, &field); }
+void KclCommand::Bind(const String& paramName, String& field) { BindField(paramName, KclBindingKind::String, &field); }
+void KclCommand::Bind(const String& paramName, Vec3D& field) { BindField(paramName, KclBindingKind::Vec3D, &field); }
+void KclCommand::Bind(const String& paramName, List<int>& field)
+{
+    BindField(paramName, KclBindingKind::IntList, &field);
+}
+void KclCommand::Bind(const String& paramName, List<double>& field)
+{
+    BindField(paramName, KclBindingKind::DoubleList, &field);
+}
+void KclCommand::Bind(const String& paramName, List<bool>& field)
+{
+    BindField(paramName, KclBindingKind::BoolList, &field);
+}
+void KclCommand::Bind(const String& paramName, List<String>& field)
+{
+    BindField(paramName, KclBindingKind::StringList, &field);
+}
+void KclCommand::Bind(const String& paramName, List<Vec3D>& field)
+{
+    BindField(paramName, KclBindingKind::Vec3DList, &field);
+}
+void KclCommand::Bind(const String& paramName, KTools::CheckList<double>& field)
+{
+    BindField(paramName, KclBindingKind::DoubleCheckList, &field);
+}
+void KclCommand::Bind(const String& paramName, List<List<String>>& field)
+{
+    BindField(paramName, KclBindingKind::StringListList, &field);
+}
+void KclCommand::Bind(const String& paramName, List<List<int>>& field)
+{
+    BindField(paramName, KclBindingKind::IntListList, &field);
+}
+void KclCommand::Bind(const String& paramName, List<List<double>>& field)
+{
+    BindField(paramName, KclBindingKind::DoubleListList, &field);
+}
+void KclCommand::Bind(const String& paramName, std::unique_ptr<KTools::FemModel>& holder)
+{
+    BindField(paramName, KclBindingKind::FemModelHolder, &holder);
+}
+void KclCommand::Bind(const String& paramName, std::unique_ptr<KTools::FemResults>& holder)
+{
+    BindField(paramName, KclBindingKind::FemResultsHolder, &holder);
+}
+
+// ----- KclInsertStatus -----
+
+void KclInsertStatus::Stage(int stage, int region)
+{
+    if (!out) return;
+    switch (stage) {
+    case 0: *out << "Geometry Reconstruction..." << std::endl; break;
+    case 1: *out << "Intersecting Faces..." << std::endl; break;
+    case 3: *out << "Adding the Flaw Geometry..." << std::endl; break;
+    case 4: *out << "Generating Surface Meshes..." << std::endl; break;
+    case 5: *out << "Meshing Volume Region: " << region << std::endl; break;
+    case 7: *out << "Nodal Smoothing..." << std::endl; break;
+    default: break;  // stages 2, 6 and any other report nothing
+    }
+}
+
+void KclInsertStatus::Note(const String& line)
+{
+    if (out) *out << line.CStr() << std::endl;
+}
+
+// ----- List printers -----
+
+namespace {
+
+template <class T, class WriteElement>
+std::ostream& WriteBracketed(std::ostream& out, const List<T>& list, WriteElement write)
+{
+    out << '[';
+    for (int i = 0; i < list.Count(); ++i) {
+        if (i > 0) out << ',';
+        write(list[i]);
+    }
+    return out << ']';
+}
+
+}  // namespace
+
+std::ostream& WriteListValue(std::ostream& out, const List<int>& list)
+{
+    return WriteBracketed(out, list, [&out](int v) { out << v; });
+}
+
+std::ostream& WriteListValue(std::ostream& out, const List<double>& list)
+{
+    return WriteBracketed(out, list, [&out](double v) { out << v; });
+}
+
+std::ostream& WriteListValue(std::ostream& out, const List<bool>& list)
+{
+    return WriteBracketed(out, list, [&out](bool v) { out << (v ? '1' : '0'); });
+}
+
+std::ostream& WriteListValue(std::ostream& out, const List<String>& list)
+{
+    return WriteBracketed(out, list, [&out](const String& v) { out << v.CStr(); });
+}
+
+std::ostream& WriteListValue(std::ostream& out, const List<Vec3D>& list)
+{
+    return WriteBracketed(out, list, [&out](const Vec3D& p) { out << '[' << p.x << ',' << p.y << ',' << p.z << ']'; });
+}
+
+std::ostream& WriteListValue(std::ostream& out, const List<List<int>>& list)
+{
+    return WriteBracketed(out, list, [&out](const List<int>& inner) { WriteListValue(out, inner); });
+}
+
+std::ostream& WriteListValue(std::ostream& out, const List<List<double>>& list)
+{
+    return WriteBracketed(out, list, [&out](const List<double>& inner) { WriteListValue(out, inner); });
+}
+
+std::ostream& WriteListValue(std::ostream& out, const List<List<String>>& list)
+{
+    return WriteBracketed(out, list, [&out](const List<String>& inner) { WriteListValue(out, inner); });
+}

@@ -1,0 +1,240 @@
+#pragma once
+// The script command base: one long-lived object per command name, holding the typed fields
+// that receive a call's parameters, the descriptors that say which parameters it accepts (value
+// type, required flag, storage kind, default) and the bindings from parameter names to those
+// fields. The playback engine and the scripting module fill the fields through the descriptors
+// and bindings, then call Echo, Execute and Reset. A command owns its descriptors (and the text
+// defaults in them), its bindings and its fields; it borrows the core and the log stream.
+#include <memory>
+#include <ostream>
+
+#include "core/app/insert/flaw_insertion.hpp"
+#include "kcl/language/kcl_parser.hpp"
+#include "ktools/base/checklist.hpp"
+#include "ktools/base/dict.hpp"
+#include "ktools/base/list.hpp"
+#include "ktools/base/string.hpp"
+#include "ktools/base/vec.hpp"
+
+namespace KTools {
+class FemModel;
+class FemResults;
+}  // namespace KTools
+
+/// How a given value text is converted and which field type receives it.
+enum class KclStorageKind : int {
+    EscapedString = 0,     ///< String: backslash escapes processed
+    VerbatimString = 1,    ///< String: taken unchanged (file and directory names)
+    Int = 2,               ///< int: decimal integer prefix
+    Double = 3,            ///< double: floating-point prefix
+    Bool = 4,              ///< bool: true when the upper-cased text is "TRUE"
+    Vec3D = 5,             ///< Vec3D: up to three comma-separated numbers
+    EscapedStringList = 6, ///< List<String>: split at commas not preceded by a backslash
+    StringList = 7,        ///< List<String>: split at every comma
+    IntList = 8,           ///< List<int>
+    DoubleList = 9,        ///< List<double>
+    BoolList = 10,         ///< List<bool>
+    Vec3DList = 11,        ///< List<Vec3D>: points by ":", coordinates by ","
+    Unconverted = 12,      ///< nothing is written
+    DoubleCheckList = 13,  ///< CheckList<double>: flag,value pairs separated by ":"
+    StringListList = 14,   ///< List<List<String>>: inner lists by ":", elements by ","
+    IntListList = 15,      ///< List<List<int>>
+    DoubleListList = 16,   ///< List<List<double>>
+    FemModelHolder = 17,   ///< std::unique_ptr<FemModel>: an FE model in memory; no text converts to it
+    FemResultsHolder = 18, ///< std::unique_ptr<FemResults>: FE results in memory; no text converts to it
+};
+
+/// The descriptor of one parameter: name, accepted value type, required flag, storage kind and
+/// default. A text default is a String the descriptor owns (copied with it, deleted with it);
+/// a list default points at a list the descriptor does not own, most often the bound field
+/// itself, so that an omitted list keeps the field's content.
+class KclParamDesc {
+public:
+    /// Empty name, type None, nothing required, storage EscapedString without a default text.
+    KclParamDesc() = default;
+    /// A text default (EscapedString, VerbatimString); the descriptor keeps its own copy.
+    KclParamDesc(const KTools::String& name, KclValueType type, bool required, KclStorageKind storage,
+                 const KTools::String& defaultText);
+    KclParamDesc(const KTools::String& name, KclValueType type, bool required, KclStorageKind storage,
+                 const char* defaultText);
+    KclParamDesc(const KTools::String& name, KclValueType type, bool required, KclStorageKind storage, int defaultValue);
+    KclParamDesc(const KTools::String& name, KclValueType type, bool required, KclStorageKind storage,
+                 double defaultValue);
+    KclParamDesc(const KTools::String& name, KclValueType type, bool required, KclStorageKind storage, bool defaultValue);
+    KclParamDesc(const KTools::String& name, KclValueType type, bool required, KclStorageKind storage,
+                 const KTools::Vec3D& defaultValue);
+    /// List defaults (the storage kind says which list type is pointed at).
+    KclParamDesc(const KTools::String& name, KclValueType type, bool required, KclStorageKind storage,
+                 const KTools::List<int>* defaultList);
+    KclParamDesc(const KTools::String& name, KclValueType type, bool required, KclStorageKind storage,
+                 const KTools::List<double>* defaultList);
+    KclParamDesc(const KTools::String& name, KclValueType type, bool required, KclStorageKind storage,
+                 const KTools::List<bool>* defaultList);
+    KclParamDesc(const KTools::String& name, KclValueType type, bool required, KclStorageKind storage,
+                 const KTools::List<KTools::String>* defaultList);
+    KclParamDesc(const KTools::String& name, KclValueType type, bool required, KclStorageKind storage,
+                 const KTools::List<KTools::Vec3D>* defaultList);
+    KclParamDesc(const KTools::String& name, KclValueType type, bool required, KclStorageKind storage,
+                 const KTools::CheckList<double>* defaultList);
+    KclParamDesc(const KTools::String& name, KclValueType type, bool required, KclStorageKind storage,
+                 const KTools::List<KTools::List<KTools::String>>* defaultList);
+    KclParamDesc(const KTools::String& name, KclValueType type, bool required, KclStorageKind storage,
+                 const KTools::List<KTools::List<int>>* defaultList);
+    KclParamDesc(const KTools::String& name, KclValueType type, bool required, KclStorageKind storage,
+                 const KTools::List<KTools::List<double>>* defaultList);
+    /// No default (Unconverted, or the scripting module's in-memory objects).
+    KclParamDesc(const KTools::String& name, KclValueType type, bool required, KclStorageKind storage);
+
+    /// Copies give each descriptor its own default text.
+    KclParamDesc(const KclParamDesc& other);
+    KclParamDesc(KclParamDesc&& other) noexcept;
+    KclParamDesc& operator=(const KclParamDesc& other);
+    KclParamDesc& operator=(KclParamDesc&& other) noexcept;
+    ~KclParamDesc();
+
+    /// The default text; null when the descriptor has none.
+    const KTools::String* DefaultText() const { return defaultText_; }
+    int DefaultInt() const { return defaultInt_; }
+    double DefaultDouble() const { return defaultDouble_; }
+    bool DefaultBool() const { return defaultBool_; }
+    const KTools::Vec3D& DefaultVec3D() const { return defaultVec3D_; }
+    /// The list a list default points at (of the storage kind's list type); null when none.
+    const void* DefaultList() const { return defaultList_; }
+
+    KTools::String name;                                      ///< as written in a statement
+    KclValueType type = kKclNone;                             ///< the value type accepted
+    bool required = false;                                    ///< must be given in every call
+    KclStorageKind storage = KclStorageKind::EscapedString;  ///< conversion and field type
+
+private:
+    // Only the member of the storage kind's form is set; the others stay zero.
+    int defaultInt_ = 0;
+    double defaultDouble_ = 0.0;
+    bool defaultBool_ = false;
+    KTools::Vec3D defaultVec3D_;
+    const void* defaultList_ = nullptr;
+    KTools::String* defaultText_ = nullptr;  ///< owned
+};
+
+/// The field type a binding writes; must agree with the descriptor's storage kind
+/// (KclBindingServes).
+enum class KclBindingKind : int {
+    Int = 1,
+    Double = 2,
+    Bool = 3,
+    String = 4,          ///< EscapedString, VerbatimString
+    Vec3D = 5,
+    IntList = 6,
+    DoubleList = 7,
+    BoolList = 8,
+    StringList = 9,      ///< EscapedStringList, StringList
+    Vec3DList = 10,
+    StringListList = 13,
+    IntListList = 14,
+    DoubleListList = 15,
+    DoubleCheckList = 16,
+    FemModelHolder = 17,     ///< FemModelHolder
+    FemResultsHolder = 18,   ///< FemResultsHolder
+};
+
+/// One entry of a command's binding dictionary: the type and address of the receiving field.
+struct KclBinding {
+    KclBindingKind kind = KclBindingKind::Int;
+    void* field = nullptr;
+};
+
+/// True when a field of binding kind `kind` receives values of storage kind `storage`.
+bool KclBindingServes(KclBindingKind kind, KclStorageKind storage);
+
+/// Writes the descriptor's default into `field` (of the storage kind's field type): a copy of
+/// the default text or value, a copy of the default list unless that list is the field itself;
+/// an Unconverted field is left alone. What every parameter not given in a call receives.
+void KclWriteDefault(const KclParamDesc& desc, void* field);
+
+/// The descriptor list and the name index every command embeds.
+class KclDirective {
+public:
+    /// Appends a copy of `desc` (with its own copy of a default text).
+    void AddParameter(const KclParamDesc& desc);
+    /// Maps every descriptor name to its position, in list order: a later descriptor of the
+    /// same name takes the name. Called once, last, by every command constructor.
+    void IndexParameters();
+
+    KTools::List<KclParamDesc> descriptors;  ///< in the order they were added
+    KTools::Dict<KTools::String, int> index;  ///< descriptor name to position
+};
+
+/// The base of every script command. The fields its bindings point to are members of the
+/// concrete command (its own or a mixin record's), so a command is never copied or moved.
+class KclCommand : public KclDirective {
+public:
+    /// The command name as registered in the command table; `log` is borrowed and may be null.
+    KclCommand(const KTools::String& commandName, std::ostream* logStream);
+    KclCommand(const KclCommand&) = delete;
+    KclCommand& operator=(const KclCommand&) = delete;
+    virtual ~KclCommand();
+
+    /// Runs the command's core operation on the bound fields; may throw the core's exceptions.
+    virtual void Execute() = 0;
+    /// Writes the command and its parameter values to `out`.
+    virtual void Echo(std::ostream& out) = 0;
+    /// Restores the fields after a call; the base keeps every field as it is.
+    virtual void Reset();
+    /// The box of a command's fatal error: a rule of 77 "=", each line, the rule, an empty line,
+    /// on standard error and then on `log` (open or not); without a log on standard error only.
+    static void PrintErrorBox(const KTools::List<KTools::String>& lines, std::ostream* log);
+
+    /// Registers the field that receives parameter `paramName` (a second registration of the
+    /// name replaces the first).
+    void Bind(const KTools::String& paramName, int& field);
+    void Bind(const KTools::String& paramName, double& field);
+    void Bind(const KTools::String& paramName, bool& field);
+    void Bind(const KTools::String& paramName, KTools::String& field);
+    void Bind(const KTools::String& paramName, KTools::Vec3D& field);
+    void Bind(const KTools::String& paramName, KTools::List<int>& field);
+    void Bind(const KTools::String& paramName, KTools::List<double>& field);
+    void Bind(const KTools::String& paramName, KTools::List<bool>& field);
+    void Bind(const KTools::String& paramName, KTools::List<KTools::String>& field);
+    void Bind(const KTools::String& paramName, KTools::List<KTools::Vec3D>& field);
+    void Bind(const KTools::String& paramName, KTools::CheckList<double>& field);
+    void Bind(const KTools::String& paramName, KTools::List<KTools::List<KTools::String>>& field);
+    void Bind(const KTools::String& paramName, KTools::List<KTools::List<int>>& field);
+    void Bind(const KTools::String& paramName, KTools::List<KTools::List<double>>& field);
+    /// The holders of the in-memory objects of the scripting module's commands.
+    void Bind(const KTools::String& paramName, std::unique_ptr<KTools::FemModel>& holder);
+    void Bind(const KTools::String& paramName, std::unique_ptr<KTools::FemResults>& holder);
+
+    KTools::String name;                                  ///< as in the command table
+    KTools::Dict<KTools::String, KclBinding> bindings;     ///< parameter name to field
+    std::ostream* log = nullptr;                          ///< the playback log; not owned
+
+private:
+    void BindField(const KTools::String& paramName, KclBindingKind kind, void* field);
+};
+
+/// The command table: each command name to the one object that carries it out; it owns them.
+using KclCommandTable = KTools::Dict<KTools::String, std::unique_ptr<KclCommand>>;
+
+/// The progress reporter Execute hands to the core's insertion and growth operations for one
+/// call: one line per reported stage on the stream (borrowed; none at all without a stream).
+class KclInsertStatus : public KCore::KELCoreStatusHandler {
+public:
+    explicit KclInsertStatus(std::ostream* stream) : out(stream) {}
+    void Stage(int stage, int region) override;
+    /// The line on a line of its own.
+    void Note(const KTools::String& line) override;
+
+    std::ostream* out = nullptr;
+};
+
+/// The list printers of Echo: "[" then the elements separated by "," then "]", no blanks and
+/// no quotes; doubles in the stream's own formatting, bools as 1 or 0, points and inner lists
+/// bracketed.
+std::ostream& WriteListValue(std::ostream& out, const KTools::List<int>& list);
+std::ostream& WriteListValue(std::ostream& out, const KTools::List<double>& list);
+std::ostream& WriteListValue(std::ostream& out, const KTools::List<bool>& list);
+std::ostream& WriteListValue(std::ostream& out, const KTools::List<KTools::String>& list);
+std::ostream& WriteListValue(std::ostream& out, const KTools::List<KTools::Vec3D>& list);
+std::ostream& WriteListValue(std::ostream& out, const KTools::List<KTools::List<int>>& list);
+std::ostream& WriteListValue(std::ostream& out, const KTools::List<KTools::List<double>>& list);
+std::ostream& WriteListValue(std::ostream& out, const KTools::List<KTools::List<KTools::String>>& list);

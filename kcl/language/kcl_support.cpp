@@ -1,0 +1,98 @@
+#include "kcl/language/kcl_support.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "core/app/kel_core.hpp"
+#include "kcl/language/kcl_command.hpp"
+#include "kcl/language/kcl_playback.hpp"
+#include "ktools/base/except.hpp"
+
+namespace {
+
+KclFatalHandler gFatalHandler = nullptr;  // nullptr: KclEndProcess
+
+const std::string kEqualsRule(77, '=');
+const std::string kHyphenRule(77, '-');
+
+}  // namespace
+
+KclFatalHandler KclSetFatalHandler(KclFatalHandler handler)
+{
+    const KclFatalHandler previous = gFatalHandler != nullptr ? gFatalHandler : &KclEndProcess;
+    gFatalHandler = handler;
+    return previous;
+}
+
+void KclEndProcess(int status)
+{
+    // Everything written so far must reach its file: the process ends without running any
+    // destructor, so nothing of a half-run playback is torn down under it.
+    if (const std::unique_ptr<KclPlayback>& playback = GetPlaybackHolder(); playback != nullptr && playback->log != nullptr)
+        playback->log->flush();
+    std::cout.flush();
+    std::cerr.flush();
+    std::clog.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+void KclStopPlayback(int status) { throw KclPlaybackStopped(status); }
+
+void ExitWithStatus(KCore::KELCore& core, int status, const KTools::List<KTools::String>& lines)
+{
+    try {
+        core.WriteErrorStatus(status, lines);
+    } catch (const KTools::ExceptBase&) {
+        // The core has logged why the status file could not be written; the run still ends
+        // with its status, which a driving program reads as the exit code.
+    }
+    KclFatalExit(status);
+}
+
+void KclFatalExit(int status)
+{
+    (gFatalHandler != nullptr ? gFatalHandler : &KclEndProcess)(status);
+    KclEndProcess(status);  // a handler that returned
+}
+
+std::uint32_t ParseSifUnits(const KTools::String& text)
+{
+    struct Keyword {
+        const char* text;
+        std::uint32_t code;
+    };
+    static const Keyword kKeywords[] = {
+        {"METRIC", 0x233},         {"US_PSI", 0x111},      {"PSI_IN", 0x111},  {"psi*sqrt(inch)", 0x111},
+        {"US_KSI", 0x121},         {"KSI_IN", 0x121},      {"ksi*sqrt(inch)", 0x121}, {"", 0x121},
+        {"MPA_M", 0x232},          {"MPa*sqrt(m)", 0x232}, {"MPA_MM", 0x233},  {"MPa*sqrt(mm)", 0x233},
+        {"PA_M", 0x242},           {"Pa*sqrt(m)", 0x242},  {"PA_MM", 0x243},   {"Pa*sqrt(mm)", 0x243},
+    };
+    for (const Keyword& keyword : kKeywords)
+        if (text == keyword.text) return keyword.code;
+    return 0;
+}
+
+void KclWriteBox(std::ostream& out, const KTools::List<KTools::String>& lines,
+                 const KTools::List<KTools::String>* context)
+{
+    out << kEqualsRule << std::endl;
+    for (const KTools::String& line : lines) out << line.CStr() << std::endl;
+    if (context != nullptr) {
+        out << std::endl;
+        out << kHyphenRule << std::endl;
+        for (const KTools::String& line : *context) out << line.CStr() << std::endl;
+    }
+    out << kEqualsRule << std::endl;
+    out << std::endl;
+}
+
+void KclCommand::PrintErrorBox(const KTools::List<KTools::String>& lines, std::ostream* log)
+{
+    // A box written while a statement plays says where, as the engine's own boxes do.
+    if (const std::unique_ptr<KclPlayback>& playback = GetPlaybackHolder(); playback != nullptr) playback->LogPlace();
+    KclWriteBox(std::cerr, lines);
+    if (log != nullptr) KclWriteBox(*log, lines);
+}

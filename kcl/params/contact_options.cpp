@@ -1,0 +1,260 @@
+#include "kcl/params/contact_options.hpp"
+
+#include "records/base/section_text.hpp"
+
+using KTools::List;
+using KTools::String;
+
+namespace {
+
+// Entry i of a per-pair list into `field`, when the list has one; otherwise the field keeps the
+// filler value it started from.
+template <class T, class F>
+void Take(const List<T>& list, int i, F& field)
+{
+    if (i < list.Count()) field = list[i];
+}
+
+List<String> Entry(const List<List<String>>& list, int i) { return i < list.Count() ? list[i] : List<String>(); }
+
+// The lengths of the lists of one kind of pair: name and count of every list read per pair.
+struct Lengths {
+    int pairs = 0;
+    void Slaves(const char* name, int count) const
+    {
+        if (count != pairs) Fail(name, count);
+    }
+    template <class T>
+    void PerPair(const char* name, const List<T>& list) const
+    {
+        if (list.Count() > 0 && list.Count() < pairs) Fail(name, list.Count());
+    }
+    [[noreturn]] void Fail(const char* name, int count) const
+    {
+        throw SectionText::SectionReadError(
+            String::Format("%s: %d given for %d pairs", name, count, pairs).CStr());
+    }
+};
+
+}  // namespace
+
+AbaqusContactOpts AbaqusContactFrom(const AnOptContactValues& v, bool crackFace)
+{
+    AbaqusContactOpts c;
+    c.type = v.type;
+    c.surf_interact = v.surfInteract;
+    c.surf_behavior = v.surfBehavior;
+    c.friction = v.friction;
+    c.small_sliding = v.smallSliding;
+    c.tied = v.tied;
+    c.adjust = v.adjust;
+    c.nlgeom = crackFace && v.nlgeom;
+    c.include_front = crackFace && v.includeFront;
+    c.include_normals = crackFace && v.includeNormals;
+    return c;
+}
+
+AnsysContactOpts AnsysContactFrom(const AnOptContactValues& v, bool crackFace)
+{
+    AnsysContactOpts c;
+    c.SymmetricPair = v.symmetricPair;
+    c.AsTarget = crackFace ? 0 : v.asTarget;
+    c.AddFrontNodes = crackFace && v.addFrontNodes;
+    c.MatId = v.matId;
+    c.Mu = v.mu;
+    c.RealId = v.realId;
+    c.RealMod_3 = v.realMod3;
+    c.RealMod_4 = v.realMod4;
+    c.Et170Id = v.et170Id;
+    c.Et174Id = v.et174Id;
+    c.KeyOpt_2 = v.keyopt2;
+    c.KeyOpt_5 = v.keyopt5;
+    c.KeyOpt_8 = v.keyopt8;
+    c.KeyOpt_9 = v.keyopt9;
+    c.KeyOpt_10 = v.keyopt10;
+    c.KeyOpt_12 = v.keyopt12;
+    return c;
+}
+
+NastranContactOpts NastranContactFrom(const AnOptContactValues& v)
+{
+    NastranContactOpts c;
+    c.contact_set_id = v.bctsetId;
+    c.friction = v.friction;
+    c.min_dist = v.minDist;
+    c.max_dist = v.maxDist;
+    c.offset = v.offset;
+    return c;
+}
+
+void CheckPairLists(const AnOptParamMixin& m, int code)
+{
+    if (code != kAnOptAbaqus && code != kAnOptAnsys && code != kAnOptNastran) return;
+    const AnOptContactLists& p = m.contact;
+    const AnOptConstraintLists& c = m.constraint;
+
+    const Lengths contacts{m.contactMasters.Count()};
+    contacts.Slaves("contact_slaves", m.contactSlaves.Count());
+    const Lengths constraints{m.constraintMasters.Count()};
+    constraints.Slaves("constraint_slaves", m.constraintSlaves.Count());
+
+    if (code == kAnOptAbaqus) {
+        contacts.PerPair("contact_connection", p.connection);
+        contacts.PerPair("contact_type", p.type);
+        contacts.PerPair("contact_surf_interact", p.surfInteract);
+        contacts.PerPair("contact_surf_behavior", p.surfBehavior);
+        contacts.PerPair("contact_friction", p.friction);
+        contacts.PerPair("contact_small_sliding", p.smallSliding);
+        contacts.PerPair("contact_tied", p.tied);
+        contacts.PerPair("contact_adjust", p.adjust);
+        constraints.PerPair("constraint_adjust", c.adjust);
+        constraints.PerPair("constraint_pos_tol", c.posTol);
+    } else if (code == kAnOptAnsys) {
+        contacts.PerPair("contact_symmetric_pair", p.symmetricPair);
+        contacts.PerPair("contact_as_target", p.asTarget);
+        contacts.PerPair("contact_mat_id", p.matId);
+        contacts.PerPair("contact_mu", p.mu);
+        contacts.PerPair("contact_real_id", p.realId);
+        contacts.PerPair("contact_real_mod_3", p.realMod3);
+        contacts.PerPair("contact_real_mod_4", p.realMod4);
+        contacts.PerPair("contact_et170_id", p.et170Id);
+        contacts.PerPair("contact_et174_id", p.et174Id);
+        contacts.PerPair("contact_keyopt_2", p.keyopt2);
+        contacts.PerPair("contact_keyopt_5", p.keyopt5);
+        contacts.PerPair("contact_keyopt_8", p.keyopt8);
+        contacts.PerPair("contact_keyopt_9", p.keyopt9);
+        contacts.PerPair("contact_keyopt_10", p.keyopt10);
+        contacts.PerPair("contact_keyopt_12", p.keyopt12);
+        constraints.PerPair("constraint_dofx", c.dofx);
+        constraints.PerPair("constraint_dofy", c.dofy);
+        constraints.PerPair("constraint_dofz", c.dofz);
+        constraints.PerPair("constraint_tol", c.tol);
+        constraints.PerPair("constraint_mov_tol", c.movTol);
+    } else {
+        // The three distance lists may be shorter: the pairs past their end take the filler.
+        contacts.PerPair("contact_bctset_id", p.bctsetId);
+        contacts.PerPair("contact_friction", p.friction);
+        constraints.PerPair("constraint_bgset_id", c.bgsetId);
+        constraints.PerPair("constraint_search_dist", c.searchDist);
+        constraints.PerPair("constraint_ext_factor", c.extFactor);
+    }
+}
+
+void BuildAbaqusPairs(const AnOptParamMixin& m, AbaqusOutOptions& o)
+{
+    const AnOptContactLists& p = m.contact;
+    const AnOptConstraintLists& c = m.constraint;
+    o.pair_kinds.Clear();
+    o.pair_masters.Clear();
+    o.pair_slaves.Clear();
+    o.pair_contacts.Clear();
+    o.pair_constraints.Clear();
+    for (int i = 0; i < m.contactMasters.Count(); ++i) {
+        const bool single = i < p.connection.Count() && p.connection[i] == "SINGLE";
+        o.pair_kinds.Append(single ? AnalysisOptions::kContactSingle : AnalysisOptions::kContactPaired);
+        o.pair_masters.Append(m.contactMasters[i]);
+        o.pair_slaves.Append(Entry(m.contactSlaves, i));
+        AbaqusContactOpts r;
+        Take(p.type, i, r.type);
+        Take(p.surfInteract, i, r.surf_interact);
+        Take(p.surfBehavior, i, r.surf_behavior);
+        Take(p.friction, i, r.friction);
+        Take(p.smallSliding, i, r.small_sliding);
+        Take(p.tied, i, r.tied);
+        Take(p.adjust, i, r.adjust);
+        o.pair_contacts.Append(r);
+        o.pair_constraints.Append(AbaqusConstraintOpts());
+    }
+    for (int i = 0; i < m.constraintMasters.Count(); ++i) {
+        o.pair_kinds.Append(AnalysisOptions::kConstraint);
+        o.pair_masters.Append(m.constraintMasters[i]);
+        o.pair_slaves.Append(Entry(m.constraintSlaves, i));
+        AbaqusConstraintOpts r;
+        Take(c.adjust, i, r.adjust);
+        Take(c.posTol, i, r.pos_tol);
+        o.pair_contacts.Append(AbaqusContactOpts());
+        o.pair_constraints.Append(r);
+    }
+}
+
+void BuildAnsysPairs(const AnOptParamMixin& m, AnsysOutOptions& o)
+{
+    const AnOptContactLists& p = m.contact;
+    const AnOptConstraintLists& c = m.constraint;
+    o.contact_kinds.Clear();
+    o.contact_masters.Clear();
+    o.contact_slaves.Clear();
+    o.contact_options.Clear();
+    o.constraint_options.Clear();
+    for (int i = 0; i < m.contactMasters.Count(); ++i) {
+        o.contact_kinds.Append(AnalysisOptions::kContactSingle);
+        o.contact_masters.Append(m.contactMasters[i]);
+        o.contact_slaves.Append(Entry(m.contactSlaves, i));
+        AnsysContactOpts r;
+        Take(p.symmetricPair, i, r.SymmetricPair);
+        Take(p.asTarget, i, r.AsTarget);
+        Take(p.matId, i, r.MatId);
+        Take(p.mu, i, r.Mu);
+        Take(p.realId, i, r.RealId);
+        Take(p.realMod3, i, r.RealMod_3);
+        Take(p.realMod4, i, r.RealMod_4);
+        Take(p.et170Id, i, r.Et170Id);
+        Take(p.et174Id, i, r.Et174Id);
+        Take(p.keyopt2, i, r.KeyOpt_2);
+        Take(p.keyopt5, i, r.KeyOpt_5);
+        Take(p.keyopt8, i, r.KeyOpt_8);
+        Take(p.keyopt9, i, r.KeyOpt_9);
+        Take(p.keyopt10, i, r.KeyOpt_10);
+        Take(p.keyopt12, i, r.KeyOpt_12);
+        o.contact_options.Append(r);
+        o.constraint_options.Append(AnsysConstraintOpts());
+    }
+    for (int i = 0; i < m.constraintMasters.Count(); ++i) {
+        o.contact_kinds.Append(AnalysisOptions::kConstraint);
+        o.contact_masters.Append(m.constraintMasters[i]);
+        o.contact_slaves.Append(Entry(m.constraintSlaves, i));
+        AnsysConstraintOpts r;
+        Take(c.dofx, i, r.DofX);
+        Take(c.dofy, i, r.DofY);
+        Take(c.dofz, i, r.DofZ);
+        Take(c.tol, i, r.Tolerance);
+        Take(c.movTol, i, r.MovingTolerance);
+        o.contact_options.Append(AnsysContactOpts());
+        o.constraint_options.Append(r);
+    }
+}
+
+void BuildNastranPairs(const AnOptParamMixin& m, NastranOutOptions& o)
+{
+    const AnOptContactLists& p = m.contact;
+    const AnOptConstraintLists& c = m.constraint;
+    o.contact_kinds.Clear();
+    o.contact_masters.Clear();
+    o.contact_slaves.Clear();
+    o.contact_options.Clear();
+    o.constraint_options.Clear();
+    for (int i = 0; i < m.contactMasters.Count(); ++i) {
+        o.contact_kinds.Append(AnalysisOptions::kContactPaired);
+        o.contact_masters.Append(m.contactMasters[i]);
+        o.contact_slaves.Append(Entry(m.contactSlaves, i));
+        NastranContactOpts r;
+        Take(p.bctsetId, i, r.contact_set_id);
+        Take(p.friction, i, r.friction);
+        Take(p.minDist, i, r.min_dist);
+        Take(p.maxDist, i, r.max_dist);
+        Take(p.offset, i, r.offset);
+        o.contact_options.Append(r);
+        o.constraint_options.Append(NastranConstraintOpts());
+    }
+    for (int i = 0; i < m.constraintMasters.Count(); ++i) {
+        o.contact_kinds.Append(AnalysisOptions::kConstraint);
+        o.contact_masters.Append(m.constraintMasters[i]);
+        o.contact_slaves.Append(Entry(m.constraintSlaves, i));
+        NastranConstraintOpts r;
+        Take(c.bgsetId, i, r.set_id);
+        Take(c.searchDist, i, r.search_dist);
+        Take(c.extFactor, i, r.ext_factor);
+        o.contact_options.Append(NastranContactOpts());
+        o.constraint_options.Append(r);
+    }
+}

@@ -1,0 +1,371 @@
+#include "kcl/params/growth_params_mixin.hpp"
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "core/app/kel_core.hpp"
+#include "fracture/fatigue/mission_file.hpp"
+#include "fracture/rates/growth_model_catalog.hpp"
+#include "fracture/rates/growth_model_data.hpp"
+#include "kcl/language/kcl_support.hpp"
+#include "ktools/io/file_iterator.hpp"
+#include "records/base/load_step_list.hpp"
+#include "records/base/load_step_map.hpp"
+#include "records/base/units.hpp"
+#include "records/growth/crack_growth_rate.hpp"
+#include "records/growth/fatigue_load_schedule.hpp"
+#include "records/growth/load_event.hpp"
+
+using KTools::List;
+using KTools::String;
+
+namespace {
+
+using K = KclStorageKind;
+using GP = GrowthParams;
+
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+
+// The one load-step item the load models "QS_EXPONENTIAL" and "CONST_GIVEN_R" build on: the
+// first load step, its last sub-step, at full load with the temperatures as they are.
+LoadStepList::LoadStepItem FirstStepItem() { return LoadStepList::LoadStepItem(1, -2, 1, 1.0, 0); }
+
+// The lines of a load-step map: the section as the session record carries it ("LOAD_STEP_MAP",
+// "(", the indented body, ")"), or the compact form that starts with "VERSION:".
+std::unique_ptr<LoadStepMap> ReadLoadStepMap(const List<String>& lines)
+{
+    auto map = std::make_unique<LoadStepMap>();
+    const String first = KTools::TrimBlanks(lines[0]);
+    if (first == "LOAD_STEP_MAP") {
+        std::string text;
+        for (const String& line : lines) {
+            text += line.CStr();
+            text += '\n';
+        }
+        std::istringstream in(text);
+        KTools::FileIterator it(in, 0);
+        map->Read(it);
+    } else {
+        map->FromStrings(lines);
+    }
+    return map;
+}
+
+[[noreturn]] void ParameterError(KCore::KELCore& core, std::ostream* log, int status, const String& line)
+{
+    const List<String> lines{String("Parameter Error: "), line};
+    KclCommand::PrintErrorBox(lines, log);
+    ExitWithStatus(core, status, lines);
+}
+
+void WriteEchoList(std::ostream& out, const char* label, const List<String>& list)
+{
+    out << label;
+    WriteListValue(out, list) << std::endl;
+}
+
+}  // namespace
+
+void GrowthParamMixin::AddParams(KclDirective& c)
+{
+    c.AddParameter({"growth_type", kKclString, false, K::EscapedString, ""});
+    c.AddParameter({"fem_units", kKclString, false, K::EscapedString, ""});
+    c.AddParameter({"equiv_type", kKclString, false, K::EscapedString, ""});
+    c.AddParameter({"SERR_equiv_sign", kKclString, false, K::EscapedString, ""});
+    c.AddParameter({"gamma_II", kKclNumber, false, K::Double, 0.0});
+    c.AddParameter({"gamma_III", kKclNumber, false, K::Double, 0.0});
+    c.AddParameter({"closure_flag", kKclBool, false, K::Bool, false});
+    c.AddParameter({"accelerate", kKclBool, false, K::Bool, true});
+    c.AddParameter({"constant_time_k", kKclBool, false, K::Bool, false});
+    c.AddParameter({"extension_type", kKclString, false, K::EscapedString, "MEDIAN_EXT"});
+    c.AddParameter({"load_schedule_data", kKclStringList, false, K::EscapedStringList, &loadScheduleData});
+    c.AddParameter({"load_schedule_label", kKclString, false, K::EscapedString, ""});
+    c.AddParameter({"growth_model", kKclStringList, false, K::EscapedStringList, &growthModel});
+    c.AddParameter({"growth_model_label", kKclString, false, K::EscapedString, ""});
+    c.AddParameter({"eta_II", kKclNumber, false, K::Double, 1.0});
+    c.AddParameter({"eta_III", kKclNumber, false, K::Double, 1.0});
+    c.AddParameter({"load_sequence_alg", kKclString, false, K::EscapedString, ""});
+    c.AddParameter({"willenborg_shutoff", kKclNumber, false, K::Double, 2.0});
+    c.AddParameter({"willenborg_phi0", kKclNumber, false, K::Double, 1.0});
+    c.AddParameter({"kink_angle_strategy", kKclString, false, K::EscapedString, ""});
+    c.AddParameter({"kink_angle_parameter", kKclString, false, K::EscapedString, ""});
+    c.AddParameter({"max_kink_angle", kKclNumber, false, K::Double, -1.0});
+    c.AddParameter({"quasi_static_n", kKclNumber, false, K::Double, -1.0});
+    c.AddParameter({"quasi_static_loads", kKclStringList, false, K::EscapedStringList, &quasiStaticLoads});
+    c.AddParameter({"user_py_file", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    c.AddParameter({"aniso_tough_params", kKclNumberList, false, K::DoubleList, &record.aniso_tough_params});
+    c.AddParameter({"hcf_threshold_off", kKclBool, false, K::Bool, false});
+    c.AddParameter({"saved_file_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    c.AddParameter({"load_schedule", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    c.AddParameter({"load_step_map", kKclStringList, false, K::EscapedStringList, &loadStepMap});
+    c.AddParameter({"dyn_pairing_hcf_lcf", kKclString, false, K::EscapedString, ""});
+    c.AddParameter({"dyn_pairing_metric", kKclString, false, K::EscapedString, ""});
+    c.AddParameter({"crystallographic_ks", kKclBool, false, K::Bool, false});
+    c.AddParameter({"SERR_equiv", kKclBool, false, K::Bool, false});
+    c.AddParameter({"SERR_eff", kKclBool, false, K::Bool, false});
+    c.AddParameter({"load_model", kKclString, false, K::EscapedString, ""});
+    c.AddParameter({"const_median_step", kKclNumber, false, K::Double, -1.0});
+    c.AddParameter({"const_cycles_step", kKclNumber, false, K::Double, -1.0});
+    c.AddParameter({"units", kKclString, false, K::EscapedString, ""});
+    c.AddParameter({"front_extension_mult", kKclNumberList, false, K::DoubleList, &frontExtensionMult});
+    c.AddParameter({"fcg_model_flags", kKclStringList, false, K::EscapedStringList, &growthModelKeywords});
+    c.AddParameter({"fcg_model_units", kKclString, false, K::EscapedString, ""});
+    c.AddParameter({"fcg_model_title", kKclString, false, K::EscapedString, ""});
+    c.AddParameter({"fcg_model_props", kKclNumberList, false, K::DoubleList, &growthModelConstants});
+    c.AddParameter({"constant_amp_R", kKclNumber, false, K::Double, 0.0});
+}
+
+void GrowthParamMixin::BindParams(KclCommand& c)
+{
+    c.Bind("growth_type", growthType);
+    c.Bind("fem_units", femUnits);
+    c.Bind("equiv_type", equivType);
+    c.Bind("SERR_equiv_sign", serrEquivSign);
+    c.Bind("gamma_II", record.gamma_II);
+    c.Bind("gamma_III", record.gamma_III);
+    c.Bind("closure_flag", record.closure_flag);
+    c.Bind("accelerate", record.accelerate);
+    c.Bind("constant_time_k", record.constant_time_k);
+    c.Bind("extension_type", extensionType);
+    c.Bind("load_schedule_data", loadScheduleData);
+    c.Bind("load_schedule_label", record.load_schedule_label);
+    c.Bind("growth_model", growthModel);
+    c.Bind("growth_model_label", record.growth_model_label);
+    c.Bind("eta_II", record.eta_II);
+    c.Bind("eta_III", record.eta_III);
+    c.Bind("load_sequence_alg", loadSequenceAlg);
+    c.Bind("willenborg_shutoff", record.willenborg_shutoff);
+    c.Bind("willenborg_phi0", record.willenborg_phi0);
+    c.Bind("kink_angle_strategy", kinkStrategy);
+    c.Bind("kink_angle_parameter", kinkParameter);
+    c.Bind("max_kink_angle", record.max_kink_angle);  // degrees until Apply
+    c.Bind("quasi_static_n", record.quasi_static_n);
+    c.Bind("quasi_static_loads", quasiStaticLoads);
+    c.Bind("user_py_file", record.user_py_file);
+    c.Bind("aniso_tough_params", record.aniso_tough_params);
+    c.Bind("hcf_threshold_off", record.hcf_threshold_off);
+    c.Bind("saved_file_name", record.saved_file_name);
+    c.Bind("load_schedule", loadScheduleFile);
+    c.Bind("load_step_map", loadStepMap);
+    c.Bind("dyn_pairing_hcf_lcf", pairingAlgorithm);
+    c.Bind("dyn_pairing_metric", pairingMetric);
+    c.Bind("crystallographic_ks", record.crystallographic_ks);
+    c.Bind("SERR_equiv", serrEquiv);
+    c.Bind("SERR_eff", serrEff);
+    c.Bind("load_model", loadModel);
+    c.Bind("const_median_step", constMedianStep);
+    c.Bind("const_cycles_step", constCyclesStep);
+    c.Bind("units", units);
+    c.Bind("front_extension_mult", frontExtensionMult);
+    c.Bind("fcg_model_flags", growthModelKeywords);
+    c.Bind("fcg_model_units", growthModelUnits);
+    c.Bind("fcg_model_title", growthModelTitle);
+    c.Bind("fcg_model_props", growthModelConstants);
+    c.Bind("constant_amp_R", constantAmpR);
+}
+
+void GrowthParamMixin::Clear()
+{
+    record.SetDefaults();
+    for (String* text : {&growthType, &femUnits, &equivType, &serrEquivSign, &loadSequenceAlg, &kinkStrategy,
+                         &kinkParameter, &loadScheduleFile, &loadModel, &units, &growthModelUnits, &growthModelTitle})
+        *text = String();
+    for (List<String>* list : {&loadScheduleData, &growthModel, &quasiStaticLoads, &loadStepMap, &growthModelKeywords})
+        list->Clear();
+    frontExtensionMult.Clear();
+    growthModelConstants.Clear();
+    serrEquiv = false;
+    serrEff = false;
+    constMedianStep = 0.0;
+    constCyclesStep = 0.0;
+    constantAmpR = 0.0;
+}
+
+bool GrowthParamMixin::Apply(KCore::KELCore& core, std::ostream* log, KclCommand& /*command*/)
+{
+    GrowthParams& r = record;
+    r.growth_type = GP::GrowthTypeFromWord(growthType);
+    if (!femUnits.IsEmpty()) {
+        Units code;
+        code.FromString(femUnits);
+        r.fem_units = static_cast<int>(code.code);
+    }
+    r.extension_type = GP::ExtensionTypeFromWord(extensionType);
+
+    // Each text-line part is read into a fresh object that replaces the record's only when the
+    // whole of it was read: a malformed list leaves the record as the previous statement left it.
+    if (loadScheduleData.Count() > 0) {
+        auto schedule = std::make_unique<FatigueLoadSchedule>();
+        schedule->ReadLines(loadScheduleData);
+        r.load_schedule_data = std::move(schedule);
+    }
+    if (growthModel.Count() > 0) r.SetGrowthModelsFromText(growthModel);
+    if (loadStepMap.Count() > 0) r.load_step_map = ReadLoadStepMap(loadStepMap);
+
+    if (!equivType.IsEmpty())
+        r.equiv_type = GP::EquivTypeFromWord(equivType);
+    else
+        r.equiv_type = serrEff || serrEquiv ? GP::EquivType::EQUIV_SRR : GP::EquivType::EQUIV_KI;
+    r.SERR_equiv_sign = GP::SerrEquivSignFromWord(serrEquivSign);
+    r.load_sequence_alg = GP::LoadSequenceAlgFromWord(loadSequenceAlg);
+    r.kink_angle_strategy = GP::KinkAngleStrategyFromWord(kinkStrategy);
+    if (!kinkParameter.IsEmpty()) r.kink_angle_parameter = GP::KinkAngleParameterFromWord(kinkParameter);
+
+    if (r.max_kink_angle < 0.0) {
+        r.max_kink_angle = -1.0;
+        r.max_kink_angle_set = false;
+    } else {
+        r.max_kink_angle *= kRadiansPerDegree;
+        r.max_kink_angle_set = true;
+    }
+
+    if (quasiStaticLoads.Count() > 0) {
+        LoadStepList loads;
+        int position = 0;
+        loads.FromLines(position, quasiStaticLoads);
+        r.quasi_static_loads = loads;
+    }
+    r.aniso_tough_set = r.aniso_tough_params.Count() > 0;
+    if (!pairingAlgorithm.IsEmpty()) r.dyn_pairing_hcf_lcf = GP::PairingHcfLcfFromWord(pairingAlgorithm);
+    if (!pairingMetric.IsEmpty()) r.dyn_pairing_metric = GP::PairingMetricFromWord(pairingMetric);
+
+    if (r.growth_type == GP::GrowthType::UNSET && !loadModel.IsEmpty()) {
+        if (loadModel == "QS_EXPONENTIAL") {
+            r.growth_type = GP::GrowthType::QUASI_STATIC;
+            LoadStepList loads;
+            loads.items.Append(FirstStepItem());
+            r.quasi_static_loads = loads;
+        } else if (loadModel == "CONST_GIVEN_R") {
+            r.growth_type = GP::GrowthType::SUBCRITICAL;
+            auto event = std::make_unique<SimpleCyclic>();
+            event->kmaxCases.items.Append(FirstStepItem());
+            event->r = constantAmpR;
+            event->repeatCount = LoadEvent::kForever;
+            auto schedule = std::make_unique<FatigueLoadSchedule>();
+            schedule->AddEvent(std::move(event));
+            r.load_schedule_data = std::move(schedule);
+        }
+    }
+
+    if (femUnits.IsEmpty() && !units.IsEmpty()) r.fem_units = static_cast<int>(ParseSifUnits(units));
+    if (!loadScheduleFile.IsEmpty()) ReadLoadScheduleFile(core, log);
+    if (r.current_growth_model == nullptr && growthModelKeywords.Count() > 0) BuildModelFromKeywords(core, log);
+    return true;
+}
+
+void GrowthParamMixin::ReadLoadScheduleFile(KCore::KELCore& core, std::ostream* log)
+{
+    std::ifstream in(loadScheduleFile.CStr());
+    if (!in)
+        ParameterError(core, log, 2, String::Format("    Cannot open load schedule file (%s)", loadScheduleFile.CStr()));
+    LoadStepMap map(core.GetLoadStepMap());
+    std::unique_ptr<FatigueLoadSchedule> schedule;
+    try {
+        KTools::FileIterator it(in, 0);
+        it.SetFileName(loadScheduleFile);
+        schedule = ReadMissionFile(it, map);
+    } catch (const std::exception&) {
+        schedule.reset();
+    }
+    if (schedule == nullptr)
+        ParameterError(core, log, 1,
+                       String::Format("    File format error in load sequence file (%s)", loadScheduleFile.CStr()));
+    record.load_schedule_data = std::move(schedule);
+    record.load_step_map = std::make_unique<LoadStepMap>(map);
+}
+
+void GrowthParamMixin::BuildModelFromKeywords(KCore::KELCore& core, std::ostream* log)
+{
+    bool paris = false, biLinear = false, sigmoidal = false, sinh = false, nasgro3 = false, nasgro4 = false;
+    bool walker = false, closure = false;
+    for (const String& word : growthModelKeywords) {
+        if (word == "PARIS") paris = true;
+        else if (word == "BILINEAR_PARIS") biLinear = true;
+        else if (word == "SIGMOIDAL") sigmoidal = true;
+        else if (word == "SINH") sinh = true;
+        else if (word == "NASGROV3") nasgro3 = true;
+        else if (word == "NASGROV4") nasgro4 = true;
+        else if (word == "WALKER") walker = true;
+        else if (word == "CLOSURE") closure = true;
+    }
+    int modelId = 0, needed = 0;
+    bool takesRatio = true;  // the four equations that take a stress-ratio correction
+    if (paris) {
+        modelId = 0, needed = 4;
+    } else if (biLinear) {
+        modelId = 1, needed = 6;
+    } else if (sigmoidal) {
+        modelId = 2, needed = 6;
+    } else if (sinh) {
+        modelId = 3, needed = 6;
+    } else if (nasgro3) {
+        modelId = 5, needed = 17, takesRatio = false;
+    } else if (nasgro4) {
+        modelId = 6, needed = 19, takesRatio = false;
+    } else {
+        takesRatio = false;
+    }
+    const int equationConstants = needed;
+    int ratioType = 0;
+    if (takesRatio && walker) {
+        ratioType = 1;
+        needed += 2;
+    } else if (takesRatio && closure) {
+        ratioType = 2;
+        needed += 2;
+    }
+    if (growthModelConstants.Count() < needed)
+        ParameterError(core, log, 3, "    Growth model and parameters missmatch");
+
+    std::unique_ptr<GrowthModelData> model = MakeGrowthModel(0, modelId, ratioType, 0, false, false);
+    if (!growthModelTitle.IsEmpty()) model->title = growthModelTitle;
+    model->SetUnits(growthModelUnits.IsEmpty() ? 0 : static_cast<int>(ParseSifUnits(growthModelUnits)));
+    // The constants in the model's own order: the equation's, then the stress-ratio model's.
+    List<double> equation, ratio;
+    for (int i = 0; i < needed; ++i) (i < equationConstants ? equation : ratio).Append(growthModelConstants[i]);
+    model->SetParams(0, 0, equation);
+    if (ratioType != 0) model->tempParams[0].ratioParams = ratio;
+
+    auto rate = std::make_unique<CrackGrowthRate>();
+    rate->cycleModel = std::move(model);
+    CrackGrowthRate* const made = rate.get();
+    std::unique_ptr<CrackGrowthRate>& slot = record.growth_models.FindOrInsert(GrowthModelKey{0, 0, 0});
+    // The stack must not keep pointing at a model this one replaces.
+    for (CrackGrowthRate*& entry : record.growth_model_stack)
+        if (entry == slot.get()) entry = made;
+    slot = std::move(rate);
+    record.current_growth_model = made;
+    record.growth_type = GP::GrowthType::SUBCRITICAL;
+}
+
+void GrowthParamMixin::Echo(std::ostream& out) const
+{
+    const GrowthParams& r = record;
+    out << "    growth_type           : " << growthType.CStr() << std::endl;
+    out << "    fem_units             : " << femUnits.CStr() << std::endl;
+    out << "    SERR_equiv_sign       : " << serrEquivSign.CStr() << std::endl;
+    out << "    gamma_II              : " << r.gamma_II << std::endl;
+    out << "    gamma_III             : " << r.gamma_III << std::endl;
+    out << "    closure_flag          : " << (r.closure_flag ? 1 : 0) << std::endl;
+    out << "    accelerate            : " << (r.accelerate ? 1 : 0) << std::endl;
+    out << "    constant_time_k       : " << (r.constant_time_k ? 1 : 0) << std::endl;
+    out << "    extension_type        : " << extensionType.CStr() << std::endl;
+    out << "    eta_II                : " << r.eta_II << std::endl;
+    out << "    eta_III               : " << r.eta_III << std::endl;
+    WriteEchoList(out, "    load_schedule_data    : ", loadScheduleData);
+    WriteEchoList(out, "    growth_model          : ", growthModel);
+    WriteEchoList(out, "    load_step_map         : ", loadStepMap);
+    out << "    load_sequence_alg     : " << loadSequenceAlg.CStr() << std::endl;
+    out << "    kink_angle_strategy   : " << kinkStrategy.CStr() << std::endl;
+    out << "    kink_angle_parameter  : " << kinkParameter.CStr() << std::endl;
+    if (r.max_kink_angle > -1.0) out << "    max_kink_angle        : " << r.max_kink_angle << std::endl;
+    out << "    quasi_static_n        : " << r.quasi_static_n << std::endl;
+    WriteEchoList(out, "    quasi_static_loads    : ", quasiStaticLoads);
+    out << "    user_py_file          : " << r.user_py_file.CStr() << std::endl;
+    out << "    aniso_tough_params    : ";
+    WriteListValue(out, r.aniso_tough_params) << std::endl;
+    out << "    saved_file_name       : " << r.saved_file_name.CStr() << std::endl;
+}

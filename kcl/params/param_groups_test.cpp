@@ -1,0 +1,856 @@
+// The parameter groups of the SIF, template, path, units, result-file and traction-temperature
+// parameters, each in a small command of its own: records off their defaults go through the
+// core's session record into text, back through the parser and the binding and the group's apply
+// step, and must come out equal field by field, bit for bit; the by-hand values are the tables'.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/app/kel_core.hpp"
+#include "core/app/result_file_options.hpp"
+#include "kcl/params/cft_temp_mixin.hpp"
+#include "kcl/params/flaw_insert_mixins.hpp"
+#include "kcl/language/kcl_playback.hpp"
+#include "kcl/language/kcl_support.hpp"
+#include "kcl/params/sif_comp_params_mixin.hpp"
+#include "kcl/params/sif_path_params_mixin.hpp"
+#include "kcl/params/units_params_mixin.hpp"
+#include "ktools/base/except.hpp"
+#include "records/base/sif_comp_params.hpp"
+#include "records/base/units.hpp"
+#include "records/history/crack_growth.hpp"
+#include "records/sif_paths/sif_hist_params.hpp"
+#include "records/tractions/crack_traction.hpp"
+
+namespace KCore {
+// Opens the core's recording groups to the tests.
+struct RecordArgsAccess {
+    template <class... A>
+    static void Record(KELCore& core, const A&... args)
+    {
+        core.RecordArgs(args...);
+    }
+};
+}  // namespace KCore
+
+namespace {
+
+using KCore::RecordArgsAccess;
+using KTools::List;
+using KTools::String;
+using KTools::Vec3D;
+using CommandTable = KTools::Dict<String, std::unique_ptr<KclCommand>>;
+
+// A command that holds one group; Execute hands the group to the test's step.
+template <class G>
+class GroupCommand : public KclCommand {
+public:
+    GroupCommand(const char* commandName, std::function<void(G&)> run)
+        : KclCommand(commandName, nullptr), run_(std::move(run))
+    {
+        group.AddParams(*this);
+        group.BindParams(*this);
+        IndexParameters();
+    }
+    void Execute() override { run_(group); }
+    void Echo(std::ostream& out) override
+    {
+        out << name.CStr() << '\n';
+        if constexpr (requires { group.Echo(out); }) group.Echo(out);
+    }
+
+    G group;
+
+private:
+    std::function<void(G&)> run_;
+};
+
+// Standard error for the scope, so that the boxes can be read.
+class CapturedErrors {
+public:
+    CapturedErrors() : err_(std::cerr.rdbuf(text.rdbuf())) {}
+    ~CapturedErrors() { std::cerr.rdbuf(err_); }
+    CapturedErrors(const CapturedErrors&) = delete;
+    CapturedErrors& operator=(const CapturedErrors&) = delete;
+    std::ostringstream text;
+
+private:
+    std::streambuf* err_;
+};
+
+// The statements played on `command` alone, stopped rather than ended by a failing statement:
+// the status it stopped with, 0 when it ran to its end.
+template <class G>
+int Play(std::unique_ptr<GroupCommand<G>>& command, const std::string& text, std::string* box = nullptr)
+{
+    KCore::KELCore core;
+    CommandTable table;
+    const String name = command->name;
+    table.FindOrInsert(name) = std::move(command);
+    std::ofstream closedLog;
+    int status = 0;
+    {
+        CapturedErrors errors;
+        KclPlayback engine(&table, &closedLog, &core);
+        std::istringstream in(text);
+        const KclFatalHandlerScope stopHere(&KclStopPlayback);
+        try {
+            status = engine.Run(in, "record.kcl") ? 0 : -1;
+        } catch (const KclPlaybackStopped& stopped) {
+            status = stopped.status;
+        }
+        if (box != nullptr) *box = errors.text.str();
+    }
+    command.reset(static_cast<GroupCommand<G>*>(table.Lookup(name)->release()));
+    return status;
+}
+
+// The statement the core records for `args` under the command name `name`.
+template <class... A>
+std::string Recorded(KCore::KELCore& core, const char* name, const A&... args)
+{
+    auto* text = new std::ostringstream;
+    core.recorder.commandStream = text;  // the recorder owns it
+    core.recorder.BeginCommand(name);
+    RecordArgsAccess::Record(core, args...);
+    core.recorder.EndCommand();
+    return text->str();
+}
+
+template <class... A>
+std::string Recorded(const char* name, const A&... args)
+{
+    KCore::KELCore core;
+    return Recorded(core, name, args...);
+}
+
+// Bit for bit: doubles by their bytes, so that -0.0 and 0.0 or two NaNs are told apart.
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(const Vec3D& a, const Vec3D& b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
+
+#define EXPECT_FIELD(a, b, f) EXPECT_EQ((a).f, (b).f) << #f
+#define EXPECT_FIELD_BITS(a, b, f) EXPECT_TRUE(SameBits((a).f, (b).f)) << #f << ": " << (a).f << " against " << (b).f
+#define EXPECT_FIELD_TEXT(a, b, f) EXPECT_STREQ((a).f.CStr(), (b).f.CStr()) << #f
+
+void ExpectSame(const SifCompParams& a, const SifCompParams& b)
+{
+    EXPECT_FIELD(a, b, sif_method);
+    EXPECT_FIELD(a, b, correct_mid_side);
+    EXPECT_FIELD(a, b, do_therm_terms);
+    EXPECT_FIELD_BITS(a, b, ref_temp);
+    EXPECT_FIELD(a, b, do_press_terms);
+    EXPECT_FIELD(a, b, do_crack_face_contact);
+    EXPECT_FIELD(a, b, large_rotations);
+    EXPECT_FIELD(a, b, init_stress);
+    EXPECT_FIELD(a, b, initial_model_type);
+    EXPECT_FIELD_TEXT(a, b, initial_mesh_file);
+    EXPECT_FIELD_TEXT(a, b, initial_stress_file);
+    EXPECT_FIELD(a, b, initial_stress_step);
+    EXPECT_FIELD(a, b, initial_stress_substep);
+    EXPECT_FIELD_BITS(a, b, initial_stress_scale);
+    EXPECT_FIELD(a, b, do_initial_strain);
+    EXPECT_FIELD(a, b, do_epj);
+    EXPECT_FIELD(a, b, have_press_data);
+    EXPECT_FIELD(a, b, have_contact_data);
+    EXPECT_FIELD(a, b, have_epj_data);
+    EXPECT_FIELD(a, b, finite_strains);
+}
+
+void ExpectSame(const TemplateParams& a, const TemplateParams& b)
+{
+    EXPECT_FIELD(a, b, use_templates);
+    EXPECT_FIELD(a, b, temp_type);
+    EXPECT_FIELD(a, b, radius_type);
+    ASSERT_EQ(a.radii.Count(), b.radii.Count());
+    for (int i = 0; i < a.radii.Count(); ++i) EXPECT_TRUE(SameBits(a.radii[i], b.radii[i])) << "radii " << i;
+    EXPECT_FIELD_BITS(a, b, prog_ratio);
+    EXPECT_FIELD(a, b, num_rings);
+    EXPECT_FIELD(a, b, num_circ);
+    EXPECT_FIELD_BITS(a, b, max_aspect);
+    EXPECT_FIELD(a, b, simp_int);
+    EXPECT_FIELD(a, b, front_elem_type);
+    EXPECT_FIELD(a, b, use_qrtr_points);
+    EXPECT_FIELD(a, b, constrained_front);
+    EXPECT_FIELD(a, b, tet_elems);
+    EXPECT_FIELD_BITS(a, b, notch_radius);
+    EXPECT_FIELD(a, b, notch_param_type);
+    EXPECT_FIELD_BITS(a, b, notch_total_radius);
+    EXPECT_FIELD(a, b, notch_num_on_arc);
+    EXPECT_FIELD(a, b, notch_num_rings);
+    EXPECT_FIELD_BITS(a, b, notch_draft_angle);
+    EXPECT_FIELD_BITS(a, b, notch_draft_location);
+    EXPECT_FIELD(a, b, model_output_type);
+}
+
+template <class P>
+void ExpectSamePath(const P& a, const P& b)
+{
+    EXPECT_FIELD(a, b, path_type);
+    EXPECT_FIELD_BITS(a, b, const_n_dist);
+    EXPECT_FIELD_BITS(a, b, near_n_dist);
+    EXPECT_FIELD_BITS(a, b, min_n_dist);
+    EXPECT_FIELD_BITS(a, b, max_n_dist);
+    EXPECT_FIELD(a, b, poly_order);
+    EXPECT_FIELD_BITS(a, b, min_smooth_n_dist);
+    EXPECT_FIELD_BITS(a, b, max_smooth_n_dist);
+    EXPECT_FIELD_BITS(a, b, plane_normal);
+    EXPECT_FIELD_BITS(a, b, plane_point);
+    EXPECT_FIELD(a, b, start_type);
+    EXPECT_FIELD_BITS(a, b, start_point);
+    EXPECT_FIELD_BITS(a, b, start_length);
+    EXPECT_FIELD(a, b, start_step);
+    EXPECT_FIELD(a, b, start_front);
+    EXPECT_FIELD(a, b, final_step);
+    EXPECT_FIELD(a, b, final_front);
+    EXPECT_FIELD(a, b, reverse_dir);
+}
+
+void ExpectSame(const CftTemperature& a, const CftTemperature& b)
+{
+    EXPECT_FIELD(a, b, temperature_source);
+    EXPECT_FIELD_BITS(a, b, constant_temperature);
+    EXPECT_FIELD(a, b, external_temp_loadstep);
+    EXPECT_FIELD_TEXT(a, b, temperature_file);
+    EXPECT_FIELD(a, b, do_thermal_expansion);
+}
+
+// ----- Round trips through the session record -----
+
+TEST(ParamGroupsRoundTrip, SifComputationParameters)
+{
+    SifCompParams pressure;  // as the mixin leaves a record: the derived flags follow their terms
+    pressure.sif_method = SifCompParams::VCCT;
+    pressure.do_therm_terms = true;
+    pressure.ref_temp = 70.1;
+    pressure.do_press_terms = true;
+    pressure.have_press_data = true;
+    pressure.correct_mid_side = true;
+    pressure.large_rotations = true;
+    pressure.init_stress = true;
+    pressure.initial_model_type = 2;
+    pressure.initial_mesh_file = "run 2/model.cdb";
+    pressure.initial_stress_file = "/w/stress.rst";
+    pressure.initial_stress_step = 3;
+    pressure.initial_stress_substep = 2;
+    pressure.initial_stress_scale = 0.1;
+    pressure.do_epj = true;
+    pressure.have_epj_data = true;
+    pressure.finite_strains = true;
+    pressure.do_initial_strain = true;
+    SifCompParams contact;
+    contact.sif_method = SifCompParams::EDI_J;
+    contact.do_crack_face_contact = true;
+    contact.have_contact_data = true;
+    contact.correct_mid_side = true;
+    contact.ref_temp = -1e-300;
+    contact.init_stress = true;
+    contact.initial_model_type = 32;
+    contact.initial_mesh_file = "a.bdf";
+    contact.initial_stress_file = "b.op2";
+    SifCompParams methodOnly;
+    methodOnly.sif_method = SifCompParams::DISP_CORR;
+    for (const SifCompParams* original : {&pressure, &contact, &methodOnly}) {
+        const std::string text = Recorded("SifCmd", *original);
+        SCOPED_TRACE(text);
+        SifCompParams played;
+        auto command = std::make_unique<GroupCommand<SifCompParamsMixin>>("SifCmd", [&](SifCompParamsMixin& g) {
+            g.Apply();
+            played = g.record;
+        });
+        ASSERT_EQ(Play(command, text), 0);
+        ExpectSame(played, *original);
+    }
+}
+
+TEST(ParamGroupsRoundTrip, TemplateParameters)
+{
+    TemplateParams crack;
+    crack.radii = {0.125};
+    crack.radius_type = TemplateParams::RELATIVE;
+    crack.prog_ratio = 1.1;
+    crack.num_rings = 5;
+    crack.num_circ = 12;
+    crack.max_aspect = 3.3;
+    crack.simp_int = true;
+    crack.front_elem_type = TemplateParams::COLLAPSED_BRICK;
+    crack.use_qrtr_points = false;
+    crack.constrained_front = false;
+    crack.model_output_type = TemplateParams::TEMPLATE_ONLY;
+    TemplateParams fronts;
+    fronts.radii = {0.2, 0.30000000000000004, 0.7};
+    fronts.radius_type = TemplateParams::VARIABLE;
+    fronts.model_output_type = TemplateParams::WITHOUT_TEMPLATE;
+    // A notch's template keeps its kind from the flaw file that gave it; the command's record is
+    // of that kind before the statement runs.
+    TemplateParams notch;
+    notch.temp_type = TemplateParams::NOTCH;
+    notch.front_elem_type = TemplateParams::TET;
+    notch.tet_elems = true;
+    notch.notch_radius = 0.3;
+    notch.notch_param_type = TemplateParams::RADIUS_AND_NARC;
+    notch.notch_total_radius = 1.2;
+    notch.notch_num_on_arc = 20;
+    notch.notch_num_rings = 4;
+    notch.notch_draft_angle = 5.5;
+    notch.notch_draft_location = 0.25;
+    TemplateParams off;
+    off.use_templates = false;
+    for (const TemplateParams* original : {&crack, &fronts, &notch, &off}) {
+        const std::string text = Recorded("TemplateCmd", *original);
+        SCOPED_TRACE(text);
+        TemplateParams played;
+        auto command = std::make_unique<GroupCommand<TemplateParamsMixin>>("TemplateCmd", [&](TemplateParamsMixin& g) {
+            g.Apply(false);
+            played = g.record;
+        });
+        command->group.record.temp_type = original->temp_type;
+        ASSERT_EQ(Play(command, text), 0);
+        ExpectSame(played, *original);
+    }
+}
+
+TEST(ParamGroupsRoundTrip, SifPathParameters)
+{
+    SifPathParams plane;
+    plane.path_type = SifPathParams::PLANE;
+    plane.const_n_dist = 0.25;
+    plane.near_n_dist = 0.7;
+    plane.min_n_dist = 0.1;
+    plane.max_n_dist = 0.9;
+    plane.do_smooth = true;
+    plane.poly_order = 2;
+    plane.min_smooth_n_dist = 0.2;
+    plane.max_smooth_n_dist = 0.8;
+    plane.plane_normal = Vec3D(1.0, 0.0, 0.0);
+    plane.plane_D = 2.5;
+    plane.plane_point = Vec3D(0.5, 1.0, -2.0);
+    plane.start_type = SifPathParams::POINT;
+    plane.start_point = Vec3D(1.0, 2.0, 3.3);
+    plane.start_length = 0.7;
+    plane.start_step = 2;
+    plane.start_front = 1;
+    plane.final_step = 4;
+    plane.final_front = 3;
+    plane.reverse_dir = true;
+    SifPathParams closest;
+    closest.path_type = SifPathParams::CLOSEST;
+    closest.start_type = SifPathParams::NONE;
+    for (const SifPathParams* original : {&plane, &closest}) {
+        const std::string text = Recorded("PathCmd", *original);
+        SCOPED_TRACE(text);
+        SifPathParams played;
+        auto command = std::make_unique<GroupCommand<SifPathParamMixin>>("PathCmd", [&](SifPathParamMixin& g) {
+            g.Apply();
+            played = g.record;
+        });
+        ASSERT_EQ(Play(command, text), 0);
+        ExpectSamePath(played, *original);
+        EXPECT_FIELD_BITS(played, *original, plane_D);
+        EXPECT_FIELD(played, *original, do_smooth);
+    }
+}
+
+// SifHistory codes the two words itself, with the history record's start numbering (Part of its
+// command); the test does it with the table of that numbering.
+int HistoryCode(const String& word, int current, std::initializer_list<std::pair<const char*, int>> table)
+{
+    if (word.IsEmpty()) return current;
+    for (const auto& [w, code] : table)
+        if (word == w) return code;
+    ADD_FAILURE() << "no history code for " << word.CStr();
+    return -1;
+}
+
+TEST(ParamGroupsRoundTrip, SifHistoryParameters)
+{
+    SifHistParams original;
+    original.path_type = SifHistParams::CLOSEST;
+    original.const_n_dist = 0.3;
+    original.near_n_dist = 0.6;
+    original.do_smooth_Ks = true;
+    original.Ks_poly_order = 5;
+    original.do_least_squares = true;
+    original.poly_order = 2;
+    original.min_n_dist = 0.05;
+    original.max_n_dist = 0.95;
+    original.min_smooth_n_dist = 0.15;
+    original.max_smooth_n_dist = 0.85;
+    original.plane_normal = Vec3D(0.0, 1.0, 0.0);
+    original.plane_point = Vec3D(0.1, 0.2, 0.3);
+    original.start_type = SifHistParams::POINT;
+    original.start_point = Vec3D(-1.0, 0.5, 2.0);
+    original.start_length = 1.7;
+    original.start_step = 3;
+    original.start_front = 2;
+    const std::string text = Recorded("HistCmd", original);
+    SCOPED_TRACE(text);
+    SifHistParams played;
+    auto command = std::make_unique<GroupCommand<SifHistParamMixin>>("HistCmd", [&](SifHistParamMixin& g) {
+        played = g.record;
+        played.path_type = HistoryCode(g.pathType, played.path_type, {{"CONST_N", 0}, {"CLOSEST", 1}, {"PLANE", 2}});
+        played.start_type = HistoryCode(g.startType, played.start_type, {{"NONE", 0}, {"LENGTH", 1}, {"POINT", 2}});
+    });
+    ASSERT_EQ(Play(command, text), 0);
+    ExpectSamePath(played, original);
+    EXPECT_FIELD(played, original, do_smooth_Ks);
+    EXPECT_FIELD(played, original, Ks_poly_order);
+    EXPECT_FIELD(played, original, do_least_squares);
+}
+
+TEST(ParamGroupsRoundTrip, Units)
+{
+    const std::uint32_t codes[] = {0u, 1u | 32u | 256u | 1048576u, 3u | 48u | 512u | 2097152u, 2u | 64u | 768u,
+                                   4u | 80u | 1024u, 16u};
+    for (const std::uint32_t code : codes) {
+        KCore::KELCore core;
+        auto* text = new std::ostringstream;
+        core.recorder.commandStream = text;
+        RecordArgsAccess::Record(core, code, String("UnitsCmd"));
+        core.recorder.EndCommand();
+        SCOPED_TRACE(text->str());
+        std::uint32_t played = 99;
+        auto command =
+            std::make_unique<GroupCommand<UnitsMixin>>("UnitsCmd", [&](UnitsMixin& g) { played = g.GetUnits(); });
+        ASSERT_EQ(Play(command, text->str()), 0);
+        EXPECT_EQ(played, code);
+    }
+}
+
+TEST(ParamGroupsRoundTrip, CrackFaceTractionTemperature)
+{
+    CftTemperature file;
+    file.temperature_source = CftTemperature::kMeshFile;
+    file.temperature_file = "run 1/temps.rst";
+    file.external_temp_loadstep = 3;
+    file.do_thermal_expansion = false;
+    CftTemperature constant;
+    constant.temperature_source = CftTemperature::kConstantTemperature;
+    constant.constant_temperature = 293.15;
+    CftTemperature prior;
+    prior.temperature_source = CftTemperature::kPriorLoadStep;
+    CftTemperature dtp;
+    dtp.temperature_source = CftTemperature::kDtpLoadStep;
+    CftTemperature none;
+    none.do_thermal_expansion = false;
+    for (const CftTemperature* original : {&file, &constant, &prior, &dtp, &none}) {
+        const std::string text = Recorded("TempCmd", *original);
+        SCOPED_TRACE(text);
+        CftTemperature played;
+        played.temperature_source = -1;
+        auto command = std::make_unique<GroupCommand<CftTempMixin>>(
+            "TempCmd", [&](CftTempMixin& g) { played = g.GetTemperature(); });
+        ASSERT_EQ(Play(command, text), 0);
+        ExpectSame(played, *original);
+    }
+}
+
+TEST(ParamGroupsRoundTrip, ResultFileOptions)
+{
+    // A history of three steps, so that the crack step is recorded.
+    KCore::KELCore core;
+    core.crackGrowth = std::make_unique<CrackGrowth>();
+    for (int i = 0; i < 3; ++i) core.crackGrowth->steps.Append(CrackStep());
+    ResultFileOptions original;
+    original.crack_step = 2;
+    original.front_id = 4;
+    original.load_step = 3;
+    original.load_substep = 2;
+    original.flags = 0x5;
+    original.display_units = Units(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::HOUR,
+                                   Units::Passes::FLIGHTS)
+                                 .code;
+    original.format_string = "%12.5e";
+    const List<String> words = {"SPACE", "COMMA"};
+    const std::string text = Recorded(core, "WriteCmd", String("out dir/sif.txt"), original, words);
+    SCOPED_TRACE(text);
+    ResultFileOptions played;
+    String file;
+    List<String> playedWords;
+    auto command = std::make_unique<GroupCommand<WriteFileMixin>>("WriteCmd", [&](WriteFileMixin& g) {
+        played = g.GetOptions(original.flags, false);
+        file = g.fileName;
+        playedWords = g.flags;
+    });
+    ASSERT_EQ(Play(command, text), 0);
+    EXPECT_STREQ(file.CStr(), "out dir/sif.txt");
+    ASSERT_EQ(playedWords.Count(), 2);
+    EXPECT_STREQ(playedWords[0].CStr(), "SPACE");
+    EXPECT_STREQ(playedWords[1].CStr(), "COMMA");
+    EXPECT_FIELD(played, original, omit_step);
+    EXPECT_FIELD(played, original, crack_step);
+    EXPECT_FIELD(played, original, front_id);
+    EXPECT_FIELD(played, original, load_step);
+    EXPECT_FIELD(played, original, load_substep);
+    EXPECT_FIELD(played, original, flags);
+    EXPECT_FIELD(played, original, display_units);
+    EXPECT_FIELD(played, original, table);
+    EXPECT_FIELD_TEXT(played, original, format_string);
+}
+
+// ----- Values by hand -----
+
+struct Outcome {
+    int status = 0;
+    std::string box;
+};
+
+template <class G>
+Outcome PlayOn(std::unique_ptr<GroupCommand<G>>& command, const std::string& text)
+{
+    Outcome o;
+    o.status = Play(command, text, &o.box);
+    return o;
+}
+
+const std::string kRule(77, '=');
+
+// The box of a refused statement as standard error shows it.
+std::string Box(const std::string& kind, const std::string& detail)
+{
+    return kRule + "\n" + kind + "\n" + detail + "\n" + kRule + "\n";
+}
+
+TEST(ParamGroups, UnitsArePackedAndRefusedTableByTable)
+{
+    const struct {
+        const char* statement;
+        std::uint32_t code;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"UnitsCmd()", 0u, 0, ""},
+        {"UnitsCmd(model_length=IN, model_stress=KSI, temperature=F, ZIDODI_units=US)", 1048865u, 0, ""},
+        {"UnitsCmd(model_length=INCH, model_stress=PSI, temperature=K, ZIDODI_units=SI)", 1u + 16u + 768u + 2097152u, 0,
+         ""},
+        {"UnitsCmd(model_length=MM, model_stress=MPA, temperature=C)", 3u + 48u + 512u, 0, ""},
+        // The length is looked up first: its error names it, the stress word is not reached.
+        {"UnitsCmd(model_length=in, model_stress=ksi)", 0u, 5, "Unrecognized length units type (in)"},
+        {"UnitsCmd(model_stress=ksi)", 0u, 5, "Unrecognized stress units type (ksi)"},
+        {"UnitsCmd(temperature=R)", 0u, 5, "Unrecognized temperature units type (R)"},
+        {"UnitsCmd(ZIDODI_units=us)", 0u, 5, "Unrecognized ZIDODI units type (us)"},
+        {"UnitsCmd(model_length=\"\")", 0u, 5, "Unrecognized length units type ()"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        bool ran = false;
+        std::uint32_t code = 99;
+        auto command = std::make_unique<GroupCommand<UnitsMixin>>("UnitsCmd", [&](UnitsMixin& g) {
+            ran = true;
+            code = g.GetUnits();
+        });
+        const Outcome o = PlayOn(command, std::string(c.statement) + "\n");
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_TRUE(ran);
+        if (c.status == 0) {
+            EXPECT_EQ(code, c.code);
+        } else {
+            EXPECT_EQ(code, 99u);  // nothing passed on
+            EXPECT_NE(o.box.find(Box("Error: ", c.message)), std::string::npos) << o.box;
+            // A refused length leaves the stress word unread.
+            if (o.box.find("length") != std::string::npos) {
+                EXPECT_EQ(o.box.find("stress"), std::string::npos);
+            }
+        }
+    }
+    UnitsMixin units;
+    units.modelLength = "in";
+    units.modelStress = "ksi";
+    units.temperature = "UNKNOWN";
+    units.zidodiUnits = "UNKNOWN";
+    try {
+        units.GetUnits();
+        ADD_FAILURE() << "in was taken";
+    } catch (const KTools::ExceptBase& error) {
+        EXPECT_EQ(error.Code(), 136);
+        EXPECT_STREQ(error.Message().CStr(), "in");
+    }
+}
+
+TEST(ParamGroups, SifMethodAndDerivedFlags)
+{
+    const struct {
+        const char* statement;
+        int status;
+        const char* box;
+        int method;
+        bool midSide;
+        bool initStress;
+    } cases[] = {
+        {"SifCmd()", 0, "", 0, false, false},
+        {"SifCmd(sif_method=\"\")", 0, "", 0, false, false},
+        {"SifCmd(sif_method=VCE)", 0, "", 3, false, false},
+        {"SifCmd(sif_method=\"EDI-J\")", 0, "", 4, false, false},
+        {"SifCmd(sif_method=EDI_J)", 3, "    sif_method: EDI_J", -1, false, false},
+        {"SifCmd(sif_method=m_integral)", 3, "    sif_method: m_integral", -1, false, false},
+        {"SifCmd(correct_mid_side=true)", 0, "", 0, false, false},
+        {"SifCmd(do_press_terms=true)", 0, "", 0, true, false},
+        {"SifCmd(do_crack_face_contact=true)", 0, "", 0, true, false},
+        {"SifCmd(initial_model_type=abaqus)", 0, "", 0, false, false},
+        {"SifCmd(initial_model_type=ABAQUS, initial_stress_file=s.fil)", 0, "", 0, false, true},
+        {"SifCmd(crack_face_press_type=UNIFORM, crack_face_press=3.5)", 0, "", 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        SifCompParams seen;
+        seen.sif_method = -1;
+        auto command = std::make_unique<GroupCommand<SifCompParamsMixin>>("SifCmd", [&](SifCompParamsMixin& g) {
+            g.Apply();
+            seen = g.record;
+        });
+        const Outcome o = PlayOn(command, std::string(c.statement) + "\n");
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(seen.sif_method, c.method);
+        if (c.status != 0) {
+            EXPECT_NE(o.box.find(Box("Parameter Error: ", c.box)), std::string::npos) << o.box;
+            continue;
+        }
+        EXPECT_EQ(seen.correct_mid_side, c.midSide);
+        EXPECT_EQ(seen.init_stress, c.initStress);
+        if (c.initStress) {
+            EXPECT_EQ(seen.initial_model_type, 4);
+        }
+    }
+    // A misspelt initial model type is only looked at with a stress file, and then refused.
+    auto command =
+        std::make_unique<GroupCommand<SifCompParamsMixin>>("SifCmd", [](SifCompParamsMixin& g) { g.Apply(); });
+    const Outcome o = PlayOn(command, "SifCmd(initial_model_type=abaqus, initial_stress_file=s.fil)\n");
+    EXPECT_EQ(o.status, 5);
+    EXPECT_NE(o.box.find(Box("Error: ", "Unrecognized file type (abaqus)")), std::string::npos) << o.box;
+}
+
+TEST(ParamGroups, SifEchoShowsTheSetValues)
+{
+    SifCompParamsMixin plain;
+    std::ostringstream quiet;
+    plain.Echo(quiet);
+    EXPECT_EQ(quiet.str(), "    sif_method              : \n    do_therm_terms          : 0\n");
+    SifCompParamsMixin set;
+    set.sifMethod = "VCCT";
+    set.record.ref_temp = 70.5;
+    set.record.do_press_terms = true;
+    set.record.init_stress = true;
+    set.record.initial_model_type = 2;
+    set.record.initial_mesh_file = "m.cdb";
+    set.record.initial_stress_file = "s.rst";
+    set.record.do_epj = true;
+    std::ostringstream out;
+    set.Echo(out);
+    EXPECT_EQ(out.str(),
+              "    sif_method              : VCCT\n"
+              "    do_therm_terms          : 0\n"
+              "    ref_temp                : 70.5\n"
+              "    do_press_terms          : 1\n"
+              "    initial_model_type         : 2\n"
+              "    initial_mesh_file          : m.cdb\n"
+              "    initial_stress_file        : s.rst\n"
+              "    initial_stress_step        : 1\n"
+              "    initial_stress_substep     : -1\n"
+              "    initial_stress_scale       : 1\n"
+              "    do_epj   : 1\n");
+}
+
+TEST(ParamGroups, TemplateRadiiTypesAndWords)
+{
+    const struct {
+        const char* name;
+        std::vector<const char*> statements;
+        bool growth;
+        int status;
+        const char* box;
+        std::vector<double> radii;
+        int radiusType;
+    } cases[] = {
+        {"the temp radius wins", {"T(radius=0.5, temp_radius=0.25)"}, false, 0, "", {0.25}, 0},
+        {"a growth call without radius", {"T()"}, true, 0, "", {75.0}, 1},
+        {"an insert call without radius", {"T()"}, false, 0, "", {-1.0}, 0},
+        {"a growth call without templates", {"T(do_template=false)"}, true, 0, "", {-1.0}, 0},
+        {"a growth call with a radius", {"T(radius=0.5)"}, true, 0, "", {0.5}, 0},
+        {"the radius type carries over", {"T(radius_type=RELATIVE)", "T(radius=0.2)"}, false, 0, "", {0.2}, 1},
+        {"a radius type in lower case", {"T(radius_type=relative)"}, false, 3, "    radius_type: relative", {}, 0},
+        {"a front element type in lower case", {"T(front_elem_type=tet)"}, false, 3, "    front_elem_type: tet", {}, 0},
+        {"a notch parameter type of no table", {"T(notch_temp_param_type=NRING)"}, false, 3,
+         "    notch_temp_param_type: NRING", {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemplateParams seen;
+        seen.radii = {};
+        const bool growth = c.growth;
+        auto command =
+            std::make_unique<GroupCommand<TemplateParamsMixin>>("T", [&seen, growth](TemplateParamsMixin& g) {
+                g.Apply(growth);
+                seen = g.record;
+            });
+        std::string text;
+        for (const char* s : c.statements) text += std::string(s) + "\n";
+        const Outcome o = PlayOn(command, text);
+        EXPECT_EQ(o.status, c.status);
+        if (c.status != 0) {
+            EXPECT_NE(o.box.find(Box("Parameter Error: ", c.box)), std::string::npos) << o.box;
+            continue;
+        }
+        EXPECT_EQ(std::vector<double>(seen.radii.begin(), seen.radii.end()), c.radii);
+        EXPECT_EQ(static_cast<int>(seen.radius_type), c.radiusType);
+    }
+}
+
+TEST(ParamGroups, TemplatePairsElementsAndOutput)
+{
+    TemplateParams seen;
+    auto command = std::make_unique<GroupCommand<TemplateParamsMixin>>("T", [&seen](TemplateParamsMixin& g) {
+        g.Apply(false);
+        seen = g.record;
+    });
+    const TemplateParams built = command->group.record;
+    const std::string same = std::to_string(built.prog_ratio);
+    ASSERT_EQ(PlayOn(command, "T(progression_ratio=" + same + ", temp_prog_ratio=1.75, front_elem_type=TET, "
+                              "model_output_type=NONE, num_rings=7, temp_num_rings=9)\n")
+                  .status,
+              0);
+    EXPECT_EQ(seen.prog_ratio, 1.75);
+    EXPECT_EQ(seen.num_rings, 7);
+    EXPECT_EQ(seen.front_elem_type, TemplateParams::TET);
+    EXPECT_TRUE(seen.tet_elems);
+    EXPECT_EQ(seen.model_output_type, TemplateParams::WITH_TEMPLATE);
+}
+
+TEST(ParamGroups, TractionTemperatureForms)
+{
+    const struct {
+        const char* statement;
+        int source;
+        double constant;
+        int step;
+        const char* file;
+        bool expansion;
+    } cases[] = {
+        {"C()", 0, 0.0, -1, "", true},
+        {"C(temperature_source=constant, constant_temperature=20)", 0, 0.0, -1, "", true},
+        {"C(temperature_source=CONSTANT, constant_temperature=20.5)", 1, 20.5, -1, "", true},
+        {"C(temperature_source=PRIOR_LS, do_thermal_expansion=false)", 2, 0.0, -1, "", false},
+        {"C(temperature_source=DTP_LS)", 3, 0.0, -1, "", true},
+        {"C(temperature_source=DTP_LS, external_temp_loadstep=0)", 3, 0.0, 0, "", true},
+        {"C(temperature_source=MESH_FILE, temperature_file='temps.txt', external_temp_loadstep=2)", 4, 0.0, 2,
+         "temps.txt", true},
+        {"C(set_temp=1, temperature_source=CONSTANT, constant_temperature=20)", 2, 0.0, -1, "", true},
+        {"C(set_temp=0, constant_temp=5, constant_temperature=7)", 1, 5.0, -1, "", true},
+        {"C(set_temp=2, filename_temp=t.dat, filename_loadstep=0)", 4, 0.0, -1, "t.dat", true},
+        {"C(set_temp=2, filename_temp=t.dat, filename_loadstep=3, temperature_file='u.dat')", 4, 0.0, 3, "t.dat", true},
+        {"C(set_temp=5, therm_expan=0, temperature_source=PRIOR_LS)", 0, 0.0, -1, "", false},
+        {"C(set_temp=-2, temperature_source=PRIOR_LS, therm_expan=0)", 2, 0.0, -1, "", true},
+        {"C(loadstep_temp=4)", 0, 0.0, -1, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        CftTemperature seen;
+        seen.temperature_source = -1;
+        auto command =
+            std::make_unique<GroupCommand<CftTempMixin>>("C", [&](CftTempMixin& g) { seen = g.GetTemperature(); });
+        ASSERT_EQ(PlayOn(command, std::string(c.statement) + "\n").status, 0);
+        EXPECT_EQ(seen.temperature_source, c.source);
+        EXPECT_EQ(seen.constant_temperature, c.constant);
+        EXPECT_EQ(seen.external_temp_loadstep, c.step);
+        EXPECT_STREQ(seen.temperature_file.CStr(), c.file);
+        EXPECT_EQ(seen.do_thermal_expansion, c.expansion);
+    }
+    CftTempMixin plain;
+    std::ostringstream out;
+    plain.Echo(out);
+    EXPECT_EQ(out.str(), "    temperature_source     : \n    constant_temperature   : 0\n"
+                         "    external_temp_loadstep : -1\n    do_thermal_expansion   : 1\n");
+    CftTempMixin file;
+    file.temperatureSource = "MESH_FILE";
+    file.constantTemperature = 1234567.0;
+    file.temperatureFile = "t.rst";
+    file.doThermalExpansion = false;
+    std::ostringstream fileOut;
+    file.Echo(fileOut);
+    EXPECT_EQ(fileOut.str(), "    temperature_source     : MESH_FILE\n    constant_temperature   : 1.23457e+06\n"
+                             "    external_temp_loadstep : -1\n    temperature_file       : t.rst\n"
+                             "    do_thermal_expansion   : 0\n");
+}
+
+TEST(ParamGroups, PathWordsAndTheStartFront)
+{
+    const struct {
+        const char* statement;
+        int pathType;
+        int startType;
+        int startFront;
+        int finalStep;
+    } cases[] = {
+        {"P()", 0, 2, 0, -1},
+        {"P(path_type=PLANE, plane_normal=[1,0,0], plane_D=2)", 2, 2, 0, -1},
+        {"P(path_type=plane)", 0, 2, 0, -1},
+        {"P(path_type=CLOSEST, start_type=POINT)", 1, 1, 0, -1},
+        {"P(start_type=length)", 0, 0, 0, -1},
+        {"P(front_index=3)", 0, 2, 3, -1},
+        {"P(front_index=3, start_front=1)", 0, 2, 1, -1},
+        {"P(start_front=0, front_index=3)", 0, 2, 0, -1},
+        {"P(final_step=5)", 0, 2, 0, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        SifPathParams seen;
+        seen.path_type = -1;
+        auto command = std::make_unique<GroupCommand<SifPathParamMixin>>("P", [&](SifPathParamMixin& g) {
+            g.Apply();
+            seen = g.record;
+        });
+        ASSERT_EQ(PlayOn(command, std::string(c.statement) + "\n").status, 0);
+        EXPECT_EQ(seen.path_type, c.pathType);
+        EXPECT_EQ(seen.start_type, c.startType);
+        EXPECT_EQ(seen.start_front, c.startFront);
+        EXPECT_EQ(seen.final_step, c.finalStep);
+    }
+    SifPathParams plane;
+    auto command = std::make_unique<GroupCommand<SifPathParamMixin>>("P", [&](SifPathParamMixin& g) {
+        g.Apply();
+        plane = g.record;
+    });
+    ASSERT_EQ(PlayOn(command, "P(path_type=PLANE, plane_normal=[1,0,0], plane_D=2)\n").status, 0);
+    EXPECT_EQ(plane.plane_normal.x, 1.0);
+    EXPECT_EQ(plane.plane_normal.y, 0.0);
+    EXPECT_EQ(plane.plane_normal.z, 0.0);
+    EXPECT_EQ(plane.plane_D, 2.0);
+}
+
+TEST(ParamGroups, ResultFileOptionsByHand)
+{
+    ResultFileOptions seen;
+    seen.crack_step = 99;
+    List<String> words;
+    auto command = std::make_unique<GroupCommand<WriteFileMixin>>("W", [&](WriteFileMixin& g) {
+        seen = g.GetOptions(0x3, true);
+        words = g.flags;
+    });
+    ASSERT_EQ(PlayOn(command, "W(file_name='a.txt', flags=[SPACE,TAB], display_units=\"\")\n").status, 0);
+    EXPECT_TRUE(seen.omit_step);
+    EXPECT_EQ(seen.crack_step, -1);
+    EXPECT_EQ(seen.front_id, 0);
+    EXPECT_EQ(seen.load_step, 1);
+    EXPECT_EQ(seen.load_substep, -1);
+    EXPECT_EQ(seen.flags, 0x3u);
+    EXPECT_EQ(seen.display_units, 0u);
+    EXPECT_EQ(words.Count(), 2);
+    std::ostringstream out;
+    command->group.Echo(out);
+    EXPECT_EQ(out.str(), "    file_name   : a.txt\n    crack_step  : -1\n    front_id    : 0\n    load_step   : 1\n"
+                         "    load_substep: -1\n    flags       : [SPACE,TAB]\n    format      : \n");
+    command->group.Clear();
+    EXPECT_EQ(command->group.flags.Count(), 0);
+    EXPECT_STREQ(command->group.fileName.CStr(), "a.txt");
+    const Outcome missing = PlayOn(command, "W(crack_step=2)\n");
+    EXPECT_EQ(missing.status, 3);
+    EXPECT_NE(missing.box.find("file_name"), std::string::npos) << missing.box;
+}
+
+}  // namespace

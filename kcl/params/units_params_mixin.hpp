@@ -1,0 +1,55 @@
+#pragma once
+// Two small parameter groups: the four unit words of the units commands, packed into one Units
+// code, and the options of the commands that write a result table (file, crack step, front,
+// load step and substep, option words, display units, number format), built into the
+// ResultFileOptions record the core's writers take.
+#include <cstdint>
+#include <ostream>
+
+#include "core/app/result_file_options.hpp"
+#include "kcl/language/kcl_command.hpp"
+#include "ktools/base/list.hpp"
+#include "ktools/base/string.hpp"
+
+/// The unit words of SetDisplayUnits, SetFemUnits and SetUnits.
+class UnitsMixin {
+public:
+    /// Appends "model_length", "model_stress", "temperature", "ZIDODI_units", each "UNKNOWN" by
+    /// default.
+    void AddParams(KclDirective& command);
+    void BindParams(KclCommand& command);
+    /// The packed code: the four words looked up in that order, their codes or-ed. The first
+    /// word outside its table throws KTools::ExceptBase with that table's code (136 length,
+    /// 137 stress, 138 temperature, 139 outside-life-code units) and the word.
+    std::uint32_t GetUnits() const;
+
+    KTools::String modelLength;
+    KTools::String modelStress;
+    KTools::String temperature;
+    KTools::String zidodiUnits;
+};
+
+/// The options of the result-writing commands.
+class WriteFileMixin {
+public:
+    /// Appends the ten descriptors, "file_name" (required) to "format_string".
+    void AddParams(KclDirective& command);
+    void BindParams(KclCommand& command);
+    /// The record: `omitStep` and `optionBits` as given, steps and front from the parameters,
+    /// the display units parsed from their words (0 when none are given), no table.
+    ResultFileOptions GetOptions(std::uint32_t optionBits, bool omitStep) const;
+    /// Empties the option words, the FE units and the display units.
+    void Clear();
+    void Echo(std::ostream& out) const;
+
+    KTools::String fileName;
+    int crackStep = -1;
+    int frontId = 0;
+    int loadStep = 1;
+    int loadSubstep = -1;
+    int frontMatId = 1;               ///< kept, not used further
+    KTools::List<KTools::String> flags;
+    KTools::String femUnits;          ///< kept, not used further
+    KTools::String displayUnits;
+    KTools::String formatString;
+};

@@ -1,0 +1,62 @@
+#include "kcl/settings/units_commands.hpp"
+
+#include <memory>
+#include <utility>
+
+#include "core/app/kel_core.hpp"
+#include "kcl/language/command_echo.hpp"
+
+namespace {
+
+constexpr int kWidth = 15;
+
+// The FE units of SetFemUnits and SetUnits.
+void SetFemUnitsOf(KCore::KELCore& core, const UnitsMixin& units)
+{
+    core.SetFemUnits(static_cast<int>(units.GetUnits()));
+}
+
+}  // namespace
+
+KclUnitsCommand::KclUnitsCommand(const char* commandName, KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand(commandName, logStream), core(kelCore)
+{
+    UnitsMixin::AddParams(*this);
+    UnitsMixin::BindParams(*this);
+    IndexParameters();
+}
+
+void KclUnitsCommand::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    EchoLine(out, "model_length", kWidth, modelLength);
+    EchoLine(out, "model_stress", kWidth, modelStress);
+    EchoLine(out, "temperature", kWidth, temperature);
+    EchoLine(out, "ZIDODI_units", kWidth, zidodiUnits);
+}
+
+PCmdSetDisplayUnits::PCmdSetDisplayUnits(KCore::KELCore* c, std::ostream* l)
+    : KclUnitsCommand("SetDisplayUnits", c, l)
+{
+}
+
+void PCmdSetDisplayUnits::Execute() { core->SetDisplayUnits(static_cast<int>(GetUnits())); }
+
+PCmdSetFemUnits::PCmdSetFemUnits(KCore::KELCore* c, std::ostream* l) : KclUnitsCommand("SetFemUnits", c, l) {}
+
+void PCmdSetFemUnits::Execute() { SetFemUnitsOf(*core, *this); }
+
+PCmdSetUnits::PCmdSetUnits(KCore::KELCore* c, std::ostream* l) : KclUnitsCommand("SetUnits", c, l) {}
+
+void PCmdSetUnits::Execute() { SetFemUnitsOf(*core, *this); }
+
+void AddUnitsCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log)
+{
+    const auto enter = [&table](std::unique_ptr<KclCommand> command) {
+        const KTools::String key = command->name;
+        table.Insert(key, std::move(command));
+    };
+    enter(std::make_unique<PCmdSetDisplayUnits>(core, log));
+    enter(std::make_unique<PCmdSetFemUnits>(core, log));
+    enter(std::make_unique<PCmdSetUnits>(core, log));
+}
