@@ -14,7 +14,7 @@ set(KEL_LAYERS
   msh3d/volume msh3d/surface msh3d/triangulate msh3d/region msh3d/intersect msh3d/sizing msh3d/remesh
   fracture/rates fracture/params fracture/fatigue fracture/growth fracture/front_fit fracture
   coupling fracture/fretting
-  core/app core/wrappers
+  core/params core/app core/wrappers
   kcl
   python/pykel
   display/math display
