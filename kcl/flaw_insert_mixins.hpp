@@ -38,8 +38,8 @@ public:
     /// Appends the 29 descriptors of the template table, in its order; the defaults are the
     /// group's values now, so it is called on a group just made.
     void AddParams(KclDirective& command);
-    /// Binds every name; "radii" and "temp_radii", the notch values, "do_template",
-    /// "use_qrtr_points", "constrained_front" and "tet_elements" bind straight to the record.
+    /// Binds every name; the radii, the notch values, the template flag, the quarter-point,
+    /// constrained-front and tetrahedron flags bind straight to the record.
     void BindParams(KclCommand& command);
     /// Turns the values into the record. `growth` is true for the growth commands, which get a
     /// relative radius of 75 when none is given. An unknown radius type, front element type or
@@ -62,7 +62,7 @@ KTools::String NotchParamTypeWord(int code);
 /// node.
 class FlawInsertMixin : public KParams::PlacementArgs {
 public:
-    /// Appends the 16 descriptors of the placement table, from "rotation_axes" to "node_stress".
+    /// Appends the 16 descriptors of the placement table, in its order.
     void AddParams(KclDirective& command);
     void BindParams(KclCommand& command);
     /// The placement: the anchor node's position as translation when the current model has that
@@ -73,8 +73,8 @@ public:
     FlawOrient GetOrient(const KCore::KELCore* core);
     /// The options the core's insertions read (after GetOrient, which sets the surface type).
     FlawInsertOptions Options() const;
-    /// The anchor node given by "ref_node", "node_id" or "anchor_node" (the last of them given
-    /// wins); -1 when none is.
+    /// The anchor node given by one of its three spellings (anchorNode wins over nodeId, nodeId
+    /// over refNode); -1 when none is.
     int AnchorNode() const;
     /// Local axes of zero length, unless both are the defaults, give way to the defaults with a
     /// warning.

@@ -26,7 +26,7 @@ public:
 /// The growth plan (the growth plan table's rows and their fields).
 class GrowthPlanMixin : public KParams::GrowthPlanArgs {
 public:
-    /// Appends the 15 descriptors of the plan table, from "num_steps" to "check_HCF_threshold";
+    /// Appends the 15 descriptors of the plan table, in its order;
     /// the defaults are the group's values now, so it is called on a group just made.
     void AddParams(KclDirective& command);
     void BindParams(KclCommand& command);
@@ -41,7 +41,7 @@ public:
 /// The growth step variables (the step table's rows and their fields).
 class GrowthVariablesMixin : public KParams::GrowthStepArgs {
 public:
-    /// Appends the 11 descriptors of the step table, from "median_step" to "const_cycles_step".
+    /// Appends the 11 descriptors of the step table, in its order.
     void AddParams(KclDirective& command);
     void BindParams(KclCommand& command);
     /// The step size from the older spellings: the median step when no distance step is given,

@@ -23,6 +23,7 @@
 #include "core/app/result_file_options.hpp"
 #include "core/params/flaw_insert_params.hpp"
 #include "core/params/growth_plan_params.hpp"
+#include "core/params/sif_path_params.hpp"
 #include "flaws/flaw_orient.hpp"
 #include "kcl/cft_temp_mixin.hpp"
 #include "kcl/flaw_insert_mixins.hpp"
@@ -1111,16 +1112,46 @@ bool Written(const P::TableParam<Args, Rec>& row, const Rec& given)
         row.value);
 }
 
+void ExpectSame(const SifPathParams& a, const SifPathParams& b)
+{
+    ExpectSamePath(a, b);
+    EXPECT_FIELD(a, b, do_smooth);
+    EXPECT_FIELD_BITS(a, b, plane_D);
+}
+
+void ExpectSame(const SifHistParams& a, const SifHistParams& b)
+{
+    ExpectSamePath(a, b);
+    EXPECT_FIELD(a, b, do_smooth_Ks);
+    EXPECT_FIELD(a, b, Ks_poly_order);
+    EXPECT_FIELD(a, b, do_least_squares);
+}
+
+// SifHistory codes the two words of its group itself; here with the history table's words.
+SifHistParams CodedHistory(SifHistParamMixin& g)
+{
+    SifHistParams params = g.record;
+    const P::SifHistParam* rows = P::SifHistTable();
+    if (!g.pathType.IsEmpty()) params.path_type = rows[P::kHistPathType].words->Find(g.pathType)->code;
+    if (!g.startType.IsEmpty()) params.start_type = rows[P::kHistStartType].words->Find(g.startType)->code;
+    return params;
+}
+
+// The record a group hands the core after its apply step.
+template <class Mixin>
+auto Applied(Mixin& g)
+{
+    g.Apply();
+    return g.record;
+}
+
 template <class Mixin, class Args, class Rec>
 void PlayEveryRow(const P::TableParam<Args, Rec>* rows, int count,
                   const std::vector<std::pair<std::string, std::string>>& besides,
-                  const std::vector<std::string>& notCarried)
+                  const std::vector<std::string>& notCarried, Rec (*settle)(Mixin&) = &Applied<Mixin>)
 {
-    const auto played = [](const std::string& text, Rec& out) {
-        auto command = std::make_unique<GroupCommand<Mixin>>("G", [&out](Mixin& g) {
-            g.Apply();
-            out = g.record;
-        });
+    const auto played = [settle](const std::string& text, Rec& out) {
+        auto command = std::make_unique<GroupCommand<Mixin>>("G", [&out, settle](Mixin& g) { out = settle(g); });
         return Play(command, text);
     };
     const GroupCommand<Mixin> fresh("G", [](Mixin&) {});
@@ -1175,6 +1206,16 @@ TEST(ParamTablesRoundTrip, EveryGrowthStepKeyword)
 {
     const P::GrowthStepParam* rows = P::GrowthStepTable();
     PlayEveryRow<GrowthVariablesMixin>(rows, P::kGrowthStepRowCount, {}, {rows[P::kPassesStep].keyword});
+}
+
+TEST(ParamTablesRoundTrip, EverySifPathKeyword)
+{
+    PlayEveryRow<SifPathParamMixin>(P::SifPathTable(), P::kSifPathRowCount, {}, {});
+}
+
+TEST(ParamTablesRoundTrip, EverySifHistoryKeyword)
+{
+    PlayEveryRow<SifHistParamMixin>(P::SifHistTable(), P::kSifHistRowCount, {}, {}, &CodedHistory);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "core/app/result_file_options.hpp"
 #include "core/params/flaw_insert_params.hpp"
 #include "core/params/growth_plan_params.hpp"
+#include "core/params/sif_path_params.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/flaw_orient.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
@@ -50,13 +51,6 @@ String WordOf(int code, WordTable table)
 const WordTable kSifMethodWords = {{0, "M_INTEGRAL"}, {1, "DISP_CORR"}, {2, "VCCT"}, {3, "VCE"}, {4, "EDI-J"}};
 const WordTable kModelTypeWords = {{0, "UNKNOWN"}, {1, "FDB"},     {2, "ANSYS"}, {4, "ABAQUS"},
                                    {8, "NASTRAN"}, {32, "OXBOLT"}, {16, "SIERRA"}};
-const WordTable kPathTypeWords = {{0, "CONST_N"}, {1, "CLOSEST"}, {2, "PLANE"}};
-const WordTable kHistStartWords = {{SifHistParams::NONE, "NONE"},
-                                   {SifHistParams::LENGTH, "LENGTH"},
-                                   {SifHistParams::POINT, "POINT"}};
-const WordTable kPathStartWords = {{SifPathParams::NONE, "NONE"},
-                                   {SifPathParams::POINT, "POINT"},
-                                   {SifPathParams::LENGTH, "LENGTH"}};
 const WordTable kTemperatureSourceWords = {{CftTemperature::kConstantTemperature, "CONSTANT"},
                                            {CftTemperature::kPriorLoadStep, "PRIOR_LS"},
                                            {CftTemperature::kDtpLoadStep, "DTP_LS"},
@@ -179,52 +173,12 @@ void KELCore::RecordArgs(const SifCompParams& p)
 
 void KELCore::RecordArgs(const SifHistParams& p)
 {
-    const SifHistParams d;
-    Recorder& r = recorder;
-    if (p.path_type != d.path_type) r.AddWordArg("path_type", WordOf(p.path_type, kPathTypeWords));
-    if (Differs(p.const_n_dist, d.const_n_dist)) r.AddArg("const_n_dist", p.const_n_dist);
-    if (Differs(p.near_n_dist, d.near_n_dist)) r.AddArg("near_n_dist", p.near_n_dist);
-    if (p.do_smooth_Ks != d.do_smooth_Ks) r.AddArg("do_smooth_Ks", p.do_smooth_Ks);
-    if (p.Ks_poly_order != d.Ks_poly_order) r.AddArg("Ks_poly_order", p.Ks_poly_order);
-    if (p.do_least_squares != d.do_least_squares) r.AddArg("do_least_squares", p.do_least_squares);
-    if (p.poly_order != d.poly_order) r.AddArg("poly_order", p.poly_order);
-    if (Differs(p.min_n_dist, d.min_n_dist)) r.AddArg("min_n_dist", p.min_n_dist);
-    if (Differs(p.max_n_dist, d.max_n_dist)) r.AddArg("max_n_dist", p.max_n_dist);
-    if (Differs(p.min_smooth_n_dist, d.min_smooth_n_dist)) r.AddArg("min_smooth_n_dist", p.min_smooth_n_dist);
-    if (Differs(p.max_smooth_n_dist, d.max_smooth_n_dist)) r.AddArg("max_smooth_n_dist", p.max_smooth_n_dist);
-    if (Differs(p.plane_normal, d.plane_normal)) r.AddArg("plane_normal", p.plane_normal);
-    if (Differs(p.plane_point, d.plane_point)) r.AddArg("plane_point", p.plane_point);
-    if (p.start_type != d.start_type) r.AddWordArg("start_type", WordOf(p.start_type, kHistStartWords));
-    if (Differs(p.start_point, d.start_point)) r.AddArg("start_point", p.start_point);
-    if (Differs(p.start_length, d.start_length)) r.AddArg("start_length", p.start_length);
-    if (p.start_step != d.start_step) r.AddArg("start_step", p.start_step);
-    if (p.start_front != d.start_front) r.AddArg("start_front", p.start_front);
+    RecordRows(recorder, KParams::SifHistTable(), KParams::kSifHistRowCount, p, -1, 0);
 }
 
 void KELCore::RecordArgs(const SifPathParams& p)
 {
-    const SifPathParams d;
-    Recorder& r = recorder;
-    if (p.start_step != d.start_step) r.AddArg("start_step", p.start_step);
-    if (p.start_front != d.start_front) r.AddArg("start_front", p.start_front);
-    if (p.final_step != d.final_step) r.AddArg("final_step", p.final_step);
-    if (p.final_front != d.final_front) r.AddArg("final_front", p.final_front);
-    if (p.reverse_dir != d.reverse_dir) r.AddArg("reverse_dir", p.reverse_dir);
-    if (p.path_type != d.path_type) r.AddWordArg("path_type", WordOf(p.path_type, kPathTypeWords));
-    if (Differs(p.const_n_dist, d.const_n_dist)) r.AddArg("const_n_dist", p.const_n_dist);
-    if (Differs(p.near_n_dist, d.near_n_dist)) r.AddArg("near_n_dist", p.near_n_dist);
-    if (Differs(p.min_n_dist, d.min_n_dist)) r.AddArg("min_n_dist", p.min_n_dist);
-    if (Differs(p.max_n_dist, d.max_n_dist)) r.AddArg("max_n_dist", p.max_n_dist);
-    if (p.do_smooth != d.do_smooth) r.AddArg("do_smooth", p.do_smooth);
-    if (p.poly_order != d.poly_order) r.AddArg("poly_order", p.poly_order);
-    if (Differs(p.min_smooth_n_dist, d.min_smooth_n_dist)) r.AddArg("min_smooth_n_dist", p.min_smooth_n_dist);
-    if (Differs(p.max_smooth_n_dist, d.max_smooth_n_dist)) r.AddArg("max_smooth_n_dist", p.max_smooth_n_dist);
-    if (Differs(p.plane_normal, d.plane_normal)) r.AddArg("plane_normal", p.plane_normal);
-    if (Differs(p.plane_D, d.plane_D)) r.AddArg("plane_D", p.plane_D);
-    if (Differs(p.plane_point, d.plane_point)) r.AddArg("plane_point", p.plane_point);
-    if (p.start_type != d.start_type) r.AddWordArg("start_type", WordOf(p.start_type, kPathStartWords));
-    if (Differs(p.start_point, d.start_point)) r.AddArg("start_point", p.start_point);
-    if (Differs(p.start_length, d.start_length)) r.AddArg("start_length", p.start_length);
+    RecordRows(recorder, KParams::SifPathTable(), KParams::kSifPathRowCount, p, -1, 0);
 }
 
 void KELCore::RecordArgs(std::uint32_t unitsCode, const String& commandName)

@@ -32,27 +32,6 @@ struct GrowthStepArgs {
     double medianStep = 0.0;
 };
 
-/// When the session record writes a parameter, read from the core's record against a default
-/// one.
-enum class Recording : int {
-    Never = 0,
-    Always = 1,
-    Changed = 2,  ///< when it differs from the default (a list: when it is not the default's)
-    FlagSet = 3,  ///< when the row's check flag is set: a flag as true, a limit as its value
-};
-
-template <class Args, class Rec>
-struct TableParam {
-    const char* keyword;
-    FieldOf<Args> field;
-    const WordTable* words;
-    const char* echoLabel;  ///< the echo line's label with its padding and ": "; null: no line
-    ValueOf<Rec> value;
-    Recording recorded;
-    int onlyStepType = -1;  ///< the plan's step type the row is written for; -1 for any
-    int flag = 0;           ///< the check flag of a FlagSet row
-};
-
 using GrowthPlanParam = TableParam<GrowthPlanArgs, GrowthPlan>;
 using GrowthStepParam = TableParam<GrowthStepArgs, GrowthVariables>;
 

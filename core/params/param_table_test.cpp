@@ -1,5 +1,5 @@
-// The flaw insertion tables hold together: one row per keyword, second spellings that point at
-// a first spelling of the same type, word tables that give each word one code back, and a
+// The parameter tables hold together: one row per keyword, second spellings that point at a
+// first spelling of the same type, word tables that give each word one code back, and a
 // session-record rule only on rows that say what the recorder reads.
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 #include <string>
 
 #include "core/params/flaw_insert_params.hpp"
+#include "core/params/growth_plan_params.hpp"
+#include "core/params/sif_path_params.hpp"
 
 namespace {
 
@@ -45,10 +47,12 @@ void ExpectRows(const Row* rows, int count)
         SCOPED_TRACE(row.keyword);
         EXPECT_TRUE(PlainName(row.keyword));
         EXPECT_TRUE(keywords.insert(row.keyword).second) << "keyword twice";
-        if (row.plainRow >= 0) {
-            ASSERT_LT(row.plainRow, count);
-            EXPECT_EQ(rows[row.plainRow].plainRow, -1) << "a second spelling of a second spelling";
-            EXPECT_EQ(FieldType(row.field), FieldType(rows[row.plainRow].field));
+        if constexpr (requires { row.plainRow; }) {
+            if (row.plainRow >= 0) {
+                ASSERT_LT(row.plainRow, count);
+                EXPECT_EQ(rows[row.plainRow].plainRow, -1) << "a second spelling of a second spelling";
+                EXPECT_EQ(FieldType(row.field), FieldType(rows[row.plainRow].field));
+            }
         }
         if (row.words != nullptr) {
             EXPECT_EQ(FieldType(row.field), ParamType::Word);
@@ -57,13 +61,42 @@ void ExpectRows(const Row* rows, int count)
     }
 }
 
-TEST(FlawInsertParams, TablesHoldTogether)
+TEST(ParamTables, TablesHoldTogether)
 {
     ExpectRows(KParams::TemplateTable(), KParams::kTemplateRowCount);
     ExpectRows(KParams::PlacementTable(), KParams::kPlacementRowCount);
+    ExpectRows(KParams::GrowthPlanTable(), KParams::kGrowthPlanRowCount);
+    ExpectRows(KParams::GrowthStepTable(), KParams::kGrowthStepRowCount);
+    ExpectRows(KParams::SifPathTable(), KParams::kSifPathRowCount);
+    ExpectRows(KParams::SifHistTable(), KParams::kSifHistRowCount);
 }
 
-TEST(FlawInsertParams, TemplateRecordingReadsAValue)
+// A row the session record writes reads a value of the core's record, except a check flag,
+// which is written as true; a flag row names its flag.
+template <class Args, class Rec>
+void ExpectRecordedRows(const KParams::TableParam<Args, Rec>* rows, int count)
+{
+    using Rule = KParams::Recording;
+    for (int i = 0; i < count; ++i) {
+        const auto& row = rows[i];
+        SCOPED_TRACE(row.keyword);
+        if (row.recorded == Rule::FlagSet) {
+            EXPECT_NE(row.flag, 0);
+        } else if (row.recorded != Rule::Never) {
+            EXPECT_FALSE(std::holds_alternative<std::monostate>(row.value));
+        }
+    }
+}
+
+TEST(ParamTables, RecordedRowsReadAValue)
+{
+    ExpectRecordedRows(KParams::GrowthPlanTable(), KParams::kGrowthPlanRowCount);
+    ExpectRecordedRows(KParams::GrowthStepTable(), KParams::kGrowthStepRowCount);
+    ExpectRecordedRows(KParams::SifPathTable(), KParams::kSifPathRowCount);
+    ExpectRecordedRows(KParams::SifHistTable(), KParams::kSifHistRowCount);
+}
+
+TEST(ParamTables, TemplateRecordingReadsAValue)
 {
     using Rec = KParams::TemplateRecording;
     for (int i = 0; i < KParams::kTemplateRowCount; ++i) {
