@@ -23,6 +23,7 @@
 #include "core/app/result_file_options.hpp"
 #include "core/params/flaw_insert_params.hpp"
 #include "core/params/growth_plan_params.hpp"
+#include "core/params/sif_comp_params.hpp"
 #include "core/params/sif_path_params.hpp"
 #include "flaws/flaw_orient.hpp"
 #include "kcl/cft_temp_mixin.hpp"
@@ -1084,18 +1085,15 @@ void ExpectSame(const GrowthVariables& a, const GrowthVariables& b)
     for (int i = 0; i < a.front_mult.Count(); ++i) EXPECT_TRUE(SameBits(a.front_mult[i], b.front_mult[i])) << i;
 }
 
-// True when row `row` of a table is written for `given`: off its default (a changed row), its
-// flag set (a flag row), always (an always row).
+// True when row `row` of a table is written for `given`: its condition holding, always (an
+// always row) or off its default (a changed row).
 template <class Args, class Rec>
 bool Written(const P::TableParam<Args, Rec>& row, const Rec& given)
 {
     const Rec d;
     if (row.recorded == P::Recording::Never) return false;
+    if (row.when != nullptr && !row.when(given)) return false;
     if (row.recorded == P::Recording::Always) return true;
-    if (row.recorded == P::Recording::FlagSet) {
-        if constexpr (requires { given.checkFlags; }) return (given.checkFlags & row.flag) == row.flag;
-        return false;
-    }
     return std::visit(
         [&](auto value) {
             if constexpr (std::is_same_v<decltype(value), std::monostate>) {
@@ -1216,6 +1214,20 @@ TEST(ParamTablesRoundTrip, EverySifPathKeyword)
 TEST(ParamTablesRoundTrip, EverySifHistoryKeyword)
 {
     PlayEveryRow<SifHistParamMixin>(P::SifHistTable(), P::kSifHistRowCount, {}, {}, &CodedHistory);
+}
+
+TEST(ParamTablesRoundTrip, EverySifComputationKeyword)
+{
+    // The initial-stress values count only with a stress file, which needs a model type.
+    const P::SifCompParam* rows = P::SifCompTable();
+    const std::string file = std::string(", ") + rows[P::kInitialStressFile].keyword + "=STRESS_FILE";
+    const std::string type = std::string(", ") + rows[P::kInitialModelType].keyword + "=ANSYS";
+    std::vector<std::pair<std::string, std::string>> besides = {{rows[P::kInitialModelType].keyword, file},
+                                                                {rows[P::kInitialStressFile].keyword, type}};
+    for (const P::SifCompRow row :
+         {P::kInitialMeshFile, P::kInitialStressStep, P::kInitialStressSubstep, P::kInitialStressScale})
+        besides.emplace_back(rows[row].keyword, file + type);
+    PlayEveryRow<SifCompParamsMixin>(rows, P::kSifCompRowCount, besides, {});
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "core/app/result_file_options.hpp"
 #include "core/params/flaw_insert_params.hpp"
 #include "core/params/growth_plan_params.hpp"
+#include "core/params/sif_comp_params.hpp"
 #include "core/params/sif_path_params.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/flaw_orient.hpp"
@@ -48,9 +49,6 @@ String WordOf(int code, WordTable table)
     return String();
 }
 
-const WordTable kSifMethodWords = {{0, "M_INTEGRAL"}, {1, "DISP_CORR"}, {2, "VCCT"}, {3, "VCE"}, {4, "EDI-J"}};
-const WordTable kModelTypeWords = {{0, "UNKNOWN"}, {1, "FDB"},     {2, "ANSYS"}, {4, "ABAQUS"},
-                                   {8, "NASTRAN"}, {32, "OXBOLT"}, {16, "SIERRA"}};
 const WordTable kTemperatureSourceWords = {{CftTemperature::kConstantTemperature, "CONSTANT"},
                                            {CftTemperature::kPriorLoadStep, "PRIOR_LS"},
                                            {CftTemperature::kDtpLoadStep, "DTP_LS"},
@@ -65,6 +63,7 @@ bool Differs(double a, double b) { return !(a == b); }
 bool Differs(const Vec3D& a, const Vec3D& b) { return Differs(a.x, b.x) || Differs(a.y, b.y) || Differs(a.z, b.z); }
 bool Differs(int a, int b) { return a != b; }
 bool Differs(bool a, bool b) { return a != b; }
+bool Differs(const String& a, const String& b) { return a != b; }
 
 // The text lines of a section writer, without their line ends.
 List<String> SectionLines(const std::string& text)
@@ -93,29 +92,31 @@ void RecordValue(Recorder& r, const String& key, const KParams::WordTable* words
     else
         r.AddArg(key, value);
 }
+// A text: a word as the language reads it back.
+void RecordValue(Recorder& r, const String& key, const KParams::WordTable*, const String& value)
+{
+    r.AddWordArg(key, value);
+}
 template <class T>
 void RecordValue(Recorder& r, const String& key, const KParams::WordTable*, const T& value)
 {
     r.AddArg(key, value);
 }
 
-// The rows of a table that the session record writes of `p`, in row order: those for the plan's
-// step type `stepType` (-1: none is asked for), each as its rule says, a FlagSet row when its
-// flag is set in `checkFlags`.
+// The rows of a table that the session record writes of `p`, in row order: each whose condition
+// holds, as its rule says.
 template <class Args, class Rec>
-void RecordRows(Recorder& r, const KParams::TableParam<Args, Rec>* rows, int count, const Rec& p, int stepType,
-                int checkFlags)
+void RecordRows(Recorder& r, const KParams::TableParam<Args, Rec>* rows, int count, const Rec& p)
 {
     using Rule = KParams::Recording;
     const Rec d;
     for (int i = 0; i < count; ++i) {
         const KParams::TableParam<Args, Rec>& row = rows[i];
         if (row.recorded == Rule::Never) continue;
-        if (row.onlyStepType >= 0 && row.onlyStepType != stepType) continue;
-        if (row.recorded == Rule::FlagSet && (checkFlags & row.flag) != row.flag) continue;
+        if (row.when != nullptr && !row.when(p)) continue;
         const String key = row.keyword;
-        if (row.recorded == Rule::FlagSet && std::holds_alternative<std::monostate>(row.value)) {
-            r.AddArg(key, true);  // a check: written when it is on
+        if (std::holds_alternative<std::monostate>(row.value)) {
+            if (row.recorded == Rule::Always) r.AddArg(key, true);  // a check: written when it is on
             continue;
         }
         std::visit(
@@ -128,6 +129,7 @@ void RecordRows(Recorder& r, const KParams::TableParam<Args, Rec>* rows, int cou
             row.value);
     }
 }
+
 }  // namespace
 
 // ----- Analysis side -----
@@ -149,36 +151,17 @@ void KELCore::RecordArgs(const CftTemperature& t)
 
 void KELCore::RecordArgs(const SifCompParams& p)
 {
-    const SifCompParams d;
-    if (p.sif_method != d.sif_method) recorder.AddWordArg("sif_method", WordOf(p.sif_method, kSifMethodWords));
-    if (p.correct_mid_side != d.correct_mid_side) recorder.AddArg("correct_mid_side", p.correct_mid_side);
-    if (p.do_therm_terms != d.do_therm_terms) recorder.AddArg("do_therm_terms", p.do_therm_terms);
-    if (Differs(p.ref_temp, d.ref_temp)) recorder.AddArg("ref_temp", p.ref_temp);
-    if (p.do_press_terms != d.do_press_terms) recorder.AddArg("do_press_terms", p.do_press_terms);
-    if (p.do_crack_face_contact != d.do_crack_face_contact)
-        recorder.AddArg("do_crack_face_contact", p.do_crack_face_contact);
-    if (p.large_rotations != d.large_rotations) recorder.AddArg("large_rotations", p.large_rotations);
-    if (p.init_stress) {
-        recorder.AddWordArg("initial_model_type", WordOf(p.initial_model_type, kModelTypeWords));
-        recorder.AddWordArg("initial_mesh_file", p.initial_mesh_file);
-        recorder.AddWordArg("initial_stress_file", p.initial_stress_file);
-        if (p.initial_stress_step >= 1) recorder.AddArg("initial_stress_step", p.initial_stress_step);
-        if (p.initial_stress_substep >= 0) recorder.AddArg("initial_stress_substep", p.initial_stress_substep);
-        if (Differs(p.initial_stress_scale, 1.0)) recorder.AddArg("initial_stress_scale", p.initial_stress_scale);
-    }
-    if (p.do_epj) recorder.AddArg("do_epj", true);
-    if (p.finite_strains) recorder.AddArg("finite_strains", true);
-    if (p.do_initial_strain) recorder.AddArg("do_initial_strain", true);
+    RecordRows(recorder, KParams::SifCompTable(), KParams::kSifCompRowCount, p);
 }
 
 void KELCore::RecordArgs(const SifHistParams& p)
 {
-    RecordRows(recorder, KParams::SifHistTable(), KParams::kSifHistRowCount, p, -1, 0);
+    RecordRows(recorder, KParams::SifHistTable(), KParams::kSifHistRowCount, p);
 }
 
 void KELCore::RecordArgs(const SifPathParams& p)
 {
-    RecordRows(recorder, KParams::SifPathTable(), KParams::kSifPathRowCount, p, -1, 0);
+    RecordRows(recorder, KParams::SifPathTable(), KParams::kSifPathRowCount, p);
 }
 
 void KELCore::RecordArgs(std::uint32_t unitsCode, const String& commandName)
@@ -436,12 +419,12 @@ void KELCore::RecordArgs(const GrowthParams& p)
 
 void KELCore::RecordArgs(const GrowthPlan& p)
 {
-    RecordRows(recorder, KParams::GrowthPlanTable(), KParams::kGrowthPlanRowCount, p, p.stepType, p.checkFlags);
+    RecordRows(recorder, KParams::GrowthPlanTable(), KParams::kGrowthPlanRowCount, p);
 }
 
 void KELCore::RecordArgs(const GrowthVariables& v)
 {
-    RecordRows(recorder, KParams::GrowthStepTable(), KParams::kGrowthStepRowCount, v, -1, 0);
+    RecordRows(recorder, KParams::GrowthStepTable(), KParams::kGrowthStepRowCount, v);
 }
 
 void KELCore::RecordArgs(const List<FitFrontParams::FitData>& fits)

@@ -16,6 +16,13 @@ using GV = GrowthVariables;
 using R = Recording;
 using Steps = const KTools::List<double>&;
 
+// The condition of a check or limit: its flag set in the plan's check flags.
+template <int kFlag>
+bool Flag(const GrowthPlan& p)
+{
+    return (p.checkFlags & kFlag) == kFlag;
+}
+
 }  // namespace
 
 const WordTable kStepTypeWords{kStepTypes};
@@ -28,28 +35,37 @@ const GrowthPlanParam* GrowthPlanTable()
         {"step_type", KEL_PARAM_FIELD(PA, stepType), &kStepTypeWords, "    step_type           : ",
          KEL_PARAM_VALUE(GP, int, stepType), R::Changed},
         {"const_step_size", KEL_PARAM_FIELD(PA, record.constStepSize), nullptr, "    const_step_size     : ",
-         KEL_PARAM_VALUE(GP, double, constStepSize), R::Changed, GP::SCONST},
+         KEL_PARAM_VALUE(GP, double, constStepSize), R::Changed,
+         +[](const GP& p) { return p.stepType == GP::SCONST; }},
         {"lin_step_start", KEL_PARAM_FIELD(PA, record.linStepStart), nullptr, "    lin_step_start      : ",
-         KEL_PARAM_VALUE(GP, double, linStepStart), R::Changed, GP::LINEAR},
+         KEL_PARAM_VALUE(GP, double, linStepStart), R::Changed,
+         +[](const GP& p) { return p.stepType == GP::LINEAR; }},
         {"lin_step_inc", KEL_PARAM_FIELD(PA, record.linStepInc), nullptr, "    lin_step_inc        : ",
-         KEL_PARAM_VALUE(GP, double, linStepInc), R::Changed, GP::LINEAR},
+         KEL_PARAM_VALUE(GP, double, linStepInc), R::Changed,
+         +[](const GP& p) { return p.stepType == GP::LINEAR; }},
         {"user_step", KEL_PARAM_FIELD(PA, record.userSteps), nullptr, "    user_step           : ",
-         KEL_PARAM_VALUE(GP, Steps, userSteps), R::Changed, GP::SUSER},
+         KEL_PARAM_VALUE(GP, Steps, userSteps), R::Changed,
+         +[](const GP& p) { return p.stepType == GP::SUSER; }},
         {"max_crack_steps", KEL_PARAM_FIELD(PA, maxCrackSteps), nullptr, nullptr, {}, R::Never},
         {"check_growth_fail", KEL_PARAM_FIELD(PA, checkGrowthFail), nullptr, "    check_growth_fail   : ", {},
-         R::FlagSet, -1, GP::kCheckGrowthFail},
-        {"check_Kc", KEL_PARAM_FIELD(PA, checkKc), nullptr, "    check_Kc            : ", {}, R::FlagSet, -1,
-         GP::kCheckKc},
-        {"check_DKth", KEL_PARAM_FIELD(PA, checkDKth), nullptr, "    check_DKth          : ", {}, R::FlagSet, -1,
-         GP::kCheckDKth},
+         R::Always,
+         Flag<GP::kCheckGrowthFail>},
+        {"check_Kc", KEL_PARAM_FIELD(PA, checkKc), nullptr, "    check_Kc            : ", {}, R::Always,
+         Flag<GP::kCheckKc>},
+        {"check_DKth", KEL_PARAM_FIELD(PA, checkDKth), nullptr, "    check_DKth          : ", {}, R::Always,
+         Flag<GP::kCheckDKth>},
         {"maximum_steps", KEL_PARAM_FIELD(PA, record.maximumSteps), nullptr, "    maximum_steps       : ",
-         KEL_PARAM_VALUE(GP, int, maximumSteps), R::FlagSet, -1, GP::kMaxSteps},
+         KEL_PARAM_VALUE(GP, int, maximumSteps), R::Always,
+         Flag<GP::kMaxSteps>},
         {"maximum_cycles", KEL_PARAM_FIELD(PA, record.maximumCycles), nullptr, "    maximum_cycles      : ",
-         KEL_PARAM_VALUE(GP, double, maximumCycles), R::FlagSet, -1, GP::kMaxCycles},
+         KEL_PARAM_VALUE(GP, double, maximumCycles), R::Always,
+         Flag<GP::kMaxCycles>},
         {"maximum_time", KEL_PARAM_FIELD(PA, record.maximumTime), nullptr, "    maximum_time        : ",
-         KEL_PARAM_VALUE(GP, double, maximumTime), R::FlagSet, -1, GP::kMaxTime},
+         KEL_PARAM_VALUE(GP, double, maximumTime), R::Always,
+         Flag<GP::kMaxTime>},
         {"maximum_depth", KEL_PARAM_FIELD(PA, record.maximumDepth), nullptr, "    maximum_depth       : ",
-         KEL_PARAM_VALUE(GP, double, maximumDepth), R::FlagSet, -1, GP::kMaxDepth},
+         KEL_PARAM_VALUE(GP, double, maximumDepth), R::Always,
+         Flag<GP::kMaxDepth>},
         {"check_HCF_threshold", KEL_PARAM_FIELD(PA, checkHcfThreshold), nullptr, "    check_HCF_threshold : ", {},
          R::Never},
     };

@@ -61,7 +61,8 @@ using FieldOf = std::variant<bool& (*)(A&), int& (*)(A&), double& (*)(A&), KTool
 /// another row's value.
 template <class R>
 using ValueOf = std::variant<std::monostate, bool (*)(const R&), int (*)(const R&), double (*)(const R&),
-                             KTools::Vec3D (*)(const R&), const KTools::List<double>& (*)(const R&)>;
+                             KTools::Vec3D (*)(const R&), KTools::String (*)(const R&),
+                             const KTools::List<double>& (*)(const R&)>;
 
 /// The ParamType a field type is written as: Bool, Int, Real, Word, Point, IntList or RealList
 /// by the accessor's position in FieldOf.
@@ -74,12 +75,11 @@ ParamType FieldType(const FieldOf<A>& field)
 }
 
 /// When the session record writes a parameter, read from the core's record against a default
-/// one.
+/// one (and only when the row's condition, if it has one, holds for the record).
 enum class Recording : int {
     Never = 0,
-    Always = 1,
+    Always = 1,   ///< a row without a value (a check) is written as true
     Changed = 2,  ///< when it differs from the default (a list: when it is not the default's)
-    FlagSet = 3,  ///< when the row's check flag is set: a flag as true, a limit as its value
 };
 
 /// A row of a table whose statement values go to an argument record `Args` and whose session
@@ -92,8 +92,7 @@ struct TableParam {
     const char* echoLabel;  ///< the echo line's label with its padding and ": "; null: no line
     ValueOf<Rec> value;
     Recording recorded;
-    int onlyStepType = -1;  ///< the plan's step type the row is written for; -1 for any
-    int flag = 0;           ///< the check flag of a FlagSet row
+    bool (*when)(const Rec&) = nullptr;  ///< the condition of the record's line; null: none
 };
 
 }  // namespace KParams

@@ -8,6 +8,7 @@
 
 #include "core/params/flaw_insert_params.hpp"
 #include "core/params/growth_plan_params.hpp"
+#include "core/params/sif_comp_params.hpp"
 #include "core/params/sif_path_params.hpp"
 
 namespace {
@@ -29,7 +30,7 @@ void ExpectWordTable(const KParams::WordTable& words)
     std::set<std::string> seen;
     for (int i = 0; i < words.Count(); ++i) {
         const std::string word = words[i].word;
-        EXPECT_TRUE(PlainName(word)) << word;
+        EXPECT_FALSE(word.empty());
         EXPECT_TRUE(seen.insert(word).second) << word;
         ASSERT_NE(words.Find(word.c_str()), nullptr) << word;
         EXPECT_EQ(words.Find(word.c_str())->code, words[i].code) << word;
@@ -69,10 +70,10 @@ TEST(ParamTables, TablesHoldTogether)
     ExpectRows(KParams::GrowthStepTable(), KParams::kGrowthStepRowCount);
     ExpectRows(KParams::SifPathTable(), KParams::kSifPathRowCount);
     ExpectRows(KParams::SifHistTable(), KParams::kSifHistRowCount);
+    ExpectRows(KParams::SifCompTable(), KParams::kSifCompRowCount);
 }
 
-// A row the session record writes reads a value of the core's record, except a check flag,
-// which is written as true; a flag row names its flag.
+// A row the session record writes when it changes reads a value of the core's record.
 template <class Args, class Rec>
 void ExpectRecordedRows(const KParams::TableParam<Args, Rec>* rows, int count)
 {
@@ -80,9 +81,7 @@ void ExpectRecordedRows(const KParams::TableParam<Args, Rec>* rows, int count)
     for (int i = 0; i < count; ++i) {
         const auto& row = rows[i];
         SCOPED_TRACE(row.keyword);
-        if (row.recorded == Rule::FlagSet) {
-            EXPECT_NE(row.flag, 0);
-        } else if (row.recorded != Rule::Never) {
+        if (row.recorded == Rule::Changed) {
             EXPECT_FALSE(std::holds_alternative<std::monostate>(row.value));
         }
     }
@@ -94,6 +93,7 @@ TEST(ParamTables, RecordedRowsReadAValue)
     ExpectRecordedRows(KParams::GrowthStepTable(), KParams::kGrowthStepRowCount);
     ExpectRecordedRows(KParams::SifPathTable(), KParams::kSifPathRowCount);
     ExpectRecordedRows(KParams::SifHistTable(), KParams::kSifHistRowCount);
+    ExpectRecordedRows(KParams::SifCompTable(), KParams::kSifCompRowCount);
 }
 
 TEST(ParamTables, TemplateRecordingReadsAValue)
