@@ -64,6 +64,13 @@ bool Differs(const Vec3D& a, const Vec3D& b) { return Differs(a.x, b.x) || Diffe
 bool Differs(int a, int b) { return a != b; }
 bool Differs(bool a, bool b) { return a != b; }
 bool Differs(const String& a, const String& b) { return a != b; }
+bool Differs(const List<double>& a, const List<double>& b)
+{
+    if (a.Count() != b.Count()) return true;
+    for (int i = 0; i < a.Count(); ++i)
+        if (Differs(a[i], b[i])) return true;
+    return false;
+}
 
 // The text lines of a section writer, without their line ends.
 List<String> SectionLines(const std::string& text)
@@ -73,15 +80,6 @@ List<String> SectionLines(const std::string& text)
     std::string line;
     while (std::getline(in, line)) lines.Append(String(line.c_str()));
     return lines;
-}
-
-
-bool Differs(const List<double>& a, const List<double>& b)
-{
-    if (a.Count() != b.Count()) return true;
-    for (int i = 0; i < a.Count(); ++i)
-        if (Differs(a[i], b[i])) return true;
-    return false;
 }
 
 // A table row's value under `key`: a code of a row with a word table as its word.
