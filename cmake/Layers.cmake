@@ -14,7 +14,7 @@ set(KEL_LAYERS
   msh3d/volume msh3d/surface msh3d/triangulate msh3d/region msh3d/intersect msh3d/sizing msh3d/remesh
   fracture/rates fracture/params fracture/fatigue fracture/growth fracture/front_fit fracture
   coupling fracture/fretting
-  core/app core/app/settings core/app/analysis core/app/insert core/app/tractions core/app/fracture
+  core/params core/app core/app/settings core/app/analysis core/app/insert core/app/tractions core/app/fracture
   core/app/growth core/app/files core/app/fretting core core/wrappers
   kcl/language kcl/params kcl/insert kcl/analysis kcl/settings kcl/tractions kcl/fretting kcl/growth
   kcl/files kcl

@@ -7,12 +7,18 @@
 #include <cstring>
 #include <initializer_list>
 #include <sstream>
+#include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "core/app/flaw_insert_options.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/result_file_options.hpp"
+#include "core/params/flaw_insert_params.hpp"
+#include "core/params/growth_plan_params.hpp"
+#include "core/params/sif_comp_params.hpp"
+#include "core/params/sif_path_params.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/flaw_orient.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
@@ -43,16 +49,6 @@ String WordOf(int code, WordTable table)
     return String();
 }
 
-const WordTable kSifMethodWords = {{0, "M_INTEGRAL"}, {1, "DISP_CORR"}, {2, "VCCT"}, {3, "VCE"}, {4, "EDI-J"}};
-const WordTable kModelTypeWords = {{0, "UNKNOWN"}, {1, "FDB"},     {2, "ANSYS"}, {4, "ABAQUS"},
-                                   {8, "NASTRAN"}, {32, "OXBOLT"}, {16, "SIERRA"}};
-const WordTable kPathTypeWords = {{0, "CONST_N"}, {1, "CLOSEST"}, {2, "PLANE"}};
-const WordTable kHistStartWords = {{SifHistParams::NONE, "NONE"},
-                                   {SifHistParams::LENGTH, "LENGTH"},
-                                   {SifHistParams::POINT, "POINT"}};
-const WordTable kPathStartWords = {{SifPathParams::NONE, "NONE"},
-                                   {SifPathParams::POINT, "POINT"},
-                                   {SifPathParams::LENGTH, "LENGTH"}};
 const WordTable kTemperatureSourceWords = {{CftTemperature::kConstantTemperature, "CONSTANT"},
                                            {CftTemperature::kPriorLoadStep, "PRIOR_LS"},
                                            {CftTemperature::kDtpLoadStep, "DTP_LS"},
@@ -61,15 +57,20 @@ const WordTable kLengthWords = {{0, "UNKNOWN"}, {1, "INCH"}, {1, "IN"}, {2, "M"}
 const WordTable kStressWords = {{0, "UNKNOWN"}, {16, "PSI"}, {32, "KSI"}, {48, "MPA"}, {64, "PA"}, {80, "OTHER"}};
 const WordTable kTemperatureWords = {{0, "UNKNOWN"}, {256, "F"}, {512, "C"}, {768, "K"}, {1024, "OTHER"}};
 const WordTable kZidodiWords = {{1, "US"}, {2, "SI"}};
-const WordTable kRadiusTypeWords = {{0, "ABSOLUTE"}, {1, "RELATIVE"}, {2, "VARIABLE"}};
-const WordTable kFrontElemWords = {{0, "WEDGE"}, {1, "COLLAPSED_BRICK"}, {2, "TET"}};
-const WordTable kNotchParamWords = {{0, "RADIUS_AND_NARC"}, {1, "NRING_AND_NARC"}, {2, "NRING_AND_RADIUS"}};
-const WordTable kModelOutputWords = {{0, "WITH_TEMPLATE"}, {1, "WITHOUT_TEMPLATE"}, {2, "TEMPLATE_ONLY"}};
-const WordTable kStepTypeWords = {{0, "SCONST"}, {1, "LINEAR"}, {2, "SUSER"}, {3, "COMPUTED"}};
 
 // Exact comparison; a NaN always counts as changed.
 bool Differs(double a, double b) { return !(a == b); }
 bool Differs(const Vec3D& a, const Vec3D& b) { return Differs(a.x, b.x) || Differs(a.y, b.y) || Differs(a.z, b.z); }
+bool Differs(int a, int b) { return a != b; }
+bool Differs(bool a, bool b) { return a != b; }
+bool Differs(const String& a, const String& b) { return a != b; }
+bool Differs(const List<double>& a, const List<double>& b)
+{
+    if (a.Count() != b.Count()) return true;
+    for (int i = 0; i < a.Count(); ++i)
+        if (Differs(a[i], b[i])) return true;
+    return false;
+}
 
 // The text lines of a section writer, without their line ends.
 List<String> SectionLines(const std::string& text)
@@ -79,6 +80,52 @@ List<String> SectionLines(const std::string& text)
     std::string line;
     while (std::getline(in, line)) lines.Append(String(line.c_str()));
     return lines;
+}
+
+// A table row's value under `key`: a code of a row with a word table as its word.
+void RecordValue(Recorder& r, const String& key, const KParams::WordTable* words, int value)
+{
+    if (words != nullptr)
+        r.AddWordArg(key, words->WordOf(value));
+    else
+        r.AddArg(key, value);
+}
+// A text: a word as the language reads it back.
+void RecordValue(Recorder& r, const String& key, const KParams::WordTable*, const String& value)
+{
+    r.AddWordArg(key, value);
+}
+template <class T>
+void RecordValue(Recorder& r, const String& key, const KParams::WordTable*, const T& value)
+{
+    r.AddArg(key, value);
+}
+
+// The rows of a table that the session record writes of `p`, in row order: each whose condition
+// holds, as its rule says.
+template <class Args, class Rec>
+void RecordRows(Recorder& r, const KParams::TableParam<Args, Rec>* rows, int count, const Rec& p)
+{
+    using Rule = KParams::Recording;
+    const Rec d;
+    for (int i = 0; i < count; ++i) {
+        const KParams::TableParam<Args, Rec>& row = rows[i];
+        if (row.recorded == Rule::Never) continue;
+        if (row.when != nullptr && !row.when(p)) continue;
+        const String key = row.keyword;
+        if (std::holds_alternative<std::monostate>(row.value)) {
+            if (row.recorded == Rule::Always) r.AddArg(key, true);  // a check: written when it is on
+            continue;
+        }
+        std::visit(
+            [&](auto value) {
+                if constexpr (!std::is_same_v<decltype(value), std::monostate>) {
+                    if (row.recorded == Rule::Changed && !Differs(value(p), value(d))) return;
+                    RecordValue(r, key, row.words, value(p));
+                }
+            },
+            row.value);
+    }
 }
 
 }  // namespace
@@ -102,76 +149,17 @@ void KELCore::RecordArgs(const CftTemperature& t)
 
 void KELCore::RecordArgs(const SifCompParams& p)
 {
-    const SifCompParams d;
-    if (p.sif_method != d.sif_method) recorder.AddWordArg("sif_method", WordOf(p.sif_method, kSifMethodWords));
-    if (p.correct_mid_side != d.correct_mid_side) recorder.AddArg("correct_mid_side", p.correct_mid_side);
-    if (p.do_therm_terms != d.do_therm_terms) recorder.AddArg("do_therm_terms", p.do_therm_terms);
-    if (Differs(p.ref_temp, d.ref_temp)) recorder.AddArg("ref_temp", p.ref_temp);
-    if (p.do_press_terms != d.do_press_terms) recorder.AddArg("do_press_terms", p.do_press_terms);
-    if (p.do_crack_face_contact != d.do_crack_face_contact)
-        recorder.AddArg("do_crack_face_contact", p.do_crack_face_contact);
-    if (p.large_rotations != d.large_rotations) recorder.AddArg("large_rotations", p.large_rotations);
-    if (p.init_stress) {
-        recorder.AddWordArg("initial_model_type", WordOf(p.initial_model_type, kModelTypeWords));
-        recorder.AddWordArg("initial_mesh_file", p.initial_mesh_file);
-        recorder.AddWordArg("initial_stress_file", p.initial_stress_file);
-        if (p.initial_stress_step >= 1) recorder.AddArg("initial_stress_step", p.initial_stress_step);
-        if (p.initial_stress_substep >= 0) recorder.AddArg("initial_stress_substep", p.initial_stress_substep);
-        if (Differs(p.initial_stress_scale, 1.0)) recorder.AddArg("initial_stress_scale", p.initial_stress_scale);
-    }
-    if (p.do_epj) recorder.AddArg("do_epj", true);
-    if (p.finite_strains) recorder.AddArg("finite_strains", true);
-    if (p.do_initial_strain) recorder.AddArg("do_initial_strain", true);
+    RecordRows(recorder, KParams::SifCompTable(), KParams::kSifCompRowCount, p);
 }
 
 void KELCore::RecordArgs(const SifHistParams& p)
 {
-    const SifHistParams d;
-    Recorder& r = recorder;
-    if (p.path_type != d.path_type) r.AddWordArg("path_type", WordOf(p.path_type, kPathTypeWords));
-    if (Differs(p.const_n_dist, d.const_n_dist)) r.AddArg("const_n_dist", p.const_n_dist);
-    if (Differs(p.near_n_dist, d.near_n_dist)) r.AddArg("near_n_dist", p.near_n_dist);
-    if (p.do_smooth_Ks != d.do_smooth_Ks) r.AddArg("do_smooth_Ks", p.do_smooth_Ks);
-    if (p.Ks_poly_order != d.Ks_poly_order) r.AddArg("Ks_poly_order", p.Ks_poly_order);
-    if (p.do_least_squares != d.do_least_squares) r.AddArg("do_least_squares", p.do_least_squares);
-    if (p.poly_order != d.poly_order) r.AddArg("poly_order", p.poly_order);
-    if (Differs(p.min_n_dist, d.min_n_dist)) r.AddArg("min_n_dist", p.min_n_dist);
-    if (Differs(p.max_n_dist, d.max_n_dist)) r.AddArg("max_n_dist", p.max_n_dist);
-    if (Differs(p.min_smooth_n_dist, d.min_smooth_n_dist)) r.AddArg("min_smooth_n_dist", p.min_smooth_n_dist);
-    if (Differs(p.max_smooth_n_dist, d.max_smooth_n_dist)) r.AddArg("max_smooth_n_dist", p.max_smooth_n_dist);
-    if (Differs(p.plane_normal, d.plane_normal)) r.AddArg("plane_normal", p.plane_normal);
-    if (Differs(p.plane_point, d.plane_point)) r.AddArg("plane_point", p.plane_point);
-    if (p.start_type != d.start_type) r.AddWordArg("start_type", WordOf(p.start_type, kHistStartWords));
-    if (Differs(p.start_point, d.start_point)) r.AddArg("start_point", p.start_point);
-    if (Differs(p.start_length, d.start_length)) r.AddArg("start_length", p.start_length);
-    if (p.start_step != d.start_step) r.AddArg("start_step", p.start_step);
-    if (p.start_front != d.start_front) r.AddArg("start_front", p.start_front);
+    RecordRows(recorder, KParams::SifHistTable(), KParams::kSifHistRowCount, p);
 }
 
 void KELCore::RecordArgs(const SifPathParams& p)
 {
-    const SifPathParams d;
-    Recorder& r = recorder;
-    if (p.start_step != d.start_step) r.AddArg("start_step", p.start_step);
-    if (p.start_front != d.start_front) r.AddArg("start_front", p.start_front);
-    if (p.final_step != d.final_step) r.AddArg("final_step", p.final_step);
-    if (p.final_front != d.final_front) r.AddArg("final_front", p.final_front);
-    if (p.reverse_dir != d.reverse_dir) r.AddArg("reverse_dir", p.reverse_dir);
-    if (p.path_type != d.path_type) r.AddWordArg("path_type", WordOf(p.path_type, kPathTypeWords));
-    if (Differs(p.const_n_dist, d.const_n_dist)) r.AddArg("const_n_dist", p.const_n_dist);
-    if (Differs(p.near_n_dist, d.near_n_dist)) r.AddArg("near_n_dist", p.near_n_dist);
-    if (Differs(p.min_n_dist, d.min_n_dist)) r.AddArg("min_n_dist", p.min_n_dist);
-    if (Differs(p.max_n_dist, d.max_n_dist)) r.AddArg("max_n_dist", p.max_n_dist);
-    if (p.do_smooth != d.do_smooth) r.AddArg("do_smooth", p.do_smooth);
-    if (p.poly_order != d.poly_order) r.AddArg("poly_order", p.poly_order);
-    if (Differs(p.min_smooth_n_dist, d.min_smooth_n_dist)) r.AddArg("min_smooth_n_dist", p.min_smooth_n_dist);
-    if (Differs(p.max_smooth_n_dist, d.max_smooth_n_dist)) r.AddArg("max_smooth_n_dist", p.max_smooth_n_dist);
-    if (Differs(p.plane_normal, d.plane_normal)) r.AddArg("plane_normal", p.plane_normal);
-    if (Differs(p.plane_D, d.plane_D)) r.AddArg("plane_D", p.plane_D);
-    if (Differs(p.plane_point, d.plane_point)) r.AddArg("plane_point", p.plane_point);
-    if (p.start_type != d.start_type) r.AddWordArg("start_type", WordOf(p.start_type, kPathStartWords));
-    if (Differs(p.start_point, d.start_point)) r.AddArg("start_point", p.start_point);
-    if (Differs(p.start_length, d.start_length)) r.AddArg("start_length", p.start_length);
+    RecordRows(recorder, KParams::SifPathTable(), KParams::kSifPathRowCount, p);
 }
 
 void KELCore::RecordArgs(std::uint32_t unitsCode, const String& commandName)
@@ -230,47 +218,46 @@ void KELCore::RecordArgs(const KTools::Dict<String, double>& frettingParams)
 
 void KELCore::RecordArgs(const TemplateParams& p)
 {
+    using Rec = KParams::TemplateRecording;
     Recorder& r = recorder;
-    if (!p.use_templates) {
-        r.AddArg("do_template", false);
-        return;
-    }
     const TemplateParams d;  // the built-in defaults with the "kel_template" settings
+    const bool crack = p.temp_type == TemplateParams::CRACK;
     const bool notch = p.temp_type == TemplateParams::NOTCH;
-    if (p.temp_type == TemplateParams::CRACK) {
-        if (p.radii.Count() == 1)
-            r.AddArg("temp_radius", p.radii[0]);
-        else
-            r.AddArg("temp_radii", p.radii);
+    for (int i = 0; i < KParams::kTemplateRowCount; ++i) {
+        const KParams::TemplateParam& row = KParams::TemplateTable()[i];
+        const String key = row.keyword;
+        if (row.recorded == Rec::TemplatesOff) {
+            if (p.use_templates) continue;
+            r.AddArg(key, false);
+            return;
+        }
+        if (row.recorded == Rec::Never) continue;
+        if (row.recorded == Rec::SingleRadius || row.recorded == Rec::Radii) {
+            if (crack && (p.radii.Count() == 1) == (row.recorded == Rec::SingleRadius)) {
+                if (p.radii.Count() == 1)
+                    r.AddArg(key, p.radii[0]);
+                else
+                    r.AddArg(key, p.radii);
+            }
+            continue;
+        }
+        if (row.recorded == Rec::NotchChanged && !notch) continue;
+        // Rec::Changed and Rec::NotchChanged: the value when it differs from the default's.
+        std::visit(
+            [&](auto value) {
+                if constexpr (!std::is_same_v<decltype(value), std::monostate>) {
+                    if (Differs(value(p), value(d))) RecordValue(r, key, row.words, value(p));
+                }
+            },
+            row.value);
     }
-    if (p.radius_type != d.radius_type) r.AddWordArg("temp_radius_type", WordOf(p.radius_type, kRadiusTypeWords));
-    if (Differs(p.prog_ratio, d.prog_ratio)) r.AddArg("progression_ratio", p.prog_ratio);
-    if (p.num_rings != d.num_rings) r.AddArg("num_rings", p.num_rings);
-    if (p.num_circ != d.num_circ) r.AddArg("num_circ", p.num_circ);
-    if (Differs(p.max_aspect, d.max_aspect)) r.AddArg("max_aspect_ratio", p.max_aspect);
-    if (p.simp_int != d.simp_int) r.AddArg("simple_ints_only", p.simp_int);
-    if (p.front_elem_type != d.front_elem_type)
-        r.AddWordArg("front_elem_type", WordOf(p.front_elem_type, kFrontElemWords));
-    if (p.use_qrtr_points != d.use_qrtr_points) r.AddArg("use_qrtr_points", p.use_qrtr_points);
-    if (p.constrained_front != d.constrained_front) r.AddArg("constrained_front", p.constrained_front);
-    if (notch) {
-        if (p.tet_elems != d.tet_elems) r.AddArg("tet_elements", p.tet_elems);
-        if (p.notch_param_type != d.notch_param_type)
-            r.AddWordArg("notch_temp_param_type", WordOf(p.notch_param_type, kNotchParamWords));
-        if (Differs(p.notch_radius, d.notch_radius)) r.AddArg("notch_radius", p.notch_radius);
-        if (Differs(p.notch_total_radius, d.notch_total_radius)) r.AddArg("notch_total_radius", p.notch_total_radius);
-        if (p.notch_num_on_arc != d.notch_num_on_arc) r.AddArg("notch_num_on_arc", p.notch_num_on_arc);
-        if (p.notch_num_rings != d.notch_num_rings) r.AddArg("notch_num_rings", p.notch_num_rings);
-        if (Differs(p.notch_draft_angle, d.notch_draft_angle)) r.AddArg("notch_draft_angle", p.notch_draft_angle);
-        if (Differs(p.notch_draft_location, d.notch_draft_location))
-            r.AddArg("notch_draft_location", p.notch_draft_location);
-    }
-    if (p.model_output_type != d.model_output_type)
-        r.AddWordArg("model_output_type", WordOf(p.model_output_type, kModelOutputWords));
 }
 
 namespace {
 const Vec3D kOrigin{0.0, 0.0, 0.0};
+String Key(KParams::PlacementRow row) { return KParams::PlacementKeyword(row); }
+// A symmetry surface of type `type` (0: a node set, else a surface set) as its word.
+String SurfaceTypeWord(int type) { return KParams::kSymmetrySurfTypeWords.WordOf(type != 0 ? 1 : 0); }
 const Vec3D kXAxis{1.0, 0.0, 0.0};
 const Vec3D kYAxis{0.0, 1.0, 0.0};
 }  // namespace
@@ -279,12 +266,12 @@ void KELCore::RecordArgs(const FlawOrient& o)
 {
     const List<int> axes = o.RotationAxes();
     if (axes.Count() > 0) {
-        recorder.AddArg("rotation_axes", axes);
-        recorder.AddArg("rotation_mag", o.RotationMags());
+        recorder.AddArg(Key(KParams::kRotationAxes), axes);
+        recorder.AddArg(Key(KParams::kRotationMag), o.RotationMags());
     }
-    if (Differs(o.translation, kOrigin)) recorder.AddArg("translation", o.translation);
-    if (Differs(o.local_x_axis, kXAxis)) recorder.AddArg("local_x_axis", o.local_x_axis);
-    if (Differs(o.local_y_axis, kYAxis)) recorder.AddArg("local_y_axis", o.local_y_axis);
+    if (Differs(o.translation, kOrigin)) recorder.AddArg(Key(KParams::kTranslation), o.translation);
+    if (Differs(o.local_x_axis, kXAxis)) recorder.AddArg(Key(KParams::kLocalXAxis), o.local_x_axis);
+    if (Differs(o.local_y_axis, kYAxis)) recorder.AddArg(Key(KParams::kLocalYAxis), o.local_y_axis);
 }
 
 void KELCore::RecordArgs(const List<FlawOrient>& orients)
@@ -306,45 +293,45 @@ void KELCore::RecordArgs(const List<FlawOrient>& orients)
         yTurned = yTurned || Differs(o.local_y_axis, kYAxis);
     }
     if (rotated) {
-        recorder.AddArg("rotation_mag", mags);
-        recorder.AddArg("rotation_axes", axes);
+        recorder.AddArg(Key(KParams::kRotationMag), mags);
+        recorder.AddArg(Key(KParams::kRotationAxes), axes);
     }
-    if (moved) recorder.AddArg("translation", translations);
-    if (xTurned) recorder.AddArg("local_x_axis", xAxes);
-    if (yTurned) recorder.AddArg("local_y_axis", yAxes);
+    if (moved) recorder.AddArg(Key(KParams::kTranslation), translations);
+    if (xTurned) recorder.AddArg(Key(KParams::kLocalXAxis), xAxes);
+    if (yTurned) recorder.AddArg(Key(KParams::kLocalYAxis), yAxes);
 }
 
 void KELCore::RecordArgs(const FlawGeometry& flaw, bool noAnchor)
 {
     if (flaw.symmetric) {
-        recorder.AddArg("symmetry_flag", true);
-        recorder.AddWordArg("symmetry_surf_name", flaw.symmetry_set);
-        recorder.AddWordArg("symmetry_surf_type", flaw.symmetry_set_is_surface != 0 ? "SURF_SET" : "NODE_SET");
+        recorder.AddArg(Key(KParams::kSymmetryFlag), true);
+        recorder.AddWordArg(Key(KParams::kSymmetrySurfName), flaw.symmetry_set);
+        recorder.AddWordArg(Key(KParams::kSymmetrySurfType), SurfaceTypeWord(flaw.symmetry_set_is_surface));
     }
     if (flaw.bimaterial) {
-        recorder.AddArg("bi_material_flag", true);
-        if (flaw.bimaterial_angle > 0.0) recorder.AddArg("bi_material_angle", flaw.bimaterial_angle);
+        recorder.AddArg(Key(KParams::kBiMaterialFlag), true);
+        if (flaw.bimaterial_angle > 0.0) recorder.AddArg(Key(KParams::kBiMaterialAngle), flaw.bimaterial_angle);
     }
     if (!noAnchor && flaw.anchor_nodes.Count() > 0) {
-        recorder.AddArg("anchor_node", flaw.anchor_nodes[0]);
-        recorder.AddArg("anchor_normal", flaw.anchor_normals.Count() > 0 && flaw.anchor_normals[0]);
+        recorder.AddArg(Key(KParams::kAnchorNode), flaw.anchor_nodes[0]);
+        recorder.AddArg(Key(KParams::kAnchorNormal), flaw.anchor_normals.Count() > 0 && flaw.anchor_normals[0]);
     }
 }
 
 void KELCore::RecordArgs(const FlawInsertOptions& o)
 {
     if (o.symmetry) {
-        recorder.AddArg("symmetry_flag", true);
-        recorder.AddWordArg("symmetry_surf_name", o.symmetry_surface);
-        recorder.AddWordArg("symmetry_surf_type", o.symmetry_surface_type != 0 ? "SURF_SET" : "NODE_SET");
+        recorder.AddArg(Key(KParams::kSymmetryFlag), true);
+        recorder.AddWordArg(Key(KParams::kSymmetrySurfName), o.symmetry_surface);
+        recorder.AddWordArg(Key(KParams::kSymmetrySurfType), SurfaceTypeWord(o.symmetry_surface_type));
     }
     if (o.bi_material) {
-        recorder.AddArg("bi_material_flag", true);
-        if (o.bi_material_angle > 0.0) recorder.AddArg("bi_material_angle", o.bi_material_angle);
+        recorder.AddArg(Key(KParams::kBiMaterialFlag), true);
+        if (o.bi_material_angle > 0.0) recorder.AddArg(Key(KParams::kBiMaterialAngle), o.bi_material_angle);
     }
     if (o.anchor_node > 0) {
-        recorder.AddArg("anchor_node", o.anchor_node);
-        recorder.AddArg("anchor_normal", o.anchor_normal);
+        recorder.AddArg(Key(KParams::kAnchorNode), o.anchor_node);
+        recorder.AddArg(Key(KParams::kAnchorNormal), o.anchor_normal);
     }
 }
 
@@ -353,13 +340,13 @@ void KELCore::RecordArgs(const List<FlawGeometry*>& flaws)
     if (flaws.Count() == 0 || flaws[0] == nullptr) return;
     const FlawGeometry& first = *flaws[0];
     if (first.bimaterial) {
-        recorder.AddArg("bi_material_flag", true);
-        if (first.bimaterial_angle > 0.0) recorder.AddArg("bi_material_angle", first.bimaterial_angle);
+        recorder.AddArg(Key(KParams::kBiMaterialFlag), true);
+        if (first.bimaterial_angle > 0.0) recorder.AddArg(Key(KParams::kBiMaterialAngle), first.bimaterial_angle);
     }
     if (first.symmetric) {
-        recorder.AddArg("symmetry_flag", true);
-        recorder.AddWordArg("symmetry_surf_name", first.symmetry_set);
-        recorder.AddWordArg("symmetry_surf_type", first.symmetry_set_is_surface != 0 ? "SURF_SET" : "NODE_SET");
+        recorder.AddArg(Key(KParams::kSymmetryFlag), true);
+        recorder.AddWordArg(Key(KParams::kSymmetrySurfName), first.symmetry_set);
+        recorder.AddWordArg(Key(KParams::kSymmetrySurfType), SurfaceTypeWord(first.symmetry_set_is_surface));
     }
 }
 
@@ -430,38 +417,12 @@ void KELCore::RecordArgs(const GrowthParams& p)
 
 void KELCore::RecordArgs(const GrowthPlan& p)
 {
-    const GrowthPlan d;
-    Recorder& r = recorder;
-    if (p.numSteps != d.numSteps) r.AddArg("num_steps", p.numSteps);
-    if (p.stepType != d.stepType) r.AddWordArg("step_type", WordOf(p.stepType, kStepTypeWords));
-    if (p.stepType == GrowthPlan::SCONST && Differs(p.constStepSize, d.constStepSize))
-        r.AddArg("const_step_size", p.constStepSize);
-    if (p.stepType == GrowthPlan::LINEAR) {
-        if (Differs(p.linStepStart, d.linStepStart)) r.AddArg("lin_step_start", p.linStepStart);
-        if (Differs(p.linStepInc, d.linStepInc)) r.AddArg("lin_step_inc", p.linStepInc);
-    }
-    if (p.stepType == GrowthPlan::SUSER && p.userSteps.Count() > 0) r.AddArg("user_step", p.userSteps);
-    const auto set = [&p](int bits) { return (p.checkFlags & bits) == bits; };
-    if (set(GrowthPlan::kCheckGrowthFail)) r.AddArg("check_growth_fail", true);
-    if (set(GrowthPlan::kCheckKc)) r.AddArg("check_Kc", true);
-    if (set(GrowthPlan::kCheckDKth)) r.AddArg("check_DKth", true);
-    if (set(GrowthPlan::kMaxSteps)) r.AddArg("maximum_steps", p.maximumSteps);
-    if (set(GrowthPlan::kMaxCycles)) r.AddArg("maximum_cycles", p.maximumCycles);
-    if (set(GrowthPlan::kMaxTime)) r.AddArg("maximum_time", p.maximumTime);
-    if (set(GrowthPlan::kMaxDepth)) r.AddArg("maximum_depth", p.maximumDepth);
+    RecordRows(recorder, KParams::GrowthPlanTable(), KParams::kGrowthPlanRowCount, p);
 }
 
 void KELCore::RecordArgs(const GrowthVariables& v)
 {
-    const GrowthVariables d;
-    Recorder& r = recorder;
-    if (Differs(v.dist_step, d.dist_step)) r.AddArg("dist_step", v.dist_step);
-    r.AddArg("scale_node", v.scale_node);
-    if (Differs(v.cycles_step, d.cycles_step)) r.AddArg("cycles_step", v.cycles_step);
-    if (Differs(v.time_step, d.time_step)) r.AddArg("time_step", v.time_step);
-    if (Differs(v.start_cycle, d.start_cycle)) r.AddArg("start_cycle", v.start_cycle);
-    if (Differs(v.start_time, d.start_time)) r.AddArg("start_time", v.start_time);
-    if (v.front_mult.Count() > 0) r.AddArg("front_mult", v.front_mult);
+    RecordRows(recorder, KParams::GrowthStepTable(), KParams::kGrowthStepRowCount, v);
 }
 
 void KELCore::RecordArgs(const List<FitFrontParams::FitData>& fits)

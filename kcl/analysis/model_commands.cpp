@@ -67,10 +67,6 @@ int Lookup(const Word (&table)[N], const String& word, int messageCode)
 }
 
 constexpr Word kSifHistFlags[] = {{"INTERACTIVE", 1}, {"PLANE", 0}};
-constexpr Word kHistPathTypes[] = {
-    {"CONST_N", SifHistParams::CONST_N}, {"CLOSEST", SifHistParams::CLOSEST}, {"PLANE", SifHistParams::PLANE}};
-constexpr Word kHistStartTypes[] = {
-    {"NONE", SifHistParams::NONE}, {"LENGTH", SifHistParams::LENGTH}, {"POINT", SifHistParams::POINT}};
 
 // The box "Parameter Error: " and `detail`, the status 3 and the end of the run.
 [[noreturn]] void ParameterError(KCore::KELCore* core, std::ostream* log, const String& detail)
@@ -512,13 +508,13 @@ void PCmdSifHistory::Execute()
     // A word outside its table is a parameter error naming the parameter and the word, so the
     // user learns which of the two words was wrong (it is no flag, and carries no message of
     // its own).
-    const auto code = [this](const Word(&table)[3], const char* parameter, const String& word) {
-        for (const Word& w : table)
-            if (word == w.word) return w.code;
-        ParameterError(core, log, String::Format("    %s: %s", parameter, word.CStr()));
+    const auto code = [this](KParams::SifHistRow row, const String& word) {
+        const KParams::SifHistParam& p = KParams::SifHistTable()[row];
+        if (const KParams::WordCode* w = p.words->Find(word)) return w->code;
+        ParameterError(core, log, String::Format("    %s: %s", p.keyword, word.CStr()));
     };
-    if (pathType.Length() > 0) params.path_type = code(kHistPathTypes, "path_type", pathType);
-    if (startType.Length() > 0) params.start_type = code(kHistStartTypes, "start_type", startType);
+    if (pathType.Length() > 0) params.path_type = code(KParams::kHistPathType, pathType);
+    if (startType.Length() > 0) params.start_type = code(KParams::kHistStartType, startType);
     core->SifHistory(codes, params, growthDataFile, sifFiles, nullptr);
 }
 

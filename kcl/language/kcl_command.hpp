@@ -7,8 +7,11 @@
 // defaults in them), its bindings and its fields; it borrows the core and the log stream.
 #include <memory>
 #include <ostream>
+#include <type_traits>
+#include <variant>
 
 #include "core/app/insert/flaw_insertion.hpp"
+#include "core/params/param_table.hpp"
 #include "kcl/language/kcl_parser.hpp"
 #include "ktools/base/checklist.hpp"
 #include "ktools/base/dict.hpp"
@@ -238,3 +241,83 @@ std::ostream& WriteListValue(std::ostream& out, const KTools::List<KTools::Vec3D
 std::ostream& WriteListValue(std::ostream& out, const KTools::List<KTools::List<int>>& list);
 std::ostream& WriteListValue(std::ostream& out, const KTools::List<KTools::List<double>>& list);
 std::ostream& WriteListValue(std::ostream& out, const KTools::List<KTools::List<KTools::String>>& list);
+
+/// The descriptor of a parameter-table row whose statement value goes to `field` of `args`: the
+/// value type and storage follow from the field's type; the default is the field's value now
+/// (`defaultWord` instead, when given, for a word), and a list's default is the field itself,
+/// so that an omitted list keeps what the field holds.
+template <class A>
+KclParamDesc KclTableDescriptor(const char* keyword, const KParams::FieldOf<A>& field, A& args,
+                                const KTools::String* defaultWord = nullptr)
+{
+    return std::visit(
+        [&](auto access) -> KclParamDesc {
+            auto& f = access(args);
+            using T = std::remove_reference_t<decltype(f)>;
+            using K = KclStorageKind;
+            if constexpr (std::is_same_v<T, bool>)
+                return {keyword, kKclBool, false, K::Bool, f};
+            else if constexpr (std::is_same_v<T, int>)
+                return {keyword, kKclNumber, false, K::Int, f};
+            else if constexpr (std::is_same_v<T, double>)
+                return {keyword, kKclNumber, false, K::Double, f};
+            else if constexpr (std::is_same_v<T, KTools::String>)
+                return {keyword, kKclString, false, K::EscapedString, defaultWord ? *defaultWord : f};
+            else if constexpr (std::is_same_v<T, KTools::Vec3D>)
+                return {keyword, kKclNumberList, false, K::Vec3D, f};
+            else if constexpr (std::is_same_v<T, KTools::List<int>>)
+                return {keyword, kKclNumberList, false, K::IntList, &f};
+            else
+                return {keyword, kKclNumberList, false, K::DoubleList, &f};
+        },
+        field);
+}
+
+/// Binds parameter `keyword` to `field` of `args`.
+template <class A>
+void KclBindTableField(KclCommand& command, const char* keyword, const KParams::FieldOf<A>& field, A& args)
+{
+    std::visit([&](auto access) { command.Bind(keyword, access(args)); }, field);
+}
+
+/// The descriptors of `count` table rows (each with a keyword and a field), in row order.
+template <class Row, class A>
+void KclAddTableParams(KclDirective& command, const Row* rows, int count, A& args)
+{
+    for (int i = 0; i < count; ++i) command.AddParameter(KclTableDescriptor(rows[i].keyword, rows[i].field, args));
+}
+
+/// The bindings of `count` table rows, in row order.
+template <class Row, class A>
+void KclBindTableParams(KclCommand& command, const Row* rows, int count, A& args)
+{
+    for (int i = 0; i < count; ++i) KclBindTableField(command, rows[i].keyword, rows[i].field, args);
+}
+
+/// One echo line: `label` (with its padding and ": ") and the value of `field` of `args`: flags
+/// as 1 or 0, texts without quotes, numbers in the stream's formatting, a point as "x y z",
+/// lists in the list form.
+template <class A>
+void KclEchoTableField(std::ostream& out, const char* label, const KParams::FieldOf<A>& field, const A& args)
+{
+    out << label;
+    // The accessors serve the binding too, so they take the record as writable; the echo only reads.
+    A& readOnly = const_cast<A&>(args);
+    std::visit(
+        [&](auto access) {
+            const auto& v = access(readOnly);
+            using T = std::remove_cvref_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, bool>)
+                out << (v ? 1 : 0);
+            else if constexpr (std::is_same_v<T, KTools::String>)
+                out << v.CStr();
+            else if constexpr (std::is_same_v<T, KTools::Vec3D>)
+                out << v.x << ' ' << v.y << ' ' << v.z;
+            else if constexpr (std::is_same_v<T, KTools::List<int>> || std::is_same_v<T, KTools::List<double>>)
+                WriteListValue(out, v);
+            else
+                out << v;
+        },
+        field);
+    out << std::endl;
+}

@@ -14,33 +14,17 @@ using KTools::Vec3D;
 
 namespace {
 
-using K = KclStorageKind;
+namespace P = KParams;
 
-struct Word {
-    int code;
-    const char* word;
-};
+const P::TemplateParam& Row(P::TemplateRow row) { return P::TemplateRowAt(row); }
 
-constexpr Word kRadiusTypes[] = {{0, "ABSOLUTE"}, {1, "RELATIVE"}, {2, "VARIABLE"}};
-constexpr Word kFrontElemTypes[] = {{0, "WEDGE"}, {1, "COLLAPSED_BRICK"}, {2, "TET"}};
-constexpr Word kNotchParamTypes[] = {{0, "RADIUS_AND_NARC"}, {1, "NRING_AND_NARC"}, {2, "NRING_AND_RADIUS"}};
-
-template <std::size_t N>
-String WordOf(const Word (&table)[N], int code)
+// The code of `text` in the word table of template row `row`, matched exactly; a text the table
+// lacks is the record's format error naming the row's keyword and the text.
+int CodeOf(P::TemplateRow row, const String& text)
 {
-    for (const Word& w : table)
-        if (w.code == code) return w.word;
-    return String();
-}
-
-// The code of `text` in the table, matched exactly; a text the table lacks is the record's
-// format error naming `parameter` and the text.
-template <std::size_t N>
-int CodeOf(const Word (&table)[N], const String& text, const char* parameter)
-{
-    for (const Word& w : table)
-        if (text == w.word) return w.code;
-    throw TemplateParamsWordError(parameter, text);
+    const P::TemplateParam& p = Row(row);
+    if (const P::WordCode* w = p.words->Find(text)) return w->code;
+    throw TemplateParamsWordError(p.keyword, text);
 }
 
 // Unordered reals count as different.
@@ -71,8 +55,8 @@ std::ostream& Point(std::ostream& out, const Vec3D& p) { return out << p.x << ' 
 
 }  // namespace
 
-String FrontElemTypeWord(int code) { return WordOf(kFrontElemTypes, code); }
-String NotchParamTypeWord(int code) { return WordOf(kNotchParamTypes, code); }
+String FrontElemTypeWord(int code) { return P::kFrontElemTypeWords.WordOf(code); }
+String NotchParamTypeWord(int code) { return P::kNotchParamTypeWords.WordOf(code); }
 
 // ----- TemplateParamsMixin -----
 
@@ -82,87 +66,24 @@ TemplateParamsWordError::TemplateParamsWordError(const char* parameter, const St
     reason = String::Format("%s: %s", parameter, word.CStr());
 }
 
-TemplateParamsMixin::TemplateParamsMixin()
-{
-    record.SetDefaults();
-    built_ = record;
-    progRatio = tempProgRatio = record.prog_ratio;
-    numRings = tempNumRings = record.num_rings;
-    numCirc = tempNumCirc = record.num_circ;
-    aspectRatio = tempAspectRatio = record.max_aspect;
-    simpleInts = tempSimpleInts = record.simp_int;
-}
-
 void TemplateParamsMixin::AddParams(KclDirective& c)
 {
-    const TemplateParams& d = built_;
-    const String radiusWord = WordOf(kRadiusTypes, d.radius_type);
-    c.AddParameter({"do_template", kKclBool, false, K::Bool, true});
-    c.AddParameter({"radius", kKclNumber, false, K::Double, -1.0});
-    c.AddParameter({"temp_radius", kKclNumber, false, K::Double, -1.0});
-    c.AddParameter({"radius_type", kKclString, false, K::EscapedString, radiusWord});
-    c.AddParameter({"temp_radius_type", kKclString, false, K::EscapedString, radiusWord});
-    c.AddParameter({"radii", kKclNumberList, false, K::DoubleList, &record.radii});
-    c.AddParameter({"temp_radii", kKclNumberList, false, K::DoubleList, &record.radii});
-    c.AddParameter({"progression_ratio", kKclNumber, false, K::Double, d.prog_ratio});
-    c.AddParameter({"num_rings", kKclNumber, false, K::Int, d.num_rings});
-    c.AddParameter({"num_circ", kKclNumber, false, K::Int, d.num_circ});
-    c.AddParameter({"max_aspect_ratio", kKclNumber, false, K::Double, d.max_aspect});
-    c.AddParameter({"simple_ints_only", kKclBool, false, K::Bool, d.simp_int});
-    c.AddParameter({"temp_prog_ratio", kKclNumber, false, K::Double, d.prog_ratio});
-    c.AddParameter({"temp_num_rings", kKclNumber, false, K::Int, d.num_rings});
-    c.AddParameter({"temp_num_circ", kKclNumber, false, K::Int, d.num_circ});
-    c.AddParameter({"temp_max_aspect", kKclNumber, false, K::Double, d.max_aspect});
-    c.AddParameter({"temp_simple_intersect", kKclBool, false, K::Bool, d.simp_int});
-    c.AddParameter({"notch_radius", kKclNumber, false, K::Double, d.notch_radius});
-    c.AddParameter({"front_elem_type", kKclString, false, K::EscapedString, FrontElemTypeWord(d.front_elem_type)});
-    c.AddParameter({"use_qrtr_points", kKclBool, false, K::Bool, d.use_qrtr_points});
-    c.AddParameter({"constrained_front", kKclBool, false, K::Bool, d.constrained_front});
-    c.AddParameter({"tet_elements", kKclBool, false, K::Bool, d.tet_elems});
-    c.AddParameter(
-        {"notch_temp_param_type", kKclString, false, K::EscapedString, NotchParamTypeWord(d.notch_param_type)});
-    c.AddParameter({"notch_total_radius", kKclNumber, false, K::Double, d.notch_total_radius});
-    c.AddParameter({"notch_num_on_arc", kKclNumber, false, K::Int, d.notch_num_on_arc});
-    c.AddParameter({"notch_num_rings", kKclNumber, false, K::Int, d.notch_num_rings});
-    c.AddParameter({"notch_draft_angle", kKclNumber, false, K::Double, d.notch_draft_angle});
-    c.AddParameter({"notch_draft_location", kKclNumber, false, K::Double, d.notch_draft_location});
-    const char* outputWords[] = {"WITH_TEMPLATE", "WITHOUT_TEMPLATE", "TEMPLATE_ONLY"};
-    const int output = static_cast<int>(d.model_output_type);
-    c.AddParameter({"model_output_type", kKclString, false, K::EscapedString,
-                    output >= 0 && output <= 2 ? outputWords[output] : ""});
+    KParams::TemplateArgs& args = *this;
+    for (int i = 0; i < P::kTemplateRowCount; ++i) {
+        const P::TemplateParam& p = P::TemplateTable()[i];
+        // A word's default is the word of the default record's code.
+        String word;
+        const auto* code = std::get_if<int (*)(const TemplateParams&)>(&p.value);
+        if (p.words != nullptr && code != nullptr) word = p.words->WordOf((*code)(record));
+        c.AddParameter(KclTableDescriptor(p.keyword, p.field, args, code != nullptr ? &word : nullptr));
+    }
 }
 
 void TemplateParamsMixin::BindParams(KclCommand& c)
 {
-    c.Bind("do_template", record.use_templates);
-    c.Bind("radius", radius);
-    c.Bind("temp_radius", tempRadius);
-    c.Bind("radius_type", radiusType);
-    c.Bind("temp_radius_type", tempRadiusType);
-    c.Bind("radii", record.radii);
-    c.Bind("temp_radii", record.radii);
-    c.Bind("progression_ratio", progRatio);
-    c.Bind("num_rings", numRings);
-    c.Bind("num_circ", numCirc);
-    c.Bind("max_aspect_ratio", aspectRatio);
-    c.Bind("simple_ints_only", simpleInts);
-    c.Bind("temp_prog_ratio", tempProgRatio);
-    c.Bind("temp_num_rings", tempNumRings);
-    c.Bind("temp_num_circ", tempNumCirc);
-    c.Bind("temp_max_aspect", tempAspectRatio);
-    c.Bind("temp_simple_intersect", tempSimpleInts);
-    c.Bind("notch_radius", record.notch_radius);
-    c.Bind("front_elem_type", frontElemType);
-    c.Bind("use_qrtr_points", record.use_qrtr_points);
-    c.Bind("constrained_front", record.constrained_front);
-    c.Bind("tet_elements", record.tet_elems);
-    c.Bind("notch_temp_param_type", notchParamType);
-    c.Bind("notch_total_radius", record.notch_total_radius);
-    c.Bind("notch_num_on_arc", record.notch_num_on_arc);
-    c.Bind("notch_num_rings", record.notch_num_rings);
-    c.Bind("notch_draft_angle", record.notch_draft_angle);
-    c.Bind("notch_draft_location", record.notch_draft_location);
-    c.Bind("model_output_type", modelOutputType);
+    KParams::TemplateArgs& args = *this;
+    for (int i = 0; i < P::kTemplateRowCount; ++i)
+        KclBindTableField(c, P::TemplateTable()[i].keyword, P::TemplateTable()[i].field, args);
 }
 
 void TemplateParamsMixin::Apply(bool growth)
@@ -177,10 +98,10 @@ void TemplateParamsMixin::Apply(bool growth)
         r.use_templates = true;
     }
     using RadiusType = TemplateParams::RadiusType;
-    if (radiusType != "ABSOLUTE")
-        r.radius_type = static_cast<RadiusType>(CodeOf(kRadiusTypes, radiusType, "radius_type"));
-    if (tempRadiusType != "ABSOLUTE")
-        r.radius_type = static_cast<RadiusType>(CodeOf(kRadiusTypes, tempRadiusType, "temp_radius_type"));
+    const String absolute = P::kRadiusTypeWords.WordOf(TemplateParams::ABSOLUTE);
+    if (radiusType != absolute) r.radius_type = static_cast<RadiusType>(CodeOf(P::kRadiusType, radiusType));
+    if (tempRadiusType != absolute)
+        r.radius_type = static_cast<RadiusType>(CodeOf(P::kTempRadiusType, tempRadiusType));
     if (growth && r.use_templates && radius < 0.0 && tempRadius < 0.0 && (r.radii.Count() == 0 || r.radii[0] < 0.0)) {
         r.radii = {75.0};
         r.radius_type = TemplateParams::RELATIVE;
@@ -191,20 +112,17 @@ void TemplateParamsMixin::Apply(bool growth)
     r.max_aspect = Paired(aspectRatio, tempAspectRatio, r.max_aspect);
     r.simp_int = Paired(simpleInts, tempSimpleInts, r.simp_int);
     if (!frontElemType.IsEmpty()) {
-        r.front_elem_type =
-            static_cast<TemplateParams::FrontElemType>(CodeOf(kFrontElemTypes, frontElemType, "front_elem_type"));
+        r.front_elem_type = static_cast<TemplateParams::FrontElemType>(CodeOf(P::kFrontElemType, frontElemType));
         if (r.front_elem_type == TemplateParams::TET) r.tet_elems = true;
     }
     if (!notchParamType.IsEmpty())
-        r.notch_param_type = static_cast<TemplateParams::NotchParamType>(
-            CodeOf(kNotchParamTypes, notchParamType, "notch_temp_param_type"));
+        r.notch_param_type =
+            static_cast<TemplateParams::NotchParamType>(CodeOf(P::kNotchTempParamType, notchParamType));
+    // An output type the table lacks keeps the model with its templates.
     if (!modelOutputType.IsEmpty()) {
-        if (modelOutputType == "WITHOUT_TEMPLATE")
-            r.model_output_type = TemplateParams::WITHOUT_TEMPLATE;
-        else if (modelOutputType == "TEMPLATE_ONLY")
-            r.model_output_type = TemplateParams::TEMPLATE_ONLY;
-        else
-            r.model_output_type = TemplateParams::WITH_TEMPLATE;
+        const P::WordCode* output = Row(P::kModelOutputType).words->Find(modelOutputType);
+        r.model_output_type = output != nullptr ? static_cast<TemplateParams::ModelOutputType>(output->code)
+                                                : TemplateParams::WITH_TEMPLATE;
     }
 }
 
@@ -219,74 +137,51 @@ void TemplateParamsMixin::Clear()
 void TemplateParamsMixin::Echo(std::ostream& out) const
 {
     if (!record.use_templates) return;
-    if (radiusType != "ABSOLUTE")
-        out << "    radius_type       : " << radiusType.CStr() << std::endl;
-    else if (tempRadiusType != "ABSOLUTE")
-        out << "    radius_type       : " << tempRadiusType.CStr() << std::endl;
-    const auto pair = [&out](const char* label, auto plain, auto temp, auto current) {
+    const String absolute = P::kRadiusTypeWords.WordOf(TemplateParams::ABSOLUTE);
+    const char* typeLabel = Row(P::kRadiusType).echoLabel;
+    if (radiusType != absolute)
+        out << typeLabel << radiusType.CStr() << std::endl;
+    else if (tempRadiusType != absolute)
+        out << typeLabel << tempRadiusType.CStr() << std::endl;
+    const auto pair = [&out](P::TemplateRow row, auto plain, auto temp, auto current) {
         if (Differs(plain, current))
-            out << label << plain << std::endl;
+            out << Row(row).echoLabel << plain << std::endl;
         else if (Differs(temp, current))
-            out << label << temp << std::endl;
+            out << Row(row).echoLabel << temp << std::endl;
     };
-    pair("    progression_ratio : ", progRatio, tempProgRatio, record.prog_ratio);
-    pair("    num_rings         : ", numRings, tempNumRings, record.num_rings);
-    pair("    num_circ          : ", numCirc, tempNumCirc, record.num_circ);
-    pair("    max_aspect_ratio  : ", aspectRatio, tempAspectRatio, record.max_aspect);
+    pair(P::kProgressionRatio, progRatio, tempProgRatio, record.prog_ratio);
+    pair(P::kNumRings, numRings, tempNumRings, record.num_rings);
+    pair(P::kNumCirc, numCirc, tempNumCirc, record.num_circ);
+    pair(P::kMaxAspectRatio, aspectRatio, tempAspectRatio, record.max_aspect);
+    const char* simpleLabel = Row(P::kSimpleIntsOnly).echoLabel;
     if (Differs(simpleInts, record.simp_int))
-        out << "    simple_ints_only  : " << (simpleInts ? 1 : 0) << std::endl;
+        out << simpleLabel << (simpleInts ? 1 : 0) << std::endl;
     else if (Differs(tempSimpleInts, record.simp_int))
-        out << "    simple_ints_only  : " << (tempSimpleInts ? 1 : 0) << std::endl;
-    if (record.tet_elems) out << "    tet_elements: 1" << std::endl;
+        out << simpleLabel << (tempSimpleInts ? 1 : 0) << std::endl;
+    if (record.tet_elems) out << Row(P::kTetElements).echoLabel << 1 << std::endl;
 }
 
 // ----- FlawInsertMixin -----
 
 void FlawInsertMixin::AddParams(KclDirective& c)
 {
-    c.AddParameter({"rotation_axes", kKclNumberList, false, K::IntList, &rotationAxes});
-    c.AddParameter({"rotation_mag", kKclNumberList, false, K::DoubleList, &rotationMag});
-    c.AddParameter({"translation", kKclNumberList, false, K::Vec3D, Vec3D(0.0, 0.0, 0.0)});
-    c.AddParameter({"local_x_axis", kKclNumberList, false, K::Vec3D, kXAxis});
-    c.AddParameter({"local_y_axis", kKclNumberList, false, K::Vec3D, kYAxis});
-    c.AddParameter({"refinement_level", kKclNumber, false, K::Int, 1});
-    c.AddParameter({"ref_node", kKclNumber, false, K::Int, -1});
-    c.AddParameter({"node_id", kKclNumber, false, K::Int, -1});
-    c.AddParameter({"anchor_node", kKclNumber, false, K::Int, -1});
-    c.AddParameter({"anchor_normal", kKclBool, false, K::Bool, false});
-    c.AddParameter({"bi_material_flag", kKclBool, false, K::Bool, false});
-    c.AddParameter({"bi_material_angle", kKclNumber, false, K::Double, -1.0});
-    c.AddParameter({"symmetry_flag", kKclBool, false, K::Bool, false});
-    c.AddParameter({"symmetry_surf_name", kKclString, false, K::EscapedString, ""});
-    c.AddParameter({"symmetry_surf_type", kKclString, false, K::EscapedString, "NODE_SET"});
-    c.AddParameter({"node_stress", kKclNumberList, false, K::DoubleList, &nodeStress});
+    KParams::PlacementArgs& args = *this;
+    for (int i = 0; i < P::kPlacementRowCount; ++i)
+        c.AddParameter(KclTableDescriptor(P::PlacementTable()[i].keyword, P::PlacementTable()[i].field, args));
 }
 
 void FlawInsertMixin::BindParams(KclCommand& c)
 {
-    c.Bind("rotation_axes", rotationAxes);
-    c.Bind("rotation_mag", rotationMag);
-    c.Bind("translation", translation);
-    c.Bind("local_x_axis", localXAxis);
-    c.Bind("local_y_axis", localYAxis);
-    c.Bind("refinement_level", refinementLevel);
-    c.Bind("ref_node", refNode_);
-    c.Bind("node_id", nodeId_);
-    c.Bind("anchor_node", anchorNode_);
-    c.Bind("anchor_normal", anchorNormal);
-    c.Bind("bi_material_flag", biMaterial);
-    c.Bind("bi_material_angle", biMaterialAngle);
-    c.Bind("symmetry_flag", symmetry);
-    c.Bind("symmetry_surf_name", symmetrySurfName);
-    c.Bind("symmetry_surf_type", symmetrySurfType);
-    c.Bind("node_stress", nodeStress);
+    KParams::PlacementArgs& args = *this;
+    for (int i = 0; i < P::kPlacementRowCount; ++i)
+        KclBindTableField(c, P::PlacementTable()[i].keyword, P::PlacementTable()[i].field, args);
 }
 
 int FlawInsertMixin::AnchorNode() const
 {
-    if (anchorNode_ != -1) return anchorNode_;
-    if (nodeId_ != -1) return nodeId_;
-    return refNode_;
+    if (anchorNode != -1) return anchorNode;
+    if (nodeId != -1) return nodeId;
+    return refNode;
 }
 
 FlawOrient FlawInsertMixin::GetOrient(const KCore::KELCore* core)
@@ -298,7 +193,7 @@ FlawOrient FlawInsertMixin::GetOrient(const KCore::KELCore* core)
     const int anchor = AnchorNode();
     if (anchor >= 0 && core != nullptr && core->model)
         if (const auto* node = core->model->nodes.Lookup(anchor)) translation = node->position;
-    if (symmetry) symmetrySurfaceSet = symmetrySurfType == "SURF_SET" ? 1 : 0;
+    if (symmetry) symmetrySurfaceSet = symmetrySurfType == P::kSymmetrySurfTypeWords.WordOf(1) ? 1 : 0;
     FlawOrient orient;
     for (int i = 0; i < rotationAxes.Count(); ++i) {
         const int axis = rotationAxes[i];
@@ -347,25 +242,26 @@ void FlawInsertMixin::Clear()
 
 void FlawInsertMixin::Echo(std::ostream& out) const
 {
-    WriteListValue(out << "    rotation_axes     : ", rotationAxes) << std::endl;
-    WriteListValue(out << "    rotation_mag      : ", rotationMag) << std::endl;
-    Point(out << "    translation       : ", translation) << std::endl;
-    Point(out << "    local_x_axis      : ", localXAxis) << std::endl;
-    Point(out << "    local_y_axis      : ", localYAxis) << std::endl;
-    out << "    refinement_level  : " << refinementLevel << std::endl;
+    const auto label = [](P::PlacementRow row) { return P::PlacementRowAt(row).echoLabel; };
+    WriteListValue(out << label(P::kRotationAxes), rotationAxes) << std::endl;
+    WriteListValue(out << label(P::kRotationMag), rotationMag) << std::endl;
+    Point(out << label(P::kTranslation), translation) << std::endl;
+    Point(out << label(P::kLocalXAxis), localXAxis) << std::endl;
+    Point(out << label(P::kLocalYAxis), localYAxis) << std::endl;
+    out << label(P::kRefinementLevel) << refinementLevel << std::endl;
     if (biMaterial) {
-        out << "    bi_material_flag  : 1" << std::endl;
-        out << "    bi_material_angle : " << biMaterialAngle << std::endl;
+        out << label(P::kBiMaterialFlag) << 1 << std::endl;
+        out << label(P::kBiMaterialAngle) << biMaterialAngle << std::endl;
     }
     if (symmetry) {
-        out << "    symmetry_flag     : 1" << std::endl;
-        out << "    symmetry_surf_name: " << symmetrySurfName.CStr() << std::endl;
-        out << "    symmetry_surf_type: " << symmetrySurfType.CStr() << std::endl;
+        out << label(P::kSymmetryFlag) << 1 << std::endl;
+        out << label(P::kSymmetrySurfName) << symmetrySurfName.CStr() << std::endl;
+        out << label(P::kSymmetrySurfType) << symmetrySurfType.CStr() << std::endl;
     }
-    if (nodeStress.Count() > 0) WriteListValue(out << "    node_stress       : ", nodeStress) << std::endl;
+    if (nodeStress.Count() > 0) WriteListValue(out << label(P::kNodeStress), nodeStress) << std::endl;
     const int anchor = AnchorNode();
     if (anchor > 0) {
-        out << "    anchor_node       : " << anchor << std::endl;
-        out << "    anchor_normal     : " << (anchorNormal ? 1 : 0) << std::endl;
+        out << label(P::kAnchorNode) << anchor << std::endl;
+        out << label(P::kAnchorNormal) << (anchorNormal ? 1 : 0) << std::endl;
     }
 }

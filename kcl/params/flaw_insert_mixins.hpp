@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "core/app/flaw_insert_options.hpp"
+#include "core/params/flaw_insert_params.hpp"
 #include "flaws/flaw_orient.hpp"
 #include "kcl/language/kcl_command.hpp"
 #include "ktools/base/list.hpp"
@@ -27,18 +28,18 @@ public:
     TemplateParamsWordError(const char* parameter, const KTools::String& word);
 };
 
-/// The crack-front template parameters. Many come in a plain and a "temp_" spelling, each with
-/// a field of its own; Apply decides between them. The record starts at the template defaults of
-/// the moment the group is made and keeps what Apply and the straight bindings put there, so an
-/// omitted radius list keeps the radii of the previous statement of the same command.
-class TemplateParamsMixin {
+/// The crack-front template parameters (the template table's rows and their fields). Many come
+/// in a plain and a "temp_" spelling, each with a field of its own; Apply decides between them.
+/// The record starts at the template defaults of the moment the group is made and keeps what
+/// Apply and the straight bindings put there, so an omitted radius list keeps the radii of the
+/// previous statement of the same command.
+class TemplateParamsMixin : public KParams::TemplateArgs {
 public:
-    TemplateParamsMixin();
-
-    /// Appends the 29 descriptors, from "do_template" to "model_output_type".
+    /// Appends the 29 descriptors of the template table, in its order; the defaults are the
+    /// group's values now, so it is called on a group just made.
     void AddParams(KclDirective& command);
-    /// Binds every name; "radii" and "temp_radii", the notch values, "do_template",
-    /// "use_qrtr_points", "constrained_front" and "tet_elements" bind straight to the record.
+    /// Binds every name; the radii, the notch values, the template flag, the quarter-point,
+    /// constrained-front and tetrahedron flags bind straight to the record.
     void BindParams(KclCommand& command);
     /// Turns the values into the record. `growth` is true for the growth commands, which get a
     /// relative radius of 75 when none is given. An unknown radius type, front element type or
@@ -48,28 +49,6 @@ public:
     void Clear();
     /// The changed values, one line each; nothing when the record's template flag is off.
     void Echo(std::ostream& out) const;
-
-    double radius = -1.0;
-    double tempRadius = -1.0;
-    KTools::String radiusType;
-    KTools::String tempRadiusType;
-    double progRatio = 1.0;
-    double tempProgRatio = 1.0;
-    int numRings = 3;
-    int tempNumRings = 3;
-    int numCirc = 8;
-    int tempNumCirc = 8;
-    double aspectRatio = 2.0;
-    double tempAspectRatio = 2.0;
-    bool simpleInts = false;
-    bool tempSimpleInts = false;
-    KTools::String frontElemType;
-    KTools::String notchParamType;
-    KTools::String modelOutputType;
-    TemplateParams record;  ///< what the core receives
-
-private:
-    TemplateParams built_;  ///< the record's defaults when the group was made
 };
 
 /// The keyword of a front element type code ("WEDGE", "COLLAPSED_BRICK", "TET"); empty for any
@@ -78,11 +57,12 @@ KTools::String FrontElemTypeWord(int code);
 /// The keyword of a notch template parameter type code; empty for any other code.
 KTools::String NotchParamTypeWord(int code);
 
-/// The placement of one flaw: rotations, translation, local axes, refinement level, bi-material
-/// interface, symmetry surface and anchor node.
-class FlawInsertMixin {
+/// The placement of one flaw (the placement table's rows and their fields): rotations,
+/// translation, local axes, refinement level, bi-material interface, symmetry surface and anchor
+/// node.
+class FlawInsertMixin : public KParams::PlacementArgs {
 public:
-    /// Appends the 16 descriptors, from "rotation_axes" to "node_stress".
+    /// Appends the 16 descriptors of the placement table, in its order.
     void AddParams(KclDirective& command);
     void BindParams(KclCommand& command);
     /// The placement: the anchor node's position as translation when the current model has that
@@ -93,8 +73,8 @@ public:
     FlawOrient GetOrient(const KCore::KELCore* core);
     /// The options the core's insertions read (after GetOrient, which sets the surface type).
     FlawInsertOptions Options() const;
-    /// The anchor node given by "ref_node", "node_id" or "anchor_node" (the last of them given
-    /// wins); -1 when none is.
+    /// The anchor node given by one of its three spellings (anchorNode wins over nodeId, nodeId
+    /// over refNode); -1 when none is.
     int AnchorNode() const;
     /// Local axes of zero length, unless both are the defaults, give way to the defaults with a
     /// warning.
@@ -104,25 +84,5 @@ public:
     void Clear();
     void Echo(std::ostream& out) const;
 
-    KTools::String symmetrySurfType;
-    KTools::List<int> rotationAxes;
-    KTools::List<double> rotationMag;
-    KTools::Vec3D translation;
-    KTools::Vec3D localXAxis{1.0, 0.0, 0.0};
-    KTools::Vec3D localYAxis{0.0, 1.0, 0.0};
-    int refinementLevel = 1;
-    bool biMaterial = false;
-    double biMaterialAngle = -1.0;
-    bool symmetry = false;
-    KTools::String symmetrySurfName;
     int symmetrySurfaceSet = 0;  ///< set by GetOrient: 1 for "SURF_SET"
-    KTools::List<double> nodeStress;
-    bool anchorNormal = false;
-
-private:
-    // The three names of the anchor node write one field each: every statement writes every
-    // descriptor, so one shared field would always end at the last name's default.
-    int refNode_ = -1;
-    int nodeId_ = -1;
-    int anchorNode_ = -1;
 };

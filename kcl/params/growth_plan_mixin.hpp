@@ -7,6 +7,7 @@
 // its command, whose records live as long as it.
 #include <ostream>
 
+#include "core/params/growth_plan_params.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "kcl/language/kcl_command.hpp"
 #include "ktools/base/string.hpp"
@@ -22,9 +23,11 @@ public:
     const char* what() const noexcept override { return SectionText::SectionReadError::what(); }
 };
 
-class GrowthPlanMixin {
+/// The growth plan (the growth plan table's rows and their fields).
+class GrowthPlanMixin : public KParams::GrowthPlanArgs {
 public:
-    /// Appends the 15 descriptors, from "num_steps" to "check_HCF_threshold".
+    /// Appends the 15 descriptors of the plan table, in its order;
+    /// the defaults are the group's values now, so it is called on a group just made.
     void AddParams(KclDirective& command);
     void BindParams(KclCommand& command);
     /// Completes the plan: the step type's code, the maximum steps, the check flags rebuilt and
@@ -33,22 +36,12 @@ public:
     void Apply();
     /// Every line of the plan, as the values were supplied.
     void Echo(std::ostream& out) const;
-
-    KTools::String stepType;
-    int maxCrackSteps = -1;  ///< kept, not used further
-    bool checkGrowthFail = false;
-    bool checkKc = false;
-    bool checkDKth = false;
-    int checkHcfThreshold = -1;  ///< -1: the HCF threshold check is off
-    GrowthPlan record;           ///< what the core's automatic growth takes
-
-private:
-    GrowthPlan built_;  ///< the plan's values when the group was made: the defaults
 };
 
-class GrowthVariablesMixin {
+/// The growth step variables (the step table's rows and their fields).
+class GrowthVariablesMixin : public KParams::GrowthStepArgs {
 public:
-    /// Appends the 11 descriptors, from "median_step" to "const_cycles_step".
+    /// Appends the 11 descriptors of the step table, in its order.
     void AddParams(KclDirective& command);
     void BindParams(KclCommand& command);
     /// The step size from the older spellings: the median step when no distance step is given,
@@ -57,9 +50,4 @@ public:
     /// Every line of the variables; the distance step shows the median step that Apply will
     /// take for it.
     void Echo(std::ostream& out) const;
-
-    GrowthVariables record;  ///< what the core receives
-    double constMedianStep = 0.0;
-    double constCyclesStep = 0.0;
-    double medianStep = 0.0;
 };

@@ -2,8 +2,12 @@
 // parameters, each in a small command of its own: records off their defaults go through the
 // core's session record into text, back through the parser and the binding and the group's apply
 // step, and must come out equal field by field, bit for bit; the by-hand values are the tables'.
+// The flaw insertion groups are driven by their parameter tables: every keyword of a table is
+// given off its default, recorded, played back and compared.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -15,9 +19,16 @@
 #include <vector>
 
 #include "core/app/kel_core.hpp"
+#include "core/app/flaw_insert_options.hpp"
 #include "core/app/result_file_options.hpp"
+#include "core/params/flaw_insert_params.hpp"
+#include "core/params/growth_plan_params.hpp"
+#include "core/params/sif_comp_params.hpp"
+#include "core/params/sif_path_params.hpp"
+#include "flaws/flaw_orient.hpp"
 #include "kcl/params/cft_temp_mixin.hpp"
 #include "kcl/params/flaw_insert_mixins.hpp"
+#include "kcl/params/growth_plan_mixin.hpp"
 #include "kcl/language/kcl_playback.hpp"
 #include "kcl/language/kcl_support.hpp"
 #include "kcl/params/sif_comp_params_mixin.hpp"
@@ -851,6 +862,372 @@ TEST(ParamGroups, ResultFileOptionsByHand)
     const Outcome missing = PlayOn(command, "W(crack_step=2)\n");
     EXPECT_EQ(missing.status, 3);
     EXPECT_NE(missing.box.find("file_name"), std::string::npos) << missing.box;
+}
+
+// ----- Every keyword of the flaw insertion tables, through the session record and back -----
+
+namespace P = KParams;
+
+// The record line of `keyword` in a recorded statement: "    keyword=...".
+bool Records(const std::string& statement, const char* keyword)
+{
+    return statement.find("\n    " + std::string(keyword) + "=") != std::string::npos;
+}
+
+// The value texts a statement gives a row, each off the row's default `desc`: a flag turned
+// over, a number moved, every word of a word table but the default one, and lists of one and of
+// three elements.
+std::vector<std::string> OffDefault(P::ParamType type, const KclParamDesc& desc, const P::WordTable* words)
+{
+    switch (type) {
+    case P::ParamType::Bool: return {desc.DefaultBool() ? "false" : "true"};
+    case P::ParamType::Int: return {std::to_string(desc.DefaultInt() + 3)};
+    case P::ParamType::Real: return {KCore::Recorder::RealText(std::fabs(desc.DefaultDouble()) + 0.1).CStr()};
+    case P::ParamType::Word: {
+        if (words == nullptr) return {"SYM_FACE"};
+        std::vector<std::string> texts;
+        for (int i = 0; i < words->Count(); ++i)
+            if (desc.DefaultText() == nullptr || *desc.DefaultText() != (*words)[i].word) texts.push_back((*words)[i].word);
+        return texts;
+    }
+    case P::ParamType::Point: return {"[1.5,-2,0.25]"};
+    case P::ParamType::IntList: return {"[1,5]"};
+    case P::ParamType::RealList: return {"[0.3]", "[0.2,0.30000000000000004,0.7]"};
+    }
+    return {};
+}
+
+const KclParamDesc& Descriptor(const KclCommand& command, const char* keyword)
+{
+    return command.descriptors[*command.index.Lookup(keyword)];
+}
+
+// The keyword under which the session record writes what template row `row` gave: its own, its
+// first spelling's or its second spelling's, whichever the table records; the radii under
+// "temp_radius" when there is one, else "temp_radii".
+const char* TemplateRecordKeyword(int row, const TemplateParams& given)
+{
+    using Rec = P::TemplateRecording;
+    const P::TemplateParam* rows = P::TemplateTable();
+    const auto isRadii = [&](int i) { return rows[i].recorded == Rec::SingleRadius || rows[i].recorded == Rec::Radii; };
+    const int first = rows[row].plainRow >= 0 ? rows[row].plainRow : row;
+    for (int i = 0; i < P::kTemplateRowCount; ++i) {
+        if (i != first && rows[i].plainRow != first) continue;
+        if (isRadii(i)) return rows[given.radii.Count() == 1 ? P::kTempRadius : P::kTempRadii].keyword;
+        if (rows[i].recorded != Rec::Never) return rows[i].keyword;
+    }
+    return nullptr;
+}
+
+TEST(ParamTablesRoundTrip, EveryTemplateKeyword)
+{
+    using Rec = P::TemplateRecording;
+    const auto played = [](const std::string& text, TemplateParams::TemplateType kind, TemplateParams& out) {
+        auto command = std::make_unique<GroupCommand<TemplateParamsMixin>>("T", [&out](TemplateParamsMixin& g) {
+            g.Apply(false);
+            out = g.record;
+        });
+        command->group.record.temp_type = kind;
+        return Play(command, text);
+    };
+    const GroupCommand<TemplateParamsMixin> fresh("T", [](TemplateParamsMixin&) {});
+    for (int i = 0; i < P::kTemplateRowCount; ++i) {
+        const P::TemplateParam& row = P::TemplateTable()[i];
+        const bool notchOnly = row.recorded == Rec::NotchChanged;
+        const auto kind = notchOnly ? TemplateParams::NOTCH : TemplateParams::CRACK;
+        for (const std::string& value : OffDefault(P::FieldType(row.field), Descriptor(fresh, row.keyword), row.words)) {
+            const std::string statement = std::string("T(") + row.keyword + "=" + value + ")\n";
+            SCOPED_TRACE(statement);
+            TemplateParams given;
+            ASSERT_EQ(played(statement, kind, given), 0);
+            const std::string text = Recorded("T", given);
+            SCOPED_TRACE(text);
+            const char* key = TemplateRecordKeyword(i, given);
+            ASSERT_NE(key, nullptr) << "the session record writes no spelling of the row";
+            EXPECT_TRUE(Records(text, key)) << key;
+            TemplateParams back;
+            ASSERT_EQ(played(text, kind, back), 0);
+            ExpectSame(back, given);
+            // A notch's own values are left out for a crack.
+            if (notchOnly) {
+                TemplateParams crack = given;
+                crack.temp_type = TemplateParams::CRACK;
+                EXPECT_FALSE(Records(Recorded("T", crack), row.keyword));
+            }
+        }
+    }
+    // What is left at its default is left out.
+    for (const auto kind : {TemplateParams::CRACK, TemplateParams::NOTCH}) {
+        TemplateParams given;
+        ASSERT_EQ(played("T()\n", kind, given), 0);
+        const std::string text = Recorded("T", given);
+        for (int i = 0; i < P::kTemplateRowCount; ++i) {
+            const P::TemplateParam& row = P::TemplateTable()[i];
+            const bool leftOut =
+                row.recorded == Rec::Changed || row.recorded == Rec::NotchChanged || row.recorded == Rec::TemplatesOff;
+            if (leftOut) {
+                EXPECT_FALSE(Records(text, row.keyword)) << row.keyword << "\n" << text;
+            }
+        }
+    }
+}
+
+struct Placed {
+    FlawOrient orient;
+    FlawInsertOptions options;
+};
+
+void ExpectSame(const Placed& a, const Placed& b)
+{
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(a.orient.axis[i], b.orient.axis[i]) << "axis " << i;
+        EXPECT_TRUE(SameBits(a.orient.angle[i], b.orient.angle[i])) << "angle " << i;
+    }
+    EXPECT_FIELD_BITS(a.orient, b.orient, translation);
+    EXPECT_FIELD_BITS(a.orient, b.orient, local_x_axis);
+    EXPECT_FIELD_BITS(a.orient, b.orient, local_y_axis);
+    EXPECT_FIELD(a.options, b.options, refinement_level);
+    EXPECT_FIELD(a.options, b.options, bi_material);
+    EXPECT_FIELD_BITS(a.options, b.options, bi_material_angle);
+    EXPECT_FIELD(a.options, b.options, symmetry);
+    EXPECT_FIELD_TEXT(a.options, b.options, symmetry_surface);
+    EXPECT_FIELD(a.options, b.options, symmetry_surface_type);
+    EXPECT_FIELD(a.options, b.options, anchor_node);
+    EXPECT_FIELD(a.options, b.options, anchor_normal);
+}
+
+TEST(ParamTablesRoundTrip, EveryPlacementKeyword)
+{
+    // A value the session record writes only beside another: the statement gives that one too.
+    const std::pair<P::PlacementRow, const char*> besides[] = {
+        {P::kRotationAxes, ", rotation_mag=[10,20]"}, {P::kRotationMag, ", rotation_axes=[2]"},
+        {P::kAnchorNormal, ", anchor_node=7"},       {P::kBiMaterialAngle, ", bi_material_flag=true"},
+        {P::kSymmetrySurfName, ", symmetry_flag=true"}, {P::kSymmetrySurfType, ", symmetry_flag=true"},
+    };
+    const auto played = [](const std::string& text, Placed& out, std::string* recorded) {
+        auto command = std::make_unique<GroupCommand<FlawInsertMixin>>("P", [&out](FlawInsertMixin& g) {
+            out.orient = g.GetOrient(nullptr);
+            out.options = g.Options();
+        });
+        const int status = Play(command, text);
+        if (recorded != nullptr) {
+            KCore::KELCore core;
+            auto* stream = new std::ostringstream;
+            core.recorder.commandStream = stream;  // the recorder owns it
+            core.recorder.BeginCommand("P");
+            RecordArgsAccess::Record(core, out.orient);
+            RecordArgsAccess::Record(core, out.options);
+            core.recorder.EndCommand();
+            *recorded = stream->str();
+        }
+        return status;
+    };
+    const GroupCommand<FlawInsertMixin> fresh("P", [](FlawInsertMixin&) {});
+    for (int i = 0; i < P::kPlacementRowCount; ++i) {
+        const P::PlacementParam& row = P::PlacementTable()[i];
+        std::string extra;
+        for (const auto& [r, text] : besides)
+            if (r == i) extra = text;
+        for (const std::string& value : OffDefault(P::FieldType(row.field), Descriptor(fresh, row.keyword), row.words)) {
+            const std::string statement = std::string("P(") + row.keyword + "=" + value + extra + ")\n";
+            SCOPED_TRACE(statement);
+            Placed given;
+            std::string text;
+            ASSERT_EQ(played(statement, given, &text), 0);
+            SCOPED_TRACE(text);
+            const P::PlacementParam& written = row.plainRow >= 0 ? P::PlacementTable()[row.plainRow] : row;
+            EXPECT_FALSE(row.plainRow >= 0 && Records(text, row.keyword)) << "a second spelling is written as its first";
+            if (!written.recorded) {
+                EXPECT_FALSE(Records(text, row.keyword));
+                continue;
+            }
+            EXPECT_TRUE(Records(text, written.keyword)) << written.keyword;
+            Placed back;
+            ASSERT_EQ(played(text, back, nullptr), 0);
+            ExpectSame(back, given);
+        }
+    }
+    Placed given;
+    std::string text;
+    ASSERT_EQ(played("P()\n", given, &text), 0);
+    EXPECT_EQ(text.find('='), std::string::npos) << "the defaults are left out:\n" << text;
+}
+
+// The growth plan and step tables: every keyword off its default, through the group's apply
+// step, the session record and back. The session record does not carry the HCF threshold check
+// or the passes step; those rows are only checked to be left out.
+void ExpectSame(const GrowthPlan& a, const GrowthPlan& b)
+{
+    EXPECT_FIELD(a, b, numSteps);
+    EXPECT_FIELD(a, b, stepType);
+    EXPECT_FIELD_BITS(a, b, constStepSize);
+    EXPECT_FIELD_BITS(a, b, linStepStart);
+    EXPECT_FIELD_BITS(a, b, linStepInc);
+    ASSERT_EQ(a.userSteps.Count(), b.userSteps.Count());
+    for (int i = 0; i < a.userSteps.Count(); ++i) EXPECT_TRUE(SameBits(a.userSteps[i], b.userSteps[i])) << i;
+    EXPECT_FIELD(a, b, checkFlags);
+    EXPECT_FIELD(a, b, maximumSteps);
+    EXPECT_FIELD_BITS(a, b, maximumCycles);
+    EXPECT_FIELD_BITS(a, b, maximumTime);
+    EXPECT_FIELD_BITS(a, b, maximumDepth);
+}
+
+void ExpectSame(const GrowthVariables& a, const GrowthVariables& b)
+{
+    EXPECT_FIELD_BITS(a, b, dist_step);
+    EXPECT_FIELD_BITS(a, b, scale_node);
+    EXPECT_FIELD_BITS(a, b, cycles_step);
+    EXPECT_FIELD_BITS(a, b, time_step);
+    EXPECT_FIELD_BITS(a, b, passes_step);
+    EXPECT_FIELD_BITS(a, b, start_cycle);
+    EXPECT_FIELD_BITS(a, b, start_time);
+    ASSERT_EQ(a.front_mult.Count(), b.front_mult.Count());
+    for (int i = 0; i < a.front_mult.Count(); ++i) EXPECT_TRUE(SameBits(a.front_mult[i], b.front_mult[i])) << i;
+}
+
+// True when row `row` of a table is written for `given`: its condition holding, always (an
+// always row) or off its default (a changed row).
+template <class Args, class Rec>
+bool Written(const P::TableParam<Args, Rec>& row, const Rec& given)
+{
+    const Rec d;
+    if (row.recorded == P::Recording::Never) return false;
+    if (row.when != nullptr && !row.when(given)) return false;
+    if (row.recorded == P::Recording::Always) return true;
+    return std::visit(
+        [&](auto value) {
+            if constexpr (std::is_same_v<decltype(value), std::monostate>) {
+                return false;
+            } else {
+                const auto a = value(given);
+                const auto b = value(d);
+                if constexpr (requires { a.Count(); })
+                    return a.Count() != b.Count();
+                else
+                    return !(a == b);
+            }
+        },
+        row.value);
+}
+
+void ExpectSame(const SifPathParams& a, const SifPathParams& b)
+{
+    ExpectSamePath(a, b);
+    EXPECT_FIELD(a, b, do_smooth);
+    EXPECT_FIELD_BITS(a, b, plane_D);
+}
+
+void ExpectSame(const SifHistParams& a, const SifHistParams& b)
+{
+    ExpectSamePath(a, b);
+    EXPECT_FIELD(a, b, do_smooth_Ks);
+    EXPECT_FIELD(a, b, Ks_poly_order);
+    EXPECT_FIELD(a, b, do_least_squares);
+}
+
+// SifHistory codes the two words of its group itself; here with the history table's words.
+SifHistParams CodedHistory(SifHistParamMixin& g)
+{
+    SifHistParams params = g.record;
+    const P::SifHistParam* rows = P::SifHistTable();
+    if (!g.pathType.IsEmpty()) params.path_type = rows[P::kHistPathType].words->Find(g.pathType)->code;
+    if (!g.startType.IsEmpty()) params.start_type = rows[P::kHistStartType].words->Find(g.startType)->code;
+    return params;
+}
+
+// The record a group hands the core after its apply step.
+template <class Mixin>
+auto Applied(Mixin& g)
+{
+    g.Apply();
+    return g.record;
+}
+
+template <class Mixin, class Args, class Rec>
+void PlayEveryRow(const P::TableParam<Args, Rec>* rows, int count,
+                  const std::vector<std::pair<std::string, std::string>>& besides,
+                  const std::vector<std::string>& notCarried, Rec (*settle)(Mixin&) = &Applied<Mixin>)
+{
+    const auto played = [settle](const std::string& text, Rec& out) {
+        auto command = std::make_unique<GroupCommand<Mixin>>("G", [&out, settle](Mixin& g) { out = settle(g); });
+        return Play(command, text);
+    };
+    const GroupCommand<Mixin> fresh("G", [](Mixin&) {});
+    for (int i = 0; i < count; ++i) {
+        const auto& row = rows[i];
+        std::string extra;
+        for (const auto& [keyword, text] : besides)
+            if (keyword == row.keyword) extra = text;
+        const bool carried = std::find(notCarried.begin(), notCarried.end(), row.keyword) == notCarried.end();
+        for (const std::string& value : OffDefault(P::FieldType(row.field), Descriptor(fresh, row.keyword), row.words)) {
+            const std::string statement = std::string("G(") + row.keyword + "=" + value + extra + ")\n";
+            SCOPED_TRACE(statement);
+            Rec given;
+            ASSERT_EQ(played(statement, given), 0);
+            const std::string text = Recorded("G", given);
+            SCOPED_TRACE(text);
+            if (row.recorded != P::Recording::Never) {
+                EXPECT_EQ(Records(text, row.keyword), Written(row, given));
+            }
+            if (!carried) {
+                EXPECT_FALSE(Records(text, row.keyword));
+                continue;
+            }
+            Rec back;
+            ASSERT_EQ(played(text, back), 0);
+            ExpectSame(back, given);
+        }
+    }
+    Rec given;
+    ASSERT_EQ(played("G()\n", given), 0);
+    const std::string text = Recorded("G", given);
+    for (int i = 0; i < count; ++i) {
+        if (rows[i].recorded == P::Recording::Changed) {
+            EXPECT_FALSE(Records(text, rows[i].keyword)) << text;
+        }
+    }
+}
+
+TEST(ParamTablesRoundTrip, EveryGrowthPlanKeyword)
+{
+    const P::GrowthPlanParam* rows = P::GrowthPlanTable();
+    const auto typeWord = [](int code) { return ", step_type=" + std::string(P::kStepTypeWords.WordOf(code).CStr()); };
+    PlayEveryRow<GrowthPlanMixin>(rows, P::kGrowthPlanRowCount,
+                                  {{rows[P::kConstStepSize].keyword, typeWord(GrowthPlan::SCONST)},
+                                   {rows[P::kLinStepStart].keyword, typeWord(GrowthPlan::LINEAR)},
+                                   {rows[P::kLinStepInc].keyword, typeWord(GrowthPlan::LINEAR)},
+                                   {rows[P::kUserStep].keyword, typeWord(GrowthPlan::SUSER)}},
+                                  {rows[P::kCheckHcfThreshold].keyword});
+}
+
+TEST(ParamTablesRoundTrip, EveryGrowthStepKeyword)
+{
+    const P::GrowthStepParam* rows = P::GrowthStepTable();
+    PlayEveryRow<GrowthVariablesMixin>(rows, P::kGrowthStepRowCount, {}, {rows[P::kPassesStep].keyword});
+}
+
+TEST(ParamTablesRoundTrip, EverySifPathKeyword)
+{
+    PlayEveryRow<SifPathParamMixin>(P::SifPathTable(), P::kSifPathRowCount, {}, {});
+}
+
+TEST(ParamTablesRoundTrip, EverySifHistoryKeyword)
+{
+    PlayEveryRow<SifHistParamMixin>(P::SifHistTable(), P::kSifHistRowCount, {}, {}, &CodedHistory);
+}
+
+TEST(ParamTablesRoundTrip, EverySifComputationKeyword)
+{
+    // The initial-stress values count only with a stress file, which needs a model type.
+    const P::SifCompParam* rows = P::SifCompTable();
+    const std::string file = std::string(", ") + rows[P::kInitialStressFile].keyword + "=STRESS_FILE";
+    const std::string type = std::string(", ") + rows[P::kInitialModelType].keyword + "=ANSYS";
+    std::vector<std::pair<std::string, std::string>> besides = {{rows[P::kInitialModelType].keyword, file},
+                                                                {rows[P::kInitialStressFile].keyword, type}};
+    for (const P::SifCompRow row :
+         {P::kInitialMeshFile, P::kInitialStressStep, P::kInitialStressSubstep, P::kInitialStressScale})
+        besides.emplace_back(rows[row].keyword, file + type);
+    PlayEveryRow<SifCompParamsMixin>(rows, P::kSifCompRowCount, besides, {});
 }
 
 }  // namespace

@@ -5,27 +5,20 @@
 // to the core; Apply turns the method and initial-stress words into the record's codes.
 #include <ostream>
 
+#include "core/params/sif_comp_params.hpp"
 #include "kcl/language/kcl_command.hpp"
 #include "ktools/base/string.hpp"
 #include "records/base/sif_comp_params.hpp"
 
-class SifCompParamsMixin {
+class SifCompParamsMixin : public KParams::SifCompArgs {
 public:
-    /// Appends the 18 descriptors, from "sif_method" to "do_initial_strain".
+    /// Appends the 18 descriptors of the table, in its order.
     void AddParams(KclDirective& command);
     void BindParams(KclCommand& command);
     /// The method code, the initial-stress fields when a stress file is given, the derived
     /// flags. An unknown method throws SifCompParams::FormatException whose reason is
-    /// "sif_method: <word>"; an unknown initial model type KTools::ExceptBase 104.
+    /// "<keyword>: <word>"; an unknown initial model type KTools::ExceptBase 104.
     void Apply();
     /// The lines after the command's header, one a value; most only when set.
     void Echo(std::ostream& out) const;
-
-    KTools::String sifMethod;
-    KTools::String crackFacePressType;  ///< kept, not used further
-    double crackFacePress = 0.0;        ///< kept, not used further
-    KTools::String initialModelType;
-    KTools::String initialMeshFile;
-    KTools::String initialStressFile;
-    SifCompParams record;  ///< what the core receives
 };

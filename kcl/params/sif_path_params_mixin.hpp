@@ -6,17 +6,18 @@
 #include <climits>
 #include <ostream>
 
+#include "core/params/sif_path_params.hpp"
 #include "kcl/language/kcl_command.hpp"
 #include "ktools/base/string.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
 
-class SifPathParamMixin {
+class SifPathParamMixin : public KParams::SifPathArgs {
 public:
-    /// Appends the 21 descriptors, "front_index" to "start_length", each defaulting to the
-    /// record's value when the group is made.
+    /// Appends the 21 descriptors of the path table, in its order, each defaulting to the
+    /// group's value when the group is made.
     void AddParams(KclDirective& command);
-    /// "front_index" and "start_front" both name the start front; "start_front" wins when a
-    /// statement gives both.
+    /// The start front has two spellings, each with a field of its own (frontIndex, startFront);
+    /// startFront wins when a statement gives both.
     void BindParams(KclCommand& command);
     /// The two words into the record's codes ("CONST_N" 0, "CLOSEST" 1, "PLANE" 2; "NONE" 0,
     /// "POINT" 1, "LENGTH" 2); any other non-empty word gives 0, an empty one keeps the code.
@@ -25,30 +26,15 @@ public:
     /// The record back to its defaults (the path commands' reset).
     void Clear();
     void Echo(std::ostream& out) const;
-    /// The start front the statement gives: "start_front" when given, else "front_index" when
-    /// given, else the built default.
+    /// The start front the statement gives: startFront when given, else frontIndex when given,
+    /// else the built default.
     int StartFront() const;
-
-    KTools::String pathType;
-    KTools::String startType;
-    SifPathParams record;  ///< what the core receives
-
-private:
-    // The two names of the start front write one field each, with a default no statement can
-    // give, so that the one a statement names is known: every statement writes every
-    // descriptor, so one shared field would always end at the later name's default.
-    int frontIndex_ = INT_MIN;
-    int startFront_ = INT_MIN;
 };
 
-class SifHistParamMixin {
+class SifHistParamMixin : public KParams::SifHistArgs {
 public:
-    /// Appends the 18 descriptors, "path_type" to "start_front".
+    /// Appends the 18 descriptors of the history table, in its order.
     void AddParams(KclDirective& command);
     void BindParams(KclCommand& command);
     void Echo(std::ostream& out) const;
-
-    KTools::String pathType;
-    KTools::String startType;
-    SifHistParams record;  ///< what the core receives once SifHistory has coded the two words
 };

@@ -1,0 +1,101 @@
+#include "core/params/growth_plan_params.hpp"
+
+namespace KParams {
+
+namespace {
+
+constexpr WordCode kStepTypes[] = {{GrowthPlan::SCONST, "SCONST"},
+                                   {GrowthPlan::LINEAR, "LINEAR"},
+                                   {GrowthPlan::SUSER, "SUSER"},
+                                   {GrowthPlan::COMPUTED, "COMPUTED"}};
+
+using PA = GrowthPlanArgs;
+using GP = GrowthPlan;
+using SA = GrowthStepArgs;
+using GV = GrowthVariables;
+using R = Recording;
+using Steps = const KTools::List<double>&;
+
+// The condition of a check or limit: its flag set in the plan's check flags.
+template <int kFlag>
+bool Flag(const GrowthPlan& p)
+{
+    return (p.checkFlags & kFlag) == kFlag;
+}
+
+}  // namespace
+
+const WordTable kStepTypeWords{kStepTypes};
+
+const GrowthPlanParam* GrowthPlanTable()
+{
+    static const GrowthPlanParam kRows[kGrowthPlanRowCount] = {
+        {"num_steps", KEL_PARAM_FIELD(PA, record.numSteps), nullptr, "    num_steps           : ",
+         KEL_PARAM_VALUE(GP, int, numSteps), R::Changed},
+        {"step_type", KEL_PARAM_FIELD(PA, stepType), &kStepTypeWords, "    step_type           : ",
+         KEL_PARAM_VALUE(GP, int, stepType), R::Changed},
+        {"const_step_size", KEL_PARAM_FIELD(PA, record.constStepSize), nullptr, "    const_step_size     : ",
+         KEL_PARAM_VALUE(GP, double, constStepSize), R::Changed,
+         +[](const GP& p) { return p.stepType == GP::SCONST; }},
+        {"lin_step_start", KEL_PARAM_FIELD(PA, record.linStepStart), nullptr, "    lin_step_start      : ",
+         KEL_PARAM_VALUE(GP, double, linStepStart), R::Changed,
+         +[](const GP& p) { return p.stepType == GP::LINEAR; }},
+        {"lin_step_inc", KEL_PARAM_FIELD(PA, record.linStepInc), nullptr, "    lin_step_inc        : ",
+         KEL_PARAM_VALUE(GP, double, linStepInc), R::Changed,
+         +[](const GP& p) { return p.stepType == GP::LINEAR; }},
+        {"user_step", KEL_PARAM_FIELD(PA, record.userSteps), nullptr, "    user_step           : ",
+         KEL_PARAM_VALUE(GP, Steps, userSteps), R::Changed,
+         +[](const GP& p) { return p.stepType == GP::SUSER; }},
+        {"max_crack_steps", KEL_PARAM_FIELD(PA, maxCrackSteps), nullptr, nullptr, {}, R::Never},
+        {"check_growth_fail", KEL_PARAM_FIELD(PA, checkGrowthFail), nullptr, "    check_growth_fail   : ", {},
+         R::Always,
+         Flag<GP::kCheckGrowthFail>},
+        {"check_Kc", KEL_PARAM_FIELD(PA, checkKc), nullptr, "    check_Kc            : ", {}, R::Always,
+         Flag<GP::kCheckKc>},
+        {"check_DKth", KEL_PARAM_FIELD(PA, checkDKth), nullptr, "    check_DKth          : ", {}, R::Always,
+         Flag<GP::kCheckDKth>},
+        {"maximum_steps", KEL_PARAM_FIELD(PA, record.maximumSteps), nullptr, "    maximum_steps       : ",
+         KEL_PARAM_VALUE(GP, int, maximumSteps), R::Always,
+         Flag<GP::kMaxSteps>},
+        {"maximum_cycles", KEL_PARAM_FIELD(PA, record.maximumCycles), nullptr, "    maximum_cycles      : ",
+         KEL_PARAM_VALUE(GP, double, maximumCycles), R::Always,
+         Flag<GP::kMaxCycles>},
+        {"maximum_time", KEL_PARAM_FIELD(PA, record.maximumTime), nullptr, "    maximum_time        : ",
+         KEL_PARAM_VALUE(GP, double, maximumTime), R::Always,
+         Flag<GP::kMaxTime>},
+        {"maximum_depth", KEL_PARAM_FIELD(PA, record.maximumDepth), nullptr, "    maximum_depth       : ",
+         KEL_PARAM_VALUE(GP, double, maximumDepth), R::Always,
+         Flag<GP::kMaxDepth>},
+        {"check_HCF_threshold", KEL_PARAM_FIELD(PA, checkHcfThreshold), nullptr, "    check_HCF_threshold : ", {},
+         R::Never},
+    };
+    return kRows;
+}
+
+const GrowthStepParam* GrowthStepTable()
+{
+    static const GrowthStepParam kRows[kGrowthStepRowCount] = {
+        {"median_step", KEL_PARAM_FIELD(SA, medianStep), nullptr, nullptr, {}, R::Never},
+        {"dist_step", KEL_PARAM_FIELD(SA, record.dist_step), nullptr, "    dist_step       : ",
+         KEL_PARAM_VALUE(GV, double, dist_step), R::Changed},
+        {"scale_node", KEL_PARAM_FIELD(SA, record.scale_node), nullptr, "    scale_node      : ",
+         KEL_PARAM_VALUE(GV, double, scale_node), R::Always},
+        {"cycles_step", KEL_PARAM_FIELD(SA, record.cycles_step), nullptr, "    cycles_step     : ",
+         KEL_PARAM_VALUE(GV, double, cycles_step), R::Changed},
+        {"time_step", KEL_PARAM_FIELD(SA, record.time_step), nullptr, "    time_step       : ",
+         KEL_PARAM_VALUE(GV, double, time_step), R::Changed},
+        {"passes_step", KEL_PARAM_FIELD(SA, record.passes_step), nullptr, "    passes_step     : ",
+         KEL_PARAM_VALUE(GV, double, passes_step), R::Never},
+        {"start_cycle", KEL_PARAM_FIELD(SA, record.start_cycle), nullptr, "    start_cycle     : ",
+         KEL_PARAM_VALUE(GV, double, start_cycle), R::Changed},
+        {"start_time", KEL_PARAM_FIELD(SA, record.start_time), nullptr, "    start_time      : ",
+         KEL_PARAM_VALUE(GV, double, start_time), R::Changed},
+        {"front_mult", KEL_PARAM_FIELD(SA, record.front_mult), nullptr, "    front_mult      : ",
+         KEL_PARAM_VALUE(GV, Steps, front_mult), R::Changed},
+        {"const_median_step", KEL_PARAM_FIELD(SA, constMedianStep), nullptr, nullptr, {}, R::Never},
+        {"const_cycles_step", KEL_PARAM_FIELD(SA, constCyclesStep), nullptr, nullptr, {}, R::Never},
+    };
+    return kRows;
+}
+
+}  // namespace KParams

@@ -1,0 +1,104 @@
+#pragma once
+// The pieces every command family's parameter table is made of: the value types, the word
+// tables that turn a code into its keyword word and back, and the typed reference from a table
+// row to the field a statement writes. A table is static data: rows point at string literals and
+// word tables that live for the whole run.
+#include <cstddef>
+#include <variant>
+
+#include "ktools/base/list.hpp"
+#include "ktools/base/string.hpp"
+#include "ktools/base/vec.hpp"
+
+namespace KParams {
+
+/// What a parameter's value is, as a statement writes it.
+enum class ParamType : int {
+    Bool = 0,
+    Int = 1,
+    Real = 2,
+    Word = 3,      ///< a name (or a quoted text); with a word table, one of its words
+    Point = 4,     ///< three numbers
+    IntList = 5,
+    RealList = 6,
+};
+
+/// One word of a word table and the code it stands for.
+struct WordCode {
+    int code;
+    const char* word;
+};
+
+/// The words a parameter accepts, each with its code. A code may have more than one word (the
+/// first one is the one written); a word has one code.
+class WordTable {
+public:
+    template <std::size_t N>
+    constexpr WordTable(const WordCode (&entries)[N]) : entries_(entries), count_(static_cast<int>(N))
+    {
+    }
+
+    /// The first word of `code`; empty when the table has none.
+    KTools::String WordOf(int code) const;
+    /// The entry of `word`, matched exactly; null when the table lacks it.
+    const WordCode* Find(const KTools::String& word) const;
+    int Count() const { return count_; }
+    const WordCode& operator[](int i) const { return entries_[i]; }
+
+private:
+    const WordCode* entries_;
+    int count_;
+};
+
+/// The field of an argument record `A` that a row's statement value is written to: one accessor
+/// per field type, so that a table row names the field without the table holding an object.
+template <class A>
+using FieldOf = std::variant<bool& (*)(A&), int& (*)(A&), double& (*)(A&), KTools::String& (*)(A&),
+                             KTools::Vec3D& (*)(A&), KTools::List<int>& (*)(A&), KTools::List<double>& (*)(A&)>;
+
+/// The value a row stands for in the record the core receives (`R`), as the recorder reads it;
+/// an int of a row with a word table is that table's code. Empty for a row that only feeds
+/// another row's value.
+template <class R>
+using ValueOf = std::variant<std::monostate, bool (*)(const R&), int (*)(const R&), double (*)(const R&),
+                             KTools::Vec3D (*)(const R&), KTools::String (*)(const R&),
+                             const KTools::List<double>& (*)(const R&)>;
+
+/// The ParamType a field type is written as: Bool, Int, Real, Word, Point, IntList or RealList
+/// by the accessor's position in FieldOf.
+template <class A>
+ParamType FieldType(const FieldOf<A>& field)
+{
+    static constexpr ParamType kTypes[] = {ParamType::Bool,  ParamType::Int,     ParamType::Real,    ParamType::Word,
+                                           ParamType::Point, ParamType::IntList, ParamType::RealList};
+    return kTypes[field.index()];
+}
+
+/// When the session record writes a parameter, read from the core's record against a default
+/// one (and only when the row's condition, if it has one, holds for the record).
+enum class Recording : int {
+    Never = 0,
+    Always = 1,   ///< a row without a value (a check) is written as true
+    Changed = 2,  ///< when it differs from the default (a list: when it is not the default's)
+};
+
+/// A row of a table whose statement values go to an argument record `Args` and whose session
+/// record is read from the core's record `Rec`.
+template <class Args, class Rec>
+struct TableParam {
+    const char* keyword;
+    FieldOf<Args> field;
+    const WordTable* words;
+    const char* echoLabel;  ///< the echo line's label with its padding and ": "; null: no line
+    ValueOf<Rec> value;
+    Recording recorded;
+    bool (*when)(const Rec&) = nullptr;  ///< the condition of the record's line; null: none
+};
+
+}  // namespace KParams
+
+/// A row's field accessor: `KEL_PARAM_FIELD(Args, record.radii)` reads and writes that member of
+/// an `Args`.
+#define KEL_PARAM_FIELD(Args, member) +[](Args& a) -> decltype(auto) { return (a.member); }
+/// A row's value reader on the core's record `Rec`, converted to `Type`.
+#define KEL_PARAM_VALUE(Rec, Type, member) +[](const Rec& r) -> Type { return static_cast<Type>(r.member); }

@@ -1,0 +1,114 @@
+// The parameter tables hold together: one row per keyword, second spellings that point at a
+// first spelling of the same type, word tables that give each word one code back, and a
+// session-record rule only on rows that say what the recorder reads.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "core/params/flaw_insert_params.hpp"
+#include "core/params/growth_plan_params.hpp"
+#include "core/params/sif_comp_params.hpp"
+#include "core/params/sif_path_params.hpp"
+
+namespace {
+
+using KParams::FieldType;
+using KParams::ParamType;
+using KTools::String;
+
+bool PlainName(const std::string& word)
+{
+    if (word.empty()) return false;
+    for (const char c : word)
+        if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+void ExpectWordTable(const KParams::WordTable& words)
+{
+    std::set<std::string> seen;
+    for (int i = 0; i < words.Count(); ++i) {
+        const std::string word = words[i].word;
+        EXPECT_FALSE(word.empty());
+        EXPECT_TRUE(seen.insert(word).second) << word;
+        ASSERT_NE(words.Find(word.c_str()), nullptr) << word;
+        EXPECT_EQ(words.Find(word.c_str())->code, words[i].code) << word;
+    }
+    EXPECT_EQ(words.Find("NO_SUCH_WORD"), nullptr);
+    EXPECT_EQ(words.Find(String(words[0].word).ToLower()), nullptr) << "words match exactly";
+}
+
+template <class Row>
+void ExpectRows(const Row* rows, int count)
+{
+    std::set<std::string> keywords;
+    for (int i = 0; i < count; ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.keyword);
+        EXPECT_TRUE(PlainName(row.keyword));
+        EXPECT_TRUE(keywords.insert(row.keyword).second) << "keyword twice";
+        if constexpr (requires { row.plainRow; }) {
+            if (row.plainRow >= 0) {
+                ASSERT_LT(row.plainRow, count);
+                EXPECT_EQ(rows[row.plainRow].plainRow, -1) << "a second spelling of a second spelling";
+                EXPECT_EQ(FieldType(row.field), FieldType(rows[row.plainRow].field));
+            }
+        }
+        if (row.words != nullptr) {
+            EXPECT_EQ(FieldType(row.field), ParamType::Word);
+            ExpectWordTable(*row.words);
+        }
+    }
+}
+
+TEST(ParamTables, TablesHoldTogether)
+{
+    ExpectRows(KParams::TemplateTable(), KParams::kTemplateRowCount);
+    ExpectRows(KParams::PlacementTable(), KParams::kPlacementRowCount);
+    ExpectRows(KParams::GrowthPlanTable(), KParams::kGrowthPlanRowCount);
+    ExpectRows(KParams::GrowthStepTable(), KParams::kGrowthStepRowCount);
+    ExpectRows(KParams::SifPathTable(), KParams::kSifPathRowCount);
+    ExpectRows(KParams::SifHistTable(), KParams::kSifHistRowCount);
+    ExpectRows(KParams::SifCompTable(), KParams::kSifCompRowCount);
+}
+
+// A row the session record writes when it changes reads a value of the core's record.
+template <class Args, class Rec>
+void ExpectRecordedRows(const KParams::TableParam<Args, Rec>* rows, int count)
+{
+    using Rule = KParams::Recording;
+    for (int i = 0; i < count; ++i) {
+        const auto& row = rows[i];
+        SCOPED_TRACE(row.keyword);
+        if (row.recorded == Rule::Changed) {
+            EXPECT_FALSE(std::holds_alternative<std::monostate>(row.value));
+        }
+    }
+}
+
+TEST(ParamTables, RecordedRowsReadAValue)
+{
+    ExpectRecordedRows(KParams::GrowthPlanTable(), KParams::kGrowthPlanRowCount);
+    ExpectRecordedRows(KParams::GrowthStepTable(), KParams::kGrowthStepRowCount);
+    ExpectRecordedRows(KParams::SifPathTable(), KParams::kSifPathRowCount);
+    ExpectRecordedRows(KParams::SifHistTable(), KParams::kSifHistRowCount);
+    ExpectRecordedRows(KParams::SifCompTable(), KParams::kSifCompRowCount);
+}
+
+TEST(ParamTables, TemplateRecordingReadsAValue)
+{
+    using Rec = KParams::TemplateRecording;
+    for (int i = 0; i < KParams::kTemplateRowCount; ++i) {
+        const KParams::TemplateParam& row = KParams::TemplateTable()[i];
+        SCOPED_TRACE(row.keyword);
+        if (row.recorded == Rec::Never) continue;
+        EXPECT_FALSE(std::holds_alternative<std::monostate>(row.value));
+        // A recorded second spelling stands for its first: the first is then not recorded.
+        if (row.plainRow >= 0) {
+            EXPECT_EQ(KParams::TemplateTable()[row.plainRow].recorded, Rec::Never);
+        }
+    }
+}
+
+}  // namespace
