@@ -78,6 +78,7 @@ void SifCompParamsMixin::Apply()
             // report says what was refused.
             SifCompParams::FormatException error;
             error.reason = String::Format("sif_method: %s", sifMethod.CStr());
+            error.message = error.reason;
             throw error;
         }
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ktools/base/except.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
@@ -31,10 +32,10 @@ struct FrontValue {
 };
 
 /// A front whose template sets, results or parameters cannot be used; the text names the front.
-class FrontParameterError : public std::runtime_error {
+class FrontParameterError : public KTools::TextError {
 public:
     FrontParameterError(int frontId, const std::string& what)
-        : std::runtime_error("front " + std::to_string(frontId) + ": " + what), frontId(frontId)
+        : TextError(KTools::String(("front " + std::to_string(frontId) + ": " + what).c_str())), frontId(frontId)
     {
     }
     int frontId;

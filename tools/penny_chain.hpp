@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ktools/base/except.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
@@ -25,10 +26,10 @@ class CrackRegion3D;
 namespace KelDemo {
 
 /// A stage that failed: `stage` is its name as the demo prints it.
-class StageError : public std::runtime_error {
+class StageError : public KTools::TextError {
 public:
     StageError(std::string stageName, const std::string& what)
-        : std::runtime_error(stageName + ": " + what), stage(std::move(stageName))
+        : TextError(KTools::String((stageName + ": " + what).c_str())), stage(std::move(stageName))
     {
     }
     std::string stage;
