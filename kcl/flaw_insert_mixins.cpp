@@ -77,9 +77,8 @@ String NotchParamTypeWord(int code) { return WordOf(kNotchParamTypes, code); }
 // ----- TemplateParamsMixin -----
 
 TemplateParamsWordError::TemplateParamsWordError(const char* parameter, const String& word)
-    : SectionReadError("")
+    : SectionReadError(String::Format("%s: %s", parameter, word.CStr()).CStr())
 {
-    reason = String::Format("%s: %s", parameter, word.CStr());
 }
 
 TemplateParamsMixin::TemplateParamsMixin()

@@ -58,7 +58,7 @@ FileIterator::LineTooLongExc::LineTooLongExc(const String& name, int number, lon
     : fileName(name), lineNumber(number), limit(maxLength)
 {
     message = name.IsEmpty() ? String::Format("line %d: line longer than %lld characters", number, maxLength)
-                          : String::Format("%s, line %d: line longer than %lld characters", name.CStr(), number, maxLength);
+                             : String::Format("%s, line %d: line longer than %lld characters", name.CStr(), number, maxLength);
 }
 
 FileIterator::FileIterator(std::istream& stream, int rawLines) : stream_(stream), rawLines_(rawLines)
