@@ -268,7 +268,7 @@ void ViewMngrBase::ReadViews(KTools::FileIterator& it)
 {
     try {
         KELView::ReadSavedViews(views_, it);
-    } catch (...) {
+    } catch (const std::exception&) {
         // The views read so far stay; the default view keeps its mark all the same.
         if (views_.defaultIndex == 0) MarkResetDefault();
         throw;

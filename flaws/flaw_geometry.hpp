@@ -11,6 +11,7 @@
 #include "flaws/front_geom_segment.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
 #include "ktools/base/dict.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
@@ -19,14 +20,14 @@
 class FlawGeometry {
 public:
     /// A wrong or missing keyword, a malformed value or a section cut short (no message).
-    class FormatException : public std::exception {
+    class FormatException : public KTools::TextError {
     public:
-        const char* what() const noexcept override { return "malformed flaw geometry"; }
+        FormatException() : TextError(KTools::String("malformed flaw geometry")) {}
     };
     /// A FLAWSURF version outside 1 to 6 (no message).
-    class VersionException : public std::exception {
+    class VersionException : public KTools::TextError {
     public:
-        const char* what() const noexcept override { return "flaw geometry version not known"; }
+        VersionException() : TextError(KTools::String("flaw geometry version not known")) {}
     };
 
     enum Kind : int { kCrack = 0, kNotch = 1, kVoid = 2, kUnknownKind = 3 };

@@ -194,6 +194,8 @@ ExceptionMessages& GetExceptionMessages()
 
 KTools::String ExceptionMessageOf(const KTools::ExceptBase& error)
 {
+    // A family that carries its whole text in what() has no code of the table to format.
+    if (dynamic_cast<const KTools::TextError*>(&error) != nullptr) return KTools::String(error.what());
     KTools::String message;
     GetExceptionMessages().Format(message, error.Code(), error.Message());
     if (const auto* step = dynamic_cast<const KCore::GrowthStepFailed*>(&error))

@@ -62,7 +62,7 @@ ExceptionMessages& GetExceptionMessages();
 /// The message the user is shown for a caught core error: its code and detail formatted by the
 /// process-wide table, then ": " and the system's reason when the error has one ("Cannot open
 /// file (run/s.fdb): No space left on device"); a failed growth step's begins with the step
-/// ("Growth step 3: Error running ABAQUS: ...").
+/// ("Growth step 3: Error running ABAQUS: ..."). A KTools::TextError answers its what().
 KTools::String ExceptionMessageOf(const KTools::ExceptBase& error);
 
 /// Adds the core's message of every core error code to `table`, each passed through `catalog`.

@@ -5,11 +5,31 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/app/kel_core.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "fracture/fatigue/mission_file.hpp"
+#include "fracture/rates/nasgro.hpp"
+#include "fracture/rates/nasgro_xml.hpp"
+#include "fracture/rates/user_api.hpp"
+#include "fracture/rates/xml_pull.hpp"
+#include "ktools/base/except.hpp"
+#include "ktools/io/file_iterator.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "ktools/topology/exterior_faces.hpp"
+#include "msh3d/remesh/rmsh_region.hpp"
+#include "msh3d/surface/surface_mesher.hpp"
+#include "msh3d/volume/volume_mesh.hpp"
+#include "records/base/file_read_error.hpp"
+#include "records/base/units.hpp"
+#include "records/fronts/std_template_data.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/growth/load_event.hpp"
+#include "records/history/crack_growth.hpp"
+#include "translators/results/stl_mesh_reader.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 
@@ -320,3 +340,80 @@ TEST(ExceptionMessageTable, CoreConstructionTakesTheTextsOfTheCatalogueThenInFor
 }
 
 }  // namespace
+
+// One error of each exception family of the system: every one is caught as the root
+// (KTools::ExceptBase) with its code and text, and the text the user is shown for a caught root
+// error is the family's own text, as std::exception::what() gave it before.
+TEST(ExceptionRoot, EveryFamilyIsCaughtAsTheRootWithItsText)
+{
+    struct Case {
+        const char* family;
+        void (*raise)();
+        int code;
+        const char* text;
+    };
+    const Case kCases[] = {
+        {"utility", [] { throw KTools::ExceptBase(136, KTools::String("FURLONG")); }, 136, "FURLONG"},
+        {"core", [] { throw KCore::FileReadError(KTools::String("deck.inp")); }, 140, "deck.inp"},
+        {"line iterator", [] { throw KTools::FileIterator::NumValuesExc(KTools::String("NBLOCK,6")); }, 0,
+         "Unknown exception"},
+        {"line length", [] { throw KTools::FileIterator::LineTooLongExc(KTools::String("a.inp"), 7, 40); }, 0,
+         "a.inp, line 7: line longer than 40 characters"},
+        {"face table",
+         [] { throw KTools::ExteriorFaceTable::ElementInputError(KTools::ExteriorFaceTable::ElementInputError::Reason::TooFewNodes, 3, 2); },
+         0, "element has too few nodes"},
+        {"flaw geometry", [] { throw FlawGeometry::VersionException(); }, 0, "flaw geometry version not known"},
+        {"mission file", [] { throw LoadSchedule::FormatException(); }, 0, "malformed mission load file"},
+        {"NASGRO rate", [] { throw Nasgro4::UnstableGrowth(); }, 0, "std::exception"},
+        {"material XML", [] { throw XmlRead::XmlParseError(); }, 0, "std::exception"},
+        {"XML reader", [] { throw XmlPull::ParseError(); }, 0, "std::exception"},
+        {"user hooks", [] { throw UserAPI::KCriticalException(); }, 0, "std::exception"},
+        {"record section", [] { throw Units::FormatException(); }, 0, "unexpected or missing text in the section"},
+        {"template data", [] { throw StdTemplateData::SizeError(1, true, 2, 3); }, 0, "template set of the wrong size"},
+        {"growth parameters", [] { throw GrowthParams::MissingEData(); }, 0, "std::exception"},
+        {"load spectrum", [] { throw LoadSpectrum::CycleError(12); }, 0, "no range of the load spectrum holds the cycle"},
+        {"load event", [] { throw LoadEvent::EvaluationError("Cannot read the temperature analysis"); }, 0,
+         "Cannot read the temperature analysis"},
+        {"growth history", [] { throw CrackGrowth::FormatException(KTools::String("1 2 x")); }, 0, "Unknown exception"},
+        {"surface mesher", [] { throw Msh3D::SurfaceMesher::Exception("duplicate node id"); }, 0, "duplicate node id"},
+        {"volume mesher", [] { throw Msh3D::VolumeMesh::InsideOutError(); }, 0,
+         "region surface wound outwards: it encloses no volume"},
+        {"remeshing", [] { throw Msh3D::RmshRegion3D::SurfMeshError("face 4 has no mesh"); }, 0, "face 4 has no mesh"},
+        {"STL reader", [] { throw StlReadError(KTools::String("part.stl"), KTools::String("no facet")); }, 0,
+         "part.stl: no facet"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.family);
+        bool caught = false;
+        try {
+            c.raise();
+        } catch (const KTools::ExceptBase& e) {
+            caught = true;
+            EXPECT_EQ(e.Code(), c.code);
+            if (c.code == 0) {
+                EXPECT_STREQ(e.Message().CStr(), c.text);
+                EXPECT_STREQ(e.what(), c.text);
+                EXPECT_STREQ(ExceptionMessageOf(e).CStr(), c.text);
+                EXPECT_STREQ(KTools::CaughtText().CStr(), c.text);
+            } else {
+                EXPECT_STREQ(e.Message().CStr(), c.text);
+                EXPECT_STREQ(e.what(), "Unknown exception");
+            }
+        }
+        EXPECT_TRUE(caught);
+    }
+}
+
+// A record section's error takes the place where its reader stopped; the root's message follows.
+TEST(ExceptionRoot, ALocatedSectionErrorShowsItsPlace)
+{
+    std::istringstream in("UNITS\n  SI\n");
+    KTools::FileIterator it(in, 0);
+    it.SetFileName("units.txt");
+    it.ReadLine();
+    it.ReadLine();
+    Units::FormatException error;
+    error.Locate(it);
+    EXPECT_STREQ(error.what(), "units.txt, line 2: unexpected or missing text in the section");
+    EXPECT_STREQ(error.Message().CStr(), error.what());
+}

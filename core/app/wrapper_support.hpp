@@ -142,6 +142,8 @@ void ReadOrFail(const KTools::String& file, Read read)
         throw FileReadError(file);
     } catch (const FileReadError&) {
         throw;
+    } catch (const KTools::TextError&) {
+        throw;  // an error that carries its own text is none of the failures converted here
     } catch (const KTools::ExceptBase& e) {
         log.Warning("%s: %s", file.CStr(), e.message.CStr());
         throw FileReadError(file);

@@ -19,9 +19,9 @@ class LoadStepMap;
 class LoadSchedule {
 public:
     /// A badly formed mission load file (no data; the callers name the file).
-    class FormatException : public std::exception {
+    class FormatException : public KTools::TextError {
     public:
-        const char* what() const noexcept override { return "malformed mission load file"; }
+        FormatException() : TextError(KTools::String("malformed mission load file")) {}
     };
 
     struct LoadPair {

@@ -353,9 +353,7 @@ void FlawFront::EvenEndSpacing(Points& points, bool atEnd)
         Points out;
         for (int i = 0; i < 5; ++i) out.Append(spline.Evaluate(0.25 * i));
         for (int i = 0; i < 5; ++i) points[first + i] = out[i];
-    } catch (const std::bad_alloc&) {
-        throw;  // running out of memory is no failure of the fit
-    } catch (...) {
+    } catch (const KTools::BSpline3D::InvalidPointsError&) {
         // Points the spline cannot carry (coincident neighbours) keep their spacing.
     }
 }

@@ -221,9 +221,8 @@ bool SplineRespace(Points& points)
         for (int i = 0; i <= s; ++i) out.Append(spline.Evaluate(static_cast<double>(i) / s));
         points = out;
         return true;
-    } catch (const std::bad_alloc&) {
-        throw;  // running out of memory is no failure of the fit
-    } catch (...) {
+    } catch (const KTools::BSpline3D::InvalidPointsError&) {
+        // Points the spline cannot carry (coincident or non-finite): the caller keeps its own.
         return false;
     }
 }

@@ -474,9 +474,8 @@ struct NasgroEval {
         const double dKth = set.Threshold(R, -1.0);
         try {
             rateC = set.dadN(std::pow(10.0, std::log10(dKc) - 0.001 * std::log10(dKc / dKth)), R, -1.0);
-        } catch (const std::bad_alloc&) {
-            throw;  // running out of memory is no failure of the rate
-        } catch (...) {
+        } catch (const KTools::ExceptBase&) {
+            // The NASGRO set refuses the rate there (its errors are all of the root).
             rateC = DBL_MAX;
             throw GrowthModel::GrowthModelError("NASGRO rate at the critical limit");
         }

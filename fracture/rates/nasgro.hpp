@@ -5,6 +5,7 @@
 #include <exception>
 #include <iosfwd>
 
+#include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 
@@ -14,9 +15,9 @@ class FileIterator;
 
 class Nasgro3 {
 public:
-    class InvalidParameters : public std::exception {};
-    class InvalidInput : public std::exception {};
-    class UnstableGrowth : public std::exception {};
+    class InvalidParameters : public KTools::TextError {};
+    class InvalidInput : public KTools::TextError {};
+    class UnstableGrowth : public KTools::TextError {};
 
     Nasgro3() = default;
     /// From the 17 values of the NASGRO v3 parameter row.
@@ -38,14 +39,14 @@ public:
 
 class Nasgro4 {
 public:
-    class InvalidParameters : public std::exception {};
-    class InvalidInput : public std::exception {};
-    class UnstableGrowth : public std::exception {};
+    class InvalidParameters : public KTools::TextError {};
+    class InvalidInput : public KTools::TextError {};
+    class UnstableGrowth : public KTools::TextError {};
     /// A NASGRO4_PARAMS block that is not as written: no version line, a key line without a
     /// value, or no closing brace after the body.
-    class FormatException : public std::exception {};
+    class FormatException : public KTools::TextError {};
     /// A NASGRO4_PARAMS block of a version above 2.
-    class VersionException : public std::exception {};
+    class VersionException : public KTools::TextError {};
 
     static constexpr int kRowLength = 29;
 

@@ -9,6 +9,7 @@
 
 #include "fracture/rates/nasgro.hpp"
 #include "fracture/rates/xml_pull.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/tuples.hpp"
@@ -18,7 +19,7 @@ namespace XmlRead {
 /// The document is not a material file: no start of document, a root other than "matfile", an
 /// element whose content is not plain text, a number element of letters, a temperature set
 /// without its temperature.
-class XmlParseError : public std::exception {};
+class XmlParseError : public KTools::TextError {};
 
 /// One material record.
 struct Nas4Mat {

@@ -5,6 +5,7 @@
 // crack data through the Quillon module, calls them and checks their results.
 #include <exception>
 
+#include "ktools/base/except.hpp"
 #include "ktools/base/string.hpp"
 
 class CrackGrowth;
@@ -12,7 +13,7 @@ class CrackGrowth;
 class UserAPI {
 public:
     /// A hook raised the script's KCritical exception: the point is critical.
-    class KCriticalException : public std::exception {};
+    class KCriticalException : public KTools::TextError {};
 
     /// Hook bits of the present and enabled masks.
     enum Hook {

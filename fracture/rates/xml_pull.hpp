@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 
+#include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/tuples.hpp"
@@ -16,9 +17,9 @@
 class XmlPull {
 public:
     /// The file cannot be opened.
-    class FileOpenError : public std::exception {};
+    class FileOpenError : public KTools::TextError {};
     /// A syntax error, or a step after the end of the document.
-    class ParseError : public std::exception {};
+    class ParseError : public KTools::TextError {};
 
     enum TokenKind : int {
         kStartDocument = 0,

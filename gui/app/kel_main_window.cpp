@@ -11,6 +11,7 @@
 #include "gui/kit/kel_canvas.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/base/except.hpp"
+#include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;
@@ -200,6 +201,7 @@ long KELMainWindow::onCmdMenu(FXObject*, FXSelector sel, void*)
     try {
         history_->Execute(*command);
     } catch (...) {
+        KTools::LogCaughtException("KELMainWindow::onCmdMenu");
         const KTools::String message = EscapedErrorText();
         while (statusStack_.Count() > depth) statusStack_.Remove(statusStack_.Count() - 1);
         if (statusBar_ != nullptr) statusBar_->getStatusLine()->setNormalText(shown);

@@ -1,5 +1,7 @@
 #include "gui/app/kui_command.hpp"
 
+#include <new>
+
 namespace Kui {
 
 KuiCommand::KuiCommand(const KTools::String& name, bool undoable) : name_(name), undoable_(undoable)
@@ -38,7 +40,7 @@ void KuiHistory::Execute(KuiCommand& command)
     try {
         commands_.Append(&command);
         tokens_.Append(token);
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         // Out of memory: keep the two lists the same length and lose no token.
         if (commands_.Count() > tokens_.Count()) commands_.Remove(commands_.Count() - 1);
         delete token;
@@ -85,7 +87,7 @@ void KuiCommandRegistry::Insert(KuiCommand* command)
     }
     try {
         table_.Insert(command->Name(), command);
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         delete command;  // taken over: not lost when the table cannot grow
         throw;
     }

@@ -1,6 +1,7 @@
 #include "gui/base/obs_mixed_table.hpp"
 
 #include <memory>
+#include <new>
 
 ObsMixedTable::~ObsMixedTable() { DeleteCells(); }
 
@@ -82,7 +83,7 @@ void ObsMixedTable::SetSize(int rows, int cols)
     try {
         for (int i = 0; i < rows; ++i)
             for (int j = 0; j < cols; ++j) resized.push_back(Inside(i, j) ? nullptr : new MixedTableEntry());
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
         for (MixedTableEntry* entry : resized) delete entry;
         throw;
     }

@@ -13,12 +13,10 @@
 #include "gui/kit/kel_progress_dialog.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/base/except.hpp"
-#include "ktools/io/file_iterator.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
-#include "records/base/section_text.hpp"
 
 using namespace FX;
 using KTools::String;
@@ -178,12 +176,7 @@ ModelFrame CreateAnimation::ReadFrame(const KTools::String& fdbPath)
         try {
             ModelFrames::ReadStaticMeta(in, fdbPath, meta);
         } catch (const KTools::ExceptBase&) {
-            log.Warning("%s", KTools::CaughtText().CStr());
-            return {};
-        } catch (const SectionText::SectionReadError&) {
-            log.Warning("%s", KTools::CaughtText().CStr());
-            return {};
-        } catch (const KTools::FileIterator::NumValuesExc&) {
+            // The section readers' and the line iterator's errors are of the root too.
             log.Warning("%s", KTools::CaughtText().CStr());
             return {};
         }
@@ -194,9 +187,7 @@ ModelFrame CreateAnimation::ReadFrame(const KTools::String& fdbPath)
     try {
         return ModelFrames::Build(meshFile, meta.analType, edgeAngle);
     } catch (const KTools::ExceptBase&) {
-        // No model, or a model file its reader refuses: that file gives no frame.
-        log.Warning(Translate("Error reading file (%s)"), meshFile.CStr());
-    } catch (const KTools::FileIterator::NumValuesExc&) {
+        // No model, or a model file its reader refuses (a line cut short too): no frame.
         log.Warning(Translate("Error reading file (%s)"), meshFile.CStr());
     }
     return {};

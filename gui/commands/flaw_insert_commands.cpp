@@ -506,7 +506,9 @@ static void RunCmdFlawFromFile(KelvaneObject* app)
         std::ifstream in(flawFile.CStr());
         if (in) flaw.reset(FlawGeometry::ReadFlawSurf(in));
     } catch (...) {
-        // Whatever the reader raised, the file is no usable flaw file.
+        // Whatever the reader raised (its template block's errors have no base), the file is
+        // no usable flaw file.
+        KTools::LogCaughtException("Flaw file command");
         flaw.reset();
     }
     if (flaw == nullptr) {

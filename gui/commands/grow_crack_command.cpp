@@ -103,6 +103,7 @@ void GrowOneStep(KelvaneObject* app)
     } catch (...) {
         // A growth computation that fails outside the core's codes (missing point data) ends
         // the command with a box, never the program.
+        KTools::LogCaughtException("Crack growth command");
         app->ShowError(KTools::String(KTools::Translate("Crack extension cannot be computed.")));
         return;
     }

@@ -20,6 +20,7 @@
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/except.hpp"
+#include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"
@@ -87,6 +88,7 @@ void GrowAndMerge(KelvaneObject* app)
     } catch (...) {
         // A growth computation that fails outside the core's codes (missing point data) ends
         // the command with a box, never the program.
+        KTools::LogCaughtException("Grow and merge command");
         app->ShowError(KTools::String(KTools::Translate("Crack extension cannot be computed.")));
         return;
     }

@@ -77,17 +77,14 @@ Kui::KuiStateToken* CmdCrackGrowthMovie::Execute()
             std::unique_ptr<DisplayObject> frame = BuildFrame(paths[i]);
             if (frame) frames.Append(std::move(frame));
         }
-    } catch (const KTools::ExceptBase& error) {
-        // The frames built so far stay; the player is not opened.
-        app.ShowError(error);
-        return nullptr;
-    } catch (const SectionText::SectionReadError& error) {
-        // A garbled metadata section: its reader's text names the file and the line.
-        app.ShowError(String(error.what()));
-        return nullptr;
     } catch (const KTools::FileIterator::NumValuesExc& error) {
         // A metadata line cut short: reported as the database file that cannot be read.
         app.ShowError(KCore::FileReadError(error.FileName()));
+        return nullptr;
+    } catch (const KTools::ExceptBase& error) {
+        // The frames built so far stay; the player is not opened. A garbled metadata section
+        // is shown in its reader's text, which names the file and the line.
+        app.ShowError(error);
         return nullptr;
     }
     if (frames.Count() == 0) return nullptr;

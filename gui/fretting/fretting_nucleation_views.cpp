@@ -13,6 +13,7 @@
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_progress_dialog.hpp"
 #include "gui/kit/ui_prompter.hpp"
+#include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;
@@ -459,6 +460,7 @@ bool FrettingContourPanel::ComputeNucleation()
         ShowError(this, error.what());
         return false;
     } catch (...) {
+        KTools::LogCaughtException("FrettingContourPanel::ComputeNucleation");
         failed = true;
         if (progressBox && progressBox->id() != 0) progressBox->Close();
         ShowError(this, KTools::Translate("The fretting nucleation could not be computed"));

@@ -66,7 +66,7 @@ long GrowthTypePanel::onCmdBrowse(FXObject*, FXSelector, void*)
     try {
         KTools::FileIterator it(in, 0);
         values->fileParams.Read(it);
-    } catch (...) {  // any failure of the reader is a malformed file
+    } catch (const std::exception&) {  // any failure of the reader is a malformed file
         UiPrompter::Current().Message(MessageKind::Error, this, KTools::Translate("File Format Error"),
                                       WithPath("Format error in file (%s)", path));
         return 1;

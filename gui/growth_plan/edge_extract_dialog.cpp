@@ -11,6 +11,7 @@
 #include "gui/kit/kel_float_table.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/base/except.hpp"
+#include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/spatial/search_tree_poly.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"
@@ -160,6 +161,7 @@ void EdgesPanel::Recompute()
         throw;
     } catch (...) {
         // A failed reconstruction keeps the last preview; the user sees why.
+        KTools::LogCaughtException("EdgesPanel::Recompute");
         KTools::String reason = KTools::CaughtText();
         try {
             throw;

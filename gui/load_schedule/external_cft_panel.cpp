@@ -175,6 +175,9 @@ void ExternalCFTPanel::ReadModel()
             called = true;
             try {
                 failed = !wrapper->ReadMeshStress(mesh, result, model, results);
+            } catch (const KTools::TextError& e) {
+                KTools::Logger::Instance().Warning("%s (%s)", KTools::Translate("External result not read"), e.what());
+                threw = true;
             } catch (const KTools::ExceptBase& e) {
                 // A file the code's readers cannot open or read: the lists show "--".
                 KTools::Logger::Instance().Warning("%s (%d: %s)", KTools::Translate("External result not read"),

@@ -14,6 +14,7 @@
 #include "gui/kit/ui_prompter.hpp"
 #include "gui/prefs/models/view_names.hpp"
 #include "ktools/io/file_iterator.hpp"
+#include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;
@@ -298,6 +299,8 @@ long KELNamedViews::onCmdRead(FXObject*, FXSelector, void*)
     try {
         views.ReadCameraFile(KelViewNames::kTemporaryName, in, controller_);
     } catch (...) {
+        // The camera's observers redraw as it is read: whatever they raise ends the read here.
+        KTools::LogCaughtException("KELNamedViews::onCmdRead");
         UiPrompter::Current().Message(MessageKind::Error, this, Translate("File Format Error"),
                                       Translate("Format error in this camera file."), MBOX_OK);
         return 1;
@@ -386,7 +389,7 @@ long KELNamedViews::onCmdReadAll(FXObject*, FXSelector, void*)
         std::istringstream trial(text.str());
         KTools::FileIterator it(trial, 0);
         scratch.ReadViews(it);
-    } catch (...) {
+    } catch (const std::exception&) {
         UiPrompter::Current().Message(MessageKind::Error, this, Translate("File Format Error"),
                                       Translate("Format error in this view archive file."), MBOX_OK);
         return 1;

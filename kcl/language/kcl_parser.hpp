@@ -14,6 +14,7 @@
 #include <istream>
 #include <string>
 
+#include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 
@@ -56,16 +57,14 @@ struct KclStatement {
 
 /// A syntax error: the message, the lines of the statement read so far and where the parser
 /// stood.
-class KclError : public std::exception {
+class KclError : public KTools::TextError {
 public:
     KclError(const KTools::String& messageText, const KTools::List<KTools::String>& statementLines, int atLine,
              int atColumn)
-        : message(messageText), lines(statementLines), line(atLine), column(atColumn)
+        : TextError(messageText), lines(statementLines), line(atLine), column(atColumn)
     {
     }
-    const char* what() const noexcept override { return message.CStr(); }
 
-    KTools::String message;
     KTools::List<KTools::String> lines;
     int line = 0;
     int column = 0;

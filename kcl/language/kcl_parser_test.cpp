@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ktools/base/except.hpp"
 #include "testsupport/mutate.hpp"
 
 namespace {
@@ -144,6 +145,22 @@ TEST(KclParser, AnErrorOnTheThirdLineCarriesTheLinesReadSoFar)
     ASSERT_EQ(p.ParseStatement(), KclParser::kCommand);
     EXPECT_STREQ(p.statement.name.CStr(), "Bar");
     EXPECT_EQ(p.Line(), 6);
+}
+
+// A syntax error is of the system's one exception root: a handler of the root reads its text.
+TEST(KclParser, ASyntaxErrorIsCaughtAsTheRootWithItsText)
+{
+    std::istringstream in("Foo(a=1,\n    c=@)\n");
+    KclParser p(&in);
+    try {
+        p.ParseStatement();
+        FAIL() << "no error";
+    } catch (const KTools::ExceptBase& e) {
+        EXPECT_EQ(e.Code(), 0);
+        EXPECT_STREQ(e.Message().CStr(), "Expecting a parameter value: =");
+        EXPECT_STREQ(e.what(), "Expecting a parameter value: =");
+        EXPECT_NE(dynamic_cast<const KclError*>(&e), nullptr);
+    }
 }
 
 TEST(KclParser, ContinuedLinesCountBothLines)

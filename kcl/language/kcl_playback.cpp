@@ -155,12 +155,12 @@ bool KclPlayback::ExecuteCommand(KclStatement& statement)
         // playback; its report is written.
         command->Reset();
         throw;
-    } catch (const KTools::ExceptBase& error) {
-        status = 5;
-        lines = ErrorLines("Error: ", ExceptionMessageOf(error));
     } catch (const SectionText::SectionReadError& error) {
         status = 3;
         lines = ErrorLines("Parameter Error: ", Indented(error.what()));
+    } catch (const KTools::ExceptBase& error) {
+        status = 5;
+        lines = ErrorLines("Error: ", ExceptionMessageOf(error));
     } catch (const std::exception& error) {
         status = 5;
         lines = ErrorLines("Error: ", error.what());

@@ -61,9 +61,8 @@ String NotchParamTypeWord(int code) { return P::kNotchParamTypeWords.WordOf(code
 // ----- TemplateParamsMixin -----
 
 TemplateParamsWordError::TemplateParamsWordError(const char* parameter, const String& word)
-    : SectionReadError("")
+    : SectionReadError(String::Format("%s: %s", parameter, word.CStr()).CStr())
 {
-    reason = String::Format("%s: %s", parameter, word.CStr());
 }
 
 void TemplateParamsMixin::AddParams(KclDirective& c)

@@ -7,9 +7,9 @@ namespace P = KParams;
 // ----- GrowthPlanMixin -----
 
 GrowthPlanWordError::GrowthPlanWordError(const char* parameter, const String& word)
-    : GrowthPlan::FormatException(word), SectionText::SectionReadError("")
+    : GrowthPlan::FormatException(word),
+      SectionText::SectionReadError(String::Format("%s: %s", parameter, word.CStr()).CStr())
 {
-    reason = String::Format("%s: %s", parameter, word.CStr());
 }
 
 void GrowthPlanMixin::AddParams(KclDirective& c)

@@ -28,6 +28,7 @@ void SifCompParamsMixin::Apply()
             // report says what was refused.
             SifCompParams::FormatException error;
             error.reason = String::Format("%s: %s", row.keyword, sifMethod.CStr());
+            error.message = error.reason;
             throw error;
         }
         r.sif_method = method->code;

@@ -2,6 +2,8 @@
 // KTools::CheckList<T>: a list of values, each with a check mark, behind the check-list panels
 // and check-list command parameters. Two parallel lists: check mark i belongs to value i. A
 // negative index counts from the end, as in KTools::List.
+#include <new>
+
 #include "ktools/base/list.hpp"
 
 namespace KTools {
@@ -22,7 +24,7 @@ public:
         values_.Append(value);
         try {
             checks_.Append(checked);
-        } catch (...) {
+        } catch (const std::bad_alloc&) {
             values_.Remove(values_.Count() - 1);
             throw;
         }

@@ -25,6 +25,8 @@ String CaughtText()
         throw;
     } catch (const std::bad_alloc&) {
         throw;
+    } catch (const TextError& e) {
+        return String(e.what());
     } catch (const ExceptBase& e) {
         String text = String::Format("error %d: %s", e.Code(), e.Message().CStr());
         if (!e.reason.IsEmpty()) text += String(": ") + e.reason;

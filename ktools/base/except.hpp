@@ -50,11 +50,23 @@ public:
     String reason;   ///< the system's reason for a failed file operation, empty for none
 };
 
+/// The root for the families whose text is what() itself (syntax, record-section, rate-model,
+/// mesher and reader errors): code 0, and message and what() the same text, so that a handler
+/// of the root finds the detail where it looks and one of std::exception still reads it.
+class TextError : public ExceptBase {
+public:
+    /// Without a text it answers what a bare std::exception answers.
+    TextError() : TextError(String("std::exception")) {}
+    explicit TextError(const String& text) : ExceptBase(0, text) {}
+    const char* what() const noexcept override { return message.CStr(); }
+};
+
 /// The system's text for an error number ("No space left on device"); empty for 0.
 String SystemErrorText(int errorNumber);
 
 /// The exception being handled, as text for a log line: "error <code>: <message>" for an
-/// ExceptBase (": <reason>" after it when it has one), what() for another standard exception, "unknown exception" for anything else.
+/// ExceptBase (": <reason>" after it when it has one), what() for a TextError or another
+/// standard exception, "unknown exception" for anything else.
 /// Only inside a catch clause; lets std::bad_alloc through, as a catch-all should.
 String CaughtText();
 

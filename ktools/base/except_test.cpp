@@ -45,6 +45,7 @@ TEST(ExceptBase, CaughtTextNamesWhatACatchAllCaught)
     };
     const Case kCases[] = {
         {[] { throw KTools::ExceptBase(140, KTools::String("deck.inp")); }, "error 140: deck.inp"},
+        {[] { throw KTools::TextError(KTools::String("malformed load event")); }, "malformed load event"},
         {[] { throw std::runtime_error("no free edge"); }, "no free edge"},
         {[] { throw 7; }, "unknown exception"},
     };

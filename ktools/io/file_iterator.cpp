@@ -47,21 +47,19 @@ constexpr auto kCharClass = [] {
 
 }  // namespace
 
-FileIterator::NumValuesExc::NumValuesExc(const String& lineText) : line(lineText) {}
+FileIterator::NumValuesExc::NumValuesExc(const String& lineText) : TextError(String("Unknown exception")), line(lineText) {}
 
 FileIterator::NumValuesExc::NumValuesExc(const FileIterator& it)
-    : line(it.Line()), fileName(it.FileName()), lineNumber(it.LineNumber())
+    : TextError(String("Unknown exception")), line(it.Line()), fileName(it.FileName()), lineNumber(it.LineNumber())
 {
 }
 
 FileIterator::LineTooLongExc::LineTooLongExc(const String& name, int number, long long maxLength)
     : fileName(name), lineNumber(number), limit(maxLength)
 {
-    text = name.IsEmpty() ? String::Format("line %d: line longer than %lld characters", number, maxLength)
-                          : String::Format("%s, line %d: line longer than %lld characters", name.CStr(), number, maxLength);
+    message = name.IsEmpty() ? String::Format("line %d: line longer than %lld characters", number, maxLength)
+                             : String::Format("%s, line %d: line longer than %lld characters", name.CStr(), number, maxLength);
 }
-
-const char* FileIterator::NumValuesExc::what() const noexcept { return "Unknown exception"; }
 
 FileIterator::FileIterator(std::istream& stream, int rawLines) : stream_(stream), rawLines_(rawLines)
 {

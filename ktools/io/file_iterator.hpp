@@ -17,6 +17,7 @@
 #include <exception>
 #include <istream>
 
+#include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 
@@ -26,13 +27,12 @@ class FileIterator {
 public:
     /// A token was asked for that the current line does not have. Carries the line's text, the
     /// file name given by SetFileName (empty when none was) and the line's number;
-    /// what() answers "Unknown exception" by design.
-    class NumValuesExc : public std::exception {
+    /// what() (and the message) answer "Unknown exception" by design.
+    class NumValuesExc : public TextError {
     public:
         explicit NumValuesExc(const String& lineText);
         /// The current line of `it`, with its file name and number.
         explicit NumValuesExc(const FileIterator& it);
-        const char* what() const noexcept override;
         const String& Line() const { return line; }
         const String& FileName() const { return fileName; }
         int LineNumber() const { return lineNumber; }
@@ -44,17 +44,15 @@ public:
 
     /// A line longer than MaxLineLength(): carries the file name, the line's number and the
     /// limit. what() names them.
-    class LineTooLongExc : public std::exception {
+    class LineTooLongExc : public TextError {
     public:
         LineTooLongExc(const String& fileName, int lineNumber, long long limit);
-        const char* what() const noexcept override { return text.CStr(); }
         const String& FileName() const { return fileName; }
         int LineNumber() const { return lineNumber; }
 
         String fileName;
         int lineNumber = 0;
-        long long limit = 0;
-        String text;  ///< "<file>, line <n>: line longer than <limit> characters"
+        long long limit = 0;  ///< the message: "<file>, line <n>: line longer than <limit> characters"
     };
 
     /// Longest line read unless SetMaxLineLength says otherwise: far beyond any text line of

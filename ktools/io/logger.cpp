@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <limits>
+#include <new>
 #include <utility>
 
 #include "ktools/io/platform.hpp"
@@ -186,6 +187,21 @@ void Logger::CloseHandlers()
     // Clear() keeps the slots' contents, so each handler is destroyed explicitly.
     for (std::unique_ptr<LogHandler>& handler : handlers_) handler.reset();
     handlers_.Clear();
+}
+
+void LogCaughtException(const char* where) noexcept
+{
+    try {
+        String text;
+        try {
+            text = CaughtText();
+        } catch (const std::bad_alloc&) {
+            text = "out of memory";
+        }
+        Logger::Instance().Warning("%s: %s", where, text.CStr());
+    } catch (const std::exception&) {
+        // No memory left even for the line: the handler goes on without it.
+    }
 }
 
 }  // namespace KTools

@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 
@@ -156,5 +157,11 @@ private:
     List<std::unique_ptr<LogHandler>> handlers_;
     std::int64_t startTime_;
 };
+
+/// For the handlers that take every exception at a boundary of the program (an event handler,
+/// an entry point of the Python module): logs "<where>: <what was caught>" as a warning, the
+/// text as CaughtText gives it ("out of memory" for std::bad_alloc). Only inside a catch
+/// clause; never throws, so the handler goes on as it would without the line.
+void LogCaughtException(const char* where) noexcept;
 
 }  // namespace KTools

@@ -1,7 +1,9 @@
 #include "ktools/io/logger.hpp"
 
 #include <filesystem>
+#include <iterator>
 #include <memory>
+#include <new>
 #include <regex>
 #include <string>
 #include <vector>
@@ -392,3 +394,38 @@ TEST_F(LoggerFiles, WarningsAndErrorsFileInTheWorkingDirectory)
 }
 
 }  // namespace
+
+// A boundary's catch-all names where it was and what it caught; out of memory is named too,
+// and the line never lets a second exception out of the handler.
+TEST(Logger, CaughtExceptionIsLoggedWithItsPlace)
+{
+    struct Case {
+        void (*raise)();
+        const char* line;
+    };
+    const Case kCases[] = {
+        {[] { throw KTools::ExceptBase(140, String("deck.inp")); }, "menu: error 140: deck.inp"},
+        {[] { throw KTools::TextError(String("malformed load event")); }, "menu: malformed load event"},
+        {[] { throw std::bad_alloc(); }, "menu: out of memory"},
+        {[] { throw 7; }, "menu: unknown exception"},
+    };
+    Logger& logger = Logger::Instance();
+    auto handler = std::make_unique<CaptureHandler>(2);
+    CaptureHandler* seen = handler.get();
+    logger.AddHandler(std::move(handler));
+    for (const Case& c : kCases) {
+        try {
+            c.raise();
+        } catch (...) {
+            KTools::LogCaughtException("menu");
+        }
+    }
+    ASSERT_EQ(seen->lines.size(), std::size(kCases));
+    for (std::size_t i = 0; i < std::size(kCases); ++i) {
+        EXPECT_EQ(seen->lines[i].rfind("WARNING : ", 0), 0u) << seen->lines[i];
+        const std::string tail = kCases[i].line;
+        ASSERT_GE(seen->lines[i].size(), tail.size());
+        EXPECT_EQ(seen->lines[i].substr(seen->lines[i].size() - tail.size()), tail);
+    }
+    logger.CloseHandlers();
+}

@@ -16,8 +16,7 @@ constexpr double kCoplanarCosine = 0.98;
 }  // namespace
 
 ExteriorFaceTable::ElementInputError::ElementInputError(Reason reason, int elementId, int nodeCount)
-    : std::invalid_argument(reason == Reason::TooFewNodes ? "element has too few nodes"
-                                                          : "element id out of range"),
+    : TextError(String(reason == Reason::TooFewNodes ? "element has too few nodes" : "element id out of range")),
       reason_(reason),
       elementId_(elementId),
       nodeCount_(nodeCount)

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "ktools/base/dict.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/topology/element_topology.hpp"
@@ -47,7 +48,7 @@ public:
     /// An element whose faces cannot be entered: its node list is shorter than its shape's
     /// corners, or its id does not give a face code (element id x 10 + local face) that is a
     /// non-negative int from which the id can be recovered.
-    class ElementInputError : public std::invalid_argument {
+    class ElementInputError : public TextError {
     public:
         enum class Reason { TooFewNodes, IdOutOfRange };
         ElementInputError(Reason reason, int elementId, int nodeCount);

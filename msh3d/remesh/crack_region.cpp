@@ -120,7 +120,7 @@ std::string MidNodeText(int mid, int a, int b)
 }  // namespace
 
 CrackRegion3D::MidNodePositionError::MidNodePositionError(int m, int endA, int endB)
-    : std::runtime_error(MidNodeText(m, endA, endB)), mid(m), a(endA), b(endB)
+    : TextError(KTools::String(MidNodeText(m, endA, endB).c_str())), mid(m), a(endA), b(endB)
 {
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ktools/base/dict.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/topology/mesh_topology.hpp"
@@ -69,7 +70,7 @@ public:
     };
     /// A new mid-side node whose end nodes are not both output nodes: the deck would get a node
     /// without a position.
-    struct MidNodePositionError : std::runtime_error {
+    struct MidNodePositionError : KTools::TextError {
         MidNodePositionError(int mid, int a, int b);
         int mid, a, b;
     };

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ktools/base/dict.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/tuples.hpp"
 #include "ktools/base/vec.hpp"
@@ -54,9 +55,9 @@ public:
     class TemplateSurfaceError {};
     class FlawNotInsideError {};
     /// A mesh face could not be meshed; the text says why.
-    class SurfMeshError : public std::runtime_error {
+    class SurfMeshError : public KTools::TextError {
     public:
-        explicit SurfMeshError(const std::string& text = "surface meshing error") : std::runtime_error(text) {}
+        explicit SurfMeshError(const std::string& text = "surface meshing error") : TextError(KTools::String(text.c_str())) {}
     };
 
     /// One surface element: three node ids and -1, or four node ids.

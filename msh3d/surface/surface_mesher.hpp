@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "ktools/base/dict.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
@@ -19,9 +20,9 @@ namespace Msh3D {
 class SurfaceMesher : public BaseSurfaceMesher {
 public:
     /// Refused input: the message says what (e.g. "duplicate node id").
-    class Exception : public std::runtime_error {
+    class Exception : public KTools::TextError {
     public:
-        explicit Exception(const char* message) : std::runtime_error(message) {}
+        explicit Exception(const char* text) : TextError(KTools::String(text)) {}
     };
 
     /// An input node; the vector and the tags appear only in the dump.

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "ktools/base/dict.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/base/heap.hpp"
 #include "ktools/base/list.hpp"
@@ -30,9 +31,9 @@ public:
     class MaxGeneratedElementsError {};
     /// The front's faces enclose no volume: the surface is wound outwards (the region is inside
     /// out) or flat (all its points in one plane). A restart could not mend it.
-    class InsideOutError : public std::runtime_error {
+    class InsideOutError : public KTools::TextError {
     public:
-        InsideOutError() : std::runtime_error("region surface wound outwards: it encloses no volume") {}
+        InsideOutError() : TextError(KTools::String("region surface wound outwards: it encloses no volume")) {}
     };
     /// A region element names a node the region model lacks (or has too few nodes: node id 0),
     /// or is wound against its neighbours (it runs an edge the way another face runs it, more

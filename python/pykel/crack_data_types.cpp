@@ -19,6 +19,8 @@
 #include <memory>
 #include <new>
 
+#include "ktools/io/logger.hpp"
+
 namespace KELMod {
 namespace {
 
@@ -31,6 +33,7 @@ constexpr const char* kVecError = "Problem building Vec3D object";
 /// The Python error of the C++ exception being handled; always null.
 PyObject* RaiseCurrentException()
 {
+    KTools::LogCaughtException("PyKEL crack data object");
     try {
         throw;
     } catch (const std::bad_alloc&) {

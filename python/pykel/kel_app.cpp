@@ -9,6 +9,7 @@
 #include "kcl/module_commands.hpp"
 #include "kel_build_stamp.hpp"
 #include "ktools/base/except.hpp"
+#include "ktools/io/logger.hpp"
 #include "ktools/io/settings.hpp"
 #include "python/pykel/keyword_binding.hpp"
 
@@ -78,7 +79,7 @@ int KELAppInit(PyObject* object, PyObject* args, PyObject* keywords)
         self->commandLog = nullptr;
         return 0;
     } catch (...) {
-        SetErrorFromCaught();
+        SetErrorFromCaught("KELApp.__init__");
         return -1;
     }
 }
@@ -107,7 +108,7 @@ bool ResetCommand(KclCommand& command)
         command.Reset();
         return true;
     } catch (...) {
-        if (!PyErr_Occurred()) SetErrorFromCaught();
+        if (!PyErr_Occurred()) SetErrorFromCaught("KELApp command reset");
         return false;
     }
 }
@@ -134,8 +135,9 @@ void SetRuntimeError(const String& text)
     Py_DECREF(message);
 }
 
-void SetErrorFromCaught()
+void SetErrorFromCaught(const char* where)
 {
+    KTools::LogCaughtException(where);
     try {
         throw;
     } catch (const std::bad_alloc&) {
@@ -167,7 +169,7 @@ PyObject* RunCommand(KELAppObject* self, const char* name, PyObject* args, PyObj
     try {
         entry = self->commands->Lookup(String(name));
     } catch (...) {
-        SetErrorFromCaught();
+        SetErrorFromCaught(name);
         return nullptr;
     }
     if (entry == nullptr || *entry == nullptr) {
@@ -192,7 +194,7 @@ PyObject* RunCommand(KELAppObject* self, const char* name, PyObject* args, PyObj
                                               : String::Format("Parameter Error: status %d", stopped.status));
             ok = false;
         } catch (...) {
-            SetErrorFromCaught();
+            SetErrorFromCaught(name);
             ok = false;
         }
         // A Python error left by a hook the command ran is the call's error.

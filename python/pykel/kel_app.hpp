@@ -50,10 +50,10 @@ bool IsInitialised(const KELAppObject* self);
 /// after every call that got past the keyword check, failed or not.
 PyObject* RunCommand(KELAppObject* self, const char* name, PyObject* args, PyObject* keywords);
 
-/// Inside a catch clause: the exception being handled as a Python error. The system's
-/// exceptions give RuntimeError with their formatted message, std::bad_alloc MemoryError, any
-/// other RuntimeError.
-void SetErrorFromCaught();
+/// Inside a catch clause of an entry point named `where`: the exception being handled as a
+/// Python error, and a log line saying what was caught there. The system's exceptions give
+/// RuntimeError with their formatted message, std::bad_alloc MemoryError, any other RuntimeError.
+void SetErrorFromCaught(const char* where);
 
 /// RuntimeError with `text` (bytes that are not UTF-8 replaced).
 void SetRuntimeError(const KTools::String& text);

@@ -52,7 +52,7 @@ PyObject* SetPreference(PyObject* self, PyObject* args, PyObject* /*keywords*/)
         KTools::Settings::Instance().WriteString(section, key, text);
         std::cerr << "registry setting for " << key << " in " << section << " is " << value << std::endl;
     } catch (...) {
-        SetErrorFromCaught();
+        SetErrorFromCaught("KELApp.SetPreference");
         return nullptr;
     }
     Py_RETURN_NONE;
@@ -64,7 +64,7 @@ PyObject* GetQuillon(PyObject* self, PyObject* /*unused*/)
     try {
         return NewQuillon(App(self)->core->GetCrackGrowth());
     } catch (...) {
-        SetErrorFromCaught();
+        SetErrorFromCaught("KELApp.GetQuillon");
         return nullptr;
     }
 }
@@ -107,7 +107,7 @@ PyObject* StartRecording(PyObject* self, PyObject* /*unused*/)
         core.recordingOn = true;
         core.sessionLogName = kRecordName;
     } catch (...) {
-        SetErrorFromCaught();
+        SetErrorFromCaught("KELApp.StartRecording");
         return nullptr;
     }
     Py_RETURN_NONE;
@@ -129,7 +129,7 @@ PyObject* Cycles(PyObject* self, PyObject* /*unused*/)
         PyErr_SetString(PyExc_RuntimeError, "Cycles: a growth step lacks the front data the integration needs");
         return nullptr;
     } catch (...) {
-        SetErrorFromCaught();
+        SetErrorFromCaught("KELApp.Cycles");
         return nullptr;
     }
     PyObject* list = PyList_New(records.Count());

@@ -78,7 +78,7 @@ void SectionReadError::Locate(const KTools::FileIterator& it)
     located = true;
     fileName = it.FileName();
     lineNumber = it.LineNumber();
-    text = it.Where() + ": " + reason;
+    message = it.Where() + ": " + reason;
 }
 
 int ParseInt(const KTools::String& text) { return KTools::AtoiC(View(text)); }

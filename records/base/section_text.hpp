@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/io/file_iterator.hpp"
@@ -19,10 +20,9 @@ namespace SectionText {
 /// like): a reason, and the file and line where the read stopped, which the section's reader
 /// fills in from its line iterator as the error leaves it. what() answers "<file>, line <n>:
 /// <reason>" once the place is known, else the reason.
-class SectionReadError : public std::exception {
+class SectionReadError : public KTools::TextError {
 public:
-    explicit SectionReadError(const char* why) : reason(why) {}
-    const char* what() const noexcept override { return text.IsEmpty() ? reason.CStr() : text.CStr(); }
+    explicit SectionReadError(const char* why) : TextError(KTools::String(why)), reason(why) {}
     /// Takes the current line of `it` as the place of the error, unless one was taken before
     /// (the innermost reader knows it best).
     void Locate(const KTools::FileIterator& it);
@@ -33,9 +33,6 @@ public:
     KTools::String fileName;  ///< the file read, when its iterator was given one
     int lineNumber = 0;       ///< the line where the read stopped; 0 before Locate
     bool located = false;
-
-private:
-    KTools::String text;
 };
 
 /// Saves a stream's locale, flags, precision, width and fill; puts it into the "C" locale with

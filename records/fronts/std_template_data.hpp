@@ -24,6 +24,7 @@
 #include <iosfwd>
 
 #include "ktools/base/dict.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/vec.hpp"
 
@@ -37,13 +38,16 @@ public:
     /// The record does not have the shape the block needs; nothing has been written. `set` is
     /// the offending set of front `front` (-1: the front has no side-set list or no closed
     /// flag), `size` its number of ids.
-    class SizeError : public std::exception {
+    class SizeError : public KTools::TextError {
     public:
         SizeError(int frontIndex, bool sideSet, int setIndex, int setSize)
-            : front(frontIndex), side(sideSet), set(setIndex), size(setSize)
+            : TextError(KTools::String("template set of the wrong size")),
+              front(frontIndex),
+              side(sideSet),
+              set(setIndex),
+              size(setSize)
         {
         }
-        const char* what() const noexcept override { return "template set of the wrong size"; }
         int front;
         bool side;
         int set;

@@ -136,7 +136,7 @@ std::unique_ptr<FatigueLoadSchedule> ReadFatigueLoadSchedule(KTools::FileIterato
         schedule->Read(it);
     } catch (const std::bad_alloc&) {
         throw;  // running out of memory is no fault of the file
-    } catch (...) {
+    } catch (const std::exception&) {
         return nullptr;
     }
     return schedule;

@@ -323,7 +323,7 @@ void GrowthParams::SetGrowthModelsFromText(const KTools::List<String>& lines)
         models = CrackGrowthRate::ReadLines(lines);
     } catch (const std::bad_alloc&) {
         throw;
-    } catch (...) {
+    } catch (const std::exception&) {
         // The rate-model readers throw their own kinds; every one means the text is unusable.
         KTools::Logger::Instance().Error("%s", KTools::Translate("Error reading CRACK_GROWTH_RATE"));
         throw FormatException();

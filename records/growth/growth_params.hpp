@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "ktools/base/dict.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
@@ -109,9 +110,9 @@ public:
         VersionException() : SectionReadError("section version not known to this reader") {}
     };
     /// ElasticModulusAt without an elastic-modulus table (or with an empty one).
-    class MissingEData : public std::exception {};
+    class MissingEData : public KTools::TextError {};
     /// YieldStressAt without a yield-stress table (or with an empty one).
-    class MissingYSData : public std::exception {};
+    class MissingYSData : public KTools::TextError {};
 
     /// Working data of the growth computation for one material; the computation derives its own
     /// kinds. The record only owns, empties and deletes them.

@@ -77,7 +77,7 @@ void ReadNestedSection(const char* message, ReadNested&& read)
         read();
     } catch (const std::bad_alloc&) {
         throw;
-    } catch (...) {
+    } catch (const std::exception&) {
         // The nested readers belong to other records and throw their own kinds of error.
         KTools::Logger::Instance().Error("%s", KTools::Translate(message));
         throw Fmt();

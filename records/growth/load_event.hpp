@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "ktools/base/dict.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
@@ -35,15 +36,14 @@ struct FrontPointViewPair;
 class LoadSpectrum {
 public:
     /// A malformed spectrum in a stored form (no data).
-    class FormatError : public std::exception {
+    class FormatError : public KTools::TextError {
     public:
-        const char* what() const noexcept override { return "malformed load spectrum"; }
+        FormatError() : TextError(KTools::String("malformed load spectrum")) {}
     };
     /// A cycle that no range of a spectrum with repeating ranges holds.
-    class CycleError : public std::exception {
+    class CycleError : public KTools::TextError {
     public:
-        explicit CycleError(int cycle) : cycle(cycle) {}
-        const char* what() const noexcept override { return "no range of the load spectrum holds the cycle"; }
+        explicit CycleError(int cycle) : TextError(KTools::String("no range of the load spectrum holds the cycle")), cycle(cycle) {}
         int cycle;
     };
 
@@ -169,16 +169,16 @@ public:
     };
 
     /// A malformed event in a stored form (no data); the schedule readers replace it.
-    class FormatError : public std::exception {
+    class FormatError : public KTools::TextError {
     public:
-        const char* what() const noexcept override { return "malformed load event"; }
+        FormatError() : TextError(KTools::String("malformed load event")) {}
     };
 
     /// An evaluation that cannot give a meaningful value (a temperature analysis that cannot be
     /// read); the text names the files.
-    class EvaluationError : public std::runtime_error {
+    class EvaluationError : public KTools::TextError {
     public:
-        using std::runtime_error::runtime_error;
+        explicit EvaluationError(const std::string& text) : TextError(KTools::String(text.c_str())) {}
     };
 
     /// A default event: type bit 0, next ordinary id.

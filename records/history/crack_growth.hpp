@@ -20,6 +20,7 @@
 #include <limits>
 #include <memory>
 
+#include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/tuples.hpp"
@@ -212,10 +213,9 @@ public:
 
     /// The text of the section "CRACK_GROWTH_DATA" is malformed where the format leaves no
     /// doubt: a table row that is not a line of numbers. Carries the offending line's text.
-    class FormatException : public std::exception {
+    class FormatException : public KTools::TextError {
     public:
-        explicit FormatException(const KTools::String& lineText) : line(lineText) {}
-        const char* what() const noexcept override { return "Unknown exception"; }
+        explicit FormatException(const KTools::String& lineText) : TextError(KTools::String("Unknown exception")), line(lineText) {}
         const KTools::String& Line() const { return line; }
 
         KTools::String line;

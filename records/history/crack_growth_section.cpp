@@ -535,7 +535,7 @@ try {
                     points.AppendDefault();
                     pointWrapper_.ReadRecord(points[-1], it);
                 }
-            } catch (...) {
+            } catch (const std::exception&) {
                 front.points = std::move(points);  // the front keeps what was read
                 throw;
             }

@@ -9,14 +9,15 @@
 #include <string_view>
 
 #include "kcl/language/kcl_parser.hpp"
+#include "ktools/base/except.hpp"
 
 namespace Record2Py {
 
 /// A value, name or comment that has no faithful form in the script; the statement holding it
 /// is left out. `what()` says why.
-class LiteralError : public std::runtime_error {
+class LiteralError : public KTools::TextError {
 public:
-    explicit LiteralError(const std::string& message) : std::runtime_error(message) {}
+    explicit LiteralError(const std::string& text) : TextError(KTools::String(text.c_str())) {}
 };
 
 /// True when `name` can be written as a Python attribute or keyword-argument name: an ASCII

@@ -43,7 +43,7 @@ double LittleEndianFloat(const unsigned char* b)
 }  // namespace
 
 StlReadError::StlReadError(const KTools::String& fileName, const KTools::String& why)
-    : file(fileName), reason(why), message(fileName + ": " + why)
+    : TextError(fileName + ": " + why), file(fileName), reason(why)
 {
 }
 

@@ -10,20 +10,20 @@
 #include <map>
 #include <vector>
 
+#include "ktools/base/except.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/fem/fem_model.hpp"
 
 /// An STL file could not be opened, ended inside a facet or before its announced facet count,
 /// or lacks a value a line must hold. what() answers the message with the file name.
-class StlReadError : public std::exception {
+/// The message is "<file>: <reason>".
+class StlReadError : public KTools::TextError {
 public:
     StlReadError(const KTools::String& fileName, const KTools::String& reason);
-    const char* what() const noexcept override { return message.c_str(); }
 
     KTools::String file;     ///< the file name given to the reader
     KTools::String reason;   ///< what went wrong, without the file name
-    KTools::String message;  ///< "<file>: <reason>"
 };
 
 /// True when the file is to be read as ASCII STL. Binary exactly when the file's size is

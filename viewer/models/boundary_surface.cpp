@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "gui/results/models/surface_faces.hpp"
+#include "ktools/io/logger.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 #include "translators/ansys/ansys_model_reader.hpp"
 #include "translators/nastran/nastran_model_reader.hpp"
@@ -60,6 +61,7 @@ BoundaryReadResult ReadBoundaryModelFile(int modelType, const KTools::String& pa
     } catch (...) {
         // A malformed deck must not end the viewer, whatever the reader throws (some file
         // errors of the readers are no std::exception): drop the partial mesh, report the file.
+        KTools::LogCaughtException("Boundary surface reading");
         model.Clear();
         ok = false;
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "flaws/flaw_geometry.hpp"
+#include "ktools/io/logger.hpp"
 #include "records/fronts/crack_face_nodes.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
@@ -66,7 +67,7 @@ bool ReadDatabaseModel(const KTools::String& fdbPath, DatabaseModel& model)
         model.path = path;
         model.typeName = it[1];
         return true;
-    } catch (...) {
+    } catch (const std::exception&) {
         return false;
     }
 }
@@ -200,6 +201,7 @@ CrackLoad LoadCrackDatabase(const KTools::String& fdbPath, const PlotDisplayOpti
     } catch (...) {
         // Every reader's exception (number, format, version, line length) ends this database
         // only: the viewer keeps its other cracks and shows the file.
+        KTools::LogCaughtException("Crack database reading");
         return fail();
     }
 }

@@ -6,6 +6,7 @@
 #include "fracture/growth/step_predictor.hpp"
 #include "ktools/fem/results/material_table.hpp"
 #include "ktools/io/file_iterator.hpp"
+#include "ktools/io/logger.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
@@ -158,6 +159,7 @@ bool ReadDamagingPairs(const KTools::String& fdbPath, const KTools::FemModel& mo
         return true;
     } catch (...) {
         // A damaged section or an integration that cannot run ends this database's search only.
+        KTools::LogCaughtException("Damaging pairs search");
         perStep.Clear();
         message = error;
         return false;

@@ -242,7 +242,7 @@ void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, c
         if (!meshFile->Good()) throw BadFilename(meshFileName, meshFile->Error());
         CommitSave(*meshFile, meshFileName);
         CommitSave(*fdbFile, fileName);
-    } catch (...) {
+    } catch (const std::exception&) {
         historySummary = summary;
         throw;
     }

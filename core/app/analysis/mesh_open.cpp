@@ -112,7 +112,7 @@ void KELCore::OpenMeshModel(int modelType, const String& fileName, const String&
             KTools::FileIterator it(in, 0);
             try {
                 IntList::Read(retainedNodes, it);
-            } catch (...) {
+            } catch (const std::exception&) {
                 throw FileReadError(retainedNodesFile);
             }
         }
@@ -372,7 +372,7 @@ void KELCore::ReadFullGrowthHist(const String& fileName)
     try {
         KTools::FileIterator it(in, 0);
         history->Read(it);
-    } catch (...) {
+    } catch (const std::exception&) {
         throw BadFilename(fileName);
     }
     crackGrowth = std::move(history);
@@ -398,7 +398,7 @@ void KELCore::ReadGrowthParams(const String& fileName)
     } catch (const GrowthParams::FormatException&) {
         KTools::Logger::Instance().Error("%s", "Growth parameters file format error");
         throw FileReadError(fileName);
-    } catch (...) {
+    } catch (const std::exception&) {
         throw FileReadError(fileName);
     }
     growthParams = std::move(params);

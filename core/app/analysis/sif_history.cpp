@@ -123,7 +123,7 @@ void KELCore::SifHistory(const List<SifHistFlags>& flags, const SifHistParams& p
             try {
                 KTools::FileIterator it(in, 0);
                 read->Read(it);
-            } catch (...) {
+            } catch (const std::exception&) {
                 throw FileReadError(growthDataFile);
             }
             crackGrowth = std::move(read);

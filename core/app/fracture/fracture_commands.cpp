@@ -370,6 +370,8 @@ void KELCore::ComputeGrowthParams(const SifCompParams& sif, const GrowthParams& 
     modelState |= kStateGrowthParams;
     try {
         RunSifComputation(*model, *results, *sifCompParams, false);
+    } catch (const KTools::TextError&) {
+        throw;  // an error that carries its own text is none of the failures converted here
     } catch (const KTools::ExceptBase& e) {
         if (raiseErrors) throw;
         NoteFailedComputation("ComputeGrowthParams", e.code, e.message);
@@ -387,6 +389,8 @@ void KELCore::ComputeGrowthParams(const SifCompParams& sif, const GrowthParams& 
         } catch (const GrowthModel::UserModelError& e) {
             throw ExceptionBase(kUserExtensionError, e.hook);
         }
+    } catch (const KTools::TextError&) {
+        throw;  // an error that carries its own text is none of the failures converted here
     } catch (const KTools::ExceptBase& e) {
         if (raiseErrors) throw;
         NoteFailedComputation("ComputeGrowthParams", e.code, e.message);
@@ -411,6 +415,8 @@ void KELCore::ComputeJRings(const SifCompParams& params, bool raiseErrors)
     if (!crackGrowth) crackGrowth = std::make_unique<CrackGrowth>();
     try {
         RunSifComputation(*model, *results, *sifCompParams, true);
+    } catch (const KTools::TextError&) {
+        throw;  // an error that carries its own text is none of the failures converted here
     } catch (const KTools::ExceptBase& e) {
         if (raiseErrors) throw;
         NoteFailedComputation("ComputeJRings", e.code, e.message);
@@ -439,6 +445,8 @@ void KELCore::ComputeSif(const SifCompParams& params, bool raiseErrors)
     if (!crackGrowth) crackGrowth = std::make_unique<CrackGrowth>();
     try {
         RunSifComputation(*model, *results, *sifCompParams, false);
+    } catch (const KTools::TextError&) {
+        throw;  // an error that carries its own text is none of the failures converted here
     } catch (const KTools::ExceptBase& e) {
         if (raiseErrors) throw;
         NoteFailedComputation("ComputeSif", e.code, e.message);

@@ -135,6 +135,8 @@ void ReadResultsCase(const String& fileName, const ResultsId& wanted, int index,
         throw;
     } catch (const DtpFileStack::FileOpenError&) {
         throw BadFilename(fileName);
+    } catch (const KTools::TextError&) {
+        throw;  // an error that carries its own text is none of the failures converted here
     } catch (const KTools::ExceptBase&) {
         throw FileReadError(fileName);
     }
@@ -208,6 +210,8 @@ void KELCore::FretModelImport(int modelType, const String& fileName, const List<
                 ReadDtpResultsAndSteps(resultsIn, *results, found, first);
             } catch (const DtpFileStack::FileOpenError&) {
                 throw BadFilename(first);
+            } catch (const KTools::TextError&) {
+                throw;  // an error that carries its own text is none of the failures converted here
             } catch (const KTools::ExceptBase&) {
                 throw FileReadError(first);
             }

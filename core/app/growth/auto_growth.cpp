@@ -307,6 +307,8 @@ int KELCore::AutoGrowthLoop(const String& fileName, const String& modelFileName,
                 writeStepDatabase(stepName + ".fdb");
             }
             current = stepName;
+        } catch (const KTools::TextError&) {
+            throw;  // an error that carries its own text is none of the failures converted here
         } catch (const KTools::ExceptBase& cause) {
             // (The user's cancel is no core error: it keeps what the last operation left.)
             completed.Restore(*this);

@@ -82,6 +82,8 @@ void RemeshGrownFlaw(KELCore& core, KeptState& kept, const FlawGeometry& grown, 
     try {
         WrapperSupport::TimerScope timer("Insert and mesh", 3);
         inserted = core.InsertAndMeshFlaw(grown, status);
+    } catch (const KTools::TextError&) {
+        throw ExceptionBase(kInsertFailed, String());  // no code of its own: as any other failure
     } catch (const KTools::ExceptBase& e) {
         throw ExceptionBase(e.code, e.message);
     } catch (...) {

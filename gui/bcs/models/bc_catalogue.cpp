@@ -26,7 +26,7 @@ bool FloatValue(const FemModel::ValueDictPtr& values, const char* name, double& 
     try {
         out = FemModel::GetFloatValue(*values, name);
         return true;
-    } catch (...) {
+    } catch (const std::exception&) {
         return false;  // stored as another kind: not a value this summary can show
     }
 }
@@ -37,7 +37,7 @@ bool IntValue(const FemModel::ValueDictPtr& values, const char* name, int& out)
     try {
         out = FemModel::GetIntValue(*values, name);
         return true;
-    } catch (...) {
+    } catch (const std::exception&) {
         return false;
     }
 }

@@ -80,7 +80,7 @@ ReadResult ReadRateModel(const KTools::String& path, ObsLifeParams& params)
         records = CrackGrowthRate::Read(it);
     } catch (const std::bad_alloc&) {
         throw;  // running out of memory is no fault of the file
-    } catch (...) {
+    } catch (const std::exception&) {
         return ReadResult::FormatError;
     }
     // A section without a rate record holds neither model.

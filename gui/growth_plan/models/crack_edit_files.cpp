@@ -90,7 +90,7 @@ bool ReadFrontPoints(std::istream& in, bool frontFileLayout, FrontTable& table)
         try {
             KTools::FileIterator it(in, 0);
             ReadCrackPropagation(data, it);
-        } catch (...) {
+        } catch (const std::exception&) {
             table.Clear();
             return false;
         }
@@ -104,7 +104,7 @@ bool ReadFrontPoints(std::istream& in, bool frontFileLayout, FrontTable& table)
             if (it.NumValues() != 3) return false;
             points.Append(Vec3D(Number(it[0]), Number(it[1]), Number(it[2])));
         }
-    } catch (...) {
+    } catch (const std::exception&) {
         return false;
     }
     table.Insert(1, points);

@@ -6,6 +6,7 @@
 
 #include "flaws/grow_merge_data.hpp"
 #include "ktools/base/except.hpp"
+#include "ktools/io/logger.hpp"
 #include "records/history/crack_growth.hpp"
 
 GrowMergeStep::GrowMergeStep(CrackGrowth& history, GrowMergeData& merge) : history_(history), merge_(merge)
@@ -93,6 +94,7 @@ bool GrowMergeStep::OnUserChange(const std::function<void(GrowMergeStep&)>& chan
         return true;
     } catch (...) {
         // Every error of the computation stops here: none may unwind through the toolkit.
+        KTools::LogCaughtException("GrowMergeStep::OnUserChange");
         const int code = GrowthExtensions::GrowthErrorCode();
         text = code != 0 ? GrowthExtensions::ErrorText(code, "") : KTools::CaughtText();
     }

@@ -325,6 +325,11 @@ bool GrowthExtensions::Recompute(const GrowthFactorList& factors)
     KTools::String detail;
     try {
         return ComputeExtensions(factors);
+    } catch (const KTools::TextError& e) {
+        // A family with its text in what() has no code of the growth table: shown as it is.
+        extensionsValid = false;
+        AddNotice(true, "Crack Growth Error", e.what());
+        return false;
     } catch (const KTools::ExceptBase& e) {
         code = e.Code();
         detail = e.Message();

@@ -55,7 +55,7 @@ GrowthHistNotice GrowthHistModel::ReadHistory(const KTools::String& path)
     std::unique_ptr<GrowthParams> params;
     try {
         ReadFile(in, *history, params);
-    } catch (...) {
+    } catch (const std::exception&) {
         return FormatError(path);
     }
     history_ = std::move(history);
@@ -82,7 +82,7 @@ GrowthHistNotice GrowthHistModel::AppendHistory(const KTools::String& path)
     std::unique_ptr<GrowthParams> params;
     try {
         ReadFile(in, appended, params);
-    } catch (...) {
+    } catch (const std::exception&) {
         return FormatError(path);
     }
     for (int i = 0; i < appended.steps.Count(); ++i) history_->steps.Append(appended.steps[i]);

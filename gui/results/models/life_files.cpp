@@ -27,7 +27,7 @@ LifeHistoryRead ReadLifeHistory(const KTools::String& path, std::unique_ptr<Crac
     try {
         read->Read(it);
         if (it.NumValues() == 0 || !(it[0] == "ENDFCGD")) throw CrackGrowth::FormatException(it.Line());
-    } catch (...) {
+    } catch (const std::exception&) {
         box = FormatError(path);
         return LifeHistoryRead::Failed;
     }
@@ -35,7 +35,7 @@ LifeHistoryRead ReadLifeHistory(const KTools::String& path, std::unique_ptr<Crac
     params.reset();
     try {
         it.NextLine();
-    } catch (...) {
+    } catch (const std::exception&) {
         return LifeHistoryRead::Taken;
     }
     if (it.AtEndOfInput() && it.NumValues() == 0) return LifeHistoryRead::Taken;
@@ -45,7 +45,7 @@ LifeHistoryRead ReadLifeHistory(const KTools::String& path, std::unique_ptr<Crac
     auto block = std::make_unique<GrowthParams>();
     try {
         block->Read(it);
-    } catch (...) {
+    } catch (const std::exception&) {
         box = FormatError(path);
         return LifeHistoryRead::ParamsUnreadable;
     }
@@ -61,7 +61,7 @@ bool ReadLifeParams(const KTools::String& path, bool hasCore, std::unique_ptr<Gr
         if (!in) throw GrowthParams::FormatException();
         KTools::FileIterator it(in, 0);
         read->Read(it);
-    } catch (...) {
+    } catch (const std::exception&) {
         box = FormatError(path);
         return false;
     }
