@@ -1,6 +1,8 @@
 // The core object itself: its construction and teardown, the access to its members that creates
 // a member with its defaults on first use, and the record of the last integration.
 #include <fstream>
+#include <ostream>
+#include <stdexcept>
 
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
@@ -194,6 +196,73 @@ void KELCore::SetViewMngrWrapper(std::unique_ptr<KELCoreViewMngrWrapper> wrapper
     // A null store would leave the database writer without one: keep the old store then.
     if (!wrapper) return;
     viewManager = std::move(wrapper);
+}
+
+void KELCore::SetBuildInfo(const KTools::String& number, const KTools::String& date)
+{
+    buildNumber = number;
+    buildDate = date;
+}
+
+void KELCore::StartSessionRecord(std::unique_ptr<std::ostream> stream, const KTools::String& name)
+{
+    if (!stream) throw std::invalid_argument("StartSessionRecord: no stream");
+    delete recorder.commandStream;
+    recorder.commandStream = stream.release();
+    recordingOn = true;
+    sessionLogName = name;
+}
+
+void KELCore::StopSessionRecord()
+{
+    delete recorder.commandStream;
+    recorder.commandStream = nullptr;
+    recordingOn = false;
+    sessionLogName = KTools::String();
+}
+
+void KELCore::StartPythonScript(std::unique_ptr<std::ostream> stream)
+{
+    if (!stream) throw std::invalid_argument("StartPythonScript: no stream");
+    delete recorder.pythonStream;
+    recorder.pythonStream = stream.release();
+    recorder.WritePythonHeader();
+    recorder.pythonStream->flush();
+}
+
+void KELCore::StopPythonScript()
+{
+    if (recorder.pythonStream == nullptr) return;
+    recorder.EndPythonScript();
+    delete recorder.pythonStream;
+    recorder.pythonStream = nullptr;
+}
+
+void KELCore::ReloadMeshingParameters() { meshParams.LoadSettings(); }
+
+void KELCore::NameModel(const KTools::String& name) { modelName = name; }
+
+void KELCore::SetCurrentStepNumber(int number) { currentStepNumber = number; }
+
+void KELCore::SetSifCompParams(const SifCompParams& params)
+{
+    StoreCopy(sifCompParams, params);
+    modelState |= kStateSifParams;
+}
+
+void KELCore::ClearGrowthRunMark() { modelState &= ~kStateGrowthAnalysis; }
+
+void KELCore::MarkGrowthRunFailed() { modelState |= kStateGrowthAnalysis | kStateChanged; }
+
+void KELCore::ClearGrowthStepMeshed() { modelState &= ~kGrowthStepMeshed; }
+
+void KELCore::RestoreStateAfterFailedGrowthStep(bool withResults, std::int32_t savedState)
+{
+    // The displacements came back with the results; of the other kinds those the model had.
+    constexpr std::int32_t kOtherResultKinds =
+        kStateTemperatures | kStateCrackFacePressures | kStateVoltages | kStateContactPressures;
+    if (withResults) modelState |= kStateDisplacements | (savedState & kOtherResultKinds);
+    modelState &= ~kStateChanged;
 }
 
 void KELCore::OpenInputFile(std::ifstream& in, const KTools::String& fileName)

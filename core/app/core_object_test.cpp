@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "fracture/front_fit/growth_plan.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
+#include "mesh_common/mesh_params.hpp"
 #include "mesh_common/template_params.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/load_step_map.hpp"
@@ -49,10 +53,10 @@ TEST(CoreObject, ANewCoreStartsEmptyWithItsConfiguredEdgeExtraction)
     ASSERT_NE(core.analysisMeta, nullptr);
     EXPECT_NE(dynamic_cast<KCore::BaseViewMngrWrapper*>(core.viewManager.get()), nullptr);
     EXPECT_EQ(core.databaseVersion, "9.0");
-    EXPECT_TRUE(core.buildNumber.IsEmpty());
-    EXPECT_TRUE(core.buildDate.IsEmpty());
+    EXPECT_TRUE(core.BuildNumber().IsEmpty());
+    EXPECT_TRUE(core.BuildDate().IsEmpty());
     EXPECT_TRUE(core.workingDirectory.IsEmpty());
-    EXPECT_FALSE(core.recordingOn);
+    EXPECT_FALSE(core.IsRecording());
     EXPECT_EQ(core.model, nullptr);
     EXPECT_EQ(core.results, nullptr);
     EXPECT_EQ(core.flawGeometry, nullptr);
@@ -72,7 +76,7 @@ TEST(CoreObject, TheResetKeepsTheSessionAndDropsTheModel)
     const void* variables = core.growthVariables.get();
     const void* templates = core.templateParams.get();
     const void* sierra = core.sierraOptions.get();
-    core.buildNumber = "1234";
+    core.SetBuildInfo("1234", "");
     core.stringAttributes.Insert("input_model_type", "inp");
     core.growthStatus = KELCore::kGrowthCritical;
     core.growthStopReasons = KELCore::kStopKcrit;
@@ -87,7 +91,7 @@ TEST(CoreObject, TheResetKeepsTheSessionAndDropsTheModel)
     core.model = std::make_unique<KTools::FemModel>();
     core.modelState = KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches;
     core.currentStep = 3;
-    core.modelName = "block";
+    core.NameModel("block");
     core.noCrackRegions.Append(2);
     core.nodeMap = std::make_unique<KTools::Dict<int, int>>();
     core.nodeMap->Insert(1, 101);
@@ -103,7 +107,7 @@ TEST(CoreObject, TheResetKeepsTheSessionAndDropsTheModel)
     EXPECT_EQ(core.growthVariables.get(), variables);
     EXPECT_EQ(core.templateParams.get(), templates);
     EXPECT_EQ(core.sierraOptions.get(), sierra);
-    EXPECT_EQ(core.buildNumber, "1234");
+    EXPECT_EQ(core.BuildNumber(), "1234");
     EXPECT_NE(core.stringAttributes.Lookup("input_model_type"), nullptr);
     EXPECT_EQ(core.growthStatus, KELCore::kGrowthCritical);
     EXPECT_EQ(core.growthStopReasons, KELCore::kStopKcrit);
@@ -119,7 +123,7 @@ TEST(CoreObject, TheResetKeepsTheSessionAndDropsTheModel)
     EXPECT_EQ(core.model, nullptr);
     EXPECT_EQ(core.modelState, 0);
     EXPECT_EQ(core.currentStep, -1);
-    EXPECT_TRUE(core.modelName.IsEmpty());
+    EXPECT_TRUE(core.ModelName().IsEmpty());
     EXPECT_EQ(core.noCrackRegions.Count(), 0);
     ASSERT_NE(core.nodeMap, nullptr);
     EXPECT_EQ(core.nodeMap->Count(), 0);
@@ -493,9 +497,7 @@ TEST(CoreObject, ADeletedRecordingCoreLeavesItsRecordComplete)
 {
     const std::string path = KelTest::TempDir("core_object_record") + "/session.kcl";
     auto core = std::make_unique<KELCore>();
-    core->recordingOn = true;
-    core->sessionLogName = path.c_str();
-    core->recorder.commandStream = new std::ofstream(path, std::ios::binary);
+    core->StartSessionRecord(std::make_unique<std::ofstream>(path, std::ios::binary), path.c_str());
     core->recorder.BeginCommand("CloseModel");
     core->recorder.EndCommand();
     core->recorder.BeginCommand("ComputeCOD");
@@ -624,3 +626,138 @@ TEST(CoreObject, ClearingTheLastStepResultsLeavesEarlierStepsAndGeometry)
     core.ResetFitFrontParams();
     EXPECT_NE(core.fitFrontParams, nullptr);
 }
+
+namespace {
+
+// What the front ends' state operations leave in the state word: each changes its own bits.
+TEST(CoreObject, TheFrontEndStateOperationsChangeOnlyTheirBits)
+{
+    const std::int32_t kAll = 0x1c01fff;  // every bit the word carries, growth-run bit included
+    struct Case {
+        const char* what;
+        std::int32_t before;
+        std::function<void(KELCore&)> run;
+        std::int32_t after;
+    };
+    const Case cases[] = {
+        {"growth-run mark cleared", kAll, [](KELCore& c) { c.ClearGrowthRunMark(); }, 0x0c01fff},
+        {"growth-run mark cleared, none set", 0x2, [](KELCore& c) { c.ClearGrowthRunMark(); }, 0x2},
+        {"failed growth run", 0x2, [](KELCore& c) { c.MarkGrowthRunFailed(); }, 0x1000003},
+        {"meshed step bit cleared", kAll, [](KELCore& c) { c.ClearGrowthStepMeshed(); }, 0x1c00fff},
+        // Displacements back, the other kinds of the saved word back, the unsaved bit off; the
+        // saved word's other bits are not taken over.
+        {"failed step with results", 0x3,
+         [](KELCore& c) { c.RestoreStateAfterFailedGrowthStep(true, 0x1000fe0); }, 0x1f2},
+        {"failed step with results, none saved", 0x1003,
+         [](KELCore& c) { c.RestoreStateAfterFailedGrowthStep(true, 0); }, 0x1012},
+        {"failed step without results", 0x1003,
+         [](KELCore& c) { c.RestoreStateAfterFailedGrowthStep(false, 0x1f0); }, 0x1002},
+        {"SIF parameters set", 0x3, [](KELCore& c) { c.SetSifCompParams(SifCompParams()); }, 0x403},
+    };
+    for (const Case& c : cases) {
+        KELCore core;
+        core.modelState = c.before;
+        c.run(core);
+        EXPECT_EQ(core.modelState, c.after) << c.what;
+    }
+}
+
+TEST(CoreObject, SettingTheSifParametersKeepsACopy)
+{
+    KELCore core;
+    SifCompParams params;
+    params.ref_temp = 21.5;
+    core.SetSifCompParams(params);
+    params.ref_temp = 0.0;
+    ASSERT_NE(core.sifCompParams, nullptr);
+    EXPECT_EQ(core.sifCompParams->ref_temp, 21.5);
+}
+
+// A session record holds the commands run while it was the core's record, from its start to
+// the start of the next record or its stop; the front ends' own operations write nothing.
+TEST(CoreObject, ASessionRecordHoldsTheCommandsRunWhileItWasOpen)
+{
+    const std::string dir = KelTest::TempDir("core_object_session");
+    const std::string first = dir + "/first.kcl";
+    const std::string second = dir + "/second.kcl";
+    KELCore core;
+    core.CloseModel();  // before any record: recorded nowhere
+
+    core.StartSessionRecord(std::make_unique<std::ofstream>(first, std::ios::binary), first.c_str());
+    EXPECT_TRUE(core.IsRecording());
+    EXPECT_EQ(core.SessionLogName(), KTools::String(first.c_str()));
+    core.CloseModel();
+    core.NameModel("plate.fdb");
+    core.SetCurrentStepNumber(4);
+    core.ReloadMeshingParameters();
+    core.ClearGrowthRunMark();
+    EXPECT_EQ(core.ModelName(), KTools::String("plate.fdb"));
+    EXPECT_EQ(core.currentStepNumber, 4);
+
+    // The next record closes the first one.
+    core.StartSessionRecord(std::make_unique<std::ofstream>(second, std::ios::binary), second.c_str());
+    EXPECT_EQ(KelTest::ReadFile(first), "\nCloseModel()\n");
+    EXPECT_EQ(core.SessionLogName(), KTools::String(second.c_str()));
+    core.CloseModel();
+
+    // No stream: refused, the open record kept.
+    EXPECT_THROW(core.StartSessionRecord(nullptr, "lost.kcl"), std::invalid_argument);
+    EXPECT_TRUE(core.IsRecording());
+    EXPECT_EQ(core.SessionLogName(), KTools::String(second.c_str()));
+
+    core.StopSessionRecord();
+    EXPECT_FALSE(core.IsRecording());
+    EXPECT_TRUE(core.SessionLogName().IsEmpty());
+    EXPECT_EQ(core.recorder.commandStream, nullptr);
+    core.CloseModel();  // after the stop: recorded nowhere
+    core.StopSessionRecord();  // nothing open: no error
+    EXPECT_EQ(KelTest::ReadFile(second), "\nCloseModel()\n");
+    EXPECT_EQ(KelTest::ReadFile(first), "\nCloseModel()\n");
+    // The second record's CloseModel reset the model's name and step number.
+    EXPECT_TRUE(core.ModelName().IsEmpty());
+    EXPECT_EQ(core.currentStepNumber, 0);
+}
+
+TEST(CoreObject, APythonScriptGetsItsHeaderTheCommandsAndItsEnd)
+{
+    const std::string dir = KelTest::TempDir("core_object_python");
+    const std::string record = dir + "/session.kcl";
+    const std::string script = dir + "/session.py";
+    KELCore core;
+    EXPECT_THROW(core.StartPythonScript(nullptr), std::invalid_argument);
+    core.StopPythonScript();  // none open: nothing happens
+    core.StartSessionRecord(std::make_unique<std::ofstream>(record, std::ios::binary), record.c_str());
+    core.StartPythonScript(std::make_unique<std::ofstream>(script, std::ios::binary));
+    core.CloseModel();
+    core.StopPythonScript();
+    EXPECT_EQ(core.recorder.pythonStream, nullptr);
+    core.CloseModel();  // into the session record only
+    core.StopSessionRecord();
+    const std::string text = KelTest::ReadFile(script);
+    EXPECT_EQ(text.rfind("\nimport PyKEL\n\nkel = PyKEL.KELApp()\n", 0), 0u) << text;
+    EXPECT_EQ(text.find("CloseModel"), text.rfind("CloseModel")) << text;
+    EXPECT_NE(text.find("kel.CloseModel()"), std::string::npos) << text;
+    EXPECT_EQ(KelTest::ReadFile(record), "\nCloseModel()\n\nCloseModel()\n");
+}
+
+TEST(CoreObject, NamingTheModelAndReloadingTheMeshingParameters)
+{
+    KELCore core;
+    core.NameModel("wing_STEP_3.fdb");
+    core.SetCurrentStepNumber(3);
+    EXPECT_EQ(core.ModelName(), KTools::String("wing_STEP_3.fdb"));
+    EXPECT_EQ(core.currentStepNumber, 3);
+
+    Msh3D::MeshParams fromSettings;
+    fromSettings.LoadSettings();
+    core.meshParams.max_generated_elems = fromSettings.max_generated_elems + 17;
+    core.meshParams.do_surface_refine = !fromSettings.do_surface_refine;
+    core.ReloadMeshingParameters();
+    EXPECT_TRUE(core.meshParams == fromSettings);
+
+    core.SetBuildInfo("1234", "Dec 31 2026");
+    EXPECT_EQ(core.BuildNumber(), KTools::String("1234"));
+    EXPECT_EQ(core.BuildDate(), KTools::String("Dec 31 2026"));
+}
+
+}  // namespace

@@ -541,9 +541,8 @@ TEST(OpenFdbModel, RecordsTheFilesItWasGiven)
     const String fdb = Fixture::File("a.fdb", Header() + Meta("ABAQUS", "m.inp") + "SUBMODEL_NODE_MAP\n(\n 1 1\n)\n");
     KELCore core;
     auto* out = new std::ostringstream;
-    core.recorder.commandStream = out;
     core.recorder.SetDirectory(fs::current_path().string().c_str());
-    core.recordingOn = true;
+    core.StartSessionRecord(std::unique_ptr<std::ostream>(out), "");
     core.OpenFdbModel(fdb, "u.inp", List<KTools::FileName>{KTools::FileName{"x1.inp"}}, mesh, "r.frd", global);
     core.OpenFdbModel(fdb, "u.inp", {}, mesh, "", "");
     EXPECT_EQ(out->str(),

@@ -761,6 +761,56 @@ public:
     /// refused and the previous store kept (the database writer needs one).
     void SetViewMngrWrapper(std::unique_ptr<KELCoreViewMngrWrapper> wrapper);
 
+    // Session state the front ends change: the GUI and the scripting module change the core's
+    // state only through these and the commands. None of them is recorded: each names what the
+    // front end did around a command, and the commands record themselves.
+
+    /// The build number and date texts the creator of the core gives it.
+    void SetBuildInfo(const KTools::String& number, const KTools::String& date);
+    const KTools::String& BuildNumber() const { return buildNumber; }
+    const KTools::String& BuildDate() const { return buildDate; }
+    /// Commands are being recorded into the session record.
+    bool IsRecording() const { return recordingOn; }
+    /// The file name of the open session record; empty without one.
+    const KTools::String& SessionLogName() const { return sessionLogName; }
+    /// Makes `stream` the session record (a record open before is closed and deleted), switches
+    /// recording on and keeps `name` as the record's file name. A null stream is the caller's
+    /// error and raises std::invalid_argument, the record open before kept.
+    void StartSessionRecord(std::unique_ptr<std::ostream> stream, const KTools::String& name);
+    /// Closes and deletes the session record, switches recording off and empties the record's
+    /// name; nothing to close is no error.
+    void StopSessionRecord();
+    /// Makes `stream` the recorder's Python script (a script open before is deleted without its
+    /// end) and writes the script's header to it. A null stream raises std::invalid_argument.
+    void StartPythonScript(std::unique_ptr<std::ostream> stream);
+    /// Ends the Python script (Recorder::EndPythonScript) and deletes it; nothing without one.
+    void StopPythonScript();
+    /// The meshing parameters become their defaults with the settings' meshing sections over
+    /// them, as the model reset leaves them.
+    void ReloadMeshingParameters();
+    /// Names the current model `name`: the base name the window title, the analysis files and
+    /// the open database are made from.
+    void NameModel(const KTools::String& name);
+    /// The base name of the current model; empty without one.
+    const KTools::String& ModelName() const { return modelName; }
+    /// The number of the current growth step (the number in the step database's name).
+    void SetCurrentStepNumber(int number);
+    /// The SIF computation parameters become a copy of `params` and kStateSifParams is set.
+    void SetSifCompParams(const SifCompParams& params);
+    /// Clears the growth-run bit: the model shown is no longer the one a growth run left (a
+    /// model opened or closed).
+    void ClearGrowthRunMark();
+    /// A growth run that stopped part way: the growth-run and unsaved bits are set, since the
+    /// model may be part way through a step and the last step database must be reread.
+    void MarkGrowthRunFailed();
+    /// Before a manual growth step: clears kGrowthStepMeshed, which only a finished remesh sets.
+    void ClearGrowthStepMeshed();
+    /// After a failed manual growth step whose model, flaw (and results) were put back: with
+    /// `withResults` the displacement bit and the other result kinds `savedState` held
+    /// (temperatures, crack-face pressures, voltages, contact pressures) are set again; the
+    /// unsaved bit is cleared.
+    void RestoreStateAfterFailedGrowthStep(bool withResults, std::int32_t savedState);
+
     /// Opens `fileName` on `in` for reading; a file that does not open raises BadFilename with
     /// the name.
     static void OpenInputFile(std::ifstream& in, const KTools::String& fileName);
@@ -871,6 +921,10 @@ public:
     /// FretNucleationDataImport and kept by the model reset; the core is its only owner (shared
     /// only so that the core's other files need not see the fretting types).
     std::shared_ptr<Fretting::FretModelData> frettingState;
+    /// The fretting state, made empty on first use.
+    Fretting::FretModelData& GetFrettingState();
+    /// The fretting state becomes `state`, taken over; a null one leaves the core without one.
+    void SetFrettingState(std::unique_ptr<Fretting::FretModelData> state);
 
     // ----- Crack-face traction commands (traction_commands.cpp) -----
     /// Makes load step `loadStep` of the current model exist: a model of its base step alone gets
@@ -1660,8 +1714,6 @@ public:
     // set unless said otherwise. "reset" says what the model reset (ResetState) does: deleted
     // (null), emptied, its value given, or kept for the session.
 
-    KTools::String buildNumber;                           ///< set by the creator; kept
-    KTools::String buildDate;                             ///< build date and time; kept
     std::unique_ptr<AbaqusOutOptions> abaqusOptions;      ///< deleted
     std::unique_ptr<AbaqusContactOpts> abaqusCfcParams;   ///< ABAQUS_CFC_PARAMS; deleted
     std::unique_ptr<AnsysOutOptions> ansysOptions;        ///< deleted
@@ -1706,7 +1758,6 @@ public:
     int modelType = 0;                                    ///< analysis-code type of the current model; 0
     /// The mission load schedule of the last SetLoadSchedule; kept.
     std::unique_ptr<LoadSchedule> loadSchedule;
-    KTools::String modelName;                             ///< base name of the current model; empty
     KTools::List<int> noCrackRegions;                     ///< NO_CRACK_REGIONS; emptied
     std::unique_ptr<KTools::FemModel> origModel;          ///< the uncracked model; deleted
     std::unique_ptr<GeomRecon> origGeomRecon;             ///< deleted
@@ -1714,10 +1765,6 @@ public:
     KTools::String origModelName;                         ///< ORIG_MODEL_NAME:; empty
     int origModelType = 0;                                ///< ORIG_MODEL_TYPE:; 0
     std::unique_ptr<KTools::MeshTools> transferModelQueries;  ///< deleted
-    /// Commands are recorded; set and cleared with the session log name and the recorder's
-    /// stream by the owner of the session record; kept.
-    bool recordingOn = false;
-    KTools::String sessionLogName;                        ///< the open session record; kept
     /// Named texts ("input_model_type": the extension of the mesh file); kept.
     KTools::Dict<KTools::String, KTools::String> stringAttributes;
     KTools::List<int> retainedNodes;                      ///< RETAINED_NODES; emptied
@@ -1735,6 +1782,17 @@ public:
     /// SAVED_VIEWS: a BaseViewMngrWrapper at construction; kept.
     std::unique_ptr<KELCoreViewMngrWrapper> viewManager;
     int legacyRetainFlags = 0;  ///< RETAIN_MESH_FLAGS: of a header older than version 5; 0
+
+private:
+    // Read through their accessors and changed only by the core's own commands and the
+    // operations named with them.
+    KTools::String buildNumber;     ///< SetBuildInfo; kept
+    KTools::String buildDate;       ///< build date and time, SetBuildInfo; kept
+    KTools::String modelName;       ///< base name of the current model, NameModel; empty
+    /// Commands are recorded: StartSessionRecord and StopSessionRecord set and clear it with
+    /// the session record's name and the recorder's stream; kept.
+    bool recordingOn = false;
+    KTools::String sessionLogName;  ///< the open session record; kept
 };
 
 }  // namespace KCore

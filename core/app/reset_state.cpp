@@ -103,7 +103,7 @@ void KELCore::ResetState()
 
     analysisMeta = std::make_unique<AnalysisMeta>();
 
-    meshParams.LoadSettings();
+    ReloadMeshingParameters();
 
     currentStep = -1;
     currentStepNumber = 0;

@@ -51,7 +51,7 @@ TEST(RunAnalysisCcx, TheDemoBlockStretchesAsUniaxialTensionSays)
     }
     ASSERT_TRUE(core.results);
     EXPECT_NE(core.modelState & KELCore::kStateDisplacements, 0);
-    EXPECT_EQ(std::string(core.modelName.CStr()), "block_run.inp");
+    EXPECT_EQ(std::string(core.ModelName().CStr()), "block_run.inp");
     EXPECT_TRUE(fs::exists("block_run.inp"));
 
     // Every node against the field of the pinned corner at (-10, -10, -10).

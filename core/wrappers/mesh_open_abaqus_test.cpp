@@ -51,7 +51,7 @@ TEST(OpenMeshModelAbaqus, TheDemoBlockBecomesTheCurrentAndUncrackedModel)
     EXPECT_EQ(core.origModel->nodes.Count(), 425);
     EXPECT_EQ(core.modelState, KELCore::kStateMeshLoaded);
     EXPECT_EQ(core.modelType, KCore::kModelAbaqus);
-    EXPECT_EQ(std::string(core.modelName.CStr()), "block_hex20");
+    EXPECT_EQ(std::string(core.ModelName().CStr()), "block_hex20");
     ASSERT_TRUE(core.geomRecon);
     EXPECT_GT(core.geomRecon->patches.Count(), 0);
     // The rollers' node set: every node on z = -10, a 9 x 9 grid less the face centres' holes of

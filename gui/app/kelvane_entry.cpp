@@ -118,8 +118,7 @@ int KelvaneMain(int argc, char** argv)
     // Without the wrappers every analysis code is unsupported: no model would open, no analysis run.
     KCore::InstallCodeWrappers();
     auto core = std::make_unique<KCore::KELCore>();
-    core->buildNumber = KelBuild::kBuildNumber;
-    core->buildDate = KelBuild::kBuildDate;
+    core->SetBuildInfo(KelBuild::kBuildNumber, KelBuild::kBuildDate);
     StartSettings(KTools::Settings::Instance(), options.language, log);
 
     if (!options.guiMode) return RunBatch(*core, options.batchFile, argc, argv, log);

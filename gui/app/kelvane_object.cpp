@@ -122,9 +122,7 @@ CrackGrowth* KelvaneObject::GetCrackGrowth()
 
 void KelvaneObject::ResetMeshingParameters()
 {
-    Msh3D::MeshParams params;
-    params.LoadSettings();
-    core->meshParams = params;
+    core->ReloadMeshingParameters();
 }
 
 void KelvaneObject::SetMeshOn(bool on, bool redraw)
@@ -216,7 +214,7 @@ FX::FXuint KelvaneObject::ShowError(const KTools::ExceptBase& error)
 
 KTools::String KelvaneObject::WindowTitle() const
 {
-    const KTools::String base = core == nullptr ? KTools::String() : core->modelName.StripExtension();
+    const KTools::String base = core == nullptr ? KTools::String() : core->ModelName().StripExtension();
     if (base.IsEmpty()) return title;
     const KTools::String results = core->analysisMeta ? core->analysisMeta->rsltFile : KTools::String();
     if (results.IsEmpty()) return KTools::String::Format("KELVANE: %s", base.FileName().CStr());

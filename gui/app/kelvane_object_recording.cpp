@@ -58,10 +58,7 @@ void KelvaneObject::StartSessionLog(const KTools::String& path)
     sessionLogOpen = true;
     *out << "# " << title.CStr() << '\n';
     out->flush();
-    delete core->recorder.commandStream;
-    core->recorder.commandStream = out.release();
-    core->recordingOn = true;
-    core->sessionLogName = fileName;
+    core->StartSessionRecord(std::move(out), fileName);
 
     // Meshing preferences the user saved in the settings hold for the run from here on.
     Msh3D::MeshParams fromSettings;
@@ -86,16 +83,10 @@ void KelvaneObject::StartPythonRecording(const KTools::String& path)
     }
 
     *out << "# " << title.CStr() << '\n';
-    delete core->recorder.pythonStream;
-    core->recorder.pythonStream = out.release();
-    core->recorder.WritePythonHeader();
-    core->recorder.pythonStream->flush();
+    core->StartPythonScript(std::move(out));
 }
 
 void KelvaneObject::StopPythonRecording()
 {
-    if (core == nullptr || core->recorder.pythonStream == nullptr) return;
-    core->recorder.EndPythonScript();
-    delete core->recorder.pythonStream;
-    core->recorder.pythonStream = nullptr;
+    if (core != nullptr) core->StopPythonScript();
 }

@@ -104,8 +104,8 @@ TEST_F(RecordingTest, SessionRecordIsTheNextOfTheModelsDirectory)
     const fs::path record = models / "session08.log";
     ASSERT_TRUE(fs::exists(record));
     EXPECT_TRUE(appObject->sessionLogOpen);
-    EXPECT_TRUE(core.recordingOn);
-    EXPECT_EQ(std::string(core.sessionLogName.CStr()), record.string());
+    EXPECT_TRUE(core.IsRecording());
+    EXPECT_EQ(std::string(core.SessionLogName().CStr()), record.string());
     ASSERT_NE(core.recorder.commandStream, nullptr);
     // What the recorder writes lands in the file, after the title line.
     core.recorder.BeginCommand("OPEN_FDB");
@@ -119,7 +119,7 @@ TEST_F(RecordingTest, SessionRecordIsTheNextOfTheModelsDirectory)
     // Once per run: a later open writes no second record.
     appObject->StartSessionLog(Model("other.inp"));
     EXPECT_FALSE(fs::exists(models / "session09.log"));
-    EXPECT_EQ(std::string(core.sessionLogName.CStr()), record.string());
+    EXPECT_EQ(std::string(core.SessionLogName().CStr()), record.string());
 }
 
 TEST_F(RecordingTest, SessionRecordAfterNineIsTen)
@@ -178,7 +178,7 @@ TEST_F(RecordingTest, DecliningTheSessionRecordHoldsForTheRun)
     }
     EXPECT_FALSE(appObject->offerSessionLog);
     EXPECT_FALSE(appObject->sessionLogOpen);
-    EXPECT_FALSE(core.recordingOn);
+    EXPECT_FALSE(core.IsRecording());
     EXPECT_EQ(core.recorder.commandStream, nullptr);
 
     // No question and no file later, from a directory that would take one.

@@ -194,11 +194,11 @@ TEST_F(KelvaneObjectTest, TitleNamesTheModelAndItsResultsFile)
         {"", "r.rst", "KELVANE Version 9.0.0"},
     };
     for (const Case& c : cases) {
-        core.modelName = c.model;
+        core.NameModel(c.model);
         core.analysisMeta->rsltFile = c.results;
         EXPECT_STREQ(appObject->WindowTitle().CStr(), c.title) << c.model;
     }
-    core.modelName = "m.fdb";
+    core.NameModel("m.fdb");
     core.analysisMeta.reset();
     EXPECT_STREQ(appObject->WindowTitle().CStr(), "KELVANE: m");
     appObject->UpdateWindowTitle();

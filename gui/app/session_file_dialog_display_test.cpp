@@ -135,7 +135,7 @@ TEST_F(SessionFileDialogTest, ChosenDirectoryAcceptedTakesTheRecord)
     EXPECT_FALSE(typesShown) << "the directory chooser offers no file types";
     EXPECT_TRUE(fs::exists(chosen / "session01.log"));
     EXPECT_TRUE(appObject->sessionLogOpen);
-    EXPECT_TRUE(core.recordingOn);
+    EXPECT_TRUE(core.IsRecording());
 }
 
 // The page alone in a dialog: "path_name" names the failed directory, is the chooser's directory

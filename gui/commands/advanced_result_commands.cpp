@@ -123,8 +123,7 @@ void ChooseInitialField(KelvaneObject& app, const char* title, bool strain)
     KELCore& core = *app.core;
     SifCompParams options = core.GetSifCompParams();
     SetInitialField(options, strain, field);
-    core.GetSifCompParams() = options;
-    core.modelState |= KELCore::kStateSifParams;
+    core.SetSifCompParams(options);
 }
 
 // The distance behind the fronts at which the crack opening is measured: a third of the first

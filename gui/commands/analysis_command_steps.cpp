@@ -48,12 +48,12 @@ void SetWizardOptions(AnalysisOptsWizard& wizard, const KELCore& core, const Ana
 
 KTools::String OpenDatabasePath(const KELCore& core)
 {
-    if (core.modelName.IsEmpty() || !(core.modelName.Extension().ToLower() == "fdb")) return KTools::String();
-    if (core.workingDirectory.IsEmpty() || !(core.modelName.FileName() == core.modelName)) return core.modelName;
+    if (core.ModelName().IsEmpty() || !(core.ModelName().Extension().ToLower() == "fdb")) return KTools::String();
+    if (core.workingDirectory.IsEmpty() || !(core.ModelName().FileName() == core.ModelName())) return core.ModelName();
     KTools::String path = core.workingDirectory;
     const char last = path.CharAt(path.Length() - 1);
     if (last != '/' && last != '\\') path += '/';
-    path += core.modelName;
+    path += core.ModelName();
     return path;
 }
 
@@ -93,9 +93,10 @@ std::unique_ptr<AnalysisOptions> ChosenRecordCopy(const AnalysisOptsWizard& wiza
     }
 }
 
-bool CheckAnalysisFilesShown(KelvaneObject& app, AnalysisOptions& copy, const KTools::String& baseName)
+bool CheckAnalysisFilesShown(KelvaneObject& app, AnalysisOptions& copy, const KTools::String& baseName,
+                             const KelLogic::OpenAnalysis& open)
 {
-    return KelLogic::CheckAnalysisFiles(copy, baseName, *app.core, AnalysisFilePrompterNotice(app.mainWindow));
+    return KelLogic::CheckAnalysisFiles(copy, baseName, *app.core, open, AnalysisFilePrompterNotice(app.mainWindow));
 }
 
 void StoreAnalysisOptions(KELCore& core, const AnalysisOptions& copy)

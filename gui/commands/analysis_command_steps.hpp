@@ -6,6 +6,7 @@
 // were computed after an analysis.
 #include <memory>
 
+#include "gui/commands/logic/analysis_files.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/base/string.hpp"
 #include "records/base/sif_comp_params.hpp"
@@ -50,9 +51,10 @@ KTools::String WizardBaseName(const AnalysisOptsWizard& wizard);
 std::unique_ptr<AnalysisOptions> ChosenRecordCopy(const AnalysisOptsWizard& wizard, int code,
                                                   const AnalysisRecords& records);
 
-/// KelLogic::CheckAnalysisFiles of the copy and base name, its boxes shown over the main window
-/// through the prompter; true when the analysis may start.
-bool CheckAnalysisFilesShown(KelvaneObject& app, AnalysisOptions& copy, const KTools::String& baseName);
+/// KelLogic::CheckAnalysisFiles of the copy and base name against the analysis `open`, its
+/// boxes shown over the main window through the prompter; true when the analysis may start.
+bool CheckAnalysisFilesShown(KelvaneObject& app, AnalysisOptions& copy, const KTools::String& baseName,
+                             const KelLogic::OpenAnalysis& open);
 
 /// Stores the accepted record in the core with the code's option setter, and the crack data
 /// the core keeps apart: the ANSYS crack contact and, when given, its initial-strain files;

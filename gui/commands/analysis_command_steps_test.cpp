@@ -153,7 +153,7 @@ TEST(OpenDatabasePath, OnlyAnFdbModelFileInTheWorkingDirectory)
                          Case{"", "/work/cases", ""}}) {
         SCOPED_TRACE(c.modelName);
         KelTest::FakeCore core;
-        core.modelName = c.modelName;
+        core.NameModel(c.modelName);
         core.workingDirectory = c.workingDirectory;
         EXPECT_EQ(std::string(KelCmd::OpenDatabasePath(core).CStr()), c.want);
     }

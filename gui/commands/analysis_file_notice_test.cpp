@@ -27,6 +27,7 @@ TEST(AnalysisFileNotice, CheckBoxesReachThePrompter)
         KelTest::ScriptedPrompter prompter;
         prompter.Answer(FX::MBOX_CLICKED_OK);
         EXPECT_FALSE(KelLogic::CheckAnalysisFiles(KCore::kModelAbaqus, options, "no_such_dir/run", core,
+                                                  KelLogic::OpenAnalysisOf(core),
                                                   KelCmd::AnalysisFilePrompterNotice(nullptr)));
         ASSERT_EQ(prompter.asked.size(), 1u);
         EXPECT_EQ(prompter.asked[0].kind, MessageKind::Error);
@@ -43,6 +44,7 @@ TEST(AnalysisFileNotice, CheckBoxesReachThePrompter)
         KelTest::ScriptedPrompter prompter;
         prompter.Answer(FX::MBOX_CLICKED_OK);
         EXPECT_TRUE(KelLogic::CheckAnalysisFiles(KCore::kModelAbaqus, options, "run", core,
+                                                 KelLogic::OpenAnalysisOf(core),
                                                  KelCmd::AnalysisFilePrompterNotice(nullptr)));
         ASSERT_EQ(prompter.asked.size(), 1u);
         EXPECT_EQ(prompter.asked[0].kind, MessageKind::Warning);

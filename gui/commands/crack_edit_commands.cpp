@@ -124,7 +124,7 @@ const CrackTractionList* CmdCrackTractionCallback::Surface(int index, const KToo
         KTools::String fileName;
         if (faces.Count() > 0) {
             // A bare model name leaves the file in the working directory, the process's own.
-            fileName = SurfaceFileName(core->modelName, index);
+            fileName = SurfaceFileName(core->ModelName(), index);
             std::string text;
             for (const int face : faces) text += std::to_string(face) + "\n";
             std::ofstream out(fileName.CStr(), std::ios::binary | std::ios::trunc);

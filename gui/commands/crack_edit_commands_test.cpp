@@ -238,7 +238,7 @@ protected:
 TEST_F(TractionTest, EveryOperationReachesTheCoreAtOnce)
 {
     KelTest::InTempDir here("kel_crack_edit_tract");
-    core.modelName = "part.cdb";
+    core.NameModel("part.cdb");
     const CrackTractionList* list = core.crackTractions.get();
     ASSERT_NE(list, nullptr);
     CrackTractionCallback& cb = Callback();
@@ -290,7 +290,7 @@ TEST_F(TractionTest, SurfaceTractionWritesItsFacesNextToTheModelFile)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.modelName);
         core.calls.clear();
-        core.modelName = c.modelName;
+        core.NameModel(c.modelName);
         std::ofstream(c.file) << "stale\nlines\nof an older surface\n";  // replaced, not appended to
         Callback().Surface(c.index, KTools::InterpFunc(), 2, KTools::List<int>{1012, 34, 7}, CftTemperature(), "");
         ASSERT_EQ(core.CountOf("CrackTractSurface"), 1);
@@ -305,7 +305,7 @@ TEST_F(TractionTest, FailuresAreShownAndTheCallerGetsTheListAsItIs)
 {
     KelTest::InTempDir here("kel_crack_edit_fail");
     core.ThrowOn("CrackTractConst", 197);
-    core.modelName = "no_such_folder/part.cdb";
+    core.NameModel("no_such_folder/part.cdb");
     prompter.Answer(kOk);  // the 197 box
     prompter.Answer(kOk);  // the file box
     const CrackTractionList* fromConst = Callback().Const(0, 1.0, 1, CftTemperature(), "");

@@ -56,7 +56,7 @@ Kui::KuiStateToken* CmdCloseFile::Execute()
         app->ShowError(error);  // the rest of the close goes on
     }
     if (window != nullptr) window->ClearStatusText();
-    core.modelState &= ~KCore::KELCore::kStateGrowthAnalysis;
+    core.ClearGrowthRunMark();
     ViewMngrBase::Instance().Reset();
     if (window != nullptr) window->ClearDisplay();
     app->UpdateWindowTitle();
@@ -86,10 +86,7 @@ Kui::KuiStateToken* CmdWorkingDir::Execute()
         UiPrompter::Current().Message(MessageKind::Question, app->mainWindow, Translate("Session Log"),
                                       Translate("The session log is already open.\nClose it and start a new log?"),
                                       FX::MBOX_YES_NO) == KELMessageBox::ID_CLICKED_YES) {
-        delete core.recorder.commandStream;
-        core.recorder.commandStream = nullptr;
-        core.recordingOn = false;
-        core.sessionLogName = KTools::String();
+        core.StopSessionRecord();
         app->sessionLogOpen = false;
         app->offerSessionLog = true;
         app->workingDirSet = false;
@@ -120,9 +117,7 @@ Kui::KuiStateToken* CmdPreferences::Execute()
     KTools::Settings& settings = KTools::Settings::Instance();
     settings.Save();
     app->availableCodes = KelApp::ParseAvailableCodes(settings.ReadString("avail_codes", "codes", "ANSYS|ABAQUS|NASTRAN"));
-    Msh3D::MeshParams mesh;
-    mesh.LoadSettings();
-    app->core->meshParams = mesh;
+    app->core->ReloadMeshingParameters();
     return nullptr;
 }
 

@@ -291,8 +291,8 @@ TEST_F(FileEditTest, WorkingDirectoryWithAnOpenSessionLog)
     EXPECT_FALSE(appObject->workingDirSet);
     EXPECT_TRUE(appObject->offerSessionLog);
     EXPECT_EQ(core.recorder.commandStream, nullptr);
-    EXPECT_FALSE(core.recordingOn);
-    EXPECT_EQ(core.sessionLogName, KTools::String());
+    EXPECT_FALSE(core.IsRecording());
+    EXPECT_EQ(core.SessionLogName(), KTools::String());
 }
 
 // The viewer opens over the core's current model, lists its conditions and, finished or

@@ -173,7 +173,7 @@ public:
             Restore();
             return;
         }
-        core_->currentStepNumber = 0;
+        core_->SetCurrentStepNumber(0);
         app_->RebuildDisplayAndResetView();
         KELView::Camera camera;
         if (Window() != nullptr && Window()->SidePanel() != nullptr)

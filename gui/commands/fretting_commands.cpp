@@ -250,7 +250,7 @@ Kui::KuiStateToken* CmdFrettingModelRead::Execute()
         const std::unique_ptr<Fretting::FretModelData> state =
             KelCmd::CopyFrettingState(KelCmd::CoreFrettingState(core));
         state->color_regions = true;
-        core.modelName = modelPath.BaseName();
+        core.NameModel(modelPath.BaseName());
         if (GeomRecon* recon = BoundaryGeometry(core)) ShowRegionDisplay(app, *recon, true);
         FitViewWithoutMesh(app);
         app.UpdateWindowTitle();
@@ -314,7 +314,7 @@ Kui::KuiStateToken* CmdFrettingNucleation::Execute()
     if (addResidual) {
         KTools::List<int> faces;
         wizard.GetResidualInputs(residual, faces);
-        const String path = FretGui::ResidualSurfaceFile(core.workingDirectory, core.modelName);
+        const String path = FretGui::ResidualSurfaceFile(core.workingDirectory, core.ModelName());
         if (!FretGui::WriteResidualSurfaceIds(path, faces, surfaceFile)) {
             KTools::Logger::Instance().Warning("%s", "Error saving residual surface data to file");
             UiPrompter::Current().Message(MessageKind::Error, app.mainWindow, KTools::Translate("Fretting nucleation"),

@@ -103,7 +103,7 @@ TEST_F(FrettingWindowTest, TheImportedContactModelIsShownByRegionAndTheSwitchTur
     ASSERT_NE(appObject->modelDisplay, nullptr);
     EXPECT_EQ(appObject->mainWindow->CurrentDisplay(), appObject->modelDisplay.get());
     EXPECT_FALSE(panel->GetViewRecord()->showMesh);
-    EXPECT_EQ(core.modelName, String("contact"));
+    EXPECT_EQ(core.ModelName(), String("contact"));
     Screenshot("fretting_regions.png");
 
     const DisplayObject* coloured = appObject->modelDisplay.get();

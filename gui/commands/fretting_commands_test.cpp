@@ -248,7 +248,7 @@ TEST_F(FrettingCommandsTest, CancelLeavesTheCoreRecordAsItWas)
 TEST_F(FrettingCommandsTest, TheResidualSurfacesGoToTheWorkingDirectoryOneIdALine)
 {
     Imported(2);
-    core.modelName = String(dir.c_str()) + "/contact.cdb";
+    core.NameModel(String(dir.c_str()) + "/contact.cdb");
     // One brick: its faces are 11 to 16 (element id x 10 + local face).
     core.model = std::make_unique<KTools::FemModel>(KelTest::UnitBrickBlock(1, 1, 1));
     // A file of that name beside the model is never overwritten.
@@ -320,7 +320,7 @@ TEST_F(FrettingCommandsTest, FinishHandsTheCoreTheModelItsParametersTheAveraging
 TEST_F(FrettingCommandsTest, AnEmptyResidualSelectionWritesNoFileAndHandsNoName)
 {
     Imported(2);
-    core.modelName = String(dir.c_str()) + "/contact.cdb";
+    core.NameModel(String(dir.c_str()) + "/contact.cdb");
     core.workingDirectory = String(dir.c_str());
     KelTest::ScriptedPrompter prompter;
     prompter.fill = [](FX::FXDialogBox& box) {
@@ -340,7 +340,7 @@ TEST_F(FrettingCommandsTest, AnEmptyResidualSelectionWritesNoFileAndHandsNoName)
 TEST_F(FrettingCommandsTest, AnUnwritableResidualFileStopsBeforeTheCore)
 {
     Imported(2);
-    core.modelName = String(dir.c_str()) + "/contact.cdb";
+    core.NameModel(String(dir.c_str()) + "/contact.cdb");
     core.workingDirectory = String(dir.c_str()) + "/no_such_folder";
     core.model = std::make_unique<KTools::FemModel>(KelTest::UnitBrickBlock(1, 1, 1));
     KelTest::ScriptedPrompter prompter;
@@ -642,9 +642,8 @@ protected:
     std::ostringstream* Record()
     {
         auto* out = new std::ostringstream;  // the recorder owns it
-        core.recorder.commandStream = out;
         core.recorder.SetDirectory(dir.c_str());
-        core.recordingOn = true;
+        core.StartSessionRecord(std::unique_ptr<std::ostream>(out), "");
         return out;
     }
 };

@@ -60,15 +60,11 @@ std::unique_ptr<Fretting::FretModelData> CopyFrettingState(const Fretting::FretM
     return copy;
 }
 
-Fretting::FretModelData& CoreFrettingState(KCore::KELCore& core)
-{
-    if (!core.frettingState) core.frettingState = std::make_shared<Fretting::FretModelData>();
-    return *core.frettingState;
-}
+Fretting::FretModelData& CoreFrettingState(KCore::KELCore& core) { return core.GetFrettingState(); }
 
 void StoreFrettingState(KCore::KELCore& core, const Fretting::FretModelData& state)
 {
-    core.frettingState = CopyFrettingState(state);
+    core.SetFrettingState(CopyFrettingState(state));
 }
 
 }  // namespace KelCmd

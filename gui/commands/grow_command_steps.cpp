@@ -35,10 +35,6 @@ namespace {
 
 using KCore::KELCore;
 
-// The result kinds a failed step gives back as they were (displacements are always set again).
-constexpr std::int32_t kRestoredResultKinds = KELCore::kStateTemperatures | KELCore::kStateCrackFacePressures |
-                                              KELCore::kStateVoltages | KELCore::kStateContactPressures;
-
 // The core's model, flaw (and results) as they were before the step, and its state word.
 struct StepBackup {
     StepBackup(const KELCore& core, bool withResults)
@@ -261,10 +257,10 @@ bool RunGrowthStep(KelvaneObject& app, const GrowthStepRoad& road,
     window->SetStatusText(KTools::Translate(road.statusText));
     StepBackup backup(*core, road.withResults);
     // Only a remesh that the core reports finished counts as a step made.
-    core->modelState &= ~KELCore::kGrowthStepMeshed;
+    core->ClearGrowthStepMeshed();
     auto failed = [&] {
         status.Hide();
-        core->modelState &= ~KELCore::kGrowthStepMeshed;
+        core->ClearGrowthStepMeshed();
     };
     try {
         grow(&status);
@@ -290,13 +286,9 @@ bool RunGrowthStep(KelvaneObject& app, const GrowthStepRoad& road,
     }
     if (backup.model) core->SetFemModel(*backup.model);
     if (backup.flaw) core->SetFlawGeometry(*backup.flaw);
-    if (road.withResults) {
-        if (backup.results) core->SetFemResults(*backup.results);
-        core->modelState |= KELCore::kStateDisplacements;
-        core->modelState |= backup.state & kRestoredResultKinds;
-    }
+    if (road.withResults && backup.results) core->SetFemResults(*backup.results);
     core->ClearLastStepResults();
-    core->modelState &= ~KELCore::kStateChanged;
+    core->RestoreStateAfterFailedGrowthStep(road.withResults, backup.state);
     window->ClearStatusText();
     GrowthBox(MessageKind::Information, window, "Crack growth failed!",
               "You can try again with different growth or fitting settings.", FX::MBOX_OK_CANCEL);

@@ -76,8 +76,7 @@ public:
         // it holds no mesh).
         KELCore real;
         auto* record = new std::ostringstream;  // the recorder's
-        real.recorder.commandStream = record;
-        real.recordingOn = true;
+        real.StartSessionRecord(std::unique_ptr<std::ostream>(record), "");
         try {
             real.GrowCrack(sif, variables, templates, fits, fileName, nullptr, checkFit);
         } catch (const KTools::ExceptBase&) {

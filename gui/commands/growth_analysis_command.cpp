@@ -168,7 +168,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     facts.currentStepNumber = core->currentStepNumber;
     facts.crackSteps = growth != nullptr ? growth->steps.Count() : 0;
     facts.namesResultsFile = core->analysisMeta && !core->analysisMeta->rsltFile.IsEmpty();
-    facts.baseFileName = core->modelName;
+    facts.baseFileName = core->ModelName();
     facts.uncrackedFile = core->origModelName;
     const KelCmd::GrowthStart start = KelCmd::GrowthStartOf(facts);
     wizard.SetCurrentStep(start.step);
@@ -191,7 +191,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
         return;
     }
     if ((core->modelState & KELCore::kStateDisplacements) == 0 &&
-        !KelCmd::CheckAnalysisFilesShown(*app, *options, checkName)) {
+        !KelCmd::CheckAnalysisFilesShown(*app, *options, checkName, KelLogic::OpenAnalysisOf(*core))) {
         window->ClearStatusText();
         return;
     }
@@ -225,7 +225,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     // 12. The outcome.
     window->ClearStatusText();
     if (failed) {
-        core->modelState |= KELCore::kStateGrowthAnalysis | KELCore::kStateChanged;
+        core->MarkGrowthRunFailed();
         KelCmd::GrowthBox(MessageKind::Information, window, kGrowthFailedTitle,
                           "Reread the .fdb file for last step before attempting to grow again.", FX::MBOX_OK_CANCEL);
     }
@@ -239,8 +239,8 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     const int searched = std::max(plan.numSteps, core->currentStepNumber - startStep);
     const int k = KelCmd::LastWrittenGrowthStep(base, startStep, searched);
     if (!failed || k > 0) {
-        core->modelName = KelCmd::GrowthStepName(base, k + startStep);
-        core->currentStepNumber = k + startStep;
+        core->NameModel(KelCmd::GrowthStepName(base, k + startStep));
+        core->SetCurrentStepNumber(k + startStep);
         app->UpdateWindowTitle();
     }
 

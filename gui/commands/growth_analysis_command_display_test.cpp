@@ -204,7 +204,7 @@ protected:
         core.SetState((core.modelState | KELCore::kStateFlawFronts) & ~KELCore::kStateTemperatures);
         core.modelType = 2;
         core.origModelName = "block.cdb";
-        core.modelName = "job.fdb";
+        core.NameModel("job.fdb");
         core.crackGrowth->steps[0] = CrackStep();
     }
     void TearDown() override
@@ -230,7 +230,7 @@ protected:
 // with its initial analysis named Case_STEP_005.
 TEST_F(GrowthAnalysisCommandTest, AStepSuffixWithUnsavedChangesStartsAtTheNextStep)
 {
-    core.modelName = "Case_step_004.fdb";
+    core.NameModel("Case_step_004.fdb");
     core.SetState((core.modelState & ~KELCore::kStateResultBits) | KELCore::kStateChanged);
     core.results.reset();
     std::filesystem::create_directory("Case_STEP_005.cdb");
@@ -263,7 +263,7 @@ TEST_F(GrowthAnalysisCommandTest, AStepSuffixWithUnsavedChangesStartsAtTheNextSt
     ASSERT_FALSE(core.analysed.empty());
     EXPECT_EQ(core.analysed[0], "Case_STEP_005");
     // One planned step, written: the core is at step 6.
-    EXPECT_EQ(core.modelName, KTools::String("Case_STEP_006"));
+    EXPECT_EQ(core.ModelName(), KTools::String("Case_STEP_006"));
     EXPECT_EQ(core.currentStepNumber, 6);
 }
 
@@ -291,7 +291,7 @@ TEST_F(GrowthAnalysisCommandTest, CancelAfterTwoStepsStartsNoFurtherAnalysis)
     }
     EXPECT_EQ(core.analysed, (std::vector<std::string>{"job_STEP_001", "job_STEP_002"}));
     EXPECT_TRUE(bothHidden);
-    EXPECT_EQ(core.modelName, KTools::String("job_STEP_002"));
+    EXPECT_EQ(core.ModelName(), KTools::String("job_STEP_002"));
     EXPECT_EQ(core.currentStepNumber, 2);
     EXPECT_NE(core.modelState & KELCore::kStateGrowthAnalysis, 0);
     EXPECT_NE(core.modelState & KELCore::kStateChanged, 0);
@@ -317,7 +317,7 @@ TEST_F(GrowthAnalysisCommandTest, ACoreErrorKeepsTheStepsWrittenSoFar)
     for (const Case& c : cases) {
         std::filesystem::remove("job_STEP_001.fdb");
         std::filesystem::remove("job_STEP_002.fdb");
-        core.modelName = "job.fdb";
+        core.NameModel("job.fdb");
         core.currentStepNumber = 0;
         core.SetState(core.modelState & ~(KELCore::kStateGrowthAnalysis | KELCore::kStateChanged));
         core.throwAfterRuns = c.throwAfterRuns;
@@ -331,7 +331,7 @@ TEST_F(GrowthAnalysisCommandTest, ACoreErrorKeepsTheStepsWrittenSoFar)
         ASSERT_EQ(prompter.asked.size(), 5u) << c.what;
         EXPECT_EQ(prompter.asked[3].title, "KELVANE Error") << c.what;
         EXPECT_EQ(prompter.asked[4].text, kRereadText) << c.what;
-        EXPECT_EQ(core.modelName, KTools::String(c.modelName)) << c.what;
+        EXPECT_EQ(core.ModelName(), KTools::String(c.modelName)) << c.what;
         EXPECT_EQ(core.currentStepNumber, c.step) << c.what;
         EXPECT_NE(core.modelState & KELCore::kStateGrowthAnalysis, 0) << c.what;
     }
@@ -361,7 +361,7 @@ TEST_F(GrowthAnalysisCommandTest, ASubcriticalRunTellsWhyItStopped)
         EXPECT_EQ(prompter.asked[3].text,
                   "Automatic crack growth was terminated because\nthe maximum specified crack depth was reached.");
     }
-    EXPECT_EQ(core.modelName, KTools::String("job_STEP_003"));
+    EXPECT_EQ(core.ModelName(), KTools::String("job_STEP_003"));
     EXPECT_EQ(core.currentStepNumber, 3);
     EXPECT_EQ(core.modelState & KELCore::kStateGrowthAnalysis, 0);
     EXPECT_EQ(core.plannedLast, -1);  // subcritical with the default checks: an open count
@@ -519,7 +519,7 @@ TEST_F(GrowthAnalysisCommandTest, WithResultsNoFileCheckRuns)
     EXPECT_EQ(prompter.seenBase, "job");
     EXPECT_EQ(core.CountOf("AutoGrowth"), 1);
     EXPECT_EQ(core.analysed, (std::vector<std::string>{"job_STEP_001"}));
-    EXPECT_EQ(core.modelName, KTools::String("job_STEP_001"));
+    EXPECT_EQ(core.ModelName(), KTools::String("job_STEP_001"));
 }
 
 // Without a working directory chosen since the start, the run takes the uncracked model's

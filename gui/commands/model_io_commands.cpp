@@ -200,7 +200,7 @@ bool CmdSaveAsFile::SaveFdb()
         saved = false;
     }
     status.Clear();
-    core.modelName = fileName.FileName();
+    core.NameModel(fileName.FileName());
     app->UpdateWindowTitle();
     return saved;
 }
@@ -213,7 +213,7 @@ Kui::KuiStateToken* CmdExportFile::Execute()
     KCore::KELCore& core = *app->core;
     MeshOutWizard wizard(app->mainWindow, app);
     MeshExportRecord record =
-        MeshExport::StartRecord(core.analysisMeta ? core.analysisMeta->analType : 0, core.modelName,
+        MeshExport::StartRecord(core.analysisMeta ? core.analysisMeta->analType : 0, core.ModelName(),
                                 core.analysisMeta ? core.analysisMeta->globalFile : KTools::String());
     wizard.SetStartValues(record);
 

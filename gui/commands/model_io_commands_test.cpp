@@ -127,7 +127,7 @@ TEST_F(ModelIoTest, ImportHandsTheWizardRecordToTheCore)
     // One block, the ids in ascending order.
     EXPECT_EQ(KelTest::ReadFile(modelDir + "/part_RETAINED.txt"),
               "RETAINED_NODES\n(\nVERSION: 1\nLEN: 3\n 3 5 7\n)\n");
-    EXPECT_EQ(core.modelName, KTools::String("part"));
+    EXPECT_EQ(core.ModelName(), KTools::String("part"));
 }
 
 // A read that failed inside the wizard leaves its result unfinished even when its first step
@@ -192,7 +192,7 @@ TEST_F(ModelIoTest, FailedImportShowsTheCoreErrorAndSetsNoUnits)
     EXPECT_EQ(prompter.asked[1].text.rfind("Error: \n", 0), 0u);
     EXPECT_EQ(core.LastCall("OpenMeshModel").args[5], "");  // no retained ids: no file
     EXPECT_EQ(core.CountOf("SetFemUnits"), 0);
-    EXPECT_EQ(core.modelName, KTools::String());  // not shown
+    EXPECT_EQ(core.ModelName(), KTools::String());  // not shown
 }
 
 TEST_F(ModelIoTest, SaveAsNamesTheCompanionsOfTheAnalysisCode)
@@ -222,7 +222,7 @@ TEST_F(ModelIoTest, SaveAsNamesTheCompanionsOfTheAnalysisCode)
                                                    c.global, std::to_string(c.passed), "-"};
         EXPECT_EQ(call.args, expected) << c.code << " " << c.global;
         EXPECT_TRUE(core.saveFlags.empty());
-        EXPECT_EQ(core.modelName, KTools::String("run2.fdb"));
+        EXPECT_EQ(core.ModelName(), KTools::String("run2.fdb"));
     }
     EXPECT_EQ(core.CountOf("SaveFdbModel"), 10);
 }
@@ -262,7 +262,7 @@ TEST_F(ModelIoTest, FailedSaveStillRenewsTheTitleName)
     Command<CmdSaveAsFile>("CmdSaveAsFile")->Execute();
     ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(prompter.asked[1].title, "KELVANE Error");
-    EXPECT_EQ(core.modelName, KTools::String("bad.fdb"));
+    EXPECT_EQ(core.ModelName(), KTools::String("bad.fdb"));
 }
 
 TEST_F(ModelIoTest, ExportProposesTheModelNameAndHandsTheRecordBack)
@@ -273,7 +273,7 @@ TEST_F(ModelIoTest, ExportProposesTheModelNameAndHandsTheRecordBack)
         std::vector<int> flags;
     } cases[] = {{"", false, {18}}, {"/g/global.cdb", true, {}}, {"/g/global.cdb", false, {18}}};
     for (const auto& c : cases) {
-        core.modelName = "wing.fdb";
+        core.NameModel("wing.fdb");
         core.analysisMeta->analType = 8;
         core.analysisMeta->globalFile = c.global;
         KelTest::ScriptedPrompter prompter;

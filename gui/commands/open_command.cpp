@@ -41,7 +41,7 @@ KTools::String ExceptionText(int code, const KTools::String& detail)
 void CmdOpenFileBase::ShowOpenedModel(const KTools::String& fileName)
 {
     KelvaneObject* app = App();
-    app->core->modelName = fileName.BaseName();
+    app->core->NameModel(fileName.BaseName());
     KELMainWindow* window = app->mainWindow;
     if (window != nullptr) window->ClearDisplay();
     // The projection is read before the view is reset, so the crack views keep the user's choice.
@@ -183,7 +183,7 @@ bool CmdOpenFile::OpenFdbFile(const KTools::String& fileName)
         ~AfterCoreCall()
         {
             if (app->mainWindow != nullptr) app->mainWindow->ClearStatusText();
-            app->core->modelState &= ~KCore::KELCore::kStateGrowthAnalysis;
+            app->core->ClearGrowthRunMark();
         }
     } after{app};
     bool opened = true;

@@ -138,7 +138,7 @@ TEST_F(OpenCommandDisplayTest, ASuccessfulOpenShowsTheOpenedModel)
     EXPECT_EQ(core->LastCall("SetWorkingDirectory").args[0], dir);
     EXPECT_TRUE(appObject->workingDirSet);
 
-    EXPECT_EQ(std::string(core->modelName.CStr()), "block_run");
+    EXPECT_EQ(std::string(core->ModelName().CStr()), "block_run");
     EXPECT_EQ(Title(), "KELVANE: block_run");
     ASSERT_NE(appObject->modelDisplay, nullptr);
     EXPECT_EQ(appObject->mainWindow->CurrentDisplay(), appObject->modelDisplay.get());
@@ -186,7 +186,7 @@ TEST_F(OpenCommandDisplayTest, AFailedOpenShowsNothingNew)
     EXPECT_EQ(Title(), titleBefore);
     EXPECT_EQ(appObject->modelDisplay, nullptr);
     EXPECT_EQ(appObject->mainWindow->CurrentDisplay(), startDisplay);
-    EXPECT_TRUE(core->modelName.IsEmpty());
+    EXPECT_TRUE(core->ModelName().IsEmpty());
 }
 
 }  // namespace

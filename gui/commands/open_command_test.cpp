@@ -392,7 +392,7 @@ TEST_F(OpenCommandTest, ANoToTheFolderQuestionKeepsItAndStillStartsTheSessionRec
     EXPECT_TRUE(fs::exists(working + "/session01.log"));
     EXPECT_FALSE(fs::exists(working + "/session02.log"));  // started once only
     EXPECT_FALSE(fs::exists(dir + "/session01.log"));
-    EXPECT_EQ(std::string(core.sessionLogName.CStr()), working + "/session01.log");
+    EXPECT_EQ(std::string(core.SessionLogName().CStr()), working + "/session01.log");
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ Kui::KuiStateToken* CmdPlayback::Execute()
     const String dir = path.DirName();
     if (!(app->workingDirSet && core->workingDirectory == dir)) app->SetWorkingDirectory(dir);
 
-    if (IsSessionRecord(path, core->sessionLogName)) {
+    if (IsSessionRecord(path, core->SessionLogName())) {
         UiPrompter::Current().Message(MessageKind::Information, app->mainWindow, Translate("Error with session playback"),
                                       Translate("Cannot playback current open session file!"), FX::MBOX_OK);
         return nullptr;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -145,7 +146,7 @@ TEST_F(PlaybackTest, InsideARunningPlaybackTheFileJoinsTheRunningEngine)
 TEST_F(PlaybackTest, TheSessionRecordBeingWrittenIsNotPlayedBack)
 {
     const std::string path = Record("session01.log", "CloseModel()\n");
-    core.sessionLogName = path.c_str();
+    core.StartSessionRecord(std::make_unique<std::ostringstream>(), path.c_str());
     KelTest::ScriptedPrompter prompter;
     prompter.AnswerFile(path.c_str());
     prompter.Answer(kOk);

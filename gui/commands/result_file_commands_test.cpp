@@ -163,7 +163,7 @@ TEST_F(ResultFileCommandsTest, ReadResultsHandsTheChosenFileAndMappingFlagToTheC
 TEST_F(ResultFileCommandsTest, ReadResultsShowsACoreErrorAndRenewsTheTitle)
 {
     AnalysisCode(8);
-    core.modelName = "plate";
+    core.NameModel("plate");
     core.ThrowOn("ReadResponse", KelTest::FakeCore::kSifError, "x");
     appObject->mainWindow->setTitle("stale title");
     KelTest::ScriptedPrompter prompter;

@@ -68,24 +68,6 @@ void ComputeSifsAndUpdateDatabase(KelvaneObject& app)
     KelCmd::RewriteLastDatabase(app);
 }
 
-// The file check refuses a base name that would overwrite the database open when the command
-// started. The core already carries the new base name and working directory by then, so the
-// check sees the ones of the start again while it runs (else it would refuse every new run
-// whose database exists, taking it for the open one).
-bool CheckFilesAgainstOpenDatabase(KelvaneObject& app, AnalysisOptions& copy, const KTools::String& baseName,
-                                   const KTools::String& openName, const KTools::String& openDirectory)
-{
-    KELCore& core = *app.core;
-    const KTools::String name = core.modelName;
-    const KTools::String directory = core.workingDirectory;
-    core.modelName = openName;
-    core.workingDirectory = openDirectory;
-    const bool ok = KelCmd::CheckAnalysisFilesShown(app, copy, baseName);
-    core.modelName = name;
-    core.workingDirectory = directory;
-    return ok;
-}
-
 void RunStaticAnalysis(KelvaneObject& app)
 {
     KELCore* core = app.core;
@@ -101,19 +83,20 @@ void RunStaticAnalysis(KelvaneObject& app)
     if (UiPrompter::Current().RunModal(wizard) == 0) return;
 
     core->DiscardResults();
-    const KTools::String openName = core->modelName;
-    const KTools::String openDirectory = core->workingDirectory;
+    // The check below must refuse a base name that would overwrite the database open now; by
+    // then the core carries the new name and working directory.
+    const KelLogic::OpenAnalysis open = KelLogic::OpenAnalysisOf(*core);
     const KTools::String baseName = KelCmd::WizardBaseName(wizard);
-    core->modelName = baseName.FileName();
+    core->NameModel(baseName.FileName());
     app.UpdateWindowTitle();
-    core->currentStepNumber = 0;
+    core->SetCurrentStepNumber(0);
 
     FollowBaseNameDirectory(app, baseName);
 
     window->SetStatusText(KTools::Translate("Saving files and running analysis ..."));
     const int code = wizard.GetAnalysisCode();
     const std::unique_ptr<AnalysisOptions> copy = KelCmd::ChosenRecordCopy(wizard, code, records);
-    if (!copy || !CheckFilesAgainstOpenDatabase(app, *copy, baseName, openName, openDirectory)) {
+    if (!copy || !KelCmd::CheckAnalysisFilesShown(app, *copy, baseName, open)) {
         window->ClearStatusText();
         return;
     }

@@ -133,7 +133,7 @@ protected:
         KelTest::BlockMesher mesher(*core.model);
         mesher.AddBlock({0.0, 0.0, 0.0}, {2.0, 1.5, 1.0}, 2, 2, 2, KTools::FemModel::kBrick20);
         core.modelType = KCore::kModelAnsys;
-        core.modelName = "block.cdb";
+        core.NameModel("block.cdb");
         core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateFlawFronts |
                       KELCore::kStateChanged);
     }
@@ -181,7 +181,7 @@ TEST_F(StaticAnalysisCommandTest, CancelledWizardChangesNothingInTheCore)
     EXPECT_EQ(prompter.presetCode, KCore::kModelAnsys);  // the model's code is preselected
     EXPECT_TRUE(core.calls.empty());
     EXPECT_EQ(core.modelState, state);
-    EXPECT_EQ(std::string(core.modelName.CStr()), "block.cdb");
+    EXPECT_EQ(std::string(core.ModelName().CStr()), "block.cdb");
     EXPECT_EQ(core.ansysOptions, nullptr);
     EXPECT_FALSE(fs::exists(caseDir / "standin_calls.txt"));
     EXPECT_EQ(Status(), "Ready.");
@@ -213,7 +213,7 @@ TEST_F(StaticAnalysisCommandTest, RunsTheStandInOnceReadsItsResultsAndRewritesTh
     // Step 0 of base "case1" for ANSYS: deck case1.cdb and database case1.fdb beside it.
     EXPECT_TRUE(fs::exists(caseDir / "case1.cdb"));
     EXPECT_TRUE(fs::exists(caseDir / "case1.fdb"));
-    EXPECT_EQ(std::string(core.modelName.CStr()), "case1");
+    EXPECT_EQ(std::string(core.ModelName().CStr()), "case1");
     EXPECT_EQ(core.currentStepNumber, 0);
 
     // One start of the stand-in, with the argument vector of the default ANSYS options.
@@ -302,7 +302,7 @@ TEST_F(StaticAnalysisCommandTest, ADatabaseThatCannotBeOpenedOrIsNotRecordedIsRe
     for (const Case c : {Case{"folder gone", false, "KELVANE Error"}, Case{"no history", true, "Update .fdb"}}) {
         SCOPED_TRACE(c.name);
         core.calls.clear();
-        core.modelName = "block.cdb";  // the database of the run before is not the open one
+        core.NameModel("block.cdb");  // the database of the run before is not the open one
         fs::remove(caseDir / "standin_calls.txt");
         WizardPrompter prompter;
         prompter.baseName = Base();
@@ -337,7 +337,7 @@ TEST_F(StaticAnalysisCommandTest, TheFileCheckGuardsTheDatabaseOpenAtTheStart)
         EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis", "Update .fdb"}));
         EXPECT_EQ(StandinCalls().size(), 1u);
     }
-    core.modelName = "case1.fdb";
+    core.NameModel("case1.fdb");
     const std::string open = ReadAll(caseDir / "case1.fdb");
     core.calls.clear();
     WizardPrompter prompter;
@@ -368,7 +368,7 @@ TEST_F(StaticAnalysisCommandTest, StoredSifParametersAndTheGrowthIntegration)
                          Case{"subcritical, one step", GrowthParams::GrowthType::SUBCRITICAL, 1, 0}}) {
         SCOPED_TRACE(c.name);
         core.calls.clear();
-        core.modelName = "block.cdb";
+        core.NameModel("block.cdb");
         core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateFlawFronts |
                       KELCore::kStateSifParams | KELCore::kStateGrowthParams);
         core.sifCompParams = std::make_unique<SifCompParams>();
@@ -437,7 +437,7 @@ TEST_F(StaticAnalysisCommandTest, NoSifQuestionWithoutFrontsOrWhenOnlyFilesAreWr
         SCOPED_TRACE(c.name);
         fs::remove(caseDir / "standin_calls.txt");
         core.calls.clear();
-        core.modelName = "block.cdb";
+        core.NameModel("block.cdb");
         core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches |
                       (c.fronts ? KELCore::kStateFlawFronts : 0));
         WizardPrompter prompter;

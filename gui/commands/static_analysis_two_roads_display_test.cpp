@@ -171,8 +171,8 @@ TEST_F(TwoRoadsTest, TheGuiRunAndItsRecordPlayedBackWriteTheSameDatabase)
     ASSERT_TRUE(appObject->SetWorkingDirectory(guiDir.string().c_str()));
     const KTools::String model = (guiDir / "block.inp").string().c_str();
     appObject->StartSessionLog(model);
-    ASSERT_TRUE(core.recordingOn);
-    const fs::path record = core.sessionLogName.CStr();
+    ASSERT_TRUE(core.IsRecording());
+    const fs::path record = core.SessionLogName().CStr();
     core.OpenMeshModel(KCore::kModelAbaqus, model, "", {}, {}, "", false, nullptr, nullptr, true, true, false);
     {
         WizardPrompter prompter;

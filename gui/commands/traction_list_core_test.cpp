@@ -86,9 +86,8 @@ TEST_F(TractionListCoreTest, AnAddIsRecordedAndItsLinePlaysBackToTheSameList)
         GiveModel(core, 2);
         LoadStepMap opened = core.GetLoadStepMap();
         auto* out = new std::ostringstream;
-        core.recorder.commandStream = out;
-        core.recorder.SetDirectory(dir.c_str());  // the recorder owns the stream
-        core.recordingOn = true;
+        core.recorder.SetDirectory(dir.c_str());
+        core.StartSessionRecord(std::unique_ptr<std::ostream>(out), "");  // the core owns the stream
 
         std::unique_ptr<CrackTractionCallback> cb = std::make_unique<CmdCrackTractionCallback>(&core, appObject);
         TractionListBook book(opened, cb);
@@ -96,8 +95,9 @@ TEST_F(TractionListCoreTest, AnAddIsRecordedAndItsLinePlaysBackToTheSameList)
         v.tract_type = 1;
         v.press_value = 5.0;
         ASSERT_TRUE(book.Add(v, c.reusable));
-        core.recordingOn = false;
-        EXPECT_EQ(out->str(), c.line);
+        const std::string line = out->str();
+        core.StopSessionRecord();
+        EXPECT_EQ(line, c.line);
         ASSERT_EQ(book.Count(), 1);
         const CrackTraction& made = *book.At(0);
 

@@ -159,14 +159,12 @@ TEST_F(KsDialogRealCore, TableAndFileHoldTheValuesPutInAndTheRecordItsLine)
     }
 
     std::ostringstream record;
-    core.recorder.commandStream = &record;
-    core.recordingOn = true;
+    core.StartSessionRecord(std::make_unique<std::ostream>(record.rdbuf()), "");
     KelTest::ScriptedPrompter prompter;
     const std::string path = (fs::path(home) / "k.txt").string();
     prompter.AnswerFile(path.c_str());
     dialog->handle(dialog, FXSEL(SEL_COMMAND, PlotDialogBase::ID_WRITE_FILE), nullptr);
-    core.recordingOn = false;
-    core.recorder.commandStream = nullptr;
+    core.StopSessionRecord();
     EXPECT_TRUE(prompter.asked.size() <= 1u);
 
     // Spaces; KI, KII, KIII and the front coordinates, as the export page starts: a name line,

@@ -179,8 +179,8 @@ PCmdGetBuildInfo::PCmdGetBuildInfo(KCore::KELCore* kelCore, std::ostream* logStr
 
 void PCmdGetBuildInfo::Execute()
 {
-    buildNumber = core->buildNumber;
-    buildDate = core->buildDate;
+    buildNumber = core->BuildNumber();
+    buildDate = core->BuildDate();
     std::ostream& out = log != nullptr ? *log : std::cout;
     out << "    build number : " << buildNumber.CStr() << std::endl;
     out << "    build date   : " << buildDate.CStr() << std::endl;

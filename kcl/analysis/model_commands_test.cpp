@@ -794,7 +794,7 @@ TEST(ModelCommands, ResetEmptiesTheListsOfItsRow)
     auto& response = Bound<PCmdReadResponse>(table, "ReadResponse", "ReadResponse(file_name='r.fil')");
     response.Reset();
     EXPECT_EQ(std::string(response.fileName.CStr()), "r.fil");
-    core.buildNumber = "77";
+    core.SetBuildInfo("77", "");
     auto& info = Bound<PCmdGetBuildInfo>(table, "GetBuildInfo", "GetBuildInfo()");
     std::ostringstream quiet;
     info.log = &quiet;
@@ -808,8 +808,7 @@ TEST(ModelCommands, ResetEmptiesTheListsOfItsRow)
 TEST(ModelCommands, CloseModelAndGetBuildInfo)
 {
     ReceivingCore core;
-    core.buildNumber = "4711";
-    core.buildDate = "Dec 20 2026 09:30:00";
+    core.SetBuildInfo("4711", "Dec 20 2026 09:30:00");
     const std::string lines = "    build number : 4711\n    build date   : Dec 20 2026 09:30:00\n";
     {
         std::ostringstream log;

@@ -428,16 +428,14 @@ TEST(WriteCommands, ARecordedWriteSERRPlaysBackToTheSameRecord)
     KELCore first;
     history(first);
     std::ostringstream firstRecord;
-    first.recorder.commandStream = &firstRecord;
-    first.recordingOn = true;
+    first.StartSessionRecord(std::make_unique<std::ostream>(firstRecord.rdbuf()), "");
     ResultFileOptions o;
     o.crack_step = 0;
     o.load_step = 1;
     o.load_substep = -2;
     o.flags = KELCore::kSifComma;
     first.WriteElectrostaticERR("err.csv", o);
-    first.recordingOn = false;
-    first.recorder.commandStream = nullptr;
+    first.StopSessionRecord();
     const std::string written = [] {
         std::ifstream in("err.csv");
         std::stringstream s;
@@ -450,11 +448,9 @@ TEST(WriteCommands, ARecordedWriteSERRPlaysBackToTheSameRecord)
     KELCore second;
     history(second);
     std::ostringstream secondRecord;
-    second.recorder.commandStream = &secondRecord;
-    second.recordingOn = true;
+    second.StartSessionRecord(std::make_unique<std::ostream>(secondRecord.rdbuf()), "");
     ASSERT_EQ(Play(second, firstRecord.str()), 0) << firstRecord.str();
-    second.recordingOn = false;
-    second.recorder.commandStream = nullptr;
+    second.StopSessionRecord();
     EXPECT_EQ(secondRecord.str(), firstRecord.str());
     std::ifstream again("err.csv");
     std::stringstream text;
@@ -710,8 +706,8 @@ TEST(WriteCommands, RecordedWritersFindTheirCommands)
     EXPECT_THROW(recording.WriteResolvedSif("r.txt", o, sif), KTools::ExceptBase);  // no SIFs to write
     EXPECT_THROW(recording.WriteResolvedMaxDir("m.txt", o, sif), KTools::ExceptBase);
     recording.WriteGrowthRateFile("g.txt", 2);  // no growth parameters: a warning, no file
-    recording.recordingOn = false;
     const std::string text = record->str();
+    recording.StopSessionRecord();
 
     SpyCore core;
     KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);

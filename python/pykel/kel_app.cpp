@@ -63,8 +63,7 @@ int KELAppInit(PyObject* object, PyObject* args, PyObject* keywords)
     }
     try {
         auto core = std::make_unique<ModuleCore>();
-        core->buildNumber = KelBuild::kBuildNumber;
-        core->buildDate = KelBuild::kBuildDate;
+        core->SetBuildInfo(KelBuild::kBuildNumber, KelBuild::kBuildDate);
         // The same settings file as the main program; one that is missing leaves the registry
         // as it is.
         KTools::Settings& settings = KTools::Settings::Instance();

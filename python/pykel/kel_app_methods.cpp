@@ -35,7 +35,7 @@ PyObject* GetBuildInfo(PyObject* self, PyObject* /*args*/, PyObject* /*keywords*
 {
     if (!IsInitialised(App(self))) return nullptr;
     const KCore::KELCore& core = *App(self)->core;
-    return PyUnicode_FromFormat("Build Number:%s  Build Date:%s", core.buildNumber.CStr(), core.buildDate.CStr());
+    return PyUnicode_FromFormat("Build Number:%s  Build Date:%s", core.BuildNumber().CStr(), core.BuildDate().CStr());
 }
 
 PyObject* SetPreference(PyObject* self, PyObject* args, PyObject* /*keywords*/)
@@ -101,11 +101,7 @@ PyObject* StartRecording(PyObject* self, PyObject* /*unused*/)
             SetRuntimeError(GetExceptionMessages().Format(text, 101, kRecordName));
             return nullptr;
         }
-        KCore::KELCore& core = *App(self)->core;
-        delete core.recorder.commandStream;
-        core.recorder.commandStream = stream.release();
-        core.recordingOn = true;
-        core.sessionLogName = kRecordName;
+        App(self)->core->StartSessionRecord(std::move(stream), kRecordName);
     } catch (...) {
         SetErrorFromCaught("KELApp.StartRecording");
         return nullptr;

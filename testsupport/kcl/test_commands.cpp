@@ -164,8 +164,7 @@ CommandTable TestCommandTable(KCore::KELCore& core, std::ostream* log)
 std::ostringstream* RecordCommands(KCore::KELCore& core)
 {
     auto* record = new std::ostringstream;
-    core.recorder.commandStream = record;
-    core.recordingOn = true;
+    core.StartSessionRecord(std::unique_ptr<std::ostream>(record), "");
     return record;
 }
 

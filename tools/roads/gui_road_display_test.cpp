@@ -348,8 +348,8 @@ TEST_F(GuiRoad, TheGuiGivesTheBatchRoadsRecordDatabaseAndSifTable)
     OpenTheDeck(prompter);
     if (HasFatalFailure()) return;
     ASSERT_NE(core.model, nullptr) << "the deck did not open";
-    ASSERT_TRUE(core.recordingOn) << "no session record was started";
-    const fs::path record = core.sessionLogName.CStr();
+    ASSERT_TRUE(core.IsRecording()) << "no session record was started";
+    const fs::path record = core.SessionLogName().CStr();
     EXPECT_EQ(record.parent_path(), folder);
 
     // 2. The crack, through the flaw wizard's pages.

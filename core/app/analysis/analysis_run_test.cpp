@@ -160,9 +160,8 @@ struct Fixture {
     std::ostringstream* Record()
     {
         auto* out = new std::ostringstream;
-        core.recorder.commandStream = out;
         core.recorder.SetDirectory(dir.c_str());
-        core.recordingOn = true;
+        core.StartSessionRecord(std::unique_ptr<std::ostream>(out), "");
         return out;
     }
     String Path(const char* name) const { return (dir + "/" + name).c_str(); }
@@ -227,7 +226,7 @@ TEST(RunAnalysis, HandsTheWrapperACopyOfTheOptionsAndTakesItsResults)
     EXPECT_EQ(f.core.modelState, KELCore::kStateFlawPatches | KELCore::kStateDisplacements);
     ASSERT_TRUE(f.core.results);
     EXPECT_TRUE(f.core.results->HasResult(1, 0, KTools::FemResults::kDisplacement, {1, -1}));
-    EXPECT_EQ(std::string(f.core.modelName.CStr()), "job.inp");
+    EXPECT_EQ(std::string(f.core.ModelName().CStr()), "job.inp");
 }
 
 TEST(RunAnalysis, AnAnsysGlobalModelWithoutExtensionIsTheCdbFile)
@@ -328,7 +327,7 @@ TEST(SaveFdbModel, WritesTheDatabaseNamingTheSaveAndTheMeshAndLeavesTheModelSave
                   "MESH_FINGERPRINT\n(\nVERSION: 1\nBYTES: 15\nFNV1A64: " + mesh->HashText() + "\n)\n");
         // The core's own metadata is not the file's.
         EXPECT_EQ(std::string(f.core.analysisMeta->meshFile.CStr()), "old.inp");
-        EXPECT_EQ(std::string(f.core.modelName.CStr()), "m.fdb");
+        EXPECT_EQ(std::string(f.core.ModelName().CStr()), "m.fdb");
     }
     EXPECT_EQ(f.FileCount(), 2);
 

@@ -114,9 +114,8 @@ struct Fixture {
     std::ostringstream* Record()
     {
         auto* out = new std::ostringstream;
-        core.recorder.commandStream = out;
         core.recorder.SetDirectory(dir.c_str());
-        core.recordingOn = true;
+        core.StartSessionRecord(std::unique_ptr<std::ostream>(out), "");
         return out;
     }
 };
@@ -147,7 +146,7 @@ TEST(OpenMeshModel, ReadsTheMeshAsCurrentAndOriginalModelWithMeshBitOnly)
     EXPECT_EQ(f.core.modelState, KELCore::kStateMeshLoaded);
     EXPECT_EQ(f.core.modelType, KCore::kModelAbaqus);
     EXPECT_EQ(f.core.origModelType, KCore::kModelAbaqus);
-    EXPECT_EQ(std::string(f.core.modelName.CStr()), "brick");
+    EXPECT_EQ(std::string(f.core.ModelName().CStr()), "brick");
     EXPECT_EQ(f.core.origModelName, deck);
     ASSERT_TRUE(f.core.crackFrontIds);
     EXPECT_FALSE(f.core.flawGeometry);
@@ -523,7 +522,7 @@ TEST(OpenMeshMemModel, ReplacesTheAnalysisByTheModelTakenFromTheHolder)
     EXPECT_EQ(f.core.origModel->nodes.Count(), 16 + 28);
     // The state of the deck opened before is gone: only the mesh bit.
     EXPECT_EQ(f.core.modelState, KELCore::kStateMeshLoaded);
-    EXPECT_EQ(std::string(f.core.modelName.CStr()), "beam");
+    EXPECT_EQ(std::string(f.core.ModelName().CStr()), "beam");
     EXPECT_EQ(std::string(f.core.origModelName.CStr()), "beam");
     EXPECT_EQ(f.core.modelType, KCore::kModelNastran);
     EXPECT_EQ(f.core.origModelType, KCore::kModelNastran);

@@ -53,9 +53,8 @@ int CodeOf(const std::function<void()>& f, String* detail = nullptr)
 std::ostringstream* Record(KELCore& core, const std::string& dir)
 {
     auto* out = new std::ostringstream;
-    core.recorder.commandStream = out;
     core.recorder.SetDirectory(dir.c_str());
-    core.recordingOn = true;
+    core.StartSessionRecord(std::unique_ptr<std::ostream>(out), "");
     return out;
 }
 
@@ -317,7 +316,7 @@ TEST(Submodeler, WritesTheGlobalRemainderAndTheSubmodelAndContinuesWithTheSubmod
     EXPECT_TRUE(f.core.model->elems.Contains(1));
     EXPECT_EQ(f.core.modelState, KELCore::kStateMeshLoaded);
     EXPECT_EQ(f.core.modelType, KCore::kModelAbaqus);
-    EXPECT_EQ(std::string(f.core.modelName.CStr()), "sub");
+    EXPECT_EQ(std::string(f.core.ModelName().CStr()), "sub");
     EXPECT_EQ(std::string(f.core.origModelName.CStr()), "sub.inp");
     EXPECT_TRUE(fs::exists(f.dir + "/sub.inp"));
     EXPECT_TRUE(fs::exists(f.dir + "/glob.inp"));

@@ -315,12 +315,10 @@ TEST(DataFileWriters, GrowthRateFileWithoutGrowthParametersWarnsAndIsRecorded)
     KelTest::InTempDir here("kel_data_file_writers");
     KELCore core;
     std::ostringstream record;
-    core.recorder.commandStream = &record;
-    core.recordingOn = true;
+    core.StartSessionRecord(std::make_unique<std::ostream>(record.rdbuf()), "");
     KelTest::LogCapture log;
     core.WriteGrowthRateFile("rates.txt", 2);
-    core.recordingOn = false;
-    core.recorder.commandStream = nullptr;
+    core.StopSessionRecord();
     EXPECT_NE(log.Text().find("Growth parameters must be set"), std::string::npos) << log.Text();
     EXPECT_NE(record.str().find("WriteGrowthRateFile("), std::string::npos) << record.str();
     EXPECT_NE(record.str().find("step=2"), std::string::npos) << record.str();

@@ -170,13 +170,11 @@ TEST(ResultWriters, ElectrostaticEnergyReleaseRatesAreWrittenAndRecordedAsWriteS
     KelTest::InTempDir here("kel_result_writers");
     auto core = CoreWithHistory();
     std::ostringstream record;
-    core->recorder.commandStream = &record;
-    core->recordingOn = true;
+    core->StartSessionRecord(std::make_unique<std::ostream>(record.rdbuf()), "");
     ResultFileOptions o = Options(KELCore::kSifComma);
     o.crack_step = 2;
     core->WriteElectrostaticERR("err.csv", o);
-    core->recordingOn = false;
-    core->recorder.commandStream = nullptr;
+    core->StopSessionRecord();
 
     const Rows rows = PythonRows("err.csv", ',');
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(1 + kPoints));
@@ -226,14 +224,12 @@ TEST(ResultWriters, SifWithoutValuesIsNotRecordedButCodWithoutStepsIs)
 {
     KELCore core;
     std::ostringstream record;
-    core.recorder.commandStream = &record;
-    core.recordingOn = true;
+    core.StartSessionRecord(std::make_unique<std::ostream>(record.rdbuf()), "");
     EXPECT_THROW(core.WriteSif("k.txt", Options(KELCore::kSifKI), SifCompParams()), KCore::ExceptionBase);
     EXPECT_EQ(record.str(), "");
     EXPECT_THROW(core.WriteCOD("c.txt", Options(KELCore::kSifCod)), KCore::ExceptionBase);
     EXPECT_NE(record.str().find("WriteCOD("), std::string::npos) << record.str();
-    core.recordingOn = false;
-    core.recorder.commandStream = nullptr;
+    core.StopSessionRecord();
 }
 
 // A table that fails while it is built used to find its file already truncated; now the old

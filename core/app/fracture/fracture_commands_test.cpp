@@ -598,8 +598,7 @@ TEST(FractureCommands, ComputeElectrostaticERRGivesNothingForAUniformPotential)
 std::ostringstream* Record(KELCore& core)
 {
     auto* record = new std::ostringstream;
-    core.recorder.commandStream = record;
-    core.recordingOn = true;
+    core.StartSessionRecord(std::unique_ptr<std::ostream>(record), "");
     return record;
 }
 

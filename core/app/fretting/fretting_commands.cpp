@@ -181,8 +181,7 @@ void KELCore::FretModelImport(int modelType, const String& fileName, const List<
     origModelName = fileName;
     origModelType = modelType;
 
-    if (!frettingState) frettingState = std::make_shared<Fretting::FretModelData>();
-    Fretting::FretModelData& fret = *frettingState;
+    Fretting::FretModelData& fret = GetFrettingState();
     fret.model_file = fileName;
     fret.contact_pairs = contactPair;
 
@@ -334,12 +333,19 @@ void KELCore::FretNucleationDataImport(const String& rawDataFile, int functionTy
         std::ifstream in;
         OpenInputFile(in, rawDataFile);
     }
-    if (!frettingState) frettingState = std::make_shared<Fretting::FretModelData>();
-    Fretting::FretRawData& raw = frettingState->raw_data;
+    Fretting::FretRawData& raw = GetFrettingState().raw_data;
     raw.Read(rawDataFile);
     raw.function_type = functionType;
     raw.function_id = functionId;
     raw.Fit();
 }
+
+Fretting::FretModelData& KELCore::GetFrettingState()
+{
+    if (!frettingState) frettingState = std::make_shared<Fretting::FretModelData>();
+    return *frettingState;
+}
+
+void KELCore::SetFrettingState(std::unique_ptr<Fretting::FretModelData> state) { frettingState = std::move(state); }
 
 }  // namespace KCore

@@ -73,9 +73,8 @@ struct Fixture {
     std::ostringstream* Record()
     {
         auto* out = new std::ostringstream;
-        core.recorder.commandStream = out;
         core.recorder.SetDirectory(dir.c_str());
-        core.recordingOn = true;
+        core.StartSessionRecord(std::unique_ptr<std::ostream>(out), "");
         return out;
     }
 };
@@ -139,7 +138,7 @@ TEST(FretModelImport, TwoDtpCasesGetTheIdsOneAndTwo)
     ASSERT_TRUE(f.core.model && f.core.origModel && f.core.origModelQueries && f.core.geomRecon);
     EXPECT_EQ(f.core.model->elems.Count(), 4);
     EXPECT_EQ(f.core.origModel->elems.Count(), 4);
-    EXPECT_STREQ(f.core.modelName.CStr(), "contact");
+    EXPECT_STREQ(f.core.ModelName().CStr(), "contact");
     EXPECT_EQ(f.core.modelType, KCore::kModelAbaqus);
     EXPECT_TRUE(fret.contact_data.valid);
     EXPECT_EQ(IdsOf(fret.contact_data.closed_node_ids), IdsOf(top));
@@ -147,7 +146,7 @@ TEST(FretModelImport, TwoDtpCasesGetTheIdsOneAndTwo)
                              "    results_files=['a.dtp','b.dtp'],\n    results_lcs=[[3,1],[5,0]],\n"
                              "    contact_pair=[TOP_BASE])\n")
         << record->str();
-    f.core.recordingOn = false;
+    f.core.StopSessionRecord();
 }
 
 // One file of every case (any option but 0): its steps in file order, the flag for more than
@@ -266,7 +265,7 @@ TEST(FretNucleationCycles, TheModelGetsTheImportAndTheArguments)
               "    fretting_param_vals=[],\n    do_averaging=FRET_AVRG_NONE,\n    do_add_residual=false,\n"
               "    max_load_step=[-1,-1],\n    min_load_step=[-1,-1])\n")
         << record->str();
-    f.core.recordingOn = false;
+    f.core.StopSessionRecord();
 
     const List<int> top = f.Top();
     f.Import({f.File("a.dtp", KelTest::DtpStatusStep(1, 0, top, 2.0)), f.File("b.dtp", KelTest::DtpStatusStep(1, 0, top, 2.0))},

@@ -47,8 +47,7 @@ using KTools::String;
 std::ostringstream* Record(KELCore& core)
 {
     auto* record = new std::ostringstream;
-    core.recorder.commandStream = record;
-    core.recordingOn = true;
+    core.StartSessionRecord(std::unique_ptr<std::ostream>(record), "");
     return record;
 }
 

@@ -80,8 +80,7 @@ std::string Squeezed(const std::ostringstream& record)
 std::ostringstream* Record(KCore::KELCore& core)
 {
     auto* record = new std::ostringstream;
-    core.recorder.commandStream = record;
-    core.recordingOn = true;
+    core.StartSessionRecord(std::unique_ptr<std::ostream>(record), "");
     return record;
 }
 

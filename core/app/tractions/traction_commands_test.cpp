@@ -73,9 +73,8 @@ struct Fixture {
     std::ostringstream* Record()
     {
         auto* out = new std::ostringstream;
-        core.recorder.commandStream = out;
         core.recorder.SetDirectory(dir.c_str());
-        core.recordingOn = true;
+        core.StartSessionRecord(std::unique_ptr<std::ostream>(out), "");
         return out;
     }
     String Path(const char* name) const { return (dir + "/" + name).c_str(); }

@@ -46,10 +46,17 @@ struct GuardedFile {
     const char* format;
 };
 
-KTools::List<GuardedFile> GuardedFiles(int modelType, const AnalysisOptions& options, const KCore::KELCore& core)
+KTools::String DatabaseNameOf(const OpenAnalysis& open)
+{
+    if (open.modelName.IsEmpty()) return KTools::String();
+    return InWorkingDirectory(open.modelName.StripExtension() + ".fdb", open.workingDirectory);
+}
+
+KTools::List<GuardedFile> GuardedFiles(int modelType, const AnalysisOptions& options, const KCore::KELCore& core,
+                                       const OpenAnalysis& open)
 {
     KTools::List<GuardedFile> files;
-    const KTools::String& dir = core.workingDirectory;
+    const KTools::String& dir = open.workingDirectory;
     auto add = [&](const KTools::String& name, const char* format) {
         if (name.IsEmpty()) return;
         files.Append({name, format});
@@ -65,7 +72,7 @@ KTools::List<GuardedFile> GuardedFiles(int modelType, const AnalysisOptions& opt
             options.global_model.Extension().IsEmpty())
             add(options.global_model + ".cdb", kWouldOverwriteGlobal);
     }
-    add(OpenDatabaseName(core), kWouldOverwriteDatabase);
+    add(DatabaseNameOf(open), kWouldOverwriteDatabase);
     return files;
 }
 
@@ -127,17 +134,15 @@ bool CanWriteWithoutTruncating(const KTools::String& path)
     return true;
 }
 
-KTools::String OpenDatabaseName(const KCore::KELCore& core)
-{
-    if (core.modelName.IsEmpty()) return KTools::String();
-    return InWorkingDirectory(core.modelName.StripExtension() + ".fdb", core.workingDirectory);
-}
+KTools::String OpenDatabaseName(const KCore::KELCore& core) { return DatabaseNameOf(OpenAnalysisOf(core)); }
+
+OpenAnalysis OpenAnalysisOf(const KCore::KELCore& core) { return {core.workingDirectory, core.ModelName()}; }
 
 bool CheckAnalysisFiles(int modelType, AnalysisOptions& options, const KTools::String& base_name,
-                        const KCore::KELCore& core, const AnalysisFileNotice& notice)
+                        const KCore::KELCore& core, const OpenAnalysis& open, const AnalysisFileNotice& notice)
 {
     const KTools::String stem = base_name.StripExtension();
-    const KTools::List<GuardedFile> guarded = GuardedFiles(modelType, options, core);
+    const KTools::List<GuardedFile> guarded = GuardedFiles(modelType, options, core, open);
 
     if (!MayWrite(stem + AnalysisDeckExtension(modelType), guarded, notice)) return false;
     if (!MayWrite(stem + ".fdb", guarded, notice)) return false;
@@ -159,7 +164,7 @@ bool CheckAnalysisFiles(int modelType, AnalysisOptions& options, const KTools::S
 }
 
 bool CheckAnalysisFiles(AnalysisOptions& options, const KTools::String& base_name, const KCore::KELCore& core,
-                        const AnalysisFileNotice& notice)
+                        const OpenAnalysis& open, const AnalysisFileNotice& notice)
 {
     const int code = AnalysisCodeOf(options);
     if (code == 0) {
@@ -167,7 +172,7 @@ bool CheckAnalysisFiles(AnalysisOptions& options, const KTools::String& base_nam
         notice({kAnalysisFileErrorTitle, kCannotOpenAnalysisFile, base_name});
         return false;
     }
-    return CheckAnalysisFiles(code, options, base_name, core, notice);
+    return CheckAnalysisFiles(code, options, base_name, core, open, notice);
 }
 
 bool CheckExternalTractionFiles(const KCore::KELCore& core, const AnalysisFileNotice& notice)

@@ -54,20 +54,30 @@ bool CanWriteWithoutTruncating(const KTools::String& path);
 /// model name.
 KTools::String OpenDatabaseName(const KCore::KELCore& core);
 
+/// The analysis open when a command started, which the files of a new run must not overwrite:
+/// the working directory and the current model's name of that moment.
+struct OpenAnalysis {
+    KTools::String workingDirectory;
+    KTools::String modelName;
+};
+/// The core's working directory and current model name now.
+OpenAnalysis OpenAnalysisOf(const KCore::KELCore& core);
+
 /// Checks the files of an analysis of code `modelType` with `options` (the code's record) and
 /// the wizard's `base_name` (a path, with or without extension); true when the analysis may
 /// start. Refusals show one error box and answer false: the deck or the database would be the
-/// uncracked model, the global model or the open database file, or cannot be written; for
+/// uncracked model (found in `open`'s working directory too), the global model or the database
+/// of `open`, or cannot be written; for
 /// ANSYS, ABAQUS and NASTRAN the global model cannot be read. Without a global model,
 /// `global_model` is emptied. With crack-face tractions the missing traction files are warned
 /// of, which does not change the answer. No existing file is changed.
 bool CheckAnalysisFiles(int modelType, AnalysisOptions& options, const KTools::String& base_name,
-                        const KCore::KELCore& core, const AnalysisFileNotice& notice);
+                        const KCore::KELCore& core, const OpenAnalysis& open, const AnalysisFileNotice& notice);
 
 /// The same for the code of the record's class; a record of no code is refused with the
 /// deck box naming the base name.
 bool CheckAnalysisFiles(AnalysisOptions& options, const KTools::String& base_name, const KCore::KELCore& core,
-                        const AnalysisFileNotice& notice);
+                        const OpenAnalysis& open, const AnalysisFileNotice& notice);
 
 /// Walks the core's crack-face tractions in order and warns of the first external stress
 /// distribution whose model file or stress file does not exist, naming its model file; false

@@ -86,19 +86,22 @@ TEST(AnalysisFiles, RecordClassNamesTheCode)
     // A deck that exists but cannot be opened for writing shows which name was checked.
     fs::create_directory(temp.dir / "case.cdb");
     Boxes boxes;
-    EXPECT_FALSE(KelLogic::CheckAnalysisFiles(ansys, Path(temp, "case.inp"), core, boxes.Notice()));
+    EXPECT_FALSE(KelLogic::CheckAnalysisFiles(ansys, Path(temp, "case.inp"), core,
+                                              KelLogic::OpenAnalysisOf(core), boxes.Notice()));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].name, InDir(temp, "case.cdb"));
     fs::remove(temp.dir / "case.cdb");
     fs::create_directory(temp.dir / "case.fdb");
     boxes.shown.clear();
-    EXPECT_FALSE(KelLogic::CheckAnalysisFiles(ansys, Path(temp, "case.inp"), core, boxes.Notice()));
+    EXPECT_FALSE(KelLogic::CheckAnalysisFiles(ansys, Path(temp, "case.inp"), core,
+                                              KelLogic::OpenAnalysisOf(core), boxes.Notice()));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].name, InDir(temp, "case.fdb"));
     EXPECT_FALSE(fs::exists(temp.dir / "case.cdb"));  // the deck made for the test is gone again
 
     boxes.shown.clear();
-    EXPECT_FALSE(KelLogic::CheckAnalysisFiles(bare, Path(temp, "plain"), core, boxes.Notice()));
+    EXPECT_FALSE(KelLogic::CheckAnalysisFiles(bare, Path(temp, "plain"), core,
+                                              KelLogic::OpenAnalysisOf(core), boxes.Notice()));
     EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
@@ -131,7 +134,8 @@ TEST(AnalysisFiles, FreeBaseNamePassesAndLeavesNothing)
     AnsysOutOptions options;
     options.has_global_model = false;
     Boxes boxes;
-    EXPECT_TRUE(KelLogic::CheckAnalysisFiles(KCore::kModelAnsys, options, Path(temp, "case.inp"), core, boxes.Notice()));
+    EXPECT_TRUE(KelLogic::CheckAnalysisFiles(KCore::kModelAnsys, options, Path(temp, "case.inp"), core,
+                                             KelLogic::OpenAnalysisOf(core), boxes.Notice()));
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_TRUE(fs::is_empty(temp.dir));
 }
@@ -146,7 +150,8 @@ TEST(AnalysisFiles, ExistingFilesKeepTheirBytes)
     AnsysOutOptions options;
     options.has_global_model = false;
     Boxes boxes;
-    EXPECT_TRUE(KelLogic::CheckAnalysisFiles(KCore::kModelAnsys, options, Path(temp, "case.inp"), core, boxes.Notice()));
+    EXPECT_TRUE(KelLogic::CheckAnalysisFiles(KCore::kModelAnsys, options, Path(temp, "case.inp"), core,
+                                             KelLogic::OpenAnalysisOf(core), boxes.Notice()));
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(ReadFile(temp.dir / "case.cdb"), "deck of step 1\n");
     EXPECT_EQ(ReadFile(temp.dir / "case.fdb"), "database of step 1\n");
@@ -180,7 +185,7 @@ TEST(AnalysisFiles, GuardedFilesAreRefusedAndKept)
 
         KELCore core;
         core.workingDirectory = temp.dir.string().c_str();
-        core.modelName = "job.inp";         // the open model: job.fdb in the working directory
+        core.NameModel("job.inp");         // the open model: job.fdb in the working directory
         core.origModelName = "plate.cdb";   // relative, in the working directory
         core.analysisMeta->globalFile = InDir(temp, "meta_global.i").c_str();
         NastranOutOptions nastran;
@@ -195,13 +200,58 @@ TEST(AnalysisFiles, GuardedFilesAreRefusedAndKept)
         options->global_model = InDir(temp, "global.bdf").c_str();
 
         Boxes boxes;
-        EXPECT_FALSE(KelLogic::CheckAnalysisFiles(c.code, *options, Path(temp, c.base), core, boxes.Notice()));
+        EXPECT_FALSE(KelLogic::CheckAnalysisFiles(c.code, *options, Path(temp, c.base), core,
+                                                  KelLogic::OpenAnalysisOf(core), boxes.Notice()));
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].title, "Analysis File Error");
         EXPECT_EQ(boxes.shown[0].format, c.format);
         EXPECT_EQ(boxes.shown[0].name, InDir(temp, c.refusedFile));
         for (const char* file : files) EXPECT_EQ(ReadFile(temp.dir / file), std::string("bytes of ") + file) << file;
     }
+}
+
+// A run that has already given the core its new name and working directory is checked against
+// the analysis open when it started: that database is refused, the new name's is not.
+TEST(AnalysisFiles, TheOpenAnalysisGivenIsTheOneGuarded)
+{
+    KelTest::InTempDir temp("kel_analysis_files");
+    fs::create_directory(temp.dir / "new");
+    WriteFile(temp.dir / "job.fdb", "open database");
+    WriteFile(temp.dir / "new" / "run.fdb", "older run");
+    KELCore core;
+    core.workingDirectory = (temp.dir / "new").string().c_str();
+    core.NameModel("run.inp");
+    const KelLogic::OpenAnalysis open{temp.dir.string().c_str(), "job.fdb"};
+    struct Case {
+        const char* base;
+        bool pass;
+    };
+    const Case cases[] = {{"job", false}, {"new/run", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base);
+        AbaqusOutOptions options;
+        options.has_global_model = false;
+        Boxes boxes;
+        EXPECT_EQ(KelLogic::CheckAnalysisFiles(KCore::kModelAbaqus, options, Path(temp, c.base), core, open,
+                                               boxes.Notice()),
+                  c.pass);
+        if (!c.pass) {
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_EQ(boxes.shown[0].format, KelLogic::kWouldOverwriteDatabase);
+            EXPECT_EQ(boxes.shown[0].name, InDir(temp, "job.fdb"));
+        }
+    }
+    // Against what the core carries now, the new name's database is the open one.
+    AbaqusOutOptions options;
+    options.has_global_model = false;
+    Boxes boxes;
+    EXPECT_FALSE(KelLogic::CheckAnalysisFiles(KCore::kModelAbaqus, options, Path(temp, "new/run"), core,
+                                              KelLogic::OpenAnalysisOf(core), boxes.Notice()));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].format, KelLogic::kWouldOverwriteDatabase);
+    EXPECT_EQ(boxes.shown[0].name, InDir(temp, "new/run.fdb"));
+    EXPECT_EQ(ReadFile(temp.dir / "job.fdb"), "open database");
+    EXPECT_EQ(ReadFile(temp.dir / "new" / "run.fdb"), "older run");
 }
 
 // A deck that cannot be made fails at the first step with the deck's name; nothing is made.
@@ -222,7 +272,8 @@ TEST(AnalysisFiles, UnwritableDeckFailsWithItsName)
         KELCore core;
         AnsysOutOptions options;
         Boxes boxes;
-        EXPECT_FALSE(KelLogic::CheckAnalysisFiles(KCore::kModelAnsys, options, Path(temp, c.base), core, boxes.Notice()));
+        EXPECT_FALSE(KelLogic::CheckAnalysisFiles(KCore::kModelAnsys, options, Path(temp, c.base), core,
+                                                  KelLogic::OpenAnalysisOf(core), boxes.Notice()));
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].title, "Analysis File Error");
         EXPECT_EQ(boxes.shown[0].format, "Cannot open an analysis file (%s)");
@@ -269,7 +320,8 @@ TEST(AnalysisFiles, GlobalModelStepByCode)
         options.has_global_model = c.hasGlobal;
         options.global_model = c.global;
         Boxes boxes;
-        EXPECT_EQ(KelLogic::CheckAnalysisFiles(c.code, options, "run", core, boxes.Notice()), c.pass);
+        EXPECT_EQ(KelLogic::CheckAnalysisFiles(c.code, options, "run", core,
+                                               KelLogic::OpenAnalysisOf(core), boxes.Notice()), c.pass);
         EXPECT_STREQ(options.global_model.CStr(), c.globalAfter);
         if (c.pass) {
             EXPECT_TRUE(boxes.shown.empty());
@@ -307,7 +359,8 @@ TEST(AnalysisFiles, MissingTractionFilesWarnOnly)
         SCOPED_TRACE(tractions);
         options.crack_face_tractions = tractions;
         Boxes boxes;
-        EXPECT_TRUE(KelLogic::CheckAnalysisFiles(KCore::kModelAbaqus, options, "run", core, boxes.Notice()));
+        EXPECT_TRUE(KelLogic::CheckAnalysisFiles(KCore::kModelAbaqus, options, "run", core,
+                                                 KelLogic::OpenAnalysisOf(core), boxes.Notice()));
         if (!tractions) {
             EXPECT_TRUE(boxes.shown.empty());
             continue;
