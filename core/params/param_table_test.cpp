@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "core/params/analysis_options_params.hpp"
 #include "core/params/flaw_insert_params.hpp"
 #include "core/params/growth_plan_params.hpp"
 #include "core/params/sif_comp_params.hpp"
@@ -71,6 +72,20 @@ TEST(ParamTables, TablesHoldTogether)
     ExpectRows(KParams::SifPathTable(), KParams::kSifPathRowCount);
     ExpectRows(KParams::SifHistTable(), KParams::kSifHistRowCount);
     ExpectRows(KParams::SifCompTable(), KParams::kSifCompRowCount);
+    ExpectRows(KParams::AnOptTable(), KParams::kAnOptRowCount);
+}
+
+// Only a text names a file or a program.
+TEST(ParamTables, QuotedRowsAreTexts)
+{
+    for (int i = 0; i < KParams::kAnOptRowCount; ++i) {
+        const KParams::AnOptParam& row = KParams::AnOptTable()[i];
+        SCOPED_TRACE(row.keyword);
+        if (row.quoted) {
+            EXPECT_EQ(FieldType(row.field), ParamType::Word);
+            EXPECT_EQ(row.words, nullptr);
+        }
+    }
 }
 
 // A row the session record writes when it changes reads a value of the core's record.

@@ -245,10 +245,11 @@ std::ostream& WriteListValue(std::ostream& out, const KTools::List<KTools::List<
 /// The descriptor of a parameter-table row whose statement value goes to `field` of `args`: the
 /// value type and storage follow from the field's type; the default is the field's value now
 /// (`defaultWord` instead, when given, for a word), and a list's default is the field itself,
-/// so that an omitted list keeps what the field holds.
+/// so that an omitted list keeps what the field holds. A `quoted` text (a file or program name)
+/// is single-quoted and taken as written.
 template <class A>
 KclParamDesc KclTableDescriptor(const char* keyword, const KParams::FieldOf<A>& field, A& args,
-                                const KTools::String* defaultWord = nullptr)
+                                const KTools::String* defaultWord = nullptr, bool quoted = false)
 {
     return std::visit(
         [&](auto access) -> KclParamDesc {
@@ -262,13 +263,20 @@ KclParamDesc KclTableDescriptor(const char* keyword, const KParams::FieldOf<A>& 
             else if constexpr (std::is_same_v<T, double>)
                 return {keyword, kKclNumber, false, K::Double, f};
             else if constexpr (std::is_same_v<T, KTools::String>)
-                return {keyword, kKclString, false, K::EscapedString, defaultWord ? *defaultWord : f};
+                return {keyword, quoted ? kKclSingleQuotedString : kKclString, false,
+                        quoted ? K::VerbatimString : K::EscapedString, defaultWord ? *defaultWord : f};
             else if constexpr (std::is_same_v<T, KTools::Vec3D>)
                 return {keyword, kKclNumberList, false, K::Vec3D, f};
             else if constexpr (std::is_same_v<T, KTools::List<int>>)
                 return {keyword, kKclNumberList, false, K::IntList, &f};
-            else
+            else if constexpr (std::is_same_v<T, KTools::List<double>>)
                 return {keyword, kKclNumberList, false, K::DoubleList, &f};
+            else if constexpr (std::is_same_v<T, KTools::List<KTools::String>>)
+                return {keyword, kKclStringList, false, K::EscapedStringList, &f};
+            else if constexpr (std::is_same_v<T, KTools::List<bool>>)
+                return {keyword, kKclBoolList, false, K::BoolList, &f};
+            else
+                return {keyword, kKclStringListList, false, K::StringListList, &f};
         },
         field);
 }
@@ -313,7 +321,7 @@ void KclEchoTableField(std::ostream& out, const char* label, const KParams::Fiel
                 out << v.CStr();
             else if constexpr (std::is_same_v<T, KTools::Vec3D>)
                 out << v.x << ' ' << v.y << ' ' << v.z;
-            else if constexpr (std::is_same_v<T, KTools::List<int>> || std::is_same_v<T, KTools::List<double>>)
+            else if constexpr (requires { v.Count(); })
                 WriteListValue(out, v);
             else
                 out << v;

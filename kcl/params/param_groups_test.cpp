@@ -21,12 +21,16 @@
 #include "core/app/kel_core.hpp"
 #include "core/app/flaw_insert_options.hpp"
 #include "core/app/result_file_options.hpp"
+#include "core/params/analysis_options_params.hpp"
 #include "core/params/flaw_insert_params.hpp"
 #include "core/params/growth_plan_params.hpp"
 #include "core/params/sif_comp_params.hpp"
 #include "core/params/sif_path_params.hpp"
 #include "flaws/flaw_orient.hpp"
+#include "core/app/code_wrapper.hpp"
+#include "kcl/params/analysis_options_mixin.hpp"
 #include "kcl/params/cft_temp_mixin.hpp"
+#include "translators/abaqus/abaqus_out_options.hpp"
 #include "kcl/params/flaw_insert_mixins.hpp"
 #include "kcl/params/growth_plan_mixin.hpp"
 #include "kcl/language/kcl_playback.hpp"
@@ -893,6 +897,9 @@ std::vector<std::string> OffDefault(P::ParamType type, const KclParamDesc& desc,
     case P::ParamType::Point: return {"[1.5,-2,0.25]"};
     case P::ParamType::IntList: return {"[1,5]"};
     case P::ParamType::RealList: return {"[0.3]", "[0.2,0.30000000000000004,0.7]"};
+    case P::ParamType::WordList: return {"[SYM_FACE]", "[SYM_FACE,TOP,BOTTOM]"};
+    case P::ParamType::BoolList: return {"[true,false]"};
+    case P::ParamType::WordListList: return {"[[SYM_FACE,TOP],[BOTTOM]]"};
     }
     return {};
 }
@@ -1228,6 +1235,127 @@ TEST(ParamTablesRoundTrip, EverySifComputationKeyword)
          {P::kInitialMeshFile, P::kInitialStressStep, P::kInitialStressSubstep, P::kInitialStressScale})
         besides.emplace_back(rows[row].keyword, file + type);
     PlayEveryRow<SifCompParamsMixin>(rows, P::kSifCompRowCount, besides, {});
+}
+
+// The analysis options the session record writes from the shared run options (every code's
+// record begins with them): every such keyword off its default, applied for a code, recorded,
+// played back and applied again. "global_is_master" is only echoed, so the run options never
+// hold what a statement gave it; its row is only checked to be left out.
+struct SharedRun {
+    List<String> flags;  ///< the shared flag words the record writes for the options
+    AbaqusOutOptions options;
+};
+
+SharedRun AppliedShared(AnOptParamMixin& g)
+{
+    SharedRun run;
+    KCore::KELCore core;
+    g.Apply(kAnOptAbaqus, run.options, core);
+    return run;
+}
+
+std::string RecordedShared(SharedRun& run)
+{
+    KCore::KELCore core;
+    auto* text = new std::ostringstream;
+    core.recorder.commandStream = text;  // the recorder owns it
+    core.recorder.BeginCommand("G");
+    KCore::CodeWrapper::RecordSharedOptions(&run.options, run.flags, &core.recorder);
+    core.recorder.EndCommand();
+    return text->str();
+}
+
+void ExpectSameShared(const AnalysisOptions& a, const AnalysisOptions& b)
+{
+    EXPECT_FIELD(a, b, crack_face_tractions);
+    EXPECT_FIELD(a, b, crack_face_contact);
+    EXPECT_FIELD(a, b, quarter_point);
+    EXPECT_FIELD(a, b, front_elem_type);
+    EXPECT_FIELD(a, b, constrained);
+    EXPECT_FIELD(a, b, file_only);
+    EXPECT_FIELD_BITS(a, b, merge_tol);
+    EXPECT_FIELD(a, b, global_is_master);
+    EXPECT_FIELD(a, b, connection_type);
+    EXPECT_FIELD_TEXT(a, b, python_exe);
+    EXPECT_FIELD_TEXT(a, b, python_script);
+    EXPECT_FIELD_TEXT(a, b, command);
+    EXPECT_FIELD_TEXT(a, b, executable);
+    EXPECT_FIELD(a, b, has_global_model);
+    EXPECT_FIELD_TEXT(a, b, global_model);
+    ASSERT_EQ(a.merge_surf_labels.Count(), b.merge_surf_labels.Count());
+    for (int i = 0; i < a.merge_surf_labels.Count(); ++i) EXPECT_STREQ(a.merge_surf_labels[i].CStr(), b.merge_surf_labels[i].CStr());
+    ASSERT_EQ(a.global_surf_labels.Count(), b.global_surf_labels.Count());
+    for (int i = 0; i < a.global_surf_labels.Count(); ++i)
+        EXPECT_STREQ(a.global_surf_labels[i].CStr(), b.global_surf_labels[i].CStr());
+}
+
+TEST(ParamTablesRoundTrip, EverySharedAnalysisOptionKeyword)
+{
+    const P::AnOptParam* rows = P::AnOptTable();
+    const auto key = [](P::AnOptRow row) { return std::string(P::AnOptKeyword(row)); };
+    const std::string global = ", " + key(P::kAoGlobalModel) + "='global model.inp'";
+    // The flag words the shared record writes, and the values the record writes only beside another.
+    const std::vector<std::pair<P::AnOptRow, std::vector<std::string>>> values = {
+        {P::kAoFlags, {"[CFACE_TRACT,CFACE_CNTCT,MID_SIDE,BRICK,UNCONSTRAINED,FILE_ONLY]", "[TET,FILE_ONLY]"}},
+    };
+    const std::vector<std::pair<P::AnOptRow, std::string>> besides = {
+        {P::kAoMergeTol, global},
+        {P::kAoConnectionType, global},
+        {P::kAoMergeSurfLabels, global},
+        {P::kAoGlobalSurfLabels, global},
+        {P::kAoPythonExe, ", " + key(P::kAoPythonScript) + "='pre.py'"},
+    };
+    const auto played = [](const std::string& text, SharedRun& out) {
+        auto command = std::make_unique<GroupCommand<AnOptParamMixin>>(
+            "G", [&out](AnOptParamMixin& g) { out = AppliedShared(g); });
+        return Play(command, text);
+    };
+    const GroupCommand<AnOptParamMixin> fresh("G", [](AnOptParamMixin&) {});
+    int recorded = 0;
+    for (int i = 0; i < P::kAnOptRowCount; ++i) {
+        const P::AnOptParam& row = rows[i];
+        if (!row.recorded) continue;
+        ++recorded;
+        std::string extra;
+        for (const auto& [r, text] : besides)
+            if (r == i) extra = text;
+        std::vector<std::string> texts;
+        for (const auto& [r, given] : values)
+            if (r == i) texts = given;
+        if (texts.empty()) {
+            if (row.quoted)
+                texts = {"'run 2/a b.x'"};
+            else
+                texts = OffDefault(P::FieldType(row.field), Descriptor(fresh, row.keyword), row.words);
+        }
+        for (const std::string& value : texts) {
+            const std::string statement = std::string("G(") + row.keyword + "=" + value + extra + ")\n";
+            SCOPED_TRACE(statement);
+            SharedRun given;
+            ASSERT_EQ(played(statement, given), 0);
+            const std::string text = RecordedShared(given);
+            SCOPED_TRACE(text);
+            if (i == P::kAoGlobalIsMaster) {
+                EXPECT_FALSE(Records(text, row.keyword));
+                continue;
+            }
+            EXPECT_TRUE(Records(text, row.keyword));
+            SharedRun back;
+            ASSERT_EQ(played(text, back), 0);
+            ExpectSameShared(back.options, given.options);
+        }
+    }
+    EXPECT_GT(recorded, 0);
+    // What is left at its default is left out, but for the command, which every record gives.
+    SharedRun given;
+    ASSERT_EQ(played("G()\n", given), 0);
+    const std::string text = RecordedShared(given);
+    for (int i = 0; i < P::kAnOptRowCount; ++i) {
+        if (rows[i].recorded && i != P::kAoCommand) {
+            EXPECT_FALSE(Records(text, rows[i].keyword)) << text;
+        }
+    }
+    EXPECT_TRUE(Records(text, rows[P::kAoCommand].keyword)) << text;
 }
 
 }  // namespace
