@@ -15,6 +15,7 @@
 #include "core/app/flaw_insert_options.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/result_file_options.hpp"
+#include "core/params/crack_growth_params.hpp"
 #include "core/params/flaw_insert_params.hpp"
 #include "core/params/growth_plan_params.hpp"
 #include "core/params/sif_comp_params.hpp"
@@ -357,62 +358,66 @@ void KELCore::RecordArgs(const GrowthParams& p)
     using GP = GrowthParams;
     const GrowthParams d;
     Recorder& r = recorder;
+    const auto Key = [](KParams::GrowthParamRow row) { return String(KParams::GrowthParamKeyword(row)); };
     const bool subcritical = p.growth_type == GP::GrowthType::SUBCRITICAL;
-    r.AddWordArg("growth_type", GP::GrowthTypeWord(p.growth_type));
+    r.AddWordArg(Key(KParams::kGpGrowthType), GP::GrowthTypeWord(p.growth_type));
     if (p.fem_units != d.fem_units)
-        r.AddQuotedArg("fem_units", Units(static_cast<std::uint32_t>(p.fem_units)).ToString());
+        r.AddQuotedArg(Key(KParams::kGpFemUnits), Units(static_cast<std::uint32_t>(p.fem_units)).ToString());
     if (p.equiv_type != d.equiv_type) {
-        r.AddWordArg("equiv_type", GP::EquivTypeWord(p.equiv_type));
+        r.AddWordArg(Key(KParams::kGpEquivType), GP::EquivTypeWord(p.equiv_type));
         if (p.equiv_type == GP::EquivType::EQUIV_SRR) {
             if (p.SERR_equiv_sign != d.SERR_equiv_sign)
-                r.AddWordArg("SERR_equiv_sign", GP::SerrEquivSignWord(p.SERR_equiv_sign));
-            if (Differs(p.gamma_II, d.gamma_II)) r.AddArg("gamma_II", p.gamma_II);
-            if (Differs(p.gamma_III, d.gamma_III)) r.AddArg("gamma_III", p.gamma_III);
+                r.AddWordArg(Key(KParams::kGpSERREquivSign), GP::SerrEquivSignWord(p.SERR_equiv_sign));
+            if (Differs(p.gamma_II, d.gamma_II)) r.AddArg(Key(KParams::kGpGammaII), p.gamma_II);
+            if (Differs(p.gamma_III, d.gamma_III)) r.AddArg(Key(KParams::kGpGammaIII), p.gamma_III);
         }
     }
     if (subcritical) {
-        if (p.closure_flag != d.closure_flag) r.AddArg("closure_flag", p.closure_flag);
-        if (p.accelerate != d.accelerate) r.AddArg("accelerate", p.accelerate);
-        if (p.constant_time_k != d.constant_time_k) r.AddArg("constant_time_k", p.constant_time_k);
-        if (p.load_schedule_data != nullptr) r.AddQuotedArg("load_schedule_data", p.load_schedule_data->WriteLines());
-        if (!p.load_schedule_label.IsEmpty()) r.AddWordArg("load_schedule_label", p.load_schedule_label);
+        if (p.closure_flag != d.closure_flag) r.AddArg(Key(KParams::kGpClosureFlag), p.closure_flag);
+        if (p.accelerate != d.accelerate) r.AddArg(Key(KParams::kGpAccelerate), p.accelerate);
+        if (p.constant_time_k != d.constant_time_k) r.AddArg(Key(KParams::kGpConstantTimeK), p.constant_time_k);
+        if (p.load_schedule_data != nullptr)
+            r.AddQuotedArg(Key(KParams::kGpLoadScheduleData), p.load_schedule_data->WriteLines());
+        if (!p.load_schedule_label.IsEmpty()) r.AddWordArg(Key(KParams::kGpLoadScheduleLabel), p.load_schedule_label);
         if (p.growth_models.Count() > 0)
-            r.AddQuotedArg("growth_model", CrackGrowthRate::WriteLines(p.SortedGrowthModels()));
-        if (!p.growth_model_label.IsEmpty()) r.AddWordArg("growth_model_label", p.growth_model_label);
+            r.AddQuotedArg(Key(KParams::kGpGrowthModel), CrackGrowthRate::WriteLines(p.SortedGrowthModels()));
+        if (!p.growth_model_label.IsEmpty()) r.AddWordArg(Key(KParams::kGpGrowthModelLabel), p.growth_model_label);
         if (p.extension_type != d.extension_type)
-            r.AddWordArg("extension_type", GP::ExtensionTypeWord(p.extension_type));
+            r.AddWordArg(Key(KParams::kGpExtensionType), GP::ExtensionTypeWord(p.extension_type));
     }
     if (p.load_step_map != nullptr) {
         std::ostringstream text;
         p.load_step_map->Write(text, "");
-        r.AddQuotedArg("load_step_map", SectionLines(text.str()));
+        r.AddQuotedArg(Key(KParams::kGpLoadStepMap), SectionLines(text.str()));
     }
-    if (Differs(p.eta_II, d.eta_II)) r.AddArg("eta_II", p.eta_II);
-    if (Differs(p.eta_III, d.eta_III)) r.AddArg("eta_III", p.eta_III);
+    if (Differs(p.eta_II, d.eta_II)) r.AddArg(Key(KParams::kGpEtaII), p.eta_II);
+    if (Differs(p.eta_III, d.eta_III)) r.AddArg(Key(KParams::kGpEtaIII), p.eta_III);
     // Each retardation model with its own value, worded by the record's own codes.
     if (p.load_sequence_alg == GP::LoadSequenceAlg::MOD_GEN_WILLENBORG) {
-        r.AddWordArg("load_sequence_alg", "MOD_GEN_WILLENBORG");
-        r.AddArg("willenborg_phi0", p.willenborg_phi0);
+        r.AddWordArg(Key(KParams::kGpLoadSequenceAlg), "MOD_GEN_WILLENBORG");
+        r.AddArg(Key(KParams::kGpWillenborgPhi0), p.willenborg_phi0);
     } else if (p.load_sequence_alg != GP::LoadSequenceAlg::RET_NONE) {
-        r.AddWordArg("load_sequence_alg", "GEN_WILLENBORG");
-        r.AddArg("willenborg_shutoff", p.willenborg_shutoff);
+        r.AddWordArg(Key(KParams::kGpLoadSequenceAlg), "GEN_WILLENBORG");
+        r.AddArg(Key(KParams::kGpWillenborgShutoff), p.willenborg_shutoff);
     }
-    if (p.kink_angle_strategy != 0) r.AddWordArg("kink_angle_strategy", GP::KinkAngleStrategyWord(p.kink_angle_strategy));
+    if (p.kink_angle_strategy != 0)
+        r.AddWordArg(Key(KParams::kGpKinkAngleStrategy), GP::KinkAngleStrategyWord(p.kink_angle_strategy));
     if (p.kink_angle_parameter != 0)
-        r.AddWordArg("kink_angle_parameter", p.kink_angle_parameter == GP::KinkAngleParameter::KMAX ? "KMAX" : "");
-    if (p.max_kink_angle_set) r.AddArg("max_kink_angle", p.max_kink_angle * 57.29577951308232);
+        r.AddWordArg(Key(KParams::kGpKinkAngleParameter),
+                     p.kink_angle_parameter == GP::KinkAngleParameter::KMAX ? "KMAX" : "");
+    if (p.max_kink_angle_set) r.AddArg(Key(KParams::kGpMaxKinkAngle), p.max_kink_angle * 57.29577951308232);
     if (p.growth_type == GP::GrowthType::QUASI_STATIC) {
-        r.AddArg("quasi_static_n", p.quasi_static_n);
-        r.AddQuotedArg("quasi_static_loads", p.quasi_static_loads.ToLines());
+        r.AddArg(Key(KParams::kGpQuasiStaticN), p.quasi_static_n);
+        r.AddQuotedArg(Key(KParams::kGpQuasiStaticLoads), p.quasi_static_loads.ToLines());
     }
-    if (!p.user_py_file.IsEmpty()) r.AddFileArg("user_py_file", p.user_py_file);
-    if (p.aniso_tough_set) r.AddArg("aniso_tough_params", p.aniso_tough_params);
+    if (!p.user_py_file.IsEmpty()) r.AddFileArg(Key(KParams::kGpUserPyFile), p.user_py_file);
+    if (p.aniso_tough_set) r.AddArg(Key(KParams::kGpAnisoToughParams), p.aniso_tough_params);
     if (p.dyn_pairing_metric != d.dyn_pairing_metric)
-        r.AddWordArg("dyn_pairing_metric", GP::PairingMetricWord(p.dyn_pairing_metric));
+        r.AddWordArg(Key(KParams::kGpDynPairingMetric), GP::PairingMetricWord(p.dyn_pairing_metric));
     if (p.dyn_pairing_hcf_lcf != d.dyn_pairing_hcf_lcf)
-        r.AddWordArg("dyn_pairing_hcf_lcf", GP::PairingHcfLcfWord(p.dyn_pairing_hcf_lcf));
-    if (p.crystallographic_ks) r.AddArg("crystallographic_ks", true);
-    if (!p.saved_file_name.IsEmpty()) r.AddFileArg("saved_file_name", p.saved_file_name);
+        r.AddWordArg(Key(KParams::kGpDynPairingHcfLcf), GP::PairingHcfLcfWord(p.dyn_pairing_hcf_lcf));
+    if (p.crystallographic_ks) r.AddArg(Key(KParams::kGpCrystallographicKs), true);
+    if (!p.saved_file_name.IsEmpty()) r.AddFileArg(Key(KParams::kGpSavedFileName), p.saved_file_name);
 }
 
 void KELCore::RecordArgs(const GrowthPlan& p)

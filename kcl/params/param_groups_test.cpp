@@ -22,6 +22,7 @@
 #include "core/app/flaw_insert_options.hpp"
 #include "core/app/result_file_options.hpp"
 #include "core/params/analysis_options_params.hpp"
+#include "core/params/crack_growth_params.hpp"
 #include "core/params/flaw_insert_params.hpp"
 #include "core/params/growth_plan_params.hpp"
 #include "core/params/sif_comp_params.hpp"
@@ -32,6 +33,7 @@
 #include "kcl/params/cft_temp_mixin.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
 #include "kcl/params/flaw_insert_mixins.hpp"
+#include "kcl/params/growth_params_mixin.hpp"
 #include "kcl/params/growth_plan_mixin.hpp"
 #include "kcl/language/kcl_playback.hpp"
 #include "kcl/language/kcl_support.hpp"
@@ -1283,7 +1285,8 @@ void ExpectSameShared(const AnalysisOptions& a, const AnalysisOptions& b)
     EXPECT_FIELD(a, b, has_global_model);
     EXPECT_FIELD_TEXT(a, b, global_model);
     ASSERT_EQ(a.merge_surf_labels.Count(), b.merge_surf_labels.Count());
-    for (int i = 0; i < a.merge_surf_labels.Count(); ++i) EXPECT_STREQ(a.merge_surf_labels[i].CStr(), b.merge_surf_labels[i].CStr());
+    for (int i = 0; i < a.merge_surf_labels.Count(); ++i)
+        EXPECT_STREQ(a.merge_surf_labels[i].CStr(), b.merge_surf_labels[i].CStr());
     ASSERT_EQ(a.global_surf_labels.Count(), b.global_surf_labels.Count());
     for (int i = 0; i < a.global_surf_labels.Count(); ++i)
         EXPECT_STREQ(a.global_surf_labels[i].CStr(), b.global_surf_labels[i].CStr());
@@ -1356,6 +1359,137 @@ TEST(ParamTablesRoundTrip, EverySharedAnalysisOptionKeyword)
         }
     }
     EXPECT_TRUE(Records(text, rows[P::kAoCommand].keyword)) << text;
+}
+
+// The growth parameters: every keyword the session record writes, off its default, through the
+// group's apply step, the record and back. The text-line parts (load schedule, growth models,
+// load-step map, quasi-static loads) and the units have their own round trips with the group;
+// "hcf_threshold_off" is not in the session record, so it is not compared.
+void ExpectSameScalars(const GrowthParams& a, const GrowthParams& b)
+{
+    EXPECT_FIELD(a, b, growth_type);
+    EXPECT_FIELD(a, b, fem_units);
+    EXPECT_FIELD(a, b, equiv_type);
+    EXPECT_FIELD(a, b, SERR_equiv_sign);
+    EXPECT_FIELD_BITS(a, b, gamma_II);
+    EXPECT_FIELD_BITS(a, b, gamma_III);
+    EXPECT_FIELD(a, b, closure_flag);
+    EXPECT_FIELD(a, b, accelerate);
+    EXPECT_FIELD(a, b, constant_time_k);
+    EXPECT_FIELD(a, b, extension_type);
+    EXPECT_FIELD_TEXT(a, b, load_schedule_label);
+    EXPECT_FIELD_TEXT(a, b, growth_model_label);
+    EXPECT_FIELD_BITS(a, b, eta_II);
+    EXPECT_FIELD_BITS(a, b, eta_III);
+    EXPECT_FIELD(a, b, load_sequence_alg);
+    EXPECT_FIELD_BITS(a, b, willenborg_shutoff);
+    EXPECT_FIELD_BITS(a, b, willenborg_phi0);
+    EXPECT_FIELD(a, b, kink_angle_strategy);
+    EXPECT_FIELD(a, b, kink_angle_parameter);
+    EXPECT_FIELD(a, b, max_kink_angle_set);
+    EXPECT_FIELD_BITS(a, b, max_kink_angle);
+    EXPECT_FIELD_BITS(a, b, quasi_static_n);
+    EXPECT_FIELD_TEXT(a, b, user_py_file);
+    EXPECT_FIELD(a, b, aniso_tough_set);
+    ASSERT_EQ(a.aniso_tough_params.Count(), b.aniso_tough_params.Count());
+    for (int i = 0; i < a.aniso_tough_params.Count(); ++i)
+        EXPECT_TRUE(SameBits(a.aniso_tough_params[i], b.aniso_tough_params[i])) << i;
+    EXPECT_FIELD(a, b, dyn_pairing_hcf_lcf);
+    EXPECT_FIELD(a, b, dyn_pairing_metric);
+    EXPECT_FIELD(a, b, crystallographic_ks);
+    EXPECT_FIELD_TEXT(a, b, saved_file_name);
+}
+
+// The words of a record word function other than its word for the default code.
+std::vector<std::string> OtherWords(KTools::String (*word)(int), int defaultCode)
+{
+    std::vector<std::string> words;
+    const std::string fallback = word(defaultCode).CStr();
+    for (int code = -1; code < 16; ++code) {
+        const std::string w = word(code).CStr();
+        if (!w.empty() && w != fallback && std::find(words.begin(), words.end(), w) == words.end()) words.push_back(w);
+    }
+    return words;
+}
+
+TEST(ParamTablesRoundTrip, EveryGrowthParameterKeyword)
+{
+    using GP = GrowthParams;
+    const P::GrowthParamParam* rows = P::GrowthParamTable();
+    const GP d;
+    const auto key = [](P::GrowthParamRow row) { return std::string(P::GrowthParamKeyword(row)); };
+    const auto word = [](KTools::String w) { return std::string(w.CStr()); };
+    const std::string subcritical =
+        ", " + key(P::kGpGrowthType) + "=" + word(GP::GrowthTypeWord(GP::GrowthType::SUBCRITICAL));
+    const std::string serr = ", " + key(P::kGpEquivType) + "=" + word(GP::EquivTypeWord(GP::EquivType::EQUIV_SRR));
+    const std::vector<std::pair<P::GrowthParamRow, std::vector<std::string>>> words = {
+        {P::kGpGrowthType, OtherWords(&GP::GrowthTypeWord, d.growth_type)},
+        {P::kGpEquivType, OtherWords(&GP::EquivTypeWord, d.equiv_type)},
+        {P::kGpSERREquivSign, OtherWords(&GP::SerrEquivSignWord, d.SERR_equiv_sign)},
+        {P::kGpExtensionType, OtherWords(&GP::ExtensionTypeWord, d.extension_type)},
+        {P::kGpLoadSequenceAlg, OtherWords(&GP::LoadSequenceAlgWord, d.load_sequence_alg)},
+        {P::kGpKinkAngleStrategy, OtherWords(&GP::KinkAngleStrategyWord, d.kink_angle_strategy)},
+        {P::kGpKinkAngleParameter, OtherWords(&GP::KinkAngleParameterWord, d.kink_angle_parameter)},
+        {P::kGpDynPairingHcfLcf, OtherWords(&GP::PairingHcfLcfWord, d.dyn_pairing_hcf_lcf)},
+        {P::kGpDynPairingMetric, OtherWords(&GP::PairingMetricWord, d.dyn_pairing_metric)},
+    };
+    // A value the session record writes only beside another: the statement gives that one too.
+    const std::vector<std::pair<P::GrowthParamRow, std::string>> besides = {
+        {P::kGpClosureFlag, subcritical},       {P::kGpAccelerate, subcritical},
+        {P::kGpConstantTimeK, subcritical},     {P::kGpLoadScheduleLabel, subcritical},
+        {P::kGpGrowthModelLabel, subcritical},  {P::kGpExtensionType, subcritical},
+        {P::kGpSERREquivSign, serr},            {P::kGpGammaII, serr},
+        {P::kGpGammaIII, serr},
+        {P::kGpWillenborgShutoff, ", " + key(P::kGpLoadSequenceAlg) + "=GEN_WILLENBORG"},
+        {P::kGpWillenborgPhi0, ", " + key(P::kGpLoadSequenceAlg) + "=MOD_GEN_WILLENBORG"},
+    };
+    // Carried as text lines or as units, each with a round trip of its own.
+    const std::vector<P::GrowthParamRow> ownTrips = {P::kGpFemUnits,    P::kGpLoadScheduleData, P::kGpGrowthModel,
+                                                     P::kGpLoadStepMap, P::kGpQuasiStaticN,     P::kGpQuasiStaticLoads};
+    GroupCommand<GrowthParamMixin> fresh("G", [](GrowthParamMixin&) {});
+    const auto played = [&fresh](const std::string& text, GP& out) {
+        auto command = std::make_unique<GroupCommand<GrowthParamMixin>>("G", [&out, &fresh](GrowthParamMixin& g) {
+            KCore::KELCore core;
+            g.Apply(core, nullptr, fresh);
+            out = g.record;
+        });
+        return Play(command, text);
+    };
+    for (int i = 0; i < P::kGrowthParamRowCount; ++i) {
+        const P::GrowthParamParam& row = rows[i];
+        if (!row.recorded || std::find(ownTrips.begin(), ownTrips.end(), i) != ownTrips.end()) continue;
+        std::string extra;
+        for (const auto& [r, text] : besides)
+            if (r == i) extra = text;
+        std::vector<std::string> texts;
+        for (const auto& [r, given] : words)
+            if (r == i) texts = given;
+        if (texts.empty())
+            texts = row.quoted ? std::vector<std::string>{"'run 2/a b.x'"}
+                               : OffDefault(P::FieldType(row.field), Descriptor(fresh, row.keyword), nullptr);
+        for (const std::string& value : texts) {
+            const std::string statement = std::string("G(") + row.keyword + "=" + value + extra + ")\n";
+            SCOPED_TRACE(statement);
+            GP given;
+            ASSERT_EQ(played(statement, given), 0);
+            const std::string text = Recorded("G", given);
+            SCOPED_TRACE(text);
+            EXPECT_TRUE(Records(text, row.keyword));
+            GP back;
+            ASSERT_EQ(played(text, back), 0);
+            ExpectSameScalars(back, given);
+        }
+    }
+    // What is left at its default is left out, but for the growth type, which every record gives,
+    // and the kink-angle strategy, which the apply step sets from an empty word.
+    GP given;
+    ASSERT_EQ(played("G()\n", given), 0);
+    const std::string text = Recorded("G", given);
+    for (int i = 0; i < P::kGrowthParamRowCount; ++i) {
+        if (rows[i].recorded && i != P::kGpGrowthType && i != P::kGpKinkAngleStrategy) {
+            EXPECT_FALSE(Records(text, rows[i].keyword)) << text;
+        }
+    }
 }
 
 }  // namespace
