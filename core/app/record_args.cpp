@@ -17,6 +17,7 @@
 #include "core/app/result_file_options.hpp"
 #include "core/params/crack_growth_params.hpp"
 #include "core/params/flaw_insert_params.hpp"
+#include "core/params/front_fit_params.hpp"
 #include "core/params/growth_plan_params.hpp"
 #include "core/params/sif_comp_params.hpp"
 #include "core/params/sif_path_params.hpp"
@@ -433,13 +434,16 @@ void KELCore::RecordArgs(const GrowthVariables& v)
 void KELCore::RecordArgs(const List<FitFrontParams::FitData>& fits)
 {
     if (fits.Count() == 0) return;
-    const int smoothType = ConfigInt("FitFrontParameters.smooth_type");
-    const int polyOrder = ConfigInt("FitFrontParameters.poly_order");
-    const int discard = ConfigInt("FitFrontParameters.discard");
-    const double extrapolate = ConfigDouble("FitFrontParameters.extrapolate");
-    const int multPolyRatio = ConfigInt("FitFrontParameters.mult_poly_ratio");
-    const int mvPolyRange = ConfigInt("FitFrontParameters.mv_poly_range");
-    const bool retain = ConfigBool("FitFrontParameters.retain");
+    using KParams::FitFrontRow;
+    const auto config = [](FitFrontRow row) { return String(KParams::FitFrontRowAt(row).configKey); };
+    const auto key = [](FitFrontRow row) { return String(KParams::FitFrontRowAt(row).keyword); };
+    const int smoothType = ConfigInt(config(KParams::kSmoothingMethod));
+    const int polyOrder = ConfigInt(config(KParams::kPolynomialOrder));
+    const int discard = ConfigInt(config(KParams::kDiscard));
+    const double extrapolate = ConfigDouble(config(KParams::kExtrapolate));
+    const int multPolyRatio = ConfigInt(config(KParams::kMultPolyRatio));
+    const int mvPolyRange = ConfigInt(config(KParams::kMvPolyRange));
+    const bool retain = ConfigBool(config(KParams::kRetainAllNodes));
 
     List<String> methods;
     List<int> orders, ratios, ranges;
@@ -469,14 +473,14 @@ void KELCore::RecordArgs(const List<FitFrontParams::FitData>& fits)
         autoAdjust = autoAdjust && f.autoAdjustFit;
     }
     Recorder& r = recorder;
-    if (methodSet) r.AddWordArg("smoothing_method", methods);
-    if (orderSet) r.AddArg("polynomial_order", orders);
-    if (discardSet) r.AddArg("discard", discards);
-    if (extrapolateSet) r.AddArg("extrapolate", extrapolations);
-    if (ratioSet) r.AddArg("mult_poly_ratio", ratios);
-    if (rangeSet) r.AddArg("mv_poly_range", ranges);
-    if (retainSet) r.AddArg("retain_all_nodes", retains);
-    if (!autoAdjust) r.AddArg("auto_adjust_fit", false);
+    if (methodSet) r.AddWordArg(key(KParams::kSmoothingMethod), methods);
+    if (orderSet) r.AddArg(key(KParams::kPolynomialOrder), orders);
+    if (discardSet) r.AddArg(key(KParams::kDiscard), discards);
+    if (extrapolateSet) r.AddArg(key(KParams::kExtrapolate), extrapolations);
+    if (ratioSet) r.AddArg(key(KParams::kMultPolyRatio), ratios);
+    if (rangeSet) r.AddArg(key(KParams::kMvPolyRange), ranges);
+    if (retainSet) r.AddArg(key(KParams::kRetainAllNodes), retains);
+    if (!autoAdjust) r.AddArg(key(KParams::kAutoAdjustFit), false);
 }
 
 }  // namespace KCore

@@ -25,6 +25,8 @@ enum class ParamType : int {
     WordList = 7,
     BoolList = 8,
     WordListList = 9,  ///< lists of names, each inner list one entry
+    IntListList = 10,
+    RealListList = 11,
 };
 
 /// One word of a word table and the code it stands for.
@@ -60,7 +62,8 @@ template <class A>
 using FieldOf = std::variant<bool& (*)(A&), int& (*)(A&), double& (*)(A&), KTools::String& (*)(A&),
                              KTools::Vec3D& (*)(A&), KTools::List<int>& (*)(A&), KTools::List<double>& (*)(A&),
                              KTools::List<KTools::String>& (*)(A&), KTools::List<bool>& (*)(A&),
-                             KTools::List<KTools::List<KTools::String>>& (*)(A&)>;
+                             KTools::List<KTools::List<KTools::String>>& (*)(A&),
+                             KTools::List<KTools::List<int>>& (*)(A&), KTools::List<KTools::List<double>>& (*)(A&)>;
 
 /// The value a row stands for in the record the core receives (`R`), as the recorder reads it;
 /// an int of a row with a word table is that table's code. Empty for a row that only feeds
@@ -77,7 +80,8 @@ ParamType FieldType(const FieldOf<A>& field)
     static constexpr ParamType kTypes[] = {ParamType::Bool,     ParamType::Int,      ParamType::Real,
                                            ParamType::Word,     ParamType::Point,    ParamType::IntList,
                                            ParamType::RealList, ParamType::WordList, ParamType::BoolList,
-                                           ParamType::WordListList};
+                                           ParamType::WordListList, ParamType::IntListList,
+                                           ParamType::RealListList};
     static_assert(std::size(kTypes) == std::variant_size_v<FieldOf<A>>);
     return kTypes[field.index()];
 }

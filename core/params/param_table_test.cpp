@@ -9,6 +9,7 @@
 #include "core/params/analysis_options_params.hpp"
 #include "core/params/crack_growth_params.hpp"
 #include "core/params/flaw_insert_params.hpp"
+#include "core/params/front_fit_params.hpp"
 #include "core/params/growth_plan_params.hpp"
 #include "core/params/sif_comp_params.hpp"
 #include "core/params/sif_path_params.hpp"
@@ -77,6 +78,7 @@ TEST(ParamTables, TablesHoldTogether)
     ExpectRows(KParams::SifCompTable(), KParams::kSifCompRowCount);
     ExpectRows(KParams::AnOptTable(), KParams::kAnOptRowCount);
     ExpectRows(KParams::GrowthParamTable(), KParams::kGrowthParamRowCount);
+    ExpectRows(KParams::FitFrontTable(), KParams::kFitFrontRowCount);
 }
 
 // Only a text names a file or a program, and it has no word table.

@@ -275,8 +275,12 @@ KclParamDesc KclTableDescriptor(const char* keyword, const KParams::FieldOf<A>& 
                 return {keyword, kKclStringList, false, K::EscapedStringList, &f};
             else if constexpr (std::is_same_v<T, KTools::List<bool>>)
                 return {keyword, kKclBoolList, false, K::BoolList, &f};
-            else
+            else if constexpr (std::is_same_v<T, KTools::List<KTools::List<KTools::String>>>)
                 return {keyword, kKclStringListList, false, K::StringListList, &f};
+            else if constexpr (std::is_same_v<T, KTools::List<KTools::List<int>>>)
+                return {keyword, kKclNumberListList, false, K::IntListList, &f};
+            else
+                return {keyword, kKclNumberListList, false, K::DoubleListList, &f};
         },
         field);
 }
@@ -300,6 +304,19 @@ template <class Row, class A>
 void KclBindTableParams(KclCommand& command, const Row* rows, int count, A& args)
 {
     for (int i = 0; i < count; ++i) KclBindTableField(command, rows[i].keyword, rows[i].field, args);
+}
+
+/// Empties the list fields of `count` table rows; the other fields stay as they are.
+template <class Row, class A>
+void KclClearTableLists(const Row* rows, int count, A& args)
+{
+    for (int i = 0; i < count; ++i)
+        std::visit(
+            [&](auto access) {
+                auto& field = access(args);
+                if constexpr (requires { field.Count(); }) field.Clear();
+            },
+            rows[i].field);
 }
 
 /// One echo line: `label` (with its padding and ": ") and the value of `field` of `args`: flags

@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 #include <string>
-#include <variant>
 
 #include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
@@ -52,15 +51,7 @@ void AnOptParamMixin::BindParams(KclCommand& command)
 
 void AnOptParamMixin::Clear()
 {
-    P::AnOptArgs& args = *this;
-    ForEachRow(withFrontElemType_, [&](const P::AnOptParam& row) {
-        std::visit(
-            [&](auto access) {
-                auto& field = access(args);
-                if constexpr (requires { field.Count(); }) field.Clear();
-            },
-            row.field);
-    });
+    KclClearTableLists(P::AnOptTable(), P::kAnOptRowCount, static_cast<P::AnOptArgs&>(*this));
 }
 
 namespace {

@@ -24,6 +24,7 @@
 #include "core/params/analysis_options_params.hpp"
 #include "core/params/crack_growth_params.hpp"
 #include "core/params/flaw_insert_params.hpp"
+#include "core/params/front_fit_params.hpp"
 #include "core/params/growth_plan_params.hpp"
 #include "core/params/sif_comp_params.hpp"
 #include "core/params/sif_path_params.hpp"
@@ -33,6 +34,7 @@
 #include "kcl/params/cft_temp_mixin.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
 #include "kcl/params/flaw_insert_mixins.hpp"
+#include "kcl/params/front_fit_mixin.hpp"
 #include "kcl/params/growth_params_mixin.hpp"
 #include "kcl/params/growth_plan_mixin.hpp"
 #include "kcl/language/kcl_playback.hpp"
@@ -902,6 +904,8 @@ std::vector<std::string> OffDefault(P::ParamType type, const KclParamDesc& desc,
     case P::ParamType::WordList: return {"[SYM_FACE]", "[SYM_FACE,TOP,BOTTOM]"};
     case P::ParamType::BoolList: return {"[true,false]"};
     case P::ParamType::WordListList: return {"[[SYM_FACE,TOP],[BOTTOM]]"};
+    case P::ParamType::IntListList: return {"[[1,2],[3]]"};
+    case P::ParamType::RealListList: return {"[[0.1,0.2],[0.3]]"};
     }
     return {};
 }
@@ -1490,6 +1494,74 @@ TEST(ParamTablesRoundTrip, EveryGrowthParameterKeyword)
             EXPECT_FALSE(Records(text, rows[i].keyword)) << text;
         }
     }
+}
+
+// The front fit: every keyword the session record writes, off the configured default, through the
+// group's apply step (one fit entry per front), the record and back.
+void ExpectSame(const List<FitFrontParams::FitData>& a, const List<FitFrontParams::FitData>& b)
+{
+    ASSERT_EQ(a.Count(), b.Count());
+    for (int i = 0; i < a.Count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FIELD(a[i], b[i], fitType);
+        EXPECT_FIELD(a[i], b[i], polyOrder);
+        EXPECT_FIELD(a[i], b[i], discardStart);
+        EXPECT_FIELD(a[i], b[i], discardEnd);
+        EXPECT_FIELD_BITS(a[i], b[i], extrapolateStart);
+        EXPECT_FIELD_BITS(a[i], b[i], extrapolateEnd);
+        EXPECT_FIELD(a[i], b[i], multPolyRatio);
+        EXPECT_FIELD(a[i], b[i], mvPolyRange);
+        EXPECT_FIELD(a[i], b[i], retainAllNodes);
+        EXPECT_FIELD(a[i], b[i], autoAdjustFit);
+    }
+}
+
+TEST(ParamTablesRoundTrip, EveryFrontFitKeyword)
+{
+    const P::FitFrontParam* rows = P::FitFrontTable();
+    KCore::KELCore configured;
+    // Every smoothing word but the configured one.
+    std::vector<std::string> methods;
+    const int configuredMethod = configured.ConfigInt(rows[P::kSmoothingMethod].configKey);
+    for (int code = 0; code < 16; ++code) {
+        const char* name = FitFrontParams::SmoothingCodeName(code);
+        if (name != nullptr && code != configuredMethod) methods.push_back(std::string("[") + name + "]");
+    }
+    ASSERT_FALSE(methods.empty());
+    const auto played = [](const std::string& text, List<FitFrontParams::FitData>& out) {
+        out.Clear();
+        auto command = std::make_unique<GroupCommand<FitFrontParamMixin>>("G", [&out](FitFrontParamMixin& g) {
+            KCore::KELCore core;
+            g.Apply(core, out);
+        });
+        return Play(command, text);
+    };
+    const GroupCommand<FitFrontParamMixin> fresh("G", [](FitFrontParamMixin&) {});
+    for (int i = 0; i < P::kFitFrontRowCount; ++i) {
+        const P::FitFrontParam& row = rows[i];
+        if (!row.recorded) continue;
+        const std::vector<std::string> texts =
+            i == P::kSmoothingMethod ? methods
+                                     : OffDefault(P::FieldType(row.field), Descriptor(fresh, row.keyword), nullptr);
+        for (const std::string& value : texts) {
+            const std::string statement = std::string("G(") + row.keyword + "=" + value + ")\n";
+            SCOPED_TRACE(statement);
+            List<FitFrontParams::FitData> given;
+            ASSERT_EQ(played(statement, given), 0);
+            const std::string text = Recorded("G", given);
+            SCOPED_TRACE(text);
+            EXPECT_TRUE(Records(text, row.keyword));
+            List<FitFrontParams::FitData> back;
+            ASSERT_EQ(played(text, back), 0);
+            ExpectSame(back, given);
+        }
+    }
+    // A statement without values gives one front at the configured defaults, which the record
+    // leaves out.
+    List<FitFrontParams::FitData> given;
+    ASSERT_EQ(played("G()\n", given), 0);
+    const std::string text = Recorded("G", given);
+    EXPECT_EQ(text.find('='), std::string::npos) << text;
 }
 
 }  // namespace
