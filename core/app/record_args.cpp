@@ -15,6 +15,7 @@
 #include "core/app/flaw_insert_options.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/result_file_options.hpp"
+#include "core/params/cft_temp_params.hpp"
 #include "core/params/crack_growth_params.hpp"
 #include "core/params/flaw_insert_params.hpp"
 #include "core/params/front_fit_params.hpp"
@@ -51,10 +52,6 @@ String WordOf(int code, WordTable table)
     return String();
 }
 
-const WordTable kTemperatureSourceWords = {{CftTemperature::kConstantTemperature, "CONSTANT"},
-                                           {CftTemperature::kPriorLoadStep, "PRIOR_LS"},
-                                           {CftTemperature::kDtpLoadStep, "DTP_LS"},
-                                           {CftTemperature::kMeshFile, "MESH_FILE"}};
 const WordTable kLengthWords = {{0, "UNKNOWN"}, {1, "INCH"}, {1, "IN"}, {2, "M"}, {3, "MM"}, {4, "OTHER"}};
 const WordTable kStressWords = {{0, "UNKNOWN"}, {16, "PSI"}, {32, "KSI"}, {48, "MPA"}, {64, "PA"}, {80, "OTHER"}};
 const WordTable kTemperatureWords = {{0, "UNKNOWN"}, {256, "F"}, {512, "C"}, {768, "K"}, {1024, "OTHER"}};
@@ -136,17 +133,20 @@ void RecordRows(Recorder& r, const KParams::TableParam<Args, Rec>* rows, int cou
 
 void KELCore::RecordArgs(const CftTemperature& t)
 {
-    String source = WordOf(t.temperature_source, kTemperatureSourceWords);
+    const auto key = [](KParams::CftTempRow row) { return String(KParams::CftTempRowAt(row).keyword); };
+    // A record without a source is written with a word of no source, which plays back as none.
+    String source = KParams::kTemperatureSourceWords.WordOf(t.temperature_source);
     if (source.IsEmpty()) source = "NONE";
-    recorder.AddWordArg("temperature_source", source);
+    recorder.AddWordArg(key(KParams::kTemperatureSource), source);
     if (t.temperature_source == CftTemperature::kConstantTemperature)
-        recorder.AddArg("constant_temperature", t.constant_temperature);
+        recorder.AddArg(key(KParams::kConstantTemperature), t.constant_temperature);
     if (t.temperature_source == CftTemperature::kMeshFile) {
-        recorder.AddFileArg("temperature_file", t.temperature_file);
-        if (t.external_temp_loadstep > 1) recorder.AddArg("external_temp_loadstep", t.external_temp_loadstep);
+        recorder.AddFileArg(key(KParams::kTemperatureFile), t.temperature_file);
+        if (t.external_temp_loadstep > 1)
+            recorder.AddArg(key(KParams::kExternalTempLoadstep), t.external_temp_loadstep);
     }
     // The switch is on by default; "true" is never written.
-    if (!t.do_thermal_expansion) recorder.AddArg("do_thermal_expansion", false);
+    if (!t.do_thermal_expansion) recorder.AddArg(key(KParams::kDoThermalExpansion), false);
 }
 
 void KELCore::RecordArgs(const SifCompParams& p)

@@ -189,7 +189,7 @@ struct AnOptParam {
     FieldOf<AnOptArgs> field;
     const WordTable* words;
     const char* echoLabel;  ///< the echo line's label with its padding and ": "; null: see the echo
-    bool quoted;            ///< a file or program name: single-quoted, taken as written
+    TextForm text;          ///< how a text is written: a word or a file name
     bool recorded;          ///< the session record writes it from the shared run options
 };
 

@@ -51,7 +51,7 @@ struct GrowthParamParam {
     const char* keyword;
     FieldOf<GrowthParamArgs> field;
     const char* echoLabel;  ///< the echo line's label with its padding and ": "; null: no line
-    bool quoted;            ///< a file name: single-quoted, taken as written
+    TextForm text;          ///< how a text is written: a word or a file name
     bool recorded;          ///< the session record writes it (from the record, as far as it calls for it)
 };
 

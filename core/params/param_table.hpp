@@ -29,6 +29,13 @@ enum class ParamType : int {
     RealListList = 11,
 };
 
+/// How a text parameter is written in a statement and taken from it.
+enum class TextForm : int {
+    Word = 0,        ///< a name or a quoted text, with backslash escapes
+    QuotedFile = 1,  ///< a file or program name: single-quoted, taken as written
+    BareFile = 2,    ///< a file name written as a name, taken as written
+};
+
 /// One word of a word table and the code it stands for.
 struct WordCode {
     int code;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/params/analysis_options_params.hpp"
+#include "core/params/cft_temp_params.hpp"
 #include "core/params/crack_growth_params.hpp"
 #include "core/params/flaw_insert_params.hpp"
 #include "core/params/front_fit_params.hpp"
@@ -79,6 +80,7 @@ TEST(ParamTables, TablesHoldTogether)
     ExpectRows(KParams::AnOptTable(), KParams::kAnOptRowCount);
     ExpectRows(KParams::GrowthParamTable(), KParams::kGrowthParamRowCount);
     ExpectRows(KParams::FitFrontTable(), KParams::kFitFrontRowCount);
+    ExpectRows(KParams::CftTempTable(), KParams::kCftTempRowCount);
 }
 
 // Only a text names a file or a program, and it has no word table.
@@ -88,7 +90,7 @@ void ExpectQuotedTexts(const Row* rows, int count)
     for (int i = 0; i < count; ++i) {
         const Row& row = rows[i];
         SCOPED_TRACE(row.keyword);
-        if (row.quoted) {
+        if (row.text != KParams::TextForm::Word) {
             EXPECT_EQ(FieldType(row.field), ParamType::Word);
             if constexpr (requires { row.words; }) {
                 EXPECT_EQ(row.words, nullptr);
@@ -101,6 +103,7 @@ TEST(ParamTables, QuotedRowsAreTexts)
 {
     ExpectQuotedTexts(KParams::AnOptTable(), KParams::kAnOptRowCount);
     ExpectQuotedTexts(KParams::GrowthParamTable(), KParams::kGrowthParamRowCount);
+    ExpectQuotedTexts(KParams::CftTempTable(), KParams::kCftTempRowCount);
 }
 
 // The growth parameters take the constant step names from the growth step table, which a command

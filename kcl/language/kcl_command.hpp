@@ -245,11 +245,12 @@ std::ostream& WriteListValue(std::ostream& out, const KTools::List<KTools::List<
 /// The descriptor of a parameter-table row whose statement value goes to `field` of `args`: the
 /// value type and storage follow from the field's type; the default is the field's value now
 /// (`defaultWord` instead, when given, for a word), and a list's default is the field itself,
-/// so that an omitted list keeps what the field holds. A `quoted` text (a file or program name)
-/// is single-quoted and taken as written.
+/// so that an omitted list keeps what the field holds. A file name (`form`) is taken as written,
+/// a quoted one single-quoted.
 template <class A>
 KclParamDesc KclTableDescriptor(const char* keyword, const KParams::FieldOf<A>& field, A& args,
-                                const KTools::String* defaultWord = nullptr, bool quoted = false)
+                                const KTools::String* defaultWord = nullptr,
+                                KParams::TextForm form = KParams::TextForm::Word)
 {
     return std::visit(
         [&](auto access) -> KclParamDesc {
@@ -263,8 +264,9 @@ KclParamDesc KclTableDescriptor(const char* keyword, const KParams::FieldOf<A>& 
             else if constexpr (std::is_same_v<T, double>)
                 return {keyword, kKclNumber, false, K::Double, f};
             else if constexpr (std::is_same_v<T, KTools::String>)
-                return {keyword, quoted ? kKclSingleQuotedString : kKclString, false,
-                        quoted ? K::VerbatimString : K::EscapedString, defaultWord ? *defaultWord : f};
+                return {keyword, form == KParams::TextForm::QuotedFile ? kKclSingleQuotedString : kKclString, false,
+                        form == KParams::TextForm::Word ? K::EscapedString : K::VerbatimString,
+                        defaultWord ? *defaultWord : f};
             else if constexpr (std::is_same_v<T, KTools::Vec3D>)
                 return {keyword, kKclNumberList, false, K::Vec3D, f};
             else if constexpr (std::is_same_v<T, KTools::List<int>>)

@@ -5,11 +5,12 @@
 // built from them for the core's traction operation.
 #include <ostream>
 
+#include "core/params/cft_temp_params.hpp"
 #include "kcl/language/kcl_command.hpp"
 #include "ktools/base/string.hpp"
 #include "records/tractions/crack_traction.hpp"
 
-class CftTempMixin {
+class CftTempMixin : public KParams::CftTempArgs {
 public:
     /// Appends the eleven descriptors, "temperature_source" to "filename_loadstep".
     void AddParams(KclDirective& command);
@@ -20,15 +21,4 @@ public:
     /// The current-form values, also when the older form decides the record.
     void Echo(std::ostream& out) const;
 
-    KTools::String temperatureSource;
-    double constantTemperature = 0.0;
-    int externalTempLoadstep = -1;
-    KTools::String temperatureFile;
-    bool doThermalExpansion = true;
-    int setTemp = -2;
-    int thermExpan = 1;
-    double constantTemp = 0.0;
-    int loadstepTemp = -1;  ///< accepted; no effect
-    KTools::String filenameTemp;
-    int filenameLoadstep = 0;
 };

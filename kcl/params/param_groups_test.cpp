@@ -22,6 +22,7 @@
 #include "core/app/flaw_insert_options.hpp"
 #include "core/app/result_file_options.hpp"
 #include "core/params/analysis_options_params.hpp"
+#include "core/params/cft_temp_params.hpp"
 #include "core/params/crack_growth_params.hpp"
 #include "core/params/flaw_insert_params.hpp"
 #include "core/params/front_fit_params.hpp"
@@ -1330,7 +1331,7 @@ TEST(ParamTablesRoundTrip, EverySharedAnalysisOptionKeyword)
         for (const auto& [r, given] : values)
             if (r == i) texts = given;
         if (texts.empty()) {
-            if (row.quoted)
+            if (row.text == P::TextForm::QuotedFile)
                 texts = {"'run 2/a b.x'"};
             else
                 texts = OffDefault(P::FieldType(row.field), Descriptor(fresh, row.keyword), row.words);
@@ -1469,7 +1470,7 @@ TEST(ParamTablesRoundTrip, EveryGrowthParameterKeyword)
         for (const auto& [r, given] : words)
             if (r == i) texts = given;
         if (texts.empty())
-            texts = row.quoted ? std::vector<std::string>{"'run 2/a b.x'"}
+            texts = row.text == P::TextForm::QuotedFile ? std::vector<std::string>{"'run 2/a b.x'"}
                                : OffDefault(P::FieldType(row.field), Descriptor(fresh, row.keyword), nullptr);
         for (const std::string& value : texts) {
             const std::string statement = std::string("G(") + row.keyword + "=" + value + extra + ")\n";
@@ -1562,6 +1563,58 @@ TEST(ParamTablesRoundTrip, EveryFrontFitKeyword)
     ASSERT_EQ(played("G()\n", given), 0);
     const std::string text = Recorded("G", given);
     EXPECT_EQ(text.find('='), std::string::npos) << text;
+}
+
+// The traction temperature: every keyword the session record writes, off its default, through the
+// group, the record and back; the older numeric form is written in the current one.
+TEST(ParamTablesRoundTrip, EveryTractionTemperatureKeyword)
+{
+    const P::CftTempParam* rows = P::CftTempTable();
+    const auto source = [](int code) {
+        return ", " + std::string(P::CftTempRowAt(P::kTemperatureSource).keyword) + "=" +
+               P::kTemperatureSourceWords.WordOf(code).CStr();
+    };
+    const std::vector<std::pair<P::CftTempRow, std::string>> besides = {
+        {P::kConstantTemperature, source(CftTemperature::kConstantTemperature)},
+        {P::kTemperatureFile, source(CftTemperature::kMeshFile)},
+        {P::kExternalTempLoadstep,
+         source(CftTemperature::kMeshFile) + ", " + P::CftTempRowAt(P::kTemperatureFile).keyword + "='t.rst'"},
+    };
+    const auto played = [](const std::string& text, CftTemperature& out) {
+        auto command =
+            std::make_unique<GroupCommand<CftTempMixin>>("G", [&out](CftTempMixin& g) { out = g.GetTemperature(); });
+        return Play(command, text);
+    };
+    const GroupCommand<CftTempMixin> fresh("G", [](CftTempMixin&) {});
+    for (int i = 0; i < P::kCftTempRowCount; ++i) {
+        const P::CftTempParam& row = rows[i];
+        std::string extra;
+        for (const auto& [r, text] : besides)
+            if (r == i) extra = text;
+        std::vector<std::string> texts;
+        if (row.text == P::TextForm::QuotedFile)
+            texts = {"'run 2/a b.x'"};
+        else if (row.text == P::TextForm::BareFile)
+            texts = {"temps.dat"};
+        else
+            texts = OffDefault(P::FieldType(row.field), Descriptor(fresh, row.keyword), row.words);
+        for (const std::string& value : texts) {
+            const std::string statement = std::string("G(") + row.keyword + "=" + value + extra + ")\n";
+            SCOPED_TRACE(statement);
+            CftTemperature given;
+            ASSERT_EQ(played(statement, given), 0);
+            const std::string text = Recorded("G", given);
+            SCOPED_TRACE(text);
+            if (row.recorded) {
+                EXPECT_TRUE(Records(text, row.keyword));
+            } else {
+                EXPECT_FALSE(Records(text, row.keyword));
+            }
+            CftTemperature back;
+            ASSERT_EQ(played(text, back), 0);
+            ExpectSame(back, given);
+        }
+    }
 }
 
 }  // namespace
