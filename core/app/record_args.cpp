@@ -22,6 +22,7 @@
 #include "core/params/growth_plan_params.hpp"
 #include "core/params/sif_comp_params.hpp"
 #include "core/params/sif_path_params.hpp"
+#include "core/params/units_params.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/flaw_orient.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
@@ -42,20 +43,6 @@ using KTools::String;
 using KTools::Vec3D;
 
 namespace {
-
-using WordTable = std::initializer_list<std::pair<int, const char*>>;
-
-String WordOf(int code, WordTable table)
-{
-    for (const auto& [c, word] : table)
-        if (c == code) return String(word);
-    return String();
-}
-
-const WordTable kLengthWords = {{0, "UNKNOWN"}, {1, "INCH"}, {1, "IN"}, {2, "M"}, {3, "MM"}, {4, "OTHER"}};
-const WordTable kStressWords = {{0, "UNKNOWN"}, {16, "PSI"}, {32, "KSI"}, {48, "MPA"}, {64, "PA"}, {80, "OTHER"}};
-const WordTable kTemperatureWords = {{0, "UNKNOWN"}, {256, "F"}, {512, "C"}, {768, "K"}, {1024, "OTHER"}};
-const WordTable kZidodiWords = {{1, "US"}, {2, "SI"}};
 
 // Exact comparison; a NaN always counts as changed.
 bool Differs(double a, double b) { return !(a == b); }
@@ -167,11 +154,16 @@ void KELCore::RecordArgs(const SifPathParams& p)
 void KELCore::RecordArgs(std::uint32_t unitsCode, const String& commandName)
 {
     recorder.BeginCommand(commandName);
-    recorder.AddWordArg("model_length", WordOf(static_cast<int>(unitsCode & 0xFu), kLengthWords));
-    recorder.AddWordArg("model_stress", WordOf(static_cast<int>(unitsCode & 0xF0u), kStressWords));
-    recorder.AddWordArg("temperature", WordOf(static_cast<int>(unitsCode & 0xF00u), kTemperatureWords));
-    const int zidodi = static_cast<int>((unitsCode >> Units::kZidodiShift) & 0xFu);
-    if (zidodi != 0) recorder.AddWordArg("ZIDODI_units", WordOf(zidodi, kZidodiWords));
+    // Each row's words stand for its bits of the packed code.
+    const auto word = [&](KParams::UnitsRow row, std::uint32_t bits) {
+        return KParams::UnitsRowAt(row).words->WordOf(static_cast<int>(unitsCode & bits));
+    };
+    const auto key = [](KParams::UnitsRow row) { return String(KParams::UnitsRowAt(row).keyword); };
+    recorder.AddWordArg(key(KParams::kModelLength), word(KParams::kModelLength, 0xFu));
+    recorder.AddWordArg(key(KParams::kModelStress), word(KParams::kModelStress, 0xF0u));
+    recorder.AddWordArg(key(KParams::kTemperature), word(KParams::kTemperature, 0xF00u));
+    const std::uint32_t zidodi = 0xFu << Units::kZidodiShift;
+    if ((unitsCode & zidodi) != 0) recorder.AddWordArg(key(KParams::kZidodiUnits), word(KParams::kZidodiUnits, zidodi));
 }
 
 void KELCore::RecordArgs(const String& fileName, const ResultFileOptions& options, const List<String>& flagWords)

@@ -14,6 +14,7 @@
 #include "core/params/growth_plan_params.hpp"
 #include "core/params/sif_comp_params.hpp"
 #include "core/params/sif_path_params.hpp"
+#include "core/params/units_params.hpp"
 
 namespace {
 
@@ -81,6 +82,7 @@ TEST(ParamTables, TablesHoldTogether)
     ExpectRows(KParams::GrowthParamTable(), KParams::kGrowthParamRowCount);
     ExpectRows(KParams::FitFrontTable(), KParams::kFitFrontRowCount);
     ExpectRows(KParams::CftTempTable(), KParams::kCftTempRowCount);
+    ExpectRows(KParams::UnitsTable(), KParams::kUnitsRowCount);
 }
 
 // Only a text names a file or a program, and it has no word table.

@@ -29,6 +29,7 @@
 #include "core/params/growth_plan_params.hpp"
 #include "core/params/sif_comp_params.hpp"
 #include "core/params/sif_path_params.hpp"
+#include "core/params/units_params.hpp"
 #include "flaws/flaw_orient.hpp"
 #include "core/app/code_wrapper.hpp"
 #include "kcl/params/analysis_options_mixin.hpp"
@@ -1613,6 +1614,33 @@ TEST(ParamTablesRoundTrip, EveryTractionTemperatureKeyword)
             CftTemperature back;
             ASSERT_EQ(played(text, back), 0);
             ExpectSame(back, given);
+        }
+    }
+}
+
+// The units: every word of every row, through the packed code, the session record and back.
+TEST(ParamTablesRoundTrip, EveryUnitsWord)
+{
+    const auto played = [](const std::string& text) {
+        std::uint32_t code = 99;
+        auto command = std::make_unique<GroupCommand<UnitsMixin>>("U", [&code](UnitsMixin& g) { code = g.GetUnits(); });
+        EXPECT_EQ(Play(command, text), 0) << text;
+        return code;
+    };
+    for (int i = 0; i < P::kUnitsRowCount; ++i) {
+        const P::UnitsParam& row = P::UnitsTable()[i];
+        for (int w = 0; w < row.words->Count(); ++w) {
+            const std::string statement = std::string("U(") + row.keyword + "=" + (*row.words)[w].word + ")\n";
+            SCOPED_TRACE(statement);
+            const std::uint32_t given = played(statement);
+            EXPECT_EQ(given, static_cast<std::uint32_t>((*row.words)[w].code));
+            KCore::KELCore core;
+            auto* text = new std::ostringstream;
+            core.recorder.commandStream = text;  // the recorder owns it
+            RecordArgsAccess::Record(core, given, String("U"));
+            core.recorder.EndCommand();
+            SCOPED_TRACE(text->str());
+            EXPECT_EQ(played(text->str()), given);
         }
     }
 }
