@@ -1,6 +1,6 @@
 #pragma once
 // The parameter table of the temperature of the crack-face traction commands, in its current form
-// ("temperature_source" and its companions) and an older numeric form ("set_temp" and its
+// (the source word and its companions) and an older numeric form (a source number and its
 // companions). Per parameter a row gives its keyword, the field a statement writes (its type
 // follows from the field), the word table, the echo label, how a text is written and whether the
 // session record writes it (the record writes the current form only). The parser's descriptors

@@ -67,8 +67,8 @@ enum GrowthParamRow : int {
     kGpConstantAmpR, kGrowthParamRowCount
 };
 
-/// The 45 rows, in the order of the descriptors. "const_median_step" and "const_cycles_step" are
-/// the growth step table's keywords: a command with the step variables too binds them there.
+/// The 45 rows, in the order of the descriptors. The two constant step rows take the growth step
+/// table's keywords: a command with the step variables too binds them there.
 const GrowthParamParam* GrowthParamTable();
 inline const char* GrowthParamKeyword(GrowthParamRow row) { return GrowthParamTable()[row].keyword; }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The temperature parameters of the crack-face traction commands, in their current form
-// ("temperature_source" and its companions) and an older numeric form ("set_temp" and its
-// companions, used only when "set_temp" is given other than -2), and the CftTemperature record
+// (the source word and its companions) and an older numeric form (a source number and its
+// companions, used only when that number is given other than -2), and the CftTemperature record
 // built from them for the core's traction operation.
 #include <ostream>
 
@@ -12,7 +12,7 @@
 
 class CftTempMixin : public KParams::CftTempArgs {
 public:
-    /// Appends the eleven descriptors, "temperature_source" to "filename_loadstep".
+    /// Appends the table's eleven descriptors, in its order.
     void AddParams(KclDirective& command);
     void BindParams(KclCommand& command);
     /// The record of the given form; a source word or older code outside its set gives no

@@ -18,7 +18,7 @@ class KELCore;
 
 class FitFrontParamMixin : public KParams::FitFrontArgs {
 public:
-    /// Appends the ten descriptors, from "smoothing_method" to "partial_extension_tol".
+    /// Appends the table's ten descriptors, in its order.
     void AddParams(KclDirective& command);
     void BindParams(KclCommand& command);
     /// Appends one entry per front to `fits`: as many fronts as the longest of the smoothing,

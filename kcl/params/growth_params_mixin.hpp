@@ -20,7 +20,7 @@ class KELCore;
 
 class GrowthParamMixin : public KParams::GrowthParamArgs {
 public:
-    /// Appends the 45 descriptors, from "growth_type" to "constant_amp_R".
+    /// Appends the table's 45 descriptors, in its order.
     void AddParams(KclDirective& command);
     /// Binds every name; the record's plain values bind straight to the record. A command that
     /// also holds GrowthVariablesMixin binds the two constant step names of the step table again

@@ -15,7 +15,7 @@
 /// The unit words of SetDisplayUnits, SetFemUnits and SetUnits.
 class UnitsMixin : public KParams::UnitsArgs {
 public:
-    /// Appends "model_length", "model_stress", "temperature", "ZIDODI_units", each "UNKNOWN" by
+    /// Appends the table's four descriptors, each its table's word of code 0 ("UNKNOWN") by
     /// default.
     void AddParams(KclDirective& command);
     void BindParams(KclCommand& command);
