@@ -15,10 +15,14 @@
 #include "core/app/flaw_insert_options.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/result_file_options.hpp"
+#include "core/params/cft_temp_params.hpp"
+#include "core/params/crack_growth_params.hpp"
 #include "core/params/flaw_insert_params.hpp"
+#include "core/params/front_fit_params.hpp"
 #include "core/params/growth_plan_params.hpp"
 #include "core/params/sif_comp_params.hpp"
 #include "core/params/sif_path_params.hpp"
+#include "core/params/units_params.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/flaw_orient.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
@@ -39,24 +43,6 @@ using KTools::String;
 using KTools::Vec3D;
 
 namespace {
-
-using WordTable = std::initializer_list<std::pair<int, const char*>>;
-
-String WordOf(int code, WordTable table)
-{
-    for (const auto& [c, word] : table)
-        if (c == code) return String(word);
-    return String();
-}
-
-const WordTable kTemperatureSourceWords = {{CftTemperature::kConstantTemperature, "CONSTANT"},
-                                           {CftTemperature::kPriorLoadStep, "PRIOR_LS"},
-                                           {CftTemperature::kDtpLoadStep, "DTP_LS"},
-                                           {CftTemperature::kMeshFile, "MESH_FILE"}};
-const WordTable kLengthWords = {{0, "UNKNOWN"}, {1, "INCH"}, {1, "IN"}, {2, "M"}, {3, "MM"}, {4, "OTHER"}};
-const WordTable kStressWords = {{0, "UNKNOWN"}, {16, "PSI"}, {32, "KSI"}, {48, "MPA"}, {64, "PA"}, {80, "OTHER"}};
-const WordTable kTemperatureWords = {{0, "UNKNOWN"}, {256, "F"}, {512, "C"}, {768, "K"}, {1024, "OTHER"}};
-const WordTable kZidodiWords = {{1, "US"}, {2, "SI"}};
 
 // Exact comparison; a NaN always counts as changed.
 bool Differs(double a, double b) { return !(a == b); }
@@ -134,17 +120,20 @@ void RecordRows(Recorder& r, const KParams::TableParam<Args, Rec>* rows, int cou
 
 void KELCore::RecordArgs(const CftTemperature& t)
 {
-    String source = WordOf(t.temperature_source, kTemperatureSourceWords);
+    const auto key = [](KParams::CftTempRow row) { return String(KParams::CftTempRowAt(row).keyword); };
+    // A record without a source is written with a word of no source, which plays back as none.
+    String source = KParams::kTemperatureSourceWords.WordOf(t.temperature_source);
     if (source.IsEmpty()) source = "NONE";
-    recorder.AddWordArg("temperature_source", source);
+    recorder.AddWordArg(key(KParams::kTemperatureSource), source);
     if (t.temperature_source == CftTemperature::kConstantTemperature)
-        recorder.AddArg("constant_temperature", t.constant_temperature);
+        recorder.AddArg(key(KParams::kConstantTemperature), t.constant_temperature);
     if (t.temperature_source == CftTemperature::kMeshFile) {
-        recorder.AddFileArg("temperature_file", t.temperature_file);
-        if (t.external_temp_loadstep > 1) recorder.AddArg("external_temp_loadstep", t.external_temp_loadstep);
+        recorder.AddFileArg(key(KParams::kTemperatureFile), t.temperature_file);
+        if (t.external_temp_loadstep > 1)
+            recorder.AddArg(key(KParams::kExternalTempLoadstep), t.external_temp_loadstep);
     }
     // The switch is on by default; "true" is never written.
-    if (!t.do_thermal_expansion) recorder.AddArg("do_thermal_expansion", false);
+    if (!t.do_thermal_expansion) recorder.AddArg(key(KParams::kDoThermalExpansion), false);
 }
 
 void KELCore::RecordArgs(const SifCompParams& p)
@@ -165,11 +154,16 @@ void KELCore::RecordArgs(const SifPathParams& p)
 void KELCore::RecordArgs(std::uint32_t unitsCode, const String& commandName)
 {
     recorder.BeginCommand(commandName);
-    recorder.AddWordArg("model_length", WordOf(static_cast<int>(unitsCode & 0xFu), kLengthWords));
-    recorder.AddWordArg("model_stress", WordOf(static_cast<int>(unitsCode & 0xF0u), kStressWords));
-    recorder.AddWordArg("temperature", WordOf(static_cast<int>(unitsCode & 0xF00u), kTemperatureWords));
-    const int zidodi = static_cast<int>((unitsCode >> Units::kZidodiShift) & 0xFu);
-    if (zidodi != 0) recorder.AddWordArg("ZIDODI_units", WordOf(zidodi, kZidodiWords));
+    // Each row's words stand for its bits of the packed code.
+    const auto word = [&](KParams::UnitsRow row, std::uint32_t bits) {
+        return KParams::UnitsRowAt(row).words->WordOf(static_cast<int>(unitsCode & bits));
+    };
+    const auto key = [](KParams::UnitsRow row) { return String(KParams::UnitsRowAt(row).keyword); };
+    recorder.AddWordArg(key(KParams::kModelLength), word(KParams::kModelLength, 0xFu));
+    recorder.AddWordArg(key(KParams::kModelStress), word(KParams::kModelStress, 0xF0u));
+    recorder.AddWordArg(key(KParams::kTemperature), word(KParams::kTemperature, 0xF00u));
+    const std::uint32_t zidodi = 0xFu << Units::kZidodiShift;
+    if ((unitsCode & zidodi) != 0) recorder.AddWordArg(key(KParams::kZidodiUnits), word(KParams::kZidodiUnits, zidodi));
 }
 
 void KELCore::RecordArgs(const String& fileName, const ResultFileOptions& options, const List<String>& flagWords)
@@ -357,62 +351,66 @@ void KELCore::RecordArgs(const GrowthParams& p)
     using GP = GrowthParams;
     const GrowthParams d;
     Recorder& r = recorder;
+    const auto Key = [](KParams::GrowthParamRow row) { return String(KParams::GrowthParamKeyword(row)); };
     const bool subcritical = p.growth_type == GP::GrowthType::SUBCRITICAL;
-    r.AddWordArg("growth_type", GP::GrowthTypeWord(p.growth_type));
+    r.AddWordArg(Key(KParams::kGpGrowthType), GP::GrowthTypeWord(p.growth_type));
     if (p.fem_units != d.fem_units)
-        r.AddQuotedArg("fem_units", Units(static_cast<std::uint32_t>(p.fem_units)).ToString());
+        r.AddQuotedArg(Key(KParams::kGpFemUnits), Units(static_cast<std::uint32_t>(p.fem_units)).ToString());
     if (p.equiv_type != d.equiv_type) {
-        r.AddWordArg("equiv_type", GP::EquivTypeWord(p.equiv_type));
+        r.AddWordArg(Key(KParams::kGpEquivType), GP::EquivTypeWord(p.equiv_type));
         if (p.equiv_type == GP::EquivType::EQUIV_SRR) {
             if (p.SERR_equiv_sign != d.SERR_equiv_sign)
-                r.AddWordArg("SERR_equiv_sign", GP::SerrEquivSignWord(p.SERR_equiv_sign));
-            if (Differs(p.gamma_II, d.gamma_II)) r.AddArg("gamma_II", p.gamma_II);
-            if (Differs(p.gamma_III, d.gamma_III)) r.AddArg("gamma_III", p.gamma_III);
+                r.AddWordArg(Key(KParams::kGpSERREquivSign), GP::SerrEquivSignWord(p.SERR_equiv_sign));
+            if (Differs(p.gamma_II, d.gamma_II)) r.AddArg(Key(KParams::kGpGammaII), p.gamma_II);
+            if (Differs(p.gamma_III, d.gamma_III)) r.AddArg(Key(KParams::kGpGammaIII), p.gamma_III);
         }
     }
     if (subcritical) {
-        if (p.closure_flag != d.closure_flag) r.AddArg("closure_flag", p.closure_flag);
-        if (p.accelerate != d.accelerate) r.AddArg("accelerate", p.accelerate);
-        if (p.constant_time_k != d.constant_time_k) r.AddArg("constant_time_k", p.constant_time_k);
-        if (p.load_schedule_data != nullptr) r.AddQuotedArg("load_schedule_data", p.load_schedule_data->WriteLines());
-        if (!p.load_schedule_label.IsEmpty()) r.AddWordArg("load_schedule_label", p.load_schedule_label);
+        if (p.closure_flag != d.closure_flag) r.AddArg(Key(KParams::kGpClosureFlag), p.closure_flag);
+        if (p.accelerate != d.accelerate) r.AddArg(Key(KParams::kGpAccelerate), p.accelerate);
+        if (p.constant_time_k != d.constant_time_k) r.AddArg(Key(KParams::kGpConstantTimeK), p.constant_time_k);
+        if (p.load_schedule_data != nullptr)
+            r.AddQuotedArg(Key(KParams::kGpLoadScheduleData), p.load_schedule_data->WriteLines());
+        if (!p.load_schedule_label.IsEmpty()) r.AddWordArg(Key(KParams::kGpLoadScheduleLabel), p.load_schedule_label);
         if (p.growth_models.Count() > 0)
-            r.AddQuotedArg("growth_model", CrackGrowthRate::WriteLines(p.SortedGrowthModels()));
-        if (!p.growth_model_label.IsEmpty()) r.AddWordArg("growth_model_label", p.growth_model_label);
+            r.AddQuotedArg(Key(KParams::kGpGrowthModel), CrackGrowthRate::WriteLines(p.SortedGrowthModels()));
+        if (!p.growth_model_label.IsEmpty()) r.AddWordArg(Key(KParams::kGpGrowthModelLabel), p.growth_model_label);
         if (p.extension_type != d.extension_type)
-            r.AddWordArg("extension_type", GP::ExtensionTypeWord(p.extension_type));
+            r.AddWordArg(Key(KParams::kGpExtensionType), GP::ExtensionTypeWord(p.extension_type));
     }
     if (p.load_step_map != nullptr) {
         std::ostringstream text;
         p.load_step_map->Write(text, "");
-        r.AddQuotedArg("load_step_map", SectionLines(text.str()));
+        r.AddQuotedArg(Key(KParams::kGpLoadStepMap), SectionLines(text.str()));
     }
-    if (Differs(p.eta_II, d.eta_II)) r.AddArg("eta_II", p.eta_II);
-    if (Differs(p.eta_III, d.eta_III)) r.AddArg("eta_III", p.eta_III);
+    if (Differs(p.eta_II, d.eta_II)) r.AddArg(Key(KParams::kGpEtaII), p.eta_II);
+    if (Differs(p.eta_III, d.eta_III)) r.AddArg(Key(KParams::kGpEtaIII), p.eta_III);
     // Each retardation model with its own value, worded by the record's own codes.
     if (p.load_sequence_alg == GP::LoadSequenceAlg::MOD_GEN_WILLENBORG) {
-        r.AddWordArg("load_sequence_alg", "MOD_GEN_WILLENBORG");
-        r.AddArg("willenborg_phi0", p.willenborg_phi0);
+        r.AddWordArg(Key(KParams::kGpLoadSequenceAlg), "MOD_GEN_WILLENBORG");
+        r.AddArg(Key(KParams::kGpWillenborgPhi0), p.willenborg_phi0);
     } else if (p.load_sequence_alg != GP::LoadSequenceAlg::RET_NONE) {
-        r.AddWordArg("load_sequence_alg", "GEN_WILLENBORG");
-        r.AddArg("willenborg_shutoff", p.willenborg_shutoff);
+        r.AddWordArg(Key(KParams::kGpLoadSequenceAlg), "GEN_WILLENBORG");
+        r.AddArg(Key(KParams::kGpWillenborgShutoff), p.willenborg_shutoff);
     }
-    if (p.kink_angle_strategy != 0) r.AddWordArg("kink_angle_strategy", GP::KinkAngleStrategyWord(p.kink_angle_strategy));
+    if (p.kink_angle_strategy != 0)
+        r.AddWordArg(Key(KParams::kGpKinkAngleStrategy), GP::KinkAngleStrategyWord(p.kink_angle_strategy));
     if (p.kink_angle_parameter != 0)
-        r.AddWordArg("kink_angle_parameter", p.kink_angle_parameter == GP::KinkAngleParameter::KMAX ? "KMAX" : "");
-    if (p.max_kink_angle_set) r.AddArg("max_kink_angle", p.max_kink_angle * 57.29577951308232);
+        r.AddWordArg(Key(KParams::kGpKinkAngleParameter),
+                     p.kink_angle_parameter == GP::KinkAngleParameter::KMAX ? "KMAX" : "");
+    if (p.max_kink_angle_set) r.AddArg(Key(KParams::kGpMaxKinkAngle), p.max_kink_angle * 57.29577951308232);
     if (p.growth_type == GP::GrowthType::QUASI_STATIC) {
-        r.AddArg("quasi_static_n", p.quasi_static_n);
-        r.AddQuotedArg("quasi_static_loads", p.quasi_static_loads.ToLines());
+        r.AddArg(Key(KParams::kGpQuasiStaticN), p.quasi_static_n);
+        r.AddQuotedArg(Key(KParams::kGpQuasiStaticLoads), p.quasi_static_loads.ToLines());
     }
-    if (!p.user_py_file.IsEmpty()) r.AddFileArg("user_py_file", p.user_py_file);
-    if (p.aniso_tough_set) r.AddArg("aniso_tough_params", p.aniso_tough_params);
+    if (!p.user_py_file.IsEmpty()) r.AddFileArg(Key(KParams::kGpUserPyFile), p.user_py_file);
+    if (p.aniso_tough_set) r.AddArg(Key(KParams::kGpAnisoToughParams), p.aniso_tough_params);
     if (p.dyn_pairing_metric != d.dyn_pairing_metric)
-        r.AddWordArg("dyn_pairing_metric", GP::PairingMetricWord(p.dyn_pairing_metric));
+        r.AddWordArg(Key(KParams::kGpDynPairingMetric), GP::PairingMetricWord(p.dyn_pairing_metric));
     if (p.dyn_pairing_hcf_lcf != d.dyn_pairing_hcf_lcf)
-        r.AddWordArg("dyn_pairing_hcf_lcf", GP::PairingHcfLcfWord(p.dyn_pairing_hcf_lcf));
-    if (p.crystallographic_ks) r.AddArg("crystallographic_ks", true);
-    if (!p.saved_file_name.IsEmpty()) r.AddFileArg("saved_file_name", p.saved_file_name);
+        r.AddWordArg(Key(KParams::kGpDynPairingHcfLcf), GP::PairingHcfLcfWord(p.dyn_pairing_hcf_lcf));
+    if (p.crystallographic_ks) r.AddArg(Key(KParams::kGpCrystallographicKs), true);
+    if (!p.saved_file_name.IsEmpty()) r.AddFileArg(Key(KParams::kGpSavedFileName), p.saved_file_name);
 }
 
 void KELCore::RecordArgs(const GrowthPlan& p)
@@ -428,13 +426,16 @@ void KELCore::RecordArgs(const GrowthVariables& v)
 void KELCore::RecordArgs(const List<FitFrontParams::FitData>& fits)
 {
     if (fits.Count() == 0) return;
-    const int smoothType = ConfigInt("FitFrontParameters.smooth_type");
-    const int polyOrder = ConfigInt("FitFrontParameters.poly_order");
-    const int discard = ConfigInt("FitFrontParameters.discard");
-    const double extrapolate = ConfigDouble("FitFrontParameters.extrapolate");
-    const int multPolyRatio = ConfigInt("FitFrontParameters.mult_poly_ratio");
-    const int mvPolyRange = ConfigInt("FitFrontParameters.mv_poly_range");
-    const bool retain = ConfigBool("FitFrontParameters.retain");
+    using KParams::FitFrontRow;
+    const auto config = [](FitFrontRow row) { return String(KParams::FitFrontRowAt(row).configKey); };
+    const auto key = [](FitFrontRow row) { return String(KParams::FitFrontRowAt(row).keyword); };
+    const int smoothType = ConfigInt(config(KParams::kSmoothingMethod));
+    const int polyOrder = ConfigInt(config(KParams::kPolynomialOrder));
+    const int discard = ConfigInt(config(KParams::kDiscard));
+    const double extrapolate = ConfigDouble(config(KParams::kExtrapolate));
+    const int multPolyRatio = ConfigInt(config(KParams::kMultPolyRatio));
+    const int mvPolyRange = ConfigInt(config(KParams::kMvPolyRange));
+    const bool retain = ConfigBool(config(KParams::kRetainAllNodes));
 
     List<String> methods;
     List<int> orders, ratios, ranges;
@@ -464,14 +465,14 @@ void KELCore::RecordArgs(const List<FitFrontParams::FitData>& fits)
         autoAdjust = autoAdjust && f.autoAdjustFit;
     }
     Recorder& r = recorder;
-    if (methodSet) r.AddWordArg("smoothing_method", methods);
-    if (orderSet) r.AddArg("polynomial_order", orders);
-    if (discardSet) r.AddArg("discard", discards);
-    if (extrapolateSet) r.AddArg("extrapolate", extrapolations);
-    if (ratioSet) r.AddArg("mult_poly_ratio", ratios);
-    if (rangeSet) r.AddArg("mv_poly_range", ranges);
-    if (retainSet) r.AddArg("retain_all_nodes", retains);
-    if (!autoAdjust) r.AddArg("auto_adjust_fit", false);
+    if (methodSet) r.AddWordArg(key(KParams::kSmoothingMethod), methods);
+    if (orderSet) r.AddArg(key(KParams::kPolynomialOrder), orders);
+    if (discardSet) r.AddArg(key(KParams::kDiscard), discards);
+    if (extrapolateSet) r.AddArg(key(KParams::kExtrapolate), extrapolations);
+    if (ratioSet) r.AddArg(key(KParams::kMultPolyRatio), ratios);
+    if (rangeSet) r.AddArg(key(KParams::kMvPolyRange), ranges);
+    if (retainSet) r.AddArg(key(KParams::kRetainAllNodes), retains);
+    if (!autoAdjust) r.AddArg(key(KParams::kAutoAdjustFit), false);
 }
 
 }  // namespace KCore

@@ -3,6 +3,7 @@
 #include "core/app/recorder.hpp"
 #include "core/app/code_wrapper.hpp"
 #include "core/app/wrapper_support.hpp"
+#include "core/params/analysis_options_params.hpp"
 #include "translators/ansys/ansys_out_options.hpp"
 
 namespace KCore {
@@ -20,6 +21,7 @@ void CodeWrapper::RecordSharedOptions(AnalysisOptions* options, List<String>& fl
 {
     if (!options || !recorder) return;
     const AnalysisOptions& o = *options;
+    const auto key = [](KParams::AnOptRow row) { return String(KParams::AnOptKeyword(row)); };
     if (o.crack_face_tractions) flags.Append("CFACE_TRACT");
     if (o.crack_face_contact) flags.Append("CFACE_CNTCT");
     if (!o.quarter_point) flags.Append("MID_SIDE");
@@ -30,23 +32,22 @@ void CodeWrapper::RecordSharedOptions(AnalysisOptions* options, List<String>& fl
         flags.Append("TET");
     }
     if (o.file_only) flags.Append("FILE_ONLY");
-    if (flags.Count() > 0) recorder->AddArg("flags", flags);
-    if (o.has_global_model) recorder->AddArg("merge_tol", o.merge_tol);
-    if (!o.global_is_master) recorder->AddArg("global_is_master", false);
-    static const char* const kConnections[] = {"MERGE", "CONSTRAIN", "CONTACT", "SHELL_SOLID"};
-    if (o.has_global_model && o.connection_type >= 0 && o.connection_type <= 3)
-        recorder->AddArg("connection_type", kConnections[o.connection_type]);
+    if (flags.Count() > 0) recorder->AddArg(key(KParams::kAoFlags), flags);
+    if (o.has_global_model) recorder->AddArg(key(KParams::kAoMergeTol), o.merge_tol);
+    if (!o.global_is_master) recorder->AddArg(key(KParams::kAoGlobalIsMaster), false);
+    const String connection = KParams::kConnectionTypeWords.WordOf(o.connection_type);
+    if (o.has_global_model && !connection.IsEmpty()) recorder->AddArg(key(KParams::kAoConnectionType), connection);
     if (!o.python_script.IsEmpty()) {
-        if (!o.python_exe.IsEmpty()) recorder->AddArg("python_exe", SingleQuoted(o.python_exe));
-        recorder->AddArg("python_script", SingleQuoted(o.python_script));
+        if (!o.python_exe.IsEmpty()) recorder->AddArg(key(KParams::kAoPythonExe), SingleQuoted(o.python_exe));
+        recorder->AddArg(key(KParams::kAoPythonScript), SingleQuoted(o.python_script));
     }
-    recorder->AddArg("command", SingleQuoted(o.command));
+    recorder->AddArg(key(KParams::kAoCommand), SingleQuoted(o.command));
     if (o.has_global_model) {
-        recorder->AddArg("global_model", SingleQuoted(o.global_model));
+        recorder->AddArg(key(KParams::kAoGlobalModel), SingleQuoted(o.global_model));
         const List<String> merge = WrapperSupport::SelectedLabels(o.merge_surf_labels, o.merge_surf_used);
-        if (merge.Count() > 0) recorder->AddArg("merge_surf_labels", merge);
+        if (merge.Count() > 0) recorder->AddArg(key(KParams::kAoMergeSurfLabels), merge);
         const List<String> global = WrapperSupport::SelectedLabels(o.global_surf_labels, o.global_surf_used);
-        if (global.Count() > 0) recorder->AddArg("global_surf_labels", global);
+        if (global.Count() > 0) recorder->AddArg(key(KParams::kAoGlobalSurfLabels), global);
     }
 }
 

@@ -4,6 +4,7 @@
 // row to the field a statement writes. A table is static data: rows point at string literals and
 // word tables that live for the whole run.
 #include <cstddef>
+#include <iterator>
 #include <variant>
 
 #include "ktools/base/list.hpp"
@@ -21,6 +22,18 @@ enum class ParamType : int {
     Point = 4,     ///< three numbers
     IntList = 5,
     RealList = 6,
+    WordList = 7,
+    BoolList = 8,
+    WordListList = 9,  ///< lists of names, each inner list one entry
+    IntListList = 10,
+    RealListList = 11,
+};
+
+/// How a text parameter is written in a statement and taken from it.
+enum class TextForm : int {
+    Word = 0,        ///< a name or a quoted text, with backslash escapes
+    QuotedFile = 1,  ///< a file or program name: single-quoted, taken as written
+    BareFile = 2,    ///< a file name written as a name, taken as written
 };
 
 /// One word of a word table and the code it stands for.
@@ -54,7 +67,10 @@ private:
 /// per field type, so that a table row names the field without the table holding an object.
 template <class A>
 using FieldOf = std::variant<bool& (*)(A&), int& (*)(A&), double& (*)(A&), KTools::String& (*)(A&),
-                             KTools::Vec3D& (*)(A&), KTools::List<int>& (*)(A&), KTools::List<double>& (*)(A&)>;
+                             KTools::Vec3D& (*)(A&), KTools::List<int>& (*)(A&), KTools::List<double>& (*)(A&),
+                             KTools::List<KTools::String>& (*)(A&), KTools::List<bool>& (*)(A&),
+                             KTools::List<KTools::List<KTools::String>>& (*)(A&),
+                             KTools::List<KTools::List<int>>& (*)(A&), KTools::List<KTools::List<double>>& (*)(A&)>;
 
 /// The value a row stands for in the record the core receives (`R`), as the recorder reads it;
 /// an int of a row with a word table is that table's code. Empty for a row that only feeds
@@ -64,13 +80,16 @@ using ValueOf = std::variant<std::monostate, bool (*)(const R&), int (*)(const R
                              KTools::Vec3D (*)(const R&), KTools::String (*)(const R&),
                              const KTools::List<double>& (*)(const R&)>;
 
-/// The ParamType a field type is written as: Bool, Int, Real, Word, Point, IntList or RealList
-/// by the accessor's position in FieldOf.
+/// The ParamType a field type is written as, by the accessor's position in FieldOf.
 template <class A>
 ParamType FieldType(const FieldOf<A>& field)
 {
-    static constexpr ParamType kTypes[] = {ParamType::Bool,  ParamType::Int,     ParamType::Real,    ParamType::Word,
-                                           ParamType::Point, ParamType::IntList, ParamType::RealList};
+    static constexpr ParamType kTypes[] = {ParamType::Bool,     ParamType::Int,      ParamType::Real,
+                                           ParamType::Word,     ParamType::Point,    ParamType::IntList,
+                                           ParamType::RealList, ParamType::WordList, ParamType::BoolList,
+                                           ParamType::WordListList, ParamType::IntListList,
+                                           ParamType::RealListList};
+    static_assert(std::size(kTypes) == std::variant_size_v<FieldOf<A>>);
     return kTypes[field.index()];
 }
 

@@ -6,10 +6,15 @@
 #include <set>
 #include <string>
 
+#include "core/params/analysis_options_params.hpp"
+#include "core/params/cft_temp_params.hpp"
+#include "core/params/crack_growth_params.hpp"
 #include "core/params/flaw_insert_params.hpp"
+#include "core/params/front_fit_params.hpp"
 #include "core/params/growth_plan_params.hpp"
 #include "core/params/sif_comp_params.hpp"
 #include "core/params/sif_path_params.hpp"
+#include "core/params/units_params.hpp"
 
 namespace {
 
@@ -55,9 +60,11 @@ void ExpectRows(const Row* rows, int count)
                 EXPECT_EQ(FieldType(row.field), FieldType(rows[row.plainRow].field));
             }
         }
-        if (row.words != nullptr) {
-            EXPECT_EQ(FieldType(row.field), ParamType::Word);
-            ExpectWordTable(*row.words);
+        if constexpr (requires { row.words; }) {
+            if (row.words != nullptr) {
+                EXPECT_EQ(FieldType(row.field), ParamType::Word);
+                ExpectWordTable(*row.words);
+            }
         }
     }
 }
@@ -71,6 +78,44 @@ TEST(ParamTables, TablesHoldTogether)
     ExpectRows(KParams::SifPathTable(), KParams::kSifPathRowCount);
     ExpectRows(KParams::SifHistTable(), KParams::kSifHistRowCount);
     ExpectRows(KParams::SifCompTable(), KParams::kSifCompRowCount);
+    ExpectRows(KParams::AnOptTable(), KParams::kAnOptRowCount);
+    ExpectRows(KParams::GrowthParamTable(), KParams::kGrowthParamRowCount);
+    ExpectRows(KParams::FitFrontTable(), KParams::kFitFrontRowCount);
+    ExpectRows(KParams::CftTempTable(), KParams::kCftTempRowCount);
+    ExpectRows(KParams::UnitsTable(), KParams::kUnitsRowCount);
+}
+
+// Only a text names a file or a program, and it has no word table.
+template <class Row>
+void ExpectQuotedTexts(const Row* rows, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.keyword);
+        if (row.text != KParams::TextForm::Word) {
+            EXPECT_EQ(FieldType(row.field), ParamType::Word);
+            if constexpr (requires { row.words; }) {
+                EXPECT_EQ(row.words, nullptr);
+            }
+        }
+    }
+}
+
+TEST(ParamTables, QuotedRowsAreTexts)
+{
+    ExpectQuotedTexts(KParams::AnOptTable(), KParams::kAnOptRowCount);
+    ExpectQuotedTexts(KParams::GrowthParamTable(), KParams::kGrowthParamRowCount);
+    ExpectQuotedTexts(KParams::CftTempTable(), KParams::kCftTempRowCount);
+}
+
+// The growth parameters take the constant step names from the growth step table, which a command
+// with both groups binds last.
+TEST(ParamTables, GrowthParametersShareTheConstantStepNames)
+{
+    const KParams::GrowthParamParam* rows = KParams::GrowthParamTable();
+    const KParams::GrowthStepParam* steps = KParams::GrowthStepTable();
+    EXPECT_EQ(rows[KParams::kGpConstMedianStep].keyword, steps[KParams::kConstMedianStep].keyword);
+    EXPECT_EQ(rows[KParams::kGpConstCyclesStep].keyword, steps[KParams::kConstCyclesStep].keyword);
 }
 
 // A row the session record writes when it changes reads a value of the core's record.

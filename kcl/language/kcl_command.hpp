@@ -245,10 +245,12 @@ std::ostream& WriteListValue(std::ostream& out, const KTools::List<KTools::List<
 /// The descriptor of a parameter-table row whose statement value goes to `field` of `args`: the
 /// value type and storage follow from the field's type; the default is the field's value now
 /// (`defaultWord` instead, when given, for a word), and a list's default is the field itself,
-/// so that an omitted list keeps what the field holds.
+/// so that an omitted list keeps what the field holds. A file name (`form`) is taken as written,
+/// a quoted one single-quoted.
 template <class A>
 KclParamDesc KclTableDescriptor(const char* keyword, const KParams::FieldOf<A>& field, A& args,
-                                const KTools::String* defaultWord = nullptr)
+                                const KTools::String* defaultWord = nullptr,
+                                KParams::TextForm form = KParams::TextForm::Word)
 {
     return std::visit(
         [&](auto access) -> KclParamDesc {
@@ -262,13 +264,25 @@ KclParamDesc KclTableDescriptor(const char* keyword, const KParams::FieldOf<A>& 
             else if constexpr (std::is_same_v<T, double>)
                 return {keyword, kKclNumber, false, K::Double, f};
             else if constexpr (std::is_same_v<T, KTools::String>)
-                return {keyword, kKclString, false, K::EscapedString, defaultWord ? *defaultWord : f};
+                return {keyword, form == KParams::TextForm::QuotedFile ? kKclSingleQuotedString : kKclString, false,
+                        form == KParams::TextForm::Word ? K::EscapedString : K::VerbatimString,
+                        defaultWord ? *defaultWord : f};
             else if constexpr (std::is_same_v<T, KTools::Vec3D>)
                 return {keyword, kKclNumberList, false, K::Vec3D, f};
             else if constexpr (std::is_same_v<T, KTools::List<int>>)
                 return {keyword, kKclNumberList, false, K::IntList, &f};
-            else
+            else if constexpr (std::is_same_v<T, KTools::List<double>>)
                 return {keyword, kKclNumberList, false, K::DoubleList, &f};
+            else if constexpr (std::is_same_v<T, KTools::List<KTools::String>>)
+                return {keyword, kKclStringList, false, K::EscapedStringList, &f};
+            else if constexpr (std::is_same_v<T, KTools::List<bool>>)
+                return {keyword, kKclBoolList, false, K::BoolList, &f};
+            else if constexpr (std::is_same_v<T, KTools::List<KTools::List<KTools::String>>>)
+                return {keyword, kKclStringListList, false, K::StringListList, &f};
+            else if constexpr (std::is_same_v<T, KTools::List<KTools::List<int>>>)
+                return {keyword, kKclNumberListList, false, K::IntListList, &f};
+            else
+                return {keyword, kKclNumberListList, false, K::DoubleListList, &f};
         },
         field);
 }
@@ -294,6 +308,19 @@ void KclBindTableParams(KclCommand& command, const Row* rows, int count, A& args
     for (int i = 0; i < count; ++i) KclBindTableField(command, rows[i].keyword, rows[i].field, args);
 }
 
+/// Empties the list fields of `count` table rows; the other fields stay as they are.
+template <class Row, class A>
+void KclClearTableLists(const Row* rows, int count, A& args)
+{
+    for (int i = 0; i < count; ++i)
+        std::visit(
+            [&](auto access) {
+                auto& field = access(args);
+                if constexpr (requires { field.Count(); }) field.Clear();
+            },
+            rows[i].field);
+}
+
 /// One echo line: `label` (with its padding and ": ") and the value of `field` of `args`: flags
 /// as 1 or 0, texts without quotes, numbers in the stream's formatting, a point as "x y z",
 /// lists in the list form.
@@ -313,7 +340,7 @@ void KclEchoTableField(std::ostream& out, const char* label, const KParams::Fiel
                 out << v.CStr();
             else if constexpr (std::is_same_v<T, KTools::Vec3D>)
                 out << v.x << ' ' << v.y << ' ' << v.z;
-            else if constexpr (std::is_same_v<T, KTools::List<int>> || std::is_same_v<T, KTools::List<double>>)
+            else if constexpr (requires { v.Count(); })
                 WriteListValue(out, v);
             else
                 out << v;

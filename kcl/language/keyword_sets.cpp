@@ -1,11 +1,10 @@
 #include "kcl/language/keyword_sets.hpp"
 
+#include "core/params/sif_comp_params.hpp"
 #include "ktools/base/except.hpp"
 
 namespace {
 
-constexpr KclKeyword kModelTypeWords[] = {{0, "UNKNOWN"}, {1, "FDB"},     {2, "ANSYS"}, {4, "ABAQUS"},
-                                          {8, "NASTRAN"}, {32, "OXBOLT"}, {16, "SIERRA"}};
 constexpr KclKeyword kAnalysisFlagWords[] = {
     {0, "LINEAR"},       {1, "QUADRATIC"},      {2, "CFACE_CONTACT"},     {3, "NO_CFACE_CONTACT"},
     {4, "CFACE_TRACT"},  {5, "NO_CFACE_TRACT"}, {6, "QTR_POINT"},         {7, "MID_SIDE"},
@@ -29,7 +28,8 @@ constexpr KclKeywordSet SetOf(const KclKeyword (&words)[N], int messageCode)
 
 }  // namespace
 
-const KclKeywordSet kKclModelTypes = SetOf(kModelTypeWords, 104);
+// The table is constant-initialized, so it is complete before this set is made from it.
+const KclKeywordSet kKclModelTypes = {&KParams::kModelTypeWords[0], KParams::kModelTypeWords.Count(), 104};
 const KclKeywordSet kKclAnalysisFlags = SetOf(kAnalysisFlagWords, 105);
 const KclKeywordSet kKclIncludeFlags = SetOf(kIncludeFlagWords, 115);
 const KclKeywordSet kKclSubmodelerFlags = SetOf(kSubmodelerFlagWords, 128);

@@ -6,14 +6,12 @@
 // the word, which the playback engine turns into the user's message.
 #include <cstdint>
 
+#include "core/params/param_table.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 
-/// One {code, keyword} pair of a set.
-struct KclKeyword {
-    int code;
-    const char* word;
-};
+/// One {code, keyword} pair of a set: a word table's entry.
+using KclKeyword = KParams::WordCode;
 
 /// A constant table of keywords and the message code of a word it lacks.
 struct KclKeywordSet {
@@ -22,7 +20,8 @@ struct KclKeywordSet {
     int messageCode;
 };
 
-/// UNKNOWN 0, FDB 1, ANSYS 2, ABAQUS 4, NASTRAN 8, OXBOLT 32, SIERRA 16; message 104.
+/// The model type words of the SIF computation table (UNKNOWN 0, FDB 1, ANSYS 2, ABAQUS 4,
+/// NASTRAN 8, OXBOLT 32, SIERRA 16); message 104.
 extern const KclKeywordSet kKclModelTypes;
 /// The core's analysis flags (LINEAR 0 ... NO_MERGE 18); message 105.
 extern const KclKeywordSet kKclAnalysisFlags;

@@ -19,242 +19,39 @@
 using KTools::List;
 using KTools::String;
 
+namespace P = KParams;
+
 namespace {
 
-using K = KclStorageKind;
-
-// Appends the descriptor of each visited field, its storage kind following the field's type.
-struct DescriptorAdder {
-    KclDirective& c;
-    void operator()(const char* name, KclValueType type, int&, int def) { c.AddParameter({name, type, false, K::Int, def}); }
-    void operator()(const char* name, KclValueType type, double&, double def)
-    {
-        c.AddParameter({name, type, false, K::Double, def});
-    }
-    void operator()(const char* name, KclValueType type, bool&, bool def) { c.AddParameter({name, type, false, K::Bool, def}); }
-    void operator()(const char* name, KclValueType type, String&, const char* def)
-    {
-        // Quoted texts name files and programs: taken as written, without escapes.
-        c.AddParameter({name, type, false, type == kKclSingleQuotedString ? K::VerbatimString : K::EscapedString, def});
-    }
-    // A list keeps its own content when it is not given (the last Clear emptied it).
-    void operator()(const char* name, KclValueType type, List<String>& f) { c.AddParameter({name, type, false, K::EscapedStringList, &f}); }
-    void operator()(const char* name, KclValueType type, List<int>& f) { c.AddParameter({name, type, false, K::IntList, &f}); }
-    void operator()(const char* name, KclValueType type, List<double>& f) { c.AddParameter({name, type, false, K::DoubleList, &f}); }
-    void operator()(const char* name, KclValueType type, List<bool>& f) { c.AddParameter({name, type, false, K::BoolList, &f}); }
-    void operator()(const char* name, KclValueType type, List<List<String>>& f)
-    {
-        c.AddParameter({name, type, false, K::StringListList, &f});
-    }
-};
-
-struct Binder {
-    KclCommand& c;
-    template <class T, class D>
-    void operator()(const char* name, KclValueType, T& field, D) { c.Bind(name, field); }
-    template <class T>
-    void operator()(const char* name, KclValueType, T& field) { c.Bind(name, field); }
-};
-
-struct ListClearer {
-    template <class T, class D>
-    void operator()(const char*, KclValueType, T&, D) {}
-    template <class T>
-    void operator()(const char*, KclValueType, T& field) { field.Clear(); }
-};
+// The rows this group registers: every one, or every one but "front_elem_type" when a template
+// group of the same command has it.
+template <class Step>
+void ForEachRow(bool withFrontElemType, Step step)
+{
+    for (int i = 0; i < P::kAnOptRowCount; ++i)
+        if (withFrontElemType || i != P::kAoFrontElemType) step(P::AnOptTable()[i]);
+}
 
 }  // namespace
 
-template <class Visitor>
-void AnOptParamMixin::VisitParams(Visitor& v)
-{
-    constexpr KclValueType S = kKclString, Q = kKclSingleQuotedString, N = kKclNumber, B = kKclBool;
-    constexpr KclValueType SL = kKclStringList, NL = kKclNumberList, BL = kKclBoolList, LL = kKclStringListList;
-
-    // General
-    v("flags", SL, flags);
-    v("merge_tol", N, mergeTol, -1.0);
-    v("step_info", S, stepInfo, "");
-    if (withFrontElemType_) v("front_elem_type", S, frontElemType, "");
-    v("connection_type", S, connectionType, "MERGE");
-    v("element_series_type", S, elementSeriesType, "");
-    v("load_input", Q, loadInput, "");
-    v("executable", Q, executable, "");
-    v("command", Q, command, "");
-    v("script", Q, script, "");
-    v("global_model", Q, globalModel, "");
-    v("merge_surf_labels", SL, mergeSurfLabels);
-    v("global_surf_labels", SL, globalSurfLabels);
-    v("global_is_master", B, globalIsMaster, true);
-    v("crack_face_contact", B, crackFaceContact, false);
-    v("del_anal_files", B, delAnalFiles, true);
-    v("del_file_list", SL, delFileList);
-    v("contact_masters", LL, contactMasters);
-    v("contact_slaves", LL, contactSlaves);
-    v("constraint_masters", LL, constraintMasters);
-    v("constraint_slaves", LL, constraintSlaves);
-    v("num_procs", N, numProcs, 1);
-    v("python_exe", Q, pythonExe, "");
-    v("python_script", Q, pythonScript, "");
-    v("contour_integral_types", SL, contourIntegralTypes);
-    v("template_material", Q, templateMaterial, "");
-    v("connection_modify", S, connectionModify, "");
-    v("offset_mat", N, offsetMat, 0);
-    v("offset_csys", N, offsetCsys, 0);
-    v("license", S, license, "");
-    v("solver_type", S, solverType, "DEFAULT");
-    v("use_mpi", B, useMpi, false);
-    v("mpi_lib", N, mpiLib, 3);
-    v("set_jobname", N, setJobname, 0);
-    v("jobname", S, jobname, "");
-    v("add_usercmd", B, addUsercmd, false);
-    v("usercmd", S, usercmd, "");
-    v("drop_all_constraints", B, dropAllConstraints, false);
-    v("initial_strain_xyz", Q, initialStrainXyz, "");
-    v("initial_strain_strain", Q, initialStrainStrain, "");
-    v("initial_strain_xyz_format", S, initialStrainXyzFormat, "3E23.14");
-    v("initial_strain_format", S, initialStrainFormat, "6E23.14");
-    v("geomcheck_off", B, geomcheckOff, false);
-
-    AnOptContactValues& g = locglobContact;
-    AnOptContactValues& f = crackContact;
-    AnOptContactLists& p = contact;
-
-    // ABAQUS contact: global-local, crack face, per pair ("friction" serves NASTRAN too).
-    v("locglob_contact_type", N, g.type, 0);
-    v("locglob_contact_surf_interact", S, g.surfInteract, "");
-    v("locglob_contact_surf_behavior", N, g.surfBehavior, -1);
-    v("locglob_contact_friction", N, g.friction, 0.0);
-    v("locglob_contact_small_sliding", B, g.smallSliding, false);
-    v("locglob_contact_tied", B, g.tied, false);
-    v("locglob_contact_adjust", N, g.adjust, 0.0);
-    v("crack_contact_type", N, f.type, 0);
-    v("crack_contact_surf_interact", S, f.surfInteract, "");
-    v("crack_contact_surf_behavior", N, f.surfBehavior, -1);
-    v("crack_contact_friction", N, f.friction, 0.0);
-    v("crack_contact_small_sliding", B, f.smallSliding, false);
-    v("crack_contact_tied", B, f.tied, false);
-    v("crack_contact_adjust", N, f.adjust, 0.0);
-    v("crack_contact_nlgeom", B, f.nlgeom, false);
-    v("crack_contact_include_front", B, f.includeFront, false);
-    v("crack_contact_include_normals", B, f.includeNormals, false);
-    v("contact_type", NL, p.type);
-    v("contact_surf_interact", SL, p.surfInteract);
-    v("contact_surf_behavior", NL, p.surfBehavior);
-    v("contact_friction", NL, p.friction);
-    v("contact_small_sliding", BL, p.smallSliding);
-    v("contact_tied", BL, p.tied);
-    v("contact_adjust", NL, p.adjust);
-    v("contact_connection", SL, p.connection);
-    // ABAQUS constraints
-    v("locglob_constraint_adjust", B, locglobConstraint.adjust, false);
-    v("locglob_constraint_pos_tol", N, locglobConstraint.posTol, -1.0);
-    v("constraint_adjust", BL, constraint.adjust);
-    v("constraint_pos_tol", NL, constraint.posTol);
-
-    // ANSYS contact
-    v("locglob_contact_symmetric_pair", B, g.symmetricPair, false);
-    v("locglob_contact_as_target", N, g.asTarget, 0);
-    v("locglob_contact_mat_id", N, g.matId, 0);
-    v("locglob_contact_mu", N, g.mu, 0.0);
-    v("locglob_contact_real_id", N, g.realId, 0);
-    v("locglob_contact_real_mod_3", N, g.realMod3, 0.0);
-    v("locglob_contact_real_mod_4", N, g.realMod4, 0.0);
-    v("locglob_contact_et170_id", N, g.et170Id, 0);
-    v("locglob_contact_et174_id", N, g.et174Id, 0);
-    v("locglob_contact_keyopt_2", N, g.keyopt2, 0);
-    v("locglob_contact_keyopt_5", N, g.keyopt5, 0);
-    v("locglob_contact_keyopt_8", N, g.keyopt8, 0);
-    v("locglob_contact_keyopt_9", N, g.keyopt9, 0);
-    v("locglob_contact_keyopt_10", N, g.keyopt10, 0);
-    v("locglob_contact_keyopt_12", N, g.keyopt12, 0);
-    v("crack_contact_symmetric_pair", B, f.symmetricPair, false);
-    v("crack_contact_add_front_nodes", B, f.addFrontNodes, false);
-    v("crack_contact_mat_id", N, f.matId, 0);
-    v("crack_contact_mu", N, f.mu, 0.0);
-    v("crack_contact_real_id", N, f.realId, 0);
-    v("crack_contact_real_mod_3", N, f.realMod3, 0.0);
-    v("crack_contact_real_mod_4", N, f.realMod4, 0.0);
-    v("crack_contact_et170_id", N, f.et170Id, 0);
-    v("crack_contact_et174_id", N, f.et174Id, 0);
-    v("crack_contact_keyopt_2", N, f.keyopt2, 0);
-    v("crack_contact_keyopt_5", N, f.keyopt5, 0);
-    v("crack_contact_keyopt_8", N, f.keyopt8, 0);
-    v("crack_contact_keyopt_9", N, f.keyopt9, 0);
-    v("crack_contact_keyopt_10", N, f.keyopt10, 0);
-    v("crack_contact_keyopt_12", N, f.keyopt12, 0);
-    v("contact_symmetric_pair", BL, p.symmetricPair);
-    v("contact_as_target", NL, p.asTarget);
-    v("contact_mat_id", NL, p.matId);
-    v("contact_mu", NL, p.mu);
-    v("contact_real_id", NL, p.realId);
-    v("contact_real_mod_3", NL, p.realMod3);
-    v("contact_real_mod_4", NL, p.realMod4);
-    v("contact_et170_id", NL, p.et170Id);
-    v("contact_et174_id", NL, p.et174Id);
-    v("contact_keyopt_2", NL, p.keyopt2);
-    v("contact_keyopt_5", NL, p.keyopt5);
-    v("contact_keyopt_8", NL, p.keyopt8);
-    v("contact_keyopt_9", NL, p.keyopt9);
-    v("contact_keyopt_10", NL, p.keyopt10);
-    v("contact_keyopt_12", NL, p.keyopt12);
-    // ANSYS constraints
-    v("locglob_constraint_dofx", B, locglobConstraint.dofx, false);
-    v("locglob_constraint_dofy", B, locglobConstraint.dofy, false);
-    v("locglob_constraint_dofz", B, locglobConstraint.dofz, false);
-    v("locglob_constraint_tol", N, locglobConstraint.tol, 0.0);
-    v("locglob_constraint_mov_tol", N, locglobConstraint.movTol, 0.0);
-    v("constraint_dofx", BL, constraint.dofx);
-    v("constraint_dofy", BL, constraint.dofy);
-    v("constraint_dofz", BL, constraint.dofz);
-    v("constraint_tol", NL, constraint.tol);
-    v("constraint_mov_tol", NL, constraint.movTol);
-
-    // NASTRAN contact ("friction" above)
-    v("locglob_contact_bctset_id", N, g.bctsetId, 0);
-    v("locglob_contact_min_dist", N, g.minDist, 0.0);
-    v("locglob_contact_max_dist", N, g.maxDist, 0.0);
-    v("locglob_contact_offset", N, g.offset, 0.0);
-    v("crack_contact_bctset_id", N, f.bctsetId, 0);
-    v("crack_contact_min_dist", N, f.minDist, 0.0);
-    v("crack_contact_max_dist", N, f.maxDist, 0.0);
-    v("crack_contact_offset", N, f.offset, 0.0);
-    v("contact_bctset_id", NL, p.bctsetId);
-    v("contact_min_dist", NL, p.minDist);
-    v("contact_max_dist", NL, p.maxDist);
-    v("contact_offset", NL, p.offset);
-    // NASTRAN constraints
-    v("locglob_constraint_bgset_id", N, locglobConstraint.bgsetId, 0);
-    v("locglob_constraint_search_dist", N, locglobConstraint.searchDist, 0.0);
-    v("locglob_constraint_ext_factor", N, locglobConstraint.extFactor, 0.0);
-    v("constraint_bgset_id", NL, constraint.bgsetId);
-    v("constraint_search_dist", NL, constraint.searchDist);
-    v("constraint_ext_factor", NL, constraint.extFactor);
-    // Surface ids: accepted, without effect (the NASTRAN records keep their own).
-    v("locglob_constraint_main_surf_id", N, locglobConstraint.mainSurfId, 0);
-    v("locglob_constraint_mate_surf_id", N, locglobConstraint.mateSurfId, 0);
-    v("crack_contact_main_surf_id", N, f.mainSurfId, 0);
-    v("crack_contact_mate_surf_id", N, f.mateSurfId, 0);
-    v("constraint_main_surf_id", NL, constraint.mainSurfId);
-    v("constraint_mate_surf_id", NL, constraint.mateSurfId);
-}
-
 void AnOptParamMixin::AddParams(KclDirective& command)
 {
-    DescriptorAdder add{command};
-    VisitParams(add);
+    P::AnOptArgs& args = *this;
+    ForEachRow(withFrontElemType_, [&](const P::AnOptParam& row) {
+        command.AddParameter(KclTableDescriptor(row.keyword, row.field, args, nullptr, row.text));
+    });
 }
 
 void AnOptParamMixin::BindParams(KclCommand& command)
 {
-    Binder bind{command};
-    VisitParams(bind);
+    P::AnOptArgs& args = *this;
+    ForEachRow(withFrontElemType_,
+               [&](const P::AnOptParam& row) { KclBindTableField(command, row.keyword, row.field, args); });
 }
 
 void AnOptParamMixin::Clear()
 {
-    ListClearer clear;
-    VisitParams(clear);
+    KclClearTableLists(P::AnOptTable(), P::kAnOptRowCount, static_cast<P::AnOptArgs&>(*this));
 }
 
 namespace {
@@ -281,185 +78,187 @@ void AnOptParamMixin::Echo(int code, std::ostream& out) const
     const AnOptContactLists& p = contact;
     const AnOptConstraintValues& gc = locglobConstraint;
     const AnOptConstraintLists& pc = constraint;
+    // The labels of the lines whose padding differs from code to code stay here.
+    const auto L = [](P::AnOptRow row) { return P::AnOptTable()[row].echoLabel; };
 
-    Line(out, "    flags              : ", flags);
-    Line(out, "    merge_tol          : ", mergeTol);
-    if (global) Line(out, "    connection_type    : ", connectionType);
-    if (!executable.IsEmpty()) Line(out, "    executable         : ", executable);
-    Line(out, "    command            : ", command);
-    if (!pythonExe.IsEmpty()) Line(out, "    python_exe      : ", pythonExe);
-    if (!pythonScript.IsEmpty()) Line(out, "    python_script      : ", pythonScript);
+    Line(out, L(P::kAoFlags), flags);
+    Line(out, L(P::kAoMergeTol), mergeTol);
+    if (global) Line(out, L(P::kAoConnectionType), connectionType);
+    if (!executable.IsEmpty()) Line(out, L(P::kAoExecutable), executable);
+    Line(out, L(P::kAoCommand), command);
+    if (!pythonExe.IsEmpty()) Line(out, L(P::kAoPythonExe), pythonExe);
+    if (!pythonScript.IsEmpty()) Line(out, L(P::kAoPythonScript), pythonScript);
     if (global) {
-        Line(out, "    global_model       : ", globalModel);
-        Line(out, "    merge_surf_labels  : ", mergeSurfLabels);
-        Line(out, "    global_surf_labels : ", globalSurfLabels);
-        Line(out, "    global_is_master   : ", globalIsMaster);
+        Line(out, L(P::kAoGlobalModel), globalModel);
+        Line(out, L(P::kAoMergeSurfLabels), mergeSurfLabels);
+        Line(out, L(P::kAoGlobalSurfLabels), globalSurfLabels);
+        Line(out, L(P::kAoGlobalIsMaster), globalIsMaster);
     }
 
     if (code == kAnOptAbaqus) {
-        if (contourIntegralTypes.Count() > 0) Line(out, "    contour_integral_types        : ", contourIntegralTypes);
+        if (contourIntegralTypes.Count() > 0) Line(out, L(P::kAoContourIntegralTypes), contourIntegralTypes);
         if (connectionType == "CONTACT") {
-            Line(out, "    locglob_contact_type           : ", g.type);
-            Line(out, "    locglob_contact_surf_interact  : ", g.surfInteract);
-            Line(out, "    locglob_contact_surf_behavior  : ", g.surfBehavior);
+            Line(out, L(P::kAoLocglobContactType), g.type);
+            Line(out, L(P::kAoLocglobContactSurfInteract), g.surfInteract);
+            Line(out, L(P::kAoLocglobContactSurfBehavior), g.surfBehavior);
             Line(out, "    locglob_contact_friction       : ", g.friction);
-            Line(out, "    locglob_contact_smal_sliding   : ", g.smallSliding);
-            Line(out, "    locglob_contact_tied           : ", g.tied);
-            Line(out, "    locglob_contact_adjust         : ", g.adjust);
+            Line(out, L(P::kAoLocglobContactSmallSliding), g.smallSliding);
+            Line(out, L(P::kAoLocglobContactTied), g.tied);
+            Line(out, L(P::kAoLocglobContactAdjust), g.adjust);
         } else if (connectionType == "CONSTRAIN") {
-            Line(out, "    locglob_constraint_adjust     : ", gc.adjust);
-            Line(out, "    locglob_constraint_pos_tol    : ", gc.posTol);
+            Line(out, L(P::kAoLocglobConstraintAdjust), gc.adjust);
+            Line(out, L(P::kAoLocglobConstraintPosTol), gc.posTol);
         }
         if (crackFaceContact) {
-            Line(out, "    crack_contact_type            : ", f.type);
-            Line(out, "    crack_contact_surf_interact   : ", f.surfInteract);
-            Line(out, "    crack_contact_surf_behavior   : ", f.surfBehavior);
+            Line(out, L(P::kAoCrackContactType), f.type);
+            Line(out, L(P::kAoCrackContactSurfInteract), f.surfInteract);
+            Line(out, L(P::kAoCrackContactSurfBehavior), f.surfBehavior);
             Line(out, "    crack_contact_friction        : ", f.friction);
-            Line(out, "    crack_contact_smal_sliding    : ", f.smallSliding);
-            Line(out, "    crack_contact_tied            : ", f.tied);
-            Line(out, "    crack_contact_adjust          : ", f.adjust);
-            Line(out, "    crack_contact_nlgeom          : ", f.nlgeom);
-            Line(out, "    crack_contact_include_front   : ", f.includeFront);
-            Line(out, "    crack_contact_include_normals : ", f.includeNormals);
+            Line(out, L(P::kAoCrackContactSmallSliding), f.smallSliding);
+            Line(out, L(P::kAoCrackContactTied), f.tied);
+            Line(out, L(P::kAoCrackContactAdjust), f.adjust);
+            Line(out, L(P::kAoCrackContactNlgeom), f.nlgeom);
+            Line(out, L(P::kAoCrackContactIncludeFront), f.includeFront);
+            Line(out, L(P::kAoCrackContactIncludeNormals), f.includeNormals);
         }
         if (contactMasters.Count() > 0) {
             Line(out, "    contact_masters               : ", contactMasters);
             Line(out, "    contact_slaves                : ", contactSlaves);
-            Line(out, "    contact_connection            : ", p.connection);
-            Line(out, "    contact_surf_interact         : ", p.surfInteract);
-            Line(out, "    contact_surf_behavior         : ", p.surfBehavior);
+            Line(out, L(P::kAoContactConnection), p.connection);
+            Line(out, L(P::kAoContactSurfInteract), p.surfInteract);
+            Line(out, L(P::kAoContactSurfBehavior), p.surfBehavior);
             Line(out, "    contact_friction              : ", p.friction);
-            Line(out, "    contact_smal_sliding          : ", p.smallSliding);
-            Line(out, "    contact_tied                  : ", p.tied);
-            Line(out, "    contact_adjust                : ", p.adjust);
+            Line(out, L(P::kAoContactSmallSliding), p.smallSliding);
+            Line(out, L(P::kAoContactTied), p.tied);
+            Line(out, L(P::kAoContactAdjust), p.adjust);
         }
         if (constraintMasters.Count() > 0) {
             Line(out, "    constraint_masters            : ", constraintMasters);
             Line(out, "    constraint_slaves             : ", constraintSlaves);
-            Line(out, "    constraint_adjust             : ", pc.adjust);
-            Line(out, "    constraint_pos_tol            : ", pc.posTol);
+            Line(out, L(P::kAoConstraintAdjust), pc.adjust);
+            Line(out, L(P::kAoConstraintPosTol), pc.posTol);
         }
     } else if (code == kAnOptAnsys) {
-        if (contourIntegralTypes.Count() > 0) Line(out, "    contour_integral_types        : ", contourIntegralTypes);
-        if (!connectionModify.IsEmpty()) Line(out, "    connection_modify  : ", connectionModify);
-        if (!license.IsEmpty()) Line(out, "    license            : ", license);
-        if (useMpi) Line(out, "    mpi_lib            : ", mpiLib);
+        if (contourIntegralTypes.Count() > 0) Line(out, L(P::kAoContourIntegralTypes), contourIntegralTypes);
+        if (!connectionModify.IsEmpty()) Line(out, L(P::kAoConnectionModify), connectionModify);
+        if (!license.IsEmpty()) Line(out, L(P::kAoLicense), license);
+        if (useMpi) Line(out, L(P::kAoMpiLib), mpiLib);
         if (setJobname > 0) {
-            Line(out, "    set_jobname        : ", setJobname);
-            if (!jobname.IsEmpty()) Line(out, "    jobname            : ", jobname);
+            Line(out, L(P::kAoSetJobname), setJobname);
+            if (!jobname.IsEmpty()) Line(out, L(P::kAoJobname), jobname);
         }
-        if (addUsercmd) Line(out, "    usercmd            : ", usercmd);
-        if (dropAllConstraints) Line(out, "    drop_all_constraints : ", 1);
+        if (addUsercmd) Line(out, L(P::kAoUsercmd), usercmd);
+        if (dropAllConstraints) Line(out, L(P::kAoDropAllConstraints), 1);
         if (connectionType == "CONTACT") {
-            Line(out, "    locglob_contact_symmetric_pair : ", g.symmetricPair);
-            Line(out, "    locglob_contact_as_target      : ", g.asTarget);
-            Line(out, "    locglob_contact_mat_id         : ", g.matId);
-            Line(out, "    locglob_contact_mu             : ", g.mu);
-            Line(out, "    locglob_contact_real_id        : ", g.realId);
-            Line(out, "    locglob_contact_real_mod_3     : ", g.realMod3);
-            Line(out, "    locglob_contact_real_mod_4     : ", g.realMod4);
-            Line(out, "    locglob_contact_et170_id       : ", g.et170Id);
-            Line(out, "    locglob_contact_et174_id       : ", g.et174Id);
-            Line(out, "    locglob_contact_keyopt_2       : ", g.keyopt2);
-            Line(out, "    locglob_contact_keyopt_5       : ", g.keyopt5);
-            Line(out, "    locglob_contact_keyopt_8       : ", g.keyopt8);
-            Line(out, "    locglob_contact_keyopt_9       : ", g.keyopt9);
-            Line(out, "    locglob_contact_keyopt_10      : ", g.keyopt10);
-            Line(out, "    locglob_contact_keyopt_12      : ", g.keyopt12);
+            Line(out, L(P::kAoLocglobContactSymmetricPair), g.symmetricPair);
+            Line(out, L(P::kAoLocglobContactAsTarget), g.asTarget);
+            Line(out, L(P::kAoLocglobContactMatId), g.matId);
+            Line(out, L(P::kAoLocglobContactMu), g.mu);
+            Line(out, L(P::kAoLocglobContactRealId), g.realId);
+            Line(out, L(P::kAoLocglobContactRealMod3), g.realMod3);
+            Line(out, L(P::kAoLocglobContactRealMod4), g.realMod4);
+            Line(out, L(P::kAoLocglobContactEt170Id), g.et170Id);
+            Line(out, L(P::kAoLocglobContactEt174Id), g.et174Id);
+            Line(out, L(P::kAoLocglobContactKeyopt2), g.keyopt2);
+            Line(out, L(P::kAoLocglobContactKeyopt5), g.keyopt5);
+            Line(out, L(P::kAoLocglobContactKeyopt8), g.keyopt8);
+            Line(out, L(P::kAoLocglobContactKeyopt9), g.keyopt9);
+            Line(out, L(P::kAoLocglobContactKeyopt10), g.keyopt10);
+            Line(out, L(P::kAoLocglobContactKeyopt12), g.keyopt12);
         }
         if (connectionType == "CONSTRAIN") {
-            Line(out, "    locglob_constraint_dofx     : ", gc.dofx);
-            Line(out, "    locglob_constraint_dofy     : ", gc.dofy);
-            Line(out, "    locglob_constraint_dofz     : ", gc.dofz);
-            Line(out, "    locglob_constraint_tol      : ", gc.tol);
-            Line(out, "    locglob_constraint_mov_tol  : ", gc.movTol);
+            Line(out, L(P::kAoLocglobConstraintDofx), gc.dofx);
+            Line(out, L(P::kAoLocglobConstraintDofy), gc.dofy);
+            Line(out, L(P::kAoLocglobConstraintDofz), gc.dofz);
+            Line(out, L(P::kAoLocglobConstraintTol), gc.tol);
+            Line(out, L(P::kAoLocglobConstraintMovTol), gc.movTol);
         }
         if (crackFaceContact) {
-            Line(out, "    crack_contact_symmetric_pair  : ", f.symmetricPair);
-            Line(out, "    crack_contact_add_front_nodes : ", f.addFrontNodes);
-            Line(out, "    crack_contact_mat_id          : ", f.matId);
-            Line(out, "    crack_contact_mu              : ", f.mu);
-            Line(out, "    crack_contact_real_id         : ", f.realId);
-            Line(out, "    crack_contact_real_mod_3      : ", f.realMod3);
-            Line(out, "    crack_contact_real_mod_4      : ", f.realMod4);
-            Line(out, "    crack_contact_et170_id        : ", f.et170Id);
-            Line(out, "    crack_contact_et174_id        : ", f.et174Id);
-            Line(out, "    crack_contact_keyopt_2        : ", f.keyopt2);
-            Line(out, "    crack_contact_keyopt_5        : ", f.keyopt5);
-            Line(out, "    crack_contact_keyopt_8        : ", f.keyopt8);
-            Line(out, "    crack_contact_keyopt_9        : ", f.keyopt9);
-            Line(out, "    crack_contact_keyopt_10       : ", f.keyopt10);
-            Line(out, "    crack_contact_keyopt_12       : ", f.keyopt12);
+            Line(out, L(P::kAoCrackContactSymmetricPair), f.symmetricPair);
+            Line(out, L(P::kAoCrackContactAddFrontNodes), f.addFrontNodes);
+            Line(out, L(P::kAoCrackContactMatId), f.matId);
+            Line(out, L(P::kAoCrackContactMu), f.mu);
+            Line(out, L(P::kAoCrackContactRealId), f.realId);
+            Line(out, L(P::kAoCrackContactRealMod3), f.realMod3);
+            Line(out, L(P::kAoCrackContactRealMod4), f.realMod4);
+            Line(out, L(P::kAoCrackContactEt170Id), f.et170Id);
+            Line(out, L(P::kAoCrackContactEt174Id), f.et174Id);
+            Line(out, L(P::kAoCrackContactKeyopt2), f.keyopt2);
+            Line(out, L(P::kAoCrackContactKeyopt5), f.keyopt5);
+            Line(out, L(P::kAoCrackContactKeyopt8), f.keyopt8);
+            Line(out, L(P::kAoCrackContactKeyopt9), f.keyopt9);
+            Line(out, L(P::kAoCrackContactKeyopt10), f.keyopt10);
+            Line(out, L(P::kAoCrackContactKeyopt12), f.keyopt12);
         }
         if (contactMasters.Count() > 0) {
             Line(out, "    contact_masters               : ", contactMasters);
             Line(out, "    contact_slaves                : ", contactSlaves);
-            Line(out, "    contact_symmetric_pair : ", p.symmetricPair);
-            Line(out, "    contact_as_target      : ", p.asTarget);
-            Line(out, "    contact_mat_id         : ", p.matId);
-            Line(out, "    contact_mu             : ", p.mu);
-            Line(out, "    contact_real_id        : ", p.realId);
-            Line(out, "    contact_real_mod_3     : ", p.realMod3);
-            Line(out, "    contact_real_mod_4     : ", p.realMod4);
-            Line(out, "    contact_et170_id       : ", p.et170Id);
-            Line(out, "    contact_et174_id       : ", p.et174Id);
-            Line(out, "    contact_keyopt_2       : ", p.keyopt2);
-            Line(out, "    contact_keyopt_5       : ", p.keyopt5);
-            Line(out, "    contact_keyopt_8       : ", p.keyopt8);
-            Line(out, "    contact_keyopt_9       : ", p.keyopt9);
-            Line(out, "    contact_keyopt_10      : ", p.keyopt10);
-            Line(out, "    contact_keyopt_12      : ", p.keyopt12);
+            Line(out, L(P::kAoContactSymmetricPair), p.symmetricPair);
+            Line(out, L(P::kAoContactAsTarget), p.asTarget);
+            Line(out, L(P::kAoContactMatId), p.matId);
+            Line(out, L(P::kAoContactMu), p.mu);
+            Line(out, L(P::kAoContactRealId), p.realId);
+            Line(out, L(P::kAoContactRealMod3), p.realMod3);
+            Line(out, L(P::kAoContactRealMod4), p.realMod4);
+            Line(out, L(P::kAoContactEt170Id), p.et170Id);
+            Line(out, L(P::kAoContactEt174Id), p.et174Id);
+            Line(out, L(P::kAoContactKeyopt2), p.keyopt2);
+            Line(out, L(P::kAoContactKeyopt5), p.keyopt5);
+            Line(out, L(P::kAoContactKeyopt8), p.keyopt8);
+            Line(out, L(P::kAoContactKeyopt9), p.keyopt9);
+            Line(out, L(P::kAoContactKeyopt10), p.keyopt10);
+            Line(out, L(P::kAoContactKeyopt12), p.keyopt12);
         }
         if (constraintMasters.Count() > 0) {
             Line(out, "    constraint_masters     : ", constraintMasters);
             Line(out, "    constraint_slaves      : ", constraintSlaves);
-            Line(out, "    constraint_dofx        : ", pc.dofx);
-            Line(out, "    constraint_dofy        : ", pc.dofy);
-            Line(out, "    constraint_dofz        : ", pc.dofz);
-            Line(out, "    constraint_tol         : ", pc.tol);
-            Line(out, "    constraint_mov_tol     : ", pc.movTol);
+            Line(out, L(P::kAoConstraintDofx), pc.dofx);
+            Line(out, L(P::kAoConstraintDofy), pc.dofy);
+            Line(out, L(P::kAoConstraintDofz), pc.dofz);
+            Line(out, L(P::kAoConstraintTol), pc.tol);
+            Line(out, L(P::kAoConstraintMovTol), pc.movTol);
         }
         if (!initialStrainXyz.IsEmpty() && !initialStrainStrain.IsEmpty()) {
-            Line(out, "    initial_strain_xyz        : ", initialStrainXyz);
-            Line(out, "    initial_strain_strain     : ", initialStrainStrain);
-            Line(out, "    initial_strain_xyz_format : ", initialStrainXyzFormat);
-            Line(out, "    initial_strain_format     : ", initialStrainFormat);
+            Line(out, L(P::kAoInitialStrainXyz), initialStrainXyz);
+            Line(out, L(P::kAoInitialStrainStrain), initialStrainStrain);
+            Line(out, L(P::kAoInitialStrainXyzFormat), initialStrainXyzFormat);
+            Line(out, L(P::kAoInitialStrainFormat), initialStrainFormat);
         }
     } else if (code == kAnOptNastran) {
-        if (geomcheckOff) Line(out, "    geomcheck_off          : ", 1);
+        if (geomcheckOff) Line(out, L(P::kAoGeomcheckOff), 1);
         if (connectionType == "CONTACT") {
-            Line(out, "    locglob_contact_bctset_id     : ", g.bctsetId);
+            Line(out, L(P::kAoLocglobContactBctsetId), g.bctsetId);
             Line(out, "    locglob_contact_friction      : ", g.friction);
-            Line(out, "    locglob_contact_min_dist      : ", g.minDist);
-            Line(out, "    locglob_contact_max_dist      : ", g.maxDist);
-            Line(out, "    locglob_contact_offset        : ", g.offset);
+            Line(out, L(P::kAoLocglobContactMinDist), g.minDist);
+            Line(out, L(P::kAoLocglobContactMaxDist), g.maxDist);
+            Line(out, L(P::kAoLocglobContactOffset), g.offset);
         } else if (connectionType == "CONSTRAIN") {
-            Line(out, "    locglob_constraint_bgset_id     : ", gc.bgsetId);
-            Line(out, "    locglob_constraint_search_dist  : ", gc.searchDist);
-            Line(out, "    locglob_constraint_ext_factor   : ", gc.extFactor);
+            Line(out, L(P::kAoLocglobConstraintBgsetId), gc.bgsetId);
+            Line(out, L(P::kAoLocglobConstraintSearchDist), gc.searchDist);
+            Line(out, L(P::kAoLocglobConstraintExtFactor), gc.extFactor);
         }
         if (crackFaceContact) {
-            Line(out, "    crack_contact_BCTSetId       : ", f.bctsetId);
+            Line(out, L(P::kAoCrackContactBctsetId), f.bctsetId);
             Line(out, "    crack_contact_BCTSetFric     : ", f.friction);
-            Line(out, "    crack_contact_BCTSetMinD     : ", f.minDist);
-            Line(out, "    crack_contact_BCTSetMaxD     : ", f.maxDist);
-            Line(out, "    crack_contact_BCOffset       : ", f.offset);
+            Line(out, L(P::kAoCrackContactMinDist), f.minDist);
+            Line(out, L(P::kAoCrackContactMaxDist), f.maxDist);
+            Line(out, L(P::kAoCrackContactOffset), f.offset);
         }
         if (contactMasters.Count() > 0) {
             Line(out, "    contact_masters              : ", contactMasters);
             Line(out, "    contact_slaves               : ", contactSlaves);
-            Line(out, "    contact_bctset_id            : ", p.bctsetId);
+            Line(out, L(P::kAoContactBctsetId), p.bctsetId);
             Line(out, "    contact_friction             : ", p.friction);
-            Line(out, "    contact_min_dist             : ", p.minDist);
-            Line(out, "    contact_max_dist             : ", p.maxDist);
-            Line(out, "    contact_offset               : ", p.offset);
+            Line(out, L(P::kAoContactMinDist), p.minDist);
+            Line(out, L(P::kAoContactMaxDist), p.maxDist);
+            Line(out, L(P::kAoContactOffset), p.offset);
         }
         if (constraintMasters.Count() > 0) {
             Line(out, "    constraint_masters           : ", constraintMasters);
             Line(out, "    constraint_slaves            : ", constraintSlaves);
-            Line(out, "    constraint_bgset_id          : ", pc.bgsetId);
-            Line(out, "    constraint_search_dist       : ", pc.searchDist);
-            Line(out, "    constraint_ext_factor        : ", pc.extFactor);
+            Line(out, L(P::kAoConstraintBgsetId), pc.bgsetId);
+            Line(out, L(P::kAoConstraintSearchDist), pc.searchDist);
+            Line(out, L(P::kAoConstraintExtFactor), pc.extFactor);
         }
     }
 }
@@ -472,23 +271,6 @@ constexpr int kUnknownSolverType = 126;
 
 constexpr const char* kAbaqusDeleteList = "cid,com,mdl,stt,res,prt,sim,txt,script,sta,msg";
 constexpr const char* kAnsysDeleteList = "bcs,emat,esav,full,err,ldhi,log,mntr,osav,pcs,rdb,stat,txt,mlv,mode,r001";
-
-struct Keyword {
-    const char* word;
-    int code;
-};
-
-constexpr Keyword kConnectionTypes[] = {{"MERGE", 0}, {"CONSTRAIN", 1}, {"CONTACT", 2}, {"SHELL_SOLID", 3}};
-constexpr Keyword kSolverTypes[] = {{"DEFAULT", 0}, {"PCG", 1}, {"SPARSE", 2}, {"FRONT", 3}};
-
-// The code of `text` looked up exactly (case matters); -1 when the table lacks it.
-template <std::size_t N>
-int Lookup(const Keyword (&table)[N], const String& text)
-{
-    for (const Keyword& k : table)
-        if (text == k.word) return k.code;
-    return -1;
-}
 
 // An option of the command: found at a position after the command's first character.
 bool CommandHas(const String& command, const char* option)
@@ -587,9 +369,9 @@ void AnOptParamMixin::Apply(int code, AnalysisOptions& o, KCore::KELCore& core)
         else if (w == "FILE_ONLY") o.file_only = true;
     }
     o.merge_tol = mergeTol;
-    const int connection = Lookup(kConnectionTypes, connectionType);
-    if (connection < 0) throw KCore::ExceptionBase(kUnknownConnectionType, connectionType);
-    o.connection_type = connection;
+    const P::WordCode* connection = P::kConnectionTypeWords.Find(connectionType);
+    if (connection == nullptr) throw KCore::ExceptionBase(kUnknownConnectionType, connectionType);
+    o.connection_type = connection->code;
     // A pair list that does not fit is refused before anything reaches the core.
     CheckPairLists(*this, code);
     // A record may come from anywhere: its delete list names extensions of the job's own files
@@ -715,9 +497,9 @@ void AnOptParamMixin::ApplyAnsys(AnsysOutOptions& o, KCore::KELCore& core)
     o.connection_modify = 0;
     if (connectionModify == "remove_midside") o.connection_modify = 1;
     else if (connectionModify == "retain_midside") o.connection_modify = 2;
-    const int solver = Lookup(kSolverTypes, solverType);
-    if (solver < 0) throw KCore::ExceptionBase(kUnknownSolverType, solverType);
-    o.solver = solver;
+    const P::WordCode* solver = P::kSolverTypeWords.Find(solverType);
+    if (solver == nullptr) throw KCore::ExceptionBase(kUnknownSolverType, solverType);
+    o.solver = solver->code;
     if (o.has_global_model) {
         if (o.connection_type == 2) {
             o.locglob_contact = AnsysContactFrom(locglobContact, false);

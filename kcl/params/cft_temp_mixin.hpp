@@ -1,17 +1,18 @@
 #pragma once
 // The temperature parameters of the crack-face traction commands, in their current form
-// ("temperature_source" and its companions) and an older numeric form ("set_temp" and its
-// companions, used only when "set_temp" is given other than -2), and the CftTemperature record
+// (the source word and its companions) and an older numeric form (a source number and its
+// companions, used only when that number is given other than -2), and the CftTemperature record
 // built from them for the core's traction operation.
 #include <ostream>
 
+#include "core/params/cft_temp_params.hpp"
 #include "kcl/language/kcl_command.hpp"
 #include "ktools/base/string.hpp"
 #include "records/tractions/crack_traction.hpp"
 
-class CftTempMixin {
+class CftTempMixin : public KParams::CftTempArgs {
 public:
-    /// Appends the eleven descriptors, "temperature_source" to "filename_loadstep".
+    /// Appends the table's eleven descriptors, in its order.
     void AddParams(KclDirective& command);
     void BindParams(KclCommand& command);
     /// The record of the given form; a source word or older code outside its set gives no
@@ -20,15 +21,4 @@ public:
     /// The current-form values, also when the older form decides the record.
     void Echo(std::ostream& out) const;
 
-    KTools::String temperatureSource;
-    double constantTemperature = 0.0;
-    int externalTempLoadstep = -1;
-    KTools::String temperatureFile;
-    bool doThermalExpansion = true;
-    int setTemp = -2;
-    int thermExpan = 1;
-    double constantTemp = 0.0;
-    int loadstepTemp = -1;  ///< accepted; no effect
-    KTools::String filenameTemp;
-    int filenameLoadstep = 0;
 };

@@ -2,51 +2,34 @@
 
 #include "core/app/kel_core.hpp"
 
+namespace P = KParams;
+
 namespace {
 
-using K = KclStorageKind;
+KTools::String ConfigKey(P::FitFrontRow row) { return P::FitFrontRowAt(row).configKey; }
 
 }  // namespace
 
 void FitFrontParamMixin::AddParams(KclDirective& c)
 {
-    c.AddParameter({"smoothing_method", kKclStringList, false, K::EscapedStringList, &smoothingMethods});
-    c.AddParameter({"polynomial_order", kKclNumberList, false, K::IntList, &polynomialOrders});
-    c.AddParameter({"discard", kKclNumberListList, false, K::IntListList, &discards});
-    c.AddParameter({"extrapolate", kKclNumberListList, false, K::DoubleListList, &extrapolates});
-    c.AddParameter({"mult_poly_ratio", kKclNumberList, false, K::IntList, &multPolyRatios});
-    c.AddParameter({"mv_poly_range", kKclNumberList, false, K::IntList, &mvPolyRanges});
-    c.AddParameter({"retain_all_nodes", kKclBoolList, false, K::BoolList, &retainAllNodes});
-    c.AddParameter({"auto_adjust_fit", kKclBool, false, K::Bool, true});
-    c.AddParameter({"is_partial_fit", kKclBoolList, false, K::BoolList, &partialFits});
-    c.AddParameter({"partial_extension_tol", kKclNumberList, false, K::DoubleList, &partialExtensionTols});
+    KclAddTableParams(c, P::FitFrontTable(), P::kFitFrontRowCount, static_cast<P::FitFrontArgs&>(*this));
 }
 
 void FitFrontParamMixin::BindParams(KclCommand& c)
 {
-    c.Bind("smoothing_method", smoothingMethods);
-    c.Bind("polynomial_order", polynomialOrders);
-    c.Bind("discard", discards);
-    c.Bind("extrapolate", extrapolates);
-    c.Bind("mult_poly_ratio", multPolyRatios);
-    c.Bind("mv_poly_range", mvPolyRanges);
-    c.Bind("retain_all_nodes", retainAllNodes);
-    c.Bind("auto_adjust_fit", autoAdjustFit);
-    c.Bind("is_partial_fit", partialFits);
-    c.Bind("partial_extension_tol", partialExtensionTols);
+    KclBindTableParams(c, P::FitFrontTable(), P::kFitFrontRowCount, static_cast<P::FitFrontArgs&>(*this));
 }
 
 void FitFrontParamMixin::Apply(const KCore::KELCore& core, KTools::List<FitFrontParams::FitData>& fits) const
 {
     FitFrontParams::Defaults defaults;
-    defaults.smoothType = core.ConfigInt("FitFrontParameters.smooth_type");
-    defaults.polyOrder = core.ConfigInt("FitFrontParameters.poly_order");
-    defaults.discard = core.ConfigInt("FitFrontParameters.discard");
-    defaults.extrapolate = core.ConfigDouble("FitFrontParameters.extrapolate");
-    defaults.multPolyRatio = core.ConfigInt("FitFrontParameters.mult_poly_ratio");
-    defaults.mvPolyRange = core.ConfigInt("FitFrontParameters.mv_poly_range");
-    defaults.retain = core.ConfigBool("FitFrontParameters.retain");
-
+    defaults.smoothType = core.ConfigInt(ConfigKey(P::kSmoothingMethod));
+    defaults.polyOrder = core.ConfigInt(ConfigKey(P::kPolynomialOrder));
+    defaults.discard = core.ConfigInt(ConfigKey(P::kDiscard));
+    defaults.extrapolate = core.ConfigDouble(ConfigKey(P::kExtrapolate));
+    defaults.multPolyRatio = core.ConfigInt(ConfigKey(P::kMultPolyRatio));
+    defaults.mvPolyRange = core.ConfigInt(ConfigKey(P::kMvPolyRange));
+    defaults.retain = core.ConfigBool(ConfigKey(P::kRetainAllNodes));
     // The partial-fit lists stay out: each entry's partial fit is false and its tolerance 0.
     FitFrontParams::ScriptValues values;
     values.smoothingMethods = smoothingMethods;
@@ -64,25 +47,14 @@ void FitFrontParamMixin::Apply(const KCore::KELCore& core, KTools::List<FitFront
 
 void FitFrontParamMixin::Clear()
 {
-    smoothingMethods.Clear();
-    polynomialOrders.Clear();
-    discards.Clear();
-    extrapolates.Clear();
-    retainAllNodes.Clear();
-    multPolyRatios.Clear();
-    mvPolyRanges.Clear();
-    partialFits.Clear();
-    partialExtensionTols.Clear();
+    KclClearTableLists(P::FitFrontTable(), P::kFitFrontRowCount, static_cast<P::FitFrontArgs&>(*this));
 }
 
 void FitFrontParamMixin::Echo(std::ostream& out) const
 {
-    WriteListValue(out << "    smoothing_method        : ", smoothingMethods) << std::endl;
-    WriteListValue(out << "    polynomial_order        : ", polynomialOrders) << std::endl;
-    WriteListValue(out << "    discard                 : ", discards) << std::endl;
-    WriteListValue(out << "    extrapolate             : ", extrapolates) << std::endl;
-    WriteListValue(out << "    mult_poly_ratio         : ", multPolyRatios) << std::endl;
-    WriteListValue(out << "    mv_poly_range           : ", mvPolyRanges) << std::endl;
-    WriteListValue(out << "    retain_all_nodes        : ", retainAllNodes) << std::endl;
-    out << "    auto_adjust_fit         : " << (autoAdjustFit ? 1 : 0) << std::endl;
+    const P::FitFrontArgs& args = *this;
+    for (int i = 0; i < P::kFitFrontRowCount; ++i) {
+        const P::FitFrontParam& row = P::FitFrontTable()[i];
+        if (row.echoLabel != nullptr) KclEchoTableField(out, row.echoLabel, row.field, args);
+    }
 }

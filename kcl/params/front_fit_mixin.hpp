@@ -2,10 +2,11 @@
 // The parameter group of the growth commands that fit new crack fronts. Every fitting value is
 // a list with one entry per front, since each front of a cracked model may be fitted its own
 // way; Apply completes the lists from the core's "FitFrontParameters." configuration variables
-// into one fit-data entry per front. The group is a record of bound fields embedded by value in
-// its command; the core handed to Apply is borrowed for the call.
+// into one fit-data entry per front. The group is the table's argument record, embedded by value
+// in its command; the core handed to Apply is borrowed for the call.
 #include <ostream>
 
+#include "core/params/front_fit_params.hpp"
 #include "kcl/language/kcl_command.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
@@ -15,9 +16,9 @@ namespace KCore {
 class KELCore;
 }
 
-class FitFrontParamMixin {
+class FitFrontParamMixin : public KParams::FitFrontArgs {
 public:
-    /// Appends the ten descriptors, from "smoothing_method" to "partial_extension_tol".
+    /// Appends the table's ten descriptors, in its order.
     void AddParams(KclDirective& command);
     void BindParams(KclCommand& command);
     /// Appends one entry per front to `fits`: as many fronts as the longest of the smoothing,
@@ -33,14 +34,4 @@ public:
     /// The lists as given and the auto-adjust flag, one line each; the partial-fit values not.
     void Echo(std::ostream& out) const;
 
-    KTools::List<KTools::String> smoothingMethods;
-    KTools::List<int> polynomialOrders;
-    KTools::List<KTools::List<int>> discards;
-    KTools::List<KTools::List<double>> extrapolates;
-    KTools::List<bool> retainAllNodes;
-    KTools::List<int> multPolyRatios;
-    KTools::List<int> mvPolyRanges;
-    bool autoAdjustFit = true;
-    KTools::List<bool> partialFits;              ///< kept, not used further
-    KTools::List<double> partialExtensionTols;  ///< kept, not used further
 };

@@ -22,9 +22,10 @@
 using KTools::List;
 using KTools::String;
 
+namespace P = KParams;
+
 namespace {
 
-using K = KclStorageKind;
 using GP = GrowthParams;
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
@@ -71,100 +72,16 @@ void WriteEchoList(std::ostream& out, const char* label, const List<String>& lis
 
 void GrowthParamMixin::AddParams(KclDirective& c)
 {
-    c.AddParameter({"growth_type", kKclString, false, K::EscapedString, ""});
-    c.AddParameter({"fem_units", kKclString, false, K::EscapedString, ""});
-    c.AddParameter({"equiv_type", kKclString, false, K::EscapedString, ""});
-    c.AddParameter({"SERR_equiv_sign", kKclString, false, K::EscapedString, ""});
-    c.AddParameter({"gamma_II", kKclNumber, false, K::Double, 0.0});
-    c.AddParameter({"gamma_III", kKclNumber, false, K::Double, 0.0});
-    c.AddParameter({"closure_flag", kKclBool, false, K::Bool, false});
-    c.AddParameter({"accelerate", kKclBool, false, K::Bool, true});
-    c.AddParameter({"constant_time_k", kKclBool, false, K::Bool, false});
-    c.AddParameter({"extension_type", kKclString, false, K::EscapedString, "MEDIAN_EXT"});
-    c.AddParameter({"load_schedule_data", kKclStringList, false, K::EscapedStringList, &loadScheduleData});
-    c.AddParameter({"load_schedule_label", kKclString, false, K::EscapedString, ""});
-    c.AddParameter({"growth_model", kKclStringList, false, K::EscapedStringList, &growthModel});
-    c.AddParameter({"growth_model_label", kKclString, false, K::EscapedString, ""});
-    c.AddParameter({"eta_II", kKclNumber, false, K::Double, 1.0});
-    c.AddParameter({"eta_III", kKclNumber, false, K::Double, 1.0});
-    c.AddParameter({"load_sequence_alg", kKclString, false, K::EscapedString, ""});
-    c.AddParameter({"willenborg_shutoff", kKclNumber, false, K::Double, 2.0});
-    c.AddParameter({"willenborg_phi0", kKclNumber, false, K::Double, 1.0});
-    c.AddParameter({"kink_angle_strategy", kKclString, false, K::EscapedString, ""});
-    c.AddParameter({"kink_angle_parameter", kKclString, false, K::EscapedString, ""});
-    c.AddParameter({"max_kink_angle", kKclNumber, false, K::Double, -1.0});
-    c.AddParameter({"quasi_static_n", kKclNumber, false, K::Double, -1.0});
-    c.AddParameter({"quasi_static_loads", kKclStringList, false, K::EscapedStringList, &quasiStaticLoads});
-    c.AddParameter({"user_py_file", kKclSingleQuotedString, false, K::VerbatimString, ""});
-    c.AddParameter({"aniso_tough_params", kKclNumberList, false, K::DoubleList, &record.aniso_tough_params});
-    c.AddParameter({"hcf_threshold_off", kKclBool, false, K::Bool, false});
-    c.AddParameter({"saved_file_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
-    c.AddParameter({"load_schedule", kKclSingleQuotedString, false, K::VerbatimString, ""});
-    c.AddParameter({"load_step_map", kKclStringList, false, K::EscapedStringList, &loadStepMap});
-    c.AddParameter({"dyn_pairing_hcf_lcf", kKclString, false, K::EscapedString, ""});
-    c.AddParameter({"dyn_pairing_metric", kKclString, false, K::EscapedString, ""});
-    c.AddParameter({"crystallographic_ks", kKclBool, false, K::Bool, false});
-    c.AddParameter({"SERR_equiv", kKclBool, false, K::Bool, false});
-    c.AddParameter({"SERR_eff", kKclBool, false, K::Bool, false});
-    c.AddParameter({"load_model", kKclString, false, K::EscapedString, ""});
-    c.AddParameter({"const_median_step", kKclNumber, false, K::Double, -1.0});
-    c.AddParameter({"const_cycles_step", kKclNumber, false, K::Double, -1.0});
-    c.AddParameter({"units", kKclString, false, K::EscapedString, ""});
-    c.AddParameter({"front_extension_mult", kKclNumberList, false, K::DoubleList, &frontExtensionMult});
-    c.AddParameter({"fcg_model_flags", kKclStringList, false, K::EscapedStringList, &growthModelKeywords});
-    c.AddParameter({"fcg_model_units", kKclString, false, K::EscapedString, ""});
-    c.AddParameter({"fcg_model_title", kKclString, false, K::EscapedString, ""});
-    c.AddParameter({"fcg_model_props", kKclNumberList, false, K::DoubleList, &growthModelConstants});
-    c.AddParameter({"constant_amp_R", kKclNumber, false, K::Double, 0.0});
+    P::GrowthParamArgs& args = *this;
+    for (int i = 0; i < P::kGrowthParamRowCount; ++i) {
+        const P::GrowthParamParam& row = P::GrowthParamTable()[i];
+        c.AddParameter(KclTableDescriptor(row.keyword, row.field, args, nullptr, row.text));
+    }
 }
 
 void GrowthParamMixin::BindParams(KclCommand& c)
 {
-    c.Bind("growth_type", growthType);
-    c.Bind("fem_units", femUnits);
-    c.Bind("equiv_type", equivType);
-    c.Bind("SERR_equiv_sign", serrEquivSign);
-    c.Bind("gamma_II", record.gamma_II);
-    c.Bind("gamma_III", record.gamma_III);
-    c.Bind("closure_flag", record.closure_flag);
-    c.Bind("accelerate", record.accelerate);
-    c.Bind("constant_time_k", record.constant_time_k);
-    c.Bind("extension_type", extensionType);
-    c.Bind("load_schedule_data", loadScheduleData);
-    c.Bind("load_schedule_label", record.load_schedule_label);
-    c.Bind("growth_model", growthModel);
-    c.Bind("growth_model_label", record.growth_model_label);
-    c.Bind("eta_II", record.eta_II);
-    c.Bind("eta_III", record.eta_III);
-    c.Bind("load_sequence_alg", loadSequenceAlg);
-    c.Bind("willenborg_shutoff", record.willenborg_shutoff);
-    c.Bind("willenborg_phi0", record.willenborg_phi0);
-    c.Bind("kink_angle_strategy", kinkStrategy);
-    c.Bind("kink_angle_parameter", kinkParameter);
-    c.Bind("max_kink_angle", record.max_kink_angle);  // degrees until Apply
-    c.Bind("quasi_static_n", record.quasi_static_n);
-    c.Bind("quasi_static_loads", quasiStaticLoads);
-    c.Bind("user_py_file", record.user_py_file);
-    c.Bind("aniso_tough_params", record.aniso_tough_params);
-    c.Bind("hcf_threshold_off", record.hcf_threshold_off);
-    c.Bind("saved_file_name", record.saved_file_name);
-    c.Bind("load_schedule", loadScheduleFile);
-    c.Bind("load_step_map", loadStepMap);
-    c.Bind("dyn_pairing_hcf_lcf", pairingAlgorithm);
-    c.Bind("dyn_pairing_metric", pairingMetric);
-    c.Bind("crystallographic_ks", record.crystallographic_ks);
-    c.Bind("SERR_equiv", serrEquiv);
-    c.Bind("SERR_eff", serrEff);
-    c.Bind("load_model", loadModel);
-    c.Bind("const_median_step", constMedianStep);
-    c.Bind("const_cycles_step", constCyclesStep);
-    c.Bind("units", units);
-    c.Bind("front_extension_mult", frontExtensionMult);
-    c.Bind("fcg_model_flags", growthModelKeywords);
-    c.Bind("fcg_model_units", growthModelUnits);
-    c.Bind("fcg_model_title", growthModelTitle);
-    c.Bind("fcg_model_props", growthModelConstants);
-    c.Bind("constant_amp_R", constantAmpR);
+    KclBindTableParams(c, P::GrowthParamTable(), P::kGrowthParamRowCount, static_cast<P::GrowthParamArgs&>(*this));
 }
 
 void GrowthParamMixin::Clear()
@@ -344,28 +261,29 @@ void GrowthParamMixin::BuildModelFromKeywords(KCore::KELCore& core, std::ostream
 void GrowthParamMixin::Echo(std::ostream& out) const
 {
     const GrowthParams& r = record;
-    out << "    growth_type           : " << growthType.CStr() << std::endl;
-    out << "    fem_units             : " << femUnits.CStr() << std::endl;
-    out << "    SERR_equiv_sign       : " << serrEquivSign.CStr() << std::endl;
-    out << "    gamma_II              : " << r.gamma_II << std::endl;
-    out << "    gamma_III             : " << r.gamma_III << std::endl;
-    out << "    closure_flag          : " << (r.closure_flag ? 1 : 0) << std::endl;
-    out << "    accelerate            : " << (r.accelerate ? 1 : 0) << std::endl;
-    out << "    constant_time_k       : " << (r.constant_time_k ? 1 : 0) << std::endl;
-    out << "    extension_type        : " << extensionType.CStr() << std::endl;
-    out << "    eta_II                : " << r.eta_II << std::endl;
-    out << "    eta_III               : " << r.eta_III << std::endl;
-    WriteEchoList(out, "    load_schedule_data    : ", loadScheduleData);
-    WriteEchoList(out, "    growth_model          : ", growthModel);
-    WriteEchoList(out, "    load_step_map         : ", loadStepMap);
-    out << "    load_sequence_alg     : " << loadSequenceAlg.CStr() << std::endl;
-    out << "    kink_angle_strategy   : " << kinkStrategy.CStr() << std::endl;
-    out << "    kink_angle_parameter  : " << kinkParameter.CStr() << std::endl;
-    if (r.max_kink_angle > -1.0) out << "    max_kink_angle        : " << r.max_kink_angle << std::endl;
-    out << "    quasi_static_n        : " << r.quasi_static_n << std::endl;
-    WriteEchoList(out, "    quasi_static_loads    : ", quasiStaticLoads);
-    out << "    user_py_file          : " << r.user_py_file.CStr() << std::endl;
-    out << "    aniso_tough_params    : ";
+    const auto L = [](P::GrowthParamRow row) { return P::GrowthParamTable()[row].echoLabel; };
+    out << L(P::kGpGrowthType) << growthType.CStr() << std::endl;
+    out << L(P::kGpFemUnits) << femUnits.CStr() << std::endl;
+    out << L(P::kGpSERREquivSign) << serrEquivSign.CStr() << std::endl;
+    out << L(P::kGpGammaII) << r.gamma_II << std::endl;
+    out << L(P::kGpGammaIII) << r.gamma_III << std::endl;
+    out << L(P::kGpClosureFlag) << (r.closure_flag ? 1 : 0) << std::endl;
+    out << L(P::kGpAccelerate) << (r.accelerate ? 1 : 0) << std::endl;
+    out << L(P::kGpConstantTimeK) << (r.constant_time_k ? 1 : 0) << std::endl;
+    out << L(P::kGpExtensionType) << extensionType.CStr() << std::endl;
+    out << L(P::kGpEtaII) << r.eta_II << std::endl;
+    out << L(P::kGpEtaIII) << r.eta_III << std::endl;
+    WriteEchoList(out, L(P::kGpLoadScheduleData), loadScheduleData);
+    WriteEchoList(out, L(P::kGpGrowthModel), growthModel);
+    WriteEchoList(out, L(P::kGpLoadStepMap), loadStepMap);
+    out << L(P::kGpLoadSequenceAlg) << loadSequenceAlg.CStr() << std::endl;
+    out << L(P::kGpKinkAngleStrategy) << kinkStrategy.CStr() << std::endl;
+    out << L(P::kGpKinkAngleParameter) << kinkParameter.CStr() << std::endl;
+    if (r.max_kink_angle > -1.0) out << L(P::kGpMaxKinkAngle) << r.max_kink_angle << std::endl;
+    out << L(P::kGpQuasiStaticN) << r.quasi_static_n << std::endl;
+    WriteEchoList(out, L(P::kGpQuasiStaticLoads), quasiStaticLoads);
+    out << L(P::kGpUserPyFile) << r.user_py_file.CStr() << std::endl;
+    out << L(P::kGpAnisoToughParams);
     WriteListValue(out, r.aniso_tough_params) << std::endl;
-    out << "    saved_file_name       : " << r.saved_file_name.CStr() << std::endl;
+    out << L(P::kGpSavedFileName) << r.saved_file_name.CStr() << std::endl;
 }

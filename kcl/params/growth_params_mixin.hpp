@@ -8,6 +8,7 @@
 // by value in its command; Apply borrows the core only for the call.
 #include <ostream>
 
+#include "core/params/crack_growth_params.hpp"
 #include "kcl/language/kcl_command.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
@@ -17,13 +18,13 @@ namespace KCore {
 class KELCore;
 }
 
-class GrowthParamMixin {
+class GrowthParamMixin : public KParams::GrowthParamArgs {
 public:
-    /// Appends the 45 descriptors, from "growth_type" to "constant_amp_R".
+    /// Appends the table's 45 descriptors, in its order.
     void AddParams(KclDirective& command);
     /// Binds every name; the record's plain values bind straight to the record. A command that
-    /// also holds GrowthVariablesMixin binds "const_median_step" and "const_cycles_step" again
-    /// afterwards, so that those two names reach the growth variables.
+    /// also holds GrowthVariablesMixin binds the two constant step names of the step table again
+    /// afterwards, so that those two reach the growth variables.
     void BindParams(KclCommand& command);
     /// The record to its defaults; the texts (not the extension type, pairing algorithm and
     /// pairing metric), the lists, the two SERR flags and the three reals emptied.
@@ -35,36 +36,6 @@ public:
     bool Apply(KCore::KELCore& core, std::ostream* log, KclCommand& command);
     /// The lines after the command's header, as the values were supplied.
     void Echo(std::ostream& out) const;
-
-    GrowthParams record;  ///< what the core receives
-
-    KTools::String growthType;
-    KTools::String femUnits;
-    KTools::String equivType;
-    KTools::String serrEquivSign;
-    KTools::String loadSequenceAlg;
-    KTools::String kinkStrategy;
-    KTools::String kinkParameter;
-    KTools::String extensionType{"MEDIAN_EXT"};
-    KTools::String loadScheduleFile;
-    KTools::String pairingAlgorithm;
-    KTools::String pairingMetric;
-    KTools::String loadModel;
-    KTools::String units;
-    KTools::String growthModelUnits;
-    KTools::String growthModelTitle;
-    KTools::List<KTools::String> loadScheduleData;
-    KTools::List<KTools::String> growthModel;
-    KTools::List<KTools::String> quasiStaticLoads;
-    KTools::List<KTools::String> loadStepMap;
-    KTools::List<KTools::String> growthModelKeywords;
-    KTools::List<double> frontExtensionMult;  ///< kept, not used by this group
-    KTools::List<double> growthModelConstants;
-    bool serrEquiv = false;
-    bool serrEff = false;
-    double constMedianStep = -1.0;  ///< kept, not used by this group
-    double constCyclesStep = -1.0;  ///< kept, not used by this group
-    double constantAmpR = 0.0;
 
 private:
     /// Step 17 of Apply: the growth-rate model made from the keywords and constants.

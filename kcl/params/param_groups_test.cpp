@@ -21,13 +21,23 @@
 #include "core/app/kel_core.hpp"
 #include "core/app/flaw_insert_options.hpp"
 #include "core/app/result_file_options.hpp"
+#include "core/params/analysis_options_params.hpp"
+#include "core/params/cft_temp_params.hpp"
+#include "core/params/crack_growth_params.hpp"
 #include "core/params/flaw_insert_params.hpp"
+#include "core/params/front_fit_params.hpp"
 #include "core/params/growth_plan_params.hpp"
 #include "core/params/sif_comp_params.hpp"
 #include "core/params/sif_path_params.hpp"
+#include "core/params/units_params.hpp"
 #include "flaws/flaw_orient.hpp"
+#include "core/app/code_wrapper.hpp"
+#include "kcl/params/analysis_options_mixin.hpp"
 #include "kcl/params/cft_temp_mixin.hpp"
+#include "translators/abaqus/abaqus_out_options.hpp"
 #include "kcl/params/flaw_insert_mixins.hpp"
+#include "kcl/params/front_fit_mixin.hpp"
+#include "kcl/params/growth_params_mixin.hpp"
 #include "kcl/params/growth_plan_mixin.hpp"
 #include "kcl/language/kcl_playback.hpp"
 #include "kcl/language/kcl_support.hpp"
@@ -893,6 +903,11 @@ std::vector<std::string> OffDefault(P::ParamType type, const KclParamDesc& desc,
     case P::ParamType::Point: return {"[1.5,-2,0.25]"};
     case P::ParamType::IntList: return {"[1,5]"};
     case P::ParamType::RealList: return {"[0.3]", "[0.2,0.30000000000000004,0.7]"};
+    case P::ParamType::WordList: return {"[SYM_FACE]", "[SYM_FACE,TOP,BOTTOM]"};
+    case P::ParamType::BoolList: return {"[true,false]"};
+    case P::ParamType::WordListList: return {"[[SYM_FACE,TOP],[BOTTOM]]"};
+    case P::ParamType::IntListList: return {"[[1,2],[3]]"};
+    case P::ParamType::RealListList: return {"[[0.1,0.2],[0.3]]"};
     }
     return {};
 }
@@ -1228,6 +1243,406 @@ TEST(ParamTablesRoundTrip, EverySifComputationKeyword)
          {P::kInitialMeshFile, P::kInitialStressStep, P::kInitialStressSubstep, P::kInitialStressScale})
         besides.emplace_back(rows[row].keyword, file + type);
     PlayEveryRow<SifCompParamsMixin>(rows, P::kSifCompRowCount, besides, {});
+}
+
+// The analysis options the session record writes from the shared run options (every code's
+// record begins with them): every such keyword off its default, applied for a code, recorded,
+// played back and applied again. "global_is_master" is only echoed, so the run options never
+// hold what a statement gave it; its row is only checked to be left out.
+struct SharedRun {
+    List<String> flags;  ///< the shared flag words the record writes for the options
+    AbaqusOutOptions options;
+};
+
+SharedRun AppliedShared(AnOptParamMixin& g)
+{
+    SharedRun run;
+    KCore::KELCore core;
+    g.Apply(kAnOptAbaqus, run.options, core);
+    return run;
+}
+
+std::string RecordedShared(SharedRun& run)
+{
+    KCore::KELCore core;
+    auto* text = new std::ostringstream;
+    core.recorder.commandStream = text;  // the recorder owns it
+    core.recorder.BeginCommand("G");
+    KCore::CodeWrapper::RecordSharedOptions(&run.options, run.flags, &core.recorder);
+    core.recorder.EndCommand();
+    return text->str();
+}
+
+void ExpectSameShared(const AnalysisOptions& a, const AnalysisOptions& b)
+{
+    EXPECT_FIELD(a, b, crack_face_tractions);
+    EXPECT_FIELD(a, b, crack_face_contact);
+    EXPECT_FIELD(a, b, quarter_point);
+    EXPECT_FIELD(a, b, front_elem_type);
+    EXPECT_FIELD(a, b, constrained);
+    EXPECT_FIELD(a, b, file_only);
+    EXPECT_FIELD_BITS(a, b, merge_tol);
+    EXPECT_FIELD(a, b, global_is_master);
+    EXPECT_FIELD(a, b, connection_type);
+    EXPECT_FIELD_TEXT(a, b, python_exe);
+    EXPECT_FIELD_TEXT(a, b, python_script);
+    EXPECT_FIELD_TEXT(a, b, command);
+    EXPECT_FIELD_TEXT(a, b, executable);
+    EXPECT_FIELD(a, b, has_global_model);
+    EXPECT_FIELD_TEXT(a, b, global_model);
+    ASSERT_EQ(a.merge_surf_labels.Count(), b.merge_surf_labels.Count());
+    for (int i = 0; i < a.merge_surf_labels.Count(); ++i)
+        EXPECT_STREQ(a.merge_surf_labels[i].CStr(), b.merge_surf_labels[i].CStr());
+    ASSERT_EQ(a.global_surf_labels.Count(), b.global_surf_labels.Count());
+    for (int i = 0; i < a.global_surf_labels.Count(); ++i)
+        EXPECT_STREQ(a.global_surf_labels[i].CStr(), b.global_surf_labels[i].CStr());
+}
+
+TEST(ParamTablesRoundTrip, EverySharedAnalysisOptionKeyword)
+{
+    const P::AnOptParam* rows = P::AnOptTable();
+    const auto key = [](P::AnOptRow row) { return std::string(P::AnOptKeyword(row)); };
+    const std::string global = ", " + key(P::kAoGlobalModel) + "='global model.inp'";
+    // The flag words the shared record writes, and the values the record writes only beside another.
+    const std::vector<std::pair<P::AnOptRow, std::vector<std::string>>> values = {
+        {P::kAoFlags, {"[CFACE_TRACT,CFACE_CNTCT,MID_SIDE,BRICK,UNCONSTRAINED,FILE_ONLY]", "[TET,FILE_ONLY]"}},
+    };
+    const std::vector<std::pair<P::AnOptRow, std::string>> besides = {
+        {P::kAoMergeTol, global},
+        {P::kAoConnectionType, global},
+        {P::kAoMergeSurfLabels, global},
+        {P::kAoGlobalSurfLabels, global},
+        {P::kAoPythonExe, ", " + key(P::kAoPythonScript) + "='pre.py'"},
+    };
+    const auto played = [](const std::string& text, SharedRun& out) {
+        auto command = std::make_unique<GroupCommand<AnOptParamMixin>>(
+            "G", [&out](AnOptParamMixin& g) { out = AppliedShared(g); });
+        return Play(command, text);
+    };
+    const GroupCommand<AnOptParamMixin> fresh("G", [](AnOptParamMixin&) {});
+    int recorded = 0;
+    for (int i = 0; i < P::kAnOptRowCount; ++i) {
+        const P::AnOptParam& row = rows[i];
+        if (!row.recorded) continue;
+        ++recorded;
+        std::string extra;
+        for (const auto& [r, text] : besides)
+            if (r == i) extra = text;
+        std::vector<std::string> texts;
+        for (const auto& [r, given] : values)
+            if (r == i) texts = given;
+        if (texts.empty()) {
+            if (row.text == P::TextForm::QuotedFile)
+                texts = {"'run 2/a b.x'"};
+            else
+                texts = OffDefault(P::FieldType(row.field), Descriptor(fresh, row.keyword), row.words);
+        }
+        for (const std::string& value : texts) {
+            const std::string statement = std::string("G(") + row.keyword + "=" + value + extra + ")\n";
+            SCOPED_TRACE(statement);
+            SharedRun given;
+            ASSERT_EQ(played(statement, given), 0);
+            const std::string text = RecordedShared(given);
+            SCOPED_TRACE(text);
+            if (i == P::kAoGlobalIsMaster) {
+                EXPECT_FALSE(Records(text, row.keyword));
+                continue;
+            }
+            EXPECT_TRUE(Records(text, row.keyword));
+            SharedRun back;
+            ASSERT_EQ(played(text, back), 0);
+            ExpectSameShared(back.options, given.options);
+        }
+    }
+    EXPECT_GT(recorded, 0);
+    // What is left at its default is left out, but for the command, which every record gives.
+    SharedRun given;
+    ASSERT_EQ(played("G()\n", given), 0);
+    const std::string text = RecordedShared(given);
+    for (int i = 0; i < P::kAnOptRowCount; ++i) {
+        if (rows[i].recorded && i != P::kAoCommand) {
+            EXPECT_FALSE(Records(text, rows[i].keyword)) << text;
+        }
+    }
+    EXPECT_TRUE(Records(text, rows[P::kAoCommand].keyword)) << text;
+}
+
+// The growth parameters: every keyword the session record writes, off its default, through the
+// group's apply step, the record and back. The text-line parts (load schedule, growth models,
+// load-step map, quasi-static loads) and the units have their own round trips with the group;
+// "hcf_threshold_off" is not in the session record, so it is not compared.
+void ExpectSameScalars(const GrowthParams& a, const GrowthParams& b)
+{
+    EXPECT_FIELD(a, b, growth_type);
+    EXPECT_FIELD(a, b, fem_units);
+    EXPECT_FIELD(a, b, equiv_type);
+    EXPECT_FIELD(a, b, SERR_equiv_sign);
+    EXPECT_FIELD_BITS(a, b, gamma_II);
+    EXPECT_FIELD_BITS(a, b, gamma_III);
+    EXPECT_FIELD(a, b, closure_flag);
+    EXPECT_FIELD(a, b, accelerate);
+    EXPECT_FIELD(a, b, constant_time_k);
+    EXPECT_FIELD(a, b, extension_type);
+    EXPECT_FIELD_TEXT(a, b, load_schedule_label);
+    EXPECT_FIELD_TEXT(a, b, growth_model_label);
+    EXPECT_FIELD_BITS(a, b, eta_II);
+    EXPECT_FIELD_BITS(a, b, eta_III);
+    EXPECT_FIELD(a, b, load_sequence_alg);
+    EXPECT_FIELD_BITS(a, b, willenborg_shutoff);
+    EXPECT_FIELD_BITS(a, b, willenborg_phi0);
+    EXPECT_FIELD(a, b, kink_angle_strategy);
+    EXPECT_FIELD(a, b, kink_angle_parameter);
+    EXPECT_FIELD(a, b, max_kink_angle_set);
+    EXPECT_FIELD_BITS(a, b, max_kink_angle);
+    EXPECT_FIELD_BITS(a, b, quasi_static_n);
+    EXPECT_FIELD_TEXT(a, b, user_py_file);
+    EXPECT_FIELD(a, b, aniso_tough_set);
+    ASSERT_EQ(a.aniso_tough_params.Count(), b.aniso_tough_params.Count());
+    for (int i = 0; i < a.aniso_tough_params.Count(); ++i)
+        EXPECT_TRUE(SameBits(a.aniso_tough_params[i], b.aniso_tough_params[i])) << i;
+    EXPECT_FIELD(a, b, dyn_pairing_hcf_lcf);
+    EXPECT_FIELD(a, b, dyn_pairing_metric);
+    EXPECT_FIELD(a, b, crystallographic_ks);
+    EXPECT_FIELD_TEXT(a, b, saved_file_name);
+}
+
+// The words of a record word function other than its word for the default code.
+std::vector<std::string> OtherWords(KTools::String (*word)(int), int defaultCode)
+{
+    std::vector<std::string> words;
+    const std::string fallback = word(defaultCode).CStr();
+    for (int code = -1; code < 16; ++code) {
+        const std::string w = word(code).CStr();
+        if (!w.empty() && w != fallback && std::find(words.begin(), words.end(), w) == words.end()) words.push_back(w);
+    }
+    return words;
+}
+
+TEST(ParamTablesRoundTrip, EveryGrowthParameterKeyword)
+{
+    using GP = GrowthParams;
+    const P::GrowthParamParam* rows = P::GrowthParamTable();
+    const GP d;
+    const auto key = [](P::GrowthParamRow row) { return std::string(P::GrowthParamKeyword(row)); };
+    const auto word = [](KTools::String w) { return std::string(w.CStr()); };
+    const std::string subcritical =
+        ", " + key(P::kGpGrowthType) + "=" + word(GP::GrowthTypeWord(GP::GrowthType::SUBCRITICAL));
+    const std::string serr = ", " + key(P::kGpEquivType) + "=" + word(GP::EquivTypeWord(GP::EquivType::EQUIV_SRR));
+    const std::vector<std::pair<P::GrowthParamRow, std::vector<std::string>>> words = {
+        {P::kGpGrowthType, OtherWords(&GP::GrowthTypeWord, d.growth_type)},
+        {P::kGpEquivType, OtherWords(&GP::EquivTypeWord, d.equiv_type)},
+        {P::kGpSERREquivSign, OtherWords(&GP::SerrEquivSignWord, d.SERR_equiv_sign)},
+        {P::kGpExtensionType, OtherWords(&GP::ExtensionTypeWord, d.extension_type)},
+        {P::kGpLoadSequenceAlg, OtherWords(&GP::LoadSequenceAlgWord, d.load_sequence_alg)},
+        {P::kGpKinkAngleStrategy, OtherWords(&GP::KinkAngleStrategyWord, d.kink_angle_strategy)},
+        {P::kGpKinkAngleParameter, OtherWords(&GP::KinkAngleParameterWord, d.kink_angle_parameter)},
+        {P::kGpDynPairingHcfLcf, OtherWords(&GP::PairingHcfLcfWord, d.dyn_pairing_hcf_lcf)},
+        {P::kGpDynPairingMetric, OtherWords(&GP::PairingMetricWord, d.dyn_pairing_metric)},
+    };
+    // A value the session record writes only beside another: the statement gives that one too.
+    const std::vector<std::pair<P::GrowthParamRow, std::string>> besides = {
+        {P::kGpClosureFlag, subcritical},       {P::kGpAccelerate, subcritical},
+        {P::kGpConstantTimeK, subcritical},     {P::kGpLoadScheduleLabel, subcritical},
+        {P::kGpGrowthModelLabel, subcritical},  {P::kGpExtensionType, subcritical},
+        {P::kGpSERREquivSign, serr},            {P::kGpGammaII, serr},
+        {P::kGpGammaIII, serr},
+        {P::kGpWillenborgShutoff, ", " + key(P::kGpLoadSequenceAlg) + "=GEN_WILLENBORG"},
+        {P::kGpWillenborgPhi0, ", " + key(P::kGpLoadSequenceAlg) + "=MOD_GEN_WILLENBORG"},
+    };
+    // Carried as text lines or as units, each with a round trip of its own.
+    const std::vector<P::GrowthParamRow> ownTrips = {P::kGpFemUnits,    P::kGpLoadScheduleData, P::kGpGrowthModel,
+                                                     P::kGpLoadStepMap, P::kGpQuasiStaticN,     P::kGpQuasiStaticLoads};
+    GroupCommand<GrowthParamMixin> fresh("G", [](GrowthParamMixin&) {});
+    const auto played = [&fresh](const std::string& text, GP& out) {
+        auto command = std::make_unique<GroupCommand<GrowthParamMixin>>("G", [&out, &fresh](GrowthParamMixin& g) {
+            KCore::KELCore core;
+            g.Apply(core, nullptr, fresh);
+            out = g.record;
+        });
+        return Play(command, text);
+    };
+    for (int i = 0; i < P::kGrowthParamRowCount; ++i) {
+        const P::GrowthParamParam& row = rows[i];
+        if (!row.recorded || std::find(ownTrips.begin(), ownTrips.end(), i) != ownTrips.end()) continue;
+        std::string extra;
+        for (const auto& [r, text] : besides)
+            if (r == i) extra = text;
+        std::vector<std::string> texts;
+        for (const auto& [r, given] : words)
+            if (r == i) texts = given;
+        if (texts.empty())
+            texts = row.text == P::TextForm::QuotedFile ? std::vector<std::string>{"'run 2/a b.x'"}
+                               : OffDefault(P::FieldType(row.field), Descriptor(fresh, row.keyword), nullptr);
+        for (const std::string& value : texts) {
+            const std::string statement = std::string("G(") + row.keyword + "=" + value + extra + ")\n";
+            SCOPED_TRACE(statement);
+            GP given;
+            ASSERT_EQ(played(statement, given), 0);
+            const std::string text = Recorded("G", given);
+            SCOPED_TRACE(text);
+            EXPECT_TRUE(Records(text, row.keyword));
+            GP back;
+            ASSERT_EQ(played(text, back), 0);
+            ExpectSameScalars(back, given);
+        }
+    }
+    // What is left at its default is left out, but for the growth type, which every record gives,
+    // and the kink-angle strategy, which the apply step sets from an empty word.
+    GP given;
+    ASSERT_EQ(played("G()\n", given), 0);
+    const std::string text = Recorded("G", given);
+    for (int i = 0; i < P::kGrowthParamRowCount; ++i) {
+        if (rows[i].recorded && i != P::kGpGrowthType && i != P::kGpKinkAngleStrategy) {
+            EXPECT_FALSE(Records(text, rows[i].keyword)) << text;
+        }
+    }
+}
+
+// The front fit: every keyword the session record writes, off the configured default, through the
+// group's apply step (one fit entry per front), the record and back.
+void ExpectSame(const List<FitFrontParams::FitData>& a, const List<FitFrontParams::FitData>& b)
+{
+    ASSERT_EQ(a.Count(), b.Count());
+    for (int i = 0; i < a.Count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FIELD(a[i], b[i], fitType);
+        EXPECT_FIELD(a[i], b[i], polyOrder);
+        EXPECT_FIELD(a[i], b[i], discardStart);
+        EXPECT_FIELD(a[i], b[i], discardEnd);
+        EXPECT_FIELD_BITS(a[i], b[i], extrapolateStart);
+        EXPECT_FIELD_BITS(a[i], b[i], extrapolateEnd);
+        EXPECT_FIELD(a[i], b[i], multPolyRatio);
+        EXPECT_FIELD(a[i], b[i], mvPolyRange);
+        EXPECT_FIELD(a[i], b[i], retainAllNodes);
+        EXPECT_FIELD(a[i], b[i], autoAdjustFit);
+    }
+}
+
+TEST(ParamTablesRoundTrip, EveryFrontFitKeyword)
+{
+    const P::FitFrontParam* rows = P::FitFrontTable();
+    KCore::KELCore configured;
+    // Every smoothing word but the configured one.
+    std::vector<std::string> methods;
+    const int configuredMethod = configured.ConfigInt(rows[P::kSmoothingMethod].configKey);
+    for (int code = 0; code < 16; ++code) {
+        const char* name = FitFrontParams::SmoothingCodeName(code);
+        if (name != nullptr && code != configuredMethod) methods.push_back(std::string("[") + name + "]");
+    }
+    ASSERT_FALSE(methods.empty());
+    const auto played = [](const std::string& text, List<FitFrontParams::FitData>& out) {
+        out.Clear();
+        auto command = std::make_unique<GroupCommand<FitFrontParamMixin>>("G", [&out](FitFrontParamMixin& g) {
+            KCore::KELCore core;
+            g.Apply(core, out);
+        });
+        return Play(command, text);
+    };
+    const GroupCommand<FitFrontParamMixin> fresh("G", [](FitFrontParamMixin&) {});
+    for (int i = 0; i < P::kFitFrontRowCount; ++i) {
+        const P::FitFrontParam& row = rows[i];
+        if (!row.recorded) continue;
+        const std::vector<std::string> texts =
+            i == P::kSmoothingMethod ? methods
+                                     : OffDefault(P::FieldType(row.field), Descriptor(fresh, row.keyword), nullptr);
+        for (const std::string& value : texts) {
+            const std::string statement = std::string("G(") + row.keyword + "=" + value + ")\n";
+            SCOPED_TRACE(statement);
+            List<FitFrontParams::FitData> given;
+            ASSERT_EQ(played(statement, given), 0);
+            const std::string text = Recorded("G", given);
+            SCOPED_TRACE(text);
+            EXPECT_TRUE(Records(text, row.keyword));
+            List<FitFrontParams::FitData> back;
+            ASSERT_EQ(played(text, back), 0);
+            ExpectSame(back, given);
+        }
+    }
+    // A statement without values gives one front at the configured defaults, which the record
+    // leaves out.
+    List<FitFrontParams::FitData> given;
+    ASSERT_EQ(played("G()\n", given), 0);
+    const std::string text = Recorded("G", given);
+    EXPECT_EQ(text.find('='), std::string::npos) << text;
+}
+
+// The traction temperature: every keyword the session record writes, off its default, through the
+// group, the record and back; the older numeric form is written in the current one.
+TEST(ParamTablesRoundTrip, EveryTractionTemperatureKeyword)
+{
+    const P::CftTempParam* rows = P::CftTempTable();
+    const auto source = [](int code) {
+        return ", " + std::string(P::CftTempRowAt(P::kTemperatureSource).keyword) + "=" +
+               P::kTemperatureSourceWords.WordOf(code).CStr();
+    };
+    const std::vector<std::pair<P::CftTempRow, std::string>> besides = {
+        {P::kConstantTemperature, source(CftTemperature::kConstantTemperature)},
+        {P::kTemperatureFile, source(CftTemperature::kMeshFile)},
+        {P::kExternalTempLoadstep,
+         source(CftTemperature::kMeshFile) + ", " + P::CftTempRowAt(P::kTemperatureFile).keyword + "='t.rst'"},
+    };
+    const auto played = [](const std::string& text, CftTemperature& out) {
+        auto command =
+            std::make_unique<GroupCommand<CftTempMixin>>("G", [&out](CftTempMixin& g) { out = g.GetTemperature(); });
+        return Play(command, text);
+    };
+    const GroupCommand<CftTempMixin> fresh("G", [](CftTempMixin&) {});
+    for (int i = 0; i < P::kCftTempRowCount; ++i) {
+        const P::CftTempParam& row = rows[i];
+        std::string extra;
+        for (const auto& [r, text] : besides)
+            if (r == i) extra = text;
+        std::vector<std::string> texts;
+        if (row.text == P::TextForm::QuotedFile)
+            texts = {"'run 2/a b.x'"};
+        else if (row.text == P::TextForm::BareFile)
+            texts = {"temps.dat"};
+        else
+            texts = OffDefault(P::FieldType(row.field), Descriptor(fresh, row.keyword), row.words);
+        for (const std::string& value : texts) {
+            const std::string statement = std::string("G(") + row.keyword + "=" + value + extra + ")\n";
+            SCOPED_TRACE(statement);
+            CftTemperature given;
+            ASSERT_EQ(played(statement, given), 0);
+            const std::string text = Recorded("G", given);
+            SCOPED_TRACE(text);
+            if (row.recorded) {
+                EXPECT_TRUE(Records(text, row.keyword));
+            } else {
+                EXPECT_FALSE(Records(text, row.keyword));
+            }
+            CftTemperature back;
+            ASSERT_EQ(played(text, back), 0);
+            ExpectSame(back, given);
+        }
+    }
+}
+
+// The units: every word of every row, through the packed code, the session record and back.
+TEST(ParamTablesRoundTrip, EveryUnitsWord)
+{
+    const auto played = [](const std::string& text) {
+        std::uint32_t code = 99;
+        auto command = std::make_unique<GroupCommand<UnitsMixin>>("U", [&code](UnitsMixin& g) { code = g.GetUnits(); });
+        EXPECT_EQ(Play(command, text), 0) << text;
+        return code;
+    };
+    for (int i = 0; i < P::kUnitsRowCount; ++i) {
+        const P::UnitsParam& row = P::UnitsTable()[i];
+        for (int w = 0; w < row.words->Count(); ++w) {
+            const std::string statement = std::string("U(") + row.keyword + "=" + (*row.words)[w].word + ")\n";
+            SCOPED_TRACE(statement);
+            const std::uint32_t given = played(statement);
+            EXPECT_EQ(given, static_cast<std::uint32_t>((*row.words)[w].code));
+            KCore::KELCore core;
+            auto* text = new std::ostringstream;
+            core.recorder.commandStream = text;  // the recorder owns it
+            RecordArgsAccess::Record(core, given, String("U"));
+            core.recorder.EndCommand();
+            SCOPED_TRACE(text->str());
+            EXPECT_EQ(played(text->str()), given);
+        }
+    }
 }
 
 }  // namespace

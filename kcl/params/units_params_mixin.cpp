@@ -5,14 +5,18 @@
 
 using KTools::String;
 
+namespace P = KParams;
+
 namespace {
 
 using K = KclStorageKind;
 
-constexpr KclKeyword kTemperatureWords[] = {{0, "UNKNOWN"}, {256, "F"}, {512, "C"}, {768, "K"}, {1024, "OTHER"}};
-constexpr KclKeyword kZidodiWords[] = {{0, "UNKNOWN"}, {1048576, "US"}, {2097152, "SI"}};
-constexpr KclKeywordSet kTemperatureUnits = {kTemperatureWords, 5, 138};
-constexpr KclKeywordSet kZidodiUnits = {kZidodiWords, 3, 139};
+// The words of a units row as a keyword set with the message of a word outside it.
+KclKeywordSet SetOf(P::UnitsRow row, int messageCode)
+{
+    const P::WordTable& words = *P::UnitsRowAt(row).words;
+    return {&words[0], words.Count(), messageCode};
+}
 
 }  // namespace
 
@@ -20,26 +24,26 @@ constexpr KclKeywordSet kZidodiUnits = {kZidodiWords, 3, 139};
 
 void UnitsMixin::AddParams(KclDirective& c)
 {
-    c.AddParameter({"model_length", kKclString, false, K::EscapedString, "UNKNOWN"});
-    c.AddParameter({"model_stress", kKclString, false, K::EscapedString, "UNKNOWN"});
-    c.AddParameter({"temperature", kKclString, false, K::EscapedString, "UNKNOWN"});
-    c.AddParameter({"ZIDODI_units", kKclString, false, K::EscapedString, "UNKNOWN"});
+    P::UnitsArgs& args = *this;
+    for (int i = 0; i < P::kUnitsRowCount; ++i) {
+        const P::UnitsParam& row = P::UnitsTable()[i];
+        const String unknown = row.words->WordOf(0);
+        c.AddParameter(KclTableDescriptor(row.keyword, row.field, args, &unknown));
+    }
 }
 
 void UnitsMixin::BindParams(KclCommand& c)
 {
-    c.Bind("model_length", modelLength);
-    c.Bind("model_stress", modelStress);
-    c.Bind("temperature", temperature);
-    c.Bind("ZIDODI_units", zidodiUnits);
+    KclBindTableParams(c, P::UnitsTable(), P::kUnitsRowCount, static_cast<P::UnitsArgs&>(*this));
 }
 
 std::uint32_t UnitsMixin::GetUnits() const
 {
+    // The length and stress words are the units record's own; they are looked up first.
     std::uint32_t code = static_cast<std::uint32_t>(LengthUnitCode(modelLength));
     code |= static_cast<std::uint32_t>(StressUnitCode(modelStress));
-    code |= static_cast<std::uint32_t>(KclKeywordCode(kTemperatureUnits, temperature));
-    code |= static_cast<std::uint32_t>(KclKeywordCode(kZidodiUnits, zidodiUnits));
+    code |= static_cast<std::uint32_t>(KclKeywordCode(SetOf(P::kTemperature, 138), temperature));
+    code |= static_cast<std::uint32_t>(KclKeywordCode(SetOf(P::kZidodiUnits, 139), zidodiUnits));
     return code;
 }
 

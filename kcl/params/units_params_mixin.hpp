@@ -7,14 +7,15 @@
 #include <ostream>
 
 #include "core/app/result_file_options.hpp"
+#include "core/params/units_params.hpp"
 #include "kcl/language/kcl_command.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 
 /// The unit words of SetDisplayUnits, SetFemUnits and SetUnits.
-class UnitsMixin {
+class UnitsMixin : public KParams::UnitsArgs {
 public:
-    /// Appends "model_length", "model_stress", "temperature", "ZIDODI_units", each "UNKNOWN" by
+    /// Appends the table's four descriptors, each its table's word of code 0 ("UNKNOWN") by
     /// default.
     void AddParams(KclDirective& command);
     void BindParams(KclCommand& command);
@@ -23,10 +24,6 @@ public:
     /// 137 stress, 138 temperature, 139 outside-life-code units) and the word.
     std::uint32_t GetUnits() const;
 
-    KTools::String modelLength;
-    KTools::String modelStress;
-    KTools::String temperature;
-    KTools::String zidodiUnits;
 };
 
 /// The options of the result-writing commands.

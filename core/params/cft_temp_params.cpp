@@ -1,0 +1,44 @@
+#include "core/params/cft_temp_params.hpp"
+
+#include "records/tractions/crack_traction.hpp"
+
+namespace KParams {
+
+namespace {
+
+constexpr WordCode kTemperatureSources[] = {{CftTemperature::kConstantTemperature, "CONSTANT"},
+                                            {CftTemperature::kPriorLoadStep, "PRIOR_LS"},
+                                            {CftTemperature::kDtpLoadStep, "DTP_LS"},
+                                            {CftTemperature::kMeshFile, "MESH_FILE"}};
+
+using A = CftTempArgs;
+using T = TextForm;
+
+}  // namespace
+
+const WordTable kTemperatureSourceWords{kTemperatureSources};
+
+const CftTempParam* CftTempTable()
+{
+    static const CftTempParam kRows[kCftTempRowCount] = {
+        {"temperature_source", KEL_PARAM_FIELD(A, temperatureSource), &kTemperatureSourceWords,
+         "    temperature_source     : ", T::Word, true},
+        {"constant_temperature", KEL_PARAM_FIELD(A, constantTemperature), nullptr, "    constant_temperature   : ",
+         T::Word, true},
+        {"external_temp_loadstep", KEL_PARAM_FIELD(A, externalTempLoadstep), nullptr, "    external_temp_loadstep : ",
+         T::Word, true},
+        {"temperature_file", KEL_PARAM_FIELD(A, temperatureFile), nullptr, "    temperature_file       : ",
+         T::QuotedFile, true},
+        {"do_thermal_expansion", KEL_PARAM_FIELD(A, doThermalExpansion), nullptr, "    do_thermal_expansion   : ",
+         T::Word, true},
+        {"set_temp", KEL_PARAM_FIELD(A, setTemp), nullptr, nullptr, T::Word, false},
+        {"therm_expan", KEL_PARAM_FIELD(A, thermExpan), nullptr, nullptr, T::Word, false},
+        {"constant_temp", KEL_PARAM_FIELD(A, constantTemp), nullptr, nullptr, T::Word, false},
+        {"loadstep_temp", KEL_PARAM_FIELD(A, loadstepTemp), nullptr, nullptr, T::Word, false},
+        {"filename_temp", KEL_PARAM_FIELD(A, filenameTemp), nullptr, nullptr, T::BareFile, false},
+        {"filename_loadstep", KEL_PARAM_FIELD(A, filenameLoadstep), nullptr, nullptr, T::Word, false},
+    };
+    return kRows;
+}
+
+}  // namespace KParams
