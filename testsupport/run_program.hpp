@@ -18,12 +18,14 @@ namespace KelTest {
 
 /// Runs `args[0]` (searched on the PATH when it has no '/') with `args`, in `workDir` when it is
 /// not empty; standard output and error go to `logFile` (emptied first) when it is not empty,
-/// else they are discarded. The program gets this process's environment with the "NAME=value"
-/// entries of `environment` put in (over a variable of the same name). Answers the exit status,
-/// or -1 when it could not be started or did not exit.
+/// else they are discarded; standard error goes to `errorFile` (emptied first) instead when that
+/// is not empty. The program gets this process's environment with the "NAME=value" entries of
+/// `environment` put in (over a variable of the same name). Answers the exit status, or -1 when
+/// it could not be started or did not exit.
 inline int RunProgram(const std::vector<std::string>& args, const std::string& workDir = std::string(),
                       const std::string& logFile = std::string(),
-                      const std::vector<std::string>& environment = std::vector<std::string>())
+                      const std::vector<std::string>& environment = std::vector<std::string>(),
+                      const std::string& errorFile = std::string())
 {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -47,6 +49,8 @@ inline int RunProgram(const std::vector<std::string>& args, const std::string& w
         posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
     }
+    if (!errorFile.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
     pid_t pid = 0;
     const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());

@@ -6,8 +6,10 @@
 // section but the history summary's date, the SIF and cycles tables and the hook's K file equal
 // to the byte; and the hook's K_I against the SIF table this road wrote for the step it saw.
 // The viewer road opens the grown database this test leaves, so it sets up that fixture.
+// The demo record goes the same way in a folder of its own, held to the demo test's batch run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -36,12 +38,33 @@ std::vector<std::string> PythonEnvironment(const fs::path& folder)
 }
 
 // record2py writes `record`'s script beside it (the record's name with .py); python3 runs it.
-void ConvertAndRun(const fs::path& folder, const std::string& record)
+// `batchOnly` names the commands of the record that the module does not have: record2py leaves
+// each of them out with its box and exit status 2; nothing else may be left out.
+void ConvertAndRun(const fs::path& folder, const std::string& record, const std::vector<std::string>& batchOnly = {})
 {
     const std::string script = fs::path(record).replace_extension(".py").string();
-    const int converted = KelTest::RunProgram({KEL_RECORD2PY_EXE, record}, folder.string(), (folder / script).string());
-    ASSERT_EQ(converted, 0) << KelTest::ReadWholeFile(folder / script);
-    // A whole conversion: nothing but the script (its opening lines import the module).
+    const fs::path errors = folder / (script + ".err");
+    const int converted = KelTest::RunProgram({KEL_RECORD2PY_EXE, record}, folder.string(), (folder / script).string(),
+                                              {}, errors.string());
+    const std::string left = KelTest::ReadWholeFile(errors);
+    ASSERT_EQ(converted, batchOnly.empty() ? 0 : 2) << left;
+    // Nothing but the boxes of those commands, each written twice on standard error.
+    const auto count = [&left](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = left.find(text); at != std::string::npos; at = left.find(text, at + 1)) ++n;
+        return n;
+    };
+    std::size_t named = 0;
+    for (const std::string& command : batchOnly) {
+        const std::size_t boxes = count("    The scripting module has no command (" + command + ")\n");
+        EXPECT_GT(boxes, 0u) << command << "\n" << left;
+        named += boxes;
+    }
+    ASSERT_EQ(count("Error: "), named) << left;
+    if (batchOnly.empty()) {
+        ASSERT_EQ(left, "");
+    }
+    // The script alone on standard output (its opening lines import the module).
     ASSERT_EQ(KelTest::ReadWholeFile(folder / script).rfind("\nimport PyKEL\n", 0), 0u)
         << KelTest::ReadWholeFile(folder / script);
     const fs::path log = folder / (script + ".out");
@@ -83,6 +106,74 @@ TEST(PythonRoad, ScriptsOfBothRecordsWriteTheBatchRoadsFilesAndTheHookReadsTheFr
     ASSERT_EQ(error, "");
     EXPECT_EQ(KelTest::HookStepsDifference(hook, 1), "");
     EXPECT_EQ(KelTest::HookKDifferenceFromSifTable(hook, 0, folder / "roads_sif_0.csv"), "");
+}
+
+// Where two texts first differ, "" when they are equal: the offset and a few characters of each
+// from the start of that line (whole files would drown the report).
+std::string FirstDifference(const std::string& a, const std::string& b)
+{
+    if (a == b) return {};
+    const std::size_t at = static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+    const std::size_t lineEnd = at == 0 ? std::string::npos : a.rfind('\n', at - 1);
+    const std::size_t from = lineEnd == std::string::npos ? 0 : lineEnd + 1;
+    return "byte " + std::to_string(at) + " of " + std::to_string(a.size()) + " / " + std::to_string(b.size()) +
+           ": \"" + a.substr(from, 100) + "\" / \"" + b.substr(from, 100) + "\"";
+}
+
+// The demo record on the Python road: record2py's script of testdata/demo/surface_growth_coarse.kcl
+// (the demo's record on coarser templates) run by python3 with PyKEL in a folder of its own, held
+// to what the demo test's batch run of the same record ("kelvane -b", the fixture
+// demo_surface_growth_coarse) left in its folder: every file the batch run wrote there, to the
+// byte (the databases but for their history dates), save the batch program's own and the
+// solver's logs. The module has no status file command, so the script writes no status file.
+TEST(PythonDemoRoad, ScriptOfTheCoarseDemoRecordWritesTheBatchRunsTablesDecksAndDatabases)
+{
+    const fs::path batch = KEL_DEMO_BATCH_DIR;
+    // What the record writes by name: the database of the last step, K along every step's front
+    // and the cycles of every step.
+    const std::vector<std::string> written = {"surface.fdb",       "surface_sif_0.csv", "surface_sif_1.csv",
+                                              "surface_sif_2.csv", "surface_sif_3.csv", "surface_cycles.csv"};
+    for (const std::string& name : written)
+        ASSERT_TRUE(fs::is_regular_file(batch / name)) << name << ": the batch run of the demo record has not run";
+    const std::string record = "surface_growth_coarse.kcl";
+    const fs::path folder = KelTest::MakeRoadFolder(KEL_ROADS_DIR, "python_demo", KEL_DEMO_DIR, {record},
+                                                    KEL_STANDIN_ABAQUS);
+    ConvertAndRun(folder, record, {"SetStatusFile"});
+    if (HasFatalFailure()) return;
+
+    // The batch road's alone: its output, its playback log, its timing report (the demo's
+    // settings ask for it), its settings file and the status file SetStatusFile names. The
+    // solver's: the stand-in's call list (it names the folder), ccx's result and log files (they
+    // carry the clock).
+    const std::vector<std::string> batchOnly = {"kelvane.out", "playback.log", "kel_timing_batch.txt", "kelvane.ini",
+                                                "surface.status", "standin_calls.txt"};
+    const auto skipped = [&batchOnly](const fs::path& file) {
+        return std::find(batchOnly.begin(), batchOnly.end(), file.filename().string()) != batchOnly.end() ||
+               file.extension() == ".frd" || file.extension() == ".log";
+    };
+    for (const fs::directory_entry& entry : fs::directory_iterator(batch)) {
+        if (!entry.is_regular_file() || skipped(entry.path())) continue;
+        const std::string name = entry.path().filename().string();
+        if (!fs::is_regular_file(folder / name)) {
+            ADD_FAILURE() << name << " is not on the Python road";
+            continue;
+        }
+        const std::string fromBatch = KelTest::ReadWholeFile(entry.path());
+        const std::string fromPython = KelTest::ReadWholeFile(folder / name);
+        EXPECT_FALSE(fromBatch.empty()) << name;
+        if (entry.path().extension() == ".fdb")
+            EXPECT_EQ(KelTest::FdbDifferenceButDate(fromBatch, fromPython), "") << name;
+        else
+            EXPECT_EQ(FirstDifference(fromBatch, fromPython), "") << name;
+    }
+    // Nor does the Python road write what the batch run did not, its script and logs aside.
+    const std::vector<std::string> scriptFiles = {"surface_growth_coarse.py", "surface_growth_coarse.py.err",
+                                                  "surface_growth_coarse.py.out"};
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(scriptFiles.begin(), scriptFiles.end(), name) != scriptFiles.end()) continue;
+        EXPECT_TRUE(fs::exists(batch / name)) << name << " is on the Python road alone";
+    }
 }
 
 // The readings the roads hold the hook's K file to, on small files with known answers.
