@@ -82,8 +82,11 @@ struct ChildOutcome {
 };
 
 /// Starts `args[0]` (sought as FindProgram does) with `args` as its argument vector, no shell,
-/// and waits for it without a time-out. Standard input, standard error and the environment are
-/// inherited; standard output goes to `outputFile` (created or emptied) when that is not empty.
-ChildOutcome RunChild(const std::vector<std::string>& args, const std::string& outputFile);
+/// and waits for it without a time-out. Standard input and the environment are inherited;
+/// standard output goes to `outputFile` (created or emptied) when that is not empty. Standard
+/// error is inherited, or with `errorText` collected (through a file of no name, so a long text
+/// cannot block the child) and handed back there.
+ChildOutcome RunChild(const std::vector<std::string>& args, const std::string& outputFile,
+                      std::string* errorText = nullptr);
 
 }  // namespace KTools
