@@ -347,9 +347,10 @@ String ErrorTextOf(const std::string& errors)
 // script that failed fails the run with 202 and its own error text, whatever file it left: a
 // file the failure cut short reads as fewer results. A script that ended well but left no
 // results file fails it with 101 naming the file. What a script that ended well wrote on its
-// standard error is logged.
+// standard error is logged. `formNote` says why the script has the form it has, when that form
+// may be the cause (the Python 2 form), else it is empty.
 void RunResultsScript(const String& command, const List<String>& args, const String& deck, const String& resultsFile,
-                      bool python2)
+                      const String& formNote)
 {
     WriteCommandRecord(deck.StripExtension(), command);
     std::string errors;
@@ -363,11 +364,7 @@ void RunResultsScript(const String& command, const List<String>& args, const Str
                            : String::Format(KTools::Translate("the results script writeDtpFile.py ended with exit status %d"),
                                             end.exitStatus);
         if (!errorText.IsEmpty()) error.reason += ":\n" + errorText;
-        // The Python 2 form is what an ABAQUS of Python 3 cannot run: the user learns which setting chose it.
-        if (python2)
-            error.reason += String("\n") + KTools::Translate("(writeDtpFile.py was written in its Python 2 form: "
-                                                             "[kel_abaqus] version is 0, the default; an ABAQUS "
-                                                             "whose Python is Python 3 needs version=1)");
+        if (!formNote.IsEmpty()) error.reason += "\n" + formNote;
         throw error;
     }
     if (!errorText.IsEmpty())
@@ -378,6 +375,18 @@ void RunResultsScript(const String& command, const List<String>& args, const Str
         error.reason = KTools::Translate("the results script writeDtpFile.py wrote no results file");
         throw error;
     }
+}
+
+// Why writeDtpFile.py has its Python 2 form, which an ABAQUS whose Python is Python 3 cannot
+// run: the user learns which setting chose it. Empty for the Python 3 form.
+String PythonFormNote(const AbaqusOutOptions& options, int version)
+{
+    if (!DtpScriptIsPython2(options, version)) return String();
+    if (version == 0)
+        return KTools::Translate("(writeDtpFile.py was written in its Python 2 form: [kel_abaqus] version is 0, the "
+                                 "default; an ABAQUS whose Python is Python 3 needs version=1)");
+    return KTools::Translate("(writeDtpFile.py was written in its Python 2 form: the executable names an ABAQUS "
+                             "release before 2024)");
 }
 
 }  // namespace
@@ -989,7 +998,7 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
 
     RunEnd end = DeckRunEnd(base, resultsFile, "Run abaqus", command, deck, *options, model, merge);
     end.afterRun = [&] {
-        RunResultsScript(postCommand, postArgs, deck, resultsFile, DtpScriptIsPython2(*options, version));
+        RunResultsScript(postCommand, postArgs, deck, resultsFile, PythonFormNote(*options, version));
     };
     return FinishRun(end, meta, core_flags, core, progress_level);
 }

@@ -317,14 +317,16 @@ TEST_F(AbaqusWrapperRun, TheResultsScriptsEndDecidesTheRun)
     struct Case {
         const char* what;
         const char* version;
-        bool noResults;  // the stand-in's extraction writes nothing
+        const char* link;  // the stand-in started through a link of this name, or as it is
+        bool noResults;    // the stand-in's extraction writes nothing
         int code;
         std::string message;  // the whole message, or its beginning when `within` is not empty
         std::vector<std::string> within;
     };
     const Case cases[] = {
-        {"Python 2 form",
+        {"Python 2 form by the version",
          "0",
+         nullptr,
          false,
          202,
          "Error running ABAQUS: the results script writeDtpFile.py ended with exit status 1:\n"
@@ -332,8 +334,18 @@ TEST_F(AbaqusWrapperRun, TheResultsScriptsEndDecidesTheRun)
          {"\nTypeError: unsupported operand type(s) for >>: 'builtin_function_or_method' and '_io.TextIOWrapper'",
           "\n(writeDtpFile.py was written in its Python 2 form: [kel_abaqus] version is 0, the default; an ABAQUS "
           "whose Python is Python 3 needs version=1)"}},
+        {"Python 2 form by the release in the executable's name",
+         "1",
+         "abq2023",
+         false,
+         202,
+         "Error running ABAQUS: the results script writeDtpFile.py ended with exit status 1:\n"
+         "Traceback (most recent call last):\n",
+         {"\nTypeError: unsupported operand type(s) for >>",
+          "\n(writeDtpFile.py was written in its Python 2 form: the executable names an ABAQUS release before 2024)"}},
         {"no results file",
          "1",
+         nullptr,
          true,
          101,
          "Cannot open file (c b/beam.dtp): the results script writeDtpFile.py wrote no results file",
@@ -345,6 +357,13 @@ TEST_F(AbaqusWrapperRun, TheResultsScriptsEndDecidesTheRun)
         Touch(dir_ / "c b/beam.dtp", "NUM STEP 1\nLOADSTEP 1\nDISPLACEMENT\n1 0 0 0\n");
         Touch(dir_ / "c b/beam.fdb", "last good database\n");
         settings.WriteString("kel_abaqus", "version", c.version);
+        options_.executable = KelTest::StandinPath("abaqus").c_str();
+        if (c.link != nullptr) {
+            fs::remove(dir_ / c.link);
+            fs::create_symlink(KelTest::StandinPath("abaqus"), dir_ / c.link);
+            options_.executable = (dir_ / c.link).c_str();
+        }
+        options_.command = String();
         std::unique_ptr<EnvVar> none;
         if (c.noResults) none = std::make_unique<EnvVar>("KEL_STANDIN_NO_RESULTS", "1");
         int code = 0;
