@@ -166,7 +166,7 @@ TEST_F(RunOxboltPageTest, TheExecutableBrowserPutsTheRememberedFolderBack)
     KTools::Settings::Instance().WriteString("SETTINGS", "directory", "/where/the/user/was");
     ChooserPrompter prompter;
     prompter.AnswerFile(program.c_str());
-    Press(page->executableBrowseButton);
+    Press(page->BrowseOf(model.executable));
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].title, "Locate the Oxbolt executable file");
     EXPECT_EQ(prompter.asked[0].text, "Oxbolt exe Files (*.exe,*.EXE)\nAll Files (*)");
