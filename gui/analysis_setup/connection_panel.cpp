@@ -1,5 +1,6 @@
 #include "gui/analysis_setup/connection_panel.hpp"
 
+#include "gui/analysis_setup/models/connect_list_rules.hpp"
 #include "gui/base/enable_groups.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -22,6 +23,9 @@ ConnectionPanel::ConnectionPanel(FXComposite* parent, KELWizard* owner, const KT
     : KELWizardPanel(parent, LAYOUT_FILL_X | LAYOUT_FILL_Y), wizard(owner), fem_model(femModel), table(std::move(rows))
 {
     data = owner;
+    if (table.offerLocalSets)
+        ConnectLists::OfferLocalSetNames(fem_model, *table.localNames, *table.localFlags, *table.globalNames,
+                                         *table.globalFlags);
     Build();
     if (connection_list != nullptr) {
         registrations.Add(selected_connection, static_cast<IntObserver*>(this));

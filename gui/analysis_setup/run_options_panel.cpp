@@ -287,55 +287,45 @@ void RunOptionsPanel::ViewCommand()
         *table.command = result.text;
 }
 
-KELStringFieldObs* RunOptionsPanel::FieldOf(const ObsString& value) const
+template <class Widget, class Match>
+Widget* RunOptionsPanel::Found(const std::vector<FXWindow*>& built, Match match) const
 {
     for (size_t i = 0; i < table.rows.size(); ++i)
-        if (table.rows[i].kind == RunKind::Program && table.rows[i].value == &value)
-            return static_cast<KELStringFieldObs*>(widgets[i]);
+        if (match(table.rows[i])) return static_cast<Widget*>(built[i]);
     return nullptr;
+}
+
+KELStringFieldObs* RunOptionsPanel::FieldOf(const ObsString& value) const
+{
+    return Found<KELStringFieldObs>(widgets, [&](const RunRow& r) { return r.kind == RunKind::Program && r.value == &value; });
 }
 
 FXButton* RunOptionsPanel::BrowseOf(const ObsString& value) const
 {
-    for (size_t i = 0; i < table.rows.size(); ++i)
-        if (table.rows[i].value == &value) return buttons[i];
-    return nullptr;
+    return Found<FXButton>(buttons, [&](const RunRow& r) { return r.kind == RunKind::Program && r.value == &value; });
 }
 
 KELStringListObs* RunOptionsPanel::WordListOf(const ObsString& value) const
 {
-    for (size_t i = 0; i < table.rows.size(); ++i)
-        if (table.rows[i].kind == RunKind::WordList && table.rows[i].value == &value)
-            return static_cast<KELStringListObs*>(widgets[i]);
-    return nullptr;
+    return Found<KELStringListObs>(widgets, [&](const RunRow& r) { return r.kind == RunKind::WordList && r.value == &value; });
 }
 
 KELCheckButtonObs* RunOptionsPanel::CheckOf(const ObsBool& flag) const
 {
-    for (size_t i = 0; i < table.rows.size(); ++i)
-        if (table.rows[i].kind == RunKind::Check && table.rows[i].flag == &flag)
-            return static_cast<KELCheckButtonObs*>(widgets[i]);
-    return nullptr;
+    return Found<KELCheckButtonObs>(widgets, [&](const RunRow& r) { return r.kind == RunKind::Check && r.flag == &flag; });
 }
 
 FXButton* RunOptionsPanel::ButtonOf(SetupRows::Action action) const
 {
-    for (size_t i = 0; i < table.rows.size(); ++i)
-        if (table.rows[i].action == action) return buttons[i];
-    return nullptr;
+    return Found<FXButton>(buttons, [&](const RunRow& r) { return r.action == action; });
 }
 
 KELIntFieldObs* RunOptionsPanel::IntFieldOf(const ObsInt& number) const
 {
-    for (size_t i = 0; i < table.rows.size(); ++i)
-        if (table.rows[i].kind == RunKind::IntField && table.rows[i].number == &number)
-            return static_cast<KELIntFieldObs*>(widgets[i]);
-    return nullptr;
+    return Found<KELIntFieldObs>(widgets, [&](const RunRow& r) { return r.kind == RunKind::IntField && r.number == &number; });
 }
 
 FXLabel* RunOptionsPanel::LabelOf(const char* text) const
 {
-    for (size_t i = 0; i < table.rows.size(); ++i)
-        if (table.rows[i].kind == RunKind::Label && table.rows[i].label == text) return static_cast<FXLabel*>(widgets[i]);
-    return nullptr;
+    return Found<FXLabel>(widgets, [&](const RunRow& r) { return r.kind == RunKind::Label && r.label == text; });
 }

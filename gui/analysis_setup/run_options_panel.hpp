@@ -122,9 +122,12 @@ private:
     void BuildCommand(FX::FXComposite* boxes, const SetupRows::RunRow& row, FX::FXSelector id);
     void ViewCommand();
     FX::FXString Text(const KTools::String& text, SetupRows::Text kind) const;
+    /// Of `built` (widgets or buttons), the one of the first row `match` accepts.
+    template <class Widget, class Match>
+    Widget* Found(const std::vector<FX::FXWindow*>& built, Match match) const;
 
     std::vector<FX::FXWindow*> widgets;  ///< per row, its first control
-    std::vector<FX::FXButton*> buttons;  ///< per row, its button
+    std::vector<FX::FXWindow*> buttons;  ///< per row, its button
     std::vector<int> buttonRows;         ///< per message from ID_ROW, the row that sends it
     ObsRegistrations registrations;
 };

@@ -3,7 +3,6 @@
 #include "gui/analysis_setup/abaqus/abaqus_contact_panels.hpp"
 #include "gui/analysis_setup/abaqus/abaqus_extra_connection_wizard.hpp"
 #include "gui/analysis_setup/models/abaqus_opts_data.hpp"
-#include "gui/analysis_setup/models/connect_list_rules.hpp"
 #include "ktools/fem/fem_model.hpp"
 
 using namespace FX;
@@ -12,23 +11,9 @@ using KTools::String;
 
 FXIMPLEMENT(AbaqusConnectPanel, ConnectionPanel, nullptr, 0)
 
-namespace {
-
-// The rows, with the local set and surface names offered first (sorted when the list is short,
-// none checked): a model that already held flags would otherwise keep them out of step with the
-// names.
-SetupRows::ConnectPage Rows(AbaqusOptsData& model, const KTools::FemModel* femModel, bool staticAnalysis)
-{
-    ConnectLists::OfferLocalSetNames(femModel, model.merge_surf_labels, model.merge_surf_flags, model.global_surf_labels,
-                                     model.global_surf_flags);
-    return SetupRows::AbaqusConnectPage(model, staticAnalysis);
-}
-
-}  // namespace
-
 AbaqusConnectPanel::AbaqusConnectPanel(FXComposite* parent, KELWizard* owner, AbaqusOptsData* options,
                                        const KTools::FemModel* femModel, bool staticAnalysis)
-    : ConnectionPanel(parent, owner, femModel, Rows(*options, femModel, staticAnalysis)), model(options)
+    : ConnectionPanel(parent, owner, femModel, SetupRows::AbaqusConnectPage(*options, staticAnalysis)), model(options)
 {
     if (fem_model != nullptr && fem_model->modelValues.Contains("surface interactions")) {
         const List<String>* names = KTools::FemModel::GetStringListValue(fem_model->modelValues, "surface interactions");

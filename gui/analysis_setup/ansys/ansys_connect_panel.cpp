@@ -3,28 +3,14 @@
 #include "gui/analysis_setup/ansys/ansys_contact_dialogs.hpp"
 #include "gui/analysis_setup/ansys/ansys_extra_connection_wizard.hpp"
 #include "gui/analysis_setup/models/ansys_opts_data.hpp"
-#include "gui/analysis_setup/models/connect_list_rules.hpp"
 
 using namespace FX;
 
 FXIMPLEMENT(AnsysConnectPanel, ConnectionPanel, nullptr, 0)
 
-namespace {
-
-// The rows, with the local component names offered first (sorted when the list is short, none
-// checked).
-SetupRows::ConnectPage Rows(AnsysOptsData& model, const KTools::FemModel* femModel, bool staticAnalysis)
-{
-    ConnectLists::OfferLocalSetNames(femModel, model.merge_surf_labels, model.merge_surf_flags, model.global_surf_labels,
-                                     model.global_surf_flags);
-    return SetupRows::AnsysConnectPage(model, staticAnalysis);
-}
-
-}  // namespace
-
 AnsysConnectPanel::AnsysConnectPanel(FXComposite* parent, KELWizard* owner, AnsysOptsData* options,
                                      const KTools::FemModel* femModel, bool staticAnalysis)
-    : ConnectionPanel(parent, owner, femModel, Rows(*options, femModel, staticAnalysis)), model(options)
+    : ConnectionPanel(parent, owner, femModel, SetupRows::AnsysConnectPage(*options, staticAnalysis)), model(options)
 {
 }
 

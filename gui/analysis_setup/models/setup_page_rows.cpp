@@ -12,6 +12,13 @@ namespace SetupRows {
 
 namespace {
 
+// The command line of `model` for a job.
+template <class Model>
+std::function<String(const String&, int)> Builder(Model& model)
+{
+    return [&model](const String& base, int step) { return model.BuildCommand(base, step); };
+}
+
 // The row makers keep the tables below one line a row.
 
 RunRow Group(const char* title, Text text = Text::Translated)
@@ -97,29 +104,52 @@ RunRow Command(const char* title, Text text, ObsBool& connect, bool offWhileConn
     return row;
 }
 
-// The run pages of ANSYS, ABAQUS and NASTRAN: translated texts in a grooved frame, 40-column
-// fields filling their column; the code's rows go between the program grid and the command.
+// What the run pages of ANSYS, ABAQUS and NASTRAN differ in, besides the rows only ANSYS has.
+struct CodeTexts {
+    const char* frame;
+    const char* runTime;
+    const char* executable;
+    FileQuestion executableQuestion;
+    const char* script;
+    Text descriptions;  ///< of the Python choosers' patterns
+    FileQuestion global;
+    GlobalForm form;
+    const char* tractions;
+    const char* contact;
+    const char* command;
+    const char* spacer;  ///< between " View/Edit Command " and the file-only check
+    const char* caption;
+};
+
+// Those pages: translated texts in a grooved frame, 40-column fields filling their column.
 template <class Model>
-RunPage TranslatedRunPage(Model& model, const char* title, const char* caption)
+RunPage TranslatedRunPage(Model& model, const CodeTexts& t, bool staticAnalysis)
 {
     RunPage page;
-    page.title = title;
+    page.title = t.frame;
     page.connect = &model.connect_to_global;
     page.globalLabels = &model.global_surf_labels;
     page.globalFlags = &model.global_surf_flags;
     page.command = &model.command;
-    page.build = [&model](const String& base, int step) { return model.BuildCommand(base, step); };
-    page.commandCaption = caption;
+    page.build = Builder(model);
+    page.commandCaption = t.caption;
+    page.rows = {
+        Grid(t.runTime),
+        Program(t.executable, model.executable, t.executableQuestion, true),
+        Program("Python Executable:", model.python_exe,
+                Ask("Locate Python executable file", {"Python exe"}, {{"exe"}}, true, t.descriptions), false),
+        Program(t.script, model.python_script,
+                Ask("Locate the Python script file", {"Python script"}, {{"py"}}, false, t.descriptions), false),
+        Group("Local model output:"),
+        Button(" Edit Defaults ", Action::EditDefaults),
+        Global(model.connect_to_global, model.global_model, t.form, t.global),
+        Group("Boundary conditions:"),
+        Check(t.tractions, model.crack_face_tractions),
+        Check(t.contact, model.crack_face_contact, Text::Translated, " Contact ", Action::Contact),
+        Command(t.command, Text::Translated, model.connect_to_global, true, model.file_only, staticAnalysis, t.spacer,
+                false),
+    };
     return page;
-}
-
-// The closing rows of those pages: the local output dialog is reached from their own group.
-template <class Model>
-void AddOutputAndGlobal(RunPage& page, Model& model, GlobalForm form, FileQuestion global)
-{
-    page.rows.push_back(Group("Local model output:"));
-    page.rows.push_back(Button(" Edit Defaults ", Action::EditDefaults));
-    page.rows.push_back(Global(model.connect_to_global, model.global_model, form, std::move(global)));
 }
 
 }  // namespace
@@ -135,85 +165,53 @@ const Words& AnsysProductCodes()
 
 RunPage AbaqusRunPage(AbaqusOptsData& model, bool staticAnalysis)
 {
-    RunPage page = TranslatedRunPage(model, "ABAQUS Options", "ABAQUS Command Line");
-    page.rows = {
-        Grid("ABAQUS run time:"),
-        Program("ABAQUS Executable:", model.executable,
-                Ask("Locate the ABAQUS batch or executable file", {"Abaqus bat", "Abaqus exe"}, {{"bat"}, {"exe"}}, true),
-                true),
-        Program("Python Executable:", model.python_exe, Ask("Locate Python executable file", {"Python exe"}, {{"exe"}}, true),
-                false),
-        Program("Python script (will run before ABAQUS):", model.python_script,
-                Ask("Locate the Python script file", {"Python script"}, {{"py"}}, false), false),
-    };
-    AddOutputAndGlobal(page, model, GlobalForm::OneRow,
-                       Ask("Locate the ABAQUS global model file", {"ABAQUS input"}, {{"inp"}}, false));
-    page.rows.push_back(Group("Boundary conditions:"));
-    page.rows.push_back(Check("Apply crack face tractions ", model.crack_face_tractions));
-    page.rows.push_back(Check("Define crack face contact ", model.crack_face_contact, Text::Translated, " Contact ",
-                              Action::Contact));
-    page.rows.push_back(Command("ABAQUS command:", Text::Translated, model.connect_to_global, true, model.file_only,
-                                staticAnalysis, "          ", false));
-    return page;
+    const CodeTexts texts{
+        "ABAQUS Options", "ABAQUS run time:", "ABAQUS Executable:",
+        Ask("Locate the ABAQUS batch or executable file", {"Abaqus bat", "Abaqus exe"}, {{"bat"}, {"exe"}}, true),
+        "Python script (will run before ABAQUS):", Text::Translated,
+        Ask("Locate the ABAQUS global model file", {"ABAQUS input"}, {{"inp"}}, false), GlobalForm::OneRow,
+        "Apply crack face tractions ", "Define crack face contact ", "ABAQUS command:", "          ",
+        "ABAQUS Command Line"};
+    return TranslatedRunPage(model, texts, staticAnalysis);
 }
 
 RunPage AnsysRunPage(AnsysOptsData& model, bool staticAnalysis)
 {
-    // The descriptions of this page's file patterns are shown as they are.
+    // The descriptions of this page's file patterns are shown as they are, and the global model's
+    // chooser keeps its own title.
     constexpr Text asIs = Text::AsWritten;
-    RunPage page = TranslatedRunPage(model, "ANSYS Options", "ANSYS Command Line");
+    const CodeTexts texts{
+        "ANSYS Options", "ANSYS run time:", "ANSYS Executable:",
+        Ask("Locate the ANSYS executable file", {"ansys"}, {{"exe"}}, true, asIs),
+        "Python script (will run before ANSYS):", asIs,
+        Ask("", {"Ansys .cdb", "Ansys .db"}, {{"cdb"}, {"db"}}, false, asIs), GlobalForm::OneRowLabelFollows,
+        "Apply crack face tractions ", "Define crack face contact ", "ANSYS command:", "          ",
+        "ANSYS Command Line"};
+    RunPage page = TranslatedRunPage(model, texts, staticAnalysis);
     page.commandRule = CommandRule::KeepEdited;
+    // The product code follows the program; the initial strain follows the crack faces' contact.
     RunRow license = Group(" ANSYS license:");
     license.kind = RunKind::WordList;
     license.value = &model.license;
     license.words = AnsysProductCodes();
     license.rebuildsCommand = true;
-    page.rows = {
-        Grid("ANSYS run time:"),
-        Program("ANSYS Executable:", model.executable,
-                Ask("Locate the ANSYS executable file", {"ansys"}, {{"exe"}}, true, asIs), true),
-        license,
-        Program("Python Executable:", model.python_exe,
-                Ask("Locate Python executable file", {"Python exe"}, {{"exe"}}, true, asIs), false),
-        Program("Python script (will run before ANSYS):", model.python_script,
-                Ask("Locate the Python script file", {"Python script"}, {{"py"}}, false, asIs), false),
-    };
-    // The global model's chooser keeps its own title.
-    AddOutputAndGlobal(page, model, GlobalForm::OneRowLabelFollows,
-                       Ask("", {"Ansys .cdb", "Ansys .db"}, {{"cdb"}, {"db"}}, false, asIs));
-    page.rows.push_back(Group("Boundary conditions:"));
-    page.rows.push_back(Check("Apply crack face tractions ", model.crack_face_tractions));
-    page.rows.push_back(Check("Define crack face contact ", model.crack_face_contact, Text::Translated, " Contact ",
-                              Action::Contact));
-    page.rows.push_back(Check(" Initial strain ", model.initial_strain, Text::Translated, " Define ", Action::DefineStrain));
-    page.rows.push_back(Command("ANSYS command:", Text::Translated, model.connect_to_global, true, model.file_only,
-                                staticAnalysis, "          ", false));
+    page.rows.insert(page.rows.begin() + 2, license);
+    page.rows.insert(page.rows.end() - 1,
+                     Check(" Initial strain ", model.initial_strain, Text::Translated, " Define ", Action::DefineStrain));
     return page;
 }
 
 RunPage NastranRunPage(NastranOptsData& model, bool staticAnalysis)
 {
-    RunPage page = TranslatedRunPage(model, "NASTRAN Options", "NASTRAN Command Line");
-    page.rows = {
-        Grid("NASTRAN run time:"),
-        Program("NASTRAN Executable:", model.executable,
-                Ask("Locate the NASTRAN executable file", {"nastran"}, {{"exe"}}, true, Text::Translated, Text::AsWritten),
-                true),
-        Program("Python Executable:", model.python_exe, Ask("Locate Python executable file", {"Python exe"}, {{"exe"}}, true),
-                false),
-        Program("Python script (will run before NASTRAN):", model.python_script,
-                Ask("Locate the Python script file", {"Python script"}, {{"py"}}, false), false),
-    };
-    AddOutputAndGlobal(page, model, GlobalForm::OneRow,
-                       Ask("Locate the NASTRAN global model file", {"Nastran .dat", "Nastran .bdf", "Nastran .nas"},
-                           {{"dat"}, {"bdf"}, {"nas"}}, false));
-    page.rows.push_back(Group("Boundary conditions:"));
-    page.rows.push_back(Check("Apply crack face tractions:", model.crack_face_tractions));
-    page.rows.push_back(Check("Define crack face contact:", model.crack_face_contact, Text::Translated, " Contact ",
-                              Action::Contact));
-    page.rows.push_back(Command("NASTRAN command:", Text::Translated, model.connect_to_global, true, model.file_only,
-                                staticAnalysis, "       ", false));
-    return page;
+    const CodeTexts texts{
+        "NASTRAN Options", "NASTRAN run time:", "NASTRAN Executable:",
+        Ask("Locate the NASTRAN executable file", {"nastran"}, {{"exe"}}, true, Text::Translated, Text::AsWritten),
+        "Python script (will run before NASTRAN):", Text::Translated,
+        Ask("Locate the NASTRAN global model file", {"Nastran .dat", "Nastran .bdf", "Nastran .nas"},
+            {{"dat"}, {"bdf"}, {"nas"}}, false),
+        GlobalForm::OneRow, "Apply crack face tractions:", "Define crack face contact:", "NASTRAN command:", "       ",
+        "NASTRAN Command Line"};
+    return TranslatedRunPage(model, texts, staticAnalysis);
 }
 
 RunPage OxboltRunPage(OxboltOptsData& model, bool staticAnalysis)
@@ -230,7 +228,7 @@ RunPage OxboltRunPage(OxboltOptsData& model, bool staticAnalysis)
     page.globalLabels = &model.global_names;
     page.globalFlags = &model.global_flags;
     page.command = &model.command;
-    page.build = [&model](const String& base, int step) { return model.BuildCommand(base, step); };
+    page.build = Builder(model);
     page.commandCaption = "Oxbolt Command Line";
     page.captionText = asIs;
     page.rows = {
@@ -258,7 +256,7 @@ RunPage SierraRunPage(SierraOptsData& model, bool staticAnalysis)
     page.fieldsFillColumn = false;
     page.primeConnection = true;
     page.command = &model.command;
-    page.build = [&model](const String& base, int step) { return model.BuildCommand(base, step); };
+    page.build = Builder(model);
     page.commandCaption = "Sierra Command Line";
     page.captionText = asIs;
     RunRow front = Group("Crack front elements:");
@@ -350,6 +348,7 @@ ConnectPage TranslatedConnectPage(Model& model, const char* title, std::vector<C
 {
     ConnectPage page;
     page.title = title;
+    page.offerLocalSets = true;
     page.type = &model.connection_type;
     page.localNames = &model.merge_surf_labels;
     page.localFlags = &model.merge_surf_flags;
@@ -357,7 +356,7 @@ ConnectPage TranslatedConnectPage(Model& model, const char* title, std::vector<C
     page.globalFlags = &model.global_surf_flags;
     page.command = &model.command;
     page.commandCaption = caption;
-    page.build = [&model](const String& base, int step) { return model.BuildCommand(base, step); };
+    page.build = Builder(model);
     page.rows = std::move(main);
     page.rows.push_back(ListBox(ConnectKind::LocalList, local, false));
     page.rows.push_back(ListBox(ConnectKind::GlobalList, global, showAll));
@@ -426,7 +425,7 @@ ConnectPage OxboltConnectPage(OxboltOptsData& model, bool staticAnalysis)
     page.globalFlags = &model.global_flags;
     page.command = &model.command;
     page.commandCaption = "Oxbolt Command Line";
-    page.build = [&model](const String& base, int step) { return model.BuildCommand(base, step); };
+    page.build = Builder(model);
     ConnectRow local = ListBox(ConnectKind::LocalList, "Local node set/surface(s) to merge/constrain:", false);
     local.framed = true;
     ConnectRow global = ListBox(ConnectKind::GlobalList, "Global node set/surface(s) to merge/constrain:", false);

@@ -169,6 +169,10 @@ struct ConnectPage {
     bool commandOnFrame = false;
     std::vector<ConnectRow> rows;
     ObsInt* type = nullptr;        ///< the connection type the enable groups follow
+    /// The local model's set and surface names are offered (sorted when the list is short, none
+    /// checked) and the global ones emptied before the page is built: a model that already held
+    /// flags would otherwise keep them out of step with the names.
+    bool offerLocalSets = false;
     /// The names the lists offer and their flags.
     KTools::List<KTools::String>* localNames = nullptr;
     ObsList<bool>* localFlags = nullptr;

@@ -115,7 +115,9 @@ TEST(SetupPageRows, OnlyLocatingAProgramKeepsTheModelFolder)
                   c.keepFolder);
         // The global model's chooser never does.
         for (const RunRow& row : c.page.rows)
-            if (row.kind == RunKind::GlobalModel) EXPECT_FALSE(row.question.keepDirectory);
+            if (row.kind == RunKind::GlobalModel) {
+                EXPECT_FALSE(row.question.keepDirectory);
+            }
     }
 }
 
@@ -156,7 +158,9 @@ TEST(SetupPageRows, TheRowsBindTheModelsOwnValues)
     }
     // The processors' field is the model's processor count.
     for (const RunRow& row : sierra.rows)
-        if (row.kind == RunKind::IntField) EXPECT_EQ(row.number, &m.sierra.num_procs);
+        if (row.kind == RunKind::IntField) {
+            EXPECT_EQ(row.number, &m.sierra.num_procs);
+        }
 }
 
 TEST(SetupPageRows, TheFileOnlyCheckIsOfferedInTheStaticWizardOnly)
@@ -181,7 +185,9 @@ TEST(SetupPageRows, TheFileOnlyCheckIsOfferedInTheStaticWizardOnly)
                                NastranConnectPage(m.nastran, staticAnalysis), OxboltConnectPage(m.oxbolt, staticAnalysis)};
         for (const ConnectPage& page : pages)
             for (const ConnectRow& row : page.rows)
-                if (row.kind == ConnectKind::Command) EXPECT_EQ(row.flag != nullptr, staticAnalysis) << page.title.CStr();
+                if (row.kind == ConnectKind::Command) {
+                    EXPECT_EQ(row.flag != nullptr, staticAnalysis) << page.title.CStr();
+                }
     }
 }
 

@@ -1,6 +1,5 @@
 #include "gui/analysis_setup/nastran/nastran_connect_panel.hpp"
 
-#include "gui/analysis_setup/models/connect_list_rules.hpp"
 #include "gui/analysis_setup/models/nastran_connect_rules.hpp"
 #include "gui/analysis_setup/models/nastran_opts_data.hpp"
 #include "gui/analysis_setup/nastran/nastran_contact_panels.hpp"
@@ -11,23 +10,9 @@ using KTools::String;
 
 FXIMPLEMENT(NastranConnectPanel, ConnectionPanel, nullptr, 0)
 
-namespace {
-
-// The rows, with the local set names offered first (sorted when the list is short, none checked).
-// The flags are emptied first so that they stay parallel to the names even on an option model
-// used before.
-SetupRows::ConnectPage Rows(NastranOptsData& model, const KTools::FemModel* femModel, bool staticAnalysis)
-{
-    ConnectLists::OfferLocalSetNames(femModel, model.merge_surf_labels, model.merge_surf_flags, model.global_surf_labels,
-                                     model.global_surf_flags);
-    return SetupRows::NastranConnectPage(model, staticAnalysis);
-}
-
-}  // namespace
-
 NastranConnectPanel::NastranConnectPanel(FXComposite* parent, KELWizard* owner, NastranOptsData* options,
                                          const KTools::FemModel* femModel, bool staticAnalysis)
-    : ConnectionPanel(parent, owner, femModel, Rows(*options, femModel, staticAnalysis)), model(options)
+    : ConnectionPanel(parent, owner, femModel, SetupRows::NastranConnectPage(*options, staticAnalysis)), model(options)
 {
 }
 
