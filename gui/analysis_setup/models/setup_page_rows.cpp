@@ -214,23 +214,36 @@ RunPage NastranRunPage(NastranOptsData& model, bool staticAnalysis)
     return TranslatedRunPage(model, texts, staticAnalysis);
 }
 
+namespace {
+
+// The run pages of SIERRA and OxBOLT: texts shown as written in a raised frame, fields of
+// `columns` that keep their width; the enable groups are given the connection at once.
+template <class Model>
+RunPage WrittenRunPage(Model& model, const char* title, int columns, const char* caption)
+{
+    RunPage page;
+    page.title = title;
+    page.titleText = Text::AsWritten;
+    page.raisedFrame = true;
+    page.fieldColumns = columns;
+    page.fieldsFillColumn = false;
+    page.primeConnection = true;
+    page.command = &model.command;
+    page.build = Builder(model);
+    page.commandCaption = caption;
+    page.captionText = Text::AsWritten;
+    return page;
+}
+
+}  // namespace
+
 RunPage OxboltRunPage(OxboltOptsData& model, bool staticAnalysis)
 {
     constexpr Text asIs = Text::AsWritten;
-    RunPage page;
-    page.title = "Oxbolt Options";
-    page.titleText = asIs;
-    page.raisedFrame = true;
-    page.fieldColumns = 30;
-    page.fieldsFillColumn = false;
+    RunPage page = WrittenRunPage(model, "Oxbolt Options", 30, "Oxbolt Command Line");
     page.connect = &model.connect_to_global;
-    page.primeConnection = true;
     page.globalLabels = &model.global_names;
     page.globalFlags = &model.global_flags;
-    page.command = &model.command;
-    page.build = Builder(model);
-    page.commandCaption = "Oxbolt Command Line";
-    page.captionText = asIs;
     page.rows = {
         Group("Oxbolt run time:", asIs),
         Program("Oxbolt Batch/Executable:", model.executable,
@@ -248,17 +261,7 @@ RunPage OxboltRunPage(OxboltOptsData& model, bool staticAnalysis)
 RunPage SierraRunPage(SierraOptsData& model, bool staticAnalysis)
 {
     constexpr Text asIs = Text::AsWritten;
-    RunPage page;
-    page.title = "Sierra Options";
-    page.titleText = asIs;
-    page.raisedFrame = true;
-    page.fieldColumns = 50;
-    page.fieldsFillColumn = false;
-    page.primeConnection = true;
-    page.command = &model.command;
-    page.build = Builder(model);
-    page.commandCaption = "Sierra Command Line";
-    page.captionText = asIs;
+    RunPage page = WrittenRunPage(model, "Sierra Options", 50, "Sierra Command Line");
     RunRow front = Group("Crack front elements:");
     front.kind = RunKind::Label;
     RunRow processors = Group("Number of processors:", asIs);

@@ -227,6 +227,7 @@ TEST_F(OxboltConnectPageTest, TheGlobalListFollowsTheConnectionTypeAndTheCommand
     page->command_button->getTarget()->handle(
         page->command_button, FXSEL(SEL_COMMAND, page->command_button->getSelector()), nullptr);
     ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(page->command_button->getSelector(), 54u);  // its only button
     EXPECT_NE(std::find(labels.begin(), labels.end(), "Oxbolt Command Line"), labels.end());
     bool ok = false;
     EXPECT_EQ(KelTest::ShlexWords(shown, ok), (Words{"oxbolt", "-i", "/runs/case_STEP_007_full"}));

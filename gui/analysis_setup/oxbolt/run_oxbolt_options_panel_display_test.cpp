@@ -175,4 +175,14 @@ TEST_F(RunOxboltPageTest, TheExecutableBrowserPutsTheRememberedFolderBack)
     EXPECT_EQ(CommandWords(), (Words{program, "-i", "/runs/case_STEP_012"}));
 }
 
+TEST_F(RunOxboltPageTest, TheButtonsSendTheirMessagesInTheOrderShown)
+{
+    BuildAndShow(true);
+    EXPECT_EQ(page->BrowseOf(model.executable)->getSelector(), 54u);
+    EXPECT_EQ(page->globalBrowseButton->getSelector(), 55u);
+    EXPECT_EQ(page->viewCommandButton->getSelector(), 56u);
+    for (FXButton* button : {page->BrowseOf(model.executable), page->globalBrowseButton, page->viewCommandButton})
+        EXPECT_EQ(button->getTarget(), page);
+}
+
 }  // namespace
