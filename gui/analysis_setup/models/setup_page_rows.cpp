@@ -49,9 +49,11 @@ FileQuestion Ask(const char* title, Words descriptions, KTools::List<Words> exte
     return question;
 }
 
-RunRow Program(const char* label, ObsString& value, FileQuestion question, bool rebuilds, Text text = Text::Translated)
+RunRow Program(const char* label, ObsString& value, FileQuestion question, bool rebuilds, int param,
+               Text text = Text::Translated)
 {
     RunRow row = Group(label, text);
+    row.param = param;
     row.kind = RunKind::Program;
     row.value = &value;
     row.question = std::move(question);
@@ -67,6 +69,14 @@ RunRow Check(const char* label, ObsBool& flag, Text text = Text::Translated, con
     row.flag = &flag;
     row.button = button;
     row.action = action;
+    return row;
+}
+
+// The crack-face contact switch with its " Contact " button.
+RunRow CrackFaceContact(const char* label, ObsBool& flag)
+{
+    RunRow row = Check(label, flag, Text::Translated, " Contact ", Action::Contact);
+    row.param = KParams::kAoCrackFaceContact;
     return row;
 }
 
@@ -87,6 +97,7 @@ RunRow Global(ObsBool& connect, ObsString& global, GlobalForm form, FileQuestion
     row.flag = &connect;
     row.value = &global;
     row.form = form;
+    row.param = KParams::kAoGlobalModel;
     row.action = Action::BrowseGlobal;
     return row;
 }
@@ -135,17 +146,19 @@ RunPage TranslatedRunPage(Model& model, const CodeTexts& t, bool staticAnalysis)
     page.commandCaption = t.caption;
     page.rows = {
         Grid(t.runTime),
-        Program(t.executable, model.executable, t.executableQuestion, true),
+        Program(t.executable, model.executable, t.executableQuestion, true, KParams::kAoExecutable),
         Program("Python Executable:", model.python_exe,
-                Ask("Locate Python executable file", {"Python exe"}, {{"exe"}}, true, t.descriptions), false),
+                Ask("Locate Python executable file", {"Python exe"}, {{"exe"}}, true, t.descriptions), false,
+                KParams::kAoPythonExe),
         Program(t.script, model.python_script,
-                Ask("Locate the Python script file", {"Python script"}, {{"py"}}, false, t.descriptions), false),
+                Ask("Locate the Python script file", {"Python script"}, {{"py"}}, false, t.descriptions), false,
+                KParams::kAoPythonScript),
         Group("Local model output:"),
         Button(" Edit Defaults ", Action::EditDefaults),
         Global(model.connect_to_global, model.global_model, t.form, t.global),
         Group("Boundary conditions:"),
         Check(t.tractions, model.crack_face_tractions),
-        Check(t.contact, model.crack_face_contact, Text::Translated, " Contact ", Action::Contact),
+        CrackFaceContact(t.contact, model.crack_face_contact),
         Command(t.command, Text::Translated, model.connect_to_global, true, model.file_only, staticAnalysis, t.spacer,
                 false),
     };
@@ -195,6 +208,7 @@ RunPage AnsysRunPage(AnsysOptsData& model, bool staticAnalysis)
     license.value = &model.license;
     license.words = AnsysProductCodes();
     license.rebuildsCommand = true;
+    license.param = KParams::kAoLicense;
     page.rows.insert(page.rows.begin() + 2, license);
     page.rows.insert(page.rows.end() - 1,
                      Check(" Initial strain ", model.initial_strain, Text::Translated, " Define ", Action::DefineStrain));
@@ -247,7 +261,8 @@ RunPage OxboltRunPage(OxboltOptsData& model, bool staticAnalysis)
     page.rows = {
         Group("Oxbolt run time:", asIs),
         Program("Oxbolt Batch/Executable:", model.executable,
-                Ask("Locate the Oxbolt executable file", {"Oxbolt exe"}, {{"exe"}}, true, asIs), true, asIs),
+                Ask("Locate the Oxbolt executable file", {"Oxbolt exe"}, {{"exe"}}, true, asIs), true,
+                KParams::kAoExecutable, asIs),
         // The chooser offers the kind the connection page opens, and all files.
         Global(model.connect_to_global, model.global_model, GlobalForm::TwoRows,
                Ask("Locate the Oxbolt global model file", {"Oxbolt global model"}, {{OxboltFiles::kGlobalModel}}, false,
@@ -267,17 +282,20 @@ RunPage SierraRunPage(SierraOptsData& model, bool staticAnalysis)
     RunRow processors = Group("Number of processors:", asIs);
     processors.kind = RunKind::IntField;
     processors.number = &model.num_procs;
+    processors.param = KParams::kAoNumProcs;
     FileQuestion sierraGlobal = Ask("Locate the Sierra global model file", {"Sierra"}, {{"fi", "i"}}, false, asIs);
     sierraGlobal.grouped = true;
     page.rows = {
         Grid("Sierra run time:", asIs),
         Program("Sierra Batch/Executable:", model.executable,
-                Ask("Locate the Sierra executable file", {"Sierra exe"}, {{"exe"}}, true, asIs), true, asIs),
-        // The translate program is any file.
+                Ask("Locate the Sierra executable file", {"Sierra exe"}, {{"exe"}}, true, asIs), true,
+                KParams::kAoExecutable, asIs),
+        // The translate program is any file; the analysis commands take none.
         Program("SierraTranslate Program:", model.translate_program, Ask("Locate the Sierra executable file", {}, {}, false),
-                true, asIs),
+                true, -1, asIs),
         Program("Python script (will run before Adagio):", model.python_script,
-                Ask("Locate the Python script file", {"Python script"}, {{"py"}}, false, asIs), false, asIs),
+                Ask("Locate the Python script file", {"Python script"}, {{"py"}}, false, asIs), false,
+                KParams::kAoPythonScript, asIs),
         Global(model.connect_to_global, model.global_model, GlobalForm::TwoRows, sierraGlobal),
         Group("Elements:", asIs),
         Check("Use composite tetrahedral elements", model.composite_tets, asIs),
@@ -294,13 +312,14 @@ RunPage SierraRunPage(SierraOptsData& model, bool staticAnalysis)
 
 namespace {
 
-ConnectRow Radio(const char* label, ObsInt& type, int value)
+ConnectRow Radio(const char* label, ObsInt& number, int value, int param = KParams::kAoConnectionType)
 {
     ConnectRow row;
     row.kind = ConnectKind::Radio;
     row.label = label;
-    row.number = &type;
+    row.number = &number;
     row.value = value;
+    row.param = param;
     return row;
 }
 
@@ -380,6 +399,7 @@ ConnectPage AbaqusConnectPage(AbaqusOptsData& model, bool staticAnalysis)
     master.number = &model.connection_type;
     master.low = 1;
     master.high = 2;
+    master.param = KParams::kAoGlobalIsMaster;
     main.push_back(master);
     return TranslatedConnectPage(model, "ABAQUS local/global model connection:", std::move(main),
                                  "Local node set/surface(s) to merge/constrain:",
@@ -397,10 +417,11 @@ ConnectPage AnsysConnectPage(AnsysOptsData& model, bool staticAnalysis)
     tolerance.number = &model.connection_type;
     tolerance.low = 0;
     tolerance.high = 0;
+    tolerance.param = KParams::kAoMergeTol;
     main.push_back(tolerance);
     main.push_back(Of(ConnectKind::Label, "Local connection midsides:"));
-    main.push_back(Radio("retain", model.connection_modify, 0));
-    main.push_back(Radio("remove", model.connection_modify, 1));
+    main.push_back(Radio("retain", model.connection_modify, 0, KParams::kAoConnectionModify));
+    main.push_back(Radio("remove", model.connection_modify, 1, KParams::kAoConnectionModify));
     return TranslatedConnectPage(model, "ANSYS local/global model connection:", std::move(main),
                                  "Local component(s) to merge/constrain:", "Global component(s) to merge/constrain:",
                                  true, "ANSYS command:", "ANSYS Command Line", staticAnalysis);

@@ -1,13 +1,14 @@
 #pragma once
 // The rows the analysis codes' run options page and connection page are laid out from, one table
 // per code, free of any toolkit: per row its kind, its text and whether that passes through the
-// translator, the observed value it binds, the file question of its Browse button and the value
-// that enables it. The pages build their widgets from a table in its order; what truly differs
+// translator, the observed value it binds, the file question of its Browse button, the value
+// that enables it and the analysis commands' parameter it stands for. The pages build their widgets from a table in its order; what truly differs
 // between the codes (refreshing the command, validity, the dialogs) stays with each code's page.
 // The tables borrow the option model they bind; they are built by the page and live with it.
 #include <functional>
 #include <vector>
 
+#include "core/params/analysis_options_params.hpp"
 #include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
@@ -87,6 +88,9 @@ struct RunRow {
     bool offWhileConnected = false;
     /// Command: the file-only value; null in the growth wizard, which offers no such check.
     ObsBool* fileOnly = nullptr;
+    /// The parameter of the analysis commands' table (KParams::AnOptRow) the field stands for,
+    /// so the page and the command language name one option alike; -1 for one they do not take.
+    int param = -1;
 };
 
 /// How the command dialog's text is kept.
@@ -158,6 +162,7 @@ struct ConnectRow {
     bool showAll = false;
     bool framed = false;
     bool gap = false;              ///< Command: a fixed 10-pixel gap after the button
+    int param = -1;                ///< as RunRow::param
 };
 
 /// The whole of a connection page.

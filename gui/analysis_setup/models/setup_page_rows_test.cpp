@@ -246,4 +246,64 @@ TEST(SetupPageRows, TheConnectionControlsFollowTheConnectionType)
     }
 }
 
+// What kind of command parameter each kind of field may stand for.
+void ExpectFits(int param, const char* what, KParams::ParamType type, bool file)
+{
+    SCOPED_TRACE(what);
+    ASSERT_GE(param, 0);
+    ASSERT_LT(param, KParams::kAnOptRowCount);
+    const KParams::AnOptParam& row = KParams::AnOptTable()[param];
+    EXPECT_EQ(KParams::FieldType(row.field), type) << row.keyword;
+    if (type == KParams::ParamType::Word) {
+        EXPECT_EQ(row.text == KParams::TextForm::QuotedFile, file) << row.keyword;
+    }
+}
+
+TEST(SetupPageRows, EveryFieldStandsForACommandParameterOfItsKind)
+{
+    using KParams::ParamType;
+    Models m;
+    int files = 0;
+    for (const RunCase& c : RunCases(m, true)) {
+        SCOPED_TRACE(c.code);
+        for (const RunRow& row : c.page.rows) {
+            if (row.kind == RunKind::Program || row.kind == RunKind::GlobalModel) {
+                // A file field the command takes is a file name there too; SIERRA's translate
+                // program alone has no parameter.
+                if (row.label == "SierraTranslate Program:") {
+                    EXPECT_EQ(row.param, -1);
+                    continue;
+                }
+                ExpectFits(row.param, row.label.CStr(), ParamType::Word, true);
+                ++files;
+            }
+            if (row.param < 0) continue;
+            if (row.kind == RunKind::WordList) ExpectFits(row.param, row.label.CStr(), ParamType::Word, false);
+            if (row.kind == RunKind::Check) ExpectFits(row.param, row.label.CStr(), ParamType::Bool, false);
+            if (row.kind == RunKind::IntField) ExpectFits(row.param, row.label.CStr(), ParamType::Int, false);
+        }
+    }
+    // ANSYS, ABAQUS, NASTRAN: three programs and the global model each; OxBOLT: one program and
+    // the global model; SIERRA: the program, the script and the global model.
+    EXPECT_EQ(files, 4 + 4 + 4 + 2 + 3);
+    ConnectPage pages[] = {AbaqusConnectPage(m.abaqus, true), AnsysConnectPage(m.ansys, true),
+                           NastranConnectPage(m.nastran, true), OxboltConnectPage(m.oxbolt, true)};
+    for (const ConnectPage& page : pages) {
+        SCOPED_TRACE(page.title.CStr());
+        for (const ConnectRow& row : page.rows) {
+            if (row.kind == ConnectKind::Radio) {
+                ExpectFits(row.param, row.label.CStr(), ParamType::Word, false);
+                // A connection type is one the command has a word for.
+                const KParams::WordTable* words = KParams::AnOptTable()[row.param].words;
+                if (row.number == page.type) {
+                    ASSERT_NE(words, nullptr);
+                    EXPECT_FALSE(words->WordOf(row.value).IsEmpty()) << row.label.CStr();
+                }
+            }
+            if (row.kind == ConnectKind::Check) ExpectFits(row.param, row.label.CStr(), ParamType::Bool, false);
+            if (row.kind == ConnectKind::RealField) ExpectFits(row.param, "tolerance", ParamType::Real, false);
+        }
+    }
+}
+
 }  // namespace
