@@ -350,6 +350,25 @@ ConnectRow ListBox(ConnectKind kind, const char* title, bool showAll)
     return row;
 }
 
+// A connection page titled `title` whose lists offer the names given, bound to `model`'s
+// connection type and command.
+template <class Model>
+ConnectPage Bound(Model& model, const char* title, Words& localNames, ObsList<bool>& localFlags, Words& globalNames,
+                  ObsList<bool>& globalFlags, const char* caption)
+{
+    ConnectPage page;
+    page.title = title;
+    page.type = &model.connection_type;
+    page.localNames = &localNames;
+    page.localFlags = &localFlags;
+    page.globalNames = &globalNames;
+    page.globalFlags = &globalFlags;
+    page.command = &model.command;
+    page.commandCaption = caption;
+    page.build = Builder(model);
+    return page;
+}
+
 // The type row of the ANSYS, ABAQUS and NASTRAN pages: three radios, then the constraint and the
 // contact buttons, each enabled for its own type.
 template <class Model>
@@ -368,17 +387,9 @@ ConnectPage TranslatedConnectPage(Model& model, const char* title, std::vector<C
                                   const char* global, bool showAll, const char* command, const char* caption,
                                   bool staticAnalysis)
 {
-    ConnectPage page;
-    page.title = title;
+    ConnectPage page = Bound(model, title, model.merge_surf_labels, model.merge_surf_flags, model.global_surf_labels,
+                             model.global_surf_flags, caption);
     page.offerLocalSets = true;
-    page.type = &model.connection_type;
-    page.localNames = &model.merge_surf_labels;
-    page.localFlags = &model.merge_surf_flags;
-    page.globalNames = &model.global_surf_labels;
-    page.globalFlags = &model.global_surf_flags;
-    page.command = &model.command;
-    page.commandCaption = caption;
-    page.build = Builder(model);
     page.rows = std::move(main);
     page.rows.push_back(ListBox(ConnectKind::LocalList, local, false));
     page.rows.push_back(ListBox(ConnectKind::GlobalList, global, showAll));
@@ -437,19 +448,11 @@ ConnectPage NastranConnectPage(NastranOptsData& model, bool staticAnalysis)
 
 ConnectPage OxboltConnectPage(OxboltOptsData& model, bool staticAnalysis)
 {
-    ConnectPage page;
-    page.title = "Oxbolt local/global model connection:";
+    ConnectPage page = Bound(model, "Oxbolt local/global model connection:", model.local_names, model.local_flags,
+                             model.global_names, model.global_flags, "Oxbolt Command Line");
     page.text = Text::AsWritten;
     page.raisedFrame = true;
     page.commandOnFrame = true;
-    page.type = &model.connection_type;
-    page.localNames = &model.local_names;
-    page.localFlags = &model.local_flags;
-    page.globalNames = &model.global_names;
-    page.globalFlags = &model.global_flags;
-    page.command = &model.command;
-    page.commandCaption = "Oxbolt Command Line";
-    page.build = Builder(model);
     ConnectRow local = ListBox(ConnectKind::LocalList, "Local node set/surface(s) to merge/constrain:", false);
     local.framed = true;
     ConnectRow global = ListBox(ConnectKind::GlobalList, "Global node set/surface(s) to merge/constrain:", false);
