@@ -6,6 +6,7 @@
 
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/app/load_event_services.hpp"
 #include "core/app/view_wrapper.hpp"
 #include "coupling/mesh_tools.hpp"
 #include "flaws/flaw_geometry.hpp"
@@ -68,6 +69,11 @@ KELCore::KELCore()
     // reopened file's models were kept as text only, and a growth resumed from it or its fatigue
     // table integrated with no rate at all (one cycle a step).
     RegisterGrowthModels();
+    // A load event with the MNPL equivalent or a temperature analysis reaches the fracture
+    // parameters and the analysis codes through these services: every program that builds a core
+    // (the main program, its batch mode, the batch player, the Python module) then evaluates them
+    // instead of failing with "not built yet".
+    RegisterLoadEventServices();
     crackTractions = std::make_unique<CrackTractionList>();
     // The first model's edge extraction is the configured one (150 degrees); a later reset gives
     // its own values.

@@ -410,6 +410,7 @@ void KELCore::RecordArgs(const GrowthParams& p)
     if (p.dyn_pairing_hcf_lcf != d.dyn_pairing_hcf_lcf)
         r.AddWordArg(Key(KParams::kGpDynPairingHcfLcf), GP::PairingHcfLcfWord(p.dyn_pairing_hcf_lcf));
     if (p.crystallographic_ks) r.AddArg(Key(KParams::kGpCrystallographicKs), true);
+    if (p.hcf_threshold_off) r.AddArg(Key(KParams::kGpHcfThresholdOff), true);
     if (!p.saved_file_name.IsEmpty()) r.AddFileArg(Key(KParams::kGpSavedFileName), p.saved_file_name);
 }
 

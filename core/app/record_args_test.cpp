@@ -429,6 +429,11 @@ TEST(RecordArgs, GrowthPlan)
     user.userSteps = List<double>{0.1, 0.2};
     user.constStepSize = 0.5;  // not of this step type
     EXPECT_EQ(Recorded(user)[1], "user_step=[0.1,0.2]");
+    // The threshold check writes the value its statement appended to the list, the last one.
+    GrowthPlan hcf;
+    hcf.checkFlags = GrowthPlan::kHcfThreshold;
+    hcf.hcfThresholds = List<int>{0, 7};
+    EXPECT_EQ(Recorded(hcf), (Args{"check_HCF_threshold=7"}));
 }
 
 TEST(RecordArgs, GrowthVariablesAlwaysCarryTheScaleNode)
@@ -437,8 +442,8 @@ TEST(RecordArgs, GrowthVariablesAlwaysCarryTheScaleNode)
     GrowthVariables v;
     v.start_cycle = 1e6;
     v.front_mult = List<double>{1.0, 0.5};
-    v.passes_step = 3.0;  // not recorded
-    EXPECT_EQ(Recorded(v), (Args{"scale_node=0.5", "start_cycle=1000000", "front_mult=[1,0.5]"}));
+    v.passes_step = 3.0;
+    EXPECT_EQ(Recorded(v), (Args{"scale_node=0.5", "passes_step=3", "start_cycle=1000000", "front_mult=[1,0.5]"}));
 }
 
 TEST(RecordArgs, FrontFittingAgainstTheConfiguration)
@@ -998,6 +1003,7 @@ TEST(RecordArgsReadBack, Growth)
         p.dyn_pairing_hcf_lcf = g.Int(0, 1);
         p.crystallographic_ks = g.Bool();
         if (g.Bool()) p.saved_file_name = g.Word(true);
+        p.hcf_threshold_off = g.Bool();
         KELCore core;
         Recorded(core, p);
         ExpectFields(core,
@@ -1027,7 +1033,8 @@ TEST(RecordArgsReadBack, Growth)
                       {"dyn_pairing_metric", Code(p.dyn_pairing_metric, metrics)},
                       {"dyn_pairing_hcf_lcf", Code(p.dyn_pairing_hcf_lcf, pairings)},
                       {"crystallographic_ks", Bool(p.crystallographic_ks)},
-                      {"saved_file_name", File(p.saved_file_name)}},
+                      {"saved_file_name", File(p.saved_file_name)},
+                      {"hcf_threshold_off", Bool(p.hcf_threshold_off)}},
                      "GrowthParams");
 
         GrowthPlan plan;
@@ -1042,6 +1049,9 @@ TEST(RecordArgsReadBack, Growth)
         plan.maximumCycles = g.Real();
         plan.maximumTime = g.Real();
         plan.maximumDepth = g.Real();
+        // The threshold check comes with the list its statements appended to.
+        if ((plan.checkFlags & GrowthPlan::kHcfThreshold) != 0)
+            for (int k = g.Int(1, 3); k > 0; --k) plan.hcfThresholds.Append(g.Int(0, 9));
         const auto on = [&plan](int bits) { return (plan.checkFlags & bits) == bits; };
         Recorded(core, plan);
         ExpectFields(core,
@@ -1057,7 +1067,9 @@ TEST(RecordArgsReadBack, Growth)
                       {"maximum_steps", Int(plan.maximumSteps)},
                       {"maximum_cycles", Real(plan.maximumCycles)},
                       {"maximum_time", Real(plan.maximumTime)},
-                      {"maximum_depth", Real(plan.maximumDepth)}},
+                      {"maximum_depth", Real(plan.maximumDepth)},
+                      {"check_HCF_threshold",
+                       Int(plan.hcfThresholds.Count() > 0 ? plan.hcfThresholds[plan.hcfThresholds.Count() - 1] : 0)}},
                      "GrowthPlan");
 
         GrowthVariables v;
@@ -1068,12 +1080,14 @@ TEST(RecordArgsReadBack, Growth)
         if (g.Bool()) v.start_cycle = g.Real();
         if (g.Bool()) v.start_time = g.Real();
         v.front_mult = g.Reals(3);
+        if (g.Bool()) v.passes_step = g.Real();
         Recorded(core, v);
         ExpectFields(core,
                      {{"dist_step", Real(v.dist_step)},
                       {"scale_node", Real(v.scale_node)},
                       {"cycles_step", Real(v.cycles_step)},
                       {"time_step", Real(v.time_step)},
+                      {"passes_step", Real(v.passes_step)},
                       {"start_cycle", Real(v.start_cycle)},
                       {"start_time", Real(v.start_time)},
                       {"front_mult", Reals(v.front_mult)}},

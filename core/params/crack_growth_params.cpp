@@ -39,7 +39,7 @@ const GrowthParamParam* GrowthParamTable()
         {"user_py_file", KEL_PARAM_FIELD(A, record.user_py_file), "    user_py_file          : ", T::QuotedFile, true},
         {"aniso_tough_params", KEL_PARAM_FIELD(A, record.aniso_tough_params),
          "    aniso_tough_params    : ", T::Word, true},
-        {"hcf_threshold_off", KEL_PARAM_FIELD(A, record.hcf_threshold_off), nullptr, T::Word, false},
+        {"hcf_threshold_off", KEL_PARAM_FIELD(A, record.hcf_threshold_off), nullptr, T::Word, true},
         {"saved_file_name", KEL_PARAM_FIELD(A, record.saved_file_name), "    saved_file_name       : ", T::QuotedFile, true},
         {"load_schedule", KEL_PARAM_FIELD(A, loadScheduleFile), nullptr, T::QuotedFile, false},
         {"load_step_map", KEL_PARAM_FIELD(A, loadStepMap), "    load_step_map         : ", T::Word, true},

@@ -66,8 +66,12 @@ const GrowthPlanParam* GrowthPlanTable()
         {"maximum_depth", KEL_PARAM_FIELD(PA, record.maximumDepth), nullptr, "    maximum_depth       : ",
          KEL_PARAM_VALUE(GP, double, maximumDepth), R::Always,
          Flag<GP::kMaxDepth>},
-        {"check_HCF_threshold", KEL_PARAM_FIELD(PA, checkHcfThreshold), nullptr, "    check_HCF_threshold : ", {},
-         R::Never},
+        // Every statement that checks the threshold appends its value to the plan's list: the last
+        // entry is the statement's own, and playing the statements again builds the same list.
+        {"check_HCF_threshold", KEL_PARAM_FIELD(PA, checkHcfThreshold), nullptr, "    check_HCF_threshold : ",
+         +[](const GP& p) { return p.hcfThresholds.Count() > 0 ? p.hcfThresholds[p.hcfThresholds.Count() - 1] : 0; },
+         R::Always,
+         Flag<GP::kHcfThreshold>},
     };
     return kRows;
 }
@@ -85,7 +89,7 @@ const GrowthStepParam* GrowthStepTable()
         {"time_step", KEL_PARAM_FIELD(SA, record.time_step), nullptr, "    time_step       : ",
          KEL_PARAM_VALUE(GV, double, time_step), R::Changed},
         {"passes_step", KEL_PARAM_FIELD(SA, record.passes_step), nullptr, "    passes_step     : ",
-         KEL_PARAM_VALUE(GV, double, passes_step), R::Never},
+         KEL_PARAM_VALUE(GV, double, passes_step), R::Changed},
         {"start_cycle", KEL_PARAM_FIELD(SA, record.start_cycle), nullptr, "    start_cycle     : ",
          KEL_PARAM_VALUE(GV, double, start_cycle), R::Changed},
         {"start_time", KEL_PARAM_FIELD(SA, record.start_time), nullptr, "    start_time      : ",

@@ -39,6 +39,8 @@
 #include "records/sif_paths/sif_hist_params.hpp"
 #include "testsupport/kcl/quiet_errors.hpp"
 #include "testsupport/kcl/recorded_keys.hpp"
+#include "testsupport/fracture/near_tip_results.hpp"
+#include "testsupport/growth_step_testing.hpp"
 #include "testsupport/kcl/test_commands.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
@@ -1063,6 +1065,70 @@ TEST(AutoGrowth, AGlobalModelWithoutMergeToleranceRunsWithTheSmallOne)
     EXPECT_EQ(core.last.options->merge_tol, 0.0001);
     EXPECT_EQ(core.last.options->global_model, "g.inp");
     EXPECT_EQ(dynamic_cast<PCmdAutoGrowth&>(**table.Find("AutoGrowth")).mergeTol, 0.0001);
+}
+
+// The penny of radius 2 in the demo block with the near-tip field of K_I = 100 as its results.
+std::unique_ptr<KCore::KELCore> PennyWithResults()
+{
+    auto core = KelTest::DemoBlockCore();
+    EXPECT_TRUE(core->InsertAndMeshFlaw(*KelTest::CentredPenny(2.0), nullptr));
+    core->results = KelTest::ModeINearTipResults(*core->model, 100.0, 1);
+    core->modelState |= KCore::KELCore::kStateMeshLoaded | KCore::KELCore::kStateDisplacements;
+    return core;
+}
+
+// The crack growth history as its database section writes it: every step's fronts, points,
+// extensions and cycles, each number to its last written digit.
+std::string HistoryText(const KCore::KELCore& core)
+{
+    std::ostringstream text;
+    if (core.crackGrowth) core.crackGrowth->Write(text);
+    return text.str();
+}
+
+// Acceptance: a growth step by passes with the HCF threshold switched off, replayed from its
+// session record on the same model, grows the crack as the run recorded did, to the last digit
+// of every extension and cycle count. The record must carry the step's passes: without them the
+// replay's step had none to grow by.
+TEST(GrowthCommands, AGrowthStepByPassesReplayedFromItsRecordGrowsTheSameCrack)
+{
+    const Wrappers wrappers;
+    KelTest::InTempDir here("kel_kcl_replay_passes");
+    const std::string schedule =
+        "[\"VERSION: 2\", \"SCHEDULE (\", \"REPEAT_COUNT: 1\", \"NUM_CHILDREN: 1\", \"SIMPLE_CYCLIC (\","
+        " \"REPEAT_COUNT: 1000\", \"R: 0\", \"KMAX:\", \"ONE_STEP: 1 FINAL 1 1 0\", \")\", \")\"]";
+    const std::string session =
+        "SetGrowthParams(growth_type=SUBCRITICAL, extension_type=PASSES, passes_step=2, hcf_threshold_off=true,\n"
+        "                fcg_model_flags=[PARIS], fcg_model_props=[1e-10, 3, 0, 100000], load_schedule_data=" +
+        schedule + ")\n"
+        "GrowCrack(temp_radius=0.5, check_fit=false)\n";
+
+    auto first = PennyWithResults();
+    std::ostringstream* record = KelTest::RecordCommands(*first);
+    ASSERT_EQ(KelTest::PlayOnTestTable(*first, session), 0);
+    const std::string recorded = record->str();
+    for (const char* key : {"passes_step=2", "hcf_threshold_off=true", "extension_type=PASSES"})
+        EXPECT_NE(recorded.find(key), std::string::npos) << key << "\n" << recorded;
+    ASSERT_TRUE(first->crackGrowth);
+    ASSERT_EQ(first->crackGrowth->steps.Count(), 2);
+    const std::string history = HistoryText(*first);
+    // Paris at R = 0 over 2 passes of 1000 cycles at each point's K_I of the analysed step:
+    // Ext = 2000 * 1e-10 * K_I^3.
+    std::istringstream lines(history);
+    int points = 0;
+    double ki = -1.0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("Ks: ", 0) == 0) ki = std::stod(line.substr(4));
+        if (line.rfind("Ext: ", 0) != 0 || ki < 0.0) continue;
+        EXPECT_NEAR(std::stod(line.substr(5)), 2000.0 * 1e-10 * ki * ki * ki, 1e-9) << "point " << points;
+        ki = -1.0;
+        ++points;
+    }
+    EXPECT_GT(points, 10);
+
+    auto second = PennyWithResults();
+    ASSERT_EQ(KelTest::PlayOnTestTable(*second, recorded), 0) << recorded;
+    EXPECT_EQ(HistoryText(*second), history) << recorded;
 }
 
 }  // namespace

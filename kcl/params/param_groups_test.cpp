@@ -1085,6 +1085,8 @@ void ExpectSame(const GrowthPlan& a, const GrowthPlan& b)
     EXPECT_FIELD_BITS(a, b, maximumCycles);
     EXPECT_FIELD_BITS(a, b, maximumTime);
     EXPECT_FIELD_BITS(a, b, maximumDepth);
+    ASSERT_EQ(a.hcfThresholds.Count(), b.hcfThresholds.Count());
+    for (int i = 0; i < a.hcfThresholds.Count(); ++i) EXPECT_EQ(a.hcfThresholds[i], b.hcfThresholds[i]) << i;
 }
 
 void ExpectSame(const GrowthVariables& a, const GrowthVariables& b)
@@ -1212,13 +1214,13 @@ TEST(ParamTablesRoundTrip, EveryGrowthPlanKeyword)
                                    {rows[P::kLinStepStart].keyword, typeWord(GrowthPlan::LINEAR)},
                                    {rows[P::kLinStepInc].keyword, typeWord(GrowthPlan::LINEAR)},
                                    {rows[P::kUserStep].keyword, typeWord(GrowthPlan::SUSER)}},
-                                  {rows[P::kCheckHcfThreshold].keyword});
+                                  {});
 }
 
 TEST(ParamTablesRoundTrip, EveryGrowthStepKeyword)
 {
     const P::GrowthStepParam* rows = P::GrowthStepTable();
-    PlayEveryRow<GrowthVariablesMixin>(rows, P::kGrowthStepRowCount, {}, {rows[P::kPassesStep].keyword});
+    PlayEveryRow<GrowthVariablesMixin>(rows, P::kGrowthStepRowCount, {}, {});
 }
 
 TEST(ParamTablesRoundTrip, EverySifPathKeyword)
@@ -1369,8 +1371,7 @@ TEST(ParamTablesRoundTrip, EverySharedAnalysisOptionKeyword)
 
 // The growth parameters: every keyword the session record writes, off its default, through the
 // group's apply step, the record and back. The text-line parts (load schedule, growth models,
-// load-step map, quasi-static loads) and the units have their own round trips with the group;
-// "hcf_threshold_off" is not in the session record, so it is not compared.
+// load-step map, quasi-static loads) and the units have their own round trips with the group.
 void ExpectSameScalars(const GrowthParams& a, const GrowthParams& b)
 {
     EXPECT_FIELD(a, b, growth_type);
@@ -1403,6 +1404,7 @@ void ExpectSameScalars(const GrowthParams& a, const GrowthParams& b)
     EXPECT_FIELD(a, b, dyn_pairing_hcf_lcf);
     EXPECT_FIELD(a, b, dyn_pairing_metric);
     EXPECT_FIELD(a, b, crystallographic_ks);
+    EXPECT_FIELD(a, b, hcf_threshold_off);
     EXPECT_FIELD_TEXT(a, b, saved_file_name);
 }
 

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "core/wrappers/code_wrappers.hpp"
-#include "core/wrappers/load_event_services.hpp"
 #include "tools/verify/verification.hpp"
 
 int main(int argc, char** argv)
@@ -45,8 +44,7 @@ int main(int argc, char** argv)
     const std::string deck = given(2, "testdata/demo/block_hex20.inp");
     const std::string work = given(3, "build/verify/penny_job");
     const std::string kelvane = given(4, "build/verify/gui/app/kelvane");
-    // The life integration evaluates load events; the core reaches the analysis codes.
-    KCore::RegisterLoadEventServices();
+    // The core reaches the analysis codes through the wrappers.
     KCore::InstallCodeWrappers();
 
     struct Case {

@@ -1,10 +1,12 @@
-#include "core/wrappers/load_event_services.hpp"
+#include "core/app/load_event_services.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
+#include "core/app/kel_core.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/load_event.hpp"
 #include "records/growth/load_event_services.hpp"
@@ -65,6 +67,21 @@ TEST(LoadEventServices, OneEntryRegistersTheMnplEquivalent)
     EXPECT_NEAR(out.mnplAngle, 0.0, 1e-3);
     EXPECT_NEAR(out.kmax.x, 15.0, 1e-6);
     EXPECT_NEAR(out.kmin.x, 10.0, 1e-6);
+    LoadEventServices::RegisterCore(nullptr);
+    LoadEventServices::RegisterFracture(nullptr);
+}
+
+// Every program builds a core: its construction alone registers both services.
+TEST(LoadEventServices, TheCoresConstructionRegistersBoth)
+{
+    LoadEventServices::RegisterCore(nullptr);
+    LoadEventServices::RegisterFracture(nullptr);
+    EXPECT_THROW(LoadEventServices::GetFracture("MNPL"), std::logic_error);
+    {
+        KCore::KELCore core;
+    }
+    EXPECT_NO_THROW(LoadEventServices::GetFracture("MNPL"));
+    EXPECT_NO_THROW(LoadEventServices::GetCore("temperature analysis"));
     LoadEventServices::RegisterCore(nullptr);
     LoadEventServices::RegisterFracture(nullptr);
 }

@@ -1,4 +1,4 @@
-#include "core/wrappers/load_event_services.hpp"
+#include "core/app/load_event_services.hpp"
 
 #include <memory>
 
