@@ -1,5 +1,6 @@
 // The binding step of the playback: a statement's parameters checked against a command's
 // descriptors, then its value texts (as the parser stored them) converted into the bound fields.
+#include <string>
 #include <string_view>
 
 #include "kcl/language/kcl_playback.hpp"
@@ -15,6 +16,8 @@ using KTools::Vec3D;
 namespace {
 
 std::string_view View(const String& text) { return {text.CStr(), static_cast<std::size_t>(text.Length())}; }
+// A String grows by exactly what is appended, so long texts are built as std::string first.
+String Text(const std::string& text) { return String(text.data(), text.size()); }
 
 int ToInt(const String& text) { return KTools::AtoiC(View(text)); }
 double ToDouble(const String& text) { return KTools::AtofC(View(text)); }
@@ -37,6 +40,24 @@ bool IntegersFit(const String& text, KclStorageKind storage)
         for (const String& field : inner.Split(','))
             if (!IntPrefixFits(View(field))) return false;
     return true;
+}
+
+// The words of the scripting module for the same fault.
+constexpr const char* kPointElements = "Vec3D objects should have 3 elements";
+
+// Every point of a value text (one point, or points separated by ":") has three coordinates.
+bool PointsHaveThree(const String& text)
+{
+    int commas = 0;
+    for (const char* p = text.CStr();; ++p) {
+        if (*p == ':' || *p == '\0') {
+            if (commas != 2) return false;
+            if (*p == '\0') return true;
+            commas = 0;
+        } else if (*p == ',') {
+            ++commas;
+        }
+    }
 }
 
 Vec3D ToVec3D(const String& text)
@@ -159,10 +180,10 @@ void KclPlayback::BindParameters(const String& commandName, const List<String>& 
 
     for (int i = 0; i < paramNames.Count(); ++i) {
         const int* at = index.Lookup(paramNames[i]);
-        if (!at) throw InvalidParameter{commandName, paramNames[i]};
+        if (!at) throw InvalidParameter{commandName, paramNames[i], String()};
         const KclParamDesc& d = descriptors[*at];
         // No statement can give one; refused by name rather than as a value of a nameless type.
-        if (IsInMemoryType(d.type)) throw InvalidParameter{commandName, paramNames[i]};
+        if (IsInMemoryType(d.type)) throw InvalidParameter{commandName, paramNames[i], String()};
         KclValueType& t = valueTypes[i];
         String& v = valueTexts[i];
         if (t == kKclQuotedString && d.type == kKclString) {
@@ -179,10 +200,10 @@ void KclPlayback::BindParameters(const String& commandName, const List<String>& 
             t = kKclStringList;
         }
         if (t == kKclSingleQuotedStringList && d.type == kKclSingleQuotedStringList) {
-            String kept;
+            std::string kept;
             for (const char* p = v.CStr(); *p; ++p)
                 if (*p != '\'') kept += *p;
-            v = kept;
+            v = Text(kept);
         }
         if (d.type != t)
             throw InvalidParameterType{commandName, paramNames[i], KclValueTypeName(t), KclValueTypeName(d.type)};
@@ -190,7 +211,11 @@ void KclPlayback::BindParameters(const String& commandName, const List<String>& 
         if ((d.storage == KclStorageKind::Int || d.storage == KclStorageKind::IntList ||
              d.storage == KclStorageKind::IntListList) &&
             !IntegersFit(v, d.storage))
-            throw InvalidParameter{commandName, paramNames[i]};
+            throw InvalidParameter{commandName, paramNames[i], String()};
+        // A point has three coordinates: fewer or more is the parameter's error, never a point
+        // filled up with zeros or cut short.
+        if ((d.storage == KclStorageKind::Vec3D || d.storage == KclStorageKind::Vec3DList) && !PointsHaveThree(v))
+            throw InvalidParameter{commandName, paramNames[i], kPointElements};
         seen[*at] = true;
     }
 
@@ -221,7 +246,7 @@ void KclPlayback::ConvertValues(const List<String>& paramNames, const List<Strin
 
 String KclPlayback::Unescape(const String& text)
 {
-    String out;
+    std::string out;
     const char* p = text.CStr();
     while (*p) {
         if (*p != '\\') {
@@ -241,12 +266,12 @@ String KclPlayback::Unescape(const String& text)
         }
         p += 2;
     }
-    return out;
+    return Text(out);
 }
 
 String KclPlayback::QuotedListToEscapedList(const String& text)
 {
-    String out;
+    std::string out;
     bool inQuotes = false;
     const char* p = text.CStr();
     while (*p) {
@@ -262,7 +287,7 @@ String KclPlayback::QuotedListToEscapedList(const String& text)
             out += c;
         }
     }
-    return out;
+    return Text(out);
 }
 
 List<String> KclPlayback::SplitEscapedList(const String& text)
@@ -270,7 +295,7 @@ List<String> KclPlayback::SplitEscapedList(const String& text)
     // Each escape pair is taken whole, so that an element ending in an escaped backslash
     // ("a\\") does not escape the comma after it: one element per quoted text.
     List<String> out;
-    String element;
+    std::string element;
     const char* p = text.CStr();
     while (*p) {
         const char c = *p++;
@@ -281,13 +306,13 @@ List<String> KclPlayback::SplitEscapedList(const String& text)
             element += c;
             element += *p++;
         } else if (c == ',') {
-            out.Append(element);
-            element = String();
+            out.Append(Text(element));
+            element.clear();
         } else {
             element += c;
         }
     }
-    out.Append(element);
+    out.Append(Text(element));
     return out;
 }
 

@@ -65,10 +65,10 @@ TEST(KclBinding, AcceptanceByHand)
     EXPECT_EQ(cmd.count, 2);
     Play(cmd, R"(TestCommand(text="a\nb"))");
     EXPECT_STREQ(cmd.text.CStr(), "a\nb");
-    Play(cmd, "TestCommand(point=[1,2])");
+    Play(cmd, "TestCommand(point=[1,2,-3])");
     EXPECT_EQ(cmd.point.x, 1.0);
     EXPECT_EQ(cmd.point.y, 2.0);
-    EXPECT_EQ(cmd.point.z, 0.0);
+    EXPECT_EQ(cmd.point.z, -3.0);
     Play(cmd, R"(TestCommand(words=["a,b","c"]))");
     EXPECT_EQ(Texts(cmd.words), "a,b|c");
 
@@ -112,12 +112,9 @@ TEST(KclBinding, GivenValuesOfEveryStorageKind)
         {"TestCommand(flag=True)", [](const KclTestCommand& c) { return std::to_string(c.flag); }, "1"},
         {"TestCommand(flag=false)", [](const KclTestCommand& c) { return std::to_string(c.flag); }, "0"},
         {"TestCommand(flag=False)", [](const KclTestCommand& c) { return std::to_string(c.flag); }, "0"},
-        {"TestCommand(point=[1,2,3,4])",
+        {"TestCommand(point=[1,2,3])",
          [](const KclTestCommand& c) { return std::to_string(c.point.x) + " " + std::to_string(c.point.y) + " " + std::to_string(c.point.z); },
          "1.000000 2.000000 3.000000"},
-        {"TestCommand(point=[7])",
-         [](const KclTestCommand& c) { return std::to_string(c.point.x) + " " + std::to_string(c.point.y) + " " + std::to_string(c.point.z); },
-         "7.000000 0.000000 0.000000"},
         {"TestCommand(words=[a, b, c])", [](const KclTestCommand& c) { return Texts(c.words); }, "a|b|c"},
         {R"(TestCommand(words=["x\"y", "z"]))", [](const KclTestCommand& c) { return Texts(c.words); }, R"(x\"y|z)"},
         {R"(TestCommand(files=['a,b', 'c']))", [](const KclTestCommand& c) { return Texts(c.files); }, "a|b|c"},
@@ -130,13 +127,13 @@ TEST(KclBinding, GivenValuesOfEveryStorageKind)
         {"TestCommand(flags=[true, False, TRUE])",
          [](const KclTestCommand& c) { return std::to_string(c.flags[0]) + std::to_string(c.flags[1]) + std::to_string(c.flags[2]); },
          "101"},
-        {"TestCommand(points=[[0,0,1],[1,2]])",
+        {"TestCommand(points=[[0,0,1],[1,2,-3]])",
          [](const KclTestCommand& c) {
              std::ostringstream out;
              WriteListValue(out, c.points);
              return out.str();
          },
-         "[[0,0,1],[1,2,0]]"},
+         "[[0,0,1],[1,2,-3]]"},
         {"TestCommand(checks=[[1,0.5],[0,2],[3]])",
          [](const KclTestCommand& c) {
              std::string out;
@@ -414,6 +411,43 @@ TEST(KclBinding, SameStatementSameFieldsInAFreshCommandOrAfterOtherCalls)
     EXPECT_EQ(used.reals.Count(), fresh.reals.Count());
     EXPECT_EQ(used.points[0].z, fresh.points[0].z);
     EXPECT_EQ(used.checks.Checked(0), fresh.checks.Checked(0));
+}
+
+// A point has three coordinates on the batch road as in the scripting module: any other count
+// is the parameter's error with the module's words, and the field keeps what it held.
+TEST(KclBinding, APointWithoutThreeCoordinatesIsTheParametersError)
+{
+    const struct {
+        const char* statement;
+        const char* parameter;  // nullptr: bound
+    } cases[] = {
+        {"TestCommand(point=[0,30,0])", nullptr},
+        {"TestCommand(point=[0,30])", "point"},
+        {"TestCommand(point=[0,30,0,5,6])", "point"},
+        {"TestCommand(point=[7])", "point"},
+        {"TestCommand(points=[[1,2,3],[4,5,6]])", nullptr},
+        {"TestCommand(points=[[1,2,3],[4,5]])", "points"},
+        {"TestCommand(points=[[1,2,3,4]])", "points"},
+        {"TestCommand(points=[[1,2,3],[]])", "points"},
+        {"TestCommand(points=[[],[1,2,3]])", "points"},
+        {"TestCommand(text=x, point=[1,2], points=[[1,2,3]])", "point"},
+    };
+    for (const auto& c : cases) {
+        KclTestCommand cmd;
+        cmd.point = Vec3D(9.0, 9.0, 9.0);
+        try {
+            Play(cmd, c.statement);
+            EXPECT_EQ(c.parameter, nullptr) << c.statement;
+        } catch (const KclPlayback::InvalidParameter& e) {
+            ASSERT_NE(c.parameter, nullptr) << c.statement;
+            EXPECT_STREQ(e.parameter.CStr(), c.parameter) << c.statement;
+            List<String> lines = KclPlayback::ErrorLinesOf(e);
+            ASSERT_EQ(lines.Count(), 2);
+            EXPECT_STREQ(lines[0].CStr(), (std::string("Invalid Parameter Error: (") + c.parameter + ")").c_str());
+            EXPECT_STREQ(lines[1].CStr(), "    Vec3D objects should have 3 elements");
+            EXPECT_EQ(cmd.point.x, 9.0) << c.statement;
+        }
+    }
 }
 
 TEST(KclBinding, EveryStatementOfTheFixtureBinds)

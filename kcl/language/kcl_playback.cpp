@@ -55,7 +55,7 @@ public:
                 const KTools::String& name)
         : parsers_(parsers), names_(names), depth_(parsers.Count())
     {
-        parsers_.Append(KclParser(&input));
+        parsers_.Append(KclParser(&input, name));
         names_.Append(name);
     }
     ~ParserLevel()
@@ -176,7 +176,10 @@ bool KclPlayback::ExecuteCommand(KclStatement& statement)
 
 KTools::List<KTools::String> KclPlayback::ErrorLinesOf(const InvalidParameter& error)
 {
-    return OneLine(KTools::String::Format("Invalid Parameter Error: (%s)", error.parameter.CStr()));
+    KTools::List<KTools::String> lines =
+        OneLine(KTools::String::Format("Invalid Parameter Error: (%s)", error.parameter.CStr()));
+    if (!error.reason.IsEmpty()) lines.Append(Indented(error.reason));
+    return lines;
 }
 
 KTools::List<KTools::String> KclPlayback::ErrorLinesOf(const InvalidParameterType& error)

@@ -18,12 +18,14 @@
 
 class KclPlayback {
 public:
-    /// A parameter name the command does not have, or an integer beyond the range of an int
-    /// given for an integer parameter.
+    /// A parameter name the command does not have, an integer beyond the range of an int given
+    /// for an integer parameter, or a point given without exactly three coordinates (`reason`
+    /// says which, when it is not the name).
     class InvalidParameter {
     public:
         KTools::String command;
         KTools::String parameter;
+        KTools::String reason;
     };
     /// A value of another type than the parameter accepts (display names, KclValueTypeName).
     class InvalidParameterType {

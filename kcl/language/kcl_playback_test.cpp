@@ -115,10 +115,10 @@ TEST(KclPlayback, EachCommandIsEchoedRunAndFollowedByAnEmptyLogLine)
     Captured io;
     Session session;
     EXPECT_EQ(session.Play("TestOk(stop_reasons=3)\n# between\nTestTyped(count=2, scale=0.5, flag=true,\n"
-                           "  label=\"a\\nb\", point=[1,2], values=[4,5,6])\n"),
+                           "  label=\"a\\nb\", point=[1,2,-3], values=[4,5,6])\n"),
               0);
     EXPECT_EQ(session.LogText(), "TestOk(stop_reasons=3)\nTestOk ran\n\n"
-                                 "TestTyped(count=2, scale=0.5, flag=true, label=\"a\nb\", point=[1,2,0], values=[4,5,6])\n\n");
+                                 "TestTyped(count=2, scale=0.5, flag=true, label=\"a\nb\", point=[1,2,-3], values=[4,5,6])\n\n");
     EXPECT_EQ(session.core.growthStopReasons, 3);
     const KelTest::TestTypedCommand& typed = session.Typed();
     EXPECT_EQ(typed.seen.runs, 1);
@@ -128,7 +128,7 @@ TEST(KclPlayback, EachCommandIsEchoedRunAndFollowedByAnEmptyLogLine)
     EXPECT_EQ(std::string(typed.seen.label.CStr()), "a\nb");
     EXPECT_EQ(typed.seen.point.x, 1.0);
     EXPECT_EQ(typed.seen.point.y, 2.0);
-    EXPECT_EQ(typed.seen.point.z, 0.0);
+    EXPECT_EQ(typed.seen.point.z, -3.0);
     ASSERT_EQ(typed.seen.values.Count(), 3);
     EXPECT_EQ(typed.seen.values[2], 6.0);
     EXPECT_EQ(typed.count, 0);  // reset after the call
