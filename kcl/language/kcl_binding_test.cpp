@@ -1,4 +1,5 @@
 #include <climits>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "kcl/language/kcl_parser.hpp"
 #include "kcl/language/kcl_playback.hpp"
+#include "testsupport/growth_timing.hpp"
 #include "testsupport/kcl/binding_test_command.hpp"
 
 using KelTest::KclTestCommand;
@@ -466,6 +468,54 @@ TEST(KclBinding, EveryStatementOfTheFixtureBinds)
         KclPlayback::ConvertValues(s.paramNames, s.valueTexts, cmd.descriptors, cmd.bindings);
     }
     EXPECT_EQ(commands, 6);
+}
+
+// The batch road's reading of a record, parser and binding, grows linearly with the size of a
+// value: a list of numbers, a bare word and a quoted string with escapes, of 10^4, 10^5 and 10^6
+// elements or characters, timed in one run; 10^6 within 2 s in an optimised build.
+TEST(KclBinding, AValueIsReadInTimeLinearInItsSize)
+{
+    const struct {
+        const char* shape;
+        std::string (*text)(int n);
+        // The value as bound, checked against what was written.
+        bool (*check)(const KclTestCommand& cmd, int n);
+    } shapes[] = {
+        {"number list",
+         [](int n) {
+             std::string t = "TestCommand(reals=[";
+             for (int i = 0; i < n; ++i) t += (i ? "," : "") + std::to_string(i % 1000) + ".25";
+             return t + "])";
+         },
+         [](const KclTestCommand& cmd, int n) {
+             return cmd.reals.Count() == n && cmd.reals[n - 1] == (n - 1) % 1000 + 0.25;
+         }},
+        {"bare word", [](int n) { return "TestCommand(text=" + std::string(static_cast<std::size_t>(n), 'w') + ")"; },
+         [](const KclTestCommand& cmd, int n) { return cmd.text.Length() == n && cmd.text.CharAt(n - 1) == 'w'; }},
+        {"quoted string",
+         [](int n) {
+             // Every tenth character an escaped tab.
+             std::string t = "TestCommand(text=\"";
+             for (int i = 0; i < n; ++i) t += i % 10 == 9 ? "\\t" : "q";
+             return t + "\")";
+         },
+         [](const KclTestCommand& cmd, int n) { return cmd.text.Length() == n && cmd.text.CharAt(9) == '\t'; }},
+    };
+    const std::vector<double> sizes = {1e4, 1e5, 1e6};
+    for (const auto& shape : shapes) {
+        std::vector<double> seconds;
+        for (const double size : sizes) {
+            const int n = static_cast<int>(size);
+            const std::string record = shape.text(n);
+            KclTestCommand cmd;
+            seconds.push_back(KelTest::FastestSeconds(2, [&] { Play(cmd, record); }));
+            EXPECT_TRUE(shape.check(cmd, n)) << shape.shape << " of " << n;
+        }
+        const double exponent = KelTest::GrowthExponent(sizes, seconds);
+        std::printf("%s: %.4f %.4f %.4f s, exponent %.2f\n", shape.shape, seconds[0], seconds[1], seconds[2], exponent);
+        EXPECT_LE(exponent, 1.2) << shape.shape;
+        EXPECT_LT(seconds[2], 2.0 * KelTest::BuildSlowdown()) << shape.shape;
+    }
 }
 
 // ----- The text converters -----
