@@ -352,38 +352,82 @@ std::string GeneratedRecord(int statements)
     return text;
 }
 
-// Every call must end: a statement, an error or the end of input, reads bounded by the input.
+// Every call must end: a statement, or an error placed on a line of the input with the file
+// named and a caret line, or the end of input; reads bounded by the input.
 void ParseToTheEnd(const std::string& text)
 {
     std::istringstream in(text);
-    KclParser p(&in);
+    KclParser p(&in, "fuzz.kcl");
     int calls = 0;
+    // Every byte ends at most one line (CR LF is one line end of two bytes).
+    const int maxLine = static_cast<int>(text.size()) + 1;
     for (;;) {
         ASSERT_LT(++calls, static_cast<int>(text.size()) + 2) << "more statements than bytes";
         try {
             if (p.ParseStatement() == KclParser::kEndOfInput) break;
-        } catch (const KclError&) {
+        } catch (const KclError& e) {
+            ASSERT_GE(e.line, 1);
+            ASSERT_LE(e.line, maxLine);
+            ASSERT_GE(e.column, 1);
+            ASSERT_GE(e.lines.Count(), 2);
+            const std::string place = "fuzz.kcl, line " + std::to_string(e.line) + ", column " + std::to_string(e.column);
+            ASSERT_EQ(std::string(e.lines[0].CStr()), place);
+            const std::string caret = e.lines[-1].CStr();
+            ASSERT_EQ(caret.find_first_not_of(" \t"), caret.size() - 1);
+            ASSERT_EQ(caret.back(), '^');
         }
     }
 }
 
+// The generated record in each encoding the reader takes.
+std::vector<std::string> EveryEncoding(const std::string& ascii)
+{
+    const std::u16string wide(ascii.begin(), ascii.end());
+    return {ascii, "\xEF\xBB\xBF" + ascii, Utf16(wide, true), Utf16(wide, false)};
+}
+
 TEST(KclParser, EveryPrefixEndsInStatementsAndErrors)
 {
-    const std::string record = GeneratedRecord(300);
-    for (std::size_t n = 0; n <= record.size(); ++n) ParseToTheEnd(record.substr(0, n));
+    // The other encodings on a shorter record: the cuts fall in every kind of place all the same.
+    const std::vector<std::string> longer = EveryEncoding(GeneratedRecord(300)), shorter = EveryEncoding(GeneratedRecord(40));
+    for (const std::string& record : {longer[0], shorter[1], shorter[2], shorter[3]})
+        for (std::size_t n = 0; n <= record.size(); ++n) ParseToTheEnd(record.substr(0, n));
 }
 
 TEST(KclParser, EveryMutationEndsInStatementsAndErrors)
 {
-    // 10^5 mutated copies of a shorter record, made a thousand at a time.
-    const std::string shorter = GeneratedRecord(15);
+    // 10^5 mutated copies of a shorter record, made a thousand at a time, in UTF-8, and 10^4 in
+    // each byte order of UTF-16.
+    const std::vector<std::string> shorter = EveryEncoding(GeneratedRecord(15));
     for (unsigned seed = 1; seed <= 100; ++seed)
-        for (const KelTest::Mutation& m : KelTest::Mutations(shorter, 1000, seed)) ParseToTheEnd(m.text);
+        for (const KelTest::Mutation& m : KelTest::Mutations(shorter[0], 1000, seed)) ParseToTheEnd(m.text);
+    for (const int encoding : {2, 3})
+        for (unsigned seed = 1; seed <= 10; ++seed)
+            for (const KelTest::Mutation& m : KelTest::Mutations(shorter[encoding], 1000, seed)) ParseToTheEnd(m.text);
 }
 
 }  // namespace
 
 namespace {
+
+// The sample record written in UTF-16 (either byte order, CR LF) and in UTF-8 with a mark and CR
+// line ends reads as the same statements as in UTF-8.
+TEST(KclParser, TheSampleRecordInEveryEncodingReadsAsTheSameStatements)
+{
+    const auto statements = [](const char* file) {
+        std::ifstream in(std::string(KEL_KCL_RECORDS) + "/" + file, std::ios::binary);
+        EXPECT_TRUE(in) << file;
+        KclParser p(&in);
+        std::vector<std::string> out;
+        for (int kind = p.ParseStatement(); kind != KclParser::kEndOfInput; kind = p.ParseStatement())
+            out.push_back(Describe(p, kind) + " @" + std::to_string(p.StatementLine()));
+        return out;
+    };
+    const std::vector<std::string> plain = statements("penny_growth.kcl");
+    EXPECT_EQ(plain.size(), 9u);
+    for (const char* file : {"penny_growth_utf16le.kcl", "penny_growth_utf16be.kcl", "penny_growth_bom_cr.kcl"})
+        EXPECT_EQ(statements(file), plain) << file;
+}
 
 TEST(KclParser, TheSampleRecordsReadWithoutErrors)
 {
