@@ -527,34 +527,57 @@ void KclParser::Fail(const char* message, bool withToken, bool inHead)
     // statement's own ")" otherwise (already read when it was the offending token).
     if (inHead) SkipLine();
     else if (!lastTokenWasCloseParen_) SkipToCloseParen();
-    KclError error(text, ErrorContext(line, column), line, column);
-    EndStatementLines();
+    KTools::List<String> lines = statementLines_;
+    lines.Append(ToString(currentLine_));
+    KclError error(text, Context(lines, line_ - statementLines_.Count(), OwnLinesFrom(), line, column), line, column);
+    EndStatementLines(false);
     throw error;
 }
 
-void KclParser::EndStatementLines()
+void KclParser::EndStatementLines(bool kept)
 {
+    endedLines_.Clear();
+    if (kept) {
+        endedFirstLine_ = line_ - statementLines_.Count();
+        endedOwnFrom_ = OwnLinesFrom();
+        endedLines_ = statementLines_;
+        endedLines_.Append(ToString(currentLine_));
+    }
     statementLines_.Clear();
     endedLine_ = line_;
 }
 
-KTools::List<String> KclParser::ErrorContext(int errorLine, int errorColumn) const
+KTools::List<String> KclParser::ParameterContext(int index) const
 {
-    KTools::List<String> lines;
-    lines.Append(fileName_.IsEmpty() ? String::Format("line %d, column %d", errorLine, errorColumn)
-                                     : String::Format("%s, line %d, column %d", fileName_.CStr(), errorLine,
-                                                      errorColumn));
-    // statementLines_ holds the completed lines before the current one, the last of them
-    // line_ - 1; the lines a skip read past the line of the error are not shown.
+    if (index < 0 || index >= statement.paramLines.Count() || endedLines_.Count() == 0) return {};
+    return Context(endedLines_, endedFirstLine_, endedOwnFrom_, statement.paramLines[index],
+                   statement.paramColumns[index]);
+}
+
+int KclParser::OwnLinesFrom() const
+{
     // The line on which the statement before ended is its line, not this one's, unless this
     // statement starts on it too.
-    const int firstListed = line_ - statementLines_.Count();
-    for (int k = 0; k < statementLines_.Count() && firstListed + k <= errorLine; ++k)
-        if (firstListed + k != endedLine_ || endedLine_ >= statementLine_) lines.Append(statementLines_[k]);
-    const String errorText = errorLine == line_ ? ToString(currentLine_)
-                             : errorLine >= firstListed ? statementLines_[errorLine - firstListed]
-                                                        : String();
-    if (errorLine == line_) lines.Append(errorText);
+    return endedLine_ < statementLine_ ? endedLine_ + 1 : endedLine_;
+}
+
+KTools::List<String> KclParser::Context(const KTools::List<String>& lines, int firstLine, int ownFrom,
+                                        int errorLine, int errorColumn) const
+{
+    KTools::List<String> out;
+    out.Append(fileName_.IsEmpty() ? String::Format("line %d, column %d", errorLine, errorColumn)
+                                   : String::Format("%s, line %d, column %d", fileName_.CStr(), errorLine,
+                                                    errorColumn));
+    // The lines read past the line of the error are not shown, nor blank lines before the
+    // statement.
+    bool started = false;
+    for (int k = 0; k < lines.Count() && firstLine + k <= errorLine; ++k) {
+        if (firstLine + k < ownFrom) continue;
+        started = started || firstLine + k == errorLine || lines[k].SplitWhitespace().Count() > 0;
+        if (started) out.Append(lines[k]);
+    }
+    const int at = errorLine - firstLine;
+    const String errorText = at >= 0 && at < lines.Count() ? lines[at] : String();
     // The caret under the character: tabs kept, so that it lines up however tabs are shown.
     std::string caret;
     int taken = 0;
@@ -566,8 +589,8 @@ KTools::List<String> KclParser::ErrorContext(int errorLine, int errorColumn) con
     }
     caret.append(static_cast<std::size_t>(std::max(0, errorColumn - 1 - taken)), ' ');
     caret += '^';
-    lines.Append(ToString(caret));
-    return lines;
+    out.Append(ToString(caret));
+    return out;
 }
 
 void KclParser::ReadList(int close, bool outerList)
@@ -635,6 +658,8 @@ int KclParser::ParseStatement()
     statement.paramNames.Clear();
     statement.valueTexts.Clear();
     statement.valueKinds.Clear();
+    statement.paramLines.Clear();
+    statement.paramColumns.Clear();
 
     int t = NextToken();
     statementLine_ = tokenLine_;
@@ -660,7 +685,7 @@ int KclParser::ParseStatement()
         } else {
             Fail("Expecting a configuration value: ", true, true);
         }
-        EndStatementLines();
+        EndStatementLines(false);
         return kAssignment;
     }
     if (t != kOpenParen) Fail("Expecting \"=\" or \"(\": ", true, true);
@@ -671,6 +696,8 @@ int KclParser::ParseStatement()
         if (t == kCloseParen) break;
         if (t != kName) Fail("Expecting a parmeter name: ", true, false);
         statement.paramNames.Append(token);
+        statement.paramLines.Append(tokenLine_);
+        statement.paramColumns.Append(tokenColumn_);
         if (NextToken() != kEquals) Fail("Expecting an \"=\" sign: ", true, false);
 
         t = NextToken();
@@ -690,7 +717,7 @@ int KclParser::ParseStatement()
         if (t == kCloseParen) break;
         if (t != kComma) Fail(kSeparatorExpected, true, false);
     }
-    EndStatementLines();
+    EndStatementLines(true);
     return kCommand;
 }
 

@@ -57,6 +57,9 @@ struct KclStatement {
     KTools::List<KTools::String> paramNames;
     KTools::List<KTools::String> valueTexts;
     KTools::List<KclValueType> valueKinds;
+    /// Where each parameter name stands (line and column from 1), parallel to paramNames.
+    KTools::List<int> paramLines;
+    KTools::List<int> paramColumns;
 };
 
 /// A syntax error: the message, the context lines and the place of the offending token (line
@@ -135,6 +138,10 @@ public:
     int StatementLine() const { return statementLine_; }
     int Column() const { return column_; }
     const KTools::List<KTools::String>& StatementLines() const { return statementLines_; }
+    /// The context of an error in parameter `index` of the last command read, in the form of a
+    /// syntax error's (place, the statement's lines up to the parameter's, a caret under its
+    /// name); empty for an index the statement does not have.
+    KTools::List<KTools::String> ParameterContext(int index) const;
 
     KclStatement statement;  ///< the last statement read; overwritten by each call
     KTools::String token;    ///< the text of the last token
@@ -161,8 +168,15 @@ private:
     void ReadList(int close, bool outerList);
     void ReadListText(int close, bool outerList, KclValueType& kind);
     [[noreturn]] void Fail(const char* message, bool withToken, bool inHead);
-    KTools::List<KTools::String> ErrorContext(int errorLine, int errorColumn) const;
-    void EndStatementLines();
+    // `lines` are the lines from line number `firstLine` on, those before `ownFrom` not the
+    // statement's own; the error's line is one of them.
+    KTools::List<KTools::String> Context(const KTools::List<KTools::String>& lines, int firstLine, int ownFrom,
+                                         int errorLine, int errorColumn) const;
+    // The first line of the statement lines that belongs to the statement being read.
+    int OwnLinesFrom() const;
+    // Clears the statement lines at the end of a statement; `kept`: a command's lines are kept
+    // for the errors its parameters may still have.
+    void EndStatementLines(bool kept);
 
     std::istream* in_ = nullptr;
     KTools::String fileName_;
@@ -192,4 +206,7 @@ private:
     bool lastTokenWasCloseParen_ = false;
     int statementLine_ = 1;
     int endedLine_ = 0;  ///< the line on which the last statement ended
+    KTools::List<KTools::String> endedLines_;  ///< the lines of the last command, its last line whole so far
+    int endedFirstLine_ = 1;                   ///< the line number of endedLines_[0]
+    int endedOwnFrom_ = 1;                     ///< the first of them that is the command's own
 };

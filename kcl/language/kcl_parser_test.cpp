@@ -206,9 +206,9 @@ TEST(KclParser, AnErrorShowsTheLinesUpToItWithACaretUnderTheColumn)
         {flags, "Expecting a parameter value: ,", flagsContext},
         {withEnds("\r\n"), "Expecting a parameter value: ,", flagsContext},
         {withEnds("\r"), "Expecting a parameter value: ,", flagsContext},
-        // The statement before is no part of this one's lines, the blank line between is.
+        // The statement before is no part of this one's lines, nor the blank line between.
         {"Foo()\n\n  = 1\n", "Expecting a command or a configuration variable name: =",
-         {"rec.kcl, line 3, column 3", "", "  = 1", "  ^"}},
+         {"rec.kcl, line 3, column 3", "  = 1", "  ^"}},
         {"Foo() Bar(x=@)", "Expecting a parameter value: =", {"rec.kcl, line 1, column 13", "Foo() Bar(x=@)",
                                                              std::string(12, ' ') + "^"}},
         {"# note\nFoo(a b)", "Expecting an \"=\" sign: b", {"rec.kcl, line 2, column 7", "# note", "Foo(a b)", "      ^"}},
@@ -238,6 +238,34 @@ TEST(KclParser, AnErrorShowsTheLinesUpToItWithACaretUnderTheColumn)
             EXPECT_EQ(lines, c.context) << c.text;
         }
     }
+}
+
+// An error a command's parameter is found to have after the statement was read (a name the
+// command does not have, a value of the wrong type) is shown as a syntax error is, at the name.
+TEST(KclParser, AParameterOfTheLastCommandHasItsPlace)
+{
+    std::istringstream in("Bar()\n\n# the call\nFoo(\n  a=1,\n\tbogus=2, c=3)\nx = 1\n");
+    KclParser p(&in, "rec.kcl");
+    ASSERT_EQ(p.ParseStatement(), KclParser::kCommand);
+    ASSERT_EQ(p.ParseStatement(), KclParser::kComment);
+    ASSERT_EQ(p.ParseStatement(), KclParser::kCommand);
+    const auto texts = [](const KTools::List<KTools::String>& lines) {
+        std::vector<std::string> out;
+        for (const auto& l : lines) out.push_back(l.CStr());
+        return out;
+    };
+    const auto ints = [](const KTools::List<int>& list) { return std::vector<int>(list.begin(), list.end()); };
+    EXPECT_EQ(ints(p.statement.paramLines), (std::vector<int>{5, 6, 6}));
+    EXPECT_EQ(ints(p.statement.paramColumns), (std::vector<int>{3, 2, 11}));
+    EXPECT_EQ(texts(p.ParameterContext(1)), (std::vector<std::string>{"rec.kcl, line 6, column 2", "# the call", "Foo(",
+                                                                       "  a=1,", "\tbogus=2, c=3)", "\t^"}));
+    EXPECT_EQ(texts(p.ParameterContext(0)),
+              (std::vector<std::string>{"rec.kcl, line 5, column 3", "# the call", "Foo(", "  a=1,", "  ^"}));
+    EXPECT_TRUE(p.ParameterContext(3).Count() == 0);
+    EXPECT_TRUE(p.ParameterContext(-1).Count() == 0);
+    // An assignment is no command: nothing of the call before is shown any more.
+    ASSERT_EQ(p.ParseStatement(), KclParser::kAssignment);
+    EXPECT_TRUE(p.ParameterContext(0).Count() == 0);
 }
 
 TEST(KclParser, CommandNameStaysAcrossAssignmentsAndComments)

@@ -130,10 +130,10 @@ bool KclPlayback::ExecuteCommand(KclStatement& statement)
                        command->descriptors, command->index);
     } catch (const InvalidParameter& error) {
         logger.Error(KTools::Translate("Invalid Parameter Error: %s"), error.parameter.CStr());
-        Stop(command, 3, ErrorLinesOf(error));
+        Stop(command, 3, ErrorLinesOf(error), ParameterContext(statement, error.index));
     } catch (const InvalidParameterType& error) {
         logger.Error(KTools::Translate("Invalid Parameter Type for: %s"), error.parameter.CStr());
-        Stop(command, 3, ErrorLinesOf(error));
+        Stop(command, 3, ErrorLinesOf(error), ParameterContext(statement, error.index));
     } catch (const MissingRequiredParameters& error) {
         logger.Error("%s", KTools::Translate("The following required parameters are missing"));
         for (const KTools::String& name : error.names) logger.Error("    %s", name.CStr());
@@ -198,9 +198,18 @@ KTools::List<KTools::String> KclPlayback::ErrorLinesOf(const MissingRequiredPara
     return lines;
 }
 
-void KclPlayback::Stop(KclCommand* command, int status, const KTools::List<KTools::String>& lines)
+KTools::List<KTools::String> KclPlayback::ParameterContext(const KclStatement& statement, int index) const
 {
-    ReportErrors(lines);
+    // Only the top parser knows where its statement's parameters stand.
+    if (parsers.Count() == 0 || &parsers[-1].statement != &statement) return {};
+    return parsers[-1].ParameterContext(index);
+}
+
+void KclPlayback::Stop(KclCommand* command, int status, const KTools::List<KTools::String>& lines,
+                       const KTools::List<KTools::String>& context)
+{
+    if (context.Count() > 0) ReportParseError(lines, context);
+    else ReportErrors(lines);
     try {
         Abort(status, lines);
     } catch (...) {

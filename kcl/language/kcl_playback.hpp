@@ -26,6 +26,7 @@ public:
         KTools::String command;
         KTools::String parameter;
         KTools::String reason;
+        int index = -1;  ///< the parameter's place in the statement, -1 when not known
     };
     /// A value of another type than the parameter accepts (display names, KclValueTypeName).
     class InvalidParameterType {
@@ -34,6 +35,7 @@ public:
         KTools::String parameter;
         KTools::String given;
         KTools::String expected;
+        int index = -1;  ///< the parameter's place in the statement, -1 when not known
     };
     /// Required parameters not given, in descriptor order.
     class MissingRequiredParameters {
@@ -90,7 +92,12 @@ public:
 private:
     bool LogOpen() const { return log != nullptr && log->is_open(); }
     // Reports the failure of `command` and aborts; the command is reset when the stop passes.
-    [[noreturn]] void Stop(KclCommand* command, int status, const KTools::List<KTools::String>& lines);
+    // `context`, when given, is shown under the box's lines as with a syntax error.
+    [[noreturn]] void Stop(KclCommand* command, int status, const KTools::List<KTools::String>& lines,
+                           const KTools::List<KTools::String>& context = {});
+    // The context of an error in parameter `index` of `statement`, when it is the one the top
+    // parser read last; empty otherwise.
+    KTools::List<KTools::String> ParameterContext(const KclStatement& statement, int index) const;
 
 public:
 

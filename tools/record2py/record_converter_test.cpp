@@ -268,6 +268,7 @@ TEST(RecordConverter, AValueConvertsInTimeLinearInItsSize)
         }
         const double exponent = KelTest::GrowthExponent(sizes, seconds);
         std::printf("%s: %.4f %.4f %.4f s, exponent %.2f\n", shape.shape, seconds[0], seconds[1], seconds[2], exponent);
+        std::fflush(stdout);
         EXPECT_LE(exponent, 1.2) << shape.shape;
         EXPECT_LT(seconds[2], 2.0 * KelTest::BuildSlowdown()) << shape.shape;
     }
