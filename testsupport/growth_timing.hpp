@@ -43,12 +43,13 @@ inline double GrowthExponent(const std::vector<double>& sizes, const std::vector
 }
 
 /// How many times slower than an optimised build this build runs the command-language reader:
-/// 1 when optimised without sanitizers. Measured on the reader's scaling tests (10^6-element
-/// lists, words and strings), with a margin of about half.
+/// 1 when optimised without sanitizers. Measured on the parser reading a 10^6-element list, word
+/// and string: about 10 times under AddressSanitizer and UndefinedBehaviorSanitizer without
+/// optimisation, about 5 times without optimisation alone; twice that here, for a loaded machine.
 inline double BuildSlowdown()
 {
 #if defined(__SANITIZE_ADDRESS__)
-    return 30.0;
+    return 20.0;
 #elif !defined(__OPTIMIZE__)
     return 10.0;
 #else

@@ -179,6 +179,38 @@ TEST(RecordConverter, AStatementWithNoFaithfulFormIsLeftOutWithItsBox)
     }
 }
 
+// A record in UTF-16 (either byte order) or in UTF-8 with a byte order mark, with any line ends,
+// converts to the script of the same record in plain UTF-8.
+TEST(RecordConverter, ARecordInEveryEncodingGivesTheSameScript)
+{
+    const std::u16string wide = u"# caf\u00e9\nCloseModel()\nWriteSif(file='\u00e9t\u00e9.csv', x=[1, 2])\n";
+    const std::string utf8 = "# caf\xC3\xA9\nCloseModel()\nWriteSif(file='\xC3\xA9t\xC3\xA9.csv', x=[1, 2])\n";
+    const auto utf16 = [&wide](bool little, const char* lineEnd) {
+        std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (const char16_t unit : wide) {
+            const std::u16string units = unit == u'\n' ? std::u16string(lineEnd, lineEnd + std::char_traits<char>::length(lineEnd))
+                                                       : std::u16string(1, unit);
+            for (const char16_t u : units) {
+                const char low = static_cast<char>(u & 0xFF), high = static_cast<char>(u >> 8);
+                out += little ? low : high;
+                out += little ? high : low;
+            }
+        }
+        return out;
+    };
+    const Converted plain = Convert(utf8);
+    EXPECT_EQ(plain.dropped, 0);
+    EXPECT_EQ(plain.script, std::string(kHeader) + "# caf\xC3\xA9\n\n\nkel.CloseModel()\nkel.WriteSif(\n    file='\xC3\xA9t\xC3\xA9.csv',\n    x=[1,2])\n\n");
+    std::string crOnly = utf8;
+    for (char& c : crOnly) c = c == '\n' ? '\r' : c;
+    for (const std::string& record : {"\xEF\xBB\xBF" + utf8, crOnly, utf16(true, "\r\n"), utf16(false, "\n"), utf16(true, "\r")}) {
+        const Converted c = Convert(record);
+        EXPECT_EQ(c.dropped, 0);
+        EXPECT_EQ(c.errors, "");
+        EXPECT_EQ(c.script, plain.script);
+    }
+}
+
 // A byte that is not text stops the statement it is in at the parser, with its place and the
 // line shown (the byte as U+FFFD) and a caret under it; the statements around it are converted.
 TEST(RecordConverter, AByteThatIsNotTextIsAParseErrorAtItsPlace)
