@@ -230,7 +230,8 @@ TEST(KclPlayback, AParseErrorBoxCarriesTheStatementUnderARule)
     EXPECT_EQ(session.LogText().substr(session.LogText().size() - err.size()), err);
     EXPECT_EQ(KelTest::ReadFile("status.txt").rfind("ERROR_PARSE\nParse Error: \n    ", 0), 0u);
     EXPECT_EQ(session.core.growthStopReasons, 64);
-    EXPECT_NE(logged.Text().find(" : Playback error in rec.kcl, line 2\n"), std::string::npos);
+    // The line of the error, not the statement's first.
+    EXPECT_NE(logged.Text().find(" : Playback error in rec.kcl, line 3\n"), std::string::npos);
 }
 
 TEST(KclPlayback, WithTheLogClosedNothingGoesToItAndBoxesOnlyToStandardError)
