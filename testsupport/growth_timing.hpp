@@ -1,8 +1,12 @@
 #pragma once
 // How a reader's time grows with its input, measured in one run: the fastest of a few
 // repetitions at each size, and the exponent of the least-squares line through (log size,
-// log seconds); 1 is linear, 2 quadratic. A wall-clock limit stated for an optimised build is
-// stretched here by the factor this build is slower. Header-only.
+// log seconds); 1 is linear, 2 quadratic. The exponent is fitted to the processor time of the
+// thread, which a shared machine's other work does not stretch; a limit on what a user waits
+// for is checked on the wall-clock time, stretched by the factor this build is slower than an
+// optimised one. Header-only; POSIX.
+#include <time.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -10,16 +14,32 @@
 
 namespace KelTest {
 
-/// Seconds of the fastest of `repeats` calls of `run`.
-template <class Run>
-double FastestSeconds(int repeats, Run&& run)
+/// The fastest of some runs: wall-clock seconds and the thread's processor seconds.
+struct RunTime {
+    double wall = 0.0;
+    double processor = 0.0;
+};
+
+inline double ThreadProcessorSeconds()
 {
-    double best = 0.0;
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+/// The fastest of `repeats` calls of `run`, each time taken on its own.
+template <class Run>
+RunTime Fastest(int repeats, Run&& run)
+{
+    RunTime best;
     for (int i = 0; i < repeats; ++i) {
         const auto start = std::chrono::steady_clock::now();
+        const double processorStart = ThreadProcessorSeconds();
         run();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (i == 0 || seconds < best) best = seconds;
+        const double processor = ThreadProcessorSeconds() - processorStart;
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (i == 0 || wall < best.wall) best.wall = wall;
+        if (i == 0 || processor < best.processor) best.processor = processor;
     }
     return best;
 }

@@ -503,19 +503,22 @@ TEST(KclBinding, AValueIsReadInTimeLinearInItsSize)
     };
     const std::vector<double> sizes = {1e4, 1e5, 1e6};
     for (const auto& shape : shapes) {
-        std::vector<double> seconds;
+        std::vector<double> seconds, wall;
         for (const double size : sizes) {
             const int n = static_cast<int>(size);
             const std::string record = shape.text(n);
             KclTestCommand cmd;
-            seconds.push_back(KelTest::FastestSeconds(2, [&] { Play(cmd, record); }));
+            const KelTest::RunTime t = KelTest::Fastest(3, [&] { Play(cmd, record); });
+            seconds.push_back(t.processor);
+            wall.push_back(t.wall);
             EXPECT_TRUE(shape.check(cmd, n)) << shape.shape << " of " << n;
         }
         const double exponent = KelTest::GrowthExponent(sizes, seconds);
-        std::printf("%s: %.4f %.4f %.4f s, exponent %.2f\n", shape.shape, seconds[0], seconds[1], seconds[2], exponent);
+        std::printf("%s: %.4f %.4f %.4f s of processor time, exponent %.2f; %.4f s on the clock at 10^6\n",
+                    shape.shape, seconds[0], seconds[1], seconds[2], exponent, wall[2]);
         std::fflush(stdout);
         EXPECT_LE(exponent, 1.2) << shape.shape;
-        EXPECT_LT(seconds[2], 2.0 * KelTest::BuildSlowdown()) << shape.shape;
+        EXPECT_LT(wall[2], 2.0 * KelTest::BuildSlowdown()) << shape.shape;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -538,10 +539,11 @@ void KclParser::EndStatementLines(bool kept)
 {
     endedLines_.Clear();
     if (kept) {
+        // The current line is still the one the command ended on when its parameters are
+        // looked at, before the next statement is read: it is taken then.
         endedFirstLine_ = line_ - statementLines_.Count();
         endedOwnFrom_ = OwnLinesFrom();
-        endedLines_ = statementLines_;
-        endedLines_.Append(ToString(currentLine_));
+        endedLines_ = std::move(statementLines_);
     }
     statementLines_.Clear();
     endedLine_ = line_;
@@ -549,9 +551,10 @@ void KclParser::EndStatementLines(bool kept)
 
 KTools::List<String> KclParser::ParameterContext(int index) const
 {
-    if (index < 0 || index >= statement.paramLines.Count() || endedLines_.Count() == 0) return {};
-    return Context(endedLines_, endedFirstLine_, endedOwnFrom_, statement.paramLines[index],
-                   statement.paramColumns[index]);
+    if (index < 0 || index >= statement.paramLines.Count() || endedFirstLine_ + endedLines_.Count() != line_) return {};
+    KTools::List<String> lines = endedLines_;
+    lines.Append(ToString(currentLine_));
+    return Context(lines, endedFirstLine_, endedOwnFrom_, statement.paramLines[index], statement.paramColumns[index]);
 }
 
 int KclParser::OwnLinesFrom() const

@@ -140,7 +140,8 @@ public:
     const KTools::List<KTools::String>& StatementLines() const { return statementLines_; }
     /// The context of an error in parameter `index` of the last command read, in the form of a
     /// syntax error's (place, the statement's lines up to the parameter's, a caret under its
-    /// name); empty for an index the statement does not have.
+    /// name); empty for an index the statement does not have. Asked before the next statement
+    /// is read.
     KTools::List<KTools::String> ParameterContext(int index) const;
 
     KclStatement statement;  ///< the last statement read; overwritten by each call
@@ -206,7 +207,7 @@ private:
     bool lastTokenWasCloseParen_ = false;
     int statementLine_ = 1;
     int endedLine_ = 0;  ///< the line on which the last statement ended
-    KTools::List<KTools::String> endedLines_;  ///< the lines of the last command, its last line whole so far
+    KTools::List<KTools::String> endedLines_;  ///< the completed lines of the last command
     int endedFirstLine_ = 1;                   ///< the line number of endedLines_[0]
     int endedOwnFrom_ = 1;                     ///< the first of them that is the command's own
 };
