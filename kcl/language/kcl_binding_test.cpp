@@ -508,7 +508,7 @@ TEST(KclBinding, AValueIsReadInTimeLinearInItsSize)
             const int n = static_cast<int>(size);
             const std::string record = shape.text(n);
             KclTestCommand cmd;
-            const KelTest::RunTime t = KelTest::Fastest(3, [&] { Play(cmd, record); });
+            const KelTest::RunTime t = KelTest::Fastest(n < 1000000 ? 3 : 2, [&] { Play(cmd, record); });
             seconds.push_back(t.processor);
             wall.push_back(t.wall);
             EXPECT_TRUE(shape.check(cmd, n)) << shape.shape << " of " << n;

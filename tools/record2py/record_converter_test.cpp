@@ -286,7 +286,7 @@ TEST(RecordConverter, AValueConvertsInTimeLinearInItsSize)
             const std::string record = "WriteSif(x=" + shape.value(n) + ")\n";
             std::string script;
             int dropped = -1;
-            const KelTest::RunTime t = KelTest::Fastest(3, [&] {
+            const KelTest::RunTime t = KelTest::Fastest(n < 1000000 ? 3 : 2, [&] {
                 std::istringstream in(record);
                 std::ostringstream out;
                 dropped = Record2Py::ConvertRecordFile(in, out, "kel", "");
