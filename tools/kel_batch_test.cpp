@@ -43,11 +43,13 @@ TEST(KelBatch, ExitCodesBoxesStatusAndWhere)
         int code;
         std::vector<std::string> lines;
         const char* echo;  // the command's echo: written when it was found and bound
+        const char* context = "";  // shown under the box: where the parameter in error stands
     };
     const Case cases[] = {
         {"Bogus(a=1)", 4, {"Invalid Command Error: (Bogus)"}, ""},
         {"TestTyped(count=\"x\")", 3,
-         {"Invalid Parameter Type for: (count)", "    Expected: Number", "    Got     : Quoted String"}, ""},
+         {"Invalid Parameter Type for: (count)", "    Expected: Number", "    Got     : Quoted String"}, "",
+         "rec.kcl, line 4, column 11\n# c\nTestTyped(count=\"x\")\n          ^\n"},
         {"TestTyped(scale=2)", 3, {"The following required parameters are missing: ", "    count"}, ""},
         {"TestFail(file_name='gone.inp')", 5, {"Error: ", "Cannot open file (gone.inp)"},
          "TestFail(file_name='gone.inp')\n"},
@@ -62,7 +64,9 @@ TEST(KelBatch, ExitCodesBoxesStatusAndWhere)
         const std::string record = std::string("SetStatusFile(file_name='run.status')\nTestOk(stop_reasons=64)\n# c\n") +
                                    c.statement + "\nTestOk(stop_reasons=4)\n";
         EXPECT_EQ(Batch(record), c.code) << c.statement;
-        const std::string box = Box(c.lines);
+        std::string box = Box(c.lines);
+        if (*c.context != '\0')
+            box = box.substr(0, box.size() - kEq.size() - 1) + "\n" + std::string(77, '-') + "\n" + c.context + kEq + "\n";
         const std::string out = KelTest::ReadFile("out.txt");
         EXPECT_TRUE(Has(out, box)) << c.statement << "\n" << out;
         EXPECT_TRUE(Has(out, "ERROR : ")) << out;

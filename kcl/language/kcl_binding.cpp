@@ -1,5 +1,6 @@
 // The binding step of the playback: a statement's parameters checked against a command's
 // descriptors, then its value texts (as the parser stored them) converted into the bound fields.
+#include <string>
 #include <string_view>
 
 #include "kcl/language/kcl_playback.hpp"
@@ -15,10 +16,33 @@ using KTools::Vec3D;
 namespace {
 
 std::string_view View(const String& text) { return {text.CStr(), static_cast<std::size_t>(text.Length())}; }
+// A String grows by exactly what is appended, so long texts are built as std::string first.
+String Text(const std::string& text) { return String(text.data(), text.size()); }
 
-int ToInt(const String& text) { return KTools::AtoiC(View(text)); }
-double ToDouble(const String& text) { return KTools::AtofC(View(text)); }
-bool ToBool(const String& text) { return text.ToUpper() == "TRUE"; }
+int ToInt(std::string_view text) { return KTools::AtoiC(text); }
+double ToDouble(std::string_view text) { return KTools::AtofC(text); }
+// "TRUE" in any case.
+bool ToBool(std::string_view text)
+{
+    if (text.size() != 4) return false;
+    for (std::size_t i = 0; i < 4; ++i)
+        if ((text[i] & ~0x20) != "TRUE"[i]) return false;
+    return true;
+}
+
+// Calls `f` with each field of `text` between `separator`s, as String::Split cuts them (the
+// empty text has no field), without making a String of each.
+template <class F>
+void ForEachField(std::string_view text, char separator, F&& f)
+{
+    if (text.empty()) return;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find(separator, start);
+        f(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) return;
+        start = end + 1;
+    }
+}
 
 // The integer atoi reads from `text` lies within the range of an int (no digits read 0).
 bool IntPrefixFits(std::string_view text)
@@ -33,27 +57,46 @@ bool IntPrefixFits(std::string_view text)
 bool IntegersFit(const String& text, KclStorageKind storage)
 {
     if (storage == KclStorageKind::Int) return IntPrefixFits(View(text));
-    for (const String& inner : text.Split(':'))
-        for (const String& field : inner.Split(','))
-            if (!IntPrefixFits(View(field))) return false;
-    return true;
+    bool fit = true;
+    ForEachField(View(text), ':', [&fit](std::string_view inner) {
+        ForEachField(inner, ',', [&fit](std::string_view field) { fit = fit && IntPrefixFits(field); });
+    });
+    return fit;
+}
+
+// The words of the scripting module for the same fault.
+constexpr const char* kPointElements = "Vec3D objects should have 3 elements";
+
+// Every point of a value text (one point, or points separated by ":") has three coordinates.
+bool PointsHaveThree(const String& text)
+{
+    int commas = 0;
+    for (const char* p = text.CStr();; ++p) {
+        if (*p == ':' || *p == '\0') {
+            if (commas != 2) return false;
+            if (*p == '\0') return true;
+            commas = 0;
+        } else if (*p == ',') {
+            ++commas;
+        }
+    }
 }
 
 Vec3D ToVec3D(const String& text)
 {
     const List<String> fields = text.Split(',');
     Vec3D p;
-    if (fields.Count() > 0) p.x = ToDouble(fields[0]);
-    if (fields.Count() > 1) p.y = ToDouble(fields[1]);
-    if (fields.Count() > 2) p.z = ToDouble(fields[2]);
+    if (fields.Count() > 0) p.x = ToDouble(View(fields[0]));
+    if (fields.Count() > 1) p.y = ToDouble(View(fields[1]));
+    if (fields.Count() > 2) p.z = ToDouble(View(fields[2]));
     return p;
 }
 
 template <class T, class Convert>
-List<T> SplitConverted(const String& text, Convert convert)
+List<T> SplitConverted(std::string_view text, Convert convert)
 {
     List<T> out;
-    for (const String& field : text.Split(',')) out.Append(convert(field));
+    ForEachField(text, ',', [&](std::string_view field) { out.Append(convert(field)); });
     return out;
 }
 
@@ -61,7 +104,7 @@ template <class T, class Convert>
 List<List<T>> SplitListList(const String& text, Convert convert)
 {
     List<List<T>> out;
-    for (const String& inner : text.Split(':')) out.Append(SplitConverted<T>(inner, convert));
+    ForEachField(View(text), ':', [&](std::string_view inner) { out.Append(SplitConverted<T>(inner, convert)); });
     return out;
 }
 
@@ -78,17 +121,19 @@ void WriteGiven(const KclParamDesc& desc, const String& v, void* field)
     switch (desc.storage) {
     case KclStorageKind::EscapedString: *static_cast<String*>(field) = KclPlayback::Unescape(v); break;
     case KclStorageKind::VerbatimString: *static_cast<String*>(field) = v; break;
-    case KclStorageKind::Int: *static_cast<int*>(field) = ToInt(v); break;
-    case KclStorageKind::Double: *static_cast<double*>(field) = ToDouble(v); break;
-    case KclStorageKind::Bool: *static_cast<bool*>(field) = ToBool(v); break;
+    case KclStorageKind::Int: *static_cast<int*>(field) = ToInt(View(v)); break;
+    case KclStorageKind::Double: *static_cast<double*>(field) = ToDouble(View(v)); break;
+    case KclStorageKind::Bool: *static_cast<bool*>(field) = ToBool(View(v)); break;
     case KclStorageKind::Vec3D: *static_cast<Vec3D*>(field) = ToVec3D(v); break;
     case KclStorageKind::EscapedStringList:
         *static_cast<List<String>*>(field) = KclPlayback::SplitEscapedList(v);
         break;
     case KclStorageKind::StringList: *static_cast<List<String>*>(field) = v.Split(','); break;
-    case KclStorageKind::IntList: *static_cast<List<int>*>(field) = SplitConverted<int>(v, ToInt); break;
-    case KclStorageKind::DoubleList: *static_cast<List<double>*>(field) = SplitConverted<double>(v, ToDouble); break;
-    case KclStorageKind::BoolList: *static_cast<List<bool>*>(field) = SplitConverted<bool>(v, ToBool); break;
+    case KclStorageKind::IntList: *static_cast<List<int>*>(field) = SplitConverted<int>(View(v), ToInt); break;
+    case KclStorageKind::DoubleList:
+        *static_cast<List<double>*>(field) = SplitConverted<double>(View(v), ToDouble);
+        break;
+    case KclStorageKind::BoolList: *static_cast<List<bool>*>(field) = SplitConverted<bool>(View(v), ToBool); break;
     case KclStorageKind::Vec3DList: *static_cast<List<Vec3D>*>(field) = KclPlayback::ParseVec3DList(v); break;
     case KclStorageKind::DoubleCheckList:
         *static_cast<CheckList<double>*>(field) = KclPlayback::ParseCheckList(v);
@@ -159,10 +204,10 @@ void KclPlayback::BindParameters(const String& commandName, const List<String>& 
 
     for (int i = 0; i < paramNames.Count(); ++i) {
         const int* at = index.Lookup(paramNames[i]);
-        if (!at) throw InvalidParameter{commandName, paramNames[i]};
+        if (!at) throw InvalidParameter{commandName, paramNames[i], String(), i};
         const KclParamDesc& d = descriptors[*at];
         // No statement can give one; refused by name rather than as a value of a nameless type.
-        if (IsInMemoryType(d.type)) throw InvalidParameter{commandName, paramNames[i]};
+        if (IsInMemoryType(d.type)) throw InvalidParameter{commandName, paramNames[i], String(), i};
         KclValueType& t = valueTypes[i];
         String& v = valueTexts[i];
         if (t == kKclQuotedString && d.type == kKclString) {
@@ -179,18 +224,22 @@ void KclPlayback::BindParameters(const String& commandName, const List<String>& 
             t = kKclStringList;
         }
         if (t == kKclSingleQuotedStringList && d.type == kKclSingleQuotedStringList) {
-            String kept;
+            std::string kept;
             for (const char* p = v.CStr(); *p; ++p)
                 if (*p != '\'') kept += *p;
-            v = kept;
+            v = Text(kept);
         }
         if (d.type != t)
-            throw InvalidParameterType{commandName, paramNames[i], KclValueTypeName(t), KclValueTypeName(d.type)};
+            throw InvalidParameterType{commandName, paramNames[i], KclValueTypeName(t), KclValueTypeName(d.type), i};
         // An integer the field cannot hold would be cut silently; it is the parameter's error.
         if ((d.storage == KclStorageKind::Int || d.storage == KclStorageKind::IntList ||
              d.storage == KclStorageKind::IntListList) &&
             !IntegersFit(v, d.storage))
-            throw InvalidParameter{commandName, paramNames[i]};
+            throw InvalidParameter{commandName, paramNames[i], String(), i};
+        // A point has three coordinates: fewer or more is the parameter's error, never a point
+        // filled up with zeros or cut short.
+        if ((d.storage == KclStorageKind::Vec3D || d.storage == KclStorageKind::Vec3DList) && !PointsHaveThree(v))
+            throw InvalidParameter{commandName, paramNames[i], kPointElements, i};
         seen[*at] = true;
     }
 
@@ -221,7 +270,7 @@ void KclPlayback::ConvertValues(const List<String>& paramNames, const List<Strin
 
 String KclPlayback::Unescape(const String& text)
 {
-    String out;
+    std::string out;
     const char* p = text.CStr();
     while (*p) {
         if (*p != '\\') {
@@ -241,12 +290,12 @@ String KclPlayback::Unescape(const String& text)
         }
         p += 2;
     }
-    return out;
+    return Text(out);
 }
 
 String KclPlayback::QuotedListToEscapedList(const String& text)
 {
-    String out;
+    std::string out;
     bool inQuotes = false;
     const char* p = text.CStr();
     while (*p) {
@@ -262,7 +311,7 @@ String KclPlayback::QuotedListToEscapedList(const String& text)
             out += c;
         }
     }
-    return out;
+    return Text(out);
 }
 
 List<String> KclPlayback::SplitEscapedList(const String& text)
@@ -270,7 +319,7 @@ List<String> KclPlayback::SplitEscapedList(const String& text)
     // Each escape pair is taken whole, so that an element ending in an escaped backslash
     // ("a\\") does not escape the comma after it: one element per quoted text.
     List<String> out;
-    String element;
+    std::string element;
     const char* p = text.CStr();
     while (*p) {
         const char c = *p++;
@@ -281,13 +330,13 @@ List<String> KclPlayback::SplitEscapedList(const String& text)
             element += c;
             element += *p++;
         } else if (c == ',') {
-            out.Append(element);
-            element = String();
+            out.Append(Text(element));
+            element.clear();
         } else {
             element += c;
         }
     }
-    out.Append(element);
+    out.Append(Text(element));
     return out;
 }
 
@@ -304,7 +353,7 @@ CheckList<double> KclPlayback::ParseCheckList(const String& text)
     for (const String& pair : text.Split(':')) {
         const List<String> fields = pair.Split(',');
         const bool checked = !(fields.Count() > 0 && fields[0] == "0");
-        const double value = fields.Count() > 1 ? ToDouble(fields[1]) : 0.0;
+        const double value = fields.Count() > 1 ? ToDouble(View(fields[1])) : 0.0;
         out.Append(value, checked);
     }
     return out;

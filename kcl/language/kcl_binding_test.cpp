@@ -1,4 +1,5 @@
 #include <climits>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "kcl/language/kcl_parser.hpp"
 #include "kcl/language/kcl_playback.hpp"
+#include "testsupport/growth_timing.hpp"
 #include "testsupport/kcl/binding_test_command.hpp"
 
 using KelTest::KclTestCommand;
@@ -65,10 +67,10 @@ TEST(KclBinding, AcceptanceByHand)
     EXPECT_EQ(cmd.count, 2);
     Play(cmd, R"(TestCommand(text="a\nb"))");
     EXPECT_STREQ(cmd.text.CStr(), "a\nb");
-    Play(cmd, "TestCommand(point=[1,2])");
+    Play(cmd, "TestCommand(point=[1,2,-3])");
     EXPECT_EQ(cmd.point.x, 1.0);
     EXPECT_EQ(cmd.point.y, 2.0);
-    EXPECT_EQ(cmd.point.z, 0.0);
+    EXPECT_EQ(cmd.point.z, -3.0);
     Play(cmd, R"(TestCommand(words=["a,b","c"]))");
     EXPECT_EQ(Texts(cmd.words), "a,b|c");
 
@@ -112,12 +114,9 @@ TEST(KclBinding, GivenValuesOfEveryStorageKind)
         {"TestCommand(flag=True)", [](const KclTestCommand& c) { return std::to_string(c.flag); }, "1"},
         {"TestCommand(flag=false)", [](const KclTestCommand& c) { return std::to_string(c.flag); }, "0"},
         {"TestCommand(flag=False)", [](const KclTestCommand& c) { return std::to_string(c.flag); }, "0"},
-        {"TestCommand(point=[1,2,3,4])",
+        {"TestCommand(point=[1,2,3])",
          [](const KclTestCommand& c) { return std::to_string(c.point.x) + " " + std::to_string(c.point.y) + " " + std::to_string(c.point.z); },
          "1.000000 2.000000 3.000000"},
-        {"TestCommand(point=[7])",
-         [](const KclTestCommand& c) { return std::to_string(c.point.x) + " " + std::to_string(c.point.y) + " " + std::to_string(c.point.z); },
-         "7.000000 0.000000 0.000000"},
         {"TestCommand(words=[a, b, c])", [](const KclTestCommand& c) { return Texts(c.words); }, "a|b|c"},
         {R"(TestCommand(words=["x\"y", "z"]))", [](const KclTestCommand& c) { return Texts(c.words); }, R"(x\"y|z)"},
         {R"(TestCommand(files=['a,b', 'c']))", [](const KclTestCommand& c) { return Texts(c.files); }, "a|b|c"},
@@ -130,13 +129,13 @@ TEST(KclBinding, GivenValuesOfEveryStorageKind)
         {"TestCommand(flags=[true, False, TRUE])",
          [](const KclTestCommand& c) { return std::to_string(c.flags[0]) + std::to_string(c.flags[1]) + std::to_string(c.flags[2]); },
          "101"},
-        {"TestCommand(points=[[0,0,1],[1,2]])",
+        {"TestCommand(points=[[0,0,1],[1,2,-3]])",
          [](const KclTestCommand& c) {
              std::ostringstream out;
              WriteListValue(out, c.points);
              return out.str();
          },
-         "[[0,0,1],[1,2,0]]"},
+         "[[0,0,1],[1,2,-3]]"},
         {"TestCommand(checks=[[1,0.5],[0,2],[3]])",
          [](const KclTestCommand& c) {
              std::string out;
@@ -416,6 +415,43 @@ TEST(KclBinding, SameStatementSameFieldsInAFreshCommandOrAfterOtherCalls)
     EXPECT_EQ(used.checks.Checked(0), fresh.checks.Checked(0));
 }
 
+// A point has three coordinates on the batch road as in the scripting module: any other count
+// is the parameter's error with the module's words, and the field keeps what it held.
+TEST(KclBinding, APointWithoutThreeCoordinatesIsTheParametersError)
+{
+    const struct {
+        const char* statement;
+        const char* parameter;  // nullptr: bound
+    } cases[] = {
+        {"TestCommand(point=[0,30,0])", nullptr},
+        {"TestCommand(point=[0,30])", "point"},
+        {"TestCommand(point=[0,30,0,5,6])", "point"},
+        {"TestCommand(point=[7])", "point"},
+        {"TestCommand(points=[[1,2,3],[4,5,6]])", nullptr},
+        {"TestCommand(points=[[1,2,3],[4,5]])", "points"},
+        {"TestCommand(points=[[1,2,3,4]])", "points"},
+        {"TestCommand(points=[[1,2,3],[]])", "points"},
+        {"TestCommand(points=[[],[1,2,3]])", "points"},
+        {"TestCommand(text=x, point=[1,2], points=[[1,2,3]])", "point"},
+    };
+    for (const auto& c : cases) {
+        KclTestCommand cmd;
+        cmd.point = Vec3D(9.0, 9.0, 9.0);
+        try {
+            Play(cmd, c.statement);
+            EXPECT_EQ(c.parameter, nullptr) << c.statement;
+        } catch (const KclPlayback::InvalidParameter& e) {
+            ASSERT_NE(c.parameter, nullptr) << c.statement;
+            EXPECT_STREQ(e.parameter.CStr(), c.parameter) << c.statement;
+            List<String> lines = KclPlayback::ErrorLinesOf(e);
+            ASSERT_EQ(lines.Count(), 2);
+            EXPECT_STREQ(lines[0].CStr(), (std::string("Invalid Parameter Error: (") + c.parameter + ")").c_str());
+            EXPECT_STREQ(lines[1].CStr(), "    Vec3D objects should have 3 elements");
+            EXPECT_EQ(cmd.point.x, 9.0) << c.statement;
+        }
+    }
+}
+
 TEST(KclBinding, EveryStatementOfTheFixtureBinds)
 {
     // The seed of the binding fuzz target: it must reach the conversions, not the errors.
@@ -432,6 +468,58 @@ TEST(KclBinding, EveryStatementOfTheFixtureBinds)
         KclPlayback::ConvertValues(s.paramNames, s.valueTexts, cmd.descriptors, cmd.bindings);
     }
     EXPECT_EQ(commands, 6);
+}
+
+// The batch road's reading of a record, parser and binding, grows linearly with the size of a
+// value: a list of numbers, a bare word and a quoted string with escapes, of 10^4, 10^5 and 10^6
+// elements or characters, timed in one run; 10^6 within 2 s in an optimised build.
+TEST(KclBinding, AValueIsReadInTimeLinearInItsSize)
+{
+    const struct {
+        const char* shape;
+        std::string (*text)(int n);
+        // The value as bound, checked against what was written.
+        bool (*check)(const KclTestCommand& cmd, int n);
+    } shapes[] = {
+        {"number list",
+         [](int n) {
+             std::string t = "TestCommand(reals=[";
+             for (int i = 0; i < n; ++i) t += (i ? "," : "") + std::to_string(i % 1000) + ".25";
+             return t + "])";
+         },
+         [](const KclTestCommand& cmd, int n) {
+             return cmd.reals.Count() == n && cmd.reals[n - 1] == (n - 1) % 1000 + 0.25;
+         }},
+        {"bare word", [](int n) { return "TestCommand(text=" + std::string(static_cast<std::size_t>(n), 'w') + ")"; },
+         [](const KclTestCommand& cmd, int n) { return cmd.text.Length() == n && cmd.text.CharAt(n - 1) == 'w'; }},
+        {"quoted string",
+         [](int n) {
+             // Every tenth character an escaped tab.
+             std::string t = "TestCommand(text=\"";
+             for (int i = 0; i < n; ++i) t += i % 10 == 9 ? "\\t" : "q";
+             return t + "\")";
+         },
+         [](const KclTestCommand& cmd, int n) { return cmd.text.Length() == n && cmd.text.CharAt(9) == '\t'; }},
+    };
+    const std::vector<double> sizes = {1e4, 1e5, 1e6};
+    for (const auto& shape : shapes) {
+        std::vector<double> seconds, wall;
+        for (const double size : sizes) {
+            const int n = static_cast<int>(size);
+            const std::string record = shape.text(n);
+            KclTestCommand cmd;
+            const KelTest::RunTime t = KelTest::Fastest(n < 1000000 ? 3 : 2, [&] { Play(cmd, record); });
+            seconds.push_back(t.processor);
+            wall.push_back(t.wall);
+            EXPECT_TRUE(shape.check(cmd, n)) << shape.shape << " of " << n;
+        }
+        const double exponent = KelTest::GrowthExponent(sizes, seconds);
+        std::printf("%s: %.4f %.4f %.4f s of processor time, exponent %.2f; %.4f s on the clock at 10^6\n",
+                    shape.shape, seconds[0], seconds[1], seconds[2], exponent, wall[2]);
+        std::fflush(stdout);
+        EXPECT_LE(exponent, 1.2) << shape.shape;
+        EXPECT_LT(wall[2], 2.0 * KelTest::BuildSlowdown()) << shape.shape;
+    }
 }
 
 // ----- The text converters -----

@@ -1,7 +1,9 @@
 #include "kcl/language/kcl_parser.hpp"
 #include "kcl/language/kcl_playback.hpp"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -9,20 +11,28 @@ using KTools::String;
 
 // A pushed-back slot that holds nothing.
 constexpr int kNoChar = KclParser::kEndOfStream - 1;
-// Outside quotes a byte of 255 ends the input as the end of the stream does.
-constexpr int kStopByte = 255;
+// How an invalid character shows in the lines of an error: U+FFFD.
+constexpr const char* kReplacement = "\xEF\xBF\xBD";
 
 bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool EndsInput(int c) { return c == KclParser::kEndOfStream || c == kStopByte; }
+bool EndsInput(int c) { return c == KclParser::kEndOfStream; }
+// A byte that continues a UTF-8 character: it adds no column.
+bool IsContinuation(int c) { return c >= 0 && (c & 0xC0) == 0x80; }
 bool IsNameStart(int c) { return IsLetter(c) || c == '/' || c == ':' || c == '_'; }
 bool IsNameChar(int c)
 {
     return IsLetter(c) || IsDigit(c) || c == '-' || c == '.' || c == '/' || c == ':' || c == '_' || c == '|';
 }
 
-void Append(std::string& text, int c) { text += static_cast<char>(c); }
+void Append(std::string& text, int c)
+{
+    KEL_ASSERT(c >= 0 && c <= 0xFF);
+    text += static_cast<char>(c);
+}
+
+KTools::String ToString(const std::string& text) { return KTools::String(text.data(), text.size()); }
 
 // The token families of list elements; -1 for a token that is no list element.
 enum Family : int { kNoFamily = -1, kNames, kSingle, kDouble, kNumbers, kBools };
@@ -60,6 +70,10 @@ constexpr KclValueType kListKinds[] = {kKclStringList, kKclSingleQuotedStringLis
 constexpr KclValueType kListListKinds[] = {kKclStringListList, kKclQuotedStringListList, kKclQuotedStringListList,
                                            kKclNumberListList, kKclBoolListList};
 
+constexpr const char* kNotUtf8 = "Not valid UTF-8 text: byte ";
+constexpr const char* kNotUtf16 = "Not valid UTF-16 text: code unit ";
+constexpr const char* kOddUtf16 = "Not valid UTF-16 text: an odd number of bytes";
+constexpr const char* kNul = "Not valid text: a NUL character";
 constexpr const char* kUniform = "Arrays must have uniform types: ";
 constexpr const char* kValueExpected = "Expecting a parameter value: ";
 constexpr const char* kSeparatorExpected = "Expecting \",\" or \")\" : ";
@@ -75,13 +89,13 @@ const char* KclValueTypeName(int type)
     return type >= 0 && type <= kKclBoolList ? kNames[type] : "";
 }
 
-KclParser::KclParser(std::istream* in) : in_(in) {}
+KclParser::KclParser(std::istream* in, const KTools::String& fileName) : in_(in), fileName_(fileName) {}
 
-int KclParser::NextByte()
+int KclParser::RawByte()
 {
-    if (held_ != kNoChar) {
-        const int c = held_;
-        held_ = kNoChar;
+    if (rawHeld_ != kNoChar) {
+        const int c = rawHeld_;
+        rawHeld_ = kNoChar;
         return c;
     }
     std::streambuf* buffer = in_ ? in_->rdbuf() : nullptr;
@@ -93,6 +107,160 @@ int KclParser::NextByte()
         return kEndOfStream;
     }
     return c & 0xff;
+}
+
+int KclParser::Invalid(const char* what, unsigned value, int hexDigits)
+{
+    invalidText_ = what;
+    if (hexDigits > 0) invalidText_ += String::Format("0x%0*X", hexDigits, value).CStr();
+    return kInvalidText;
+}
+
+int KclParser::DecodedByte()
+{
+    if (decodedAt_ < decodedEnd_) return decoded_[decodedAt_++];
+    if (encoding_ == Encoding::kUnknown) {
+        // The byte order mark, if any, says the encoding; without one the text is UTF-8.
+        encoding_ = Encoding::kUtf8;
+        const int first = RawByte();
+        if (first == 0xEF || first == 0xFF || first == 0xFE) {
+            const int second = RawByte();
+            if (first == 0xFF && second == 0xFE) encoding_ = Encoding::kUtf16Le;
+            else if (first == 0xFE && second == 0xFF) encoding_ = Encoding::kUtf16Be;
+            else if (first == 0xEF && second == 0xBB) {
+                const int third = RawByte();
+                if (third != 0xBF) {
+                    // No mark, but a character of the text, or no character.
+                    if (third >= 0x80 && third <= 0xBF) {
+                        decoded_[0] = 0xBB;
+                        decoded_[1] = static_cast<unsigned char>(third);
+                        decodedAt_ = 0;
+                        decodedEnd_ = 2;
+                        return first;
+                    }
+                    rawHeld_ = third == kEndOfStream ? kNoChar : third;
+                    return Invalid(kNotUtf8, 0xEF, 2);
+                }
+            } else {
+                rawHeld_ = second == kEndOfStream ? kNoChar : second;
+                return DecodeUtf8(first);
+            }
+        } else if (first != kEndOfStream) {
+            return DecodeUtf8(first);
+        } else {
+            return kEndOfStream;
+        }
+    }
+    if (encoding_ == Encoding::kUtf8) {
+        const int lead = RawByte();
+        return lead == kEndOfStream ? kEndOfStream : DecodeUtf8(lead);
+    }
+    return DecodeUtf16();
+}
+
+int KclParser::DecodeUtf8(int lead)
+{
+    if (lead == 0) return Invalid(kNul);
+    if (lead < 0x80) return lead;
+    // The well-formed sequences of Unicode's table: no overlong forms, no surrogates, nothing
+    // beyond U+10FFFF.
+    int count = 0, low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) count = 1;
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+        count = 2;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        count = 3;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return Invalid(kNotUtf8, static_cast<unsigned>(lead), 2);
+    }
+    decodedAt_ = decodedEnd_ = 0;
+    for (int i = 0; i < count; ++i) {
+        const int next = RawByte();
+        if (next < low || next > high) {
+            // The byte that broke the sequence is read again on its own.
+            rawHeld_ = next == kEndOfStream ? kNoChar : next;
+            decodedAt_ = decodedEnd_ = 0;
+            return Invalid(kNotUtf8, static_cast<unsigned>(lead), 2);
+        }
+        decoded_[decodedEnd_++] = static_cast<unsigned char>(next);
+        low = 0x80;
+        high = 0xBF;
+    }
+    return lead;
+}
+
+int KclParser::Utf16Unit()
+{
+    if (unitHeld_ >= 0) {
+        const int unit = unitHeld_;
+        unitHeld_ = -1;
+        return unit;
+    }
+    const int first = RawByte();
+    if (first == kEndOfStream) return kEndOfStream;
+    const int second = RawByte();
+    if (second == kEndOfStream) return kInvalidText;
+    return encoding_ == Encoding::kUtf16Le ? first | second << 8 : first << 8 | second;
+}
+
+int KclParser::DecodeUtf16()
+{
+    const int unit = Utf16Unit();
+    if (unit == kEndOfStream) return kEndOfStream;
+    if (unit == kInvalidText) return Invalid(kOddUtf16);
+    if (unit == 0) return Invalid(kNul);
+    unsigned code = static_cast<unsigned>(unit);
+    if (unit >= 0xDC00 && unit <= 0xDFFF) return Invalid(kNotUtf16, code, 4);
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        const int low = Utf16Unit();
+        if (low < 0xDC00 || low > 0xDFFF) {
+            // The unit after a lone high surrogate is read again on its own.
+            if (low >= 0) unitHeld_ = low;
+            return Invalid(kNotUtf16, code, 4);
+        }
+        code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<unsigned>(low) - 0xDC00);
+    }
+    // The character as UTF-8: its first byte now, the others queued.
+    decodedAt_ = decodedEnd_ = 0;
+    if (code < 0x80) return static_cast<int>(code);
+    const auto push = [this](unsigned byte) { decoded_[decodedEnd_++] = static_cast<unsigned char>(byte); };
+    if (code < 0x800) {
+        push(0x80 | (code & 0x3F));
+        return static_cast<int>(0xC0 | code >> 6);
+    }
+    if (code < 0x10000) {
+        push(0x80 | (code >> 6 & 0x3F));
+        push(0x80 | (code & 0x3F));
+        return static_cast<int>(0xE0 | code >> 12);
+    }
+    push(0x80 | (code >> 12 & 0x3F));
+    push(0x80 | (code >> 6 & 0x3F));
+    push(0x80 | (code & 0x3F));
+    return static_cast<int>(0xF0 | code >> 18);
+}
+
+int KclParser::NextByte()
+{
+    if (held_ != kNoChar) {
+        const int c = held_;
+        held_ = kNoChar;
+        return c;
+    }
+    if (lineEndHeld_ != kNoChar) {
+        const int c = lineEndHeld_;
+        lineEndHeld_ = kNoChar;
+        return c;
+    }
+    const int c = DecodedByte();
+    if (c != '\r') return c;
+    // CR LF and a lone CR end a line as LF does.
+    const int next = DecodedByte();
+    if (next != '\n' && next != kEndOfStream) lineEndHeld_ = next;
+    return '\n';
 }
 
 void KclParser::CompleteLine()
@@ -115,7 +283,8 @@ int KclParser::ReadChar()
         const int c = back_;
         back_ = kNoChar;
         if (c == '\n') newlinePending_ = true;
-        else if (c != kEndOfStream) ++column_;
+        else if (c != kEndOfStream && !IsContinuation(c)) ++column_;
+        if (c == kInvalidText) invalidInToken_ = true;
         return c;
     }
     int c = NextByte();
@@ -136,8 +305,15 @@ int KclParser::ReadChar()
         newlinePending_ = true;
         return c;
     }
+    if (!IsContinuation(c)) ++column_;
+    if (c == kInvalidText) {
+        currentLine_ += kReplacement;
+        invalidLine_ = line_;
+        invalidColumn_ = column_;
+        invalidInToken_ = true;
+        return c;
+    }
     Append(currentLine_, c);
-    ++column_;
     return c;
 }
 
@@ -146,7 +322,7 @@ void KclParser::PushBack(int c)
     // A line feed given back takes its pending line end with it, so that reading it again
     // counts the line once.
     if (c == '\n') newlinePending_ = false;
-    else if (c != kEndOfStream) --column_;
+    else if (c != kEndOfStream && !IsContinuation(c)) --column_;
     back_ = c;
     pushedBack_ = true;
 }
@@ -175,7 +351,7 @@ int KclParser::ScanNumber(int first)
     enum { kInteger, kFraction, kExponentSign, kExponentDigits } state = first == '.' ? kFraction : kInteger;
     if (first == '-') {
         const int c = ReadChar();
-        if (EndsInput(c)) {
+        if (EndsInput(c) || c == kInvalidText) {
             PushBack(c);
             return kError;
         }
@@ -237,7 +413,7 @@ int KclParser::ScanDoubleQuoted()
     text_ = "\"";
     for (;;) {
         const int c = ReadChar();
-        if (c == kEndOfStream) return kError;
+        if (c == kEndOfStream || c == kInvalidText) return kError;
         if (c == '\n' || c == '\r') continue;
         if (c == '"') {
             Append(text_, c);
@@ -268,7 +444,7 @@ int KclParser::ScanSingleQuoted()
     text_ = "'";
     for (;;) {
         const int c = ReadChar();
-        if (c == kEndOfStream) return kError;
+        if (c == kEndOfStream || c == kInvalidText) return kError;
         if (c == '\n' || c == '\r') continue;
         // Paths keep the native separator: a record written on either system plays here.
         Append(text_, c == '\\' ? '/' : c);
@@ -286,30 +462,27 @@ int KclParser::NextToken()
 int KclParser::Scan()
 {
     lastTokenWasCloseParen_ = false;
-    if (stopped_) return kEnd;
+    invalidInToken_ = false;
     if (in_) in_->clear();
     int c = ReadChar();
     while (IsBlank(c)) c = ReadChar();
+    tokenLine_ = line_;
+    tokenColumn_ = c == kEndOfStream ? column_ + 1 : column_;
     if (c == '#') {
         text_ = "#";
         for (;;) {
             const int d = ReadChar();
-            if (EndsInput(d)) {
-                stopped_ = d == kStopByte;
-                return kEnd;
-            }
+            if (EndsInput(d)) return kEnd;
+            if (d == kInvalidText) return kError;
             Append(text_, d);
-            if (d == '\n' || d == '\r') return kCommentToken;
+            if (d == '\n') return kCommentToken;
         }
     }
     if (IsNameStart(c)) return ScanName(c);
     if (c == '"') return ScanDoubleQuoted();
     if (c == '\'') return ScanSingleQuoted();
     if (IsDigit(c) || c == '.' || c == '-') return ScanNumber(c);
-    if (EndsInput(c)) {
-        stopped_ = c == kStopByte;
-        return kEnd;
-    }
+    if (EndsInput(c)) return kEnd;
     static const struct {
         char ch;
         TokenKind kind;
@@ -327,37 +500,113 @@ int KclParser::Scan()
 
 void KclParser::SkipLine()
 {
-    if (newlinePending_ || stopped_) return;
+    if (newlinePending_) return;
     int c = ReadChar();
     while (!EndsInput(c) && c != '\n') c = ReadChar();
-    stopped_ = c == kStopByte;
 }
 
 void KclParser::SkipToCloseParen()
 {
-    if (stopped_) return;
     int c = ReadChar();
     while (!EndsInput(c) && c != ')') c = ReadChar();
-    stopped_ = c == kStopByte;
 }
 
 void KclParser::Fail(const char* message, bool withToken, bool inHead)
 {
+    // A character that is not text is the error, wherever the token it broke was going.
+    String text;
+    int line = tokenLine_, column = tokenColumn_;
+    if (invalidInToken_) {
+        text = ToString(invalidText_);
+        line = invalidLine_;
+        column = invalidColumn_;
+    } else {
+        text = message;
+        if (withToken) text += token;
+    }
     // Resume where the next statement can be read: after the line of a broken head, after the
     // statement's own ")" otherwise (already read when it was the offending token).
     if (inHead) SkipLine();
     else if (!lastTokenWasCloseParen_) SkipToCloseParen();
-    String text(message);
-    if (withToken) text += token;
-    KclError error(text, statementLines_, line_, column_);
-    statementLines_.Clear();
+    KTools::List<String> lines = statementLines_;
+    lines.Append(ToString(currentLine_));
+    KclError error(text, Context(lines, line_ - statementLines_.Count(), OwnLinesFrom(), line, column), line, column);
+    EndStatementLines(false);
     throw error;
+}
+
+void KclParser::EndStatementLines(bool kept)
+{
+    endedLines_.Clear();
+    if (kept) {
+        // The current line is still the one the command ended on when its parameters are
+        // looked at, before the next statement is read: it is taken then.
+        endedFirstLine_ = line_ - statementLines_.Count();
+        endedOwnFrom_ = OwnLinesFrom();
+        endedLines_ = std::move(statementLines_);
+    }
+    statementLines_.Clear();
+    endedLine_ = line_;
+}
+
+KTools::List<String> KclParser::ParameterContext(int index) const
+{
+    if (index < 0 || index >= statement.paramLines.Count() || endedFirstLine_ + endedLines_.Count() != line_) return {};
+    KTools::List<String> lines = endedLines_;
+    lines.Append(ToString(currentLine_));
+    return Context(lines, endedFirstLine_, endedOwnFrom_, statement.paramLines[index], statement.paramColumns[index]);
+}
+
+int KclParser::OwnLinesFrom() const
+{
+    // The line on which the statement before ended is its line, not this one's, unless this
+    // statement starts on it too.
+    return endedLine_ < statementLine_ ? endedLine_ + 1 : endedLine_;
+}
+
+KTools::List<String> KclParser::Context(const KTools::List<String>& lines, int firstLine, int ownFrom,
+                                        int errorLine, int errorColumn) const
+{
+    KTools::List<String> out;
+    out.Append(fileName_.IsEmpty() ? String::Format("line %d, column %d", errorLine, errorColumn)
+                                   : String::Format("%s, line %d, column %d", fileName_.CStr(), errorLine,
+                                                    errorColumn));
+    // The lines read past the line of the error are not shown, nor blank lines before the
+    // statement.
+    bool started = false;
+    for (int k = 0; k < lines.Count() && firstLine + k <= errorLine; ++k) {
+        if (firstLine + k < ownFrom) continue;
+        started = started || firstLine + k == errorLine || lines[k].SplitWhitespace().Count() > 0;
+        if (started) out.Append(lines[k]);
+    }
+    const int at = errorLine - firstLine;
+    const String errorText = at >= 0 && at < lines.Count() ? lines[at] : String();
+    // The caret under the character: tabs kept, so that it lines up however tabs are shown.
+    std::string caret;
+    int taken = 0;
+    for (const char* p = errorText.CStr(); *p != '\0' && taken < errorColumn - 1; ++p) {
+        const int c = static_cast<unsigned char>(*p);
+        if (IsContinuation(c)) continue;
+        caret += c == '\t' ? '\t' : ' ';
+        ++taken;
+    }
+    caret.append(static_cast<std::size_t>(std::max(0, errorColumn - 1 - taken)), ' ');
+    caret += '^';
+    out.Append(ToString(caret));
+    return out;
 }
 
 void KclParser::ReadList(int close, bool outerList)
 {
-    String& text = statement.valueTexts[statement.valueTexts.Count() - 1];
-    KclValueType& kind = statement.valueKinds[statement.valueKinds.Count() - 1];
+    // A String grows by exactly what is appended: the text is built here and stored once.
+    listText_.clear();
+    ReadListText(close, outerList, statement.valueKinds[statement.valueKinds.Count() - 1]);
+    statement.valueTexts[statement.valueTexts.Count() - 1] = ToString(listText_);
+}
+
+void KclParser::ReadListText(int close, bool outerList, KclValueType& kind)
+{
+    std::string& text = listText_;
     int t = NextToken();
     if (t == close) return;
     if (outerList && t == kOpenBracket) {
@@ -372,14 +621,14 @@ void KclParser::ReadList(int close, bool outerList)
                     return a == b || (quoted(a) && quoted(b));
                 };
                 kind = kListListKinds[family];
-                text += token;
+                text += text_;
                 for (t = NextToken(); t == kComma; t = NextToken()) {
                     t = NextToken();
                     const Family next = FamilyOf(t);
                     if (next == kNoFamily) Fail(kValueExpected, true, false);
                     if (!same(family, next)) Fail(kUniform, false, false);
                     text += ",";
-                    text += token;
+                    text += text_;
                 }
                 if (t != kCloseBracket) Fail(kSeparatorExpected, true, false);
             }
@@ -393,7 +642,7 @@ void KclParser::ReadList(int close, bool outerList)
     const Family family = FamilyOf(t);
     if (family == kNoFamily) Fail(kValueExpected, true, false);
     kind = kListKinds[family];
-    text += token;
+    text += text_;
     for (;;) {
         t = NextToken();
         if (t == close) return;
@@ -403,7 +652,7 @@ void KclParser::ReadList(int close, bool outerList)
         if (next == kNoFamily) Fail(kValueExpected, true, false);
         if (next != family) Fail(kUniform, false, false);
         text += ",";
-        text += token;
+        text += text_;
     }
 }
 
@@ -412,9 +661,11 @@ int KclParser::ParseStatement()
     statement.paramNames.Clear();
     statement.valueTexts.Clear();
     statement.valueKinds.Clear();
+    statement.paramLines.Clear();
+    statement.paramColumns.Clear();
 
     int t = NextToken();
-    statementLine_ = line_;
+    statementLine_ = tokenLine_;
     if (t == kCommentToken) {
         statement.name = token;
         return kComment;
@@ -437,7 +688,7 @@ int KclParser::ParseStatement()
         } else {
             Fail("Expecting a configuration value: ", true, true);
         }
-        statementLines_.Clear();
+        EndStatementLines(false);
         return kAssignment;
     }
     if (t != kOpenParen) Fail("Expecting \"=\" or \"(\": ", true, true);
@@ -448,6 +699,8 @@ int KclParser::ParseStatement()
         if (t == kCloseParen) break;
         if (t != kName) Fail("Expecting a parmeter name: ", true, false);
         statement.paramNames.Append(token);
+        statement.paramLines.Append(tokenLine_);
+        statement.paramColumns.Append(tokenColumn_);
         if (NextToken() != kEquals) Fail("Expecting an \"=\" sign: ", true, false);
 
         t = NextToken();
@@ -467,7 +720,7 @@ int KclParser::ParseStatement()
         if (t == kCloseParen) break;
         if (t != kComma) Fail(kSeparatorExpected, true, false);
     }
-    statementLines_.Clear();
+    EndStatementLines(true);
     return kCommand;
 }
 

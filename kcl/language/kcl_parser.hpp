@@ -6,10 +6,14 @@
 // each value keeps its text and the way it was written (KclValueType), and the playback engine
 // binds and converts them.
 //
-// The lexer works on the bytes as given (UTF-8 passes through inside strings) and never reads
-// past the end of its input: a byte of 255 outside quotes ends the input as the end of the
-// stream does, inside quotes it is a character, and input that ends inside quotes is an error
-// token.
+// The lexer reads text, never bare bytes: a record is UTF-8 (a byte order mark EF BB BF is
+// skipped) or UTF-16 with its byte order mark (FF FE or FE FF), converted to UTF-8 as it is read.
+// A byte that is not text in that encoding (0xFF in UTF-8, a broken sequence, a NUL, an unpaired
+// surrogate) is an error at its place, never the end of the input. A line ends at LF, CR LF or a
+// lone CR; the lexer sees every line end as LF. Columns count characters from 1. Every error
+// names the file, line and column of the offending token and shows the statement's lines up to
+// the line of the error with a caret under the column. The lexer never reads past the end of its
+// input, and input that ends inside quotes is an error token. Each step is linear in the input.
 #include <exception>
 #include <istream>
 #include <string>
@@ -53,10 +57,14 @@ struct KclStatement {
     KTools::List<KTools::String> paramNames;
     KTools::List<KTools::String> valueTexts;
     KTools::List<KclValueType> valueKinds;
+    /// Where each parameter name stands (line and column from 1), parallel to paramNames.
+    KTools::List<int> paramLines;
+    KTools::List<int> paramColumns;
 };
 
-/// A syntax error: the message, the lines of the statement read so far and where the parser
-/// stood.
+/// A syntax error: the message, the context lines and the place of the offending token (line
+/// and column from 1). The context is the place ("file, line L, column C"), the statement's lines
+/// up to and including the line of the error, and a line with a caret under the column.
 class KclError : public KTools::TextError {
 public:
     KclError(const KTools::String& messageText, const KTools::List<KTools::String>& statementLines, int atLine,
@@ -100,9 +108,12 @@ public:
     };
     /// What ReadChar answers at the end of the stream (every byte is 0 to 255).
     static constexpr int kEndOfStream = -1;
+    /// What ReadChar answers for a byte that is not text in the record's encoding.
+    static constexpr int kInvalidText = -3;
 
     /// A parser on `in`, which it does not own and which must outlive it: line 1, column 0.
-    explicit KclParser(std::istream* in);
+    /// `fileName` names the input in the place of an error (none: the place starts at "line").
+    explicit KclParser(std::istream* in, const KTools::String& fileName = KTools::String());
     /// Without a stream every statement is the end of the input.
     KclParser() = default;
 
@@ -112,8 +123,9 @@ public:
     int ParseStatement();
     /// The next token; its text in `token`.
     int NextToken();
-    /// The next character (0 to 255, or kEndOfStream), with a backslash and "+" read as a line
-    /// continuation; keeps line, column, the current line and the statement lines.
+    /// The next byte of the text as UTF-8 (0 to 255, kEndOfStream or kInvalidText), every line end
+    /// as LF, with a backslash and "+" read as a line continuation; keeps line, column, the
+    /// current line and the statement lines.
     int ReadChar();
     /// After an error in a statement's head: the rest of the line, unless a line end is pending.
     void SkipLine();
@@ -126,12 +138,25 @@ public:
     int StatementLine() const { return statementLine_; }
     int Column() const { return column_; }
     const KTools::List<KTools::String>& StatementLines() const { return statementLines_; }
+    /// The context of an error in parameter `index` of the last command read, in the form of a
+    /// syntax error's (place, the statement's lines up to the parameter's, a caret under its
+    /// name); empty for an index the statement does not have. Asked before the next statement
+    /// is read.
+    KTools::List<KTools::String> ParameterContext(int index) const;
 
     KclStatement statement;  ///< the last statement read; overwritten by each call
     KTools::String token;    ///< the text of the last token
 
 private:
+    enum class Encoding : unsigned char { kUnknown, kUtf8, kUtf16Le, kUtf16Be };
+
     int Scan();
+    int RawByte();
+    int DecodedByte();
+    int DecodeUtf8(int lead);
+    int DecodeUtf16();
+    int Utf16Unit();
+    int Invalid(const char* what, unsigned value = 0, int hexDigits = 0);
     int NextByte();
     void PushBack(int c);
     void CompleteLine();
@@ -140,21 +165,49 @@ private:
     int ScanDoubleQuoted();
     int ScanSingleQuoted();
     // Reads list elements after "[" (closing `close`) into the last value; `outerList` allows
-    // inner lists.
+    // inner lists. The text is built in listText_ and stored once, at the end.
     void ReadList(int close, bool outerList);
+    void ReadListText(int close, bool outerList, KclValueType& kind);
     [[noreturn]] void Fail(const char* message, bool withToken, bool inHead);
+    // `lines` are the lines from line number `firstLine` on, those before `ownFrom` not the
+    // statement's own; the error's line is one of them.
+    KTools::List<KTools::String> Context(const KTools::List<KTools::String>& lines, int firstLine, int ownFrom,
+                                         int errorLine, int errorColumn) const;
+    // The first line of the statement lines that belongs to the statement being read.
+    int OwnLinesFrom() const;
+    // Clears the statement lines at the end of a statement; `kept`: a command's lines are kept
+    // for the errors its parameters may still have.
+    void EndStatementLines(bool kept);
 
     std::istream* in_ = nullptr;
+    KTools::String fileName_;
+    Encoding encoding_ = Encoding::kUnknown;
+    unsigned char decoded_[4] = {};  ///< the bytes of a decoded character not yet taken
+    int decodedAt_ = 0;
+    int decodedEnd_ = 0;
+    int rawHeld_ = kEndOfStream - 1;   ///< a raw byte read ahead by the decoder, if any
+    int unitHeld_ = -1;                ///< a UTF-16 unit read ahead by the decoder, if any
+    int lineEndHeld_ = kEndOfStream - 1;  ///< the character read after a CR, if any
+    std::string invalidText_;          ///< what the last invalid character was
+    int invalidLine_ = 0;              ///< where it was read
+    int invalidColumn_ = 0;
+    bool invalidInToken_ = false;      ///< the token being scanned met an invalid character
+    int tokenLine_ = 1;                ///< where the last token began
+    int tokenColumn_ = 1;
     int line_ = 1;
     int column_ = 0;
     bool pushedBack_ = false;
     bool newlinePending_ = false;
     int held_ = kEndOfStream - 1;  ///< a byte read ahead and not yet taken, if any
     int back_ = kEndOfStream - 1;  ///< the character the lexer gave back (with pushedBack_)
-    bool stopped_ = false;         ///< a byte of 255 outside quotes has ended the input
     std::string currentLine_;
-    std::string text_;  ///< the token text as it is scanned
+    std::string text_;      ///< the token text as it is scanned
+    std::string listText_;  ///< the text of the list being read
     KTools::List<KTools::String> statementLines_;
     bool lastTokenWasCloseParen_ = false;
     int statementLine_ = 1;
+    int endedLine_ = 0;  ///< the line on which the last statement ended
+    KTools::List<KTools::String> endedLines_;  ///< the completed lines of the last command
+    int endedFirstLine_ = 1;                   ///< the line number of endedLines_[0]
+    int endedOwnFrom_ = 1;                     ///< the first of them that is the command's own
 };

@@ -55,7 +55,7 @@ public:
                 const KTools::String& name)
         : parsers_(parsers), names_(names), depth_(parsers.Count())
     {
-        parsers_.Append(KclParser(&input));
+        parsers_.Append(KclParser(&input, name));
         names_.Append(name);
     }
     ~ParserLevel()
@@ -93,7 +93,7 @@ bool KclPlayback::Run(std::istream& input, const KTools::String& fileName)
             kind = parsers[depth - 1].ParseStatement();
         } catch (const KclError& error) {
             const KTools::List<KTools::String> lines = ErrorLines("Parse Error: ", Indented(error.message));
-            ReportParseError(lines, error.lines);
+            ReportParseError(lines, error.lines, error.line);
             Abort(4, lines);
         }
         // An Include below may grow the stack and move the parsers: the top is found anew for
@@ -130,10 +130,10 @@ bool KclPlayback::ExecuteCommand(KclStatement& statement)
                        command->descriptors, command->index);
     } catch (const InvalidParameter& error) {
         logger.Error(KTools::Translate("Invalid Parameter Error: %s"), error.parameter.CStr());
-        Stop(command, 3, ErrorLinesOf(error));
+        StopAtParameter(command, ErrorLinesOf(error), statement, error.index);
     } catch (const InvalidParameterType& error) {
         logger.Error(KTools::Translate("Invalid Parameter Type for: %s"), error.parameter.CStr());
-        Stop(command, 3, ErrorLinesOf(error));
+        StopAtParameter(command, ErrorLinesOf(error), statement, error.index);
     } catch (const MissingRequiredParameters& error) {
         logger.Error("%s", KTools::Translate("The following required parameters are missing"));
         for (const KTools::String& name : error.names) logger.Error("    %s", name.CStr());
@@ -176,7 +176,10 @@ bool KclPlayback::ExecuteCommand(KclStatement& statement)
 
 KTools::List<KTools::String> KclPlayback::ErrorLinesOf(const InvalidParameter& error)
 {
-    return OneLine(KTools::String::Format("Invalid Parameter Error: (%s)", error.parameter.CStr()));
+    KTools::List<KTools::String> lines =
+        OneLine(KTools::String::Format("Invalid Parameter Error: (%s)", error.parameter.CStr()));
+    if (!error.reason.IsEmpty()) lines.Append(Indented(error.reason));
+    return lines;
 }
 
 KTools::List<KTools::String> KclPlayback::ErrorLinesOf(const InvalidParameterType& error)
@@ -195,9 +198,21 @@ KTools::List<KTools::String> KclPlayback::ErrorLinesOf(const MissingRequiredPara
     return lines;
 }
 
-void KclPlayback::Stop(KclCommand* command, int status, const KTools::List<KTools::String>& lines)
+void KclPlayback::StopAtParameter(KclCommand* command, const KTools::List<KTools::String>& lines,
+                                  const KclStatement& statement, int index)
 {
-    ReportErrors(lines);
+    // Only the top parser knows where its statement's parameters stand.
+    if (parsers.Count() > 0 && &parsers[-1].statement == &statement && index >= 0 &&
+        index < statement.paramLines.Count())
+        Stop(command, 3, lines, parsers[-1].ParameterContext(index), statement.paramLines[index]);
+    Stop(command, 3, lines);
+}
+
+void KclPlayback::Stop(KclCommand* command, int status, const KTools::List<KTools::String>& lines,
+                       const KTools::List<KTools::String>& context, int line)
+{
+    if (context.Count() > 0) ReportParseError(lines, context, line);
+    else ReportErrors(lines);
     try {
         Abort(status, lines);
     } catch (...) {
@@ -206,11 +221,11 @@ void KclPlayback::Stop(KclCommand* command, int status, const KTools::List<KTool
     }
 }
 
-void KclPlayback::LogPlace() const
+void KclPlayback::LogPlace(int line) const
 {
     if (parsers.Count() == 0) return;
     KTools::Logger::Instance().Error(KTools::Translate("Playback error in %s, line %d"), fileNames[-1].CStr(),
-                                     parsers[-1].StatementLine());
+                                     line > 0 ? line : parsers[-1].StatementLine());
 }
 
 void KclPlayback::ReportErrors(const KTools::List<KTools::String>& lines)
@@ -222,9 +237,10 @@ void KclPlayback::ReportErrors(const KTools::List<KTools::String>& lines)
 
 void KclPlayback::ReportError(const KTools::List<KTools::String>& lines) { ReportErrors(lines); }
 
-void KclPlayback::ReportParseError(const KTools::List<KTools::String>& lines, const KTools::List<KTools::String>& context)
+void KclPlayback::ReportParseError(const KTools::List<KTools::String>& lines, const KTools::List<KTools::String>& context,
+                                   int line)
 {
-    LogPlace();
+    LogPlace(line);
     KclWriteBox(std::cerr, lines, &context);
     if (LogOpen()) KclWriteBox(*log, lines, &context);
 }

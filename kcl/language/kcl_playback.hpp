@@ -18,12 +18,15 @@
 
 class KclPlayback {
 public:
-    /// A parameter name the command does not have, or an integer beyond the range of an int
-    /// given for an integer parameter.
+    /// A parameter name the command does not have, an integer beyond the range of an int given
+    /// for an integer parameter, or a point given without exactly three coordinates (`reason`
+    /// says which, when it is not the name).
     class InvalidParameter {
     public:
         KTools::String command;
         KTools::String parameter;
+        KTools::String reason;
+        int index = -1;  ///< the parameter's place in the statement, -1 when not known
     };
     /// A value of another type than the parameter accepts (display names, KclValueTypeName).
     class InvalidParameterType {
@@ -32,6 +35,7 @@ public:
         KTools::String parameter;
         KTools::String given;
         KTools::String expected;
+        int index = -1;  ///< the parameter's place in the statement, -1 when not known
     };
     /// Required parameters not given, in descriptor order.
     class MissingRequiredParameters {
@@ -67,17 +71,19 @@ public:
     bool ExecuteCommand(KclStatement& statement);
     /// The box of a command error on standard error and, while the log is open, on the log.
     void ReportErrors(const KTools::List<KTools::String>& lines);
-    /// The box of a parse error with the statement's lines under a "-" rule.
-    void ReportParseError(const KTools::List<KTools::String>& lines, const KTools::List<KTools::String>& context);
+    /// The box of a parse error with the statement's lines under a "-" rule; `line`, when given,
+    /// is the line of the error the ERROR log line names.
+    void ReportParseError(const KTools::List<KTools::String>& lines, const KTools::List<KTools::String>& context,
+                          int line = 0);
     /// The engine's box for a command that runs inside it (the Include command).
     void ReportError(const KTools::List<KTools::String>& lines);
     /// Hands `status` and `lines` to the core's WriteErrorStatus and ends through the fatal
     /// handler: the process ends with `status` in a batch run; a playback inside the running
     /// program stops with KclPlaybackStopped. Does not return.
     [[noreturn]] void Abort(int status, const KTools::List<KTools::String>& lines);
-    /// Logs at ERROR "Playback error in %s, line %d" with the innermost file and the first line
-    /// of its statement; nothing while no file plays.
-    void LogPlace() const;
+    /// Logs at ERROR "Playback error in %s, line %d" with the innermost file and `line`, or
+    /// without one the first line of its statement; nothing while no file plays.
+    void LogPlace(int line = 0) const;
 
     KTools::Dict<KTools::String, std::unique_ptr<KclCommand>>* commands = nullptr;  ///< not owned
     std::ofstream* log = nullptr;                                                    ///< not owned
@@ -88,7 +94,14 @@ public:
 private:
     bool LogOpen() const { return log != nullptr && log->is_open(); }
     // Reports the failure of `command` and aborts; the command is reset when the stop passes.
-    [[noreturn]] void Stop(KclCommand* command, int status, const KTools::List<KTools::String>& lines);
+    // `context`, when given, is shown under the box's lines as with a syntax error, and `line`
+    // is the line the ERROR log line names.
+    [[noreturn]] void Stop(KclCommand* command, int status, const KTools::List<KTools::String>& lines,
+                           const KTools::List<KTools::String>& context = {}, int line = 0);
+    // Stop with status 3 for parameter `index` of `statement`, shown at the parameter when the
+    // statement is the one the top parser read last.
+    [[noreturn]] void StopAtParameter(KclCommand* command, const KTools::List<KTools::String>& lines,
+                                      const KclStatement& statement, int index);
 
 public:
 

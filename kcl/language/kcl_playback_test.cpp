@@ -115,10 +115,10 @@ TEST(KclPlayback, EachCommandIsEchoedRunAndFollowedByAnEmptyLogLine)
     Captured io;
     Session session;
     EXPECT_EQ(session.Play("TestOk(stop_reasons=3)\n# between\nTestTyped(count=2, scale=0.5, flag=true,\n"
-                           "  label=\"a\\nb\", point=[1,2], values=[4,5,6])\n"),
+                           "  label=\"a\\nb\", point=[1,2,-3], values=[4,5,6])\n"),
               0);
     EXPECT_EQ(session.LogText(), "TestOk(stop_reasons=3)\nTestOk ran\n\n"
-                                 "TestTyped(count=2, scale=0.5, flag=true, label=\"a\nb\", point=[1,2,0], values=[4,5,6])\n\n");
+                                 "TestTyped(count=2, scale=0.5, flag=true, label=\"a\nb\", point=[1,2,-3], values=[4,5,6])\n\n");
     EXPECT_EQ(session.core.growthStopReasons, 3);
     const KelTest::TestTypedCommand& typed = session.Typed();
     EXPECT_EQ(typed.seen.runs, 1);
@@ -128,7 +128,7 @@ TEST(KclPlayback, EachCommandIsEchoedRunAndFollowedByAnEmptyLogLine)
     EXPECT_EQ(std::string(typed.seen.label.CStr()), "a\nb");
     EXPECT_EQ(typed.seen.point.x, 1.0);
     EXPECT_EQ(typed.seen.point.y, 2.0);
-    EXPECT_EQ(typed.seen.point.z, 0.0);
+    EXPECT_EQ(typed.seen.point.z, -3.0);
     ASSERT_EQ(typed.seen.values.Count(), 3);
     EXPECT_EQ(typed.seen.values[2], 6.0);
     EXPECT_EQ(typed.count, 0);  // reset after the call
@@ -145,19 +145,20 @@ TEST(KclPlayback, AFailingStatementStopsAtItsBox)
         const char* statement;
         int status;
         std::vector<std::string> lines;
+        int column = 0;  // of the parameter in error, shown under the box; 0: none
     };
     const Case cases[] = {
         {"Bogus(a=1)", 4, {"Invalid Command Error: (Bogus)"}},
         {"testok(stop_reasons=1)", 4, {"Invalid Command Error: (testok)"}},
-        {"TestTyped(count=1, nope=2)", 3, {"Invalid Parameter Error: (nope)"}},
+        {"TestTyped(count=1, nope=2)", 3, {"Invalid Parameter Error: (nope)"}, 20},
         {"TestTyped(count=\"x\", scale=3)", 3,
-         {"Invalid Parameter Type for: (count)", "    Expected: Number", "    Got     : Quoted String"}},
+         {"Invalid Parameter Type for: (count)", "    Expected: Number", "    Got     : Quoted String"}, 11},
         {"TestTyped(count=1, values=3)", 3,
-         {"Invalid Parameter Type for: (values)", "    Expected: Number List", "    Got     : Number"}},
+         {"Invalid Parameter Type for: (values)", "    Expected: Number List", "    Got     : Number"}, 20},
         {"TestTyped(count=1, values=[[1,2],[3]])", 3,
-         {"Invalid Parameter Type for: (values)", "    Expected: Number List", "    Got     : "}},
+         {"Invalid Parameter Type for: (values)", "    Expected: Number List", "    Got     : "}, 20},
         {"TestTyped(scale=2, flag=true)", 3, {"The following required parameters are missing: ", "    count"}},
-        {"TestTyped(count=99999999999)", 3, {"Invalid Parameter Error: (count)"}},
+        {"TestTyped(count=99999999999)", 3, {"Invalid Parameter Error: (count)"}, 11},
         {"TestFail(file_name='gone.inp')", 5, {"Error: ", "Cannot open file (gone.inp)"}},
         {"TestTyped(count=-1, scale=2, label=\"x.inp\", values=[7])", 5, {"Error: ", "Cannot open file (x.inp)"}},
         {"TestForeign()", 5, {"Error: ", "a failure of no Kelvane kind"}},
@@ -174,7 +175,13 @@ TEST(KclPlayback, AFailingStatementStopsAtItsBox)
         KelTest::LogCapture logged;
         const std::string record = std::string("TestOk(stop_reasons=64)\n\n") + c.statement + "\nTestOk(stop_reasons=4)\n";
         EXPECT_EQ(session.Play(record), c.status) << c.statement;
-        const std::string box = Box(c.lines);
+        std::string box = Box(c.lines);
+        if (c.column > 0) {
+            // The parameter's place, the statement's line and a caret under the parameter.
+            box = box.substr(0, box.size() - kEq.size() - 1) + "\n" + kDash + "rec.kcl, line 3, column " +
+                  std::to_string(c.column) + "\n" + c.statement + "\n" +
+                  std::string(static_cast<std::size_t>(c.column - 1), ' ') + "^\n" + kEq + "\n";
+        }
         EXPECT_EQ(io.errText.str(), box) << c.statement;
         const std::string logText = session.LogText();
         EXPECT_GE(logText.size(), box.size());
@@ -223,7 +230,8 @@ TEST(KclPlayback, AParseErrorBoxCarriesTheStatementUnderARule)
     EXPECT_EQ(session.LogText().substr(session.LogText().size() - err.size()), err);
     EXPECT_EQ(KelTest::ReadFile("status.txt").rfind("ERROR_PARSE\nParse Error: \n    ", 0), 0u);
     EXPECT_EQ(session.core.growthStopReasons, 64);
-    EXPECT_NE(logged.Text().find(" : Playback error in rec.kcl, line 2\n"), std::string::npos);
+    // The line of the error, not the statement's first.
+    EXPECT_NE(logged.Text().find(" : Playback error in rec.kcl, line 3\n"), std::string::npos);
 }
 
 TEST(KclPlayback, WithTheLogClosedNothingGoesToItAndBoxesOnlyToStandardError)

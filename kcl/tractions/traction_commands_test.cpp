@@ -409,7 +409,7 @@ TEST(TractionCommands, TheArgumentsACallHandsTheCore)
              EXPECT_EQ(c.stressScale, 1.0);
              EXPECT_FALSE(c.modal);
          }},
-        {"CrackTract1DRad(index=0, axis=2, offset=[1,2], dist=[[0,100],[1,80],[2,50,9]], load_case=1)", "1DRad",
+        {"CrackTract1DRad(index=0, axis=2, offset=[1,2,0], dist=[[0,100],[1,80],[2,50,9]], load_case=1)", "1DRad",
          [](const SeenCore& c) {
              EXPECT_EQ(c.axis, 2);
              EXPECT_EQ(c.offset.x, 1.0);

@@ -56,7 +56,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::istringstream input(text);
-    const int dropped = Record2Py::ConvertRecordFile(input, std::cout, "kel", "");
+    const int dropped = Record2Py::ConvertRecordFile(input, std::cout, "kel", "", argv[1]);
     std::cout.flush();
     if (!std::cout) {
         // A script that did not reach its reader is no conversion.

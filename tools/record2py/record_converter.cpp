@@ -180,7 +180,7 @@ void FollowWorkingDirectory(const KclStatement& statement, Conversion& c)
 
 void ConvertStream(std::istream& input, const std::string& fileName, int depth, Conversion& c)
 {
-    KclParser parser(&input);
+    KclParser parser(&input, KTools::String(fileName.data(), fileName.size()));
     const std::string of = depth > 0 ? " of " + fileName : std::string();
     for (;;) {
         int kind = KclParser::kEndOfInput;
@@ -228,12 +228,12 @@ void ConvertStream(std::istream& input, const std::string& fileName, int depth, 
 }  // namespace
 
 int ConvertRecordFile(std::istream& input, std::ostream& output, const std::string& objectName,
-                      const std::string& indent)
+                      const std::string& indent, const std::string& fileName)
 {
     output << "\nimport PyKEL\n\n" << objectName << " = PyKEL.KELApp()\n\n";
     std::error_code error;
     Conversion c{output, objectName, indent, fs::current_path(error)};
-    ConvertStream(input, std::string(), 0, c);
+    ConvertStream(input, fileName, 0, c);
     return c.dropped;
 }
 

@@ -34,8 +34,9 @@ void WritePythonCall(const KclStatement& statement, std::ostream& output, const 
 /// its place, to the playback's nesting depth. Every statement left out, for a syntax error, a
 /// command the scripting module does not register, an Include that cannot be played or having
 /// no faithful form, gets its box on standard error (written twice, the log being standard
-/// error too). Answers the number left out.
+/// error too). Answers the number left out. `fileName` names the record in the place of a
+/// syntax error.
 int ConvertRecordFile(std::istream& input, std::ostream& output, const std::string& objectName,
-                      const std::string& indent);
+                      const std::string& indent, const std::string& fileName = std::string());
 
 }  // namespace Record2Py

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "testsupport/growth_timing.hpp"
 #include "testsupport/temp_current_dir.hpp"
 #include "tools/record2py/python_literal.hpp"
 
@@ -161,16 +163,12 @@ TEST(RecordConverter, AStatementWithNoFaithfulFormIsLeftOutWithItsBox)
         {"WriteSif(x-y=1)", "Not a Python identifier: x-y"},
         {"WriteSif(__debug__=1)", "Not a Python identifier: __debug__"},
         {"WriteSif(x=1, x=2)", "Parameter given twice: x"},
-        {"WriteSif(x=\"caf\xe9\")", "Value of x: Text that is not valid UTF-8"},
-        {"WriteSif(x='\xc0\xaf')", "Value of x: Text that is not valid UTF-8"},
-        {"WriteSif(x=\"\xed\xa0\x80\")", "Value of x: Text that is not valid UTF-8"},
         {"WriteSif(x=.)", "Value of x: Not a number: ."},
         {"WriteSif(x=1e+-5)", "Value of x: Not a number: 1e+-5"},
         {"WriteSif(x=[[1, 2], [\"a\"]])", "Value of x: Arrays must have uniform types: 1"},
         {"WriteSif(x=[[\"a\"], [1]])", "Value of x: Not a number: \"a\""},
         {"WriteSif(x=[[a], [true]])", "Value of x: Not a bool: a"},
         {"WriteSif(x=[[true], [a]])", "Value of x: Arrays must have uniform types: true"},
-        {"# caf\xe9", "Comment text that is not valid UTF-8"},
     };
     for (const auto& c : cases) {
         const Converted converted = Convert(std::string("CloseModel()\n") + c.statement + "\nComputeSif()\n");
@@ -178,6 +176,136 @@ TEST(RecordConverter, AStatementWithNoFaithfulFormIsLeftOutWithItsBox)
         EXPECT_EQ(converted.dropped, 1) << c.statement;
         const std::string box = Box("Parse Error: \n    " + std::string(c.message), "    In the statement at line 2\n");
         EXPECT_EQ(converted.errors, box + box) << c.statement;
+    }
+}
+
+// A record in UTF-16 (either byte order) or in UTF-8 with a byte order mark, with any line ends,
+// converts to the script of the same record in plain UTF-8.
+TEST(RecordConverter, ARecordInEveryEncodingGivesTheSameScript)
+{
+    const std::u16string wide = u"# caf\u00e9\nCloseModel()\nWriteSif(file='\u00e9t\u00e9.csv', x=[1, 2])\n";
+    const std::string utf8 = "# caf\xC3\xA9\nCloseModel()\nWriteSif(file='\xC3\xA9t\xC3\xA9.csv', x=[1, 2])\n";
+    const auto utf16 = [&wide](bool little, const char* lineEnd) {
+        std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (const char16_t unit : wide) {
+            const std::u16string units = unit == u'\n' ? std::u16string(lineEnd, lineEnd + std::char_traits<char>::length(lineEnd))
+                                                       : std::u16string(1, unit);
+            for (const char16_t u : units) {
+                const char low = static_cast<char>(u & 0xFF), high = static_cast<char>(u >> 8);
+                out += little ? low : high;
+                out += little ? high : low;
+            }
+        }
+        return out;
+    };
+    const Converted plain = Convert(utf8);
+    EXPECT_EQ(plain.dropped, 0);
+    EXPECT_EQ(plain.script, std::string(kHeader) + "# caf\xC3\xA9\n\n\nkel.CloseModel()\nkel.WriteSif(\n    file='\xC3\xA9t\xC3\xA9.csv',\n    x=[1,2])\n\n");
+    std::string crOnly = utf8;
+    for (char& c : crOnly) c = c == '\n' ? '\r' : c;
+    for (const std::string& record : {"\xEF\xBB\xBF" + utf8, crOnly, utf16(true, "\r\n"), utf16(false, "\n"), utf16(true, "\r")}) {
+        const Converted c = Convert(record);
+        EXPECT_EQ(c.dropped, 0);
+        EXPECT_EQ(c.errors, "");
+        EXPECT_EQ(c.script, plain.script);
+    }
+}
+
+// A byte that is not text stops the statement it is in at the parser, with its place and the
+// line shown (the byte as U+FFFD) and a caret under it; the statements around it are converted.
+TEST(RecordConverter, AByteThatIsNotTextIsAParseErrorAtItsPlace)
+{
+    const struct {
+        const char* statement;
+        const char* message;
+        const char* shown;
+        int column;
+    } cases[] = {
+        {"WriteSif(x=\"caf\xe9\")", "Not valid UTF-8 text: byte 0xE9", "WriteSif(x=\"caf\xEF\xBF\xBD\")", 16},
+        {"WriteSif(x='\xc0\xaf')", "Not valid UTF-8 text: byte 0xC0", "WriteSif(x='\xEF\xBF\xBD\xEF\xBF\xBD')", 13},
+        {"WriteSif(x=\"\xed\xa0\x80\")", "Not valid UTF-8 text: byte 0xED", "WriteSif(x=\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\")", 13},
+        {"# caf\xe9", "Not valid UTF-8 text: byte 0xE9", "# caf\xEF\xBF\xBD", 6},
+        {"WriteSif(x=1)\xff", "Not valid UTF-8 text: byte 0xFF", "WriteSif(x=1)\xEF\xBF\xBD", 14},
+    };
+    for (const auto& c : cases) {
+        const Converted converted = Convert(std::string("CloseModel()\n") + c.statement + "\nComputeSif()\n");
+        const bool written = std::string(c.statement).rfind("WriteSif(x=1)", 0) == 0;
+        EXPECT_EQ(converted.script,
+                  std::string(kHeader) + "kel.CloseModel()\n" + (written ? "kel.WriteSif(\n    x=1)\n\n" : "") +
+                      "kel.ComputeSif()\n")
+            << c.statement;
+        EXPECT_EQ(converted.dropped, 1) << c.statement;
+        const std::string box =
+            Box("Parse Error: \n    " + std::string(c.message), "line 2, column " + std::to_string(c.column) + "\n" +
+                                                                   c.shown + "\n" +
+                                                                   std::string(static_cast<std::size_t>(c.column - 1), ' ') + "^\n");
+        EXPECT_EQ(converted.errors, box + box) << c.statement;
+    }
+}
+
+// A record converts in time linear in the size of a value: a list of numbers, a bare word and a
+// quoted string with escapes, of 10^4, 10^5 and 10^6 elements or characters, timed in one run;
+// 10^6 within 2 s in an optimised build.
+TEST(RecordConverter, AValueConvertsInTimeLinearInItsSize)
+{
+    const struct {
+        const char* shape;
+        std::string (*value)(int n);
+        std::string (*literal)(int n);  // the value in the script
+    } shapes[] = {
+        {"number list",
+         [](int n) {
+             std::string t = "[";
+             for (int i = 0; i < n; ++i) t += (i ? "," : "") + std::to_string(i % 1000) + ".25";
+             return t + "]";
+         },
+         [](int n) {
+             std::string t = "[";
+             for (int i = 0; i < n; ++i) t += (i ? "," : "") + std::to_string(i % 1000) + ".25";
+             return t + "]";
+         }},
+        {"bare word", [](int n) { return std::string(static_cast<std::size_t>(n), 'w'); },
+         [](int n) { return "\"" + std::string(static_cast<std::size_t>(n), 'w') + "\""; }},
+        {"quoted string",
+         [](int n) {
+             std::string t = "\"";
+             for (int i = 0; i < n; ++i) t += i % 10 == 9 ? "\\t" : "q";
+             return t + "\"";
+         },
+         [](int n) {
+             std::string t = "\"";
+             for (int i = 0; i < n; ++i) t += i % 10 == 9 ? "\\t" : "q";
+             return t + "\"";
+         }},
+    };
+    const std::vector<double> sizes = {1e4, 1e5, 1e6};
+    for (const auto& shape : shapes) {
+        std::vector<double> seconds, wall;
+        for (const double size : sizes) {
+            const int n = static_cast<int>(size);
+            const std::string record = "WriteSif(x=" + shape.value(n) + ")\n";
+            std::string script;
+            int dropped = -1;
+            const KelTest::RunTime t = KelTest::Fastest(n < 1000000 ? 3 : 2, [&] {
+                std::istringstream in(record);
+                std::ostringstream out;
+                dropped = Record2Py::ConvertRecordFile(in, out, "kel", "");
+                script = out.str();
+            });
+            seconds.push_back(t.processor);
+            wall.push_back(t.wall);
+            EXPECT_EQ(dropped, 0) << shape.shape << " of " << n;
+            // Compared whole, shown only by size: a megabyte of script is no message.
+            const std::string expected = std::string(kHeader) + "kel.WriteSif(\n    x=" + shape.literal(n) + ")\n\n";
+            EXPECT_TRUE(script == expected) << shape.shape << " of " << n << ": " << script.size() << " bytes written, "
+                                            << expected.size() << " expected";
+        }
+        const double exponent = KelTest::GrowthExponent(sizes, seconds);
+        std::printf("%s: %.4f %.4f %.4f s of processor time, exponent %.2f; %.4f s on the clock at 10^6\n",
+                    shape.shape, seconds[0], seconds[1], seconds[2], exponent, wall[2]);
+        std::fflush(stdout);
+        EXPECT_LE(exponent, 1.2) << shape.shape;
+        EXPECT_LT(wall[2], 2.0 * KelTest::BuildSlowdown()) << shape.shape;
     }
 }
 
