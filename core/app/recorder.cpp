@@ -327,9 +327,10 @@ String Recorder::QuotedText(const String& text, bool* lossless)
         case '\r': quoted += "\\r"; break;
         case '\t': quoted += "\\t"; break;
         case '\\':
-            // The language reads a backslash only as the start of an escape, and has none for
-            // itself; the folder separator is the nearest text that reads back.
-            quoted += '/';
+            // The language has no escape for a backslash: the doubled one is what the value
+            // readers take for it, and the parser refuses it, so the record stops there rather
+            // than playing another text.
+            quoted += "\\\\";
             if (lossless != nullptr) *lossless = false;
             break;
         default: quoted += c; break;
@@ -348,16 +349,19 @@ String Recorder::WordText(const String& text, ValueType* kind)
     return QuotedText(text);
 }
 
-void Recorder::WarnLossy(const String& key, const char* what) const
+void Recorder::WarnLossy(const String& key, const char* what)
 {
-    KTools::Logger::Instance().Warning(
+    const String text = String::Format(
         KTools::Translate("Command %s, argument %s: %s cannot be recorded so that it plays back as given"),
         command.CStr(), key.CStr(), KTools::Translate(what));
+    KTools::Logger::Instance().Error("%s", text.CStr());
+    notes.Append(text);
 }
 
 void Recorder::BeginCommand(const String& name)
 {
     command = name;
+    notes.Clear();
     keys.Clear();
     values.Clear();
     kinds.Clear();
@@ -560,8 +564,8 @@ String RecordedFileName(const String& path, const String& directory)
     return path;
 }
 
-// Between single quotes the language has no escapes, reads a backslash as '/' and drops line
-// ends: such a name is recorded as near as it can be.
+// Between single quotes the language has no escapes, reads a backslash as a folder separator
+// and drops line ends.
 bool CarriedInSingleQuotes(const String& name)
 {
     return name.Find('\'') < 0 && name.Find('\\') < 0 && name.Find('\n') < 0 && name.Find('\r') < 0;
@@ -569,34 +573,39 @@ bool CarriedInSingleQuotes(const String& name)
 
 }  // namespace
 
-// A single quote would end the quoted name early and run the rest of the record into a text
-// that never closes: such a name goes in double quotes, which carry it.
-void Recorder::AddFileArg(const String& key, const String& path)
+void Recorder::AddFileArg(const String& key, const String& path) { AddPathArg(key, RecordedFileName(path, directory)); }
+
+// A name that single quotes cannot carry goes in double quotes, which carry every character
+// but the backslash; a file-name parameter takes either.
+void Recorder::AddPathArg(const String& key, const String& path)
 {
-    const String name = RecordedFileName(path, directory);
-    if (!CarriedInSingleQuotes(name)) WarnLossy(key, "a file name holding a single quote, a backslash or a line end");
-    if (name.Find('\'') >= 0)
-        AddRawArg(key, QuotedText(name), DQ_STRING);
-    else
-        AddRawArg(key, "'" + name + "'", SQ_STRING);
+    if (CarriedInSingleQuotes(path)) {
+        AddRawArg(key, "'" + path + "'", SQ_STRING);
+        return;
+    }
+    bool lossless = true;
+    const String text = QuotedText(path, &lossless);
+    if (!lossless) WarnLossy(key, "a file name holding a backslash");
+    AddRawArg(key, text, DQ_STRING);
 }
 
 void Recorder::AddFileArg(const String& key, const List<String>& paths)
 {
     List<String> names;
     bool carried = true;
-    bool quote = false;
     for (int i = 0; i < paths.Count(); ++i) {
         names.Append(RecordedFileName(paths[i], directory));
-        carried = carried && CarriedInSingleQuotes(names[-1]);
-        quote = quote || names[-1].Find('\'') >= 0;
+        // A list of file names is split at every comma when it is read.
+        carried = carried && CarriedInSingleQuotes(names[-1]) && names[-1].Find(',') < 0;
     }
-    if (!carried) WarnLossy(key, "a file name holding a single quote, a backslash or a line end");
-    // The language reads no list that mixes single- and double-quoted texts.
-    if (quote)
-        AddRawArg(key, ListText(names, [](const String& n) { return QuotedText(n); }), DQ_STRING_LIST);
-    else
+    if (carried) {
         AddRawArg(key, ListText(names, [](const String& n) { return "'" + n + "'"; }), SQ_STRING_LIST);
+        return;
+    }
+    // Double quotes keep the names whole in the Python form; a list of file names in them
+    // is refused when the record is played, never read as other names.
+    WarnLossy(key, "a file name list holding a single quote, a backslash, a comma or a line end");
+    AddRawArg(key, ListText(names, [](const String& n) { return QuotedText(n); }), DQ_STRING_LIST);
 }
 
 // ----- Writing the record -----
@@ -604,7 +613,12 @@ void Recorder::AddFileArg(const String& key, const List<String>& paths)
 void Recorder::WriteCommand(std::ostream& out, bool python) const
 {
     const std::string indent(static_cast<std::size_t>(4 * (level > 0 ? level : 0)), ' ');
-    out << '\n' << indent << (python ? "kel." : "") << command.CStr();
+    out << '\n';
+    // What does not play back as given is said in the record too, where a failed playback
+    // shows it with the command.
+    if (!python)
+        for (int i = 0; i < notes.Count(); ++i) out << indent << "# " << notes[i].CStr() << '\n';
+    out << indent << (python ? "kel." : "") << command.CStr();
     if (keys.Count() == 0) {
         out << "()\n";
     } else {
