@@ -622,6 +622,15 @@ TEST(ScriptAcceptance, ARecordedFileNameWithQuotesPlaysBack)
     ASSERT_TRUE(Has(record, "file_name=\"it's \\\"odd\\\" hooks.py\"")) << record;
     EXPECT_EQ(here.Batch(record, "played.kcl"), 0) << KelTest::ReadFile("out.txt");
     EXPECT_EQ(KelTest::ReadFile("imported.txt"), name);
+#ifdef KEL_KELVANE_EXE
+    // And as "kelvane -b" plays it.
+    fs::remove("imported.txt");
+    EXPECT_EQ(KelTest::RunProgram({KEL_KELVANE_EXE, "-b", "played.kcl"}, here.Path(), "kelvane_out.txt",
+                                  {"HOME=" + here.Path(), "USERPROFILE=" + here.Path()}),
+              0)
+        << KelTest::ReadFile("kelvane_out.txt");
+    EXPECT_EQ(KelTest::ReadFile("imported.txt"), name);
+#endif
 }
 
 // The same on the Python road: the scripting module raises the core's error as a Python
