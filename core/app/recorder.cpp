@@ -70,8 +70,7 @@ struct RecordedValue {
 // Reads a value text as the recorder writes it: bare tokens, "..." with the language's escapes,
 // '...' without escapes, [...] lists, blanks, line ends and continuation marks between tokens.
 // A single-quoted text ends at the quote that the end of the text, or inside a list a "," or
-// "]", follows, so that a file name holding a quote (recorded with a warning) still reads as
-// one text.
+// "]", follows, so that a text given as it is that holds a quote still reads as one text.
 class RecordedValueReader {
 public:
     explicit RecordedValueReader(const std::string& text) : s_(text) {}
@@ -349,7 +348,7 @@ String Recorder::WordText(const String& text, ValueType* kind)
     return QuotedText(text);
 }
 
-void Recorder::WarnLossy(const String& key, const char* what)
+void Recorder::ReportLossy(const String& key, const char* what)
 {
     const String text = String::Format(
         KTools::Translate("Command %s, argument %s: %s cannot be recorded so that it plays back as given"),
@@ -383,7 +382,7 @@ void Recorder::AddWordArg(const String& key, const String& value)
 {
     ValueType kind = STRING;
     const String text = WordText(value, &kind);
-    if (value.Find('\\') >= 0) WarnLossy(key, "a text holding a backslash");
+    if (value.Find('\\') >= 0) ReportLossy(key, "a text holding a backslash");
     AddRawArg(key, text, kind);
 }
 
@@ -401,7 +400,7 @@ void Recorder::AddArg(const String& key, int value) { AddRawArg(key, IntText(val
 
 void Recorder::AddArg(const String& key, double value)
 {
-    if (!std::isfinite(value)) WarnLossy(key, "a real that is not finite");
+    if (!std::isfinite(value)) ReportLossy(key, "a real that is not finite");
     AddRawArg(key, RealText(value), NUMBER);
 }
 
@@ -426,7 +425,7 @@ void Recorder::AddArg(const String& key, const List<double>& list)
 {
     Reals reals;
     const String text = ListText(list, [&](double v) { return reals(v); });
-    if (reals.lossy) WarnLossy(key, "a real that is not finite");
+    if (reals.lossy) ReportLossy(key, "a real that is not finite");
     AddRawArg(key, text, NUMBER_LIST);
 }
 
@@ -443,7 +442,7 @@ void Recorder::AddArg(const String& key, const List<List<String>>& lists)
         for (int j = 0; j < lists[i].Count(); ++j) plain = plain && IsPlainName(lists[i][j]);
     const auto item = [&](const String& w) { return plain ? w : QuotedText(w, &lossless); };
     const String text = ListText(lists, [&](const List<String>& l) { return ListText(l, item); });
-    if (!lossless) WarnLossy(key, "a text holding a backslash");
+    if (!lossless) ReportLossy(key, "a text holding a backslash");
     AddRawArg(key, text, STRING_LIST_LIST);
 }
 
@@ -457,7 +456,7 @@ void Recorder::AddArg(const String& key, const List<List<double>>& lists)
     Reals reals;
     const auto real = [&](double v) { return reals(v); };
     const String text = ListText(lists, [&](const List<double>& l) { return ListText(l, real); });
-    if (reals.lossy) WarnLossy(key, "a real that is not finite");
+    if (reals.lossy) ReportLossy(key, "a real that is not finite");
     AddRawArg(key, text, LIST_LIST);
 }
 
@@ -477,7 +476,7 @@ void Recorder::AddArg(const String& key, const List<Vec3D>& points)
             text += i + 1 < points.Count() ? ",\\+\n" : "]";
         }
     }
-    if (reals.lossy) WarnLossy(key, "a real that is not finite");
+    if (reals.lossy) ReportLossy(key, "a real that is not finite");
     AddRawArg(key, text, LIST_LIST);
 }
 
@@ -488,7 +487,7 @@ void Recorder::AddArg(const String& key, const String& scaleKey, const KTools::I
         return "[" + reals(p.first) + "," + reals(p.second) + "]";
     };
     const String text = ListText(table.points, pair);
-    if (reals.lossy) WarnLossy(key, "a real that is not finite");
+    if (reals.lossy) ReportLossy(key, "a real that is not finite");
     AddRawArg(key, text, LIST_LIST);
     if (table.logX == 0 && table.logY == 0) return;
     const auto scale = [](int log) { return String(log != 0 ? "LOGARITHMIC" : "LINEAR"); };
@@ -515,8 +514,8 @@ void Recorder::AddArg(const String& key, const String& firstAxisKey, const Strin
         text += ']';
     }
     text += ']';
-    if (missing) WarnLossy(key, "a table with a missing cell");
-    if (reals.lossy) WarnLossy(key, "a real that is not finite");
+    if (missing) ReportLossy(key, "a table with a missing cell");
+    if (reals.lossy) ReportLossy(key, "a real that is not finite");
     AddRawArg(key, text, LIST_LIST);
 }
 
@@ -524,7 +523,7 @@ void Recorder::AddQuotedArg(const String& key, const String& value)
 {
     bool lossless = true;
     const String text = QuotedText(value, &lossless);
-    if (!lossless) WarnLossy(key, "a text holding a backslash");
+    if (!lossless) ReportLossy(key, "a text holding a backslash");
     AddRawArg(key, text, DQ_STRING);
 }
 
@@ -545,7 +544,7 @@ void Recorder::AddQuotedArg(const String& key, const List<String>& texts)
             text += i + 1 < texts.Count() ? ",\\+\n" : "]";
         }
     }
-    if (!lossless) WarnLossy(key, "a text holding a backslash");
+    if (!lossless) ReportLossy(key, "a text holding a backslash");
     AddRawArg(key, text, DQ_STRING_LIST);
 }
 
@@ -585,7 +584,7 @@ void Recorder::AddPathArg(const String& key, const String& path)
     }
     bool lossless = true;
     const String text = QuotedText(path, &lossless);
-    if (!lossless) WarnLossy(key, "a file name holding a backslash");
+    if (!lossless) ReportLossy(key, "a file name holding a backslash");
     AddRawArg(key, text, DQ_STRING);
 }
 
@@ -604,7 +603,7 @@ void Recorder::AddFileArg(const String& key, const List<String>& paths)
     }
     // Double quotes keep the names whole in the Python form; a list of file names in them
     // is refused when the record is played, never read as other names.
-    WarnLossy(key, "a file name list holding a single quote, a backslash, a comma or a line end");
+    ReportLossy(key, "a file name list holding a single quote, a backslash, a comma or a line end");
     AddRawArg(key, ListText(names, [](const String& n) { return QuotedText(n); }), DQ_STRING_LIST);
 }
 

@@ -160,7 +160,7 @@ public:
 private:
     // Logs as an error, and notes for the record, that the value of `key` in the open command
     // cannot be recorded so that it reads back.
-    void WarnLossy(const KTools::String& key, const char* what);
+    void ReportLossy(const KTools::String& key, const char* what);
     // Writes the open command in the command form or, `python`, in the Python form to `out`,
     // flushes it and logs its first failure.
     void WriteCommand(std::ostream& out, bool python) const;
