@@ -523,4 +523,162 @@ TEST(ScriptAcceptance, ErrorExitsEndTheRunWithTheirBox)
     }
 }
 
+// The shared penny run's saved database, mesh and results in a case folder, so that a record
+// can start from the solved penny without a solve of its own.
+void CopySolvedPenny(const std::string& run)
+{
+    for (const char* name : {"saved.fdb", "saved.inp", "penny.dtp"}) fs::copy_file(run + name, name);
+}
+
+const char* const kOpenSolvedPenny =
+    "SetStatusFile(file_name='run.status')\n"
+    "OpenFdbModel(file_name='saved.fdb', mesh_file='saved.inp', resp_file='penny.dtp')\n"
+    "ComputeSif()\n";
+
+// What the user is told when a statement names what the model or the hook file does not have:
+// a load step beyond the model's, a hook the flags ask for that the file does not define. Each
+// ends the run with its status and its box, exactly as given.
+TEST(ScriptAcceptance, ALoadStepOrAHookThatIsNotThereEndsTheRunWithItsBox)
+{
+    int code = 0;
+    const std::string run = SharedPennyRun(code);
+    ASSERT_EQ(code, 0);
+    struct Case {
+        const char* what;
+        const char* statement;
+        std::vector<std::string> box;
+    };
+    const Case cases[] = {
+        {"a load step the one-step model lacks", "WriteSif(file_name='k5.csv', load_step=5, flags=[COMMA, KI])\n",
+         {"Error: ", "No such load step (load_step = 5; the model has one load step)"}},
+        {"a load step below the first", "WriteCOD(file_name='c0.csv', load_step=0, flags=[COMMA, COD])\n",
+         {"Error: ", "No such load step (load_step = 0; the model has one load step)"}},
+        {"a hook the file does not define",
+         "SetUserExtensionsFile(file_name='hooks.py', flags=[USER_START_STEP, USER_END_STEP])\n",
+         {"Error: ", "User extension python error: on_end_step is not defined in hooks.py"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CaseFolder here;
+        CopySolvedPenny(run);
+        KelTest::WriteFile("hooks.py", "def on_start_step():\n    pass\n");
+        EXPECT_EQ(here.Batch(std::string(kOpenSolvedPenny) + c.statement + "SetStatusFile(file_name='after.status')\n"),
+                  5);
+        std::string box = kRule;
+        for (const std::string& line : c.box) box += line + "\n";
+        box += kRule + "\n";
+        const std::string out = KelTest::ReadFile("out.txt");
+        EXPECT_TRUE(Has(out, box)) << out;
+        EXPECT_FALSE(fs::exists("after.status"));
+        EXPECT_FALSE(fs::exists("k5.csv"));
+        EXPECT_FALSE(fs::exists("c0.csv"));
+    }
+}
+
+// A hook that raises during growth: the run does not end as a success, and the batch log gives
+// the user Python's own account (the traceback down to the hook's line, the exception's type and
+// message), not an unknown exception.
+TEST(ScriptAcceptance, AHookThatRaisesReachesTheUserWithItsTraceback)
+{
+    int code = 0;
+    const std::string run = SharedPennyRun(code);
+    ASSERT_EQ(code, 0);
+    CaseFolder here;
+    CopySolvedPenny(run);
+    KelTest::WriteFile("hooks.py", "def on_start_step():\n"
+                                   "    raise ValueError('no K for step %d' % GetCrackStepNum())\n");
+    const int status = here.Batch(std::string(kOpenSolvedPenny) +
+                                  "SetUserExtensionsFile(file_name='hooks.py', flags=[USER_START_STEP])\n"
+                                  "ComputeGrowthParams(load_model=CONST_GIVEN_R, constant_amp_R=0, fcg_model_flags=[PARIS],\n"
+                                  "    fcg_model_props=[1e-12, 3, 0, 100000], median_step=0.2)\n");
+    EXPECT_EQ(status, 5);
+    const std::string account = "User extension python error: Traceback (most recent call last):\n"
+                                "  File \"hooks.py\", line 2, in on_start_step\n"
+                                "    raise ValueError('no K for step %d' % GetCrackStepNum())\n"
+                                "ValueError: no K for step 0";
+    const std::string out = KelTest::ReadFile("out.txt");
+    EXPECT_TRUE(Has(out, account)) << out;
+    EXPECT_FALSE(Has(out, "nknown exception")) << out;
+    EXPECT_EQ(KelTest::ReadFile("run.status").rfind("ERROR_STATUS\n", 0), 0u) << KelTest::ReadFile("run.status");
+}
+
+// The session record of a command whose file name holds quotes plays back in batch: the name is
+// recorded so that the language reads it back, and the file it names is the one opened (its
+// import writes its own path).
+TEST(ScriptAcceptance, ARecordedFileNameWithQuotesPlaysBack)
+{
+    CaseFolder here;
+    const std::string name = "it's \"odd\" hooks.py";
+    KelTest::WriteFile(name, "open('imported.txt', 'w').write(__file__)\n"
+                             "def on_end_step():\n"
+                             "    pass\n");
+    {
+        KCore::KELCore core;
+        core.StartSessionRecord(std::make_unique<std::ofstream>("rec.kcl"), "");
+        core.SetUserExtensionsFile(name.c_str(), {KCore::KELCore::USER_END_STEP}, false);
+        core.StopSessionRecord();
+    }
+    const std::string record = KelTest::ReadFile("rec.kcl");
+    ASSERT_TRUE(Has(record, "file_name=\"it's \\\"odd\\\" hooks.py\"")) << record;
+    EXPECT_EQ(here.Batch(record, "played.kcl"), 0) << KelTest::ReadFile("out.txt");
+    EXPECT_EQ(KelTest::ReadFile("imported.txt"), name);
+#ifdef KEL_KELVANE_EXE
+    // And as "kelvane -b" plays it.
+    fs::remove("imported.txt");
+    EXPECT_EQ(KelTest::RunProgram({KEL_KELVANE_EXE, "-b", "played.kcl"}, here.Path(), "kelvane_out.txt",
+                                  {"HOME=" + here.Path(), "USERPROFILE=" + here.Path()}),
+              0)
+        << KelTest::ReadFile("kelvane_out.txt");
+    EXPECT_EQ(KelTest::ReadFile("imported.txt"), name);
+#endif
+}
+
+// The same on the Python road: the scripting module raises the core's error as a Python
+// exception (a RuntimeError) whose text is the batch box's: a hook the file does not define, a
+// hook that raises (its traceback and exception), a load step the model does not have.
+TEST(ScriptAcceptance, OnThePythonRoadTheSameErrorsAreRaised)
+{
+    int code = 0;
+    const std::string run = SharedPennyRun(code);
+    ASSERT_EQ(code, 0);
+    CaseFolder here;
+    CopySolvedPenny(run);
+    KelTest::WriteFile("hooks.py", "def on_start_step():\n    pass\n");
+    KelTest::WriteFile("init_hooks.py", "def on_initialize():\n    raise ValueError('no start')\n");
+    KelTest::WriteFile("errors.py",
+                       "import PyKEL\n"
+                       "kel = PyKEL.KELApp()\n"
+                       "kel.OpenFdbModel(file_name='saved.fdb', mesh_file='saved.inp', resp_file='penny.dtp')\n"
+                       "kel.ComputeSif()\n"
+                       "calls = [\n"
+                       "    lambda: kel.SetUserExtensionsFile(file_name='hooks.py', flags=['USER_END_STEP']),\n"
+                       "    lambda: kel.SetUserExtensionsFile(file_name='init_hooks.py', flags=['USER_INITIALIZE']),\n"
+                       "    lambda: kel.WriteSif(file_name='k5.csv', load_step=5, flags=['COMMA', 'KI']),\n"
+                       "]\n"
+                       "with open('raised.txt', 'w') as out:\n"
+                       "    for call in calls:\n"
+                       "        try:\n"
+                       "            call()\n"
+                       "            out.write('no error\\n=====\\n')\n"
+                       "        except RuntimeError as e:\n"
+                       "            out.write(str(e) + '\\n=====\\n')\n");
+    std::vector<std::string> environment = {"HOME=" + here.Path(), "USERPROFILE=" + here.Path(), "OMP_NUM_THREADS=1",
+                                            "PYTHONPATH=" KEL_PYKEL_DIR, "PYTHONDONTWRITEBYTECODE=1"};
+    if (std::string(KEL_PYTHON_PRELOAD).size() > 0) {
+        environment.push_back("LD_PRELOAD=" KEL_PYTHON_PRELOAD);
+        environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+    }
+    const int status = KelTest::RunProgram({KEL_SYSTEM_PYTHON3, "errors.py"}, here.Path(), "python_out.txt", environment);
+    ASSERT_EQ(status, 0) << KelTest::ReadFile("python_out.txt");
+    EXPECT_EQ(KelTest::ReadFile("raised.txt"),
+              "User extension python error: on_end_step is not defined in hooks.py\n=====\n"
+              "User extension python error: Traceback (most recent call last):\n"
+              "  File \"init_hooks.py\", line 2, in on_initialize\n"
+              "    raise ValueError('no start')\n"
+              "ValueError: no start\n=====\n"
+              "No such load step (load_step = 5; the model has one load step)\n=====\n")
+        << KelTest::ReadFile("python_out.txt");
+    EXPECT_FALSE(fs::exists("k5.csv"));
+}
+
 }  // namespace

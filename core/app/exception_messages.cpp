@@ -126,6 +126,7 @@ const CoreMessage kCoreMessages[] = {
     {211, "The database and the mesh file are not of one save (%s)"},
     {212, "The model has a folded or inverted element (%s)"},
     {213, "The local and the global model do not share the cut surface (%s)"},
+    {214, "No such load step (%s)"},
 };
 
 // printf's flag, width, precision and length characters: what may stand between a '%' and the

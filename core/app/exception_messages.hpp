@@ -54,6 +54,19 @@ public:
     }
     int step;  ///< the number of the growth step that failed
 };
+
+/// A user extension file that did not load or a hook that failed or that the file does not
+/// define: code 209, as the detail the Part's text of the failure or the hook's name, and as the
+/// reason why: Python's account of it (the traceback, whose frames name the hook, and the
+/// exception), or the text that names what is missing; the detail when there is no account.
+class UserExtensionFailed : public ExceptionBase {
+public:
+    static constexpr int kCode = 209;  ///< "User extension python error"
+    UserExtensionFailed(const KTools::String& detail, const KTools::String& why) : ExceptionBase(kCode, detail)
+    {
+        reason = why.IsEmpty() ? detail : why;
+    }
+};
 }  // namespace KCore
 
 /// The process-wide table, created empty on the first call.

@@ -155,6 +155,7 @@ const CodeText kDefinedMessages[] = {
     {211, "The database and the mesh file are not of one save (%s)"},
     {212, "The model has a folded or inverted element (%s)"},
     {213, "The local and the global model do not share the cut surface (%s)"},
+    {214, "No such load step (%s)"},
 };
 
 // A defined text with the detail where its "(%s)" stands.

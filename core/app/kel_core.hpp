@@ -1577,9 +1577,10 @@ public:
     /// The messages of the fracture computations that failed without raising (the scripts'
     /// calls): while any is held, Exit writes "ERROR_STATUS" with them instead of "SUCCESS".
     KTools::List<KTools::String> failedComputations;
-    /// Logs the failure (core error `code` with `detail`) of a computation of `command` at
-    /// ERROR and keeps its message for Exit.
-    void NoteFailedComputation(const char* command, int code, const KTools::String& detail);
+    /// Logs the failure (core error `code` with `detail`, then ": " and `reason` when there is
+    /// one) of a computation of `command` at ERROR and keeps its message for Exit.
+    void NoteFailedComputation(const char* command, int code, const KTools::String& detail,
+                               const KTools::String& reason = KTools::String());
     /// Raises the refusal `code` of a command's check; without `raiseErrors` (a script's call)
     /// the refusal is noted as a failed computation first, so that the run does not end as a
     /// success.

@@ -494,7 +494,8 @@ public:
     Vec3D Point() { return Vec3D(Chance(50) ? 0.0 : Real(), Chance(50) ? 0.0 : Real(), Chance(50) ? 1.0 : Real()); }
     String Word(bool fileName = false)
     {
-        static const char kChars[] = "abcXYZ_019 .-+/:|,[]()=\"\\\n\t\r'#";
+        // No backslash: the language carries none (the recorder's own tests show it refused).
+        static const char kChars[] = "abcXYZ_019 .-+/:|,[]()=\"\n\t\r'#";
         const int n = Int(0, 12);
         std::string s;
         for (int i = 0; i < n; ++i) {
@@ -553,15 +554,8 @@ Check Bool(bool field)
 {
     return [field](const RecordValue& v) { EXPECT_EQ(v.Bool(), field); };
 }
-// A text as the language carries it: it has no escape for a backslash, for which the recorder
-// writes the folder separator (and warns).
-std::string AsRecorded(const String& text)
-{
-    std::string f = text.CStr();
-    for (char& c : f)
-        if (c == '\\') c = '/';
-    return f;
-}
+// A text as the language carries it: every character of these words, as given.
+std::string AsRecorded(const String& text) { return text.CStr(); }
 
 Check Word(const String& field)
 {

@@ -70,8 +70,7 @@ struct RecordedValue {
 // Reads a value text as the recorder writes it: bare tokens, "..." with the language's escapes,
 // '...' without escapes, [...] lists, blanks, line ends and continuation marks between tokens.
 // A single-quoted text ends at the quote that the end of the text, or inside a list a "," or
-// "]", follows, so that a file name holding a quote (recorded with a warning) still reads as
-// one text.
+// "]", follows, so that a text given as it is that holds a quote still reads as one text.
 class RecordedValueReader {
 public:
     explicit RecordedValueReader(const std::string& text) : s_(text) {}
@@ -327,9 +326,10 @@ String Recorder::QuotedText(const String& text, bool* lossless)
         case '\r': quoted += "\\r"; break;
         case '\t': quoted += "\\t"; break;
         case '\\':
-            // The language reads a backslash only as the start of an escape, and has none for
-            // itself; the folder separator is the nearest text that reads back.
-            quoted += '/';
+            // The language has no escape for a backslash: the doubled one is what the value
+            // readers take for it, and the parser refuses it, so the record stops there rather
+            // than playing another text.
+            quoted += "\\\\";
             if (lossless != nullptr) *lossless = false;
             break;
         default: quoted += c; break;
@@ -348,16 +348,19 @@ String Recorder::WordText(const String& text, ValueType* kind)
     return QuotedText(text);
 }
 
-void Recorder::WarnLossy(const String& key, const char* what) const
+void Recorder::ReportLossy(const String& key, const char* what)
 {
-    KTools::Logger::Instance().Warning(
+    const String text = String::Format(
         KTools::Translate("Command %s, argument %s: %s cannot be recorded so that it plays back as given"),
         command.CStr(), key.CStr(), KTools::Translate(what));
+    KTools::Logger::Instance().Error("%s", text.CStr());
+    notes.Append(text);
 }
 
 void Recorder::BeginCommand(const String& name)
 {
     command = name;
+    notes.Clear();
     keys.Clear();
     values.Clear();
     kinds.Clear();
@@ -379,7 +382,7 @@ void Recorder::AddWordArg(const String& key, const String& value)
 {
     ValueType kind = STRING;
     const String text = WordText(value, &kind);
-    if (value.Find('\\') >= 0) WarnLossy(key, "a text holding a backslash");
+    if (value.Find('\\') >= 0) ReportLossy(key, "a text holding a backslash");
     AddRawArg(key, text, kind);
 }
 
@@ -397,7 +400,7 @@ void Recorder::AddArg(const String& key, int value) { AddRawArg(key, IntText(val
 
 void Recorder::AddArg(const String& key, double value)
 {
-    if (!std::isfinite(value)) WarnLossy(key, "a real that is not finite");
+    if (!std::isfinite(value)) ReportLossy(key, "a real that is not finite");
     AddRawArg(key, RealText(value), NUMBER);
 }
 
@@ -422,7 +425,7 @@ void Recorder::AddArg(const String& key, const List<double>& list)
 {
     Reals reals;
     const String text = ListText(list, [&](double v) { return reals(v); });
-    if (reals.lossy) WarnLossy(key, "a real that is not finite");
+    if (reals.lossy) ReportLossy(key, "a real that is not finite");
     AddRawArg(key, text, NUMBER_LIST);
 }
 
@@ -439,7 +442,7 @@ void Recorder::AddArg(const String& key, const List<List<String>>& lists)
         for (int j = 0; j < lists[i].Count(); ++j) plain = plain && IsPlainName(lists[i][j]);
     const auto item = [&](const String& w) { return plain ? w : QuotedText(w, &lossless); };
     const String text = ListText(lists, [&](const List<String>& l) { return ListText(l, item); });
-    if (!lossless) WarnLossy(key, "a text holding a backslash");
+    if (!lossless) ReportLossy(key, "a text holding a backslash");
     AddRawArg(key, text, STRING_LIST_LIST);
 }
 
@@ -453,7 +456,7 @@ void Recorder::AddArg(const String& key, const List<List<double>>& lists)
     Reals reals;
     const auto real = [&](double v) { return reals(v); };
     const String text = ListText(lists, [&](const List<double>& l) { return ListText(l, real); });
-    if (reals.lossy) WarnLossy(key, "a real that is not finite");
+    if (reals.lossy) ReportLossy(key, "a real that is not finite");
     AddRawArg(key, text, LIST_LIST);
 }
 
@@ -473,7 +476,7 @@ void Recorder::AddArg(const String& key, const List<Vec3D>& points)
             text += i + 1 < points.Count() ? ",\\+\n" : "]";
         }
     }
-    if (reals.lossy) WarnLossy(key, "a real that is not finite");
+    if (reals.lossy) ReportLossy(key, "a real that is not finite");
     AddRawArg(key, text, LIST_LIST);
 }
 
@@ -484,7 +487,7 @@ void Recorder::AddArg(const String& key, const String& scaleKey, const KTools::I
         return "[" + reals(p.first) + "," + reals(p.second) + "]";
     };
     const String text = ListText(table.points, pair);
-    if (reals.lossy) WarnLossy(key, "a real that is not finite");
+    if (reals.lossy) ReportLossy(key, "a real that is not finite");
     AddRawArg(key, text, LIST_LIST);
     if (table.logX == 0 && table.logY == 0) return;
     const auto scale = [](int log) { return String(log != 0 ? "LOGARITHMIC" : "LINEAR"); };
@@ -511,8 +514,8 @@ void Recorder::AddArg(const String& key, const String& firstAxisKey, const Strin
         text += ']';
     }
     text += ']';
-    if (missing) WarnLossy(key, "a table with a missing cell");
-    if (reals.lossy) WarnLossy(key, "a real that is not finite");
+    if (missing) ReportLossy(key, "a table with a missing cell");
+    if (reals.lossy) ReportLossy(key, "a real that is not finite");
     AddRawArg(key, text, LIST_LIST);
 }
 
@@ -520,7 +523,7 @@ void Recorder::AddQuotedArg(const String& key, const String& value)
 {
     bool lossless = true;
     const String text = QuotedText(value, &lossless);
-    if (!lossless) WarnLossy(key, "a text holding a backslash");
+    if (!lossless) ReportLossy(key, "a text holding a backslash");
     AddRawArg(key, text, DQ_STRING);
 }
 
@@ -541,7 +544,7 @@ void Recorder::AddQuotedArg(const String& key, const List<String>& texts)
             text += i + 1 < texts.Count() ? ",\\+\n" : "]";
         }
     }
-    if (!lossless) WarnLossy(key, "a text holding a backslash");
+    if (!lossless) ReportLossy(key, "a text holding a backslash");
     AddRawArg(key, text, DQ_STRING_LIST);
 }
 
@@ -560,8 +563,8 @@ String RecordedFileName(const String& path, const String& directory)
     return path;
 }
 
-// Between single quotes the language has no escapes, reads a backslash as '/' and drops line
-// ends: such a name is recorded as near as it can be.
+// Between single quotes the language has no escapes, reads a backslash as a folder separator
+// and drops line ends.
 bool CarriedInSingleQuotes(const String& name)
 {
     return name.Find('\'') < 0 && name.Find('\\') < 0 && name.Find('\n') < 0 && name.Find('\r') < 0;
@@ -569,34 +572,39 @@ bool CarriedInSingleQuotes(const String& name)
 
 }  // namespace
 
-// A single quote would end the quoted name early and run the rest of the record into a text
-// that never closes: such a name goes in double quotes, which carry it.
-void Recorder::AddFileArg(const String& key, const String& path)
+void Recorder::AddFileArg(const String& key, const String& path) { AddPathArg(key, RecordedFileName(path, directory)); }
+
+// A name that single quotes cannot carry goes in double quotes, which carry every character
+// but the backslash; a file-name parameter takes either.
+void Recorder::AddPathArg(const String& key, const String& path)
 {
-    const String name = RecordedFileName(path, directory);
-    if (!CarriedInSingleQuotes(name)) WarnLossy(key, "a file name holding a single quote, a backslash or a line end");
-    if (name.Find('\'') >= 0)
-        AddRawArg(key, QuotedText(name), DQ_STRING);
-    else
-        AddRawArg(key, "'" + name + "'", SQ_STRING);
+    if (CarriedInSingleQuotes(path)) {
+        AddRawArg(key, "'" + path + "'", SQ_STRING);
+        return;
+    }
+    bool lossless = true;
+    const String text = QuotedText(path, &lossless);
+    if (!lossless) ReportLossy(key, "a file name holding a backslash");
+    AddRawArg(key, text, DQ_STRING);
 }
 
 void Recorder::AddFileArg(const String& key, const List<String>& paths)
 {
     List<String> names;
     bool carried = true;
-    bool quote = false;
     for (int i = 0; i < paths.Count(); ++i) {
         names.Append(RecordedFileName(paths[i], directory));
-        carried = carried && CarriedInSingleQuotes(names[-1]);
-        quote = quote || names[-1].Find('\'') >= 0;
+        // A list of file names is split at every comma when it is read.
+        carried = carried && CarriedInSingleQuotes(names[-1]) && names[-1].Find(',') < 0;
     }
-    if (!carried) WarnLossy(key, "a file name holding a single quote, a backslash or a line end");
-    // The language reads no list that mixes single- and double-quoted texts.
-    if (quote)
-        AddRawArg(key, ListText(names, [](const String& n) { return QuotedText(n); }), DQ_STRING_LIST);
-    else
+    if (carried) {
         AddRawArg(key, ListText(names, [](const String& n) { return "'" + n + "'"; }), SQ_STRING_LIST);
+        return;
+    }
+    // Double quotes keep the names whole in the Python form; a list of file names in them
+    // is refused when the record is played, never read as other names.
+    ReportLossy(key, "a file name list holding a single quote, a backslash, a comma or a line end");
+    AddRawArg(key, ListText(names, [](const String& n) { return QuotedText(n); }), DQ_STRING_LIST);
 }
 
 // ----- Writing the record -----
@@ -604,7 +612,12 @@ void Recorder::AddFileArg(const String& key, const List<String>& paths)
 void Recorder::WriteCommand(std::ostream& out, bool python) const
 {
     const std::string indent(static_cast<std::size_t>(4 * (level > 0 ? level : 0)), ' ');
-    out << '\n' << indent << (python ? "kel." : "") << command.CStr();
+    out << '\n';
+    // What does not play back as given is said in the record too, where a failed playback
+    // shows it with the command.
+    if (!python)
+        for (int i = 0; i < notes.Count(); ++i) out << indent << "# " << notes[i].CStr() << '\n';
+    out << indent << (python ? "kel." : "") << command.CStr();
     if (keys.Count() == 0) {
         out << "()\n";
     } else {

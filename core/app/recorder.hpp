@@ -9,11 +9,14 @@
 // else "%.17g", so a played-back record gives every recorded value bit for bit. A word is
 // written bare only when the command language reads it back as that one name; any other is a
 // double-quoted text with the language's escapes, and a word list holding such an item has all
-// its items quoted, since the language reads no list that mixes the two. What the language
-// cannot carry (a single quote, backslash or line break in a file name, a backslash in a text,
-// a real that is not finite, a missing cell of a table) is written as near as it can be, with
-// a warning naming the command and the key. The Python form gives each argument as a Python
-// literal of the value the command received.
+// its items quoted, since the language reads no list that mixes the two. A file name goes in
+// single quotes, or in double quotes when it holds a single quote or a line end. What the
+// language cannot carry (a backslash in any text, a list of file names that single quotes
+// cannot carry whole, a real that is not finite, a missing cell of a table) is logged as an
+// error naming the command and the key, and said in a comment line before the command; a
+// backslash is written doubled, which the parser refuses, so such a record stops where it
+// would otherwise play another text. The Python form gives each argument as a Python literal
+// of the value the command received.
 #include <ostream>
 
 #include "ktools/base/list.hpp"
@@ -102,11 +105,14 @@ public:
     /// Texts in double quotes; two or more whose lengths add up to more than 69 characters go
     /// one to a line with continuation marks.
     void AddQuotedArg(const KTools::String& key, const KTools::List<KTools::String>& values);
-    /// A file name in single quotes, the name alone when its folder is the recorder's
-    /// directory. A single quote, backslash or line break in the name does not read back: the
-    /// recorder warns, and writes a name holding a single quote as a double-quoted text.
+    /// A file name, the name alone when its folder is the recorder's directory, by AddPathArg.
     void AddFileArg(const KTools::String& key, const KTools::String& path);
-    /// File names, ['a','b'], each as by AddFileArg; all double-quoted when one must be.
+    /// A path as given: in single quotes, or double-quoted by QuotedText when it holds a single
+    /// quote or a line end (a backslash does not read back: see QuotedText).
+    void AddPathArg(const KTools::String& key, const KTools::String& path);
+    /// File names, ['a','b'], each as by AddFileArg. A list that single quotes cannot carry
+    /// whole (an item holding a single quote, a backslash, a line end or a comma, at which the
+    /// list is split when read) does not read back: it is double-quoted, which playback refuses.
     void AddFileArg(const KTools::String& key, const KTools::List<KTools::String>& paths);
     /// An argument taken as given.
     void AddRawArg(const KTools::String& key, const KTools::String& value, ValueType kind);
@@ -130,7 +136,8 @@ public:
     /// True when the command language reads `text` as one name token (not true, false or None).
     static bool IsPlainName(const KTools::String& text);
     /// `text` between double quotes, with \" \n \r \t for quote and line ends. The language has
-    /// no escape for a backslash: it is written '/' and `lossless`, when given, is cleared.
+    /// no escape for a backslash: it is written doubled, which the parser refuses, and
+    /// `lossless`, when given, is cleared.
     static KTools::String QuotedText(const KTools::String& text, bool* lossless = nullptr);
     /// The word form of `text` and its kind.
     static KTools::String WordText(const KTools::String& text, ValueType* kind = nullptr);
@@ -147,10 +154,13 @@ public:
     KTools::String directory;
     /// The Python script, owned; null unless Python recording is on.
     std::ostream* pythonStream = nullptr;
+    /// What of the open command does not play back as given, one text an argument.
+    KTools::List<KTools::String> notes;
 
 private:
-    // Warns that the value of `key` in the open command cannot be recorded so that it reads back.
-    void WarnLossy(const KTools::String& key, const char* what) const;
+    // Logs as an error, and notes for the record, that the value of `key` in the open command
+    // cannot be recorded so that it reads back.
+    void ReportLossy(const KTools::String& key, const char* what);
     // Writes the open command in the command form or, `python`, in the Python form to `out`,
     // flushes it and logs its first failure.
     void WriteCommand(std::ostream& out, bool python) const;

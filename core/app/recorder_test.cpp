@@ -81,7 +81,7 @@ TEST(Recorder, WordsTheLanguageCannotReadAsANameAreQuoted)
         {"f(x)", "\"f(x)\"", Recorder::DQ_STRING},
         {"line\nbreak", "\"line\\nbreak\"", Recorder::DQ_STRING},
         {"tab\there\r", "\"tab\\there\\r\"", Recorder::DQ_STRING},
-        {"C:\\dir", "\"C:/dir\"", Recorder::DQ_STRING},  // no escape for a backslash: warned
+        {"C:\\dir", "\"C:\\\\dir\"", Recorder::DQ_STRING},  // doubled, which the parser refuses: logged
         {"1st", "\"1st\"", Recorder::DQ_STRING},
         {".hidden", "\".hidden\"", Recorder::DQ_STRING},
         {"it's", "\"it's\"", Recorder::DQ_STRING},
@@ -94,10 +94,11 @@ TEST(Recorder, WordsTheLanguageCannotReadAsANameAreQuoted)
         r.AddWordArg("k", String(c.word));
         EXPECT_EQ(Last(r), c.text) << c.word;
         EXPECT_EQ(r.kinds[-1], c.kind) << c.word;
-        std::string back = c.word;
-        for (char& ch : back)
-            if (ch == '\\') ch = '/';
-        EXPECT_EQ(KelTest::RecordValueReader::Read(Last(r)).Word(), back);
+        // The language has no escape for a backslash: the value does not read back.
+        if (std::string(c.word).find('\\') != std::string::npos)
+            EXPECT_ANY_THROW(KelTest::RecordValueReader::Read(Last(r)));
+        else
+            EXPECT_EQ(KelTest::RecordValueReader::Read(Last(r)).Word(), c.word);
     }
 }
 
@@ -178,20 +179,27 @@ TEST(Recorder, FileNamesInTheDirectoryLoseTheirFolder)
     }
 }
 
-TEST(Recorder, AFileNameWithASingleQuoteWarnsAndGoesInDoubleQuotes)
+TEST(Recorder, AFileNameWithASingleQuoteGoesInDoubleQuotes)
 {
     KelTest::LogCapture log;
     Recorder r;
     r.SetDirectory("/w");
+    r.BeginCommand("ReadFiles");
     r.AddFileArg("file_name", "/w/o'brien.fdb");
     EXPECT_EQ(Last(r), "\"o'brien.fdb\"");
     EXPECT_EQ(r.kinds[-1], Recorder::DQ_STRING);
     r.AddFileArg("file_name", "/w/plain.fdb");
     EXPECT_EQ(Last(r), "'plain.fdb'");
+    EXPECT_EQ(r.notes.Count(), 0);  // a file-name parameter takes a double-quoted name
+    // A list of file names takes single quotes only: such a list does not read back.
     r.AddFileArg("files", List<String>{"/w/plain.fdb", "/v/o'brien.fdb"});
     EXPECT_EQ(Last(r), "[\"plain.fdb\",\"/v/o'brien.fdb\"]");
     EXPECT_EQ(r.kinds[-1], Recorder::DQ_STRING_LIST);
-    EXPECT_EQ(log.Count("single quote"), 2);
+    ASSERT_EQ(r.notes.Count(), 1);
+    EXPECT_EQ(std::string(r.notes[0].CStr()),
+              "Command ReadFiles, argument files: a file name list holding a single quote, a backslash, a comma or a "
+              "line end cannot be recorded so that it plays back as given");
+    EXPECT_EQ(log.LinesEndingIn("ERROR : ", r.notes[0].CStr()), 1);
 }
 
 int KeyIndex(const Recorder& r, const char* key)
@@ -310,7 +318,7 @@ TEST(Recorder, NestedCommandsAreIndentedFourSpacesALevel)
     EXPECT_EQ(out->str(), "\n    CloseModel()\n\n    ComputeCOD(\n        distance=0.01,\n        at_nodes=false)\n");
 }
 
-TEST(Recorder, ValuesTheLanguageCannotCarryAreWarnedNamingCommandAndKey)
+TEST(Recorder, ValuesTheLanguageCannotCarryAreLoggedNamingCommandAndKey)
 {
     KelTest::LogCapture log;
     Recorder r;
@@ -331,7 +339,16 @@ TEST(Recorder, ValuesTheLanguageCannotCarryAreWarnedNamingCommandAndKey)
     for (const char* key :
          {"argument real:", "argument reals:", "argument stress:", "argument label:", "argument file_name:"})
         EXPECT_NE(text.find(std::string("Command SetThings, ") + key), std::string::npos) << key << "\n" << text;
-    EXPECT_EQ(Occurrences(text, "WARNING : "), 5) << text;
+    EXPECT_EQ(Occurrences(text, "ERROR : "), 5) << text;
+    // Each is said in the record too, before the command.
+    EXPECT_EQ(r.notes.Count(), 5);
+    std::ostringstream out;
+    r.commandStream = &out;
+    r.EndCommand();
+    r.commandStream = nullptr;
+    EXPECT_EQ(out.str().rfind("\n# Command SetThings, argument real: a real that is not finite cannot be recorded", 0), 0u)
+        << out.str();
+    EXPECT_EQ(Occurrences(out.str(), "\n# Command SetThings, argument "), 5) << out.str();
 }
 
 TEST(Recorder, AWriteFailureIsLoggedOncePerStream)

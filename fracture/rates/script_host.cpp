@@ -73,9 +73,11 @@ bool ToDouble(PyObject* value, double& out)
     return !(out == -1.0 && PyErr_Occurred());
 }
 
-// The pending exception as Python shows its last lines ("  File ..., line n", the source line,
-// "SyntaxError: ..."), left pending for the printout after it; empty when none is pending.
-String PendingErrorText()
+// The pending exception as Python prints it: with `traceback`, "Traceback (most recent call
+// last):", a "  File ..., line n, in name" line and the source line of every frame, then the
+// exception's own lines ("ValueError: ..."); without, only the exception's lines. Left pending
+// for the printout after it; empty when none is pending.
+String PendingErrorText(bool traceback)
 {
     PyObject* type = nullptr;
     PyObject* value = nullptr;
@@ -85,9 +87,12 @@ String PendingErrorText()
     PyErr_NormalizeException(&type, &value, &trace);
     String text;
     PyObject* module = PyImport_ImportModule("traceback");
-    PyObject* lines = module != nullptr ? PyObject_CallMethod(module, "format_exception_only", "OO", type,
-                                                               value != nullptr ? value : Py_None)
-                                        : nullptr;
+    PyObject* noValue = value != nullptr ? value : Py_None;
+    PyObject* lines = nullptr;
+    if (module != nullptr)
+        lines = traceback && trace != nullptr
+                    ? PyObject_CallMethod(module, "format_exception", "OOO", type, noValue, trace)
+                    : PyObject_CallMethod(module, "format_exception_only", "OO", type, noValue);
     PyObject* empty = lines != nullptr ? PyUnicode_FromString("") : nullptr;
     PyObject* joined = empty != nullptr ? PyUnicode_Join(empty, lines) : nullptr;
     const char* utf8 = joined != nullptr ? PyUnicode_AsUTF8(joined) : nullptr;
@@ -98,10 +103,19 @@ String PendingErrorText()
     Py_XDECREF(module);
     PyErr_Clear();  // a failure of the formatting itself is not the user's error
     PyErr_Restore(type, value, trace);
+    // The closing line end is the printout's, not part of the text.
+    while (text.Length() > 0 && text.CharAt(text.Length() - 1) == '\n') text = text.Substring(0, text.Length() - 1);
     return text;
 }
 
-String g_importError;
+String g_lastError;
+
+// Keeps Python's account of the pending error as the last error and prints it, which clears it.
+void KeepAndPrint(bool traceback)
+{
+    g_lastError = PendingErrorText(traceback);
+    PyErr_Print();
+}
 
 }  // namespace
 
@@ -226,17 +240,18 @@ bool ImportFile(const String& path)
     Py_XDECREF(machinery);
     if (!ok) {
         Py_XDECREF(names);
-        g_importError = PendingErrorText();
-        PyErr_Print();
+        // The import machinery's own frames say nothing to the user: the exception's lines
+        // (a SyntaxError's file, line and caret among them) do.
+        KeepAndPrint(false);
         return false;
     }
-    g_importError = String();
+    g_lastError = String();
     Py_XDECREF(g_fileNames);
     g_fileNames = names;
     return true;
 }
 
-const String& LastImportError() { return g_importError; }
+const String& LastError() { return g_lastError; }
 
 bool MainHas(const char* name) { return g_main != nullptr && PyDict_GetItemString(g_main, name) != nullptr; }
 
@@ -247,7 +262,7 @@ CallStatus CallHook(const char* name, const double* args, int count, ResultKind 
     if (func == nullptr) return CallStatus::kMissing;
     if (!PyFunction_Check(func)) {
         PyErr_Format(PyExc_RuntimeError, "%s is not a function", name);
-        PyErr_Print();
+        KeepAndPrint(false);
         return CallStatus::kFailed;
     }
     PyObject* argv[8] = {nullptr};
@@ -266,7 +281,7 @@ CallStatus CallHook(const char* name, const double* args, int count, ResultKind 
             PyErr_Clear();
             return CallStatus::kCritical;
         }
-        PyErr_Print();
+        KeepAndPrint(true);
         return CallStatus::kFailed;
     }
     bool ok = true;
@@ -288,7 +303,7 @@ CallStatus CallHook(const char* name, const double* args, int count, ResultKind 
     }
     Py_DECREF(result);
     if (!ok) {
-        PyErr_Print();
+        KeepAndPrint(false);
         return CallStatus::kFailed;
     }
     return CallStatus::kOk;

@@ -24,9 +24,10 @@ bool PrepareMain();
 /// file imported before are removed from "__main__", the file's public names (three or more
 /// characters, no leading "_") are bound there, and true is returned.
 bool ImportFile(const KTools::String& path);
-/// Python's own text of why the last ImportFile failed (its exception's closing lines); empty
-/// after an import that worked.
-const KTools::String& LastImportError();
+/// Python's own text of the last failure, as it printed it: of an ImportFile, the exception's
+/// lines; of a hook that raised, the traceback and the exception's lines; of a hook whose
+/// result was wrong, the error raised for it. Empty after an import that worked.
+const KTools::String& LastError();
 /// Whether "__main__" binds the name.
 bool MainHas(const char* name);
 /// Evaluates the code of the named function of "__main__" with that namespace as globals and

@@ -15,12 +15,12 @@ using ScriptHost::CallStatus;
 using ScriptHost::ResultKind;
 using KTools::String;
 
-struct HookName {
+struct HookEntry {
     const char* name;
     int bit;
 };
 
-constexpr HookName kHooks[] = {
+constexpr HookEntry kHooks[] = {
     {"on_initialize", UserAPI::kOnInitialize},       {"on_new_point", UserAPI::kOnNewPoint},
     {"on_kink_angle", UserAPI::kOnKinkAngle},         {"on_cycles_growth_rate", UserAPI::kOnCyclesGrowthRate},
     {"on_time_growth_rate", UserAPI::kOnTimeGrowthRate}, {"on_start_step", UserAPI::kOnStartStep},
@@ -28,10 +28,22 @@ constexpr HookName kHooks[] = {
 };
 
 /// The user-extension option flags and the hook each one enables.
-constexpr HookName kExtensionFlags[] = {
+constexpr HookEntry kExtensionFlags[] = {
     {"on_initialize", 1},  {"on_new_point", 2},  {"on_kink_angle", 8}, {"on_cycles_growth_rate", 16},
     {"on_time_growth_rate", 32}, {"on_start_step", 64}, {"on_end_step", 128},
 };
+
+/// A hook call's answer: true when it ran; why it did not in `errorText` when it failed or the
+/// file does not define it; KCritical leaves as its exception.
+bool Answer(const char* hook, CallStatus status, const String& file, String& errorText)
+{
+    if (status == CallStatus::kCritical) throw UserAPI::KCriticalException();
+    if (status == CallStatus::kMissing)
+        errorText = String::Format(KTools::Translate("%s is not defined in %s"), hook, file.CStr());
+    else if (status == CallStatus::kFailed)
+        errorText = ScriptHost::LastError();
+    return status == CallStatus::kOk;
+}
 
 String& ModuleDir()
 {
@@ -39,12 +51,6 @@ String& ModuleDir()
     return dir;
 }
 
-/// Turns a hook call's status into the host's answer; KCritical leaves as its exception.
-bool Answer(CallStatus status)
-{
-    if (status == CallStatus::kCritical) throw UserAPI::KCriticalException();
-    return status == CallStatus::kOk;
-}
 
 }  // namespace
 
@@ -75,26 +81,33 @@ int UserAPI::HooksFromExtensionFlags(int flags)
     return bits;
 }
 
+String UserAPI::HookName(int bit)
+{
+    for (const HookEntry& hook : kHooks)
+        if (hook.bit == bit) return String(hook.name);
+    return String();
+}
+
 bool UserAPI::LoadFile(const String& path)
 {
-    loadError_ = String();
+    errorText_ = String();
     if (!pythonStarted_) {
         if (!ScriptHost::Start(ModuleDirectory())) {
-            loadError_ = KTools::Translate("The Python interpreter or its modules could not be started");
+            errorText_ = KTools::Translate("The Python interpreter or its modules could not be started");
             return false;
         }
         pythonStarted_ = true;
     }
     if (!ScriptHost::PrepareMain() || !ScriptHost::ImportFile(path)) {
         KTools::Logger::Instance().Warning("%s", KTools::Translate("UserAPI: error importing user python file"));
-        loadError_ = ScriptHost::LastImportError();
-        if (loadError_.IsEmpty()) loadError_ = KTools::Translate("UserAPI: error importing user python file");
+        errorText_ = ScriptHost::LastError();
+        if (errorText_.IsEmpty()) errorText_ = KTools::Translate("UserAPI: error importing user python file");
         return false;
     }
     fileName_ = path;
     loaded_ = true;
     hooksPresent_ = hooksEnabled_ = 0;
-    for (const HookName& hook : kHooks) {
+    for (const HookEntry& hook : kHooks) {
         if (ScriptHost::MainHas(hook.name)) {
             hooksPresent_ |= hook.bit;
             hooksEnabled_ |= hook.bit;
@@ -111,33 +124,41 @@ bool UserAPI::PendingInitialize(const CrackGrowth* data)
 
 bool UserAPI::Initialize(const CrackGrowth* data)
 {
+    errorText_ = String();
     if (!loaded_) return false;
     PassToQuillon(data, 0, 0, 0);
-    const bool ok = Answer(ScriptHost::CallHook("on_initialize", nullptr, 0, ResultKind::kAny, nullptr));
+    const bool ok = Answer("on_initialize", ScriptHost::CallHook("on_initialize", nullptr, 0, ResultKind::kAny, nullptr),
+                           fileName_, errorText_);
     if (ok) initialised_ = true;
     return ok;
 }
 
 bool UserAPI::StartStep(const CrackGrowth* data, int step)
 {
+    errorText_ = String();
     if (!loaded_ || !PendingInitialize(data)) return false;
     PassToQuillon(data, step, 0, 0);
-    return Answer(ScriptHost::CallHook("on_start_step", nullptr, 0, ResultKind::kAny, nullptr));
+    return Answer("on_start_step", ScriptHost::CallHook("on_start_step", nullptr, 0, ResultKind::kAny, nullptr),
+                  fileName_, errorText_);
 }
 
 bool UserAPI::EndStep(const CrackGrowth* data, int step)
 {
+    errorText_ = String();
     if (!loaded_ || !PendingInitialize(data)) return false;
     PassToQuillon(data, step, 0, 0);
-    return Answer(ScriptHost::CallHook("on_end_step", nullptr, 0, ResultKind::kAny, nullptr));
+    return Answer("on_end_step", ScriptHost::CallHook("on_end_step", nullptr, 0, ResultKind::kAny, nullptr), fileName_,
+                  errorText_);
 }
 
 bool UserAPI::NewPoint(const CrackGrowth* data, int step, int front, int point, double& extension, double& angle)
 {
+    errorText_ = String();
     if (!loaded_ || !PendingInitialize(data)) return false;
     PassToQuillon(data, step, front, point);
     double out[2] = {0.0, 0.0};
-    if (!Answer(ScriptHost::CallHook("on_new_point", nullptr, 0, ResultKind::kPair, out))) return false;
+    const CallStatus status = ScriptHost::CallHook("on_new_point", nullptr, 0, ResultKind::kPair, out);
+    if (!Answer("on_new_point", status, fileName_, errorText_)) return false;
     extension = out[0];
     angle = out[1];
     return true;
@@ -145,21 +166,25 @@ bool UserAPI::NewPoint(const CrackGrowth* data, int step, int front, int point, 
 
 bool UserAPI::KinkAngle(const CrackGrowth* data, int step, int front, int point, double& angle)
 {
+    errorText_ = String();
     if (!loaded_ || !PendingInitialize(data)) return false;
     PassToQuillon(data, step, front, point);
     double out[2] = {0.0, 0.0};
-    if (!Answer(ScriptHost::CallHook("on_kink_angle", nullptr, 0, ResultKind::kScalar, out))) return false;
+    const CallStatus status = ScriptHost::CallHook("on_kink_angle", nullptr, 0, ResultKind::kScalar, out);
+    if (!Answer("on_kink_angle", status, fileName_, errorText_)) return false;
     angle = out[0];
     return true;
 }
 
 bool UserAPI::CallScalarHook(const char* name, const double* args, int count, double& result)
 {
+    errorText_ = String();
     if (!loaded_ || !PendingInitialize(currentGrowthRecord)) return false;
     if (currentGrowthRecord != nullptr)
         PassToQuillon(currentGrowthRecord, currentIndex_[0], currentIndex_[1], currentIndex_[2]);
     double out[2] = {0.0, 0.0};
-    if (!Answer(ScriptHost::CallHook(name, args, count, ResultKind::kScalar, out))) return false;
+    if (!Answer(name, ScriptHost::CallHook(name, args, count, ResultKind::kScalar, out), fileName_, errorText_))
+        return false;
     result = out[0];
     return true;
 }

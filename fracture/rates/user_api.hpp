@@ -37,6 +37,9 @@ public:
     /// 2 on_new_point, 8 on_kink_angle, 16 on_cycles_growth_rate, 32 on_time_growth_rate,
     /// 64 on_start_step, 128 on_end_step).
     static int HooksFromExtensionFlags(int flags);
+    /// The name of the hook of one bit of the masks ("on_start_step" for kOnStartStep); empty
+    /// for any other value.
+    static KTools::String HookName(int bit);
 
     /// Loads (or loads again) a hook file; false, with the Python error printed, when it fails.
     /// Names and hooks of a file loaded before are dropped.
@@ -66,8 +69,9 @@ public:
     int HooksPresent() const { return hooksPresent_; }
     int HooksEnabled() const { return hooksEnabled_; }
     const KTools::String& FileName() const { return fileName_; }
-    /// Why the last LoadFile failed, as the interpreter put it; empty after a load that worked.
-    const KTools::String& LoadError() const { return loadError_; }
+    /// Why the last load or hook call failed, as the interpreter put it (a hook's traceback and
+    /// exception, or that the file does not define the hook); empty after a load that worked.
+    const KTools::String& ErrorText() const { return errorText_; }
 
     const CrackGrowth* currentGrowthRecord = nullptr;
 
@@ -83,5 +87,5 @@ private:
     int hooksEnabled_ = 0;
     int currentIndex_[3] = {0, 0, 0};  ///< step, front and point of the last SetCurrent
     KTools::String fileName_;
-    KTools::String loadError_;
+    KTools::String errorText_;
 };

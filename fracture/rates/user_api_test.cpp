@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "fracture/rates/growth_model_catalog.hpp"
@@ -128,14 +129,14 @@ TEST(UserApi, AnotherFileDropsTheNamesAndHooksOfTheFirst)
     // A file that fails to import leaves the loaded one in place.
     EXPECT_FALSE(api.LoadFile(HookFile("broken_hooks.py", "def on_end_step(:\n")));
     // Python's own words for the failure are kept for the user: the kind, the file and the line.
-    const std::string why = api.LoadError().CStr();
+    const std::string why = api.ErrorText().CStr();
     EXPECT_NE(why.find("SyntaxError"), std::string::npos) << why;
     EXPECT_NE(why.find("broken_hooks.py\", line 1"), std::string::npos) << why;
     EXPECT_TRUE(api.EndStep(nullptr, 3));
     EXPECT_FALSE(api.LoadFile("/no/such/dir/hooks.py"));
-    EXPECT_NE(std::string(api.LoadError().CStr()).find("No such file"), std::string::npos) << api.LoadError().CStr();
+    EXPECT_NE(std::string(api.ErrorText().CStr()).find("No such file"), std::string::npos) << api.ErrorText().CStr();
     ASSERT_TRUE(api.LoadFile(HookFile("second_hooks.py", "def on_end_step():\n    return None\n")));
-    EXPECT_TRUE(api.LoadError().IsEmpty());
+    EXPECT_TRUE(api.ErrorText().IsEmpty());
 }
 
 TEST(UserApi, AHookFileNamedLikeAModuleIsTheOneRun)
@@ -275,6 +276,56 @@ TEST(UserApi, LoadingTheModelsFileIsAnExplicitAct)
     EXPECT_THROW(other->Rate(10.0, 0.0, 0, nullptr), GrowthModel::UserModelError);
     user.fileName = "/no/such/hooks.py";
     EXPECT_THROW(user.LoadUserFile(), GrowthModel::UserModelError);
+}
+
+// What a failed hook call leaves for the user: Python's own account, the traceback with the
+// hook's frame and source line and the exception's type and message, or what is missing.
+TEST(UserApi, AFailedHookLeavesPythonsAccountOfIt)
+{
+    UserAPI& api = UserAPI::Instance();
+    const KTools::String file = HookFile("failing_hooks.py",
+                                         "def helper(v):\n"
+                                         "    raise ValueError('bad value %d' % v)\n"
+                                         "def on_start_step():\n"
+                                         "    helper(7)\n"
+                                         "def on_kink_angle():\n"
+                                         "    return 'wide'\n"
+                                         "def on_new_point():\n"
+                                         "    int('x')\n");
+    ASSERT_TRUE(api.LoadFile(file));
+    const std::string path = file.CStr();
+    double angle = 0.0, extension = 0.0;
+    struct Case {
+        const char* hook;
+        std::function<bool()> call;
+        std::string text;  // the whole account
+    };
+    const Case cases[] = {
+        {"on_start_step", [&] { return api.StartStep(nullptr, 0); },
+         "Traceback (most recent call last):\n"
+         "  File \"" + path + "\", line 4, in on_start_step\n"
+         "    helper(7)\n"
+         "  File \"" + path + "\", line 2, in helper\n"
+         "    raise ValueError('bad value %d' % v)\n"
+         "ValueError: bad value 7"},
+        {"on_new_point", [&] { return api.NewPoint(nullptr, 0, 0, 0, extension, angle); },
+         "Traceback (most recent call last):\n"
+         "  File \"" + path + "\", line 8, in on_new_point\n"
+         "    int('x')\n"
+         "ValueError: invalid literal for int() with base 10: 'x'"},
+        {"on_kink_angle", [&] { return api.KinkAngle(nullptr, 0, 0, 0, angle); },
+         "RuntimeError: on_kink_angle should return a scalar"},
+        {"on_end_step", [&] { return api.EndStep(nullptr, 0); }, "on_end_step is not defined in " + path},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.call()) << c.hook;
+        EXPECT_EQ(std::string(api.ErrorText().CStr()), c.text) << c.hook;
+    }
+    // A call that works leaves no account of an earlier failure behind.
+    ASSERT_TRUE(api.LoadFile(HookFile("fine_hooks.py", "def on_end_step():\n    return None\n")));
+    EXPECT_FALSE(api.StartStep(nullptr, 0));
+    EXPECT_TRUE(api.EndStep(nullptr, 0));
+    EXPECT_TRUE(api.ErrorText().IsEmpty());
 }
 
 }  // namespace

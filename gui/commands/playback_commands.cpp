@@ -192,7 +192,7 @@ Kui::KuiStateToken* CmdUserExtension::Execute()
     UserAPI& hooks = UserAPI::Instance();
     if (!hooks.LoadFile(path)) {
         KELPopupFrame popup(OwnerOrRoot(app->mainWindow), Translate("Python File Error"));
-        new UserExtensionError(popup.contentFrame, Translate("Python import error"), hooks.LoadError());
+        new UserExtensionError(popup.contentFrame, Translate("Python import error"), hooks.ErrorText());
         UiPrompter::Current().RunModal(popup);
         return nullptr;
     }

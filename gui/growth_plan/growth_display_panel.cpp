@@ -129,7 +129,7 @@ GrowthDisplayPanel::GrowthDisplayPanel(FXComposite* parent, GrowNowWizard* wizar
     // A failed user hook during the set-up: its error window first, then the core's error 184.
     extensions.SetUserHookHandler([this] {
         KELPopupFrame popup(this, "Python file error");
-        new UserExtensionError(popup.contentFrame, "Python extension error", UserAPI::Instance().LoadError());
+        new UserExtensionError(popup.contentFrame, "Python extension error", UserAPI::Instance().ErrorText());
         UiPrompter::Current().RunModal(popup);
     });
     new KELCheckButtonObs(&saveFiles, right, Tr("Save .frt and .crk files"));

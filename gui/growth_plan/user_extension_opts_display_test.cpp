@@ -56,7 +56,7 @@ TEST_F(UserExtensionOptsTest, OnlyTheKinkAngleHookIsOfferedAndAcceptStoresTheUnt
 {
     const std::string path = Write("kink_only.py", "def on_kink_angle(*args):\n    return 0.0\n");
     UserAPI& hooks = UserAPI::Instance();
-    ASSERT_TRUE(hooks.LoadFile(path.c_str())) << hooks.LoadError().CStr();
+    ASSERT_TRUE(hooks.LoadFile(path.c_str())) << hooks.ErrorText().CStr();
     ASSERT_EQ(hooks.HooksPresent(), UserAPI::kOnKinkAngle);
     ASSERT_EQ(hooks.HooksEnabled(), UserAPI::kOnKinkAngle);
 

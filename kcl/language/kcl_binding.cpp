@@ -215,6 +215,13 @@ void KclPlayback::BindParameters(const String& commandName, const List<String>& 
             t = kKclString;
         }
         if (t == kKclSingleQuotedString && d.type == kKclSingleQuotedString) v = WithoutFirstAndLast(v);
+        // Single quotes have no escapes: a file name holding a single quote or a line end is
+        // written in double quotes, whose escapes are decoded here, since the field of a file
+        // name takes its text verbatim.
+        if (t == kKclQuotedString && d.type == kKclSingleQuotedString) {
+            v = Unescape(WithoutFirstAndLast(v));
+            t = kKclSingleQuotedString;
+        }
         if (t == kKclSingleQuotedString && d.type == kKclString) {
             v = WithoutFirstAndLast(v);
             t = kKclString;
@@ -268,6 +275,25 @@ void KclPlayback::ConvertValues(const List<String>& paramNames, const List<Strin
     }
 }
 
+namespace {
+
+// The character the escape pair of a backslash and `next` stands for: the quote, the
+// backslash, a line end or tab for their letters, else `next` itself (the backslash dropped).
+char EscapedChar(char next)
+{
+    switch (next) {
+    case '"': return '"';
+    case '\'': return '\'';
+    case '\\': return '\\';
+    case 'n': return '\n';
+    case 'r': return '\r';
+    case 't': return '\t';
+    default: return next;
+    }
+}
+
+}  // namespace
+
 String KclPlayback::Unescape(const String& text)
 {
     std::string out;
@@ -279,15 +305,7 @@ String KclPlayback::Unescape(const String& text)
         }
         const char next = p[1];
         if (next == '\0') break;  // a backslash at the end is dropped
-        switch (next) {
-        case '"': out += '"'; break;
-        case '\'': out += '\''; break;
-        case '\\': out += '\\'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        default: out += next; break;  // the backslash is dropped, the character copied
-        }
+        out += EscapedChar(next);
         p += 2;
     }
     return Text(out);
@@ -323,12 +341,11 @@ List<String> KclPlayback::SplitEscapedList(const String& text)
     const char* p = text.CStr();
     while (*p) {
         const char c = *p++;
-        if (c == '\\' && *p == ',') {
-            element += ',';
-            ++p;
-        } else if (c == '\\' && *p) {
-            element += c;
-            element += *p++;
+        if (c == '\\' && *p) {
+            // An element is one quoted text: its escapes mean what they mean in that text.
+            element += EscapedChar(*p++);
+        } else if (c == '\\') {
+            break;  // a backslash at the end is dropped
         } else if (c == ',') {
             out.Append(Text(element));
             element.clear();

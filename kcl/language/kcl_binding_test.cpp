@@ -118,7 +118,11 @@ TEST(KclBinding, GivenValuesOfEveryStorageKind)
          [](const KclTestCommand& c) { return std::to_string(c.point.x) + " " + std::to_string(c.point.y) + " " + std::to_string(c.point.z); },
          "1.000000 2.000000 3.000000"},
         {"TestCommand(words=[a, b, c])", [](const KclTestCommand& c) { return Texts(c.words); }, "a|b|c"},
-        {R"(TestCommand(words=["x\"y", "z"]))", [](const KclTestCommand& c) { return Texts(c.words); }, R"(x\"y|z)"},
+        {R"(TestCommand(words=["x\"y", "z"]))", [](const KclTestCommand& c) { return Texts(c.words); }, R"(x"y|z)"},
+        {R"(TestCommand(words=["it\'s", "a,b"]))", [](const KclTestCommand& c) { return Texts(c.words); }, "it's|a,b"},
+        // A file name that single quotes cannot carry comes in double quotes, escapes decoded.
+        {R"(TestCommand(path="it's \"x\"\n.inp"))", [](const KclTestCommand& c) { return std::string(c.path.CStr()); },
+         "it's \"x\"\n.inp"},
         {R"(TestCommand(files=['a,b', 'c']))", [](const KclTestCommand& c) { return Texts(c.files); }, "a|b|c"},
         {"TestCommand(ints=[1, -2, 3.9])",
          [](const KclTestCommand& c) { return std::to_string(c.ints[0]) + std::to_string(c.ints[1]) + std::to_string(c.ints[2]); },
@@ -262,7 +266,6 @@ TEST(KclBinding, TypeErrorsNameTheGivenAndTheExpectedType)
         {"TestCommand(ints=[])", "ints", "List", "Number List"},
         {"TestCommand(words=[])", "words", "List", "String List"},
         {R"(TestCommand(groups=[["a"],["b"]]))", "groups", "", ""},
-        {R"(TestCommand(path="C:/x"))", "path", "Quoted String", "Single Quoted String"},
         {R"(TestCommand(files=["a"]))", "files", "Quoted String List", "Single Quoted String List"},
         {"TestCommand(ints=[[1],[2]])", "ints", "", "Number List"},
         {"TestCommand(int_lists=3)", "int_lists", "Number", ""},
@@ -576,9 +579,10 @@ TEST(KclPlaybackText, SplitEscapedListGivesOneElementPerQuotedText)
         {R"(["a", "", "c"])", "a,,c", {"a", "", "c"}},
         {R"([",a", "b"])", R"(\,a,b)", {",a", "b"}},
         {R"([","])", R"(\,)", {","}},
-        {R"(["x\ty"])", R"(x\ty)", {R"(x\ty)"}},
-        {R"(["a\\", "b"])", R"(a\\,b)", {R"(a\\)", "b"}},
-        {R"(["end\"])", R"(end\)", {R"(end\)"}},
+        {R"(["x\ty"])", R"(x\ty)", {"x\ty"}},
+        {R"(["a\"b"])", R"(a\"b)", {"a\"b"}},
+        {R"(["a\\", "b"])", R"(a\\,b)", {R"(a\)", "b"}},
+        {R"(["end\"])", R"(end\)", {"end"}},
     };
     for (const auto& c : cases) {
         const List<String> got = KclPlayback::SplitEscapedList(c.in);

@@ -135,8 +135,8 @@ public:
     /// inside them escaped by a backslash; other escape pairs are copied as they are.
     static KTools::String QuotedListToEscapedList(const KTools::String& text);
     /// Splits at commas not escaped by a backslash: one element per unescaped comma plus one
-    /// (so the empty text is one empty element); "\," gives a comma, other escape pairs stay
-    /// as written.
+    /// (so the empty text is one empty element); "\," gives a comma and every other escape
+    /// pair is decoded as by Unescape, so that each element is its quoted text's own.
     static KTools::List<KTools::String> SplitEscapedList(const KTools::String& text);
     /// Points separated by ":", coordinates by "," (missing ones 0, extra ones ignored).
     static KTools::List<KTools::Vec3D> ParseVec3DList(const KTools::String& text);

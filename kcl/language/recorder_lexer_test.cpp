@@ -12,6 +12,8 @@
 
 #include "core/app/recorder.hpp"
 #include "kcl/language/kcl_parser.hpp"
+#include "kcl/language/kcl_playback.hpp"
+#include "testsupport/kcl/binding_test_command.hpp"
 #include "testsupport/log_capture.hpp"
 
 namespace {
@@ -217,6 +219,134 @@ TEST(RecorderAgainstLexer, RecordedWordsReadBack)
             EXPECT_TRUE(s.valueKinds[1] == kKclStringList || s.valueKinds[1] == kKclQuotedStringList) << out->str();
         }
     }
+}
+
+// ----- Recorded strings bound back as playback binds them -----
+
+// How a name goes into the record, and the field of the test command it binds to.
+enum class Recorded { kWord, kQuotedText, kFileName, kWordItem, kFileItem };
+
+// The record of one TestCommand whose one argument is `name` recorded as `how`; `notes` gets
+// what the recorder said does not read back.
+std::string RecordOne(const std::string& name, Recorded how, int& notes)
+{
+    Recorder r;
+    auto* out = new std::ostringstream;
+    r.commandStream = out;
+    r.BeginCommand("TestCommand");
+    const String n(name.c_str());
+    switch (how) {
+    case Recorded::kWord: r.AddWordArg("text", n); break;
+    case Recorded::kQuotedText: r.AddQuotedArg("text", n); break;
+    case Recorded::kFileName: r.AddFileArg("path", n); break;
+    case Recorded::kWordItem: r.AddWordArg("words", List<String>{n, "next"}); break;
+    case Recorded::kFileItem: r.AddFileArg("files", List<String>{n, "next.inp"}); break;
+    }
+    notes = r.notes.Count();
+    r.EndCommand();
+    return out->str();
+}
+
+// The record played into a test command as far as the binding: the value bound, or false when
+// the parser or the binding refused the record.
+bool PlayOne(const std::string& record, Recorded how, std::vector<std::string>& bound)
+{
+    std::istringstream in(record);
+    KclParser parser(&in);
+    KelTest::KclTestCommand cmd;
+    try {
+        int kind = parser.ParseStatement();
+        while (kind == KclParser::kComment) kind = parser.ParseStatement();
+        if (kind != KclParser::kCommand) return false;
+        KclStatement& s = parser.statement;
+        KclPlayback::BindParameters(cmd.name, s.paramNames, s.valueKinds, s.valueTexts, cmd.descriptors, cmd.index);
+        KclPlayback::ConvertValues(s.paramNames, s.valueTexts, cmd.descriptors, cmd.bindings);
+    } catch (const KclError&) {
+        return false;
+    } catch (const KclPlayback::InvalidParameterType&) {
+        return false;
+    }
+    bound.clear();
+    const auto items = [&](const List<String>& list) {
+        for (int i = 0; i < list.Count(); ++i) bound.emplace_back(list[i].CStr());
+    };
+    switch (how) {
+    case Recorded::kWord:
+    case Recorded::kQuotedText: bound.emplace_back(cmd.text.CStr()); break;
+    case Recorded::kFileName: bound.emplace_back(cmd.path.CStr()); break;
+    case Recorded::kWordItem: items(cmd.words); break;
+    case Recorded::kFileItem: items(cmd.files); break;
+    }
+    return true;
+}
+
+// Every awkward name recorded every way either binds back to the same characters or is said
+// not to read back, and then its record is refused where it would play: never a record that
+// plays another value. The rule, worked out by hand from the language: a backslash reads back
+// nowhere (double quotes have no escape for it, and between single quotes it is a folder
+// separator, so that a record written on Windows plays here with its paths; a Linux name that
+// holds one is therefore not recordable); a file name holding a single quote or a line end goes
+// in double quotes, which a file-name parameter takes; a list of file names is split at every
+// comma and takes single quotes only, so its items must hold no comma, single quote or line end.
+TEST(RecorderAgainstLexer, AwkwardNamesBindBackOrTheRecordStops)
+{
+    const std::string names[] = {"plain.inp",
+                                 "with space.inp",
+                                 "it's.inp",
+                                 "say \"hi\".inp",
+                                 "both ' and \"",
+                                 "back\\slash.inp",
+                                 "C:\\dir\\run.inp",
+                                 "a\\+b",
+                                 "\\",
+                                 "caf\xc3\xa9 \xe2\x82\xac \xe6\x97\xa5.inp",
+                                 "a,b.inp",
+                                 ",",
+                                 "[x](y)=z{}.inp",
+                                 "tab\there",
+                                 "line\nend",
+                                 "cr\rend",
+                                 "#hash",
+                                 "",
+                                 " lead and trail ",
+                                 "'",
+                                 "\"",
+                                 "true",
+                                 "None",
+                                 "-5",
+                                 "x\xff",
+                                 "/abs/dir/file.inp"};
+    const Recorded ways[] = {Recorded::kWord, Recorded::kQuotedText, Recorded::kFileName, Recorded::kWordItem,
+                             Recorded::kFileItem};
+    KelTest::LogCapture log;
+    int refused = 0;
+    for (const std::string& name : names) {
+        const bool backslash = name.find('\\') != std::string::npos;
+        const bool splitsList = name.find_first_of(",'\n\r") != std::string::npos;
+        for (const Recorded how : ways) {
+            const bool carried = !backslash && !(how == Recorded::kFileItem && splitsList);
+            int notes = 0;
+            const std::string record = RecordOne(name, how, notes);
+            std::vector<std::string> bound;
+            const bool played = PlayOne(record, how, bound);
+            SCOPED_TRACE(record);
+            EXPECT_EQ(notes == 0, carried);
+            if (!carried) {
+                EXPECT_FALSE(played) << "a record said not to read back was played";
+                EXPECT_NE(record.find("\n# Command TestCommand, argument "), std::string::npos);
+                ++refused;
+                continue;
+            }
+            ASSERT_TRUE(played);
+            std::vector<std::string> expected{name};
+            if (how == Recorded::kWordItem) expected.push_back("next");
+            if (how == Recorded::kFileItem) expected.push_back("next.inp");
+            EXPECT_EQ(bound, expected);
+        }
+    }
+    // Each refusal was logged as an error at recording time.
+    EXPECT_EQ(log.Count("cannot be recorded so that it plays back as given"), refused);
+    EXPECT_GT(refused, 0);
 }
 
 }  // namespace

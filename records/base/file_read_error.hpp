@@ -4,7 +4,8 @@
 // message table, and a detail text), its kind for a file that cannot be read
 // (KCore::FileReadError, code 140, the file name as detail) and for a file that cannot be
 // opened or created (KCore::BadFilename, code 101). The database reader throws the
-// latter after a section reader has failed and the failure has been logged.
+// latter after a section reader has failed and the failure has been logged. A load step that a
+// load-step map does not have is KCore::LoadStepOutOfRange (code 214).
 #include "ktools/base/except.hpp"
 #include "ktools/base/string.hpp"
 
@@ -34,6 +35,20 @@ public:
     {
         reason = KTools::SystemErrorText(errorNumber);
     }
+};
+
+/// A load step the model does not have: "No such load step (%s)", the detail naming the
+/// keyword it was given under, the value and the number of load steps of the model.
+class LoadStepOutOfRange : public ExceptionBase {
+public:
+    /// Code of "No such load step (%s)" in the core's exception message table.
+    static constexpr int kCode = 214;
+
+    LoadStepOutOfRange(const KTools::String& keyword, int loadStep, int loadStepCount);
+
+    KTools::String keyword;  ///< the parameter that named the load step
+    int loadStep;            ///< the number given
+    int loadStepCount;       ///< the load steps the model has, numbered from 1
 };
 
 }  // namespace KCore

@@ -8,6 +8,7 @@
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "records/base/file_read_error.hpp"
 #include "records/base/section_text.hpp"
 
 namespace {
@@ -605,4 +606,26 @@ void LoadStepMap::FromStrings(const List<String>& lines)
             throw FormatError();
         }
     }
+}
+
+namespace KCore {
+
+LoadStepOutOfRange::LoadStepOutOfRange(const KTools::String& keywordText, int step, int count)
+    : ExceptionBase(kCode, count == 1 ? KTools::String::Format(KTools::Translate("%s = %d; the model has one load step"),
+                                                               keywordText.CStr(), step)
+                                      : KTools::String::Format(KTools::Translate("%s = %d; the model has %d load steps"),
+                                                               keywordText.CStr(), step, count)),
+      keyword(keywordText),
+      loadStep(step),
+      loadStepCount(count)
+{
+}
+
+}  // namespace KCore
+
+void LoadStepMap::CheckLoadStep(const KTools::String& keyword, int loadStep, bool sumAllowed) const
+{
+    const int count = NumLoadSteps();
+    const int last = sumAllowed ? count + 1 : count;
+    if (loadStep < 1 || loadStep > last) throw KCore::LoadStepOutOfRange(keyword, loadStep, count);
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ktools/io/logger.hpp"
+#include "records/base/file_read_error.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 
@@ -201,6 +202,47 @@ TEST(LoadStepMap, LoadStepBeyondTheMapWarnsAndFallsBackToLoadStepOne)
     const std::string text = log.Text();
     EXPECT_NE(text.find("WARNING"), std::string::npos);
     EXPECT_NE(text.find("Load step ID 3 exceeds number of load steps 2"), std::string::npos);
+}
+
+// A named load step is checked against the map: 1 to the count, and with the sum allowed the
+// one after; anything else is the error naming the keyword, the value and the count.
+TEST(LoadStepMap, CheckLoadStepAcceptsTheMapsStepsAndWithTheSumTheOneAfter)
+{
+    LoadStepMap three;
+    for (int n = 1; n <= 3; ++n) three.AddSubStep(n, 1);
+    const LoadStepMap none;
+    struct Case {
+        const LoadStepMap* map;
+        int loadStep;
+        bool sumAllowed;
+        const char* detail;  // nullptr: accepted
+    } cases[] = {
+        {&three, 1, false, nullptr},
+        {&three, 3, false, nullptr},
+        {&three, 4, false, "step = 4; the model has 3 load steps"},
+        {&three, 4, true, nullptr},
+        {&three, 5, true, "step = 5; the model has 3 load steps"},
+        {&three, 0, true, "step = 0; the model has 3 load steps"},
+        {&three, -2, false, "step = -2; the model has 3 load steps"},
+        {&none, 1, false, "step = 1; the model has 0 load steps"},
+        {&none, 1, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loadStep);
+        if (c.detail == nullptr) {
+            EXPECT_NO_THROW(c.map->CheckLoadStep("step", c.loadStep, c.sumAllowed));
+            continue;
+        }
+        try {
+            c.map->CheckLoadStep("step", c.loadStep, c.sumAllowed);
+            ADD_FAILURE() << "accepted";
+        } catch (const KCore::LoadStepOutOfRange& e) {
+            EXPECT_EQ(e.code, KCore::LoadStepOutOfRange::kCode);
+            EXPECT_EQ(std::string(e.message.CStr()), c.detail);
+            EXPECT_EQ(e.loadStep, c.loadStep);
+            EXPECT_EQ(e.loadStepCount, c.map->NumLoadSteps());
+        }
+    }
 }
 
 TEST(LoadStepMap, AddSubStepWidensUpwardOnly)

@@ -185,6 +185,29 @@ List<String> KELCore::ResultTableLines(const std::function<std::unique_ptr<FileO
     return table->Format(outputType);
 }
 
+namespace {
+
+// The load step a result file names is one the model has, or the one after the last, which
+// selects the sum over all load steps: in the map of the crack step written, or with
+// `everyStep` in the map of every crack step. A load step beyond would give another step's
+// values (or the sum) without a word.
+void CheckLoadStep(CrackGrowth* history, const ResultFileOptions& options, bool everyStep)
+{
+    if (history == nullptr || history->steps.Count() == 0) return;
+    const int count = history->steps.Count();
+    const String keyword("load_step");
+    if (everyStep) {
+        for (int step = 0; step < count; ++step)
+            history->GetLoadStepMap(step).CheckLoadStep(keyword, options.load_step, true);
+        return;
+    }
+    const int step = options.crack_step < 0 ? options.crack_step + count : options.crack_step;
+    if (step < 0 || step >= count) return;  // a crack step the history lacks gives no rows
+    history->GetLoadStepMap(step).CheckLoadStep(keyword, options.load_step, true);
+}
+
+}  // namespace
+
 void KELCore::WriteSifFromMethod(const SifCompParams& sif, const std::function<void()>& write)
 {
     if (!sifCompParams || sifCompParams->sif_method == sif.sif_method) {
@@ -227,6 +250,7 @@ void KELCore::WriteCOD(const String& fileName, const ResultFileOptions& options)
         recorder.EndCommand();
     }
     if (!HasCrackSteps(crackGrowth.get())) Raise(kNoCodData);
+    CheckLoadStep(crackGrowth.get(), options, (options.flags & kSifAllSteps) != 0);
     const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
     const int flags = static_cast<int>(options.flags);
     auto make = [&](int step) {
@@ -246,6 +270,7 @@ void KELCore::WriteElectrostaticERR(const String& fileName, const ResultFileOpti
         recorder.EndCommand();
     }
     if (!HasCrackSteps(crackGrowth.get())) Raise(kNoErrData);
+    CheckLoadStep(crackGrowth.get(), options, (options.flags & kSifAllSteps) != 0);
     const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
     const int flags = static_cast<int>(options.flags);
     auto make = [&](int step) {
@@ -267,6 +292,7 @@ void KELCore::WriteJInt(const String& fileName, const ResultFileOptions& options
     // The ring values are the elastic-plastic J of the points, so their absence is told in
     // those words rather than in those of the opening displacements.
     if (!HasCrackSteps(crackGrowth.get())) Raise(kNoJData);
+    CheckLoadStep(crackGrowth.get(), options, (options.flags & kSifAllSteps) != 0);
     const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
     const int flags = static_cast<int>(options.flags);
     auto make = [&](int step) {
@@ -293,6 +319,7 @@ void KELCore::WriteSif(const String& fileName, const ResultFileOptions& options,
         return;
     }
     const bool allSteps = (options.flags & kSifAllSteps) != 0;
+    CheckLoadStep(crackGrowth.get(), options, allSteps);
     WriteSifFromMethod(sif, [&] {
         const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
         const int flags = static_cast<int>(options.flags);
@@ -349,6 +376,7 @@ void KELCore::WriteResolvedSif(const String& fileName, const ResultFileOptions& 
         recorder.EndCommand();
     }
     if (!HasSifs(crackGrowth.get())) Raise(kNoSifData);
+    CheckLoadStep(crackGrowth.get(), options, false);
     WriteSifFromMethod(sif, [&] {
         const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
         auto make = [&](unsigned flags) {
@@ -369,6 +397,7 @@ void KELCore::WriteResolvedMaxDir(const String& fileName, const ResultFileOption
         recorder.EndCommand();
     }
     if (!HasSifs(crackGrowth.get())) Raise(kNoSifData);
+    CheckLoadStep(crackGrowth.get(), options, false);
     WriteSifFromMethod(sif, [&] {
         const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
         auto make = [&](int step) {
@@ -392,6 +421,7 @@ void KELCore::WriteSifPath(const String& fileName, const ResultFileOptions& opti
         WriteLifeCodeFiles(fileName, FlawFileBeside(fileName));
         return;
     }
+    CheckLoadStep(crackGrowth.get(), options, true);
     const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
     auto make = [&](int) {
         return GetSifPathTable(options.load_step, options.load_substep, path, static_cast<int>(options.flags),
@@ -411,6 +441,7 @@ void KELCore::WriteResolvedSifPath(const String& fileName, const ResultFileOptio
         recorder.EndCommand();
     }
     if (!HasSifs(crackGrowth.get())) Raise(kNoSifData);
+    CheckLoadStep(crackGrowth.get(), options, true);
     const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
     auto make = [&](unsigned flags) {
         return GetResolvedSifPathTable(options.load_step, options.load_substep, flags, path, femUnits, out);
@@ -428,6 +459,7 @@ void KELCore::WriteResolvedMaxDirPath(const String& fileName, const ResultFileOp
         RecordArgs(path);
         recorder.EndCommand();
     }
+    CheckLoadStep(crackGrowth.get(), options, true);
     const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
     auto make = [&](int) {
         return GetResolvedMaxDirPathTable(1, options.load_step, options.load_substep, options.flags, path, femUnits,

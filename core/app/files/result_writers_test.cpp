@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/app/exception_messages.hpp"
 #include "core/app/file_output_table.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/result_file_options.hpp"
@@ -217,6 +219,79 @@ TEST(ResultWriters, MissingDataRaisesItsCodeAndLeavesTheFileAlone)
             EXPECT_EQ(e.code, c.code) << c.name;
         }
         EXPECT_EQ(ReadFile("out.txt"), "old\n") << c.name;
+    }
+}
+
+// A load step the model does not have is an error naming the keyword, the value and the load
+// steps there are, for every front table, and the file stays as it was; the load steps of the
+// map and the one after the last (the sum over all) are written.
+TEST(ResultWriters, ALoadStepTheModelDoesNotHaveIsAnError)
+{
+    KelTest::InTempDir here("kel_result_load_step");
+    LoadStepMap two;
+    two.AddSubStep(1, 1);
+    two.AddSubStep(2, 1);
+    struct Writer {
+        const char* name;
+        std::function<void(KELCore&, const ResultFileOptions&)> call;
+    };
+    const Writer writers[] = {
+        {"WriteSif", [](KELCore& c, const ResultFileOptions& o) { c.WriteSif("out.txt", o, SifCompParams()); }},
+        {"WriteCOD", [](KELCore& c, const ResultFileOptions& o) { c.WriteCOD("out.txt", o); }},
+        {"WriteJInt", [](KELCore& c, const ResultFileOptions& o) { c.WriteJInt("out.txt", o); }},
+        {"WriteElectrostaticERR", [](KELCore& c, const ResultFileOptions& o) { c.WriteElectrostaticERR("out.txt", o); }},
+        {"WriteResolvedSif",
+         [](KELCore& c, const ResultFileOptions& o) { c.WriteResolvedSif("out.txt", o, SifCompParams()); }},
+        {"WriteResolvedMaxDir",
+         [](KELCore& c, const ResultFileOptions& o) { c.WriteResolvedMaxDir("out.txt", o, SifCompParams()); }},
+    };
+    struct Case {
+        const LoadStepMap* map;
+        int loadStep;
+        std::uint32_t flags;
+        const char* message;  // nullptr: written
+    };
+    const LoadStepMap one = OneLoadStep();
+    const Case cases[] = {
+        {&one, 1, 0, nullptr},
+        {&one, 2, 0, nullptr},
+        {&two, 2, 0, nullptr},
+        {&two, 3, 0, nullptr},
+        {&one, 5, 0, "No such load step (load_step = 5; the model has one load step)"},
+        {&one, 3, KELCore::kSifAllSteps, "No such load step (load_step = 3; the model has one load step)"},
+        {&two, 4, 0, "No such load step (load_step = 4; the model has 2 load steps)"},
+        {&two, 0, 0, "No such load step (load_step = 0; the model has 2 load steps)"},
+        {&two, -1, KELCore::kSifSumSteps, "No such load step (load_step = -1; the model has 2 load steps)"},
+    };
+    for (const Case& c : cases) {
+        for (const Writer& w : writers) {
+            SCOPED_TRACE(std::string(w.name) + " load_step " + std::to_string(c.loadStep));
+            const std::unique_ptr<KELCore> core = CoreWithHistory(kSteps, *c.map);
+            ResultFileOptions o = Options(KELCore::kSifKI | KELCore::kSifJ | KELCore::kSifCod | c.flags);
+            o.load_step = c.loadStep;
+            WriteFile("out.txt", "old\n");
+            if (c.message == nullptr) {
+                // Written, or refused for another reason (the resolved tables lack their data).
+                try {
+                    w.call(*core, o);
+                } catch (const KCore::LoadStepOutOfRange&) {
+                    ADD_FAILURE() << "a load step the model has was refused";
+                } catch (const KTools::ExceptBase&) {
+                }
+                continue;
+            }
+            try {
+                w.call(*core, o);
+                ADD_FAILURE() << "written";
+            } catch (const KCore::LoadStepOutOfRange& e) {
+                EXPECT_EQ(e.code, 214);
+                EXPECT_EQ(std::string(e.keyword.CStr()), "load_step");
+                EXPECT_EQ(e.loadStep, c.loadStep);
+                EXPECT_EQ(e.loadStepCount, c.map->NumLoadSteps());
+                EXPECT_EQ(std::string(ExceptionMessageOf(e).CStr()), c.message);
+            }
+            EXPECT_EQ(ReadFile("out.txt"), "old\n");
+        }
     }
 }
 

@@ -50,7 +50,6 @@ constexpr int kErrNoMeshData = 162;       // "Cannot compute energy release rate
 constexpr int kErrNoVoltages = 163;       // "... because there are no voltages"
 constexpr int kJError = 164;              // "Error computing J-integral"
 constexpr int kGrowthDataMissing = 208;   // "Not all data available for crack extension"
-constexpr int kUserExtensionError = 209;  // "User extension python error"
 
 [[noreturn]] void Raise(int code) { throw ExceptionBase(code, String()); }
 
@@ -202,10 +201,11 @@ void KELCore::RefuseComputation(const char* command, int code, bool raiseErrors)
     Raise(code);
 }
 
-void KELCore::NoteFailedComputation(const char* command, int code, const String& detail)
+void KELCore::NoteFailedComputation(const char* command, int code, const String& detail, const String& reason)
 {
     String text;
     GetExceptionMessages().Format(text, code, detail);
+    if (!reason.IsEmpty()) text += ": " + reason;
     KTools::Logger::Instance().Error(KTools::Translate("%s failed: %s"), command, text.CStr());
     failedComputations.Append(String(command) + ": " + text);
 }
@@ -374,7 +374,7 @@ void KELCore::ComputeGrowthParams(const SifCompParams& sif, const GrowthParams& 
         throw;  // an error that carries its own text is none of the failures converted here
     } catch (const KTools::ExceptBase& e) {
         if (raiseErrors) throw;
-        NoteFailedComputation("ComputeGrowthParams", e.code, e.message);
+        NoteFailedComputation("ComputeGrowthParams", e.code, e.message, e.reason);
     }
     try {
         if (!crackGrowth || crackGrowth->steps.Count() == 0) Raise(kSifError);
@@ -386,14 +386,12 @@ void KELCore::ComputeGrowthParams(const SifCompParams& sif, const GrowthParams& 
             Raise(kGrowthDataMissing);
         } catch (const GrowthModel::GrowthModelError&) {
             Raise(kGrowthDataMissing);
-        } catch (const GrowthModel::UserModelError& e) {
-            throw ExceptionBase(kUserExtensionError, e.hook);
         }
     } catch (const KTools::TextError&) {
         throw;  // an error that carries its own text is none of the failures converted here
     } catch (const KTools::ExceptBase& e) {
         if (raiseErrors) throw;
-        NoteFailedComputation("ComputeGrowthParams", e.code, e.message);
+        NoteFailedComputation("ComputeGrowthParams", e.code, e.message, e.reason);
     }
 }
 
@@ -419,7 +417,7 @@ void KELCore::ComputeJRings(const SifCompParams& params, bool raiseErrors)
         throw;  // an error that carries its own text is none of the failures converted here
     } catch (const KTools::ExceptBase& e) {
         if (raiseErrors) throw;
-        NoteFailedComputation("ComputeJRings", e.code, e.message);
+        NoteFailedComputation("ComputeJRings", e.code, e.message, e.reason);
     }
 }
 
@@ -449,7 +447,7 @@ void KELCore::ComputeSif(const SifCompParams& params, bool raiseErrors)
         throw;  // an error that carries its own text is none of the failures converted here
     } catch (const KTools::ExceptBase& e) {
         if (raiseErrors) throw;
-        NoteFailedComputation("ComputeSif", e.code, e.message);
+        NoteFailedComputation("ComputeSif", e.code, e.message, e.reason);
     }
 }
 

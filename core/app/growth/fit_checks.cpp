@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/geom_recon.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
 #include "fracture/growth/compute_growth.hpp"
 #include "fracture/growth/growth_checks.hpp"
+#include "fracture/rates/growth_base_model.hpp"
+#include "fracture/rates/user_api.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "ktools/io/logger.hpp"
@@ -51,6 +54,17 @@ int ByIndex(int k, int n, int middle, int end)
     return n / 5 < k && k < 4 * n / 5 ? middle : end;
 }
 
+// One run of the step's growth; a user hook that failed ends it as the core's error, with
+// Python's account of why.
+int RunGrowth(GrowthParams& params, GrowthVariables& variables, KTools::FemModel& feModel, CrackGrowth& history)
+{
+    try {
+        return ComputeGrowth::Run(params, variables, feModel, history);
+    } catch (const GrowthModel::UserModelError& e) {
+        throw UserExtensionFailed(e.hook, UserAPI::Instance().ErrorText());
+    }
+}
+
 }  // namespace
 
 int KELCore::ComputeStepExtensions(KTools::FemModel& feModel, const KTools::FemResults& feResults, SifCompParams& sif,
@@ -73,7 +87,7 @@ int KELCore::ComputeStepExtensions(KTools::FemModel& feModel, const KTools::FemR
         EnsureStepSize(params, variables, *defaultStepSize);
     }
 
-    int status = ComputeGrowth::Run(params, variables, feModel, *crackGrowth);
+    int status = RunGrowth(params, variables, feModel, *crackGrowth);
     if (params.extension_type == GrowthParams::ExtensionType::DIST) {
         double largest = 0.0;
         for (const CrackFront& front : crackGrowth->steps[-1].fronts)
@@ -82,7 +96,7 @@ int KELCore::ComputeStepExtensions(KTools::FemModel& feModel, const KTools::FemR
         if (largest > 1000.0 * variables.dist_step) {
             FrontFitWarning("Maximum extension >> DistStep");
             if (variables.scale_node > 0.5 && variables.scale_node < 1.0) variables.scale_node = 0.999;
-            status = ComputeGrowth::Run(params, variables, feModel, *crackGrowth);
+            status = RunGrowth(params, variables, feModel, *crackGrowth);
         }
     }
     return status == 1 ? 1 : status == 2 ? 2 : 0;

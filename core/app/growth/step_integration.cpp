@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "fracture/growth/step_integrator.hpp"
+#include "fracture/rates/growth_base_model.hpp"
+#include "fracture/rates/user_api.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/material_table.hpp"
 #include "ktools/io/logger.hpp"
@@ -51,7 +54,12 @@ unsigned KELCore::IntegrateCrackStep(int step, IntegrationData& record)
         if ((last.mask & CrackStep::kTotalPasses) != 0) passes = last.TotalPasses;
     }
 
-    const unsigned status = static_cast<unsigned>(integrator.IntegrateStep(n, cycles, time, passes, record));
+    unsigned status = 0;
+    try {
+        status = static_cast<unsigned>(integrator.IntegrateStep(n, cycles, time, passes, record));
+    } catch (const GrowthModel::UserModelError& e) {
+        throw UserExtensionFailed(e.hook, UserAPI::Instance().ErrorText());  // a rate hook failed
+    }
 
     CrackStep& next = history.steps[n + 1];
     if (record.stepCycles != 0) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <system_error>
 
+#include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
 #include "coupling/mesh_tools.hpp"
 #include "flaws/flaw_geometry.hpp"
@@ -31,9 +32,6 @@ namespace {
 using KTools::List;
 using KTools::String;
 using KTools::Vec3D;
-
-// The code of the user-hook host's errors in the exception message table.
-constexpr int kUserExtensionError = 209;
 
 struct FlagName {
     KELCore::UserExtFlags flag;
@@ -256,15 +254,23 @@ void KELCore::SetUserExtensionsFile(const String& file, const List<UserExtFlags>
     if (!host.LoadFile(file)) {
         // The host has printed Python's own account of the failure.
         KTools::Logger::Instance().Error(KTools::Translate("Python Import Error: %s"), file.CStr());
-        throw ExceptionBase(kUserExtensionError, "Python Import Error");
+        throw UserExtensionFailed("Python Import Error", host.ErrorText());
     }
     int mask = 0;
     for (int i = 0; i < flags.Count(); ++i) mask |= static_cast<int>(flags[i]);
     host.SetExtensionFlags(mask);
+    // A hook asked for that the file does not define would never run, without a word.
+    const int missing = host.HooksEnabled() & ~host.HooksPresent();
+    if (missing != 0) {
+        const String hook = UserAPI::HookName(missing & -missing);
+        const String why = String::Format(KTools::Translate("%s is not defined in %s"), hook.CStr(), file.CStr());
+        KTools::Logger::Instance().Error("%s", why.CStr());
+        throw UserExtensionFailed(hook, why);
+    }
     if ((host.HooksEnabled() & UserAPI::kOnInitialize) && crackGrowth) {
         if (!host.Initialize(crackGrowth.get())) {
             KTools::Logger::Instance().Error("%s%s", KTools::Translate("Python on_initialize Error: "), file.CStr());
-            throw ExceptionBase(kUserExtensionError, "Python on_initialize Error");
+            throw UserExtensionFailed("Python on_initialize Error", host.ErrorText());
         }
     }
 }
@@ -274,12 +280,7 @@ bool KELCore::SetWorkingDirectory(const String& directory)
     KTools::Logger::Instance().Info("%s", "Set Working Directory");
     if (recordingOn) {
         recorder.BeginCommand("SetWorkingDirectory");
-        // In single quotes, as the command's parameter takes it, unless the name cannot be
-        // carried in them.
-        if (directory.Find('\'') < 0 && directory.Find('\\') < 0 && directory.Find('\n') < 0)
-            recorder.AddRawArg("directory", "'" + directory + "'", Recorder::SQ_STRING);
-        else
-            recorder.AddQuotedArg("directory", directory);
+        recorder.AddPathArg("directory", directory);
         recorder.EndCommand();
     }
     const String previous = workingDirectory;

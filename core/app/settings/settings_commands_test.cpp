@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
 #include "coupling/mesh_tools.hpp"
 #include "fracture/rates/user_api.hpp"
@@ -283,7 +284,7 @@ TEST(SettingsCommands, ABrokenUserExtensionFileIs209AndTheCoreGoesOn)
 {
     const std::string dir = KelTest::TempDir("kel_set_ue");
     KelTest::WriteFile(dir + "/broken.py", "def on_end_step(:\n");
-    KelTest::WriteFile(dir + "/hooks.py", "def on_kink_angle():\n    return 0.5\n");
+    KelTest::WriteFile(dir + "/hooks.py", "def on_kink_angle():\n    return 0.5\ndef on_end_step():\n    return None\n");
     KELCore core;
     std::ostringstream* record = Record(core);
     try {
@@ -303,7 +304,8 @@ TEST(SettingsCommands, ABrokenUserExtensionFileIs209AndTheCoreGoesOn)
 TEST(SettingsCommands, AFailingInitialiseHookIs209)
 {
     const std::string dir = KelTest::TempDir("kel_set_init");
-    KelTest::WriteFile(dir + "/failing.py", "def on_initialize():\n    raise RuntimeError('no start')\n");
+    KelTest::WriteFile(dir + "/failing.py",
+                       "def on_initialize():\n    raise RuntimeError('no start')\ndef on_end_step():\n    pass\n");
     KELCore core;
     core.crackGrowth = std::make_unique<CrackGrowth>();
     try {
@@ -312,9 +314,47 @@ TEST(SettingsCommands, AFailingInitialiseHookIs209)
     } catch (const KCore::ExceptionBase& e) {
         EXPECT_EQ(e.Code(), 209);
         EXPECT_EQ(std::string(e.message.CStr()), "Python on_initialize Error");
+        // Python's account of it goes with the error.
+        EXPECT_EQ(ExceptionMessageOf(e).Find("User extension python error: Traceback (most recent call last):"), 0);
+        EXPECT_GE(e.reason.Find("RuntimeError: no start"), 0) << e.reason.CStr();
     }
     // Without the flag the hook is not run.
     core.SetUserExtensionsFile((dir + "/failing.py").c_str(), {KELCore::USER_END_STEP}, true);
+}
+
+// Flags that ask for a hook the file does not define are an error naming the first such hook
+// (in the order of the hook bits) and the file; the flags of hooks it defines load.
+TEST(SettingsCommands, AFlagForAHookTheFileDoesNotDefineIs209)
+{
+    const std::string dir = KelTest::TempDir("kel_set_missing");
+    const std::string file = dir + "/kink_only.py";
+    KelTest::WriteFile(file, "def on_kink_angle():\n    return 0.5\n");
+    struct Case {
+        List<KELCore::UserExtFlags> flags;
+        const char* missing;  // nullptr: loads
+    } cases[] = {
+        {{KELCore::USER_KINK_ANG}, nullptr},
+        {{}, nullptr},
+        {{KELCore::USER_START_STEP}, "on_start_step"},
+        {{KELCore::USER_KINK_ANG, KELCore::USER_END_STEP}, "on_end_step"},
+        {{KELCore::USER_END_STEP, KELCore::USER_NEW_POINT}, "on_new_point"},
+        {{KELCore::USER_CYCLES_RATE}, "on_cycles_growth_rate"},
+    };
+    for (const Case& c : cases) {
+        KELCore core;
+        if (c.missing == nullptr) {
+            EXPECT_NO_THROW(core.SetUserExtensionsFile(file.c_str(), c.flags, true));
+            continue;
+        }
+        try {
+            core.SetUserExtensionsFile(file.c_str(), c.flags, true);
+            ADD_FAILURE() << c.missing << " was not missed";
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_EQ(e.Code(), 209);
+            EXPECT_EQ(std::string(ExceptionMessageOf(e).CStr()),
+                      "User extension python error: " + std::string(c.missing) + " is not defined in " + file);
+        }
+    }
 }
 
 TEST(SettingsCommands, TransferDataAnswersOverTheModelItWasBuiltOn)
