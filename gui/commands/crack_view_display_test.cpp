@@ -28,6 +28,7 @@
 #include "gui/kit/kel_canvas.hpp"
 #include "ktools/fem/crack_face.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "records/views/view_camera_set.hpp"
 #include "records/views/view_mngr_base.hpp"
 #include "testsupport/growth_step_testing.hpp"
 #include "testsupport/program_window_testing.hpp"
@@ -259,6 +260,33 @@ TEST_F(CrackViewDisplayTest, TheInsertedCrackShowsInTheCrackViewAndAfterReopenin
     EXPECT_EQ(reopenedCrack.corners.size(), crack.corners.size());
     const Shot reopened = View(reopenedCamera, "crack_view_reopened.png");
     ExpectCrackShown(reopenedCrack, reopened, uncracked, "after File > Open");
+}
+
+// The view's Mesh, Fronts and Template switches, on before the insertion, hold for the display
+// the insertion makes: its mesh, fronts and template shown, the solid hidden, the crack shown.
+TEST_F(CrackViewDisplayTest, TheViewsSwitchesHoldForTheCrackedModelsDisplay)
+{
+    Start();
+    if (HasFatalFailure()) return;
+    ViewCameraSet* record = appObject->mainWindow->SidePanel()->GetViewRecord();
+    record->showMesh = true;
+    record->showFronts = true;
+    record->showTemplate = true;
+    InsertRoadsCrack();
+    if (HasFatalFailure()) return;
+    DisplayObject* display = appObject->modelDisplay.get();
+    ASSERT_NE(display, nullptr);
+    EXPECT_TRUE(display->IsGroupVisible("mesh"));
+    EXPECT_FALSE(display->IsGroupVisible("solid"));
+    EXPECT_TRUE(display->IsGroupVisible("fronts"));
+    EXPECT_TRUE(display->IsGroupVisible("template"));
+    EXPECT_TRUE(display->IsGroupVisible("crack"));
+    for (const char* name : {"fronts", "template", "crack"}) {
+        const DisplayObject::Group* group = display->Groups().Lookup(KTools::String(name));
+        ASSERT_NE(group, nullptr) << name;
+        EXPECT_TRUE(group->vectors && group->vectors->Count() > 0) << name;
+    }
+    View(CrackCamera(), "crack_view_mesh_fronts_template.png");
 }
 
 }  // namespace
