@@ -2,8 +2,9 @@
 // The builders of the main 3-D view's model display: the FE model drawn from its model-surface
 // reconstruction (edges, retained nodes, the smooth surface, the boundary facets) with the crack
 // fronts of the growth history, and, from the application core, the crack faces of the current
-// model and the outer faces of every crack-front template. Each call makes a new display (owned by the caller) and two new picking
-// trees, which go into slots the caller owns; the display only refers to the trees. Model units.
+// model and the outer faces of every crack-front template. Each call makes a new display (owned
+// by the caller) and two new picking trees, which go into slots the caller owns; the display
+// only refers to the trees. Model units.
 #include <array>
 #include <memory>
 #include <unordered_map>
@@ -50,7 +51,7 @@ public:
     bool OnOneFace(const int* corners, int count) const;
 
 private:
-    std::vector<std::vector<int>> faces_;                     // sorted corner ids of each face
+    std::vector<std::vector<int>> faces_;                       // sorted corner ids of each face
     std::unordered_map<int, std::vector<std::size_t>> ofNode_;  // node id -> faces with it as a corner
 };
 
@@ -72,8 +73,8 @@ std::unique_ptr<DisplayObject> BuildModelDisplay(GeomRecon& recon, const CrackGr
 /// The model display of the core's state: the current model, cracked or not, from the core's
 /// reconstruction of it, its crack faces, when it has any, taken out of the groups "solid" and
 /// "mesh" and drawn, both sides with their facet edges, in the crack-face colour in the group
-/// "crack" (visible), plus the group "template" with the outer faces of the
-/// outermost element ring of every crack-front template of the current model. Gives the core an
+/// "crack" (visible), plus the group "template" with the outer faces of the outermost element
+/// ring of every crack-front template of the current model. Gives the core an
 /// empty growth history and default template parameters when it holds none. The core must hold
 /// its model-surface reconstruction (std::logic_error otherwise). Slots as BuildModelDisplay.
 std::unique_ptr<DisplayObject> BuildTemplateDisplay(KCore::KELCore& core,
