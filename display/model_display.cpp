@@ -14,6 +14,7 @@
 #include "flaws/topo_recon_3d.hpp"
 #include "fracture/params/fracture_params.hpp"
 #include "fracture/params/layer_iterator_factory.hpp"
+#include "ktools/fem/crack_face.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/spatial/search_tree_poly.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"
@@ -32,6 +33,7 @@ constexpr const char* kSolidGroup = "solid";
 constexpr const char* kMeshGroup = "mesh";
 constexpr const char* kFrontsGroup = "fronts";
 constexpr const char* kTemplateGroup = "template";
+constexpr const char* kCrackGroup = "crack";
 
 // The picking trees of one build, stored in the caller's slots only when the build succeeded:
 // a caller whose rebuild fails keeps its old display, which still refers to the old trees.
@@ -104,12 +106,25 @@ void AddRetainedNodes(DisplayObject& display, const GeomRecon& recon)
     }
 }
 
-void AddSurface(DisplayObject& display, const GeomRecon& recon, bool colorByRegion)
+// Whether the reconstructed face lies on a crack face (drawn in the group "crack" instead).
+bool OnCrack(const GeomRecon& recon, const CrackFaceCorners* crack, int faceId)
+{
+    if (crack == nullptr || !recon.topo) return false;
+    const List<int>* v = recon.topo->FacetVertices(faceId);
+    return v != nullptr && v->Count() >= 3 && crack->OnOneFace(&(*v)[0], v->Count());
+}
+
+bool OnCrack(const CrackFaceCorners* crack, const List<int>& facet)
+{
+    return crack != nullptr && facet.Count() >= 3 && crack->OnOneFace(&facet[0], facet.Count());
+}
+
+void AddSurface(DisplayObject& display, const GeomRecon& recon, bool colorByRegion, const CrackFaceCorners* crack)
 {
     if (!colorByRegion) {
         const bool flat = recon.patches.Count() > kSurfaceSubdivisionLimit;
         for (auto it = recon.patches.Begin(); it.Valid(); it.Next())
-            if (it.Value()) AddFace(display, *it.Value(), flat);
+            if (it.Value() && !OnCrack(recon, crack, it.Key())) AddFace(display, *it.Value(), flat);
         return;
     }
     // Every face group on a side of some face, the outside excepted, in ascending order so that
@@ -131,7 +146,8 @@ void AddSurface(DisplayObject& display, const GeomRecon& recon, bool colorByRegi
         if (pushed) display.PushPolyColor(RegionColorTable()[static_cast<std::size_t>(region % kRegionColorCount)]);
         const GeomRecon::RegionPatches faces = recon.GetRegionPatches(g);
         const bool flat = faces.Count() > kSurfaceSubdivisionLimit;
-        for (auto it = faces.patches.Begin(); it.Valid(); it.Next()) AddFace(display, it.Value(), flat);
+        for (auto it = faces.patches.Begin(); it.Valid(); it.Next())
+            if (!OnCrack(recon, crack, it.Key())) AddFace(display, it.Value(), flat);
         if (pushed) display.PopPolyColor();
     }
 }
@@ -150,13 +166,15 @@ std::unique_ptr<KTools::SearchTreeSpline> BuildSurfaceTree(const GeomRecon& reco
     return tree;
 }
 
-void AddMesh(DisplayObject& display, const GeomRecon& recon, const KTools::Dict<int, List<int>>& facets)
+// The facets on the crack (`onCrack`) or the others, each as a face, and their edges once each.
+void AddMesh(DisplayObject& display, const GeomRecon& recon, const KTools::Dict<int, List<int>>& facets,
+             const CrackFaceCorners* crack, bool onCrack)
 {
     std::set<std::pair<int, int>> edges;  // an edge two facets share is drawn once
     for (auto it = facets.Begin(); it.Valid(); it.Next()) {
         const List<int>& c = it.Value();
         const int n = c.Count();
-        if (n < 3) continue;
+        if (n < 3 || OnCrack(crack, c) != onCrack) continue;
         for (int k = 0; k < n; ++k) {
             const int a = c[k], b = c[(k + 1) % n];
             edges.insert({std::min(a, b), std::max(a, b)});
@@ -201,13 +219,14 @@ void AddFronts(DisplayObject& display, const CrackGrowth& history)
 }
 
 std::unique_ptr<DisplayObject> BuildModel(GeomRecon& recon, const CrackGrowth* history, bool colorByRegion,
-                                          PickTrees& trees)
+                                          PickTrees& trees, const CrackFaceCorners* crack = nullptr)
 {
+    if (crack != nullptr && crack->Empty()) crack = nullptr;
     auto display = std::make_unique<DisplayObject>();
     display->BeginGroup(kSolidGroup);
     AddEdges(*display, recon);
     AddRetainedNodes(*display, recon);
-    AddSurface(*display, recon, colorByRegion);
+    AddSurface(*display, recon, colorByRegion, crack);
     display->EndGroup();
 
     trees.surface = BuildSurfaceTree(recon);
@@ -216,8 +235,18 @@ std::unique_ptr<DisplayObject> BuildModel(GeomRecon& recon, const CrackGrowth* h
 
     const KTools::Dict<int, List<int>>& facets = recon.GetOriginalFaces();
     display->BeginGroup(kMeshGroup);
-    AddMesh(*display, recon, facets);
+    AddMesh(*display, recon, facets, crack, false);
     display->EndGroup();
+
+    // The crack faces, both sides, in their own colour in either display style: the faces the
+    // insertion made are what the user checks before a long solve.
+    if (crack != nullptr) {
+        display->BeginGroup(kCrackGroup);
+        display->PushPolyColor(CrackFaceColor());
+        AddMesh(*display, recon, facets, crack, true);
+        display->PopPolyColor();
+        display->EndGroup();
+    }
 
     trees.facets = BuildFacetTree(recon, facets);
     display->SetFacetSearchTree(trees.facets.get());
@@ -231,6 +260,7 @@ std::unique_ptr<DisplayObject> BuildModel(GeomRecon& recon, const CrackGrowth* h
     display->SetGroupVisible(kSolidGroup, true);
     display->SetGroupVisible(kMeshGroup, false);
     display->SetGroupVisible(kFrontsGroup, false);
+    if (crack != nullptr) display->SetGroupVisible(kCrackGroup, true);
     return display;
 }
 
@@ -276,6 +306,42 @@ void AddTemplateFront(DisplayObject& display, const TemplateParams& coreParams, 
 }
 
 }  // namespace
+
+const KELView::Color& CrackFaceColor()
+{
+    static const KELView::Color color{0.9f, 0.15f, 0.1f, 1.0f};
+    return color;
+}
+
+CrackFaceCorners::CrackFaceCorners(const KTools::FemModel& model)
+{
+    for (auto it = model.crackFaces.Begin(); it.Valid(); it.Next()) {
+        const List<int>& ids = it.Value().nodeIds;
+        // Corners first, then as many mid-side nodes for the quadratic faces (six or eight).
+        const int n = ids.Count();
+        const int corners = n == 6 || n == 8 ? n / 2 : n;
+        if (corners < 3) continue;
+        std::vector<int> face(ids.begin(), ids.begin() + corners);
+        std::sort(face.begin(), face.end());
+        const std::size_t index = faces_.size();
+        for (const int id : face) ofNode_[id].push_back(index);
+        faces_.push_back(std::move(face));
+    }
+}
+
+bool CrackFaceCorners::OnOneFace(const int* corners, int count) const
+{
+    if (count < 3) return false;
+    const auto found = ofNode_.find(corners[0]);
+    if (found == ofNode_.end()) return false;
+    for (const std::size_t index : found->second) {
+        const std::vector<int>& face = faces_[index];
+        bool all = true;
+        for (int k = 1; k < count && all; ++k) all = std::binary_search(face.begin(), face.end(), corners[k]);
+        if (all) return true;
+    }
+    return false;
+}
 
 const std::array<KELView::Color, kRegionColorCount>& RegionColorTable()
 {
@@ -338,7 +404,10 @@ std::unique_ptr<DisplayObject> BuildTemplateDisplay(KCore::KELCore& core,
     if (!core.crackGrowth) core.crackGrowth = std::make_unique<CrackGrowth>();
     if (!core.geomRecon) throw std::logic_error("BuildTemplateDisplay: the core holds no model-surface reconstruction");
     PickTrees trees;
-    std::unique_ptr<DisplayObject> display = BuildModel(*core.geomRecon, core.crackGrowth.get(), false, trees);
+    std::unique_ptr<CrackFaceCorners> crack;
+    if (core.model) crack = std::make_unique<CrackFaceCorners>(*core.model);
+    std::unique_ptr<DisplayObject> display =
+        BuildModel(*core.geomRecon, core.crackGrowth.get(), false, trees, crack.get());
 
     if (!core.templateParams) {
         auto defaults = std::make_unique<TemplateParams>();

@@ -1,11 +1,14 @@
 #pragma once
 // The builders of the main 3-D view's model display: the FE model drawn from its model-surface
 // reconstruction (edges, retained nodes, the smooth surface, the boundary facets) with the crack
-// fronts of the growth history, and, from the application core, the outer faces of every
-// crack-front template. Each call makes a new display (owned by the caller) and two new picking
-// trees, which go into slots the caller owns; the display only refers to the trees. Model units.
+// fronts of the growth history, and, from the application core, the crack faces of the current
+// model and the outer faces of every crack-front template. Each call makes a new display (owned
+// by the caller) and two new picking trees, which go into slots the caller owns; the display
+// only refers to the trees. Model units.
 #include <array>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "display/display_manager.hpp"
 
@@ -18,6 +21,7 @@ class KELCore;
 }
 namespace KTools {
 class CubicBezSurf;
+class FemModel;
 class SearchTreePoly;
 class SearchTreeSpline;
 }  // namespace KTools
@@ -29,6 +33,27 @@ inline constexpr int kRegionColorCount = 14;
 
 /// The region colour table: red, green, blue, alpha for region numbers 0 to 13.
 const std::array<KELView::Color, kRegionColorCount>& RegionColorTable();
+
+/// The colour of the crack faces (group "crack"): red, green, blue, alpha.
+const KELView::Color& CrackFaceColor();
+
+/// The crack faces of a cracked FE model (its crack-face table, both sides) as sets of corner
+/// node ids, for telling which facets of the model's surface reconstruction lie on the crack.
+/// Reads the table once; the model need not outlive it.
+class CrackFaceCorners {
+public:
+    explicit CrackFaceCorners(const KTools::FemModel& model);
+    /// True when the model has no crack face.
+    bool Empty() const { return faces_.empty(); }
+    /// Whether every one of `corners` (node ids, at least three) is a corner of one and the same
+    /// crack face: a facet of the reconstruction, or one of the triangles it is cut into, lies on
+    /// that face. The crack's two sides have their own nodes, so each side is told apart.
+    bool OnOneFace(const int* corners, int count) const;
+
+private:
+    std::vector<std::vector<int>> faces_;                       // sorted corner ids of each face
+    std::unordered_map<int, std::vector<std::size_t>> ofNode_;  // node id -> faces with it as a corner
+};
 
 /// The model display with colour by region off. `recon` is only read, except that its boundary
 /// facet table is built on first use. `history` may be null (no "fronts" group then). The trees
@@ -45,8 +70,11 @@ std::unique_ptr<DisplayObject> BuildModelDisplay(GeomRecon& recon, const CrackGr
                                                  std::unique_ptr<KTools::SearchTreePoly>& facetTree,
                                                  bool colorByRegion);
 
-/// The model display of the core's state plus the group "template" with the outer faces of the
-/// outermost element ring of every crack-front template of the current model. Gives the core an
+/// The model display of the core's state: the current model, cracked or not, from the core's
+/// reconstruction of it, its crack faces, when it has any, taken out of the groups "solid" and
+/// "mesh" and drawn, both sides with their facet edges, in the crack-face colour in the group
+/// "crack" (visible), plus the group "template" with the outer faces of the outermost element
+/// ring of every crack-front template of the current model. Gives the core an
 /// empty growth history and default template parameters when it holds none. The core must hold
 /// its model-surface reconstruction (std::logic_error otherwise). Slots as BuildModelDisplay.
 std::unique_ptr<DisplayObject> BuildTemplateDisplay(KCore::KELCore& core,

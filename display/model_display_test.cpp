@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "core/app/kel_core.hpp"
@@ -16,6 +17,7 @@
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/geom_recon.hpp"
 #include "flaws/mesh_boundary_3d.hpp"
+#include "ktools/fem/crack_face.hpp"
 #include "fracture/params/crack_tip_fields.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
@@ -57,12 +59,23 @@ Vec3D Normal(const DisplayObject::Triangle& t) { return (t.pts[1] - t.pts[0]).Cr
 // A reconstruction of the box [0, size] cut into nx x ny x nz bricks; `regionOf` gives each
 // element's region from its cell centre.
 template <class RegionOf>
+std::unique_ptr<GeomRecon> ReconOf(const FemModel& model, RegionOf regionOf);
+
+template <class RegionOf>
 std::unique_ptr<GeomRecon> BlockRecon(const Vec3D& origin, const Vec3D& size, int nx, int ny, int nz, RegionOf regionOf,
                                       FemModel* keep = nullptr)
 {
     FemModel local;
     FemModel& model = keep ? *keep : local;
     KelTest::BlockMesher(model).AddBlock(origin, size, nx, ny, nz, FemModel::kBrick8);
+    return ReconOf(model, regionOf);
+}
+
+// The reconstruction of a model of eight-node bricks; `regionOf` gives each element's region
+// from its cell centre.
+template <class RegionOf>
+std::unique_ptr<GeomRecon> ReconOf(const FemModel& model, RegionOf regionOf)
+{
     auto recon = std::make_unique<GeomRecon>();
     for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
         const Vec3D& p = it.Value().position;
@@ -548,6 +561,119 @@ TEST(ModelDisplayTest, TemplateDisplayWithoutFlawIsTheModelDisplay)
     ASSERT_TRUE(core.templateParams);
     EXPECT_EQ(core.templateParams->temp_type, TemplateParams::CRACK);
     EXPECT_EQ(CountOf(FindGroup(*display, "solid")->triangles), 9 * 12);
+    EXPECT_EQ(FindGroup(*display, "crack"), nullptr);  // an uncracked model has no crack group
+}
+
+// --- The crack faces -------------------------------------------------------------------------
+
+FemModel::CrackFace Face(int elemId, std::vector<int> nodes, int kind)
+{
+    List<int> ids;
+    for (const int id : nodes) ids.Append(id);
+    return FemModel::CrackFace(elemId, 0, ids, kind);
+}
+
+// Which corner lists lie on one crack face: the corners of a face in any order or three of
+// them (a facet, or a triangle of a facet), never a mid-side node, never corners of two faces.
+TEST(ModelDisplayTest, CrackFaceCornersTellTheFacetsOnOneFace)
+{
+    FemModel model;
+    // A quadratic quadrilateral (corners 1-4, mid-sides 11-14), its mate (21-24, 31-34), a
+    // quadratic triangle (corners 2, 3, 5, mid-sides 15-17) and a linear quadrilateral.
+    model.crackFaces.Insert(10, Face(1, {1, 2, 3, 4, 11, 12, 13, 14}, FemModel::CrackFace::kMainFace));
+    model.crackFaces.Insert(20, Face(2, {21, 24, 23, 22, 31, 32, 33, 34}, FemModel::CrackFace::kMateFace));
+    model.crackFaces.Insert(30, Face(3, {2, 3, 5, 15, 16, 17}, FemModel::CrackFace::kMainFrontFace));
+    model.crackFaces.Insert(40, Face(4, {41, 42, 43, 44}, FemModel::CrackFace::kMainFace));
+    const CrackFaceCorners crack(model);
+    EXPECT_FALSE(crack.Empty());
+
+    struct Case {
+        std::vector<int> corners;
+        bool onOneFace;
+    };
+    const Case cases[] = {
+        {{1, 2, 3, 4}, true},    {{4, 3, 2, 1}, true},   {{3, 1, 4}, true},     {{22, 23, 24, 21}, true},
+        {{2, 3, 5}, true},       {{5, 3, 2}, true},      {{41, 43, 44}, true},  {{1, 2, 5}, false},
+        {{1, 2, 3, 5}, false},   {{1, 2, 11}, false},    {{15, 16, 17}, false}, {{1, 2, 21}, false},
+        {{1, 2, 99}, false},     {{99, 1, 2}, false},    {{1, 2}, false},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        for (const int id : c.corners) text += std::to_string(id) + " ";
+        EXPECT_EQ(crack.OnOneFace(c.corners.data(), static_cast<int>(c.corners.size())), c.onOneFace) << text;
+    }
+    EXPECT_TRUE(CrackFaceCorners(FemModel()).Empty());
+}
+
+// A column of two unit bricks cut apart at z = 1 (the upper brick has nodes of its own there),
+// the two faces of the cut in the crack-face table: the cut is drawn once per side in the group
+// "crack", in the crack-face colour, and is in neither "solid" nor "mesh". The boundary is 12
+// quadrilateral facets, each reconstructed as two triangular faces.
+TEST(ModelDisplayTest, CrackFacesAreDrawnInTheirOwnGroupAndColour)
+{
+    FemModel model;
+    KelTest::BlockMesher(model).AddBlock(Vec3D(0, 0, 0), Vec3D(1, 1, 2), 1, 1, 2, FemModel::kBrick8);
+    ASSERT_EQ(model.elems.Count(), 2);
+    std::vector<int> lower, upper;  // the cut's nodes of either brick, in one order
+    int upperId = -1;
+    for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+        bool above = false;
+        for (const int id : it.Value().nodes) above = above || model.FindNode(id)->position.z > 1.5;
+        if (above) upperId = it.Key();
+    }
+    ASSERT_GT(upperId, 0);
+    int nextId = 100;
+    for (int& id : model.elems.Lookup(upperId)->nodes) {
+        const Vec3D p = model.FindNode(id)->position;
+        if (std::abs(p.z - 1.0) > 1e-9) continue;
+        lower.push_back(id);
+        model.AddNode(nextId, p, 0);
+        upper.push_back(nextId);
+        id = nextId++;
+    }
+    ASSERT_EQ(lower.size(), 4u);
+    // The face's corner order around the cut is not needed: the table is matched as corner sets.
+    model.crackFaces.Insert(15, Face(1, lower, FemModel::CrackFace::kMainFace));
+    model.crackFaces.Insert(10 * upperId, Face(upperId, upper, FemModel::CrackFace::kMateFace));
+
+    KCore::KELCore core;
+    core.geomRecon = ReconOf(model, [](const Vec3D&) { return 1; });
+    core.model = std::make_unique<FemModel>(model);
+    SurfaceSlot surface;
+    FacetSlot facets;
+    auto display = BuildTemplateDisplay(core, surface, facets);
+
+    const DisplayObject::Group* crack = FindGroup(*display, "crack");
+    ASSERT_NE(crack, nullptr);
+    EXPECT_TRUE(crack->visible);
+    ASSERT_EQ(CountOf(crack->triangles), 2 * 2);  // two quadrilaterals
+    const KELView::Color& colour = CrackFaceColor();
+    for (const DisplayObject::Triangle& t : *crack->triangles) {
+        EXPECT_EQ(t.color.r, colour.r);
+        EXPECT_EQ(t.color.g, colour.g);
+        EXPECT_EQ(t.color.b, colour.b);
+        for (const Vec3D& p : t.pts) EXPECT_NEAR(p.z, 1.0, 1e-12);
+    }
+    // Each side's four edges: the sides share no node.
+    EXPECT_EQ(CountOf(crack->vectors), 8);
+    // The two sides face away from each other, each out of its own brick.
+    double up = 0.0, down = 0.0;
+    for (const DisplayObject::Triangle& t : *crack->triangles) (Normal(t).z > 0.0 ? up : down) += Area(t);
+    EXPECT_NEAR(up, 1.0, 1e-12);
+    EXPECT_NEAR(down, 1.0, 1e-12);
+
+    const DisplayObject::Group* solid = FindGroup(*display, "solid");
+    ASSERT_NE(solid, nullptr);
+    EXPECT_EQ(CountOf(solid->triangles), 9 * 2 * 10);
+    for (const DisplayObject::Triangle& t : *solid->triangles)
+        EXPECT_FALSE(std::abs(t.pts[0].z - 1.0) < 1e-9 && std::abs(t.pts[1].z - 1.0) < 1e-9 &&
+                     std::abs(t.pts[2].z - 1.0) < 1e-9);
+    const DisplayObject::Group* mesh = FindGroup(*display, "mesh");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(CountOf(mesh->triangles), 2 * 10);
+    // Picking still meets every facet of the cracked model.
+    ASSERT_TRUE(facets);
+    EXPECT_EQ(facets->polygons.Count(), 12);
 }
 
 }  // namespace

@@ -29,6 +29,8 @@
 
 namespace {
 
+constexpr int kNoMeshData = 144;  // "No mesh data available for operation (%s)"
+
 KTools::String VersionText(const char* head)
 {
     KTools::String text(head);
@@ -91,14 +93,22 @@ void KelvaneObject::RegisterCommands()
 
 void KelvaneObject::ReplaceModelDisplay()
 {
+    // The view draws the current model as the core holds it, cracked or not (the uncracked copy
+    // is only the base of the next insertion), with its crack faces and templates.
+    if (!core->geomRecon) core->RebuildGeomRecon();
+    if (!core->geomRecon) throw KCore::ExceptionBase(kNoMeshData, "RebuildDisplay");
     // Built first: a build that throws leaves the shown display and its search trees as they were.
-    std::unique_ptr<DisplayObject> display =
-        BuildModelDisplay(core->GetGeomRecon(), &core->GetCrackGrowth(), splineTree, polyTree);
+    std::unique_ptr<DisplayObject> display = BuildTemplateDisplay(*core, splineTree, polyTree);
     KELViewOptPanel* panel = mainWindow != nullptr ? mainWindow->SidePanel() : nullptr;
     const bool haveCamera = panel != nullptr;
     const KELView::Camera camera = haveCamera ? panel->GetCamera() : KELView::Camera();
-    if (mainWindow != nullptr) mainWindow->SetDisplay(display.get());
-    modelDisplay = std::move(display);  // the old display goes after the window let go of it
+    // The new display is the object's before the window takes it: the window hands it the view's
+    // mesh, fronts and template switches, which act on the object's display. The old display
+    // goes after the window let go of it.
+    std::unique_ptr<DisplayObject> old = std::move(modelDisplay);
+    modelDisplay = std::move(display);
+    if (mainWindow != nullptr) mainWindow->SetDisplay(modelDisplay.get());
+    old.reset();
     if (haveCamera) panel->SetCamera(camera);
 }
 

@@ -59,8 +59,10 @@ public:
     void SetTemplateOn(bool on, bool redraw) override;
 
     // ---- The model display ----
-    /// A new display of the core's model (with its two surface search structures) replaces the
-    /// old one and is made current in the main window; the view keeps its camera; rendered.
+    /// A new display of the core's current model, cracked or not, with its crack faces and
+    /// templates (BuildTemplateDisplay; the core's reconstruction of it made when missing, error
+    /// 144 without a model), with its two surface search structures, replaces the old one and
+    /// is made current in the main window; the view keeps its camera; rendered.
     void RebuildDisplay();
     /// The same without the render; then the side panel fits the camera to the model, keeps it
     /// as the reset view and redraws.

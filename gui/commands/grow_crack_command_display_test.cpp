@@ -209,8 +209,10 @@ TEST_F(GrowCrackCommandTest, ASuccessfulStepStoresTheWizardsRecordsThenGrowsAndD
     EXPECT_EQ(command->Execute(), nullptr);
 
     EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Crack growth"}));
+    // The rebuilt view asks for the grown model's templates last.
     EXPECT_EQ(Without(core.Ops(), "GetFrontNodeLists"),
-              (std::vector<std::string>{"SetMeshingParameters", "SetTemplateDefaults", "SetGrowthParams", "GrowCrack"}));
+              (std::vector<std::string>{"SetMeshingParameters", "SetTemplateDefaults", "SetGrowthParams", "GrowCrack",
+                                        "GetTemplateFrontData"}));
     EXPECT_EQ(core.CountOf("GetFrontNodeLists"), 1);
     EXPECT_EQ(core.CountOf("ComputeSif"), 0);
     const KelTest::FakeCore::Call& grow = core.LastCall("GrowCrack");

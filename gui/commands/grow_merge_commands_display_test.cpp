@@ -260,9 +260,10 @@ TEST_F(GrowMergeCommandsTest, MergeWarnsThenStoresTheWizardsRecordsAndGrows)
     EXPECT_EQ(wizardRadii, 3);
     EXPECT_DOUBLE_EQ(contextRadius, 0.1);
     EXPECT_TRUE(wizardHasFlaw);
+    // The rebuilt view asks for the grown model's templates last.
     EXPECT_EQ(Without(core.Ops(), "GetFrontNodeLists"),
               (std::vector<std::string>{"SetMeshingParameters", "SetTemplateDefaults", "SetGrowthParams",
-                                        "GrowMergeCrack"}));
+                                        "GrowMergeCrack", "GetTemplateFrontData"}));
     EXPECT_EQ(core.CountOf("ComputeSif"), 0);
     EXPECT_EQ(core.CountOf("SetUnits"), 0);
     const KelTest::FakeCore::Call& grow = core.LastCall("GrowMergeCrack");
@@ -501,8 +502,9 @@ TEST_F(GrowMergeCommandsTest, ReadGrowthNeedsNoSifsAndHandsTheFrontFilesOn)
     EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Read Crack Growth"}));
     EXPECT_EQ(wizardRadii, 3);
     EXPECT_EQ(fitterFronts, 2) << "the wizard fits on its copy of the core's two fronts";
-    EXPECT_EQ(core.Ops(),
-              (std::vector<std::string>{"SetMeshingParameters", "SetTemplateDefaults", "GrowCrackFromFile"}));
+    // The rebuilt view asks for the grown model's templates last.
+    EXPECT_EQ(core.Ops(), (std::vector<std::string>{"SetMeshingParameters", "SetTemplateDefaults", "GrowCrackFromFile",
+                                                    "GetTemplateFrontData"}));
     const KelTest::FakeCore::Call& grow = core.LastCall("GrowCrackFromFile");
     ASSERT_EQ(grow.args.size(), 6u);
     EXPECT_EQ(grow.args[4], "");
