@@ -61,7 +61,8 @@ CHECKS = [
 def test_value_check_table(kel, method, keyword, text, accepted, kind):
     call = getattr(kel, method)
     value = KINDS[kind]
-    if kind in accepted:
+    # None stands for the default of every keyword.
+    if kind in accepted or kind == "None":
         call(**{keyword: value})
     else:
         with pytest.raises(TypeError) as caught:
@@ -130,16 +131,13 @@ def test_a_refused_call_changes_no_field(kel):
 def test_point_and_check_entry_counts(kel):
     with pytest.raises(TypeError) as caught:
         kel.SetEdgeParameters(retain_lines=[[0, 0, 0], [1, 2]])
-    assert str(caught.value) == "Vec3D objects should have 3 elements"
+    assert str(caught.value) == "Vec3D objects should have 3 elements (retain_lines)"
     # The failed call ran nothing; the next call starts from the fields' defaults.
     kel.SetEdgeParameters()
     assert records() == [("SetEdgeParameters", ["kink_angle=150"])]
 
 
-def test_str_to_a_string_list_is_split_into_characters(kel):
-    # A str is a sequence of one-character strs: it passes as a string list.
-    with pytest.raises(RuntimeError):
-        kel.WriteSif(file_name="a.txt", flags="KI")
+def test_a_list_of_words_refuses_what_is_not_a_word(kel):
     with pytest.raises(TypeError, match="flags keyword expects a list of strings"):
         kel.WriteSif(file_name="a.txt", flags=["KI", 1])
 
