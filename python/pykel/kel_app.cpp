@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "core/app/exception_messages.hpp"
 #include "ktools/io/platform.hpp"
@@ -65,39 +66,36 @@ public:
 
 // The logger "PyKEL" of the logging module when the script has imported that module and the
 // logger takes INFO records, new reference; else null. A script that never imported logging
-// is not made to.
+// is not made to. The logger object, once found, is kept: the module hands out one per name.
 PyObject* ProgressLogger()
 {
-    PyObject* name = PyUnicode_FromString("logging");
-    PyObject* logging = name != nullptr ? PyImport_GetModule(name) : nullptr;
-    Py_XDECREF(name);
-    if (logging == nullptr) {
-        PyErr_Clear();
-        return nullptr;
+    static PyObject* logger = nullptr;
+    if (logger == nullptr) {
+        static PyObject* name = PyUnicode_InternFromString("logging");
+        PyObject* logging = name != nullptr ? PyImport_GetModule(name) : nullptr;
+        if (logging == nullptr) {
+            PyErr_Clear();
+            return nullptr;
+        }
+        logger = PyObject_CallMethod(logging, "getLogger", "s", "PyKEL");
+        Py_DECREF(logging);
+        if (logger == nullptr) {
+            PyErr_Clear();
+            return nullptr;
+        }
     }
-    PyObject* logger = PyObject_CallMethod(logging, "getLogger", "s", "PyKEL");
-    Py_DECREF(logging);
-    PyObject* enabled = logger != nullptr ? PyObject_CallMethod(logger, "isEnabledFor", "i", 20) : nullptr;
+    static PyObject* isEnabledFor = PyUnicode_InternFromString("isEnabledFor");
+    static PyObject* info = PyLong_FromLong(20);
+    PyObject* enabled = isEnabledFor != nullptr && info != nullptr
+                            ? PyObject_CallMethodOneArg(logger, isEnabledFor, info)
+                            : nullptr;
     const int on = enabled != nullptr ? PyObject_IsTrue(enabled) : 0;
     Py_XDECREF(enabled);
     if (on != 1) {
         PyErr_Clear();
-        Py_XDECREF(logger);
         return nullptr;
     }
-    return logger;
-}
-
-// Hands the kept warnings to Python's warnings module, in order. False with the error set when
-// the script's warning filters turn one into an error; the rest are dropped then.
-bool HandOverWarnings()
-{
-    List<String> warnings;
-    std::swap(warnings, gLoggedWarnings);
-    for (int i = 0; i < warnings.Count(); ++i)
-        if (PyErr_WarnEx(gWarningClass != nullptr ? gWarningClass : PyExc_UserWarning, warnings[i].CStr(), 1) != 0)
-            return false;
-    return true;
+    return Py_NewRef(logger);
 }
 
 // ----- The user's interrupt while a command runs -----
@@ -296,6 +294,16 @@ void SetModuleError(const String& text, const int* code, const String* detail)
 }  // namespace
 
 void SetRuntimeError(const String& text) { SetModuleError(text, nullptr, nullptr); }
+
+bool HandOverWarnings()
+{
+    List<String> warnings;
+    std::swap(warnings, gLoggedWarnings);
+    for (int i = 0; i < warnings.Count(); ++i)
+        if (PyErr_WarnEx(gWarningClass != nullptr ? gWarningClass : PyExc_UserWarning, warnings[i].CStr(), 1) != 0)
+            return false;
+    return true;
+}
 
 bool AddErrorClasses(PyObject* module)
 {

@@ -62,6 +62,11 @@ void SetErrorFromCaught(const char* where);
 /// detail None.
 void SetRuntimeError(const KTools::String& text);
 
+/// Hands what the core logged as a warning or error since the last hand-over to Python's
+/// warnings module as PyKEL.Warning, in order. False with the error set when the script's
+/// warning filters turn one into an error; the rest are dropped then.
+bool HandOverWarnings();
+
 /// Creates (once) and adds to the module the classes Error, a RuntimeError carrying the core's
 /// code, message and detail as attributes, and Warning, a UserWarning: the category of what the
 /// core logs as a warning or error while a command runs, handed to Python's warnings module

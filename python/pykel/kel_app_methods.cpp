@@ -129,6 +129,8 @@ PyObject* Cycles(PyObject* self, PyObject* /*unused*/)
         SetErrorFromCaught("KELApp.Cycles");
         return nullptr;
     }
+    // What the integration warned of comes before its result.
+    if (!HandOverWarnings()) return nullptr;
     PyObject* list = PyList_New(records.Count());
     if (list == nullptr) return nullptr;
     for (int i = 0; i < records.Count(); ++i) {
