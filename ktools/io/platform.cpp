@@ -218,6 +218,8 @@ CancelPollScope::CancelPollScope(CancelPoll poll) : previous_(gCancelPoll) { gCa
 
 CancelPollScope::~CancelPollScope() { gCancelPoll = previous_; }
 
+bool CancelRequested() { return gCancelPoll != nullptr && gCancelPoll(); }
+
 ChildOutcome RunChild(const std::vector<std::string>& args, const std::string& outputFile)
 {
     ChildOutcome outcome;

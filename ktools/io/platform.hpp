@@ -101,6 +101,10 @@ private:
     CancelPoll previous_;
 };
 
+/// Asks the installed cancel poll; false without one. For the long computations that report
+/// their stages: a true answer is the user's stop.
+bool CancelRequested();
+
 /// Starts `args[0]` (sought as FindProgram does) with `args` as its argument vector, no shell,
 /// and waits for it without a time-out. Standard input, standard error and the environment are
 /// inherited; standard output goes to `outputFile` (created or emptied) when that is not empty.
