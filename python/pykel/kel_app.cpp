@@ -29,7 +29,7 @@ void ModuleCore::WriteErrorStatus(int code, const List<String>& messages)
 namespace {
 
 PyObject* gErrorClass = nullptr;    // PyKEL.Error, kept for the process
-PyObject* gWarningClass = nullptr;  // PyKEL.Warning, kept for the process
+PyObject* gWarningClass = nullptr;  // PyKEL.CoreWarning, kept for the process
 
 // ----- What the core logs while a command runs -----
 
@@ -320,11 +320,11 @@ bool AddErrorClasses(PyObject* module)
     }
     if (gWarningClass == nullptr) {
         gWarningClass = PyErr_NewExceptionWithDoc(
-            "PyKEL.Warning", "A warning the core logged while a command ran.", PyExc_UserWarning, nullptr);
+            "PyKEL.CoreWarning", "A warning the core logged while a command ran.", PyExc_UserWarning, nullptr);
         if (gWarningClass == nullptr) return false;
     }
     if (PyModule_AddObjectRef(module, "Error", gErrorClass) != 0) return false;
-    return PyModule_AddObjectRef(module, "Warning", gWarningClass) == 0;
+    return PyModule_AddObjectRef(module, "CoreWarning", gWarningClass) == 0;
 }
 
 void SetErrorFromCaught(const char* where)

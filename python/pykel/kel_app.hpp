@@ -63,12 +63,12 @@ void SetErrorFromCaught(const char* where);
 void SetRuntimeError(const KTools::String& text);
 
 /// Hands what the core logged as a warning or error since the last hand-over to Python's
-/// warnings module as PyKEL.Warning, in order. False with the error set when the script's
+/// warnings module as PyKEL.CoreWarning, in order. False with the error set when the script's
 /// warning filters turn one into an error; the rest are dropped then.
 bool HandOverWarnings();
 
 /// Creates (once) and adds to the module the classes Error, a RuntimeError carrying the core's
-/// code, message and detail as attributes, and Warning, a UserWarning: the category of what the
+/// code, message and detail as attributes, and CoreWarning, a UserWarning: the category of what the
 /// core logs as a warning or error while a command runs, handed to Python's warnings module
 /// when the command ends. False with Python's error set.
 bool AddErrorClasses(PyObject* module);

@@ -5,6 +5,7 @@ the batch road refuses refused here too, and a type stub that matches the comman
 What a command received is read back from the core's session record."""
 import ast
 import atexit
+import builtins
 import logging
 import os
 import pathlib
@@ -50,6 +51,11 @@ def test_every_type_is_the_modules(name):
     t = getattr(PyKEL, name)
     assert (t.__module__, t.__name__, t.__qualname__) == ("PyKEL", name, name)
     assert "class %s" % name in pydoc.plain(pydoc.render_doc(PyKEL))
+
+
+def test_no_name_of_the_module_shadows_a_builtin_on_a_star_import():
+    public = {name for name in vars(PyKEL) if not name.startswith("_")}
+    assert public & set(vars(builtins)) == set()
 
 
 # (call, exception class, code, message): the class, the core's code and the exact text.
@@ -129,12 +135,12 @@ def test_the_core_warnings_are_python_warnings(kel):
         warnings.simplefilter("always")
         kel.CheckGrowthStatus()
     texts = [(w.category, str(w.message)) for w in caught]
-    assert texts == [(PyKEL.Warning, "Set growth parameters before using CheckGrowthStatus")]
-    assert issubclass(PyKEL.Warning, UserWarning)
+    assert texts == [(PyKEL.CoreWarning, "Set growth parameters before using CheckGrowthStatus")]
+    assert issubclass(PyKEL.CoreWarning, UserWarning)
     # Turned into errors by the script's filter, the warning is the call's exception.
     with warnings.catch_warnings():
-        warnings.simplefilter("error", PyKEL.Warning)
-        with pytest.raises(PyKEL.Warning, match="Set growth parameters"):
+        warnings.simplefilter("error", PyKEL.CoreWarning)
+        with pytest.raises(PyKEL.CoreWarning, match="Set growth parameters"):
             kel.CheckGrowthStatus()
 
 
@@ -172,7 +178,7 @@ def test_the_stub_holds_every_method_and_type():
         public = {m for m in dir(t) if not m.startswith("_")}
         declared = {f.name for f in classes[name].body if isinstance(f, ast.FunctionDef) and not f.name.startswith("_")}
         assert declared == public, name
-    assert {"Error", "Warning"} <= set(classes)
+    assert {"Error", "CoreWarning"} <= set(classes)
 
 
 def test_every_keyword_of_the_stub_is_one_the_method_takes(kel):

@@ -117,7 +117,7 @@ class Error(RuntimeError):
     message: str | None
     detail: str | None
 
-class Warning(UserWarning): ...
+class CoreWarning(UserWarning): ...
 
 @final
 class KELApp:
