@@ -46,7 +46,7 @@ def records():
     return out
 
 
-@pytest.mark.parametrize("name", TYPES)
+@pytest.mark.parametrize("name", TYPES + ["Error", "CoreWarning"])
 def test_every_type_is_the_modules(name):
     t = getattr(PyKEL, name)
     assert (t.__module__, t.__name__, t.__qualname__) == ("PyKEL", name, name)
