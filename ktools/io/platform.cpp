@@ -279,12 +279,9 @@ ChildOutcome RunChild(const std::vector<std::string>& args, const std::string& o
         AwaitChild(pidfd, poll != nullptr ? 100 : -1);
         ended = Reaped(pid, status, lost);
     }
-    // An interrupt that came with the program's own end (a terminal's reaches both) is a
-    // cancel too: the program ended because of it.
-    if (!outcome.cancelled && poll != nullptr && poll()) {
-        outcome.cancelled = true;
-        (void)::kill(-pid, SIGKILL);
-    }
+    // A stop asked for while the program was ending is still the user's stop: the caller must
+    // not go on with what the program left.
+    if (!outcome.cancelled && poll != nullptr && poll()) outcome.cancelled = true;
     if (pidfd >= 0) ::close(pidfd);
     if (lost) return outcome;
     if (WIFEXITED(status)) {

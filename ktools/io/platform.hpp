@@ -108,9 +108,9 @@ bool CancelRequested();
 /// Starts `args[0]` (sought as FindProgram does) with `args` as its argument vector, no shell,
 /// and waits for it without a time-out. Standard input, standard error and the environment are
 /// inherited; standard output goes to `outputFile` (created or emptied) when that is not empty.
-/// With a cancel poll installed, a poll that answers true while the program runs (or once more
-/// after it ended) ends the program's whole process group (SIGTERM, SIGKILL two seconds later
-/// for what is left) and answers `cancelled`.
+/// With a cancel poll installed, a poll that answers true while the program runs ends the
+/// program's whole process group (SIGTERM, SIGKILL two seconds later for what is left) and
+/// answers `cancelled`; so does a true answer once more after the program ended by itself.
 ChildOutcome RunChild(const std::vector<std::string>& args, const std::string& outputFile);
 
 }  // namespace KTools
