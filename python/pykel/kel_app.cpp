@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -33,8 +34,10 @@ PyObject* gWarningClass = nullptr;  // PyKEL.CoreWarning, kept for the process
 
 // ----- What the core logs while a command runs -----
 
-// The warnings and errors the core logged since the last hand-over, in order.
+// The warnings and errors the core logged since the last hand-over, in order; a worker thread
+// of the core may log too.
 List<String> gLoggedWarnings;
+std::mutex gLoggedWarningsLock;
 // Python's logger "PyKEL" while a command runs and that logger takes INFO records; else null.
 PyObject* gProgressLogger = nullptr;
 
@@ -48,10 +51,12 @@ public:
     {
         if (record.level == KTools::kLogWarning || record.level == KTools::kLogError ||
             record.level == KTools::kLogCritical) {
+            const std::lock_guard<std::mutex> hold(gLoggedWarningsLock);
             gLoggedWarnings.Append(record.message);
             return;
         }
-        if (gProgressLogger == nullptr || record.level == KTools::kLogDebug) return;
+        // Only the thread that holds the interpreter may call into it.
+        if (gProgressLogger == nullptr || record.level == KTools::kLogDebug || PyGILState_Check() == 0) return;
         PyObject* text = PyUnicode_DecodeUTF8(record.message.CStr(), record.message.Length(), "replace");
         PyObject* done = text != nullptr ? PyObject_CallMethod(gProgressLogger, "info", "sO", "%s", text) : nullptr;
         // The core cannot take a Python error in the middle of its work: it is reported as
@@ -298,7 +303,10 @@ void SetRuntimeError(const String& text) { SetModuleError(text, nullptr, nullptr
 bool HandOverWarnings()
 {
     List<String> warnings;
-    std::swap(warnings, gLoggedWarnings);
+    {
+        const std::lock_guard<std::mutex> hold(gLoggedWarningsLock);
+        std::swap(warnings, gLoggedWarnings);
+    }
     for (int i = 0; i < warnings.Count(); ++i)
         if (PyErr_WarnEx(gWarningClass != nullptr ? gWarningClass : PyExc_UserWarning, warnings[i].CStr(), 1) != 0)
             return false;
