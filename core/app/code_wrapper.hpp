@@ -13,6 +13,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <string>
 
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
@@ -137,14 +138,16 @@ public:
     /// the installed cancel poll stopped (KTools::CancelPollScope) logs a warning and raises
     /// KCore::KELCore::CancelException.
     static ProgramEnd RunProgram(const KTools::String& command, const KTools::String& output_file);
-    /// The same for an argument vector taken as given (program first).
-    static ProgramEnd RunProgram(const KTools::List<KTools::String>& args, const KTools::String& output_file);
+    /// The same for an argument vector taken as given (program first); with `errorText` the
+    /// program's standard error is collected there instead of passed through.
+    static ProgramEnd RunProgram(const KTools::List<KTools::String>& args, const KTools::String& output_file,
+                                 std::string* errorText = nullptr);
     /// RunProgram with the directory of `job_file` as working directory; the previous working
     /// directory is restored on every path, exceptions included.
     static ProgramEnd RunInJobDirectory(const KTools::String& job_file, const KTools::String& command,
                                         const KTools::String& output_file);
     static ProgramEnd RunInJobDirectory(const KTools::String& job_file, const KTools::List<KTools::String>& args,
-                                        const KTools::String& output_file);
+                                        const KTools::String& output_file, std::string* errorText = nullptr);
     /// The verdict on an analysis code's run: ended by a signal, or with a non-zero exit status
     /// while `finishedListing` is false (the code left no listing that tells how its run ended),
     /// the run failed: raises `code` (201 ANSYS, 202 ABAQUS, 203 NASTRAN) with the program's

@@ -38,7 +38,7 @@ std::string ShownWords(const std::vector<std::string>& words)
 // named as a whole word (quoted or given as a vector), so a missing one is a bad file name and
 // nothing is started.
 CodeWrapper::ProgramEnd StartWords(const std::vector<std::string>& words, const String& output_file, bool checkProgram,
-                const String& shownCommand)
+                const String& shownCommand, std::string* errorText = nullptr)
 {
     auto& log = KTools::Logger::Instance();
     const std::string program = words.empty() ? std::string() : words[0];
@@ -48,7 +48,7 @@ CodeWrapper::ProgramEnd StartWords(const std::vector<std::string>& words, const 
         if (program.find('/') == std::string::npos) log.Info(KTools::Translate("executing: %s"), found.c_str());
     }
     log.Info("Running program: %s", ShownWords(words).c_str());
-    const KTools::ChildOutcome outcome = KTools::RunChild(words, output_file.CStr());
+    const KTools::ChildOutcome outcome = KTools::RunChild(words, output_file.CStr(), errorText);
     if (!outcome.started) {
         log.Warning(KTools::Translate("Failed trying to execute: %s"), shownCommand.CStr());
         throw BadFilename(checkProgram ? ToString(program) : shownCommand);
@@ -122,7 +122,8 @@ CodeWrapper::ProgramEnd CodeWrapper::RunProgram(const String& command, const Str
     return StartWords(words, output_file, quoted, command);
 }
 
-CodeWrapper::ProgramEnd CodeWrapper::RunProgram(const List<String>& args, const String& output_file)
+CodeWrapper::ProgramEnd CodeWrapper::RunProgram(const List<String>& args, const String& output_file,
+                                                std::string* errorText)
 {
     const std::vector<std::string> words = ToWords(args);
     const String shown = ToString(ShownWords(words));
@@ -130,7 +131,7 @@ CodeWrapper::ProgramEnd CodeWrapper::RunProgram(const List<String>& args, const 
         KTools::Logger::Instance().Warning(KTools::Translate("Failed trying to execute: %s"), shown.CStr());
         throw BadFilename(shown);
     }
-    return StartWords(words, output_file, true, shown);
+    return StartWords(words, output_file, true, shown, errorText);
 }
 
 String CodeWrapper::EnterDirectoryOf(const String& file)
@@ -157,11 +158,11 @@ CodeWrapper::ProgramEnd CodeWrapper::RunInJobDirectory(const String& job_file, c
 }
 
 CodeWrapper::ProgramEnd CodeWrapper::RunInJobDirectory(const String& job_file, const List<String>& args,
-                                                       const String& output_file)
+                                                       const String& output_file, std::string* errorText)
 {
     DirectoryGuard guard(ToString(KTools::CurrentDirectory()));
     EnterDirectoryOf(job_file);
-    return RunProgram(args, output_file);
+    return RunProgram(args, output_file, errorText);
 }
 
 bool CodeWrapper::RunCodePython(const String& program, const String& script)

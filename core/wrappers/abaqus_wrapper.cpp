@@ -332,6 +332,63 @@ void LabelToSurface(FemModel& model, const String& label)
 
 int VersionFlag() { return KTools::Settings::Instance().ReadInt(kAbaqusSettingsSection, "version", 0); }
 
+// A program's standard error as it goes into a message: without its trailing blanks and line
+// ends, and only its end when it is long (a traceback ends with the error that matters).
+String ErrorTextOf(const std::string& errors)
+{
+    constexpr size_t kShown = 4000;
+    std::string text = errors;
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    if (text.size() > kShown) text = "..." + text.substr(text.size() - kShown);
+    return String(text.c_str(), text.size());
+}
+
+// Runs the results script writeDtpFile.py from the deck's folder and judges how it ended. A
+// script that failed fails the run with 202 and its own error text, whatever file it left: a
+// file the failure cut short reads as fewer results. A script that ended well but left no
+// results file fails it with 101 naming the file. What a script that ended well wrote on its
+// standard error is logged. `formNote` says why the script has the form it has, when that form
+// may be the cause (the Python 2 form), else it is empty.
+void RunResultsScript(const String& command, const List<String>& args, const String& deck, const String& resultsFile,
+                      const String& formNote)
+{
+    WriteCommandRecord(deck.StripExtension(), command);
+    std::string errors;
+    const CodeWrapper::ProgramEnd end = CodeWrapper::RunInJobDirectory(deck, args, String(), &errors);
+    const String errorText = ErrorTextOf(errors);
+    if (end.signal != 0 || end.exitStatus != 0) {
+        ExceptionBase error(AbaqusWrapper::kAbaqusErrorCode, end.program);
+        error.reason = end.signal != 0
+                           ? String::Format(KTools::Translate("the results script writeDtpFile.py was ended by signal %d"),
+                                            end.signal)
+                           : String::Format(KTools::Translate("the results script writeDtpFile.py ended with exit status %d"),
+                                            end.exitStatus);
+        if (!errorText.IsEmpty()) error.reason += ":\n" + errorText;
+        if (!formNote.IsEmpty()) error.reason += "\n" + formNote;
+        throw error;
+    }
+    if (!errorText.IsEmpty())
+        KTools::Logger::Instance().Warning(KTools::Translate("The results script writeDtpFile.py wrote: %s"),
+                                           errorText.CStr());
+    if (!Opens(resultsFile) && !Opens(resultsFile.BaseName())) {
+        BadFilename error(resultsFile);
+        error.reason = KTools::Translate("the results script writeDtpFile.py wrote no results file");
+        throw error;
+    }
+}
+
+// Why writeDtpFile.py has its Python 2 form, which an ABAQUS whose Python is Python 3 cannot
+// run: the user learns which setting chose it. Empty for the Python 3 form.
+String PythonFormNote(const AbaqusOutOptions& options, int version)
+{
+    if (!DtpScriptIsPython2(options, version)) return String();
+    if (version == 0)
+        return KTools::Translate("(writeDtpFile.py was written in its Python 2 form: [kel_abaqus] version is 0, the "
+                                 "default; an ABAQUS whose Python is Python 3 needs version=1)");
+    return KTools::Translate("(writeDtpFile.py was written in its Python 2 form: the executable names an ABAQUS "
+                             "release before 2024)");
+}
+
 }  // namespace
 
 // ----- Solver execution -----
@@ -727,6 +784,13 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::ReadResponse(const String& results_fil
     } else {
         ReadOrFail(results_file, [&] { return ReadDtpResults(in, *results, results_file); });
     }
+    // A file that gave no value at all (empty, cut off before its first block, or no results
+    // file) is no analysis result: taken, it would leave every node without displacements.
+    if (results->nodalResults.Count() == 0 && results->elemResults.Count() == 0 && results->uniformTemps.Count() == 0) {
+        FileReadError error(results_file);
+        error.reason = KTools::Translate("the file holds no results");
+        throw error;
+    }
     if (core_flags) {
         *core_flags |= kResultsRead;
         *core_flags &= ~(kTemperaturesPresent | kCrackFacePressures | kContactPressures);
@@ -922,7 +986,8 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
 
     String postCommand;
     List<String> postArgs;
-    WriteAbaqusDtpScript(deck.StripExtension(), *options, postCommand, postArgs, VersionFlag());
+    const int version = VersionFlag();
+    WriteAbaqusDtpScript(deck.StripExtension(), *options, postCommand, postArgs, version);
     // The recorded text names the program whole, quoted as the job command does: a path with a
     // blank would otherwise read as two words. The words themselves are what runs.
     if (postArgs.Count() > 0) {
@@ -932,8 +997,9 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
     }
 
     RunEnd end = DeckRunEnd(base, resultsFile, "Run abaqus", command, deck, *options, model, merge);
-    // The extraction's own outcome shows in the results file.
-    end.afterRun = [&] { ExecuteArgs(postCommand, postArgs, deck, false, false, String(), false, false); };
+    end.afterRun = [&] {
+        RunResultsScript(postCommand, postArgs, deck, resultsFile, PythonFormNote(*options, version));
+    };
     return FinishRun(end, meta, core_flags, core, progress_level);
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/recorder.hpp"
@@ -278,14 +279,6 @@ TEST_F(AbaqusWrapperRun, ErrorPathsOfTheJobAndTheExtraction)
     Cantilever sound{2, 1, 1, 2.0, 1.0, 1.0, 100.0, {}, {}};
     Load(sound.Deck());
     {
-        // The job runs, the extraction leaves no results file: 101 naming it.
-        SCOPED_TRACE("no results");
-        EnvVar none("KEL_STANDIN_NO_RESULTS", "1");
-        const auto [code, text] = Raised([&] { Run(); });
-        EXPECT_EQ(code, 101);
-        EXPECT_EQ(text, "c b/beam.dtp");
-    }
-    {
         // A program that ends with a failure and writes no data file.
         SCOPED_TRACE("no data file");
         options_.executable = KelTest::FindOnPath("false").c_str();
@@ -309,6 +302,90 @@ TEST_F(AbaqusWrapperRun, ErrorPathsOfTheJobAndTheExtraction)
         EXPECT_EQ(text, missing);
         EXPECT_EQ(fs::current_path(), dir_);
     }
+}
+
+// How the results script ends decides the run (each row one solve of two bricks): a script that
+// fails, here the Python 2 form that the stand-in's Python 3 cannot run, fails it with 202 and
+// the script's own error text, although it had made the results file (left empty); a script
+// that ends well without a results file fails it with 101 naming the file. Either way the files
+// of the last good run come back.
+TEST_F(AbaqusWrapperRun, TheResultsScriptsEndDecidesTheRun)
+{
+    if (!KelTest::StandinHasCcx()) FAIL() << "ccx is not installed (make deps installs calculix-ccx)";
+    Cantilever beam{2, 1, 1, 2.0, 1.0, 1.0, 100.0, {}, {}};
+    Load(beam.Deck());
+    struct Case {
+        const char* what;
+        const char* version;
+        const char* link;  // the stand-in started through a link of this name, or as it is
+        bool noResults;    // the stand-in's extraction writes nothing
+        int code;
+        std::string message;  // the whole message, or its beginning when `within` is not empty
+        std::vector<std::string> within;
+    };
+    const Case cases[] = {
+        {"Python 2 form by the version",
+         "0",
+         nullptr,
+         false,
+         202,
+         "Error running ABAQUS: the results script writeDtpFile.py ended with exit status 1:\n"
+         "Traceback (most recent call last):\n",
+         {"\nTypeError: unsupported operand type(s) for >>: 'builtin_function_or_method' and '_io.TextIOWrapper'",
+          "\n(writeDtpFile.py was written in its Python 2 form: [kel_abaqus] version is 0, the default; an ABAQUS "
+          "whose Python is Python 3 needs version=1)"}},
+        {"Python 2 form by the release in the executable's name",
+         "1",
+         "abq2023",
+         false,
+         202,
+         "Error running ABAQUS: the results script writeDtpFile.py ended with exit status 1:\n"
+         "Traceback (most recent call last):\n",
+         {"\nTypeError: unsupported operand type(s) for >>",
+          "\n(writeDtpFile.py was written in its Python 2 form: the executable names an ABAQUS release before 2024)"}},
+        {"no results file",
+         "1",
+         nullptr,
+         true,
+         101,
+         "Cannot open file (c b/beam.dtp): the results script writeDtpFile.py wrote no results file",
+         {}},
+    };
+    KTools::Settings& settings = KTools::Settings::Instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Touch(dir_ / "c b/beam.dtp", "NUM STEP 1\nLOADSTEP 1\nDISPLACEMENT\n1 0 0 0\n");
+        Touch(dir_ / "c b/beam.fdb", "last good database\n");
+        settings.WriteString("kel_abaqus", "version", c.version);
+        options_.executable = KelTest::StandinPath("abaqus").c_str();
+        if (c.link != nullptr) {
+            fs::remove(dir_ / c.link);
+            fs::create_symlink(KelTest::StandinPath("abaqus"), dir_ / c.link);
+            options_.executable = (dir_ / c.link).c_str();
+        }
+        options_.command = String();
+        std::unique_ptr<EnvVar> none;
+        if (c.noResults) none = std::make_unique<EnvVar>("KEL_STANDIN_NO_RESULTS", "1");
+        int code = 0;
+        std::string message = "nothing raised";
+        try {
+            Run();
+        } catch (const KCore::ExceptionBase& e) {
+            code = e.Code();
+            message = ExceptionMessageOf(e).CStr();
+        }
+        EXPECT_EQ(code, c.code);
+        if (c.within.empty()) {
+            EXPECT_EQ(message, c.message);
+        } else {
+            EXPECT_EQ(message.substr(0, c.message.size()), c.message) << message;
+            for (const std::string& text : c.within) EXPECT_NE(message.find(text), std::string::npos) << message;
+        }
+        EXPECT_EQ(ReadAll(dir_ / "c b/beam.dtp"), "NUM STEP 1\nLOADSTEP 1\nDISPLACEMENT\n1 0 0 0\n");
+        EXPECT_FALSE(fs::exists(dir_ / "c b/beam.dtp.old"));
+        EXPECT_EQ(ReadAll(dir_ / "c b/beam.fdb"), "last good database\n");
+    }
+    settings.WriteString("kel_abaqus", "version", "1");
 }
 
 // ABAQUS killed by a signal: the run fails with 202 and the program's name, before the data
@@ -826,6 +903,44 @@ TEST_F(AbaqusWrapperRun, ResponseExtensionsAndStatusBits)
     auto results = wrapper_.ReadResponse("r.DTP", &model_, &flags_, &core_, false);
     ASSERT_NE(results, nullptr);
     EXPECT_EQ(flags_, 0x10 | 0x20);
+}
+
+// A results file that gives no value (what a results script that failed or was cut short
+// leaves) is refused with 140 naming it, and the status bits stay: a model without results is
+// not taken for one whose nodes lack displacements. One displacement is enough to read.
+TEST_F(AbaqusWrapperRun, ResultsFileWithoutValuesIsAnError)
+{
+    struct Case {
+        const char* fixture;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"empty.dtp", true},       {"not_results.dtp", true}, {"header_only.dtp", true},
+        {"label_without_values.dtp", true}, {"binary.dtp", true}, {"one_node.dtp", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        fs::copy_file(KelTest::TestData(std::string("abaqus_results/") + c.fixture), dir_ / c.fixture,
+                      fs::copy_options::overwrite_existing);
+        flags_ = 0x1;
+        if (!c.refused) {
+            auto results = wrapper_.ReadResponse(c.fixture, &model_, &flags_, &core_, false);
+            ASSERT_NE(results, nullptr);
+            EXPECT_EQ(results->GetVector(7, FemResults::kNodalGroup, FemResults::kDisplacement, ResultsId{1, -1}),
+                      KTools::Vec3D(0.5, -0.25, 0.125));
+            EXPECT_NE(flags_ & 0x10, 0);
+            continue;
+        }
+        try {
+            wrapper_.ReadResponse(c.fixture, &model_, &flags_, &core_, false);
+            ADD_FAILURE() << "read without an error";
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_EQ(e.Code(), 140);
+            EXPECT_EQ(std::string(ExceptionMessageOf(e).CStr()), std::string("Error reading file (") + c.fixture +
+                                                        "): the file holds no results");
+        }
+        EXPECT_EQ(flags_, 0x1);
+    }
 }
 
 TEST_F(AbaqusWrapperRun, IntegrationPointListsReorderedAndTotalEnergyAdded)

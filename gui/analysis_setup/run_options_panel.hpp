@@ -1,27 +1,36 @@
 #pragma once
-// The base of the run option pages of the analysis options wizard (ANSYS, ABAQUS, NASTRAN,
-// OXBOLT): the page's shown flag, which guards the switching of the wizard's Next text between
-// "Next" and "Finish" while the page is not on screen, the wizard's shared job values, and the
-// " View/Edit Command " dialog run the pages share, the following of the connection switch, and
-// the rows the pages of ANSYS, ABAQUS and NASTRAN lay out alike. Borrows the wizard, which owns
-// the page.
+// The run options page of the analysis options wizard, one class for every analysis code: it lays
+// out its widgets from the code's table of rows (SetupRows::RunPage) and carries the behaviour the
+// codes share: the page's shown flag, which guards the switching of the wizard's Next text between
+// "Next" and "Finish" while the page is not on screen, the wizard's shared job values, the
+// following of the connection switch, the file choosers of the program rows, the rebuilding of the
+// command when a program changes and the " View/Edit Command " dialog. A code's page adds only
+// what truly differs: how the command is refreshed, its validity and the work of its own buttons.
+// Borrows the wizard, which owns the page, and the option model the table binds.
 #include <functional>
+#include <vector>
 
 #include <fx.h>
 
+#include "gui/analysis_setup/models/setup_page_rows.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_wizard.hpp"
 #include "ktools/base/string.hpp"
 
 class KELCheckButtonObs;
+class KELIntFieldObs;
 class KELStringFieldObs;
+class KELStringListObs;
 
-class RunOptionsPanel : public KELWizardPanel {
+class RunOptionsPanel : public KELWizardPanel, public BoolObserver, public StringObserver {
     FXDECLARE(RunOptionsPanel)
 protected:
     RunOptionsPanel() {}
 
 public:
+    /// The buttons send these in the order the rows make them.
+    enum { ID_ROW = FX::FXHorizontalFrame::ID_LAST, ID_ROW_LAST = ID_ROW + 32, ID_LAST };
+
     /// A command line built for a job's base name and step (below 0: no step).
     using CommandBuilder = std::function<KTools::String(const KTools::String& baseName, int step)>;
 
@@ -33,11 +42,33 @@ public:
         KTools::String saved;    ///< the text at the last press of Edit
     };
 
-    RunOptionsPanel(FX::FXComposite* parent, KELWizard* wizard,
-                    FX::FXuint opts = FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
+    /// A page laid out from `rows`.
+    RunOptionsPanel(FX::FXComposite* parent, KELWizard* wizard, SetupRows::RunPage rows);
+    RunOptionsPanel(const RunOptionsPanel&) = delete;
+    RunOptionsPanel& operator=(const RunOptionsPanel&) = delete;
 
+    /// With a connection page: the command refreshed, then Next while connected, else Finish; the
+    /// page counts as shown.
+    void Activate() override;
     /// Clears the shown flag; the widgets have written through their observed values already.
     void Apply() override;
+    /// With a connection page: 0 (the connection page) while connected, else 1 (finish).
+    int NextPage() override;
+    /// With a connection page: Next again unless connected; the page counts as shown.
+    void LeaveBackwards() override;
+
+    /// Brings the command up to date for the wizard's job; here it is built afresh, replacing
+    /// any accepted text.
+    virtual void RefreshCommand();
+    /// The command built afresh for the wizard's job, replacing any accepted text.
+    void RebuildCommand();
+
+    /// A new connection value while the page is shown: on, Next; off, the command refreshed,
+    /// then Finish. Nothing while the page is not shown.
+    void Update(bool value, int tag) override;
+    /// A new program (a row that rebuilds the command): whatever the user typed into the command
+    /// is dropped and it is built again.
+    void Update(const KTools::String& value, int tag) override;
 
     /// The wizard's "base_name" when it holds text, else the empty text.
     KTools::String BaseName() const;
@@ -50,57 +81,53 @@ public:
     /// the wizard's job when `command` is empty.
     CommandDialogResult RunCommandDialog(const FX::FXString& caption, const KTools::String& command,
                                          const CommandBuilder& build);
-    /// The usual " View/Edit Command " rule: an accepted text, edited or not, becomes `command`
-    /// (an empty one lets the command be built again later); Cancel changes nothing. True when
-    /// accepted.
-    bool ViewEditCommand(const FX::FXString& caption, KTools::String& command, const CommandBuilder& build);
 
-    /// Activate of a page with a connection switch: the command refreshed by `refresh`, then Next
-    /// while `connected` (the connection page follows), else Finish; the page counts as shown.
-    void ShowWithCommand(bool connected, const std::function<void()>& refresh);
-    /// LeaveBackwards of such a page: Next again unless connected; the page counts as shown.
-    void BackToPage(bool connected);
-    /// A new connection value while the page is shown: on, Next; off, the command refreshed by
-    /// `refresh`, then Finish. Nothing while the page is not shown.
-    void FollowConnection(bool connected, const std::function<void()>& refresh);
+    /// A button of a row: a program's Browse, the command's view, or the code's own work.
+    long OnRowButton(FX::FXObject*, FX::FXSelector, void*);
+
+    /// The widgets the rows built, found by what they bind or start (null when the page has none).
+    KELStringFieldObs* FieldOf(const ObsString& value) const;
+    FX::FXButton* BrowseOf(const ObsString& value) const;
+    KELStringListObs* WordListOf(const ObsString& value) const;
+    KELCheckButtonObs* CheckOf(const ObsBool& flag) const;
+    FX::FXButton* ButtonOf(SetupRows::Action action) const;
+    KELIntFieldObs* IntFieldOf(const ObsInt& number) const;
+    FX::FXLabel* LabelOf(const char* text) const;
 
     bool shown = false;          ///< set by Activate and LeaveBackwards, cleared by Apply
     KELWizard* wizard = nullptr;  ///< the wizard that owns the page
+    SetupRows::RunPage table;
+
+    KELCheckButtonObs* connectCheck = nullptr;
+    FX::FXLabel* globalLabel = nullptr;
+    KELStringFieldObs* globalField = nullptr;
+    FX::FXButton* globalBrowseButton = nullptr;
+    FX::FXButton* viewCommandButton = nullptr;
+    KELCheckButtonObs* fileOnlyCheck = nullptr;  ///< static-analysis wizard only
 
 protected:
-    /// What the global model row builds.
-    struct GlobalModelRow {
-        KELCheckButtonObs* check = nullptr;
-        FX::FXLabel* label = nullptr;
-        KELStringFieldObs* field = nullptr;
-        FX::FXButton* browse = nullptr;
-    };
-    /// What the command row builds.
-    struct CommandRow {
-        FX::FXButton* view = nullptr;
-        KELCheckButtonObs* fileOnly = nullptr;  ///< static analysis only
-    };
+    /// The code's own work of a button (its dialogs).
+    virtual void RunAction(SetupRows::Action) {}
+    /// After the global model's Browse, `chosen` with `path` or not: a different file becomes
+    /// the global model and the names read from the previous one go; the command is refreshed
+    /// either way.
+    virtual void GlobalModelChosen(bool chosen, const KTools::String& path);
+    /// The chooser of `question`: true with `path` set when a file was chosen.
+    bool AskFor(const SetupRows::FileQuestion& question, KTools::String& path);
+    const SetupRows::RunRow& GlobalModelRow() const;
 
-    /// The group `title` (translated here) holding a three-column grid of program rows.
-    FX::FXMatrix* AddRunTimeGrid(FX::FXComposite* boxes, const char* title);
-    /// A program row of that grid: the translated `label`, a field bound to `value` filling its
-    /// column and " Browse " sending `browseId` to the page.
-    KELStringFieldObs* AddProgramRow(FX::FXMatrix* grid, const char* label, ObsString& value, FX::FXSelector browseId);
-    /// The group "Global model:" in one row: "Connect to global model" bound to `connect`,
-    /// " filename:", a field bound to `global` and " Browse " sending `browseId`. The field and the
-    /// button, and with `labelFollows` the label too, are enabled while connected.
-    GlobalModelRow AddGlobalModelRow(FX::FXComposite* boxes, ObsBool& connect, ObsString& global, FX::FXSelector browseId,
-                                     bool labelFollows);
-    /// The group "Global model:" of the SIERRA and OxBOLT pages, its texts shown as they are:
-    /// "Connect to global model:" bound to `connect` in a row of its own, then "Global model
-    /// filename:", a field of 30 columns bound to `global` and " Browse " sending `browseId`. The
-    /// field and the button are enabled while connected.
-    GlobalModelRow AddGlobalModelRows(FX::FXComposite* boxes, ObsBool& connect, ObsString& global,
-                                      FX::FXSelector browseId);
-    /// The group `title` (translated here) with " View/Edit Command " sending `viewId` and, for a
-    /// static analysis, after the blank label `spacer`, "Write files but DO NOT run analysis" bound
-    /// to `fileOnly`. Both are enabled only while `connect` is off: the command is viewed on the
-    /// connection page then.
-    CommandRow AddCommandRow(FX::FXComposite* boxes, const char* title, ObsBool& connect, ObsBool& fileOnly,
-                             bool staticAnalysis, const char* spacer, FX::FXSelector viewId);
+private:
+    void Build();
+    void BuildGlobalModel(FX::FXComposite* boxes, const SetupRows::RunRow& row, FX::FXSelector id);
+    void BuildCommand(FX::FXComposite* boxes, const SetupRows::RunRow& row, FX::FXSelector id);
+    void ViewCommand();
+    FX::FXString Text(const KTools::String& text, SetupRows::Text kind) const;
+    /// Of `built` (widgets or buttons), the one of the first row `match` accepts.
+    template <class Widget, class Match>
+    Widget* Found(const std::vector<FX::FXWindow*>& built, Match match) const;
+
+    std::vector<FX::FXWindow*> widgets;  ///< per row, its first control
+    std::vector<FX::FXWindow*> buttons;  ///< per row, its button
+    std::vector<int> buttonRows;         ///< per message from ID_ROW, the row that sends it
+    ObsRegistrations registrations;
 };

@@ -1,7 +1,7 @@
-// The run pages' shared base on a display (label gui, under xvfb-run): the wizard's job values as
-// the pages read them whatever kind of entry holds them, the shared Apply and Next text, and the
-// usual " View/Edit Command " rule of the later codes' pages, the command dialog answered
-// through a scripted prompter.
+// The run options page on a display (label gui, under xvfb-run), laid out from a table of only a
+// command row: the wizard's job values as the pages read them whatever kind of entry holds them,
+// the shared Apply and Next text, and the usual " View/Edit Command " rule of the codes' pages,
+// the command dialog answered through a scripted prompter.
 #include <string>
 
 #include <fx.h>
@@ -10,6 +10,7 @@
 #include "gui/analysis_setup/anal_command_dialog.hpp"
 #include "gui/analysis_setup/run_options_panel.hpp"
 #include "testsupport/kit_window_testing.hpp"
+#include "testsupport/run_page_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
 namespace {
@@ -17,21 +18,31 @@ namespace {
 using namespace FX;
 using KTools::String;
 
+// Builds "<base>@<step>", so that the text shows which job it was built for.
+String BuiltFor(const String& base, int step) { return String::Format("%s@%d", base.CStr(), step); }
+
 class RunOptionsPanelTest : public KelTest::KitWindowTest {
 protected:
     void Build()
     {
         app->create();
         wizard = new KELWizard(window, "Analysis Options");
-        page = new RunOptionsPanel(wizard->switcher, wizard);
+        SetupRows::RunPage rows;
+        rows.title = "Run";
+        SetupRows::RunRow commandRow;
+        commandRow.kind = SetupRows::RunKind::Command;
+        commandRow.label = "ABAQUS command:";
+        rows.rows.push_back(commandRow);
+        rows.command = &command;
+        rows.build = BuiltFor;
+        rows.commandCaption = "ABAQUS Command Line";
+        page = new RunOptionsPanel(wizard->switcher, wizard, rows);
         wizard->AddPage(page, "Run", "");
     }
     KELWizard* wizard = nullptr;
     RunOptionsPanel* page = nullptr;
+    String command;
 };
-
-// Builds "<base>@<step>", so that the text shows which job it was built for.
-String BuiltFor(const String& base, int step) { return String::Format("%s@%d", base.CStr(), step); }
 
 TEST_F(RunOptionsPanelTest, TheJobValuesWhateverKindOfEntryHoldsThem)
 {
@@ -106,7 +117,7 @@ TEST_F(RunOptionsPanelTest, ViewEditCommandTakesEveryAcceptedText)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        String command = c.command;
+        command = c.command;
         KelTest::ScriptedPrompter prompter;
         std::string shown, caption;
         prompter.fill = [&](FXDialogBox& box) {
@@ -119,7 +130,8 @@ TEST_F(RunOptionsPanelTest, ViewEditCommandTakesEveryAcceptedText)
             }
         };
         prompter.Answer(c.answer);
-        EXPECT_EQ(page->ViewEditCommand("ABAQUS Command Line", command, BuiltFor), c.answer == 1);
+        KelTest::PressButton(page->viewCommandButton);
+        EXPECT_EQ(prompter.asked.size(), 1u);
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(caption, "ABAQUS Command Line");
         EXPECT_EQ(std::string(command.CStr()), c.after);

@@ -86,19 +86,6 @@ ExtraConnectionsBox AddExtraConnectionsBox(FXComposite* boxes, ObsInt& selected,
     return built;
 }
 
-ConnectCommandRow AddConnectCommandRow(FXComposite* boxes, const FXString& title, FXObject* target, FXSelector viewId,
-                                       bool staticAnalysis, ObsBool& fileOnly)
-{
-    FXHorizontalFrame* row = Row(new FXGroupBox(boxes, title, kGroupOpts));
-    ConnectCommandRow built;
-    built.view = new FXButton(row, Tr(" View/Edit Command "), nullptr, target, viewId);
-    if (staticAnalysis) {
-        new FXLabel(row, "          ");
-        built.fileOnly = new KELCheckButtonObs(&fileOnly, row, Tr("Write files but DO NOT run analysis"));
-    }
-    return built;
-}
-
 void FillConnectionList(FXList* list, const KelStrings& labels)
 {
     list->clearItems();

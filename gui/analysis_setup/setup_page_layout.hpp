@@ -69,16 +69,6 @@ struct ExtraConnectionsBox {
 ExtraConnectionsBox AddExtraConnectionsBox(FX::FXComposite* boxes, ObsInt& selected, FX::FXObject* target,
                                            FX::FXSelector addId, FX::FXSelector deleteId);
 
-/// What a connection page's command row holds.
-struct ConnectCommandRow {
-    FX::FXButton* view = nullptr;
-    KELCheckButtonObs* fileOnly = nullptr;  ///< static analysis only
-};
-/// The group `title` (as given) with " View/Edit Command " sending `viewId` to `target` and, for
-/// a static analysis, "Write files but DO NOT run analysis" bound to `fileOnly`.
-ConnectCommandRow AddConnectCommandRow(FX::FXComposite* boxes, const FX::FXString& title, FX::FXObject* target,
-                                       FX::FXSelector viewId, bool staticAnalysis, ObsBool& fileOnly);
-
 /// Empties `list` and fills it with `labels`, or with the one translated row "<none defined>"
 /// when there are none.
 void FillConnectionList(FX::FXList* list, const KelStrings& labels);

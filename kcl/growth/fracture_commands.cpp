@@ -34,7 +34,9 @@ void PCmdComputeSif::Execute()
 {
     SifCompParamsMixin::Apply();
     MarkVoid(*core, record);
-    core->ComputeSif(record, false);
+    // K that was not computed is an error of the statement: the next one would write or grow
+    // from values that are not there.
+    core->ComputeSif(record, true);
 }
 
 void PCmdComputeSif::Echo(std::ostream& out)
@@ -57,7 +59,7 @@ void PCmdComputeJRings::Execute()
 {
     SifCompParamsMixin::Apply();
     MarkVoid(*core, record);
-    core->ComputeJRings(record, false);
+    core->ComputeJRings(record, true);
 }
 
 void PCmdComputeJRings::Echo(std::ostream& out)

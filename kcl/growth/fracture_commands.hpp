@@ -3,6 +3,9 @@
 // growing it: ComputeSif and ComputeJRings (stress intensity factors, by the chosen method or by
 // J over element rings) and ComputeGrowthParams (the growth rates and extensions the computed
 // factors give). Each borrows the core and the log stream; the command table owns the commands.
+// A failed ComputeSif or ComputeJRings fails its statement (the record stops, the Python call
+// raises): what follows would read K or J that is not there. ComputeGrowthParams lets the core
+// keep its failures, and the run then ends in ERROR_STATUS.
 #include <memory>
 #include <ostream>
 

@@ -78,7 +78,7 @@ int Play(KCore::KELCore& core, const std::string& text, std::string* logText = n
     return status;
 }
 
-TEST(FractureCommands, EachHandsTheCoreItsRecordsAndLetsTheCoreKeepComputationFailures)
+TEST(FractureCommands, EachHandsTheCoreItsRecordsAndWhetherItsFailuresRaise)
 {
     KelTest::InTempDir here("kel_fracture_commands");
     struct Case {
@@ -88,16 +88,17 @@ TEST(FractureCommands, EachHandsTheCoreItsRecordsAndLetsTheCoreKeepComputationFa
         bool pressure;   // the pressure terms asked for
         int growthType;  // -1: no growth record
         double distStep;
+        bool raises;  // a failure of the computation raises (no K, no J: the statement fails)
     };
     // Method codes: M_INTEGRAL 0, DISP_CORR 1, VCCT 2, VCE 3; growth types UNSET 0,
     // SUBCRITICAL 1, QUASI_STATIC 2.
     const Case cases[] = {
-        {"ComputeSif()", "ComputeSif", 0, false, -1, 0.0},
-        {"ComputeSif(sif_method=VCCT, do_press_terms=true)", "ComputeSif", 2, true, -1, 0.0},
-        {"ComputeJRings(sif_method=DISP_CORR)", "ComputeJRings", 1, false, -1, 0.0},
+        {"ComputeSif()", "ComputeSif", 0, false, -1, 0.0, true},
+        {"ComputeSif(sif_method=VCCT, do_press_terms=true)", "ComputeSif", 2, true, -1, 0.0, true},
+        {"ComputeJRings(sif_method=DISP_CORR)", "ComputeJRings", 1, false, -1, 0.0, true},
         {"ComputeGrowthParams(sif_method=VCE, growth_type=QUASI_STATIC, dist_step=0.25)", "ComputeGrowthParams", 3,
-         false, 2, 0.25},
-        {"ComputeGrowthParams(growth_type=SUBCRITICAL)", "ComputeGrowthParams", 0, false, 1, 0.0},
+         false, 2, 0.25, false},
+        {"ComputeGrowthParams(growth_type=SUBCRITICAL)", "ComputeGrowthParams", 0, false, 1, 0.0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
@@ -109,7 +110,7 @@ TEST(FractureCommands, EachHandsTheCoreItsRecordsAndLetsTheCoreKeepComputationFa
         EXPECT_EQ(call.sif.sif_method, c.method);
         EXPECT_EQ(call.sif.do_press_terms, c.pressure);
         EXPECT_EQ(call.sif.have_press_data, c.pressure);  // the derived request
-        EXPECT_FALSE(call.raiseErrors);
+        EXPECT_EQ(call.raiseErrors, c.raises);
         EXPECT_EQ(call.growthType, c.growthType);
         EXPECT_EQ(call.variables.dist_step, c.distStep);
     }

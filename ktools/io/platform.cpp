@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <cstring>
 #include <csignal>
 #include <fcntl.h>
@@ -212,6 +214,17 @@ void EndGroup(pid_t pid, int pidfd, int& status, bool& lost)
     }
 }
 
+// The whole content of a file opened for reading and writing, from its start.
+std::string ReadBack(std::FILE* file)
+{
+    std::string text;
+    std::rewind(file);
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    return text;
+}
+
 }  // namespace
 
 CancelPollScope::CancelPollScope(CancelPoll poll) : previous_(gCancelPoll) { gCancelPoll = poll; }
@@ -220,9 +233,10 @@ CancelPollScope::~CancelPollScope() { gCancelPoll = previous_; }
 
 bool CancelRequested() { return gCancelPoll != nullptr && gCancelPoll(); }
 
-ChildOutcome RunChild(const std::vector<std::string>& args, const std::string& outputFile)
+ChildOutcome RunChild(const std::vector<std::string>& args, const std::string& outputFile, std::string* errorText)
 {
     ChildOutcome outcome;
+    if (errorText != nullptr) errorText->clear();
     if (args.empty() || args[0].empty()) {
         outcome.error = "no program named";
         return outcome;
@@ -256,6 +270,16 @@ ChildOutcome RunChild(const std::vector<std::string>& args, const std::string& o
     }
     if (!outputFile.empty())
         posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // The child's standard error into a file that is gone once closed.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> errors(errorText != nullptr ? std::tmpfile() : nullptr,
+                                                            &std::fclose);
+    if (errorText != nullptr && !errors) {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        outcome.error = "cannot make a file for the program's standard error";
+        return outcome;
+    }
+    if (errors) posix_spawn_file_actions_adddup2(&actions, fileno(errors.get()), 2);
     pid_t pid = 0;
     // glibc reports a failed exec, and a failed open of the output file, as the error here
     const int rc = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
@@ -289,6 +313,7 @@ ChildOutcome RunChild(const std::vector<std::string>& args, const std::string& o
     } else if (WIFSIGNALED(status)) {
         outcome.signal = WTERMSIG(status);
     }
+    if (errors) *errorText = ReadBack(errors.get());
     return outcome;
 }
 

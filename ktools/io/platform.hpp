@@ -106,11 +106,14 @@ private:
 bool CancelRequested();
 
 /// Starts `args[0]` (sought as FindProgram does) with `args` as its argument vector, no shell,
-/// and waits for it without a time-out. Standard input, standard error and the environment are
-/// inherited; standard output goes to `outputFile` (created or emptied) when that is not empty.
-/// With a cancel poll installed, a poll that answers true while the program runs ends the
-/// program's whole process group (SIGTERM, SIGKILL two seconds later for what is left) and
-/// answers `cancelled`; so does a true answer once more after the program ended by itself.
-ChildOutcome RunChild(const std::vector<std::string>& args, const std::string& outputFile);
+/// and waits for it without a time-out. Standard input and the environment are inherited;
+/// standard output goes to `outputFile` (created or emptied) when that is not empty. Standard
+/// error is inherited, or with `errorText` collected (through a file of no name, so a long text
+/// cannot block the child) and handed back there. With a cancel poll installed, a poll that
+/// answers true while the program runs ends the program's whole process group (SIGTERM,
+/// SIGKILL two seconds later for what is left) and answers `cancelled`; so does a true answer
+/// once more after the program ended by itself.
+ChildOutcome RunChild(const std::vector<std::string>& args, const std::string& outputFile,
+                      std::string* errorText = nullptr);
 
 }  // namespace KTools

@@ -110,6 +110,29 @@ TEST(PlatformPrograms, ProgramsAreSoughtOnPathAndRunWithoutAShell)
     EXPECT_FALSE(missing.error.empty());
     const auto noFolder = KTools::RunChild({"sh", "-c", "true"}, dir + "/none/out.txt");
     EXPECT_FALSE(noFolder.started);  // the output file cannot be made: nothing runs
+
+    // Standard error collected apart from standard output, whole however long, also when the
+    // program fails; a program that writes none gives an empty text.
+    struct ErrorCase {
+        const char* what;
+        std::string script;
+        int status;
+        std::string errors;
+    };
+    const std::string longLine(100000, 'e');
+    const ErrorCase errorCases[] = {
+        {"two lines and a failure", "printf out; printf 'one\\ntwo\\n' >&2; exit 3", 3, "one\ntwo\n"},
+        {"more than a pipe holds", "printf '%s' " + longLine + " >&2", 0, longLine},
+        {"nothing on standard error", "printf out", 0, ""},
+    };
+    for (const ErrorCase& c : errorCases) {
+        std::string errors = "left from before";
+        const auto end = KTools::RunChild({"sh", "-c", c.script}, out, &errors);
+        EXPECT_TRUE(end.started) << c.what;
+        EXPECT_EQ(end.exitStatus, c.status) << c.what;
+        EXPECT_EQ(errors, c.errors) << c.what;
+        EXPECT_EQ(KelTest::ReadFile(out), c.errors == longLine ? "" : "out") << c.what;
+    }
 }
 
 // The cancel poll: how many times it was asked, and from which call on it answers true

@@ -208,8 +208,10 @@ def run_python(script):
     name = os.path.basename(script)
     boot = ("import runpy, sys; sys.path.insert(0, %r); sys.argv = [%r]; "
             "runpy.run_path(%r, run_name='__main__')" % (sc.standin_dir(), name, name))
-    status, output = sc.run_bounded([sys.executable, "-I", "-c", boot], cwd=folder)
+    # the script's error text goes to standard error, as the Python of ABAQUS writes it
+    status, output, errors = sc.run_bounded([sys.executable, "-I", "-c", boot], cwd=folder, errors_apart=True)
     sys.stdout.write(output)
+    sys.stderr.write(errors)
     if status is None:
         sys.stderr.write("Abaqus Error: the script %s did not finish within %d s\n" % (script, sc.CHILD_TIME_LIMIT))
         return 1

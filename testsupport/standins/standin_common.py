@@ -54,20 +54,28 @@ def results_left_out():
     return os.environ.get("KEL_STANDIN_NO_RESULTS", "") == "1"
 
 
-def run_bounded(args, cwd=None, time_limit=CHILD_TIME_LIMIT, stdin=subprocess.DEVNULL, env=None):
+def run_bounded(args, cwd=None, time_limit=CHILD_TIME_LIMIT, stdin=subprocess.DEVNULL, env=None, errors_apart=False):
     """Runs args (a list, no shell) and returns (exit status, combined output text); `env`, when
-    given, is the child's whole environment.
+    given, is the child's whole environment. With errors_apart the child's standard error is
+    kept apart: (exit status, output text, error text).
 
     A child that outlives time_limit is killed; the status is then None."""
+    stderr = subprocess.PIPE if errors_apart else subprocess.STDOUT
+
+    def text(data):
+        return data.decode("utf-8", "replace") if data else ""
+
+    def result(status, out, err):
+        return (status, out, err) if errors_apart else (status, out + err)
+
     try:
-        proc = subprocess.run(args, cwd=cwd, stdin=stdin, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+        proc = subprocess.run(args, cwd=cwd, stdin=stdin, stdout=subprocess.PIPE, stderr=stderr,
                               timeout=time_limit, env=env)
     except subprocess.TimeoutExpired as e:
-        out = e.output.decode("utf-8", "replace") if e.output else ""
-        return None, out + "\nkilled after %d s\n" % time_limit
+        return result(None, text(e.output), text(e.stderr) + "\nkilled after %d s\n" % time_limit)
     except OSError as e:
-        return None, "cannot start %s: %s\n" % (args[0], e)
-    return proc.returncode, proc.stdout.decode("utf-8", "replace")
+        return result(None, "", "cannot start %s: %s\n" % (args[0], e))
+    return result(proc.returncode, text(proc.stdout), text(proc.stderr))
 
 
 def write_text(path, text):

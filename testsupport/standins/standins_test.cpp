@@ -851,8 +851,13 @@ TEST_F(AbaqusStandinTest, ScriptsOfTheSystemRunAgainstTheOutputDatabase)
     // a failing script and a missing one
     EXPECT_NE(RunStandin(dir, "abaqus", {"python", "stressDtpFile.py"}, {"KEL_STANDIN_FAIL=1"}).status, 0);
     EXPECT_NE(RunStandin(dir, "abaqus", {"python", "missing.py"}).status, 0);
-    WriteFile(Path("bad.py"), "from odbAccess import *\nopenOdb('none.odb')\n");
-    EXPECT_NE(RunStandin(dir, "abaqus", {"python", "bad.py"}).status, 0);
+    WriteFile(Path("bad.py"), "from odbAccess import *\nprint('opening')\nopenOdb('none.odb')\n");
+    // The script's traceback comes on standard error, its prints on standard output.
+    auto bad = RunStandin(dir, "abaqus", {"python", "bad.py"});
+    EXPECT_NE(bad.status, 0);
+    EXPECT_EQ(bad.out, "opening\n");
+    EXPECT_NE(bad.err.find("Traceback"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("none.odb"), std::string::npos) << bad.err;
 }
 
 #endif  // KEL_STANDIN_HAVE_CCX

@@ -411,6 +411,35 @@ std::string DtpScriptText(bool py3, const String& directory, const String& fileN
     return s.text;
 }
 
+// The executable of the extraction command: the given text up to a "cpus" in it (the processor
+// count belongs to the job command), a quote it opens closed.
+String ScriptExecutable(const String& given, bool warn)
+{
+    String executable;
+    for (int i = 0; i < given.Length(); ++i) {
+        if (i + 4 <= given.Length() && given.Substring(i, i + 4).ToUpper() == "CPUS") {
+            if (warn) Warn("CPUS should not be part of executable string");
+            break;
+        }
+        executable += given.CharAt(i);
+    }
+    if (!executable.IsEmpty() && executable.CharAt(0) == kQuote && executable.CharAt(executable.Length() - 1) != kQuote)
+        executable += kQuote;
+    return executable;
+}
+
+// The version flag the script is written with: a release year in the executable ("ABQ2023")
+// overrules a flag that does not fit it.
+int ScriptVersion(const String& executable, int version, bool warn)
+{
+    const int at = executable.ToUpper().Find(String("ABQ20"));
+    if (at < 0) return version;
+    const int year = KTools::AtoiC(executable.Substring(at + 3, at + 7).CStr());
+    const int fitting = year >= 2024 ? (version == 0 ? 1 : version) : 0;
+    if (fitting != version && warn) Warn("Invalid ABAQUS version flag");
+    return fitting;
+}
+
 }  // namespace
 
 String PythonLiteralBody(const String& text)
@@ -498,6 +527,11 @@ void AbaqusReplaceJobName(String& command, const String& globalModel, const Stri
     command = result;
 }
 
+bool DtpScriptIsPython2(const AbaqusOutOptions& options, int version)
+{
+    return ScriptVersion(ScriptExecutable(options.executable, false), version, false) == 0;
+}
+
 void WriteAbaqusDtpScript(const String& inputPath, const AbaqusOutOptions& options, String& postCommand, int version)
 {
     List<String> args;
@@ -509,29 +543,8 @@ void WriteAbaqusDtpScript(const String& inputPath, const AbaqusOutOptions& optio
 {
     postCommand = String();
     postArgs.Clear();
-    // The executable up to a "cpus" in it: the processor count belongs to the job command.
-    String executable;
-    const String& given = options.executable;
-    for (int i = 0; i < given.Length(); ++i) {
-        if (i + 4 <= given.Length() && given.Substring(i, i + 4).ToUpper() == "CPUS") {
-            Warn("CPUS should not be part of executable string");
-            break;
-        }
-        executable += given.CharAt(i);
-    }
-    if (!executable.IsEmpty() && executable.CharAt(0) == kQuote && executable.CharAt(executable.Length() - 1) != kQuote)
-        executable += kQuote;
-    const int at = executable.ToUpper().Find(String("ABQ20"));
-    if (at >= 0) {
-        const int year = KTools::AtoiC(executable.Substring(at + 3, at + 7).CStr());
-        if (year >= 2024 && version == 0) {
-            Warn("Invalid ABAQUS version flag");
-            version = 1;
-        } else if (year <= 2023 && version != 0) {
-            Warn("Invalid ABAQUS version flag");
-            version = 0;
-        }
-    }
+    const String executable = ScriptExecutable(options.executable, true);
+    version = ScriptVersion(executable, version, true);
     postCommand = executable + " python writeDtpFile.py";
     AppendExecutable(postArgs, executable);
     postArgs.Append("python");

@@ -37,6 +37,8 @@ void WriteAbaqusDtpScript(const KTools::String& inputPath, const AbaqusOutOption
 /// The same, also giving the command as program and arguments in `postArgs`.
 void WriteAbaqusDtpScript(const KTools::String& inputPath, const AbaqusOutOptions& options,
                           KTools::String& postCommand, KTools::List<KTools::String>& postArgs, int version);
+/// Whether WriteAbaqusDtpScript writes the Python 2 form for these options and `version`.
+bool DtpScriptIsPython2(const AbaqusOutOptions& options, int version);
 
 /// Writes "surf_to_vol.py" beside the surface-mesh input file `inputPath` and sets
 /// `commandLine` to "<abaqusCommand> cae noGUI=surf_to_vol.py". A script that cannot be written

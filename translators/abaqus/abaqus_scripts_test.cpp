@@ -150,6 +150,8 @@ TEST(AbaqusDtpScript, VersionSwitchCommandAndScriptValues)
         {"/opt/ABQ2025/abaqus", 1, true, "/opt/ABQ2025/abaqus python writeDtpFile.py", 0},
         {"abaqus", 0, false, "abaqus python writeDtpFile.py", 0},
         {"abaqus", 1, true, "abaqus python writeDtpFile.py", 0},
+        {"abaqus", 2, true, "abaqus python writeDtpFile.py", 0},
+        {"abaqus", -1, true, "abaqus python writeDtpFile.py", 0},
         {"\"/opt/my abq/abaqus", 1, true, "\"/opt/my abq/abaqus\" python writeDtpFile.py", 0},
     };
     for (const Case& c : cases) {
@@ -166,6 +168,11 @@ TEST(AbaqusDtpScript, VersionSwitchCommandAndScriptValues)
         EXPECT_EQ(script.find("odb.rootAssembly.instances.has_key('PART-1-1')") != std::string::npos, !c.py3);
         EXPECT_EQ(script.find("for i in xrange(start, end + 1):") != std::string::npos, !c.py3);
         EXPECT_EQ(script.find("for name, step in list(odb.steps.items()):") != std::string::npos, c.py3);
+        EXPECT_EQ(DtpScriptIsPython2(Options(c.executable), c.version), !c.py3) << c.executable;
+        // Both forms are Python 3 text the system interpreter compiles (the Python 2 form only
+        // fails when it runs: a print statement reads as a shift).
+        EXPECT_EQ(KelTest::RunProgram({"/usr/bin/python3", "-m", "py_compile", dir + "/writeDtpFile.py"}), 0)
+            << c.executable << " " << c.version;
     }
     // The processor count belongs to the job command.
     KelTest::LogCapture log;

@@ -304,6 +304,12 @@ void KELCore::ReadResponse(const String& fileName, bool renumber)
     if (!wrapper) return;
     try {
         results = wrapper->ReadResponse(fileName, model.get(), &modelState, this, renumber);
+    } catch (const KTools::ExceptBase& e) {
+        // The reader's own reason ("the file holds no results") stays with the file's error.
+        results.reset();
+        FileReadError error(fileName);
+        error.reason = e.reason;
+        throw error;
     } catch (...) {
         results.reset();
         throw FileReadError(fileName);

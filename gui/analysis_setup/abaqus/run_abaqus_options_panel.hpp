@@ -1,14 +1,14 @@
 #pragma once
-// The page "Abaqus" of the analysis options wizard: the ABAQUS program, the Python interpreter
-// and a Python script run before ABAQUS, the local model output dialog, the connection to a
-// global model, crack-face tractions and contact, and the ABAQUS command line, all bound to the
-// wizard's AbaqusOptsData. The page goes on to the connection page while the model is connected
-// to a global model and finishes otherwise; it keeps the command's job name in step with the
-// job's file name whenever it is shown. Borrows the wizard and the model.
+// The page "Abaqus" of the analysis options wizard: the run options page laid out from the ABAQUS
+// rows (the ABAQUS program, the Python interpreter and a Python script run before ABAQUS, the
+// local model output dialog, the connection to a global model, crack-face tractions and contact,
+// and the ABAQUS command line), all bound to the wizard's AbaqusOptsData. What is ABAQUS's own:
+// the command keeps its job name in step with the job's file name whenever the page is shown, a
+// global model chosen by hand keeps its folder, and the crack-face contact offers the model's
+// surface interactions. Borrows the wizard and the model.
 #include <fx.h>
 
 #include "gui/analysis_setup/run_options_panel.hpp"
-#include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 
@@ -16,81 +16,28 @@ namespace KTools {
 class FemModel;
 }
 class AbaqusOptsData;
-class KELCheckButtonObs;
-class KELStringFieldObs;
 
-class RunAbaqusOptionsPanel : public RunOptionsPanel, public BoolObserver, public StringObserver {
+class RunAbaqusOptionsPanel : public RunOptionsPanel {
     FXDECLARE(RunAbaqusOptionsPanel)
 protected:
     RunAbaqusOptionsPanel() {}
 
 public:
-    enum {
-        ID_BROWSE_EXECUTABLE = FX::FXHorizontalFrame::ID_LAST,
-        ID_BROWSE_PYTHON,
-        ID_BROWSE_SCRIPT,
-        ID_EDIT_DEFAULTS,
-        ID_BROWSE_GLOBAL,
-        ID_CONTACT,
-        ID_VIEW_COMMAND,
-        ID_LAST
-    };
-
     /// `femModel` (may be null) gives the surface interactions the model defines;
     /// `staticAnalysis` adds "Write files but DO NOT run analysis".
     RunAbaqusOptionsPanel(FX::FXComposite* parent, KELWizard* wizard, AbaqusOptsData* model,
                           const KTools::FemModel* femModel, bool staticAnalysis);
-    RunAbaqusOptionsPanel(const RunAbaqusOptionsPanel&) = delete;
-    RunAbaqusOptionsPanel& operator=(const RunAbaqusOptionsPanel&) = delete;
 
-    void Activate() override;
     bool IsValid() override;
-    /// 0 (the connection page) while connected to a global model, else 1 (finish).
-    int NextPage() override;
-    void LeaveBackwards() override;
-
     /// Brings the global file name and the command's job name up to date; an empty command is
     /// built.
-    void RefreshCommand();
-
-    /// A new connect-to-global value (acts only while the page is shown).
-    void Update(bool value, int tag) override;
-    /// A new executable: the command is built afresh.
-    void Update(const KTools::String& value, int tag) override;
-
-    long OnBrowseExecutable(FX::FXObject*, FX::FXSelector, void*);
-    long OnBrowsePythonExe(FX::FXObject*, FX::FXSelector, void*);
-    long OnBrowseScript(FX::FXObject*, FX::FXSelector, void*);
-    long OnEditDefaults(FX::FXObject*, FX::FXSelector, void*);
-    long OnBrowseGlobalModel(FX::FXObject*, FX::FXSelector, void*);
-    long OnContact(FX::FXObject*, FX::FXSelector, void*);
-    long OnViewCommand(FX::FXObject*, FX::FXSelector, void*);
+    void RefreshCommand() override;
 
     AbaqusOptsData* model = nullptr;              ///< the wizard's
     const KTools::FemModel* fem_model = nullptr;  ///< the core's, not owned
-    bool static_analysis = true;
     KTools::List<KTools::String> interaction_names;  ///< the model's "surface interactions"
 
-    KELStringFieldObs* executableField = nullptr;
-    KELStringFieldObs* pythonField = nullptr;
-    KELStringFieldObs* scriptField = nullptr;
-    FX::FXButton* editDefaultsButton = nullptr;
-    KELCheckButtonObs* connectCheck = nullptr;
-    FX::FXLabel* globalLabel = nullptr;
-    KELStringFieldObs* globalField = nullptr;
-    FX::FXButton* globalBrowseButton = nullptr;
-    KELCheckButtonObs* tractionsCheck = nullptr;
-    KELCheckButtonObs* contactCheck = nullptr;
-    FX::FXButton* contactButton = nullptr;
-    FX::FXButton* viewCommandButton = nullptr;
-    KELCheckButtonObs* fileOnlyCheck = nullptr;  ///< static-analysis wizard only
-
-private:
-    /// AskOpenFile for the patterns given; with `keepDirectory` the chooser's remembered
-    /// directory is put back afterwards. True with `path` set when a file was chosen.
-    bool AskFile(const char* title, const KTools::List<KTools::String>& descriptions,
-                 const KTools::List<KTools::String>& extensions, bool keepDirectory,
-                 KTools::String& path);
-
-    ObsRegistrations registrations;
+protected:
+    void RunAction(SetupRows::Action action) override;
+    void GlobalModelChosen(bool chosen, const KTools::String& path) override;
 };

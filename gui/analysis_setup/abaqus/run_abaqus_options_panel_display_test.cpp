@@ -158,7 +158,7 @@ TEST_F(RunAbaqusPageTest, ValidityRules)
     EXPECT_EQ(page->fileOnlyCheck, nullptr);  // growth wizard: no file-only run
     EXPECT_TRUE(page->IsValid());
     model.crack_face_contact.Set(true);
-    EXPECT_TRUE(page->contactButton->isEnabled());
+    EXPECT_TRUE(page->ButtonOf(SetupRows::Action::Contact)->isEnabled());
     model.crack_contact.surf_interact.Set("");
     EXPECT_FALSE(page->IsValid());
     model.crack_contact.surf_interact.Set("hard");
@@ -192,7 +192,7 @@ TEST_F(RunAbaqusPageTest, TheCrackFaceContactDialogOffersTheModelsInteractions)
         panel->mode.Set(0);
     };
     prompter.Answer(1);
-    Press(page->contactButton);
+    Press(page->ButtonOf(SetupRows::Action::Contact));
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].title, "ABAQUS Crack Face Contact Parameters");
     EXPECT_EQ(offered, (std::vector<std::string>{"steel_hard", "rubber"}));

@@ -265,8 +265,8 @@ TEST_F(AnsysLocalOutputDialogTest, RunPageButtonsOpenTheDialogsOverItsModel)
     };
     prompter.Answer(1);  // Accept
     prompter.Answer(1);
-    KelTest::Press(page->editDefaultsButton);
-    KelTest::Press(page->defineButton);
+    KelTest::Press(page->ButtonOf(SetupRows::Action::EditDefaults));
+    KelTest::Press(page->ButtonOf(SetupRows::Action::DefineStrain));
     ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(prompter.asked[0].title, "ANSYS Options");
     EXPECT_EQ(prompter.asked[1].title, "ANSYS Initial Strain");

@@ -211,9 +211,9 @@ TEST_F(RunAnsysPageTest, ANewExecutableOrProductCodeDiscardsAHandEditedCommand)
     model.command = "\"/opt/ansys/bin/ansys195\" -b -custom 1 -i \"part.cdb\" -o \"part.out\"";
 
     // Typed into the field.
-    page->executableField->setText("");
+    page->FieldOf(model.executable)->setText("");
     const FXString typed("/usr/ansys v2/ansys");
-    page->executableField->handle(nullptr, FXSEL(SEL_COMMAND, FXTextField::ID_INSERT_STRING), (void*)typed.text());
+    page->FieldOf(model.executable)->handle(nullptr, FXSEL(SEL_COMMAND, FXTextField::ID_INSERT_STRING), (void*)typed.text());
     EXPECT_EQ(std::string(model.executable.Get().CStr()), "/usr/ansys v2/ansys");
     Words words = CommandWords();
     EXPECT_EQ(std::find(words.begin(), words.end(), "-custom"), words.end()) << model.command.CStr();
@@ -222,10 +222,10 @@ TEST_F(RunAnsysPageTest, ANewExecutableOrProductCodeDiscardsAHandEditedCommand)
 
     // Chosen from the product list.
     model.command = "\"/usr/ansys v2/ansys\" -b -custom 2 -i \"part.cdb\" -o \"part.out\"";
-    FXListBox* list = page->licenseList->ListBox();
+    FXListBox* list = page->WordListOf(model.license)->ListBox();
     const int index = 4;  // "struct", fifth in the list
     list->setCurrentItem(index);
-    page->licenseList->handle(list, FXSEL(SEL_COMMAND, list->getSelector()), (void*)(FXival)index);
+    page->WordListOf(model.license)->handle(list, FXSEL(SEL_COMMAND, list->getSelector()), (void*)(FXival)index);
     EXPECT_EQ(std::string(model.license.Get().CStr()), "struct");
     words = CommandWords();
     EXPECT_EQ(std::find(words.begin(), words.end(), "-custom"), words.end()) << model.command.CStr();
@@ -242,7 +242,7 @@ TEST_F(RunAnsysPageTest, TheProductListHoldsTheTwentyNineCodesInOrderWithoutFree
                          "aa_r",   "aa_t_a", "aa_t_me", "ane3fl",  "ane3flds", "ansysds",  "ane3",   "anfl",
                          "anflds", "meba",   "prba",    "stba",    "ste3",     "stfl",     "ste3fl", "structds",
                          "ste3ds", "stflds", "ste3flds", "prfe3",  "prfe3fl"};
-    FXListBox* list = page->licenseList->ListBox();
+    FXListBox* list = page->WordListOf(model.license)->ListBox();
     ASSERT_EQ(list->getNumItems(), int(expected.size()));
     for (int i = 0; i < list->getNumItems(); ++i) EXPECT_EQ(std::string(list->getItemText(i).text()), expected[i]);
 }
@@ -328,19 +328,19 @@ TEST_F(RunAnsysPageTest, CommandButtonsFollowTheConnectionAndTheGrowthPageHasNoF
     }
     for (const bool on : {true, false}) {
         model.crack_face_contact.Set(on);
-        EXPECT_EQ(page->contactButton->isEnabled() != 0, on);
+        EXPECT_EQ(page->ButtonOf(SetupRows::Action::Contact)->isEnabled() != 0, on);
         model.initial_strain.Set(on);
-        EXPECT_EQ(page->defineButton->isEnabled() != 0, on);
+        EXPECT_EQ(page->ButtonOf(SetupRows::Action::DefineStrain)->isEnabled() != 0, on);
     }
     // The two buttons open the local model output and the initial strain dialogs; cancelled.
-    EXPECT_EQ(std::string(page->editDefaultsButton->getText().text()), " Edit Defaults ");
-    EXPECT_EQ(std::string(page->defineButton->getText().text()), " Define ");
+    EXPECT_EQ(std::string(page->ButtonOf(SetupRows::Action::EditDefaults)->getText().text()), " Edit Defaults ");
+    EXPECT_EQ(std::string(page->ButtonOf(SetupRows::Action::DefineStrain)->getText().text()), " Define ");
     {
         KelTest::ScriptedPrompter dialogs;
         dialogs.Answer(0);
         dialogs.Answer(0);
-        Press(page->editDefaultsButton);
-        Press(page->defineButton);
+        Press(page->ButtonOf(SetupRows::Action::EditDefaults));
+        Press(page->ButtonOf(SetupRows::Action::DefineStrain));
         ASSERT_EQ(dialogs.asked.size(), 2u);
         EXPECT_EQ(dialogs.asked[0].title, "ANSYS Options");
         EXPECT_EQ(dialogs.asked[1].title, "ANSYS Initial Strain");
@@ -501,7 +501,7 @@ TEST_F(RunAnsysPageTest, TheProgramBrowsersPutTheRememberedFolderBackTheScriptBr
     };
     FXButton* browse[3] = {nullptr, nullptr, nullptr};
     int n = 0;
-    for (FXWindow* w = page->executableField->getParent()->getFirst(); w != nullptr; w = w->getNext())
+    for (FXWindow* w = page->FieldOf(model.executable)->getParent()->getFirst(); w != nullptr; w = w->getNext())
         if (auto* b = dynamic_cast<FXButton*>(w); b != nullptr && n < 3) browse[n++] = b;
     ASSERT_EQ(n, 3);
     const Case cases[] = {
@@ -537,7 +537,7 @@ TEST_F(RunAnsysPageTest, AChosenFileThatCannotBeOpenedKeepsTheFieldAndTheGlobalB
     prompter.AnswerFile(gone.c_str());
     prompter.Answer(KELMessageBox::ID_CLICKED_OK);  // the open error
     FXButton* browse = nullptr;
-    for (FXWindow* w = page->executableField->getNext(); w != nullptr && browse == nullptr; w = w->getNext())
+    for (FXWindow* w = page->FieldOf(model.executable)->getNext(); w != nullptr && browse == nullptr; w = w->getNext())
         browse = dynamic_cast<FXButton*>(w);
     ASSERT_NE(browse, nullptr);
     Press(browse);
@@ -580,7 +580,7 @@ TEST_F(RunAnsysPageTest, TheContactDialogShowsACopyWithoutSymmetricPairAndWrites
             panel->contact.mu.Set(0.4);
         };
         prompter.Answer(answer);
-        Press(page->contactButton);
+        Press(page->ButtonOf(SetupRows::Action::Contact));
         ASSERT_EQ(prompter.asked.size(), 1u);
         EXPECT_EQ(prompter.asked[0].title, "ANSYS Crack Face Contact Parameters");
         if (answer == 0) {

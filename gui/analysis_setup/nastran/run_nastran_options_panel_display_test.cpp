@@ -197,7 +197,7 @@ TEST_F(RunNastranPageTest, TheCrackFaceContactDialogAlwaysOffersSetSixHundredOne
     model.crack_contact.bctset_id.Set(650);
     model.crack_contact.friction.Set(0.2);
     BuildAndShow(true);
-    EXPECT_TRUE(page->contactButton->isEnabled());
+    EXPECT_TRUE(page->ButtonOf(SetupRows::Action::Contact)->isEnabled());
     KelTest::ScriptedPrompter prompter;
     int shownId = 0;
     double shownFriction = 0.0;
@@ -209,20 +209,20 @@ TEST_F(RunNastranPageTest, TheCrackFaceContactDialogAlwaysOffersSetSixHundredOne
         EXPECT_STREQ(panel->name.CStr(), "crack_face");
     };
     prompter.Answer(0);  // Cancel: nothing written
-    Press(page->contactButton);
+    Press(page->ButtonOf(SetupRows::Action::Contact));
     EXPECT_EQ(shownId, 601);
     EXPECT_DOUBLE_EQ(shownFriction, 0.2);
     EXPECT_EQ(model.crack_contact.bctset_id.Get(), 650);
     prompter.fill = nullptr;
     prompter.Answer(1);
-    Press(page->contactButton);
+    Press(page->ButtonOf(SetupRows::Action::Contact));
     ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(prompter.asked[1].title, "NASTRAN Crack Face Contact");
     EXPECT_EQ(model.crack_contact.bctset_id.Get(), 601);
     EXPECT_DOUBLE_EQ(model.crack_contact.friction.Get(), 0.2);
 
     model.crack_face_contact.Set(false);
-    EXPECT_FALSE(page->contactButton->isEnabled());
+    EXPECT_FALSE(page->ButtonOf(SetupRows::Action::Contact)->isEnabled());
 }
 
 TEST_F(RunNastranPageTest, EditDefaultsAndTheCommandDialog)
@@ -236,7 +236,7 @@ TEST_F(RunNastranPageTest, EditDefaultsAndTheCommandDialog)
         panel->outputType.Set(1);
     };
     prompter.Answer(1);
-    Press(page->editDefaultsButton);
+    Press(page->ButtonOf(SetupRows::Action::EditDefaults));
     EXPECT_EQ(model.output_nset.Get(), 1);
 
     // The command dialog carries the page's caption as its first label.
@@ -277,7 +277,7 @@ TEST_F(RunNastranPageTest, TheProgramBrowsersPutTheRememberedFolderBackTheScript
     };
     FXButton* browse[3] = {nullptr, nullptr, nullptr};
     int n = 0;
-    for (FXWindow* w = page->executableField->getParent()->getFirst(); w != nullptr; w = w->getNext())
+    for (FXWindow* w = page->FieldOf(model.executable)->getParent()->getFirst(); w != nullptr; w = w->getNext())
         if (auto* b = dynamic_cast<FXButton*>(w); b != nullptr && n < 3) browse[n++] = b;
     ASSERT_EQ(n, 3);
     const Case cases[] = {

@@ -196,7 +196,7 @@ TEST_F(OxboltConnectPageTest, TheGlobalListFollowsTheConnectionTypeAndTheCommand
     Build(&fem, false);
     model.Load(record);
     Show(wizard);
-    EXPECT_EQ(page->fileOnlyCheck, nullptr);
+    EXPECT_EQ(page->file_only_check, nullptr);
     EXPECT_FALSE(page->global_list->isEnabled());
     model.connection_type.Set(0);
     EXPECT_TRUE(page->global_list->isEnabled());
@@ -224,9 +224,10 @@ TEST_F(OxboltConnectPageTest, TheGlobalListFollowsTheConnectionTypeAndTheCommand
     };
     model.command = "";
     prompter.Answer(1);
-    page->viewCommandButton->getTarget()->handle(
-        page->viewCommandButton, FXSEL(SEL_COMMAND, page->viewCommandButton->getSelector()), nullptr);
+    page->command_button->getTarget()->handle(
+        page->command_button, FXSEL(SEL_COMMAND, page->command_button->getSelector()), nullptr);
     ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(page->command_button->getSelector(), 54u);  // its only button
     EXPECT_NE(std::find(labels.begin(), labels.end(), "Oxbolt Command Line"), labels.end());
     bool ok = false;
     EXPECT_EQ(KelTest::ShlexWords(shown, ok), (Words{"oxbolt", "-i", "/runs/case_STEP_007_full"}));

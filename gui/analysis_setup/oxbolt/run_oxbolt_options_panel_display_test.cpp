@@ -166,13 +166,23 @@ TEST_F(RunOxboltPageTest, TheExecutableBrowserPutsTheRememberedFolderBack)
     KTools::Settings::Instance().WriteString("SETTINGS", "directory", "/where/the/user/was");
     ChooserPrompter prompter;
     prompter.AnswerFile(program.c_str());
-    Press(page->executableBrowseButton);
+    Press(page->BrowseOf(model.executable));
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].title, "Locate the Oxbolt executable file");
     EXPECT_EQ(prompter.asked[0].text, "Oxbolt exe Files (*.exe,*.EXE)\nAll Files (*)");
     EXPECT_EQ(std::string(KTools::Settings::Instance().ReadString("SETTINGS", "directory", "").CStr()),
               "/where/the/user/was");
     EXPECT_EQ(CommandWords(), (Words{program, "-i", "/runs/case_STEP_012"}));
+}
+
+TEST_F(RunOxboltPageTest, TheButtonsSendTheirMessagesInTheOrderShown)
+{
+    BuildAndShow(true);
+    EXPECT_EQ(page->BrowseOf(model.executable)->getSelector(), 54u);
+    EXPECT_EQ(page->globalBrowseButton->getSelector(), 55u);
+    EXPECT_EQ(page->viewCommandButton->getSelector(), 56u);
+    for (FXButton* button : {page->BrowseOf(model.executable), page->globalBrowseButton, page->viewCommandButton})
+        EXPECT_EQ(button->getTarget(), page);
 }
 
 }  // namespace

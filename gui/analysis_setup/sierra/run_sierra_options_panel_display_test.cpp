@@ -67,11 +67,11 @@ TEST_F(RunSierraPageTest, TheStaticPageIsAlwaysValidAndTheLastOne)
     PumpFor(100);
     EXPECT_TRUE(wizard->finishButton->isEnabled());
     ASSERT_NE(page->fileOnlyCheck, nullptr);
-    EXPECT_STREQ(page->frontLabel->getText().text(), "Crack front elements:");
-    EXPECT_TRUE(page->compositeCheck->getCheck());  // the record's default flag word has bit 1
-    EXPECT_TRUE(page->extrapolateCheck->getCheck());  // and bit 256
-    EXPECT_FALSE(page->cohesiveCheck->getCheck());
-    EXPECT_STREQ(page->processorsField->getText().text(), "4");
+    EXPECT_STREQ(page->LabelOf("Crack front elements:")->getText().text(), "Crack front elements:");
+    EXPECT_TRUE(page->CheckOf(model.composite_tets)->getCheck());  // the record's default flag word has bit 1
+    EXPECT_TRUE(page->CheckOf(model.extrapolate_stress)->getCheck());  // and bit 256
+    EXPECT_FALSE(page->CheckOf(model.cohesive_elems)->getCheck());
+    EXPECT_STREQ(page->IntFieldOf(model.num_procs)->getText().text(), "4");
     EXPECT_FALSE(page->globalField->isEnabled());
     EXPECT_FALSE(page->globalBrowseButton->isEnabled());
 
@@ -134,7 +134,7 @@ TEST_F(RunSierraPageTest, LoadingARecordWithATranslateProgramLeavesNoCommandText
     record.translate_program = "/opt/sierra/translate";
     model.Load(record);
     EXPECT_TRUE(model.command.IsEmpty());
-    EXPECT_STREQ(page->translatorField->getText().text(), "/opt/sierra/translate");
+    EXPECT_STREQ(page->FieldOf(model.translate_program)->getText().text(), "/opt/sierra/translate");
 }
 
 TEST_F(RunSierraPageTest, TheBrowsersAndTheCommandDialog)
@@ -155,11 +155,11 @@ TEST_F(RunSierraPageTest, TheBrowsersAndTheCommandDialog)
         bool rebuilds;
     };
     const Case cases[] = {
-        {page->executableBrowseButton, program, model.executable, "Locate the Sierra executable file",
+        {page->BrowseOf(model.executable), program, model.executable, "Locate the Sierra executable file",
          "Sierra exe Files (*.exe,*.EXE)\nAll Files (*)", true, true},
-        {page->translatorBrowseButton, translator, model.translate_program, "Locate the Sierra executable file",
+        {page->BrowseOf(model.translate_program), translator, model.translate_program, "Locate the Sierra executable file",
          "All Files (*)", false, true},
-        {page->scriptBrowseButton, script, model.python_script, "Locate the Python script file",
+        {page->BrowseOf(model.python_script), script, model.python_script, "Locate the Python script file",
          "Python script Files (*.py,*.PY)\nAll Files (*)", false, false},
     };
     for (const Case& c : cases) {
