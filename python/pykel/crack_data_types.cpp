@@ -15,7 +15,6 @@
 #include "python/pykel/kel_app.hpp"
 
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <iterator>
 #include <memory>
@@ -186,7 +185,7 @@ int SubStepCount(const LoadStepMap& map, int n) { return HoldsLoadStep(map, n) ?
 int NoArgumentsInit(PyObject* self, PyObject* args, PyObject* kwds)
 {
     if ((args != nullptr && PyTuple_GET_SIZE(args) != 0) || (kwds != nullptr && PyDict_GET_SIZE(kwds) != 0)) {
-        PyErr_Format(PyExc_TypeError, "%s() takes no arguments", std::strrchr(Py_TYPE(self)->tp_name, '.') + 1);
+        PyErr_Format(PyExc_TypeError, "%s() takes no arguments", Py_TYPE(self)->tp_name);
         return -1;
     }
     return 0;
@@ -677,7 +676,7 @@ struct ValueAt {
 };
 
 /// Parses (load_step = 1, sub_step = -1) and finds the value index; false with the parser's
-/// error set, or IndexError for a load step the point's map does not hold.
+/// error set, or with the error a script's warning filter made of the map's warning.
 bool FindValue(PyObject* self, PyObject* args, int bit, ValueAt& at)
 {
     int loadStep = 1;
@@ -688,20 +687,17 @@ bool FindValue(PyObject* self, PyObject* args, int bit, ValueAt& at)
     const LoadStepMap& map = *p->map;
     // 0 is the last load step and each negative number one further back, for the values as for
     // the sub-step count checked below; the map's index lookup knows load steps only by their
-    // numbers from 1, so a held load step is named that way. A load step the model does not
-    // have is an error: never the value of another load step in its place.
-    if (!HoldsLoadStep(map, loadStep)) {
-        PyErr_Format(PyExc_IndexError, "Load step ID %d exceeds number of load steps %d", loadStep,
-                     map.NumLoadSteps());
-        return false;
-    }
-    if (loadStep <= 0) loadStep += map.NumLoadSteps();
+    // numbers from 1, so a held load step is named that way.
+    if (loadStep <= 0 && HoldsLoadStep(map, loadStep)) loadStep += map.NumLoadSteps();
     if (subStep < 0) {
         at.index = map.GetStepIndex(loadStep);
     } else {
         if (subStep >= SubStepCount(map, loadStep)) return true;
         at.index = map.GetStepIndex(loadStep, subStep);
     }
+    // A load step beyond the map: the map has logged its warning and answered with load step
+    // 1; the warning reaches the script before the value does.
+    if (!HandOverWarnings()) return false;
     at.none = false;
     return true;
 }
@@ -834,8 +830,7 @@ PyGetSetDef g_intResultsGetSet[] = {
 
 // --- The types ----------------------------------------------------------------------------------
 
-// Static types named with the module in front (Python's __module__ and help() read it there);
-// the fields not named are zero, as Python expects.
+// Static types with the bare names; the fields not named are zero, as Python expects.
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -858,17 +853,17 @@ PyGetSetDef g_intResultsGetSet[] = {
     }
 #define KEL_WITH_CACHES Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_GC
 
-PyTypeObject g_quillonType = KEL_CRACK_DATA_TYPE("PyKEL.Quillon", QuillonObject, QuillonDealloc, KEL_WITH_CACHES,
+PyTypeObject g_quillonType = KEL_CRACK_DATA_TYPE("Quillon", QuillonObject, QuillonDealloc, KEL_WITH_CACHES,
                                                  QuillonTraverse, QuillonClear, PyObject_GC_Del, g_quillonMethods,
                                                  g_quillonGetSet);
-PyTypeObject g_stepType = KEL_CRACK_DATA_TYPE("PyKEL.CrackStep", StepObject, StepDealloc, KEL_WITH_CACHES, StepTraverse,
+PyTypeObject g_stepType = KEL_CRACK_DATA_TYPE("CrackStep", StepObject, StepDealloc, KEL_WITH_CACHES, StepTraverse,
                                               StepClear, PyObject_GC_Del, nullptr, g_stepGetSet);
-PyTypeObject g_frontType = KEL_CRACK_DATA_TYPE("PyKEL.CrackFront", FrontObject, FrontDealloc, KEL_WITH_CACHES,
+PyTypeObject g_frontType = KEL_CRACK_DATA_TYPE("CrackFront", FrontObject, FrontDealloc, KEL_WITH_CACHES,
                                                FrontTraverse, FrontClear, PyObject_GC_Del, nullptr, g_frontGetSet);
-PyTypeObject g_pointType = KEL_CRACK_DATA_TYPE("PyKEL.FrontPoint", PointObject, PointDealloc, Py_TPFLAGS_DEFAULT, nullptr,
+PyTypeObject g_pointType = KEL_CRACK_DATA_TYPE("FrontPoint", PointObject, PointDealloc, Py_TPFLAGS_DEFAULT, nullptr,
                                                nullptr, PyObject_Free, g_pointMethods, g_pointGetSet);
 PyTypeObject g_intResultsType =
-    KEL_CRACK_DATA_TYPE("PyKEL.IntResults", IntResultsObject, IntResultsDealloc, Py_TPFLAGS_DEFAULT, nullptr, nullptr,
+    KEL_CRACK_DATA_TYPE("IntResults", IntResultsObject, IntResultsDealloc, Py_TPFLAGS_DEFAULT, nullptr, nullptr,
                         PyObject_Free, nullptr, g_intResultsGetSet);
 
 #undef KEL_WITH_CACHES
@@ -886,8 +881,7 @@ bool AddCrackDataTypes(PyObject* module, PyObject* vec3dClass)
     PyTypeObject* const types[] = {&g_quillonType, &g_stepType, &g_frontType, &g_pointType, &g_intResultsType};
     for (PyTypeObject* type : types) {
         if (PyType_Ready(type) < 0) return false;
-        const char* bare = std::strrchr(type->tp_name, '.') + 1;
-        if (PyModule_AddObjectRef(module, bare, reinterpret_cast<PyObject*>(type)) < 0) return false;
+        if (PyModule_AddObjectRef(module, type->tp_name, reinterpret_cast<PyObject*>(type)) < 0) return false;
     }
     return true;
 }

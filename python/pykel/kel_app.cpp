@@ -423,8 +423,7 @@ PyObject* RunCommand(KELAppObject* self, const char* name, PyObject* args, PyObj
 
 bool ReadyKELAppType()
 {
-    // The module's name in front, so that Python sees the type as the module's.
-    gKELAppType.tp_name = "PyKEL.KELApp";
+    gKELAppType.tp_name = "KELApp";
     gKELAppType.tp_basicsize = sizeof(KELAppObject);
     gKELAppType.tp_itemsize = 0;
     // No Py_TPFLAGS_BASETYPE: Python refuses subclasses.
