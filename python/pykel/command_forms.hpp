@@ -1,8 +1,7 @@
 #pragma once
 // What a script gives the script commands from Python, without Python itself, so that the
 // keyword binding and the generator of the module's type stub read the same rules: the
-// method names of KELApp, the Python form each command-language value type takes, and where
-// a path object stands for a text.
+// method names of KELApp and the Python form each command-language value type takes.
 #include <array>
 #include <string_view>
 
@@ -65,13 +64,6 @@ inline bool FormOf(int valueType, Form& form)
     case kKclBoolListList: form = {Element::kBool, 2, "%s keyword expects a list of lists of booleans"}; return true;
     default: return false;
     }
-}
-
-// The single-quoted texts of the command language are taken verbatim: file and folder names.
-// Where one stands, a path object (os.PathLike) is as good as its text.
-inline bool TakesPaths(int valueType)
-{
-    return valueType == kKclSingleQuotedString || valueType == kKclSingleQuotedStringList;
 }
 
 }  // namespace KELMod

@@ -83,56 +83,30 @@ bool NumberToDouble(PyObject* value, double& out)
 
 bool NumberToBool(PyObject* value) { return PyLong_Check(value) ? PyObject_IsTrue(value) == 1 : value == Py_True; }
 
-bool IsPathObject(PyObject* value) { return !PyUnicode_Check(value) && PyObject_HasAttrString(value, "__fspath__"); }
-
-// A value that stands for one text: a str, or a path object where paths are taken.
-bool IsTextLike(PyObject* value, bool paths) { return PyUnicode_Check(value) || (paths && IsPathObject(value)); }
-
-// The str of a text-like value, new reference; null (no Python error left) when it has none.
-PyObject* TextOf(PyObject* value, bool paths)
+bool ToText(PyObject* value, String& out)
 {
-    if (PyUnicode_Check(value)) {
-        Py_INCREF(value);
-        return value;
-    }
-    if (!paths || !IsPathObject(value)) return nullptr;
-    PyObject* path = PyOS_FSPath(value);
-    PyObject* text = nullptr;
-    if (path != nullptr && PyUnicode_Check(path)) {
-        Py_INCREF(path);
-        text = path;
-    } else if (path != nullptr && PyBytes_Check(path)) {
-        text = PyUnicode_DecodeFSDefaultAndSize(PyBytes_AS_STRING(path), PyBytes_GET_SIZE(path));
-    }
-    Py_XDECREF(path);
-    if (text == nullptr) PyErr_Clear();
-    return text;
-}
-
-// The UTF-8 text of a text-like value; false (no Python error left) when there is none, a
-// str without a UTF-8 form (a lone surrogate) included.
-bool ToText(PyObject* value, bool paths, String& out)
-{
-    PyObject* text = TextOf(value, paths);
-    if (text == nullptr) return false;
     Py_ssize_t size = 0;
-    const char* utf8 = PyUnicode_AsUTF8AndSize(text, &size);
-    if (utf8 != nullptr) out = String(utf8, size);
-    else PyErr_Clear();
-    Py_DECREF(text);
-    return utf8 != nullptr;
+    const char* text = PyUnicode_Check(value) ? PyUnicode_AsUTF8AndSize(value, &size) : nullptr;
+    if (text == nullptr) return false;
+    out = String(text, size);
+    return true;
 }
 
 // ----- The check -----
 
 enum class Verdict { kOk, kWrongType, kOverflow };
 
-Verdict CheckElement(PyObject* value, const Form& form, KclStorageKind storage, int depth, int position, bool paths)
+Verdict CheckElement(PyObject* value, const Form& form, KclStorageKind storage, int depth, int position)
 {
     switch (form.element) {
     case Element::kText: {
-        String text;
-        return ToText(value, paths, text) ? Verdict::kOk : Verdict::kWrongType;
+        if (!PyUnicode_Check(value)) return Verdict::kWrongType;
+        // A str that has no UTF-8 form (a lone surrogate) has no text either.
+        if (PyUnicode_AsUTF8AndSize(value, nullptr) == nullptr) {
+            PyErr_Clear();
+            return Verdict::kWrongType;
+        }
+        return Verdict::kOk;
     }
     case Element::kBool: return IsExactBool(value) ? Verdict::kOk : Verdict::kWrongType;
     case Element::kNumber: {
@@ -149,12 +123,9 @@ Verdict CheckElement(PyObject* value, const Form& form, KclStorageKind storage, 
     return Verdict::kWrongType;
 }
 
-Verdict CheckValue(PyObject* value, const Form& form, KclStorageKind storage, int level, int position, bool paths)
+Verdict CheckValue(PyObject* value, const Form& form, KclStorageKind storage, int level, int position)
 {
-    if (level == form.depth) return CheckElement(value, form, storage, level, position, paths);
-    // A text where texts are listed is one word, not its characters.
-    if (form.element == Element::kText && IsTextLike(value, paths))
-        return CheckValue(value, form, storage, level + 1, 0, paths);
+    if (level == form.depth) return CheckElement(value, form, storage, level, position);
     if (!PySequence_Check(value)) return Verdict::kWrongType;
     PyObject* items = PySequence_Fast(value, "");
     if (items == nullptr) {
@@ -164,8 +135,7 @@ Verdict CheckValue(PyObject* value, const Form& form, KclStorageKind storage, in
     Verdict verdict = Verdict::kOk;
     const Py_ssize_t n = PySequence_Fast_GET_SIZE(items);
     for (Py_ssize_t i = 0; i < n && verdict == Verdict::kOk; ++i)
-        verdict =
-            CheckValue(PySequence_Fast_GET_ITEM(items, i), form, storage, level + 1, static_cast<int>(i), paths);
+        verdict = CheckValue(PySequence_Fast_GET_ITEM(items, i), form, storage, level + 1, static_cast<int>(i));
     Py_DECREF(items);
     return verdict;
 }
@@ -205,21 +175,19 @@ double ToDoubleField(PyObject* value)
 
 bool ToBoolField(PyObject* value) { return NumberToBool(value); }
 
-String ToTextField(PyObject* value, bool paths)
+String ToTextField(PyObject* value)
 {
     String out;
-    if (!ToText(value, paths, out)) throw FieldMismatch();
+    if (!ToText(value, out)) throw FieldMismatch();
     return out;
 }
 
-// The elements of a sequence, held for the scope. With `oneWord` a text-like value is a
-// sequence of that one text.
+// The elements of a sequence, held for the scope.
 class Items {
 public:
-    explicit Items(PyObject* value, bool oneWord = false, bool paths = false)
+    explicit Items(PyObject* value)
     {
-        if (oneWord && IsTextLike(value, paths)) items_ = PyTuple_Pack(1, value);
-        else if (PySequence_Check(value)) items_ = PySequence_Fast(value, "");
+        if (PySequence_Check(value)) items_ = PySequence_Fast(value, "");
         if (items_ == nullptr) {
             PyErr_Clear();
             throw FieldMismatch();
@@ -251,14 +219,6 @@ List<T> ToList(PyObject* value, Convert convert)
     return out;
 }
 
-List<String> ToTextList(PyObject* value, bool paths)
-{
-    const Items items(value, true, paths);
-    List<String> out;
-    for (int i = 0; i < items.Count(); ++i) out.Append(ToTextField(items[i], paths));
-    return out;
-}
-
 CheckList<double> ToCheckList(PyObject* value)
 {
     const Items items(value);
@@ -273,30 +233,26 @@ CheckList<double> ToCheckList(PyObject* value)
 }
 
 // Converts the whole value first, so that a failing one leaves its field as it was.
-void WriteGiven(const KclParamDesc& desc, PyObject* value, void* field)
+void WriteGiven(KclStorageKind storage, PyObject* value, void* field)
 {
-    const bool paths = TakesPaths(desc.type);
-    switch (desc.storage) {
+    switch (storage) {
     case KclStorageKind::EscapedString:
-    case KclStorageKind::VerbatimString: *static_cast<String*>(field) = ToTextField(value, paths); break;
+    case KclStorageKind::VerbatimString: *static_cast<String*>(field) = ToTextField(value); break;
     case KclStorageKind::Int: *static_cast<int*>(field) = ToIntField(value); break;
     case KclStorageKind::Double: *static_cast<double*>(field) = ToDoubleField(value); break;
     case KclStorageKind::Bool: *static_cast<bool*>(field) = ToBoolField(value); break;
     case KclStorageKind::Vec3D: *static_cast<Vec3D*>(field) = ToPoint(value); break;
     case KclStorageKind::EscapedStringList:
-    case KclStorageKind::StringList: *static_cast<List<String>*>(field) = ToTextList(value, paths); break;
+    case KclStorageKind::StringList: *static_cast<List<String>*>(field) = ToList<String>(value, ToTextField); break;
     case KclStorageKind::IntList: *static_cast<List<int>*>(field) = ToList<int>(value, ToIntField); break;
     case KclStorageKind::DoubleList: *static_cast<List<double>*>(field) = ToList<double>(value, ToDoubleField); break;
     case KclStorageKind::BoolList: *static_cast<List<bool>*>(field) = ToList<bool>(value, ToBoolField); break;
     case KclStorageKind::Vec3DList: *static_cast<List<Vec3D>*>(field) = ToList<Vec3D>(value, ToPoint); break;
     case KclStorageKind::DoubleCheckList: *static_cast<CheckList<double>*>(field) = ToCheckList(value); break;
-    case KclStorageKind::StringListList: {
-        const Items items(value, true, paths);
-        List<List<String>> out;
-        for (int i = 0; i < items.Count(); ++i) out.Append(ToTextList(items[i], paths));
-        *static_cast<List<List<String>>*>(field) = std::move(out);
+    case KclStorageKind::StringListList:
+        *static_cast<List<List<String>>*>(field) =
+            ToList<List<String>>(value, [](PyObject* inner) { return ToList<String>(inner, ToTextField); });
         break;
-    }
     case KclStorageKind::IntListList:
         *static_cast<List<List<int>>*>(field) =
             ToList<List<int>>(value, [](PyObject* inner) { return ToList<int>(inner, ToIntField); });
@@ -346,9 +302,7 @@ bool CheckKeywordArgs(const List<KclParamDesc>& descriptors, const Dict<String, 
                 SetKeywordError(PyExc_TypeError, "%s keyword takes no value from Python", name);
                 return false;
             }
-            // None stands for the parameter's default: the keyword counts as not given.
-            if (value == Py_None) continue;
-            switch (CheckValue(value, form, desc.storage, 0, 0, TakesPaths(desc.type))) {
+            switch (CheckValue(value, form, desc.storage, 0, 0)) {
             case Verdict::kOk: break;
             case Verdict::kWrongType: SetKeywordError(PyExc_TypeError, form.refusal, name); return false;
             case Verdict::kOverflow:
@@ -389,17 +343,17 @@ bool ConvertKeywordArgs(const List<KclParamDesc>& descriptors, const Dict<String
         PyObject* value = nullptr;
         for (const auto& [key, v] : given)
             if (key == name) value = v;
-        if (value == nullptr || value == Py_None) {
+        if (value == nullptr) {
             KclWriteDefault(desc, binding->field);
             continue;
         }
         try {
-            WriteGiven(desc, value, binding->field);
+            WriteGiven(desc.storage, value, binding->field);
         } catch (const InvalidVec3D&) {
-            PyErr_Format(PyExc_TypeError, "Vec3D objects should have 3 elements (%s)", desc.name.CStr());
+            PyErr_SetString(PyExc_TypeError, "Vec3D objects should have 3 elements");
             return false;
         } catch (const InvalidCheckItem&) {
-            PyErr_Format(PyExc_TypeError, "Check objects should have 2 elements (%s)", desc.name.CStr());
+            PyErr_SetString(PyExc_TypeError, "Check objects should have 2 elements");
             return false;
         } catch (const FieldMismatch&) {
             PyErr_Format(PyExc_TypeError, "%s keyword has a value its field cannot take", desc.name.CStr());

@@ -17,10 +17,6 @@ class InvalidVec3D {};
 /// Raised inside the conversion for a check-list entry without exactly two elements.
 class InvalidCheckItem {};
 
-/// A keyword given None counts as not given (its default is written); a path object (os.PathLike)
-/// stands for its text where the value type takes file names (the single-quoted texts); a text
-/// where texts are listed is a list of that one text, never of its characters.
-///
 /// True when the call may go on; false with a Python error set when it must stop: TypeError for
 /// an unknown keyword, a value of the wrong Python type, a parameter with no Python form or a
 /// missing required parameter (the last one in descriptor order named), OverflowError for a
@@ -30,8 +26,7 @@ bool CheckKeywordArgs(const KTools::List<KclParamDesc>& descriptors, const KTool
 
 /// Writes every descriptor's field in descriptor order: the converted value where the call gave
 /// one, the default where it did not. False with TypeError set when a point or check-list entry
-/// has the wrong element count (the text names the keyword); the fields before it then hold
-/// this call's values. Called only
+/// has the wrong element count; the fields before it then hold this call's values. Called only
 /// after CheckKeywordArgs accepted the same keywords.
 bool ConvertKeywordArgs(const KTools::List<KclParamDesc>& descriptors,
                         const KTools::Dict<KTools::String, KclBinding>& bindings, PyObject* keywords);

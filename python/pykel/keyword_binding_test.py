@@ -61,8 +61,7 @@ CHECKS = [
 def test_value_check_table(kel, method, keyword, text, accepted, kind):
     call = getattr(kel, method)
     value = KINDS[kind]
-    # None stands for the default of every keyword.
-    if kind in accepted or kind == "None":
+    if kind in accepted:
         call(**{keyword: value})
     else:
         with pytest.raises(TypeError) as caught:
@@ -131,13 +130,34 @@ def test_a_refused_call_changes_no_field(kel):
 def test_point_and_check_entry_counts(kel):
     with pytest.raises(TypeError) as caught:
         kel.SetEdgeParameters(retain_lines=[[0, 0, 0], [1, 2]])
-    assert str(caught.value) == "Vec3D objects should have 3 elements (retain_lines)"
+    assert str(caught.value) == "Vec3D objects should have 3 elements"
     # The failed call ran nothing; the next call starts from the fields' defaults.
     kel.SetEdgeParameters()
     assert records() == [("SetEdgeParameters", ["kink_angle=150"])]
 
 
-def test_a_list_of_words_refuses_what_is_not_a_word(kel):
+# (extra_files given, the line the command received): a str is a sequence of one-character
+# strs, so a string list given one receives its characters, one text each.
+STRING_LISTS = [
+    ("ab", "extra_files=['a','b']"),
+    (["ab"], "extra_files=['ab']"),
+    (("ab", "c"), "extra_files=['ab','c']"),
+    ("", None),
+]
+
+
+@pytest.mark.parametrize("files,recorded", STRING_LISTS)
+def test_str_to_a_string_list_is_split_into_characters(kel, files, recorded):
+    # The model cannot be read, but the record shows what the command received.
+    with pytest.raises(RuntimeError):
+        kel.OpenMeshModel(model_type="ABAQUS", file_name="m.inp", extra_files=files)
+    name, lines = records()[-1]
+    assert name == "OpenMeshModel"
+    got = [line for line in lines if line.startswith("extra_files=")]
+    assert got == ([recorded] if recorded else []), lines
+
+
+def test_a_string_list_refuses_what_is_not_a_str(kel):
     with pytest.raises(TypeError, match="flags keyword expects a list of strings"):
         kel.WriteSif(file_name="a.txt", flags=["KI", 1])
 

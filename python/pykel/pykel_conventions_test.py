@@ -1,7 +1,7 @@
-"""The module as a Python user meets it: its types known as the module's, its errors a class of
+"""The module as a Python user meets it: its types under their bare names, its errors a class of
 its own carrying the core's code, the core's warnings as Python warnings and its progress on
-the logging module, None, path objects and single words taken as a script means them, values
-the batch road refuses refused here too, and a type stub that matches the commands' tables.
+the logging module, values of the wrong Python type refused with the value check's text, and a
+type stub that matches the commands' tables and what the keyword check takes.
 What a command received is read back from the core's session record."""
 import ast
 import atexit
@@ -63,19 +63,20 @@ def test_no_name_of_the_module_shadows_a_builtin_on_a_star_import():
 ERRORS = [
     (lambda k: k.OpenMeshModel(model_type="ABAQUS", file_name="missing.inp"), PyKEL.Error, 101,
      "Cannot open file (missing.inp)"),
-    # A path object is the file name it names.
-    (lambda k: k.OpenMeshModel(model_type="ABAQUS", file_name=pathlib.Path("sub") / "missing.inp"), PyKEL.Error,
-     101, "Cannot open file (sub/missing.inp)"),
+    # A file name is a str: a path object is a value of another type.
+    (lambda k: k.OpenMeshModel(model_type="ABAQUS", file_name=pathlib.Path("sub") / "missing.inp"), TypeError,
+     None, "file_name keyword expects a string type"),
     (lambda k: k.SetMaterial(name="x"), PyKEL.Error, None, "Invalid Command Error: (SetMaterial)"),
     (lambda k: k.SetEdgeParameters(retain_lines=[[0, 0, 0], [1, 2]]), TypeError, None,
-     "Vec3D objects should have 3 elements (retain_lines)"),
+     "Vec3D objects should have 3 elements"),
     (lambda k: k.SetEdgeParameters(retain_lines=[[0, 0, 0, 4]]), TypeError, None,
-     "Vec3D objects should have 3 elements (retain_lines)"),
+     "Vec3D objects should have 3 elements"),
     (lambda k: k.OpenMeshModel(model_type="ABAQUS", file_name=3), TypeError, None,
      "file_name keyword expects a string type"),
-    # None is the default, so a required keyword given None is still missing.
-    (lambda k: k.CrackTractDelete(index=None), TypeError, None, "missing required keyword (index)"),
-    # A path object is a file name, never an ordinary text.
+    # None is a value of the wrong type like any other, for a required keyword as for one with a default.
+    (lambda k: k.CrackTractDelete(index=None), TypeError, None, "index keyword expects a number type"),
+    (lambda k: k.SaveMeshModel(file_name="x.inp", model_type="ABAQUS", flags=None), TypeError, None,
+     "flags keyword expects a list of strings"),
     (lambda k: k.SetDisplayUnits(model_length=pathlib.Path("MM")), TypeError, None,
      "model_length keyword expects a string type"),
 ]
@@ -101,34 +102,6 @@ def test_the_core_detail_is_kept_apart_from_the_message(kel):
     with pytest.raises(PyKEL.Error) as caught:
         kel.CrackTract1DPoly()
     assert caught.value.detail is None
-
-
-# (first call, second call): both leave the same record.
-SAME = [
-    ("None is the default", dict(kink_angle=None, do_planar_seed=None, retain_tolerance=None), dict()),
-    ("None beside given values", dict(kink_angle=20.0, planar_angle=None), dict(kink_angle=20.0)),
-]
-
-
-@pytest.mark.parametrize("name,first,second", SAME, ids=[s[0] for s in SAME])
-def test_the_same_value_given_two_ways_gives_the_same_command(kel, name, first, second):
-    kel.SetEdgeParameters(**first)
-    kel.SetEdgeParameters(**second)
-    (_, a), (_, b) = records()
-    assert a == b
-
-
-@pytest.mark.parametrize("flags,recorded", [("NO_MERGE", "flags=[NO_MERGE]"), (["NO_MERGE"], "flags=[NO_MERGE]"),
-                                            (("NO_MERGE", "NO_MERGE"), "flags=[NO_MERGE,NO_MERGE]")])
-def test_a_str_for_a_word_list_is_one_word(kel, flags, recorded):
-    # Whether the save of no model succeeds or not, the record shows what the command received.
-    try:
-        kel.SaveMeshModel(file_name="x.inp", model_type="ABAQUS", flags=flags)
-    except PyKEL.Error:
-        pass
-    name, lines = records()[-1]
-    assert name == "SaveMeshModel"
-    assert recorded in lines, lines
 
 
 def test_the_core_warnings_are_python_warnings(kel):
@@ -182,17 +155,33 @@ def test_the_stub_holds_every_method_and_type():
     assert {"Error", "CoreWarning"} <= set(classes)
 
 
-def test_every_keyword_of_the_stub_is_one_the_method_takes(kel):
+# A value of each type the stub states: the keyword check takes it. A str is a Sequence[str]:
+# given to a list of texts it is its characters.
+STUB_VALUES = {
+    "str": "ab", "int": 1, "float": 1.5, "bool": True, "Sequence[float]": [1.0, 2.0, 3.0],
+    "Sequence[str]": "ab", "Sequence[int]": [1], "Sequence[bool]": [True],
+    "Sequence[Sequence[float]]": [[1.0, 2.0, 3.0]], "Sequence[tuple[bool, float]]": [(True, 1.0)],
+    "Sequence[Sequence[str]]": ["ab", ["c"]], "Sequence[Sequence[int]]": [[1]],
+}
+
+
+def test_every_keyword_of_the_stub_takes_what_the_stub_states_and_not_none(kel):
     app = stub_classes()["KELApp"]
     checked = 0
     for method in app.body:
         if not isinstance(method, ast.FunctionDef) or not method.args.kwonlyargs:
             continue
         for arg in method.args.kwonlyargs:
-            # The unknown keyword after it is reported, so the stub's keyword was taken; nothing runs.
+            value = STUB_VALUES[ast.unparse(arg.annotation)]
+            # The unknown keyword after it is reported, so the stub's keyword and value were
+            # taken; nothing runs.
             with pytest.raises(TypeError) as caught:
-                getattr(kel, method.name)(**{arg.arg: None, "zz_not_a_keyword": 1})
+                getattr(kel, method.name)(**{arg.arg: value, "zz_not_a_keyword": 1})
             assert str(caught.value) == "invalid keyword (zz_not_a_keyword)", (method.name, arg.arg)
+            # None is no value the stub states: the keyword's own check refuses it.
+            with pytest.raises(TypeError) as caught:
+                getattr(kel, method.name)(**{arg.arg: None})
+            assert str(caught.value).startswith(arg.arg + " keyword expects "), (method.name, arg.arg)
             checked += 1
     assert checked > 0
     assert records() == []

@@ -22,27 +22,25 @@ namespace {
 using KELMod::Element;
 using KELMod::Form;
 
-// The Python type a parameter's field takes; paths where the value type takes path objects.
+// The Python type a parameter's field takes.
 std::string TypeOf(const KclParamDesc& desc)
 {
-    const bool paths = KELMod::TakesPaths(desc.type);
-    const std::string text = paths ? "str | os.PathLike[str]" : "str";
     switch (desc.storage) {
     case KclStorageKind::EscapedString:
-    case KclStorageKind::VerbatimString: return text;
+    case KclStorageKind::VerbatimString: return "str";
     case KclStorageKind::Int: return "int";
     case KclStorageKind::Double: return "float";
     case KclStorageKind::Bool: return "bool";
     case KclStorageKind::Vec3D: return "Sequence[float]";
-    // A text where texts are listed is one word.
+    // A str is a sequence of one-character strs and so a list of texts too: its characters.
     case KclStorageKind::EscapedStringList:
-    case KclStorageKind::StringList: return text + " | Sequence[" + text + "]";
+    case KclStorageKind::StringList: return "Sequence[str]";
     case KclStorageKind::IntList: return "Sequence[int]";
     case KclStorageKind::DoubleList: return "Sequence[float]";
     case KclStorageKind::BoolList: return "Sequence[bool]";
     case KclStorageKind::Vec3DList: return "Sequence[Sequence[float]]";
     case KclStorageKind::DoubleCheckList: return "Sequence[tuple[bool, float]]";
-    case KclStorageKind::StringListList: return text + " | Sequence[" + text + " | Sequence[" + text + "]]";
+    case KclStorageKind::StringListList: return "Sequence[Sequence[str]]";
     case KclStorageKind::IntListList: return "Sequence[Sequence[int]]";
     case KclStorageKind::DoubleListList: return "Sequence[Sequence[float]]";
     case KclStorageKind::Unconverted:
@@ -76,8 +74,8 @@ std::string CommandSignature(const char* name, const KclCommand* command)
         // A name two parameter groups share is one keyword of the call.
         if (!named.insert(desc.name.CStr()).second) continue;
         keywords << "        " << desc.name.CStr() << ": " << type;
-        // None stands for the default.
-        if (!desc.required) keywords << " | None = ...";
+        // A keyword left out keeps its default.
+        if (!desc.required) keywords << " = ...";
         keywords << ",\n";
     }
     const std::string ending = std::string(") -> ") + (neverReturns ? "NoReturn" : "None") + ": ...\n";
@@ -105,9 +103,7 @@ const std::map<std::string, std::string>& ExtraSignatures()
 }
 
 const char* const kHead = R"(# The type stub of the module PyKEL, written by kel_pykel_stub from the script commands'
-# parameter tables; not to be edited. Every command method takes keywords only; None for a
-# keyword stands for its default.
-import os
+# parameter tables; not to be edited. Every command method takes keywords only.
 from typing import NoReturn, Sequence, final
 
 from Vec3D import Vec3D
