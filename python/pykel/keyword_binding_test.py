@@ -157,6 +157,24 @@ def test_str_to_a_string_list_is_split_into_characters(kel, files, recorded):
     assert got == ([recorded] if recorded else []), lines
 
 
+# (contact_masters given, the line the command received): each inner list is one text list, in
+# order; an inner str is its characters.
+STRING_LIST_LISTS = [
+    ([["a", "b"], ["c"]], "contact_masters=[[a,b],[c]]"),
+    ((("a", "b"), ("c",)), "contact_masters=[[a,b],[c]]"),
+    (["ab", ["c"]], "contact_masters=[[a,b],[c]]"),
+]
+
+
+@pytest.mark.parametrize("masters,recorded", STRING_LIST_LISTS)
+def test_a_list_of_text_lists_keeps_its_lists_in_order(kel, masters, recorded):
+    kel.AutoGrowth(model_type="ABAQUS", cur_step=1, file_name="x.inp", contact_masters=masters,
+                   contact_slaves=[["s"], ["t"]])
+    name, lines = records()[-1]
+    assert name == "AutoGrowth"
+    assert recorded in lines and "contact_slaves=[[s],[t]]" in lines, lines
+
+
 def test_a_string_list_refuses_what_is_not_a_str(kel):
     with pytest.raises(TypeError, match="flags keyword expects a list of strings"):
         kel.WriteSif(file_name="a.txt", flags=["KI", 1])
