@@ -134,7 +134,9 @@ public:
     /// '/', else on PATH) raises KCore::BadFilename with the unquoted name and starts nothing; a
     /// program that cannot be started logs "Failed trying to execute: %s" and raises
     /// KCore::BadFilename. A program that ran gives the way it ended; a non-zero exit status or
-    /// a signal is logged as a warning, and the caller judges it (CheckCodeEnd).
+    /// a signal is logged as a warning, and the caller judges it (CheckCodeEnd). A program that
+    /// the installed cancel poll stopped (KTools::CancelPollScope) logs a warning and raises
+    /// KCore::KELCore::CancelException.
     static ProgramEnd RunProgram(const KTools::String& command, const KTools::String& output_file);
     /// The same for an argument vector taken as given (program first); with `errorText` the
     /// program's standard error is collected there instead of passed through.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/app/code_wrapper.hpp"
+#include "core/app/kel_core.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/platform.hpp"
@@ -51,6 +52,11 @@ CodeWrapper::ProgramEnd StartWords(const std::vector<std::string>& words, const 
     if (!outcome.started) {
         log.Warning(KTools::Translate("Failed trying to execute: %s"), shownCommand.CStr());
         throw BadFilename(checkProgram ? ToString(program) : shownCommand);
+    }
+    // The user's stop ends the command as a cancel, the run's files left as after a failed run.
+    if (outcome.cancelled) {
+        log.Warning("Program %s was ended: the run was cancelled", program.c_str());
+        throw KELCore::CancelException();
     }
     if (outcome.signal != 0)
         log.Warning("Program %s was ended by signal %d", program.c_str(), outcome.signal);

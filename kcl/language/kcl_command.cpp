@@ -1,5 +1,8 @@
 #include "kcl/language/kcl_command.hpp"
 
+#include "core/app/kel_core.hpp"
+#include "ktools/io/platform.hpp"
+
 using KTools::List;
 using KTools::String;
 using KTools::Vec3D;
@@ -227,6 +230,8 @@ void KclCommand::Bind(const String& paramName, std::unique_ptr<KTools::FemResult
 
 void KclInsertStatus::Stage(int stage, int region)
 {
+    // Each stage is a point where the user's stop ends the insertion, as a cancel.
+    if (KTools::CancelRequested()) throw KCore::KELCore::CancelException();
     if (!out) return;
     switch (stage) {
     case 0: *out << "Geometry Reconstruction..." << std::endl; break;

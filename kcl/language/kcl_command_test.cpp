@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/app/kel_core.hpp"
 #include "kcl/language/kcl_playback.hpp"
+#include "ktools/io/platform.hpp"
 
 using KTools::List;
 using KTools::String;
@@ -192,6 +194,23 @@ TEST(KclInsertStatus, OneLinePerReportedStageAndNothingForTheOthers)
     silent.Show();
     silent.Hide();
     silent.Note("load step 1: force (0, 0, -9) -> (0, 0, -9), moment (0, 0, 0) -> (0, 0, 0)");
+}
+
+// A stop the user asked for (the installed cancel poll) ends the insertion at its next stage.
+bool gStopAsked = false;
+bool StopPoll() { return gStopAsked; }
+
+TEST(KclInsertStatus, AStopAskedForEndsTheInsertionAtItsNextStage)
+{
+    std::ostringstream out;
+    KclInsertStatus status(&out);
+    const KTools::CancelPollScope scope(&StopPoll);
+    gStopAsked = false;
+    status.Stage(0, 0);
+    gStopAsked = true;
+    EXPECT_THROW(status.Stage(5, 2), KCore::KELCore::CancelException);
+    gStopAsked = false;
+    EXPECT_EQ(out.str(), "Geometry Reconstruction...\n");
 }
 
 // The insertion's own lines (the load balance) go to the log as given, one a line.

@@ -8,8 +8,11 @@
 #include <filesystem>
 #include <memory>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
@@ -167,6 +170,50 @@ std::string FindProgram(const std::string& program)
 
 namespace {
 
+CancelPoll gCancelPoll = nullptr;
+
+// Waits up to `ms` milliseconds (-1: without end) for the child to end: on its process file
+// descriptor when the system gives one, else by sleeping a short slice.
+void AwaitChild(int pidfd, int ms)
+{
+    if (pidfd >= 0) {
+        pollfd entry{pidfd, POLLIN, 0};
+        (void)::poll(&entry, 1, ms);  // an interrupted wait is a wake-up like any other
+    } else {
+        (void)::poll(nullptr, 0, ms < 0 || ms > 20 ? 20 : ms);
+    }
+}
+
+// Reaps the child when it has ended; true then, with `status` its wait status.
+bool Reaped(pid_t pid, int& status, bool& lost)
+{
+    pid_t waited = 0;
+    do {
+        waited = ::waitpid(pid, &status, WNOHANG);
+    } while (waited < 0 && errno == EINTR);
+    // A child that cannot be waited for (reaped elsewhere) is gone as far as we can tell.
+    if (waited < 0) lost = true;
+    return waited != 0;
+}
+
+// Ends the child's process group: a request first, then the kill for whatever is left.
+void EndGroup(pid_t pid, int pidfd, int& status, bool& lost)
+{
+    (void)::kill(-pid, SIGTERM);
+    const std::int64_t deadline = MillisecondsSince1970() + 2000;
+    bool ended = Reaped(pid, status, lost);
+    while (!ended && MillisecondsSince1970() < deadline) {
+        AwaitChild(pidfd, 100);
+        ended = Reaped(pid, status, lost);
+    }
+    // The group id stays reserved while any member lives, so this reaches only the group.
+    (void)::kill(-pid, SIGKILL);
+    while (!ended) {
+        AwaitChild(pidfd, 100);
+        ended = Reaped(pid, status, lost);
+    }
+}
+
 // The whole content of a file opened for reading and writing, from its start.
 std::string ReadBack(std::FILE* file)
 {
@@ -179,6 +226,12 @@ std::string ReadBack(std::FILE* file)
 }
 
 }  // namespace
+
+CancelPollScope::CancelPollScope(CancelPoll poll) : previous_(gCancelPoll) { gCancelPoll = poll; }
+
+CancelPollScope::~CancelPollScope() { gCancelPoll = previous_; }
+
+bool CancelRequested() { return gCancelPoll != nullptr && gCancelPoll(); }
 
 ChildOutcome RunChild(const std::vector<std::string>& args, const std::string& outputFile, std::string* errorText)
 {
@@ -199,10 +252,21 @@ ChildOutcome RunChild(const std::vector<std::string>& args, const std::string& o
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
 
+    const CancelPoll poll = gCancelPoll;
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) {
         outcome.error = "cannot prepare the child";
         return outcome;
+    }
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        outcome.error = "cannot prepare the child";
+        return outcome;
+    }
+    if (poll != nullptr) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
     }
     if (!outputFile.empty())
         posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -211,25 +275,39 @@ ChildOutcome RunChild(const std::vector<std::string>& args, const std::string& o
                                                             &std::fclose);
     if (errorText != nullptr && !errors) {
         posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
         outcome.error = "cannot make a file for the program's standard error";
         return outcome;
     }
     if (errors) posix_spawn_file_actions_adddup2(&actions, fileno(errors.get()), 2);
     pid_t pid = 0;
     // glibc reports a failed exec, and a failed open of the output file, as the error here
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     if (rc != 0) {
         outcome.error = std::strerror(rc);
         return outcome;
     }
-    int status = 0;
-    pid_t waited = 0;
-    do {
-        waited = ::waitpid(pid, &status, 0);
-    } while (waited < 0 && errno == EINTR);
     outcome.started = true;
-    if (waited < 0) return outcome;
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    int status = 0;
+    bool lost = false;
+    bool ended = Reaped(pid, status, lost);
+    while (!ended) {
+        if (poll != nullptr && poll()) {
+            outcome.cancelled = true;
+            EndGroup(pid, pidfd, status, lost);
+            break;
+        }
+        AwaitChild(pidfd, poll != nullptr ? 100 : -1);
+        ended = Reaped(pid, status, lost);
+    }
+    // A stop asked for while the program was ending is still the user's stop: the caller must
+    // not go on with what the program left.
+    if (!outcome.cancelled && poll != nullptr && poll()) outcome.cancelled = true;
+    if (pidfd >= 0) ::close(pidfd);
+    if (lost) return outcome;
     if (WIFEXITED(status)) {
         outcome.exitStatus = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {

@@ -75,17 +75,44 @@ std::string FindProgram(const std::string& program);
 
 /// How an outside program ended.
 struct ChildOutcome {
-    bool started = false;  ///< false: the program could not be started (see `error`)
-    int exitStatus = -1;   ///< exit status when it ended normally, else -1
-    int signal = 0;        ///< the signal that ended it, else 0
-    std::string error;     ///< why it could not be started
+    bool started = false;    ///< false: the program could not be started (see `error`)
+    int exitStatus = -1;     ///< exit status when it ended normally, else -1
+    int signal = 0;          ///< the signal that ended it, else 0
+    bool cancelled = false;  ///< the cancel poll asked for the stop: the program was ended
+    std::string error;       ///< why it could not be started
 };
+
+/// The question a wait for an outside program asks about ten times a second: true when the
+/// user wants the work stopped. It runs on the waiting thread and must not throw.
+using CancelPoll = bool (*)();
+
+/// Installs `poll` for the scope (the one before it comes back at the end). While one is
+/// installed, RunChild starts the program in a process group of its own, so that the user's
+/// interrupt reaches only the installer, which decides; without one the program shares the
+/// caller's group and a terminal's interrupt reaches both, as always.
+class CancelPollScope {
+public:
+    explicit CancelPollScope(CancelPoll poll);
+    ~CancelPollScope();
+    CancelPollScope(const CancelPollScope&) = delete;
+    CancelPollScope& operator=(const CancelPollScope&) = delete;
+
+private:
+    CancelPoll previous_;
+};
+
+/// Asks the installed cancel poll; false without one. For the long computations that report
+/// their stages: a true answer is the user's stop.
+bool CancelRequested();
 
 /// Starts `args[0]` (sought as FindProgram does) with `args` as its argument vector, no shell,
 /// and waits for it without a time-out. Standard input and the environment are inherited;
 /// standard output goes to `outputFile` (created or emptied) when that is not empty. Standard
 /// error is inherited, or with `errorText` collected (through a file of no name, so a long text
-/// cannot block the child) and handed back there.
+/// cannot block the child) and handed back there. With a cancel poll installed, a poll that
+/// answers true while the program runs ends the program's whole process group (SIGTERM,
+/// SIGKILL two seconds later for what is left) and answers `cancelled`; so does a true answer
+/// once more after the program ended by itself.
 ChildOutcome RunChild(const std::vector<std::string>& args, const std::string& outputFile,
                       std::string* errorText = nullptr);
 

@@ -1,7 +1,11 @@
 #include "ktools/io/platform.hpp"
 
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "testsupport/mutate.hpp"
 
@@ -129,6 +133,71 @@ TEST(PlatformPrograms, ProgramsAreSoughtOnPathAndRunWithoutAShell)
         EXPECT_EQ(errors, c.errors) << c.what;
         EXPECT_EQ(KelTest::ReadFile(out), c.errors == longLine ? "" : "out") << c.what;
     }
+}
+
+// The cancel poll: how many times it was asked, and from which call on it answers true
+// (0: never).
+int gPolls = 0;
+int gCancelFrom = 0;
+bool CountingPoll() { return gCancelFrom > 0 && ++gPolls >= gCancelFrom; }
+
+// Running still: a process that has ended and waits only to be reaped (state Z) is not.
+bool Alive(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(in, stat)) return false;
+    const std::size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+TEST(PlatformPrograms, ACancelEndsTheProgramAndItsChildrenAtOnce)
+{
+    const std::string dir = KelTest::TempDir("platform_cancel");
+    const std::string pidFile = dir + "/grandchild.pid";
+    // A program that leaves a grandchild behind it, as an analysis code's driver does; the
+    // shell ignores the request, so that only the kill ends it.
+    const std::vector<std::string> words{"sh", "-c", "trap '' TERM; sleep 60 & echo $! > \"$0\"; wait", pidFile};
+    struct Case {
+        const char* name;
+        int cancelFrom;  ///< the poll's first true answer
+        bool cancelled;
+    };
+    for (const Case c : {Case{"never asked to stop", 0, false}, Case{"stopped", 5, true}}) {
+        gPolls = 0;
+        gCancelFrom = c.cancelFrom;
+        std::remove(pidFile.c_str());
+        const KTools::CancelPollScope scope(&CountingPoll);
+        const std::int64_t start = KTools::MillisecondsSince1970();
+        const std::vector<std::string> run =
+            c.cancelled ? words : std::vector<std::string>{"sh", "-c", "exit 3"};
+        const KTools::ChildOutcome outcome = KTools::RunChild(run, "");
+        const std::int64_t took = KTools::MillisecondsSince1970() - start;
+        EXPECT_TRUE(outcome.started) << c.name;
+        EXPECT_EQ(outcome.cancelled, c.cancelled) << c.name;
+        if (!c.cancelled) {
+            EXPECT_EQ(outcome.exitStatus, 3) << c.name;
+            continue;
+        }
+        // Five polls a tenth of a second apart, then the two seconds the request is given.
+        EXPECT_LT(took, 4000) << c.name;
+        EXPECT_EQ(outcome.signal, SIGKILL) << c.name;
+        std::ifstream in(pidFile);
+        pid_t grandchild = 0;
+        ASSERT_TRUE(in >> grandchild) << c.name;
+        // The grandchild, reparented away, may take a moment to be reaped by its new parent.
+        for (int i = 0; i < 50 && Alive(grandchild); ++i) ::usleep(20000);
+        EXPECT_FALSE(Alive(grandchild)) << c.name << ": the program's own child outlived the cancel";
+    }
+    gCancelFrom = 0;
+}
+
+TEST(PlatformPrograms, WithoutAPollTheProgramRunsToItsEnd)
+{
+    const KTools::ChildOutcome outcome = KTools::RunChild({"sh", "-c", "sleep 0.3; exit 2"}, "");
+    EXPECT_TRUE(outcome.started);
+    EXPECT_FALSE(outcome.cancelled);
+    EXPECT_EQ(outcome.exitStatus, 2);
 }
 
 }  // namespace

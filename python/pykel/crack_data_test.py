@@ -2,12 +2,15 @@
 taken by GetQuillon, checked against the lines of the file; the result is a snapshot."""
 import os
 import sys
+import warnings
+
+import pytest
 
 import PyKEL
 from Vec3D import Vec3D
 
-FIXTURE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testdata", "records",
-                       "crack_growth.fcg")
+RECORDS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "testdata", "records")
+FIXTURE = os.path.join(RECORDS, "crack_growth.fcg")
 NO_DBL = sys.float_info.max
 
 
@@ -43,3 +46,23 @@ def test_quillon_is_a_snapshot():
     assert kel.GetQuillon().Step == ()
     del kel
     assert len(q.Step) == 2 and q.Step[0].Front[0] is front and front.Point[2].NodeId == 103
+
+
+def test_a_load_step_beyond_the_map_warns_and_gives_load_step_1():
+    kel = PyKEL.KELApp()
+    kel.ReadFullGrowthHist(file_name=os.path.join(RECORDS, "crack_growth_one_load_step.fcg"))
+    q = kel.GetQuillon()
+    assert q.NumLoadSteps() == 1
+    p0 = q.Step[0].Front[0].Point[0]
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        assert p0.K(1) == Vec3D(120.5, 3.25, 0)
+        assert caught == []
+        assert p0.K(5) == Vec3D(120.5, 3.25, 0)
+    assert [(w.category, str(w.message)) for w in caught] == [
+        (PyKEL.CoreWarning, "Load step ID 5 exceeds number of load steps 1")]
+    # A script that makes the warning an error gets it as the call's exception.
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", PyKEL.CoreWarning)
+        with pytest.raises(PyKEL.CoreWarning, match="^Load step ID 5 exceeds number of load steps 1$"):
+            p0.K(5)

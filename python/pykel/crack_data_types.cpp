@@ -12,6 +12,7 @@
 #include <Python.h>
 
 #include "python/pykel/crack_data_types.hpp"
+#include "python/pykel/kel_app.hpp"
 
 #include <cstdint>
 #include <exception>
@@ -39,9 +40,9 @@ PyObject* RaiseCurrentException()
     } catch (const std::bad_alloc&) {
         PyErr_NoMemory();
     } catch (const std::exception& e) {
-        PyErr_SetString(PyExc_RuntimeError, e.what());
+        SetRuntimeError(e.what());
     } catch (...) {
-        PyErr_SetString(PyExc_RuntimeError, "Unknown exception");
+        SetRuntimeError("Unknown exception");
     }
     return nullptr;
 }
@@ -675,7 +676,7 @@ struct ValueAt {
 };
 
 /// Parses (load_step = 1, sub_step = -1) and finds the value index; false with the parser's
-/// error set.
+/// error set, or with the error a script's warning filter made of the map's warning.
 bool FindValue(PyObject* self, PyObject* args, int bit, ValueAt& at)
 {
     int loadStep = 1;
@@ -694,6 +695,9 @@ bool FindValue(PyObject* self, PyObject* args, int bit, ValueAt& at)
         if (subStep >= SubStepCount(map, loadStep)) return true;
         at.index = map.GetStepIndex(loadStep, subStep);
     }
+    // A load step beyond the map: the map has logged its warning and answered with load step
+    // 1; the warning reaches the script before the value does.
+    if (!HandOverWarnings()) return false;
     at.none = false;
     return true;
 }

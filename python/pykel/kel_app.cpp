@@ -2,9 +2,12 @@
 
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <utility>
 
 #include "core/app/exception_messages.hpp"
+#include "ktools/io/platform.hpp"
 #include "kcl/language/kcl_support.hpp"
 #include "kcl/module_commands.hpp"
 #include "kel_build_stamp.hpp"
@@ -25,6 +28,146 @@ void ModuleCore::WriteErrorStatus(int code, const List<String>& messages)
 }
 
 namespace {
+
+PyObject* gErrorClass = nullptr;    // PyKEL.Error, kept for the process
+PyObject* gWarningClass = nullptr;  // PyKEL.CoreWarning, kept for the process
+
+// ----- What the core logs while a command runs -----
+
+// The warnings and errors the core logged since the last hand-over, in order; a worker thread
+// of the core may log too.
+List<String> gLoggedWarnings;
+std::mutex gLoggedWarningsLock;
+// Python's logger "PyKEL" while a command runs and that logger takes INFO records; else null.
+PyObject* gProgressLogger = nullptr;
+
+// The logger's records for Python: warnings and errors are kept until the command ends and
+// then become Python warnings; the other lines are the command's progress, passed on at once
+// to the logging module when a script asked for them there.
+class PythonLogHandler : public KTools::LogHandler {
+public:
+    PythonLogHandler() : LogHandler(KTools::kLogDebug) {}
+    void Handle(const KTools::LogRecord& record) override
+    {
+        if (record.level == KTools::kLogWarning || record.level == KTools::kLogError ||
+            record.level == KTools::kLogCritical) {
+            const std::lock_guard<std::mutex> hold(gLoggedWarningsLock);
+            gLoggedWarnings.Append(record.message);
+            return;
+        }
+        // Only the thread that holds the interpreter may call into it.
+        if (gProgressLogger == nullptr || record.level == KTools::kLogDebug || PyGILState_Check() == 0) return;
+        PyObject* text = PyUnicode_DecodeUTF8(record.message.CStr(), record.message.Length(), "replace");
+        PyObject* done = text != nullptr ? PyObject_CallMethod(gProgressLogger, "info", "sO", "%s", text) : nullptr;
+        // The core cannot take a Python error in the middle of its work: it is reported as
+        // Python reports the errors of a callback it cannot raise.
+        if (done == nullptr) PyErr_WriteUnraisable(gProgressLogger);
+        Py_XDECREF(done);
+        Py_XDECREF(text);
+    }
+    void Close() override {}
+    void Emit(const String& /*line*/) override {}
+};
+
+// The logger "PyKEL" of the logging module when the script has imported that module and the
+// logger takes INFO records, new reference; else null. A script that never imported logging
+// is not made to. The logger object, once found, is kept: the module hands out one per name.
+PyObject* ProgressLogger()
+{
+    static PyObject* logger = nullptr;
+    if (logger == nullptr) {
+        static PyObject* name = PyUnicode_InternFromString("logging");
+        PyObject* logging = name != nullptr ? PyImport_GetModule(name) : nullptr;
+        if (logging == nullptr) {
+            PyErr_Clear();
+            return nullptr;
+        }
+        logger = PyObject_CallMethod(logging, "getLogger", "s", "PyKEL");
+        Py_DECREF(logging);
+        if (logger == nullptr) {
+            PyErr_Clear();
+            return nullptr;
+        }
+    }
+    static PyObject* isEnabledFor = PyUnicode_InternFromString("isEnabledFor");
+    static PyObject* info = PyLong_FromLong(20);
+    PyObject* enabled = isEnabledFor != nullptr && info != nullptr
+                            ? PyObject_CallMethodOneArg(logger, isEnabledFor, info)
+                            : nullptr;
+    const int on = enabled != nullptr ? PyObject_IsTrue(enabled) : 0;
+    Py_XDECREF(enabled);
+    if (on != 1) {
+        PyErr_Clear();
+        return nullptr;
+    }
+    return Py_NewRef(logger);
+}
+
+// ----- The user's interrupt while a command runs -----
+
+// The interrupt Python raised from its signal handlers during the current command, kept aside
+// until the command has ended (the core goes on unwinding without a Python error pending).
+struct Interrupt {
+    PyObject* type = nullptr;
+    PyObject* value = nullptr;
+    PyObject* traceback = nullptr;
+};
+Interrupt* gInterrupt = nullptr;
+
+// The cancel poll of the runs of outside programs: Python's signal handlers run, and the
+// exception one raises (KeyboardInterrupt for Ctrl-C) stops the command.
+bool PollInterrupt()
+{
+    if (gInterrupt == nullptr) return false;
+    if (gInterrupt->type != nullptr) return true;
+    // A pending error (a hook's) is the command's own; the handlers wait for the next poll.
+    if (PyErr_Occurred() != nullptr) return false;
+    if (PyErr_CheckSignals() == 0) return false;
+    PyErr_Fetch(&gInterrupt->type, &gInterrupt->value, &gInterrupt->traceback);
+    if (gInterrupt->type == nullptr) {
+        Py_INCREF(PyExc_KeyboardInterrupt);
+        gInterrupt->type = PyExc_KeyboardInterrupt;
+    }
+    return true;
+}
+
+// One command's watch: the cancel poll and the progress logger for its scope, the kept
+// interrupt raised (in place of any other error) when it ends.
+class CommandWatch {
+public:
+    CommandWatch() : previous_(gInterrupt), previousLogger_(gProgressLogger), poll_(&PollInterrupt)
+    {
+        gInterrupt = &interrupt_;
+        gProgressLogger = ProgressLogger();
+    }
+    ~CommandWatch()
+    {
+        Py_XDECREF(gProgressLogger);
+        gProgressLogger = previousLogger_;
+        gInterrupt = previous_;
+        Py_XDECREF(interrupt_.type);
+        Py_XDECREF(interrupt_.value);
+        Py_XDECREF(interrupt_.traceback);
+    }
+    CommandWatch(const CommandWatch&) = delete;
+    CommandWatch& operator=(const CommandWatch&) = delete;
+
+    /// True when the user interrupted the command; the interrupt is then the pending error.
+    bool RaiseInterrupt()
+    {
+        if (interrupt_.type == nullptr) return false;
+        PyErr_Clear();
+        PyErr_Restore(interrupt_.type, interrupt_.value, interrupt_.traceback);
+        interrupt_ = Interrupt();
+        return true;
+    }
+
+private:
+    Interrupt interrupt_;
+    Interrupt* previous_;
+    PyObject* previousLogger_;
+    KTools::CancelPollScope poll_;
+};
 
 // A static type: the header as the interpreter's macro gives it, every slot empty until readied.
 PyTypeObject MakeEmptyType()
@@ -58,7 +201,7 @@ int KELAppInit(PyObject* object, PyObject* args, PyObject* keywords)
         return -1;
     }
     if (self->running > 0) {
-        PyErr_SetString(PyExc_RuntimeError, "KELApp cannot be initialised while one of its commands runs");
+        SetRuntimeError("KELApp cannot be initialised while one of its commands runs");
         return -1;
     }
     try {
@@ -126,12 +269,70 @@ private:
 
 }  // namespace
 
-void SetRuntimeError(const String& text)
+namespace {
+
+PyObject* Text(const String& text) { return PyUnicode_DecodeUTF8(text.CStr(), text.Length(), "replace"); }
+
+// PyKEL.Error with `text`, and the core's code and detail text when the error is the core's
+// (else None for both).
+void SetModuleError(const String& text, const int* code, const String* detail)
 {
-    PyObject* message = PyUnicode_DecodeUTF8(text.CStr(), text.Length(), "replace");
-    if (message == nullptr) return;
-    PyErr_SetObject(PyExc_RuntimeError, message);
-    Py_DECREF(message);
+    PyObject* type = gErrorClass != nullptr ? gErrorClass : PyExc_RuntimeError;
+    PyObject* message = Text(text);
+    PyObject* error = message != nullptr ? PyObject_CallOneArg(type, message) : nullptr;
+    if (error != nullptr && gErrorClass != nullptr) {
+        PyObject* codeValue = code != nullptr ? PyLong_FromLong(*code) : Py_NewRef(Py_None);
+        PyObject* detailValue = detail != nullptr ? Text(*detail) : Py_NewRef(Py_None);
+        const bool set = codeValue != nullptr && detailValue != nullptr &&
+                         PyObject_SetAttrString(error, "code", codeValue) == 0 &&
+                         PyObject_SetAttrString(error, "message", message) == 0 &&
+                         PyObject_SetAttrString(error, "detail", detailValue) == 0;
+        Py_XDECREF(codeValue);
+        Py_XDECREF(detailValue);
+        if (!set) Py_CLEAR(error);
+    }
+    if (error != nullptr) PyErr_SetObject(type, error);
+    Py_XDECREF(error);
+    Py_XDECREF(message);
+}
+
+}  // namespace
+
+void SetRuntimeError(const String& text) { SetModuleError(text, nullptr, nullptr); }
+
+bool HandOverWarnings()
+{
+    List<String> warnings;
+    {
+        const std::lock_guard<std::mutex> hold(gLoggedWarningsLock);
+        std::swap(warnings, gLoggedWarnings);
+    }
+    for (int i = 0; i < warnings.Count(); ++i)
+        if (PyErr_WarnEx(gWarningClass != nullptr ? gWarningClass : PyExc_UserWarning, warnings[i].CStr(), 1) != 0)
+            return false;
+    return true;
+}
+
+bool AddErrorClasses(PyObject* module)
+{
+    if (gErrorClass == nullptr) {
+        PyObject* attributes = Py_BuildValue("{sOsOsO}", "code", Py_None, "message", Py_None, "detail", Py_None);
+        if (attributes == nullptr) return false;
+        gErrorClass = PyErr_NewExceptionWithDoc(
+            "PyKEL.Error",
+            "A command that failed. code: the core's error code (None for an error of the module itself); "
+            "message: the text shown; detail: the core's detail text (None with no code).",
+            PyExc_RuntimeError, attributes);
+        Py_DECREF(attributes);
+        if (gErrorClass == nullptr) return false;
+    }
+    if (gWarningClass == nullptr) {
+        gWarningClass = PyErr_NewExceptionWithDoc(
+            "PyKEL.CoreWarning", "A warning the core logged while a command ran.", PyExc_UserWarning, nullptr);
+        if (gWarningClass == nullptr) return false;
+    }
+    if (PyModule_AddObjectRef(module, "Error", gErrorClass) != 0) return false;
+    return PyModule_AddObjectRef(module, "CoreWarning", gWarningClass) == 0;
 }
 
 void SetErrorFromCaught(const char* where)
@@ -142,7 +343,11 @@ void SetErrorFromCaught(const char* where)
     } catch (const std::bad_alloc&) {
         PyErr_NoMemory();
     } catch (const KTools::ExceptBase& e) {
-        SetRuntimeError(ExceptionMessageOf(e));
+        const int code = e.Code();
+        SetModuleError(ExceptionMessageOf(e), &code, &e.Message());
+    } catch (const KCore::KELCore::CancelException&) {
+        // Nothing but the user's interrupt cancels a command of a script.
+        PyErr_SetNone(PyExc_KeyboardInterrupt);
     } catch (const std::exception& e) {
         SetRuntimeError(e.what());
     } catch (...) {
@@ -153,7 +358,7 @@ void SetErrorFromCaught(const char* where)
 bool IsInitialised(const KELAppObject* self)
 {
     if (self->core != nullptr && self->commands != nullptr) return true;
-    PyErr_SetString(PyExc_RuntimeError, "KELApp object is not initialised");
+    SetRuntimeError("KELApp object is not initialised");
     return false;
 }
 
@@ -172,12 +377,13 @@ PyObject* RunCommand(KELAppObject* self, const char* name, PyObject* args, PyObj
         return nullptr;
     }
     if (entry == nullptr || *entry == nullptr) {
-        PyErr_Format(PyExc_RuntimeError, "Invalid Command Error: (%s)", name);
+        SetRuntimeError(String::Format("Invalid Command Error: (%s)", name));
         return nullptr;
     }
     const RunningCall running(self);
     KclCommand& command = **entry;
     if (!CheckKeywordArgs(command.descriptors, command.index, keywords)) return nullptr;
+    CommandWatch watch;
     // From here on every call ends with the reset, so that what a failed call bound is never
     // carried into the next one.
     bool ok = ConvertKeywordArgs(command.descriptors, command.bindings, keywords);
@@ -200,6 +406,17 @@ PyObject* RunCommand(KELAppObject* self, const char* name, PyObject* args, PyObj
         if (ok && PyErr_Occurred()) ok = false;
     }
     if (!ResetCommand(command)) ok = false;
+    // The warnings come first, the failure (if any) after them.
+    PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
+    PyErr_Fetch(&type, &value, &traceback);
+    const bool handedOver = HandOverWarnings();
+    if (type != nullptr) {
+        PyErr_Clear();
+        PyErr_Restore(type, value, traceback);
+    } else if (!handedOver) {
+        ok = false;
+    }
+    if (watch.RaiseInterrupt()) return nullptr;
     if (!ok) return nullptr;
     Py_RETURN_NONE;
 }
@@ -215,7 +432,14 @@ bool ReadyKELAppType()
     gKELAppType.tp_init = &KELAppInit;
     gKELAppType.tp_dealloc = &KELAppDealloc;
     gKELAppType.tp_methods = KELAppMethodTable();
-    return PyType_Ready(&gKELAppType) == 0;
+    if (PyType_Ready(&gKELAppType) != 0) return false;
+    // The core's log reaches the script from here on (added once: the type is readied once).
+    static bool logging = false;
+    if (!logging) {
+        KTools::Logger::Instance().AddHandler(std::make_unique<PythonLogHandler>());
+        logging = true;
+    }
+    return true;
 }
 
 PyObject* KELAppTypeObject() { return reinterpret_cast<PyObject*>(&gKELAppType); }

@@ -46,8 +46,11 @@ bool IsInitialised(const KELAppObject* self);
 
 /// A command method: binds the keywords of the call to the command `name` of the object's table
 /// and runs it. None, or null with TypeError (positional arguments, keyword errors),
-/// RuntimeError (an unknown command, a failing command) or MemoryError set. The command is reset
-/// after every call that got past the keyword check, failed or not.
+/// PyKEL.Error (an unknown command, a failing command) or MemoryError set. The command is reset
+/// after every call that got past the keyword check, failed or not. While it runs, Python's
+/// signal handlers are polled whenever the core waits for an outside program: an exception
+/// they raise (KeyboardInterrupt) ends the program and then the command, and is raised in place
+/// of any other error. What the core logs meanwhile is handed over (AddErrorClasses).
 PyObject* RunCommand(KELAppObject* self, const char* name, PyObject* args, PyObject* keywords);
 
 /// Inside a catch clause of an entry point named `where`: the exception being handled as a
@@ -55,7 +58,19 @@ PyObject* RunCommand(KELAppObject* self, const char* name, PyObject* args, PyObj
 /// RuntimeError with their formatted message, std::bad_alloc MemoryError, any other RuntimeError.
 void SetErrorFromCaught(const char* where);
 
-/// RuntimeError with `text` (bytes that are not UTF-8 replaced).
+/// PyKEL.Error (a RuntimeError) with `text` (bytes that are not UTF-8 replaced), its code and
+/// detail None.
 void SetRuntimeError(const KTools::String& text);
+
+/// Hands what the core logged as a warning or error since the last hand-over to Python's
+/// warnings module as PyKEL.CoreWarning, in order. False with the error set when the script's
+/// warning filters turn one into an error; the rest are dropped then.
+bool HandOverWarnings();
+
+/// Creates (once) and adds to the module the classes Error, a RuntimeError carrying the core's
+/// code, message and detail as attributes, and CoreWarning, a UserWarning: the category of what the
+/// core logs as a warning or error while a command runs, handed to Python's warnings module
+/// when the command ends. False with Python's error set.
+bool AddErrorClasses(PyObject* module);
 
 }  // namespace KELMod

@@ -15,6 +15,7 @@
 #include "ktools/base/string.hpp"
 #include "ktools/io/settings.hpp"
 #include "mesh_common/debug_log_file.hpp"
+#include "python/pykel/command_forms.hpp"
 #include "python/pykel/crack_data_types.hpp"
 #include "python/pykel/kel_app.hpp"
 #include "records/base/load_step_map.hpp"
@@ -122,12 +123,14 @@ PyObject* Cycles(PyObject* self, PyObject* /*unused*/)
         if (growth.load_step_map == nullptr) growth.load_step_map = std::make_unique<LoadStepMap>(work.GetLoadStepMap(0));
         records = core.IntegrateWorkingCopy(work, growth);
     } catch (const StepIntegrator::MissingData&) {
-        PyErr_SetString(PyExc_RuntimeError, "Cycles: a growth step lacks the front data the integration needs");
+        SetRuntimeError("Cycles: a growth step lacks the front data the integration needs");
         return nullptr;
     } catch (...) {
         SetErrorFromCaught("KELApp.Cycles");
         return nullptr;
     }
+    // What the integration warned of comes before its result.
+    if (!HandOverWarnings()) return nullptr;
     PyObject* list = PyList_New(records.Count());
     if (list == nullptr) return nullptr;
     for (int i = 0; i < records.Count(); ++i) {
@@ -142,23 +145,6 @@ PyObject* Cycles(PyObject* self, PyObject* /*unused*/)
 }
 
 // ----- The method table -----
-
-// The methods in their fixed order; an empty name marks where an extra stands.
-constexpr std::array<const char*, 73> kMethodNames = {
-    "GetBuildInfo", "AutoGrowth", "ComputeCOD", "ComputeGrowthParams", "ComputeJRings", "ComputeSif",
-    "CheckGrowthStatus", "CloseModel", "CrackTractConst", "CrackTractDelete", "CrackTractExternalDist",
-    "CrackTractSurface", "CrackTract1DPoly", "CrackTract1DRad", "CrackTract2DRad", "Exit", "FatigueLife",
-    "FretModelImport", "FretNucleationCycles", "FretNucleationDataImport", "GrowCrack", "GrowCrackFromFile",
-    "InsertFileFlaw", "InsertMultFileFlaw", "InsertMultParamFlaw", "InsertParamFlaw", "InsertUserBdryFlaw",
-    "InsertUserMeshFlaw", "IntegrateStep", "OpenFdbModel", "OpenMeshModel", "ReadResponse", "ReadFullGrowthHist",
-    "ReadGrowthParams", "RunAnalysis", "SaveFdbModel", "SaveMeshModel", "SetDisplayUnits", "SetEdgeParameters",
-    "SetFemUnits", "SetGrowthParams", "SetMaterial", "SetMeshingParameters", "SetWorkingDirectory", "SetUnits",
-    "SetUserExtensionsFile", "SifHistory", "Submodeler", "WriteCOD", "WriteQuillon", "WriteCrackGeometry",
-    "WriteFatigueData", "WriteGrowthData", "WriteGrowthParams", "WriteGrowthRateFile", "WriteJInt",
-    "WriteResolvedSif", "WriteResolvedMaxDir", "WriteSERR", "WriteSif", "WriteSifPath", "WriteSifHistory",
-    "WriteStdTempData", "TestDumpFemModel", "TestDumpReconGroups", "SetPreference", "GetQuillon",
-    "GetIntegrationResults", "GetGrowthStatus", "OpenMeshMemModel", "ReadMemResponse", "StartRecording", "Cycles",
-};
 
 template <std::size_t I>
 PyObject* CommandMethod(PyObject* self, PyObject* args, PyObject* keywords)

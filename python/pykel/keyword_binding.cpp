@@ -9,6 +9,7 @@
 
 #include "ktools/base/checklist.hpp"
 #include "ktools/base/vec.hpp"
+#include "python/pykel/command_forms.hpp"
 
 using KTools::CheckList;
 using KTools::Dict;
@@ -23,39 +24,6 @@ namespace {
 
 bool IsNumber(PyObject* value) { return PyLong_Check(value) || PyFloat_Check(value); }
 bool IsExactBool(PyObject* value) { return value == Py_True || value == Py_False; }
-
-enum class Element { kText, kNumber, kBool };
-
-// The Python form a value type accepts: the element kind, the nesting depth (0 scalar, 1 list,
-// 2 list of lists) and the refusal text. False for the types a script cannot give.
-struct Form {
-    Element element;
-    int depth;
-    const char* refusal;
-};
-
-bool FormOf(int valueType, Form& form)
-{
-    switch (valueType) {
-    case kKclString:
-    case kKclQuotedString:
-    case kKclSingleQuotedString: form = {Element::kText, 0, "%s keyword expects a string type"}; return true;
-    case kKclNumber: form = {Element::kNumber, 0, "%s keyword expects a number type"}; return true;
-    case kKclBool: form = {Element::kBool, 0, "%s keyword expects a bool type"}; return true;
-    case kKclStringList:
-    case kKclQuotedStringList:
-    case kKclSingleQuotedStringList: form = {Element::kText, 1, "%s keyword expects a list of strings"}; return true;
-    case kKclNumberList: form = {Element::kNumber, 1, "%s keyword expects a list of numbers"}; return true;
-    case kKclBoolList: form = {Element::kBool, 1, "%s keyword expects a list of bools"}; return true;
-    case kKclStringListList:
-    case kKclQuotedStringListList:
-        form = {Element::kText, 2, "%s keyword expects a list of lists of strings"};
-        return true;
-    case kKclNumberListList: form = {Element::kNumber, 2, "%s keyword expects a list of lists of numbers"}; return true;
-    case kKclBoolListList: form = {Element::kBool, 2, "%s keyword expects a list of lists of booleans"}; return true;
-    default: return false;
-    }
-}
 
 // What a number becomes in its field: the int fields take 32 bits, the real fields a double.
 enum class Target { kAny, kInt, kDouble };

@@ -136,10 +136,46 @@ def test_point_and_check_entry_counts(kel):
     assert records() == [("SetEdgeParameters", ["kink_angle=150"])]
 
 
-def test_str_to_a_string_list_is_split_into_characters(kel):
-    # A str is a sequence of one-character strs: it passes as a string list.
+# (extra_files given, the line the command received): a str is a sequence of one-character
+# strs, so a string list given one receives its characters, one text each.
+STRING_LISTS = [
+    ("ab", "extra_files=['a','b']"),
+    (["ab"], "extra_files=['ab']"),
+    (("ab", "c"), "extra_files=['ab','c']"),
+    ("", None),
+]
+
+
+@pytest.mark.parametrize("files,recorded", STRING_LISTS)
+def test_str_to_a_string_list_is_split_into_characters(kel, files, recorded):
+    # The model cannot be read, but the record shows what the command received.
     with pytest.raises(RuntimeError):
-        kel.WriteSif(file_name="a.txt", flags="KI")
+        kel.OpenMeshModel(model_type="ABAQUS", file_name="m.inp", extra_files=files)
+    name, lines = records()[-1]
+    assert name == "OpenMeshModel"
+    got = [line for line in lines if line.startswith("extra_files=")]
+    assert got == ([recorded] if recorded else []), lines
+
+
+# (contact_masters given, the line the command received): each inner list is one text list, in
+# order; an inner str is its characters.
+STRING_LIST_LISTS = [
+    ([["a", "b"], ["c"]], "contact_masters=[[a,b],[c]]"),
+    ((("a", "b"), ("c",)), "contact_masters=[[a,b],[c]]"),
+    (["ab", ["c"]], "contact_masters=[[a,b],[c]]"),
+]
+
+
+@pytest.mark.parametrize("masters,recorded", STRING_LIST_LISTS)
+def test_a_list_of_text_lists_keeps_its_lists_in_order(kel, masters, recorded):
+    kel.AutoGrowth(model_type="ABAQUS", cur_step=1, file_name="x.inp", contact_masters=masters,
+                   contact_slaves=[["s"], ["t"]])
+    name, lines = records()[-1]
+    assert name == "AutoGrowth"
+    assert recorded in lines and "contact_slaves=[[s],[t]]" in lines, lines
+
+
+def test_a_string_list_refuses_what_is_not_a_str(kel):
     with pytest.raises(TypeError, match="flags keyword expects a list of strings"):
         kel.WriteSif(file_name="a.txt", flags=["KI", 1])
 

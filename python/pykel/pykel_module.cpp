@@ -107,7 +107,7 @@ PyMODINIT_FUNC PyInit_PyKEL()
         return nullptr;
     }
     if (gVec3DClass == nullptr) gVec3DClass = FindVec3DClass();
-    if (gVec3DClass == nullptr || !KELMod::AddCrackDataTypes(module, gVec3DClass)) {
+    if (gVec3DClass == nullptr || !KELMod::AddCrackDataTypes(module, gVec3DClass) || !KELMod::AddErrorClasses(module)) {
         Py_DECREF(module);
         return nullptr;
     }

@@ -34,7 +34,7 @@ METHODS = [
     "GetIntegrationResults", "GetGrowthStatus", "OpenMeshMemModel", "ReadMemResponse", "StartRecording", "Cycles",
 ]
 NO_ARGUMENT_METHODS = {"GetQuillon", "GetIntegrationResults", "GetGrowthStatus", "StartRecording", "Cycles"}
-MODULE_NAMES = ["KELApp", "Quillon", "CrackStep", "CrackFront", "FrontPoint", "IntResults"]
+MODULE_NAMES = ["KELApp", "Quillon", "CrackStep", "CrackFront", "FrontPoint", "IntResults", "Error", "CoreWarning"]
 
 
 @pytest.fixture
@@ -47,7 +47,8 @@ def test_module_definition():
     assert PyKEL.__name__ == "PyKEL"
     assert PyKEL.__doc__ == "Python interface to KEL objects"
     public = [name for name in vars(PyKEL) if not name.startswith("__")]
-    # KELApp first, then the crack-data types in their order, nothing else.
+    # KELApp first, then the crack-data types in their order, then the error and warning
+    # classes, nothing else (CoreWarning, so that a star import shadows no builtin name).
     assert public == MODULE_NAMES[:len(public)] and public[0] == "KELApp"
     assert PyKEL.KELApp.__name__ == "KELApp"
     # The module takes the point class that is loaded, the one beside it.

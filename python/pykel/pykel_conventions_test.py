@@ -1,0 +1,187 @@
+"""The module as a Python user meets it: its types under their bare names, its errors a class of
+its own carrying the core's code, the core's warnings as Python warnings and its progress on
+the logging module, values of the wrong Python type refused with the value check's text, and a
+type stub that matches the commands' tables and what the keyword check takes.
+What a command received is read back from the core's session record."""
+import ast
+import atexit
+import builtins
+import logging
+import os
+import pathlib
+import shutil
+import subprocess
+import tempfile
+import warnings
+
+_HOME = tempfile.mkdtemp(prefix="pykel_home_")
+atexit.register(shutil.rmtree, _HOME, True)
+os.environ["HOME"] = _HOME
+os.environ.pop("USERPROFILE", None)
+
+import pytest  # noqa: E402
+
+import PyKEL  # noqa: E402
+
+TYPES = ["KELApp", "Quillon", "CrackStep", "CrackFront", "FrontPoint", "IntResults"]
+
+
+@pytest.fixture
+def kel(tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    app = PyKEL.KELApp()
+    app.StartRecording()
+    return app
+
+
+def records():
+    """The commands recorded so far, each as (name, its 'key=value' lines)."""
+    with open("py_session.log") as f:
+        blocks = [b.strip() for b in f.read().split("\n\n") if b.strip()]
+    out = []
+    for block in blocks:
+        lines = [line.strip().rstrip(",").rstrip(")") for line in block.splitlines()]
+        out.append((lines[0].rstrip("("), [line for line in lines[1:] if line]))
+    return out
+
+
+# The working and result types carry their bare names, so Python counts them as builtins; the
+# error and warning classes are the module's.
+@pytest.mark.parametrize("name,module", [(name, "builtins") for name in TYPES] +
+                         [("Error", "PyKEL"), ("CoreWarning", "PyKEL")])
+def test_type_names(name, module):
+    t = getattr(PyKEL, name)
+    assert (t.__module__, t.__name__, t.__qualname__) == (module, name, name)
+
+
+def test_no_name_of_the_module_shadows_a_builtin_on_a_star_import():
+    public = {name for name in vars(PyKEL) if not name.startswith("_")}
+    assert public & set(vars(builtins)) == set()
+
+
+# (call, exception class, code, message): the class, the core's code and the exact text.
+ERRORS = [
+    (lambda k: k.OpenMeshModel(model_type="ABAQUS", file_name="missing.inp"), PyKEL.Error, 101,
+     "Cannot open file (missing.inp)"),
+    # A file name is a str: a path object is a value of another type.
+    (lambda k: k.OpenMeshModel(model_type="ABAQUS", file_name=pathlib.Path("sub") / "missing.inp"), TypeError,
+     None, "file_name keyword expects a string type"),
+    (lambda k: k.SetMaterial(name="x"), PyKEL.Error, None, "Invalid Command Error: (SetMaterial)"),
+    (lambda k: k.SetEdgeParameters(retain_lines=[[0, 0, 0], [1, 2]]), TypeError, None,
+     "Vec3D objects should have 3 elements"),
+    (lambda k: k.SetEdgeParameters(retain_lines=[[0, 0, 0, 4]]), TypeError, None,
+     "Vec3D objects should have 3 elements"),
+    (lambda k: k.OpenMeshModel(model_type="ABAQUS", file_name=3), TypeError, None,
+     "file_name keyword expects a string type"),
+    # None is a value of the wrong type like any other, for a required keyword as for one with a default.
+    (lambda k: k.CrackTractDelete(index=None), TypeError, None, "index keyword expects a number type"),
+    (lambda k: k.SaveMeshModel(file_name="x.inp", model_type="ABAQUS", flags=None), TypeError, None,
+     "flags keyword expects a list of strings"),
+    (lambda k: k.SetDisplayUnits(model_length=pathlib.Path("MM")), TypeError, None,
+     "model_length keyword expects a string type"),
+]
+
+
+@pytest.mark.parametrize("call,kind,code,message", ERRORS)
+def test_errors_name_what_went_wrong(kel, call, kind, code, message):
+    with pytest.raises(kind) as caught:
+        call(kel)
+    assert type(caught.value) is kind
+    assert str(caught.value) == message
+    if kind is PyKEL.Error:
+        assert isinstance(caught.value, RuntimeError)
+        assert (caught.value.code, caught.value.message) == (code, message)
+    # The object goes on working.
+    kel.SetDisplayUnits(model_length="MM")
+
+
+def test_the_core_detail_is_kept_apart_from_the_message(kel):
+    with pytest.raises(PyKEL.Error) as caught:
+        kel.OpenMeshModel(model_type="ABAQUS", file_name="missing.inp")
+    assert caught.value.detail == "missing.inp"
+    with pytest.raises(PyKEL.Error) as caught:
+        kel.CrackTract1DPoly()
+    assert caught.value.detail is None
+
+
+def test_the_core_warnings_are_python_warnings(kel):
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        kel.CheckGrowthStatus()
+    texts = [(w.category, str(w.message)) for w in caught]
+    assert texts == [(PyKEL.CoreWarning, "Set growth parameters before using CheckGrowthStatus")]
+    assert issubclass(PyKEL.CoreWarning, UserWarning)
+    # Turned into errors by the script's filter, the warning is the call's exception.
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", PyKEL.CoreWarning)
+        with pytest.raises(PyKEL.CoreWarning, match="Set growth parameters"):
+            kel.CheckGrowthStatus()
+
+
+def test_the_progress_goes_to_the_logging_module_when_asked_for(kel, caplog):
+    with caplog.at_level(logging.INFO, logger="PyKEL"):
+        kel.CheckGrowthStatus()
+    assert [(r.name, r.levelno, r.getMessage()) for r in caplog.records] == [("PyKEL", logging.INFO,
+                                                                             "CheckGrowthStatus")]
+    caplog.clear()
+    with caplog.at_level(logging.WARNING, logger="PyKEL"):
+        kel.CheckGrowthStatus()
+    assert caplog.records == []
+
+
+# ----- The type stub -----
+
+STUB = pathlib.Path(PyKEL.__file__).with_name("PyKEL.pyi")
+
+
+def stub_classes():
+    tree = ast.parse(STUB.read_text())
+    return {node.name: node for node in tree.body if isinstance(node, ast.ClassDef)}
+
+
+def test_the_stub_is_what_the_tables_give_now(tmp_path):
+    fresh = tmp_path / "PyKEL.pyi"
+    subprocess.run([os.environ["KEL_PYKEL_STUB_TOOL"], str(fresh)], check=True)
+    assert fresh.read_text() == STUB.read_text()
+
+
+def test_the_stub_holds_every_method_and_type():
+    classes = stub_classes()
+    for name in TYPES:
+        t = getattr(PyKEL, name)
+        public = {m for m in dir(t) if not m.startswith("_")}
+        declared = {f.name for f in classes[name].body if isinstance(f, ast.FunctionDef) and not f.name.startswith("_")}
+        assert declared == public, name
+    assert {"Error", "CoreWarning"} <= set(classes)
+
+
+# A value of each type the stub states: the keyword check takes it. A str is a Sequence[str]:
+# given to a list of texts it is its characters.
+STUB_VALUES = {
+    "str": "ab", "int": 1, "float": 1.5, "bool": True, "Sequence[float]": [1.0, 2.0, 3.0],
+    "Sequence[str]": "ab", "Sequence[int]": [1], "Sequence[bool]": [True],
+    "Sequence[Sequence[float]]": [[1.0, 2.0, 3.0]], "Sequence[tuple[bool, float]]": [(True, 1.0)],
+    "Sequence[Sequence[str]]": ["ab", ["c"]], "Sequence[Sequence[int]]": [[1]],
+}
+
+
+def test_every_keyword_of_the_stub_takes_what_the_stub_states_and_not_none(kel):
+    app = stub_classes()["KELApp"]
+    checked = 0
+    for method in app.body:
+        if not isinstance(method, ast.FunctionDef) or not method.args.kwonlyargs:
+            continue
+        for arg in method.args.kwonlyargs:
+            value = STUB_VALUES[ast.unparse(arg.annotation)]
+            # The unknown keyword after it is reported, so the stub's keyword and value were
+            # taken; nothing runs.
+            with pytest.raises(TypeError) as caught:
+                getattr(kel, method.name)(**{arg.arg: value, "zz_not_a_keyword": 1})
+            assert str(caught.value) == "invalid keyword (zz_not_a_keyword)", (method.name, arg.arg)
+            # None is no value the stub states: the keyword's own check refuses it.
+            with pytest.raises(TypeError) as caught:
+                getattr(kel, method.name)(**{arg.arg: None})
+            assert str(caught.value).startswith(arg.arg + " keyword expects "), (method.name, arg.arg)
+            checked += 1
+    assert checked > 0
+    assert records() == []

@@ -1,0 +1,113 @@
+"""Ctrl-C in a script: a SIGINT sent to the python3 that runs a script raises KeyboardInterrupt
+at once between commands, and within a second while a command waits for the analysis code,
+whose process (and the processes it started) are ended; the model the core held is still
+there afterwards. The analysis code is a stand-in that starts a child and sleeps, named by the
+command of the analysis, in an empty home folder."""
+import os
+import pathlib
+import shutil
+import signal
+import subprocess
+import sys
+import textwrap
+import time
+
+import pytest
+
+BLOCK = pathlib.Path(__file__).resolve().parent.parent.parent / "testdata" / "demo" / "block_hex20.inp"
+
+STANDIN = """#!/usr/bin/python3
+import os, subprocess, time
+child = subprocess.Popen(["sleep", "60"])
+target = os.environ["KEL_TEST_PIDS"]
+with open(target + ".part", "w") as f:
+    f.write("%d %d" % (os.getpid(), child.pid))
+os.rename(target + ".part", target)
+time.sleep(60)
+"""
+
+# Each script prints "waiting" when it is in the place the signal is meant for, then "caught"
+# and the seconds since the signal when the interrupt arrives, then what it checks afterwards.
+DURING_A_SOLVE = """
+kel.OpenMeshModel(model_type="ABAQUS", file_name="block.inp")
+print("waiting", flush=True)
+try:
+    kel.RunAnalysis(model_type="ABAQUS", file_name="run.fdb",
+                    command='"%s" job=run -interactive' % os.environ["KEL_TEST_CODE"])
+except KeyboardInterrupt:
+    print("caught", time.time(), flush=True)
+# The model is as it was: it can be written out.
+kel.SaveMeshModel(file_name="after.inp", model_type="ABAQUS")
+print("saved", os.path.getsize("after.inp") > 0, flush=True)
+"""
+
+BETWEEN_COMMANDS = """
+print("waiting", flush=True)
+try:
+    while True:
+        kel.SetDisplayUnits(model_length="MM")
+except KeyboardInterrupt:
+    print("caught", time.time(), flush=True)
+kel.SetDisplayUnits(model_length="IN")
+print("saved", True, flush=True)
+"""
+
+
+def alive(pid):
+    """Running still: a process that has ended and waits only to be reaped (Z) is not."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except FileNotFoundError:
+        return False
+
+
+@pytest.mark.parametrize("body,solve", [(DURING_A_SOLVE, True), (BETWEEN_COMMANDS, False)],
+                         ids=["during a solve", "between commands"])
+def test_ctrl_c_stops_the_script_within_a_second(tmp_path, body, solve):
+    home = tmp_path / "home"
+    home.mkdir()
+    standin = tmp_path / "abaqus"
+    standin.write_text(STANDIN)
+    standin.chmod(0o755)
+    work = tmp_path / "work"
+    work.mkdir()
+    shutil.copy(BLOCK, work / "block.inp")
+    script = work / "script.py"
+    script.write_text("import os, time\nimport PyKEL\nkel = PyKEL.KELApp()\n" + textwrap.dedent(body))
+    pids = tmp_path / "pids"
+    env = dict(os.environ, HOME=str(home), KEL_TEST_PIDS=str(pids), KEL_TEST_CODE=str(standin))
+    env.pop("USERPROFILE", None)
+    run = subprocess.Popen([sys.executable, str(script)], cwd=work, env=env, stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, text=True)
+    try:
+        assert run.stdout.readline().strip() == "waiting"
+        if solve:
+            # The analysis code is running once it has written its pids.
+            deadline = time.time() + 60
+            while not pids.exists() and time.time() < deadline and run.poll() is None:
+                time.sleep(0.05)
+            assert pids.exists(), run.stderr.read() if run.poll() is not None else "no analysis started"
+            time.sleep(0.5)
+        else:
+            time.sleep(0.3)
+        sent = time.time()
+        run.send_signal(signal.SIGINT)
+        out, err = run.communicate(timeout=30)
+    finally:
+        if run.poll() is None:
+            run.kill()
+            run.wait()
+    assert run.returncode == 0, err
+    lines = out.splitlines()
+    assert lines[0].split()[0] == "caught", (out, err)
+    assert float(lines[0].split()[1]) - sent < 1.0, (out, err)
+    assert lines[1] == "saved True", (out, err)
+    if solve:
+        code, child = (int(p) for p in pids.read_text().split())
+        # The analysis code and the process it started are gone (a moment for the child's reaping).
+        for _ in range(50):
+            if not alive(code) and not alive(child):
+                break
+            time.sleep(0.02)
+        assert not alive(code) and not alive(child)

@@ -1,0 +1,265 @@
+// Writes the type stub of the module PyKEL (PyKEL.pyi) from the script commands' own parameter
+// descriptors: one keyword-only signature per command method, the types from each parameter's
+// value type and field, required keywords without a default. The build runs it beside the
+// module; the module's tests run it again and compare, so the stub cannot fall behind the
+// tables. Usage: kel_pykel_stub OUTPUT
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "core/app/kel_core.hpp"
+#include "kcl/language/kcl_command.hpp"
+#include "kcl/module_commands.hpp"
+#include "python/pykel/command_forms.hpp"
+
+namespace {
+
+using KELMod::Element;
+using KELMod::Form;
+
+// The Python type a parameter's field takes.
+std::string TypeOf(const KclParamDesc& desc)
+{
+    switch (desc.storage) {
+    case KclStorageKind::EscapedString:
+    case KclStorageKind::VerbatimString: return "str";
+    case KclStorageKind::Int: return "int";
+    case KclStorageKind::Double: return "float";
+    case KclStorageKind::Bool: return "bool";
+    case KclStorageKind::Vec3D: return "Sequence[float]";
+    // A str is a sequence of one-character strs and so a list of texts too: its characters.
+    case KclStorageKind::EscapedStringList:
+    case KclStorageKind::StringList: return "Sequence[str]";
+    case KclStorageKind::IntList: return "Sequence[int]";
+    case KclStorageKind::DoubleList: return "Sequence[float]";
+    case KclStorageKind::BoolList: return "Sequence[bool]";
+    case KclStorageKind::Vec3DList: return "Sequence[Sequence[float]]";
+    case KclStorageKind::DoubleCheckList: return "Sequence[tuple[bool, float]]";
+    case KclStorageKind::StringListList: return "Sequence[Sequence[str]]";
+    case KclStorageKind::IntListList: return "Sequence[Sequence[int]]";
+    case KclStorageKind::DoubleListList: return "Sequence[Sequence[float]]";
+    case KclStorageKind::Unconverted:
+    case KclStorageKind::FemModelHolder:
+    case KclStorageKind::FemResultsHolder: break;
+    }
+    return std::string();
+}
+
+// The signature of a command method from its command's descriptors. A required parameter that
+// no Python value can give makes every call fail: the method never returns.
+std::string CommandSignature(const char* name, const KclCommand* command)
+{
+    std::ostringstream out;
+    out << "    def " << name << "(";
+    if (command == nullptr) {
+        // No command of that name: every call is the unrecognised-command error.
+        out << "self, **keywords: object) -> NoReturn: ...\n";
+        return out.str();
+    }
+    bool neverReturns = false;
+    std::ostringstream keywords;
+    std::set<std::string> named;
+    for (const KclParamDesc& desc : command->descriptors) {
+        Form form{};
+        const std::string type = TypeOf(desc);
+        if (!KELMod::FormOf(desc.type, form) || type.empty()) {
+            if (desc.required) neverReturns = true;
+            continue;
+        }
+        // A name two parameter groups share is one keyword of the call.
+        if (!named.insert(desc.name.CStr()).second) continue;
+        keywords << "        " << desc.name.CStr() << ": " << type;
+        // A keyword left out keeps its default.
+        if (!desc.required) keywords << " = ...";
+        keywords << ",\n";
+    }
+    const std::string ending = std::string(") -> ") + (neverReturns ? "NoReturn" : "None") + ": ...\n";
+    if (named.empty()) {
+        out << "self" << ending;
+        return out.str();
+    }
+    out << "\n        self,\n        *,\n" << keywords.str() << "    " << ending;
+    return out.str();
+}
+
+// The extras' signatures, which no command table describes.
+const std::map<std::string, std::string>& ExtraSignatures()
+{
+    static const std::map<std::string, std::string> extras = {
+        {"GetBuildInfo", "    def GetBuildInfo(self, *args: object, **keywords: object) -> str: ...\n"},
+        {"SetPreference", "    def SetPreference(self, section: str, key: str, value: str, /) -> None: ...\n"},
+        {"GetQuillon", "    def GetQuillon(self) -> Quillon: ...\n"},
+        {"GetIntegrationResults", "    def GetIntegrationResults(self) -> IntResults: ...\n"},
+        {"GetGrowthStatus", "    def GetGrowthStatus(self) -> str: ...\n"},
+        {"StartRecording", "    def StartRecording(self) -> None: ...\n"},
+        {"Cycles", "    def Cycles(self) -> list[int]: ...\n"},
+    };
+    return extras;
+}
+
+const char* const kHead = R"(# The type stub of the module PyKEL, written by kel_pykel_stub from the script commands'
+# parameter tables; not to be edited. Every command method takes keywords only.
+from typing import NoReturn, Sequence, final
+
+from Vec3D import Vec3D
+
+class Error(RuntimeError):
+    code: int | None
+    message: str | None
+    detail: str | None
+
+class CoreWarning(UserWarning): ...
+
+@final
+class KELApp:
+    def __init__(self) -> None: ...
+)";
+
+const char* const kResultTypes = R"(
+@final
+class Quillon:
+    @property
+    def Step(self) -> tuple[CrackStep, ...]: ...
+    @property
+    def StartPoint(self) -> Vec3D | None: ...
+    @property
+    def StartLength(self) -> float | None: ...
+    def NumLoadSteps(self) -> int: ...
+    def NumSubSteps(self, load_step: int, /) -> int: ...
+
+@final
+class CrackStep:
+    @property
+    def Front(self) -> tuple[CrackFront, ...]: ...
+    @property
+    def Name(self) -> str | None: ...
+    @property
+    def UserIndx(self) -> int | None: ...
+    @property
+    def ExtensionType(self) -> str | None: ...
+    @property
+    def ExtensionCycles(self) -> int | None: ...
+    @property
+    def ExtensionTime(self) -> float | None: ...
+    @property
+    def ExtensionFraction(self) -> float | None: ...
+
+@final
+class CrackFront:
+    @property
+    def Point(self) -> tuple[FrontPoint, ...]: ...
+    @property
+    def Id(self) -> int | None: ...
+    @property
+    def StartPoint(self) -> Vec3D | None: ...
+    @property
+    def StopPoint(self) -> Vec3D | None: ...
+    @property
+    def FitFront(self) -> tuple[Vec3D, ...] | None: ...
+    @property
+    def FitOldFront(self) -> tuple[Vec3D, ...] | None: ...
+    @property
+    def FitExtensions(self) -> tuple[float, ...] | None: ...
+    @property
+    def ExtensionMult(self) -> float | None: ...
+
+@final
+class FrontPoint:
+    @property
+    def NPos(self) -> float | None: ...
+    @property
+    def Coord(self) -> Vec3D | None: ...
+    @property
+    def Axes(self) -> tuple[Vec3D, Vec3D, Vec3D] | None: ...
+    @property
+    def KinkAngle(self) -> float | None: ...
+    @property
+    def Extension(self) -> float | None: ...
+    @property
+    def NodeId(self) -> int | None: ...
+    @property
+    def SectId(self) -> tuple[int, ...] | None: ...
+    def K(self, load_step: int = 1, sub_step: int = -1, /) -> Vec3D | None: ...
+    def J(self, load_step: int = 1, sub_step: int = -1, /) -> float | None: ...
+    def T(self, load_step: int = 1, sub_step: int = -1, /) -> float | None: ...
+    def G(self, load_step: int = 1, sub_step: int = -1, /) -> Vec3D | None: ...
+    def COD(self, load_step: int = 1, sub_step: int = -1, /) -> Vec3D | None: ...
+    def Temp(self, load_step: int = 1, sub_step: int = -1, /) -> float | None: ...
+
+@final
+class IntResults:
+    @property
+    def reason(self) -> str: ...
+    @property
+    def step_cycles(self) -> int: ...
+    @property
+    def total_cycles(self) -> int: ...
+    @property
+    def step_time(self) -> float: ...
+    @property
+    def total_time(self) -> float: ...
+    @property
+    def step_fraction(self) -> float: ...
+    @property
+    def step_passes(self) -> int: ...
+    @property
+    def total_passes(self) -> int: ...
+)";
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: kel_pykel_stub OUTPUT\n";
+        return 2;
+    }
+    try {
+        KCore::KELCore core;
+        KclCommandTable table;
+        BuildModuleCommandTable(&core, nullptr, table);
+        std::ostringstream stub;
+        stub << kHead;
+        for (const char* name : KELMod::kMethodNames) {
+            const auto extra = ExtraSignatures().find(name);
+            if (extra != ExtraSignatures().end()) {
+                stub << extra->second;
+                continue;
+            }
+            const std::unique_ptr<KclCommand>* entry = table.Lookup(KTools::String(name));
+            stub << CommandSignature(name, entry != nullptr ? entry->get() : nullptr);
+        }
+        for (const std::string_view name : KELMod::kExtraNames) {
+            if (ExtraSignatures().count(std::string(name)) == 0) {
+                std::cerr << "kel_pykel_stub: no signature for the method " << name << "\n";
+                return 1;
+            }
+        }
+        stub << kResultTypes;
+        // Written whole to a temporary beside the stub, then put in place.
+        const std::string target = argv[1];
+        const std::string temporary = target + ".part";
+        {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            out << stub.str();
+            out.close();
+            if (!out) {
+                std::cerr << "kel_pykel_stub: cannot write " << temporary << "\n";
+                return 1;
+            }
+        }
+        if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+            std::cerr << "kel_pykel_stub: cannot write " << target << "\n";
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "kel_pykel_stub: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
