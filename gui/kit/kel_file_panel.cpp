@@ -94,6 +94,7 @@ FXDEFMAP(KELFilePanel) KELFilePanelMap[] = {
     FXMAPFUNC(SEL_COMMAND, KELFilePanel::ID_FORWARD, KELFilePanel::onCmdForward),
     FXMAPFUNC(SEL_UPDATE, KELFilePanel::ID_FORWARD, KELFilePanel::onUpdForward),
     FXMAPFUNC(SEL_COMMAND, KELFilePanel::ID_FILE_NAME, KELFilePanel::onCmdFileName),
+    FXMAPFUNC(SEL_CHANGED, KELFilePanel::ID_FILE_NAME, KELFilePanel::onChgFileName),
     FXMAPFUNC(SEL_COMMAND, KELFilePanel::ID_NEW_DIR, KELFilePanel::onCmdNewDir),
 };
 // clang-format on
@@ -215,11 +216,14 @@ KELFilePanel::~KELFilePanel()
 
 void KELFilePanel::create()
 {
-    ReadSettings();
+    // A dialog shown again creates its windows again: the settings are read once, so a name or
+    // directory chosen meanwhile stays.
+    const bool first = id() == 0;
+    if (first) ReadSettings();
     KELDialogPanel::create();
     for (FXIcon* icon : {bigIcons, closePane, smallIcons, details, leftArrow, rightArrow}) icon->create();
     // The name field takes the keyboard focus; only a created field can hold it.
-    nameField->setFocus();
+    if (first) nameField->setFocus();
 }
 
 bool KELFilePanel::IsValid()
@@ -244,9 +248,7 @@ KTools::String& KELFilePanel::GetFileName(KTools::String& out) const
         return out;
     }
     if (mode == OPEN_FILE) {
-        // A selection names the file in the directory shown, so the name field says it all; with
-        // nothing named the path is the directory.
-        out = fileName.Get().IsEmpty() ? path.Get() : KTools::String(KelKit::TypedPath(shown, fileName.Get().CStr()).c_str());
+        out = path.Get();
         return out;
     }
     std::string base = path.Get().CStr();
@@ -509,6 +511,18 @@ long KELFilePanel::onCmdFileName(FXObject*, FXSelector, void*)
 {
     SendAccept();
     return 1;
+}
+
+long KELFilePanel::onChgFileName(FXObject*, FXSelector, void* ptr)
+{
+    // In open mode the path is the file to read: a typed name or path, taken against the
+    // directory shown, names it as a selection does; an emptied field leaves the directory.
+    if (mode == OPEN_FILE && ptr != nullptr) {
+        const std::string shown = fileList->getDirectory().text();
+        const std::string typed = static_cast<const char*>(ptr);
+        path.Set(KTools::String((typed.empty() ? shown : KelKit::TypedPath(shown, typed)).c_str()));
+    }
+    return 0;
 }
 
 long KELFilePanel::onCmdNewDir(FXObject*, FXSelector, void*)

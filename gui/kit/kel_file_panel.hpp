@@ -50,10 +50,10 @@ public:
     bool IsValid() override;
     void Apply() override;
 
-    /// The chosen name: the typed or selected name (a bare name or a path, absolute or relative)
-    /// taken against the directory shown, in open mode; the path in directory mode; in save and
-    /// open-several modes the name under `path` with the current filter's extension added when
-    /// the name lacks it.
+    /// The chosen name: `path` in open mode (the selected file, or the typed name or path taken
+    /// against the directory shown); in directory mode `path` taken against the directory shown;
+    /// in save and open-several modes the typed name or path under `path` with the current
+    /// filter's extension added when the name lacks it.
     KTools::String& GetFileName(KTools::String& out) const;
     /// Open several: the full paths of the selected items in list order ("." and ".." left out),
     /// or with none selected the typed name or path; other modes put GetFileName first.
@@ -83,6 +83,7 @@ public:
     long onCmdForward(FX::FXObject*, FX::FXSelector, void*);
     long onUpdForward(FX::FXObject*, FX::FXSelector, void*);
     long onCmdFileName(FX::FXObject*, FX::FXSelector, void*);
+    long onChgFileName(FX::FXObject*, FX::FXSelector, void*);
     long onCmdNewDir(FX::FXObject*, FX::FXSelector, void*);
 
 private:
