@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <fx.h>
+#include <fxkeys.h>
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
@@ -187,6 +188,22 @@ protected:
                 if (FXREDVAL(c) + FXGREENVAL(c) + FXBLUEVAL(c) < 3 * 80) ++count;
             }
         return count;
+    }
+
+    /// Types `text` into `field` as the keyboard does, one key press per character, then Enter
+    /// when `enter` is set.
+    static void TypeKeys(FX::FXWindow* field, const std::string& text, bool enter = false)
+    {
+        const auto press = [field](FX::FXuint code, const FX::FXString& chars) {
+            FX::FXEvent event;
+            event.type = FX::SEL_KEYPRESS;
+            event.code = code;
+            event.state = 0;
+            event.text = chars;
+            field->handle(field, FXSEL(FX::SEL_KEYPRESS, 0), &event);
+        };
+        for (const char c : text) press(FX::FXuchar(c), FX::FXString(c, 1));
+        if (enter) press(FX::KEY_Return, FX::FXString("\r"));
     }
 
     /// Writes `text` byte for byte as the file `name` of the test's home and answers its path.

@@ -9,12 +9,11 @@ namespace {
 
 // Every holder of the program in one place, each empty until its first use. Members are
 // destroyed in the reverse order of their declaration, so the declaration order is the reverse
-// of the release order at exit: the plot font name, the symbol-label dictionary and the
-// file-name characters first, then the view-page integer, the OpenGL choice last.
+// of the release order at exit: the plot font name and the symbol-label dictionary first, then
+// the view-page integer, the OpenGL choice last.
 struct Holders {
     std::unique_ptr<int> glVersion;
     std::unique_ptr<int> viewPageInteger;
-    std::unique_ptr<KTools::String> fileNameCharacters;
     std::unique_ptr<KTools::Dict<KTools::String, KTools::String>> symbolLabels;
     std::unique_ptr<KTools::String> plotFontName;
 };
@@ -37,14 +36,6 @@ T& Held(std::unique_ptr<T>& holder, Make make)
 int& RequestedGlVersion()
 {
     return Held(TheHolders().glVersion, [] { return std::make_unique<int>(0); });
-}
-
-const KTools::String& FileNameCharacters()
-{
-    return Held(TheHolders().fileNameCharacters, [] {
-        return std::make_unique<KTools::String>(
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._- ");
-    });
 }
 
 const KTools::Dict<KTools::String, KTools::String>& SymbolLabels()

@@ -13,10 +13,6 @@ namespace KelProcess {
 /// the entry in GUI mode; 0 until then (batch mode never sets it).
 int& RequestedGlVersion();
 
-/// The characters a name typed into the file chooser may hold: the letters, the digits, point,
-/// underscore, hyphen and blank (66).
-const KTools::String& FileNameCharacters();
-
 /// Growth-model parameter symbol -> the math text that shows it (32 entries).
 const KTools::Dict<KTools::String, KTools::String>& SymbolLabels();
 

@@ -36,17 +36,6 @@ TEST(ProcessObjects, SymbolLabels)
     EXPECT_EQ(&KelProcess::SymbolLabels(), &labels);
 }
 
-TEST(ProcessObjects, FileNameCharacters)
-{
-    const std::string allowed = KelProcess::FileNameCharacters().CStr();
-    EXPECT_EQ(allowed.size(), 66u);
-    for (char c = 'a'; c <= 'z'; ++c) EXPECT_NE(allowed.find(c), std::string::npos) << c;
-    for (char c = 'A'; c <= 'Z'; ++c) EXPECT_NE(allowed.find(c), std::string::npos) << c;
-    for (char c = '0'; c <= '9'; ++c) EXPECT_NE(allowed.find(c), std::string::npos) << c;
-    for (char c : std::string("._- ")) EXPECT_NE(allowed.find(c), std::string::npos) << c;
-    for (char c : std::string("/\\:*?\"<>|\t")) EXPECT_EQ(allowed.find(c), std::string::npos) << c;
-}
-
 TEST(ProcessObjects, HoldersKeepTheirValues)
 {
     EXPECT_EQ(KelProcess::SharedViewPageInteger(), 0);

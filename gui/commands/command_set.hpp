@@ -10,6 +10,7 @@
 #include "gui/app/kui_command.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/commands/logic/command_availability.hpp"
+#include "gui/commands/logic/fdb_header_scan.hpp"
 
 /// A command of the main program: holds the application object (not owned) and is available
 /// when its rule holds for the application object's core.
@@ -70,6 +71,10 @@ public:
     void LocateFile(KTools::String& name, KTools::String& directory, const KTools::String& caption,
                     const KTools::String& message, const KTools::String& patternName, bool& found,
                     const KTools::String& buttonText);
+    /// Finds the FE files `header` names (asking for moved ones) and fills `extraFiles`; false
+    /// when the cracked mesh was not found.
+    bool LocateModelFiles(const KTools::String& fileName, KelOpen::FdbHeader& header,
+                          KTools::List<KTools::FileName>& extraFiles);
 };
 
 class CmdWorkingDir : public KelAppCommand {

@@ -116,21 +116,10 @@ void CmdOpenFile::LocateFile(KTools::String& name, KTools::String& directory, co
     UiPrompter::Current().Message(MessageKind::Information, app->mainWindow, caption, message.CStr(), FX::MBOX_OK);
 }
 
-bool CmdOpenFile::OpenFdbFile(const KTools::String& fileName)
+bool CmdOpenFile::LocateModelFiles(const KTools::String& fileName, KelOpen::FdbHeader& header,
+                                   KTools::List<KTools::FileName>& extraFiles)
 {
     KelvaneObject* app = App();
-    KelOpen::FdbHeader header;
-    if (!KelOpen::ScanFdbHeader(fileName, header)) {
-        app->ShowError(ExceptionText(0, Translate("Empty fdb file")));
-        return false;
-    }
-
-    const KTools::String suffix = KelOpen::DropFullSuffix(header.meshFile);
-    if (!suffix.IsEmpty()) {
-        KTools::Logger::Instance().Warning(Translate("MESH_FILE in fdb refers to %s;"), suffix.CStr());
-        KTools::Logger::Instance().Warning("%s", Translate("Checking for correct file"));
-    }
-
     // Directory A leads the search for the model, mesh and results files, B for the global and
     // extra files; each file found elsewhere moves its group's search there.
     KTools::String dirA = fileName.DirName();
@@ -165,13 +154,35 @@ bool CmdOpenFile::OpenFdbFile(const KTools::String& fileName)
         }
     }
 
-    KTools::List<KTools::FileName> extraFiles;
     for (int i = 0; i < header.extraFiles.Count(); ++i) {
         KTools::String extra = header.extraFiles[i];
         LocateFile(extra, dirB, Translate("Missing extra load step file"), KTools::String(), Translate("Loadstep"),
                    found, KTools::String());
         extraFiles.Append(KTools::FileName{extra});
     }
+    return true;
+}
+
+bool CmdOpenFile::OpenFdbFile(const KTools::String& fileName)
+{
+    KelvaneObject* app = App();
+    KelOpen::FdbHeader header;
+    if (!KelOpen::ScanFdbHeader(fileName, header)) {
+        app->ShowError(ExceptionText(0, Translate("Empty fdb file")));
+        return false;
+    }
+
+    const KTools::String suffix = KelOpen::DropFullSuffix(header.meshFile);
+    if (!suffix.IsEmpty()) {
+        KTools::Logger::Instance().Warning(Translate("MESH_FILE in fdb refers to %s;"), suffix.CStr());
+        KTools::Logger::Instance().Warning("%s", Translate("Checking for correct file"));
+    }
+
+    // A database that names no cracked mesh (garbled, or cut before its mesh entry) has no files
+    // to look for: the core reads it, and its reader's error, with file and line, is what the
+    // user sees instead of nothing.
+    KTools::List<KTools::FileName> extraFiles;
+    if (!header.meshFile.IsEmpty() && !LocateModelFiles(fileName, header, extraFiles)) return false;
 
     app->StartSessionLog(fileName);
     KELMainWindow* window = app->mainWindow;

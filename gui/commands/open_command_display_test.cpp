@@ -12,6 +12,7 @@
 #include <fx.h>
 #include <gtest/gtest.h>
 
+#include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
 #include "gui/app/command_set_hook.hpp"
 #include "gui/app/kel_main_window.hpp"
@@ -42,6 +43,11 @@ public:
                       const KTools::List<KTools::FileName>& extraFiles, const KTools::String& meshFile,
                       const KTools::String& respFile, const KTools::String& globalFile) override
     {
+        if (readsFile) {
+            // The core's own reader, on the file as it is.
+            KELCore::OpenFdbModel(fileName, origMeshFile, extraFiles, meshFile, respFile, globalFile);
+            return;
+        }
         KelTest::LoadDemoBlock(*this);
         modelState |= KELCore::kStateMeshLoaded;
         if (cracked) {
@@ -51,6 +57,7 @@ public:
         FakeCore::OpenFdbModel(fileName, origMeshFile, extraFiles, meshFile, respFile, globalFile);
     }
     bool cracked = false;
+    bool readsFile = false;
 };
 
 class OpenCommandDisplayTest : public ::testing::Test {
@@ -187,6 +194,57 @@ TEST_F(OpenCommandDisplayTest, AFailedOpenShowsNothingNew)
     EXPECT_EQ(appObject->modelDisplay, nullptr);
     EXPECT_EQ(appObject->mainWindow->CurrentDisplay(), startDisplay);
     EXPECT_TRUE(core->ModelName().IsEmpty());
+}
+
+TEST_F(OpenCommandDisplayTest, AGarbledOrCutDatabaseGivesTheReadersErrorInAMessageBox)
+{
+    const std::string seed = KelTest::ReadFile(KelTest::TestData("fdb/seeds/every_section.fdb"));
+    const std::size_t meshEntry = seed.find("MESH_FILE:");
+    ASSERT_NE(meshEntry, std::string::npos);
+    std::string garbage;
+    for (unsigned i = 0, x = 2463534242u; i < 3000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        garbage += char(33 + x % 94);
+        if (x % 61 == 0) garbage += '\n';
+    }
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"garbage.fdb", garbage},
+        {"cut_in_header.fdb", seed.substr(0, 40)},
+        {"cut_before_mesh.fdb", seed.substr(0, meshEntry - 3)},
+    };
+    core->readsFile = true;
+    const std::string titleBefore = Title();
+    for (const Case& c : cases) {
+        const std::string path = dir + "/" + c.name;
+        KelTest::WriteFile(path, c.text);
+        // What the core's reader says of the file, read on its own.
+        std::string readerText;
+        try {
+            KELCore reader;
+            reader.OpenFdbModel(path.c_str(), "", {}, "", "", "");
+        } catch (const KTools::ExceptBase& error) {
+            KTools::String message;
+            GetExceptionMessages().Format(message, error.Code(), error.Message());
+            readerText = message.CStr();
+        }
+        ASSERT_FALSE(readerText.empty()) << c.name << " was read without an error";
+        appObject->workingDirSet = false;  // the folder is taken without a question each time
+        KelTest::ScriptedPrompter prompter;
+        prompter.AnswerFile(path.c_str());
+        prompter.Answer(KELMessageBox::ID_CLICKED_OK);
+        Open();
+        ASSERT_EQ(prompter.asked.size(), 2u) << c.name << ": the file, then one message";
+        EXPECT_EQ(prompter.asked[1].title, "KELVANE Error") << c.name;
+        EXPECT_EQ(prompter.asked[1].text, "Error: \n" + readerText) << c.name;
+        EXPECT_EQ(Title(), titleBefore) << c.name;
+        EXPECT_EQ(appObject->modelDisplay, nullptr) << c.name;
+    }
 }
 
 }  // namespace

@@ -119,11 +119,14 @@ TEST_F(OpenCommandTest, MissingMeshNotLocatedEndsTheOpen)
     EXPECT_EQ(prompter.asked[1].text, "Without cracked mesh file, this model cannot be opened");
     EXPECT_EQ(core.CountOf("OpenFdbModel"), 0);
 
-    // No model and no mesh named: no question, no message, no open.
+    // No model and no mesh named: nothing to look for and no question; the core reads the file
+    // itself, so that its reader's error reaches the user (the display test shows the box).
     const std::string bare = Put("bare.fdb", "KEL_V9.0\nORIG_MODEL_NAME: \nSTATICMETA\n)\n");
     KelTest::ScriptedPrompter quiet;
-    EXPECT_FALSE(command->OpenFdbFile(bare.c_str()));
+    command->OpenFdbFile(bare.c_str());
     EXPECT_TRUE(quiet.asked.empty());
+    ASSERT_EQ(core.CountOf("OpenFdbModel"), 1);
+    EXPECT_EQ(core.LastCall("OpenFdbModel").args[0], bare);
 }
 
 TEST_F(OpenCommandTest, EmptyDatabaseAndCoreFailures)

@@ -155,6 +155,32 @@ TEST_F(AskFileDisplayTest, OpenedFileInTheRealDialogIsReadThroughTheCallersStrea
     EXPECT_TRUE(prompter.asked.empty());
 }
 
+TEST_F(AskFileDisplayTest, AbsolutePathTypedInTheRealOpenDialogIsRead)
+{
+    // The dialog shows one folder; the file typed lies in another, under a name with blanks.
+    const fs::path elsewhere = fs::path(home) / "runs" / "case 1" / "roads.fdb";
+    fs::create_directories(elsewhere.parent_path());
+    std::ofstream(elsewhere) << "typed";
+    KTools::Settings::Instance().WriteString("SETTINGS", "directory", tree.c_str());
+    RealDialogs prompter;
+    During([&] {
+        KELDialogBox* dialog = nullptr;
+        KELFilePanel* panel = Chooser(dialog);
+        if (panel == nullptr) return;
+        TypeKeys(panel->GetNameField(), elsewhere.string());
+        EXPECT_TRUE(panel->IsValid()) << "a typed path enables Accept";
+        KeepDialog(dialog, "ask_open_typed_path.png");
+        TypeKeys(panel->GetNameField(), "", true);  // Enter accepts
+    });
+    std::ifstream in;
+    String path;
+    ASSERT_TRUE(AskOpenFile(window, "fdb", "KELVANE", in, path, "Restart file"));
+    EXPECT_EQ(std::string(path.CStr()), elsewhere.string());
+    std::string content;
+    std::getline(in, content);
+    EXPECT_EQ(content, "typed");
+}
+
 TEST_F(AskFileDisplayTest, SeveralFilesPickedInTheRealDialogComeBackInListOrder)
 {
     KTools::Settings::Instance().WriteString("SETTINGS", "directory", tree.c_str());

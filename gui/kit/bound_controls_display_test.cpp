@@ -504,6 +504,24 @@ TEST_F(BoundControlsDisplayTest, StringFieldWritesEveryEditAndTellsItsTargetOfTh
     EXPECT_STREQ(field->getText().text(), "xyz");
 }
 
+TEST_F(BoundControlsDisplayTest, StringFieldKeepsEveryCharacterTypedOrSet)
+{
+    const std::string texts[] = {"runs/case1/roads.fdb", "/data/run 2/roads.fdb", "C:\\cases\\a:b.inp",
+                                 "~!@#$%^&*()[]{}<>|?;,='\"+`"};
+    for (const std::string& text : texts) {
+        ObsString name;
+        auto* field = new KELStringFieldObs(&name, Column(), 30);
+        Show();
+        TypeKeys(field, text);
+        EXPECT_EQ(std::string(name.Get().CStr()), text);
+        EXPECT_EQ(std::string(field->getText().text()), text);
+        name.Set(KTools::String());
+        name.Set(KTools::String(text.c_str()));
+        EXPECT_EQ(std::string(field->getText().text()), text);
+        delete field->getParent();
+    }
+}
+
 TEST_F(BoundControlsDisplayTest, ListSliderAndButtonFormsFollowAndWriteTheirValue)
 {
     ObsInt index(0), pick(3);

@@ -1,12 +1,14 @@
 #include "gui/kit/kel_file_panel.hpp"
 
 #include <algorithm>
-#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include <FXInputDialog.h>
 
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_icons.hpp"
+#include "gui/kit/typed_path.hpp"
 #include "kel_file_panel_pictures.hpp"  // made at build time from pictures/*.png
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
@@ -46,6 +48,14 @@ bool IsDotEntry(const FXString& name) { return name == "." || name == ".."; }
 
 KTools::String ToKString(const FXString& text) { return KTools::String(text.text()); }
 
+// The working folder: the core keeps the process in its working directory.
+std::string WorkingFolder()
+{
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    return error ? std::string("/") : here.string();
+}
+
 // The chooser keeps its state in the system's settings, which the file questions save to disk.
 KTools::Settings& Store() { return KTools::Settings::Instance(); }
 
@@ -84,7 +94,7 @@ FXDEFMAP(KELFilePanel) KELFilePanelMap[] = {
     FXMAPFUNC(SEL_COMMAND, KELFilePanel::ID_FORWARD, KELFilePanel::onCmdForward),
     FXMAPFUNC(SEL_UPDATE, KELFilePanel::ID_FORWARD, KELFilePanel::onUpdForward),
     FXMAPFUNC(SEL_COMMAND, KELFilePanel::ID_FILE_NAME, KELFilePanel::onCmdFileName),
-    FXMAPFUNC(SEL_VERIFY, KELFilePanel::ID_FILE_NAME, KELFilePanel::onVerifyFileName),
+    FXMAPFUNC(SEL_CHANGED, KELFilePanel::ID_FILE_NAME, KELFilePanel::onChgFileName),
     FXMAPFUNC(SEL_COMMAND, KELFilePanel::ID_NEW_DIR, KELFilePanel::onCmdNewDir),
 };
 // clang-format on
@@ -165,10 +175,9 @@ KELFilePanel::KELFilePanel(FXComposite* parent, const KTools::String& patterns, 
                                           0, 0, 0, 0, 2, 2, 2, 2);
     } else {
         new FXLabel(entry, Tr("File name: "), nullptr, JUSTIFY_LEFT, 0, 0, 0, 0, 2, 2, 2, 2);
-        const bool readOnly = mode == OPEN_FILE;
-        nameField = new KELStringFieldObs(
-            &fileName, entry, 60, this, readOnly ? ID_FILE_NAME_RO : ID_FILE_NAME,
-            FXuint(FRAME_SUNKEN) | FRAME_THICK | LAYOUT_FILL_X | (readOnly ? TEXTFIELD_READONLY : 0), 0, 0, 0, 0, 2, 2, 2, 2);
+        // Every file mode takes a typed name or path, absolute or relative to the directory shown.
+        nameField = new KELStringFieldObs(&fileName, entry, 60, this, ID_FILE_NAME,
+                                          FXuint(FRAME_SUNKEN) | FRAME_THICK | LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2, 2);
         fileType = new FXComboBox(entry, 25, this, ID_FILE_TYPE,
                                   FXuint(COMBOBOX_STATIC) | FRAME_SUNKEN | FRAME_THICK | LAYOUT_FIX_WIDTH | LAYOUT_RIGHT, 0, 0,
                                   250, 0, 0, 0, 1, 1);
@@ -207,20 +216,21 @@ KELFilePanel::~KELFilePanel()
 
 void KELFilePanel::create()
 {
-    ReadSettings();
+    // A dialog shown again creates its windows again: the settings are read once, so a name or
+    // directory chosen meanwhile stays.
+    const bool first = id() == 0;
+    if (first) ReadSettings();
     KELDialogPanel::create();
     for (FXIcon* icon : {bigIcons, closePane, smallIcons, details, leftArrow, rightArrow}) icon->create();
-    // The editable name field takes the keyboard focus; only a created field can hold it.
-    if (mode == OPEN_FILES || mode == SAVE_FILE) nameField->setFocus();
+    // The name field takes the keyboard focus; only a created field can hold it.
+    if (first) nameField->setFocus();
 }
 
 bool KELFilePanel::IsValid()
 {
     switch (mode) {
     case OPEN_FILES:
-        for (FXint i = 0; i < fileList->getNumItems(); ++i)
-            if (fileList->isItemSelected(i) && !IsDotEntry(fileList->getItemFilename(i))) return true;
-        return false;
+        return SelectedCount() > 0 || fileName.Get().Length() > 0;
     case SELECT_DIR:
         return path.Get().Length() > 0;
     default:
@@ -232,22 +242,21 @@ void KELFilePanel::Apply() { WriteSettings(); }
 
 KTools::String& KELFilePanel::GetFileName(KTools::String& out) const
 {
-    if (mode == OPEN_FILE || mode == SELECT_DIR) {
+    const std::string shown = fileList->getDirectory().text();
+    if (mode == SELECT_DIR) {
+        out = KTools::String(KelKit::TypedPath(shown, path.Get().CStr()).c_str());
+        return out;
+    }
+    if (mode == OPEN_FILE) {
         out = path.Get();
         return out;
     }
-    FXString name(path.Get().CStr());
-    if (name.empty() || name[name.length() - 1] != PATHSEP) name += PATHSEP;
-    const FXString typed(fileName.Get().CStr());
-    name += typed;
+    std::string base = path.Get().CStr();
+    if (base.empty()) base = "/";
     // The current filter's first extension is added when the name does not end in it already.
     const FXString ext = FXFileSelector::extensionFromPattern(fileList->getPattern());
-    if (!ext.empty()) {
-        const FXint dot = typed.rfind('.');
-        const FXString own = dot < 0 ? FXString() : typed.mid(dot + 1, typed.length() - dot - 1);
-        if (comparecase(own, ext) != 0) name += "." + ext;
-    }
-    out = ToKString(name);
+    out = KTools::String(
+        KelKit::WithFilterExtension(KelKit::TypedPath(base, fileName.Get().CStr()), ext.text()).c_str());
     return out;
 }
 
@@ -261,7 +270,18 @@ KTools::List<KTools::String>& KELFilePanel::GetFileNames(KTools::List<KTools::St
     for (FXint i = 0; i < fileList->getNumItems(); ++i)
         if (fileList->isItemSelected(i) && !IsDotEntry(fileList->getItemFilename(i)))
             out.Append(ToKString(fileList->getItemPathname(i)));
+    // With nothing selected, the one name or path typed is the choice.
+    if (mode == OPEN_FILES && SelectedCount() == 0 && !fileName.Get().IsEmpty())
+        out.Append(KTools::String(KelKit::TypedPath(fileList->getDirectory().text(), fileName.Get().CStr()).c_str()));
     return out;
+}
+
+int KELFilePanel::SelectedCount() const
+{
+    int count = 0;
+    for (FXint i = 0; i < fileList->getNumItems(); ++i)
+        if (fileList->isItemSelected(i) && !IsDotEntry(fileList->getItemFilename(i))) ++count;
+    return count;
 }
 
 KTools::String& KELFilePanel::GetDirectory(KTools::String& out) const
@@ -273,12 +293,6 @@ KTools::String& KELFilePanel::GetDirectory(KTools::String& out) const
 void KELFilePanel::SetDirectory(const KTools::String& dir, bool visit)
 {
     GoToDirectory(FXPath::absolute(fileList->getDirectory(), FXString(dir.CStr())), visit);
-}
-
-bool KELFilePanel::NameAllowed(const char* text)
-{
-    // On this platform only the path separator cannot stand in a file name (a NUL ends the text).
-    return text != nullptr && std::strchr(text, '/') == nullptr;
 }
 
 void KELFilePanel::GoToDirectory(const FXString& dir, bool visit)
@@ -305,7 +319,8 @@ void KELFilePanel::GoToDirectory(const FXString& dir, bool visit)
 
 void KELFilePanel::ReadSettings()
 {
-    const FXString dir = FXPath::expand(ReadText(kSection, "directory", "~"));
+    const FXString dir(
+        KelKit::StartDirectory(FXPath::expand(ReadText(kSection, "directory", "")).text(), WorkingFolder()).c_str());
     SetDirectory(ToKString(dir), true);
 
     FXuint style = FXuint(ReadNumber(kSection, "iconview", FXint(kMiniView))) & kViewBits;
@@ -498,10 +513,16 @@ long KELFilePanel::onCmdFileName(FXObject*, FXSelector, void*)
     return 1;
 }
 
-long KELFilePanel::onVerifyFileName(FXObject*, FXSelector, void* ptr)
+long KELFilePanel::onChgFileName(FXObject*, FXSelector, void* ptr)
 {
-    // Non-zero refuses the text: names can be typed, but no path.
-    return NameAllowed(static_cast<const char*>(ptr)) ? 0 : 1;
+    // In open mode the path is the file to read: a typed name or path, taken against the
+    // directory shown, names it as a selection does; an emptied field leaves the directory.
+    if (mode == OPEN_FILE && ptr != nullptr) {
+        const std::string shown = fileList->getDirectory().text();
+        const std::string typed = static_cast<const char*>(ptr);
+        path.Set(KTools::String((typed.empty() ? shown : KelKit::TypedPath(shown, typed)).c_str()));
+    }
+    return 0;
 }
 
 long KELFilePanel::onCmdNewDir(FXObject*, FXSelector, void*)

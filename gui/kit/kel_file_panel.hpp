@@ -25,7 +25,7 @@ public:
         ID_FILES_LABEL,
         ID_FILE_LIST = ID_FILES_LABEL + 2,
         ID_FILE_TYPE,
-        ID_FILE_NAME_RO,
+        ID_FILE_NAME_RO,  // no longer sent: every name field is editable; the numbers after it stay
         ID_DIR_BOX,
         ID_DIR_UP,
         ID_OPEN_CURRENT,
@@ -50,11 +50,13 @@ public:
     bool IsValid() override;
     void Apply() override;
 
-    /// The chosen name: the path (open, directory) or the name joined to the shown directory,
-    /// with the current filter's extension added when the name lacks it (save, open several).
+    /// The chosen name: `path` in open mode (the selected file, or the typed name or path taken
+    /// against the directory shown); in directory mode `path` taken against the directory shown;
+    /// in save and open-several modes the typed name or path under `path` with the current
+    /// filter's extension added when the name lacks it.
     KTools::String& GetFileName(KTools::String& out) const;
-    /// Open several: the full paths of the selected items in list order ("." and ".." left out);
-    /// other modes put GetFileName first.
+    /// Open several: the full paths of the selected items in list order ("." and ".." left out),
+    /// or with none selected the typed name or path; other modes put GetFileName first.
     KTools::List<KTools::String>& GetFileNames(KTools::List<KTools::String>& out) const;
     /// The file list's current directory.
     KTools::String& GetDirectory(KTools::String& out) const;
@@ -65,6 +67,7 @@ public:
     int GetVisiting() const { return visiting; }
     const FX::FXString& GetVisited(int place) const { return visited[place]; }
     FX::FXFileList* GetFileList() const { return fileList; }
+    FX::FXTextField* GetNameField() const { return nameField; }
 
     long onCmdViewMode(FX::FXObject*, FX::FXSelector, void*);
     long onCmdDirTree(FX::FXObject*, FX::FXSelector, void*);
@@ -80,14 +83,13 @@ public:
     long onCmdForward(FX::FXObject*, FX::FXSelector, void*);
     long onUpdForward(FX::FXObject*, FX::FXSelector, void*);
     long onCmdFileName(FX::FXObject*, FX::FXSelector, void*);
-    long onVerifyFileName(FX::FXObject*, FX::FXSelector, void*);
+    long onChgFileName(FX::FXObject*, FX::FXSelector, void*);
     long onCmdNewDir(FX::FXObject*, FX::FXSelector, void*);
-
-    /// Whether a typed file name is acceptable: no path separator and no NUL.
-    static bool NameAllowed(const char* text);
 
 private:
     void GoToDirectory(const FX::FXString& dir, bool visit);
+    /// The selected items of the file list, "." and ".." left out.
+    int SelectedCount() const;
     void ReadSettings();
     void WriteSettings();
     void SendAccept();

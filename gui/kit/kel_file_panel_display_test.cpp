@@ -272,16 +272,69 @@ TEST_F(FilePanelTest, StoredSortOrderStartsTheListAndIsStoredAsNameOrder)
     }
 }
 
-TEST_F(FilePanelTest, NameFieldRefusesOnlyTheSeparator)
+TEST_F(FilePanelTest, TypedNameKeepsEveryCharacterAndIsTakenAgainstTheShownDirectory)
 {
+    fs::create_directories(tree / "runs" / "case1");
+    std::ofstream(tree / "runs" / "case1" / "roads.fdb") << "x";
     struct Case {
-        const char* text;
-        bool allowed;
+        int mode;
+        std::string typed;
+        std::string chosen;  // GetFileName after typing (open several: GetFileNames)
     };
-    const Case cases[] = {{"crack.cdb", true}, {"a b-c_d", true}, {"back\\slash", true},
-                          {"c:colon", true},   {"dir/name", false}, {"/", false}};
-    for (const Case& c : cases) EXPECT_EQ(KELFilePanel::NameAllowed(c.text), c.allowed) << c.text;
-    EXPECT_FALSE(KELFilePanel::NameAllowed(nullptr));
+    const std::string absolute = (tree / "sub" / "deck.inp").string();
+    const Case cases[] = {
+        {KELFilePanel::OPEN_FILE, "runs/case1/roads.fdb", (tree / "runs/case1/roads.fdb").string()},
+        {KELFilePanel::OPEN_FILE, absolute, absolute},
+        {KELFilePanel::OPEN_FILE, "../tree/a b:c\\d.txt", (tree / "a b:c\\d.txt").string()},
+        {KELFilePanel::SAVE_FILE, "runs/case1/out.fdb", (tree / "runs/case1/out.fdb").string()},
+        {KELFilePanel::SAVE_FILE, absolute, absolute},
+        {KELFilePanel::OPEN_FILES, "runs/case1/roads.fdb", (tree / "runs/case1/roads.fdb").string()},
+        {KELFilePanel::SELECT_DIR, "runs/case1", (tree / "runs/case1").string()},
+    };
+    for (const Case& c : cases) {
+        KTools::Settings::Instance().WriteString("SETTINGS", "directory", tree.c_str());
+        KELFilePanel* panel = Make(c.mode);
+        Show();
+        ObsString& typedInto = c.mode == KELFilePanel::SELECT_DIR ? panel->path : panel->fileName;
+        typedInto.Set("");
+        FX::FXTextField* field = panel->GetNameField();
+        ASSERT_TRUE(field->isEditable()) << c.mode;
+        TypeKeys(field, c.typed);
+        EXPECT_EQ(std::string(field->getText().text()), c.typed) << c.mode;
+        EXPECT_EQ(std::string(typedInto.Get().CStr()), c.typed) << c.mode;
+        EXPECT_TRUE(panel->IsValid()) << c.mode;
+        if (c.mode == KELFilePanel::OPEN_FILES) {
+            KTools::List<KTools::String> chosen;
+            panel->GetFileNames(chosen);
+            ASSERT_EQ(chosen.Count(), 1) << c.typed;
+            EXPECT_EQ(std::string(chosen[0].CStr()), c.chosen) << c.typed;
+        } else {
+            KTools::String chosen;
+            EXPECT_EQ(std::string(panel->GetFileName(chosen).CStr()), c.chosen) << c.mode << " " << c.typed;
+        }
+        // Set from the program, the text comes back whole in the field.
+        typedInto.Set(KTools::String(c.typed.c_str()));
+        EXPECT_EQ(std::string(field->getText().text()), c.typed) << c.mode;
+        if (c.mode == KELFilePanel::OPEN_FILE && c.typed == absolute) Screenshot("file_panel_typed_path.png");
+        delete panel;
+    }
+}
+
+TEST_F(FilePanelTest, WithoutAUsableStoredDirectoryItOpensInTheWorkingFolder)
+{
+    const fs::path before = fs::current_path();
+    fs::current_path(tree / "sub");
+    const std::string stored[] = {"", (tree / "gone").string(), (tree / "a.txt").string()};
+    for (const std::string& dir : stored) {
+        KTools::Settings::Instance().WriteString("SETTINGS", "directory", dir.c_str());
+        KELFilePanel* panel = Make(KELFilePanel::OPEN_FILE);
+        Show();
+        KTools::String shown;
+        EXPECT_EQ(std::string(panel->GetDirectory(shown).CStr()), (tree / "sub").string()) << "stored " << dir;
+        EXPECT_EQ(Reg("SETTINGS", "directory"), (tree / "sub").string()) << "stored " << dir;
+        delete panel;
+    }
+    fs::current_path(before);
 }
 
 }  // namespace

@@ -309,6 +309,35 @@ TEST_F(MeshFilePanelTest, ExtensionQuestionOkReadsTheModel)
     EXPECT_EQ(wizard.data.model->elems.Count(), 1);
 }
 
+TEST_F(MeshFilePanelTest, AbsolutePathTypedIntoTheChooserReadsTheModel)
+{
+    Show();
+    MeshInWizard wizard(window, ViewCameraSet(), nullptr);
+    MeshFilePanel* page = PageOf(wizard);
+    ASSERT_NE(page, nullptr);
+    const std::string dir = KelTest::TempDir("mesh_file_typed") + "/runs/case1";
+    fs::create_directories(dir);
+    const std::string deck = dir + "/brick.inp";
+    KelTest::WriteFile(deck, kBrickDeck);
+    wizard.data.importType.Set(0);
+    KELWizardDBox* step = StepOf(wizard);
+    ASSERT_NE(step, nullptr);
+    if (!step->id()) step->create();
+    Show(step);
+    TypeKeys(page->chooser->GetNameField(), deck);
+    EXPECT_TRUE(page->IsValid());
+    // Shown again (its windows created again), the dialog keeps the typed path.
+    Picture(step, "mesh_file_typed_path.png");
+
+    KelTest::ScriptedPrompter prompter;
+    page->Apply();
+    EXPECT_TRUE(prompter.asked.empty());
+    EXPECT_EQ(std::string(wizard.data.modelFileName.CStr()), deck);
+    ASSERT_NE(wizard.data.model, nullptr);
+    EXPECT_FALSE(wizard.data.readError);
+    EXPECT_EQ(wizard.data.model->nodes.Count(), 8);
+}
+
 TEST_F(MeshFilePanelTest, ExtraSwitchLeftOnUnderAnotherCodeStillReadsTheModel)
 {
     Show();
