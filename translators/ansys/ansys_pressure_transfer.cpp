@@ -146,6 +146,24 @@ int ModelFaceOf(AnsysModelReader& reader, const FemModel::Elem& elem, int ansysF
     return tableFace;
 }
 
+// Keeps one loaded face under its face key as its distinct corners, node id then value, in the
+// deck's corner order (the last record on a face is the one that holds).
+void NoteLoadedFace(Dict<int, List<double>>& loadedFaces, int key, const List<int>& corners,
+                    const Dict<int, double>& faceValues)
+{
+    List<double> pairs;
+    List<int> seen;
+    for (const int node : corners) {
+        const double* value = faceValues.Lookup(node);
+        if (value == nullptr || std::find(seen.begin(), seen.end(), node) != seen.end()) continue;
+        seen.Append(node);
+        pairs.Append(static_cast<double>(node));
+        pairs.Append(*value);
+    }
+    loadedFaces.Remove(key);
+    loadedFaces.Insert(key, std::move(pairs));
+}
+
 }  // namespace
 
 int ClassFaceOfAnsysFace(FemModel::ElemType type, int ansysFace)
@@ -258,6 +276,11 @@ void TransferNodalPressure(AnsysModelReader& reader, const PressureRun& run)
     const int setId = model.GetOrAddNodeSet(PressName(nextNodeSet))->id;
     Dict<int, List<double>> contributions;
     Dict<int, int> ids;
+    // The faces the deck loads, each with its own corner values: averaging at shared nodes
+    // keeps neither which faces carry the pressure nor a jump between neighbouring faces, and a
+    // writer working from the node set alone would load every face whose nodes lie in it.
+    Dict<int, List<double>> loadedFaces;
+    bool everyFaceKnown = true;
     bool surfaceWarned = false;
     for (const NativePress& record : run) {
         List<int> faceNodes;
@@ -276,9 +299,11 @@ void TransferNodalPressure(AnsysModelReader& reader, const PressureRun& run)
         List<double> values = record.loadValues;
         if (values.Count() == 1)
             while (values.Count() < FemModel::Face::kMaxCorners) values.Append(values[0]);
-        double sum = 0.0;
-        for (double value : values) sum += value;
-        if (sum == 0.0) continue;
+        // Only a face without any load contributes nothing: corner values that sum to zero (a
+        // pressure turning sign over the face) are a load all the same.
+        bool anyLoad = false;
+        for (double value : values) anyLoad = anyLoad || value != 0.0;
+        if (!anyLoad) continue;
         Dict<int, double> faceValues;
         for (int j = 0; j < values.Count() && j < faceNodes.Count(); ++j) {
             if (j >= 3 && faceNodes[j] == faceNodes[j - 1]) continue;
@@ -291,7 +316,11 @@ void TransferNodalPressure(AnsysModelReader& reader, const PressureRun& run)
         if (solid != nullptr) {
             // A face the type lacks has no midside nodes to fill.
             const int face = ModelFaceOf(reader, *solid, record.face);
-            if (face < 0) continue;
+            if (face < 0) {
+                everyFaceKnown = false;
+                continue;
+            }
+            NoteLoadedFace(loadedFaces, FemModel::FaceKey(record.element, face), faceNodes, faceValues);
             const int nodeCount = FemModel::NumFaceNodesOfType(solid->type, face);
             const int cornerCount = FemModel::NumFaceCornersOfType(solid->type, face);
             const int* row = FemModel::GetFaceNodesOfType(solid->type, face);
@@ -303,7 +332,10 @@ void TransferNodalPressure(AnsysModelReader& reader, const PressureRun& run)
                 if (row[k] >= nodes.Count() || end1 >= nodes.Count() || end2 >= nodes.Count()) continue;
                 ContributeMidside(contributions, ids, faceValues, nodes[row[k]], nodes[end1], nodes[end2]);
             }
-        } else if (other != nullptr && faceNodes.Count() == 8) {
+        } else if (other != nullptr) {
+            everyFaceKnown = false;
+        }
+        if (other != nullptr && faceNodes.Count() == 8) {
             const List<int>& n = faceNodes;
             ContributeMidside(contributions, ids, faceValues, n[4], n[0], n[1]);
             ContributeMidside(contributions, ids, faceValues, n[5], n[1], n[2]);
@@ -332,6 +364,7 @@ void TransferNodalPressure(AnsysModelReader& reader, const PressureRun& run)
     bc->values.Ensure();
     bc->tableIndex = tableIndex;
     bc->hasTable = 1;
+    if (everyFaceKnown) bc->realLists = std::move(loadedFaces);
     AddToCurrentStep(reader, bc->id);
 }
 
