@@ -317,6 +317,59 @@ TEST(AbaqusWriter, TemplateSetsKeepTheTemplateOrderThroughWriteAndRead)
     }
 }
 
+// Whether the model's node set `name` says its front is a closed loop.
+bool ClosedFront(const FemModel& model, const char* name)
+{
+    const FemModel::IdSet* set = model.FindNodeSet(name);
+    if (set == nullptr || !set->values || !set->values->Contains("closed")) return false;
+    return FemModel::GetIntValue(*set->values, "closed") == 1;
+}
+
+// A front's closed flag lives in its node set's named values, which a deck cannot hold: the
+// writer marks a closed front's set with a comment line naming it, and the reader takes the flag
+// back from that mark only, so that written and read twice a closed front stays closed and an
+// open one open.
+TEST(AbaqusWriter, FrontsKeepTheirClosedFlagThroughWriteAndRead)
+{
+    const std::string marker = "** closed crack front: front_nodes_0\n*Nset,Nset=front_nodes_0,unsorted\n";
+    struct Case {
+        const char* name;
+        bool embedded;     // the embedded crack's loop, else the surface crack's open front
+        int closedValue;   // the set's "closed" value; -1: none
+        const char* edit;  // replaces the mark in the written deck; null: the deck as written
+        bool closedBack;
+    };
+    const Case cases[] = {
+        {"a closed loop", true, 1, nullptr, true},
+        {"an open front", false, 0, nullptr, false},
+        {"a front set without the flag", false, -1, nullptr, false},
+        {"a mark naming another set", true, 1, "** closed crack front: front_nodes_7\n*Nset,Nset=front_nodes_0,unsorted\n", false},
+        {"a mark with another comment after it", true, 1,
+         "** closed crack front: front_nodes_0\n** edited\n*Nset,Nset=front_nodes_0,unsorted\n", false},
+        {"a mark in capitals with blanks after it", true, 1,
+         "** CLOSED CRACK FRONT: FRONT_NODES_0  \n*Nset,Nset=front_nodes_0,unsorted\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FemModel model;
+        KelTest::BuildCrackedBlock(model, c.embedded ? KelTest::EmbeddedCrackOptions() : KelTest::CrackedBlockOptions());
+        FemModel::IdSet* front = model.FindNodeSet("front_nodes_0");
+        ASSERT_NE(front, nullptr);
+        if (c.closedValue >= 0) FemModel::SetIntValue(front->values.Ensure(), "closed", c.closedValue);
+        std::string text = Write(model, kAbaqusOutAnalysis);
+        const size_t at = text.find(marker);
+        EXPECT_EQ(at != std::string::npos, c.closedValue == 1) << text;
+        if (c.edit != nullptr && at != std::string::npos) text.replace(at, marker.size(), c.edit);
+        FemModel first;
+        ASSERT_TRUE(AbaqusTest::Read(first, "abaqus_writer_closed_front", text));
+        EXPECT_EQ(ClosedFront(first, "front_nodes_0"), c.closedBack);
+        FemModel second;
+        ASSERT_TRUE(AbaqusTest::Read(second, "abaqus_writer_closed_front_again", Write(first, kAbaqusOutAnalysis)));
+        EXPECT_EQ(ClosedFront(second, "front_nodes_0"), c.closedBack);
+        EXPECT_EQ(AbaqusTest::NodeSetIds(second, "front_nodes_0"), AbaqusTest::NodeSetIds(model, "front_nodes_0"));
+    }
+}
+
 TEST(AbaqusTransforms, NodesOfATransformedSetKeepItThroughAWrite)
 {
     FemModel model;
