@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "records/fronts/crack_face_nodes.hpp"
 #include "testsupport/cracked_block.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
@@ -317,18 +318,23 @@ TEST(AbaqusWriter, TemplateSetsKeepTheTemplateOrderThroughWriteAndRead)
     }
 }
 
-// Whether the model's node set `name` says its front is a closed loop.
-bool ClosedFront(const FemModel& model, const char* name)
+// Whether the crack-face record taken from the model says front 0 is a closed loop; the record
+// must hold that front.
+bool ClosedFront(const FemModel& model)
 {
-    const FemModel::IdSet* set = model.FindNodeSet(name);
-    if (set == nullptr || !set->values || !set->values->Contains("closed")) return false;
-    return FemModel::GetIntValue(*set->values, "closed") == 1;
+    CrackFaceNodes record;
+    record.FillFromModel(model);
+    for (const CrackFaceNodes::FrontEntry& front : record.crackFronts)
+        if (front.second == 0) return front.third;
+    ADD_FAILURE() << "no front 0 in the crack-face record";
+    return false;
 }
 
-// A front's closed flag lives in its node set's named values, which a deck cannot hold: the
-// writer marks a closed front's set with a comment line naming it, and the reader takes the flag
-// back from that mark only, so that written and read twice a closed front stays closed and an
-// open one open.
+// A front's closed flag lives in its node set's named values, which a deck cannot hold, and the
+// crack-face record takes it from there (a closed loop of 80 nodes saved as "0 80 1" came back
+// as "0 80 0" after a deck was read in the model's place): the writer marks a closed front's
+// set with a comment line naming it, and the reader takes the flag back from that mark only,
+// so that written and read twice a closed front stays closed and an open one open.
 TEST(AbaqusWriter, FrontsKeepTheirClosedFlagThroughWriteAndRead)
 {
     const std::string marker = "** closed crack front: front_nodes_0\n*Nset,Nset=front_nodes_0,unsorted\n";
@@ -362,10 +368,10 @@ TEST(AbaqusWriter, FrontsKeepTheirClosedFlagThroughWriteAndRead)
         if (c.edit != nullptr && at != std::string::npos) text.replace(at, marker.size(), c.edit);
         FemModel first;
         ASSERT_TRUE(AbaqusTest::Read(first, "abaqus_writer_closed_front", text));
-        EXPECT_EQ(ClosedFront(first, "front_nodes_0"), c.closedBack);
+        EXPECT_EQ(ClosedFront(first), c.closedBack);
         FemModel second;
         ASSERT_TRUE(AbaqusTest::Read(second, "abaqus_writer_closed_front_again", Write(first, kAbaqusOutAnalysis)));
-        EXPECT_EQ(ClosedFront(second, "front_nodes_0"), c.closedBack);
+        EXPECT_EQ(ClosedFront(second), c.closedBack);
         EXPECT_EQ(AbaqusTest::NodeSetIds(second, "front_nodes_0"), AbaqusTest::NodeSetIds(model, "front_nodes_0"));
     }
 }
