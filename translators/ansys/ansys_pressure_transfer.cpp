@@ -75,6 +75,15 @@ FemModel::BoundCond* AddSurfaceCondition(AnsysModelReader& reader, const Pressur
 
 void Warn(const char* text) { KTools::Logger::Instance().Warning("%s", KTools::Translate(text)); }
 
+// A record that finds no face of the model would load nothing: how many is told, so that a
+// deck whose pressures partly miss the mesh is not taken as fully read.
+void WarnUnplaced(int count)
+{
+    if (count > 0)
+        KTools::Logger::Instance().Warning(KTools::Translate("%d SFE pressures on faces not found in the model dropped"),
+                                           count);
+}
+
 // Appends value to the contributions of node.
 void Contribute(Dict<int, List<double>>& contributions, Dict<int, int>& ids, int node, double value)
 {
@@ -225,14 +234,19 @@ void CollectPressureFaces(AnsysModelReader& reader, const PressureRun& run, cons
 {
     FemModel& model = *reader.model;
     setName = PressName(model.highestIds.surfSet + 1);
+    int unplaced = 0;
     for (const NativePress& record : run) {
         if (const FemModel::Elem* elem = model.FindElem(record.element); elem != nullptr && IsSolidType(elem->type)) {
             const int face = ModelFaceOf(reader, *elem, record.face);
             if (face >= 0) faceMap.Insert(record.element * kFaceKeyScale + face, 1);
+            else ++unplaced;
             continue;
         }
         const FemModel::Elem* other = model.otherElems.Lookup(record.element);
-        if (other == nullptr) continue;
+        if (other == nullptr) {
+            ++unplaced;
+            continue;
+        }
         const List<int>& nodes = other->nodes;
         const int count = nodes.Count() < FemModel::Face::kMaxNodes ? nodes.Count() : FemModel::Face::kMaxNodes;
         const FemModel::Face full(count, nodes, 0);
@@ -242,7 +256,9 @@ void CollectPressureFaces(AnsysModelReader& reader, const PressureRun& run, cons
             found = faces.Lookup(triangle);
         }
         if (found != nullptr) faceMap.Insert(found->elemId * kFaceKeyScale + found->faceIndex, 1);
+        else ++unplaced;
     }
+    WarnUnplaced(unplaced);
 }
 
 void TransferUniformPressure(AnsysModelReader& reader, const PressureRun& run, const PressureFaceDict& faces)
@@ -282,13 +298,14 @@ void TransferNodalPressure(AnsysModelReader& reader, const PressureRun& run)
     Dict<int, List<double>> loadedFaces;
     bool everyFaceKnown = true;
     bool surfaceWarned = false;
+    int unplaced = 0;
     for (const NativePress& record : run) {
         List<int> faceNodes;
         const FemModel::Elem* solid = model.FindElem(record.element);
         if (solid != nullptr && !IsSolidType(solid->type)) solid = nullptr;
         const FemModel::Elem* other = solid == nullptr ? model.otherElems.Lookup(record.element) : nullptr;
         if (solid != nullptr) {
-            if (!NativeFaceCorners(reader, record.element, record.face, faceNodes)) continue;
+            NativeFaceCorners(reader, record.element, record.face, faceNodes);  // none without a native list
         } else if (other != nullptr) {
             faceNodes = other->nodes;
             if (!surfaceWarned) Warn("Attempt to transfer surface element pressure to solid element face");
@@ -304,6 +321,10 @@ void TransferNodalPressure(AnsysModelReader& reader, const PressureRun& run)
         bool anyLoad = false;
         for (double value : values) anyLoad = anyLoad || value != 0.0;
         if (!anyLoad) continue;
+        if (faceNodes.Count() == 0) {
+            ++unplaced;
+            continue;
+        }
         Dict<int, double> faceValues;
         for (int j = 0; j < values.Count() && j < faceNodes.Count(); ++j) {
             if (j >= 3 && faceNodes[j] == faceNodes[j - 1]) continue;
@@ -348,6 +369,7 @@ void TransferNodalPressure(AnsysModelReader& reader, const PressureRun& run)
             ContributeMidside(contributions, ids, faceValues, n[5], n[2], n[0]);
         }
     }
+    WarnUnplaced(unplaced);
     List<int> idList;
     Dict<int, double> nodeValues;
     for (auto it = contributions.Begin(); it.Valid(); it.Next()) {
