@@ -199,9 +199,9 @@ void WriteNodeValuePressure(AnsysModelWriter& writer, const BoundCond& condition
         int staleKey = 0;
         if (WriteLoadedFaces(writer, condition, *nodeSet, staleKey)) return;
         KTools::Logger::Instance().Warning(
-            KTools::Translate("Pressure %s written on every face of its node set: its face %d of element %d is no "
-                              "longer in the model"),
-            condition.name.CStr(), FemModel::FaceKeyFaceIndex(staleKey), FemModel::FaceKeyElemId(staleKey));
+            KTools::Translate("Pressure %s written on every face of its node set: the face of element %d it was read "
+                              "on is no longer in the model"),
+            condition.name.CStr(), FemModel::FaceKeyElemId(staleKey));
     }
     const int tables = nodeSet->valueTables.Count();
     const int index = condition.tableIndex < 0 ? tables + condition.tableIndex : condition.tableIndex;
