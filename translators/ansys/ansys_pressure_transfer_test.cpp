@@ -404,6 +404,9 @@ TEST(AnsysPressureTransfer, SurfaceElementValuesWarnOnceAndFillMidsides)
     EXPECT_EQ(*values.Lookup(4), 8.0);
     EXPECT_EQ(*values.Lookup(21), 3.0);   // mean over both faces of (1 + 3) / 2 and (3 + 5) / 2
     EXPECT_EQ(*values.Lookup(24), 5.0);   // ends 4 and 1: (7 + 1) / 2 and (9 + 3) / 2
+    // Surface elements name no solid face of their own: the condition keeps no faces, and the
+    // writer uses the node set's.
+    EXPECT_EQ(bc.realLists.Count(), 0);
 }
 
 // Two 20-node bricks side by side (x from 0 to 2 and 2 to 4), their z = 0 faces loaded with
