@@ -257,29 +257,35 @@ void FileOutputTable::ComputeFormats()
 String FileOutputTable::RenderDouble(double value, const ColumnFormat& format, int exponent) const
 {
     // The decimals reach printf only as the precision argument of a literal conversion.
-    const int precision = std::max(0, format.decimals);
+    int decimals = std::max(0, format.decimals);
     auto print = [&](double v) {
-        return format.scientific ? String::Format("%.*e", precision, v) : String::Format("%.*f", precision, v);
+        return format.scientific ? String::Format("%.*e", decimals, v) : String::Format("%.*f", decimals, v);
     };
-    if (value == 0.0) return print(0.0);
+    if (value == 0.0 || !std::isfinite(value)) return print(value == 0.0 ? 0.0 : value);
+    // Every value keeps the significant digits the format promises. Rounded relative to the
+    // column's magnitude, a value decades below it would keep fewer, down to none (1e-9 in a
+    // fixed column near 1 printed as 0.00000), and a scientific value of another decade than
+    // the column's would be rounded twice (1.2346e-6 to 1.235e-6, then printed as 1.24e-06).
+    // So scientific values, and fixed values below the column's magnitude, are rounded at their
+    // own last digit, and automatic fixed decimals grow to what such a value needs; a format the
+    // user set keeps the decimals asked for. The value's exponent is taken as the conversion
+    // itself rounds at those digits (log10 may be off by one; 9.9999996e-10 rounds up a decade).
+    const int digits = std::max(1, std::min(format.digits, kMaxDigits));
+    const String own = String::Format("%.*e", digits - 1, value);
+    const int valueExponent = std::atoi(own.CStr() + own.Find('e') + 1);
+    int roundingExponent = exponent;
+    if (format.scientific) {
+        roundingExponent = valueExponent;
+    } else if (valueExponent < exponent) {
+        roundingExponent = valueExponent;
+        if (!format.isExplicit) decimals = std::max(decimals, digits - 1 - valueExponent);
+    }
     // At the most digits a double carries the conversion alone rounds, and exactly: scaling by a
     // power of ten and back would move the value by an ulp, so it would not read back the same.
-    if (format.digits >= kMaxDigits) {
-        // Automatic fixed decimals fitted to the column's magnitude leave a value decades below
-        // it with fewer than seventeen significant digits: such a value gets the decimals it
-        // needs. A format the user set keeps the decimals asked for.
-        if (!format.scientific && !format.isExplicit && std::isfinite(value)) {
-            // The decimal exponent as the conversion itself rounds (log10 may be off by one).
-            const String scientific = String::Format("%.16e", value);
-            const int valueExponent = std::atoi(scientific.CStr() + scientific.Find('e') + 1);
-            const int needed = kMaxDigits - 1 - valueExponent;
-            if (needed > precision) return String::Format("%.*f", needed, value);
-        }
-        return print(value);
-    }
-    // Rounded to the column's significant digits relative to the column's magnitude, halves
-    // away from zero, so that a value far below the column's magnitude keeps fewer digits.
-    const double scale = std::pow(10.0, format.digits - exponent - 1);
+    if (format.digits >= kMaxDigits) return print(value);
+    // Halves away from zero. In fixed notation at or above the column's magnitude the rounding
+    // is relative to that magnitude, which keeps at least the digits asked for.
+    const double scale = std::pow(10.0, format.digits - roundingExponent - 1);
     const double scaled = value * scale;
     double rounded = value;
     if (std::isfinite(scale) && scale != 0.0 && std::isfinite(scaled)) rounded = std::round(scaled) / scale;

@@ -94,8 +94,8 @@ TEST(FileOutputTable, AutomaticFormatsFollowTheColumnsTypicalMagnitude)
         {"e = 6: scientific, rounded to tens", {2345678.0, 2.5e6}, {"2.34568e+06", "2.50000e+06"}},
         {"zeros: e = 0", {0.0, 0.0, 0.0}, {"0.00000", "0.00000", "0.00000"}},
         {"e = -1", {0.1234567}, {"0.123457"}},
-        {"e = 3: a small value keeps fewer digits", {0.0123, 1234.567, 1500.0, 1600.0, 1700.0},
-         {"0.01", "1234.57", "1500.00", "1600.00", "1700.00"}},
+        {"e = 3: a small value keeps its six digits", {0.0123, 1234.567, 1500.0, 1600.0, 1700.0},
+         {"0.0123000", "1234.57", "1500.00", "1600.00", "1700.00"}},
         {"n = 4 takes the smallest (a zero)", {0.0, 1000.0, 2000.0, 3000.0},
          {"0.00000", "1000.00000", "2000.00000", "3000.00000"}},
         {"n = 5 takes the second", {0.0, 1000.0, 2000.0, 3000.0, 4000.0},
@@ -118,6 +118,52 @@ TEST(FileOutputTable, AutomaticFormatsFollowTheColumnsTypicalMagnitude)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(ColumnTexts(c.values), c.texts);
+    }
+}
+
+// One column of values spanning 1e-9 to 1e9, a decade apart, each read back with strtod: every
+// value within half a unit of its own last promised significant digit (at 17 digits, the value
+// itself), in fixed notation when the column's magnitude asks for it and in scientific notation
+// when it does not. Forty values between 2 and 12 put the fixed column's typical magnitude at
+// 1e-3 (the seventh smallest of 59); without them it is 1e-7, scientific.
+TEST(FileOutputTable, AColumnSpanningEighteenDecadesKeepsThePromisedDigits)
+{
+    std::vector<double> decades;
+    for (int k = -9; k <= 9; ++k) decades.push_back((k % 2 == 0 ? 1.23456789012345678 : -8.7654321098765432) * std::pow(10.0, k));
+    std::vector<double> withOnes = decades;
+    for (int i = 0; i < 40; ++i) withOnes.push_back(2.0 + 0.2516273849 * i);
+    const struct {
+        const char* what;
+        const std::vector<double>& values;
+        bool scientific;
+    } columns[] = {{"fixed: magnitude 1e-3", withOnes, false}, {"scientific: magnitude 1e-7", decades, true}};
+    for (const auto& column : columns) {
+        for (const int digits : {3, 6, 10, 16, 17}) {
+            SCOPED_TRACE(std::string(column.what) + ", digits " + std::to_string(digits));
+            FileOutputTable table;
+            for (std::size_t i = 0; i < column.values.size(); ++i) table.SetCell(static_cast<int>(i), 0, column.values[i]);
+            table.ParseFormats(std::to_string(digits).c_str());
+            const std::vector<std::string> texts = Lines(table.Format(FileOutputTable::kCommas));
+            bool scientific = false;
+            int storedDigits = 0, decimals = 0;
+            table.GetColumnFormat(0, scientific, storedDigits, decimals);
+            ASSERT_EQ(scientific, column.scientific);
+            ASSERT_EQ(texts.size(), column.values.size());
+            for (std::size_t i = 0; i < decades.size(); ++i) {
+                const double value = column.values[i];
+                const std::string& text = texts[i];
+                EXPECT_EQ(text.find('e') != std::string::npos, column.scientific) << text;
+                char* end = nullptr;
+                const double back = std::strtod(text.c_str(), &end);
+                EXPECT_EQ(*end, '\0') << text;
+                if (digits == 17) {
+                    EXPECT_EQ(back, value) << text;
+                    continue;
+                }
+                const double halfUnit = 0.5 * std::pow(10.0, std::floor(std::log10(std::fabs(value))) - digits + 1);
+                EXPECT_LE(std::fabs(back - value), halfUnit * (1.0 + 1e-9)) << value << " printed " << text;
+            }
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/abaqus/abaqus_reader_sets.hpp"
 #include "translators/common/model_value_names.hpp"
 
 namespace Names = ModelValueNames;
@@ -43,6 +44,15 @@ void WriteIdList(std::ostream& out, const List<int>& ids)
         }
     }
     if (onLine != 0) out << '\n';
+}
+
+// Whether a front node set's named values hold "closed" as the int 1.
+bool IsClosedFront(const FemModel::IdSet& set)
+{
+    if (!set.values) return false;
+    const std::unique_ptr<FemModel::Value>* value = set.values->Lookup(Names::kClosedFront);
+    if (value == nullptr || *value == nullptr || (*value)->TypeCode() != FemModel::kValueInt) return false;
+    return static_cast<const FemModel::ValueInt&>(**value).value == 1;
 }
 
 }  // namespace
@@ -234,6 +244,8 @@ void AbaqusModelWriter::WriteNodeSets()
         if (lower.Substring(0, 12) == "front_nodes_") {
             set.GetNodeIds(ids, true);
             const List<int> order = ids;
+            if (ids.Count() > 0 && !writtenNodeSets.Contains(lower.ToUpper()) && IsClosedFront(set))
+                out << AbaqusSets::kClosedFrontMarker << lower.CStr() << '\n';
             WriteNodeSet(lower, ids, ordered);
             if (options.contour_integral && ordered) {
                 // One crack-tip set per front node, numbered by the front from 1.

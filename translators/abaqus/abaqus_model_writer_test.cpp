@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "records/fronts/crack_face_nodes.hpp"
 #include "testsupport/cracked_block.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
@@ -314,6 +315,64 @@ TEST(AbaqusWriter, TemplateSetsKeepTheTemplateOrderThroughWriteAndRead)
         }
         EXPECT_GE(sets, 5);
         EXPECT_EQ(AbaqusTest::NodeSetIds(second, "front_temp_nodes_0"), order);
+    }
+}
+
+// Whether the crack-face record taken from the model says front 0 is a closed loop; the record
+// must hold that front.
+bool ClosedFront(const FemModel& model)
+{
+    CrackFaceNodes record;
+    record.FillFromModel(model);
+    for (const CrackFaceNodes::FrontEntry& front : record.crackFronts)
+        if (front.second == 0) return front.third;
+    ADD_FAILURE() << "no front 0 in the crack-face record";
+    return false;
+}
+
+// A front's closed flag lives in its node set's named values, which a deck cannot hold, and the
+// crack-face record takes it from there (a closed loop of 80 nodes saved as "0 80 1" came back
+// as "0 80 0" after a deck was read in the model's place): the writer marks a closed front's
+// set with a comment line naming it, and the reader takes the flag back from that mark only,
+// so that written and read twice a closed front stays closed and an open one open.
+TEST(AbaqusWriter, FrontsKeepTheirClosedFlagThroughWriteAndRead)
+{
+    const std::string marker = "** closed crack front: front_nodes_0\n*Nset,Nset=front_nodes_0,unsorted\n";
+    struct Case {
+        const char* name;
+        bool embedded;     // the embedded crack's loop, else the surface crack's open front
+        int closedValue;   // the set's "closed" value; -1: none
+        const char* edit;  // replaces the mark in the written deck; null: the deck as written
+        bool closedBack;
+    };
+    const Case cases[] = {
+        {"a closed loop", true, 1, nullptr, true},
+        {"an open front", false, 0, nullptr, false},
+        {"a front set without the flag", false, -1, nullptr, false},
+        {"a mark naming another set", true, 1, "** closed crack front: front_nodes_7\n*Nset,Nset=front_nodes_0,unsorted\n", false},
+        {"a mark with another comment after it", true, 1,
+         "** closed crack front: front_nodes_0\n** edited\n*Nset,Nset=front_nodes_0,unsorted\n", false},
+        {"a mark in capitals with blanks after it", true, 1,
+         "** CLOSED CRACK FRONT: FRONT_NODES_0  \n*Nset,Nset=front_nodes_0,unsorted\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FemModel model;
+        KelTest::BuildCrackedBlock(model, c.embedded ? KelTest::EmbeddedCrackOptions() : KelTest::CrackedBlockOptions());
+        FemModel::IdSet* front = model.FindNodeSet("front_nodes_0");
+        ASSERT_NE(front, nullptr);
+        if (c.closedValue >= 0) FemModel::SetIntValue(front->values.Ensure(), "closed", c.closedValue);
+        std::string text = Write(model, kAbaqusOutAnalysis);
+        const size_t at = text.find(marker);
+        EXPECT_EQ(at != std::string::npos, c.closedValue == 1) << text;
+        if (c.edit != nullptr && at != std::string::npos) text.replace(at, marker.size(), c.edit);
+        FemModel first;
+        ASSERT_TRUE(AbaqusTest::Read(first, "abaqus_writer_closed_front", text));
+        EXPECT_EQ(ClosedFront(first), c.closedBack);
+        FemModel second;
+        ASSERT_TRUE(AbaqusTest::Read(second, "abaqus_writer_closed_front_again", Write(first, kAbaqusOutAnalysis)));
+        EXPECT_EQ(ClosedFront(second), c.closedBack);
+        EXPECT_EQ(AbaqusTest::NodeSetIds(second, "front_nodes_0"), AbaqusTest::NodeSetIds(model, "front_nodes_0"));
     }
 }
 

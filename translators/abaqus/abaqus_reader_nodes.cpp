@@ -59,6 +59,17 @@ bool IsRanges(const FemModel::IdSet& set)
     return (set.flags & FemModel::IdSet::kRanges) != 0 && (set.flags & FemModel::IdSet::kOrderedList) == 0;
 }
 
+bool IsClosedFrontMarker(const String& comment, const String& lowerName)
+{
+    String text = comment;
+    while (text.Length() > 0) {
+        const char last = text.CharAt(text.Length() - 1);
+        if (last != ' ' && last != '\t' && last != '\r') break;
+        text = text.Substring(0, text.Length() - 1);
+    }
+    return text.ToLower() == String(kClosedFrontMarker) + lowerName;
+}
+
 }  // namespace AbaqusSets
 
 namespace {
@@ -206,6 +217,8 @@ void ReadNset(AbaqusModelReader& reader)
     const String elset = ParamValue(values, "ELSET");
     const bool hasElset = HasParam(values, "ELSET");
     FemModel& model = *reader.current;
+    // Taken before the data lines, whose own comments would replace it.
+    const String comment = files.Current().LastComment();
 
     if (reader.readMode == kAbaqusReadCutGlobal) {
         const String upper = name.ToUpper();
@@ -258,6 +271,8 @@ void ReadNset(AbaqusModelReader& reader)
     if (ordered) name = lower;
 
     FemModel::IdSet* set = model.GetOrAddNodeSet(name);
+    if (StartsWith(lower, "front_nodes_") && AbaqusSets::IsClosedFrontMarker(comment, lower))
+        FemModel::SetIntValue(set->values.Ensure(), Names::kClosedFront, 1);
     if (set->Count() > 0) {
         if (AbaqusSets::IsRanges(*set) && !generate) {
             List<int> old;

@@ -7,6 +7,14 @@
 
 namespace AbaqusSets {
 
+/// The comment line the writer puts right before the node set of a closed crack front, followed
+/// by the set's name in lower case: a deck has no other place for the flag, and a front read
+/// back open loses its closing segment.
+constexpr const char* kClosedFrontMarker = "** closed crack front: ";
+
+/// Whether `comment` is the closed-front marker of the set `lowerName` (blanks at its end aside).
+bool IsClosedFrontMarker(const KTools::String& comment, const KTools::String& lowerName);
+
 /// One GENERATE line: first, last, step.
 struct Triple {
     int first;

@@ -359,6 +359,81 @@ TEST(AnsysDeck, RadiationDeckKeepsItsThermalLoadsEmptyComponentAndRecordOrder)
     }
 }
 
+// The numeric SFE records of a deck, (element, face) to their values: those of the line after
+// an "R5.0" record, else those after the KVAL field; a later record on a face replaces it.
+std::map<std::pair<long, long>, std::vector<double>> FacePressures(const std::string& deck)
+{
+    std::map<std::pair<long, long>, std::vector<double>> faces;
+    std::istringstream in(deck);
+    for (std::string line; std::getline(in, line);) {
+        const std::vector<std::string> f = Fields(line);
+        if (f.size() < 6 || Upper(f[0]) != "SFE") continue;
+        std::vector<double>& face = faces[{std::atol(f[1].c_str()), std::atol(f[2].c_str())}];
+        face.clear();
+        if (Upper(f[5]) == "R5.0") {
+            std::string values;
+            EXPECT_TRUE(static_cast<bool>(std::getline(in, values))) << line;
+            std::istringstream numbers(values);
+            for (double v = 0.0; numbers >> v;) face.push_back(v);
+        } else {
+            for (size_t i = 5; i < f.size(); ++i) face.push_back(std::strtod(f[i].c_str(), nullptr));
+        }
+    }
+    return faces;
+}
+
+// Pressures that vary over their faces come back on the faces the deck loads, each with its own
+// corner values in the deck's corner order: neither the faces whose nodes all lie among the
+// loaded ones nor the mean of two faces' values at a shared node. The plate is one element
+// thick, so both sides of its first brick hold every node of that brick and of the face the
+// second brick shares with it.
+TEST(AnsysDeck, FaceVaryingPressuresComeBackOnTheirOwnFacesWithTheirOwnValues)
+{
+    using Faces = std::map<std::pair<long, long>, std::vector<double>>;
+    struct Case {
+        const char* name;
+        const char* lines;  // the SFE lines of the load step
+        Faces expected;
+    };
+    const Case cases[] = {
+        {"both sides of one brick (the fixture)", nullptr,
+         Faces{{{1, 1}, {1.0, 2.0, 3.0, 4.0}}, {{1, 6}, {5.0, 6.0, 7.0, 8.0}}}},
+        {"a jump across the shared edge", "SFE,1,1,PRES,0,1.0,2.0,3.0,4.0\nSFE,2,1,PRES,0,20.0,30.0,40.0,50.0\n",
+         Faces{{{1, 1}, {1.0, 2.0, 3.0, 4.0}}, {{2, 1}, {20.0, 30.0, 40.0, 50.0}}}},
+        {"a pressure turning sign over its face", "SFE,1,1,PRES,0,1.5,-1.5,1.5,-1.5\nSFE,2,6,PRES,0,-2.0,3.0,-4.0,5.0\n",
+         Faces{{{1, 1}, {1.5, -1.5, 1.5, -1.5}}, {{2, 6}, {-2.0, 3.0, -4.0, 5.0}}}},
+        {"the last record on a face holds",
+         "SFE,1,1,PRES,0,1.0,2.0,3.0,4.0\nSFE,2,1,PRES,0,9.0,8.0,7.0,6.0\nSFE,1,1,PRES,0,4.0,3.0,2.0,1.0\n",
+         Faces{{{1, 1}, {4.0, 3.0, 2.0, 1.0}}, {{2, 1}, {9.0, 8.0, 7.0, 6.0}}}},
+    };
+    const std::string fixture = KelTest::ReadFile(KelTest::TestData("ansys/pressure_faces_plate.cdb"));
+    const size_t from = fixture.find("/SOLU\n");
+    const size_t to = fixture.find("SOLVE");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    const std::string dir = KelTest::TempDir("ansys_face_pressures");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string deck =
+            c.lines == nullptr ? fixture : fixture.substr(0, from + 6) + c.lines + fixture.substr(to);
+        EXPECT_EQ(FacePressures(deck), c.expected);
+        KelTest::WriteFile(dir + "/in.cdb", deck);
+        KelTest::LogCapture log;
+        FemModel model;
+        ASSERT_TRUE(ReadAnsysModel(model, String((dir + "/in.cdb").c_str()), kAnsysReadOrdinary, 0, false));
+        const std::string once = WriteDeck(model);
+        EXPECT_EQ(FacePressures(once), c.expected) << once;
+        size_t records = 0;
+        for (size_t at = once.find("\nSFE,"); at != std::string::npos; at = once.find("\nSFE,", at + 1)) ++records;
+        EXPECT_EQ(records, c.expected.size()) << once;
+        KelTest::WriteFile(dir + "/once.cdb", once);
+        FemModel again;
+        ASSERT_TRUE(ReadAnsysModel(again, String((dir + "/once.cdb").c_str()), kAnsysReadOrdinary, 0, false));
+        EXPECT_EQ(WriteDeck(again), once);
+        EXPECT_EQ(log.Count("written on every face of its node set"), 0);
+    }
+}
+
 class FixtureRoundTrip : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FixtureRoundTrip, KeepsTheDeckAndIsAFixedPoint)
@@ -369,7 +444,7 @@ TEST_P(FixtureRoundTrip, KeepsTheDeckAndIsAFixedPoint)
 INSTANTIATE_TEST_SUITE_P(AnsysDeck, FixtureRoundTrip,
                          ::testing::Values("box_hex8.cdb", "box_hex20.cdb", "box_tet10.cdb", "box_collapsed8.cdb",
                                            "box_collapsed20.cdb", "loads_three_steps.cdb", "temp_two_hex8.cdb",
-                                           "materials.cdb", "thermal_radiation.cdb"));
+                                           "materials.cdb", "thermal_radiation.cdb", "pressure_faces_plate.cdb"));
 
 // The folder of the decks of other tools: KEL_REALDATA_DIR of the environment, else the build's
 // (beside the source tree), else the machine's shared folder; empty when none is there.

@@ -75,6 +75,15 @@ FemModel::BoundCond* AddSurfaceCondition(AnsysModelReader& reader, const Pressur
 
 void Warn(const char* text) { KTools::Logger::Instance().Warning("%s", KTools::Translate(text)); }
 
+// A record that finds no face of the model would load nothing: how many is told, so that a
+// deck whose pressures partly miss the mesh is not taken as fully read.
+void WarnUnplaced(int count)
+{
+    if (count > 0)
+        KTools::Logger::Instance().Warning(KTools::Translate("%d SFE pressures on faces not found in the model dropped"),
+                                           count);
+}
+
 // Appends value to the contributions of node.
 void Contribute(Dict<int, List<double>>& contributions, Dict<int, int>& ids, int node, double value)
 {
@@ -146,6 +155,24 @@ int ModelFaceOf(AnsysModelReader& reader, const FemModel::Elem& elem, int ansysF
     return tableFace;
 }
 
+// Keeps one loaded face under its face key as its distinct corners, node id then value, in the
+// deck's corner order (the last record on a face is the one that holds).
+void NoteLoadedFace(Dict<int, List<double>>& loadedFaces, int key, const List<int>& corners,
+                    const Dict<int, double>& faceValues)
+{
+    List<double> pairs;
+    List<int> seen;
+    for (const int node : corners) {
+        const double* value = faceValues.Lookup(node);
+        if (value == nullptr || std::find(seen.begin(), seen.end(), node) != seen.end()) continue;
+        seen.Append(node);
+        pairs.Append(static_cast<double>(node));
+        pairs.Append(*value);
+    }
+    loadedFaces.Remove(key);
+    loadedFaces.Insert(key, std::move(pairs));
+}
+
 }  // namespace
 
 int ClassFaceOfAnsysFace(FemModel::ElemType type, int ansysFace)
@@ -207,14 +234,19 @@ void CollectPressureFaces(AnsysModelReader& reader, const PressureRun& run, cons
 {
     FemModel& model = *reader.model;
     setName = PressName(model.highestIds.surfSet + 1);
+    int unplaced = 0;
     for (const NativePress& record : run) {
         if (const FemModel::Elem* elem = model.FindElem(record.element); elem != nullptr && IsSolidType(elem->type)) {
             const int face = ModelFaceOf(reader, *elem, record.face);
             if (face >= 0) faceMap.Insert(record.element * kFaceKeyScale + face, 1);
+            else ++unplaced;
             continue;
         }
         const FemModel::Elem* other = model.otherElems.Lookup(record.element);
-        if (other == nullptr) continue;
+        if (other == nullptr) {
+            ++unplaced;
+            continue;
+        }
         const List<int>& nodes = other->nodes;
         const int count = nodes.Count() < FemModel::Face::kMaxNodes ? nodes.Count() : FemModel::Face::kMaxNodes;
         const FemModel::Face full(count, nodes, 0);
@@ -224,7 +256,9 @@ void CollectPressureFaces(AnsysModelReader& reader, const PressureRun& run, cons
             found = faces.Lookup(triangle);
         }
         if (found != nullptr) faceMap.Insert(found->elemId * kFaceKeyScale + found->faceIndex, 1);
+        else ++unplaced;
     }
+    WarnUnplaced(unplaced);
 }
 
 void TransferUniformPressure(AnsysModelReader& reader, const PressureRun& run, const PressureFaceDict& faces)
@@ -258,14 +292,20 @@ void TransferNodalPressure(AnsysModelReader& reader, const PressureRun& run)
     const int setId = model.GetOrAddNodeSet(PressName(nextNodeSet))->id;
     Dict<int, List<double>> contributions;
     Dict<int, int> ids;
+    // The faces the deck loads, each with its own corner values: averaging at shared nodes
+    // keeps neither which faces carry the pressure nor a jump between neighbouring faces, and a
+    // writer working from the node set alone would load every face whose nodes lie in it.
+    Dict<int, List<double>> loadedFaces;
+    bool everyFaceKnown = true;
     bool surfaceWarned = false;
+    int unplaced = 0;
     for (const NativePress& record : run) {
         List<int> faceNodes;
         const FemModel::Elem* solid = model.FindElem(record.element);
         if (solid != nullptr && !IsSolidType(solid->type)) solid = nullptr;
         const FemModel::Elem* other = solid == nullptr ? model.otherElems.Lookup(record.element) : nullptr;
         if (solid != nullptr) {
-            if (!NativeFaceCorners(reader, record.element, record.face, faceNodes)) continue;
+            NativeFaceCorners(reader, record.element, record.face, faceNodes);  // none without a native list
         } else if (other != nullptr) {
             faceNodes = other->nodes;
             if (!surfaceWarned) Warn("Attempt to transfer surface element pressure to solid element face");
@@ -276,9 +316,15 @@ void TransferNodalPressure(AnsysModelReader& reader, const PressureRun& run)
         List<double> values = record.loadValues;
         if (values.Count() == 1)
             while (values.Count() < FemModel::Face::kMaxCorners) values.Append(values[0]);
-        double sum = 0.0;
-        for (double value : values) sum += value;
-        if (sum == 0.0) continue;
+        // Only a face without any load contributes nothing: corner values that sum to zero (a
+        // pressure turning sign over the face) are a load all the same.
+        bool anyLoad = false;
+        for (double value : values) anyLoad = anyLoad || value != 0.0;
+        if (!anyLoad) continue;
+        if (faceNodes.Count() == 0) {
+            ++unplaced;
+            continue;
+        }
         Dict<int, double> faceValues;
         for (int j = 0; j < values.Count() && j < faceNodes.Count(); ++j) {
             if (j >= 3 && faceNodes[j] == faceNodes[j - 1]) continue;
@@ -291,7 +337,11 @@ void TransferNodalPressure(AnsysModelReader& reader, const PressureRun& run)
         if (solid != nullptr) {
             // A face the type lacks has no midside nodes to fill.
             const int face = ModelFaceOf(reader, *solid, record.face);
-            if (face < 0) continue;
+            if (face < 0) {
+                everyFaceKnown = false;
+                continue;
+            }
+            NoteLoadedFace(loadedFaces, FemModel::FaceKey(record.element, face), faceNodes, faceValues);
             const int nodeCount = FemModel::NumFaceNodesOfType(solid->type, face);
             const int cornerCount = FemModel::NumFaceCornersOfType(solid->type, face);
             const int* row = FemModel::GetFaceNodesOfType(solid->type, face);
@@ -303,7 +353,10 @@ void TransferNodalPressure(AnsysModelReader& reader, const PressureRun& run)
                 if (row[k] >= nodes.Count() || end1 >= nodes.Count() || end2 >= nodes.Count()) continue;
                 ContributeMidside(contributions, ids, faceValues, nodes[row[k]], nodes[end1], nodes[end2]);
             }
-        } else if (other != nullptr && faceNodes.Count() == 8) {
+        } else if (other != nullptr) {
+            everyFaceKnown = false;
+        }
+        if (other != nullptr && faceNodes.Count() == 8) {
             const List<int>& n = faceNodes;
             ContributeMidside(contributions, ids, faceValues, n[4], n[0], n[1]);
             ContributeMidside(contributions, ids, faceValues, n[5], n[1], n[2]);
@@ -316,6 +369,7 @@ void TransferNodalPressure(AnsysModelReader& reader, const PressureRun& run)
             ContributeMidside(contributions, ids, faceValues, n[5], n[2], n[0]);
         }
     }
+    WarnUnplaced(unplaced);
     List<int> idList;
     Dict<int, double> nodeValues;
     for (auto it = contributions.Begin(); it.Valid(); it.Next()) {
@@ -332,6 +386,7 @@ void TransferNodalPressure(AnsysModelReader& reader, const PressureRun& run)
     bc->values.Ensure();
     bc->tableIndex = tableIndex;
     bc->hasTable = 1;
+    if (everyFaceKnown) bc->realLists = std::move(loadedFaces);
     AddToCurrentStep(reader, bc->id);
 }
 

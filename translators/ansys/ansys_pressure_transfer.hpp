@@ -27,7 +27,10 @@ void TransferUniformPressure(AnsysModelReader& reader, const PressureRun& run, c
 /// A surface set with a type-12 condition naming the first record's table.
 void TransferTablePressure(AnsysModelReader& reader, const PressureRun& run, const PressureFaceDict& faces);
 /// A node set with one value table: face corner values spread to corner and midside nodes and
-/// averaged over the faces meeting at a node; a type-10 condition on it.
+/// averaged over the faces meeting at a node; a type-10 condition on it. When every record lies
+/// on a solid face, the condition also keeps those faces, each under its face key as its
+/// corners' node id and value pairs, so that the deck is written back on the faces it loads
+/// with their own values. A value of 0 at every corner loads nothing.
 void TransferNodalPressure(AnsysModelReader& reader, const PressureRun& run);
 /// The model face index of ANSYS face ansysFace (1 to 6) of an element type; -1 for none.
 int ClassFaceOfAnsysFace(KTools::FemModel::ElemType type, int ansysFace);

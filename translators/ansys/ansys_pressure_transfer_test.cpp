@@ -208,6 +208,25 @@ TEST(AnsysPressureTransfer, VaryingPressureGivesNodeValues)
         }
 }
 
+// A varying record on an element whose deck node list is unknown finds no face: the other
+// record is transferred and the one dropped is told, not lost without a word.
+TEST(AnsysPressureTransfer, VaryingRecordWithoutItsFaceIsToldDropped)
+{
+    BoxDeck deck;
+    deck.model.nativeNodeLists.Remove(2);
+    PressureRun run = First(deck.BottomRun(0.0), 2);
+    run[0].loadValues = List<double>{1.0, 2.0, 3.0, 4.0};
+    run[1].loadValues = List<double>{5.0, 6.0, 7.0, 8.0};
+    LogCapture log;
+    TransferPressureRun(*deck.reader, run);
+    const FemModel::BoundCond& bc = *deck.Step().GetBoundCond(0);
+    ASSERT_EQ(bc.type, 10);
+    EXPECT_EQ(deck.model.FindNodeSetById(bc.targetId)->Count(), 4);
+    ASSERT_EQ(bc.realLists.Count(), 1);
+    EXPECT_EQ(FemModel::FaceKeyElemId(bc.realLists.Begin().Key()), 1);
+    EXPECT_EQ(log.Count("1 SFE pressures on faces not found in the model dropped"), 1);
+}
+
 // Each nodal transfer makes a node set of its own, named "press_" and the id it receives.
 TEST(AnsysPressureTransfer, NodeSetIsNamedByItsId)
 {
@@ -321,11 +340,14 @@ TEST(AnsysPressureTransfer, SurfaceElementMatchesExteriorFaceOnly)
     run = First(run, 2);
     run[0].element = 101;
     run[1].element = 102;
+    LogCapture log;
     TransferPressureRun(*deck.reader, run);
     const FemModel::BoundCond& bc = *deck.Step().GetBoundCond(0);
     const FemModel::IdSet& set = *deck.model.FindSurfSet(bc.targetId);
     EXPECT_EQ(set.Count(), 1);
     EXPECT_TRUE(set.Contains(12));
+    // The pressure over the interior face loads nothing, and says so.
+    EXPECT_EQ(log.Count("1 SFE pressures on faces not found in the model dropped"), 1);
 }
 
 TEST(AnsysPressureTransfer, CollapsedQuadrilateralMatchesTriangularFace)
@@ -382,6 +404,9 @@ TEST(AnsysPressureTransfer, SurfaceElementValuesWarnOnceAndFillMidsides)
     EXPECT_EQ(*values.Lookup(4), 8.0);
     EXPECT_EQ(*values.Lookup(21), 3.0);   // mean over both faces of (1 + 3) / 2 and (3 + 5) / 2
     EXPECT_EQ(*values.Lookup(24), 5.0);   // ends 4 and 1: (7 + 1) / 2 and (9 + 3) / 2
+    // Surface elements name no solid face of their own: the condition keeps no faces, and the
+    // writer uses the node set's.
+    EXPECT_EQ(bc.realLists.Count(), 0);
 }
 
 // Two 20-node bricks side by side (x from 0 to 2 and 2 to 4), their z = 0 faces loaded with

@@ -122,11 +122,87 @@ const CornerLayout* LayoutOf(FemModel::ElemType type)
     }
 }
 
-// Type 10: the node values of the condition's node set on every solid face wholly in the set.
+bool HasNonZero(const double values[kValuesPerLine])
+{
+    for (int i = 0; i < kValuesPerLine; ++i)
+        if (std::fabs(values[i]) > kZeroPressure) return true;
+    return false;
+}
+
+// The distinct corner node ids of model face `faceIndex` of a solid element, sorted.
+List<int> SortedFaceCorners(const FemModel::Elem& elem, int faceIndex)
+{
+    List<int> corners;
+    const int* row = FemModel::GetFaceNodesOfType(elem.type, faceIndex);
+    const int count = FemModel::NumFaceCornersOfType(elem.type, faceIndex);
+    for (int c = 0; row != nullptr && c < count; ++c)
+        if (row[c] >= 0 && row[c] < elem.nodes.Count()) corners.AppendUnique(elem.nodes[row[c]]);
+    std::sort(corners.begin(), corners.end());
+    return corners;
+}
+
+// A face-varying pressure read from a deck keeps its faces, each with its own corner values
+// (node id, value pairs under the face key). Writes exactly those faces when every one is
+// still the face it was, with the same corners, all in the node set; else writes nothing and
+// names the first face that no longer fits, so that the caller falls back to the node set's
+// faces with a word. An element left unchanged by a remesh keeps its face; any other change
+// makes the whole record stale, since faces new to the mesh carry none of it.
+bool WriteLoadedFaces(AnsysModelWriter& writer, const BoundCond& condition, const FemModel::IdSet& nodeSet,
+                      int& staleKey)
+{
+    const FemModel& model = *writer.model;
+    List<int> keys;
+    for (auto it = condition.realLists.Begin(); it.Valid(); it.Next()) keys.Append(it.Key());
+    std::sort(keys.begin(), keys.end());
+    struct Line {
+        int elemId;
+        int face;
+        double values[kValuesPerLine];
+    };
+    List<Line> lines;
+    for (const int key : keys) {
+        staleKey = key;
+        const List<double>& pairs = *condition.realLists.Lookup(key);
+        const int elemId = FemModel::FaceKeyElemId(key);
+        const int faceIndex = FemModel::FaceKeyFaceIndex(key);
+        const FemModel::Elem* elem = model.FindElem(elemId);
+        if (elem == nullptr || pairs.Count() < 6 || pairs.Count() % 2 != 0) return false;
+        List<int> recorded;
+        KTools::Dict<int, double> faceValues;
+        for (int i = 0; i + 1 < pairs.Count(); i += 2) {
+            const int node = static_cast<int>(pairs[i]);
+            if (!nodeSet.Contains(node)) return false;
+            recorded.AppendUnique(node);
+            faceValues.Remove(node);
+            faceValues.Insert(node, pairs[i + 1]);
+        }
+        std::sort(recorded.begin(), recorded.end());
+        const List<int> corners = SortedFaceCorners(*elem, faceIndex);
+        if (corners.Count() != recorded.Count() || !std::equal(corners.begin(), corners.end(), recorded.begin()))
+            return false;
+        Line line{elemId, AnsysFaceOfClassFace(elem->type, faceIndex), {0.0, 0.0, 0.0, 0.0}};
+        if (line.face < 0 || !FaceCornerValues(elem->type, line.face, elem->nodes, faceValues, line.values)) return false;
+        lines.Append(line);
+    }
+    for (const Line& line : lines)
+        if (HasNonZero(line.values)) WriteNumbersLine(writer.out, line.elemId, line.face, line.values);
+    return true;
+}
+
+// Type 10: the faces the pressure was read on when it keeps them, else the node values of the
+// condition's node set on every solid face wholly in the set.
 void WriteNodeValuePressure(AnsysModelWriter& writer, const BoundCond& condition)
 {
     FemModel::IdSet* nodeSet = condition.GetNodeSet();
     if (nodeSet == nullptr) return;
+    if (condition.realLists.Count() > 0) {
+        int staleKey = 0;
+        if (WriteLoadedFaces(writer, condition, *nodeSet, staleKey)) return;
+        KTools::Logger::Instance().Warning(
+            KTools::Translate("Pressure %s written on every face of its node set: the face of element %d it was read "
+                              "on is no longer in the model"),
+            condition.name.CStr(), FemModel::FaceKeyElemId(staleKey));
+    }
     const int tables = nodeSet->valueTables.Count();
     const int index = condition.tableIndex < 0 ? tables + condition.tableIndex : condition.tableIndex;
     if (index < 0 || index >= tables) return;
@@ -149,10 +225,7 @@ void WriteNodeValuePressure(AnsysModelWriter& writer, const BoundCond& condition
         }
         double values[kValuesPerLine] = {0.0, 0.0, 0.0, 0.0};
         if (!FaceCornerValues(elem->type, ansysFace, elem->nodes, faceValues, values)) continue;
-        bool nonZero = false;
-        for (const double v : values)
-            if (std::fabs(v) > kZeroPressure) nonZero = true;
-        if (nonZero) WriteNumbersLine(writer.out, elemId, ansysFace, values);
+        if (HasNonZero(values)) WriteNumbersLine(writer.out, elemId, ansysFace, values);
     }
 }
 

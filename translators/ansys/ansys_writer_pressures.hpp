@@ -20,7 +20,9 @@ bool FaceCornerValues(KTools::FemModel::ElemType type, int ansysFace, const KToo
                       const KTools::Dict<int, double>& nodeValues, double values[4]);
 
 /// One pressure boundary condition (type 10, 11 or 12) of the load step being written. Conditions
-/// the deck cannot express are warned about and left out.
+/// the deck cannot express are warned about and left out. A type-10 condition that keeps the
+/// faces it was read on is written on exactly those, with their own values, while each is still
+/// the face it was; else on every face of its node set, with a warning naming the face.
 void WritePressure(AnsysModelWriter& writer, const KTools::FemModel::BoundCond& condition);
 
 /// The pressures kept in ANSYS terms for the load step being written, in their order. Records of

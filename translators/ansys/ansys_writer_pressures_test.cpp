@@ -361,4 +361,78 @@ TEST(AnsysPressuresOut, NodeValueConditionWritesFacesWithValues)
     EXPECT_EQ(none.str(), "");
 }
 
+// The SFE records of a text, each as its four written values sorted.
+std::vector<std::vector<double>> WrittenFaceValues(const std::string& text)
+{
+    std::vector<std::vector<double>> faces;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("SFE, ", 0) != 0 || !std::getline(in, line)) continue;
+        std::istringstream numbers(line);
+        std::vector<double> values;
+        for (double v = 0.0; numbers >> v;) values.push_back(v);
+        std::sort(values.begin(), values.end());
+        faces.push_back(values);
+    }
+    return faces;
+}
+
+// A pressure read as face values keeps its faces: written on them alone while each is still the
+// face it was; a face that no longer fits makes the writer fall back to the node set's faces,
+// with a word. Two stacked bricks, the node set holds every node of the upper one, so its
+// faces are seven: the six of the upper brick and the top of the lower one.
+TEST(AnsysPressuresOut, NodeValueConditionKeepsTheFacesItWasReadOn)
+{
+    FemModel model;
+    model.AddElem(1, 1, FemModel::kBrick8, List<int>{1, 2, 3, 4, 5, 6, 7, 8});
+    model.AddElem(2, 1, FemModel::kBrick8, List<int>{5, 6, 7, 8, 9, 10, 11, 12});
+    FemModel::IdSet* nodes = model.AddNodeSet(3, String("upper"));
+    KTools::Dict<int, double> table;
+    for (int id = 5; id <= 12; ++id) {
+        nodes->AddId(id);
+        table.Insert(id, -0.5);
+    }
+    nodes->valueTables.Append(table);
+    // The face of the upper brick with the corners 9 to 12.
+    int top = -1;
+    for (int face = 0; face < 6 && top < 0; ++face) {
+        const int* row = FemModel::GetFaceNodesOfType(FemModel::kBrick8, face);
+        std::set<int> corners;
+        for (int c = 0; c < 4; ++c) corners.insert(model.FindElem(2)->nodes[row[c]]);
+        if (corners == std::set<int>{9, 10, 11, 12}) top = face;
+    }
+    ASSERT_GE(top, 0);
+    const List<double> topFace{9, -1.0, 10, -2.0, 11, -3.0, 12, -4.0};
+    struct Case {
+        const char* name;
+        int key;             // the face key the record is kept under
+        List<double> pairs;  // node id, value
+        size_t faces;        // SFE records written
+        bool warned;
+    };
+    const Case cases[] = {
+        {"the face as read", FemModel::FaceKey(2, top), topFace, 1, false},
+        {"another face of the element now", FemModel::FaceKey(2, (top + 1) % 6), topFace, 7, true},
+        {"an element gone", FemModel::FaceKey(7, top), topFace, 7, true},
+        {"a corner outside the node set", FemModel::FaceKey(2, top), List<double>{9, -1.0, 10, -2.0, 11, -3.0, 4, -4.0},
+         7, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FemModel::BoundCond* bc = model.AddBoundCond(10, FemModel::BoundCond::kTargetNodeSet, 3);
+        bc->hasTable = 1;
+        bc->tableIndex = 0;
+        bc->realLists.Insert(c.key, c.pairs);
+        LogCapture log;
+        std::ostringstream out;
+        AnsysModelWriter writer(out, &model, nullptr, kAnsysWriteAnalysis);
+        WritePressure(writer, *bc);
+        const std::vector<std::vector<double>> written = WrittenFaceValues(out.str());
+        ASSERT_EQ(written.size(), c.faces) << out.str();
+        if (!c.warned) EXPECT_EQ(written[0], (std::vector<double>{1.0, 2.0, 3.0, 4.0}));
+        else for (const auto& face : written) EXPECT_EQ(face, (std::vector<double>{0.5, 0.5, 0.5, 0.5}));
+        EXPECT_EQ(log.Count("written on every face of its node set"), c.warned ? 1 : 0);
+    }
+}
+
 }  // namespace

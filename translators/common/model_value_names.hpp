@@ -51,6 +51,9 @@ constexpr const char* kAllFrontNodes = "all_front_nodes";
 constexpr const char* kAllTemplateNodes = "all_template_nodes";
 constexpr const char* kAllCrackNodePairs = "all_crack_node_pairs";
 constexpr const char* kFrontNodesPrefix = "FRONT_NODES_";
+/// Int named value of a "front_nodes_" set: 1 when the front is a closed loop (its first node
+/// not repeated at its end).
+constexpr const char* kClosedFront = "closed";
 constexpr const char* kFrontTempNodesPrefix = "FRONT_TEMP_NODES_";
 constexpr const char* kAllMainSidePrefix = "ALL_MAIN_SIDE_";
 constexpr const char* kAllMateSidePrefix = "ALL_MATE_SIDE_";
