@@ -10,6 +10,7 @@
 #include "gui/app/kui_command.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/commands/logic/command_availability.hpp"
+#include "gui/commands/logic/unsaved_question.hpp"
 
 /// A command of the main program: holds the application object (not owned) and is available
 /// when its rule holds for the application object's core.
@@ -22,6 +23,11 @@ public:
 
     KelvaneObject* App() const { return app_; }
     KelCmd::Rule AvailabilityRule() const { return rule_; }
+
+    /// Before the core's model is left (`leave`): with the unsaved bit set the user is asked to
+    /// save first; Yes runs "Save As..." and goes on only when that left the model saved.
+    /// False: the command ends and the model stays as it is.
+    bool MayLeaveModel(KelLogic::LeaveModel leave);
 
 private:
     KelvaneObject* app_;  // not owned
