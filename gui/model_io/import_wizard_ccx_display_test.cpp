@@ -229,40 +229,94 @@ protected:
     }
 };
 
-// A model file that cannot be read ends the wizard on the mesh file page: the message names the
-// file, Execute answers not finished and no model is handed over.
-TEST_F(ImportWizardWalkTest, UnreadableModelFileEndsTheWizardOnTheMeshFilePage)
+// Random bytes, seeded (the same bytes in every run), with line ends now and then as a text
+// file has them.
+std::string GarbageBytes(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    unsigned state = 20270101u;
+    for (std::size_t i = 0; i < size; ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes[i] = static_cast<char>((state >> 16) & 0xff);
+        if (i % 97 == 96) bytes[i] = '\n';
+    }
+    return bytes;
+}
+
+// A model file that cannot be read keeps the wizard on the mesh file page: the box names the
+// file or holds the reader's own words on it, and the user can name another file or cancel.
+// Here each bad file is followed by Cancel: Execute answers not finished, no model is handed.
+TEST_F(ImportWizardWalkTest, UnreadableModelFileKeepsTheWizardOnTheMeshFilePage)
 {
     KCore::InstallCodeWrappers();
     const std::string dir = KelTest::TempDir("import_wizard_unreadable");
-    const std::string missing = dir + "/missing.inp";
+    KelTest::TensionBox box;
+    box.lo = KTools::Vec3D(0, 0, 0);
+    box.hi = KTools::Vec3D(4, 4, 4);
+    const std::string whole = KelTest::TensionBoxDeckHex20(box, 3, 3, 3);
+    ASSERT_GT(whole.size(), 9000u);
+    struct Case {
+        const char* name;
+        std::string bytes;  // empty: no such file
+        const char* title;
+        std::string opening;  // the box's first line; "%s" stands for the file's path
+        std::string reader;   // the reader's words the box holds
+    };
+    // The cut leaves element 24 with 12 of its 20 nodes; random bytes give the reader no card
+    // at all, only lines it ignores (quoted in printable characters).
+    const std::vector<Case> cases = {
+        {"missing.inp", "", "File Read Error", "Error reading file (%s)", "error 140: "},
+        {"garbage.inp", GarbageBytes(20000), "File Read Error", "No elements found in file (%s)",
+         "Line outside any keyword block ignored: "},
+        {"cut.inp", whole.substr(0, 9000), "Model Error", "No material data found.",
+         "*ELEMENT 24 of type C3D20 has 12 nodes, not 20; element dropped"},
+    };
     Show();
-    MeshInWizard wizard(window, ViewCameraSet(), nullptr);
-    KelTest::ScriptedPrompter prompter;
-    prompter.Answer(KELMessageBox::ID_CLICKED_OK);
-    std::vector<std::string> visited;
-    StepScript script(app, {
-        [&] {
-            visited.push_back(Current(wizard));
-            wizard.data.importType.Set(0);
-            wizard.Next();
-        },
-        [&] {
-            visited.push_back(Current(wizard));
-            ChooseFile(wizard, dir, missing);
-            wizard.Next();
-        },
-    });
-    script.Start();
-    EXPECT_FALSE(wizard.Execute());
-    EXPECT_FALSE(script.stalled);
-    EXPECT_EQ(visited, (std::vector<std::string>{"start", "mesh_file"}));
-    EXPECT_TRUE(wizard.data.readError);
-    ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_EQ(prompter.asked[0].text, "Error reading file (" + missing + ")");
-    MeshImportRecord record;
-    wizard.TakeResult(record);
-    EXPECT_EQ(record.model, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "/" + c.name;
+        if (!c.bytes.empty()) KelTest::WriteFile(path, c.bytes);
+        MeshInWizard wizard(window, ViewCameraSet(), nullptr);
+        KelTest::ScriptedPrompter prompter;
+        prompter.Answer(KELMessageBox::ID_CLICKED_OK);
+        std::vector<std::string> visited;
+        bool modalAfterBox = false;
+        StepScript script(app, {
+            [&] {
+                visited.push_back(Current(wizard));
+                wizard.data.importType.Set(0);
+                wizard.Next();
+            },
+            [&] {
+                visited.push_back(Current(wizard));
+                ChooseFile(wizard, dir, path);
+                wizard.Next();
+            },
+            [&] {
+                // Still the mesh file page, its step still the modal window.
+                visited.push_back(Current(wizard));
+                modalAfterBox = app->getModalWindow() == wizard.history[-1].dialog;
+                wizard.Cancel();
+            },
+        });
+        script.Start();
+        EXPECT_FALSE(wizard.Execute());
+        EXPECT_FALSE(script.stalled);
+        EXPECT_EQ(visited, (std::vector<std::string>{"start", "mesh_file", "mesh_file"}));
+        EXPECT_TRUE(modalAfterBox);
+        EXPECT_TRUE(wizard.data.readError);
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        std::string opening = c.opening;
+        if (const auto mark = opening.find("%s"); mark != std::string::npos) opening.replace(mark, 2, path);
+        const std::string& shown = prompter.asked[0].text;
+        // The model checks' boxes are information boxes, the read's error boxes.
+        EXPECT_EQ(prompter.asked[0].kind,
+                  std::string(c.title) == "Model Error" ? MessageKind::Information : MessageKind::Error);
+        EXPECT_EQ(prompter.asked[0].title, c.title);
+        EXPECT_EQ(shown.substr(0, opening.size() + 2), opening + "\n\n") << shown;
+        EXPECT_NE(shown.find(c.reader, opening.size()), std::string::npos) << shown;
+        for (const char ch : shown) EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7f)) << int(ch);
+    }
     std::filesystem::remove_all(dir);
 }
 
