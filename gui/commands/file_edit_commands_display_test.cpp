@@ -16,10 +16,25 @@
 #include "gui/commands/command_set.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "testsupport/core/fake_core.hpp"
+#include "testsupport/kit_widget_lookup.hpp"
+#include "testsupport/mutate.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
 namespace {
+
+// The fake core, saving as the core does when asked to: the save clears the unsaved bit.
+class SavingCore : public KelTest::FakeCore {
+public:
+    void SaveFdbModel(const KTools::String& fileName, const KTools::String& meshFileName,
+                      const KTools::String& rsltFileName, const KTools::String& globalFileName, int analysisCode,
+                      const KTools::List<AnalysisFlags>& flags) override
+    {
+        FakeCore::SaveFdbModel(fileName, meshFileName, rsltFileName, globalFileName, analysisCode, flags);
+        if (saves) modelState &= ~KCore::KELCore::kStateChanged;
+    }
+    bool saves = false;
+};
 
 class QuitLoopTest : public KelTest::KitWindowTest {
 protected:
@@ -37,7 +52,7 @@ protected:
         KelTest::KitWindowTest::TearDown();
     }
 
-    KelTest::FakeCore core;
+    SavingCore core;
     KTools::Settings settings;
     KelvaneObject* appObject = nullptr;
 };
@@ -97,7 +112,7 @@ protected:
     }
 };
 
-TEST_F(LeaveUnsavedTest, EachLeaveOfAnUnsavedCrackedModelAsksAndOnlyNoLetsTheModelGo)
+TEST_F(LeaveUnsavedTest, EachLeaveOfAnUnsavedCrackedModelAsksAndOnlyNoOrADoneSaveLetsTheModelGo)
 {
     constexpr std::int32_t kCracked =
         KCore::KELCore::kStateChanged | KCore::KELCore::kStateMeshLoaded | KCore::KELCore::kStateFlawPatches;
@@ -105,19 +120,22 @@ TEST_F(LeaveUnsavedTest, EachLeaveOfAnUnsavedCrackedModelAsksAndOnlyNoLetsTheMod
         const char* command;
         FX::FXuint answer;
         bool cancelSave;  // Yes, then the save's file dialog cancelled
+        int saved;        // Yes, then a file chosen: 1 the save leaves the model saved, -1 it does not
         const char* text;
         int closes;       // the core's CloseModel calls
         bool fileAsked;   // the open's file dialog came up
     };
     const std::vector<Case> cases = {
-        {"CmdCloseFile", KELMessageBox::ID_CLICKED_CANCEL, false, "Model has not been saved. \nSave it before closing?", 0, false},
-        {"CmdCloseFile", KELMessageBox::ID_CLICKED_YES, true, "Model has not been saved. \nSave it before closing?", 0, false},
-        {"CmdCloseFile", KELMessageBox::ID_CLICKED_NO, false, "Model has not been saved. \nSave it before closing?", 1, false},
-        {"CmdOpenFile", KELMessageBox::ID_CLICKED_CANCEL, false,
+        {"CmdCloseFile", KELMessageBox::ID_CLICKED_CANCEL, false, 0, "Model has not been saved. \nSave it before closing?", 0, false},
+        {"CmdCloseFile", KELMessageBox::ID_CLICKED_YES, true, 0, "Model has not been saved. \nSave it before closing?", 0, false},
+        {"CmdCloseFile", KELMessageBox::ID_CLICKED_YES, false, 1, "Model has not been saved. \nSave it before closing?", 1, false},
+        {"CmdCloseFile", KELMessageBox::ID_CLICKED_YES, false, -1, "Model has not been saved. \nSave it before closing?", 0, false},
+        {"CmdCloseFile", KELMessageBox::ID_CLICKED_NO, false, 0, "Model has not been saved. \nSave it before closing?", 1, false},
+        {"CmdOpenFile", KELMessageBox::ID_CLICKED_CANCEL, false, 0,
          "Model has not been saved. \nSave it before opening another model?", 0, false},
-        {"CmdOpenFile", KELMessageBox::ID_CLICKED_YES, true,
+        {"CmdOpenFile", KELMessageBox::ID_CLICKED_YES, true, 0,
          "Model has not been saved. \nSave it before opening another model?", 0, false},
-        {"CmdOpenFile", KELMessageBox::ID_CLICKED_NO, false,
+        {"CmdOpenFile", KELMessageBox::ID_CLICKED_NO, false, 0,
          "Model has not been saved. \nSave it before opening another model?", 0, true},
     };
     Show();
@@ -128,22 +146,26 @@ TEST_F(LeaveUnsavedTest, EachLeaveOfAnUnsavedCrackedModelAsksAndOnlyNoLetsTheMod
         core.SetState(kCracked);
         KelTest::ScriptedPrompter prompter;
         prompter.Answer(c.answer);
+        const std::string savedPath = KelTest::TempDir("leave_unsaved") + "/saved.fdb";
+        core.saves = c.saved > 0;
         if (c.cancelSave) prompter.CancelFile();
+        if (c.saved != 0) prompter.AnswerFile(savedPath.c_str());
         if (c.fileAsked) prompter.CancelFile();  // the open's chooser: nothing opened
         Choose(c.command);
         ASSERT_FALSE(prompter.asked.empty());
         EXPECT_EQ(prompter.asked[0].title, "Save Model Warning");
         EXPECT_EQ(prompter.asked[0].text, c.text);
         EXPECT_EQ(prompter.asked[0].buttons, FX::MBOX_YES_NO_CANCEL);
-        EXPECT_EQ(prompter.asked.size(), 1u + (c.cancelSave ? 1u : 0u) + (c.fileAsked ? 1u : 0u));
-        if (c.cancelSave) {
+        const bool saveAsked = c.cancelSave || c.saved != 0;
+        EXPECT_EQ(prompter.asked.size(), 1u + (saveAsked ? 1u : 0u) + (c.fileAsked ? 1u : 0u));
+        if (saveAsked) {
             EXPECT_EQ(prompter.asked[1].dialog, KelTest::ScriptedPrompter::Dialog::SaveFile);
         }
         if (c.fileAsked) {
             EXPECT_EQ(prompter.asked.back().dialog, KelTest::ScriptedPrompter::Dialog::OpenFile);
         }
         EXPECT_EQ(Calls("CloseModel"), c.closes);
-        EXPECT_EQ(Calls("SaveFdbModel"), 0);
+        EXPECT_EQ(Calls("SaveFdbModel"), c.saved != 0 ? 1 : 0);
         if (c.closes == 0) {
             EXPECT_NE(core.modelState & KCore::KELCore::kStateFlawPatches, 0);
         }
@@ -166,6 +188,45 @@ TEST_F(LeaveUnsavedTest, TheWindowManagersCloseAsksAsQuitDoesAndCancelKeepsTheLo
     EXPECT_TRUE(closedCancelled);
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, "Model has not been saved. \nSave it before quitting?");
+}
+
+// The program's own message box, not a scripted answer: captured while it is up (kept as
+// unsaved_close_question.png in the test's folder), its three buttons found by their labels (the toolkit drops the hot-key marks), and
+// its Cancel pressed as the user would.
+TEST_F(LeaveUnsavedTest, TheRealQuestionOffersYesNoCancelAndItsCancelKeepsTheModel)
+{
+    Show();
+    core.SetState(KCore::KELCore::kStateChanged | KCore::KELCore::kStateMeshLoaded | KCore::KELCore::kStateFlawPatches);
+    std::string text;
+    bool yes = false, no = false, cancel = false;
+    int ink = 0;
+    KelTest::TimedAction answer([&] {
+        FX::FXWindow* box = app->getModalWindow();
+        ASSERT_NE(box, nullptr);
+        auto* label = static_cast<FX::FXLabel*>(KelTest::FindWindow(box, [](FX::FXWindow* w) {
+            return w->getMetaClass() == FXMETACLASS(FX::FXLabel) && !static_cast<FX::FXLabel*>(w)->getText().empty();
+        }));
+        if (label != nullptr) text = label->getText().text();
+        yes = KelTest::FindButtonNamed<FX::FXButton>(box, "Yes") != nullptr;
+        no = KelTest::FindButtonNamed<FX::FXButton>(box, "No") != nullptr;
+        auto* cancelButton = KelTest::FindButtonNamed<FX::FXButton>(box, "Cancel");
+        cancel = cancelButton != nullptr;
+        PumpFor(50);
+        FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, box->getWidth(), box->getHeight());
+        Capture(image, box);
+        ink = DarkPixels(image, box, box);
+        Keep(image, "unsaved_close_question.png");
+        // The Cancel button's own message to its box.
+        box->handle(cancelButton, FXSEL(FX::SEL_COMMAND, KELMessageBox::ID_CLICKED_CANCEL), nullptr);
+    });
+    app->addTimeout(&answer, KelTest::TimedAction::ID_RUN, 300);
+    Choose("CmdCloseFile");
+    EXPECT_TRUE(answer.ran);
+    EXPECT_EQ(text, "Model has not been saved. \nSave it before closing?");
+    EXPECT_TRUE(yes && no && cancel);
+    EXPECT_GT(ink, 0);
+    EXPECT_EQ(Calls("CloseModel"), 0);
+    EXPECT_NE(core.modelState & KCore::KELCore::kStateChanged, 0);
 }
 
 }  // namespace

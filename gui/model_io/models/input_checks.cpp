@@ -75,7 +75,7 @@ private:
     // printable characters, one line, of a length a box can hold.
     static String Shown(const String& message)
     {
-        constexpr std::size_t kMaxLine = 160;
+        constexpr std::size_t kMaxLine = 100;
         std::string line;
         for (const char* p = message.CStr(); *p != '\0' && line.size() < kMaxLine; ++p) {
             const auto c = static_cast<unsigned char>(*p);

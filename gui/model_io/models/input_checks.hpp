@@ -70,7 +70,7 @@ struct ModelFileRead {
     /// kMaxReaderNotes, then a line counting the rest); the failure's box carries it too.
     KTools::String notes;
 };
-constexpr int kMaxReaderNotes = 20;
+constexpr int kMaxReaderNotes = 8;
 
 /// Reads `fileName` with the wrapper of `fileType` (ReadModelWithExtras with the read mode and
 /// the check word). Every error the reader raises is caught and turned into the failure's box

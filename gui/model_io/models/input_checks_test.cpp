@@ -598,7 +598,7 @@ TEST(ImportReads, TheReadersWarningsGoWithTheFailureBoxAndTheListenerLeavesWithT
         EXPECT_EQ(lines[i].rfind("*ELEMENT " + std::to_string(10 + i) + " of type C3D4 ", 0), 0u) << lines[i];
         EXPECT_NE(lines[i].find("element dropped"), std::string::npos) << lines[i];
     }
-    EXPECT_EQ(lines.back(), "... and 5 more");
+    EXPECT_EQ(lines.back(), "... and " + std::to_string(25 - kMaxReaderNotes) + " more");
     EXPECT_TRUE(data.readError);
 
     // A sound deck read next: its verdict replaces the failed one, and no box carries notes.
@@ -626,7 +626,7 @@ TEST(ImportReads, RandomBytesNameTheFileAndQuoteTheReaderInPrintableCharacters)
     const std::string detail = recorder.asked[0].detail.CStr();
     EXPECT_FALSE(detail.empty());
     for (const std::string& line : KelTest::Split(detail, '\n')) {
-        EXPECT_LE(line.size(), 163u);
+        EXPECT_LE(line.size(), 103u);
         for (const char ch : line) EXPECT_TRUE(ch >= 0x20 && ch < 0x7f) << int(ch);
     }
 }
