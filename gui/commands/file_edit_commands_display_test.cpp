@@ -9,17 +9,19 @@
 #include <gtest/gtest.h>
 
 #include "core/app/kel_core.hpp"
-#include "ktools/fem/fem_model.hpp"
 #include "gui/app/command_set_hook.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/kit/kel_message_box.hpp"
+#include "ktools/fem/fem_model.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/kit_widget_lookup.hpp"
-#include "testsupport/mutate.hpp"
 #include "testsupport/kit_window_testing.hpp"
+#include "testsupport/mutate.hpp"
 #include "testsupport/scripted_prompter.hpp"
+// Last: Xlib's macros.
+#include "testsupport/kit_x_events.hpp"
 
 namespace {
 
@@ -179,15 +181,20 @@ TEST_F(LeaveUnsavedTest, TheWindowManagersCloseAsksAsQuitDoesAndCancelKeepsTheLo
     KelTest::ScriptedPrompter prompter;
     prompter.Answer(KELMessageBox::ID_CLICKED_CANCEL);
     KELMainWindow* win = appObject->mainWindow;
-    bool closedCancelled = false;
-    KelTest::TimedAction close([&] { closedCancelled = win->handle(win, FXSEL(FX::SEL_CLOSE, 0), nullptr) == 1; });
+    win->create();
+    PumpFor(100);
+    // The request as the window manager sends it, through the server.
+    bool sent = false;
+    KelTest::TimedAction close([&] { sent = KelTest::SendXDeleteWindow(win); });
     KelTest::TimedAction end([&] { app->stop(7); });
     app->addTimeout(&close, KelTest::TimedAction::ID_RUN, 100);
-    app->addTimeout(&end, KelTest::TimedAction::ID_RUN, 400);
+    app->addTimeout(&end, KelTest::TimedAction::ID_RUN, 600);
     EXPECT_EQ(app->run(), 7);  // the loop outlived the cancelled close
-    EXPECT_TRUE(closedCancelled);
+    EXPECT_TRUE(sent);
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, "Model has not been saved. \nSave it before quitting?");
+    EXPECT_NE(win->id(), 0u);  // the window was not closed behind the question
+    EXPECT_TRUE(win->shown());
 }
 
 // The program's own message box, not a scripted answer: captured while it is up (kept as
