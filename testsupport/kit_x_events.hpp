@@ -63,4 +63,20 @@ inline bool SendXKey(FX::FXWindow* w, KeySym sym, unsigned state)
     return XSendEvent(display, w->id(), True, KeyPressMask, &ev) != 0;
 }
 
+/// The window manager's request to close the top-level window `w` (WM_DELETE_WINDOW), as a
+/// window manager sends it when its close button is pressed.
+inline bool SendXDeleteWindow(FX::FXWindow* w)
+{
+    Display* display = XDisplayOf(w);
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.display = display;
+    ev.xclient.window = w->id();
+    ev.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    return XSendEvent(display, w->id(), False, NoEventMask, &ev) != 0;
+}
+
 }  // namespace KelTest

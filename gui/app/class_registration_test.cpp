@@ -239,7 +239,7 @@ const KnownClass kGuiClasses[] = {
     {"KELWizardPanel", "KELDialogPanel", 1},
     {"KELAboutKEL", "FXDialogBox", 0},
     {"KELLanguage", "FXDialogBox", 1},
-    {"KELMainWindow", "FXMainWindow", 3},
+    {"KELMainWindow", "FXMainWindow", 4},  // with the window manager's close, which quits as the menu does
     {"KELMovieCntrl", "FXMainWindow", 6},
     {"KELMovieDisplay", "FXMainWindow", 1},
     {"KELTranslator", "FXTranslator", 0},

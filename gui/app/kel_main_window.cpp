@@ -24,6 +24,7 @@ FXDEFMAP(KELMainWindow) KELMainWindowMap[] = {
     FXMAPFUNC(SEL_CHORE, KELMainWindow::ID_CHORE_UPDATE, KELMainWindow::onChoreUpdate),
     FXMAPFUNC(SEL_COMMAND, KELMainWindow::ID_DISPLAY_INFO, KELMainWindow::onCmdDisplayInfo),
     FXMAPFUNCS(SEL_COMMAND, KELMainWindow::ID_MENU_FIRST, KELMainWindow::ID_MENU_LAST, KELMainWindow::onCmdMenu),
+    FXMAPFUNC(SEL_CLOSE, 0, KELMainWindow::onWindowClose),
 };
 
 FXIMPLEMENT(KELMainWindow, FXMainWindow, KELMainWindowMap, ARRAYNUMBER(KELMainWindowMap))
@@ -193,13 +194,29 @@ long KELMainWindow::onCmdMenu(FXObject*, FXSelector sel, void*)
 {
     Kui::KuiCommand* command = CommandOfId(FXSELID(sel));
     if (command == nullptr || history_ == nullptr) return 1;  // an id without a command is ignored
+    RunCommand(*command);
+    return 1;
+}
+
+long KELMainWindow::onWindowClose(FXObject* sender, FXSelector sel, void* data)
+{
+    // Closing the window is quitting: the quit command asks about unsaved work and ends the
+    // event loop itself when the user agrees, so the window never closes behind its back.
+    Kui::KuiCommand* quit = commands_ != nullptr ? commands_->Find("CmdQuit") : nullptr;
+    if (quit == nullptr || history_ == nullptr) return FXMainWindow::handle(sender, sel, data);
+    RunCommand(*quit);
+    return 1;
+}
+
+void KELMainWindow::RunCommand(Kui::KuiCommand& command)
+{
     // Commands report their own failures. One that lets an exception escape must not end the
     // event loop: the error is shown, the history has kept its record, and the status line and
     // its remembered texts go back to what they were before the command began.
     const int depth = statusStack_.Count();
     const FXString shown = statusBar_ != nullptr ? statusBar_->getStatusLine()->getNormalText() : FXString();
     try {
-        history_->Execute(*command);
+        history_->Execute(command);
     } catch (...) {
         KTools::LogCaughtException("KELMainWindow::onCmdMenu");
         const KTools::String message = EscapedErrorText();
@@ -210,7 +227,6 @@ long KELMainWindow::onCmdMenu(FXObject*, FXSelector sel, void*)
         UiPrompter::Current().Message(MessageKind::Error, this, KTools::Translate("KELVANE Error"), text, MBOX_OK);
     }
     getApp()->addChore(this, ID_CHORE_UPDATE);
-    return 1;
 }
 
 void KELMainWindow::SetStatusText(const KTools::String& text)

@@ -63,6 +63,9 @@ public:
     /// A command reports its own failures; one that lets an exception escape still must not end
     /// the event loop: the error is shown and the status line is put back as it was.
     long onCmdMenu(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    /// The window manager's close: runs the quit command as the menu does (its question about
+    /// unsaved work included); without a quit command the toolkit closes the window.
+    long onWindowClose(FX::FXObject* sender, FX::FXSelector sel, void* data);
 
     /// Shows `text` in the status line and remembers the text it replaces (once, when it is the
     /// one remembered last). Long command work calls it before and ClearStatusText after.
@@ -98,6 +101,9 @@ protected:
     KELMainWindow() = default;  // for the toolkit's maker only
 
 private:
+    /// Runs `command` through the history, then schedules the availability refresh.
+    void RunCommand(Kui::KuiCommand& command);
+
     KelvaneObject* appObject_ = nullptr;                 // not owned
     NodeCoordHandler* nodeCoordHandler_ = nullptr;       // not owned
     CrackFrontOnOffHandler* frontHandler_ = nullptr;     // not owned

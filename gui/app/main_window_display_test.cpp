@@ -506,6 +506,14 @@ TEST_F(MenuWindowTest, RowsFollowTheModelOnceTheLoopIsIdleNotDuringTheCommand)
     EXPECT_TRUE(Item("Close")->isEnabled());
 }
 
+TEST_F(MenuWindowTest, TheWindowManagersCloseRunsTheQuitCommandThroughTheHistory)
+{
+    Build(false);
+    const int runs = Stub("CmdQuit").runs;
+    EXPECT_EQ(win->handle(win, FXSEL(FX::SEL_CLOSE, 0), nullptr), 1);  // 1: the window stays
+    EXPECT_EQ(Stub("CmdQuit").runs, runs + 1);
+}
+
 TEST_F(MenuWindowTest, StatusTextsComeBackInReverseOrder)
 {
     Build(false);

@@ -11,6 +11,7 @@
 #include "gui/base/obs_values.hpp"
 #include "gui/commands/logic/command_availability.hpp"
 #include "gui/commands/logic/fdb_header_scan.hpp"
+#include "gui/commands/logic/unsaved_question.hpp"
 
 /// A command of the main program: holds the application object (not owned) and is available
 /// when its rule holds for the application object's core.
@@ -23,6 +24,11 @@ public:
 
     KelvaneObject* App() const { return app_; }
     KelCmd::Rule AvailabilityRule() const { return rule_; }
+
+    /// Before the core's model is left (`leave`): with the unsaved bit set the user is asked to
+    /// save first; Yes runs "Save As..." and goes on only when that left the model saved.
+    /// False: the command ends and the model stays as it is.
+    bool MayLeaveModel(KelLogic::LeaveModel leave);
 
 private:
     KelvaneObject* app_;  // not owned

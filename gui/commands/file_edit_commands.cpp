@@ -1,5 +1,7 @@
 // The small File, Edit and Loads menu commands: closing the model, quitting, the working
 // directory, the preferences, the unit conversion and the boundary-condition view.
+#include <memory>
+
 #include <fx.h>
 
 #include "core/app/exception_messages.hpp"
@@ -29,23 +31,36 @@ namespace {
 
 using KTools::Translate;
 
-bool AnsweredCancel(KelvaneObject& app, const char* text)
-{
-    return UiPrompter::Current().Message(MessageKind::Information, app.mainWindow, Translate("Save Model Warning"),
-                                         Translate(text), FX::MBOX_OK_CANCEL) == KELMessageBox::ID_CLICKED_CANCEL;
-}
-
 }  // namespace
+
+bool KelAppCommand::MayLeaveModel(KelLogic::LeaveModel leave)
+{
+    KelvaneObject* app = App();
+    if (app == nullptr || app->core == nullptr) return true;
+    KCore::KELCore& core = *app->core;
+    const KelLogic::UnsavedQuestion question = KelLogic::QuestionFor(core.modelState, leave);
+    if (!question.ask) return true;
+    const FX::FXuint answer = UiPrompter::Current().Message(
+        question.offerSave ? MessageKind::Question : MessageKind::Information, app->mainWindow,
+        Translate(question.title), Translate(question.text), question.offerSave ? FX::MBOX_YES_NO_CANCEL : FX::MBOX_OK_CANCEL);
+    switch (KelLogic::StepFor(question, answer)) {
+    case KelLogic::UnsavedStep::kGoOn: return true;
+    case KelLogic::UnsavedStep::kStay: return false;
+    case KelLogic::UnsavedStep::kSaveFirst: break;
+    }
+    // The one save road: "Save As...". A save cancelled or refused (its error already shown)
+    // leaves the bit set, and the model stays.
+    Kui::KuiCommand* save = app->commands.Find("CmdSaveAsFile");
+    if (save == nullptr || !save->IsEnabled()) return false;
+    std::unique_ptr<Kui::KuiStateToken> token(save->Execute());
+    return (core.modelState & KCore::KELCore::kStateChanged) == 0;
+}
 
 Kui::KuiStateToken* CmdCloseFile::Execute()
 {
     KelvaneObject* app = App();
     KCore::KELCore& core = *app->core;
-    // After a growth analysis run the unsaved bit tells nothing the user can save: no question.
-    if ((core.modelState & KCore::KELCore::kStateChanged) != 0 &&
-        (core.modelState & KCore::KELCore::kStateGrowthAnalysis) == 0 &&
-        AnsweredCancel(*app, "Model has not been saved. \nSelect OK to Close."))
-        return nullptr;
+    if (!MayLeaveModel(KelLogic::LeaveModel::kClose)) return nullptr;
 
     if (app->modelDisplay) app->modelDisplay->ClearAll();
     KELMainWindow* window = app->mainWindow;
@@ -67,9 +82,7 @@ Kui::KuiStateToken* CmdCloseFile::Execute()
 Kui::KuiStateToken* CmdQuit::Execute()
 {
     KelvaneObject* app = App();
-    if ((app->core->modelState & KCore::KELCore::kStateChanged) != 0 &&
-        AnsweredCancel(*app, "Model has not been saved. \nSelect OK to Quit anyway!"))
-        return nullptr;
+    if (!MayLeaveModel(KelLogic::LeaveModel::kQuit)) return nullptr;
     // The event loop ends once the menu handler has returned.
     if (FX::FXApp::instance() != nullptr) FX::FXApp::instance()->exit(0);
     CopyToolkitSettings();

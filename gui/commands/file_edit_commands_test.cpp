@@ -67,13 +67,13 @@ TEST_F(FileEditTest, CloseAsksOnlyForAnUnsavedModelOutsideAGrowthRun)
         core.calls.clear();
         core.SetState(c.state);
         KelTest::ScriptedPrompter prompter;
-        if (c.asks) prompter.Answer(kOk);
+        if (c.asks) prompter.Answer(kNo);  // No: closed without saving
         Run("CmdCloseFile");
         ASSERT_EQ(prompter.asked.size(), c.asks ? 1u : 0u) << c.state;
         if (c.asks) {
             EXPECT_EQ(prompter.asked[0].title, "Save Model Warning");
-            EXPECT_EQ(prompter.asked[0].text, "Model has not been saved. \nSelect OK to Close.");
-            EXPECT_EQ(prompter.asked[0].buttons, FX::MBOX_OK_CANCEL);
+            EXPECT_EQ(prompter.asked[0].text, "Model has not been saved. \nSave it before closing?");
+            EXPECT_EQ(prompter.asked[0].buttons, FX::MBOX_YES_NO_CANCEL);
         }
         EXPECT_EQ(core.CountOf("CloseModel"), 1);
         EXPECT_EQ(core.modelState & State::kStateGrowthAnalysis, 0);
@@ -109,7 +109,7 @@ TEST_F(FileEditTest, FailedCloseIsShownAndTheCloseGoesOn)
 
 TEST_F(FileEditTest, QuitWithUnsavedChangesAndCancelKeepsRunning)
 {
-    // After a growth run the question still comes.
+    // After a growth run nothing can be saved, but quitting still warns.
     core.SetState(State::kStateChanged | State::kStateGrowthAnalysis);
     app->reg().writeStringEntry("SETTINGS", "directory", "/work/somewhere");
     KelTest::ScriptedPrompter prompter;

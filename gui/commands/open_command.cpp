@@ -73,6 +73,7 @@ bool CmdOpenFileBase::WorkingDirectoryWanted(const KTools::String& dir)
 Kui::KuiStateToken* CmdOpenFile::Execute()
 {
     KelvaneObject* app = App();
+    if (!MayLeaveModel(KelLogic::LeaveModel::kOpen)) return nullptr;
     KTools::String path;
     {
         std::ifstream in;

@@ -128,8 +128,13 @@ bool GetGlobLocPanel::TakeFiles()
         return true;
     }
     if (!(d.typedLocalFileName.Get() == d.modelFileName)) {
+        const String before = d.modelFileName;
         d.modelFileName = d.typedLocalFileName.Get();
-        wizard->ReadModelChecked(this, true);
+        if (!wizard->ReadModelChecked(this, true)) {
+            // Not taken: the next Next reads the file again.
+            d.modelFileName = before;
+            return false;
+        }
     }
     if (!(d.typedGlobalFileName.Get() == d.globalFileName)) {
         const String before = d.globalFileName;
@@ -316,7 +321,7 @@ void GlobLocPanel::Apply()
     d.modelFileName = localPath;
     d.globalFileName = globalPath;
     d.extraFiles.Clear();
-    wizard->ReadModelChecked(this, true);
+    if (!wizard->ReadModelChecked(this, true)) Fail();
 }
 
 void GlobLocPanel::Fail()

@@ -73,7 +73,7 @@ bool ExtraFilePanel::Verify()
     chooser->GetFileNames(names);
     importData->extraFiles.Clear();
     for (int i = 0; i < names.Count(); ++i) importData->extraFiles.Append(KTools::FileName{names[i]});
-    wizard->ReadModelChecked(this, true);
+    if (!wizard->ReadModelChecked(this, true)) return false;
     if (importData->importType.Get() == 2) return wizard->ReadGlobalModel(this);
     return true;
 }

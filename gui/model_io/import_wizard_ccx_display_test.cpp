@@ -3,6 +3,7 @@
 // one element surface), first solved by ccx so that the deck is known to be sound, is driven
 // through "start" (a complete model), "mesh_file", "surf", "units" and Finish. The expected node
 // and element counts are the closed forms of the structured block.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "gui/model_io/import_pages.hpp"
 #include "gui/model_io/mesh_file_panel.hpp"
 #include "gui/model_io/mesh_in_wizard.hpp"
+#include "testsupport/kit_widget_lookup.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
@@ -229,40 +231,176 @@ protected:
     }
 };
 
-// A model file that cannot be read ends the wizard on the mesh file page: the message names the
-// file, Execute answers not finished and no model is handed over.
-TEST_F(ImportWizardWalkTest, UnreadableModelFileEndsTheWizardOnTheMeshFilePage)
+// Random bytes, seeded (the same bytes in every run), with line ends now and then as a text
+// file has them.
+std::string GarbageBytes(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    unsigned state = 20270101u;
+    for (std::size_t i = 0; i < size; ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes[i] = static_cast<char>((state >> 16) & 0xff);
+        if (i % 97 == 96) bytes[i] = '\n';
+    }
+    return bytes;
+}
+
+// A model file that cannot be read keeps the wizard on the mesh file page: the box names the
+// file or holds the reader's own words on it, and the user can name another file or cancel.
+// Here each bad file is followed by Cancel: Execute answers not finished, no model is handed.
+TEST_F(ImportWizardWalkTest, UnreadableModelFileKeepsTheWizardOnTheMeshFilePage)
 {
     KCore::InstallCodeWrappers();
     const std::string dir = KelTest::TempDir("import_wizard_unreadable");
-    const std::string missing = dir + "/missing.inp";
+    KelTest::TensionBox box;
+    box.lo = KTools::Vec3D(0, 0, 0);
+    box.hi = KTools::Vec3D(4, 4, 4);
+    const std::string whole = KelTest::TensionBoxDeckHex20(box, 3, 3, 3);
+    ASSERT_GT(whole.size(), 9000u);
+    struct Case {
+        const char* name;
+        std::string bytes;  // empty: no such file
+        const char* title;
+        std::string opening;  // the box's first line; "%s" stands for the file's path
+        std::string reader;   // the reader's words the box holds
+    };
+    // The cut leaves element 24 with 12 of its 20 nodes; random bytes give the reader no card
+    // at all, only lines it ignores (quoted in printable characters).
+    const std::vector<Case> cases = {
+        {"missing.inp", "", "File Read Error", "Error reading file (%s)", "error 140: "},
+        {"garbage.inp", GarbageBytes(20000), "File Read Error", "No elements found in file (%s)",
+         "Line outside any keyword block ignored: "},
+        {"cut.inp", whole.substr(0, 9000), "Model Error", "No material data found.",
+         "*ELEMENT 24 of type C3D20 has 12 nodes, not 20; element dropped"},
+    };
     Show();
-    MeshInWizard wizard(window, ViewCameraSet(), nullptr);
-    KelTest::ScriptedPrompter prompter;
-    prompter.Answer(KELMessageBox::ID_CLICKED_OK);
-    std::vector<std::string> visited;
-    StepScript script(app, {
-        [&] {
-            visited.push_back(Current(wizard));
-            wizard.data.importType.Set(0);
-            wizard.Next();
-        },
-        [&] {
-            visited.push_back(Current(wizard));
-            ChooseFile(wizard, dir, missing);
-            wizard.Next();
-        },
-    });
-    script.Start();
-    EXPECT_FALSE(wizard.Execute());
-    EXPECT_FALSE(script.stalled);
-    EXPECT_EQ(visited, (std::vector<std::string>{"start", "mesh_file"}));
-    EXPECT_TRUE(wizard.data.readError);
-    ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_EQ(prompter.asked[0].text, "Error reading file (" + missing + ")");
-    MeshImportRecord record;
-    wizard.TakeResult(record);
-    EXPECT_EQ(record.model, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "/" + c.name;
+        if (!c.bytes.empty()) KelTest::WriteFile(path, c.bytes);
+        MeshInWizard wizard(window, ViewCameraSet(), nullptr);
+        KelTest::ScriptedPrompter prompter;
+        prompter.Answer(KELMessageBox::ID_CLICKED_OK);
+        std::vector<std::string> visited;
+        bool modalAfterBox = false;
+        StepScript script(app, {
+            [&] {
+                visited.push_back(Current(wizard));
+                wizard.data.importType.Set(0);
+                wizard.Next();
+            },
+            [&] {
+                visited.push_back(Current(wizard));
+                ChooseFile(wizard, dir, path);
+                wizard.Next();
+            },
+            [&] {
+                // Still the mesh file page, its step still the modal window.
+                visited.push_back(Current(wizard));
+                modalAfterBox = app->getModalWindow() == wizard.history[-1].dialog;
+                wizard.Cancel();
+            },
+        });
+        script.Start();
+        EXPECT_FALSE(wizard.Execute());
+        EXPECT_FALSE(script.stalled);
+        EXPECT_EQ(visited, (std::vector<std::string>{"start", "mesh_file", "mesh_file"}));
+        EXPECT_TRUE(modalAfterBox);
+        EXPECT_TRUE(wizard.data.readError);
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        std::string opening = c.opening;
+        if (const auto mark = opening.find("%s"); mark != std::string::npos) opening.replace(mark, 2, path);
+        const std::string& shown = prompter.asked[0].text;
+        // The model checks' boxes are information boxes, the read's error boxes.
+        EXPECT_EQ(prompter.asked[0].kind,
+                  std::string(c.title) == "Model Error" ? MessageKind::Information : MessageKind::Error);
+        EXPECT_EQ(prompter.asked[0].title, c.title);
+        EXPECT_EQ(shown.substr(0, opening.size() + 2), opening + "\n\n") << shown;
+        EXPECT_NE(shown.find(c.reader, opening.size()), std::string::npos) << shown;
+        for (const char ch : shown) EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7f)) << int(ch);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// The same two bad decks with the program's own message box: captured over the wizard's step
+// (import_garbage_deck.png, import_cut_deck.png in the test's folder), the box's text holding
+// the reader's words, OK pressed as the user would, and the mesh file page still there.
+TEST_F(ImportWizardWalkTest, TheRealBoxHoldsTheReadersWordsOverTheMeshFilePage)
+{
+    KCore::InstallCodeWrappers();
+    const std::string dir = KelTest::TempDir("import_wizard_real_box");
+    KelTest::TensionBox box;
+    box.lo = KTools::Vec3D(0, 0, 0);
+    box.hi = KTools::Vec3D(4, 4, 4);
+    const std::string whole = KelTest::TensionBoxDeckHex20(box, 3, 3, 3);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string reader;
+    };
+    const std::vector<Case> cases = {
+        {"garbage", GarbageBytes(20000), "Line outside any keyword block ignored: "},
+        {"cut", whole.substr(0, 9000), "*ELEMENT 24 of type C3D20 has 12 nodes, not 20; element dropped"},
+    };
+    Show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "/" + c.name + ".inp";
+        KelTest::WriteFile(path, c.bytes);
+        MeshInWizard wizard(window, ViewCameraSet(), nullptr);
+        std::string shown;
+        std::string afterBox;
+        int ink = 0;
+        StepScript script(app, {
+            [&] {
+                wizard.data.importType.Set(0);
+                wizard.Next();
+            },
+            [&] {
+                ChooseFile(wizard, dir, path);
+                wizard.Next();  // the box's modal loop runs the next step
+            },
+            [&] {
+                FXWindow* modal = app->getModalWindow();
+                ASSERT_NE(modal, nullptr);
+                ASSERT_NE(modal, wizard.history[-1].dialog) << "no box over the step";
+                auto* label = static_cast<FXLabel*>(KelTest::FindWindow(modal, [](FXWindow* w) {
+                    return w->getMetaClass() == FXMETACLASS(FXLabel) && !static_cast<FXLabel*>(w)->getText().empty();
+                }));
+                if (label != nullptr) shown = label->getText().text();
+                // The step and its box together, as the user sees them.
+                FXWindow* step = wizard.history[-1].dialog;
+                const FXint x0 = std::min(step->getX(), modal->getX()), y0 = std::min(step->getY(), modal->getY());
+                const FXint x1 = std::max(step->getX() + step->getWidth(), modal->getX() + modal->getWidth());
+                const FXint y1 = std::max(step->getY() + step->getHeight(), modal->getY() + modal->getHeight());
+                PumpFor(50);
+                step->repaint();
+                modal->repaint();
+                app->flush(true);
+                FXPNGImage image(app, nullptr, IMAGE_KEEP, x1 - x0, y1 - y0);
+                image.create();
+                {
+                    FXDCWindow dc(&image);
+                    dc.clipChildren(false);
+                    dc.drawArea(app->getRootWindow(), x0, y0, x1 - x0, y1 - y0, 0, 0);
+                }
+                image.restore();
+                ink = DarkPixels(image, modal, modal);
+                Keep(image, std::string("import_") + c.name + "_deck.png");
+                modal->handle(nullptr, FXSEL(SEL_COMMAND, KELMessageBox::ID_CLICKED_OK), nullptr);
+            },
+            [&] {
+                afterBox = Current(wizard);
+                wizard.Cancel();
+            },
+        });
+        script.Start();
+        EXPECT_FALSE(wizard.Execute());
+        EXPECT_FALSE(script.stalled);
+        EXPECT_NE(shown.find(c.reader), std::string::npos) << shown;
+        EXPECT_EQ(afterBox, "mesh_file");
+        EXPECT_GT(ink, 0);
+    }
     std::filesystem::remove_all(dir);
 }
 

@@ -114,7 +114,9 @@ MeshFilePanel::~MeshFilePanel() = default;
 
 bool MeshFilePanel::IsValid() { return chooser != nullptr && !chooser->fileName.Get().IsEmpty(); }
 
-void MeshFilePanel::Apply()
+// The file is taken and read before the page may be left: a file that cannot be read keeps the
+// page, with the reader's words in the box, so that another file can be named.
+bool MeshFilePanel::Verify()
 {
     String chosen;
     chooser->GetFileName(chosen);
@@ -128,7 +130,7 @@ void MeshFilePanel::Apply()
                                                             FXString(question.text.CStr()), MBOX_OK_CANCEL);
         if (answer != KELMessageBox::ID_CLICKED_OK) {
             importData->modelFileName = String();
-            return;
+            return true;
         }
     }
 
@@ -150,10 +152,10 @@ void MeshFilePanel::Apply()
         case KelModelIo::ConversionStatus::kNoCommand:
             // Nothing could be prepared: the page is left without a read.
             log.Warning("%s", result.reason.CStr());
-            return;
+            return true;
         case KelModelIo::ConversionStatus::kFailed:
         case KelModelIo::ConversionStatus::kDeclined:
-            // The read below fails on the empty name, says so and ends the wizard.
+            // The read below fails on the empty name and says so; the page stays.
             log.Error("%s", result.reason.CStr());
             break;
         case KelModelIo::ConversionStatus::kConverted:
@@ -175,7 +177,8 @@ void MeshFilePanel::Apply()
     // The "extra" page reads the model with its load-step files, but only when it follows: the
     // switch left on under another file type must not leave the model unread.
     const bool extraFollows = fileType == KelModelIo::kFileAnsys && importData->extraLoadFiles.Get();
-    if (!extraFollows && wizard != nullptr) wizard->ReadModelChecked(this, importData->importType.Get() == 0);
+    if (!extraFollows && wizard != nullptr) return wizard->ReadModelChecked(this, importData->importType.Get() == 0);
+    return true;
 }
 
 int MeshFilePanel::NextPage() { return ImportPages::MeshFileNext(*importData); }

@@ -37,8 +37,8 @@ public:
     /// The chooser's file name field is not empty.
     bool IsValid() override;
     /// Checks the extension, converts when needed and reads the model (unless extra load files
-    /// follow).
-    void Apply() override;
+    /// follow); false, keeping the page, when the model cannot be read.
+    bool Verify() override;
     int NextPage() override;
 
     /// The file type: 2, 4, 8, 16, 32 show pattern text 0 to 4 in the chooser.

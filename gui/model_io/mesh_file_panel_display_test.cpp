@@ -274,7 +274,7 @@ TEST_F(MeshFilePanelTest, ExtensionQuestionCancelReadsNothing)
 
     KelTest::ScriptedPrompter prompter;
     prompter.Answer(KELMessageBox::ID_CLICKED_CANCEL);
-    page->Apply();
+    page->Verify();
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].title, "Expecting ANSYS .cdb file");
     EXPECT_EQ(prompter.asked[0].text, "Expecting ANSYS .cdb file inp file selected");
@@ -299,7 +299,7 @@ TEST_F(MeshFilePanelTest, ExtensionQuestionOkReadsTheModel)
 
     KelTest::ScriptedPrompter prompter;
     prompter.Answer(KELMessageBox::ID_CLICKED_OK);
-    page->Apply();
+    page->Verify();
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, "Expecting ABAQUS .inp file txt file selected");
     EXPECT_EQ(std::string(wizard.data.modelFileName.CStr()), deck);
@@ -352,7 +352,7 @@ TEST_F(MeshFilePanelTest, ExtraSwitchLeftOnUnderAnotherCodeStillReadsTheModel)
     wizard.data.fileType.Set(4);
     wizard.data.importType.Set(0);
     Choose(page, deck);
-    page->Apply();
+    page->Verify();
     ASSERT_NE(wizard.data.model, nullptr);
     EXPECT_EQ(wizard.data.model->nodes.Count(), 8);
     EXPECT_TRUE(wizard.data.extraLoadFiles.Get()) << "the switch keeps its value";
@@ -364,7 +364,7 @@ TEST_F(MeshFilePanelTest, ExtraSwitchLeftOnUnderAnotherCodeStillReadsTheModel)
     KelTest::WriteFile(cdb, Database());
     wizard.data.fileType.Set(2);
     Choose(page, cdb);
-    page->Apply();
+    page->Verify();
     EXPECT_EQ(wizard.data.model, nullptr);
     EXPECT_EQ(std::string(wizard.data.modelFileName.CStr()), cdb);
     EXPECT_EQ(page->NextPage(), 2);
@@ -392,7 +392,7 @@ TEST_F(MeshFilePanelTest, SierraInputGoesThroughApreproWhenTheSettingSaysSo)
     // The preprocessed file is the model file; this build reads no SIERRA deck, so the read says so.
     KelTest::ScriptedPrompter prompter;
     prompter.Answer(KELMessageBox::ID_CLICKED_OK);
-    page->Apply();
+    page->Verify();
     EXPECT_EQ(std::string(wizard.data.modelFileName.CStr()), dir + "/part.a.i");
     EXPECT_EQ(KelTest::ReadFile(dir + "/part.a.i"), text);
     ASSERT_EQ(prompter.asked.size(), 1u);
@@ -417,7 +417,7 @@ TEST_F(MeshFilePanelTest, WorkbenchLoadStepsTheDeckCannotNameAreReadAsExtraFiles
     Choose(page, dat);
 
     KelTest::ScriptedPrompter prompter;
-    page->Apply();
+    page->Verify();
     EXPECT_TRUE(prompter.asked.empty());
     EXPECT_EQ(std::string(wizard.data.modelFileName.CStr()), dir + "/wb.cdb");
     ASSERT_EQ(wizard.data.extraFiles.Count(), 1);
@@ -448,27 +448,26 @@ TEST_F(MeshFilePanelTest, DatabaseConversionAsksBeforeReplacingADeck)
     Choose(page, db);
 
     {
-        // No: the deck keeps its bytes, and the read of nothing ends the wizard.
+        // No: the deck keeps its bytes, and the read of nothing keeps the page.
         KelTest::ScriptedPrompter prompter;
         prompter.Answer(KELMessageBox::ID_CLICKED_NO);
         prompter.Answer(KELMessageBox::ID_CLICKED_OK);
-        page->Apply();
+        EXPECT_FALSE(page->Verify());
         ASSERT_EQ(prompter.asked.size(), 2u);
         EXPECT_EQ(prompter.asked[0].kind, MessageKind::Question);
         EXPECT_NE(prompter.asked[0].text.find(cdb), std::string::npos) << prompter.asked[0].text;
         EXPECT_EQ(prompter.asked[0].buttons, FXuint(MBOX_YES_NO));
-        EXPECT_EQ(prompter.asked[1].text, "Error reading file ()");
+        EXPECT_EQ(prompter.asked[1].text.rfind("Error reading file ()\n\n", 0), 0u) << prompter.asked[1].text;
         EXPECT_EQ(KelTest::ReadFile(cdb), kept);
         EXPECT_TRUE(wizard.data.modelFileName.IsEmpty());
         EXPECT_TRUE(wizard.data.readError);
-        EXPECT_EQ(page->NextPage(), 4) << "the read error ends the wizard";
     }
     {
-        // Yes: the converted deck replaces it, is the model file and is read.
-        wizard.data.readError = false;
+        // Yes: the converted deck replaces it, is the model file and is read; the read's
+        // verdict replaces the failed one.
         KelTest::ScriptedPrompter prompter;
         prompter.Answer(KELMessageBox::ID_CLICKED_YES);
-        page->Apply();
+        EXPECT_TRUE(page->Verify());
         ASSERT_EQ(prompter.asked.size(), 1u);
         EXPECT_EQ(prompter.asked[0].kind, MessageKind::Question);
         EXPECT_EQ(KelTest::ReadFile(cdb), database);

@@ -29,9 +29,10 @@ public:
     bool Run();
 
     /// Reads the model file of the import data into the model and checks it; with `collect`, fills
-    /// the candidate BC sets. A failure is reported, sets the read error flag and closes the
-    /// current step as not finished.
-    void ReadModelChecked(KELWizardPanel* page, bool collect);
+    /// the candidate BC sets. A failure is reported over `page` with the reader's own words, sets
+    /// the read error flag and answers false: the calling page then stays open (its Verify
+    /// answers false), so that the user can name another file or cancel.
+    bool ReadModelChecked(KELWizardPanel* page, bool collect);
     /// Reads the global file of the import data into the global model. A file that cannot be
     /// read is reported over `page` ("Error reading file (%s)"), leaves the global model null and
     /// answers false: the calling page then stays (its Verify answers false). The read error flag

@@ -1,6 +1,6 @@
 // The import wizard's two reads. The reading and checking are the toolkit-free input checks;
 // here their messages become modal boxes owned by the page that asked for the read, and a read
-// that fails marks the wizard and closes the current step as not finished.
+// that fails marks the wizard and keeps the page that asked.
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "gui/model_io/mesh_in_wizard.hpp"
@@ -23,7 +23,8 @@ MessageKind KindOf(CheckMessage::Kind kind)
 // Shows the message, translated, over `page`; true for Yes or OK.
 bool Show(KELWizardPanel* page, const CheckMessage& message)
 {
-    const KTools::String text = ExpandMessage(KTools::Translate(message.text.CStr()), message.argument);
+    KTools::String text = ExpandMessage(KTools::Translate(message.text.CStr()), message.argument);
+    if (!message.detail.IsEmpty()) text = text + "\n\n" + message.detail;
     const FX::FXuint answer = UiPrompter::Current().Message(KindOf(message.kind), page,
                                                             KTools::Translate(message.title.CStr()), text.CStr());
     if (message.kind == CheckMessage::Kind::Question) return answer == KELMessageBox::ID_CLICKED_YES;
@@ -32,12 +33,11 @@ bool Show(KELWizardPanel* page, const CheckMessage& message)
 
 }  // namespace
 
-void MeshInWizard::ReadModelChecked(KELWizardPanel* page, bool collect)
+bool MeshInWizard::ReadModelChecked(KELWizardPanel* page, bool collect)
 {
     const auto* word = static_cast<const int*>(DataOfKind("check_mesh_opts", KELDataMixin::kInt));
     const int checkWord = word != nullptr ? *word : 0;
-    if (!ReadImportModel(data, checkWord, collect, [page](const CheckMessage& message) { return Show(page, message); }))
-        Cancel();  // the current step closes; the wizard's result stays not finished
+    return ReadImportModel(data, checkWord, collect, [page](const CheckMessage& message) { return Show(page, message); });
 }
 
 bool MeshInWizard::ReadGlobalModel(KELWizardPanel* page)

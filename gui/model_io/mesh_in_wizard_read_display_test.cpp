@@ -1,8 +1,9 @@
 // The import wizard's two reads on a display (label gui, under xvfb-run): a wizard built as the
 // import command builds it reads small ABAQUS decks written here through the landed reader, and
 // the boxes it shows (kind, title, text, buttons) are those of the input checks' table, written
-// out here; a failed read sets the read error flag and leaves the wizard's result not finished,
-// the repair of unknown nodes and a Yes to the density question do neither.
+// out here, followed by the reader's own words where it had any; a failed read sets the read
+// error flag and answers false (the page stays), the repair of unknown nodes and a Yes to the
+// density question do neither.
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct Box {
     std::string title;
     std::string text;
     FXuint answer;
+    std::string reader = "";  // the reader's words after the text; "": the text alone
 };
 
 class WizardReadTest : public KelTest::KitWindowTest {
@@ -74,7 +76,8 @@ TEST_F(WizardReadTest, BoxesAndOutcomesOfTheModelRead)
         int elems;          // -1: no model
         bool sets;          // candidate sets found
     };
-    const Box unknownNodes{MessageKind::Information, "Model Error", "Elements use unknown nodes.", kOk};
+    const Box unknownNodes{MessageKind::Information, "Model Error", "Elements use unknown nodes.", kOk,
+                           "Missing node ID: 8"};
     const Box densities{MessageKind::Question, "Different densities in materials", "Continue with multiple materials?",
                         kYes};
     Box refused = densities;
@@ -96,7 +99,11 @@ TEST_F(WizardReadTest, BoxesAndOutcomesOfTheModelRead)
          false},
         {"no_material", "*HEADING\nn\n" + kNodes + kElems,
          {{MessageKind::Information, "Model Error", "No material data found.", kOk}}, true, 2, false},
-        {"no_file", "", {{MessageKind::Error, "File Read Error", "Error reading file (%s)", kOk}}, true, -1, false},
+        {"no_file", "", {{MessageKind::Error, "File Read Error", "Error reading file (%s)", kOk, "error 140: "}}, true,
+         -1, false},
+        // A deck without one element card: the file is the cause, not its materials.
+        {"no_elements", "*HEADING\nn\n" + kNodes + Materials("*ELASTIC\n1., 0.3\n"),
+         {{MessageKind::Error, "File Read Error", "No elements found in file (%s)", kOk}}, true, 0, false},
     };
     for (const Case& c : cases) {
         MeshInWizard wizard(window, ViewCameraSet(), nullptr);
@@ -112,7 +119,7 @@ TEST_F(WizardReadTest, BoxesAndOutcomesOfTheModelRead)
 
         ScriptedPrompter prompter;
         for (const Box& box : c.boxes) prompter.Answer(box.answer);
-        wizard.ReadModelChecked(page, true);
+        EXPECT_EQ(wizard.ReadModelChecked(page, true), !c.readError) << c.tag;
 
         ASSERT_EQ(prompter.asked.size(), c.boxes.size()) << c.tag;
         for (size_t i = 0; i < c.boxes.size(); ++i) {
@@ -120,12 +127,18 @@ TEST_F(WizardReadTest, BoxesAndOutcomesOfTheModelRead)
             if (const auto mark = text.find("%s"); mark != std::string::npos) text.replace(mark, 2, path);
             EXPECT_EQ(prompter.asked[i].kind, c.boxes[i].kind) << c.tag;
             EXPECT_EQ(prompter.asked[i].title, c.boxes[i].title) << c.tag;
-            EXPECT_EQ(prompter.asked[i].text, text) << c.tag;
+            if (c.boxes[i].reader.empty()) {
+                EXPECT_EQ(prompter.asked[i].text, text) << c.tag;
+            } else {
+                EXPECT_EQ(prompter.asked[i].text.substr(0, text.size() + 2), text + "\n\n") << c.tag;
+                EXPECT_NE(prompter.asked[i].text.find(c.boxes[i].reader), std::string::npos)
+                    << c.tag << ": " << prompter.asked[i].text;
+            }
             const FXuint buttons = c.boxes[i].kind == MessageKind::Question ? FXuint(MBOX_YES_NO) : FXuint(MBOX_OK);
             EXPECT_EQ(prompter.asked[i].buttons, buttons) << c.tag;
         }
         EXPECT_EQ(wizard.data.readError, c.readError) << c.tag;
-        EXPECT_EQ(wizard.finished, !c.readError) << c.tag;
+        EXPECT_TRUE(wizard.finished) << c.tag << ": a failed read no longer cancels the wizard";
         if (c.elems < 0) {
             EXPECT_EQ(wizard.data.model, nullptr) << c.tag;
         } else {
@@ -174,7 +187,9 @@ TEST_F(WizardReadTest, CheckWordComesFromTheDataDictionary)
         if (c.fails) {
             EXPECT_EQ(prompter.asked[0].kind, MessageKind::Error);
             EXPECT_EQ(prompter.asked[0].title, "FE Input Check Failure");
-            EXPECT_EQ(prompter.asked[0].text, "FE input failure; see terminal window and/or kel_warn_err.txt file");
+            EXPECT_EQ(prompter.asked[0].text,
+                      "FE input failure; see terminal window and/or kel_warn_err.txt file\n\n"
+                      "Elements 1 and 2 have same node IDs");
         }
     }
 }
@@ -196,7 +211,8 @@ TEST_F(WizardReadTest, GlobalFileThatCannotBeReadIsReportedAndThePageStays)
         ASSERT_EQ(prompter.asked.size(), 1u);
         EXPECT_EQ(prompter.asked[0].kind, MessageKind::Error);
         EXPECT_EQ(prompter.asked[0].title, "File Read Error");
-        EXPECT_EQ(prompter.asked[0].text, "Error reading file (" + dir + "/global (1).inp)");
+        const std::string opening = "Error reading file (" + dir + "/global (1).inp)\n\n";
+        EXPECT_EQ(prompter.asked[0].text.substr(0, opening.size()), opening);
     }
     EXPECT_EQ(wizard.data.globalModel, nullptr);
     EXPECT_FALSE(wizard.data.readError);

@@ -176,6 +176,17 @@ void Logger::AddHandler(std::unique_ptr<LogHandler> handler)
     handlers_.Append(std::move(handler));
 }
 
+std::unique_ptr<LogHandler> Logger::RemoveHandler(const LogHandler* handler)
+{
+    for (int i = 0; i < handlers_.Count(); ++i) {
+        if (handlers_[i].get() != handler) continue;
+        std::unique_ptr<LogHandler> taken = std::move(handlers_[i]);
+        handlers_.Remove(i);
+        return taken;
+    }
+    return nullptr;
+}
+
 void Logger::AddStdErrHandler(int threshold)
 {
     handlers_.Append(std::make_unique<LogStdErrHandler>(threshold));

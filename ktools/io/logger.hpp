@@ -145,6 +145,9 @@ public:
     void AddFileHandler(const String& path);
     /// Adds a handler made by the caller, handed records after those added before it.
     void AddHandler(std::unique_ptr<LogHandler> handler);
+    /// Takes `handler` out of the list without closing it and hands it back; null when the
+    /// logger does not hold it. For a handler that listens for a while only.
+    std::unique_ptr<LogHandler> RemoveHandler(const LogHandler* handler);
     /// Adds a standard-error handler with the given level threshold.
     void AddStdErrHandler(int threshold);
     /// Closes every handler in order and removes them all.

@@ -315,6 +315,30 @@ TEST(Logger, CallerMadeHandlerGetsRecordsUntilHandlersAreClosed)
     EXPECT_EQ(logger.HandlerCount(), 0);
 }
 
+TEST(Logger, RemovedHandlerComesBackUnclosedAndHearsNothingMoreWhileTheOthersGoOn)
+{
+    Logger logger(KTools::SecondsSince1970());
+    auto first = std::make_unique<CaptureHandler>(2);
+    auto second = std::make_unique<CaptureHandler>(2);
+    CaptureHandler* kept = first.get();
+    CaptureHandler* passing = second.get();
+    logger.AddHandler(std::move(first));
+    logger.AddHandler(std::move(second));
+    logger.Warning("both");
+    std::unique_ptr<KTools::LogHandler> back = logger.RemoveHandler(passing);
+    ASSERT_EQ(back.get(), passing);
+    EXPECT_FALSE(passing->closed);
+    EXPECT_EQ(logger.HandlerCount(), 1);
+    EXPECT_EQ(logger.RemoveHandler(passing), nullptr);  // not held any more
+    EXPECT_EQ(logger.RemoveHandler(nullptr), nullptr);
+    logger.Warning("first only");
+    EXPECT_EQ(kept->lines.size(), 2u);
+    EXPECT_EQ(passing->lines.size(), 1u);
+    logger.CloseHandlers();
+    EXPECT_TRUE(kept->closed);
+    EXPECT_FALSE(passing->closed);
+}
+
 TEST_F(LoggerFiles, CloseHandlersClosesAndRemovesEveryHandler)
 {
     Logger logger;

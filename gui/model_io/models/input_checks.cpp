@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -27,6 +28,7 @@ constexpr int kFileTypeOxbolt = 32;
 
 const char* const kReadErrorTitle = "File Read Error";
 const char* const kReadErrorText = "Error reading file (%s)";
+const char* const kNoElementsText = "No elements found in file (%s)";
 const char* const kSierraLibText =
     "Error loading the Sierra plugin shared library\ndlopen() returned the message\n%s\n\npossibly neither the "
     "KELVANE_PATH or LD_LIBRARY_PATH\npoint to the directory containing libKELSierra.so\nor the .so file is "
@@ -43,6 +45,75 @@ CheckMessage Box(Kind kind, const char* title, const char* text, const String& a
     return message;
 }
 
+// Listens to the process-wide logger for the length of one read: the reader's warnings and
+// errors, which name the file's cause (a dropped element, a cut card), go with the box that
+// reports the failure instead of reaching the terminal only.
+class ReaderNotes : public KTools::LogHandler {
+public:
+    ReaderNotes() : LogHandler(KTools::kLogWarning) {}
+    void Handle(const KTools::LogRecord& record) override
+    {
+        if (record.level < KTools::kLogWarning || record.level > KTools::kLogCritical) return;
+        if (kept < kMaxReaderNotes) {
+            if (!text.IsEmpty()) text += "\n";
+            text += Shown(record.message);
+            ++kept;
+        } else {
+            ++left;
+        }
+    }
+    void Close() override {}
+    void Emit(const String&) override {}
+    String Text() const
+    {
+        if (left == 0) return text;
+        return text + String::Format("\n... and %d more", left);
+    }
+
+private:
+    // A reader quotes the line it refused, which in a file of random bytes is binary: shown as
+    // printable characters, one line, of a length a box can hold.
+    static String Shown(const String& message)
+    {
+        constexpr std::size_t kMaxLine = 100;
+        std::string line;
+        for (const char* p = message.CStr(); *p != '\0' && line.size() < kMaxLine; ++p) {
+            const auto c = static_cast<unsigned char>(*p);
+            line += c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '?';
+        }
+        if (std::strlen(message.CStr()) > kMaxLine) line += "...";
+        return String(line.c_str());
+    }
+
+    String text;
+    int kept = 0;
+    int left = 0;
+};
+
+class ListenDuringRead {
+public:
+    ListenDuringRead()
+    {
+        auto owned = std::make_unique<ReaderNotes>();
+        notes = owned.get();
+        KTools::Logger::Instance().AddHandler(std::move(owned));
+    }
+    ~ListenDuringRead() { KTools::Logger::Instance().RemoveHandler(notes); }
+    ListenDuringRead(const ListenDuringRead&) = delete;
+    ListenDuringRead& operator=(const ListenDuringRead&) = delete;
+    String Text() const { return notes->Text(); }
+
+private:
+    ReaderNotes* notes = nullptr;  // owned by the logger while listening
+};
+
+String Joined(const String& first, const String& second)
+{
+    if (first.IsEmpty()) return second;
+    if (second.IsEmpty()) return first;
+    return first + "\n" + second;
+}
+
 // One read through the wrapper, every failure turned into its box. `read` gets the opened
 // stream (OxBOLT files are read by name only, so no stream is opened for them).
 template <class ReadFn>
@@ -50,6 +121,8 @@ ModelFileRead GuardedRead(int fileType, const String& fileName, ReadFn read)
 {
     ModelFileRead result;
     std::unique_ptr<KCore::CodeWrapper> wrapper = KCore::CodeWrapper::Create(fileType);
+    ListenDuringRead listen;
+    String caught;
     try {
         if (!wrapper) throw KTools::ExceptBase(0, String::Format("no reader for model type %d", fileType));
         std::ifstream in;
@@ -61,10 +134,13 @@ ModelFileRead GuardedRead(int fileType, const String& fileName, ReadFn read)
         result.raised = true;
         result.error = Box(Kind::Error, kReadErrorTitle, kSierraLibText, error.Message());
     } catch (...) {
-        KTools::Logger::Instance().Warning("Reading %s: %s", fileName.CStr(), KTools::CaughtText().CStr());
+        caught = KTools::CaughtText();
         result.raised = true;
         result.error = Box(Kind::Error, kReadErrorTitle, kReadErrorText, fileName);
     }
+    // The reader's error first, then what it warned before it.
+    result.notes = Joined(caught, listen.Text());
+    if (!caught.IsEmpty()) KTools::Logger::Instance().Warning("Reading %s: %s", fileName.CStr(), caught.CStr());
     if (result.raised) {
         result.model.reset();
         result.failed = true;
@@ -72,6 +148,7 @@ ModelFileRead GuardedRead(int fileType, const String& fileName, ReadFn read)
         result.failed = true;
         result.error = Box(Kind::Error, kReadErrorTitle, kReadErrorText, fileName);
     }
+    if (result.failed) result.error.detail = result.notes;
     return result;
 }
 
@@ -209,14 +286,28 @@ bool ReadImportModel(MeshImportData& data, int checkWord, bool collect, const Ch
     ModelFileRead read = ReadModelFile(data.fileType.Get(), data.modelFileName, data.extraFiles, readMode, checkWord);
     data.model = std::move(read.model);
     ModelCheckOutcome outcome = ModelCheckOutcome::kFailed;
-    if (read.failed)
+    const String notes = read.notes;
+    // A check that fails on a model the reader warned about fails because of what it warned.
+    auto askWithNotes = [&ask, &notes](const CheckMessage& message) {
+        if (message.kind == Kind::Question || notes.IsEmpty()) return ask(message);
+        CheckMessage noted = message;
+        noted.detail = notes;
+        return ask(noted);
+    };
+    if (read.failed) {
         ask(read.error);
-    else
-        outcome = CheckReadModel(*data.model, checkWord, ask);
+    } else if (data.model->elems.Count() == 0) {
+        // Nothing the reader knew (random bytes, a deck cut before its elements): the file is
+        // named as the cause, not the materials that could not be there.
+        askWithNotes(Box(Kind::Error, kReadErrorTitle, kNoElementsText, data.modelFileName));
+    } else {
+        outcome = CheckReadModel(*data.model, checkWord, askWithNotes);
+    }
     if (outcome == ModelCheckOutcome::kFailed) {
         data.readError = true;
         return false;
     }
+    data.readError = false;  // this read's verdict replaces an earlier failed one
     if (outcome == ModelCheckOutcome::kPassed && collect) CollectCandidateBcSets(*data.model, data.candidateBcSets);
     return true;
 }

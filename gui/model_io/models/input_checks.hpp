@@ -46,6 +46,9 @@ struct CheckMessage {
     KTools::String title;
     KTools::String text;
     KTools::String argument;
+    /// The reader's own words on the file (its error, its warnings), shown as they are under
+    /// the translated text; empty: nothing more to show.
+    KTools::String detail;
 };
 /// `format` with its first "%s" replaced by `argument` (no printf: the argument is a file name).
 KTools::String ExpandMessage(const KTools::String& format, const KTools::String& argument);
@@ -63,7 +66,11 @@ struct ModelFileRead {
     bool failed = false;   ///< the reader raised an error or gave no model
     bool raised = false;   ///< the reader raised an error
     CheckMessage error;    ///< the box for a failure
+    /// What the reader warned or raised during the read, one record a line (at most
+    /// kMaxReaderNotes, then a line counting the rest); the failure's box carries it too.
+    KTools::String notes;
 };
+constexpr int kMaxReaderNotes = 8;
 
 /// Reads `fileName` with the wrapper of `fileType` (ReadModelWithExtras with the read mode and
 /// the check word). Every error the reader raises is caught and turned into the failure's box
@@ -93,7 +100,8 @@ void CollectCandidateBcSets(const KTools::FemModel& model, KTools::Dict<int, int
 /// The import wizard's read of its model file, over its import data: with `collect`, the
 /// candidate sets are emptied first and filled once every check passed. The model read replaces
 /// the one held (null after a failed read); a read or check that fails sets the read error flag
-/// and answers false.
+/// and answers false; a model without elements fails before the checks ("No elements found in
+/// file (%s)"). Every box but a question shown after the read carries the reader's notes.
 bool ReadImportModel(MeshImportData& data, int checkWord, bool collect, const CheckAsker& ask);
 /// The read of the global file into the global model (null when it cannot be read, which is
 /// reported through `ask`): false then. The read error flag is not touched.

@@ -12,6 +12,7 @@
 #include "gui/model_io/models/mesh_import_data.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
+#include "ktools/io/logger.hpp"
 #include "testsupport/fake_code_wrapper.hpp"
 #include "testsupport/mutate.hpp"
 
@@ -572,6 +573,61 @@ TEST(ImportReads, FailuresSetTheReadErrorFlag)
         EXPECT_EQ(data.model != nullptr, c.modelKept) << c.tag;
         EXPECT_EQ(data.candidateBcSets.Count(), 0) << c.tag;
         EXPECT_EQ(read.texts, std::vector<std::string>{ExpandMessage(c.text.c_str(), path.c_str()).CStr()}) << c.tag;
+    }
+}
+
+TEST(ImportReads, TheReadersWarningsGoWithTheFailureBoxAndTheListenerLeavesWithTheRead)
+{
+    KCore::InstallCodeWrappers();
+    // Two sound tetrahedra, then 25 cards one node short: each dropped with a warning; no
+    // material, so the check fails, and the box says why the model is as it is.
+    std::string deck = "*HEADING\nshort cards\n" + kNodes + "*ELEMENT, TYPE=C3D4, ELSET=E1\n1, 1, 2, 3, 4\n2, 2, 3, 5, 4\n";
+    for (int id = 10; id < 35; ++id) deck += std::to_string(id) + ", 1, 2, 3\n";
+    const std::string path = KelTest::TempDir("import_reader_notes") + "/deck.inp";
+    KelTest::WriteFile(path, deck);
+    MeshImportData data = ImportOf(path);
+    const int handlers = KTools::Logger::Instance().HandlerCount();
+    Recorder recorder;
+    EXPECT_FALSE(ReadImportModel(data, 0, true, recorder.Asker()));
+    EXPECT_EQ(KTools::Logger::Instance().HandlerCount(), handlers);
+    ASSERT_EQ(recorder.asked.size(), 1u);
+    EXPECT_STREQ(recorder.asked[0].text.CStr(), "No material data found.");
+    const std::vector<std::string> lines = KelTest::Split(recorder.asked[0].detail.CStr(), '\n');
+    ASSERT_EQ(lines.size(), std::size_t(kMaxReaderNotes) + 1);
+    for (int i = 0; i < kMaxReaderNotes; ++i) {
+        EXPECT_EQ(lines[i].rfind("*ELEMENT " + std::to_string(10 + i) + " of type C3D4 ", 0), 0u) << lines[i];
+        EXPECT_NE(lines[i].find("element dropped"), std::string::npos) << lines[i];
+    }
+    EXPECT_EQ(lines.back(), "... and " + std::to_string(25 - kMaxReaderNotes) + " more");
+    EXPECT_TRUE(data.readError);
+
+    // A sound deck read next: its verdict replaces the failed one, and no box carries notes.
+    KelTest::WriteFile(path, TwoMaterialDeck("M1", "M1", Material("M1", "210000., 0.3", "")));
+    Recorder quiet;
+    EXPECT_TRUE(ReadImportModel(data, 0, true, quiet.Asker())) << (quiet.asked.empty() ? "" : quiet.asked[0].text.CStr());
+    EXPECT_FALSE(data.readError);
+    for (const CheckMessage& m : quiet.asked) EXPECT_TRUE(m.detail.IsEmpty()) << m.detail.CStr();
+}
+
+TEST(ImportReads, RandomBytesNameTheFileAndQuoteTheReaderInPrintableCharacters)
+{
+    KCore::InstallCodeWrappers();
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i) bytes += static_cast<char>(i % 37 == 36 ? '\n' : (i * 131 + 7) % 256);
+    const std::string path = KelTest::TempDir("import_random_bytes") + "/deck.inp";
+    KelTest::WriteFile(path, bytes);
+    MeshImportData data = ImportOf(path);
+    Recorder recorder;
+    EXPECT_FALSE(ReadImportModel(data, 0, true, recorder.Asker()));
+    ASSERT_EQ(recorder.asked.size(), 1u);
+    EXPECT_EQ(recorder.asked[0].kind, Kind::Error);
+    EXPECT_EQ(std::string(ExpandMessage(recorder.asked[0].text, recorder.asked[0].argument).CStr()),
+              "No elements found in file (" + path + ")");
+    const std::string detail = recorder.asked[0].detail.CStr();
+    EXPECT_FALSE(detail.empty());
+    for (const std::string& line : KelTest::Split(detail, '\n')) {
+        EXPECT_LE(line.size(), 103u);
+        for (const char ch : line) EXPECT_TRUE(ch >= 0x20 && ch < 0x7f) << int(ch);
     }
 }
 
