@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr int kNoMeshData = 144;  // "No mesh data available for operation (%s)"
-
 KTools::String VersionText(const char* head)
 {
     KTools::String text(head);
@@ -95,10 +93,12 @@ void KelvaneObject::ReplaceModelDisplay()
 {
     // The view draws the current model as the core holds it, cracked or not (the uncracked copy
     // is only the base of the next insertion), with its crack faces and templates.
-    if (!core->geomRecon) core->RebuildGeomRecon();
-    if (!core->geomRecon) throw KCore::ExceptionBase(kNoMeshData, "RebuildDisplay");
+    // A core that holds only the uncracked model (nothing inserted into it yet) shows that one.
+    if (!core->geomRecon && core->model) core->RebuildGeomRecon();
     // Built first: a build that throws leaves the shown display and its search trees as they were.
-    std::unique_ptr<DisplayObject> display = BuildTemplateDisplay(*core, splineTree, polyTree);
+    std::unique_ptr<DisplayObject> display =
+        core->geomRecon ? BuildTemplateDisplay(*core, splineTree, polyTree)
+                        : BuildModelDisplay(core->GetGeomRecon(), &core->GetCrackGrowth(), splineTree, polyTree);
     KELViewOptPanel* panel = mainWindow != nullptr ? mainWindow->SidePanel() : nullptr;
     const bool haveCamera = panel != nullptr;
     const KELView::Camera camera = haveCamera ? panel->GetCamera() : KELView::Camera();
