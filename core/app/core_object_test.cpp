@@ -25,6 +25,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/tractions/crack_traction_list.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/mutate.hpp"
 
 namespace {
@@ -34,7 +35,7 @@ using KCore::KELCore;
 TEST(CoreObject, ANewCoreStartsEmptyWithItsConfiguredEdgeExtraction)
 {
     const KELCore core;
-    EXPECT_EQ(core.modelState, 0);
+    EXPECT_EQ(core.ModelState(), 0);
     EXPECT_EQ(core.currentStep, -1);
     EXPECT_EQ(core.currentStepNumber, 0);
     ASSERT_NE(core.crackTractions, nullptr);
@@ -89,7 +90,7 @@ TEST(CoreObject, TheResetKeepsTheSessionAndDropsTheModel)
     core.sifCompParams = std::make_unique<SifCompParams>();
     core.flawGeometry = std::make_unique<FlawGeometry>();
     core.model = std::make_unique<KTools::FemModel>();
-    core.modelState = KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches;
+    KelTest::SetModelState(core, KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches);
     core.currentStep = 3;
     core.NameModel("block");
     core.noCrackRegions.Append(2);
@@ -121,7 +122,7 @@ TEST(CoreObject, TheResetKeepsTheSessionAndDropsTheModel)
     EXPECT_EQ(core.sifCompParams, nullptr);
     EXPECT_EQ(core.flawGeometry, nullptr);
     EXPECT_EQ(core.model, nullptr);
-    EXPECT_EQ(core.modelState, 0);
+    EXPECT_EQ(core.ModelState(), 0);
     EXPECT_EQ(core.currentStep, -1);
     EXPECT_TRUE(core.ModelName().IsEmpty());
     EXPECT_EQ(core.noCrackRegions.Count(), 0);
@@ -260,12 +261,13 @@ TEST(CoreObject, ASetKeepsACopyAndDiscardingTheResultsClearsTheirBits)
     core.SetFemResults(KTools::FemResults());
     ASSERT_NE(core.results, nullptr);
     core.analysisMeta->rsltFile = "job.rst";
-    core.modelState = KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateDisplacements |
-                      KELCore::kStateTemperatures | KELCore::kStateCrackFacePressures | KELCore::kStateVoltages |
-                      KELCore::kStateContactPressures | KELCore::kStateSifParams;
+    KelTest::SetModelState(core, KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches |
+                                     KELCore::kStateDisplacements | KELCore::kStateTemperatures |
+                                     KELCore::kStateCrackFacePressures | KELCore::kStateVoltages |
+                                     KELCore::kStateContactPressures | KELCore::kStateSifParams);
     core.DiscardResults();
     EXPECT_EQ(core.results, nullptr);
-    EXPECT_EQ(core.modelState,
+    EXPECT_EQ(core.ModelState(),
               KELCore::kStateChanged | KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateSifParams);
     EXPECT_TRUE(core.analysisMeta->rsltFile.IsEmpty());
 }
@@ -576,10 +578,10 @@ TEST(CoreObject, TheCommandOperationsAreVirtualAndTheEmptySlotsDoNothing)
                                                        "GetTemplateFrontData", "54", "59"}));
 
     KELCore plain;
-    plain.modelState = KELCore::kStateMeshLoaded;
+    KelTest::SetModelState(plain, KELCore::kStateMeshLoaded);
     plain.EmptyOperation54();
     plain.EmptyOperation59();
-    EXPECT_EQ(plain.modelState, KELCore::kStateMeshLoaded);
+    EXPECT_EQ(plain.ModelState(), KELCore::kStateMeshLoaded);
     EXPECT_EQ(plain.currentStep, -1);
 }
 
@@ -656,9 +658,9 @@ TEST(CoreObject, TheFrontEndStateOperationsChangeOnlyTheirBits)
     };
     for (const Case& c : cases) {
         KELCore core;
-        core.modelState = c.before;
+        KelTest::SetModelState(core, c.before);
         c.run(core);
-        EXPECT_EQ(core.modelState, c.after) << c.what;
+        EXPECT_EQ(core.ModelState(), c.after) << c.what;
     }
 }
 

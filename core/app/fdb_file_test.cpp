@@ -32,6 +32,7 @@
 #include "records/sif_paths/sif_hist_params.hpp"
 #include "records/sif_paths/sif_path.hpp"
 #include "records/tractions/crack_traction_list.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/crack_growth_testing.hpp"
 #include "testsupport/cracked_block.hpp"
 #include "testsupport/log_capture.hpp"
@@ -115,7 +116,7 @@ void Fill(KELCore& core, int code)
     core.origModelName = "uncracked_block.inp";
     core.modelType = code;
     core.extraModelFiles = List<String>{String("extra_one.inp"), String("extra_two.inp")};
-    core.modelState |= KELCore::kRetainLastFront | KELCore::kAutoCutSurfNotRetained;
+    KelTest::SetModelState(core, core.ModelState() | (KELCore::kRetainLastFront | KELCore::kAutoCutSurfNotRetained));
     core.defaultStepSize = 0.1234567890123;
 
     {
@@ -446,7 +447,7 @@ TEST_F(FdbFileTest, OpenFdbModelLogsTheFailingSectionAndRaisesItsCode)
         const fs::path file = folder_ / "bad.fdb";
         WriteWhole(file, c.text);
         KELCore core;
-        core.modelState = 0x2;
+        KelTest::SetModelState(core, 0x2);
         KelTest::LogCapture log;
         try {
             core.OpenFdbModel(file.string().c_str(), "a.inp", {}, "a.inp", "", "");
@@ -462,7 +463,7 @@ TEST_F(FdbFileTest, OpenFdbModelLogsTheFailingSectionAndRaisesItsCode)
         if (*c.logged != '\0') {
             EXPECT_EQ(log.Count(c.logged), 1);
         }
-        EXPECT_EQ(core.modelState, 0);
+        EXPECT_EQ(core.ModelState(), 0);
     }
 }
 
@@ -550,8 +551,8 @@ TEST_F(FdbFileTest, AFreshCoresFileOpensAgainAndTheHeaderKeysComeBack)
     EXPECT_EQ(std::string(core.origModelName.CStr()), "given.inp");
     EXPECT_EQ(core.extraModelFiles.Count(), 1);
     EXPECT_EQ(core.legacyRetainFlags, 0x2000 + 0x4000 + 0x80000);
-    EXPECT_NE(core.modelState & KELCore::kAutoCutSurfNotRetained, 0);
-    EXPECT_EQ(core.modelState & KELCore::kRetainLastFront, 0);
+    EXPECT_NE(core.ModelState() & KELCore::kAutoCutSurfNotRetained, 0);
+    EXPECT_EQ(core.ModelState() & KELCore::kRetainLastFront, 0);
     EXPECT_EQ(*core.defaultStepSize, 0.0);
     EXPECT_TRUE(symmetry);
     EXPECT_TRUE(surfaceSet);
@@ -587,7 +588,7 @@ TEST_F(FdbFileTest, AfterResetStateTheCoreWritesAResetFreshCoresBytes)
     EXPECT_EQ(core.crackTractions->tractions.Count(), 0);
     EXPECT_EQ(core.crackTractions->next_id, 1);
     EXPECT_EQ(core.currentStep, -1);
-    EXPECT_EQ(core.modelState, 0);
+    EXPECT_EQ(core.ModelState(), 0);
     EXPECT_TRUE(core.sierraOptions != nullptr);
     EXPECT_TRUE(core.growthVariables != nullptr);
     EXPECT_EQ(core.nodeMap->Count(), 0);

@@ -26,6 +26,7 @@
 #include "records/base/section_text.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/tractions/crack_traction_list.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/fake_code_wrapper.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
@@ -226,7 +227,7 @@ TEST(OpenFdbModel, AwkwardFilesGiveTheirAnswers)
          [](const KELCore& c) {
              EXPECT_EQ(std::string(c.origModelName.CStr()), "u.inp");
              ASSERT_TRUE(c.origModel);
-             EXPECT_NE(c.modelState & KELCore::kStateOrigFromFdb, 0);
+             EXPECT_NE(c.ModelState() & KELCore::kStateOrigFromFdb, 0);
              EXPECT_TRUE(c.origModelQueries);
          }},
         {"an uncracked mesh nowhere", "a.fdb", abaqus, "m.inp", "/no/such/folder/nothing.inp", "", 101,
@@ -259,13 +260,13 @@ TEST(OpenFdbModel, AwkwardFilesGiveTheirAnswers)
         if (code == 0) {
             ASSERT_TRUE(core.model);
             EXPECT_EQ(core.model->elems.Count(), 1);
-            EXPECT_NE(core.modelState & KELCore::kStateMeshLoaded, 0);
+            EXPECT_NE(core.ModelState() & KELCore::kStateMeshLoaded, 0);
             if (c.check) c.check(core);
         } else {
             EXPECT_FALSE(core.model);
             EXPECT_FALSE(core.globalModel);
             EXPECT_FALSE(core.origModel);
-            EXPECT_EQ(core.modelState, 0);
+            EXPECT_EQ(core.ModelState(), 0);
         }
     }
 }
@@ -293,7 +294,7 @@ TEST(OpenFdbModel, TemplateParametersAfterTheFlawAreReadAndDropped)
     ASSERT_TRUE(core.templateParams);
     EXPECT_EQ(core.templateParams->num_rings, expected->template_params.num_rings);
     ASSERT_TRUE(core.flawGeometry);
-    EXPECT_NE(core.modelState & KELCore::kStateFlawPatches, 0);
+    EXPECT_NE(core.ModelState() & KELCore::kStateFlawPatches, 0);
 }
 
 // ----- A failed open leaves no half model -----
@@ -304,7 +305,7 @@ void GiveSession(KELCore& core)
 {
     core.model = std::make_unique<FemModel>();
     ReadAbaqusModel(*core.model, Fixture::File("old.inp", kBrick), 0, 0, false);
-    core.modelState = KELCore::kStateMeshLoaded | KELCore::kStateDisplacements;
+    KelTest::SetModelState(core, KELCore::kStateMeshLoaded | KELCore::kStateDisplacements);
     core.results = std::make_unique<KTools::FemResults>();
     core.templateParams = std::make_unique<TemplateParams>();
     core.templateParams->num_circ = 10;
@@ -366,7 +367,7 @@ TEST(OpenFdbModel, AFailureAtAnyStageLeavesTheCoreAsTheResetLeavesItAndTheNextOp
         EXPECT_FALSE(core.origModel);
         EXPECT_FALSE(core.globalModel);
         EXPECT_FALSE(core.flawGeometry);
-        EXPECT_EQ(core.modelState, 0);
+        EXPECT_EQ(core.ModelState(), 0);
         EXPECT_EQ(core.results.get(), heldResults);
         EXPECT_EQ(core.templateParams->num_circ, 10);
         EXPECT_EQ(Saved(core), Saved(reference));
@@ -626,7 +627,7 @@ TEST(OpenFdbModel, MutatedAndCutFilesEndInDocumentedErrorsAndNeverInAHalfModel)
         EXPECT_FALSE(core.crackGrowth);
         EXPECT_FALSE(core.growthParams);
         EXPECT_EQ(core.crackTractions->tractions.Count(), 0);
-        EXPECT_EQ(core.modelState, 0);
+        EXPECT_EQ(core.ModelState(), 0);
     }
     // Every cut of the file is refused: a file cut short never passes for a whole one.
     EXPECT_GT(refused, 30);
@@ -646,7 +647,7 @@ TEST(OpenFdbModel, MutatedAndCutFilesEndInDocumentedErrorsAndNeverInAHalfModel)
         EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
         EXPECT_EQ(outcome, 1) << why;
         EXPECT_FALSE(core.model);
-        EXPECT_EQ(core.modelState, 0);
+        EXPECT_EQ(core.ModelState(), 0);
     }
 }
 

@@ -793,6 +793,8 @@ public:
     void NameModel(const KTools::String& name);
     /// The base name of the current model; empty without one.
     const KTools::String& ModelName() const { return modelName; }
+    /// The model state word (ModelStateBit bits): what the core holds.
+    std::int32_t ModelState() const { return modelState; }
     /// The number of the current growth step (the number in the step database's name).
     void SetCurrentStepNumber(int number);
     /// The SIF computation parameters become a copy of `params` and kStateSifParams is set.
@@ -1752,7 +1754,7 @@ public:
     KTools::List<KTools::String> extraModelFiles;         ///< EXTRA_MODEL_FILES: of the header; emptied
     std::unique_ptr<KTools::FemModel> model;              ///< the current (cracked) model; deleted
     std::unique_ptr<KTools::FemModel> globalModel;        ///< of a global/local analysis; deleted
-    std::int32_t modelState = 0;                          ///< ModelStateBit bits; 0
+    // model state: modelState (ModelStateBit bits), with the accessors; 0
     std::unique_ptr<FlawGeometry> flawGeometry;           ///< FLAWSURF, the current flaw; deleted
     std::unique_ptr<GeomRecon> geomRecon;                 ///< of the current model; deleted
     HistorySummary historySummary;                        ///< HISTORY_SUMMARY; emptied
@@ -1794,6 +1796,12 @@ private:
     /// the session record's name and the recorder's stream; kept.
     bool recordingOn = false;
     KTools::String sessionLogName;  ///< the open session record; kept
+    std::int32_t modelState = 0;    ///< ModelStateBit bits; 0
+
+    /// What a growth step changes in the core, kept to be put back when a later step fails.
+    struct CompletedStep;
+    /// Test set-ups reach a state without the commands that lead to it (testsupport).
+    friend struct KELCoreTestAccess;
 };
 
 }  // namespace KCore

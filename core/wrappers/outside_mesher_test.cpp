@@ -113,7 +113,7 @@ TEST(InstallOutsideMesher, AbaqusFillsTheSurfaceMeshAroundAVoidInTheBlock)
         quadraticTets += it.Value().nodes.Count() == 10 ? 1 : 0;
     EXPECT_EQ(quadraticTets, core.model->elems.Count());
     EXPECT_GT(quadraticTets, 0);
-    EXPECT_EQ(core.modelState & 0x5, 0x5);
+    EXPECT_EQ(core.ModelState() & 0x5, 0x5);
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ double CodDistance(KELCore& core)
     if (templates != nullptr && templates->use_templates && templates->radius_type == TemplateParams::ABSOLUTE &&
         templates->radii.Count() > 0)
         distance = templates->radii[0] / 3.0;
-    if (distance <= 0.0 && (core.modelState & KELCore::kStateGrowthParams) != 0)
+    if (distance <= 0.0 && (core.ModelState() & KELCore::kStateGrowthParams) != 0)
         distance = core.GetGrowthVariables().dist_step / 3.0;
     if (distance <= 0.0) distance = 0.01;
     return distance;

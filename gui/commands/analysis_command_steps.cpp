@@ -133,7 +133,7 @@ WorkingDirChange WorkingDirChangeFor(bool chosen, const KTools::String& current,
 SifCompParams AnalysisSifStart(KELCore& core, bool staticExtras)
 {
     SifCompParams params;
-    if ((core.modelState & KELCore::kStateSifParams) != 0) return core.GetSifCompParams();
+    if ((core.ModelState() & KELCore::kStateSifParams) != 0) return core.GetSifCompParams();
     if (staticExtras && core.templateParams && core.templateParams->front_elem_type == TemplateParams::TET)
         params.sif_method = SifCompParams::DISP_CORR;
     double refTemp = 0.0;
@@ -157,7 +157,7 @@ SifCompParams AnalysisSifStart(KELCore& core, bool staticExtras)
 SifCompParams PrepareSifParams(KelvaneObject& app)
 {
     KELCore& core = *app.core;
-    if ((core.modelState & KELCore::kStateSifParams) != 0) return core.GetSifCompParams();
+    if ((core.ModelState() & KELCore::kStateSifParams) != 0) return core.GetSifCompParams();
     SifCompParams params = AnalysisSifStart(core, true);
     // A dialog closed without accepting still computes with the parameters shown.
     RunComputeSifsDialog(app.mainWindow, params, core.templateParams.get());

@@ -63,7 +63,7 @@ protected:
     }
     void StoreSifMethod(int method)
     {
-        core.SetState(core.modelState | KCore::KELCore::kStateSifParams);
+        core.SetState(core.ModelState() | KCore::KELCore::kStateSifParams);
         core.sifCompParams = std::make_unique<SifCompParams>();
         core.sifCompParams->sif_method = method;
     }

@@ -123,7 +123,7 @@ Kui::KuiStateToken* CmdGrowthHist::Execute()
     KelvaneObject& app = *App();
     KELCore& core = *app.core;
     CrackGrowth* growth = &core.GetCrackGrowth();
-    if (!growth->LastStepHasSifs() && (core.modelState & KELCore::kStateDisplacements) != 0) {
+    if (!growth->LastStepHasSifs() && (core.ModelState() & KELCore::kStateDisplacements) != 0) {
         if (!KelCmd::ComputeMissingSifs(app)) return nullptr;
         growth = &core.GetCrackGrowth();
     }
@@ -152,7 +152,7 @@ Kui::KuiStateToken* CmdGrowthParams::Execute()
     KelvaneObject& app = *App();
     KELCore& core = *app.core;
     GrowthParams params;
-    if ((core.modelState & KELCore::kStateGrowthParams) != 0) {
+    if ((core.ModelState() & KELCore::kStateGrowthParams) != 0) {
         params = core.GetGrowthParams();
     } else {
         std::ifstream in;
@@ -238,7 +238,7 @@ Kui::KuiStateToken* CmdLifePrediction::Execute()
     const ViewCameraSet view = CrackViewRecord(app);
     CrackGrowth* growth = &core.GetCrackGrowth();
     if (FrontSetCount(*core.model) > 0 && !growth->LastStepHasSifs() &&
-        (core.modelState & KELCore::kStateDisplacements) != 0) {
+        (core.ModelState() & KELCore::kStateDisplacements) != 0) {
         if (!KelCmd::ComputeMissingSifs(app)) return nullptr;
         growth = &core.GetCrackGrowth();
     }

@@ -42,8 +42,8 @@ Kui::KuiStateToken* CmdCloseFile::Execute()
     KelvaneObject* app = App();
     KCore::KELCore& core = *app->core;
     // After a growth analysis run the unsaved bit tells nothing the user can save: no question.
-    if ((core.modelState & KCore::KELCore::kStateChanged) != 0 &&
-        (core.modelState & KCore::KELCore::kStateGrowthAnalysis) == 0 &&
+    if ((core.ModelState() & KCore::KELCore::kStateChanged) != 0 &&
+        (core.ModelState() & KCore::KELCore::kStateGrowthAnalysis) == 0 &&
         AnsweredCancel(*app, "Model has not been saved. \nSelect OK to Close."))
         return nullptr;
 
@@ -67,7 +67,7 @@ Kui::KuiStateToken* CmdCloseFile::Execute()
 Kui::KuiStateToken* CmdQuit::Execute()
 {
     KelvaneObject* app = App();
-    if ((app->core->modelState & KCore::KELCore::kStateChanged) != 0 &&
+    if ((app->core->ModelState() & KCore::KELCore::kStateChanged) != 0 &&
         AnsweredCancel(*app, "Model has not been saved. \nSelect OK to Quit anyway!"))
         return nullptr;
     // The event loop ends once the menu handler has returned.

@@ -76,7 +76,7 @@ TEST_F(FileEditTest, CloseAsksOnlyForAnUnsavedModelOutsideAGrowthRun)
             EXPECT_EQ(prompter.asked[0].buttons, FX::MBOX_OK_CANCEL);
         }
         EXPECT_EQ(core.CountOf("CloseModel"), 1);
-        EXPECT_EQ(core.modelState & State::kStateGrowthAnalysis, 0);
+        EXPECT_EQ(core.ModelState() & State::kStateGrowthAnalysis, 0);
     }
 
     // Cancel changes nothing.
@@ -86,7 +86,7 @@ TEST_F(FileEditTest, CloseAsksOnlyForAnUnsavedModelOutsideAGrowthRun)
     prompter.Answer(kCancel);
     Run("CmdCloseFile");
     EXPECT_EQ(core.CountOf("CloseModel"), 0);
-    EXPECT_EQ(core.modelState, State::kStateChanged | State::kStateMeshLoaded);
+    EXPECT_EQ(core.ModelState(), State::kStateChanged | State::kStateMeshLoaded);
 }
 
 TEST_F(FileEditTest, FailedCloseIsShownAndTheCloseGoesOn)
@@ -99,7 +99,7 @@ TEST_F(FileEditTest, FailedCloseIsShownAndTheCloseGoesOn)
     Run("CmdCloseFile");
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].title, "KELVANE Error");
-    EXPECT_EQ(core.modelState & State::kStateGrowthAnalysis, 0);
+    EXPECT_EQ(core.ModelState() & State::kStateGrowthAnalysis, 0);
     // The named views are back to the reset view alone.
     KTools::List<KTools::String> names;
     ViewMngrBase::Instance().GetViewNames(names);

@@ -88,7 +88,7 @@ public:
     bool Preamble(bool& merge) const
     {
         merge = false;
-        const std::int32_t state = core_->modelState;
+        const std::int32_t state = core_->ModelState();
         if ((state & KELCore::kStateFlawPatches) == 0) return true;
         if ((state & KELCore::kStateChanged) != 0) {
             InsertError(Window(), "Cannot insert a flaw into an unsaved model.");
@@ -580,7 +580,7 @@ static void RunCmdMultipleFlawDialog(KelvaneObject* app)
 {
     KCore::KELCore* core = app->core;
     Insertion insertion(app);
-    const bool cracked = (core->modelState & KELCore::kStateFlawPatches) != 0;
+    const bool cracked = (core->ModelState() & KELCore::kStateFlawPatches) != 0;
     if (cracked)
         InsertError(insertion.Window(), "Cannot insert multiple cracks into a cracked model.\nSave crack(s) to file "
                                         "or Cancel.");

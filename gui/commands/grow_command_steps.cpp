@@ -41,7 +41,7 @@ struct StepBackup {
         : model(core.model ? std::make_unique<KTools::FemModel>(*core.model) : nullptr),
           flaw(core.flawGeometry ? std::make_unique<FlawGeometry>(*core.flawGeometry) : nullptr),
           results(withResults && core.results ? std::make_unique<KTools::FemResults>(*core.results) : nullptr),
-          state(core.modelState)
+          state(core.ModelState())
     {
     }
     std::unique_ptr<KTools::FemModel> model;
@@ -81,14 +81,14 @@ bool NewestStepHasSifs(const CrackGrowth* growth)
 
 void ChooseSifOptions(KelvaneObject& app, SifCompParams& sif)
 {
-    if ((app.core->modelState & KELCore::kStateSifParams) != 0) sif = app.core->GetSifCompParams();
+    if ((app.core->ModelState() & KELCore::kStateSifParams) != 0) sif = app.core->GetSifCompParams();
     else app.DefaultSifOptions(sif);
 }
 
 bool AskSifOptions(KelvaneObject& app, SifCompParams& sif)
 {
     KELCore& core = *app.core;
-    if ((core.modelState & KELCore::kStateSifParams) != 0) {
+    if ((core.ModelState() & KELCore::kStateSifParams) != 0) {
         sif = core.GetSifCompParams();
         return true;
     }
@@ -185,7 +185,7 @@ bool MakeSureOfGrowthParams(KelvaneObject& app, const CrackGrowth* growth, Growt
 {
     KELCore* core = app.core;
     bool complete = false;
-    if ((core->modelState & KELCore::kStateGrowthParams) != 0) {
+    if ((core->ModelState() & KELCore::kStateGrowthParams) != 0) {
         params = core->GetGrowthParams();
         variables = core->GetGrowthVariables();
         complete = GrowthParamsComplete(params);
@@ -276,7 +276,7 @@ bool RunGrowthStep(KelvaneObject& app, const GrowthStepRoad& road,
         app.ShowError(error.what());
     }
 
-    if ((core->modelState & KELCore::kGrowthStepMeshed) != 0) {
+    if ((core->ModelState() & KELCore::kGrowthStepMeshed) != 0) {
         app.RebuildDisplay();
         if (afterRebuild) afterRebuild();
         core->DiscardResults();

@@ -49,7 +49,7 @@ bool GrowthSifParams(KelvaneObject& app, SifCompParams& sif)
 {
     KELCore& core = *app.core;
     sif = KelCmd::AnalysisSifStart(core, false);
-    if ((core.modelState & KELCore::kStateSifParams) != 0) return true;
+    if ((core.ModelState() & KELCore::kStateSifParams) != 0) return true;
     return RunComputeSifsDialog(app.mainWindow, sif, core.templateParams.get());
 }
 
@@ -79,7 +79,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     bool changed = false;
     bool complete = false;
     CrackGrowth* growth = app->GetCrackGrowth();
-    if ((core->modelState & KELCore::kStateGrowthParams) != 0) {
+    if ((core->ModelState() & KELCore::kStateGrowthParams) != 0) {
         params = core->GetGrowthParams();
         params.load_step_map = std::make_unique<LoadStepMap>(core->RebuildLoadStepMap());
         variables = core->GetGrowthVariables();
@@ -164,7 +164,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
 
     // 9. Start step and base name.
     KelCmd::GrowthStartFacts facts;
-    facts.modelState = core->modelState;
+    facts.modelState = core->ModelState();
     facts.currentStepNumber = core->currentStepNumber;
     facts.crackSteps = growth != nullptr ? growth->steps.Count() : 0;
     facts.namesResultsFile = core->analysisMeta && !core->analysisMeta->rsltFile.IsEmpty();
@@ -190,7 +190,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
         window->ClearStatusText();
         return;
     }
-    if ((core->modelState & KELCore::kStateDisplacements) == 0 &&
+    if ((core->ModelState() & KELCore::kStateDisplacements) == 0 &&
         !KelCmd::CheckAnalysisFilesShown(*app, *options, checkName, KelLogic::OpenAnalysisOf(*core))) {
         window->ClearStatusText();
         return;

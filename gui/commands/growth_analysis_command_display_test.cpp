@@ -99,7 +99,7 @@ public:
         plannedLast = runWindow->plannedSteps;
 
         growthStatus->Show();
-        if ((modelState & kStateDisplacements) == 0) {
+        if ((ModelState() & kStateDisplacements) == 0) {
             growthStatus->Step(currentStep, 0);
             growthStatus->Step(currentStep, 1);
             Analyse(KCore::NumberFileName(fileName, currentStep, "STEP"));
@@ -201,7 +201,7 @@ protected:
         // The growth commands' arranged core as an ANSYS model whose fronts are known and whose
         // newest crack step has no SIFs yet: only the fitting, plan and set-up wizards are asked.
         KelTest::ArrangeGrowthCore(core, 1);
-        core.SetState((core.modelState | KELCore::kStateFlawFronts) & ~KELCore::kStateTemperatures);
+        core.SetState((core.ModelState() | KELCore::kStateFlawFronts) & ~KELCore::kStateTemperatures);
         core.modelType = 2;
         core.origModelName = "block.cdb";
         core.NameModel("job.fdb");
@@ -231,7 +231,7 @@ protected:
 TEST_F(GrowthAnalysisCommandTest, AStepSuffixWithUnsavedChangesStartsAtTheNextStep)
 {
     core.NameModel("Case_step_004.fdb");
-    core.SetState((core.modelState & ~KELCore::kStateResultBits) | KELCore::kStateChanged);
+    core.SetState((core.ModelState() & ~KELCore::kStateResultBits) | KELCore::kStateChanged);
     core.results.reset();
     std::filesystem::create_directory("Case_STEP_005.cdb");
     {
@@ -293,8 +293,8 @@ TEST_F(GrowthAnalysisCommandTest, CancelAfterTwoStepsStartsNoFurtherAnalysis)
     EXPECT_TRUE(bothHidden);
     EXPECT_EQ(core.ModelName(), KTools::String("job_STEP_002"));
     EXPECT_EQ(core.currentStepNumber, 2);
-    EXPECT_NE(core.modelState & KELCore::kStateGrowthAnalysis, 0);
-    EXPECT_NE(core.modelState & KELCore::kStateChanged, 0);
+    EXPECT_NE(core.ModelState() & KELCore::kStateGrowthAnalysis, 0);
+    EXPECT_NE(core.ModelState() & KELCore::kStateChanged, 0);
     // Quasi-static: the step count is the only stop check, the window counts to 0 + 4.
     EXPECT_EQ(core.handedPlan.checkFlags, GrowthPlan::kMaxSteps);
     EXPECT_EQ(core.plannedLast, 4);
@@ -319,7 +319,7 @@ TEST_F(GrowthAnalysisCommandTest, ACoreErrorKeepsTheStepsWrittenSoFar)
         std::filesystem::remove("job_STEP_002.fdb");
         core.NameModel("job.fdb");
         core.currentStepNumber = 0;
-        core.SetState(core.modelState & ~(KELCore::kStateGrowthAnalysis | KELCore::kStateChanged));
+        core.SetState(core.ModelState() & ~(KELCore::kStateGrowthAnalysis | KELCore::kStateChanged));
         core.throwAfterRuns = c.throwAfterRuns;
         core.analysed.clear();
         WizardPrompter prompter;
@@ -333,7 +333,7 @@ TEST_F(GrowthAnalysisCommandTest, ACoreErrorKeepsTheStepsWrittenSoFar)
         EXPECT_EQ(prompter.asked[4].text, kRereadText) << c.what;
         EXPECT_EQ(core.ModelName(), KTools::String(c.modelName)) << c.what;
         EXPECT_EQ(core.currentStepNumber, c.step) << c.what;
-        EXPECT_NE(core.modelState & KELCore::kStateGrowthAnalysis, 0) << c.what;
+        EXPECT_NE(core.ModelState() & KELCore::kStateGrowthAnalysis, 0) << c.what;
     }
 }
 
@@ -363,7 +363,7 @@ TEST_F(GrowthAnalysisCommandTest, ASubcriticalRunTellsWhyItStopped)
     }
     EXPECT_EQ(core.ModelName(), KTools::String("job_STEP_003"));
     EXPECT_EQ(core.currentStepNumber, 3);
-    EXPECT_EQ(core.modelState & KELCore::kStateGrowthAnalysis, 0);
+    EXPECT_EQ(core.ModelState() & KELCore::kStateGrowthAnalysis, 0);
     EXPECT_EQ(core.plannedLast, -1);  // subcritical with the default checks: an open count
 }
 
@@ -434,7 +434,7 @@ TEST_F(GrowthAnalysisCommandTest, IncompleteGrowthParametersRunTheirWizardAndAre
 // before any other question and with nothing stored.
 TEST_F(GrowthAnalysisCommandTest, DecliningTheSifDialogEndsTheCommand)
 {
-    core.SetState(core.modelState & ~KELCore::kStateSifParams);
+    core.SetState(core.ModelState() & ~KELCore::kStateSifParams);
     WizardPrompter prompter;
     prompter.Answer(kCancelDialog);
     EXPECT_EQ(command->Execute(), nullptr);

@@ -81,8 +81,8 @@ TEST_F(OpenCommandTest, MovedCompanionsAreFoundBesideTheDatabase)
     EXPECT_EQ(call.args[4], dir + "/plate.rst");
     EXPECT_EQ(call.args[5], dir + "/global.cdb");
     EXPECT_EQ(core.openFdbExtraFiles, (std::vector<std::string>{dir + "/ls  2.cdb", dir + "/ls3.cdb"}));
-    EXPECT_EQ(core.modelState & KCore::KELCore::kStateGrowthAnalysis, 0);
-    EXPECT_NE(core.modelState & KCore::KELCore::kStateMeshLoaded, 0);
+    EXPECT_EQ(core.ModelState() & KCore::KELCore::kStateGrowthAnalysis, 0);
+    EXPECT_NE(core.ModelState() & KCore::KELCore::kStateMeshLoaded, 0);
 }
 
 TEST_F(OpenCommandTest, OldDatabaseWithoutGlobalFileAsksAboutIt)
@@ -155,7 +155,7 @@ TEST_F(OpenCommandTest, EmptyDatabaseAndCoreFailures)
         EXPECT_EQ(command->OpenFdbFile(fdb.c_str()), c.opened) << c.code;
         ASSERT_EQ(boxes.asked.size(), 1u) << c.code;
         EXPECT_EQ(boxes.asked[0].title, c.title);
-        EXPECT_EQ(core.modelState & KCore::KELCore::kStateGrowthAnalysis, 0) << c.code;
+        EXPECT_EQ(core.ModelState() & KCore::KELCore::kStateGrowthAnalysis, 0) << c.code;
     }
 }
 

@@ -165,7 +165,7 @@ Kui::KuiStateToken* CmdJRings::Execute()
     }
 
     CrackGrowth* growth = &core.GetCrackGrowth();
-    if ((core.modelState & KCore::KELCore::kStateDisplacements) != 0) {
+    if ((core.ModelState() & KCore::KELCore::kStateDisplacements) != 0) {
         SifCompParams options = core.GetSifCompParams();
         app.DefaultSifOptions(options);
         if (!core.HasElasticPlasticJData()) options.do_epj = false;

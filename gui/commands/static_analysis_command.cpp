@@ -57,7 +57,7 @@ void ComputeSifsAndUpdateDatabase(KelvaneObject& app)
     const SifCompParams params = KelCmd::PrepareSifParams(app);
     try {
         core.ComputeSif(params, true);
-        const bool growthSet = (core.modelState & KELCore::kStateGrowthParams) != 0 && core.growthParams;
+        const bool growthSet = (core.ModelState() & KELCore::kStateGrowthParams) != 0 && core.growthParams;
         if (growthSet && core.growthParams->growth_type != GrowthParams::GrowthType::QUASI_STATIC &&
             core.crackGrowth && core.crackGrowth->steps.Count() > 1)
             core.IntegrateStep(-1);
@@ -118,7 +118,7 @@ void RunStaticAnalysis(KelvaneObject& app)
         core->DiscardResults();
         return;
     }
-    if ((core->modelState & KELCore::kStateFlawFronts) != 0 && !filesOnly &&
+    if ((core->ModelState() & KELCore::kStateFlawFronts) != 0 && !filesOnly &&
         AskYesNo(app, "Update .fdb", KTools::Translate("Compute SIF's and update the .fdb file?")))
         ComputeSifsAndUpdateDatabase(app);
     app.UpdateWindowTitle();

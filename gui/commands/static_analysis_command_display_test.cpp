@@ -175,12 +175,12 @@ TEST_F(StaticAnalysisCommandTest, CancelledWizardChangesNothingInTheCore)
     WizardPrompter prompter;
     prompter.baseName = Base();
     prompter.Answer(kCancelDialog);
-    const std::int32_t state = core.modelState;
+    const std::int32_t state = core.ModelState();
     command->Execute();
     EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis"}));
     EXPECT_EQ(prompter.presetCode, KCore::kModelAnsys);  // the model's code is preselected
     EXPECT_TRUE(core.calls.empty());
-    EXPECT_EQ(core.modelState, state);
+    EXPECT_EQ(core.ModelState(), state);
     EXPECT_EQ(std::string(core.ModelName().CStr()), "block.cdb");
     EXPECT_EQ(core.ansysOptions, nullptr);
     EXPECT_FALSE(fs::exists(caseDir / "standin_calls.txt"));
@@ -229,7 +229,7 @@ TEST_F(StaticAnalysisCommandTest, RunsTheStandInOnceReadsItsResultsAndRewritesTh
 
     // The results read back are the stand-in's field at every node.
     ASSERT_NE(core.results, nullptr);
-    EXPECT_NE(core.modelState & KELCore::kStateDisplacements, 0);
+    EXPECT_NE(core.ModelState() & KELCore::kStateDisplacements, 0);
     const KTools::ResultsId step{1, 0};
     int checked = 0;
     for (auto it = core.model->nodes.Begin(); it.Valid(); it.Next()) {
@@ -464,8 +464,8 @@ TEST_F(StaticAnalysisCommandTest, AFailedRunShowsTheCoreErrorAndDiscardsTheResul
     ::unsetenv("KEL_STANDIN_FAIL");
     EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis", "KELVANE Error"}));
     EXPECT_EQ(core.CountOf("ComputeSif"), 0);
-    EXPECT_EQ(core.modelState & KELCore::kStateResultBits, 0);
-    EXPECT_NE(core.modelState & KELCore::kStateChanged, 0);
+    EXPECT_EQ(core.ModelState() & KELCore::kStateResultBits, 0);
+    EXPECT_NE(core.ModelState() & KELCore::kStateChanged, 0);
     EXPECT_EQ(Status(), "Ready.");
 }
 

@@ -23,6 +23,7 @@
 #include "records/history/crack_growth.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
 #include "records/sif_paths/sif_path.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/fake_code_wrapper.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
@@ -307,14 +308,14 @@ struct SubFixture {
 TEST(Submodeler, WritesTheGlobalRemainderAndTheSubmodelAndContinuesWithTheSubmodel)
 {
     SubFixture f;
-    f.core.modelState = KELCore::kStateFlawPatches;
+    KelTest::SetModelState(f.core, KELCore::kStateFlawPatches);
     // x from 0 to 2.5: the bricks over 0..1 and 1..2 lie inside; the one over 2..3 reaches out.
     f.Cut({KELCore::kSubXRange}, {}, -0.5, 2.5);
     EXPECT_EQ(g_sub.writes, (std::vector<std::string>{"glob.inp: kind 2 elems 3 4", "sub.inp: kind 0 elems 1 2"}));
     ASSERT_TRUE(f.core.model);
     EXPECT_EQ(f.core.model->elems.Count(), 2);
     EXPECT_TRUE(f.core.model->elems.Contains(1));
-    EXPECT_EQ(f.core.modelState, KELCore::kStateMeshLoaded);
+    EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded);
     EXPECT_EQ(f.core.modelType, KCore::kModelAbaqus);
     EXPECT_EQ(std::string(f.core.ModelName().CStr()), "sub");
     EXPECT_EQ(std::string(f.core.origModelName.CStr()), "sub.inp");

@@ -38,6 +38,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/fatigue/fatigue_test_fixtures.hpp"
 #include "testsupport/fracture/near_tip_results.hpp"
 #include "testsupport/growth_step_testing.hpp"
@@ -590,7 +591,7 @@ TEST(AutoGrowthLoop, ExternalDistributionsAddTractionsAndCyclesAboveTheMaximumSt
     EXPECT_EQ(core->loadStepMap->AddExtraStep(4, "outer.inp", "outer.dat", 2, 1, false, -1), 3);
     for (int n = 1; n <= 3; ++n) core->loadStepMap->AddSubStep(n, 1);
     core->results = FieldWrapper::NearTipField(*core->model, 3);
-    core->modelState |= 0x10;
+    KelTest::SetModelState(*core, core->ModelState() | 0x10);
     core->crackGrowth->steps[0].Cycles = 100;
     core->crackGrowth->steps[0].mask |= CrackStep::kCycles;
     core->growthPlan->checkFlags |= GrowthPlan::kMaxCycles;

@@ -33,6 +33,7 @@
 #include "core/app/insert/bc_mapping.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/io/settings.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/growth_step_testing.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
@@ -154,7 +155,7 @@ protected:
         core_ = BlockCore().release();
         // Results of the uncracked block and the state bits derived from them.
         core_->results = std::make_unique<KTools::FemResults>();
-        core_->modelState = 0x10 | 0x40 | 0x100;
+        KelTest::SetModelState(*core_, 0x10 | 0x40 | 0x100);
         core_->analysisMeta = std::make_unique<AnalysisMeta>();
         core_->analysisMeta->rsltFile = "block.dtp";
         const auto penny = Penny(kRadius, Vec3D(0.0, 0.0, 0.0));
@@ -191,10 +192,10 @@ TEST_F(PennyInsertion, InstallsTheCrackedModelAndTheFlaw)
     EXPECT_EQ(core_->flawGeometry->fronts.Count(), 1);
     ASSERT_TRUE(core_->templateParams);
     EXPECT_DOUBLE_EQ(core_->templateParams->radii[0], kRadius / 4.0);
-    EXPECT_EQ(core_->modelState & 0x5, 0x5);
+    EXPECT_EQ(core_->ModelState() & 0x5, 0x5);
     // The penny's one front: the flaw-fronts bit, as a database with that flaw would give.
-    EXPECT_EQ(core_->modelState & 0x8, 0x8);
-    EXPECT_EQ(core_->modelState & 0x1F0, 0);
+    EXPECT_EQ(core_->ModelState() & 0x8, 0x8);
+    EXPECT_EQ(core_->ModelState() & 0x1F0, 0);
     EXPECT_FALSE(core_->results);
     ASSERT_TRUE(core_->analysisMeta);
     EXPECT_TRUE(core_->analysisMeta->rsltFile.IsEmpty());
@@ -388,7 +389,7 @@ TEST(InsertAndMeshFlaw, AFlawOutsideTheBlockRaises186AndChangesNothing)
     EXPECT_NEAR(widest, 1.0, 1e-12);
     EXPECT_NEAR(core->flawGeometry->vertices.Begin().Value().z, 0.0, 1e-12);
     EXPECT_DOUBLE_EQ(core->templateParams->radii[0], 0.25);
-    EXPECT_EQ(core->modelState, 0);
+    EXPECT_EQ(core->ModelState(), 0);
     EXPECT_FALSE(core->crackGrowth);
 }
 
@@ -418,7 +419,7 @@ TEST(InsertAndMeshFlaw, ACancelAnswersFalseAndLeavesTheCoreAsItWas)
     EXPECT_EQ(core->model.get(), before);
     EXPECT_FALSE(core->flawGeometry);
     EXPECT_FALSE(core->templateParams);
-    EXPECT_EQ(core->modelState, 0);
+    EXPECT_EQ(core->ModelState(), 0);
     EXPECT_TRUE(std::filesystem::is_symlink("debug.tst"));
     EXPECT_EQ(std::filesystem::file_size("precious.txt"), 8u);
 }

@@ -216,7 +216,7 @@ TEST(SettingsCommands, GrowthParamsWithoutAFileSetTheFemUnits)
     EXPECT_EQ(core.femUnits.code, 2u | 48u | 512u);
     ASSERT_NE(core.growthParams, nullptr);
     EXPECT_EQ(core.growthParams->fem_units, params.fem_units);
-    EXPECT_TRUE(core.modelState & KELCore::kStateGrowthParams);
+    EXPECT_TRUE(core.ModelState() & KELCore::kStateGrowthParams);
     // No map in the parameters and nothing to build one from: none.
     EXPECT_EQ(core.growthParams->load_step_map, nullptr);
     EXPECT_EQ(core.loadStepMap, nullptr);

@@ -1,0 +1,25 @@
+#pragma once
+// The test-only way into the core's private state: a test sets up the state a case starts from
+// without running the commands that lead to it. Product code changes that state only through
+// the core's commands and the operations named with them.
+#include <cstdint>
+
+#include "core/app/kel_core.hpp"
+
+namespace KCore {
+
+struct KELCoreTestAccess {
+    static void SetModelState(KELCore& core, std::int32_t state) { core.modelState = state; }
+};
+
+}  // namespace KCore
+
+namespace KelTest {
+
+/// Makes `state` (KCore::KELCore::ModelStateBit bits) the core's model state word.
+inline void SetModelState(KCore::KELCore& core, std::int32_t state)
+{
+    KCore::KELCoreTestAccess::SetModelState(core, state);
+}
+
+}  // namespace KelTest
