@@ -56,7 +56,7 @@ TEST(CoreObject, ANewCoreStartsEmptyWithItsConfiguredEdgeExtraction)
     EXPECT_EQ(core.databaseVersion, "9.0");
     EXPECT_TRUE(core.BuildNumber().IsEmpty());
     EXPECT_TRUE(core.BuildDate().IsEmpty());
-    EXPECT_TRUE(core.workingDirectory.IsEmpty());
+    EXPECT_TRUE(core.WorkingDirectory().IsEmpty());
     EXPECT_FALSE(core.IsRecording());
     EXPECT_EQ(core.model, nullptr);
     EXPECT_EQ(core.results, nullptr);

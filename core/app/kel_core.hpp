@@ -609,6 +609,8 @@ public:
     /// the process cannot change to it, all three stay as they were, a warning says so and the
     /// answer is false.
     virtual bool SetWorkingDirectory(const KTools::String& directory);
+    /// The working directory the last successful SetWorkingDirectory made; empty before.
+    const KTools::String& WorkingDirectory() const { return workingDirectory; }
     /// The flag values of Submodeler (defined with it).
     enum SubmodelerFlags : int;
     /// Cuts a submodel out of the model handed over (taken over, `*model` set to null) or read
@@ -1741,7 +1743,7 @@ public:
     std::unique_ptr<SifHistParams> sifHistParams;         ///< SIF_HIST_PARAMS; deleted
     std::unique_ptr<SifPath> sifPathData;                 ///< SIF_PATH_DATA; deleted
     // growth stop reasons: growthStopReasons (GrowthStopReason bits), with the status file; kept
-    KTools::String workingDirectory;                      ///< set by SetWorkingDirectory; kept
+    // working directory: workingDirectory, set by SetWorkingDirectory; kept
     /// Fit parameters per crack front for the next growth step; deleted.
     std::unique_ptr<KTools::List<FitFrontParams::FitData>> frontFitData;
     std::unique_ptr<CrackFrontIds> crackFrontIds;         ///< CRACKFRONTIDS; deleted
@@ -1797,6 +1799,7 @@ private:
     bool recordingOn = false;
     KTools::String sessionLogName;  ///< the open session record; kept
     std::int32_t modelState = 0;    ///< ModelStateBit bits; 0
+    KTools::String workingDirectory;  ///< SetWorkingDirectory; kept
 
     /// What a growth step changes in the core, kept to be put back when a later step fails.
     struct CompletedStep;

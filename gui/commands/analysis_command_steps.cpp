@@ -49,8 +49,9 @@ void SetWizardOptions(AnalysisOptsWizard& wizard, const KELCore& core, const Ana
 KTools::String OpenDatabasePath(const KELCore& core)
 {
     if (core.ModelName().IsEmpty() || !(core.ModelName().Extension().ToLower() == "fdb")) return KTools::String();
-    if (core.workingDirectory.IsEmpty() || !(core.ModelName().FileName() == core.ModelName())) return core.ModelName();
-    KTools::String path = core.workingDirectory;
+    if (core.WorkingDirectory().IsEmpty() || !(core.ModelName().FileName() == core.ModelName()))
+        return core.ModelName();
+    KTools::String path = core.WorkingDirectory();
     const char last = path.CharAt(path.Length() - 1);
     if (last != '/' && last != '\\') path += '/';
     path += core.ModelName();

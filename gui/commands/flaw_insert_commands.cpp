@@ -123,8 +123,8 @@ public:
     // The proposed name of a flaw file: the working directory once the user set one.
     KTools::String ProposedFlawFile() const
     {
-        if (!app_->workingDirSet || core_->workingDirectory.Length() == 0) return KTools::String();
-        KTools::String name = core_->workingDirectory;
+        if (!app_->workingDirSet || core_->WorkingDirectory().Length() == 0) return KTools::String();
+        KTools::String name = core_->WorkingDirectory();
         name += "/";
         return name;
     }

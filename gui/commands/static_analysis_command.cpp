@@ -33,7 +33,7 @@ bool AskYesNo(KelvaneObject& app, const char* title, const KTools::String& text)
 void FollowBaseNameDirectory(KelvaneObject& app, const KTools::String& baseName)
 {
     const KTools::String dir = baseName.DirName();
-    const KTools::String& current = app.core->workingDirectory;
+    const KTools::String& current = app.core->WorkingDirectory();
     switch (KelCmd::WorkingDirChangeFor(app.workingDirSet, current, dir)) {
     case KelCmd::WorkingDirChange::kKeep:
         return;

@@ -208,7 +208,8 @@ TEST_F(StaticAnalysisCommandTest, RunsTheStandInOnceReadsItsResultsAndRewritesTh
     EXPECT_EQ(prompter.asked[1].text, "Compute SIF's and update the .fdb file?");
     EXPECT_EQ(prompter.givenProposal, "");  // a model read from a mesh file: no database to propose
     EXPECT_TRUE(appObject->workingDirSet);
-    EXPECT_EQ(std::string(core.workingDirectory.CStr()).rfind(caseDir.string(), 0), 0u) << core.workingDirectory.CStr();
+    EXPECT_EQ(std::string(core.WorkingDirectory().CStr()).rfind(caseDir.string(), 0), 0u)
+        << core.WorkingDirectory().CStr();
 
     // Step 0 of base "case1" for ANSYS: deck case1.cdb and database case1.fdb beside it.
     EXPECT_TRUE(fs::exists(caseDir / "case1.cdb"));
@@ -476,7 +477,7 @@ TEST_F(StaticAnalysisCommandTest, TheWorkingDirectoryQuestion)
     const fs::path other = fs::path(home) / "other";
     fs::create_directories(other);
     ASSERT_TRUE(appObject->SetWorkingDirectory(other.string().c_str()));
-    const std::string kept = core.workingDirectory.CStr();
+    const std::string kept = core.WorkingDirectory().CStr();
     WizardPrompter prompter;
     prompter.baseName = Base();
     prompter.Answer(kAccept);
@@ -487,7 +488,7 @@ TEST_F(StaticAnalysisCommandTest, TheWorkingDirectoryQuestion)
     EXPECT_EQ(prompter.givenProposal, "");
     EXPECT_EQ(prompter.asked[1].text, "The current working directory is:\n\n" + kept +
                                           "\n\nWould you like to change it to:\n\n" + caseDir.string());
-    EXPECT_EQ(std::string(core.workingDirectory.CStr()), kept);
+    EXPECT_EQ(std::string(core.WorkingDirectory().CStr()), kept);
     EXPECT_EQ(core.LastCall("RunAnalysis").args[1], Base());
     EXPECT_EQ(StandinCalls().size(), 1u);
 }

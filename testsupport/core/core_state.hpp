@@ -5,11 +5,16 @@
 #include <cstdint>
 
 #include "core/app/kel_core.hpp"
+#include "ktools/base/string.hpp"
 
 namespace KCore {
 
 struct KELCoreTestAccess {
     static void SetModelState(KELCore& core, std::int32_t state) { core.modelState = state; }
+    static void SetWorkingDirectory(KELCore& core, const KTools::String& directory)
+    {
+        core.workingDirectory = directory;
+    }
 };
 
 }  // namespace KCore
@@ -20,6 +25,13 @@ namespace KelTest {
 inline void SetModelState(KCore::KELCore& core, std::int32_t state)
 {
     KCore::KELCoreTestAccess::SetModelState(core, state);
+}
+
+/// Makes `directory` the core's working directory name, leaving the process's own directory and
+/// the recorder as they are.
+inline void SetWorkingDirectoryName(KCore::KELCore& core, const KTools::String& directory)
+{
+    KCore::KELCoreTestAccess::SetWorkingDirectory(core, directory);
 }
 
 }  // namespace KelTest

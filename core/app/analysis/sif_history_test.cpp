@@ -289,7 +289,7 @@ struct SubFixture {
         g_sub = SubmodelCalls();
         KelTest::WriteFile(dir + "/row.inp", "row\n");
         // The decks are named relative to it (the current directory is another).
-        core.workingDirectory = (dir + "/").c_str();
+        KelTest::SetWorkingDirectoryName(core, (dir + "/").c_str());
     }
     ~SubFixture()
     {
@@ -331,7 +331,7 @@ TEST(Submodeler, WritesTheGlobalRemainderAndTheSubmodelAndContinuesWithTheSubmod
 TEST(Submodeler, NamesOutsideTheWorkingDirectoryStayWhole)
 {
     SubFixture f;
-    f.core.workingDirectory = "/somewhere/else";
+    KelTest::SetWorkingDirectoryName(f.core, "/somewhere/else");
     f.Cut({KELCore::kSubGlobalOnly}, {"LEFT"});
     EXPECT_EQ(g_sub.writes, (std::vector<std::string>{f.dir + "/glob.inp: kind 2 elems 3 4"}));
 }

@@ -17,6 +17,7 @@
 #include "records/growth/fatigue_load_schedule.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 
 namespace {
 
@@ -152,7 +153,7 @@ protected:
               ("kel_life_code_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
-        core.workingDirectory = dir.string().c_str();
+        KelTest::SetWorkingDirectoryName(core, dir.string().c_str());
         core.crackGrowth = History(2, 1);
         for (const char* name : {"job_STEP_001.fdb", "job_STEP_002.fdb"}) {
             std::ofstream(dir / name) << "KEL_V9.0\nFLAWSURF\n(\n)\n";

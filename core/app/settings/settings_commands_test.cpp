@@ -19,6 +19,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/structured_block.hpp"
@@ -86,7 +87,7 @@ TEST(SettingsCommands, WorkingDirectoryStaysWhenTheFolderIsMissing)
     const std::filesystem::path start = std::filesystem::current_path();
     KELCore core;
     Record(core);
-    core.workingDirectory = start.c_str();
+    KelTest::SetWorkingDirectoryName(core, start.c_str());
     core.recorder.SetDirectory(start.c_str());
 
     const std::string missing = (start / "no_such_folder").string();
@@ -97,7 +98,7 @@ TEST(SettingsCommands, WorkingDirectoryStaysWhenTheFolderIsMissing)
         EXPECT_EQ(log.WarningsContaining("Work directory set to"), 0);
     }
     EXPECT_EQ(std::filesystem::current_path(), start);
-    EXPECT_EQ(std::string(core.workingDirectory.CStr()), start.string());
+    EXPECT_EQ(std::string(core.WorkingDirectory().CStr()), start.string());
     EXPECT_EQ(std::string(core.recorder.directory.CStr()), start.string());
 
     {
@@ -114,7 +115,7 @@ TEST(SettingsCommands, WorkingDirectoryStaysWhenTheFolderIsMissing)
         EXPECT_EQ(log.Warnings("Work directory set to: " + sub.string()), 1);
     }
     EXPECT_EQ(std::filesystem::current_path(), sub);
-    EXPECT_EQ(std::string(core.workingDirectory.CStr()), sub.string());
+    EXPECT_EQ(std::string(core.WorkingDirectory().CStr()), sub.string());
     EXPECT_EQ(std::string(core.recorder.directory.CStr()), sub.string());
 }
 

@@ -292,7 +292,7 @@ TEST(CrackTractExternalDist, FilesInTheWorkingDirectoryAreKeptAndRecordedByName)
 {
     Fixture f(2);
     std::ostringstream* out = f.Record();
-    f.core.workingDirectory = f.dir.c_str();
+    KelTest::SetWorkingDirectoryName(f.core, f.dir.c_str());
     f.core.CrackTractExternalDist(0, KCore::kModelAbaqus, f.Path("m.inp"), "/elsewhere/r.frd", 1, 4, 2.0, 2, f.noTemp,
                                   "", true, 3);
     auto& ext = dynamic_cast<ExternalCrackTraction&>(f.At(0));

@@ -136,7 +136,7 @@ bool CanWriteWithoutTruncating(const KTools::String& path)
 
 KTools::String OpenDatabaseName(const KCore::KELCore& core) { return DatabaseNameOf(OpenAnalysisOf(core)); }
 
-OpenAnalysis OpenAnalysisOf(const KCore::KELCore& core) { return {core.workingDirectory, core.ModelName()}; }
+OpenAnalysis OpenAnalysisOf(const KCore::KELCore& core) { return {core.WorkingDirectory(), core.ModelName()}; }
 
 bool CheckAnalysisFiles(int modelType, AnalysisOptions& options, const KTools::String& base_name,
                         const KCore::KELCore& core, const OpenAnalysis& open, const AnalysisFileNotice& notice)
