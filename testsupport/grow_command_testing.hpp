@@ -74,7 +74,7 @@ inline void ArrangeGrowthCore(FakeCore& core, int fronts)
     using KCore::KELCore;
     core.calls.clear();
     core.sifCompParams.reset();
-    core.femUnits = Units(0);
+    KelTest::SetFemUnits(core, Units(0));
     core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateDisplacements |
                   KELCore::kStateTemperatures | KELCore::kStateSifParams | KELCore::kStateGrowthParams);
     core.model = std::make_unique<KTools::FemModel>();

@@ -156,8 +156,9 @@ void Fill(KELCore& core, int code)
         std::ifstream in = Fixture("records/sif_path_data_v2.txt");
         core.sifPathData->Read(in);
     }
-    core.femUnits = Units(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC);
-    core.displayUnits = Units(Units::Length::INCH, Units::Stress::KSI, Units::Temperature::F, Units::Time::HOUR);
+    KelTest::SetFemUnits(core, Units(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC));
+    KelTest::SetDisplayUnits(core, Units(Units::Length::INCH, Units::Stress::KSI, Units::Temperature::F,
+                                         Units::Time::HOUR));
     core.nodeMap = std::make_unique<KTools::Dict<int, int>>();
     core.elementMap = std::make_unique<KTools::Dict<int, int>>();
     for (int i = 1; i <= 7; ++i) {
@@ -575,8 +576,8 @@ TEST_F(FdbFileTest, AfterResetStateTheCoreWritesAResetFreshCoresBytes)
     other.ResetState();  // a fresh core's edge extraction (150 degrees) is not a reset one's (151)
     // The session's own values, which a reset keeps.
     other.defaultStepSize = core.defaultStepSize;
-    other.femUnits = core.femUnits;
-    other.displayUnits = core.displayUnits;
+    KelTest::SetFemUnits(other, core.FemUnits());
+    KelTest::SetDisplayUnits(other, core.DisplayUnits());
     const std::string afterReset = ReadWhole(reset);
     other.WriteFdbFile(reset.string().c_str(), AnalysisMeta());
     EXPECT_EQ(afterReset, ReadWhole(reset));

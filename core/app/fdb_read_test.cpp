@@ -199,7 +199,7 @@ TEST(OpenFdbModel, AwkwardFilesGiveTheirAnswers)
              UnitsSection("FEM_UNITS", Units::Length::INCH, Units::Stress::KSI),
          "m.inp", "", "", 0, "", "",
          [](const KELCore& c) {
-             EXPECT_EQ(c.femUnits.code,
+             EXPECT_EQ(c.FemUnits().code,
                        Units(Units::Length::INCH, Units::Stress::KSI, Units::Temperature::C, Units::Time::SEC).code);
          }},
         {"version 9.0, a global model and no node map", "a.fdb", abaqus, "m.inp", "", "g.inp", 159, "", "", nullptr},
@@ -309,7 +309,7 @@ void GiveSession(KELCore& core)
     core.results = std::make_unique<KTools::FemResults>();
     core.templateParams = std::make_unique<TemplateParams>();
     core.templateParams->num_circ = 10;
-    core.femUnits = Units(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC);
+    KelTest::SetFemUnits(core, Units(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC));
     core.historySummary.AddStep(3, "old.fdb", HistoryItem::No_Extension, 0.0);
     core.growthVariables = std::make_unique<GrowthVariables>();
     core.noCrackRegions = List<int>{5};
@@ -381,7 +381,7 @@ TEST(OpenFdbModel, AFailureAtAnyStageLeavesTheCoreAsTheResetLeavesItAndTheNextOp
         core.OpenFdbModel(goodFdb, uncracked, {}, mesh, "r.frd", global);
         reference.OpenFdbModel(goodFdb, uncracked, {}, mesh, "r.frd", global);
         EXPECT_EQ(Saved(core), Saved(reference));
-        EXPECT_EQ(core.femUnits.code,
+        EXPECT_EQ(core.FemUnits().code,
                   Units(Units::Length::INCH, Units::Stress::KSI, Units::Temperature::C, Units::Time::SEC).code);
     }
 }

@@ -545,6 +545,8 @@ public:
     /// Makes `code` (a packed Units code) the display units; recorded as SetDisplayUnits with
     /// the four units keys.
     virtual void SetDisplayUnits(int code);
+    /// The units results are shown in; code 0 until set.
+    const Units& DisplayUnits() const { return displayUnits; }
     /// Replaces the edge-extraction parameters by the seven values and, with a current model,
     /// rebuilds its surface reconstruction with them; without a model they are only stored.
     virtual void SetEdgeParameters(double kinkAngle, bool planarSeed, double planarAngle, int planarFacets,
@@ -553,6 +555,8 @@ public:
     /// Makes `code` (a packed Units code) the FE units; recorded as SetUnits with the four
     /// units keys.
     virtual void SetFemUnits(int code);
+    /// The units of the FE model; code 0 until set.
+    const Units& FemUnits() const { return femUnits; }
     /// Replaces the growth parameters by a copy of `params` (taking their FE units) or, with
     /// `file`, by the GROWTH_PARAMS block read from it (BadFilename when it does not open; the
     /// reader's exceptions pass through, the stored parameters kept). The parameters' load-step
@@ -1726,8 +1730,7 @@ public:
     std::unique_ptr<AnsysInitialStrainFiles> ansysInitialStrain;  ///< ANSYS_INITIAL_STRAIN; deleted
     /// The crack-growth history (crack steps, fronts, front points; CRACK_GROWTH_DATA); deleted.
     std::unique_ptr<CrackGrowth> crackGrowth;
-    Units displayUnits;                                   ///< DISPLAY_UNITS; 0: not set; kept
-    Units femUnits;                                       ///< FEM_UNITS; 0: not set; kept
+    // units: displayUnits (DISPLAY_UNITS) and femUnits (FEM_UNITS), 0: not set; kept
     std::unique_ptr<GrowthParams> growthParams;           ///< GROWTH_PARAMS; deleted
     std::unique_ptr<GrowthVariables> growthVariables;     ///< GROWTH_VARIABLES; kept
     std::unique_ptr<FitFrontParams> fitFrontParams;       ///< deleted
@@ -1800,6 +1803,8 @@ private:
     KTools::String sessionLogName;  ///< the open session record; kept
     std::int32_t modelState = 0;    ///< ModelStateBit bits; 0
     KTools::String workingDirectory;  ///< SetWorkingDirectory; kept
+    Units displayUnits;               ///< DISPLAY_UNITS, SetDisplayUnits; 0: not set; kept
+    Units femUnits;                   ///< FEM_UNITS, SetFemUnits; 0: not set; kept
 
     /// What a growth step changes in the core, kept to be put back when a later step fails.
     struct CompletedStep;

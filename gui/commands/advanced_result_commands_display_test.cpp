@@ -165,8 +165,8 @@ TEST_F(AdvancedResultWindowsTest, CodDistanceComesFromTemplatesThenGrowthStep)
         EXPECT_NEAR(CodDistanceOf(core), c.want, 1e-15);
         EXPECT_EQ(dialog->inputs.growth, core.crackGrowth.get());
         EXPECT_EQ(dialog->inputs.core, &core);
-        EXPECT_EQ(dialog->inputs.femUnits, &core.femUnits);
-        EXPECT_EQ(dialog->inputs.displayUnits, &core.displayUnits);
+        EXPECT_EQ(dialog->inputs.femUnits, &core.FemUnits());
+        EXPECT_EQ(dialog->inputs.displayUnits, &core.DisplayUnits());
         EXPECT_TRUE(prompter.asked.empty());
     }
 }

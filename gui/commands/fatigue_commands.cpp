@@ -83,7 +83,7 @@ void ShowGrowthValues(KelvaneObject& app)
     const ViewCameraSet view = CrackViewRecord(app);
     KELModalTopLevel window(app.mainWindow, FXString(KTools::Translate("Crack front growth values")),
                             DECOR_TITLE | DECOR_CLOSE | DECOR_BORDER, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
-    new Dialog(window.clientFrame, &window, view, growth, events, params, &core.femUnits, &core.displayUnits,
+    new Dialog(window.clientFrame, &window, view, growth, events, params, &core.FemUnits(), &core.DisplayUnits(),
                app.UpdateCrackFrames(), table.get(), app.mainWindow->CurrentDisplay(), &core);
     UiPrompter::Current().RunModal(window);
 }
@@ -224,8 +224,8 @@ Kui::KuiStateToken* CmdLifePrediction::Execute()
         // Without a model the dialog starts from nothing and nothing goes to the core.
         FlawGeometry flaw;
         KELPopupFrame frame(app.mainWindow, title, kDecor, 0, 0, 0, 0, kSpace, kSpace, kSpace, kSpace, kSpace, kSpace);
-        auto* dialog = new FatigueLifing(frame.contentFrame, nullptr, nullptr, ViewCameraSet(), &core.femUnits,
-                                         &core.displayUnits, nullptr, &flaw, &core, false, app.availableCodes);
+        auto* dialog = new FatigueLifing(frame.contentFrame, nullptr, nullptr, ViewCameraSet(), &core.FemUnits(),
+                                         &core.DisplayUnits(), nullptr, &flaw, &core, false, app.availableCodes);
         UiPrompter::Current().RunModal(frame);
         if (dialog->paramsModified && !dialog->paramsSaved && dialog->Params() != nullptr &&
             AskYesNo(app, "Growth Parameters",
@@ -244,8 +244,8 @@ Kui::KuiStateToken* CmdLifePrediction::Execute()
     }
 
     KELPopupFrame frame(app.mainWindow, title, kDecor, 0, 0, 0, 0, kSpace, kSpace, kSpace, kSpace, kSpace, kSpace);
-    auto* dialog = new FatigueLifing(frame.contentFrame, growth, &core.GetGrowthParams(), view, &core.femUnits,
-                                     &core.displayUnits, app.mainWindow->CurrentDisplay(), core.flawGeometry.get(),
+    auto* dialog = new FatigueLifing(frame.contentFrame, growth, &core.GetGrowthParams(), view, &core.FemUnits(),
+                                     &core.DisplayUnits(), app.mainWindow->CurrentDisplay(), core.flawGeometry.get(),
                                      &core, false, app.availableCodes);
     UiPrompter::Current().RunModal(frame);
     // Modified parameters always exist: the dialog makes them when the user sets or reads them.

@@ -217,8 +217,8 @@ TEST_F(FatigueCommandsTest, GrowthValueCommandsOpenTheirDialogWithTheCoreRecords
         EXPECT_EQ(seen.growth, core.crackGrowth.get());
         EXPECT_EQ(seen.params, core.growthParams.get());
         EXPECT_EQ(seen.events.Count(), 2);
-        EXPECT_EQ(seen.femUnits, &core.femUnits);
-        EXPECT_EQ(seen.displayUnits, &core.displayUnits);
+        EXPECT_EQ(seen.femUnits, &core.FemUnits());
+        EXPECT_EQ(seen.displayUnits, &core.DisplayUnits());
         EXPECT_NE(seen.materials, nullptr);
         EXPECT_EQ(seen.core, &core);
         EXPECT_EQ(core.CountOf("ComputeSif"), 0);

@@ -128,7 +128,7 @@ Kui::KuiStateToken* CmdConvUnits::Execute()
     KELDialogBox dialog(OwnerOrRoot(app->mainWindow), Translate("Model units"), FX::DECOR_TITLE, 0, 0, 0, 0, 10, 10,
                         10, 10, 10, 10);
     auto* panel = new UnitsConvPanel(dialog.container, &dialog, Translate("Set Unit Conversion"));
-    panel->SetUnitFlags(static_cast<int>(core.femUnits.code), static_cast<int>(core.displayUnits.code));
+    panel->SetUnitFlags(static_cast<int>(core.FemUnits().code), static_cast<int>(core.DisplayUnits().code));
     if (UiPrompter::Current().RunModal(dialog) == 0) return nullptr;
     int fem = 0;
     int display = 0;

@@ -25,6 +25,7 @@
 #include "ktools/io/settings.hpp"
 #include "records/views/view_mngr_base.hpp"
 #include "testsupport/command_set_testing.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -225,8 +226,8 @@ TEST_F(FileEditTest, UnitConversionAppliesTheTwoChoicesInOrder)
 {
     // Packed fields, 4 bits each from bit 0: length, stress, temperature, time. 0x1111 inch, psi,
     // F, sec; 0x1233 mm, MPa, C, sec; 0x3233 mm, MPa, C, hour: each a code the choices can show.
-    core.femUnits = Units(0x1111);
-    core.displayUnits = Units(0x1233);
+    KelTest::SetFemUnits(core, Units(0x1111));
+    KelTest::SetDisplayUnits(core, Units(0x1233));
     KelTest::ScriptedPrompter prompter;
     int seenFem = -1, seenDisplay = -1;
     prompter.fill = [&](FX::FXDialogBox& dialog) {

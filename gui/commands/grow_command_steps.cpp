@@ -54,7 +54,7 @@ struct StepBackup {
 
 int StoreGrowthModelUnits(KELCore& core, int units)
 {
-    const int coreUnits = static_cast<int>(core.femUnits.code);
+    const int coreUnits = static_cast<int>(core.FemUnits().code);
     if (units == 0 && coreUnits != 0) {
         units = coreUnits;
         KTools::Logger::Instance().Warning(
@@ -191,7 +191,7 @@ bool MakeSureOfGrowthParams(KelvaneObject& app, const CrackGrowth* growth, Growt
         complete = GrowthParamsComplete(params);
     }
     if (complete) return true;
-    const int coreUnits = static_cast<int>(core->femUnits.code);
+    const int coreUnits = static_cast<int>(core->FemUnits().code);
     const int analysisType = core->analysisMeta ? core->analysisMeta->analType : 0;
     LoadStepMap& map = core->GetLoadStepMap();
     GrowthParamWizard wizard(app.mainWindow, app.availableCodes, analysisType, growth, &map, false, true);
@@ -221,7 +221,7 @@ GrowthWizardInputs LoadGrowthWizardInputs(KELCore& core)
     GrowthWizardInputs inputs;
     inputs.fits = core.GetFitDataList();
     inputs.mesh = core.meshParams;
-    inputs.units = static_cast<int>(core.femUnits.code);
+    inputs.units = static_cast<int>(core.FemUnits().code);
     core.GetFrontNodeLists(inputs.closed);
     core.GetFitFrontParams();
     core.GetFitDataList();

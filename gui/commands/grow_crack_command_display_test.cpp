@@ -432,7 +432,7 @@ TEST_F(GrowCrackCommandTest, IncompleteParametersRunTheirWizardAndReachTheCoreWi
 {
     StepSucceeds();
     core.growthParams->growth_type = GrowthParams::GrowthType::SUBCRITICAL;  // no units, no schedule
-    core.femUnits = Units(0x200000 | 0x3);
+    KelTest::SetFemUnits(core, Units(0x200000 | 0x3));
     WizardPrompter prompter;
     prompter.Answer(kFinish);  // the growth-parameter wizard
     prompter.Answer(kNo);      // "Save growth parameters to a file?"
@@ -686,8 +686,8 @@ TEST_F(GrowCrackCommandTest, ShowSifsOpensTheSifWindowOnTheWizardsHistory)
     EXPECT_EQ(inputs.display, pageDisplay);
     EXPECT_EQ(inputs.camera, pageCamera);  // the page's view as it was when pressed
     EXPECT_EQ(inputs.sifOptions, core.sifCompParams.get());
-    EXPECT_EQ(inputs.femUnits, &core.femUnits);
-    EXPECT_EQ(inputs.displayUnits, &core.displayUnits);
+    EXPECT_EQ(inputs.femUnits, &core.FemUnits());
+    EXPECT_EQ(inputs.displayUnits, &core.DisplayUnits());
     EXPECT_EQ(inputs.core, &core);
     EXPECT_EQ(core.CountOf("SetGrowthParams"), 0);
     EXPECT_EQ(core.CountOf("GrowCrack"), 0);

@@ -94,7 +94,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
         const int analysisType = core->analysisMeta ? core->analysisMeta->analType : 0;
         GrowthParamWizard wizard(window, app->availableCodes, analysisType, growth, &map, true, true);
         params.load_step_map = std::make_unique<LoadStepMap>(map);
-        params.fem_units = static_cast<int>(core->femUnits.code);
+        params.fem_units = static_cast<int>(core->FemUnits().code);
         wizard.SetGrowthParams(params);
         if (!RunGrowthParamWizard(wizard)) return;
         wizard.GetGrowthParams(params);

@@ -71,8 +71,8 @@ TEST_F(SifResultWindowsTest, SifCommandsOpenTheirWindows)
     EXPECT_TRUE(core.sifs.empty());
     EXPECT_EQ(allDialog->inputs.growth, core.crackGrowth.get());
     EXPECT_EQ(allDialog->inputs.sifOptions, &core.GetSifCompParams());
-    EXPECT_EQ(allDialog->inputs.femUnits, &core.femUnits);
-    EXPECT_EQ(allDialog->inputs.displayUnits, &core.displayUnits);
+    EXPECT_EQ(allDialog->inputs.femUnits, &core.FemUnits());
+    EXPECT_EQ(allDialog->inputs.displayUnits, &core.DisplayUnits());
     EXPECT_EQ(allDialog->inputs.core, &core);
 
     Cracked(false);

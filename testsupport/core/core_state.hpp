@@ -15,6 +15,11 @@ struct KELCoreTestAccess {
     {
         core.workingDirectory = directory;
     }
+    static void SetUnits(KELCore& core, const Units& fem, const Units& display)
+    {
+        core.femUnits = fem;
+        core.displayUnits = display;
+    }
 };
 
 }  // namespace KCore
@@ -32,6 +37,18 @@ inline void SetModelState(KCore::KELCore& core, std::int32_t state)
 inline void SetWorkingDirectoryName(KCore::KELCore& core, const KTools::String& directory)
 {
     KCore::KELCoreTestAccess::SetWorkingDirectory(core, directory);
+}
+
+/// Makes `units` the core's FE units, without recording (the display units kept).
+inline void SetFemUnits(KCore::KELCore& core, const Units& units)
+{
+    KCore::KELCoreTestAccess::SetUnits(core, units, core.DisplayUnits());
+}
+
+/// Makes `units` the core's display units, without recording (the FE units kept).
+inline void SetDisplayUnits(KCore::KELCore& core, const Units& units)
+{
+    KCore::KELCoreTestAccess::SetUnits(core, core.FemUnits(), units);
 }
 
 }  // namespace KelTest

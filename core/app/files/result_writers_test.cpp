@@ -56,7 +56,7 @@ LoadStepMap OneLoadStep()
 std::unique_ptr<KELCore> CoreWithHistory(int steps = kSteps, const LoadStepMap& map = OneLoadStep())
 {
     auto core = std::make_unique<KELCore>();
-    core->femUnits = Units(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC);
+    KelTest::SetFemUnits(*core, Units(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC));
     core->crackGrowth = std::make_unique<CrackGrowth>();
     CrackGrowth& history = *core->crackGrowth;
     for (int s = 0; s < steps; ++s) {

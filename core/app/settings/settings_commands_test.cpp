@@ -50,20 +50,20 @@ TEST(SettingsCommands, UnitsAreStoredAndRecordedByTheirWords)
     std::ostringstream* record = Record(core);
     core.SetFemUnits(us);
     EXPECT_EQ(record->str(), fem);
-    EXPECT_EQ(core.femUnits.code, static_cast<std::uint32_t>(us));
+    EXPECT_EQ(core.FemUnits().code, static_cast<std::uint32_t>(us));
 
     KELCore other;
     std::ostringstream* second = Record(other);
     other.SetUnits(us);
     EXPECT_EQ(second->str(), fem);
-    EXPECT_EQ(other.femUnits.code, static_cast<std::uint32_t>(us));
+    EXPECT_EQ(other.FemUnits().code, static_cast<std::uint32_t>(us));
 
     record->str("");
     core.SetDisplayUnits(3 | 48 | 768);
     EXPECT_EQ(record->str(), "\nSetDisplayUnits(\n    model_length=MM,\n    model_stress=MPA,\n"
                              "    temperature=K)\n");
-    EXPECT_EQ(core.displayUnits.code, 3u | 48u | 768u);
-    EXPECT_EQ(core.femUnits.code, static_cast<std::uint32_t>(us));
+    EXPECT_EQ(core.DisplayUnits().code, 3u | 48u | 768u);
+    EXPECT_EQ(core.FemUnits().code, static_cast<std::uint32_t>(us));
 }
 
 TEST(SettingsCommands, TrimRegionsAreReplacedInOrder)
@@ -214,7 +214,7 @@ TEST(SettingsCommands, GrowthParamsWithoutAFileSetTheFemUnits)
     params.fem_units = 2 | 48 | 512;
     GrowthVariables variables;
     core.SetGrowthParams(&params, variables, nullptr);
-    EXPECT_EQ(core.femUnits.code, 2u | 48u | 512u);
+    EXPECT_EQ(core.FemUnits().code, 2u | 48u | 512u);
     ASSERT_NE(core.growthParams, nullptr);
     EXPECT_EQ(core.growthParams->fem_units, params.fem_units);
     EXPECT_TRUE(core.ModelState() & KELCore::kStateGrowthParams);
@@ -244,12 +244,12 @@ TEST(SettingsCommands, GrowthParamsFromAFileKeepTheFemUnits)
         writer.SaveGrowthParams(file);
     }
     KELCore core;
-    core.femUnits = Units(3u | 48u);
+    KelTest::SetFemUnits(core, Units(3u | 48u));
     GrowthVariables variables;
     core.SetGrowthParams(nullptr, variables, &file);
     ASSERT_NE(core.growthParams, nullptr);
     EXPECT_EQ(core.growthParams->fem_units, 1 | 16);
-    EXPECT_EQ(core.femUnits.code, 3u | 48u);
+    EXPECT_EQ(core.FemUnits().code, 3u | 48u);
 
     const String missing = (dir + "/missing.gp").c_str();
     try {
