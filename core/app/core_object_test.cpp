@@ -752,10 +752,10 @@ TEST(CoreObject, NamingTheModelAndReloadingTheMeshingParameters)
 
     Msh3D::MeshParams fromSettings;
     fromSettings.LoadSettings();
-    core.meshParams.max_generated_elems = fromSettings.max_generated_elems + 17;
-    core.meshParams.do_surface_refine = !fromSettings.do_surface_refine;
+    KelTest::MeshingParametersOf(core).max_generated_elems = fromSettings.max_generated_elems + 17;
+    KelTest::MeshingParametersOf(core).do_surface_refine = !fromSettings.do_surface_refine;
     core.ReloadMeshingParameters();
-    EXPECT_TRUE(core.meshParams == fromSettings);
+    EXPECT_TRUE(core.MeshingParameters() == fromSettings);
 
     core.SetBuildInfo("1234", "Dec 31 2026");
     EXPECT_EQ(core.BuildNumber(), KTools::String("1234"));

@@ -143,7 +143,7 @@ void Fill(KELCore& core, int code)
     core.ansysInitialStrain->coordFile = "coords.txt";
     core.ansysInitialStrain->strainFile = "strains.txt";
     core.edgeExtractParams.kink_angle = 143.25;
-    core.meshParams.surf_curvature_factor = 0.3141592653589793;
+    KelTest::MeshingParametersOf(core).surf_curvature_factor = 0.3141592653589793;
     core.noCrackRegions = List<int>{4, 9, 2};
     core.crackGrowth = CrackGrowthTesting::GeneratedHistory(6, 2);
     core.sifHistParams = std::make_unique<SifHistParams>();
@@ -309,7 +309,7 @@ TEST_F(FdbFileTest, AFileWrittenReadAndWrittenAgainIsByteIdenticalWithEverySecti
         GiveModelAndOptions(reread);
         // Doubles come back as the same doubles (six digits gave 0.123457 and 0.314159).
         EXPECT_EQ(*reread.defaultStepSize, 0.1234567890123);
-        EXPECT_EQ(reread.meshParams.surf_curvature_factor, 0.3141592653589793);
+        EXPECT_EQ(reread.MeshingParameters().surf_curvature_factor, 0.3141592653589793);
         EXPECT_EQ(reread.historySummary.Count(), 1);
         EXPECT_EQ(reread.noCrackRegions.Count(), 3);
         EXPECT_EQ(reread.nodeMap->Count(), 7);
@@ -616,9 +616,9 @@ TEST_F(FdbFileTest, ReadingAReceivedFileStartsNoProgramAndNoPython)
     {
         KELCore core;
         Fill(core, 2);
-        core.meshParams.volume_meshing = Msh3D::MeshParams::ANSYS;
-        core.meshParams.ansys_executable = program.string().c_str();
-        core.meshParams.abaqus_executable = program.string().c_str();
+        KelTest::MeshingParametersOf(core).volume_meshing = Msh3D::MeshParams::ANSYS;
+        KelTest::MeshingParametersOf(core).ansys_executable = program.string().c_str();
+        KelTest::MeshingParametersOf(core).abaqus_executable = program.string().c_str();
         core.growthParams->user_py_file = script.string().c_str();
         core.WriteFdbFile(file.string().c_str(), MetaOf(2));
     }

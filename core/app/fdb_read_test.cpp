@@ -460,9 +460,9 @@ TEST(OpenFdbModel, OpeningAReceivedFileStartsNothing)
     fs::permissions(program, fs::perms::owner_all);
     KELCore writer;
     writer.OpenFdbModel(Fixture::File("s.fdb", Header() + Meta("ABAQUS", "m.inp")), "", {}, mesh, "", "");
-    writer.meshParams.volume_meshing = Msh3D::MeshParams::ABAQUS;
-    writer.meshParams.abaqus_executable = program.c_str();
-    writer.meshParams.ansys_executable = program.c_str();
+    KelTest::MeshingParametersOf(writer).volume_meshing = Msh3D::MeshParams::ABAQUS;
+    KelTest::MeshingParametersOf(writer).abaqus_executable = program.c_str();
+    KelTest::MeshingParametersOf(writer).ansys_executable = program.c_str();
     const String named = Fixture::File("named.fdb", "");
     writer.WriteFdbFile(named, *writer.analysisMeta);
     KELCore core;

@@ -573,6 +573,8 @@ public:
     /// Replaces the meshing parameters by `params`; recorded with only the fields that differ
     /// from the defaults the settings give, and not at all when none differs.
     virtual void SetMeshingParameters(const Msh3D::MeshParams& params);
+    /// The meshing parameters flaw insertion and growth remeshing use.
+    const Msh3D::MeshParams& MeshingParameters() const { return meshParams; }
     /// New transfer data over `femModel` and `femResults` in place of the old; neither is kept.
     virtual void SetTransferModel(const KTools::FemModel& femModel, const KTools::FemResults& femResults);
     /// Names the status file ("" switches it off); logged, neither created nor checked here.
@@ -1785,7 +1787,7 @@ public:
     std::unique_ptr<KTools::Dict<int, int>> nodeMap;
     std::unique_ptr<TemplateParams> templateParams;       ///< crack-front template defaults; kept
     int currentStepNumber = 0;                            ///< number of the current growth step; 0
-    Msh3D::MeshParams meshParams;                         ///< MESH_PARAMS; reloaded from the settings
+    // meshing parameters: meshParams (MESH_PARAMS), with the accessors; reloaded from the settings
     KTools::String databaseVersion = kDatabaseVersion;    ///< written and expected; kept
     /// SAVED_VIEWS: a BaseViewMngrWrapper at construction; kept.
     std::unique_ptr<KELCoreViewMngrWrapper> viewManager;
@@ -1805,6 +1807,7 @@ private:
     KTools::String workingDirectory;  ///< SetWorkingDirectory; kept
     Units displayUnits;               ///< DISPLAY_UNITS, SetDisplayUnits; 0: not set; kept
     Units femUnits;                   ///< FEM_UNITS, SetFemUnits; 0: not set; kept
+    Msh3D::MeshParams meshParams;     ///< MESH_PARAMS, SetMeshingParameters; reloaded from the settings
 
     /// What a growth step changes in the core, kept to be put back when a later step fails.
     struct CompletedStep;

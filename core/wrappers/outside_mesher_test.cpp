@@ -24,6 +24,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/settings.hpp"
 #include "mesh_common/mesh_params.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/temp_current_dir.hpp"
 #include "testsupport/standins/standins.hpp"
@@ -59,9 +60,9 @@ TEST(InstallOutsideMesher, AbaqusFillsTheSurfaceMeshAroundAVoidInTheBlock)
     core.origModelQueries = std::make_unique<KTools::MeshTools>(*core.origModel);
     core.model = std::move(block);
     core.modelType = 4;
-    core.meshParams.volume_meshing = Msh3D::MeshParams::ABAQUS;
+    KelTest::MeshingParametersOf(core).volume_meshing = Msh3D::MeshParams::ABAQUS;
     // As a received database file could carry it: never what is run.
-    core.meshParams.abaqus_executable = "/bin/false";
+    KelTest::MeshingParametersOf(core).abaqus_executable = "/bin/false";
     KCore::InstallOutsideMesher(core);
     ASSERT_TRUE(core.outsideMesher);
 

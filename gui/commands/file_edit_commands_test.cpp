@@ -171,11 +171,11 @@ TEST_F(FileEditTest, AcceptedPreferencesAreSavedAndReachTheMeshingParameters)
     KTools::Settings::Instance().WriteString("prog_defs", "default_fem_units", "INCH|PSI|F|SEC");
     KTools::Settings::Instance().WriteString("kel_meshing", "max_volume_elements", "12345");
     app->reg().writeStringEntry("SETTINGS", "directory", "/work/prefs");
-    ASSERT_NE(core.meshParams.max_generated_elems, 12345);
+    ASSERT_NE(core.MeshingParameters().max_generated_elems, 12345);
     KelTest::ScriptedPrompter prompter;
     prompter.Answer(kAccept);
     Run("CmdPreferences");
-    EXPECT_EQ(core.meshParams.max_generated_elems, 12345);
+    EXPECT_EQ(core.MeshingParameters().max_generated_elems, 12345);
     KTools::Settings saved;
     ASSERT_TRUE(saved.ReadFile(SettingsFile().c_str()));
     EXPECT_EQ(saved.ReadString("SETTINGS", "directory", ""), KTools::String("/work/prefs"));

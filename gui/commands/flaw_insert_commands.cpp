@@ -395,7 +395,7 @@ static void RunCmdFlawWizard(KelvaneObject* app)
     bool merge = false;
     if (!insertion.Preamble(merge)) return;
     app->ResetMeshingParameters();
-    const Msh3D::MeshParams meshing = core->meshParams;
+    const Msh3D::MeshParams meshing = core->MeshingParameters();
     const TemplateParams templates = core->GetTemplateParams();
 
     const FlawDialogContext context = insertion.Context();
@@ -484,7 +484,7 @@ static void RunCmdFlawFromFile(KelvaneObject* app)
     bool merge = false;
     if (!insertion.Preamble(merge)) return;
     app->ResetMeshingParameters();
-    const Msh3D::MeshParams meshing = core->meshParams;
+    const Msh3D::MeshParams meshing = core->MeshingParameters();
 
     KelStrings files;
     if (!AskOpenFiles(insertion.Window(), "crk", KTools::Translate("Flaw definition"), files,
@@ -585,7 +585,7 @@ static void RunCmdMultipleFlawDialog(KelvaneObject* app)
         InsertError(insertion.Window(), "Cannot insert multiple cracks into a cracked model.\nSave crack(s) to file "
                                         "or Cancel.");
     app->ResetMeshingParameters();
-    const Msh3D::MeshParams meshing = core->meshParams;
+    const Msh3D::MeshParams meshing = core->MeshingParameters();
     const TemplateParams templates = core->GetTemplateParams();
 
     const FlawDialogContext context = insertion.Context();

@@ -220,7 +220,7 @@ GrowthWizardInputs LoadGrowthWizardInputs(KELCore& core)
 {
     GrowthWizardInputs inputs;
     inputs.fits = core.GetFitDataList();
-    inputs.mesh = core.meshParams;
+    inputs.mesh = core.MeshingParameters();
     inputs.units = static_cast<int>(core.FemUnits().code);
     core.GetFrontNodeLists(inputs.closed);
     core.GetFitFrontParams();

@@ -108,7 +108,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     TemplateParams templates = core->GetTemplateParams();
     Msh3D::MeshParams mesh;
     mesh.LoadSettings();
-    mesh = core->meshParams;
+    mesh = core->MeshingParameters();
     {
         FitTempWizard wizard(window, FX::FXString(KTools::Translate("Fitting & template parameters")), growth);
         const bool symmetric = core->flawGeometry && core->flawGeometry->symmetric;

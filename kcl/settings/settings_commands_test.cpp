@@ -380,7 +380,7 @@ TEST(SettingsCommands, MeshingParametersReplayAlike)
     std::ostringstream* again = KelTest::RecordCommands(core);
     ASSERT_EQ(KelTest::PlayOnTestTable(core, first), 0) << first;
     EXPECT_EQ(again->str(), first);
-    EXPECT_TRUE(core.meshParams == given);
+    EXPECT_TRUE(core.MeshingParameters() == given);
     EXPECT_EQ(core.edgeExtractParams.kink_angle, 135.0);
 }
 

@@ -20,6 +20,7 @@ struct KELCoreTestAccess {
         core.femUnits = fem;
         core.displayUnits = display;
     }
+    static Msh3D::MeshParams& MeshParams(KELCore& core) { return core.meshParams; }
 };
 
 }  // namespace KCore
@@ -49,6 +50,12 @@ inline void SetFemUnits(KCore::KELCore& core, const Units& units)
 inline void SetDisplayUnits(KCore::KELCore& core, const Units& units)
 {
     KCore::KELCoreTestAccess::SetUnits(core, core.FemUnits(), units);
+}
+
+/// The core's meshing parameters, for a test to change in place without the recording command.
+inline Msh3D::MeshParams& MeshingParametersOf(KCore::KELCore& core)
+{
+    return KCore::KELCoreTestAccess::MeshParams(core);
 }
 
 }  // namespace KelTest

@@ -568,7 +568,7 @@ TEST(InsertAndMeshFlaw, OutsideVolumeMeshingFailuresAreReported)
         }
         auto core = BlockCore();
         const FemModel* before = core->model.get();
-        core->meshParams.volume_meshing = c.mesher;
+        KelTest::MeshingParametersOf(*core).volume_meshing = c.mesher;
         int runs = 0;
         if (c.hook != kNone)
             core->outsideMesher = [&](int, const KTools::String&, const KTools::List<KTools::String>&,
@@ -620,8 +620,8 @@ TEST(InsertAndMeshFlaw, TheTraceRecordsWhatTheMesherWasGiven)
         SCOPED_TRACE(c.name);
         InTempDir here("kel_insert_flaw");
         auto core = BlockCore();
-        core->meshParams.do_surface_refine = c.surfaceRefine;
-        core->meshParams.do_crack_proximity_refine = c.proximityRefine;
+        KelTest::MeshingParametersOf(*core).do_surface_refine = c.surfaceRefine;
+        KelTest::MeshingParametersOf(*core).do_crack_proximity_refine = c.proximityRefine;
         Recorder status;
         status.cancel = true;
         auto penny = Penny(kRadius, Vec3D(0.0, 0.0, 0.0));
@@ -641,8 +641,8 @@ TEST(InsertAndMeshFlaw, TheTraceRecordsWhatTheMesherWasGiven)
         EXPECT_NE(text.find("IDPL: 1\n"), std::string::npos);
         if (c.symmetry != nullptr) EXPECT_NE(text.find(c.symmetry), std::string::npos);
         else EXPECT_EQ(text.find("SYMS:"), std::string::npos);
-        EXPECT_EQ(core->meshParams.do_surface_refine, c.surfaceRefine);
-        EXPECT_EQ(core->meshParams.do_crack_proximity_refine, c.proximityRefine);
+        EXPECT_EQ(core->MeshingParameters().do_surface_refine, c.surfaceRefine);
+        EXPECT_EQ(core->MeshingParameters().do_crack_proximity_refine, c.proximityRefine);
     }
 }
 

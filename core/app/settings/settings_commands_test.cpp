@@ -128,7 +128,7 @@ TEST(SettingsCommands, MeshingParametersAtTheDefaultsRecordNothing)
     defaults.surf_patch_vertex_factor = 7.5;  // not a recorded field
     core.SetMeshingParameters(defaults);
     EXPECT_EQ(record->str(), "");
-    EXPECT_EQ(core.meshParams.surf_patch_vertex_factor, 7.5);
+    EXPECT_EQ(core.MeshingParameters().surf_patch_vertex_factor, 7.5);
 }
 
 TEST(SettingsCommands, MeshingParametersRecordEachFieldThatDiffers)
@@ -180,7 +180,7 @@ TEST(SettingsCommands, MeshingParametersRecordEachFieldThatDiffers)
         c.change(params);
         core.SetMeshingParameters(params);
         EXPECT_EQ(record->str(), std::string("\nSetMeshingParameters(\n    ") + c.args + ")\n") << c.what;
-        EXPECT_TRUE(core.meshParams == params) << c.what;
+        EXPECT_TRUE(core.MeshingParameters() == params) << c.what;
     }
 }
 
