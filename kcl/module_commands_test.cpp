@@ -284,7 +284,7 @@ TEST(OpenMeshMemModel, HandsTheModelToTheCoreAsCurrentAndUncrackedModel)
     EXPECT_EQ(core.model->nodes.Count(), QuadraticBlockNodes(4, 2, 2));
     EXPECT_EQ(core.model->elems.Count(), 4 * 2 * 2);
     EXPECT_EQ(std::string(core.ModelName().CStr()), "block");
-    EXPECT_EQ(std::string(core.origModelName.CStr()), "block");
+    EXPECT_EQ(std::string(core.OrigModelName().CStr()), "block");
     EXPECT_EQ(core.modelType, 2);
     EXPECT_EQ(core.origModelType, 2);
     ASSERT_TRUE(core.origModel);

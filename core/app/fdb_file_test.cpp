@@ -113,7 +113,7 @@ void GiveModelAndOptions(KELCore& core)
 // A core holding every section and header key the writer knows, for analysis code `code`.
 void Fill(KELCore& core, int code)
 {
-    core.origModelName = "uncracked_block.inp";
+    KelTest::SetOrigModelName(core, "uncracked_block.inp");
     core.modelType = code;
     core.extraModelFiles = List<String>{String("extra_one.inp"), String("extra_two.inp")};
     KelTest::SetModelState(core, core.ModelState() | (KELCore::kRetainLastFront | KELCore::kAutoCutSurfNotRetained));
@@ -549,7 +549,7 @@ TEST_F(FdbFileTest, AFreshCoresFileOpensAgainAndTheHeaderKeysComeBack)
     EXPECT_EQ(log.Count("Attempting to read version 10.0 file with 9.0"), 1);
     EXPECT_EQ(std::string(version.CStr()), "10.0");
     EXPECT_EQ(core.modelType, 8);
-    EXPECT_EQ(std::string(core.origModelName.CStr()), "given.inp");
+    EXPECT_EQ(std::string(core.OrigModelName().CStr()), "given.inp");
     EXPECT_EQ(core.extraModelFiles.Count(), 1);
     EXPECT_EQ(core.legacyRetainFlags, 0x2000 + 0x4000 + 0x80000);
     EXPECT_NE(core.ModelState() & KELCore::kAutoCutSurfNotRetained, 0);

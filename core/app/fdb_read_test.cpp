@@ -225,7 +225,7 @@ TEST(OpenFdbModel, AwkwardFilesGiveTheirAnswers)
         {"an uncracked mesh moved into the working directory", "a.fdb", abaqus, "m.inp", "/no/such/folder/u.inp", "",
          0, "", "",
          [](const KELCore& c) {
-             EXPECT_EQ(std::string(c.origModelName.CStr()), "u.inp");
+             EXPECT_EQ(std::string(c.OrigModelName().CStr()), "u.inp");
              ASSERT_TRUE(c.origModel);
              EXPECT_NE(c.ModelState() & KELCore::kStateOrigFromFdb, 0);
              EXPECT_TRUE(c.origModelQueries);

@@ -805,6 +805,8 @@ public:
     std::int32_t ModelState() const { return modelState; }
     /// The number of the current growth step (the number in the step database's name).
     void SetCurrentStepNumber(int number);
+    /// The full file name of the uncracked model the analysis started from; empty without one.
+    const KTools::String& OrigModelName() const { return origModelName; }
     /// The SIF computation parameters become a copy of `params` and kStateSifParams is set.
     void SetSifCompParams(const SifCompParams& params);
     /// Clears the growth-run bit: the model shown is no longer the one a growth run left (a
@@ -1772,7 +1774,7 @@ public:
     std::unique_ptr<KTools::FemModel> origModel;          ///< the uncracked model; deleted
     std::unique_ptr<GeomRecon> origGeomRecon;             ///< deleted
     std::unique_ptr<KTools::MeshTools> origModelQueries;  ///< deleted
-    KTools::String origModelName;                         ///< ORIG_MODEL_NAME:; empty
+    // original model name: origModelName (ORIG_MODEL_NAME:), with the accessors; empty
     int origModelType = 0;                                ///< ORIG_MODEL_TYPE:; 0
     std::unique_ptr<KTools::MeshTools> transferModelQueries;  ///< deleted
     /// Named texts ("input_model_type": the extension of the mesh file); kept.
@@ -1808,6 +1810,7 @@ private:
     Units displayUnits;               ///< DISPLAY_UNITS, SetDisplayUnits; 0: not set; kept
     Units femUnits;                   ///< FEM_UNITS, SetFemUnits; 0: not set; kept
     Msh3D::MeshParams meshParams;     ///< MESH_PARAMS, SetMeshingParameters; reloaded from the settings
+    KTools::String origModelName;     ///< ORIG_MODEL_NAME:, the opening commands; empty
 
     /// What a growth step changes in the core, kept to be put back when a later step fails.
     struct CompletedStep;

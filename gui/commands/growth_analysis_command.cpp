@@ -169,7 +169,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     facts.crackSteps = growth != nullptr ? growth->steps.Count() : 0;
     facts.namesResultsFile = core->analysisMeta && !core->analysisMeta->rsltFile.IsEmpty();
     facts.baseFileName = core->ModelName();
-    facts.uncrackedFile = core->origModelName;
+    facts.uncrackedFile = core->OrigModelName();
     const KelCmd::GrowthStart start = KelCmd::GrowthStartOf(facts);
     wizard.SetCurrentStep(start.step);
     wizard.SetBaseName(start.name);
@@ -180,7 +180,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     startStep = wizard.GetInt("current_step");
     const KTools::String checkName = KelCmd::GrowthStepName(base, startStep);
     if (changed) core->SetGrowthParams(&params, variables, nullptr);
-    if (!app->workingDirSet) app->SetWorkingDirectory(core->origModelName.DirName());
+    if (!app->workingDirSet) app->SetWorkingDirectory(core->OrigModelName().DirName());
     window->SetStatusText(KTools::Translate("Running crack growth analysis ..."));
 
     // 11. The run, with a working copy of the chosen code's options.

@@ -41,6 +41,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/grow_command_testing.hpp"
@@ -203,7 +204,7 @@ protected:
         KelTest::ArrangeGrowthCore(core, 1);
         core.SetState((core.ModelState() | KELCore::kStateFlawFronts) & ~KELCore::kStateTemperatures);
         core.modelType = 2;
-        core.origModelName = "block.cdb";
+        KelTest::SetOrigModelName(core, "block.cdb");
         core.NameModel("job.fdb");
         core.crackGrowth->steps[0] = CrackStep();
     }
@@ -526,7 +527,7 @@ TEST_F(GrowthAnalysisCommandTest, WithResultsNoFileCheckRuns)
 // folder; once one was chosen it is kept.
 TEST_F(GrowthAnalysisCommandTest, TheUncrackedModelsFolderBecomesTheWorkingDirectoryOnce)
 {
-    core.origModelName = "/data/models/block.cdb";
+    KelTest::SetOrigModelName(core, "/data/models/block.cdb");
     for (const bool chosen : {false, true}) {
         core.calls.clear();
         appObject->workingDirSet = chosen;

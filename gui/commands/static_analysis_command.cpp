@@ -78,7 +78,7 @@ void RunStaticAnalysis(KelvaneObject& app)
                               core->model.get());
     KelCmd::AnalysisRecords records;
     KelCmd::LoadAnalysisRecords(*core, records);
-    wizard.SetUncrackedFile(core->origModelName, KelCmd::OpenDatabasePath(*core));
+    wizard.SetUncrackedFile(core->OrigModelName(), KelCmd::OpenDatabasePath(*core));
     KelCmd::SetWizardOptions(wizard, *core, records);
     if (UiPrompter::Current().RunModal(wizard) == 0) return;
 

@@ -21,6 +21,7 @@ struct KELCoreTestAccess {
         core.displayUnits = display;
     }
     static Msh3D::MeshParams& MeshParams(KELCore& core) { return core.meshParams; }
+    static void SetOrigModelName(KELCore& core, const KTools::String& name) { core.origModelName = name; }
 };
 
 }  // namespace KCore
@@ -56,6 +57,12 @@ inline void SetDisplayUnits(KCore::KELCore& core, const Units& units)
 inline Msh3D::MeshParams& MeshingParametersOf(KCore::KELCore& core)
 {
     return KCore::KELCoreTestAccess::MeshParams(core);
+}
+
+/// Makes `name` the file name of the core's uncracked model, without reading it.
+inline void SetOrigModelName(KCore::KELCore& core, const KTools::String& name)
+{
+    KCore::KELCoreTestAccess::SetOrigModelName(core, name);
 }
 
 }  // namespace KelTest

@@ -148,7 +148,7 @@ TEST(OpenMeshModel, ReadsTheMeshAsCurrentAndOriginalModelWithMeshBitOnly)
     EXPECT_EQ(f.core.modelType, KCore::kModelAbaqus);
     EXPECT_EQ(f.core.origModelType, KCore::kModelAbaqus);
     EXPECT_EQ(std::string(f.core.ModelName().CStr()), "brick");
-    EXPECT_EQ(f.core.origModelName, deck);
+    EXPECT_EQ(f.core.OrigModelName(), deck);
     ASSERT_TRUE(f.core.crackFrontIds);
     EXPECT_FALSE(f.core.flawGeometry);
     ASSERT_TRUE(f.core.analysisMeta);
@@ -524,7 +524,7 @@ TEST(OpenMeshMemModel, ReplacesTheAnalysisByTheModelTakenFromTheHolder)
     // The state of the deck opened before is gone: only the mesh bit.
     EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded);
     EXPECT_EQ(std::string(f.core.ModelName().CStr()), "beam");
-    EXPECT_EQ(std::string(f.core.origModelName.CStr()), "beam");
+    EXPECT_EQ(std::string(f.core.OrigModelName().CStr()), "beam");
     EXPECT_EQ(f.core.modelType, KCore::kModelNastran);
     EXPECT_EQ(f.core.origModelType, KCore::kModelNastran);
     ASSERT_TRUE(f.core.analysisMeta);

@@ -318,7 +318,7 @@ TEST(Submodeler, WritesTheGlobalRemainderAndTheSubmodelAndContinuesWithTheSubmod
     EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded);
     EXPECT_EQ(f.core.modelType, KCore::kModelAbaqus);
     EXPECT_EQ(std::string(f.core.ModelName().CStr()), "sub");
-    EXPECT_EQ(std::string(f.core.origModelName.CStr()), "sub.inp");
+    EXPECT_EQ(std::string(f.core.OrigModelName().CStr()), "sub.inp");
     EXPECT_TRUE(fs::exists(f.dir + "/sub.inp"));
     EXPECT_TRUE(fs::exists(f.dir + "/glob.inp"));
     EXPECT_FALSE(fs::exists("sub.inp"));

@@ -63,7 +63,7 @@ KTools::List<GuardedFile> GuardedFiles(int modelType, const AnalysisOptions& opt
         const KTools::String inDir = InWorkingDirectory(name, dir);
         if (!(inDir == name)) files.Append({inDir, format});
     };
-    add(core.origModelName, kWouldOverwriteUncracked);
+    add(core.OrigModelName(), kWouldOverwriteUncracked);
     if (core.analysisMeta) add(core.analysisMeta->globalFile, kWouldOverwriteGlobal);
     if (options.has_global_model) {
         add(options.global_model, kWouldOverwriteGlobal);

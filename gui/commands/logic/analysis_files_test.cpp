@@ -187,7 +187,7 @@ TEST(AnalysisFiles, GuardedFilesAreRefusedAndKept)
         KELCore core;
         KelTest::SetWorkingDirectoryName(core, temp.dir.string().c_str());
         core.NameModel("job.inp");         // the open model: job.fdb in the working directory
-        core.origModelName = "plate.cdb";   // relative, in the working directory
+        KelTest::SetOrigModelName(core, "plate.cdb");   // relative, in the working directory
         core.analysisMeta->globalFile = InDir(temp, "meta_global.i").c_str();
         NastranOutOptions nastran;
         AnsysOutOptions ansys;
