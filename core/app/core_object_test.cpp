@@ -37,7 +37,7 @@ TEST(CoreObject, ANewCoreStartsEmptyWithItsConfiguredEdgeExtraction)
     const KELCore core;
     EXPECT_EQ(core.ModelState(), 0);
     EXPECT_EQ(core.currentStep, -1);
-    EXPECT_EQ(core.currentStepNumber, 0);
+    EXPECT_EQ(core.CurrentStepNumber(), 0);
     ASSERT_NE(core.crackTractions, nullptr);
     EXPECT_EQ(core.crackTractions->tractions.Count(), 0);
     EXPECT_EQ(core.crackTractions->next_id, 1);
@@ -694,7 +694,7 @@ TEST(CoreObject, ASessionRecordHoldsTheCommandsRunWhileItWasOpen)
     core.ReloadMeshingParameters();
     core.ClearGrowthRunMark();
     EXPECT_EQ(core.ModelName(), KTools::String("plate.fdb"));
-    EXPECT_EQ(core.currentStepNumber, 4);
+    EXPECT_EQ(core.CurrentStepNumber(), 4);
 
     // The next record closes the first one.
     core.StartSessionRecord(std::make_unique<std::ofstream>(second, std::ios::binary), second.c_str());
@@ -717,7 +717,7 @@ TEST(CoreObject, ASessionRecordHoldsTheCommandsRunWhileItWasOpen)
     EXPECT_EQ(KelTest::ReadFile(first), "\nCloseModel()\n");
     // The second record's CloseModel reset the model's name and step number.
     EXPECT_TRUE(core.ModelName().IsEmpty());
-    EXPECT_EQ(core.currentStepNumber, 0);
+    EXPECT_EQ(core.CurrentStepNumber(), 0);
 }
 
 TEST(CoreObject, APythonScriptGetsItsHeaderTheCommandsAndItsEnd)
@@ -748,7 +748,7 @@ TEST(CoreObject, NamingTheModelAndReloadingTheMeshingParameters)
     core.NameModel("wing_STEP_3.fdb");
     core.SetCurrentStepNumber(3);
     EXPECT_EQ(core.ModelName(), KTools::String("wing_STEP_3.fdb"));
-    EXPECT_EQ(core.currentStepNumber, 3);
+    EXPECT_EQ(core.CurrentStepNumber(), 3);
 
     Msh3D::MeshParams fromSettings;
     fromSettings.LoadSettings();

@@ -215,13 +215,13 @@ TEST(OpenFdbModel, AwkwardFilesGiveTheirAnswers)
              EXPECT_EQ(*c.nodeMap->Lookup(2), 12);
          }},
         {"job_STEP_012.fdb", "job_STEP_012.fdb", abaqus, "m.inp", "", "", 0, "", "",
-         [](const KELCore& c) { EXPECT_EQ(c.currentStepNumber, 12); }},
+         [](const KELCore& c) { EXPECT_EQ(c.CurrentStepNumber(), 12); }},
         {"job_STEP_01.fdb", "job_STEP_01.fdb", abaqus, "m.inp", "", "", 0, "", "",
-         [](const KELCore& c) { EXPECT_EQ(c.currentStepNumber, 0); }},
+         [](const KELCore& c) { EXPECT_EQ(c.CurrentStepNumber(), 0); }},
         {"job_STEP_0a2.fdb", "job_STEP_0a2.fdb", abaqus, "m.inp", "", "", 0, "", "",
-         [](const KELCore& c) { EXPECT_EQ(c.currentStepNumber, 0); }},
+         [](const KELCore& c) { EXPECT_EQ(c.CurrentStepNumber(), 0); }},
         {"_STEP_012.fdb", "_STEP_012.fdb", abaqus, "m.inp", "", "", 0, "", "",
-         [](const KELCore& c) { EXPECT_EQ(c.currentStepNumber, 0); }},
+         [](const KELCore& c) { EXPECT_EQ(c.CurrentStepNumber(), 0); }},
         {"an uncracked mesh moved into the working directory", "a.fdb", abaqus, "m.inp", "/no/such/folder/u.inp", "",
          0, "", "",
          [](const KELCore& c) {

@@ -805,6 +805,8 @@ public:
     std::int32_t ModelState() const { return modelState; }
     /// The number of the current growth step (the number in the step database's name).
     void SetCurrentStepNumber(int number);
+    /// The number of the current growth step; 0 before any.
+    int CurrentStepNumber() const { return currentStepNumber; }
     /// The full file name of the uncracked model the analysis started from; empty without one.
     const KTools::String& OrigModelName() const { return origModelName; }
     /// The SIF computation parameters become a copy of `params` and kStateSifParams is set.
@@ -1788,7 +1790,7 @@ public:
     std::unique_ptr<KTools::Dict<int, int>> elementMap;
     std::unique_ptr<KTools::Dict<int, int>> nodeMap;
     std::unique_ptr<TemplateParams> templateParams;       ///< crack-front template defaults; kept
-    int currentStepNumber = 0;                            ///< number of the current growth step; 0
+    // current step number: currentStepNumber, with the accessors; 0
     // meshing parameters: meshParams (MESH_PARAMS), with the accessors; reloaded from the settings
     KTools::String databaseVersion = kDatabaseVersion;    ///< written and expected; kept
     /// SAVED_VIEWS: a BaseViewMngrWrapper at construction; kept.
@@ -1810,6 +1812,7 @@ private:
     Units displayUnits;               ///< DISPLAY_UNITS, SetDisplayUnits; 0: not set; kept
     Units femUnits;                   ///< FEM_UNITS, SetFemUnits; 0: not set; kept
     Msh3D::MeshParams meshParams;     ///< MESH_PARAMS, SetMeshingParameters; reloaded from the settings
+    int currentStepNumber = 0;        ///< number of the current growth step, SetCurrentStepNumber; 0
     KTools::String origModelName;     ///< ORIG_MODEL_NAME:, the opening commands; empty
 
     /// What a growth step changes in the core, kept to be put back when a later step fails.

@@ -95,7 +95,7 @@ TEST(GrownPennyFdb, OpensWithEverySectionAndCarriesTheRecordsAsTheGrowthRunWrote
     ASSERT_TRUE(core.crackGrowth);
     EXPECT_EQ(core.crackGrowth->steps.Count(), 2);  // the start step and one growth step
     EXPECT_EQ(core.currentStep, 1);
-    EXPECT_EQ(core.currentStepNumber, 1);  // from the name's "_STEP_001"
+    EXPECT_EQ(core.CurrentStepNumber(), 1);  // from the name's "_STEP_001"
     EXPECT_EQ(core.modelType, KCore::kModelAbaqus);
     // The mesh's own header says how many nodes and elements it holds at most.
     EXPECT_NE(p.fixture.find("MESH_FILE: job_STEP_001.inp"), std::string::npos);

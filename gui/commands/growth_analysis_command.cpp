@@ -165,7 +165,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     // 9. Start step and base name.
     KelCmd::GrowthStartFacts facts;
     facts.modelState = core->ModelState();
-    facts.currentStepNumber = core->currentStepNumber;
+    facts.currentStepNumber = core->CurrentStepNumber();
     facts.crackSteps = growth != nullptr ? growth->steps.Count() : 0;
     facts.namesResultsFile = core->analysisMeta && !core->analysisMeta->rsltFile.IsEmpty();
     facts.baseFileName = core->ModelName();
@@ -236,7 +236,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     // 14. The core points at the last step database written.
     // An open step count lets the core grow past the plan's count: the steps it reports as
     // reached are searched too, so the core is not pointed back at an earlier step.
-    const int searched = std::max(plan.numSteps, core->currentStepNumber - startStep);
+    const int searched = std::max(plan.numSteps, core->CurrentStepNumber() - startStep);
     const int k = KelCmd::LastWrittenGrowthStep(base, startStep, searched);
     if (!failed || k > 0) {
         core->NameModel(KelCmd::GrowthStepName(base, k + startStep));

@@ -117,7 +117,7 @@ public:
             const KTools::String name = KCore::NumberFileName(fileName, n, "STEP");
             Analyse(name);
             std::ofstream(std::string(name.CStr()) + ".fdb") << "step " << n << "\n";
-            currentStepNumber = n;
+            SetCurrentStepNumber(n);
             if (i == cancelAfter) PressCancel(runWindow->window);
         }
         if (stopReason > 0 && crackGrowth && crackGrowth->steps.Count() > 0) {
@@ -265,7 +265,7 @@ TEST_F(GrowthAnalysisCommandTest, AStepSuffixWithUnsavedChangesStartsAtTheNextSt
     EXPECT_EQ(core.analysed[0], "Case_STEP_005");
     // One planned step, written: the core is at step 6.
     EXPECT_EQ(core.ModelName(), KTools::String("Case_STEP_006"));
-    EXPECT_EQ(core.currentStepNumber, 6);
+    EXPECT_EQ(core.CurrentStepNumber(), 6);
 }
 
 // Cancel in the growth window after two written steps of four: no further analysis starts,
@@ -293,7 +293,7 @@ TEST_F(GrowthAnalysisCommandTest, CancelAfterTwoStepsStartsNoFurtherAnalysis)
     EXPECT_EQ(core.analysed, (std::vector<std::string>{"job_STEP_001", "job_STEP_002"}));
     EXPECT_TRUE(bothHidden);
     EXPECT_EQ(core.ModelName(), KTools::String("job_STEP_002"));
-    EXPECT_EQ(core.currentStepNumber, 2);
+    EXPECT_EQ(core.CurrentStepNumber(), 2);
     EXPECT_NE(core.ModelState() & KELCore::kStateGrowthAnalysis, 0);
     EXPECT_NE(core.ModelState() & KELCore::kStateChanged, 0);
     // Quasi-static: the step count is the only stop check, the window counts to 0 + 4.
@@ -319,7 +319,7 @@ TEST_F(GrowthAnalysisCommandTest, ACoreErrorKeepsTheStepsWrittenSoFar)
         std::filesystem::remove("job_STEP_001.fdb");
         std::filesystem::remove("job_STEP_002.fdb");
         core.NameModel("job.fdb");
-        core.currentStepNumber = 0;
+        core.SetCurrentStepNumber(0);
         core.SetState(core.ModelState() & ~(KELCore::kStateGrowthAnalysis | KELCore::kStateChanged));
         core.throwAfterRuns = c.throwAfterRuns;
         core.analysed.clear();
@@ -333,7 +333,7 @@ TEST_F(GrowthAnalysisCommandTest, ACoreErrorKeepsTheStepsWrittenSoFar)
         EXPECT_EQ(prompter.asked[3].title, "KELVANE Error") << c.what;
         EXPECT_EQ(prompter.asked[4].text, kRereadText) << c.what;
         EXPECT_EQ(core.ModelName(), KTools::String(c.modelName)) << c.what;
-        EXPECT_EQ(core.currentStepNumber, c.step) << c.what;
+        EXPECT_EQ(core.CurrentStepNumber(), c.step) << c.what;
         EXPECT_NE(core.ModelState() & KELCore::kStateGrowthAnalysis, 0) << c.what;
     }
 }
@@ -363,7 +363,7 @@ TEST_F(GrowthAnalysisCommandTest, ASubcriticalRunTellsWhyItStopped)
                   "Automatic crack growth was terminated because\nthe maximum specified crack depth was reached.");
     }
     EXPECT_EQ(core.ModelName(), KTools::String("job_STEP_003"));
-    EXPECT_EQ(core.currentStepNumber, 3);
+    EXPECT_EQ(core.CurrentStepNumber(), 3);
     EXPECT_EQ(core.ModelState() & KELCore::kStateGrowthAnalysis, 0);
     EXPECT_EQ(core.plannedLast, -1);  // subcritical with the default checks: an open count
 }

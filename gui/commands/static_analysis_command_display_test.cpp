@@ -215,7 +215,7 @@ TEST_F(StaticAnalysisCommandTest, RunsTheStandInOnceReadsItsResultsAndRewritesTh
     EXPECT_TRUE(fs::exists(caseDir / "case1.cdb"));
     EXPECT_TRUE(fs::exists(caseDir / "case1.fdb"));
     EXPECT_EQ(std::string(core.ModelName().CStr()), "case1");
-    EXPECT_EQ(core.currentStepNumber, 0);
+    EXPECT_EQ(core.CurrentStepNumber(), 0);
 
     // One start of the stand-in, with the argument vector of the default ANSYS options.
     const std::vector<std::string> calls = StandinCalls();
