@@ -285,7 +285,7 @@ TEST(OpenMeshMemModel, HandsTheModelToTheCoreAsCurrentAndUncrackedModel)
     EXPECT_EQ(core.model->elems.Count(), 4 * 2 * 2);
     EXPECT_EQ(std::string(core.ModelName().CStr()), "block");
     EXPECT_EQ(std::string(core.OrigModelName().CStr()), "block");
-    EXPECT_EQ(core.modelType, 2);
+    EXPECT_EQ(core.ModelType(), 2);
     EXPECT_EQ(core.origModelType, 2);
     ASSERT_TRUE(core.origModel);
     EXPECT_NE(core.origModel.get(), core.model.get());
@@ -336,7 +336,7 @@ TEST(OpenMeshMemModel, EveryModelTypeWordReachesTheCoreAsItsCode)
         open.modelName = "m";
         open.modelType = word;
         open.Execute();
-        EXPECT_EQ(core.modelType, code) << word;
+        EXPECT_EQ(core.ModelType(), code) << word;
         EXPECT_EQ(core.origModelType, code) << word;
     }
 }

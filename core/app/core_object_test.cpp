@@ -62,7 +62,7 @@ TEST(CoreObject, ANewCoreStartsEmptyWithItsConfiguredEdgeExtraction)
     EXPECT_EQ(core.results, nullptr);
     EXPECT_EQ(core.flawGeometry, nullptr);
     EXPECT_EQ(core.crackGrowth, nullptr);
-    EXPECT_EQ(core.modelType, 0);
+    EXPECT_EQ(core.ModelType(), 0);
 }
 
 // What the model reset does to the members of the session and to those of one model.

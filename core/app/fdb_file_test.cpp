@@ -114,7 +114,7 @@ void GiveModelAndOptions(KELCore& core)
 void Fill(KELCore& core, int code)
 {
     KelTest::SetOrigModelName(core, "uncracked_block.inp");
-    core.modelType = code;
+    KelTest::SetModelType(core, code);
     core.extraModelFiles = List<String>{String("extra_one.inp"), String("extra_two.inp")};
     KelTest::SetModelState(core, core.ModelState() | (KELCore::kRetainLastFront | KELCore::kAutoCutSurfNotRetained));
     core.defaultStepSize = 0.1234567890123;
@@ -534,7 +534,7 @@ TEST_F(FdbFileTest, AFreshCoresFileOpensAgainAndTheHeaderKeysComeBack)
     fresh.WriteFdbFile(file.string().c_str(), AnalysisMeta());
     KELCore reread;
     ReadSections(reread, file.string().c_str(), "u.inp");
-    EXPECT_EQ(reread.modelType, 0);
+    EXPECT_EQ(reread.ModelType(), 0);
     EXPECT_FALSE(reread.defaultStepSize.has_value());
 
     WriteWhole(file, "KEL_V10.0\n(\nVERSION: 4\nORIG_MODEL_NAME: x\nORIG_MODEL_TYPE: NASTRAN\n"
@@ -548,7 +548,7 @@ TEST_F(FdbFileTest, AFreshCoresFileOpensAgainAndTheHeaderKeysComeBack)
     core.ReadFdbHeader(in, "given.inp", List<String>{String("e.inp")}, version, symmetry, surface, surfaceSet);
     EXPECT_EQ(log.Count("Attempting to read version 10.0 file with 9.0"), 1);
     EXPECT_EQ(std::string(version.CStr()), "10.0");
-    EXPECT_EQ(core.modelType, 8);
+    EXPECT_EQ(core.ModelType(), 8);
     EXPECT_EQ(std::string(core.OrigModelName().CStr()), "given.inp");
     EXPECT_EQ(core.extraModelFiles.Count(), 1);
     EXPECT_EQ(core.legacyRetainFlags, 0x2000 + 0x4000 + 0x80000);

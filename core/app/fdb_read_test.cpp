@@ -186,7 +186,7 @@ TEST(OpenFdbModel, AwkwardFilesGiveTheirAnswers)
     const std::string nodeMap = "SUBMODEL_NODE_MAP\n(\n 1 11 2 12\n)\n";
     const Case cases[] = {
         {"an ANSYS mesh named .CDB", "a.fdb", Header("9.0", "ANSYS") + Meta("ANSYS", "model.CDB"), "model.CDB", "",
-         "", 0, "", "", [](const KELCore& c) { EXPECT_EQ(c.modelType, KCore::kModelAnsys); }},
+         "", 0, "", "", [](const KELCore& c) { EXPECT_EQ(c.ModelType(), KCore::kModelAnsys); }},
         {"a header alone", "a.fdb", Header(), "m.inp", "", "", 141, "@mesh", "", nullptr},
         {"an ABAQUS analysis with a .cdb mesh", "a.fdb", abaqus, "m.cdb", "", "", 140, "@fdb",
          "FE mesh file type mismatch", nullptr},

@@ -805,6 +805,8 @@ public:
     std::int32_t ModelState() const { return modelState; }
     /// The number of the current growth step (the number in the step database's name).
     void SetCurrentStepNumber(int number);
+    /// The analysis-code type code of the current model (0 without one).
+    int ModelType() const { return modelType; }
     /// The number of the current growth step; 0 before any.
     int CurrentStepNumber() const { return currentStepNumber; }
     /// The full file name of the uncracked model the analysis started from; empty without one.
@@ -1769,7 +1771,7 @@ public:
     std::unique_ptr<FlawGeometry> flawGeometry;           ///< FLAWSURF, the current flaw; deleted
     std::unique_ptr<GeomRecon> geomRecon;                 ///< of the current model; deleted
     HistorySummary historySummary;                        ///< HISTORY_SUMMARY; emptied
-    int modelType = 0;                                    ///< analysis-code type of the current model; 0
+    // model type: modelType, the analysis-code type of the current model, with the accessors; 0
     /// The mission load schedule of the last SetLoadSchedule; kept.
     std::unique_ptr<LoadSchedule> loadSchedule;
     KTools::List<int> noCrackRegions;                     ///< NO_CRACK_REGIONS; emptied
@@ -1812,6 +1814,7 @@ private:
     Units displayUnits;               ///< DISPLAY_UNITS, SetDisplayUnits; 0: not set; kept
     Units femUnits;                   ///< FEM_UNITS, SetFemUnits; 0: not set; kept
     Msh3D::MeshParams meshParams;     ///< MESH_PARAMS, SetMeshingParameters; reloaded from the settings
+    int modelType = 0;                ///< analysis-code type of the current model; 0
     int currentStepNumber = 0;        ///< number of the current growth step, SetCurrentStepNumber; 0
     KTools::String origModelName;     ///< ORIG_MODEL_NAME:, the opening commands; empty
 

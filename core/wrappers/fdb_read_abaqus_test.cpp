@@ -96,7 +96,7 @@ TEST(GrownPennyFdb, OpensWithEverySectionAndCarriesTheRecordsAsTheGrowthRunWrote
     EXPECT_EQ(core.crackGrowth->steps.Count(), 2);  // the start step and one growth step
     EXPECT_EQ(core.currentStep, 1);
     EXPECT_EQ(core.CurrentStepNumber(), 1);  // from the name's "_STEP_001"
-    EXPECT_EQ(core.modelType, KCore::kModelAbaqus);
+    EXPECT_EQ(core.ModelType(), KCore::kModelAbaqus);
     // The mesh's own header says how many nodes and elements it holds at most.
     EXPECT_NE(p.fixture.find("MESH_FILE: job_STEP_001.inp"), std::string::npos);
     EXPECT_LE(core.model->elems.Count(), 9530);

@@ -50,7 +50,7 @@ TEST(OpenMeshModelAbaqus, TheDemoBlockBecomesTheCurrentAndUncrackedModel)
     ASSERT_TRUE(core.origModel);
     EXPECT_EQ(core.origModel->nodes.Count(), 425);
     EXPECT_EQ(core.ModelState(), KELCore::kStateMeshLoaded);
-    EXPECT_EQ(core.modelType, KCore::kModelAbaqus);
+    EXPECT_EQ(core.ModelType(), KCore::kModelAbaqus);
     EXPECT_EQ(std::string(core.ModelName().CStr()), "block_hex20");
     ASSERT_TRUE(core.geomRecon);
     EXPECT_GT(core.geomRecon->patches.Count(), 0);

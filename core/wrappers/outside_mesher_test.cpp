@@ -59,7 +59,7 @@ TEST(InstallOutsideMesher, AbaqusFillsTheSurfaceMeshAroundAVoidInTheBlock)
     core.origModel = std::make_unique<FemModel>(*block);
     core.origModelQueries = std::make_unique<KTools::MeshTools>(*core.origModel);
     core.model = std::move(block);
-    core.modelType = 4;
+    KelTest::SetModelType(core, 4);
     KelTest::MeshingParametersOf(core).volume_meshing = Msh3D::MeshParams::ABAQUS;
     // As a received database file could carry it: never what is run.
     KelTest::MeshingParametersOf(core).abaqus_executable = "/bin/false";

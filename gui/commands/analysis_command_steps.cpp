@@ -42,7 +42,7 @@ void LoadAnalysisRecords(KELCore& core, AnalysisRecords& records)
 
 void SetWizardOptions(AnalysisOptsWizard& wizard, const KELCore& core, const AnalysisRecords& records)
 {
-    wizard.LoadOptions(core.modelType, *records.ansys, *records.abaqus, *records.nastran, *records.sierra,
+    wizard.LoadOptions(core.ModelType(), *records.ansys, *records.abaqus, *records.nastran, *records.sierra,
                        *records.oxbolt);
 }
 

@@ -203,7 +203,7 @@ protected:
         // newest crack step has no SIFs yet: only the fitting, plan and set-up wizards are asked.
         KelTest::ArrangeGrowthCore(core, 1);
         core.SetState((core.ModelState() | KELCore::kStateFlawFronts) & ~KELCore::kStateTemperatures);
-        core.modelType = 2;
+        KelTest::SetModelType(core, 2);
         KelTest::SetOrigModelName(core, "block.cdb");
         core.NameModel("job.fdb");
         core.crackGrowth->steps[0] = CrackStep();

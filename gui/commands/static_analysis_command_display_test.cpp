@@ -36,6 +36,7 @@
 #include "records/fronts/history_summary.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -132,7 +133,7 @@ protected:
         core.model = std::make_unique<KTools::FemModel>();
         KelTest::BlockMesher mesher(*core.model);
         mesher.AddBlock({0.0, 0.0, 0.0}, {2.0, 1.5, 1.0}, 2, 2, 2, KTools::FemModel::kBrick20);
-        core.modelType = KCore::kModelAnsys;
+        KelTest::SetModelType(core, KCore::kModelAnsys);
         core.NameModel("block.cdb");
         core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateFlawFronts |
                       KELCore::kStateChanged);

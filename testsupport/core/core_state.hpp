@@ -22,6 +22,7 @@ struct KELCoreTestAccess {
     }
     static Msh3D::MeshParams& MeshParams(KELCore& core) { return core.meshParams; }
     static void SetOrigModelName(KELCore& core, const KTools::String& name) { core.origModelName = name; }
+    static void SetModelType(KELCore& core, int type) { core.modelType = type; }
 };
 
 }  // namespace KCore
@@ -64,5 +65,8 @@ inline void SetOrigModelName(KCore::KELCore& core, const KTools::String& name)
 {
     KCore::KELCoreTestAccess::SetOrigModelName(core, name);
 }
+
+/// Makes `type` (an analysis-code type code) the type of the core's current model.
+inline void SetModelType(KCore::KELCore& core, int type) { KCore::KELCoreTestAccess::SetModelType(core, type); }
 
 }  // namespace KelTest

@@ -145,7 +145,7 @@ TEST(OpenMeshModel, ReadsTheMeshAsCurrentAndOriginalModelWithMeshBitOnly)
     EXPECT_EQ(f.core.origModel->nodes.Count(), 20);
     EXPECT_NE(f.core.model.get(), f.core.origModel.get());
     EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded);
-    EXPECT_EQ(f.core.modelType, KCore::kModelAbaqus);
+    EXPECT_EQ(f.core.ModelType(), KCore::kModelAbaqus);
     EXPECT_EQ(f.core.origModelType, KCore::kModelAbaqus);
     EXPECT_EQ(std::string(f.core.ModelName().CStr()), "brick");
     EXPECT_EQ(f.core.OrigModelName(), deck);
@@ -341,7 +341,7 @@ TEST(OpenMeshModel, FailuresLeaveTheCoreReset)
         EXPECT_EQ(f.core.ModelState(), 0) << c.what;
         EXPECT_FALSE(f.core.model) << c.what;
         EXPECT_FALSE(f.core.origModel) << c.what;
-        EXPECT_EQ(f.core.modelType, 0) << c.what;
+        EXPECT_EQ(f.core.ModelType(), 0) << c.what;
     }
 }
 
@@ -525,7 +525,7 @@ TEST(OpenMeshMemModel, ReplacesTheAnalysisByTheModelTakenFromTheHolder)
     EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded);
     EXPECT_EQ(std::string(f.core.ModelName().CStr()), "beam");
     EXPECT_EQ(std::string(f.core.OrigModelName().CStr()), "beam");
-    EXPECT_EQ(f.core.modelType, KCore::kModelNastran);
+    EXPECT_EQ(f.core.ModelType(), KCore::kModelNastran);
     EXPECT_EQ(f.core.origModelType, KCore::kModelNastran);
     ASSERT_TRUE(f.core.analysisMeta);
     EXPECT_EQ(f.core.analysisMeta->analType, KCore::kModelNastran);
@@ -553,7 +553,7 @@ TEST(OpenMeshMemModel, NoModelOrNoElementsRaises144WithTheCoreReset)
         EXPECT_FALSE(f.core.model);
         EXPECT_FALSE(f.core.origModel);
         EXPECT_EQ(f.core.ModelState(), 0);
-        EXPECT_EQ(f.core.modelType, 0);
+        EXPECT_EQ(f.core.ModelType(), 0);
     }
 }
 
@@ -622,7 +622,7 @@ TEST(ReadCIData, FillsTheListsOrRaisesOnWrapperFailureOrWarnsWithoutWrapper)
         EXPECT_EQ(CodeOf([&] { f.core.ReadCIData(ci, points, values, true); }), KCore::FileReadError::kCode);
     }
     {
-        f.core.modelType = KCore::kModelNastran;
+        KelTest::SetModelType(f.core, KCore::kModelNastran);
         List<KTools::Vec3D> points;
         List<List<double>> values;
         KelTest::LogCapture log;

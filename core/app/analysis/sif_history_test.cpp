@@ -316,7 +316,7 @@ TEST(Submodeler, WritesTheGlobalRemainderAndTheSubmodelAndContinuesWithTheSubmod
     EXPECT_EQ(f.core.model->elems.Count(), 2);
     EXPECT_TRUE(f.core.model->elems.Contains(1));
     EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded);
-    EXPECT_EQ(f.core.modelType, KCore::kModelAbaqus);
+    EXPECT_EQ(f.core.ModelType(), KCore::kModelAbaqus);
     EXPECT_EQ(std::string(f.core.ModelName().CStr()), "sub");
     EXPECT_EQ(std::string(f.core.OrigModelName().CStr()), "sub.inp");
     EXPECT_TRUE(fs::exists(f.dir + "/sub.inp"));

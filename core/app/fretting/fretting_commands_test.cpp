@@ -139,7 +139,7 @@ TEST(FretModelImport, TwoDtpCasesGetTheIdsOneAndTwo)
     EXPECT_EQ(f.core.model->elems.Count(), 4);
     EXPECT_EQ(f.core.origModel->elems.Count(), 4);
     EXPECT_STREQ(f.core.ModelName().CStr(), "contact");
-    EXPECT_EQ(f.core.modelType, KCore::kModelAbaqus);
+    EXPECT_EQ(f.core.ModelType(), KCore::kModelAbaqus);
     EXPECT_TRUE(fret.contact_data.valid);
     EXPECT_EQ(IdsOf(fret.contact_data.closed_node_ids), IdsOf(top));
     EXPECT_EQ(record->str(), "\nFretModelImport(\n    model_type=ABAQUS,\n    file_name='contact.inp',\n"

@@ -59,7 +59,7 @@ std::unique_ptr<KCore::KELCore> BlockCore()
     core->origModel = std::make_unique<FemModel>(*block);
     core->origModelQueries = std::make_unique<KTools::MeshTools>(*core->origModel);
     core->model = std::move(block);
-    core->modelType = 4;
+    KelTest::SetModelType(*core, 4);
     return core;
 }
 
