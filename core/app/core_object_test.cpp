@@ -78,7 +78,7 @@ TEST(CoreObject, TheResetKeepsTheSessionAndDropsTheModel)
     const void* templates = core.templateParams.get();
     const void* sierra = core.sierraOptions.get();
     core.SetBuildInfo("1234", "");
-    core.stringAttributes.Insert("input_model_type", "inp");
+    KelTest::StringAttributesOf(core).Insert("input_model_type", "inp");
     core.growthStatus = KELCore::kGrowthCritical;
     core.growthStopReasons = KELCore::kStopKcrit;
     core.lastIntegration.totalCycles = 77;
@@ -109,7 +109,7 @@ TEST(CoreObject, TheResetKeepsTheSessionAndDropsTheModel)
     EXPECT_EQ(core.templateParams.get(), templates);
     EXPECT_EQ(core.sierraOptions.get(), sierra);
     EXPECT_EQ(core.BuildNumber(), "1234");
-    EXPECT_NE(core.stringAttributes.Lookup("input_model_type"), nullptr);
+    EXPECT_NE(core.StringAttributes().Lookup("input_model_type"), nullptr);
     EXPECT_EQ(core.growthStatus, KELCore::kGrowthCritical);
     EXPECT_EQ(core.growthStopReasons, KELCore::kStopKcrit);
     EXPECT_EQ(core.lastIntegration.totalCycles, 77);

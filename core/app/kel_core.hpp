@@ -805,6 +805,8 @@ public:
     std::int32_t ModelState() const { return modelState; }
     /// The number of the current growth step (the number in the step database's name).
     void SetCurrentStepNumber(int number);
+    /// The named texts ("input_model_type": the extension of the mesh file).
+    const KTools::Dict<KTools::String, KTools::String>& StringAttributes() const { return stringAttributes; }
     /// The analysis-code type code of the current model (0 without one).
     int ModelType() const { return modelType; }
     /// The number of the current growth step; 0 before any.
@@ -1781,8 +1783,7 @@ public:
     // original model name: origModelName (ORIG_MODEL_NAME:), with the accessors; empty
     int origModelType = 0;                                ///< ORIG_MODEL_TYPE:; 0
     std::unique_ptr<KTools::MeshTools> transferModelQueries;  ///< deleted
-    /// Named texts ("input_model_type": the extension of the mesh file); kept.
-    KTools::Dict<KTools::String, KTools::String> stringAttributes;
+    // named texts: stringAttributes, with the accessors; kept
     KTools::List<int> retainedNodes;                      ///< RETAINED_NODES; emptied
     std::unique_ptr<KTools::FemResults> results;          ///< of the current model; kept
     /// STATICMETA, replaced whole; a new empty one at construction and after a reset.
@@ -1814,6 +1815,8 @@ private:
     Units displayUnits;               ///< DISPLAY_UNITS, SetDisplayUnits; 0: not set; kept
     Units femUnits;                   ///< FEM_UNITS, SetFemUnits; 0: not set; kept
     Msh3D::MeshParams meshParams;     ///< MESH_PARAMS, SetMeshingParameters; reloaded from the settings
+    /// Named texts ("input_model_type": the extension of the mesh file); kept.
+    KTools::Dict<KTools::String, KTools::String> stringAttributes;
     int modelType = 0;                ///< analysis-code type of the current model; 0
     int currentStepNumber = 0;        ///< number of the current growth step, SetCurrentStepNumber; 0
     KTools::String origModelName;     ///< ORIG_MODEL_NAME:, the opening commands; empty

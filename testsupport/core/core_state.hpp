@@ -23,6 +23,10 @@ struct KELCoreTestAccess {
     static Msh3D::MeshParams& MeshParams(KELCore& core) { return core.meshParams; }
     static void SetOrigModelName(KELCore& core, const KTools::String& name) { core.origModelName = name; }
     static void SetModelType(KELCore& core, int type) { core.modelType = type; }
+    static KTools::Dict<KTools::String, KTools::String>& StringAttributes(KELCore& core)
+    {
+        return core.stringAttributes;
+    }
 };
 
 }  // namespace KCore
@@ -68,5 +72,11 @@ inline void SetOrigModelName(KCore::KELCore& core, const KTools::String& name)
 
 /// Makes `type` (an analysis-code type code) the type of the core's current model.
 inline void SetModelType(KCore::KELCore& core, int type) { KCore::KELCoreTestAccess::SetModelType(core, type); }
+
+/// The core's named texts, for a test to fill without opening a mesh file.
+inline KTools::Dict<KTools::String, KTools::String>& StringAttributesOf(KCore::KELCore& core)
+{
+    return KCore::KELCoreTestAccess::StringAttributes(core);
+}
 
 }  // namespace KelTest
