@@ -41,6 +41,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/paris_growth_setup.hpp"
 #include "testsupport/tension_box_deck.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
@@ -115,7 +116,7 @@ std::unique_ptr<KCore::KELCore> CrackedBlockCore(int cells, int steps)
     core->origModel = std::make_unique<KTools::FemModel>(*block);
     core->origModelQueries = std::make_unique<KTools::MeshTools>(*core->origModel);
     core->model = std::move(block);
-    core->modelType = 4;
+    KelTest::SetModelType(*core, 4);
 
     TemplateParams templates;
     templates.radii = {kA0 / 4.0};

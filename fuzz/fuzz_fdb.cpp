@@ -41,7 +41,7 @@ bool Open(KCore::KELCore& core, const std::string& path)
     } catch (const TemplateParams::FormatException&) {
     } catch (const TemplateParams::VersionException&) {
     }
-    if (!opened && (core.model || core.flawGeometry || core.crackGrowth || core.modelState != 0 ||
+    if (!opened && (core.model || core.flawGeometry || core.crackGrowth || core.ModelState() != 0 ||
                     core.crackTractions->tractions.Count() != 0))
         std::abort();  // a failed open left part of a model behind
     return opened;

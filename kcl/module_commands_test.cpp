@@ -284,8 +284,8 @@ TEST(OpenMeshMemModel, HandsTheModelToTheCoreAsCurrentAndUncrackedModel)
     EXPECT_EQ(core.model->nodes.Count(), QuadraticBlockNodes(4, 2, 2));
     EXPECT_EQ(core.model->elems.Count(), 4 * 2 * 2);
     EXPECT_EQ(std::string(core.ModelName().CStr()), "block");
-    EXPECT_EQ(std::string(core.origModelName.CStr()), "block");
-    EXPECT_EQ(core.modelType, 2);
+    EXPECT_EQ(std::string(core.OrigModelName().CStr()), "block");
+    EXPECT_EQ(core.ModelType(), 2);
     EXPECT_EQ(core.origModelType, 2);
     ASSERT_TRUE(core.origModel);
     EXPECT_NE(core.origModel.get(), core.model.get());
@@ -293,7 +293,7 @@ TEST(OpenMeshMemModel, HandsTheModelToTheCoreAsCurrentAndUncrackedModel)
     EXPECT_TRUE(core.origModelQueries);
     ASSERT_TRUE(core.geomRecon);
     EXPECT_GT(core.geomRecon->patches.Count(), 0);
-    EXPECT_NE(core.modelState & KELCore::kStateMeshLoaded, 0);
+    EXPECT_NE(core.ModelState() & KELCore::kStateMeshLoaded, 0);
     EXPECT_EQ(std::vector<int>(core.retainedNodes.begin(), core.retainedNodes.end()), (std::vector<int>{1, 45}));
     const List<int> marked = core.GetRetainedNodeIds();
     EXPECT_EQ(std::vector<int>(marked.begin(), marked.end()), (std::vector<int>{1, 45}));
@@ -336,7 +336,7 @@ TEST(OpenMeshMemModel, EveryModelTypeWordReachesTheCoreAsItsCode)
         open.modelName = "m";
         open.modelType = word;
         open.Execute();
-        EXPECT_EQ(core.modelType, code) << word;
+        EXPECT_EQ(core.ModelType(), code) << word;
         EXPECT_EQ(core.origModelType, code) << word;
     }
 }
@@ -386,15 +386,15 @@ TEST(ReadMemResponse, AnEmptyHolderLeavesTheCoreWithoutResults)
     response.Execute();
     EXPECT_EQ(response.results, nullptr);
     EXPECT_EQ(core.results.get(), given);
-    EXPECT_NE(core.modelState & KELCore::kStateDisplacements, 0);
+    EXPECT_NE(core.ModelState() & KELCore::kStateDisplacements, 0);
     ASSERT_TRUE(core.analysisMeta);
     EXPECT_EQ(core.analysisMeta->analType, 4);
 
     // The script's road: the holder is always empty.
     response.Execute();
     EXPECT_FALSE(core.results);
-    EXPECT_EQ(core.modelState & KELCore::kStateResultBits, 0) << "no result kinds without results";
-    EXPECT_NE(core.modelState & KELCore::kStateMeshLoaded, 0);
+    EXPECT_EQ(core.ModelState() & KELCore::kStateResultBits, 0) << "no result kinds without results";
+    EXPECT_NE(core.ModelState() & KELCore::kStateMeshLoaded, 0);
 
     // Reset destroys results a caller left in the holder.
     response.results = std::make_unique<KTools::FemResults>();
@@ -448,7 +448,7 @@ TEST(FatigueLife, AppliesTheGrowthParametersWithoutACoreCommandAndKeepsListsAcro
     EXPECT_FALSE(core.growthParams);
     EXPECT_FALSE(core.crackGrowth);
     EXPECT_FALSE(core.model);
-    EXPECT_EQ(core.modelState & KELCore::kStateGrowthParams, 0);
+    EXPECT_EQ(core.ModelState() & KELCore::kStateGrowthParams, 0);
     EXPECT_EQ(std::string(life.pathFileName.CStr()), "life path.txt");
 
     // No reset of its own: a later call that omits the lists keeps them; the text goes back to

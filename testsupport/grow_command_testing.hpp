@@ -26,6 +26,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/kit_window_testing.hpp"
@@ -73,7 +74,7 @@ inline void ArrangeGrowthCore(FakeCore& core, int fronts)
     using KCore::KELCore;
     core.calls.clear();
     core.sifCompParams.reset();
-    core.femUnits = Units(0);
+    KelTest::SetFemUnits(core, Units(0));
     core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateDisplacements |
                   KELCore::kStateTemperatures | KELCore::kStateSifParams | KELCore::kStateGrowthParams);
     core.model = std::make_unique<KTools::FemModel>();
@@ -135,7 +136,7 @@ protected:
         core.step = [this, fronts] {
             core.flawGeometry = std::make_unique<FlawGeometry>(FlawWithFronts(fronts));
             core.model->AddNode(2, KTools::Vec3D(1.0, 0.0, 0.0), 0);
-            core.modelState |= KCore::KELCore::kGrowthStepMeshed;
+            KelTest::SetModelState(core, core.ModelState() | KCore::KELCore::kGrowthStepMeshed);
         };
     }
 
@@ -179,7 +180,7 @@ inline std::vector<StepRefusal> SifAndParameterRefusals(int fronts)
         {"no SIFs, options not set, the dialog cancelled",
          [](FakeCore& k) {
              k.crackGrowth->steps[0].fronts[0].points[0].mask = 0;
-             k.modelState &= ~KELCore::kStateSifParams;
+             KelTest::SetModelState(k, k.ModelState() & ~KELCore::kStateSifParams);
          },
          {{"Compute SIFs", kCancelDialog}},
          ""},

@@ -24,6 +24,7 @@
 #include "records/base/load_step_list.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/temp_current_dir.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
@@ -41,7 +42,7 @@ inline void LoadDemoBlock(KCore::KELCore& core)
     core.origModel = std::make_unique<KTools::FemModel>(*block);
     core.origModelQueries = std::make_unique<KTools::MeshTools>(*core.origModel);
     core.model = std::move(block);
-    core.modelType = 4;
+    KelTest::SetModelType(core, 4);
 }
 
 /// A core holding the uncracked demo block as its current model and as the uncracked copy.

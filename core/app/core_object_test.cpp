@@ -25,6 +25,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/tractions/crack_traction_list.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/mutate.hpp"
 
 namespace {
@@ -34,9 +35,9 @@ using KCore::KELCore;
 TEST(CoreObject, ANewCoreStartsEmptyWithItsConfiguredEdgeExtraction)
 {
     const KELCore core;
-    EXPECT_EQ(core.modelState, 0);
+    EXPECT_EQ(core.ModelState(), 0);
     EXPECT_EQ(core.currentStep, -1);
-    EXPECT_EQ(core.currentStepNumber, 0);
+    EXPECT_EQ(core.CurrentStepNumber(), 0);
     ASSERT_NE(core.crackTractions, nullptr);
     EXPECT_EQ(core.crackTractions->tractions.Count(), 0);
     EXPECT_EQ(core.crackTractions->next_id, 1);
@@ -55,13 +56,13 @@ TEST(CoreObject, ANewCoreStartsEmptyWithItsConfiguredEdgeExtraction)
     EXPECT_EQ(core.databaseVersion, "9.0");
     EXPECT_TRUE(core.BuildNumber().IsEmpty());
     EXPECT_TRUE(core.BuildDate().IsEmpty());
-    EXPECT_TRUE(core.workingDirectory.IsEmpty());
+    EXPECT_TRUE(core.WorkingDirectory().IsEmpty());
     EXPECT_FALSE(core.IsRecording());
     EXPECT_EQ(core.model, nullptr);
     EXPECT_EQ(core.results, nullptr);
     EXPECT_EQ(core.flawGeometry, nullptr);
     EXPECT_EQ(core.crackGrowth, nullptr);
-    EXPECT_EQ(core.modelType, 0);
+    EXPECT_EQ(core.ModelType(), 0);
 }
 
 // What the model reset does to the members of the session and to those of one model.
@@ -77,7 +78,7 @@ TEST(CoreObject, TheResetKeepsTheSessionAndDropsTheModel)
     const void* templates = core.templateParams.get();
     const void* sierra = core.sierraOptions.get();
     core.SetBuildInfo("1234", "");
-    core.stringAttributes.Insert("input_model_type", "inp");
+    KelTest::StringAttributesOf(core).Insert("input_model_type", "inp");
     core.growthStatus = KELCore::kGrowthCritical;
     core.growthStopReasons = KELCore::kStopKcrit;
     core.lastIntegration.totalCycles = 77;
@@ -89,7 +90,7 @@ TEST(CoreObject, TheResetKeepsTheSessionAndDropsTheModel)
     core.sifCompParams = std::make_unique<SifCompParams>();
     core.flawGeometry = std::make_unique<FlawGeometry>();
     core.model = std::make_unique<KTools::FemModel>();
-    core.modelState = KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches;
+    KelTest::SetModelState(core, KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches);
     core.currentStep = 3;
     core.NameModel("block");
     core.noCrackRegions.Append(2);
@@ -108,7 +109,7 @@ TEST(CoreObject, TheResetKeepsTheSessionAndDropsTheModel)
     EXPECT_EQ(core.templateParams.get(), templates);
     EXPECT_EQ(core.sierraOptions.get(), sierra);
     EXPECT_EQ(core.BuildNumber(), "1234");
-    EXPECT_NE(core.stringAttributes.Lookup("input_model_type"), nullptr);
+    EXPECT_NE(core.StringAttributes().Lookup("input_model_type"), nullptr);
     EXPECT_EQ(core.growthStatus, KELCore::kGrowthCritical);
     EXPECT_EQ(core.growthStopReasons, KELCore::kStopKcrit);
     EXPECT_EQ(core.lastIntegration.totalCycles, 77);
@@ -121,7 +122,7 @@ TEST(CoreObject, TheResetKeepsTheSessionAndDropsTheModel)
     EXPECT_EQ(core.sifCompParams, nullptr);
     EXPECT_EQ(core.flawGeometry, nullptr);
     EXPECT_EQ(core.model, nullptr);
-    EXPECT_EQ(core.modelState, 0);
+    EXPECT_EQ(core.ModelState(), 0);
     EXPECT_EQ(core.currentStep, -1);
     EXPECT_TRUE(core.ModelName().IsEmpty());
     EXPECT_EQ(core.noCrackRegions.Count(), 0);
@@ -260,12 +261,13 @@ TEST(CoreObject, ASetKeepsACopyAndDiscardingTheResultsClearsTheirBits)
     core.SetFemResults(KTools::FemResults());
     ASSERT_NE(core.results, nullptr);
     core.analysisMeta->rsltFile = "job.rst";
-    core.modelState = KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateDisplacements |
-                      KELCore::kStateTemperatures | KELCore::kStateCrackFacePressures | KELCore::kStateVoltages |
-                      KELCore::kStateContactPressures | KELCore::kStateSifParams;
+    KelTest::SetModelState(core, KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches |
+                                     KELCore::kStateDisplacements | KELCore::kStateTemperatures |
+                                     KELCore::kStateCrackFacePressures | KELCore::kStateVoltages |
+                                     KELCore::kStateContactPressures | KELCore::kStateSifParams);
     core.DiscardResults();
     EXPECT_EQ(core.results, nullptr);
-    EXPECT_EQ(core.modelState,
+    EXPECT_EQ(core.ModelState(),
               KELCore::kStateChanged | KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateSifParams);
     EXPECT_TRUE(core.analysisMeta->rsltFile.IsEmpty());
 }
@@ -576,10 +578,10 @@ TEST(CoreObject, TheCommandOperationsAreVirtualAndTheEmptySlotsDoNothing)
                                                        "GetTemplateFrontData", "54", "59"}));
 
     KELCore plain;
-    plain.modelState = KELCore::kStateMeshLoaded;
+    KelTest::SetModelState(plain, KELCore::kStateMeshLoaded);
     plain.EmptyOperation54();
     plain.EmptyOperation59();
-    EXPECT_EQ(plain.modelState, KELCore::kStateMeshLoaded);
+    EXPECT_EQ(plain.ModelState(), KELCore::kStateMeshLoaded);
     EXPECT_EQ(plain.currentStep, -1);
 }
 
@@ -656,9 +658,9 @@ TEST(CoreObject, TheFrontEndStateOperationsChangeOnlyTheirBits)
     };
     for (const Case& c : cases) {
         KELCore core;
-        core.modelState = c.before;
+        KelTest::SetModelState(core, c.before);
         c.run(core);
-        EXPECT_EQ(core.modelState, c.after) << c.what;
+        EXPECT_EQ(core.ModelState(), c.after) << c.what;
     }
 }
 
@@ -692,7 +694,7 @@ TEST(CoreObject, ASessionRecordHoldsTheCommandsRunWhileItWasOpen)
     core.ReloadMeshingParameters();
     core.ClearGrowthRunMark();
     EXPECT_EQ(core.ModelName(), KTools::String("plate.fdb"));
-    EXPECT_EQ(core.currentStepNumber, 4);
+    EXPECT_EQ(core.CurrentStepNumber(), 4);
 
     // The next record closes the first one.
     core.StartSessionRecord(std::make_unique<std::ofstream>(second, std::ios::binary), second.c_str());
@@ -715,7 +717,7 @@ TEST(CoreObject, ASessionRecordHoldsTheCommandsRunWhileItWasOpen)
     EXPECT_EQ(KelTest::ReadFile(first), "\nCloseModel()\n");
     // The second record's CloseModel reset the model's name and step number.
     EXPECT_TRUE(core.ModelName().IsEmpty());
-    EXPECT_EQ(core.currentStepNumber, 0);
+    EXPECT_EQ(core.CurrentStepNumber(), 0);
 }
 
 TEST(CoreObject, APythonScriptGetsItsHeaderTheCommandsAndItsEnd)
@@ -746,14 +748,14 @@ TEST(CoreObject, NamingTheModelAndReloadingTheMeshingParameters)
     core.NameModel("wing_STEP_3.fdb");
     core.SetCurrentStepNumber(3);
     EXPECT_EQ(core.ModelName(), KTools::String("wing_STEP_3.fdb"));
-    EXPECT_EQ(core.currentStepNumber, 3);
+    EXPECT_EQ(core.CurrentStepNumber(), 3);
 
     Msh3D::MeshParams fromSettings;
     fromSettings.LoadSettings();
-    core.meshParams.max_generated_elems = fromSettings.max_generated_elems + 17;
-    core.meshParams.do_surface_refine = !fromSettings.do_surface_refine;
+    KelTest::MeshingParametersOf(core).max_generated_elems = fromSettings.max_generated_elems + 17;
+    KelTest::MeshingParametersOf(core).do_surface_refine = !fromSettings.do_surface_refine;
     core.ReloadMeshingParameters();
-    EXPECT_TRUE(core.meshParams == fromSettings);
+    EXPECT_TRUE(core.MeshingParameters() == fromSettings);
 
     core.SetBuildInfo("1234", "Dec 31 2026");
     EXPECT_EQ(core.BuildNumber(), KTools::String("1234"));

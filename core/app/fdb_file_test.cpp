@@ -32,6 +32,7 @@
 #include "records/sif_paths/sif_hist_params.hpp"
 #include "records/sif_paths/sif_path.hpp"
 #include "records/tractions/crack_traction_list.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/crack_growth_testing.hpp"
 #include "testsupport/cracked_block.hpp"
 #include "testsupport/log_capture.hpp"
@@ -112,10 +113,10 @@ void GiveModelAndOptions(KELCore& core)
 // A core holding every section and header key the writer knows, for analysis code `code`.
 void Fill(KELCore& core, int code)
 {
-    core.origModelName = "uncracked_block.inp";
-    core.modelType = code;
+    KelTest::SetOrigModelName(core, "uncracked_block.inp");
+    KelTest::SetModelType(core, code);
     core.extraModelFiles = List<String>{String("extra_one.inp"), String("extra_two.inp")};
-    core.modelState |= KELCore::kRetainLastFront | KELCore::kAutoCutSurfNotRetained;
+    KelTest::SetModelState(core, core.ModelState() | (KELCore::kRetainLastFront | KELCore::kAutoCutSurfNotRetained));
     core.defaultStepSize = 0.1234567890123;
 
     {
@@ -142,7 +143,7 @@ void Fill(KELCore& core, int code)
     core.ansysInitialStrain->coordFile = "coords.txt";
     core.ansysInitialStrain->strainFile = "strains.txt";
     core.edgeExtractParams.kink_angle = 143.25;
-    core.meshParams.surf_curvature_factor = 0.3141592653589793;
+    KelTest::MeshingParametersOf(core).surf_curvature_factor = 0.3141592653589793;
     core.noCrackRegions = List<int>{4, 9, 2};
     core.crackGrowth = CrackGrowthTesting::GeneratedHistory(6, 2);
     core.sifHistParams = std::make_unique<SifHistParams>();
@@ -155,8 +156,9 @@ void Fill(KELCore& core, int code)
         std::ifstream in = Fixture("records/sif_path_data_v2.txt");
         core.sifPathData->Read(in);
     }
-    core.femUnits = Units(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC);
-    core.displayUnits = Units(Units::Length::INCH, Units::Stress::KSI, Units::Temperature::F, Units::Time::HOUR);
+    KelTest::SetFemUnits(core, Units(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC));
+    KelTest::SetDisplayUnits(core, Units(Units::Length::INCH, Units::Stress::KSI, Units::Temperature::F,
+                                         Units::Time::HOUR));
     core.nodeMap = std::make_unique<KTools::Dict<int, int>>();
     core.elementMap = std::make_unique<KTools::Dict<int, int>>();
     for (int i = 1; i <= 7; ++i) {
@@ -307,7 +309,7 @@ TEST_F(FdbFileTest, AFileWrittenReadAndWrittenAgainIsByteIdenticalWithEverySecti
         GiveModelAndOptions(reread);
         // Doubles come back as the same doubles (six digits gave 0.123457 and 0.314159).
         EXPECT_EQ(*reread.defaultStepSize, 0.1234567890123);
-        EXPECT_EQ(reread.meshParams.surf_curvature_factor, 0.3141592653589793);
+        EXPECT_EQ(reread.MeshingParameters().surf_curvature_factor, 0.3141592653589793);
         EXPECT_EQ(reread.historySummary.Count(), 1);
         EXPECT_EQ(reread.noCrackRegions.Count(), 3);
         EXPECT_EQ(reread.nodeMap->Count(), 7);
@@ -446,7 +448,7 @@ TEST_F(FdbFileTest, OpenFdbModelLogsTheFailingSectionAndRaisesItsCode)
         const fs::path file = folder_ / "bad.fdb";
         WriteWhole(file, c.text);
         KELCore core;
-        core.modelState = 0x2;
+        KelTest::SetModelState(core, 0x2);
         KelTest::LogCapture log;
         try {
             core.OpenFdbModel(file.string().c_str(), "a.inp", {}, "a.inp", "", "");
@@ -462,7 +464,7 @@ TEST_F(FdbFileTest, OpenFdbModelLogsTheFailingSectionAndRaisesItsCode)
         if (*c.logged != '\0') {
             EXPECT_EQ(log.Count(c.logged), 1);
         }
-        EXPECT_EQ(core.modelState, 0);
+        EXPECT_EQ(core.ModelState(), 0);
     }
 }
 
@@ -532,7 +534,7 @@ TEST_F(FdbFileTest, AFreshCoresFileOpensAgainAndTheHeaderKeysComeBack)
     fresh.WriteFdbFile(file.string().c_str(), AnalysisMeta());
     KELCore reread;
     ReadSections(reread, file.string().c_str(), "u.inp");
-    EXPECT_EQ(reread.modelType, 0);
+    EXPECT_EQ(reread.ModelType(), 0);
     EXPECT_FALSE(reread.defaultStepSize.has_value());
 
     WriteWhole(file, "KEL_V10.0\n(\nVERSION: 4\nORIG_MODEL_NAME: x\nORIG_MODEL_TYPE: NASTRAN\n"
@@ -546,12 +548,12 @@ TEST_F(FdbFileTest, AFreshCoresFileOpensAgainAndTheHeaderKeysComeBack)
     core.ReadFdbHeader(in, "given.inp", List<String>{String("e.inp")}, version, symmetry, surface, surfaceSet);
     EXPECT_EQ(log.Count("Attempting to read version 10.0 file with 9.0"), 1);
     EXPECT_EQ(std::string(version.CStr()), "10.0");
-    EXPECT_EQ(core.modelType, 8);
-    EXPECT_EQ(std::string(core.origModelName.CStr()), "given.inp");
+    EXPECT_EQ(core.ModelType(), 8);
+    EXPECT_EQ(std::string(core.OrigModelName().CStr()), "given.inp");
     EXPECT_EQ(core.extraModelFiles.Count(), 1);
     EXPECT_EQ(core.legacyRetainFlags, 0x2000 + 0x4000 + 0x80000);
-    EXPECT_NE(core.modelState & KELCore::kAutoCutSurfNotRetained, 0);
-    EXPECT_EQ(core.modelState & KELCore::kRetainLastFront, 0);
+    EXPECT_NE(core.ModelState() & KELCore::kAutoCutSurfNotRetained, 0);
+    EXPECT_EQ(core.ModelState() & KELCore::kRetainLastFront, 0);
     EXPECT_EQ(*core.defaultStepSize, 0.0);
     EXPECT_TRUE(symmetry);
     EXPECT_TRUE(surfaceSet);
@@ -574,8 +576,8 @@ TEST_F(FdbFileTest, AfterResetStateTheCoreWritesAResetFreshCoresBytes)
     other.ResetState();  // a fresh core's edge extraction (150 degrees) is not a reset one's (151)
     // The session's own values, which a reset keeps.
     other.defaultStepSize = core.defaultStepSize;
-    other.femUnits = core.femUnits;
-    other.displayUnits = core.displayUnits;
+    KelTest::SetFemUnits(other, core.FemUnits());
+    KelTest::SetDisplayUnits(other, core.DisplayUnits());
     const std::string afterReset = ReadWhole(reset);
     other.WriteFdbFile(reset.string().c_str(), AnalysisMeta());
     EXPECT_EQ(afterReset, ReadWhole(reset));
@@ -587,7 +589,7 @@ TEST_F(FdbFileTest, AfterResetStateTheCoreWritesAResetFreshCoresBytes)
     EXPECT_EQ(core.crackTractions->tractions.Count(), 0);
     EXPECT_EQ(core.crackTractions->next_id, 1);
     EXPECT_EQ(core.currentStep, -1);
-    EXPECT_EQ(core.modelState, 0);
+    EXPECT_EQ(core.ModelState(), 0);
     EXPECT_TRUE(core.sierraOptions != nullptr);
     EXPECT_TRUE(core.growthVariables != nullptr);
     EXPECT_EQ(core.nodeMap->Count(), 0);
@@ -614,9 +616,9 @@ TEST_F(FdbFileTest, ReadingAReceivedFileStartsNoProgramAndNoPython)
     {
         KELCore core;
         Fill(core, 2);
-        core.meshParams.volume_meshing = Msh3D::MeshParams::ANSYS;
-        core.meshParams.ansys_executable = program.string().c_str();
-        core.meshParams.abaqus_executable = program.string().c_str();
+        KelTest::MeshingParametersOf(core).volume_meshing = Msh3D::MeshParams::ANSYS;
+        KelTest::MeshingParametersOf(core).ansys_executable = program.string().c_str();
+        KelTest::MeshingParametersOf(core).abaqus_executable = program.string().c_str();
         core.growthParams->user_py_file = script.string().c_str();
         core.WriteFdbFile(file.string().c_str(), MetaOf(2));
     }

@@ -26,6 +26,7 @@
 #include "records/base/section_text.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/tractions/crack_traction_list.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/fake_code_wrapper.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
@@ -185,7 +186,7 @@ TEST(OpenFdbModel, AwkwardFilesGiveTheirAnswers)
     const std::string nodeMap = "SUBMODEL_NODE_MAP\n(\n 1 11 2 12\n)\n";
     const Case cases[] = {
         {"an ANSYS mesh named .CDB", "a.fdb", Header("9.0", "ANSYS") + Meta("ANSYS", "model.CDB"), "model.CDB", "",
-         "", 0, "", "", [](const KELCore& c) { EXPECT_EQ(c.modelType, KCore::kModelAnsys); }},
+         "", 0, "", "", [](const KELCore& c) { EXPECT_EQ(c.ModelType(), KCore::kModelAnsys); }},
         {"a header alone", "a.fdb", Header(), "m.inp", "", "", 141, "@mesh", "", nullptr},
         {"an ABAQUS analysis with a .cdb mesh", "a.fdb", abaqus, "m.cdb", "", "", 140, "@fdb",
          "FE mesh file type mismatch", nullptr},
@@ -198,7 +199,7 @@ TEST(OpenFdbModel, AwkwardFilesGiveTheirAnswers)
              UnitsSection("FEM_UNITS", Units::Length::INCH, Units::Stress::KSI),
          "m.inp", "", "", 0, "", "",
          [](const KELCore& c) {
-             EXPECT_EQ(c.femUnits.code,
+             EXPECT_EQ(c.FemUnits().code,
                        Units(Units::Length::INCH, Units::Stress::KSI, Units::Temperature::C, Units::Time::SEC).code);
          }},
         {"version 9.0, a global model and no node map", "a.fdb", abaqus, "m.inp", "", "g.inp", 159, "", "", nullptr},
@@ -214,19 +215,19 @@ TEST(OpenFdbModel, AwkwardFilesGiveTheirAnswers)
              EXPECT_EQ(*c.nodeMap->Lookup(2), 12);
          }},
         {"job_STEP_012.fdb", "job_STEP_012.fdb", abaqus, "m.inp", "", "", 0, "", "",
-         [](const KELCore& c) { EXPECT_EQ(c.currentStepNumber, 12); }},
+         [](const KELCore& c) { EXPECT_EQ(c.CurrentStepNumber(), 12); }},
         {"job_STEP_01.fdb", "job_STEP_01.fdb", abaqus, "m.inp", "", "", 0, "", "",
-         [](const KELCore& c) { EXPECT_EQ(c.currentStepNumber, 0); }},
+         [](const KELCore& c) { EXPECT_EQ(c.CurrentStepNumber(), 0); }},
         {"job_STEP_0a2.fdb", "job_STEP_0a2.fdb", abaqus, "m.inp", "", "", 0, "", "",
-         [](const KELCore& c) { EXPECT_EQ(c.currentStepNumber, 0); }},
+         [](const KELCore& c) { EXPECT_EQ(c.CurrentStepNumber(), 0); }},
         {"_STEP_012.fdb", "_STEP_012.fdb", abaqus, "m.inp", "", "", 0, "", "",
-         [](const KELCore& c) { EXPECT_EQ(c.currentStepNumber, 0); }},
+         [](const KELCore& c) { EXPECT_EQ(c.CurrentStepNumber(), 0); }},
         {"an uncracked mesh moved into the working directory", "a.fdb", abaqus, "m.inp", "/no/such/folder/u.inp", "",
          0, "", "",
          [](const KELCore& c) {
-             EXPECT_EQ(std::string(c.origModelName.CStr()), "u.inp");
+             EXPECT_EQ(std::string(c.OrigModelName().CStr()), "u.inp");
              ASSERT_TRUE(c.origModel);
-             EXPECT_NE(c.modelState & KELCore::kStateOrigFromFdb, 0);
+             EXPECT_NE(c.ModelState() & KELCore::kStateOrigFromFdb, 0);
              EXPECT_TRUE(c.origModelQueries);
          }},
         {"an uncracked mesh nowhere", "a.fdb", abaqus, "m.inp", "/no/such/folder/nothing.inp", "", 101,
@@ -259,13 +260,13 @@ TEST(OpenFdbModel, AwkwardFilesGiveTheirAnswers)
         if (code == 0) {
             ASSERT_TRUE(core.model);
             EXPECT_EQ(core.model->elems.Count(), 1);
-            EXPECT_NE(core.modelState & KELCore::kStateMeshLoaded, 0);
+            EXPECT_NE(core.ModelState() & KELCore::kStateMeshLoaded, 0);
             if (c.check) c.check(core);
         } else {
             EXPECT_FALSE(core.model);
             EXPECT_FALSE(core.globalModel);
             EXPECT_FALSE(core.origModel);
-            EXPECT_EQ(core.modelState, 0);
+            EXPECT_EQ(core.ModelState(), 0);
         }
     }
 }
@@ -293,7 +294,7 @@ TEST(OpenFdbModel, TemplateParametersAfterTheFlawAreReadAndDropped)
     ASSERT_TRUE(core.templateParams);
     EXPECT_EQ(core.templateParams->num_rings, expected->template_params.num_rings);
     ASSERT_TRUE(core.flawGeometry);
-    EXPECT_NE(core.modelState & KELCore::kStateFlawPatches, 0);
+    EXPECT_NE(core.ModelState() & KELCore::kStateFlawPatches, 0);
 }
 
 // ----- A failed open leaves no half model -----
@@ -304,11 +305,11 @@ void GiveSession(KELCore& core)
 {
     core.model = std::make_unique<FemModel>();
     ReadAbaqusModel(*core.model, Fixture::File("old.inp", kBrick), 0, 0, false);
-    core.modelState = KELCore::kStateMeshLoaded | KELCore::kStateDisplacements;
+    KelTest::SetModelState(core, KELCore::kStateMeshLoaded | KELCore::kStateDisplacements);
     core.results = std::make_unique<KTools::FemResults>();
     core.templateParams = std::make_unique<TemplateParams>();
     core.templateParams->num_circ = 10;
-    core.femUnits = Units(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC);
+    KelTest::SetFemUnits(core, Units(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC));
     core.historySummary.AddStep(3, "old.fdb", HistoryItem::No_Extension, 0.0);
     core.growthVariables = std::make_unique<GrowthVariables>();
     core.noCrackRegions = List<int>{5};
@@ -366,7 +367,7 @@ TEST(OpenFdbModel, AFailureAtAnyStageLeavesTheCoreAsTheResetLeavesItAndTheNextOp
         EXPECT_FALSE(core.origModel);
         EXPECT_FALSE(core.globalModel);
         EXPECT_FALSE(core.flawGeometry);
-        EXPECT_EQ(core.modelState, 0);
+        EXPECT_EQ(core.ModelState(), 0);
         EXPECT_EQ(core.results.get(), heldResults);
         EXPECT_EQ(core.templateParams->num_circ, 10);
         EXPECT_EQ(Saved(core), Saved(reference));
@@ -380,7 +381,7 @@ TEST(OpenFdbModel, AFailureAtAnyStageLeavesTheCoreAsTheResetLeavesItAndTheNextOp
         core.OpenFdbModel(goodFdb, uncracked, {}, mesh, "r.frd", global);
         reference.OpenFdbModel(goodFdb, uncracked, {}, mesh, "r.frd", global);
         EXPECT_EQ(Saved(core), Saved(reference));
-        EXPECT_EQ(core.femUnits.code,
+        EXPECT_EQ(core.FemUnits().code,
                   Units(Units::Length::INCH, Units::Stress::KSI, Units::Temperature::C, Units::Time::SEC).code);
     }
 }
@@ -459,9 +460,9 @@ TEST(OpenFdbModel, OpeningAReceivedFileStartsNothing)
     fs::permissions(program, fs::perms::owner_all);
     KELCore writer;
     writer.OpenFdbModel(Fixture::File("s.fdb", Header() + Meta("ABAQUS", "m.inp")), "", {}, mesh, "", "");
-    writer.meshParams.volume_meshing = Msh3D::MeshParams::ABAQUS;
-    writer.meshParams.abaqus_executable = program.c_str();
-    writer.meshParams.ansys_executable = program.c_str();
+    KelTest::MeshingParametersOf(writer).volume_meshing = Msh3D::MeshParams::ABAQUS;
+    KelTest::MeshingParametersOf(writer).abaqus_executable = program.c_str();
+    KelTest::MeshingParametersOf(writer).ansys_executable = program.c_str();
     const String named = Fixture::File("named.fdb", "");
     writer.WriteFdbFile(named, *writer.analysisMeta);
     KELCore core;
@@ -626,7 +627,7 @@ TEST(OpenFdbModel, MutatedAndCutFilesEndInDocumentedErrorsAndNeverInAHalfModel)
         EXPECT_FALSE(core.crackGrowth);
         EXPECT_FALSE(core.growthParams);
         EXPECT_EQ(core.crackTractions->tractions.Count(), 0);
-        EXPECT_EQ(core.modelState, 0);
+        EXPECT_EQ(core.ModelState(), 0);
     }
     // Every cut of the file is refused: a file cut short never passes for a whole one.
     EXPECT_GT(refused, 30);
@@ -646,7 +647,7 @@ TEST(OpenFdbModel, MutatedAndCutFilesEndInDocumentedErrorsAndNeverInAHalfModel)
         EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
         EXPECT_EQ(outcome, 1) << why;
         EXPECT_FALSE(core.model);
-        EXPECT_EQ(core.modelState, 0);
+        EXPECT_EQ(core.ModelState(), 0);
     }
 }
 

@@ -545,6 +545,8 @@ public:
     /// Makes `code` (a packed Units code) the display units; recorded as SetDisplayUnits with
     /// the four units keys.
     virtual void SetDisplayUnits(int code);
+    /// The units results are shown in; code 0 until set.
+    const Units& DisplayUnits() const { return displayUnits; }
     /// Replaces the edge-extraction parameters by the seven values and, with a current model,
     /// rebuilds its surface reconstruction with them; without a model they are only stored.
     virtual void SetEdgeParameters(double kinkAngle, bool planarSeed, double planarAngle, int planarFacets,
@@ -553,6 +555,8 @@ public:
     /// Makes `code` (a packed Units code) the FE units; recorded as SetUnits with the four
     /// units keys.
     virtual void SetFemUnits(int code);
+    /// The units of the FE model; code 0 until set.
+    const Units& FemUnits() const { return femUnits; }
     /// Replaces the growth parameters by a copy of `params` (taking their FE units) or, with
     /// `file`, by the GROWTH_PARAMS block read from it (BadFilename when it does not open; the
     /// reader's exceptions pass through, the stored parameters kept). The parameters' load-step
@@ -569,6 +573,8 @@ public:
     /// Replaces the meshing parameters by `params`; recorded with only the fields that differ
     /// from the defaults the settings give, and not at all when none differs.
     virtual void SetMeshingParameters(const Msh3D::MeshParams& params);
+    /// The meshing parameters flaw insertion and growth remeshing use.
+    const Msh3D::MeshParams& MeshingParameters() const { return meshParams; }
     /// New transfer data over `femModel` and `femResults` in place of the old; neither is kept.
     virtual void SetTransferModel(const KTools::FemModel& femModel, const KTools::FemResults& femResults);
     /// Names the status file ("" switches it off); logged, neither created nor checked here.
@@ -609,6 +615,8 @@ public:
     /// the process cannot change to it, all three stay as they were, a warning says so and the
     /// answer is false.
     virtual bool SetWorkingDirectory(const KTools::String& directory);
+    /// The working directory the last successful SetWorkingDirectory made; empty before.
+    const KTools::String& WorkingDirectory() const { return workingDirectory; }
     /// The flag values of Submodeler (defined with it).
     enum SubmodelerFlags : int;
     /// Cuts a submodel out of the model handed over (taken over, `*model` set to null) or read
@@ -793,8 +801,18 @@ public:
     void NameModel(const KTools::String& name);
     /// The base name of the current model; empty without one.
     const KTools::String& ModelName() const { return modelName; }
+    /// The model state word (ModelStateBit bits): what the core holds.
+    std::int32_t ModelState() const { return modelState; }
     /// The number of the current growth step (the number in the step database's name).
     void SetCurrentStepNumber(int number);
+    /// The named texts ("input_model_type": the extension of the mesh file).
+    const KTools::Dict<KTools::String, KTools::String>& StringAttributes() const { return stringAttributes; }
+    /// The analysis-code type code of the current model (0 without one).
+    int ModelType() const { return modelType; }
+    /// The number of the current growth step; 0 before any.
+    int CurrentStepNumber() const { return currentStepNumber; }
+    /// The full file name of the uncracked model the analysis started from; empty without one.
+    const KTools::String& OrigModelName() const { return origModelName; }
     /// The SIF computation parameters become a copy of `params` and kStateSifParams is set.
     void SetSifCompParams(const SifCompParams& params);
     /// Clears the growth-run bit: the model shown is no longer the one a growth run left (a
@@ -1722,8 +1740,7 @@ public:
     std::unique_ptr<AnsysInitialStrainFiles> ansysInitialStrain;  ///< ANSYS_INITIAL_STRAIN; deleted
     /// The crack-growth history (crack steps, fronts, front points; CRACK_GROWTH_DATA); deleted.
     std::unique_ptr<CrackGrowth> crackGrowth;
-    Units displayUnits;                                   ///< DISPLAY_UNITS; 0: not set; kept
-    Units femUnits;                                       ///< FEM_UNITS; 0: not set; kept
+    // units: displayUnits (DISPLAY_UNITS) and femUnits (FEM_UNITS), 0: not set; kept
     std::unique_ptr<GrowthParams> growthParams;           ///< GROWTH_PARAMS; deleted
     std::unique_ptr<GrowthVariables> growthVariables;     ///< GROWTH_VARIABLES; kept
     std::unique_ptr<FitFrontParams> fitFrontParams;       ///< deleted
@@ -1739,7 +1756,7 @@ public:
     std::unique_ptr<SifHistParams> sifHistParams;         ///< SIF_HIST_PARAMS; deleted
     std::unique_ptr<SifPath> sifPathData;                 ///< SIF_PATH_DATA; deleted
     // growth stop reasons: growthStopReasons (GrowthStopReason bits), with the status file; kept
-    KTools::String workingDirectory;                      ///< set by SetWorkingDirectory; kept
+    // working directory: workingDirectory, set by SetWorkingDirectory; kept
     /// Fit parameters per crack front for the next growth step; deleted.
     std::unique_ptr<KTools::List<FitFrontParams::FitData>> frontFitData;
     std::unique_ptr<CrackFrontIds> crackFrontIds;         ///< CRACKFRONTIDS; deleted
@@ -1752,22 +1769,21 @@ public:
     KTools::List<KTools::String> extraModelFiles;         ///< EXTRA_MODEL_FILES: of the header; emptied
     std::unique_ptr<KTools::FemModel> model;              ///< the current (cracked) model; deleted
     std::unique_ptr<KTools::FemModel> globalModel;        ///< of a global/local analysis; deleted
-    std::int32_t modelState = 0;                          ///< ModelStateBit bits; 0
+    // model state: modelState (ModelStateBit bits), with the accessors; 0
     std::unique_ptr<FlawGeometry> flawGeometry;           ///< FLAWSURF, the current flaw; deleted
     std::unique_ptr<GeomRecon> geomRecon;                 ///< of the current model; deleted
     HistorySummary historySummary;                        ///< HISTORY_SUMMARY; emptied
-    int modelType = 0;                                    ///< analysis-code type of the current model; 0
+    // model type: modelType, the analysis-code type of the current model, with the accessors; 0
     /// The mission load schedule of the last SetLoadSchedule; kept.
     std::unique_ptr<LoadSchedule> loadSchedule;
     KTools::List<int> noCrackRegions;                     ///< NO_CRACK_REGIONS; emptied
     std::unique_ptr<KTools::FemModel> origModel;          ///< the uncracked model; deleted
     std::unique_ptr<GeomRecon> origGeomRecon;             ///< deleted
     std::unique_ptr<KTools::MeshTools> origModelQueries;  ///< deleted
-    KTools::String origModelName;                         ///< ORIG_MODEL_NAME:; empty
+    // original model name: origModelName (ORIG_MODEL_NAME:), with the accessors; empty
     int origModelType = 0;                                ///< ORIG_MODEL_TYPE:; 0
     std::unique_ptr<KTools::MeshTools> transferModelQueries;  ///< deleted
-    /// Named texts ("input_model_type": the extension of the mesh file); kept.
-    KTools::Dict<KTools::String, KTools::String> stringAttributes;
+    // named texts: stringAttributes, with the accessors; kept
     KTools::List<int> retainedNodes;                      ///< RETAINED_NODES; emptied
     std::unique_ptr<KTools::FemResults> results;          ///< of the current model; kept
     /// STATICMETA, replaced whole; a new empty one at construction and after a reset.
@@ -1777,8 +1793,8 @@ public:
     std::unique_ptr<KTools::Dict<int, int>> elementMap;
     std::unique_ptr<KTools::Dict<int, int>> nodeMap;
     std::unique_ptr<TemplateParams> templateParams;       ///< crack-front template defaults; kept
-    int currentStepNumber = 0;                            ///< number of the current growth step; 0
-    Msh3D::MeshParams meshParams;                         ///< MESH_PARAMS; reloaded from the settings
+    // current step number: currentStepNumber, with the accessors; 0
+    // meshing parameters: meshParams (MESH_PARAMS), with the accessors; reloaded from the settings
     KTools::String databaseVersion = kDatabaseVersion;    ///< written and expected; kept
     /// SAVED_VIEWS: a BaseViewMngrWrapper at construction; kept.
     std::unique_ptr<KELCoreViewMngrWrapper> viewManager;
@@ -1794,6 +1810,21 @@ private:
     /// the session record's name and the recorder's stream; kept.
     bool recordingOn = false;
     KTools::String sessionLogName;  ///< the open session record; kept
+    std::int32_t modelState = 0;    ///< ModelStateBit bits; 0
+    KTools::String workingDirectory;  ///< SetWorkingDirectory; kept
+    Units displayUnits;               ///< DISPLAY_UNITS, SetDisplayUnits; 0: not set; kept
+    Units femUnits;                   ///< FEM_UNITS, SetFemUnits; 0: not set; kept
+    Msh3D::MeshParams meshParams;     ///< MESH_PARAMS, SetMeshingParameters; reloaded from the settings
+    /// Named texts ("input_model_type": the extension of the mesh file); kept.
+    KTools::Dict<KTools::String, KTools::String> stringAttributes;
+    int modelType = 0;                ///< analysis-code type of the current model; 0
+    int currentStepNumber = 0;        ///< number of the current growth step, SetCurrentStepNumber; 0
+    KTools::String origModelName;     ///< ORIG_MODEL_NAME:, the opening commands; empty
+
+    /// What a growth step changes in the core, kept to be put back when a later step fails.
+    struct CompletedStep;
+    /// Test set-ups reach a state without the commands that lead to it (testsupport).
+    friend struct KELCoreTestAccess;
 };
 
 }  // namespace KCore

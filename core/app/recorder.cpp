@@ -368,6 +368,8 @@ void Recorder::BeginCommand(const String& name)
 
 void Recorder::AddRawArg(const String& key, const String& value, ValueType kind)
 {
+    // The reader refuses a record that is not UTF-8 text, so such a value cannot play back.
+    if (!KTools::IsWellFormedUtf8(value)) ReportLossy(key, "a text that is not valid UTF-8");
     keys.Append(key);
     values.Append(value);
     kinds.Append(kind);

@@ -14,6 +14,7 @@
 #include "records/base/file_read_error.hpp"
 #include "records/fronts/history_summary.hpp"
 #include "records/views/view_mngr_base.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 
@@ -95,7 +96,7 @@ TEST_F(SavedViewsFdb, ADatabaseWithViewsRoundTripsByteForByte)
 {
     const fs::path file = File("views.fdb");
     KELCore core;
-    core.origModelName = "a.inp";
+    KelTest::SetOrigModelName(core, "a.inp");
     GiveViews(core);
     core.WriteFdbFile(file.string().c_str(), AnalysisMeta());
     const std::string written = ReadWhole(file);

@@ -15,6 +15,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "records/base/file_read_error.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/mutate.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
@@ -50,7 +51,7 @@ TEST(RunAnalysisCcx, TheDemoBlockStretchesAsUniaxialTensionSays)
         FAIL() << "error " << e.code << ": " << e.message.CStr();
     }
     ASSERT_TRUE(core.results);
-    EXPECT_NE(core.modelState & KELCore::kStateDisplacements, 0);
+    EXPECT_NE(core.ModelState() & KELCore::kStateDisplacements, 0);
     EXPECT_EQ(std::string(core.ModelName().CStr()), "block_run.inp");
     EXPECT_TRUE(fs::exists("block_run.inp"));
 
@@ -81,10 +82,10 @@ TEST(SaveFdbModelAbaqus, TheSavedDeckReadsBackAndAFailedSaveKeepsTheOldFiles)
     KELCore core;
     core.OpenMeshModel(KCore::kModelAbaqus, KelTest::TestData("demo/block_hex20.inp").c_str(), "", {}, {}, "",
                        false, nullptr, nullptr, true, true, false);
-    core.modelState |= KELCore::kStateChanged;
+    KelTest::SetModelState(core, core.ModelState() | KELCore::kStateChanged);
     for (int save = 0; save < 2; ++save)
         core.SaveFdbModel("block.fdb", "block_save.inp", "", "", KCore::kModelAbaqus, {});
-    EXPECT_EQ(core.modelState & KELCore::kStateChanged, 0);
+    EXPECT_EQ(core.ModelState() & KELCore::kStateChanged, 0);
     KTools::FemModel back;
     ASSERT_TRUE(ReadAbaqusModel(back, "block_save.inp", 0, 0, false));
     EXPECT_EQ(back.nodes.Count(), 425);

@@ -754,8 +754,9 @@ CodeWrapper::FemResultsPtr AnsysWrapper::RunAnalysis(const String& job_file, con
                 return;
             }
             // The writer names the merged deck with the working directory when the path is kept.
-            if (options->include_path && analysisDeck.DirName().IsEmpty() && core && !core->workingDirectory.IsEmpty())
-                analysisDeck = core->workingDirectory + "/" + analysisDeck;
+            if (options->include_path && analysisDeck.DirName().IsEmpty() && core &&
+                !core->WorkingDirectory().IsEmpty())
+                analysisDeck = core->WorkingDirectory() + "/" + analysisDeck;
             WriteAnsysModel(out, m, *options, 1, analysisDeck);
         };
         WriteDecks(localOut, analysisDeck, merge, *model, options, core, progress_level, writes);

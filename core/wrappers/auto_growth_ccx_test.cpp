@@ -220,7 +220,7 @@ TEST(AutoGrowthCcx, AnInsertionCancelledInTheSecondStepKeepsStepOnesModel)
     EXPECT_EQ(history.steps[-1].StopReason, 9);
     EXPECT_TRUE(fs::exists("job_STEP_001.inp.fdb"));
     EXPECT_FALSE(fs::exists("job_STEP_002.inp.fdb"));
-    EXPECT_EQ(run.core->currentStepNumber, 1);
+    EXPECT_EQ(run.core->CurrentStepNumber(), 1);
 
     // Step 1's flaw, model and results stay: the model's front is the grown flaw's front (its
     // mid-side nodes lie on chords, 3.4e-3 inside a circle of 38 layers), one step out from a0.

@@ -17,6 +17,7 @@
 #include "ktools/fem/results/fem_results.hpp"
 #include "records/tractions/crack_traction.hpp"
 #include "records/tractions/crack_traction_list.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/cracked_block.hpp"
 #include "testsupport/log_capture.hpp"
 
@@ -65,7 +66,7 @@ TEST(CrackTractionsThroughTheWrappers, AUniformDtpStressGivesMinusSigmaNOnBothCr
 {
     Files files;
     KCore::KELCore core;
-    core.workingDirectory = files.dir.string().c_str();
+    KelTest::SetWorkingDirectoryName(core, files.dir.string().c_str());
     core.model = std::make_unique<FemModel>();
     const KelTest::CrackedBlock block = KelTest::BuildCrackedBlock(*core.model);
     core.model->BuildCrackFaceTable();

@@ -95,14 +95,14 @@ TEST(GrownPennyFdb, OpensWithEverySectionAndCarriesTheRecordsAsTheGrowthRunWrote
     ASSERT_TRUE(core.crackGrowth);
     EXPECT_EQ(core.crackGrowth->steps.Count(), 2);  // the start step and one growth step
     EXPECT_EQ(core.currentStep, 1);
-    EXPECT_EQ(core.currentStepNumber, 1);  // from the name's "_STEP_001"
-    EXPECT_EQ(core.modelType, KCore::kModelAbaqus);
+    EXPECT_EQ(core.CurrentStepNumber(), 1);  // from the name's "_STEP_001"
+    EXPECT_EQ(core.ModelType(), KCore::kModelAbaqus);
     // The mesh's own header says how many nodes and elements it holds at most.
     EXPECT_NE(p.fixture.find("MESH_FILE: job_STEP_001.inp"), std::string::npos);
     EXPECT_LE(core.model->elems.Count(), 9530);
     EXPECT_GT(core.model->elems.Count(), 1000);
     EXPECT_NE(core.model->FindNodeSet("front_nodes_0"), nullptr);
-    EXPECT_EQ(core.modelState & (KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateFlawFronts |
+    EXPECT_EQ(core.ModelState() & (KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateFlawFronts |
                                  KELCore::kStateSifParams | KELCore::kStateGrowthParams),
               KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateFlawFronts |
                   KELCore::kStateSifParams | KELCore::kStateGrowthParams);
@@ -187,7 +187,7 @@ TEST(GrownPennyFdb, ACopyCutAtEachTenthOpensTheSameModelOrNamesTheFileAndLeavesT
         EXPECT_FALSE(core.model);
         EXPECT_FALSE(core.flawGeometry);
         EXPECT_FALSE(core.crackGrowth);
-        EXPECT_EQ(core.modelState, 0);
+        EXPECT_EQ(core.ModelState(), 0);
     }
     // No tenth falls on the end of a section: every cut copy is refused.
     EXPECT_EQ(refused, 9);

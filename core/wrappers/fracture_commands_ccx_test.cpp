@@ -84,7 +84,7 @@ TEST(FractureCommandsCcx, ThePennyGivesItsClosedFormByEachMethod)
     KelTest::InTempDir here("kel_sif_ccx");
     PennyRun run;
     KELCore& core = run.core;
-    ASSERT_NE(core.modelState & KELCore::kStateFlawPatches, 0);
+    ASSERT_NE(core.ModelState() & KELCore::kStateFlawPatches, 0);
 
     // Before the analysis there is nothing to compute from: the GUI's call raises 152, a
     // script's logs the refusal at ERROR and the run ends in ERROR_STATUS.

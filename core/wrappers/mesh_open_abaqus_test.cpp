@@ -49,8 +49,8 @@ TEST(OpenMeshModelAbaqus, TheDemoBlockBecomesTheCurrentAndUncrackedModel)
     EXPECT_EQ(core.model->nodes.Count(), 125 + 300);
     ASSERT_TRUE(core.origModel);
     EXPECT_EQ(core.origModel->nodes.Count(), 425);
-    EXPECT_EQ(core.modelState, KELCore::kStateMeshLoaded);
-    EXPECT_EQ(core.modelType, KCore::kModelAbaqus);
+    EXPECT_EQ(core.ModelState(), KELCore::kStateMeshLoaded);
+    EXPECT_EQ(core.ModelType(), KCore::kModelAbaqus);
     EXPECT_EQ(std::string(core.ModelName().CStr()), "block_hex20");
     ASSERT_TRUE(core.geomRecon);
     EXPECT_GT(core.geomRecon->patches.Count(), 0);
@@ -79,7 +79,7 @@ TEST(OpenMeshModelAbaqus, AMeshWithoutMaterialNamesTheMeshAndLeavesTheCoreReset)
 
     KELCore core;
     Open(core, KelTest::TestData("demo/block_hex20.inp").c_str());
-    ASSERT_EQ(core.modelState, KELCore::kStateMeshLoaded);
+    ASSERT_EQ(core.ModelState(), KELCore::kStateMeshLoaded);
     KelTest::LogCapture log;
     int code = 0;
     String detail;
@@ -92,7 +92,7 @@ TEST(OpenMeshModelAbaqus, AMeshWithoutMaterialNamesTheMeshAndLeavesTheCoreReset)
     EXPECT_EQ(code, 140);
     EXPECT_EQ(std::string(detail.CStr()), path);
     EXPECT_GE(log.Count("Elastic modulus or Poisson ratio missing"), 1) << log.Text();
-    EXPECT_EQ(core.modelState, 0);
+    EXPECT_EQ(core.ModelState(), 0);
     EXPECT_FALSE(core.model);
     EXPECT_FALSE(core.origModel);
     fs::remove_all(dir);

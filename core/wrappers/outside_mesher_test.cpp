@@ -24,6 +24,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/settings.hpp"
 #include "mesh_common/mesh_params.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/temp_current_dir.hpp"
 #include "testsupport/standins/standins.hpp"
@@ -58,10 +59,10 @@ TEST(InstallOutsideMesher, AbaqusFillsTheSurfaceMeshAroundAVoidInTheBlock)
     core.origModel = std::make_unique<FemModel>(*block);
     core.origModelQueries = std::make_unique<KTools::MeshTools>(*core.origModel);
     core.model = std::move(block);
-    core.modelType = 4;
-    core.meshParams.volume_meshing = Msh3D::MeshParams::ABAQUS;
+    KelTest::SetModelType(core, 4);
+    KelTest::MeshingParametersOf(core).volume_meshing = Msh3D::MeshParams::ABAQUS;
     // As a received database file could carry it: never what is run.
-    core.meshParams.abaqus_executable = "/bin/false";
+    KelTest::MeshingParametersOf(core).abaqus_executable = "/bin/false";
     KCore::InstallOutsideMesher(core);
     ASSERT_TRUE(core.outsideMesher);
 
@@ -113,7 +114,7 @@ TEST(InstallOutsideMesher, AbaqusFillsTheSurfaceMeshAroundAVoidInTheBlock)
         quadraticTets += it.Value().nodes.Count() == 10 ? 1 : 0;
     EXPECT_EQ(quadraticTets, core.model->elems.Count());
     EXPECT_GT(quadraticTets, 0);
-    EXPECT_EQ(core.modelState & 0x5, 0x5);
+    EXPECT_EQ(core.ModelState() & 0x5, 0x5);
 }
 
 }  // namespace

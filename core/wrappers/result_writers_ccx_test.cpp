@@ -25,6 +25,7 @@
 #include "ktools/fem/results/fem_results.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/growth_step_testing.hpp"
 #include "testsupport/python_csv.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
@@ -67,7 +68,7 @@ TEST(WriteCODCcx, ThePennysOpeningsInTheFileAreTheEllipsoidsOfTheHandbook)
         ASSERT_TRUE(core->results);
         // The fixture's model was put in place, not opened: the state a mesh opening and the
         // results reading leave.
-        core->modelState |= KELCore::kStateMeshLoaded | KELCore::kStateDisplacements;
+        KelTest::SetModelState(*core, core->ModelState() | (KELCore::kStateMeshLoaded | KELCore::kStateDisplacements));
         core->ComputeCOD(0.0, true);
         core->WriteCOD("cod.csv", o);
     } catch (const KTools::ExceptBase& e) {

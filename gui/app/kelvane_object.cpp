@@ -398,7 +398,7 @@ void KelvaneObject::MakeCrackNamedViews(bool projection)
 
 void KelvaneObject::MakeCrackNamedViews(bool projection, ViewMngrBase& views)
 {
-    if (core == nullptr || (core->modelState & KCore::KELCore::kStateFlawPatches) == 0) return;
+    if (core == nullptr || (core->ModelState() & KCore::KELCore::kStateFlawPatches) == 0) return;
     KTools::List<KELView::Camera> cameras;
     if (const FlawGeometry::LocalSegmentOrientList* frames = UpdateCrackFrames()) {
         for (int i = 0; i < frames->orients.Count(); ++i) cameras.Append(FrameCamera(frames->orients[i], projection));

@@ -43,7 +43,7 @@ void KelvaneObject::StartSessionLog(const KTools::String& path)
 {
     if (sessionLogOpen || !offerSessionLog || core == nullptr) return;
 
-    KTools::String directory = workingDirSet ? core->workingDirectory : path.DirName();
+    KTools::String directory = workingDirSet ? core->WorkingDirectory() : path.DirName();
     KTools::String fileName = KelLogic::NextSessionFileName(directory);
     std::unique_ptr<std::ofstream> out = OpenRecord(fileName);
     while (out == nullptr) {

@@ -13,6 +13,7 @@
 #include "gui/app/kelvane_object.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "ktools/io/settings.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/scripted_prompter.hpp"
 #include "testsupport/temp_current_dir.hpp"
@@ -134,7 +135,7 @@ TEST_F(RecordingTest, SetWorkingDirectoryTakesTheRecord)
     const fs::path work = temp.dir / "work";
     fs::create_directories(work);
     appObject->workingDirSet = true;
-    core.workingDirectory = work.c_str();
+    KelTest::SetWorkingDirectoryName(core, work.c_str());
     appObject->StartSessionLog(Model("part.inp"));
     EXPECT_TRUE(fs::exists(work / "session01.log"));
     EXPECT_FALSE(fs::exists(models / "session01.log"));

@@ -62,7 +62,7 @@ bool KelvaneObject::ComputeSifs()
     SifCompParams options = KelLogic::StartingSifOptions(c);
     const SifCompParams before = options;
 
-    if (options.do_therm_terms && (c.modelState & KCore::KELCore::kStateTemperatures) == 0) {
+    if (options.do_therm_terms && (c.ModelState() & KCore::KELCore::kStateTemperatures) == 0) {
         options.do_therm_terms = false;
         Warn("Turning off thermal term as there are no temperatures.");
     }
@@ -123,7 +123,7 @@ bool KelvaneObject::PrepareGrowthDisplay(CrackGrowth*& growth, KTools::List<KToo
 
     if (!growth->LastStepHasSifs()) {
         SifCompParams options = KelLogic::StartingSifOptions(c);
-        if ((c.modelState & KCore::KELCore::kStateSifParams) == 0 &&
+        if ((c.ModelState() & KCore::KELCore::kStateSifParams) == 0 &&
             !RunComputeSifsDialog(mainWindow, options, c.templateParams.get()))
             return false;
         options.do_epj = false;

@@ -135,7 +135,7 @@ double CodDistance(KELCore& core)
     if (templates != nullptr && templates->use_templates && templates->radius_type == TemplateParams::ABSOLUTE &&
         templates->radii.Count() > 0)
         distance = templates->radii[0] / 3.0;
-    if (distance <= 0.0 && (core.modelState & KELCore::kStateGrowthParams) != 0)
+    if (distance <= 0.0 && (core.ModelState() & KELCore::kStateGrowthParams) != 0)
         distance = core.GetGrowthVariables().dist_step / 3.0;
     if (distance <= 0.0) distance = 0.01;
     return distance;
@@ -189,7 +189,7 @@ Kui::KuiStateToken* CmdAContourIntegral::Execute()
     CrackGrowth& growth = core.GetCrackGrowth();
     const KELView::Camera camera = KelCmd::FirstCrackCamera(app);
     KelCmd::OpenResultWindow(app, Translate("Contour integral data"), [&](auto* frame, auto* window) {
-        new CIdataDialog(frame, window, camera, points, values, &growth, &core.femUnits, &core.displayUnits,
+        new CIdataDialog(frame, window, camera, points, values, &growth, &core.FemUnits(), &core.DisplayUnits(),
                          app.UpdateCrackFrames(), app.modelDisplay.get(), &core);
     });
     return nullptr;
@@ -212,7 +212,7 @@ Kui::KuiStateToken* CmdWriteCODData::Execute()
     CrackGrowth& growth = core.GetCrackGrowth();
     const KELView::Camera camera = KelCmd::FirstCrackCamera(app);
     KelCmd::OpenResultWindow(app, Translate("Crack opening displacements"), [&](auto* frame, auto* window) {
-        new CODDialog(frame, window, camera, &growth, &core.femUnits, &core.displayUnits, app.UpdateCrackFrames(),
+        new CODDialog(frame, window, camera, &growth, &core.FemUnits(), &core.DisplayUnits(), app.UpdateCrackFrames(),
                       app.modelDisplay.get(), &core);
     });
     return nullptr;

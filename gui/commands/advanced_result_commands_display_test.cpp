@@ -165,8 +165,8 @@ TEST_F(AdvancedResultWindowsTest, CodDistanceComesFromTemplatesThenGrowthStep)
         EXPECT_NEAR(CodDistanceOf(core), c.want, 1e-15);
         EXPECT_EQ(dialog->inputs.growth, core.crackGrowth.get());
         EXPECT_EQ(dialog->inputs.core, &core);
-        EXPECT_EQ(dialog->inputs.femUnits, &core.femUnits);
-        EXPECT_EQ(dialog->inputs.displayUnits, &core.displayUnits);
+        EXPECT_EQ(dialog->inputs.femUnits, &core.FemUnits());
+        EXPECT_EQ(dialog->inputs.displayUnits, &core.DisplayUnits());
         EXPECT_TRUE(prompter.asked.empty());
     }
 }
@@ -424,7 +424,7 @@ TEST_F(AdvancedResultWindowsTest, InitialFieldFilesAreKeptAndShownAgain)
                       [&](CrackTractExternalWizard& wizard, FX::FXDialogBox&) { FillWizard(wizard, first); });
         EXPECT_FALSE(core.GetSifCompParams().init_stress);
         EXPECT_FALSE(core.GetSifCompParams().do_initial_strain);
-        EXPECT_EQ(core.modelState & KCore::KELCore::kStateSifParams, 0);
+        EXPECT_EQ(core.ModelState() & KCore::KELCore::kStateSifParams, 0);
 
         // First run: the wizard starts at the model's code in the command's variant, offers the
         // application's codes and has no temperature page.
@@ -450,7 +450,7 @@ TEST_F(AdvancedResultWindowsTest, InitialFieldFilesAreKeptAndShownAgain)
         const SifCompParams defaults;
         EXPECT_EQ(strain ? stress.mesh : strainGroup.mesh, "");
         EXPECT_EQ(strain ? stress.step : strainGroup.step, strain ? defaults.initial_stress_step : defaults.strain_step);
-        EXPECT_NE(core.modelState & KCore::KELCore::kStateSifParams, 0);
+        EXPECT_NE(core.ModelState() & KCore::KELCore::kStateSifParams, 0);
         EXPECT_TRUE(core.calls.empty()) << "nothing is recorded in the session";
 
         // Second run: the first run's values are shown, and the new ones replace them.

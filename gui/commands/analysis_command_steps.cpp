@@ -42,15 +42,16 @@ void LoadAnalysisRecords(KELCore& core, AnalysisRecords& records)
 
 void SetWizardOptions(AnalysisOptsWizard& wizard, const KELCore& core, const AnalysisRecords& records)
 {
-    wizard.LoadOptions(core.modelType, *records.ansys, *records.abaqus, *records.nastran, *records.sierra,
+    wizard.LoadOptions(core.ModelType(), *records.ansys, *records.abaqus, *records.nastran, *records.sierra,
                        *records.oxbolt);
 }
 
 KTools::String OpenDatabasePath(const KELCore& core)
 {
     if (core.ModelName().IsEmpty() || !(core.ModelName().Extension().ToLower() == "fdb")) return KTools::String();
-    if (core.workingDirectory.IsEmpty() || !(core.ModelName().FileName() == core.ModelName())) return core.ModelName();
-    KTools::String path = core.workingDirectory;
+    if (core.WorkingDirectory().IsEmpty() || !(core.ModelName().FileName() == core.ModelName()))
+        return core.ModelName();
+    KTools::String path = core.WorkingDirectory();
     const char last = path.CharAt(path.Length() - 1);
     if (last != '/' && last != '\\') path += '/';
     path += core.ModelName();
@@ -133,7 +134,7 @@ WorkingDirChange WorkingDirChangeFor(bool chosen, const KTools::String& current,
 SifCompParams AnalysisSifStart(KELCore& core, bool staticExtras)
 {
     SifCompParams params;
-    if ((core.modelState & KELCore::kStateSifParams) != 0) return core.GetSifCompParams();
+    if ((core.ModelState() & KELCore::kStateSifParams) != 0) return core.GetSifCompParams();
     if (staticExtras && core.templateParams && core.templateParams->front_elem_type == TemplateParams::TET)
         params.sif_method = SifCompParams::DISP_CORR;
     double refTemp = 0.0;
@@ -157,7 +158,7 @@ SifCompParams AnalysisSifStart(KELCore& core, bool staticExtras)
 SifCompParams PrepareSifParams(KelvaneObject& app)
 {
     KELCore& core = *app.core;
-    if ((core.modelState & KELCore::kStateSifParams) != 0) return core.GetSifCompParams();
+    if ((core.ModelState() & KELCore::kStateSifParams) != 0) return core.GetSifCompParams();
     SifCompParams params = AnalysisSifStart(core, true);
     // A dialog closed without accepting still computes with the parameters shown.
     RunComputeSifsDialog(app.mainWindow, params, core.templateParams.get());

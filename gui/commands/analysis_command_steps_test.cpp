@@ -9,6 +9,7 @@
 #include "gui/commands/analysis_command_steps.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "mesh_common/template_params.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 
 namespace {
@@ -154,7 +155,7 @@ TEST(OpenDatabasePath, OnlyAnFdbModelFileInTheWorkingDirectory)
         SCOPED_TRACE(c.modelName);
         KelTest::FakeCore core;
         core.NameModel(c.modelName);
-        core.workingDirectory = c.workingDirectory;
+        KelTest::SetWorkingDirectoryName(core, c.workingDirectory);
         EXPECT_EQ(std::string(KelCmd::OpenDatabasePath(core).CStr()), c.want);
     }
 }

@@ -18,6 +18,7 @@
 #include "mesh_common/template_params.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/program_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -102,7 +103,7 @@ protected:
     // Back to no model: the state word and every record the situations set.
     void Clear()
     {
-        core->modelState = 0;
+        KelTest::SetModelState(*core, 0);
         core->model.reset();
         core->origModel.reset();
         core->flawGeometry.reset();
@@ -220,7 +221,7 @@ TEST_F(CommandAvailabilityDisplayTest, MenuRowsFollowTheCoreThroughTheTablesSitu
     ExpectEnabled(kCrackedRows, "cracked with results");
 
     SetUpCracked();
-    core->modelState |= KELCore::kStateChanged;
+    KelTest::SetModelState(*core, core->ModelState() | KELCore::kStateChanged);
     RunAMenuCommandAndRefresh();
     ExpectEnabled(Minus(kCrackedRows, {"File/Read Results...", "Cracks/Compute SIF's...", "Cracks/Grow Crack...",
                                        "Cracks/Read Crack Growth...", "Cracks/Grow/Merge Cracks...",
@@ -229,7 +230,7 @@ TEST_F(CommandAvailabilityDisplayTest, MenuRowsFollowTheCoreThroughTheTablesSitu
                   "unsaved");
 
     SetUpCracked();
-    core->modelState |= KELCore::kStateGrowthAnalysis;
+    KelTest::SetModelState(*core, core->ModelState() | KELCore::kStateGrowthAnalysis);
     RunAMenuCommandAndRefresh();
     ExpectEnabled(Minus(kCrackedRows, {"File/Save As...", "File/Export...", "Cracks/New Flaw Wizard...",
                                        "Cracks/Flaw From Files...", "Cracks/Multiple Flaw Insert...",

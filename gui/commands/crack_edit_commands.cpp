@@ -276,7 +276,7 @@ Kui::KuiStateToken* CmdEdgeWizard::Execute()
     }
     ExtractEdgesWizard wizard(app.mainWindow, FXString(Translate("Edge extraction")),
                               KelCmd::CurrentViewRecord(app.mainWindow), surface);
-    wizard.workingDirectory = core.workingDirectory;
+    wizard.workingDirectory = core.WorkingDirectory();
     const EdgeExtractParams& params = core.edgeExtractParams;
     wizard.SetInt("kink_angle", WholeDegrees(params.kink_angle));
     wizard.SetBool("do_planar_seed", params.do_planar_seed);

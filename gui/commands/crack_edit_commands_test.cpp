@@ -212,7 +212,7 @@ TEST_F(CrackEditTest, GeometryEditorReplacesTheFlawOnlyWithAnAcceptedEditThatHas
             for (const auto& p : core.flawGeometry->patches) corners.insert({p.vertex0, p.vertex1, p.vertex2});
             EXPECT_EQ(corners, (std::set<std::vector<int>>{{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}));
         }
-        EXPECT_EQ(core.modelState, stateBefore);
+        EXPECT_EQ(core.ModelState(), stateBefore);
         EXPECT_TRUE(core.calls.empty());
     }
 }

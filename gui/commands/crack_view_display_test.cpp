@@ -30,6 +30,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "records/views/view_camera_set.hpp"
 #include "records/views/view_mngr_base.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/growth_step_testing.hpp"
 #include "testsupport/program_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -67,7 +68,7 @@ protected:
     {
         KCore::InstallCodeWrappers();  // the database is saved and read with its ABAQUS mesh
         core = KelTest::DemoBlockCore().release();
-        core->modelState = KCore::KELCore::kStateMeshLoaded;
+        KelTest::SetModelState(*core, KCore::KELCore::kStateMeshLoaded);
         StartProgram(core);
         if (HasFatalFailure()) return;
         appObject->offerSessionLog = false;  // no session record files in this run
@@ -102,7 +103,7 @@ protected:
         };
         prompter.Answer(1);
         delete appObject->commands.Find("CmdFlawWizard")->Execute();
-        ASSERT_NE(core->modelState & KCore::KELCore::kStateFlawPatches, 0) << "the crack was not inserted";
+        ASSERT_NE(core->ModelState() & KCore::KELCore::kStateFlawPatches, 0) << "the crack was not inserted";
         ASSERT_GT(core->model->crackFaces.Count(), 0);
     }
 
@@ -252,7 +253,7 @@ TEST_F(CrackViewDisplayTest, TheInsertedCrackShowsInTheCrackViewAndAfterReopenin
         EXPECT_EQ(prompter.asked.size(), 1u);
         for (const auto& box : prompter.asked) std::cout << "asked: " << box.title << ": " << box.text << "\n";
     }
-    ASSERT_NE(core->modelState & KCore::KELCore::kStateFlawPatches, 0) << "the database did not open cracked";
+    ASSERT_NE(core->ModelState() & KCore::KELCore::kStateFlawPatches, 0) << "the database did not open cracked";
     const KELView::Camera reopenedCamera = CrackCamera();
     EXPECT_NEAR((reopenedCamera.eye - camera.eye).Length(), 0.0, 1e-9);
     EXPECT_NEAR((reopenedCamera.centre - camera.centre).Length(), 0.0, 1e-9);

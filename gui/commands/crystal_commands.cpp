@@ -87,7 +87,7 @@ void ResolvedOnFronts(KelvaneObject& app, const char* base)
     const KELView::Camera camera = FirstCrackCamera(app);
     SifCompParams& options = core.GetSifCompParams();
     OpenResultWindow(app, KelCmd::ResolvedSifTitle(base, options.sif_method), [&](FXComposite* frame, FXTopWindow* window) {
-        auto* dialog = new Dialog(frame, window, camera, &growth, &options, &core.femUnits, &core.displayUnits,
+        auto* dialog = new Dialog(frame, window, camera, &growth, &options, &core.FemUnits(), &core.DisplayUnits(),
                                   app.UpdateCrackFrames(), app.modelDisplay.get(), core.model.get(), &core);
         // "View Orientations": the crystal at a point of the chosen front, in material 1's
         // orientation (a material without one gives a zero matrix).
@@ -113,8 +113,8 @@ void ResolvedOnPath(KelvaneObject& app, KelCmd::SifStart start)
     const KELView::Camera camera = FirstCrackCamera(app);
     OpenResultWindow(app, KTools::Translate(" Resolved stress intensity factors"),
                      [&](FXComposite* frame, FXTopWindow* window) {
-                         new Dialog(frame, window, camera, growth, &core.GetSifCompParams(), &core.femUnits,
-                                    &core.displayUnits, app.UpdateCrackFrames(), app.modelDisplay.get(),
+                         new Dialog(frame, window, camera, growth, &core.GetSifCompParams(), &core.FemUnits(),
+                                    &core.DisplayUnits(), app.UpdateCrackFrames(), app.modelDisplay.get(),
                                     core.model.get(), &core);
                      });
 }
@@ -174,7 +174,7 @@ Kui::KuiStateToken* CmdElectrostaticERR::Execute()
     const KELView::Camera camera = FirstCrackCamera(app);
     OpenResultWindow(app, KTools::Translate("Electrostatic energy release rate"),
                      [&](FXComposite* frame, FXTopWindow* window) {
-                         new ESERRDialog(frame, window, camera, &growth, &core.femUnits, &core.displayUnits,
+                         new ESERRDialog(frame, window, camera, &growth, &core.FemUnits(), &core.DisplayUnits(),
                                          app.UpdateCrackFrames(), app.modelDisplay.get(), &core);
                      });
     return nullptr;

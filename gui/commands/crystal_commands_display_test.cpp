@@ -63,7 +63,7 @@ protected:
     }
     void StoreSifMethod(int method)
     {
-        core.SetState(core.modelState | KCore::KELCore::kStateSifParams);
+        core.SetState(core.ModelState() | KCore::KELCore::kStateSifParams);
         core.sifCompParams = std::make_unique<SifCompParams>();
         core.sifCompParams->sif_method = method;
     }
@@ -72,8 +72,8 @@ protected:
     {
         EXPECT_EQ(inputs.growth, core.crackGrowth.get());
         EXPECT_EQ(inputs.sifOptions, core.sifCompParams.get());
-        EXPECT_EQ(inputs.femUnits, &core.femUnits);
-        EXPECT_EQ(inputs.displayUnits, &core.displayUnits);
+        EXPECT_EQ(inputs.femUnits, &core.FemUnits());
+        EXPECT_EQ(inputs.displayUnits, &core.DisplayUnits());
         EXPECT_EQ(inputs.display, appObject->modelDisplay.get());
         EXPECT_EQ(inputs.frontFrames, nullptr);  // no flaw
         EXPECT_EQ(inputs.model, core.model.get());
@@ -205,7 +205,7 @@ TEST_F(CrystalWindowsTest, ElectrostaticRatesOpenTheirWindowOrTheErrorBox)
     EXPECT_EQ(core.CountOf("ComputeElectrostaticERR"), 1);
     EXPECT_EQ(dialog->inputs.growth, core.crackGrowth.get());
     EXPECT_EQ(dialog->inputs.sifOptions, nullptr);
-    EXPECT_EQ(dialog->inputs.femUnits, &core.femUnits);
+    EXPECT_EQ(dialog->inputs.femUnits, &core.FemUnits());
     EXPECT_EQ(dialog->inputs.core, &core);
     EXPECT_FALSE(dialog->inputs.camera.perspective);
     EXPECT_TRUE(prompter.asked.empty());

@@ -301,7 +301,7 @@ TEST_F(CrystalCommandsTest, FrontVariantsAlwaysAskAndEndOnCancel)
         for (const bool withSifs : {false, true}) {
             SCOPED_TRACE(std::string(named.name) + (withSifs ? " over SIFs" : " without SIFs"));
             Cracked(withSifs);
-            core.SetState(core.modelState | KCore::KELCore::kStateSifParams);
+            core.SetState(core.ModelState() | KCore::KELCore::kStateSifParams);
             core.sifCompParams = std::make_unique<SifCompParams>();
             KelTest::ScriptedPrompter prompter;
             prompter.Answer(kCancel);
@@ -338,9 +338,9 @@ TEST_F(CrystalCommandsTest, PathVariantsComputeMissingSifsWithTheirStartingOptio
         const Named named = ResolvedCommands()[c.command];
         SCOPED_TRACE(std::string(named.name) + (c.stored ? " stored options" : " dialog"));
         Cracked(false);
-        core.SetState(core.modelState | KCore::KELCore::kStateCrackFacePressures);
+        core.SetState(core.ModelState() | KCore::KELCore::kStateCrackFacePressures);
         if (c.stored) {
-            core.SetState(core.modelState | KCore::KELCore::kStateSifParams);
+            core.SetState(core.ModelState() | KCore::KELCore::kStateSifParams);
             core.sifCompParams = std::make_unique<SifCompParams>();
             core.sifCompParams->sif_method = SifCompParams::VCCT;
             core.sifCompParams->do_epj = true;

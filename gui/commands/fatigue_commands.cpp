@@ -83,7 +83,7 @@ void ShowGrowthValues(KelvaneObject& app)
     const ViewCameraSet view = CrackViewRecord(app);
     KELModalTopLevel window(app.mainWindow, FXString(KTools::Translate("Crack front growth values")),
                             DECOR_TITLE | DECOR_CLOSE | DECOR_BORDER, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
-    new Dialog(window.clientFrame, &window, view, growth, events, params, &core.femUnits, &core.displayUnits,
+    new Dialog(window.clientFrame, &window, view, growth, events, params, &core.FemUnits(), &core.DisplayUnits(),
                app.UpdateCrackFrames(), table.get(), app.mainWindow->CurrentDisplay(), &core);
     UiPrompter::Current().RunModal(window);
 }
@@ -123,7 +123,7 @@ Kui::KuiStateToken* CmdGrowthHist::Execute()
     KelvaneObject& app = *App();
     KELCore& core = *app.core;
     CrackGrowth* growth = &core.GetCrackGrowth();
-    if (!growth->LastStepHasSifs() && (core.modelState & KELCore::kStateDisplacements) != 0) {
+    if (!growth->LastStepHasSifs() && (core.ModelState() & KELCore::kStateDisplacements) != 0) {
         if (!KelCmd::ComputeMissingSifs(app)) return nullptr;
         growth = &core.GetCrackGrowth();
     }
@@ -152,7 +152,7 @@ Kui::KuiStateToken* CmdGrowthParams::Execute()
     KelvaneObject& app = *App();
     KELCore& core = *app.core;
     GrowthParams params;
-    if ((core.modelState & KELCore::kStateGrowthParams) != 0) {
+    if ((core.ModelState() & KELCore::kStateGrowthParams) != 0) {
         params = core.GetGrowthParams();
     } else {
         std::ifstream in;
@@ -224,8 +224,8 @@ Kui::KuiStateToken* CmdLifePrediction::Execute()
         // Without a model the dialog starts from nothing and nothing goes to the core.
         FlawGeometry flaw;
         KELPopupFrame frame(app.mainWindow, title, kDecor, 0, 0, 0, 0, kSpace, kSpace, kSpace, kSpace, kSpace, kSpace);
-        auto* dialog = new FatigueLifing(frame.contentFrame, nullptr, nullptr, ViewCameraSet(), &core.femUnits,
-                                         &core.displayUnits, nullptr, &flaw, &core, false, app.availableCodes);
+        auto* dialog = new FatigueLifing(frame.contentFrame, nullptr, nullptr, ViewCameraSet(), &core.FemUnits(),
+                                         &core.DisplayUnits(), nullptr, &flaw, &core, false, app.availableCodes);
         UiPrompter::Current().RunModal(frame);
         if (dialog->paramsModified && !dialog->paramsSaved && dialog->Params() != nullptr &&
             AskYesNo(app, "Growth Parameters",
@@ -238,14 +238,14 @@ Kui::KuiStateToken* CmdLifePrediction::Execute()
     const ViewCameraSet view = CrackViewRecord(app);
     CrackGrowth* growth = &core.GetCrackGrowth();
     if (FrontSetCount(*core.model) > 0 && !growth->LastStepHasSifs() &&
-        (core.modelState & KELCore::kStateDisplacements) != 0) {
+        (core.ModelState() & KELCore::kStateDisplacements) != 0) {
         if (!KelCmd::ComputeMissingSifs(app)) return nullptr;
         growth = &core.GetCrackGrowth();
     }
 
     KELPopupFrame frame(app.mainWindow, title, kDecor, 0, 0, 0, 0, kSpace, kSpace, kSpace, kSpace, kSpace, kSpace);
-    auto* dialog = new FatigueLifing(frame.contentFrame, growth, &core.GetGrowthParams(), view, &core.femUnits,
-                                     &core.displayUnits, app.mainWindow->CurrentDisplay(), core.flawGeometry.get(),
+    auto* dialog = new FatigueLifing(frame.contentFrame, growth, &core.GetGrowthParams(), view, &core.FemUnits(),
+                                     &core.DisplayUnits(), app.mainWindow->CurrentDisplay(), core.flawGeometry.get(),
                                      &core, false, app.availableCodes);
     UiPrompter::Current().RunModal(frame);
     // Modified parameters always exist: the dialog makes them when the user sets or reads them.

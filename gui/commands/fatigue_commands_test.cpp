@@ -39,6 +39,7 @@
 #include "records/growth/growth_variables.hpp"
 #include "records/growth/load_event.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/sif_recording_core.hpp"
 #include "testsupport/command_set_testing.hpp"
 #include "testsupport/mutate.hpp"
@@ -166,7 +167,7 @@ protected:
         core.growthParams->load_schedule_data->AddEvent(Cycle(1.0));
         core.growthParams->load_schedule_data->AddEvent(Cycle(2.0));
         core.growthVariables = std::make_unique<GrowthVariables>();
-        core.modelState |= KELCore::kStateGrowthParams;
+        KelTest::SetModelState(core, core.ModelState() | KELCore::kStateGrowthParams);
     }
     std::string Path(const std::string& name) const { return dir + "/" + name; }
     static GrowthParams ReadBack(const std::string& path)
@@ -216,8 +217,8 @@ TEST_F(FatigueCommandsTest, GrowthValueCommandsOpenTheirDialogWithTheCoreRecords
         EXPECT_EQ(seen.growth, core.crackGrowth.get());
         EXPECT_EQ(seen.params, core.growthParams.get());
         EXPECT_EQ(seen.events.Count(), 2);
-        EXPECT_EQ(seen.femUnits, &core.femUnits);
-        EXPECT_EQ(seen.displayUnits, &core.displayUnits);
+        EXPECT_EQ(seen.femUnits, &core.FemUnits());
+        EXPECT_EQ(seen.displayUnits, &core.DisplayUnits());
         EXPECT_NE(seen.materials, nullptr);
         EXPECT_EQ(seen.core, &core);
         EXPECT_EQ(core.CountOf("ComputeSif"), 0);
@@ -432,7 +433,7 @@ TEST_F(FatigueCommandsTest, GrowthRateFileAsksTheStepOfALongerHistory)
         SCOPED_TRACE(c.name);
         const std::string target = Path("rates_" + std::to_string(&c - cases) + ".txt");
         History(3, false);
-        core.SetState(core.modelState | KELCore::kStateSifParams);
+        core.SetState(core.ModelState() | KELCore::kStateSifParams);
         core.calls.clear();
         core.sifs.clear();
         if (c.writerError != 0) core.ThrowOn("WriteGrowthRateFile", c.writerError);
@@ -576,7 +577,7 @@ TEST_F(FatigueCommandsTest, AFileCutShortShowsTheWriteError)
         core.SetState(0);
         if (c.withModel) History(1, true);
         const bool wizard = std::string(c.command) == "CmdGrowthParams";
-        if (wizard) core.SetState(core.modelState | KELCore::kStateGrowthParams);
+        if (wizard) core.SetState(core.ModelState() | KELCore::kStateGrowthParams);
         KelTest::ScriptedPrompter prompter;
         prompter.fill = [](FX::FXDialogBox& box) {
             if (auto* life = FindIn<FatigueLifing>(&box)) {

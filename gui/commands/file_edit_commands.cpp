@@ -38,7 +38,7 @@ bool KelAppCommand::MayLeaveModel(KelLogic::LeaveModel leave)
     KelvaneObject* app = App();
     if (app == nullptr || app->core == nullptr) return true;
     KCore::KELCore& core = *app->core;
-    const KelLogic::UnsavedQuestion question = KelLogic::QuestionFor(core.modelState, leave);
+    const KelLogic::UnsavedQuestion question = KelLogic::QuestionFor(core.ModelState(), leave);
     if (!question.ask) return true;
     const FX::FXuint answer = UiPrompter::Current().Message(
         question.offerSave ? MessageKind::Question : MessageKind::Information, app->mainWindow,
@@ -53,7 +53,7 @@ bool KelAppCommand::MayLeaveModel(KelLogic::LeaveModel leave)
     Kui::KuiCommand* save = app->commands.Find("CmdSaveAsFile");
     if (save == nullptr || !save->IsEnabled()) return false;
     std::unique_ptr<Kui::KuiStateToken> token(save->Execute());
-    return (core.modelState & KCore::KELCore::kStateChanged) == 0;
+    return (core.ModelState() & KCore::KELCore::kStateChanged) == 0;
 }
 
 Kui::KuiStateToken* CmdCloseFile::Execute()
@@ -141,7 +141,7 @@ Kui::KuiStateToken* CmdConvUnits::Execute()
     KELDialogBox dialog(OwnerOrRoot(app->mainWindow), Translate("Model units"), FX::DECOR_TITLE, 0, 0, 0, 0, 10, 10,
                         10, 10, 10, 10);
     auto* panel = new UnitsConvPanel(dialog.container, &dialog, Translate("Set Unit Conversion"));
-    panel->SetUnitFlags(static_cast<int>(core.femUnits.code), static_cast<int>(core.displayUnits.code));
+    panel->SetUnitFlags(static_cast<int>(core.FemUnits().code), static_cast<int>(core.DisplayUnits().code));
     if (UiPrompter::Current().RunModal(dialog) == 0) return nullptr;
     int fem = 0;
     int display = 0;

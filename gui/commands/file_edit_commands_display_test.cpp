@@ -15,6 +15,7 @@
 #include "gui/commands/command_set.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/kit_widget_lookup.hpp"
 #include "testsupport/kit_window_testing.hpp"
@@ -33,7 +34,7 @@ public:
                       const KTools::List<AnalysisFlags>& flags) override
     {
         FakeCore::SaveFdbModel(fileName, meshFileName, rsltFileName, globalFileName, analysisCode, flags);
-        if (saves) modelState &= ~KCore::KELCore::kStateChanged;
+        if (saves) KelTest::SetModelState(*this, ModelState() & ~KCore::KELCore::kStateChanged);
     }
     bool saves = false;
 };
@@ -169,7 +170,7 @@ TEST_F(LeaveUnsavedTest, EachLeaveOfAnUnsavedCrackedModelAsksAndOnlyNoOrADoneSav
         EXPECT_EQ(Calls("CloseModel"), c.closes);
         EXPECT_EQ(Calls("SaveFdbModel"), c.saved != 0 ? 1 : 0);
         if (c.closes == 0) {
-            EXPECT_NE(core.modelState & KCore::KELCore::kStateFlawPatches, 0);
+            EXPECT_NE(core.ModelState() & KCore::KELCore::kStateFlawPatches, 0);
         }
     }
 }
@@ -233,7 +234,7 @@ TEST_F(LeaveUnsavedTest, TheRealQuestionOffersYesNoCancelAndItsCancelKeepsTheMod
     EXPECT_TRUE(yes && no && cancel);
     EXPECT_GT(ink, 0);
     EXPECT_EQ(Calls("CloseModel"), 0);
-    EXPECT_NE(core.modelState & KCore::KELCore::kStateChanged, 0);
+    EXPECT_NE(core.ModelState() & KCore::KELCore::kStateChanged, 0);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "ktools/io/settings.hpp"
 #include "records/views/view_mngr_base.hpp"
 #include "testsupport/command_set_testing.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -76,7 +77,7 @@ TEST_F(FileEditTest, CloseAsksOnlyForAnUnsavedModelOutsideAGrowthRun)
             EXPECT_EQ(prompter.asked[0].buttons, FX::MBOX_YES_NO_CANCEL);
         }
         EXPECT_EQ(core.CountOf("CloseModel"), 1);
-        EXPECT_EQ(core.modelState & State::kStateGrowthAnalysis, 0);
+        EXPECT_EQ(core.ModelState() & State::kStateGrowthAnalysis, 0);
     }
 
     // Cancel changes nothing.
@@ -86,7 +87,7 @@ TEST_F(FileEditTest, CloseAsksOnlyForAnUnsavedModelOutsideAGrowthRun)
     prompter.Answer(kCancel);
     Run("CmdCloseFile");
     EXPECT_EQ(core.CountOf("CloseModel"), 0);
-    EXPECT_EQ(core.modelState, State::kStateChanged | State::kStateMeshLoaded);
+    EXPECT_EQ(core.ModelState(), State::kStateChanged | State::kStateMeshLoaded);
 }
 
 TEST_F(FileEditTest, FailedCloseIsShownAndTheCloseGoesOn)
@@ -99,7 +100,7 @@ TEST_F(FileEditTest, FailedCloseIsShownAndTheCloseGoesOn)
     Run("CmdCloseFile");
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].title, "KELVANE Error");
-    EXPECT_EQ(core.modelState & State::kStateGrowthAnalysis, 0);
+    EXPECT_EQ(core.ModelState() & State::kStateGrowthAnalysis, 0);
     // The named views are back to the reset view alone.
     KTools::List<KTools::String> names;
     ViewMngrBase::Instance().GetViewNames(names);
@@ -170,11 +171,11 @@ TEST_F(FileEditTest, AcceptedPreferencesAreSavedAndReachTheMeshingParameters)
     KTools::Settings::Instance().WriteString("prog_defs", "default_fem_units", "INCH|PSI|F|SEC");
     KTools::Settings::Instance().WriteString("kel_meshing", "max_volume_elements", "12345");
     app->reg().writeStringEntry("SETTINGS", "directory", "/work/prefs");
-    ASSERT_NE(core.meshParams.max_generated_elems, 12345);
+    ASSERT_NE(core.MeshingParameters().max_generated_elems, 12345);
     KelTest::ScriptedPrompter prompter;
     prompter.Answer(kAccept);
     Run("CmdPreferences");
-    EXPECT_EQ(core.meshParams.max_generated_elems, 12345);
+    EXPECT_EQ(core.MeshingParameters().max_generated_elems, 12345);
     KTools::Settings saved;
     ASSERT_TRUE(saved.ReadFile(SettingsFile().c_str()));
     EXPECT_EQ(saved.ReadString("SETTINGS", "directory", ""), KTools::String("/work/prefs"));
@@ -225,8 +226,8 @@ TEST_F(FileEditTest, UnitConversionAppliesTheTwoChoicesInOrder)
 {
     // Packed fields, 4 bits each from bit 0: length, stress, temperature, time. 0x1111 inch, psi,
     // F, sec; 0x1233 mm, MPa, C, sec; 0x3233 mm, MPa, C, hour: each a code the choices can show.
-    core.femUnits = Units(0x1111);
-    core.displayUnits = Units(0x1233);
+    KelTest::SetFemUnits(core, Units(0x1111));
+    KelTest::SetDisplayUnits(core, Units(0x1233));
     KelTest::ScriptedPrompter prompter;
     int seenFem = -1, seenDisplay = -1;
     prompter.fill = [&](FX::FXDialogBox& dialog) {

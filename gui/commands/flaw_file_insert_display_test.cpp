@@ -24,6 +24,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
 #include "mesh_common/template_params.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/growth_step_testing.hpp"
 #include "testsupport/kcl/test_commands.hpp"
@@ -258,7 +259,7 @@ TEST_F(FlawFileInsertTest, TheCoreRecordsThePlacedFileCrackAsWrittenByHand)
 {
     KelTest::InTempDir here{"kel_flaw_file_insert"};
     KCore::KELCore* core = KelTest::DemoBlockCore().release();
-    core->modelState = KELCore::kStateMeshLoaded;
+    KelTest::SetModelState(*core, KELCore::kStateMeshLoaded);
     StartProgram(core);
     if (HasFatalFailure()) return;
     appObject->RebuildDisplayAndResetView();
@@ -274,7 +275,7 @@ TEST_F(FlawFileInsertTest, TheCoreRecordsThePlacedFileCrackAsWrittenByHand)
 
     // The crack went in where it was placed: every front corner on the circle of radius 2 about
     // (1, 2, 3) in the plane z = 3.
-    ASSERT_NE(core->modelState & KELCore::kStateFlawPatches, 0) << record->str();
+    ASSERT_NE(core->ModelState() & KELCore::kStateFlawPatches, 0) << record->str();
     KTools::List<KTools::List<int>> fronts;
     core->model->GetFrontNodeLists(fronts);
     ASSERT_EQ(fronts.Count(), 1);

@@ -88,7 +88,7 @@ public:
     bool Preamble(bool& merge) const
     {
         merge = false;
-        const std::int32_t state = core_->modelState;
+        const std::int32_t state = core_->ModelState();
         if ((state & KELCore::kStateFlawPatches) == 0) return true;
         if ((state & KELCore::kStateChanged) != 0) {
             InsertError(Window(), "Cannot insert a flaw into an unsaved model.");
@@ -123,8 +123,8 @@ public:
     // The proposed name of a flaw file: the working directory once the user set one.
     KTools::String ProposedFlawFile() const
     {
-        if (!app_->workingDirSet || core_->workingDirectory.Length() == 0) return KTools::String();
-        KTools::String name = core_->workingDirectory;
+        if (!app_->workingDirSet || core_->WorkingDirectory().Length() == 0) return KTools::String();
+        KTools::String name = core_->WorkingDirectory();
         name += "/";
         return name;
     }
@@ -395,7 +395,7 @@ static void RunCmdFlawWizard(KelvaneObject* app)
     bool merge = false;
     if (!insertion.Preamble(merge)) return;
     app->ResetMeshingParameters();
-    const Msh3D::MeshParams meshing = core->meshParams;
+    const Msh3D::MeshParams meshing = core->MeshingParameters();
     const TemplateParams templates = core->GetTemplateParams();
 
     const FlawDialogContext context = insertion.Context();
@@ -484,7 +484,7 @@ static void RunCmdFlawFromFile(KelvaneObject* app)
     bool merge = false;
     if (!insertion.Preamble(merge)) return;
     app->ResetMeshingParameters();
-    const Msh3D::MeshParams meshing = core->meshParams;
+    const Msh3D::MeshParams meshing = core->MeshingParameters();
 
     KelStrings files;
     if (!AskOpenFiles(insertion.Window(), "crk", KTools::Translate("Flaw definition"), files,
@@ -580,12 +580,12 @@ static void RunCmdMultipleFlawDialog(KelvaneObject* app)
 {
     KCore::KELCore* core = app->core;
     Insertion insertion(app);
-    const bool cracked = (core->modelState & KELCore::kStateFlawPatches) != 0;
+    const bool cracked = (core->ModelState() & KELCore::kStateFlawPatches) != 0;
     if (cracked)
         InsertError(insertion.Window(), "Cannot insert multiple cracks into a cracked model.\nSave crack(s) to file "
                                         "or Cancel.");
     app->ResetMeshingParameters();
-    const Msh3D::MeshParams meshing = core->meshParams;
+    const Msh3D::MeshParams meshing = core->MeshingParameters();
     const TemplateParams templates = core->GetTemplateParams();
 
     const FlawDialogContext context = insertion.Context();

@@ -180,7 +180,7 @@ TEST_F(FlawInsertDisplayTest, AFailedInsertionShowsTheCoreErrorAndPutsTheUncrack
         EXPECT_EQ(box.title, "KELVANE Error");
         EXPECT_EQ(box.text, "Error: \n" + Formatted(KelTest::FakeCore::kFlawInsertOrGrowError));
         EXPECT_EQ(core->CountOf("RestoreOriginalModel"), 1);
-        EXPECT_EQ(core->modelState & KELCore::kStateFlawPatches, 0);
+        EXPECT_EQ(core->ModelState() & KELCore::kStateFlawPatches, 0);
         EXPECT_EQ(Status(), "Ready.");
         EXPECT_EQ(appObject->mainWindow->StatusDepth(), 0);
     }

@@ -27,6 +27,7 @@
 #include "gui/flaws/flaw_wizard.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/growth_step_testing.hpp"
 #include "testsupport/kcl/test_commands.hpp"
@@ -167,7 +168,7 @@ std::string FlawSurfText(const FlawGeometry& flaw)
 TEST_F(FlawWizardEndToEnd, EveryFrontNodeLiesOnTheEllipseOfEqualAxes)
 {
     KCore::KELCore* core = KelTest::DemoBlockCore().release();
-    core->modelState = KCore::KELCore::kStateMeshLoaded;
+    KelTest::SetModelState(*core, KCore::KELCore::kStateMeshLoaded);
     StartProgram(core);
     if (HasFatalFailure()) return;
     appObject->RebuildDisplayAndResetView();  // the surface search trees the front check uses
@@ -195,7 +196,7 @@ TEST_F(FlawWizardEndToEnd, EveryFrontNodeLiesOnTheEllipseOfEqualAxes)
         prompter.Answer(1);
         delete appObject->commands.Find("CmdFlawWizard")->Execute();
     }
-    EXPECT_NE(core->modelState & KCore::KELCore::kStateFlawPatches, 0);
+    EXPECT_NE(core->ModelState() & KCore::KELCore::kStateFlawPatches, 0);
     KTools::List<KTools::List<int>> fronts;
     core->model->GetFrontNodeLists(fronts);
     ASSERT_EQ(fronts.Count(), 1);
@@ -218,7 +219,7 @@ TEST_F(FlawWizardEndToEnd, EveryFrontNodeLiesOnTheEllipseOfEqualAxes)
 TEST_F(FlawWizardEndToEnd, TheWalkedEllipseIsRecordedAsWrittenByHandAndPlaysBackToTheSameFlaw)
 {
     KCore::KELCore* core = KelTest::DemoBlockCore().release();
-    core->modelState = KCore::KELCore::kStateMeshLoaded;
+    KelTest::SetModelState(*core, KCore::KELCore::kStateMeshLoaded);
     StartProgram(core);
     if (HasFatalFailure()) return;
     appObject->RebuildDisplayAndResetView();
@@ -226,7 +227,7 @@ TEST_F(FlawWizardEndToEnd, TheWalkedEllipseIsRecordedAsWrittenByHandAndPlaysBack
 
     RunTheWalk("flaw_wizard_ellipse_page.png");
     if (HasFatalFailure()) return;
-    ASSERT_NE(core->modelState & KCore::KELCore::kStateFlawPatches, 0) << record->str();
+    ASSERT_NE(core->ModelState() & KCore::KELCore::kStateFlawPatches, 0) << record->str();
     ASSERT_NE(core->flawGeometry, nullptr);
     EXPECT_EQ(InsertParamFlawCommand(record->str()), kHandWrittenLine) << record->str();
 
@@ -244,7 +245,7 @@ TEST_F(FlawWizardEndToEnd, TheWalkedEllipseIsRecordedAsWrittenByHandAndPlaysBack
     // The hand-written line played back into a second core over the same block.
     KCore::KELCore batch;
     KelTest::LoadDemoBlock(batch);
-    batch.modelState = KCore::KELCore::kStateMeshLoaded;
+    KelTest::SetModelState(batch, KCore::KELCore::kStateMeshLoaded);
     ASSERT_EQ(KelTest::PlayOnTestTable(batch, kHandWrittenLine), 0);
     ASSERT_NE(batch.flawGeometry, nullptr);
     const std::string gui = FlawSurfText(*core->flawGeometry);

@@ -314,7 +314,7 @@ Kui::KuiStateToken* CmdFrettingNucleation::Execute()
     if (addResidual) {
         KTools::List<int> faces;
         wizard.GetResidualInputs(residual, faces);
-        const String path = FretGui::ResidualSurfaceFile(core.workingDirectory, core.ModelName());
+        const String path = FretGui::ResidualSurfaceFile(core.WorkingDirectory(), core.ModelName());
         if (!FretGui::WriteResidualSurfaceIds(path, faces, surfaceFile)) {
             KTools::Logger::Instance().Warning("%s", "Error saving residual surface data to file");
             UiPrompter::Current().Message(MessageKind::Error, app.mainWindow, KTools::Translate("Fretting nucleation"),

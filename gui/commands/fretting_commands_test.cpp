@@ -25,6 +25,7 @@
 #include "gui/kit/kel_message_box.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/command_set_testing.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/scripted_prompter.hpp"
 #include "testsupport/structured_block.hpp"
@@ -255,7 +256,7 @@ TEST_F(FrettingCommandsTest, TheResidualSurfacesGoToTheWorkingDirectoryOneIdALin
     const std::string besideModel = dir + "/contact_FRET_RS_SURF.txt";
     std::ofstream(besideModel, std::ios::binary) << "keep\n";
     std::filesystem::create_directories(dir + "/work");
-    core.workingDirectory = String(dir.c_str()) + "/work";
+    KelTest::SetWorkingDirectoryName(core, String(dir.c_str()) + "/work");
     KelTest::ScriptedPrompter prompter;
     prompter.fill = [](FX::FXDialogBox& box) {
         auto* wizard = dynamic_cast<FrettingNucleationWizard*>(&box);
@@ -321,7 +322,7 @@ TEST_F(FrettingCommandsTest, AnEmptyResidualSelectionWritesNoFileAndHandsNoName)
 {
     Imported(2);
     core.NameModel(String(dir.c_str()) + "/contact.cdb");
-    core.workingDirectory = String(dir.c_str());
+    KelTest::SetWorkingDirectoryName(core, String(dir.c_str()));
     KelTest::ScriptedPrompter prompter;
     prompter.fill = [](FX::FXDialogBox& box) {
         auto* wizard = dynamic_cast<FrettingNucleationWizard*>(&box);
@@ -341,7 +342,7 @@ TEST_F(FrettingCommandsTest, AnUnwritableResidualFileStopsBeforeTheCore)
 {
     Imported(2);
     core.NameModel(String(dir.c_str()) + "/contact.cdb");
-    core.workingDirectory = String(dir.c_str()) + "/no_such_folder";
+    KelTest::SetWorkingDirectoryName(core, String(dir.c_str()) + "/no_such_folder");
     core.model = std::make_unique<KTools::FemModel>(KelTest::UnitBrickBlock(1, 1, 1));
     KelTest::ScriptedPrompter prompter;
     prompter.fill = [](FX::FXDialogBox& box) {

@@ -41,7 +41,7 @@ struct StepBackup {
         : model(core.model ? std::make_unique<KTools::FemModel>(*core.model) : nullptr),
           flaw(core.flawGeometry ? std::make_unique<FlawGeometry>(*core.flawGeometry) : nullptr),
           results(withResults && core.results ? std::make_unique<KTools::FemResults>(*core.results) : nullptr),
-          state(core.modelState)
+          state(core.ModelState())
     {
     }
     std::unique_ptr<KTools::FemModel> model;
@@ -54,7 +54,7 @@ struct StepBackup {
 
 int StoreGrowthModelUnits(KELCore& core, int units)
 {
-    const int coreUnits = static_cast<int>(core.femUnits.code);
+    const int coreUnits = static_cast<int>(core.FemUnits().code);
     if (units == 0 && coreUnits != 0) {
         units = coreUnits;
         KTools::Logger::Instance().Warning(
@@ -81,14 +81,14 @@ bool NewestStepHasSifs(const CrackGrowth* growth)
 
 void ChooseSifOptions(KelvaneObject& app, SifCompParams& sif)
 {
-    if ((app.core->modelState & KELCore::kStateSifParams) != 0) sif = app.core->GetSifCompParams();
+    if ((app.core->ModelState() & KELCore::kStateSifParams) != 0) sif = app.core->GetSifCompParams();
     else app.DefaultSifOptions(sif);
 }
 
 bool AskSifOptions(KelvaneObject& app, SifCompParams& sif)
 {
     KELCore& core = *app.core;
-    if ((core.modelState & KELCore::kStateSifParams) != 0) {
+    if ((core.ModelState() & KELCore::kStateSifParams) != 0) {
         sif = core.GetSifCompParams();
         return true;
     }
@@ -185,13 +185,13 @@ bool MakeSureOfGrowthParams(KelvaneObject& app, const CrackGrowth* growth, Growt
 {
     KELCore* core = app.core;
     bool complete = false;
-    if ((core->modelState & KELCore::kStateGrowthParams) != 0) {
+    if ((core->ModelState() & KELCore::kStateGrowthParams) != 0) {
         params = core->GetGrowthParams();
         variables = core->GetGrowthVariables();
         complete = GrowthParamsComplete(params);
     }
     if (complete) return true;
-    const int coreUnits = static_cast<int>(core->femUnits.code);
+    const int coreUnits = static_cast<int>(core->FemUnits().code);
     const int analysisType = core->analysisMeta ? core->analysisMeta->analType : 0;
     LoadStepMap& map = core->GetLoadStepMap();
     GrowthParamWizard wizard(app.mainWindow, app.availableCodes, analysisType, growth, &map, false, true);
@@ -220,8 +220,8 @@ GrowthWizardInputs LoadGrowthWizardInputs(KELCore& core)
 {
     GrowthWizardInputs inputs;
     inputs.fits = core.GetFitDataList();
-    inputs.mesh = core.meshParams;
-    inputs.units = static_cast<int>(core.femUnits.code);
+    inputs.mesh = core.MeshingParameters();
+    inputs.units = static_cast<int>(core.FemUnits().code);
     core.GetFrontNodeLists(inputs.closed);
     core.GetFitFrontParams();
     core.GetFitDataList();
@@ -276,7 +276,7 @@ bool RunGrowthStep(KelvaneObject& app, const GrowthStepRoad& road,
         app.ShowError(error.what());
     }
 
-    if ((core->modelState & KELCore::kGrowthStepMeshed) != 0) {
+    if ((core->ModelState() & KELCore::kGrowthStepMeshed) != 0) {
         app.RebuildDisplay();
         if (afterRebuild) afterRebuild();
         core->DiscardResults();

@@ -40,6 +40,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/grow_command_testing.hpp"
@@ -107,7 +108,7 @@ std::string CoreFingerprint(const KelTest::FakeCore& core)
 {
     std::ostringstream s;
     s.precision(17);
-    s << "state " << core.modelState << " results " << (core.results != nullptr);
+    s << "state " << core.ModelState() << " results " << (core.results != nullptr);
     if (core.model) s << " nodes " << core.model->HasNode(1) << core.model->HasNode(2);
     if (core.flawGeometry) {
         s << " flaw";
@@ -225,8 +226,8 @@ TEST_F(GrowCrackCommandTest, ASuccessfulStepStoresTheWizardsRecordsThenGrowsAndD
     EXPECT_DOUBLE_EQ(core.grownDistStep, 0.05);  // a stored step length goes through unchanged
 
     EXPECT_EQ(core.results, nullptr);
-    EXPECT_EQ(core.modelState & KELCore::kStateResultBits, 0);
-    EXPECT_NE(core.modelState & KELCore::kStateChanged, 0);
+    EXPECT_EQ(core.ModelState() & KELCore::kStateResultBits, 0);
+    EXPECT_NE(core.ModelState() & KELCore::kStateChanged, 0);
     ASSERT_NE(core.flawGeometry, nullptr);
     EXPECT_EQ(core.flawGeometry->fronts.Count(), 2);  // the grown flaw stays
     EXPECT_TRUE(core.model->HasNode(2));
@@ -261,16 +262,16 @@ TEST_F(GrowCrackCommandTest, AFailedStepRestoresModelFlawAndResults)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Arrange();
-        core.modelState |= KELCore::kStateVoltages;
-        core.modelState &= ~KELCore::kStateChanged;
+        KelTest::SetModelState(core, core.ModelState() | KELCore::kStateVoltages);
+        KelTest::SetModelState(core, core.ModelState() & ~KELCore::kStateChanged);
         StepSucceeds();
         // The core's step spoils what it holds before it fails.
         auto spoil = core.step;
         core.step = [this, spoil] {
             spoil();
             core.results.reset();
-            core.modelState &= ~(KELCore::kStateResultBits);
-            core.modelState |= KELCore::kStateChanged;
+            KelTest::SetModelState(core, core.ModelState() & ~(KELCore::kStateResultBits));
+            KelTest::SetModelState(core, core.ModelState() | KELCore::kStateChanged);
         };
         c.arm(core);
         WizardPrompter prompter;
@@ -295,10 +296,11 @@ TEST_F(GrowCrackCommandTest, AFailedStepRestoresModelFlawAndResults)
         ASSERT_NE(core.flawGeometry, nullptr);
         EXPECT_EQ(core.flawGeometry->fronts.Count(), 1);
         EXPECT_NE(core.results, nullptr);
-        EXPECT_EQ(core.modelState & (KELCore::kStateDisplacements | KELCore::kStateTemperatures | KELCore::kStateVoltages),
+        EXPECT_EQ(core.ModelState() &
+                      (KELCore::kStateDisplacements | KELCore::kStateTemperatures | KELCore::kStateVoltages),
                   KELCore::kStateDisplacements | KELCore::kStateTemperatures | KELCore::kStateVoltages);
-        EXPECT_EQ(core.modelState & (KELCore::kStateCrackFacePressures | KELCore::kStateContactPressures), 0);
-        EXPECT_EQ(core.modelState & (KELCore::kStateChanged | KELCore::kGrowthStepMeshed), 0);
+        EXPECT_EQ(core.ModelState() & (KELCore::kStateCrackFacePressures | KELCore::kStateContactPressures), 0);
+        EXPECT_EQ(core.ModelState() & (KELCore::kStateChanged | KELCore::kGrowthStepMeshed), 0);
         const FrontPoint& p = core.crackGrowth->steps[0].fronts[0].points[0];
         EXPECT_EQ(p.mask & FrontPoint::kKs, 0);
         EXPECT_EQ(p.Ks.Count(), 0);
@@ -357,7 +359,7 @@ TEST_F(GrowCrackCommandTest, SifsAreComputedOnlyWhenTheNewestStepLacksThem)
         EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"No SIFs"}));
     }
     core.crackGrowth->steps[0].fronts[0].points[0].mask = FrontPoint::kKs;
-    core.modelState &= ~KELCore::kStateSifParams;
+    KelTest::SetModelState(core, core.ModelState() & ~KELCore::kStateSifParams);
     WizardPrompter prompter;
     prompter.Answer(kFinish);
     command->Execute();
@@ -415,7 +417,7 @@ TEST_F(GrowCrackCommandTest, TheFlawFileIsAskedForOnlyWithDoFile)
         EXPECT_TRUE(std::filesystem::exists(path));
     }
     core.results = std::make_unique<KTools::FemResults>();
-    core.modelState |= KELCore::kStateDisplacements;
+    KelTest::SetModelState(core, core.ModelState() | KELCore::kStateDisplacements);
     KTools::Settings::Instance().WriteString("prog_defs", "save_crk_file", "true");
     WizardPrompter prompter;
     prompter.Answer(kFinish);
@@ -430,7 +432,7 @@ TEST_F(GrowCrackCommandTest, IncompleteParametersRunTheirWizardAndReachTheCoreWi
 {
     StepSucceeds();
     core.growthParams->growth_type = GrowthParams::GrowthType::SUBCRITICAL;  // no units, no schedule
-    core.femUnits = Units(0x200000 | 0x3);
+    KelTest::SetFemUnits(core, Units(0x200000 | 0x3));
     WizardPrompter prompter;
     prompter.Answer(kFinish);  // the growth-parameter wizard
     prompter.Answer(kNo);      // "Save growth parameters to a file?"
@@ -567,7 +569,7 @@ TEST_F(GrowCrackCommandTest, TheCoresCancelAndOtherFailuresAreFailedStepsToo)
         EXPECT_FALSE(core.model->HasNode(2));
         ASSERT_NE(core.flawGeometry, nullptr);
         EXPECT_EQ(core.flawGeometry->fronts.Count(), 1);
-        EXPECT_EQ(core.modelState & (KELCore::kStateChanged | KELCore::kGrowthStepMeshed), 0);
+        EXPECT_EQ(core.ModelState() & (KELCore::kStateChanged | KELCore::kGrowthStepMeshed), 0);
         EXPECT_EQ(Status(), "Ready.");
         EXPECT_EQ(appObject->mainWindow->StatusDepth(), 0);
     }
@@ -684,8 +686,8 @@ TEST_F(GrowCrackCommandTest, ShowSifsOpensTheSifWindowOnTheWizardsHistory)
     EXPECT_EQ(inputs.display, pageDisplay);
     EXPECT_EQ(inputs.camera, pageCamera);  // the page's view as it was when pressed
     EXPECT_EQ(inputs.sifOptions, core.sifCompParams.get());
-    EXPECT_EQ(inputs.femUnits, &core.femUnits);
-    EXPECT_EQ(inputs.displayUnits, &core.displayUnits);
+    EXPECT_EQ(inputs.femUnits, &core.FemUnits());
+    EXPECT_EQ(inputs.displayUnits, &core.DisplayUnits());
     EXPECT_EQ(inputs.core, &core);
     EXPECT_EQ(core.CountOf("SetGrowthParams"), 0);
     EXPECT_EQ(core.CountOf("GrowCrack"), 0);

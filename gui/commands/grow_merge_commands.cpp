@@ -137,7 +137,7 @@ void ReadGrowth(KelvaneObject* app)
     if (flaw == nullptr) return;  // not cracked: the command is not offered then
     const TemplateParams& coreTemplates = core->GetTemplateParams();
     KelCmd::GrowthFitting fitting(*core, *flaw, coreTemplates);
-    const Msh3D::MeshParams mesh = core->meshParams;
+    const Msh3D::MeshParams mesh = core->MeshingParameters();
     const KTools::List<FitFrontParams::FitData> noFits;
 
     // The wizard fits on its own copy of the core's fitter, over the model surface.

@@ -38,6 +38,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/grow_command_testing.hpp"
@@ -196,7 +197,7 @@ protected:
                  auto before = c.step;
                  c.step = [before, &c] {
                      before();
-                     c.modelState &= ~KELCore::kGrowthStepMeshed;
+                     KelTest::SetModelState(c, c.ModelState() & ~KELCore::kGrowthStepMeshed);
                  };
              },
              false},
@@ -209,8 +210,8 @@ protected:
         core.step = [this, spoil] {
             spoil();
             core.results.reset();
-            core.modelState &= ~(KELCore::kStateResultBits);
-            core.modelState |= KELCore::kStateChanged;
+            KelTest::SetModelState(core, core.ModelState() & ~(KELCore::kStateResultBits));
+            KelTest::SetModelState(core, core.ModelState() | KELCore::kStateChanged);
         };
     }
     void ExpectModelAndFlawOfBefore()
@@ -223,7 +224,7 @@ protected:
         const FrontPoint& p = core.crackGrowth->steps[0].fronts[0].points[0];
         EXPECT_EQ(p.mask & FrontPoint::kKs, 0);  // the newest step's fracture results are gone
         EXPECT_EQ(p.Ks.Count(), 0);
-        EXPECT_EQ(core.modelState & (KELCore::kStateChanged | KELCore::kGrowthStepMeshed), 0);
+        EXPECT_EQ(core.ModelState() & (KELCore::kStateChanged | KELCore::kGrowthStepMeshed), 0);
         EXPECT_EQ(Status(), "Ready.");
         EXPECT_EQ(appObject->mainWindow->StatusDepth(), 0);
     }
@@ -280,8 +281,8 @@ TEST_F(GrowMergeCommandsTest, MergeWarnsThenStoresTheWizardsRecordsAndGrows)
     EXPECT_EQ(core.grownVariables.front_mult[1], 0.5);
 
     EXPECT_EQ(core.results, nullptr);
-    EXPECT_EQ(core.modelState & KELCore::kStateResultBits, 0);
-    EXPECT_NE(core.modelState & KELCore::kStateChanged, 0);
+    EXPECT_EQ(core.ModelState() & KELCore::kStateResultBits, 0);
+    EXPECT_NE(core.ModelState() & KELCore::kStateChanged, 0);
     ASSERT_NE(core.flawGeometry, nullptr);
     EXPECT_EQ(core.flawGeometry->fronts.Count(), 1);
     EXPECT_EQ(Status(), "Ready.");
@@ -425,8 +426,8 @@ TEST_F(GrowMergeCommandsTest, AFailedMergeStepRestoresModelFlawAndResults)
     for (const Failure& f : Failures()) {
         SCOPED_TRACE(f.what);
         Arrange();
-        core.modelState |= KELCore::kStateVoltages;
-        core.modelState &= ~KELCore::kStateChanged;
+        KelTest::SetModelState(core, core.ModelState() | KELCore::kStateVoltages);
+        KelTest::SetModelState(core, core.ModelState() & ~KELCore::kStateChanged);
         SpoilingStep();
         f.arm(core, "GrowMergeCrack");
         WizardPrompter prompter;
@@ -448,9 +449,10 @@ TEST_F(GrowMergeCommandsTest, AFailedMergeStepRestoresModelFlawAndResults)
         EXPECT_EQ(prompter.asked.back().text, kTryAgain);
         ExpectModelAndFlawOfBefore();
         EXPECT_NE(core.results, nullptr);
-        EXPECT_EQ(core.modelState & (KELCore::kStateDisplacements | KELCore::kStateTemperatures | KELCore::kStateVoltages),
+        EXPECT_EQ(core.ModelState() &
+                      (KELCore::kStateDisplacements | KELCore::kStateTemperatures | KELCore::kStateVoltages),
                   KELCore::kStateDisplacements | KELCore::kStateTemperatures | KELCore::kStateVoltages);
-        EXPECT_EQ(core.modelState & (KELCore::kStateCrackFacePressures | KELCore::kStateContactPressures), 0);
+        EXPECT_EQ(core.ModelState() & (KELCore::kStateCrackFacePressures | KELCore::kStateContactPressures), 0);
     }
 }
 
@@ -521,8 +523,8 @@ TEST_F(GrowMergeCommandsTest, ReadGrowthNeedsNoSifsAndHandsTheFrontFilesOn)
     EXPECT_EQ(std::string(core.frontFiles.Lookup(2)->CStr()), "front_two.txt");
 
     EXPECT_EQ(core.results, nullptr);
-    EXPECT_EQ(core.modelState & KELCore::kStateResultBits, 0);
-    EXPECT_NE(core.modelState & KELCore::kStateChanged, 0);
+    EXPECT_EQ(core.ModelState() & KELCore::kStateResultBits, 0);
+    EXPECT_NE(core.ModelState() & KELCore::kStateChanged, 0);
     EXPECT_EQ(Status(), "Ready.");
     EXPECT_EQ(appObject->mainWindow->StatusDepth(), 0);
 }
@@ -533,7 +535,7 @@ TEST_F(GrowMergeCommandsTest, ReadGrowthTakesDefaultSifOptionsWhenNoneAreSet)
 {
     StepSucceeds();
     core.crackGrowth->steps[0].fronts[0].points[0].mask = 0;  // no SIFs: still no dialog
-    core.modelState &= ~KELCore::kStateSifParams;
+    KelTest::SetModelState(core, core.ModelState() & ~KELCore::kStateSifParams);
     core.sifCompParams = std::make_unique<SifCompParams>();
     core.sifCompParams->sif_method = SifCompParams::VCCT;
     WizardPrompter prompter;
@@ -552,7 +554,7 @@ TEST_F(GrowMergeCommandsTest, AFailedReadStepRestoresModelAndFlawButNotResults)
     for (const Failure& f : Failures()) {
         SCOPED_TRACE(f.what);
         Arrange();
-        core.modelState &= ~KELCore::kStateChanged;
+        KelTest::SetModelState(core, core.ModelState() & ~KELCore::kStateChanged);
         SpoilingStep();
         f.arm(core, "GrowCrackFromFile");
         WizardPrompter prompter;
@@ -569,7 +571,7 @@ TEST_F(GrowMergeCommandsTest, AFailedReadStepRestoresModelAndFlawButNotResults)
         ExpectModelAndFlawOfBefore();
         // The spoiling step dropped the results and their bits; they stay dropped.
         EXPECT_EQ(core.results, nullptr);
-        EXPECT_EQ(core.modelState & KELCore::kStateResultBits, 0);
+        EXPECT_EQ(core.ModelState() & KELCore::kStateResultBits, 0);
     }
 }
 

@@ -49,7 +49,7 @@ bool GrowthSifParams(KelvaneObject& app, SifCompParams& sif)
 {
     KELCore& core = *app.core;
     sif = KelCmd::AnalysisSifStart(core, false);
-    if ((core.modelState & KELCore::kStateSifParams) != 0) return true;
+    if ((core.ModelState() & KELCore::kStateSifParams) != 0) return true;
     return RunComputeSifsDialog(app.mainWindow, sif, core.templateParams.get());
 }
 
@@ -79,7 +79,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     bool changed = false;
     bool complete = false;
     CrackGrowth* growth = app->GetCrackGrowth();
-    if ((core->modelState & KELCore::kStateGrowthParams) != 0) {
+    if ((core->ModelState() & KELCore::kStateGrowthParams) != 0) {
         params = core->GetGrowthParams();
         params.load_step_map = std::make_unique<LoadStepMap>(core->RebuildLoadStepMap());
         variables = core->GetGrowthVariables();
@@ -94,7 +94,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
         const int analysisType = core->analysisMeta ? core->analysisMeta->analType : 0;
         GrowthParamWizard wizard(window, app->availableCodes, analysisType, growth, &map, true, true);
         params.load_step_map = std::make_unique<LoadStepMap>(map);
-        params.fem_units = static_cast<int>(core->femUnits.code);
+        params.fem_units = static_cast<int>(core->FemUnits().code);
         wizard.SetGrowthParams(params);
         if (!RunGrowthParamWizard(wizard)) return;
         wizard.GetGrowthParams(params);
@@ -108,7 +108,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     TemplateParams templates = core->GetTemplateParams();
     Msh3D::MeshParams mesh;
     mesh.LoadSettings();
-    mesh = core->meshParams;
+    mesh = core->MeshingParameters();
     {
         FitTempWizard wizard(window, FX::FXString(KTools::Translate("Fitting & template parameters")), growth);
         const bool symmetric = core->flawGeometry && core->flawGeometry->symmetric;
@@ -164,12 +164,12 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
 
     // 9. Start step and base name.
     KelCmd::GrowthStartFacts facts;
-    facts.modelState = core->modelState;
-    facts.currentStepNumber = core->currentStepNumber;
+    facts.modelState = core->ModelState();
+    facts.currentStepNumber = core->CurrentStepNumber();
     facts.crackSteps = growth != nullptr ? growth->steps.Count() : 0;
     facts.namesResultsFile = core->analysisMeta && !core->analysisMeta->rsltFile.IsEmpty();
     facts.baseFileName = core->ModelName();
-    facts.uncrackedFile = core->origModelName;
+    facts.uncrackedFile = core->OrigModelName();
     const KelCmd::GrowthStart start = KelCmd::GrowthStartOf(facts);
     wizard.SetCurrentStep(start.step);
     wizard.SetBaseName(start.name);
@@ -180,7 +180,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     startStep = wizard.GetInt("current_step");
     const KTools::String checkName = KelCmd::GrowthStepName(base, startStep);
     if (changed) core->SetGrowthParams(&params, variables, nullptr);
-    if (!app->workingDirSet) app->SetWorkingDirectory(core->origModelName.DirName());
+    if (!app->workingDirSet) app->SetWorkingDirectory(core->OrigModelName().DirName());
     window->SetStatusText(KTools::Translate("Running crack growth analysis ..."));
 
     // 11. The run, with a working copy of the chosen code's options.
@@ -190,7 +190,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
         window->ClearStatusText();
         return;
     }
-    if ((core->modelState & KELCore::kStateDisplacements) == 0 &&
+    if ((core->ModelState() & KELCore::kStateDisplacements) == 0 &&
         !KelCmd::CheckAnalysisFilesShown(*app, *options, checkName, KelLogic::OpenAnalysisOf(*core))) {
         window->ClearStatusText();
         return;
@@ -236,7 +236,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     // 14. The core points at the last step database written.
     // An open step count lets the core grow past the plan's count: the steps it reports as
     // reached are searched too, so the core is not pointed back at an earlier step.
-    const int searched = std::max(plan.numSteps, core->currentStepNumber - startStep);
+    const int searched = std::max(plan.numSteps, core->CurrentStepNumber() - startStep);
     const int k = KelCmd::LastWrittenGrowthStep(base, startStep, searched);
     if (!failed || k > 0) {
         core->NameModel(KelCmd::GrowthStepName(base, k + startStep));

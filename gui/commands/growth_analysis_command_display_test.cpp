@@ -41,6 +41,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/grow_command_testing.hpp"
@@ -99,7 +100,7 @@ public:
         plannedLast = runWindow->plannedSteps;
 
         growthStatus->Show();
-        if ((modelState & kStateDisplacements) == 0) {
+        if ((ModelState() & kStateDisplacements) == 0) {
             growthStatus->Step(currentStep, 0);
             growthStatus->Step(currentStep, 1);
             Analyse(KCore::NumberFileName(fileName, currentStep, "STEP"));
@@ -116,7 +117,7 @@ public:
             const KTools::String name = KCore::NumberFileName(fileName, n, "STEP");
             Analyse(name);
             std::ofstream(std::string(name.CStr()) + ".fdb") << "step " << n << "\n";
-            currentStepNumber = n;
+            SetCurrentStepNumber(n);
             if (i == cancelAfter) PressCancel(runWindow->window);
         }
         if (stopReason > 0 && crackGrowth && crackGrowth->steps.Count() > 0) {
@@ -201,9 +202,9 @@ protected:
         // The growth commands' arranged core as an ANSYS model whose fronts are known and whose
         // newest crack step has no SIFs yet: only the fitting, plan and set-up wizards are asked.
         KelTest::ArrangeGrowthCore(core, 1);
-        core.SetState((core.modelState | KELCore::kStateFlawFronts) & ~KELCore::kStateTemperatures);
-        core.modelType = 2;
-        core.origModelName = "block.cdb";
+        core.SetState((core.ModelState() | KELCore::kStateFlawFronts) & ~KELCore::kStateTemperatures);
+        KelTest::SetModelType(core, 2);
+        KelTest::SetOrigModelName(core, "block.cdb");
         core.NameModel("job.fdb");
         core.crackGrowth->steps[0] = CrackStep();
     }
@@ -231,7 +232,7 @@ protected:
 TEST_F(GrowthAnalysisCommandTest, AStepSuffixWithUnsavedChangesStartsAtTheNextStep)
 {
     core.NameModel("Case_step_004.fdb");
-    core.SetState((core.modelState & ~KELCore::kStateResultBits) | KELCore::kStateChanged);
+    core.SetState((core.ModelState() & ~KELCore::kStateResultBits) | KELCore::kStateChanged);
     core.results.reset();
     std::filesystem::create_directory("Case_STEP_005.cdb");
     {
@@ -264,7 +265,7 @@ TEST_F(GrowthAnalysisCommandTest, AStepSuffixWithUnsavedChangesStartsAtTheNextSt
     EXPECT_EQ(core.analysed[0], "Case_STEP_005");
     // One planned step, written: the core is at step 6.
     EXPECT_EQ(core.ModelName(), KTools::String("Case_STEP_006"));
-    EXPECT_EQ(core.currentStepNumber, 6);
+    EXPECT_EQ(core.CurrentStepNumber(), 6);
 }
 
 // Cancel in the growth window after two written steps of four: no further analysis starts,
@@ -292,9 +293,9 @@ TEST_F(GrowthAnalysisCommandTest, CancelAfterTwoStepsStartsNoFurtherAnalysis)
     EXPECT_EQ(core.analysed, (std::vector<std::string>{"job_STEP_001", "job_STEP_002"}));
     EXPECT_TRUE(bothHidden);
     EXPECT_EQ(core.ModelName(), KTools::String("job_STEP_002"));
-    EXPECT_EQ(core.currentStepNumber, 2);
-    EXPECT_NE(core.modelState & KELCore::kStateGrowthAnalysis, 0);
-    EXPECT_NE(core.modelState & KELCore::kStateChanged, 0);
+    EXPECT_EQ(core.CurrentStepNumber(), 2);
+    EXPECT_NE(core.ModelState() & KELCore::kStateGrowthAnalysis, 0);
+    EXPECT_NE(core.ModelState() & KELCore::kStateChanged, 0);
     // Quasi-static: the step count is the only stop check, the window counts to 0 + 4.
     EXPECT_EQ(core.handedPlan.checkFlags, GrowthPlan::kMaxSteps);
     EXPECT_EQ(core.plannedLast, 4);
@@ -318,8 +319,8 @@ TEST_F(GrowthAnalysisCommandTest, ACoreErrorKeepsTheStepsWrittenSoFar)
         std::filesystem::remove("job_STEP_001.fdb");
         std::filesystem::remove("job_STEP_002.fdb");
         core.NameModel("job.fdb");
-        core.currentStepNumber = 0;
-        core.SetState(core.modelState & ~(KELCore::kStateGrowthAnalysis | KELCore::kStateChanged));
+        core.SetCurrentStepNumber(0);
+        core.SetState(core.ModelState() & ~(KELCore::kStateGrowthAnalysis | KELCore::kStateChanged));
         core.throwAfterRuns = c.throwAfterRuns;
         core.analysed.clear();
         WizardPrompter prompter;
@@ -332,8 +333,8 @@ TEST_F(GrowthAnalysisCommandTest, ACoreErrorKeepsTheStepsWrittenSoFar)
         EXPECT_EQ(prompter.asked[3].title, "KELVANE Error") << c.what;
         EXPECT_EQ(prompter.asked[4].text, kRereadText) << c.what;
         EXPECT_EQ(core.ModelName(), KTools::String(c.modelName)) << c.what;
-        EXPECT_EQ(core.currentStepNumber, c.step) << c.what;
-        EXPECT_NE(core.modelState & KELCore::kStateGrowthAnalysis, 0) << c.what;
+        EXPECT_EQ(core.CurrentStepNumber(), c.step) << c.what;
+        EXPECT_NE(core.ModelState() & KELCore::kStateGrowthAnalysis, 0) << c.what;
     }
 }
 
@@ -362,8 +363,8 @@ TEST_F(GrowthAnalysisCommandTest, ASubcriticalRunTellsWhyItStopped)
                   "Automatic crack growth was terminated because\nthe maximum specified crack depth was reached.");
     }
     EXPECT_EQ(core.ModelName(), KTools::String("job_STEP_003"));
-    EXPECT_EQ(core.currentStepNumber, 3);
-    EXPECT_EQ(core.modelState & KELCore::kStateGrowthAnalysis, 0);
+    EXPECT_EQ(core.CurrentStepNumber(), 3);
+    EXPECT_EQ(core.ModelState() & KELCore::kStateGrowthAnalysis, 0);
     EXPECT_EQ(core.plannedLast, -1);  // subcritical with the default checks: an open count
 }
 
@@ -434,7 +435,7 @@ TEST_F(GrowthAnalysisCommandTest, IncompleteGrowthParametersRunTheirWizardAndAre
 // before any other question and with nothing stored.
 TEST_F(GrowthAnalysisCommandTest, DecliningTheSifDialogEndsTheCommand)
 {
-    core.SetState(core.modelState & ~KELCore::kStateSifParams);
+    core.SetState(core.ModelState() & ~KELCore::kStateSifParams);
     WizardPrompter prompter;
     prompter.Answer(kCancelDialog);
     EXPECT_EQ(command->Execute(), nullptr);
@@ -526,7 +527,7 @@ TEST_F(GrowthAnalysisCommandTest, WithResultsNoFileCheckRuns)
 // folder; once one was chosen it is kept.
 TEST_F(GrowthAnalysisCommandTest, TheUncrackedModelsFolderBecomesTheWorkingDirectoryOnce)
 {
-    core.origModelName = "/data/models/block.cdb";
+    KelTest::SetOrigModelName(core, "/data/models/block.cdb");
     for (const bool chosen : {false, true}) {
         core.calls.clear();
         appObject->workingDirSet = chosen;

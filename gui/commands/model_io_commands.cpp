@@ -134,7 +134,7 @@ Kui::KuiStateToken* CmdImportFile::Execute()
     try {
         // The wizard has run the input checks: the core does not repeat them.
         // A deck in the working directory goes by its name, as the session record names it.
-        const KTools::String deck = KelLogic::NameInFolder(record.fileName, app->core->workingDirectory);
+        const KTools::String deck = KelLogic::NameInFolder(record.fileName, app->core->WorkingDirectory());
         app->core->OpenMeshModel(record.fileType, deck, record.globalName, record.extraFiles,
                                  KTools::List<int>(), retainedFile, false, record.model.get(),
                                  record.globalModel.get(), record.retainCutSurf, true, false);
@@ -160,7 +160,7 @@ Kui::KuiStateToken* CmdSaveAsFile::Execute()
     if (chosen.IsEmpty()) return nullptr;
     // In the working directory the database and its companions go by their names, as the
     // session record names them: the database then moves with its folder.
-    fileName = KelLogic::NameInFolder(chosen, app->core->workingDirectory);
+    fileName = KelLogic::NameInFolder(chosen, app->core->WorkingDirectory());
     extension = chosen.Extension();
     SaveFdb();
     return nullptr;

@@ -55,7 +55,7 @@ void CmdOpenFileBase::ShowOpenedModel(const KTools::String& fileName)
 bool CmdOpenFileBase::WorkingDirectoryWanted(const KTools::String& dir)
 {
     KelvaneObject* app = App();
-    switch (KelOpen::WorkingDirectoryStep(app->workingDirSet, app->core->workingDirectory, dir)) {
+    switch (KelOpen::WorkingDirectoryStep(app->workingDirSet, app->core->WorkingDirectory(), dir)) {
     case KelOpen::WorkDirStep::Set:
         return true;
     case KelOpen::WorkDirStep::Keep:
@@ -65,7 +65,7 @@ bool CmdOpenFileBase::WorkingDirectoryWanted(const KTools::String& dir)
     }
     FX::FXString text;
     text.format(Translate("The current working directory is:\n\n%s\n\nWould you like to change it to:\n\n%s"),
-                app->core->workingDirectory.CStr(), dir.CStr());
+                app->core->WorkingDirectory().CStr(), dir.CStr());
     return UiPrompter::Current().Message(MessageKind::Question, app->mainWindow, Translate("Working Directory"), text,
                                          FX::MBOX_YES_NO) == KELMessageBox::ID_CLICKED_YES;
 }

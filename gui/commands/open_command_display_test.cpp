@@ -49,10 +49,10 @@ public:
             return;
         }
         KelTest::LoadDemoBlock(*this);
-        modelState |= KELCore::kStateMeshLoaded;
+        KelTest::SetModelState(*this, ModelState() | KELCore::kStateMeshLoaded);
         if (cracked) {
             flawGeometry = KelTest::CentredPenny(2.0);
-            modelState |= KELCore::kStateFlawPatches;
+            KelTest::SetModelState(*this, ModelState() | KELCore::kStateFlawPatches);
         }
         FakeCore::OpenFdbModel(fileName, origMeshFile, extraFiles, meshFile, respFile, globalFile);
     }
@@ -155,7 +155,7 @@ TEST_F(OpenCommandDisplayTest, ASuccessfulOpenShowsTheOpenedModel)
     ExpectBlockInView(view->current);
     EXPECT_EQ(view->reference, view->current);  // the fitted view is the one a reset goes back to
     EXPECT_EQ(Status(), statusBefore);           // "Reading File (...) ..." gone again
-    EXPECT_EQ(core->modelState & KELCore::kStateGrowthAnalysis, 0);
+    EXPECT_EQ(core->ModelState() & KELCore::kStateGrowthAnalysis, 0);
 }
 
 TEST_F(OpenCommandDisplayTest, ACrackedModelGetsItsCrackViewAndAWarnedOpenIsShownToo)

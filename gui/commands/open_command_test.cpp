@@ -16,6 +16,7 @@
 #include "gui/kit/kel_message_box.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/command_set_testing.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
@@ -81,8 +82,8 @@ TEST_F(OpenCommandTest, MovedCompanionsAreFoundBesideTheDatabase)
     EXPECT_EQ(call.args[4], dir + "/plate.rst");
     EXPECT_EQ(call.args[5], dir + "/global.cdb");
     EXPECT_EQ(core.openFdbExtraFiles, (std::vector<std::string>{dir + "/ls  2.cdb", dir + "/ls3.cdb"}));
-    EXPECT_EQ(core.modelState & KCore::KELCore::kStateGrowthAnalysis, 0);
-    EXPECT_NE(core.modelState & KCore::KELCore::kStateMeshLoaded, 0);
+    EXPECT_EQ(core.ModelState() & KCore::KELCore::kStateGrowthAnalysis, 0);
+    EXPECT_NE(core.ModelState() & KCore::KELCore::kStateMeshLoaded, 0);
 }
 
 TEST_F(OpenCommandTest, OldDatabaseWithoutGlobalFileAsksAboutIt)
@@ -155,7 +156,7 @@ TEST_F(OpenCommandTest, EmptyDatabaseAndCoreFailures)
         EXPECT_EQ(command->OpenFdbFile(fdb.c_str()), c.opened) << c.code;
         ASSERT_EQ(boxes.asked.size(), 1u) << c.code;
         EXPECT_EQ(boxes.asked[0].title, c.title);
-        EXPECT_EQ(core.modelState & KCore::KELCore::kStateGrowthAnalysis, 0) << c.code;
+        EXPECT_EQ(core.ModelState() & KCore::KELCore::kStateGrowthAnalysis, 0) << c.code;
     }
 }
 
@@ -170,7 +171,7 @@ TEST_F(OpenCommandTest, ExecuteAsksBeforeMovingTheWorkingDirectory)
     for (const Case& c : {Case{KELMessageBox::ID_CLICKED_NO, 0}, Case{KELMessageBox::ID_CLICKED_YES, 1}}) {
         core.calls.clear();
         appObject->workingDirSet = true;
-        core.workingDirectory = "/elsewhere";
+        KelTest::SetWorkingDirectoryName(core, "/elsewhere");
         core.ThrowOn("OpenFdbModel", KelTest::FakeCore::kFlawInsertOrGrowError);  // no display is built
         KelTest::ScriptedPrompter prompter;
         prompter.AnswerFile(fdb.c_str());
@@ -192,7 +193,7 @@ TEST_F(OpenCommandTest, ExecuteAsksBeforeMovingTheWorkingDirectory)
 
     // The working directory already is the file's: nothing asked about it, nothing moved.
     core.calls.clear();
-    core.workingDirectory = dir.c_str();
+    KelTest::SetWorkingDirectoryName(core, dir.c_str());
     core.ThrowOn("OpenFdbModel", KelTest::FakeCore::kFlawInsertOrGrowError);
     {
         KelTest::ScriptedPrompter prompter;
@@ -379,7 +380,7 @@ TEST_F(OpenCommandTest, ANoToTheFolderQuestionKeepsItAndStillStartsTheSessionRec
     const std::string working = KelTest::TempDir("open_command_working");
     appObject->workingDirSet = true;
     appObject->offerSessionLog = true;
-    core.workingDirectory = working.c_str();
+    KelTest::SetWorkingDirectoryName(core, working.c_str());
     // The core refuses the model, so no display is built here; the record starts before the
     // core is called.
     core.ThrowOn("OpenFdbModel", KelTest::FakeCore::kFlawInsertOrGrowError);
@@ -391,7 +392,7 @@ TEST_F(OpenCommandTest, ANoToTheFolderQuestionKeepsItAndStillStartsTheSessionRec
     ASSERT_EQ(prompter.asked.size(), 3u);
     EXPECT_EQ(prompter.asked[1].title, "Working Directory");
     EXPECT_EQ(core.CountOf("SetWorkingDirectory"), 0);
-    EXPECT_EQ(std::string(core.workingDirectory.CStr()), working);
+    EXPECT_EQ(std::string(core.WorkingDirectory().CStr()), working);
     EXPECT_TRUE(fs::exists(working + "/session01.log"));
     EXPECT_FALSE(fs::exists(working + "/session02.log"));  // started once only
     EXPECT_FALSE(fs::exists(dir + "/session01.log"));

@@ -138,7 +138,7 @@ Kui::KuiStateToken* CmdPlayback::Execute()
         return nullptr;
 
     const String dir = path.DirName();
-    if (!(app->workingDirSet && core->workingDirectory == dir)) app->SetWorkingDirectory(dir);
+    if (!(app->workingDirSet && core->WorkingDirectory() == dir)) app->SetWorkingDirectory(dir);
 
     if (IsSessionRecord(path, core->SessionLogName())) {
         UiPrompter::Current().Message(MessageKind::Information, app->mainWindow, Translate("Error with session playback"),

@@ -109,7 +109,7 @@ TEST_F(PlaybackTest, AFailingStatementIsShownInTheErrorBoxAndTheModelIsKept)
         << prompter.asked[1].text;
     // Nothing after the failing statement ran, and the model and its state are as they were.
     EXPECT_EQ(core.CountOf("CloseModel"), 0);
-    EXPECT_EQ(core.modelState, state);
+    EXPECT_EQ(core.ModelState(), state);
     EXPECT_EQ(core.model, nullptr);
     EXPECT_EQ(GetPlaybackHolder(), nullptr);
 

@@ -89,7 +89,8 @@ Kui::KuiStateToken* CmdExportQuillon::Execute()
     KelvaneObject& app = *App();
     KELCore& core = *app.core;
     const CrackGrowth& growth = core.GetCrackGrowth();
-    if (growth.steps.Count() > 0 && !growth.LastStepHasSifs() && (core.modelState & KELCore::kStateDisplacements) != 0) {
+    if (growth.steps.Count() > 0 && !growth.LastStepHasSifs() &&
+        (core.ModelState() & KELCore::kStateDisplacements) != 0) {
         if (!KelCmd::ComputeMissingSifs(app)) return nullptr;
     }
 

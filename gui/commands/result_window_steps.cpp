@@ -21,7 +21,7 @@ bool GrowthStepSifOptions(KelvaneObject& app, SifStart start, SifCompParams& opt
 {
     KCore::KELCore& core = *app.core;
     options = start == SifStart::kModelDefaults ? KelLogic::StartingSifOptions(core) : SifCompParams();
-    if ((core.modelState & KCore::KELCore::kStateSifParams) != 0) {
+    if ((core.ModelState() & KCore::KELCore::kStateSifParams) != 0) {
         options = core.GetSifCompParams();
         return true;
     }
@@ -52,7 +52,7 @@ CrackGrowth* GrowthStepSifs(KelvaneObject& app, bool forPath, SifStart start)
     const int fronts = FrontSetCount(*core.model);
     CrackGrowth* growth = &core.GetCrackGrowth();
     bool computed = false;
-    if (fronts > 0 && !growth->LastStepHasSifs() && (core.modelState & KCore::KELCore::kStateDisplacements) != 0) {
+    if (fronts > 0 && !growth->LastStepHasSifs() && (core.ModelState() & KCore::KELCore::kStateDisplacements) != 0) {
         SifCompParams options;
         if (!GrowthStepSifOptions(app, start, options)) return nullptr;
         options.do_epj = false;

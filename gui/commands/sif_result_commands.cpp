@@ -53,7 +53,7 @@ KsDialog* NewSifDialog(KelvaneObject& app, FXComposite* frame, FXTopWindow* wind
                        CrackGrowth* growth, DisplayObject* display)
 {
     KCore::KELCore& core = *app.core;
-    return new KsDialog(frame, window, camera, growth, &core.GetSifCompParams(), &core.femUnits, &core.displayUnits,
+    return new KsDialog(frame, window, camera, growth, &core.GetSifCompParams(), &core.FemUnits(), &core.DisplayUnits(),
                         app.UpdateCrackFrames(), display, &core);
 }
 
@@ -130,7 +130,7 @@ Kui::KuiStateToken* CmdSIFAll::Execute()
     KCore::KELCore& core = *app.core;
     const KELView::Camera camera = FirstCrackCamera(app);
     OpenResultWindow(app, KTools::Translate("Stress Intensity Factors"), [&](FXComposite* frame, FXTopWindow* window) {
-        new KsAllDialog(frame, window, camera, growth, &core.GetSifCompParams(), &core.femUnits, &core.displayUnits,
+        new KsAllDialog(frame, window, camera, growth, &core.GetSifCompParams(), &core.FemUnits(), &core.DisplayUnits(),
                         app.UpdateCrackFrames(), app.modelDisplay.get(), &core);
     });
     return nullptr;
@@ -144,8 +144,8 @@ Kui::KuiStateToken* CmdSIFPath::Execute()
     KCore::KELCore& core = *app.core;
     const KELView::Camera camera = FirstCrackCamera(app);
     OpenResultWindow(app, KTools::Translate("Stress intensity factors"), [&](FXComposite* frame, FXTopWindow* window) {
-        new KsPathDialog(frame, window, camera, growth, &core.GetSifCompParams(), &core.femUnits,
-                         &core.displayUnits, app.UpdateCrackFrames(), app.modelDisplay.get(), &core);
+        new KsPathDialog(frame, window, camera, growth, &core.GetSifCompParams(), &core.FemUnits(),
+                         &core.DisplayUnits(), app.UpdateCrackFrames(), app.modelDisplay.get(), &core);
     });
     return nullptr;
 }
@@ -165,7 +165,7 @@ Kui::KuiStateToken* CmdJRings::Execute()
     }
 
     CrackGrowth* growth = &core.GetCrackGrowth();
-    if ((core.modelState & KCore::KELCore::kStateDisplacements) != 0) {
+    if ((core.ModelState() & KCore::KELCore::kStateDisplacements) != 0) {
         SifCompParams options = core.GetSifCompParams();
         app.DefaultSifOptions(options);
         if (!core.HasElasticPlasticJData()) options.do_epj = false;
@@ -182,7 +182,7 @@ Kui::KuiStateToken* CmdJRings::Execute()
 
     const KELView::Camera camera = FirstCrackCamera(app);
     OpenResultWindow(app, KTools::Translate("J-integral by Element Rings"), [&](FXComposite* frame, FXTopWindow* window) {
-        new JsDialog(frame, window, camera, growth, &core.femUnits, &core.displayUnits, app.UpdateCrackFrames(),
+        new JsDialog(frame, window, camera, growth, &core.FemUnits(), &core.DisplayUnits(), app.UpdateCrackFrames(),
                      app.modelDisplay.get(), &core);
     });
     return nullptr;

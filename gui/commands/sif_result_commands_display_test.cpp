@@ -71,12 +71,12 @@ TEST_F(SifResultWindowsTest, SifCommandsOpenTheirWindows)
     EXPECT_TRUE(core.sifs.empty());
     EXPECT_EQ(allDialog->inputs.growth, core.crackGrowth.get());
     EXPECT_EQ(allDialog->inputs.sifOptions, &core.GetSifCompParams());
-    EXPECT_EQ(allDialog->inputs.femUnits, &core.femUnits);
-    EXPECT_EQ(allDialog->inputs.displayUnits, &core.displayUnits);
+    EXPECT_EQ(allDialog->inputs.femUnits, &core.FemUnits());
+    EXPECT_EQ(allDialog->inputs.displayUnits, &core.DisplayUnits());
     EXPECT_EQ(allDialog->inputs.core, &core);
 
     Cracked(false);
-    core.SetState(core.modelState | KCore::KELCore::kStateSifParams);
+    core.SetState(core.ModelState() | KCore::KELCore::kStateSifParams);
     core.sifCompParams = std::make_unique<SifCompParams>();
     core.sifCompParams->sif_method = SifCompParams::VCCT;
     CmdSIFPath path(appObject);
@@ -137,7 +137,7 @@ TEST_F(SifResultWindowsTest, JRingsOpensItsWindow)
     EXPECT_EQ(dialog->inputs.sifOptions, nullptr);
     EXPECT_EQ(dialog->inputs.growth, core.crackGrowth.get());
 
-    core.SetState(core.modelState & ~KCore::KELCore::kStateDisplacements);
+    core.SetState(core.ModelState() & ~KCore::KELCore::kStateDisplacements);
     JsDialog* again = RunAndFind<JsDialog>(rings, "J-integral by Element Rings");
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(prompter.asked.size(), 1u);

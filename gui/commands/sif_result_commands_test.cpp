@@ -220,7 +220,7 @@ TEST_F(SifResultCommandsTest, GrowthStepCommandsUseStoredOptionsWithoutTheDialog
     for (const bool path : {false, true}) {
         SCOPED_TRACE(path ? "CmdSIFPath" : "CmdSIFAll");
         Cracked();
-        core.SetState(core.modelState | KCore::KELCore::kStateSifParams);
+        core.SetState(core.ModelState() | KCore::KELCore::kStateSifParams);
         core.sifCompParams = std::make_unique<SifCompParams>();
         core.sifCompParams->sif_method = SifCompParams::DISP_CORR;
         core.sifCompParams->do_epj = true;

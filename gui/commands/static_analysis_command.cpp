@@ -33,7 +33,7 @@ bool AskYesNo(KelvaneObject& app, const char* title, const KTools::String& text)
 void FollowBaseNameDirectory(KelvaneObject& app, const KTools::String& baseName)
 {
     const KTools::String dir = baseName.DirName();
-    const KTools::String& current = app.core->workingDirectory;
+    const KTools::String& current = app.core->WorkingDirectory();
     switch (KelCmd::WorkingDirChangeFor(app.workingDirSet, current, dir)) {
     case KelCmd::WorkingDirChange::kKeep:
         return;
@@ -57,7 +57,7 @@ void ComputeSifsAndUpdateDatabase(KelvaneObject& app)
     const SifCompParams params = KelCmd::PrepareSifParams(app);
     try {
         core.ComputeSif(params, true);
-        const bool growthSet = (core.modelState & KELCore::kStateGrowthParams) != 0 && core.growthParams;
+        const bool growthSet = (core.ModelState() & KELCore::kStateGrowthParams) != 0 && core.growthParams;
         if (growthSet && core.growthParams->growth_type != GrowthParams::GrowthType::QUASI_STATIC &&
             core.crackGrowth && core.crackGrowth->steps.Count() > 1)
             core.IntegrateStep(-1);
@@ -78,7 +78,7 @@ void RunStaticAnalysis(KelvaneObject& app)
                               core->model.get());
     KelCmd::AnalysisRecords records;
     KelCmd::LoadAnalysisRecords(*core, records);
-    wizard.SetUncrackedFile(core->origModelName, KelCmd::OpenDatabasePath(*core));
+    wizard.SetUncrackedFile(core->OrigModelName(), KelCmd::OpenDatabasePath(*core));
     KelCmd::SetWizardOptions(wizard, *core, records);
     if (UiPrompter::Current().RunModal(wizard) == 0) return;
 
@@ -118,7 +118,7 @@ void RunStaticAnalysis(KelvaneObject& app)
         core->DiscardResults();
         return;
     }
-    if ((core->modelState & KELCore::kStateFlawFronts) != 0 && !filesOnly &&
+    if ((core->ModelState() & KELCore::kStateFlawFronts) != 0 && !filesOnly &&
         AskYesNo(app, "Update .fdb", KTools::Translate("Compute SIF's and update the .fdb file?")))
         ComputeSifsAndUpdateDatabase(app);
     app.UpdateWindowTitle();

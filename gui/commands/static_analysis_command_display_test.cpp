@@ -36,6 +36,7 @@
 #include "records/fronts/history_summary.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -132,7 +133,7 @@ protected:
         core.model = std::make_unique<KTools::FemModel>();
         KelTest::BlockMesher mesher(*core.model);
         mesher.AddBlock({0.0, 0.0, 0.0}, {2.0, 1.5, 1.0}, 2, 2, 2, KTools::FemModel::kBrick20);
-        core.modelType = KCore::kModelAnsys;
+        KelTest::SetModelType(core, KCore::kModelAnsys);
         core.NameModel("block.cdb");
         core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateFlawFronts |
                       KELCore::kStateChanged);
@@ -175,12 +176,12 @@ TEST_F(StaticAnalysisCommandTest, CancelledWizardChangesNothingInTheCore)
     WizardPrompter prompter;
     prompter.baseName = Base();
     prompter.Answer(kCancelDialog);
-    const std::int32_t state = core.modelState;
+    const std::int32_t state = core.ModelState();
     command->Execute();
     EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis"}));
     EXPECT_EQ(prompter.presetCode, KCore::kModelAnsys);  // the model's code is preselected
     EXPECT_TRUE(core.calls.empty());
-    EXPECT_EQ(core.modelState, state);
+    EXPECT_EQ(core.ModelState(), state);
     EXPECT_EQ(std::string(core.ModelName().CStr()), "block.cdb");
     EXPECT_EQ(core.ansysOptions, nullptr);
     EXPECT_FALSE(fs::exists(caseDir / "standin_calls.txt"));
@@ -208,13 +209,14 @@ TEST_F(StaticAnalysisCommandTest, RunsTheStandInOnceReadsItsResultsAndRewritesTh
     EXPECT_EQ(prompter.asked[1].text, "Compute SIF's and update the .fdb file?");
     EXPECT_EQ(prompter.givenProposal, "");  // a model read from a mesh file: no database to propose
     EXPECT_TRUE(appObject->workingDirSet);
-    EXPECT_EQ(std::string(core.workingDirectory.CStr()).rfind(caseDir.string(), 0), 0u) << core.workingDirectory.CStr();
+    EXPECT_EQ(std::string(core.WorkingDirectory().CStr()).rfind(caseDir.string(), 0), 0u)
+        << core.WorkingDirectory().CStr();
 
     // Step 0 of base "case1" for ANSYS: deck case1.cdb and database case1.fdb beside it.
     EXPECT_TRUE(fs::exists(caseDir / "case1.cdb"));
     EXPECT_TRUE(fs::exists(caseDir / "case1.fdb"));
     EXPECT_EQ(std::string(core.ModelName().CStr()), "case1");
-    EXPECT_EQ(core.currentStepNumber, 0);
+    EXPECT_EQ(core.CurrentStepNumber(), 0);
 
     // One start of the stand-in, with the argument vector of the default ANSYS options.
     const std::vector<std::string> calls = StandinCalls();
@@ -229,7 +231,7 @@ TEST_F(StaticAnalysisCommandTest, RunsTheStandInOnceReadsItsResultsAndRewritesTh
 
     // The results read back are the stand-in's field at every node.
     ASSERT_NE(core.results, nullptr);
-    EXPECT_NE(core.modelState & KELCore::kStateDisplacements, 0);
+    EXPECT_NE(core.ModelState() & KELCore::kStateDisplacements, 0);
     const KTools::ResultsId step{1, 0};
     int checked = 0;
     for (auto it = core.model->nodes.Begin(); it.Valid(); it.Next()) {
@@ -464,8 +466,8 @@ TEST_F(StaticAnalysisCommandTest, AFailedRunShowsTheCoreErrorAndDiscardsTheResul
     ::unsetenv("KEL_STANDIN_FAIL");
     EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis", "KELVANE Error"}));
     EXPECT_EQ(core.CountOf("ComputeSif"), 0);
-    EXPECT_EQ(core.modelState & KELCore::kStateResultBits, 0);
-    EXPECT_NE(core.modelState & KELCore::kStateChanged, 0);
+    EXPECT_EQ(core.ModelState() & KELCore::kStateResultBits, 0);
+    EXPECT_NE(core.ModelState() & KELCore::kStateChanged, 0);
     EXPECT_EQ(Status(), "Ready.");
 }
 
@@ -476,7 +478,7 @@ TEST_F(StaticAnalysisCommandTest, TheWorkingDirectoryQuestion)
     const fs::path other = fs::path(home) / "other";
     fs::create_directories(other);
     ASSERT_TRUE(appObject->SetWorkingDirectory(other.string().c_str()));
-    const std::string kept = core.workingDirectory.CStr();
+    const std::string kept = core.WorkingDirectory().CStr();
     WizardPrompter prompter;
     prompter.baseName = Base();
     prompter.Answer(kAccept);
@@ -487,7 +489,7 @@ TEST_F(StaticAnalysisCommandTest, TheWorkingDirectoryQuestion)
     EXPECT_EQ(prompter.givenProposal, "");
     EXPECT_EQ(prompter.asked[1].text, "The current working directory is:\n\n" + kept +
                                           "\n\nWould you like to change it to:\n\n" + caseDir.string());
-    EXPECT_EQ(std::string(core.workingDirectory.CStr()), kept);
+    EXPECT_EQ(std::string(core.WorkingDirectory().CStr()), kept);
     EXPECT_EQ(core.LastCall("RunAnalysis").args[1], Base());
     EXPECT_EQ(StandinCalls().size(), 1u);
 }

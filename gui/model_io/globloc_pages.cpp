@@ -217,7 +217,7 @@ void GlobLocPanel::Activate()
     localFile.Set(names.localFile);
     retainedFile.Set(names.retainedFile);
     const bool workingDirSet = app != nullptr && app->workingDirSet && app->core != nullptr;
-    folder.Set(GlobLocRules::StartFolder(workingDirSet, workingDirSet ? app->core->workingDirectory : String(),
+    folder.Set(GlobLocRules::StartFolder(workingDirSet, workingDirSet ? app->core->WorkingDirectory() : String(),
                                          d.modelFileName));
 }
 

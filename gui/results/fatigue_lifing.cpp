@@ -232,7 +232,7 @@ FXDEFMAP(FatigueLifing) FatigueLifingMap[] = {
 FXIMPLEMENT(FatigueLifing, FXHorizontalFrame, FatigueLifingMap, ARRAYNUMBER(FatigueLifingMap))
 
 FatigueLifing::FatigueLifing(FXComposite* parent, CrackGrowth* givenHistory, const GrowthParams* givenParams,
-                             const ViewCameraSet& viewRecord, Units* feUnits, Units* dispUnits,
+                             const ViewCameraSet& viewRecord, const Units* feUnits, const Units* dispUnits,
                              DisplayObject* givenDisplay, FlawGeometry* flawGeometry, KCore::KELCore* kelCore,
                              bool flagValue, int codeMask, FXuint opts)
     : FXHorizontalFrame(parent, opts),
@@ -808,7 +808,7 @@ long FatigueLifing::onDataTable(FXObject*, FXSelector, void*)
     std::unique_ptr<FileOutputTable> table;
     try {
         table = core->GetFatigueDataTable(selectedStep, 0, 0, flags, *params, path, *history,
-                                          Units(static_cast<std::uint32_t>(femUnits)), core->displayUnits);
+                                          Units(static_cast<std::uint32_t>(femUnits)), core->DisplayUnits());
     } catch (const KTools::ExceptBase& error) {
         UiPrompter::Current().Message(MessageKind::Error, this, KTools::Translate("KELVANE Error"),
                                       FXString(error.what()), MBOX_OK);
@@ -830,7 +830,7 @@ long FatigueLifing::onDataTable(FXObject*, FXSelector, void*)
     KTools::String file;
     if (!AskSaveFile(this, "txt", KTools::Translate("Fatigue Data"), out, file)) return 1;
     out.close();
-    const Units shown = core->displayUnits;
+    const Units shown = core->DisplayUnits();
     const auto failure = WriteExportFile(file, [&] {
         core->WriteFatigueData(file, flags, selectedStep, 0, 0, params.get(), &path, history.get(), &shown, table.get(),
                                table->GetFormatSpec());

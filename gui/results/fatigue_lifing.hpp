@@ -122,7 +122,7 @@ public:
     using Integration = std::function<int(KTools::List<IntegrationData>& records, IntegrationStatus* status)>;
 
     FatigueLifing(FX::FXComposite* parent, CrackGrowth* history, const GrowthParams* params, const ViewCameraSet& view,
-                  Units* femUnits, Units* displayUnits, DisplayObject* display, FlawGeometry* flaw,
+                  const Units* femUnits, const Units* displayUnits, DisplayObject* display, FlawGeometry* flaw,
                   KCore::KELCore* core, bool flag, int codes, FX::FXuint opts = FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
     ~FatigueLifing() override;
 

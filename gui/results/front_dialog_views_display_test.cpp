@@ -145,7 +145,7 @@ protected:
     {
         Dialog* dialog = nullptr;
         if constexpr (std::is_constructible_v<Dialog, FX::FXComposite*, FX::FXTopWindow*, const KELView::Camera&,
-                                              CrackGrowth*, SifCompParams*, Units*, Units*,
+                                              CrackGrowth*, SifCompParams*, const Units*, const Units*,
                                               FlawGeometry::LocalSegmentOrientList*, DisplayObject*,
                                               KCore::KELCore*>)
             dialog = new Dialog(window, nullptr, KELView::Camera(), &history, &sif, &units, &units, &frames, &model,

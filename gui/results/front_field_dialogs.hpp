@@ -67,7 +67,7 @@ protected:
 
 public:
     CODDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
-              Units* femUnits, Units* displayUnits, FlawGeometry::LocalSegmentOrientList* frontFrames,
+              const Units* femUnits, const Units* displayUnits, FlawGeometry::LocalSegmentOrientList* frontFrames,
               DisplayObject* display, KCore::KELCore* core);
 
     /// Opens on front 0 of the last crack step and on "sum" (or its single load step, "FINAL").
@@ -89,7 +89,7 @@ protected:
 
 public:
     ESERRDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
-                Units* femUnits, Units* displayUnits, FlawGeometry::LocalSegmentOrientList* frontFrames,
+                const Units* femUnits, const Units* displayUnits, FlawGeometry::LocalSegmentOrientList* frontFrames,
                 DisplayObject* display, KCore::KELCore* core);
 
     /// Opens on front 0 of the last crack step and on "sum", or on its single load step with

@@ -220,7 +220,8 @@ void KsGrowthCommon::ApplyAvailability(const std::vector<std::unique_ptr<PlotDia
 namespace {
 
 GrowthDialogInputs Inputs(FXTopWindow* window, const ViewCameraSet& view, CrackGrowth* growth,
-                          const GrowthEventList& events, GrowthParams* params, Units* femUnits, Units* displayUnits,
+                          const GrowthEventList& events, GrowthParams* params, const Units* femUnits,
+                          const Units* displayUnits,
                           FlawGeometry::LocalSegmentOrientList* frontFrames, KTools::MaterialTable* materials,
                           DisplayObject* display, KCore::KELCore* core)
 {
@@ -265,7 +266,8 @@ enum FrontTag : int { kStepTag = 0, kFrontTag = 1, kEventTag = 2 };
 
 KsGrowthDialog::KsGrowthDialog(FXComposite* parent, FXTopWindow* window, const ViewCameraSet& view,
                                CrackGrowth* growth, const GrowthEventList& leafEvents, GrowthParams* params,
-                               Units* femUnits, Units* displayUnits, FlawGeometry::LocalSegmentOrientList* frontFrames,
+                               const Units* femUnits, const Units* displayUnits,
+                               FlawGeometry::LocalSegmentOrientList* frontFrames,
                                KTools::MaterialTable* materials, DisplayObject* model, KCore::KELCore* kelCore)
     : PlotLoadSubFrontStepDialog(parent, growth), KsGrowthCommon(kelCore, growth, leafEvents, params, materials)
 {
@@ -387,7 +389,7 @@ FXIMPLEMENT(KsPathGrowthDialog, PlotDialogBase, nullptr, 0)
 
 KsPathGrowthDialog::KsPathGrowthDialog(FXComposite* parent, FXTopWindow* window, const ViewCameraSet& view,
                                        CrackGrowth* growth, const GrowthEventList& leafEvents, GrowthParams* params,
-                                       Units* femUnits, Units* displayUnits,
+                                       const Units* femUnits, const Units* displayUnits,
                                        FlawGeometry::LocalSegmentOrientList* frontFrames,
                                        KTools::MaterialTable* materials, DisplayObject* model,
                                        KCore::KELCore* kelCore)

@@ -48,8 +48,8 @@ struct GrowthDialogInputs {
     CrackGrowth* growth = nullptr;
     GrowthEventList events;
     GrowthParams* params = nullptr;
-    Units* femUnits = nullptr;
-    Units* displayUnits = nullptr;
+    const Units* femUnits = nullptr;
+    const Units* displayUnits = nullptr;
     FlawGeometry::LocalSegmentOrientList* frontFrames = nullptr;  ///< may be null (no flaw)
     KTools::MaterialTable* materials = nullptr;                   ///< the caller's; may be null
     DisplayObject* display = nullptr;                             ///< may be null
@@ -147,7 +147,8 @@ protected:
 public:
     /// The caller allocates the dialog and then executes `window`.
     KsGrowthDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const ViewCameraSet& view, CrackGrowth* growth,
-                   const GrowthEventList& events, GrowthParams* params, Units* femUnits, Units* displayUnits,
+                   const GrowthEventList& events, GrowthParams* params, const Units* femUnits,
+                   const Units* displayUnits,
                    FlawGeometry::LocalSegmentOrientList* frontFrames, KTools::MaterialTable* materials,
                    DisplayObject* display, KCore::KELCore* core);
     ~KsGrowthDialog() override;
@@ -181,8 +182,9 @@ protected:
 
 public:
     KsPathGrowthDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const ViewCameraSet& view,
-                       CrackGrowth* growth, const GrowthEventList& events, GrowthParams* params, Units* femUnits,
-                       Units* displayUnits, FlawGeometry::LocalSegmentOrientList* frontFrames,
+                       CrackGrowth* growth, const GrowthEventList& events, GrowthParams* params,
+                       const Units* femUnits, const Units* displayUnits,
+                       FlawGeometry::LocalSegmentOrientList* frontFrames,
                        KTools::MaterialTable* materials, DisplayObject* display, KCore::KELCore* core);
     ~KsPathGrowthDialog() override;
 

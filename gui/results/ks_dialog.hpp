@@ -35,8 +35,8 @@ struct ResultDialogInputs {
     KELView::Camera camera;              ///< of the dialog's 3-D view
     CrackGrowth* growth = nullptr;       ///< the core's crack-growth record
     SifCompParams* sifOptions = nullptr; ///< the core's SIF options; null for the J dialog
-    Units* femUnits = nullptr;
-    Units* displayUnits = nullptr;
+    const Units* femUnits = nullptr;
+    const Units* displayUnits = nullptr;
     FlawGeometry::LocalSegmentOrientList* frontFrames = nullptr;  ///< may be null (no flaw)
     DisplayObject* display = nullptr;    ///< the model display; may be null
     KCore::KELCore* core = nullptr;
@@ -122,7 +122,7 @@ public:
     /// display, the plot menus (closing `window`), the pages and the choosers; the choices settle
     /// when the window is created.
     KsDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
-             SifCompParams* sifOptions, Units* femUnits, Units* displayUnits,
+             SifCompParams* sifOptions, const Units* femUnits, const Units* displayUnits,
              FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display, KCore::KELCore* core);
     ~KsDialog() override;
 

@@ -384,7 +384,7 @@ void KsResolvedFrontDialog::FillWriteOptions(ResultFileOptions& options, int fla
 namespace {
 
 ResolvedDialogInputs Inputs(FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
-                            SifCompParams* sifOptions, Units* femUnits, Units* displayUnits,
+                            SifCompParams* sifOptions, const Units* femUnits, const Units* displayUnits,
                             FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display,
                             KTools::FemModel* model, KCore::KELCore* core)
 {
@@ -405,7 +405,8 @@ FXIMPLEMENT(KsResolvedSlipSysDialog, KsResolvedFrontDialog, KsResolvedSlipSysDia
 
 KsResolvedSlipSysDialog::KsResolvedSlipSysDialog(FXComposite* parent, FXTopWindow* window,
                                                  const KELView::Camera& camera, CrackGrowth* growth,
-                                                 SifCompParams* sifOptions, Units* femUnits, Units* displayUnits,
+                                                 SifCompParams* sifOptions, const Units* femUnits,
+                                                 const Units* displayUnits,
                                                  FlawGeometry::LocalSegmentOrientList* frontFrames,
                                                  DisplayObject* display, KTools::FemModel* model, KCore::KELCore* core)
     : KsResolvedFrontDialog(parent, Inputs(window, camera, growth, sifOptions, femUnits, displayUnits, frontFrames,
@@ -483,7 +484,8 @@ FXIMPLEMENT(KsResolvedMaxDirDialog, KsResolvedFrontDialog, KsResolvedMaxDirDialo
 
 KsResolvedMaxDirDialog::KsResolvedMaxDirDialog(FXComposite* parent, FXTopWindow* window,
                                                const KELView::Camera& camera, CrackGrowth* growth,
-                                               SifCompParams* sifOptions, Units* femUnits, Units* displayUnits,
+                                               SifCompParams* sifOptions, const Units* femUnits,
+                                               const Units* displayUnits,
                                                FlawGeometry::LocalSegmentOrientList* frontFrames,
                                                DisplayObject* display, KTools::FemModel* model, KCore::KELCore* core)
     : KsResolvedFrontDialog(parent, Inputs(window, camera, growth, sifOptions, femUnits, displayUnits, frontFrames,
@@ -623,8 +625,8 @@ const char* const kPathAxis = "${\\rm distance \\ along \\ path}";
 FXIMPLEMENT(KsResolvedPathDialog, KsResolvedPathBase, nullptr, 0)
 
 KsResolvedPathDialog::KsResolvedPathDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera,
-                                           CrackGrowth* growth, SifCompParams* sifOptions, Units* femUnits,
-                                           Units* displayUnits, FlawGeometry::LocalSegmentOrientList* frontFrames,
+                                           CrackGrowth* growth, SifCompParams* sifOptions, const Units* femUnits,
+                                           const Units* displayUnits, FlawGeometry::LocalSegmentOrientList* frontFrames,
                                            DisplayObject* display, KTools::FemModel* model, KCore::KELCore* core)
     : KsResolvedPathBase(parent, Inputs(window, camera, growth, sifOptions, femUnits, displayUnits, frontFrames,
                                         display, model, core)),
@@ -695,8 +697,8 @@ FXIMPLEMENT(KsResolvedPathMaxDirDialog, KsResolvedPathBase, nullptr, 0)
 
 KsResolvedPathMaxDirDialog::KsResolvedPathMaxDirDialog(FXComposite* parent, FXTopWindow* window,
                                                        const KELView::Camera& camera, CrackGrowth* growth,
-                                                       SifCompParams* sifOptions, Units* femUnits,
-                                                       Units* displayUnits,
+                                                       SifCompParams* sifOptions, const Units* femUnits,
+                                                       const Units* displayUnits,
                                                        FlawGeometry::LocalSegmentOrientList* frontFrames,
                                                        DisplayObject* display, KTools::FemModel* model,
                                                        KCore::KELCore* core)

@@ -168,7 +168,8 @@ protected:
 
 public:
     KsResolvedSlipSysDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera,
-                            CrackGrowth* growth, SifCompParams* sifOptions, Units* femUnits, Units* displayUnits,
+                            CrackGrowth* growth, SifCompParams* sifOptions, const Units* femUnits,
+                            const Units* displayUnits,
                             FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display,
                             KTools::FemModel* model, KCore::KELCore* core);
     ~KsResolvedSlipSysDialog() override;
@@ -192,7 +193,8 @@ protected:
 
 public:
     KsResolvedMaxDirDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera,
-                           CrackGrowth* growth, SifCompParams* sifOptions, Units* femUnits, Units* displayUnits,
+                           CrackGrowth* growth, SifCompParams* sifOptions, const Units* femUnits,
+                           const Units* displayUnits,
                            FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display,
                            KTools::FemModel* model, KCore::KELCore* core);
     ~KsResolvedMaxDirDialog() override;
@@ -238,7 +240,8 @@ protected:
 
 public:
     KsResolvedPathDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera,
-                         CrackGrowth* growth, SifCompParams* sifOptions, Units* femUnits, Units* displayUnits,
+                         CrackGrowth* growth, SifCompParams* sifOptions, const Units* femUnits,
+                         const Units* displayUnits,
                          FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display,
                          KTools::FemModel* model, KCore::KELCore* core);
     ~KsResolvedPathDialog() override;
@@ -262,7 +265,8 @@ protected:
 
 public:
     KsResolvedPathMaxDirDialog(FX::FXComposite* parent, FX::FXTopWindow* window, const KELView::Camera& camera,
-                               CrackGrowth* growth, SifCompParams* sifOptions, Units* femUnits, Units* displayUnits,
+                               CrackGrowth* growth, SifCompParams* sifOptions, const Units* femUnits,
+                               const Units* displayUnits,
                                FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* display,
                                KTools::FemModel* model, KCore::KELCore* core);
     ~KsResolvedPathMaxDirDialog() override;

@@ -132,7 +132,7 @@ enum JsTag : int { kJsFront = 1, kJsLoad = 2, kJsSub = 3, kJsMode = 4, kJsRing =
 }  // namespace
 
 JsDialog::JsDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera, CrackGrowth* growth,
-                   Units* fem, Units* display, FlawGeometry::LocalSegmentOrientList* frontFrames,
+                   const Units* fem, const Units* display, FlawGeometry::LocalSegmentOrientList* frontFrames,
                    DisplayObject* model, KCore::KELCore* core)
     : PlotLoadSubFrontDialog(parent, growth),
       inputs{window, camera, growth, nullptr, fem, display, frontFrames, model, core},
@@ -309,8 +309,9 @@ enum CITag : int { kCIMode = 0, kCIRing = 1, kCIPosition = 2 };
 
 CIdataDialog::CIdataDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera,
                            const KTools::List<KTools::Vec3D>& pointList,
-                           const KTools::List<KTools::List<double>>& valueLists, CrackGrowth* growth, Units* fem,
-                           Units* display, FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* model,
+                           const KTools::List<KTools::List<double>>& valueLists, CrackGrowth* growth,
+                           const Units* fem, const Units* display, FlawGeometry::LocalSegmentOrientList* frontFrames,
+                           DisplayObject* model,
                            KCore::KELCore* core)
     : PlotDialogBase(parent),
       inputs{window, camera, growth, nullptr, fem, display, frontFrames, model, core},

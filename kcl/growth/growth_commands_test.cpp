@@ -37,6 +37,7 @@
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/kcl/quiet_errors.hpp"
 #include "testsupport/kcl/recorded_keys.hpp"
 #include "testsupport/fracture/near_tip_results.hpp"
@@ -570,7 +571,7 @@ TEST(GrowthCommands, AStatementsGrowthModelReachesTheCore)
         EXPECT_TRUE(core.last.heldGrowth);
         EXPECT_EQ(core.last.growthType, GP::GrowthType::SUBCRITICAL);
         EXPECT_NEAR(core.last.rateAt10, 1e-7, 1e-12 * 1e-7);
-        EXPECT_NE(core.modelState & KCore::KELCore::kStateGrowthParams, 0);
+        EXPECT_NE(core.ModelState() & KCore::KELCore::kStateGrowthParams, 0);
     }
     // The statement's own growth type and exponent, and nothing given: the core's stay.
     struct Case {
@@ -1073,7 +1074,8 @@ std::unique_ptr<KCore::KELCore> PennyWithResults()
     auto core = KelTest::DemoBlockCore();
     EXPECT_TRUE(core->InsertAndMeshFlaw(*KelTest::CentredPenny(2.0), nullptr));
     core->results = KelTest::ModeINearTipResults(*core->model, 100.0, 1);
-    core->modelState |= KCore::KELCore::kStateMeshLoaded | KCore::KELCore::kStateDisplacements;
+    KelTest::SetModelState(*core,
+                           core->ModelState() | KCore::KELCore::kStateMeshLoaded | KCore::KELCore::kStateDisplacements);
     return core;
 }
 

@@ -31,6 +31,7 @@
 #include "ktools/base/except.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "mesh_common/template_params.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/growth_step_testing.hpp"
 #include "testsupport/kcl/quiet_errors.hpp"
 #include "testsupport/kcl/recorded_keys.hpp"
@@ -275,7 +276,7 @@ TEST(FlawInsertCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
     none.use_templates = false;
     tryIt([&] { core.InsertFileFlaw("penny.crk", At(Vec3D(0, 0, 0)), none, false, "", 0, nullptr); });
     core.flawGeometry = KelTest::CentredPenny(1.5);  // a saved model with a flaw to merge into
-    core.modelState &= ~1;
+    KelTest::SetModelState(core, core.ModelState() & ~1);
     FlawInsertOptions unsymmetric = options;  // the file's penny is no symmetry flaw
     unsymmetric.symmetry = false;
     tryIt([&] { core.InsertMergedFlaw("penny.crk", placed, unsymmetric, Radius(0.3), nullptr); });

@@ -162,21 +162,9 @@ int KclParser::DecodeUtf8(int lead)
 {
     if (lead == 0) return Invalid(kNul);
     if (lead < 0x80) return lead;
-    // The well-formed sequences of Unicode's table: no overlong forms, no surrogates, nothing
-    // beyond U+10FFFF.
-    int count = 0, low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) count = 1;
-    else if (lead >= 0xE0 && lead <= 0xEF) {
-        count = 2;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        count = 3;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return Invalid(kNotUtf8, static_cast<unsigned>(lead), 2);
-    }
+    int low = 0, high = 0;
+    const int count = KTools::Utf8Continuations(lead, low, high);
+    if (count < 0) return Invalid(kNotUtf8, static_cast<unsigned>(lead), 2);
     decodedAt_ = decodedEnd_ = 0;
     for (int i = 0; i < count; ++i) {
         const int next = RawByte();

@@ -323,8 +323,10 @@ TEST(RecorderAgainstLexer, AwkwardNamesBindBackOrTheRecordStops)
     for (const std::string& name : names) {
         const bool backslash = name.find('\\') != std::string::npos;
         const bool splitsList = name.find_first_of(",'\n\r") != std::string::npos;
+        // A record is read as UTF-8 text: a byte no UTF-8 sequence holds stops it.
+        const bool notText = name.find('\xff') != std::string::npos;
         for (const Recorded how : ways) {
-            const bool carried = !backslash && !(how == Recorded::kFileItem && splitsList);
+            const bool carried = !backslash && !notText && !(how == Recorded::kFileItem && splitsList);
             int notes = 0;
             const std::string record = RecordOne(name, how, notes);
             std::vector<std::string> bound;

@@ -380,7 +380,7 @@ TEST(SettingsCommands, MeshingParametersReplayAlike)
     std::ostringstream* again = KelTest::RecordCommands(core);
     ASSERT_EQ(KelTest::PlayOnTestTable(core, first), 0) << first;
     EXPECT_EQ(again->str(), first);
-    EXPECT_TRUE(core.meshParams == given);
+    EXPECT_TRUE(core.MeshingParameters() == given);
     EXPECT_EQ(core.edgeExtractParams.kink_angle, 135.0);
 }
 
@@ -395,10 +395,10 @@ TEST(SettingsCommands, AWorkingDirectoryThatCannotBeEntered)
     AddSettingsCommands(table, &core, nullptr);
     RunCall(Command(table, "SetWorkingDirectory"), "SetWorkingDirectory(directory='inner')");
     EXPECT_EQ(std::filesystem::current_path(), start / "inner");
-    EXPECT_EQ(std::string(core.workingDirectory.CStr()), "inner");
+    EXPECT_EQ(std::string(core.WorkingDirectory().CStr()), "inner");
     RunCall(Command(table, "SetWorkingDirectory"), "SetWorkingDirectory(directory='no_such_folder')");
     EXPECT_EQ(std::filesystem::current_path(), start / "inner");
-    EXPECT_EQ(std::string(core.workingDirectory.CStr()), "inner");
+    EXPECT_EQ(std::string(core.WorkingDirectory().CStr()), "inner");
     EXPECT_EQ(std::string(core.recorder.directory.CStr()), "inner");
     std::filesystem::current_path(start);
 }

@@ -472,4 +472,41 @@ void RemoveBlanks(String& text)
     text = std::move(kept);
 }
 
+int Utf8Continuations(int lead, int& low, int& high)
+{
+    low = 0x80;
+    high = 0xBF;
+    if (lead >= 0 && lead < 0x80) return 0;
+    if (lead >= 0xC2 && lead <= 0xDF) return 1;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+        return 2;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+        return 3;
+    }
+    return -1;
+}
+
+bool IsWellFormedUtf8(const String& text)
+{
+    const int n = text.Length();
+    for (int i = 0; i < n;) {
+        int low = 0, high = 0;
+        const int count = Utf8Continuations(static_cast<unsigned char>(text.CharAt(i)), low, high);
+        if (count < 0 || i + count >= n) return false;
+        for (int k = 1; k <= count; ++k) {
+            const int next = static_cast<unsigned char>(text.CharAt(i + k));
+            if (next < low || next > high) return false;
+            low = 0x80;
+            high = 0xBF;
+        }
+        i += count + 1;
+    }
+    return true;
+}
+
 }  // namespace KTools

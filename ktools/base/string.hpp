@@ -150,4 +150,13 @@ String TrimBlanks(const String& text);
 /// Removes every blank (space character) from `text`; tabs and other characters stay.
 void RemoveBlanks(String& text);
 
+/// The well-formed UTF-8 sequences of Unicode's table (no overlong forms, no surrogates, nothing
+/// beyond U+10FFFF): the number of continuation bytes after the byte `lead` (0 for ASCII), or -1
+/// when no sequence starts with it; `low` and `high` are the range of the first continuation
+/// byte (the later ones lie in 0x80 to 0xBF).
+int Utf8Continuations(int lead, int& low, int& high);
+
+/// Whether `text` is well-formed UTF-8 (a NUL byte counts as text here).
+bool IsWellFormedUtf8(const String& text);
+
 }  // namespace KTools

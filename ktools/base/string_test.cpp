@@ -537,3 +537,36 @@ TEST(String, PathPartsSplitDriveDirectoryNameAndExtension)
         EXPECT_STREQ(p.DirName().CStr(), c.dirName);
     }
 }
+
+// Cases from Unicode's table of well-formed byte sequences, at the edges of each range.
+TEST(String, WellFormedUtf8FollowsUnicodesTableOfSequences)
+{
+    const struct {
+        const char* bytes;
+        bool wellFormed;
+    } cases[] = {
+        {"", true},
+        {"plain ascii", true},
+        {"caf\xc3\xa9", true},               // U+00E9
+        {"\xe2\x82\xac", true},              // U+20AC
+        {"\xf0\x9f\x98\x80", true},          // U+1F600
+        {"\xf4\x8f\xbf\xbf", true},          // U+10FFFF, the last code point
+        {"\xed\x9f\xbf", true},              // U+D7FF, just below the surrogates
+        {"\xc0\xaf", false},                 // overlong '/'
+        {"\xc1\xbf", false},                 // overlong
+        {"\xe0\x9f\xbf", false},             // overlong three-byte form
+        {"\xed\xa0\x80", false},             // U+D800, a surrogate
+        {"\xf0\x8f\xbf\xbf", false},         // overlong four-byte form
+        {"\xf4\x90\x80\x80", false},         // beyond U+10FFFF
+        {"\xf5\x80\x80\x80", false},         // no sequence starts with F5
+        {"x\xff", false},
+        {"\x80", false},                     // a continuation byte alone
+        {"caf\xc3", false},                  // cut inside a sequence
+        {"\xe2\x82", false},
+        {"\xe2\x28\xa1", false},             // a broken continuation
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(KTools::IsWellFormedUtf8(KTools::String(c.bytes)), c.wellFormed);
+    }
+}

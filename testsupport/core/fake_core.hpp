@@ -13,6 +13,7 @@
 #include "core/app/kel_core.hpp"
 #include "ktools/base/string.hpp"
 #include "records/base/file_read_error.hpp"
+#include "testsupport/core/core_state.hpp"
 
 namespace KelTest {
 
@@ -60,7 +61,7 @@ public:
     // ----- end of the user-extension command -----
 
     /// Sets the model state word (KELCore::ModelStateBit bits).
-    void SetState(std::int32_t state) { modelState = state; }
+    void SetState(std::int32_t state) { SetModelState(*this, state); }
     /// The next call of `op` throws KCore::ExceptionBase(code, detail) after being recorded;
     /// later calls succeed again.
     void ThrowOn(const std::string& op, int code, const KTools::String& detail = KTools::String());
@@ -332,7 +333,7 @@ public:
     void RestoreOriginalModel() override
     {
         Enter("RestoreOriginalModel");
-        modelState &= ~static_cast<std::int32_t>(kStateFlawPatches);
+        SetModelState(*this, ModelState() & ~static_cast<std::int32_t>(kStateFlawPatches));
     }
 
 private:

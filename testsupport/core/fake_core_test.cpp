@@ -46,9 +46,9 @@ TEST(FakeCoreTest, StateWordAndAnswersAreWhatTheTestSet)
 {
     FakeCore fake;
     KCore::KELCore& core = fake;
-    EXPECT_EQ(core.modelState, 0);
+    EXPECT_EQ(core.ModelState(), 0);
     fake.SetState(KCore::KELCore::kStateMeshLoaded | KCore::KELCore::kStateDisplacements);
-    EXPECT_EQ(core.modelState, 0x12);
+    EXPECT_EQ(core.ModelState(), 0x12);
     EXPECT_FALSE(core.SetWorkingDirectory("/tmp"));
     fake.SetResult("SetWorkingDirectory", 1);
     EXPECT_TRUE(core.SetWorkingDirectory("/tmp"));

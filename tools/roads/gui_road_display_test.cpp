@@ -370,7 +370,7 @@ TEST_F(GuiRoad, TheGuiGivesTheBatchRoadsRecordDatabaseAndSifTable)
         prompter.fill = nullptr;
         ASSERT_TRUE(walked);
     }
-    ASSERT_NE(core.modelState & KCore::KELCore::kStateFlawPatches, 0) << "no crack was inserted";
+    ASSERT_NE(core.ModelState() & KCore::KELCore::kStateFlawPatches, 0) << "no crack was inserted";
     // The main window on the crack: the front view by its button, the mesh and the crack front
     // on, the model's surfaces off (the crack lies inside the block, under the face y = +10).
     {

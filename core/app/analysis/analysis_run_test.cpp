@@ -24,6 +24,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/tractions/crack_traction.hpp"
 #include "records/tractions/crack_traction_list.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/cracked_block.hpp"
 #include "testsupport/fake_code_wrapper.hpp"
 #include "testsupport/log_capture.hpp"
@@ -207,7 +208,7 @@ TEST(RunAnalysis, HandsTheWrapperACopyOfTheOptionsAndTakesItsResults)
 {
     Fixture f;
     AnalysisOptions options;
-    f.core.modelState = KELCore::kStateChanged | KELCore::kStateFlawPatches;
+    KelTest::SetModelState(f.core, KELCore::kStateChanged | KELCore::kStateFlawPatches);
     f.core.RunAnalysis(KCore::kModelAbaqus, f.Path("job.inp"), &options);
     ASSERT_EQ(g_run.calls, 1);
     EXPECT_EQ(g_run.job, f.dir + "/job.inp");
@@ -223,7 +224,7 @@ TEST(RunAnalysis, HandsTheWrapperACopyOfTheOptionsAndTakesItsResults)
     EXPECT_EQ(g_run.core, &f.core);
     EXPECT_EQ(g_run.kind, 1);
     // The flags the wrapper set are the core's; its results replace the core's.
-    EXPECT_EQ(f.core.modelState, KELCore::kStateFlawPatches | KELCore::kStateDisplacements);
+    EXPECT_EQ(f.core.ModelState(), KELCore::kStateFlawPatches | KELCore::kStateDisplacements);
     ASSERT_TRUE(f.core.results);
     EXPECT_TRUE(f.core.results->HasResult(1, 0, KTools::FemResults::kDisplacement, {1, -1}));
     EXPECT_EQ(std::string(f.core.ModelName().CStr()), "job.inp");
@@ -308,12 +309,12 @@ TEST(SaveFdbModel, WritesTheDatabaseNamingTheSaveAndTheMeshAndLeavesTheModelSave
     f.core.analysisMeta = std::make_unique<AnalysisMeta>();
     f.core.analysisMeta->meshFile = "old.inp";
     f.core.analysisMeta->globalFile = "glob.inp";
-    f.core.modelState = KELCore::kStateChanged | KELCore::kStateMeshLoaded;
+    KelTest::SetModelState(f.core, KELCore::kStateChanged | KELCore::kStateMeshLoaded);
     for (int save = 1; save <= 2; ++save) {
         SCOPED_TRACE(save);
         f.core.SaveFdbModel(f.Path("m.fdb"), f.Path("m.inp"), "m.dtp", "", KCore::kModelAbaqus, {});
-        EXPECT_EQ(f.core.modelState & KELCore::kStateChanged, 0);
-        EXPECT_EQ(f.core.modelState & KELCore::kStateMeshLoaded, KELCore::kStateMeshLoaded);
+        EXPECT_EQ(f.core.ModelState() & KELCore::kStateChanged, 0);
+        EXPECT_EQ(f.core.ModelState() & KELCore::kStateMeshLoaded, KELCore::kStateMeshLoaded);
         const std::string db = f.Text("m.fdb");
         EXPECT_EQ(MetaValue(db, "ANAL_TYPE:"), "ABAQUS");
         EXPECT_EQ(MetaValue(db, "MESH_FILE:"), f.dir + "/m.inp");
@@ -357,7 +358,7 @@ TEST(SaveFdbModel, AFailedSaveLeavesBothOldFilesByteForByte)
         Fixture f;
         KelTest::WriteFile(f.dir + "/m.fdb", "old database\n");
         KelTest::WriteFile(f.dir + "/m.inp", "old mesh\n");
-        f.core.modelState = KELCore::kStateChanged;
+        KelTest::SetModelState(f.core, KELCore::kStateChanged);
         String detail;
         KTools::AtomicFile::SetWriteFaultForTest(c.failingWrite, c.failingWrite > 0 ? 64 : 0);
         const int code = CodeOf(
@@ -368,7 +369,7 @@ TEST(SaveFdbModel, AFailedSaveLeavesBothOldFilesByteForByte)
         EXPECT_EQ(f.Text("m.fdb"), "old database\n");
         EXPECT_EQ(f.Text("m.inp"), "old mesh\n");
         EXPECT_EQ(f.FileCount(), 2);  // no temporary left behind
-        EXPECT_EQ(f.core.modelState & KELCore::kStateChanged, KELCore::kStateChanged);
+        EXPECT_EQ(f.core.ModelState() & KELCore::kStateChanged, KELCore::kStateChanged);
         EXPECT_EQ(f.core.historySummary.Count(), 0);
     }
 }
@@ -400,14 +401,14 @@ TEST(SaveFdbModel, DerivesSifParametersFromTheModelUnlessTheyWereReadOrSet)
         }
         if (c.stateBit) {
             f.core.sifCompParams = std::make_unique<SifCompParams>();
-            f.core.modelState |= KELCore::kStateSifParams;
+            KelTest::SetModelState(f.core, f.core.ModelState() | KELCore::kStateSifParams);
         }
         f.Save();
         ASSERT_TRUE(f.core.sifCompParams);
         EXPECT_EQ(f.core.sifCompParams->do_press_terms, c.pressure);
         EXPECT_EQ(f.core.sifCompParams->do_therm_terms, c.thermal);
         EXPECT_EQ(f.core.sifCompParams->do_crack_face_contact, c.contact);
-        EXPECT_EQ(f.core.modelState & KELCore::kStateSifParams, c.stateBit ? KELCore::kStateSifParams : 0);
+        EXPECT_EQ(f.core.ModelState() & KELCore::kStateSifParams, c.stateBit ? KELCore::kStateSifParams : 0);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/app/kel_core.hpp"
 #include "ktools/io/platform.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/mutate.hpp"
 
 namespace {
@@ -55,7 +56,7 @@ TEST(InputFileLookup, PathAsGivenThenTheFileNameInTheWorkingDirectory)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         KCore::KELCore core;
-        core.workingDirectory = c.working.c_str();
+        KelTest::SetWorkingDirectoryName(core, c.working.c_str());
         KTools::String path(c.path.c_str());
         EXPECT_EQ(core.LocateInputFile(path), c.found);
         EXPECT_EQ(std::string(path.c_str()), c.after);
@@ -68,7 +69,7 @@ TEST(InputFileLookup, WithoutAWorkingDirectoryTheCurrentDirectoryIsTried)
     const std::string before = KTools::CurrentDirectory();
     ASSERT_TRUE(KTools::ChangeCurrentDirectory(dirs.work));
     KCore::KELCore core;
-    core.workingDirectory = "";
+    KelTest::SetWorkingDirectoryName(core, "");
     struct Case {
         std::string path;
         bool found;

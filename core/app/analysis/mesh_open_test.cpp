@@ -24,6 +24,7 @@
 #include "records/fronts/crack_front_ids.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/crack_growth_testing.hpp"
 #include "testsupport/fake_code_wrapper.hpp"
 #include "testsupport/log_capture.hpp"
@@ -143,11 +144,11 @@ TEST(OpenMeshModel, ReadsTheMeshAsCurrentAndOriginalModelWithMeshBitOnly)
     EXPECT_EQ(f.core.model->elems.Count(), 1);
     EXPECT_EQ(f.core.origModel->nodes.Count(), 20);
     EXPECT_NE(f.core.model.get(), f.core.origModel.get());
-    EXPECT_EQ(f.core.modelState, KELCore::kStateMeshLoaded);
-    EXPECT_EQ(f.core.modelType, KCore::kModelAbaqus);
+    EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded);
+    EXPECT_EQ(f.core.ModelType(), KCore::kModelAbaqus);
     EXPECT_EQ(f.core.origModelType, KCore::kModelAbaqus);
     EXPECT_EQ(std::string(f.core.ModelName().CStr()), "brick");
-    EXPECT_EQ(f.core.origModelName, deck);
+    EXPECT_EQ(f.core.OrigModelName(), deck);
     ASSERT_TRUE(f.core.crackFrontIds);
     EXPECT_FALSE(f.core.flawGeometry);
     ASSERT_TRUE(f.core.analysisMeta);
@@ -272,12 +273,12 @@ TEST(OpenMeshModel, RetainedNodesFromListElseFileAndStateBitsAsAsked)
     const String ids = f.File("ids.txt", "RETAINED_NODES\n(\n    VERSION: 1\n    LEN: 2\n    7 3\n)\n");
     f.Open(deck, {}, ids, true);
     EXPECT_EQ(std::vector<int>(f.core.retainedNodes.begin(), f.core.retainedNodes.end()), (std::vector<int>{7, 3}));
-    EXPECT_EQ(f.core.modelState, KELCore::kStateMeshLoaded | KELCore::kRetainLastFront);
+    EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded | KELCore::kRetainLastFront);
     f.Open(deck, {5}, ids);
     EXPECT_EQ(std::vector<int>(f.core.retainedNodes.begin(), f.core.retainedNodes.end()), (std::vector<int>{5}));
     // Without a global model a false retain_auto_cut_surf sets nothing.
     f.core.OpenMeshModel(KCore::kModelAbaqus, deck, "", {}, {}, "", false, nullptr, nullptr, false, false, false);
-    EXPECT_EQ(f.core.modelState, KELCore::kStateMeshLoaded);
+    EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded);
 }
 
 TEST(OpenMeshModel, RecordsTheGivenArgumentsOnly)
@@ -330,17 +331,17 @@ TEST(OpenMeshModel, FailuresLeaveTheCoreReset)
         Fixture f;
         const String good = f.File("good.inp", BrickDeck(kSteel));
         f.Open(good);
-        ASSERT_EQ(f.core.modelState, KELCore::kStateMeshLoaded);
+        ASSERT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded);
         const String deck = f.File("bad.inp", c.deck);
         KelTest::LogCapture log;
         String detail;
         EXPECT_EQ(CodeOf([&] { f.Open(deck); }, &detail), c.code) << c.what;
         EXPECT_EQ(detail, deck) << c.what;
         EXPECT_GE(log.Count(c.warning), 1) << c.what << "\n" << log.Text();
-        EXPECT_EQ(f.core.modelState, 0) << c.what;
+        EXPECT_EQ(f.core.ModelState(), 0) << c.what;
         EXPECT_FALSE(f.core.model) << c.what;
         EXPECT_FALSE(f.core.origModel) << c.what;
-        EXPECT_EQ(f.core.modelType, 0) << c.what;
+        EXPECT_EQ(f.core.ModelType(), 0) << c.what;
     }
 }
 
@@ -359,7 +360,7 @@ TEST(OpenMeshModel, MaterialsOfDifferentDensitiesOnlyWarn)
     EXPECT_EQ(log.Count("Densities differ in materials"), 1) << log.Text();
     ASSERT_TRUE(f.core.model);
     EXPECT_EQ(f.core.model->elems.Count(), 2);
-    EXPECT_EQ(f.core.modelState, KELCore::kStateMeshLoaded);
+    EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded);
 }
 
 TEST(OpenMeshModel, ASubmodelTakesTheGlobalModelsStepsAndMarksItsCutSurface)
@@ -386,7 +387,7 @@ TEST(OpenMeshModel, ASubmodelTakesTheGlobalModelsStepsAndMarksItsCutSurface)
         f.core.OpenMeshModel(KCore::kModelAbaqus, local, f.File("global_name.inp", "unused"),
                              {KTools::FileName{extra}}, {}, "", false, nullptr, &global, c.retainCut, false, false);
         ASSERT_TRUE(f.core.globalModel) << c.set;
-        EXPECT_EQ(f.core.modelState, c.bits) << c.set;
+        EXPECT_EQ(f.core.ModelState(), c.bits) << c.set;
         const FemModel::IdSet* set = f.core.model->FindNodeSet(c.set);
         ASSERT_NE(set, nullptr) << c.set;
         List<int> ids;
@@ -414,7 +415,7 @@ TEST(OpenMeshModel, NamesThatDoNotOpenAreRefusedAsGivenAndStartNothing)
         EXPECT_EQ(code, KCore::BadFilename::kCode) << name;
         EXPECT_EQ(std::string(detail.CStr()), name);
         EXPECT_FALSE(fs::exists(fs::path(f.dir) / "X")) << name;
-        EXPECT_EQ(f.core.modelState, 0);
+        EXPECT_EQ(f.core.ModelState(), 0);
     }
 }
 
@@ -431,7 +432,7 @@ TEST(OpenMeshModel, DirectoryAsRetainedNodesFileOrUnknownCodeIsRefused)
               }, &detail),
               141);
     EXPECT_EQ(detail, deck);
-    EXPECT_EQ(f.core.modelState, 0);
+    EXPECT_EQ(f.core.ModelState(), 0);
 }
 
 TEST(ReadResponse, ReplacesTheResultsAndNamesTheFileOrLeavesNoneOnFailure)
@@ -442,7 +443,7 @@ TEST(ReadResponse, ReplacesTheResultsAndNamesTheFileOrLeavesNoneOnFailure)
     f.core.ReadResponse(rst, true);
     EXPECT_TRUE(f.core.results);
     EXPECT_EQ(f.core.analysisMeta->rsltFile, rst);
-    EXPECT_NE(f.core.modelState & KELCore::kStateDisplacements, 0);
+    EXPECT_NE(f.core.ModelState() & KELCore::kStateDisplacements, 0);
 
     g_response = []() -> std::unique_ptr<KTools::FemResults> { throw std::runtime_error("bad"); };
     const String other = f.File("s.dat", "results");
@@ -521,10 +522,10 @@ TEST(OpenMeshMemModel, ReplacesTheAnalysisByTheModelTakenFromTheHolder)
     ASSERT_TRUE(f.core.origModel);
     EXPECT_EQ(f.core.origModel->nodes.Count(), 16 + 28);
     // The state of the deck opened before is gone: only the mesh bit.
-    EXPECT_EQ(f.core.modelState, KELCore::kStateMeshLoaded);
+    EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded);
     EXPECT_EQ(std::string(f.core.ModelName().CStr()), "beam");
-    EXPECT_EQ(std::string(f.core.origModelName.CStr()), "beam");
-    EXPECT_EQ(f.core.modelType, KCore::kModelNastran);
+    EXPECT_EQ(std::string(f.core.OrigModelName().CStr()), "beam");
+    EXPECT_EQ(f.core.ModelType(), KCore::kModelNastran);
     EXPECT_EQ(f.core.origModelType, KCore::kModelNastran);
     ASSERT_TRUE(f.core.analysisMeta);
     EXPECT_EQ(f.core.analysisMeta->analType, KCore::kModelNastran);
@@ -551,8 +552,8 @@ TEST(OpenMeshMemModel, NoModelOrNoElementsRaises144WithTheCoreReset)
         EXPECT_EQ(holder, nullptr);
         EXPECT_FALSE(f.core.model);
         EXPECT_FALSE(f.core.origModel);
-        EXPECT_EQ(f.core.modelState, 0);
-        EXPECT_EQ(f.core.modelType, 0);
+        EXPECT_EQ(f.core.ModelState(), 0);
+        EXPECT_EQ(f.core.ModelType(), 0);
     }
 }
 
@@ -568,18 +569,18 @@ TEST(ReadMemResponse, TakesTheResultsOrLeavesNoneAndKeepsNoResultBitsWithoutThem
     EXPECT_EQ(holder, nullptr);
     EXPECT_EQ(f.core.results.get(), given);
     EXPECT_EQ(f.core.analysisMeta->analType, KCore::kModelAnsys) << "an untyped record takes the model type";
-    EXPECT_EQ(f.core.modelState, KELCore::kStateMeshLoaded | KELCore::kStateDisplacements);
+    EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded | KELCore::kStateDisplacements);
     ASSERT_TRUE(f.core.origModelQueries);
     EXPECT_EQ(f.core.origModelQueries->results, given);
 
     // A typed record keeps its type; an empty holder drops the results and their bits.
     f.core.analysisMeta->analType = KCore::kModelAbaqus;
-    f.core.modelState |= KELCore::kStateTemperatures;
+    KelTest::SetModelState(f.core, f.core.ModelState() | KELCore::kStateTemperatures);
     std::unique_ptr<KTools::FemResults> empty;
     EXPECT_TRUE(f.core.ReadMemResponse(empty));
     EXPECT_FALSE(f.core.results);
     EXPECT_EQ(f.core.analysisMeta->analType, KCore::kModelAbaqus);
-    EXPECT_EQ(f.core.modelState, KELCore::kStateMeshLoaded);
+    EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded);
     ASSERT_TRUE(f.core.origModelQueries);
     EXPECT_EQ(f.core.origModelQueries->results, nullptr);
 }
@@ -621,7 +622,7 @@ TEST(ReadCIData, FillsTheListsOrRaisesOnWrapperFailureOrWarnsWithoutWrapper)
         EXPECT_EQ(CodeOf([&] { f.core.ReadCIData(ci, points, values, true); }), KCore::FileReadError::kCode);
     }
     {
-        f.core.modelType = KCore::kModelNastran;
+        KelTest::SetModelType(f.core, KCore::kModelNastran);
         List<KTools::Vec3D> points;
         List<List<double>> values;
         KelTest::LogCapture log;
@@ -661,7 +662,7 @@ TEST(ReadGrowthParams, ReplacesTheParametersOrKeepsThemOnAHigherVersion)
     params.Write(text, "");
     f.core.ReadGrowthParams(f.File("gp.txt", text.str()));
     ASSERT_TRUE(f.core.growthParams);
-    EXPECT_NE(f.core.modelState & KELCore::kStateGrowthParams, 0);
+    EXPECT_NE(f.core.ModelState() & KELCore::kStateGrowthParams, 0);
 
     const GrowthParams* before = f.core.growthParams.get();
     std::string newer = text.str();
@@ -696,10 +697,10 @@ TEST(RestoreOriginalModel, CopiesTheUncrackedModelAndDropsTheFlawMarks)
     Fixture f;
     f.Open(f.File("brick.inp", BrickDeck(kSteel)));
     f.core.model->nodes.Clear();
-    f.core.modelState |= KELCore::kStateFlawPatches;
+    KelTest::SetModelState(f.core, f.core.ModelState() | KELCore::kStateFlawPatches);
     f.core.RestoreOriginalModel();
     EXPECT_EQ(f.core.model->nodes.Count(), 20);
-    EXPECT_EQ(f.core.modelState & KELCore::kStateFlawPatches, 0);
+    EXPECT_EQ(f.core.ModelState() & KELCore::kStateFlawPatches, 0);
     EXPECT_FALSE(f.core.crackFrontIds);
     EXPECT_TRUE(f.core.geomRecon);
 

@@ -23,6 +23,7 @@
 #include "records/history/crack_growth.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
 #include "records/sif_paths/sif_path.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/fake_code_wrapper.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
@@ -288,7 +289,7 @@ struct SubFixture {
         g_sub = SubmodelCalls();
         KelTest::WriteFile(dir + "/row.inp", "row\n");
         // The decks are named relative to it (the current directory is another).
-        core.workingDirectory = (dir + "/").c_str();
+        KelTest::SetWorkingDirectoryName(core, (dir + "/").c_str());
     }
     ~SubFixture()
     {
@@ -307,17 +308,17 @@ struct SubFixture {
 TEST(Submodeler, WritesTheGlobalRemainderAndTheSubmodelAndContinuesWithTheSubmodel)
 {
     SubFixture f;
-    f.core.modelState = KELCore::kStateFlawPatches;
+    KelTest::SetModelState(f.core, KELCore::kStateFlawPatches);
     // x from 0 to 2.5: the bricks over 0..1 and 1..2 lie inside; the one over 2..3 reaches out.
     f.Cut({KELCore::kSubXRange}, {}, -0.5, 2.5);
     EXPECT_EQ(g_sub.writes, (std::vector<std::string>{"glob.inp: kind 2 elems 3 4", "sub.inp: kind 0 elems 1 2"}));
     ASSERT_TRUE(f.core.model);
     EXPECT_EQ(f.core.model->elems.Count(), 2);
     EXPECT_TRUE(f.core.model->elems.Contains(1));
-    EXPECT_EQ(f.core.modelState, KELCore::kStateMeshLoaded);
-    EXPECT_EQ(f.core.modelType, KCore::kModelAbaqus);
+    EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded);
+    EXPECT_EQ(f.core.ModelType(), KCore::kModelAbaqus);
     EXPECT_EQ(std::string(f.core.ModelName().CStr()), "sub");
-    EXPECT_EQ(std::string(f.core.origModelName.CStr()), "sub.inp");
+    EXPECT_EQ(std::string(f.core.OrigModelName().CStr()), "sub.inp");
     EXPECT_TRUE(fs::exists(f.dir + "/sub.inp"));
     EXPECT_TRUE(fs::exists(f.dir + "/glob.inp"));
     EXPECT_FALSE(fs::exists("sub.inp"));
@@ -330,7 +331,7 @@ TEST(Submodeler, WritesTheGlobalRemainderAndTheSubmodelAndContinuesWithTheSubmod
 TEST(Submodeler, NamesOutsideTheWorkingDirectoryStayWhole)
 {
     SubFixture f;
-    f.core.workingDirectory = "/somewhere/else";
+    KelTest::SetWorkingDirectoryName(f.core, "/somewhere/else");
     f.Cut({KELCore::kSubGlobalOnly}, {"LEFT"});
     EXPECT_EQ(g_sub.writes, (std::vector<std::string>{f.dir + "/glob.inp: kind 2 elems 3 4"}));
 }

@@ -17,6 +17,7 @@
 #include "records/base/load_step_map.hpp"
 #include "records/history/crack_growth.hpp"
 #include "records/sif_paths/sif_path.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
@@ -299,13 +300,13 @@ TEST(DataFileWriters, CrackDataFileHoldsTheHistoryBodyAndIsEmptyWithoutIt)
 {
     KelTest::InTempDir here("kel_data_file_writers");
     auto core = CoreWithFront();
-    core->modelState = KELCore::kStateDisplacements;
+    KelTest::SetModelState(*core, KELCore::kStateDisplacements);
     core->WriteQuillon("crack.dat");
     std::ostringstream body;
     core->crackGrowth->WriteBody(body);
     EXPECT_EQ(ReadFile("crack.dat"), body.str());
     KELCore empty;
-    empty.modelState = KELCore::kStateDisplacements;
+    KelTest::SetModelState(empty, KELCore::kStateDisplacements);
     empty.WriteQuillon("empty.dat");
     EXPECT_EQ(ReadFile("empty.dat"), "");
 }

@@ -20,6 +20,7 @@
 #include "ktools/fem/section.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/fake_code_wrapper.hpp"
 
 namespace {
@@ -269,7 +270,7 @@ TEST(KDerivFile, ASubmodelIsWrittenJoinedToItsGlobalModel)
     const fs::path global = fs::temp_directory_path() / ("kel_kderiv_global_" + std::to_string(::getpid()) + ".inp");
     KCore::CodeWrapper::SetFactory(&MakeJoiningWrapper);
     KDerivFixture f;
-    f.core.modelType = 4;
+    KelTest::SetModelType(f.core, 4);
     f.core.analysisMeta = std::make_unique<AnalysisMeta>();
     f.core.analysisMeta->globalFile = global.string().c_str();
 

@@ -17,6 +17,7 @@
 #include "records/growth/fatigue_load_schedule.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 
 namespace {
 
@@ -65,12 +66,12 @@ TEST(LifeCodeFiles, KFileScalesPsiAndWritesRunningSumsAndNullForUnintegratedStep
     core.crackGrowth = History(3, 1);
     MarkIntegrated(core.crackGrowth->steps[0], 0);
     MarkIntegrated(core.crackGrowth->steps[1], 1000);
-    core.femUnits = Units(Units::Length::INCH, Units::Stress::PSI, Units::Temperature::F, Units::Time::SEC);
+    KelTest::SetFemUnits(core, Units(Units::Length::INCH, Units::Stress::PSI, Units::Temperature::F, Units::Time::SEC));
     EXPECT_EQ(KFileText(core),
               "1 0 2 1\nLOADSTEPS\n1\n0 0 0 0.01 0.002 0.001 70\n0 1 0 0.02 0.002 0.001 NULL\n"
               "2 1000 2 1\nLOADSTEPS\n1\n1 0 0 0.01 0.002 0.001 70\n1 1 0 0.02 0.002 0.001 NULL\n"
               "3 NULL 2 1\nLOADSTEPS\n1\n2 0 0 0.01 0.002 0.001 70\n2 1 0 0.02 0.002 0.001 NULL\n");
-    core.femUnits = Units(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC);
+    KelTest::SetFemUnits(core, Units(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC));
     const std::string metric = KFileText(core);
     EXPECT_NE(metric.find("\n0 0 0 10 2 1 70\n"), std::string::npos) << metric;
 }
@@ -152,7 +153,7 @@ protected:
               ("kel_life_code_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
-        core.workingDirectory = dir.string().c_str();
+        KelTest::SetWorkingDirectoryName(core, dir.string().c_str());
         core.crackGrowth = History(2, 1);
         for (const char* name : {"job_STEP_001.fdb", "job_STEP_002.fdb"}) {
             std::ofstream(dir / name) << "KEL_V9.0\nFLAWSURF\n(\n)\n";

@@ -21,6 +21,7 @@
 #include "records/base/units.hpp"
 #include "records/history/crack_growth.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/python_csv.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
@@ -55,7 +56,7 @@ LoadStepMap OneLoadStep()
 std::unique_ptr<KELCore> CoreWithHistory(int steps = kSteps, const LoadStepMap& map = OneLoadStep())
 {
     auto core = std::make_unique<KELCore>();
-    core->femUnits = Units(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC);
+    KelTest::SetFemUnits(*core, Units(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC));
     core->crackGrowth = std::make_unique<CrackGrowth>();
     CrackGrowth& history = *core->crackGrowth;
     for (int s = 0; s < steps; ++s) {
@@ -398,7 +399,7 @@ TEST(ResultWriters, MethodRecomputationRestoresHistoryParametersAndState)
 
     // Without a model the recomputation cannot run: its error is raised, nothing is written and
     // nothing of the core changes.
-    core->modelState = KELCore::kStateSifParams;
+    KelTest::SetModelState(*core, KELCore::kStateSifParams);
     try {
         core->WriteSif("k.txt", Options(KELCore::kSifKI), other);
         ADD_FAILURE() << "written without a model to recompute on";
@@ -411,10 +412,10 @@ TEST(ResultWriters, MethodRecomputationRestoresHistoryParametersAndState)
     // the copy's steps and the stored parameters, all of which come back.
     core->model = std::make_unique<KTools::FemModel>();
     core->results = std::make_unique<KTools::FemResults>();
-    core->modelState = KELCore::kStateMeshLoaded | KELCore::kStateDisplacements;
+    KelTest::SetModelState(*core, KELCore::kStateMeshLoaded | KELCore::kStateDisplacements);
     core->WriteSif("k.txt", Options(KELCore::kSifKI | KELCore::kSifComma), other);
     EXPECT_EQ(core->sifCompParams->sif_method, SifCompParams::M_INTEGRAL);
-    EXPECT_EQ(core->modelState & KELCore::kStateSifParams, 0);
+    EXPECT_EQ(core->ModelState() & KELCore::kStateSifParams, 0);
     ASSERT_EQ(core->crackGrowth->steps.Count(), before.steps.Count());
     for (int s = 0; s < kSteps; ++s)
         for (int i = 0; i < kPoints; ++i)

@@ -70,8 +70,8 @@ void Warn(const char* text) { KTools::Logger::Instance().Warning("%s", KTools::T
 // or results with displacements (152); 0 with both.
 int MissingMeshOrDisplacements(const KELCore& core)
 {
-    if ((core.modelState & KELCore::kStateMeshLoaded) == 0 || !core.model) return kNoMeshData;
-    if ((core.modelState & KELCore::kStateDisplacements) == 0 || !core.results) return kNoDisplacements;
+    if ((core.ModelState() & KELCore::kStateMeshLoaded) == 0 || !core.model) return kNoMeshData;
+    if ((core.ModelState() & KELCore::kStateDisplacements) == 0 || !core.results) return kNoDisplacements;
     return 0;
 }
 

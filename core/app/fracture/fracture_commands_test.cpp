@@ -24,6 +24,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/fracture/near_tip_results.hpp"
 #include "testsupport/growth_step_testing.hpp"
 #include "testsupport/log_capture.hpp"
@@ -71,7 +72,7 @@ std::unique_ptr<KELCore> PennyCore(bool withResults = true, std::int32_t state =
     core->model = std::make_unique<KTools::FemModel>(*block.model);
     core->templateParams = std::make_unique<TemplateParams>(*block.templates);
     if (withResults) core->results = KelTest::ModeINearTipResults(*core->model, kKI, 1);
-    core->modelState = state;
+    KelTest::SetModelState(*core, state);
     return core;
 }
 
@@ -115,9 +116,9 @@ TEST(FractureCommands, EachRefusalRaisesItsCodeBeforeAnythingIsStored)
     const auto noStep = [](KELCore& c) {
         while (c.model->loadSteps.Count() > 1) c.model->loadSteps.Remove(c.model->loadSteps.Count() - 1);
     };
-    const auto noState = [](KELCore& c) { c.modelState = 0; };
-    const auto meshOnly = [](KELCore& c) { c.modelState = KELCore::kStateMeshLoaded; };
-    const auto withVoltages = [](KELCore& c) { c.modelState |= KELCore::kStateVoltages; };
+    const auto noState = [](KELCore& c) { KelTest::SetModelState(c, 0); };
+    const auto meshOnly = [](KELCore& c) { KelTest::SetModelState(c, KELCore::kStateMeshLoaded); };
+    const auto withVoltages = [](KELCore& c) { KelTest::SetModelState(c, c.ModelState() | KELCore::kStateVoltages); };
     SifCompParams epj;
     epj.do_epj = true;
     struct Case {
@@ -161,14 +162,14 @@ TEST(FractureCommands, EachRefusalRaisesItsCodeBeforeAnythingIsStored)
         SCOPED_TRACE(c.name);
         auto core = PennyCore();
         c.setup(*core);
-        const std::int32_t state = core->modelState;
+        const std::int32_t state = core->ModelState();
         EXPECT_EQ(CodeOf([&] { c.command(*core); }), c.code);
         // A refusal by a check: the raising does not depend on raise_errors, and nothing is
         // stored or computed.
         EXPECT_FALSE(core->sifCompParams);
         EXPECT_FALSE(core->growthParams);
         EXPECT_FALSE(core->crackGrowth);
-        EXPECT_EQ(core->modelState, state);
+        EXPECT_EQ(core->ModelState(), state);
         EXPECT_EQ(core->failedComputations.Count(), 0);
     }
 }
@@ -226,7 +227,7 @@ TEST(FractureCommands, ComputeSifStoresItsResultsByEachMethod)
         const CrackStep& step = core->crackGrowth->steps[-1];
         EXPECT_NE(step.mask & CrackStep::kSifCompFlags, 0);
         EXPECT_EQ(step.SifCompFlags, c.word);
-        EXPECT_NE(core->modelState & KELCore::kStateSifParams, 0);
+        EXPECT_NE(core->ModelState() & KELCore::kStateSifParams, 0);
         ASSERT_TRUE(core->sifCompParams);
         EXPECT_EQ(core->sifCompParams->sif_method, c.method);
         ASSERT_TRUE(core->loadStepMap);
@@ -264,7 +265,7 @@ TEST(FractureCommands, ComputeJRingsStoresJByRingAtEveryPoint)
         for (const auto& byStep : p.EPJs)
             for (const double j : byStep) EXPECT_GT(j, 0.0);
     }
-    EXPECT_NE(core->modelState & KELCore::kStateSifParams, 0);
+    EXPECT_NE(core->ModelState() & KELCore::kStateSifParams, 0);
 }
 
 TEST(FractureCommands, WithoutTemplateFrontsOnlyAWarning)
@@ -274,7 +275,7 @@ TEST(FractureCommands, WithoutTemplateFrontsOnlyAWarning)
     auto block = KelTest::DemoBlockCore();
     core->model = std::move(block->model);
     core->results = KelTest::ModeINearTipResults(*core->model, kKI, 1);
-    core->modelState = KELCore::kStateMeshLoaded | KELCore::kStateDisplacements;
+    KelTest::SetModelState(*core, KELCore::kStateMeshLoaded | KELCore::kStateDisplacements);
     KelTest::LogCapture log;
     EXPECT_EQ(CodeOf([&] { core->ComputeSif(SifCompParams(), true); }), 0);
     EXPECT_EQ(log.Count("Cracks without templates no longer supported"), 1);
@@ -282,9 +283,9 @@ TEST(FractureCommands, WithoutTemplateFrontsOnlyAWarning)
     ASSERT_EQ(core->crackGrowth->steps.Count(), 1);
     EXPECT_EQ(core->crackGrowth->steps[-1].fronts.Count(), 0);
     EXPECT_EQ(core->crackGrowth->GetLoadStepMap(-1).NumLoadSteps(), 1);
-    EXPECT_EQ(core->modelState & KELCore::kStateSifParams, 0);
+    EXPECT_EQ(core->ModelState() & KELCore::kStateSifParams, 0);
     // The energy release rate needs a template.
-    core->modelState |= KELCore::kStateVoltages;
+    KelTest::SetModelState(*core, core->ModelState() | KELCore::kStateVoltages);
     EXPECT_EQ(CodeOf([&] { core->ComputeElectrostaticERR(); }), 153);
 }
 
@@ -316,7 +317,7 @@ TEST(FractureCommands, TheMIntegralRefusesAFrontOfTheWrongParity)
         const int code = CodeOf([&] { core->ComputeSif(Method(c.method), true); });
         if (c.code > 0) {
             EXPECT_EQ(code, c.code);
-            EXPECT_EQ(core->modelState & KELCore::kStateSifParams, 0);
+            EXPECT_EQ(core->ModelState() & KELCore::kStateSifParams, 0);
         } else {
             EXPECT_NE(code, 155);
         }
@@ -345,8 +346,8 @@ TEST(FractureCommands, ComputeGrowthParamsGrowsEveryPointByTheLaw)
     ASSERT_TRUE(core->growthParams);
     ASSERT_TRUE(core->growthVariables);
     EXPECT_EQ(core->growthVariables->cycles_step, kDN);
-    EXPECT_NE(core->modelState & KELCore::kStateGrowthParams, 0);
-    EXPECT_NE(core->modelState & KELCore::kStateSifParams, 0);
+    EXPECT_NE(core->ModelState() & KELCore::kStateGrowthParams, 0);
+    EXPECT_NE(core->ModelState() & KELCore::kStateSifParams, 0);
     EXPECT_EQ(core->failedComputations.Count(), 0);
     const CrackStep& step = core->crackGrowth->steps[-1];
     ASSERT_GT(step.fronts.Count(), 0);
@@ -377,8 +378,8 @@ TEST(FractureCommands, GrowthWithoutARateIsACoreErrorOrAFailedScriptRun)
             core->ComputeGrowthParams(SifCompParams(), *setup.growthParams, *setup.growthVariables, raise);
         });
         EXPECT_EQ(code, raise ? 208 : 0);
-        EXPECT_NE(core->modelState & KELCore::kStateGrowthParams, 0);
-        EXPECT_NE(core->modelState & KELCore::kStateSifParams, 0);
+        EXPECT_NE(core->ModelState() & KELCore::kStateGrowthParams, 0);
+        EXPECT_NE(core->ModelState() & KELCore::kStateSifParams, 0);
         core->Exit();
         EXPECT_EQ(KelTest::ReadFile("run.status"),
                   raise ? "SUCCESS\n"
@@ -414,7 +415,7 @@ TEST(FractureCommands, AFailedComputationRaisesForTheGuiAndFailsTheScriptRunAtEx
             const int code = CodeOf([&] { c.command(*core, raise); });
             const std::string text = log.Text();
             EXPECT_EQ(code, raise ? 152 : 0);
-            EXPECT_EQ(core->modelState & KELCore::kStateSifParams, 0);
+            EXPECT_EQ(core->ModelState() & KELCore::kStateSifParams, 0);
             EXPECT_NE(text.find("No displacement at template node"), std::string::npos) << text;
             core->Exit();
             const std::string status = KelTest::ReadFile("run.status");
@@ -437,12 +438,12 @@ TEST(FractureCommands, AFailedScriptComputationKeepsTheEarlierState)
     KelTest::InTempDir here("kel_fracture_commands");
     auto core = PennyCore();
     core->ComputeSif(SifCompParams(), true);
-    ASSERT_NE(core->modelState & KELCore::kStateSifParams, 0);
+    ASSERT_NE(core->ModelState() & KELCore::kStateSifParams, 0);
     core->results = std::make_unique<KTools::FemResults>();
     core->results->AddResultType(KTools::FemResults::kDisplacement, KTools::FemResults::kNodalGroup);
     core->results->RegisterStep(KTools::ResultsId{1, 1});
     EXPECT_EQ(CodeOf([&] { core->ComputeSif(Method(SifCompParams::DISP_CORR), false); }), 0);
-    EXPECT_NE(core->modelState & KELCore::kStateSifParams, 0);
+    EXPECT_NE(core->ModelState() & KELCore::kStateSifParams, 0);
     ASSERT_TRUE(core->sifCompParams);
     EXPECT_EQ(core->sifCompParams->sif_method, SifCompParams::DISP_CORR);
     EXPECT_EQ(core->failedComputations.Count(), 1);
@@ -554,7 +555,7 @@ TEST(FractureCommands, ComputeCODStoresTheOpeningOfTheFieldWithDefaultParameters
     EXPECT_TRUE(core->sifCompParams->do_midside_dc);
     EXPECT_FALSE(core->sifCompParams->correct_mid_side);
     // The stored parameters are not replaced by the computation, and no state bit changes.
-    EXPECT_EQ(core->modelState & KELCore::kStateSifParams, 0);
+    EXPECT_EQ(core->ModelState() & KELCore::kStateSifParams, 0);
     const CrackStep& step = core->crackGrowth->steps[-1];
     ASSERT_GT(step.fronts.Count(), 0);
     int points = 0;
@@ -580,7 +581,7 @@ TEST(FractureCommands, ComputeElectrostaticERRGivesNothingForAUniformPotential)
     for (auto it = core->model->nodes.Begin(); it.Valid(); it.Next())
         core->results->AddScalar(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kVoltage, 5.0,
                                  KTools::ResultsId{1, 1});
-    core->modelState |= KELCore::kStateVoltages;
+    KelTest::SetModelState(*core, core->ModelState() | KELCore::kStateVoltages);
     core->ComputeElectrostaticERR();
     const CrackStep& step = core->crackGrowth->steps[-1];
     ASSERT_GT(step.fronts.Count(), 0);
@@ -590,7 +591,7 @@ TEST(FractureCommands, ComputeElectrostaticERRGivesNothingForAUniformPotential)
         EXPECT_NEAR(p.Js[0], 0.0, 1e-12);
     }
     EXPECT_FALSE(core->sifCompParams);
-    EXPECT_EQ(core->modelState & KELCore::kStateSifParams, 0);
+    EXPECT_EQ(core->ModelState() & KELCore::kStateSifParams, 0);
 }
 
 // ----- The session record -----

@@ -134,12 +134,12 @@ TEST(FretModelImport, TwoDtpCasesGetTheIdsOneAndTwo)
         EXPECT_EQ(Status(*f.core.results, id, ResultsId{3, 1}), -1.0) << id;
         EXPECT_EQ(Status(*f.core.results, id, ResultsId{5, 0}), -1.0) << id;
     }
-    EXPECT_EQ(f.core.modelState, KELCore::kStateMeshLoaded | KELCore::kStateDisplacements);
+    EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded | KELCore::kStateDisplacements);
     ASSERT_TRUE(f.core.model && f.core.origModel && f.core.origModelQueries && f.core.geomRecon);
     EXPECT_EQ(f.core.model->elems.Count(), 4);
     EXPECT_EQ(f.core.origModel->elems.Count(), 4);
     EXPECT_STREQ(f.core.ModelName().CStr(), "contact");
-    EXPECT_EQ(f.core.modelType, KCore::kModelAbaqus);
+    EXPECT_EQ(f.core.ModelType(), KCore::kModelAbaqus);
     EXPECT_TRUE(fret.contact_data.valid);
     EXPECT_EQ(IdsOf(fret.contact_data.closed_node_ids), IdsOf(top));
     EXPECT_EQ(record->str(), "\nFretModelImport(\n    model_type=ABAQUS,\n    file_name='contact.inp',\n"
@@ -173,7 +173,7 @@ TEST(FretModelImport, OneFileOfAllCasesTakesItsStepsInOrder)
     Fretting::FretModelData* before = f.core.frettingState.get();
     f.Import({}, {}, 1);
     EXPECT_EQ(f.core.frettingState.get(), before);
-    EXPECT_EQ(f.core.modelState, KELCore::kStateMeshLoaded);
+    EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded);
     EXPECT_FALSE(f.core.results->HasResultType(FemResults::kContactStatus, FemResults::kNodalGroup));
 
     String detail;
@@ -213,7 +213,7 @@ TEST(FretModelImport, RefusedImportsNameWhatIsWrong)
               }, &detail),
               101);
     EXPECT_STREQ(detail.CStr(), f.Path("missing.inp").CStr());
-    EXPECT_EQ(f.core.modelState, 0);
+    EXPECT_EQ(f.core.ModelState(), 0);
     // No wrapper for the code: refused before a model is read.
     EXPECT_EQ(CodeOf([&] { f.core.FretModelImport(KCore::kModelAnsys, f.File("m.cdb", "x"), {}, {}, {}, 1); }), 141);
 }
@@ -226,7 +226,7 @@ TEST(FretModelImport, AnRptFileIsWarnedAboutAndReadsNothing)
     f.Import({f.File("r.rpt", "1 2 3\n")}, {ResultsId{1, 0}});
     EXPECT_EQ(log.Count(".rpt files no longer supported"), 1) << log.Text();
     EXPECT_FALSE(f.core.results->HasResultType(FemResults::kContactStatus, FemResults::kNodalGroup));
-    EXPECT_EQ(f.core.modelState, KELCore::kStateMeshLoaded | KELCore::kStateDisplacements);
+    EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded | KELCore::kStateDisplacements);
     EXPECT_FALSE(f.core.frettingState->contact_data.valid);
 }
 

@@ -69,14 +69,14 @@ private:
 
 // Subcritical growth over load steps that carry an external stress distribution: each becomes
 // a crack-face traction of its own load step and an "External Dist CFT" entry of the analysis
-// metadata, and the start step is analysed again with them. True when any was added.
+// metadata, and the start step is analysed again with them (the caller drops the displacement
+// bit). True when any was added.
 bool AddExternalDistTractions(KELCore& core, AnalysisOptions& options)
 {
     if (!core.growthParams || core.growthParams->growth_type != GrowthParams::GrowthType::SUBCRITICAL) return false;
     if (!core.loadStepMap) return false;
     const KTools::List<LoadStepCFTInfo> extras = core.loadStepMap->GetExtraSteps();
     if (extras.Count() == 0) return false;
-    core.modelState &= ~KELCore::kStateDisplacements;
     options.crack_face_tractions = true;
     if (!core.crackTractions) core.crackTractions = std::make_unique<CrackTractionList>();
     if (!core.analysisMeta) core.analysisMeta = std::make_unique<AnalysisMeta>();
@@ -109,9 +109,17 @@ std::unique_ptr<T> CopyOf(const std::unique_ptr<T>& p)
     return p ? std::make_unique<T>(*p) : nullptr;
 }
 
+bool Readable(const String& name)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(name.CStr(), ec);
+}
+
+}  // namespace
+
 // What a growth step changes in the core, as the last completed step left it; put back when the
 // step fails, so that the core holds what a run stopped after that step would hold.
-struct CompletedStep {
+struct KELCore::CompletedStep {
     std::unique_ptr<KTools::FemModel> model;
     std::unique_ptr<KTools::FemResults> results;
     std::unique_ptr<FlawGeometry> flaw;
@@ -155,14 +163,6 @@ struct CompletedStep {
     }
 };
 
-bool Readable(const String& name)
-{
-    std::error_code ec;
-    return std::filesystem::is_regular_file(name.CStr(), ec);
-}
-
-}  // namespace
-
 int KELCore::AutoGrowthLoop(const String& fileName, const String& modelFileName, CodeWrapper& wrapper,
                             AnalysisOptions& options, int startStep, int stepCount, KELCoreStatusHandler* insertStatus,
                             KELCoreGrowthStatus* growthStatus, bool checkFit)
@@ -196,7 +196,7 @@ int KELCore::AutoGrowthLoop(const String& fileName, const String& modelFileName,
         WriteFdbFile(name, meta);
     };
 
-    AddExternalDistTractions(*this, options);
+    if (AddExternalDistTractions(*this, options)) modelState &= ~KELCore::kStateDisplacements;
 
     // The start step.
     const String startTag = NumberFileName(String(), startStep, "STEP");

@@ -38,6 +38,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/fatigue/fatigue_test_fixtures.hpp"
 #include "testsupport/fracture/near_tip_results.hpp"
 #include "testsupport/growth_step_testing.hpp"
@@ -372,7 +373,7 @@ TEST(AutoGrowthLoop, TwoStepsGrowThePennyTwiceAndStopAtTheStepCount)
     EXPECT_FALSE(Exists("run/job_STEP_000.inp.fdb"));
     EXPECT_FALSE(Exists("run/job_STEP_003.inp.fdb"));
     EXPECT_EQ(CrkFiles("run"), 0);
-    EXPECT_EQ(core->currentStepNumber, 2);
+    EXPECT_EQ(core->CurrentStepNumber(), 2);
     EXPECT_EQ(std::string(core->ModelName().CStr()), "run/job_STEP_002.inp");
 
     // Two distance steps out from a. The stand-in's field is exact only for a straight front:
@@ -406,7 +407,7 @@ TEST(AutoGrowthLoop, AFailedInsertionEndsTheRunAndKeepsTheLastStep)
     EXPECT_TRUE(Exists("job_STEP_001.inp.fdb"));
     EXPECT_FALSE(Exists("job_STEP_002.inp.fdb"));
     EXPECT_TRUE(Exists("_STEP_002.crk")) << "the failed step's flaw file stays";
-    EXPECT_EQ(core->currentStepNumber, 1);
+    EXPECT_EQ(core->CurrentStepNumber(), 1);
     EXPECT_EQ(std::string(core->ModelName().CStr()), "job_STEP_001.inp");
     // Step 1's model and results stay.
     EXPECT_NEAR(KelTest::MeanFrontRadius(*core->model), kA + kGrowth, 0.25 * kGrowth);
@@ -432,7 +433,7 @@ TEST(AutoGrowthLoop, AStepDatabaseThatCannotBeWrittenEndsTheRun)
     }
     EXPECT_EQ(wrapper.runs.size(), 2u);
     EXPECT_EQ(core->crackGrowth->steps.Count(), 1);
-    EXPECT_EQ(core->currentStepNumber, 0);
+    EXPECT_EQ(core->CurrentStepNumber(), 0);
 }
 
 // ----- A growth step that fails keeps the completed ones -----
@@ -509,7 +510,7 @@ TEST(AutoGrowthLoop, AFailedThirdStepLeavesWhatATwoStepRunLeaves)
 
     ASSERT_EQ(failed.core->crackGrowth->steps.Count(), 3);
     EXPECT_EQ(failed.core->crackGrowth->steps[-1].StopReason, 9);  // a step that could not be completed
-    EXPECT_EQ(failed.core->currentStepNumber, 2);
+    EXPECT_EQ(failed.core->CurrentStepNumber(), 2);
     EXPECT_EQ(std::string(failed.core->ModelName().CStr()), "failed/job_STEP_002.inp");
     ASSERT_TRUE(failed.core->model && failed.core->results && failed.core->flawGeometry);
     EXPECT_EQ(failed.core->model->nodes.Count(), two.core->model->nodes.Count());
@@ -590,7 +591,7 @@ TEST(AutoGrowthLoop, ExternalDistributionsAddTractionsAndCyclesAboveTheMaximumSt
     EXPECT_EQ(core->loadStepMap->AddExtraStep(4, "outer.inp", "outer.dat", 2, 1, false, -1), 3);
     for (int n = 1; n <= 3; ++n) core->loadStepMap->AddSubStep(n, 1);
     core->results = FieldWrapper::NearTipField(*core->model, 3);
-    core->modelState |= 0x10;
+    KelTest::SetModelState(*core, core->ModelState() | 0x10);
     core->crackGrowth->steps[0].Cycles = 100;
     core->crackGrowth->steps[0].mask |= CrackStep::kCycles;
     core->growthPlan->checkFlags |= GrowthPlan::kMaxCycles;

@@ -31,6 +31,7 @@
 #include "records/history/crack_growth.hpp"
 #include "records/tractions/crack_traction.hpp"
 #include "records/tractions/crack_traction_list.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/fake_code_wrapper.hpp"
 #include "testsupport/fracture/near_tip_results.hpp"
 #include "testsupport/growth_step_testing.hpp"
@@ -119,7 +120,7 @@ TEST(StoreGrowthInputs, CopiesReplaceTheStoredInputsAndThePlansStepCountComesBac
         ASSERT_TRUE(core.growthParams);
         EXPECT_EQ(core.growthParams->growth_type, GrowthParams::GrowthType::QUASI_STATIC);
         EXPECT_EQ(core.growthParams->quasi_static_n, 3.5);
-        EXPECT_NE(core.modelState & KELCore::kStateGrowthParams, 0);
+        EXPECT_NE(core.ModelState() & KELCore::kStateGrowthParams, 0);
         ASSERT_TRUE(core.sifCompParams);
         EXPECT_EQ(core.sifCompParams->ref_temp, 21.0);
         ASSERT_TRUE(core.growthPlan);
@@ -147,7 +148,7 @@ TEST(AutoGrowth, ACodeWithoutAWrapperIsRefusedBeforeAnythingIsRecordedOrStored)
         EXPECT_EQ(record->str(), "");
         EXPECT_FALSE(core.growthPlan);
         EXPECT_FALSE(core.sifCompParams);
-        EXPECT_EQ(core.modelState & KELCore::kStateGrowthParams, 0);
+        EXPECT_EQ(core.ModelState() & KELCore::kStateGrowthParams, 0);
     }
 }
 
@@ -182,7 +183,7 @@ TEST(AutoGrowth, RecordsItsArgumentsAndCheckFitFalse)
         EXPECT_EQ(core.growthStopReasons, 0);  // the driver's mask of a run that did nothing
         ASSERT_TRUE(core.growthPlan);
         EXPECT_EQ(core.growthPlan->numSteps, 2);
-        EXPECT_NE(core.modelState & KELCore::kStateGrowthParams, 0);
+        EXPECT_NE(core.ModelState() & KELCore::kStateGrowthParams, 0);
     }
 }
 
@@ -197,7 +198,7 @@ TEST(AutoGrowth, ACancelFromTheGrowthWindowEndsTheCommand)
         void Reset() override {}
     } window;
     KELCore core;
-    core.modelState = KELCore::kStateFlawPatches;  // a cracked model as far as the driver asks
+    KelTest::SetModelState(core, KELCore::kStateFlawPatches);  // a cracked model as far as the driver asks
     core.growthStopReasons = 64;
     EXPECT_NO_THROW(core.AutoGrowth(4, 0, "run.inp", SifCompParams(), GrowthPlan(), Templates(0.5), {},
                                     AnalysisOptions(), nullptr, &window, true));
@@ -273,7 +274,8 @@ TEST(CloseModel, RecordsItselfAndLeavesTheCoreWithoutAModel)
     core.sifCompParams = std::make_unique<SifCompParams>();
     core.crackGrowth = std::make_unique<CrackGrowth>();
     core.frontFitData = std::make_unique<List<FitFrontParams::FitData>>();
-    core.modelState = KELCore::kStateMeshLoaded | KELCore::kStateGrowthParams | KELCore::kStateDisplacements;
+    KelTest::SetModelState(core,
+                           KELCore::kStateMeshLoaded | KELCore::kStateGrowthParams | KELCore::kStateDisplacements);
     core.edgeExtractParams.kink_angle = 120.0;
     core.edgeExtractParams.do_planar_seed = true;
     core.edgeExtractParams.planar_angle = 170.0;
@@ -288,7 +290,7 @@ TEST(CloseModel, RecordsItselfAndLeavesTheCoreWithoutAModel)
     EXPECT_FALSE(core.sifCompParams);
     EXPECT_FALSE(core.crackGrowth);
     EXPECT_FALSE(core.frontFitData);
-    EXPECT_EQ(core.modelState, 0);
+    EXPECT_EQ(core.ModelState(), 0);
     EXPECT_EQ(core.edgeExtractParams.kink_angle, 151.0);
     EXPECT_FALSE(core.edgeExtractParams.do_planar_seed);
     EXPECT_EQ(core.edgeExtractParams.planar_angle, 179.0);
@@ -320,7 +322,7 @@ TEST(GrowCrack, RefusesACrackWithoutATemplateAndAModelWithoutMeshOrDisplacements
         SCOPED_TRACE(c.what);
         KELCore core;
         core.model = std::make_unique<KTools::FemModel>();
-        core.modelState = c.state;
+        KelTest::SetModelState(core, c.state);
         std::ostringstream* record = Record(core);
         KelTest::LogCapture log;
         const int code = CodeOf([&] {
@@ -362,7 +364,7 @@ std::unique_ptr<KELCore> AnalysedPenny(double a)
     auto core = KelTest::DemoBlockCore();
     EXPECT_TRUE(core->InsertAndMeshFlaw(*KelTest::CentredPenny(a), nullptr));
     core->results = KelTest::ModeINearTipResults(*core->model, 100.0, 1);
-    core->modelState |= KELCore::kStateMeshLoaded | KELCore::kStateDisplacements;
+    KelTest::SetModelState(*core, core->ModelState() | (KELCore::kStateMeshLoaded | KELCore::kStateDisplacements));
     core->growthParams = std::make_unique<GrowthParams>();
     core->growthParams->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
     core->growthParams->quasi_static_n = 2.0;
@@ -406,7 +408,7 @@ TEST(GrowCrack, ThePlansStepFollowsTheExtensionTypeAndZeroStepsKeepTheEarlierOne
         EXPECT_EQ(core->growthVariables->cycles_step, 1000.0);
         EXPECT_EQ(core->growthVariables->passes_step, 3.0);
         EXPECT_EQ(core->growthVariables->time_step, c.extension == GrowthParams::ExtensionType::TIME ? 7.0 : 2.0);
-        EXPECT_NE(core->modelState & KELCore::kStateGrowthParams, 0);
+        EXPECT_NE(core->ModelState() & KELCore::kStateGrowthParams, 0);
     }
 }
 
@@ -513,7 +515,7 @@ TEST(GrowCrackFromFile, WithoutDisplacementsItWarnsAndChangesNothing)
 {
     KELCore core;
     core.model = std::make_unique<KTools::FemModel>();
-    core.modelState = KELCore::kStateMeshLoaded;
+    KelTest::SetModelState(core, KELCore::kStateMeshLoaded);
     KTools::Dict<int, String> files;
     files.Insert(1, "missing.txt");
     KelTest::LogCapture log;
@@ -601,7 +603,7 @@ TEST(GrowMergeCrack, RecordsTheFileNameWithoutItsExtensionAndRefusesAsGrowCrack)
         SCOPED_TRACE(c.what);
         KELCore core;
         core.model = std::make_unique<KTools::FemModel>();
-        core.modelState = c.state;
+        KelTest::SetModelState(core, c.state);
         EXPECT_EQ(CodeOf([&] { core.GrowMergeCrack(SifCompParams(), GrowthVariables(), c.templates, {}, "", nullptr); }),
                   c.code);
         EXPECT_FALSE(core.growthVariables);

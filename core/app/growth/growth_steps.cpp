@@ -69,8 +69,8 @@ struct KeptState {
     }
 };
 
-// Steps 4 to 7 of a growth step, the grown flaw built.
-void RemeshGrownFlaw(KELCore& core, KeptState& kept, const FlawGeometry& grown, KELCoreStatusHandler* status,
+// Steps 4 to 7 of a growth step, the grown flaw built. True when the grown flaw was meshed.
+bool RemeshGrownFlaw(KELCore& core, KeptState& kept, const FlawGeometry& grown, KELCoreStatusHandler* status,
                      const String& fileName, bool undoScaling)
 {
     WriteFlawFile(grown, fileName);
@@ -91,11 +91,11 @@ void RemeshGrownFlaw(KELCore& core, KeptState& kept, const FlawGeometry& grown, 
     }
     if (!inserted) {
         Warn("Error inserting and meshing; maybe reduce template radius");
-        return;
+        return false;
     }
     kept.done = true;
     if (undoScaling && core.templateParams && core.templateParams->RadiiScaled()) core.templateParams->ResetRadii();
-    core.modelState |= KELCore::kGrowthStepMeshed;
+    return true;
 }
 
 }  // namespace
@@ -113,7 +113,7 @@ void KELCore::GrowAndRemesh(bool fromFile, KELCoreStatusHandler* status, const S
     timer.Stop();
     if (!grown.success || !grown.flaw)
         throw ExceptionBase(fromFile ? kReadPropagationError : kComputedPropagationError, String());
-    RemeshGrownFlaw(*this, kept, *grown.flaw, status, fileName, true);
+    if (RemeshGrownFlaw(*this, kept, *grown.flaw, status, fileName, true)) modelState |= kGrowthStepMeshed;
 }
 
 void KELCore::GrowMergeAndRemesh(const GrowMergeData& plan, KELCoreStatusHandler* status,
@@ -128,7 +128,7 @@ void KELCore::GrowMergeAndRemesh(const GrowMergeData& plan, KELCoreStatusHandler
     PropagationResult grown = PropagateMergedFronts(plan, *flawGeometry, radii, *tree);
     timer.Stop();
     if (!grown.success || !grown.flaw) throw ExceptionBase(kComputedPropagationError, String());
-    RemeshGrownFlaw(*this, kept, *grown.flaw, status, fileName, false);
+    if (RemeshGrownFlaw(*this, kept, *grown.flaw, status, fileName, false)) modelState |= kGrowthStepMeshed;
 }
 
 }  // namespace KCore

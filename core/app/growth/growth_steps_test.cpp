@@ -20,6 +20,7 @@
 #include "records/base/file_read_error.hpp"
 #include "records/fronts/crack_front_ids.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/growth_step_testing.hpp"
 #include "testsupport/log_capture.hpp"
 
@@ -62,7 +63,7 @@ std::unique_ptr<KELCore> CrackedCore()
     const auto penny = KelTest::CentredPenny(kA);
     EXPECT_TRUE(core->InsertAndMeshFlaw(*penny, nullptr));
     core->results = std::make_unique<KTools::FemResults>();
-    core->modelState |= 0x10;
+    KelTest::SetModelState(*core, core->ModelState() | 0x10);
     if (core->crackGrowth) KelTest::FitOnCircle(*core->crackGrowth, kA + kDa);
     return core;
 }
@@ -126,7 +127,7 @@ TEST_F(GrownPenny, TheNewModelsFrontLiesOnTheGrownCircle)
 {
     ASSERT_TRUE(grew_) << failure_;
     EXPECT_EQ(warnings_, resetWarnings_ + smootherTies_) << failure_;
-    EXPECT_NE(core_->modelState & KELCore::kGrowthStepMeshed, 0);
+    EXPECT_NE(core_->ModelState() & KELCore::kGrowthStepMeshed, 0);
     ASSERT_TRUE(core_->model);
     EXPECT_NE(core_->model.get(), oldModel_);
     const auto [lo, hi] = KelTest::FrontRadiusRange(*core_->model);
@@ -200,14 +201,14 @@ TEST(GrowAndRemesh, AFailedInsertionKeepsTheLastCompletedStep)
         const FlawGeometry* flaw = core->flawGeometry.get();
         const KTools::FemResults* results = core->results.get();
         const int steps = core->crackGrowth->steps.Count();
-        core->modelState |= KELCore::kGrowthStepMeshed;
+        KelTest::SetModelState(*core, core->ModelState() | KELCore::kGrowthStepMeshed);
         Canceller cancel;
         KelTest::LogCapture log;
         EXPECT_NO_THROW(core->GrowAndRemesh(false, &cancel, c.fileName));
         EXPECT_GE(cancel.stages, 1);
         EXPECT_EQ(log.Warnings("Error inserting and meshing; maybe reduce template radius"), 1);
         EXPECT_EQ(log.WarningsContaining("flaw file"), c.fileWarnings);
-        EXPECT_EQ(core->modelState & KELCore::kGrowthStepMeshed, 0);
+        EXPECT_EQ(core->ModelState() & KELCore::kGrowthStepMeshed, 0);
         EXPECT_EQ(core->model.get(), model);
         EXPECT_EQ(core->model->nodes.Count(), nodes);
         EXPECT_EQ(core->crackFrontIds.get(), ids);
@@ -254,7 +255,7 @@ TEST(GrowAndRemesh, AFailedPropagationRaisesItsCodeAndKeepsTheStep)
         core->crackFrontIds = std::make_unique<CrackFrontIds>();
         core->crackGrowth = std::make_unique<CrackGrowth>();
         core->crackGrowth->steps.Append(CrackStep());
-        core->modelState |= KELCore::kGrowthStepMeshed;
+        KelTest::SetModelState(*core, core->ModelState() | KELCore::kGrowthStepMeshed);
         const KTools::FemModel* model = core->model.get();
         const CrackFrontIds* ids = core->crackFrontIds.get();
         const FlawGeometry* flaw = core->flawGeometry.get();
@@ -265,7 +266,7 @@ TEST(GrowAndRemesh, AFailedPropagationRaisesItsCodeAndKeepsTheStep)
             EXPECT_EQ(e.code, c.code);
             EXPECT_TRUE(e.message.IsEmpty());
         }
-        EXPECT_EQ(core->modelState & KELCore::kGrowthStepMeshed, 0);
+        EXPECT_EQ(core->ModelState() & KELCore::kGrowthStepMeshed, 0);
         EXPECT_EQ(core->model.get(), model);
         EXPECT_EQ(core->crackFrontIds.get(), ids);
         EXPECT_EQ(core->flawGeometry.get(), flaw);

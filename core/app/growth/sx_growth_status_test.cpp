@@ -25,6 +25,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/front_history_testing.hpp"
 #include "testsupport/fatigue/fatigue_test_fixtures.hpp"
 #include "testsupport/fracture/near_tip_results.hpp"
@@ -263,8 +264,9 @@ TEST(SxGrowthStatus, FactorsAndRatesInTheDisplayUnits)
     SxRig rig(0.1, KI);
     rig.modeI->C = c1;
     rig.crystal->C = c2;
-    rig.core.femUnits = Units(Units::Length::M, Units::Stress::PA, Units::Temperature::C, Units::Time::SEC);
-    rig.core.displayUnits = Units(Units::Length::INCH, Units::Stress::KSI, Units::Temperature::F, Units::Time::SEC);
+    KelTest::SetFemUnits(rig.core, Units(Units::Length::M, Units::Stress::PA, Units::Temperature::C, Units::Time::SEC));
+    KelTest::SetDisplayUnits(rig.core, Units(Units::Length::INCH, Units::Stress::KSI, Units::Temperature::F,
+                                             Units::Time::SEC));
     const std::string file = KelTest::TempDir("sx_status_units") + "/units.txt";
     const double lambda = 0.5;
     rig.core.WriteSxGrowthStatus(file.c_str(), 0, lambda);

@@ -19,6 +19,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "mesh_common/template_params.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/nodal_load_resultant.hpp"
 #include "testsupport/temp_current_dir.hpp"
@@ -178,7 +179,7 @@ TEST(MapBoundaryConditions, ConcentratedLoadsKeepTheirResultantThroughAnInsertio
     core->origModel = std::make_unique<FemModel>(*loaded);
     core->origModelQueries = std::make_unique<KTools::MeshTools>(*core->origModel);
     core->model = std::move(loaded);
-    core->modelType = 4;
+    KelTest::SetModelType(*core, 4);
     TemplateParams params;
     params.radii = {0.5};
     const auto penny = ParametricFlaw::CreateCrack(3, {2.0, 2.0}, params);

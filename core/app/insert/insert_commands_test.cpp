@@ -34,6 +34,7 @@
 #include "records/base/file_read_error.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/fatigue/fatigue_test_fixtures.hpp"
 #include "testsupport/growth_step_testing.hpp"
 #include "testsupport/log_capture.hpp"
@@ -232,8 +233,8 @@ TEST_F(ParamPenny, SupportsFollowTheBottomFaceAndOneCrackStepIsRecorded)
 
 TEST_F(ParamPenny, StateAfterTheInsertion)
 {
-    EXPECT_EQ(core_->modelState & 0x5, 0x5);
-    EXPECT_EQ(core_->modelState & 0x8, 0x8);  // the crack has a front
+    EXPECT_EQ(core_->ModelState() & 0x5, 0x5);
+    EXPECT_EQ(core_->ModelState() & 0x8, 0x8);  // the crack has a front
     ASSERT_TRUE(core_->templateParams);
     EXPECT_DOUBLE_EQ(core_->templateParams->radii[0], kRadius / 4.0);
     EXPECT_TRUE(core_->geomRecon);
@@ -303,7 +304,7 @@ TEST(InsertParamFlaw, ChecksBeforeTheRecord)
         EXPECT_EQ(record->str().find("InsertParamFlaw") != std::string::npos, c.recorded) << record->str();
         EXPECT_EQ(core->model->nodes.Count(), nodes);
         EXPECT_FALSE(core->flawGeometry);
-        EXPECT_EQ(core->modelState & 0x4, 0);
+        EXPECT_EQ(core->ModelState() & 0x4, 0);
     }
 }
 
@@ -383,7 +384,7 @@ TEST(InsertFileFlaw, InsertsWithTheCommandsTemplatesAndAFailureKeepsTheCrackedMo
     t.radii = {0.25};
     core->InsertFileFlaw(file.c_str(), At(Vec3D(0, 0, 0)), t, false, "", 0, nullptr);
     ASSERT_TRUE(core->flawGeometry);
-    EXPECT_EQ(core->modelState & 0x5, 0x5);
+    EXPECT_EQ(core->ModelState() & 0x5, 0x5);
     ASSERT_TRUE(core->templateParams);
     EXPECT_DOUBLE_EQ(core->templateParams->radii[0], 0.25);
     ASSERT_TRUE(core->defaultStepSize.has_value());
@@ -402,7 +403,7 @@ TEST(InsertFileFlaw, InsertsWithTheCommandsTemplatesAndAFailureKeepsTheCrackedMo
     EXPECT_EQ(core->model->nodes.Count(), nodes);
     EXPECT_EQ(core->flawGeometry->vertices.Count(), vertices);
     EXPECT_EQ(core->crackGrowth->steps.Count(), steps);
-    EXPECT_EQ(core->modelState & 0x4, 0x4);
+    EXPECT_EQ(core->ModelState() & 0x4, 0x4);
     EXPECT_DOUBLE_EQ(core->templateParams->radii[0], 0.25);
 }
 
@@ -549,7 +550,7 @@ TEST(InsertMultFileFlaw, TwoPenniesFromTwoFiles)
             EXPECT_NEAR(p.z, 0.0, 1e-6);
         }
     }
-    EXPECT_EQ(core->modelState & 0x5, 0x5);
+    EXPECT_EQ(core->ModelState() & 0x5, 0x5);
     ASSERT_TRUE(core->defaultStepSize.has_value());
     EXPECT_DOUBLE_EQ(*core->defaultStepSize, 5.0 * 1.5 / 4.0);
     EXPECT_NE(Squeezed(*record).find("InsertMultFileFlaw(file_names=['left.crk','right.crk'])"), std::string::npos)
@@ -668,7 +669,7 @@ TEST(InsertMergedFlaw, MergesIntoTheSavedFlaw)
     const std::size_t recorded = record->str().size();
     // changed since it was saved
     EXPECT_EQ(CodeOf([&] { core->InsertMergedFlaw("penny.crk", At(Vec3D(4, 0, 0)), plain, t, nullptr); }), 165);
-    core->modelState &= ~0x1;  // as a save leaves it
+    KelTest::SetModelState(*core, core->ModelState() & ~0x1);  // as a save leaves it
     EXPECT_EQ(CodeOf([&] { core->InsertMergedFlaw("missing.crk", At(Vec3D(4, 0, 0)), plain, t, nullptr); }),
               KCore::BadFilename::kCode);
     EXPECT_EQ(CodeOf([&] { core->InsertMergedFlaw("penny.crk", At(Vec3D(4, 0, 0)), plain, flat, nullptr); }), 188);
@@ -684,7 +685,7 @@ TEST(InsertMergedFlaw, MergesIntoTheSavedFlaw)
     wide.radii = {0.3};
     FlawInsertOptions twice;
     twice.refinement_level = 2;
-    core->modelState &= ~0x1;
+    KelTest::SetModelState(*core, core->ModelState() & ~0x1);
     core->InsertMergedFlaw("penny.crk", At(Vec3D(4, 0, 0)), twice, wide, nullptr);
     KTools::List<KTools::List<int>> fronts;
     core->model->GetFrontNodeLists(fronts);
@@ -885,7 +886,7 @@ TEST_F(InsertUserMesh, DodecagonCrackFromAnStlFile)
     ASSERT_TRUE(core->crackGrowth);
     EXPECT_EQ(core->crackGrowth->steps.Count(), 1);
 
-    EXPECT_EQ(core->modelState & 0x5, 0x5);
+    EXPECT_EQ(core->ModelState() & 0x5, 0x5);
     ASSERT_TRUE(core->flawGeometry);
     EXPECT_EQ(core->flawGeometry->crack_type, 10);
     ASSERT_TRUE(core->templateParams);
@@ -1091,7 +1092,7 @@ TEST(InsertUserMeshFlaw, RefusalsRecordsAndFilesThatCannotBeRead)
         }
         EXPECT_EQ(core->model->nodes.Count(), nodes);
         EXPECT_FALSE(core->flawGeometry);
-        EXPECT_EQ(core->modelState & 0x4, 0);
+        EXPECT_EQ(core->ModelState() & 0x4, 0);
     }
     EXPECT_FALSE(std::filesystem::exists("X"));
 }

@@ -33,6 +33,7 @@
 #include "core/app/insert/bc_mapping.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/io/settings.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/growth_step_testing.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
@@ -58,7 +59,7 @@ std::unique_ptr<KCore::KELCore> BlockCore()
     core->origModel = std::make_unique<FemModel>(*block);
     core->origModelQueries = std::make_unique<KTools::MeshTools>(*core->origModel);
     core->model = std::move(block);
-    core->modelType = 4;
+    KelTest::SetModelType(*core, 4);
     return core;
 }
 
@@ -154,7 +155,7 @@ protected:
         core_ = BlockCore().release();
         // Results of the uncracked block and the state bits derived from them.
         core_->results = std::make_unique<KTools::FemResults>();
-        core_->modelState = 0x10 | 0x40 | 0x100;
+        KelTest::SetModelState(*core_, 0x10 | 0x40 | 0x100);
         core_->analysisMeta = std::make_unique<AnalysisMeta>();
         core_->analysisMeta->rsltFile = "block.dtp";
         const auto penny = Penny(kRadius, Vec3D(0.0, 0.0, 0.0));
@@ -191,10 +192,10 @@ TEST_F(PennyInsertion, InstallsTheCrackedModelAndTheFlaw)
     EXPECT_EQ(core_->flawGeometry->fronts.Count(), 1);
     ASSERT_TRUE(core_->templateParams);
     EXPECT_DOUBLE_EQ(core_->templateParams->radii[0], kRadius / 4.0);
-    EXPECT_EQ(core_->modelState & 0x5, 0x5);
+    EXPECT_EQ(core_->ModelState() & 0x5, 0x5);
     // The penny's one front: the flaw-fronts bit, as a database with that flaw would give.
-    EXPECT_EQ(core_->modelState & 0x8, 0x8);
-    EXPECT_EQ(core_->modelState & 0x1F0, 0);
+    EXPECT_EQ(core_->ModelState() & 0x8, 0x8);
+    EXPECT_EQ(core_->ModelState() & 0x1F0, 0);
     EXPECT_FALSE(core_->results);
     ASSERT_TRUE(core_->analysisMeta);
     EXPECT_TRUE(core_->analysisMeta->rsltFile.IsEmpty());
@@ -388,7 +389,7 @@ TEST(InsertAndMeshFlaw, AFlawOutsideTheBlockRaises186AndChangesNothing)
     EXPECT_NEAR(widest, 1.0, 1e-12);
     EXPECT_NEAR(core->flawGeometry->vertices.Begin().Value().z, 0.0, 1e-12);
     EXPECT_DOUBLE_EQ(core->templateParams->radii[0], 0.25);
-    EXPECT_EQ(core->modelState, 0);
+    EXPECT_EQ(core->ModelState(), 0);
     EXPECT_FALSE(core->crackGrowth);
 }
 
@@ -418,7 +419,7 @@ TEST(InsertAndMeshFlaw, ACancelAnswersFalseAndLeavesTheCoreAsItWas)
     EXPECT_EQ(core->model.get(), before);
     EXPECT_FALSE(core->flawGeometry);
     EXPECT_FALSE(core->templateParams);
-    EXPECT_EQ(core->modelState, 0);
+    EXPECT_EQ(core->ModelState(), 0);
     EXPECT_TRUE(std::filesystem::is_symlink("debug.tst"));
     EXPECT_EQ(std::filesystem::file_size("precious.txt"), 8u);
 }
@@ -567,7 +568,7 @@ TEST(InsertAndMeshFlaw, OutsideVolumeMeshingFailuresAreReported)
         }
         auto core = BlockCore();
         const FemModel* before = core->model.get();
-        core->meshParams.volume_meshing = c.mesher;
+        KelTest::MeshingParametersOf(*core).volume_meshing = c.mesher;
         int runs = 0;
         if (c.hook != kNone)
             core->outsideMesher = [&](int, const KTools::String&, const KTools::List<KTools::String>&,
@@ -619,8 +620,8 @@ TEST(InsertAndMeshFlaw, TheTraceRecordsWhatTheMesherWasGiven)
         SCOPED_TRACE(c.name);
         InTempDir here("kel_insert_flaw");
         auto core = BlockCore();
-        core->meshParams.do_surface_refine = c.surfaceRefine;
-        core->meshParams.do_crack_proximity_refine = c.proximityRefine;
+        KelTest::MeshingParametersOf(*core).do_surface_refine = c.surfaceRefine;
+        KelTest::MeshingParametersOf(*core).do_crack_proximity_refine = c.proximityRefine;
         Recorder status;
         status.cancel = true;
         auto penny = Penny(kRadius, Vec3D(0.0, 0.0, 0.0));
@@ -640,8 +641,8 @@ TEST(InsertAndMeshFlaw, TheTraceRecordsWhatTheMesherWasGiven)
         EXPECT_NE(text.find("IDPL: 1\n"), std::string::npos);
         if (c.symmetry != nullptr) EXPECT_NE(text.find(c.symmetry), std::string::npos);
         else EXPECT_EQ(text.find("SYMS:"), std::string::npos);
-        EXPECT_EQ(core->meshParams.do_surface_refine, c.surfaceRefine);
-        EXPECT_EQ(core->meshParams.do_crack_proximity_refine, c.proximityRefine);
+        EXPECT_EQ(core->MeshingParameters().do_surface_refine, c.surfaceRefine);
+        EXPECT_EQ(core->MeshingParameters().do_crack_proximity_refine, c.proximityRefine);
     }
 }
 

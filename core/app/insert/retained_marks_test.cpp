@@ -132,7 +132,7 @@ TEST(RetainedMarks, NewRetainedNodesReplaceTheOldInBothModels)
     EXPECT_EQ(Marks(*core.origModel), Yes({3, 4}));   // 12 is a node of the current model only
     EXPECT_EQ(std::vector<int>(core.retainedNodes.begin(), core.retainedNodes.end()),
               (std::vector<int>{3, 4, 12}));
-    EXPECT_EQ(core.modelState & KELCore::kAutoCutSurfNotRetained, 0);
+    EXPECT_EQ(core.ModelState() & KELCore::kAutoCutSurfNotRetained, 0);
 
     // The new reconstruction is of the current model with its new marks and the core's angle.
     ASSERT_NE(core.geomRecon, nullptr);
@@ -150,7 +150,7 @@ TEST(RetainedMarks, NewRetainedNodesReplaceTheOldInBothModels)
     EXPECT_TRUE(Marks(*core.model).empty());
     EXPECT_TRUE(Marks(*core.origModel).empty());
     EXPECT_EQ(core.retainedNodes.Count(), 0);
-    EXPECT_NE(core.modelState & KELCore::kAutoCutSurfNotRetained, 0);
+    EXPECT_NE(core.ModelState() & KELCore::kAutoCutSurfNotRetained, 0);
 }
 
 TEST(RetainedMarks, AModelTheReconstructionCannotTakeLeavesNoHalfBuiltReconstruction)

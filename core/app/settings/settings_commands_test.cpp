@@ -19,6 +19,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/structured_block.hpp"
@@ -49,20 +50,20 @@ TEST(SettingsCommands, UnitsAreStoredAndRecordedByTheirWords)
     std::ostringstream* record = Record(core);
     core.SetFemUnits(us);
     EXPECT_EQ(record->str(), fem);
-    EXPECT_EQ(core.femUnits.code, static_cast<std::uint32_t>(us));
+    EXPECT_EQ(core.FemUnits().code, static_cast<std::uint32_t>(us));
 
     KELCore other;
     std::ostringstream* second = Record(other);
     other.SetUnits(us);
     EXPECT_EQ(second->str(), fem);
-    EXPECT_EQ(other.femUnits.code, static_cast<std::uint32_t>(us));
+    EXPECT_EQ(other.FemUnits().code, static_cast<std::uint32_t>(us));
 
     record->str("");
     core.SetDisplayUnits(3 | 48 | 768);
     EXPECT_EQ(record->str(), "\nSetDisplayUnits(\n    model_length=MM,\n    model_stress=MPA,\n"
                              "    temperature=K)\n");
-    EXPECT_EQ(core.displayUnits.code, 3u | 48u | 768u);
-    EXPECT_EQ(core.femUnits.code, static_cast<std::uint32_t>(us));
+    EXPECT_EQ(core.DisplayUnits().code, 3u | 48u | 768u);
+    EXPECT_EQ(core.FemUnits().code, static_cast<std::uint32_t>(us));
 }
 
 TEST(SettingsCommands, TrimRegionsAreReplacedInOrder)
@@ -86,7 +87,7 @@ TEST(SettingsCommands, WorkingDirectoryStaysWhenTheFolderIsMissing)
     const std::filesystem::path start = std::filesystem::current_path();
     KELCore core;
     Record(core);
-    core.workingDirectory = start.c_str();
+    KelTest::SetWorkingDirectoryName(core, start.c_str());
     core.recorder.SetDirectory(start.c_str());
 
     const std::string missing = (start / "no_such_folder").string();
@@ -97,7 +98,7 @@ TEST(SettingsCommands, WorkingDirectoryStaysWhenTheFolderIsMissing)
         EXPECT_EQ(log.WarningsContaining("Work directory set to"), 0);
     }
     EXPECT_EQ(std::filesystem::current_path(), start);
-    EXPECT_EQ(std::string(core.workingDirectory.CStr()), start.string());
+    EXPECT_EQ(std::string(core.WorkingDirectory().CStr()), start.string());
     EXPECT_EQ(std::string(core.recorder.directory.CStr()), start.string());
 
     {
@@ -114,7 +115,7 @@ TEST(SettingsCommands, WorkingDirectoryStaysWhenTheFolderIsMissing)
         EXPECT_EQ(log.Warnings("Work directory set to: " + sub.string()), 1);
     }
     EXPECT_EQ(std::filesystem::current_path(), sub);
-    EXPECT_EQ(std::string(core.workingDirectory.CStr()), sub.string());
+    EXPECT_EQ(std::string(core.WorkingDirectory().CStr()), sub.string());
     EXPECT_EQ(std::string(core.recorder.directory.CStr()), sub.string());
 }
 
@@ -127,7 +128,7 @@ TEST(SettingsCommands, MeshingParametersAtTheDefaultsRecordNothing)
     defaults.surf_patch_vertex_factor = 7.5;  // not a recorded field
     core.SetMeshingParameters(defaults);
     EXPECT_EQ(record->str(), "");
-    EXPECT_EQ(core.meshParams.surf_patch_vertex_factor, 7.5);
+    EXPECT_EQ(core.MeshingParameters().surf_patch_vertex_factor, 7.5);
 }
 
 TEST(SettingsCommands, MeshingParametersRecordEachFieldThatDiffers)
@@ -179,7 +180,7 @@ TEST(SettingsCommands, MeshingParametersRecordEachFieldThatDiffers)
         c.change(params);
         core.SetMeshingParameters(params);
         EXPECT_EQ(record->str(), std::string("\nSetMeshingParameters(\n    ") + c.args + ")\n") << c.what;
-        EXPECT_TRUE(core.meshParams == params) << c.what;
+        EXPECT_TRUE(core.MeshingParameters() == params) << c.what;
     }
 }
 
@@ -213,10 +214,10 @@ TEST(SettingsCommands, GrowthParamsWithoutAFileSetTheFemUnits)
     params.fem_units = 2 | 48 | 512;
     GrowthVariables variables;
     core.SetGrowthParams(&params, variables, nullptr);
-    EXPECT_EQ(core.femUnits.code, 2u | 48u | 512u);
+    EXPECT_EQ(core.FemUnits().code, 2u | 48u | 512u);
     ASSERT_NE(core.growthParams, nullptr);
     EXPECT_EQ(core.growthParams->fem_units, params.fem_units);
-    EXPECT_TRUE(core.modelState & KELCore::kStateGrowthParams);
+    EXPECT_TRUE(core.ModelState() & KELCore::kStateGrowthParams);
     // No map in the parameters and nothing to build one from: none.
     EXPECT_EQ(core.growthParams->load_step_map, nullptr);
     EXPECT_EQ(core.loadStepMap, nullptr);
@@ -243,12 +244,12 @@ TEST(SettingsCommands, GrowthParamsFromAFileKeepTheFemUnits)
         writer.SaveGrowthParams(file);
     }
     KELCore core;
-    core.femUnits = Units(3u | 48u);
+    KelTest::SetFemUnits(core, Units(3u | 48u));
     GrowthVariables variables;
     core.SetGrowthParams(nullptr, variables, &file);
     ASSERT_NE(core.growthParams, nullptr);
     EXPECT_EQ(core.growthParams->fem_units, 1 | 16);
-    EXPECT_EQ(core.femUnits.code, 3u | 48u);
+    EXPECT_EQ(core.FemUnits().code, 3u | 48u);
 
     const String missing = (dir + "/missing.gp").c_str();
     try {

@@ -28,6 +28,7 @@
 #include "records/base/sif_comp_params.hpp"
 #include "records/tractions/crack_traction.hpp"
 #include "records/tractions/crack_traction_list.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/cracked_block.hpp"
 #include "testsupport/temp_current_dir.hpp"
 #include "testsupport/fake_code_wrapper.hpp"
@@ -118,7 +119,7 @@ struct Fixture {
         for (const char* name : {"uncracked.inp", "uncracked.dtp", "other.dtp", "temps.inp", "temps.INP", "temps.cdb",
                                  "temps.txt"})
             std::ofstream(dir / name) << "stand-in\n";
-        core.workingDirectory = dir.string().c_str();
+        KelTest::SetWorkingDirectoryName(core, dir.string().c_str());
         core.model = std::make_unique<FemModel>();
         block = KelTest::BuildCrackedBlock(*core.model);
         core.model->BuildCrackFaceTable();

@@ -21,6 +21,7 @@
 #include "records/base/load_step_map.hpp"
 #include "records/tractions/crack_traction.hpp"
 #include "records/tractions/crack_traction_list.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/fake_code_wrapper.hpp"
 #include "testsupport/mutate.hpp"
 
@@ -213,12 +214,12 @@ TEST(CrackTractCommands, EveryCommandDropsTheResults)
     Fixture f(2);
     const int resultBits = KELCore::kStateDisplacements | KELCore::kStateTemperatures;
     f.core.results = std::make_unique<KTools::FemResults>();
-    f.core.modelState = resultBits;
+    KelTest::SetModelState(f.core, resultBits);
     f.core.analysisMeta->rsltFile = "r.frd";
     f.core.CrackTractConst(0, 1.0, 1, f.noTemp, "");
     EXPECT_EQ(f.core.results, nullptr);
-    EXPECT_EQ(f.core.modelState & resultBits, 0);
-    EXPECT_NE(f.core.modelState & KELCore::kStateChanged, 0);
+    EXPECT_EQ(f.core.ModelState() & resultBits, 0);
+    EXPECT_NE(f.core.ModelState() & KELCore::kStateChanged, 0);
     EXPECT_STREQ(f.core.analysisMeta->rsltFile.CStr(), "");
 
     f.core.results = std::make_unique<KTools::FemResults>();
@@ -291,7 +292,7 @@ TEST(CrackTractExternalDist, FilesInTheWorkingDirectoryAreKeptAndRecordedByName)
 {
     Fixture f(2);
     std::ostringstream* out = f.Record();
-    f.core.workingDirectory = f.dir.c_str();
+    KelTest::SetWorkingDirectoryName(f.core, f.dir.c_str());
     f.core.CrackTractExternalDist(0, KCore::kModelAbaqus, f.Path("m.inp"), "/elsewhere/r.frd", 1, 4, 2.0, 2, f.noTemp,
                                   "", true, 3);
     auto& ext = dynamic_cast<ExternalCrackTraction&>(f.At(0));

@@ -63,7 +63,7 @@ KTools::List<GuardedFile> GuardedFiles(int modelType, const AnalysisOptions& opt
         const KTools::String inDir = InWorkingDirectory(name, dir);
         if (!(inDir == name)) files.Append({inDir, format});
     };
-    add(core.origModelName, kWouldOverwriteUncracked);
+    add(core.OrigModelName(), kWouldOverwriteUncracked);
     if (core.analysisMeta) add(core.analysisMeta->globalFile, kWouldOverwriteGlobal);
     if (options.has_global_model) {
         add(options.global_model, kWouldOverwriteGlobal);
@@ -136,7 +136,7 @@ bool CanWriteWithoutTruncating(const KTools::String& path)
 
 KTools::String OpenDatabaseName(const KCore::KELCore& core) { return DatabaseNameOf(OpenAnalysisOf(core)); }
 
-OpenAnalysis OpenAnalysisOf(const KCore::KELCore& core) { return {core.workingDirectory, core.ModelName()}; }
+OpenAnalysis OpenAnalysisOf(const KCore::KELCore& core) { return {core.WorkingDirectory(), core.ModelName()}; }
 
 bool CheckAnalysisFiles(int modelType, AnalysisOptions& options, const KTools::String& base_name,
                         const KCore::KELCore& core, const OpenAnalysis& open, const AnalysisFileNotice& notice)

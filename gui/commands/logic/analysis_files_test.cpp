@@ -15,6 +15,7 @@
 #include "records/base/analysis_meta.hpp"
 #include "records/tractions/crack_traction.hpp"
 #include "records/tractions/crack_traction_list.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/temp_current_dir.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
 #include "translators/results/analysis_command_lines.hpp"
@@ -184,9 +185,9 @@ TEST(AnalysisFiles, GuardedFilesAreRefusedAndKept)
         fs::create_symlink(temp.dir / "global.bdf", temp.dir / "link.bdf");
 
         KELCore core;
-        core.workingDirectory = temp.dir.string().c_str();
+        KelTest::SetWorkingDirectoryName(core, temp.dir.string().c_str());
         core.NameModel("job.inp");         // the open model: job.fdb in the working directory
-        core.origModelName = "plate.cdb";   // relative, in the working directory
+        KelTest::SetOrigModelName(core, "plate.cdb");   // relative, in the working directory
         core.analysisMeta->globalFile = InDir(temp, "meta_global.i").c_str();
         NastranOutOptions nastran;
         AnsysOutOptions ansys;
@@ -219,7 +220,7 @@ TEST(AnalysisFiles, TheOpenAnalysisGivenIsTheOneGuarded)
     WriteFile(temp.dir / "job.fdb", "open database");
     WriteFile(temp.dir / "new" / "run.fdb", "older run");
     KELCore core;
-    core.workingDirectory = (temp.dir / "new").string().c_str();
+    KelTest::SetWorkingDirectoryName(core, (temp.dir / "new").string().c_str());
     core.NameModel("run.inp");
     const KelLogic::OpenAnalysis open{temp.dir.string().c_str(), "job.fdb"};
     struct Case {

@@ -24,7 +24,7 @@ constexpr std::int32_t kElectrostaticBit = KCore::KELCore::kStateVoltages;
 constexpr const char kFrontNodesPrefix[] = "front_nodes_";
 constexpr int kFrontNodesPrefixLength = sizeof(kFrontNodesPrefix) - 1;  // 12
 
-bool StateBit(const KCore::KELCore& core, std::int32_t bit) { return (core.modelState & bit) != 0; }
+bool StateBit(const KCore::KELCore& core, std::int32_t bit) { return (core.ModelState() & bit) != 0; }
 
 int StepCount(KCore::KELCore& core)
 {

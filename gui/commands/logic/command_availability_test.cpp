@@ -18,6 +18,7 @@
 #include "records/growth/fatigue_load_schedule.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 
 namespace {
@@ -150,10 +151,11 @@ TEST(CommandAvailability, EachMissingConditionDisablesExactlyTheRulesThatNeedIt)
     };
     const std::vector<Case> cases = {
         {"nothing taken away", [](KelTest::FakeCore&) {}, {}},
-        {"unsaved", [](KelTest::FakeCore& c) { c.modelState |= KELCore::kStateChanged; },
+        {"unsaved", [](KelTest::FakeCore& c) { KelTest::SetModelState(c, c.ModelState() | KELCore::kStateChanged); },
          {"saved-loaded", "sif-compute", "grow-crack", "read-crack-growth", "merge-crack",
           "saved-loaded-cracked-results", "saved-model"}},
-        {"a failed growth run", [](KelTest::FakeCore& c) { c.modelState |= KELCore::kStateGrowthAnalysis; },
+        {"a failed growth run",
+         [](KelTest::FakeCore& c) { KelTest::SetModelState(c, c.ModelState() | KELCore::kStateGrowthAnalysis); },
          {"model-not-growth-run", "loaded-not-growth-run", "loaded-cracked-not-growth-run"}},
         {"a void flaw", [](KelTest::FakeCore& c) { c.flawGeometry->kind = FlawGeometry::kVoid; },
          {"grow-crack", "read-crack-growth", "merge-crack", "cod-data"}},
@@ -168,11 +170,12 @@ TEST(CommandAvailability, EachMissingConditionDisablesExactlyTheRulesThatNeedIt)
         {"one crack step", [](KelTest::FakeCore& c) { c.crackGrowth = Growth(1, 3); },
          {"history-two-steps", "life-prediction", "growth-history"}},
         {"no results",
-         [](KelTest::FakeCore& c) { c.modelState &= ~KELCore::kStateDisplacements; },
+         [](KelTest::FakeCore& c) { KelTest::SetModelState(c, c.ModelState() & ~KELCore::kStateDisplacements); },
          {"sif-compute", "grow-crack", "merge-crack", "saved-loaded-cracked-results", "cod-data",
           "loaded-cracked-results", "life-prediction", "subcritical-data", "loaded-results", "crack-data-export",
           "fretting-results", "electrostatic-rates"}},
-        {"no electrostatic results", [](KelTest::FakeCore& c) { c.modelState &= ~KELCore::kStateVoltages; },
+        {"no electrostatic results",
+         [](KelTest::FakeCore& c) { KelTest::SetModelState(c, c.ModelState() & ~KELCore::kStateVoltages); },
          {"electrostatic-rates"}},
         {"no growth record", [](KelTest::FakeCore& c) { c.crackGrowth.reset(); },
          {"history-two-steps", "life-prediction", "subcritical-data", "growth-history", "crack-data-export"}},
@@ -191,7 +194,8 @@ TEST(CommandAvailability, EachMissingConditionDisablesExactlyTheRulesThatNeedIt)
          {"subcritical-data"}},
         {"no load schedule", [](KelTest::FakeCore& c) { c.GetGrowthParams().load_schedule_data.reset(); },
          {"subcritical-data"}},
-        {"not cracked", [](KelTest::FakeCore& c) { c.modelState &= ~KELCore::kStateFlawPatches; },
+        {"not cracked",
+         [](KelTest::FakeCore& c) { KelTest::SetModelState(c, c.ModelState() & ~KELCore::kStateFlawPatches); },
          {"sif-compute", "grow-crack", "read-crack-growth", "merge-crack", "loaded-cracked",
           "saved-loaded-cracked-results", "loaded-cracked-not-growth-run", "cod-data", "loaded-cracked-results",
           "crack-data-export", "electrostatic-rates"}},

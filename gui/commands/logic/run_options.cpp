@@ -69,7 +69,7 @@ KTools::String RunGlobalModelName(const KCore::KELCore& core)
     if (!core.analysisMeta) return KTools::String();
     const KTools::String& global = core.analysisMeta->globalFile;
     if (global.IsEmpty()) return global;
-    if (global.DirName() == core.workingDirectory) return global.FileName();
+    if (global.DirName() == core.WorkingDirectory()) return global.FileName();
     return global;
 }
 

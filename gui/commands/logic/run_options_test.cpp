@@ -10,6 +10,7 @@
 #include "mesh_common/template_params.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/load_step_map.hpp"
+#include "testsupport/core/core_state.hpp"
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST(RunOptions, GlobalModelInTheWorkingDirectoryIsItsBareName)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.global);
         RunOptionsFixture f;
-        f.core.workingDirectory = "/w/run";
+        KelTest::SetWorkingDirectoryName(f.core, "/w/run");
         f.core.analysisMeta->globalFile = c.global;
         f.Load();
         for (const AnalysisOptions* options : f.All()) {

@@ -9,7 +9,7 @@ namespace KelLogic {
 SifModelFacts SifModelFactsOf(const KCore::KELCore& core)
 {
     SifModelFacts facts;
-    facts.modelState = core.modelState;
+    facts.modelState = core.ModelState();
     if (core.model) facts.hasRefTemp = core.model->GetRefTemp(facts.refTemp);
     facts.hasInitialStrain = core.ansysInitialStrain != nullptr;
     facts.hasEpjData = core.HasElasticPlasticJData();
@@ -48,7 +48,7 @@ void CopyInitialStress(const SifCompParams& from, SifCompParams& to, bool withFl
 
 SifCompParams StartingSifOptions(KCore::KELCore& core)
 {
-    if ((core.modelState & KCore::KELCore::kStateSifParams) != 0) return core.GetSifCompParams();
+    if ((core.ModelState() & KCore::KELCore::kStateSifParams) != 0) return core.GetSifCompParams();
     SifCompParams options;
     DefaultSifOptions(SifModelFactsOf(core), options);
     // Initial stresses come from another analysis the user named; the defaults cannot know them.

@@ -6,6 +6,7 @@
 
 #include "core/app/kel_core.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST(SifOptions, DefaultsFollowWhatTheModelHolds)
 TEST(SifOptions, StartingOptionsKeepTheStoredInitialStressesOnly)
 {
     KELCore core;
-    core.modelState = KELCore::kStateCrackFacePressures;
+    KelTest::SetModelState(core, KELCore::kStateCrackFacePressures);
     core.sifCompParams = std::make_unique<SifCompParams>();
     SifCompParams& stored = *core.sifCompParams;
     stored.sif_method = SifCompParams::VCCT;
@@ -94,7 +95,7 @@ TEST(SifOptions, StartingOptionsKeepTheStoredInitialStressesOnly)
 TEST(SifOptions, StartingOptionsAreTheCoresOnceSet)
 {
     KELCore core;
-    core.modelState = KELCore::kStateSifParams | KELCore::kStateTemperatures;
+    KelTest::SetModelState(core, KELCore::kStateSifParams | KELCore::kStateTemperatures);
     core.sifCompParams = std::make_unique<SifCompParams>();
     core.sifCompParams->sif_method = SifCompParams::DISP_CORR;
     core.sifCompParams->do_crack_face_contact = true;
