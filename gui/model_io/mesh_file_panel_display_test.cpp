@@ -329,8 +329,9 @@ TEST_F(MeshFilePanelTest, AbsolutePathTypedIntoTheChooserReadsTheModel)
     // Shown again (its windows created again), the dialog keeps the typed path.
     Picture(step, "mesh_file_typed_path.png");
 
+    // The page reads the file as it is left.
     KelTest::ScriptedPrompter prompter;
-    page->Apply();
+    EXPECT_TRUE(page->Verify());
     EXPECT_TRUE(prompter.asked.empty());
     EXPECT_EQ(std::string(wizard.data.modelFileName.CStr()), deck);
     ASSERT_NE(wizard.data.model, nullptr);

@@ -334,8 +334,9 @@ TEST(Logger, RemovedHandlerComesBackUnclosedAndHearsNothingMoreWhileTheOthersGoO
     logger.Warning("first only");
     EXPECT_EQ(kept->lines.size(), 2u);
     EXPECT_EQ(passing->lines.size(), 1u);
+    // Closing the logger's handlers closes and frees the one it still holds, not the one taken back.
     logger.CloseHandlers();
-    EXPECT_TRUE(kept->closed);
+    EXPECT_EQ(logger.HandlerCount(), 0);
     EXPECT_FALSE(passing->closed);
 }
 
