@@ -53,6 +53,22 @@ constexpr int kGrowthDataMissing = 208;   // "Not all data available for crack e
 
 [[noreturn]] void Raise(int code) { throw ExceptionBase(code, String()); }
 
+// Runs `compute`. An error of the system's family is passed on when `raiseErrors`, else handed
+// to `note` and the command ends normally; an error that carries its own text is none of the
+// failures converted here and always passes on.
+template <class Compute, class Note>
+void NotingFailures(bool raiseErrors, const Compute& compute, const Note& note)
+{
+    try {
+        compute();
+    } catch (const KTools::TextError&) {
+        throw;
+    } catch (const KTools::ExceptBase& e) {
+        if (raiseErrors) throw;
+        note(e);
+    }
+}
+
 class ScopedTimer {
 public:
     ScopedTimer(const String& name, int level) : token_(KTools::Timers::Instance().Start(name, level)) {}
@@ -368,31 +384,25 @@ void KELCore::ComputeGrowthParams(const SifCompParams& sif, const GrowthParams& 
     growthParams = std::make_unique<GrowthParams>(growth);
     growthVariables = std::make_unique<GrowthVariables>(variables);
     modelState |= kStateGrowthParams;
-    try {
-        RunSifComputation(*model, *results, *sifCompParams, false);
-    } catch (const KTools::TextError&) {
-        throw;  // an error that carries its own text is none of the failures converted here
-    } catch (const KTools::ExceptBase& e) {
-        if (raiseErrors) throw;
+    const auto note = [&](const KTools::ExceptBase& e) {
         NoteFailedComputation("ComputeGrowthParams", e.code, e.message, e.reason);
-    }
-    try {
-        if (!crackGrowth || crackGrowth->steps.Count() == 0) Raise(kSifError);
-        // The growth routines' own failures as core errors, so that neither the GUI nor a
-        // script meets an exception the core does not know.
-        try {
-            ComputeStepExtensions(*model, *results, *sifCompParams, *growthParams, *growthVariables, 1);
-        } catch (const StepPredictor::MissingData&) {
-            Raise(kGrowthDataMissing);
-        } catch (const GrowthModel::GrowthModelError&) {
-            Raise(kGrowthDataMissing);
-        }
-    } catch (const KTools::TextError&) {
-        throw;  // an error that carries its own text is none of the failures converted here
-    } catch (const KTools::ExceptBase& e) {
-        if (raiseErrors) throw;
-        NoteFailedComputation("ComputeGrowthParams", e.code, e.message, e.reason);
-    }
+    };
+    NotingFailures(raiseErrors, [&] { RunSifComputation(*model, *results, *sifCompParams, false); }, note);
+    NotingFailures(
+        raiseErrors,
+        [&] {
+            if (!crackGrowth || crackGrowth->steps.Count() == 0) Raise(kSifError);
+            // The growth routines' own failures as core errors, so that neither the GUI nor a
+            // script meets an exception the core does not know.
+            try {
+                ComputeStepExtensions(*model, *results, *sifCompParams, *growthParams, *growthVariables, 1);
+            } catch (const StepPredictor::MissingData&) {
+                Raise(kGrowthDataMissing);
+            } catch (const GrowthModel::GrowthModelError&) {
+                Raise(kGrowthDataMissing);
+            }
+        },
+        note);
 }
 
 void KELCore::ComputeJRings(const SifCompParams& params, bool raiseErrors)
@@ -411,14 +421,9 @@ void KELCore::ComputeJRings(const SifCompParams& params, bool raiseErrors)
     // J-ring mode travels as the computation's jOnly flag; the stored copy is the caller's.
     sifCompParams = std::make_unique<SifCompParams>(params);
     if (!crackGrowth) crackGrowth = std::make_unique<CrackGrowth>();
-    try {
-        RunSifComputation(*model, *results, *sifCompParams, true);
-    } catch (const KTools::TextError&) {
-        throw;  // an error that carries its own text is none of the failures converted here
-    } catch (const KTools::ExceptBase& e) {
-        if (raiseErrors) throw;
-        NoteFailedComputation("ComputeJRings", e.code, e.message, e.reason);
-    }
+    NotingFailures(
+        raiseErrors, [&] { RunSifComputation(*model, *results, *sifCompParams, true); },
+        [&](const KTools::ExceptBase& e) { NoteFailedComputation("ComputeJRings", e.code, e.message, e.reason); });
 }
 
 void KELCore::ComputeSif(const SifCompParams& params, bool raiseErrors)
@@ -441,14 +446,9 @@ void KELCore::ComputeSif(const SifCompParams& params, bool raiseErrors)
     if (!HasAnalysisStep(*model)) RefuseComputation("ComputeSif", kSifError, raiseErrors);
     sifCompParams = std::make_unique<SifCompParams>(params);
     if (!crackGrowth) crackGrowth = std::make_unique<CrackGrowth>();
-    try {
-        RunSifComputation(*model, *results, *sifCompParams, false);
-    } catch (const KTools::TextError&) {
-        throw;  // an error that carries its own text is none of the failures converted here
-    } catch (const KTools::ExceptBase& e) {
-        if (raiseErrors) throw;
-        NoteFailedComputation("ComputeSif", e.code, e.message, e.reason);
-    }
+    NotingFailures(
+        raiseErrors, [&] { RunSifComputation(*model, *results, *sifCompParams, false); },
+        [&](const KTools::ExceptBase& e) { NoteFailedComputation("ComputeSif", e.code, e.message, e.reason); });
 }
 
 }  // namespace KCore
