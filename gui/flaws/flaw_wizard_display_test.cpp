@@ -321,6 +321,11 @@ TEST_F(FlawWizardTest, ShapeGridsHoldTheCodesInTheirCells)
             EXPECT_EQ((data.*g.member).value, code) << "cell " << cell->column << "," << cell->row;
             EXPECT_NE(button->getIcon(), nullptr);
             EXPECT_EQ(button->getIcon(), ShapeIcon(data, code));
+            // Only the picture shows; the shape's name is the tooltip and the status help.
+            EXPECT_EQ(std::string(button->getText().text()), "");
+            EXPECT_EQ(std::string(button->getTipText().text()), FlawShapes::ShapeName(code));
+            EXPECT_EQ(std::string(button->getHelpText().text()), FlawShapes::ShapeName(code));
+            EXPECT_STRNE(FlawShapes::ShapeName(code), "");
             ++buttons;
         }
         std::size_t cells = 0;
