@@ -475,6 +475,40 @@ TEST_F(FlawWizardTest, InitializeFillsTheTemplatePageAndTheFlags)
     EXPECT_EQ(wizard->orientPage->helper.placed_flaws.Count(), 0);
 }
 
+// The pointer resting on a picture of the crack grid, as the user's does: the toolkit's tooltip
+// comes up with the shape's name (captured as crack_type_tooltip.png beside the pages).
+TEST_F(FlawWizardTest, ThePointerOnAShapePictureShowsItsName)
+{
+    auto* tip = new FXToolTip(app);  // the program's application object makes one; so does the test
+    tip->create();
+    app->setTooltipPause(100);
+    std::unique_ptr<FlawWizard> wizard(Make());
+    Press(wizard.get(), kNext);
+    PumpFor(200);
+    auto* page = static_cast<ShapeTypePanel*>(Page(wizard.get(), "CrackType"));
+    const struct {
+        int column, row;
+        const char* name;
+    } cells[] = {{4, 0, "User-defined crack mesh"}, {0, 1, "Through crack"}, {1, 1, "Long shallow crack"}};
+    for (const auto& cell : cells) {
+        FXWindow* button = nullptr;
+        for (FXWindow* w = page->grid->getFirst(); w != nullptr; w = w->getNext()) {
+            const KELForm::Cell* at = page->grid->CellOf(w);
+            if (at != nullptr && at->column == cell.column && at->row == cell.row) button = w;
+        }
+        ASSERT_NE(button, nullptr) << cell.name;
+        button->setCursorPosition(button->getWidth() / 2, button->getHeight() / 2);
+        PumpUntil([&] { return tip->shown() && tip->getText() == cell.name; }, 3000);
+        EXPECT_TRUE(tip->shown()) << cell.name;
+        EXPECT_EQ(std::string(tip->getText().text()), cell.name);
+    }
+    std::filesystem::create_directories(kScreens);
+    FXPNGImage image(app, nullptr, IMAGE_KEEP, tip->getWidth(), tip->getHeight());
+    Capture(image, tip);
+    EXPECT_GT(DarkPixels(image, tip, tip), 0);
+    KitWindowTest::Keep(image, std::string(kScreens) + "/crack_type_tooltip.png");
+}
+
 TEST_F(FlawWizardTest, CapturesOfTheShapePages)
 {
     std::unique_ptr<FlawWizard> wizard(Make());
