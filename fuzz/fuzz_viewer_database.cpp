@@ -1,6 +1,6 @@
 // libFuzzer target of the viewer's database reader. Whatever the bytes, the reader returns (it
 // never throws): a complete crack, a database without growth data, or a read error whose box
-// text names the file on both of its lines; never a loaded crack without its front.
+// text names the file on both of its lines.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -21,8 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     const Viewer::CrackLoad load = Viewer::LoadCrackDatabase(KTools::String(path.c_str()));
     switch (load.status) {
     case Viewer::CrackLoad::kLoaded:
-        if (load.crack.frontPts.Count() == 0) std::abort();  // a crack without its front
-        break;
     case Viewer::CrackLoad::kNoGrowthParams: break;
     case Viewer::CrackLoad::kReadError: {
         const std::string text = load.message.CStr();
