@@ -17,6 +17,7 @@ case $name in
   kel_fuzz_abaqus_read_write) seeds=testdata/abaqus ;;
   kel_fuzz_abaqus_cfc_params) seeds=testdata/abaqus/cfc_params ;;
   kel_fuzz_fdb) seeds=testdata/fdb/seeds ;;
+  kel_fuzz_viewer_database) seeds=testdata/fdb/grown_penny ;;
   kel_fuzz_abaqus_*) seeds=testdata/standins ;;
   kel_fuzz_nastran_*) seeds=testdata/nastran ;;
   kel_fuzz_results_*) seeds=testdata/results ;;

@@ -248,9 +248,17 @@ void Lumara::LoadCrackFiles(const KTools::List<KTools::String>& paths)
         MakeDisplay();
         if (calloutsCreated) AddCallout();
     }
-    // One database without growth data: nothing more happens.
+    // One database without growth data: nothing more happens, but the user is told why the
+    // view did not change (a database cut before its growth data reads this way too).
     if (onlyOneWithoutGrowth) {
         if (mainWindow != nullptr) mainWindow->ClearStatusText();
+        UiPrompter::Current().Message(
+            MessageKind::Information, mainWindow, KTools::Translate("No Crack Growth Data"),
+            KTools::String::Format(KTools::Translate("%s holds no crack growth data (no GROWTH_PARAMS section): nothing "
+                                                     "to show."),
+                                   paths[0].CStr())
+                .CStr(),
+            FX::MBOX_OK);
         return;
     }
 

@@ -24,6 +24,7 @@
 #include "testsupport/mutate.hpp"
 #include "testsupport/scripted_prompter.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/kel_toggle_lists.hpp"
 #include "testsupport/kit_widget_lookup.hpp"
 #include "viewer/floating_labels.hpp"
@@ -182,7 +183,7 @@ TEST_F(LumaraWindowTest, MenusAndAvailabilityWithoutACrack)
         EXPECT_TRUE(ItemEnabled("Plot", label)) << label;
     EXPECT_FALSE(ItemEnabled("File", "Turn Cracks On/Off..."));
     EXPECT_TRUE(ItemEnabled("File", "Open Crack File..."));
-    EXPECT_TRUE(ItemEnabled("Damage", "Find Most Damaging"));
+    EXPECT_FALSE(ItemEnabled("Damage", "Find Most Damaging"));  // nothing to search yet
     EXPECT_FALSE(ItemEnabled("Damage", "Most Damaging LCF Pair"));
     // Rows without a menu item are registered all the same.
     EXPECT_FALSE(Enabled("CmdPlotKequivNorm"));
@@ -259,7 +260,8 @@ TEST_F(LumaraWindowTest, DamagedDatabaseIsShownAndAddsNoCrack)
     ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(prompter.asked[1].kind, MessageKind::Error);
     EXPECT_EQ(prompter.asked[1].title, "File Read Error");
-    EXPECT_EQ(prompter.asked[1].text, "Error reading file (" + bad + ")");
+    // The reader's reason follows, naming the file.
+    EXPECT_EQ(prompter.asked[1].text.rfind("Error reading file (" + bad + ")\n" + bad, 0), 0u) << prompter.asked[1].text;
     // The good one still loads, alone.
     ASSERT_EQ(viewer->cracks.Count(), 1);
     EXPECT_STREQ(viewer->cracks[0].name.CStr(), "good");
@@ -275,6 +277,79 @@ TEST_F(LumaraWindowTest, DamagedDatabaseIsShownAndAddsNoCrack)
     EXPECT_EQ(prompter.asked.back().title, "File Read Error");
     Run("CmdPlotSolid");
     EXPECT_EQ(viewer->plotQuantity, 0);
+}
+
+// Random bytes, an empty file and a database cut inside its growth parameters, each alone: a
+// box with the reader's reason (the file, and the line where the reader knows it); no crack.
+TEST_F(LumaraWindowTest, GarbageAndCutDatabasesAreShownWithTheReadersReason)
+{
+    const std::string cube = Write("cube.inp", CubeInp());
+    viewer->LoadBoundaryModel(4, cube.c_str());
+    std::string noise;
+    for (int i = 0; i < 4000; ++i) noise += static_cast<char>((i * 7919 + 13) % 251 + 1);
+    const std::string text = PennyText();
+    const std::size_t params = text.find("\nGROWTH_PARAMS\n");
+    ASSERT_NE(params, std::string::npos);
+    struct Case {
+        std::string name, bytes, reason;
+    };
+    const Case cases[] = {
+        {"noise.fdb", "GARBAGE" + noise, ", line 1: not a KELVANE database"},
+        {"empty.fdb", "", ": the file is empty"},
+        {"cut.fdb", text.substr(0, params + 40), "section"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write(c.name, c.bytes);
+        KelTest::ScriptedPrompter prompter;
+        prompter.AnswerFiles({path.c_str()});
+        prompter.Answer(FX::MBOX_CLICKED_OK);
+        Run("CmdCrackFile");
+        ASSERT_EQ(prompter.asked.size(), 2u);
+        EXPECT_EQ(prompter.asked[1].kind, MessageKind::Error);
+        EXPECT_EQ(prompter.asked[1].title, "File Read Error");
+        const std::string& shown = prompter.asked[1].text;
+        EXPECT_EQ(shown.rfind("Error reading file (" + path + ")\n" + path, 0), 0u) << shown;
+        EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
+        EXPECT_EQ(viewer->cracks.Count(), 0);
+        EXPECT_EQ(viewer->mainWindow->StatusDepth(), 0);
+    }
+    EXPECT_FALSE(ItemEnabled("Damage", "Find Most Damaging"));
+}
+
+// The viewer's own box for a database that is no database, not a scripted answer: up while the
+// load waits on it, captured (viewer_garbage_fdb.png in the test's folder), holding the file and
+// the reader's reason, closed by its OK as the user would.
+TEST_F(LumaraWindowTest, TheRealBoxForAGarbageDatabaseHoldsTheReadersReason)
+{
+    const std::string cube = Write("cube.inp", CubeInp());
+    viewer->LoadBoundaryModel(4, cube.c_str());
+    const std::string path = Write("roads.fdb", "\x7f\x45LF binary bytes\n\x01\x02\x03\n");
+    std::string text;
+    int ink = 0;
+    KelTest::TimedAction answer([&] {
+        FX::FXWindow* box = app->getModalWindow();
+        ASSERT_NE(box, nullptr);
+        auto* label = static_cast<FX::FXLabel*>(KelTest::FindWindow(box, [](FX::FXWindow* w) {
+            return w->getMetaClass() == FXMETACLASS(FX::FXLabel) && !static_cast<FX::FXLabel*>(w)->getText().empty();
+        }));
+        if (label != nullptr) text = label->getText().text();
+        PumpFor(50);
+        FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, box->getWidth(), box->getHeight());
+        Capture(image, box);
+        ink = DarkPixels(image, box, box);
+        Keep(image, "viewer_garbage_fdb.png");
+        auto* ok = KelTest::FindButtonNamed<FX::FXButton>(box, "OK");
+        ASSERT_NE(ok, nullptr);
+        box->handle(ok, FXSEL(FX::SEL_COMMAND, KELMessageBox::ID_CLICKED_OK), nullptr);
+    });
+    app->addTimeout(&answer, KelTest::TimedAction::ID_RUN, 300);
+    viewer->LoadCrackFiles({path.c_str()});
+    EXPECT_TRUE(answer.ran);
+    EXPECT_EQ(text.rfind("Error reading file (" + path + ")\n" + path + ", line 1: not a KELVANE database", 0), 0u)
+        << text;
+    EXPECT_GT(ink, 0);
+    EXPECT_EQ(viewer->cracks.Count(), 0);
 }
 
 TEST_F(LumaraWindowTest, AnErrorEndsTheCommandNotTheViewer)
@@ -507,9 +582,14 @@ TEST_F(LumaraWindowTest, DamagedDatabasesThroughTheCommand)
         } else {
             EXPECT_EQ(added, 0) << m.what;
             ++refused;
-            if (boxes > 0) {
-                EXPECT_EQ(prompter.titles.back(), "File Read Error") << m.what;
-                EXPECT_EQ(prompter.texts.back(), "Error reading file (" + path + ")") << m.what;
+            // Never silent: one box, the reader's reason naming the file, or the note that
+            // the file holds no growth data.
+            ASSERT_EQ(boxes, 1u) << m.what;
+            if (prompter.titles.back() == "File Read Error") {
+                EXPECT_EQ(prompter.texts.back().rfind("Error reading file (" + path + ")\n" + path, 0), 0u) << m.what;
+            } else {
+                EXPECT_EQ(prompter.titles.back(), "No Crack Growth Data") << m.what;
+                EXPECT_NE(prompter.texts.back().find(path), std::string::npos) << m.what;
             }
         }
         EXPECT_EQ(viewer->crackFiles.Count(), viewer->cracks.Count());
@@ -639,11 +719,16 @@ TEST_F(LumaraWindowTest, DatabaseWithoutGrowthDataIsPassedOver)
     ViewMngrBase::Instance().GetViewNames(views);
     for (const KTools::String& v : views) EXPECT_FALSE(v == "(crack)");
 
-    // Alone, it ends the command: nothing is added or shown.
+    // Alone, it ends the command: nothing is added or shown, and a box says why.
     prompter.AnswerFiles({b.c_str()});
+    prompter.Answer(FX::MBOX_CLICKED_OK);
     Run("CmdCrackFile");
     EXPECT_EQ(viewer->cracks.Count(), 2);
     EXPECT_EQ(viewer->mainWindow->StatusDepth(), 0);
+    ASSERT_EQ(prompter.asked.size(), 3u);
+    EXPECT_EQ(prompter.asked[2].kind, MessageKind::Information);
+    EXPECT_EQ(prompter.asked[2].title, "No Crack Growth Data");
+    EXPECT_NE(prompter.asked[2].text.find(b), std::string::npos) << prompter.asked[2].text;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -148,6 +148,7 @@ TEST_F(AnalysisOptsWizardTest, StaticWizardFixesTheCurrentCodeAndRunsThroughToFi
     bool fileNextEnabledForBracket = true;
     bool fileNextEnabledForUnsafe = true;
     std::string unsafeMessage;
+    std::string bracketMessage;
     bool fileNextEnabled = false;
     KELWizardPanel* afterFile = nullptr;
     KELWizardPanel* afterCode = nullptr;
@@ -157,7 +158,11 @@ TEST_F(AnalysisOptsWizardTest, StaticWizardFixesTheCurrentCodeAndRunsThroughToFi
         // The proposed name is the open database: selected, and refused as a target.
         [&] { fileNextEnabledWhileOpen = wizard.nextButton->isEnabled(); },
         [&] { ChooseFile(wizard, "bracket"); },
-        [&] { fileNextEnabledForBracket = wizard.nextButton->isEnabled(); },
+        [&] {
+            fileNextEnabledForBracket = wizard.nextButton->isEnabled();
+            bracketMessage = wizard.file_page->message_label->getText().text();
+            Snap(&wizard, "analysis_wizard_file_page_uncracked_name.png");
+        },
         [&] { ChooseFile(wizard, "case;rm"); },
         [&] {
             fileNextEnabledForUnsafe = wizard.nextButton->isEnabled();
@@ -182,6 +187,8 @@ TEST_F(AnalysisOptsWizardTest, StaticWizardFixesTheCurrentCodeAndRunsThroughToFi
     EXPECT_EQ(wizard.execute(PLACEMENT_OWNER), 1u);
     EXPECT_FALSE(fileNextEnabledWhileOpen);
     EXPECT_FALSE(fileNextEnabledForBracket);
+    // The uncracked model's own name is refused as that, not as a name with blanks.
+    EXPECT_EQ(bracketMessage, "This is the uncracked model's name: the database needs another name.");
     EXPECT_FALSE(fileNextEnabledForUnsafe);
     EXPECT_NE(unsafeMessage.find("letters, digits"), std::string::npos) << unsafeMessage;
     EXPECT_TRUE(fileNextEnabled);

@@ -44,6 +44,15 @@ bool ReadEntryOptions(int argc, const char* const* argv, KelEntryOptions& option
     return true;
 }
 
+KTools::String EntryUsageText()
+{
+    KTools::String text = KTools::Translate("Usage: kelvane [-batch | -b RECORD] [-language | -l LANGUAGE] [-glv1 | -glv4]");
+    text += "\n";
+    text += KTools::Translate("A database (.fdb) opens with File > Open, an FE model with File > Import.");
+    text += "\n";
+    return text;
+}
+
 int RequestedGlVersion(int glOption, const KTools::Settings& settings)
 {
     if (glOption == 1) return 1;

@@ -28,6 +28,10 @@ struct KelOptionError {
 /// set, for an option without its value or any other argument; `options` is then partly read.
 bool ReadEntryOptions(int argc, const char* const* argv, KelEntryOptions& options, KelOptionError& error);
 
+/// The lines that follow a refusal on standard error: the options the program takes, and where
+/// a model database or an FE deck is opened instead (the command line takes neither).
+KTools::String EntryUsageText();
+
 /// The OpenGL back end the display is to make: 1 (OpenGL 1.1) or 2 (OpenGL 4.5). The option
 /// decides when given (1 -> 1, 4 -> 2); else 1 when the settings hold a section "open_gl" whose
 /// "version" reads 1, else 2.

@@ -2,6 +2,7 @@
 
 #include <fx.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -112,6 +113,7 @@ int KelvaneMain(int argc, char** argv)
     KelOptionError error;
     if (!ReadEntryOptions(argc, argv, options, error)) {
         log.Log(error.level, error.message);
+        std::fputs(EntryUsageText().CStr(), stderr);
         return 1;
     }
 

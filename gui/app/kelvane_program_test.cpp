@@ -160,6 +160,8 @@ TEST(KelvaneProgram, RefusedCommandLinesMakeNothing)
         {{"-language"}, "No language specified"},
         {{"run.kcl"}, "Unknown command line argument: run.kcl"},
         {{"-b", "run.kcl", "--help"}, "Unknown command line argument: --help"},
+        {{"roads.fdb"}, "Unknown command line argument: roads.fdb"},  // a database opens from the menu
+        {{"block_hex20.inp"}, "Unknown command line argument: block_hex20.inp"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -167,6 +169,9 @@ TEST(KelvaneProgram, RefusedCommandLinesMakeNothing)
         KelTest::WriteFile(here.Path("run.kcl"), "SetStatusFile(file_name='run.status')\n");
         EXPECT_EQ(here.Run(c.args), 1);
         EXPECT_TRUE(Has(here.Out(), c.message)) << here.Out();
+        // The refusal is followed by what the program does take and where a file is opened.
+        EXPECT_TRUE(Has(here.Out(), "Usage: kelvane [-batch | -b RECORD]")) << here.Out();
+        EXPECT_TRUE(Has(here.Out(), "File > Open")) << here.Out();
         // No settings file, no playback.log, no status: nothing was made.
         EXPECT_EQ(here.Others({"run.kcl"}), std::vector<std::string>{});
     }

@@ -111,7 +111,10 @@ CropPanel::CropPanel(FXComposite* parent, const ViewCameraSet* views, KELDataMix
     pickCursor = MakePickCursor(getApp());
 
     CropPanelState& s = state;
-    auto* column = new FXVerticalFrame(this, LAYOUT_FILL_Y | LAYOUT_LEFT, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+    // The controls stand right of the view and its option column: right-aligned children are
+    // laid out from the right edge in child order, so the column goes before the view's row.
+    auto* column = new FXVerticalFrame(this, LAYOUT_FILL_Y | LAYOUT_RIGHT, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+    column->reparent(this, getFirst());
     auto* options = new FXGroupBox(column, Translate("Cropping Options"), FXuint(GROUPBOX_NORMAL) | FRAME_GROOVE | LAYOUT_FILL_X);
     auto* inner = new FXVerticalFrame(options, LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2, 2, 2, 3);
 

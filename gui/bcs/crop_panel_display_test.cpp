@@ -155,6 +155,14 @@ TEST_F(CropPanelTest, ShowsTheBlockAndSwitchesMethods)
     window->forceRefresh();
     PumpFor(300);
     Screenshot("crop_panel.png");
+    // The controls stand right of the view and of its option column.
+    FXint canvasX = 0, sideX = 0, controlsX = 0, y = 0;
+    panel->canvas->translateCoordinatesTo(canvasX, y, panel, 0, 0);
+    panel->viewSide->translateCoordinatesTo(sideX, y, panel, 0, 0);
+    panel->undoButton->translateCoordinatesTo(controlsX, y, panel, 0, 0);
+    EXPECT_GT(sideX, canvasX + panel->canvas->getWidth() - 1);
+    EXPECT_GT(controlsX, sideX + panel->viewSide->getWidth() - 1);
+    EXPECT_GT(panel->canvas->getWidth(), 100);
 
     panel->state.cropMethod.Set(kCropNormalPlane);
     EXPECT_FALSE(panel->planeSelect->isEnabled());

@@ -77,7 +77,9 @@ ShapeTypePanel::ShapeTypePanel(FXComposite* parent, FlawWizardData* data_, const
     for (int r = 0; r < rows.Count(); ++r) {
         for (int col = 0; col < rows[r].Count(); ++col) {
             const int code = rows[r][col];
-            new KELRButtonObs(&member, code, grid, FXString(), ShapeIcon(*data, code), nullptr, 0,
+            // The button shows only its picture; the shape's name is its tooltip and status help.
+            const FXString name = Tr(FlawShapes::ShapeName(code));
+            new KELRButtonObs(&member, code, grid, "\t" + name + "\t" + name, ShapeIcon(*data, code), nullptr, 0,
                               FRAME_RAISED | FRAME_THICK | ICON_ABOVE_TEXT, 0, 0, 0, 0, 2, 2, 2, 2);
             grid->PlaceLastChild(col, r, 1, 1, 0, 0);
         }

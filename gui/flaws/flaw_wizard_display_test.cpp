@@ -321,6 +321,11 @@ TEST_F(FlawWizardTest, ShapeGridsHoldTheCodesInTheirCells)
             EXPECT_EQ((data.*g.member).value, code) << "cell " << cell->column << "," << cell->row;
             EXPECT_NE(button->getIcon(), nullptr);
             EXPECT_EQ(button->getIcon(), ShapeIcon(data, code));
+            // Only the picture shows; the shape's name is the tooltip and the status help.
+            EXPECT_EQ(std::string(button->getText().text()), "");
+            EXPECT_EQ(std::string(button->getTipText().text()), FlawShapes::ShapeName(code));
+            EXPECT_EQ(std::string(button->getHelpText().text()), FlawShapes::ShapeName(code));
+            EXPECT_STRNE(FlawShapes::ShapeName(code), "");
             ++buttons;
         }
         std::size_t cells = 0;
@@ -468,6 +473,40 @@ TEST_F(FlawWizardTest, InitializeFillsTheTemplatePageAndTheFlags)
     wizard->Initialize(mesh, templates, false, false);
     EXPECT_FALSE(wizard->data->symmetric.value);
     EXPECT_EQ(wizard->orientPage->helper.placed_flaws.Count(), 0);
+}
+
+// The pointer resting on a picture of the crack grid, as the user's does: the toolkit's tooltip
+// comes up with the shape's name (captured as crack_type_tooltip.png beside the pages).
+TEST_F(FlawWizardTest, ThePointerOnAShapePictureShowsItsName)
+{
+    auto* tip = new FXToolTip(app);  // the program's application object makes one; so does the test
+    tip->create();
+    app->setTooltipPause(100);
+    std::unique_ptr<FlawWizard> wizard(Make());
+    Press(wizard.get(), kNext);
+    PumpFor(200);
+    auto* page = static_cast<ShapeTypePanel*>(Page(wizard.get(), "CrackType"));
+    const struct {
+        int column, row;
+        const char* name;
+    } cells[] = {{4, 0, "User-defined crack mesh"}, {0, 1, "Through crack"}, {1, 1, "Long shallow crack"}};
+    for (const auto& cell : cells) {
+        FXWindow* button = nullptr;
+        for (FXWindow* w = page->grid->getFirst(); w != nullptr; w = w->getNext()) {
+            const KELForm::Cell* at = page->grid->CellOf(w);
+            if (at != nullptr && at->column == cell.column && at->row == cell.row) button = w;
+        }
+        ASSERT_NE(button, nullptr) << cell.name;
+        button->setCursorPosition(button->getWidth() / 2, button->getHeight() / 2);
+        PumpUntil([&] { return tip->shown() && tip->getText() == cell.name; }, 3000);
+        EXPECT_TRUE(tip->shown()) << cell.name;
+        EXPECT_EQ(std::string(tip->getText().text()), cell.name);
+    }
+    std::filesystem::create_directories(kScreens);
+    FXPNGImage image(app, nullptr, IMAGE_KEEP, tip->getWidth(), tip->getHeight());
+    Capture(image, tip);
+    EXPECT_GT(DarkPixels(image, tip, tip), 0);
+    KitWindowTest::Keep(image, std::string(kScreens) + "/crack_type_tooltip.png");
 }
 
 TEST_F(FlawWizardTest, CapturesOfTheShapePages)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <numbers>
 
@@ -10,6 +11,20 @@
 #include "ktools/base/except.hpp"
 
 namespace FlawShapes {
+
+const char* ShapeName(int code)
+{
+    static const char* const kNames[] = {
+        "Ellipse crack",           "Through crack",           "Center crack",
+        "Long shallow crack",      "Ring crack",              "Pseudo-ellipse crack",
+        "Curved ellipse crack",    "Partial circle crack",    "User-defined crack points",
+        "User-defined crack mesh", "Ellipsoidal void",        "Thick ellipse notch",
+        "Through notch",           "Center notch",            "Long shallow notch",
+        "Curved ellipse notch",    "User-defined void mesh",
+    };
+    if (code < 0 || code >= static_cast<int>(std::size(kNames))) return "";
+    return kNames[code];
+}
 
 namespace {
 

@@ -23,6 +23,10 @@ std::vector<std::uint32_t> DrawShape(int code);
 /// 16 -> 9, others themselves).
 int DrawingOf(int code);
 
+/// The name of a shape code as its picture button's tooltip shows it ("Ellipse crack" for 0,
+/// "User-defined void mesh" for 16); an unknown code gives the empty text. Untranslated.
+const char* ShapeName(int code);
+
 }  // namespace FlawShapes
 
 /// The record's picture of one shape code: owns its toolkit icon (made, not yet created).

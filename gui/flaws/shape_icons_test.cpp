@@ -2,6 +2,7 @@
 // crack's, the user mesh void the user mesh crack's, as the type pages' table says), and that
 // the shapes that are drawn differently really differ.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,23 @@ TEST(ShapeIconsTest, EveryOwnDrawingIsASquareOfItsOwn)
         EXPECT_NE(drawings[a], frameOnly) << "code " << a << " draws its shape";
         for (std::size_t b = a + 1; b < drawings.size(); ++b) EXPECT_NE(drawings[a], drawings[b]) << a << " " << b;
     }
+}
+
+// Each picture button's tooltip names its shape as the type pages' table does, one name per
+// code, none for a code outside it.
+TEST(ShapeIconsTest, EachShapeCodeHasItsName)
+{
+    const std::vector<std::pair<int, std::string>> named = {
+        {0, "Ellipse crack"},        {1, "Through crack"},           {2, "Center crack"},
+        {3, "Long shallow crack"},   {4, "Ring crack"},              {5, "Pseudo-ellipse crack"},
+        {6, "Curved ellipse crack"}, {7, "Partial circle crack"},    {8, "User-defined crack points"},
+        {9, "User-defined crack mesh"}, {10, "Ellipsoidal void"},    {11, "Thick ellipse notch"},
+        {12, "Through notch"},       {13, "Center notch"},           {14, "Long shallow notch"},
+        {15, "Curved ellipse notch"}, {16, "User-defined void mesh"},
+    };
+    for (const auto& [code, name] : named) EXPECT_EQ(FlawShapes::ShapeName(code), name) << code;
+    EXPECT_STREQ(FlawShapes::ShapeName(-1), "");
+    EXPECT_STREQ(FlawShapes::ShapeName(17), "");
 }
 
 }  // namespace

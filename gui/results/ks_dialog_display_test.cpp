@@ -12,6 +12,7 @@
 #include "records/base/load_step_map.hpp"
 #include "records/history/crack_growth.hpp"
 #include "gui/kit/kel_canvas.hpp"
+#include "gui/kit/kel_mxy_plot.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -122,6 +123,41 @@ TEST_F(KsDialogDisplay, OpensOnTheNewestStepAndPlotsTheSumThenOneLoadStep)
     EXPECT_TRUE(dialog->Items()[3]->Tab()->isEnabled());
     EXPECT_TRUE(dialog->Items()[4]->Tab()->isEnabled());
     EXPECT_FALSE(dialog->Items()[5]->Tab()->isEnabled());
+}
+
+// The K page's axis is labelled in the units its table is written in: the display units when
+// set, else the model's own (a model in mm and MPa with no display units is not left unlabelled).
+TEST_F(KsDialogDisplay, TheKAxisCarriesTheUnitsTheTableIsWrittenIn)
+{
+    auto* page = dynamic_cast<PlotDialogPlotItem*>(dialog->Items()[0].get());
+    ASSERT_NE(page, nullptr);
+    const Units mmMpa(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC);
+    const Units inchKsi(Units::Length::INCH, Units::Stress::KSI, Units::Temperature::F, Units::Time::SEC);
+    struct Case {
+        Units fem, display;
+        std::string unit;  // the SIF unit the label must end with
+    };
+    const Case cases[] = {
+        {mmMpa, Units(), mmMpa.SifTexStr().CStr()},
+        {mmMpa, inchKsi, inchKsi.SifTexStr().CStr()},
+        {inchKsi, Units(), inchKsi.SifTexStr().CStr()},
+    };
+    for (const Case& c : cases) {
+        dialog->SetFeUnits(c.fem);
+        dialog->SetDisplayUnits(c.display);
+        ASSERT_FALSE(c.unit.empty());
+        const std::string y = page->MakeAxisLabels().second.CStr();
+        ASSERT_GE(y.size(), c.unit.size()) << y;
+        EXPECT_EQ(y.substr(y.size() - c.unit.size()), c.unit) << y;
+    }
+    // The page drawn with the model's mm and MPa and no display units (ks_dialog_model_units.png
+    // in the test's folder).
+    dialog->SetFeUnits(mmMpa);
+    dialog->SetDisplayUnits(Units());
+    page->Update();
+    PumpFor(150);
+    Screenshot("ks_dialog_model_units.png");
+    EXPECT_EQ(std::string(KIPlot().plot->Settings().yTitle.CStr()), page->MakeAxisLabels().second.CStr());
 }
 
 TEST_F(KsDialogDisplay, AStepWithFewerFrontsFallsBackToFrontZeroWithoutTOrJ)

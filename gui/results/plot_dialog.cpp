@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "core/app/files/table_labels.hpp"
 #include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/base/plot_settings.hpp"
 #include "gui/growth_params/units_panels.hpp"
@@ -127,7 +128,9 @@ void PlotDialogPlotItem::Create(FXTabBook* book, FXuint tabOptions)
 
 std::pair<KTools::String, KTools::String> PlotDialogPlotItem::MakeAxisLabels() const
 {
-    return ::BuildAxisLabels(xLabel, xKind, yLabel, yKind, dialog->GetDisplayUnits());
+    // The units the core writes the page's table in: without display units, the model's own.
+    return ::BuildAxisLabels(xLabel, xKind, yLabel, yKind,
+                             KCore::TableUnits(dialog->GetDisplayUnits().code, dialog->FeUnits()));
 }
 
 void PlotDialogPlotItem::Update()

@@ -11,7 +11,8 @@ bool RuleHolds(CommandRule rule, const CommandState& state)
     case CommandRule::kNever: return false;
     case CommandRule::kLoaded: return state.cracks > 0;
     case CommandRule::kSeveral: return state.cracks > 1;
-    case CommandRule::kNotYetSearched: return !state.damagingFound;
+    // With nothing loaded there is nothing to search: the item would run and do nothing.
+    case CommandRule::kNotYetSearched: return state.cracks > 0 && !state.damagingFound;
     case CommandRule::kSearched: return state.damagingFound;
     }
     return false;

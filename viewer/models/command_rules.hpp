@@ -14,7 +14,7 @@ enum class CommandRule {
     kNever,
     kLoaded,          ///< at least one crack is loaded
     kSeveral,         ///< more than one crack is loaded
-    kNotYetSearched,  ///< the most damaging pairs have not been found
+    kNotYetSearched,  ///< a crack is loaded and its most damaging pairs have not been found
     kSearched,        ///< the most damaging pairs have been found
 };
 

@@ -32,6 +32,7 @@ TEST(LumaraCommandRules, EachRuleByHand)
         {CommandRule::kLoaded, 0, false, false},         {CommandRule::kLoaded, 1, false, true},
         {CommandRule::kSeveral, 1, false, false},        {CommandRule::kSeveral, 2, false, true},
         {CommandRule::kNotYetSearched, 2, false, true},  {CommandRule::kNotYetSearched, 2, true, false},
+        {CommandRule::kNotYetSearched, 1, false, true},  {CommandRule::kNotYetSearched, 0, false, false},
         {CommandRule::kSearched, 2, false, false},       {CommandRule::kSearched, 0, true, true},
     };
     for (const Case& c : cases)
@@ -62,6 +63,7 @@ TEST(LumaraCommandRules, DamageMenuTurnsOverWithTheSearch)
 {
     EXPECT_TRUE(Available("CmdFindDamaging", 2, false));
     EXPECT_FALSE(Available("CmdFindDamaging", 2, true));
+    EXPECT_FALSE(Available("CmdFindDamaging", 0, false));  // nothing loaded, nothing to search
     for (const char* key : {"CmdLCFMax", "CmdHCFMax", "CmdLCFRatio", "CmdHCFRatio"}) {
         EXPECT_FALSE(Available(key, 2, false)) << key;
         EXPECT_TRUE(Available(key, 2, true)) << key;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "flaws/flaw_geometry.hpp"
@@ -130,21 +131,76 @@ KTools::String CrackNameOf(const KTools::String& fdbPath)
     return name.c_str();
 }
 
+namespace {
+
+// A word of the file as a box can show it: printable ASCII kept, every other byte a "?", at
+// most 24 characters.
+std::string Printable(const std::string& word)
+{
+    std::string out;
+    for (const char c : word.substr(0, 24)) out += (c >= 0x20 && c < 0x7f) ? c : '?';
+    if (word.size() > 24) out += "...";
+    return out;
+}
+
+// "<file>, line <n>" where the line is the file's, "<file>" where it is not known.
+KTools::String Where(const KTools::String& fdbPath, int line)
+{
+    return line > 0 ? KTools::String::Format("%s, line %d", fdbPath.CStr(), line) : fdbPath;
+}
+
+// The reason a read stopped, for the second line of the box: the file, the section and, where
+// the file's line is known (`line` > 0), the line. Only inside a catch clause.
+KTools::String CaughtReason(const KTools::String& fdbPath, const char* section, int line)
+{
+    try {
+        throw;
+    } catch (const KTools::FileIterator::NumValuesExc& e) {
+        return KTools::String::Format("%s: a value is missing in the %s section (\"%s\")", Where(fdbPath, line).CStr(),
+                                      section, Printable(e.Line().CStr()).c_str());
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        const KTools::String text = KTools::CaughtText();
+        return KTools::String::Format("%s: the %s section cannot be read (%s)", Where(fdbPath, line).CStr(), section,
+                                      text.CStr());
+    }
+}
+
+}  // namespace
+
 CrackLoad LoadCrackDatabase(const KTools::String& fdbPath, const PlotDisplayOptions* plotOptions,
                             const ContourThresholds* thresholds)
 {
     CrackLoad load;
-    auto fail = [&]() {
+    auto fail = [&](const KTools::String& reason) {
         load.status = CrackLoad::kReadError;
         load.crack = CrackPost();
         load.caption = "File Read Error";
-        load.message = KTools::String("Error reading file (") + fdbPath + ")";
+        load.message = KTools::String("Error reading file (") + fdbPath + ")\n" + reason;
         return load;
+    };
+    std::unique_ptr<KTools::FileIterator> it;
+    const char* section = "GROWTH_PARAMS";
+    bool iteratorLineKnown = true;
+    // A section searched for and not found: the file ended before it.
+    auto missing = [&](const char* name) {
+        return fail(KTools::String::Format("%s: the file ends before its %s section",
+                                           Where(fdbPath, it->LineNumber()).CStr(), name));
     };
     try {
         std::ifstream in(fdbPath.CStr(), std::ios::binary);
-        auto it = std::make_unique<KTools::FileIterator>(in, 0);
+        it = std::make_unique<KTools::FileIterator>(in, 0);
         Open(in, *it, fdbPath);
+        // Every database begins with its version word; a file that does not is no database at
+        // all, whatever else it holds. One that cannot be opened is passed over as before.
+        if (in.is_open()) {
+            if (it->NumValues() == 0) return fail(fdbPath + ": the file is empty");
+            const std::string first = (*it)[0].CStr();
+            if (first.rfind("KEL_V", 0) != 0 && first != "KELMETA")
+                return fail(KTools::String::Format("%s: not a KELVANE database (it begins \"%s\")",
+                                                   Where(fdbPath, it->LineNumber()).CStr(), Printable(first).c_str()));
+        }
         if (!FindKeywordLine(*it, "GROWTH_PARAMS")) {
             load.status = CrackLoad::kNoGrowthParams;
             return load;
@@ -154,10 +210,12 @@ CrackLoad LoadCrackDatabase(const KTools::String& fdbPath, const PlotDisplayOpti
         const double gammaII = params.gamma_II;
         const double gammaIII = params.gamma_III;
         load.femUnits = params.fem_units;
-        if (!FindKeywordLine(*it, "GROWTH_VARIABLES")) return fail();
+        section = "GROWTH_VARIABLES";
+        if (!FindKeywordLine(*it, "GROWTH_VARIABLES")) return missing(section);
         GrowthVariables variables;
         variables.Read(*it);
-        if (!FindKeywordLine(*it, "CRACKFACENODES")) return fail();
+        section = "CRACKFACENODES";
+        if (!FindKeywordLine(*it, "CRACKFACENODES")) return missing(section);
         CrackFaceNodes faceNodes;
         faceNodes.Read(*it);
 
@@ -167,9 +225,11 @@ CrackLoad LoadCrackDatabase(const KTools::String& fdbPath, const PlotDisplayOpti
         std::ifstream again(fdbPath.CStr(), std::ios::binary);
         it = std::make_unique<KTools::FileIterator>(again, 0);
         Open(again, *it, fdbPath);
-        if (!FindKeywordLine(*it, "FLAWSURF")) return fail();
+        section = "FLAWSURF";
+        if (!FindKeywordLine(*it, "FLAWSURF")) return missing(section);
+        iteratorLineKnown = false;
         std::unique_ptr<FlawGeometry> flaw(FlawGeometry::ReadFlawSurf(again));
-        if (!flaw) return fail();
+        if (!flaw) return fail(fdbPath + ": the FLAWSURF section cannot be read");
         KTools::Dict<int, KTools::Vec3D> nodes;
         KTools::List<int> triangles;
         for (const FlawGeometry::Patch& patch : flaw->patches) {
@@ -177,22 +237,27 @@ CrackLoad LoadCrackDatabase(const KTools::String& fdbPath, const PlotDisplayOpti
                 const int id = patch.Corner(j);
                 triangles.Append(id);
                 const KTools::Vec3D* pos = flaw->vertices.Lookup(id);
-                if (pos == nullptr) return fail();  // a patch corner the vertex table lacks
+                if (pos == nullptr)  // a patch corner the vertex table lacks
+                    return fail(KTools::String::Format("%s: the FLAWSURF section names node %d, which its vertex table lacks",
+                                                       fdbPath.CStr(), id));
                 nodes.FindOrInsert(id) = *pos;
             }
         }
         KTools::List<KTools::List<int>> fronts;
         if (flaw->fronts.Count() > 0) fronts.Append(flaw->fronts[0]);
-        // The iterator goes on from where the flaw reader left the stream.
+        // The iterator goes on from where the flaw reader left the stream; its lines are
+        // counted from there, so its numbers are not the file's.
         it = std::make_unique<KTools::FileIterator>(again, 0);
         it->SetFileName(fdbPath);
         it->ReadLine();
-        if (!FindKeywordLine(*it, "CRACK_GROWTH_DATA")) return fail();
+        section = "CRACK_GROWTH_DATA";
+        if (!FindKeywordLine(*it, "CRACK_GROWTH_DATA"))
+            return fail(fdbPath + ": the file ends before its CRACK_GROWTH_DATA section");
         CrackGrowth growth;
         growth.Read(*it);
         // The history reader stops quietly at the end of the input; a history that never came
         // to its end line was cut short, and its crack would be half read.
-        if ((*it)[0] != "ENDFCGD") return fail();
+        if ((*it)[0] != "ENDFCGD") return fail(fdbPath + ": the crack growth history ends before its ENDFCGD line");
         CrackPost crack(CrackNameOf(fdbPath), nodes, triangles, fronts, plotOptions, thresholds);
         crack.SetGrowthData(growth, gammaII, gammaIII);
         load.crack = std::move(crack);
@@ -200,9 +265,10 @@ CrackLoad LoadCrackDatabase(const KTools::String& fdbPath, const PlotDisplayOpti
         return load;
     } catch (...) {
         // Every reader's exception (number, format, version, line length) ends this database
-        // only: the viewer keeps its other cracks and shows the file.
+        // only: the viewer keeps its other cracks and shows the file and the reason.
         KTools::LogCaughtException("Crack database reading");
-        return fail();
+        const int line = iteratorLineKnown && it ? it->LineNumber() : 0;
+        return fail(CaughtReason(fdbPath, section, line));
     }
 }
 

@@ -52,11 +52,14 @@ struct CrackLoad {
     CrackPost crack;       ///< complete only with kLoaded
     int femUnits = 0;      ///< GROWTH_PARAMS's FEM_UNITS
     KTools::String caption;  ///< "File Read Error" with kReadError
-    KTools::String message;  ///< "Error reading file (<path>)"
+    /// "Error reading file (<path>)", a newline and the reason: the file, the line where the
+    /// reader knows it, and what broke ("<path>, line 3: not a KELVANE database ...").
+    KTools::String message;
 };
 
-/// Reads one database into a new crack. A file without GROWTH_PARAMS (also one that cannot be
-/// opened) gives kNoGrowthParams; a section that fails to read gives kReadError.
+/// Reads one database into a new crack. A database without GROWTH_PARAMS (also a file that
+/// cannot be opened) gives kNoGrowthParams; an empty file, one that does not begin with a
+/// database's version word, and a section that fails to read or never comes give kReadError.
 CrackLoad LoadCrackDatabase(const KTools::String& fdbPath, const PlotDisplayOptions* plotOptions = nullptr,
                             const ContourThresholds* thresholds = nullptr);
 

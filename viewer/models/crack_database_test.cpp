@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -160,7 +161,9 @@ TEST(LumaraCrackDatabase, DamagedDatabasesNeverAddHalfACrack)
             EXPECT_EQ(files.Count(), 0) << m.what;
             if (reports[0].status == CrackLoad::kReadError) {
                 EXPECT_STREQ(reports[0].caption.CStr(), "File Read Error");
-                EXPECT_EQ(std::string(reports[0].message.CStr()), "Error reading file (" + path + ")");
+                // The first line names the file, the second gives the reader's reason from it.
+                EXPECT_EQ(std::string(reports[0].message.CStr()).rfind("Error reading file (" + path + ")\n" + path, 0), 0u)
+                    << reports[0].message.CStr();
             }
         }
     }
@@ -168,6 +171,44 @@ TEST(LumaraCrackDatabase, DamagedDatabasesNeverAddHalfACrack)
     // branches were walked.
     EXPECT_GT(loaded, 0);
     EXPECT_GT(refused, 0);
+}
+
+// What the box's second line says for files that are no database or that end early: the file,
+// the line where it is the file's, and the section; the line numbers counted in the test's text.
+TEST(LumaraCrackDatabase, ReadErrorsNameTheFileTheLineAndTheSection)
+{
+    const std::string dir = KelTest::TempDir("lumara_fdb_reason");
+    const std::string text = PennyText();
+    const std::size_t variables = text.find("\nGROWTH_VARIABLES\n");
+    ASSERT_NE(variables, std::string::npos);
+    const std::string beforeVariables = text.substr(0, variables + 1);
+    // The lines of the cut text: the reader's last line is the last one it holds.
+    const long lastLine = static_cast<long>(std::count(beforeVariables.begin(), beforeVariables.end(), '\n'));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string reason;  // after "<path>"
+    };
+    const Case cases[] = {
+        {"words.fdb", "\n\nhello world\nKEL_V9.0\n", ", line 3: not a KELVANE database (it begins \"hello\")"},
+        {"bytes.fdb", "\x01\x7fzz\xc3 x\n", ", line 1: not a KELVANE database (it begins \"??zz?\")"},
+        {"long.fdb", std::string(30, 'A') + "\n", ", line 1: not a KELVANE database (it begins \"" + std::string(24, 'A') + "...\")"},
+        {"empty.fdb", "", ": the file is empty"},
+        {"blank.fdb", "\n  \n\t\n", ": the file is empty"},
+        {"cut.fdb", beforeVariables,
+         ", line " + std::to_string(lastLine) + ": the file ends before its GROWTH_VARIABLES section"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Write(dir, c.name, c.bytes);
+        const CrackLoad load = Viewer::LoadCrackDatabase(path.c_str());
+        EXPECT_EQ(load.status, CrackLoad::kReadError) << c.name;
+        EXPECT_EQ(std::string(load.message.CStr()), "Error reading file (" + path + ")\n" + path + c.reason) << c.name;
+    }
+    // A database in the older header form is no garbage: without growth data it is passed over.
+    std::string older = text;
+    older.replace(0, older.find('\n'), "KELMETA");
+    older.replace(older.find("\nGROWTH_PARAMS\n"), 15, "\nNOT_GROWTH_PARAMS\n");
+    EXPECT_EQ(Viewer::LoadCrackDatabase(Write(dir, "older.fdb", older).c_str()).status, CrackLoad::kNoGrowthParams);
 }
 
 // Two databases in two folders naming a model that exists only beside the second: the search
@@ -214,6 +255,9 @@ TEST(LumaraCrackDatabase, HistoryCutShortIsAReadError)
         EXPECT_STREQ(load.caption.CStr(), "File Read Error");
         EXPECT_EQ(load.crack.frontPts.Count(), 0);
     }
+    // A history without its end line says so.
+    const CrackLoad cut = Viewer::LoadCrackDatabase(Write(dir, "cut.fdb", text.substr(0, secondStep + 6)).c_str());
+    EXPECT_NE(std::string(cut.message.CStr()).find("ends before its ENDFCGD line"), std::string::npos) << cut.message.CStr();
     // The whole file still loads with both steps.
     const CrackLoad whole = Viewer::LoadCrackDatabase(Write(dir, "whole.fdb", text).c_str());
     ASSERT_EQ(whole.status, CrackLoad::kLoaded);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/app/file_output_table.hpp"
+#include "core/app/files/table_labels.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/result_file_options.hpp"
 #include "flaws/flaw_orient.hpp"
@@ -251,7 +252,7 @@ void KELCore::WriteCOD(const String& fileName, const ResultFileOptions& options)
     }
     if (!HasCrackSteps(crackGrowth.get())) Raise(kNoCodData);
     CheckLoadStep(crackGrowth.get(), options, (options.flags & kSifAllSteps) != 0);
-    const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
+    const Units out = TableUnits(options.display_units, femUnits);
     const int flags = static_cast<int>(options.flags);
     auto make = [&](int step) {
         return GetCODTable(step, options.front_id, options.load_step, options.load_substep, flags, femUnits, out);
@@ -271,7 +272,7 @@ void KELCore::WriteElectrostaticERR(const String& fileName, const ResultFileOpti
     }
     if (!HasCrackSteps(crackGrowth.get())) Raise(kNoErrData);
     CheckLoadStep(crackGrowth.get(), options, (options.flags & kSifAllSteps) != 0);
-    const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
+    const Units out = TableUnits(options.display_units, femUnits);
     const int flags = static_cast<int>(options.flags);
     auto make = [&](int step) {
         return GetElectrostaticERRTable(step, options.front_id, options.load_step, options.load_substep, flags,
@@ -293,7 +294,7 @@ void KELCore::WriteJInt(const String& fileName, const ResultFileOptions& options
     // those words rather than in those of the opening displacements.
     if (!HasCrackSteps(crackGrowth.get())) Raise(kNoJData);
     CheckLoadStep(crackGrowth.get(), options, (options.flags & kSifAllSteps) != 0);
-    const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
+    const Units out = TableUnits(options.display_units, femUnits);
     const int flags = static_cast<int>(options.flags);
     auto make = [&](int step) {
         return GetJIntTable(step, options.front_id, options.load_step, options.load_substep, false, -1, -1, flags,
@@ -321,7 +322,7 @@ void KELCore::WriteSif(const String& fileName, const ResultFileOptions& options,
     const bool allSteps = (options.flags & kSifAllSteps) != 0;
     CheckLoadStep(crackGrowth.get(), options, allSteps);
     WriteSifFromMethod(sif, [&] {
-        const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
+        const Units out = TableUnits(options.display_units, femUnits);
         const int flags = static_cast<int>(options.flags);
         auto make = [&](int step) {
             return GetSifTable(step, options.front_id, options.load_step, options.load_substep, flags, femUnits, out);
@@ -378,7 +379,7 @@ void KELCore::WriteResolvedSif(const String& fileName, const ResultFileOptions& 
     if (!HasSifs(crackGrowth.get())) Raise(kNoSifData);
     CheckLoadStep(crackGrowth.get(), options, false);
     WriteSifFromMethod(sif, [&] {
-        const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
+        const Units out = TableUnits(options.display_units, femUnits);
         auto make = [&](unsigned flags) {
             return GetResolvedSifTable(options.crack_step, options.front_id, options.load_step, options.load_substep,
                                        flags, femUnits, out);
@@ -399,7 +400,7 @@ void KELCore::WriteResolvedMaxDir(const String& fileName, const ResultFileOption
     if (!HasSifs(crackGrowth.get())) Raise(kNoSifData);
     CheckLoadStep(crackGrowth.get(), options, false);
     WriteSifFromMethod(sif, [&] {
-        const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
+        const Units out = TableUnits(options.display_units, femUnits);
         auto make = [&](int step) {
             return GetResolvedMaxDirTable(step, options.front_id, options.load_step, options.load_substep,
                                           options.flags, femUnits, out);
@@ -422,7 +423,7 @@ void KELCore::WriteSifPath(const String& fileName, const ResultFileOptions& opti
         return;
     }
     CheckLoadStep(crackGrowth.get(), options, true);
-    const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
+    const Units out = TableUnits(options.display_units, femUnits);
     auto make = [&](int) {
         return GetSifPathTable(options.load_step, options.load_substep, path, static_cast<int>(options.flags),
                                femUnits, out);
@@ -442,7 +443,7 @@ void KELCore::WriteResolvedSifPath(const String& fileName, const ResultFileOptio
     }
     if (!HasSifs(crackGrowth.get())) Raise(kNoSifData);
     CheckLoadStep(crackGrowth.get(), options, true);
-    const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
+    const Units out = TableUnits(options.display_units, femUnits);
     auto make = [&](unsigned flags) {
         return GetResolvedSifPathTable(options.load_step, options.load_substep, flags, path, femUnits, out);
     };
@@ -460,7 +461,7 @@ void KELCore::WriteResolvedMaxDirPath(const String& fileName, const ResultFileOp
         recorder.EndCommand();
     }
     CheckLoadStep(crackGrowth.get(), options, true);
-    const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
+    const Units out = TableUnits(options.display_units, femUnits);
     auto make = [&](int) {
         return GetResolvedMaxDirPathTable(1, options.load_step, options.load_substep, options.flags, path, femUnits,
                                           out);
@@ -483,7 +484,7 @@ void KELCore::WriteGrowthData(const String& fileName, int event, const ResultFil
     const CrackGrowth* h = history != nullptr ? history : crackGrowth.get();
     if (!HasSifs(h)) Raise(kNoSifData);
     if (params == nullptr) Raise(kNoGrowthData);
-    const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
+    const Units out = TableUnits(options.display_units, femUnits);
     auto make = [&](int step) {
         return GetGrowthDataTable(step, options.front_id, event, options.flags, *params, *h, femUnits, out);
     };
@@ -508,7 +509,7 @@ void KELCore::WriteGrowthPathData(const String& fileName, int event, const Resul
     const CrackGrowth* h = history != nullptr ? history : crackGrowth.get();
     if (!HasSifs(h)) Raise(kNoSifData);
     if (params == nullptr) Raise(kNoGrowthData);
-    const Units out = options.display_units != 0 ? Units(options.display_units) : femUnits;
+    const Units out = TableUnits(options.display_units, femUnits);
     auto make = [&](int) { return GetGrowthPathTable(event, options.flags, *params, p, *h, femUnits, out); };
     WriteLinesAtomically(fileName, ResultTableLines(make, options, OutputTypeOf(options.flags), false));
 }
@@ -521,7 +522,7 @@ void KELCore::WriteFatigueData(const String& fileName, unsigned flags, int step,
     const GrowthParams* params = growth != nullptr ? growth : growthParams.get();
     const SifPathParams defaultPath;
     const SifPathParams& p = path != nullptr ? *path : defaultPath;
-    const Units out = displayUnitsGiven != nullptr && displayUnitsGiven->code != 0 ? *displayUnitsGiven : femUnits;
+    const Units out = TableUnits(displayUnitsGiven != nullptr ? displayUnitsGiven->code : 0, femUnits);
     if (recordingOn) {
         recorder.BeginCommand("WriteFatigueData");
         recorder.AddFileArg("file_name", fileName);

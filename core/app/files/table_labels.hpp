@@ -1,8 +1,11 @@
 #pragma once
-// What every result table of the core writes the same way: the unit labels of quantities whose
-// units are not known (the unit functions give the empty text), the flag test of the tables'
+// What every result table of the core writes the same way: the units it is written in, the unit
+// labels of quantities whose units are not known (the unit functions give the empty text), the flag test of the tables'
 // option words, and the cell of a per-results-step value that is not there.
+#include <cstdint>
+
 #include "ktools/base/string.hpp"
+#include "records/base/units.hpp"
 #include "records/history/crack_growth.hpp"
 
 namespace KCore {
@@ -20,6 +23,13 @@ inline constexpr const char* kCountLabel = "(count)";
 inline KTools::String LabelOr(const KTools::String& label, const char* generic)
 {
     return label.IsEmpty() ? KTools::String(generic) : label;
+}
+
+/// The units a result table is written in, and so the units its plots are labelled in: the
+/// display units when they are set (a non-zero code), else the model's own.
+inline Units TableUnits(std::uint32_t displayCode, const Units& femUnits)
+{
+    return displayCode != 0 ? Units(displayCode) : femUnits;
 }
 
 /// Whether the option word holds the bit.

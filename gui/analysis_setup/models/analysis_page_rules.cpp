@@ -63,16 +63,28 @@ namespace {
 const char* const kUnsafeText =
     "The file name may hold only letters, digits, \".\", \"_\" and \"-\" (no spaces or other characters).";
 
+const char* const kBlankText = "The file name holds a blank: choose a name without one.";
+
 }  // namespace
 
 KTools::String GrowthRefusalText(GrowthRefusal refusal)
 {
-    return refusal == GrowthRefusal::kUnsafeName ? KTools::String(KTools::Translate(kUnsafeText)) : KTools::String();
+    switch (refusal) {
+    case GrowthRefusal::kUnsafeName: return KTools::Translate(kUnsafeText);
+    case GrowthRefusal::kBlankInName: return KTools::Translate(kBlankText);
+    default: return KTools::String();
+    }
 }
 
 KTools::String FileRefusalText(FileRefusal refusal)
 {
     switch (refusal) {
+    // The page's standing warning names the uncracked model; this line says which rule the
+    // chosen name broke, so that a name with neither blanks nor odd characters is not left
+    // looking refused for them.
+    case FileRefusal::kUncrackedName:
+        return KTools::Translate("This is the uncracked model's name: the database needs another name.");
+    case FileRefusal::kBlankInName: return KTools::Translate(kBlankText);
     case FileRefusal::kUnsafeName: return KTools::Translate(kUnsafeText);
     case FileRefusal::kOpenDatabase:
         return KTools::Translate("This is the open analysis database file: choose another name.");

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -101,6 +102,27 @@ TEST(AnalysisPageRules, FilePageNamesWithTheUncrackedModelBracket)
         EXPECT_EQ(KelSetup::FilePageRefusal(c.chosen, "bracket", "", ""), c.refusal);
     }
     EXPECT_FALSE(KelSetup::FileRefusalText(FileRefusal::kUnsafeName).IsEmpty());
+}
+
+// Each refusal the page shows says which rule the name broke: the uncracked model's own name
+// (for example "block_hex20", which has no blank and no odd character) is not told to avoid
+// blanks; a name the page takes, or no name yet, gives no line.
+TEST(AnalysisPageRules, EachFileRefusalHasItsOwnLine)
+{
+    const FileRefusal refused[] = {FileRefusal::kUncrackedName, FileRefusal::kBlankInName, FileRefusal::kUnsafeName,
+                                   FileRefusal::kOpenDatabase, FileRefusal::kGlobalModel};
+    std::vector<std::string> lines;
+    for (const FileRefusal r : refused) {
+        const std::string line = KelSetup::FileRefusalText(r).CStr();
+        EXPECT_FALSE(line.empty()) << static_cast<int>(r);
+        for (const std::string& earlier : lines) EXPECT_NE(line, earlier);
+        lines.push_back(line);
+    }
+    EXPECT_EQ(KelSetup::FilePageRefusal("/work/a/block_hex20.fdb", "block_hex20", "", ""), FileRefusal::kUncrackedName);
+    EXPECT_EQ(std::string(KelSetup::FileRefusalText(FileRefusal::kUncrackedName).CStr()).find("blank"), std::string::npos);
+    EXPECT_TRUE(KelSetup::FileRefusalText(FileRefusal::kNone).IsEmpty());
+    EXPECT_TRUE(KelSetup::FileRefusalText(FileRefusal::kEmpty).IsEmpty());
+    EXPECT_EQ(KelSetup::GrowthRefusalText(GrowthRefusal::kBlankInName), KelSetup::FileRefusalText(FileRefusal::kBlankInName));
 }
 
 // A folder of its own with an open database, a global model, a sub-folder and a link to it.

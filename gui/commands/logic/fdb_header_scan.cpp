@@ -199,11 +199,31 @@ bool LocateWithoutAsking(KTools::String& name, KTools::String& directory, bool& 
     return true;
 }
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// The same folder written another way: "a/./b", "a//b/", or through a link to it. A name that
+// does not exist is compared by its spelling only.
+bool SameFolder(const KTools::String& a, const KTools::String& b)
+{
+    const fs::path first = fs::path(a.CStr()).lexically_normal();
+    const fs::path second = fs::path(b.CStr()).lexically_normal();
+    if (first.empty() || second.empty()) return false;
+    if (first == second || first / "" == second / "") return true;
+    std::error_code error;
+    return fs::equivalent(first, second, error) && !error;
+}
+
+}  // namespace
+
 WorkDirStep WorkingDirectoryStep(bool workingDirSet, const KTools::String& current, const KTools::String& fileDir)
 {
     if (!workingDirSet) return WorkDirStep::Set;
     if (current == fileDir) return WorkDirStep::Keep;
     if (current == fileDir + "\\" || current == fileDir + "/") return WorkDirStep::Set;
+    // Asking to change the working folder to itself would be a question without a choice.
+    if (SameFolder(current, fileDir)) return WorkDirStep::Keep;
     return WorkDirStep::Ask;
 }
 

@@ -65,7 +65,8 @@ bool LocateWithoutAsking(KTools::String& name, KTools::String& directory, bool& 
 /// What to do about the working directory before a model file in `fileDir` is opened.
 enum class WorkDirStep { Set, Keep, Ask };
 /// Set when no working directory was set in this run, Keep when the current one is `fileDir`,
-/// Set when it is `fileDir` with one trailing separator, else Ask.
+/// Set when it is `fileDir` with one trailing separator, Keep when it is the same folder written
+/// another way ("/a/./b", "/a/b//", a link to it), else Ask.
 WorkDirStep WorkingDirectoryStep(bool workingDirSet, const KTools::String& current, const KTools::String& fileDir);
 
 }  // namespace KelOpen

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "testsupport/mutate.hpp"
@@ -211,6 +213,37 @@ TEST(FdbHeaderScan, WorkingDirectorySteps)
     EXPECT_EQ(KelOpen::WorkingDirectoryStep(true, "/a/b\\", "/a/b"), WorkDirStep::Set);
     EXPECT_EQ(KelOpen::WorkingDirectoryStep(true, "/a/b/", "/a/b"), WorkDirStep::Set);
     EXPECT_EQ(KelOpen::WorkingDirectoryStep(true, "/a/c", "/a/b"), WorkDirStep::Ask);
+}
+
+// The working folder and the file's folder the same folder written differently: nothing to ask;
+// another folder, even a sibling of the same name's start, is asked about.
+TEST(FdbHeaderScan, TheSameFolderWrittenAnotherWayIsNotAskedAbout)
+{
+    namespace fs = std::filesystem;
+    using KelOpen::WorkDirStep;
+    const fs::path root = fs::temp_directory_path() / ("kel_workdir_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "runs" / "case1");
+    fs::create_directories(root / "runs" / "case10");
+    fs::create_directory_symlink(root / "runs", root / "link");
+    const std::string current = (root / "runs" / "case1").string();
+    struct Case {
+        std::string fileDir;
+        WorkDirStep step;
+    };
+    const Case cases[] = {
+        {(root / "runs" / "." / "case1").string(), WorkDirStep::Keep},
+        {(root / "runs" / "case10" / ".." / "case1").string(), WorkDirStep::Keep},
+        {root.string() + "/runs//case1//", WorkDirStep::Keep},
+        {(root / "link" / "case1").string(), WorkDirStep::Keep},
+        {(root / "runs" / "case10").string(), WorkDirStep::Ask},
+        {(root / "runs").string(), WorkDirStep::Ask},
+        {(root / "gone" / "case1").string(), WorkDirStep::Ask},
+        {"/not/there/case1", WorkDirStep::Ask},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KelOpen::WorkingDirectoryStep(true, current.c_str(), c.fileDir.c_str()), c.step) << c.fileDir;
+    fs::remove_all(root);
 }
 
 }  // namespace
