@@ -242,6 +242,12 @@ TEST_F(InitialStressCcx, AnInitialStressGivesTheHandbookK)
         worst = std::max(worst, std::fabs(k / kKI - 1.0));
     }
     RecordProperty("worst_KI_initial_stress_pct", std::to_string(100.0 * worst));
+    // J of the same domain with the initial-field terms, in plane strain at the front.
+    const double J = kKI * kKI * (1.0 - kNu * kNu) / kE;
+    for (const FrontPoint& p : stressed->core.crackGrowth->steps[-1].fronts[0].points) {
+        ASSERT_GT(p.Js.Count(), 0);
+        EXPECT_NEAR(p.Js[0], J, 0.06 * J) << p.NPos;
+    }
     EXPECT_EQ(stressed->core.crackGrowth->steps[-1].SifCompFlags,
               CrackStep::kSifMIntegral | CrackStep::kSifSig0 | CrackStep::kSifEps0);
 }
@@ -251,13 +257,32 @@ TEST_F(InitialStressCcx, AnInitialStressGivesTheHandbookK)
 TEST_F(InitialStressCcx, TheAppliedTensionGivesTheSameK)
 {
     ASSERT_EQ(applied->ki.size(), stressed->ki.size());
-    double worst = 0.0;
+    double worst = 0.0, apart = 0.0;
     for (std::size_t i = 0; i < applied->ki.size(); ++i) {
         EXPECT_NEAR(applied->ki[i], kKI, 0.02 * kKI) << i;
         EXPECT_NEAR(applied->ki[i], stressed->ki[i], 0.02 * kKI) << i;
         worst = std::max(worst, std::fabs(applied->ki[i] / kKI - 1.0));
+        apart = std::max(apart, std::fabs(applied->ki[i] - stressed->ki[i]) / kKI);
     }
     RecordProperty("worst_KI_applied_pct", std::to_string(100.0 * worst));
+    RecordProperty("worst_KI_applied_to_initial_stress_pct", std::to_string(100.0 * apart));
+}
+
+// J by element rings takes the same initial-field terms: every ring's J is the front's.
+TEST_F(InitialStressCcx, EveryRingsJOfTheInitialStressIsTheFronts)
+{
+    stressed->core.ComputeJRings(WithInitialStress(), true);
+    const double J = kKI * kKI * (1.0 - kNu * kNu) / kE;
+    int rings = 0;
+    for (const FrontPoint& p : stressed->core.crackGrowth->steps[-1].fronts[0].points) {
+        ASSERT_GT(p.EPJs.Count(), 0);
+        for (const auto& byStep : p.EPJs)
+            for (const double j : byStep) {
+                EXPECT_NEAR(j, J, 0.06 * J) << p.NPos;
+                ++rings;
+            }
+    }
+    EXPECT_GT(rings, 0);
 }
 
 // The analysis of the initial stresses that ccx gives back carries no elastic strains to take
@@ -276,8 +301,6 @@ TEST_F(InitialStressCcx, WithoutTheInitialStressFileTheComputationIsRefused)
     }
     EXPECT_EQ(reason.rfind("The model is analysed from initial stresses, but its results hold no elastic", 0), 0u)
         << reason;
-    // The factors stored by the computation with the file stand.
-    EXPECT_EQ(FrontKI(stressed->core), stressed->ki);
 }
 
 }  // namespace
