@@ -1572,14 +1572,15 @@ public:
     /// warning "Cracks without templates no longer supported" and an empty list.
     KTools::List<TemplateNodes::FrontData> PrepareSifFronts(KTools::FemModel& feModel,
                                                             const KTools::FemResults& feResults);
-    /// The initial-condition tables of a SIF computation, keyed by template node of `fronts`:
-    /// stresses and strains interpolated from the other analyses `sif` names (files that
-    /// cannot be found or read are warned about and give none), or strains from `feResults`.
-    /// A base load step carrying "initial_conditions_stress" switches initial strain on in
-    /// `sif`.
-    void BuildInitialConditions(const KTools::FemModel& feModel, const KTools::FemResults& feResults,
+    /// The initial strains a SIF computation hands to the fracture methods, keyed by template
+    /// node of `fronts`: those interpolated from the other analysis `sif` names or taken from
+    /// `feResults`, plus the initial strains of the same state as the initial stresses `sif`
+    /// names. A base load step carrying "initial_conditions_stress" switches initial strain on in
+    /// `sif`. An initial field asked for that cannot be built whole (files not named, missing or
+    /// unreadable, template nodes the other mesh does not reach, initial stresses of the analysis
+    /// the results cannot give or would give twice) raises 158 with the reason naming it.
+    void BuildInitialConditions(KTools::FemModel& feModel, const KTools::FemResults& feResults,
                                 const KTools::List<TemplateNodes::FrontData>& fronts, SifCompParams& sif,
-                                KTools::Dict<int, KTools::ColTensor>& stresses,
                                 KTools::Dict<int, KTools::ColTensor>& strains);
     /// Raises the core error of a front computation's status other than computed: 156 no
     /// materials, 152 no displacements and 157 no temperatures (both after warnings naming the

@@ -980,9 +980,12 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
     // A user script that cannot start ends the run with the runner's error.
     if (!options->python_script.IsEmpty()) RunQuotedArgs(options->python_exe, options->python_script, deck);
 
+    // A model analysed from initial stresses gives them back only as the difference of its total
+    // and elastic strains: the results script extracts the nodal strains.
     const FemModel::ValueDictPtr& first = model->loadSteps[0].values;
     if (first && first->Contains("initial_conditions_stress")) options->has_initial_stress = true;
     if (model->modelValues.Contains("initial_conditions_stress")) options->has_initial_stress = true;
+    if (options->has_initial_stress) options->nodal_strain = true;
 
     String postCommand;
     List<String> postArgs;

@@ -75,13 +75,13 @@ public:
     /// Domain-integral J of one element from its nodal displacements: the contributions with the
     /// inside weights q1 and with the outermost-ring weights q2. m nodes (20 brick, 15 wedge, 10
     /// tetrahedron), everything in the front frame; D the stiffness there. Options: 1 thermal
-    /// strains from the node temperatures, 16 nodal initial strains (engineering shears).
+    /// strains from the node temperatures, 8 or 16 nodal initial strains (engineering shears).
     void ElementJFromDisplacements(int m, int materialId, const KTools::Vec3D* x, const KTools::Vec3D* u,
                                    const double* temperatures, const double* q1, const double* q2,
                                    const Tensor6* initialStrains, const KTools::MatCompliance& D,
                                    const Mat3& axes, int options, double& inner, double& outer);
 
-    /// Nodal thermal (option 1) and initial (option 16) strains in engineering form, turned into
+    /// Nodal thermal (option 1) and initial (option 8 or 16) strains in engineering form, turned into
     /// the front frame; false, with zeros, when neither applies.
     bool NodalInitialStrains(int m, int materialId, const KTools::Vec3D* x, const double* temperatures,
                              const Tensor6* initialStrains, const Mat3& axes, int options, double (*eps0)[6]);
@@ -97,7 +97,7 @@ public:
 
     /// Interaction integrals with the unit-K and point-force fields and J of one 20-node brick or
     /// 15-node wedge (first five entries of the record); any other element contributes nothing.
-    /// q: the element's weights; options 1 thermal and 16 initial strains as for the J kernel.
+    /// q: the element's weights; options 1 thermal and 8 or 16 initial strains as for the J kernel.
     /// cacheSlot >= 0: the displacement-free part (shape gradients, auxiliary gradients and
     /// stresses at the points) is kept in that slot and reused while the element's coordinates,
     /// weights, the layer and ring points and the crack-tip fields stay the same.

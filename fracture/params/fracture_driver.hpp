@@ -73,7 +73,8 @@ int CheckResultData(KTools::FemModel& model, const KTools::FemResults& results, 
 
 /// Fracture parameters of one front into the last crack step of the growth history (see
 /// ComputeStatus). jOnly: J by element rings whatever the SIF method. Displacement correlation
-/// and virtual crack closure refuse notch templates (status 0, nothing stored).
+/// and virtual crack closure refuse notch templates (status 0, nothing stored). initialTensors:
+/// the nodal initial strains, the initial stresses among them as the strains of the same state.
 int Compute(bool symmetric, KTools::FemModel& model, const KTools::FemResults& results,
             const TemplateParams& templateParams, const TemplateNodes::FrontData& front, SifCompParams& sif,
             CrackGrowth& growth, int frontIndex, const FractureParams::InitialTensorTable& initialTensors,

@@ -70,6 +70,11 @@ enum MethodOptions : int {
     kFiniteStrains = 8192,
 };
 
+/// The bits under which the methods read the initial-tensor map as nodal initial strains. Initial
+/// stresses reach the map as the initial strains of the same state (the core turns them), so
+/// either request brings in the initial-field terms.
+inline constexpr int kInitialFields = kInitialStress | kInitialStrain;
+
 /// Template node at which the last data check found data missing (read by the core to report it).
 inline int LastMissingNode = 0;
 

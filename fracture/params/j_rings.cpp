@@ -186,7 +186,7 @@ bool FlawIntegral::NodalInitialStrains(int m, int materialId, const KTools::Vec3
                                        const Tensor6* initialStrains, const Mat3& axes, int options,
                                        double (*eps0)[6]) {
     const bool thermal = (options & FractureParams::kThermal) != 0 && temperatures != nullptr;
-    const bool initial = (options & FractureParams::kInitialStrain) != 0 && initialStrains != nullptr;
+    const bool initial = (options & FractureParams::kInitialFields) != 0 && initialStrains != nullptr;
     for (int a = 0; a < m; ++a)
         for (int c = 0; c < 6; ++c) eps0[a][c] = 0.0;
     if (thermal) {
@@ -304,7 +304,7 @@ KTools::List<JOnlyParams>& JRingsMethod(KTools::List<JOnlyParams>& out, KTools::
                         const int m = el->Coordinates(x);
                         el->Displacements(k, u);
                         el->Temperatures(k, T);
-                        if ((stepOptions & kInitialStrain) != 0) el->InitialTensors(init);
+                        if ((stepOptions & kInitialFields) != 0) el->InitialTensors(init);
                         if (bimaterial && el->Index() == 0) {
                             D = fi.MakeBiMaterialFields(A, B, frontT);
                             current = A;

@@ -174,7 +174,7 @@ FlawIntegral::MJTContrib FlawIntegral::ElementMJT(int m, const KTools::Vec3D* x,
     MJTElement& e = *mjtCache_[slot];
     if (cacheSlot < 0 || !MJTCurrent(e, m, x, q)) MJTFill(e, m, x, q);
     const bool thermal = (options & FractureParams::kThermal) != 0 && temperatures != nullptr;
-    const bool initial = (options & FractureParams::kInitialStrain) != 0 && initialStrains != nullptr;
+    const bool initial = (options & FractureParams::kInitialFields) != 0 && initialStrains != nullptr;
     const bool eigen = thermal || initial;
     double eps0[20][6] = {};
     if (thermal)
@@ -329,7 +329,7 @@ KTools::List<CrackParams>& ComputeMIntegral(KTools::List<CrackParams>& out, KToo
                         const int m = el->Coordinates(x);
                         el->Displacements(i, u);
                         el->Temperatures(i, temps);
-                        if ((stepOptions & kInitialStrain) != 0) el->InitialTensors(init);
+                        if ((stepOptions & kInitialFields) != 0) el->InitialTensors(init);
                         const int p = el->Index();
                         if (bimaterial && p == 0) {
                             D = fi.MakeBiMaterialFields(A, B, Tfront);

@@ -18,7 +18,8 @@ namespace FractureParams {
 /// whose values come out not finite. Refused (empty list): fronts without an element at the
 /// first position of ring 0, tetrahedral templates (option 128 or a TET front element type) and
 /// template kinds without a layer walk here (notch). Options read: 1 thermal (per step), 4 one
-/// section, 16 initial strains, 64 symmetric, 1024 large rotations.
+/// section, 8 or 16 the nodal initial strains of initialTensors (initial stresses reach them as
+/// the initial strains of the same state), 64 symmetric, 1024 large rotations.
 KTools::List<CrackParams>& ComputeMIntegral(KTools::List<CrackParams>& out, KTools::FemModel& model,
                                             const KTools::FemResults& results, const TemplateParams& templateParams,
                                             const TemplateNodes::FrontData& front,

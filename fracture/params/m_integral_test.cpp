@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "testsupport/fracture/exact_field_template.hpp"
 #include "fracture/params/flaw_integral.hpp"
 #include "ktools/fem/results/material_table.hpp"
@@ -99,6 +101,52 @@ TEST(MIntegralTest, OrthotropicFrontGivesKAndNoT) {
         EXPECT_NEAR(out[l].K[0].z, K[2], 0.01 * K0);
         EXPECT_EQ(out[l].T.Count(), 0);
     }
+}
+
+// A body relaxed from a uniform initial stress is free of stress: its displacements are the
+// exact near-tip field plus those of the initial strain alone, here of a hydrostatic initial
+// stress p (eps0 = -p (1 - 2 nu) / E in every direction, the same in every frame). With that
+// initial strain at every node the uniform field adds nothing (its gradient term vanishes and the
+// stress it leaves is the field's): K and J come back as the field alone gives them, read under
+// either request (initial strains, or initial stresses already turned into their strains).
+// Without a request the table is not read and the relaxation counts as a load that moves K.
+TEST(MIntegralTest, AUniformInitialStrainTheFieldHasRelaxedAddsNothing) {
+    const double K0 = 30.0, p = 50.0, e0 = -p * (1.0 - 2.0 * kNu) / kE;
+    const FractureParams::IsotropicCTFields f(kE, kNu);
+    const Vec3K K = Modes(K0, 0.5 * K0, 0.3 * K0);
+    const double J = (K[0] * K[0] + K[1] * K[1]) * (1 - kNu * kNu) / kE + K[2] * K[2] * (1 + kNu) / kE;
+    const int layers = 2;
+    Template t(16, 4, layers, false, f, K, 0.0, {1.0}, 1, 1);
+    KTools::FemResults relaxed;
+    relaxed.AddResultType(KTools::FemResults::kDisplacement, KTools::FemResults::kNodalGroup);
+    InitialTensorTable strains;
+    Tensor6 eps0;
+    for (int k = 0; k < 3; ++k) eps0[k] = e0;
+    const KTools::ResultsId step{1, 1};
+    for (auto it = t.model.nodes.Begin(); it.Valid(); it.Next()) {
+        const Vec3D u = t.results.GetVector(it.Key(), KTools::FemResults::kNodalGroup,
+                                            KTools::FemResults::kDisplacement, step);
+        relaxed.AddVector(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement,
+                          u + e0 * it.Value().position, step);
+        strains.Insert(it.Key(), eps0);
+    }
+    TemplateParams tp;
+    for (const int request : {int(kInitialStrain), int(kInitialStress)}) {
+        SCOPED_TRACE(request);
+        KTools::List<CrackParams> out;
+        ComputeMIntegral(out, t.model, relaxed, tp, t.front, t.steps, &strains, 20.0, request);
+        ASSERT_EQ(out.Count(), layers);
+        for (int l = 0; l < layers; ++l) {
+            EXPECT_NEAR(out[l].K[0].x, K[0], 0.01 * K0) << l;
+            EXPECT_NEAR(out[l].K[0].y, K[1], 0.01 * K0) << l;
+            EXPECT_NEAR(out[l].K[0].z, K[2], 0.01 * K0) << l;
+            EXPECT_NEAR(out[l].J[0], J, 0.01 * J) << l;
+        }
+    }
+    KTools::List<CrackParams> unread;
+    ComputeMIntegral(unread, t.model, relaxed, tp, t.front, t.steps, &strains, 20.0, 0);
+    ASSERT_EQ(unread.Count(), layers);
+    EXPECT_GT(std::fabs(unread[0].K[0].x - K[0]), 0.03 * K0);
 }
 
 // Tetrahedral and notch templates are refused: no records.

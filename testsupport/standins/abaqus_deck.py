@@ -6,7 +6,7 @@ The filter rules, one a line (each names what ccx lacks or does differently):
   *Node/*Element/*Contact Output           -> *Node File, *El File, *Contact File (ASCII .frd)
   NT11                                     -> NT
   contact labels                           -> CSTR (stresses, pressure, status), CDIS (openings, slips)
-  CF, THE, ENER                            dropped labels (ccx writes none of them to the .frd)
+  CF, THE, ENER, EE                        dropped labels (ccx writes none of them to the .frd)
   *Energy Output, DIRECTIONS=              dropped
   *Contour Integral, *Field, variable=1    dropped (ccx computes neither)
   C3D10M, C3D10I, C3D10HS                  -> C3D10
@@ -18,6 +18,8 @@ The filter rules, one a line (each names what ccx lacks or does differently):
   *Static with SOLVER=                     kept as the deck has it (a choice of whoever wrote it)
   SOLVER= of every other procedure         -> SPOOLES
   *El Print of S over all elements          added to every *Static step (ccx has no built-in set)
+  *Initial Conditions, type=STRESS lines of an element or element set -> one line per element and
+                                              integration point (ccx takes no other form)
 Refused with "***ERROR: " (ccx not run): C3D5 and C3D13 (ccx 2.20 rejects them), *Part and
 *Instance (ccx drops the placements silently), general *Contact (ccx ignores it).
 """
@@ -30,7 +32,7 @@ PROCEDURES = ("STATIC", "DYNAMIC", "FREQUENCY", "BUCKLE", "HEAT TRANSFER", "COUP
 CONTACT_STRESS_LABELS = {"CSTRESS", "CPRESS", "CSHEAR1", "CSHEAR2", "CSHEARF", "CSTATUS", "CSTR", "CFORCE",
                          "CNORMF", "CSHEARF"}
 CONTACT_DISP_LABELS = {"CDISP", "COPEN", "CSLIP1", "CSLIP2", "CDIS"}
-DROPPED_LABELS = {"CF", "THE", "ENER"}
+DROPPED_LABELS = {"CF", "THE", "ENER", "EE"}
 
 
 class DeckError(Exception):
@@ -264,6 +266,45 @@ def refusals(lines):
 
 DIRECT_SOLVER = "SPOOLES"
 
+# Integration points of the element types as ccx integrates them.
+INTEGRATION_POINTS = {"C3D4": 1, "C3D6": 2, "C3D8": 8, "C3D8R": 1, "C3D8I": 8, "C3D10": 4, "C3D15": 9,
+                      "C3D20": 27, "C3D20R": 8}
+
+
+def initial_stress_lines(kw_line, data, mesh):
+    """ABAQUS gives an initial stress per element or element set ("EALL, s11, s22, s33, s12, s13,
+    s23"); ccx wants element, integration point, then the six components. Lines already in that
+    form (seven or more numbers after the element) are kept."""
+    if param(kw_line, "FILE") is not None or any(k == "USER" for k, _ in params_of(kw_line)):
+        return [kw_line] + data
+    out = [kw_line]
+    for line in data:
+        if not is_data(line):
+            out.append(line)
+            continue
+        f = [x for x in data_fields(line) if x]
+        values = f[1:]
+        if len(values) > 6:
+            out.append(line)
+            continue
+        values = (values + ["0."] * 6)[:6]
+        try:
+            ids = [int(f[0])]
+        except ValueError:
+            name = f[0].upper()
+            if name not in mesh.elsets:
+                raise DeckError("*INITIAL CONDITIONS, TYPE=STRESS names the unknown element set %s" % f[0])
+            ids = mesh.elsets[name]
+        for eid in ids:
+            if eid not in mesh.elements:
+                raise DeckError("*INITIAL CONDITIONS, TYPE=STRESS names the unknown element %d" % eid)
+            etype = mesh.elements[eid][0]
+            if etype not in INTEGRATION_POINTS:
+                raise DeckError("*INITIAL CONDITIONS, TYPE=STRESS on element %d of type %s" % (eid, etype))
+            for ip in range(1, INTEGRATION_POINTS[etype] + 1):
+                out.append("%d, %d, %s" % (eid, ip, ", ".join(values)))
+    return out
+
 
 def filter_deck(lines):
     """The deck for ccx, as a list of lines (rules in the module text)."""
@@ -281,11 +322,16 @@ def filter_deck(lines):
             out.append("*SURFACE BEHAVIOR,PRESSURE-OVERCLOSURE=HARD")
         in_interaction = False
 
+    mesh = None
     for kw_line, data in cards:
         if kw_line is None:
             out.extend(data)
             continue
         kw = keyword_of(kw_line)
+        if kw == "*INITIAL CONDITIONS" and (param(kw_line, "TYPE") or "").strip().upper() == "STRESS":
+            mesh = mesh or read_mesh(lines)
+            out.extend(initial_stress_lines(kw_line, data, mesh))
+            continue
         if in_interaction and kw not in ("*SURFACE BEHAVIOR", "*FRICTION", "*CONTACT DAMPING", "*GAP CONDUCTANCE",
                                          "*GAP HEAT GENERATION", "*GAP RADIATION"):
             close_interaction()

@@ -88,6 +88,28 @@ class FilterRules(unittest.TestCase):
         self.assertEqual(out.count("*EL PRINT,ELSET=%s" % abaqus_deck.ALL_ELEMENTS_SET), 1)
         self.assertLess(out.index("*EL PRINT,ELSET=%s" % abaqus_deck.ALL_ELEMENTS_SET), out.index("*End Step"))
 
+    def test_initial_stresses_per_element_become_per_integration_point(self):
+        deck = ("*Element, type=C3D20R, elset=EALL\n1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,\n"
+                "16, 17, 18, 19, 20\n*Element, type=C3D15, elset=W\n2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,\n"
+                "13, 14, 15\n*Elset, elset=ALL\nEALL, W\n*Initial Conditions, type=STRESS\nALL, 1., 2., 3.\n"
+                "2, 7., 0., 0., 0., 0., 8.\n1, 3, 1., 1., 1., 0., 0., 0.")
+        out = filtered(deck)
+        k = out.index("*Initial Conditions, type=STRESS")
+        lines = out[k + 1:]
+        # 8 points of the reduced brick and 9 of the wedge from the set, 9 from the wedge's own
+        # line, and the line already in ccx's form
+        self.assertEqual(len(lines), 8 + 9 + 9 + 1)
+        self.assertEqual(lines[0], "1, 1, 1., 2., 3., 0., 0., 0.")
+        self.assertEqual(lines[7], "1, 8, 1., 2., 3., 0., 0., 0.")
+        self.assertEqual(lines[16], "2, 9, 1., 2., 3., 0., 0., 0.")
+        self.assertEqual(lines[17], "2, 1, 7., 0., 0., 0., 0., 8.")
+        self.assertEqual(lines[-1], "1, 3, 1., 1., 1., 0., 0., 0.")
+        for bad in ("NOSUCH, 1.", "9, 1."):
+            with self.subTest(line=bad):
+                with self.assertRaises(abaqus_deck.DeckError):
+                    filtered(deck.split("*Initial")[0] + "*Initial Conditions, type=STRESS\n" + bad)
+        self.assertEqual(filtered("*Initial Conditions, type=STRESS, user"), ["*Initial Conditions, type=STRESS, user"])
+
     def test_refusals(self):
         cases = [("*Part, name=P", True), ("*Instance, name=I, part=P", True), ("*Contact", True),
                  ("*Contact Pair, interaction=I\nA, B", False), ("*Element, type=C3D5\n1, 1, 2, 3, 4, 5", True),

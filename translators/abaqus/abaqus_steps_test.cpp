@@ -116,24 +116,29 @@ TEST(AbaqusSteps, OutputRequestsAndKeptBlocksInTheirPlaces)
 
 TEST(AbaqusSteps, DefaultRequestsForWhatTheFieldBlockLacks)
 {
+    // The initial stress marked on the model (1) or read from the deck's own card, which marks the
+    // base load step (2).
     const struct {
         const char* request;
-        bool initialStress;
+        int initialStress;
         const char* expected;
     } cases[] = {
-        {"", false, "*Output, field\n*Node Output\nU, NT, RF, CF \n*END STEP\n"},
-        {"", true, "*Output, field\n*Node Output\nU, NT, RF, CF \n*Element Output\nE, EE, THE, ENER, S \n*END STEP\n"},
-        {"*OUTPUT, FIELD\n*NODE OUTPUT\nU, RF\n", false, "*OUTPUT, FIELD\n*NODE OUTPUT\nU, RF\n*END STEP\n"},
-        {"*OUTPUT, FIELD\n*NODE OUTPUT\nU, RF\n", true,
+        {"", 0, "*Output, field\n*Node Output\nU, NT, RF, CF \n*END STEP\n"},
+        {"", 1, "*Output, field\n*Node Output\nU, NT, RF, CF \n*Element Output\nE, EE, THE, ENER, S \n*END STEP\n"},
+        {"", 2, "*Output, field\n*Node Output\nU, NT, RF, CF \n*Element Output\nE, EE, THE, ENER, S \n*END STEP\n"},
+        {"*OUTPUT, FIELD\n*NODE OUTPUT\nU, RF\n", 0, "*OUTPUT, FIELD\n*NODE OUTPUT\nU, RF\n*END STEP\n"},
+        {"*OUTPUT, FIELD\n*NODE OUTPUT\nU, RF\n", 1,
          "*OUTPUT, FIELD\n*NODE OUTPUT\nU, RF\n*Element Output\nS, E, ENER, THE, EE \n*END STEP\n"},
         // The output kind is FREQUENCY=10: no field block, its line kept as another block.
-        {"*OUTPUT, FREQUENCY=10, FIELD\n*NODE OUTPUT\nU\n", false,
+        {"*OUTPUT, FREQUENCY=10, FIELD\n*NODE OUTPUT\nU\n", 0,
          "*OUTPUT, FREQUENCY=10, FIELD\n*Output, field\n*Node Output\nU, NT, RF, CF \n*END STEP\n"},
     };
     for (const auto& c : cases) {
         FemModel model;
-        ASSERT_TRUE(Read(model, "abaqus_steps_defaults", kTet + "*STEP\n*STATIC\n" + c.request + "*END STEP\n"));
-        if (c.initialStress) FemModel::SetStringValue(model.modelValues, "initial_conditions_stress", "yes");
+        const std::string card = c.initialStress == 2 ? "*INITIAL CONDITIONS, TYPE=STRESS, USER\n" : "";
+        ASSERT_TRUE(
+            Read(model, "abaqus_steps_defaults", kTet + card + "*STEP\n*STATIC\n" + c.request + "*END STEP\n"));
+        if (c.initialStress == 1) FemModel::SetStringValue(model.modelValues, "initial_conditions_stress", "yes");
         EXPECT_EQ(From(Write(model, kAbaqusOutAnalysis), "*STATIC\n").substr(8), c.expected) << c.request;
     }
 }

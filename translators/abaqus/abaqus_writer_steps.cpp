@@ -294,7 +294,11 @@ void AbaqusModelWriter::WriteOutputRequests(int stepIndex, bool hasInitialTemper
     }
     const FemModel::ValueDict* values = StepValues(model, source);
     const bool temperatures = Holds(values, Names::kHasNonzeroTemp) || hasInitialTemperatures;
-    const bool elementWanted = model.modelValues.Contains("initial_conditions_stress") || options.contour_integral;
+    // The reader keeps a deck's initial stress with the base load step: its K needs the strains
+    // and stresses of the elements wherever the mark is kept.
+    const bool initialStress =
+        model.modelValues.Contains("initial_conditions_stress") || Holds(StepValues(model, 0), "initial_conditions_stress");
+    const bool elementWanted = initialStress || options.contour_integral;
     const bool contactWanted = options.crack_face_contact;
     const List<String>* keys = Lines(values, Names::kPassThroughBlocks);
     if (keys == nullptr) {

@@ -19,6 +19,7 @@
 #include "fracture/rates/growth_base_model.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
+#include "ktools/fem/results/material_table.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/timers.hpp"
@@ -108,28 +109,57 @@ struct InitialFiles {
     const char* invalidTypeText;
 };
 
+// An initial field that was asked for and cannot be built would leave the factors without it:
+// an error naming what is missing, after any warnings that say why.
+[[noreturn]] void RaiseInitialFieldMissing(const String& what)
+{
+    KTools::Logger::Instance().Error("%s", what.CStr());
+    ExceptionBase error(kSifError, String());
+    error.reason = what;
+    throw error;
+}
+
+// Up to ten ids of `ids`, and how many there are in all.
+String IdSample(const List<int>& ids)
+{
+    String text;
+    for (int i = 0; i < ids.Count() && i < 10; ++i) {
+        if (i > 0) text += ", ";
+        text += String(ids[i]);
+    }
+    if (ids.Count() > 10) text += ", ...";
+    return text + " (" + String(ids.Count()) + " in all)";
+}
+
 // Fills `table` with the tensors of the other analysis at the template nodes' positions in the
-// current model, times the scale. Files that cannot be located and a model type of 0 are warned
-// about (the latter gives zeros); a reader that fails leaves the table empty with the error
-// warning.
+// current model, times the scale. Files that cannot be located, a model type of 0, a reader that
+// fails, results without the tensors and template nodes the other mesh does not reach are warned
+// about where a warning says why, and end in the error naming what is missing.
 void InterpolateInitialTensors(KELCore& core, const KTools::FemModel& model,
                                const List<TemplateNodes::FrontData>& fronts, InitialFiles files,
                                FractureParams::InitialTensorTable& table)
 {
+    const String kind = files.strain ? "Initial strains" : "Initial stresses";
+    const String named = files.meshFile + " and " + files.resultsFile;
     const bool meshFound = core.LocateInputFile(files.meshFile);
     const bool resultsFound = core.LocateInputFile(files.resultsFile);
     KTools::Logger& log = KTools::Logger::Instance();
     if (!meshFound || !resultsFound) {
         Warn(files.errorText);
-        if (!meshFound) log.Warning(KTools::Translate("Missing file: %s"), files.meshFile.CStr());
-        if (!resultsFound) log.Warning(KTools::Translate("Missing file: %s"), files.resultsFile.CStr());
-        return;
+        String missing;
+        if (!meshFound) {
+            log.Warning(KTools::Translate("Missing file: %s"), files.meshFile.CStr());
+            missing = files.meshFile;
+        }
+        if (!resultsFound) {
+            log.Warning(KTools::Translate("Missing file: %s"), files.resultsFile.CStr());
+            missing += (missing.IsEmpty() ? "" : " and ") + files.resultsFile;
+        }
+        RaiseInitialFieldMissing(kind + " were asked for but their files are missing: " + missing);
     }
     if (files.modelType == 0) {
         Warn(files.invalidTypeText);
-        for (const TemplateNodes::FrontData& front : fronts)
-            for (const int id : front.nodes) table.Insert(id, FractureParams::Tensor6{});
-        return;
+        RaiseInitialFieldMissing(kind + " were asked for without the analysis type of " + named);
     }
     std::unique_ptr<CodeWrapper> wrapper = CodeWrapper::Create(files.modelType);
     CodeWrapper::FemModelPtr otherModel;
@@ -139,24 +169,97 @@ void InterpolateInitialTensors(KELCore& core, const KTools::FemModel& model,
                                  : wrapper->ReadMeshStress(files.meshFile, files.resultsFile, otherModel, otherResults));
     if (!read || !otherModel || !otherResults) {
         Warn(files.errorText);
-        return;
+        RaiseInitialFieldMissing(kind + " could not be read from " + named);
     }
+    const KTools::FemResults::ResultsType type =
+        files.strain ? KTools::FemResults::kTotalStrain : KTools::FemResults::kStress;
+    if (!otherResults->HasResultType(type, KTools::FemResults::kNodalGroup))
+        RaiseInitialFieldMissing(files.resultsFile + " holds no nodal " + (files.strain ? "strains" : "stresses") +
+                                 " for the " + (files.strain ? "initial strains" : "initial stresses"));
     KTools::MeshTools queries(*otherModel, otherResults.get());
     const int step[2] = {files.step, files.substep};
+    // A node outside the other mesh would take the value at the nearest point of its boundary:
+    // within a hundredth of its largest element (the facets of a curved face) that stands, farther
+    // off the other analysis does not cover the node.
+    const double reach = 0.01 * queries.MaxBoxDiag();
+    List<int> outside;
     for (const TemplateNodes::FrontData& front : fronts) {
         for (const int id : front.nodes) {
             const KTools::FemModel::Node* node = model.FindNode(id);
             if (node == nullptr) continue;
+            int elem = -1;
+            const KTools::ElemClass* shape = nullptr;
+            KTools::Vec3D natural;
+            double distance = 0.0;
+            bool found = queries.FindElement(node->position, elem, shape, natural, distance, -1, true) &&
+                         distance <= reach;
             FractureParams::Tensor6 value;
-            if (files.strain) {
-                queries.GetStrainAtPoint(node->position, value, step, -1, true);
-            } else {
+            if (found && files.strain) {
+                found = queries.GetStrainAtPoint(node->position, value, step, -1, true);
+            } else if (found) {
                 double stress[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-                queries.GetStressAtPoint(node->position, stress, step, -1, true);
+                found = queries.GetStressAtPoint(node->position, stress, step, -1, true);
                 for (int k = 0; k < 6; ++k) value[k] = stress[k];
+            }
+            if (!found) {
+                outside.AppendUnique(id);
+                continue;
             }
             for (int k = 0; k < 6; ++k) value[k] *= files.scale;
             table.Insert(id, value);
+        }
+    }
+    if (outside.Count() > 0)
+        RaiseInitialFieldMissing(kind + " of " + named + " do not reach template nodes " + IdSample(outside));
+}
+
+// Initial stresses as initial strains of the same state: a body held at zero strain under the
+// initial stress s0 carries the elastic strain C^-1 s0, so its initial strain is -C^-1 s0 (C the
+// stiffness of the material at the node, at the node's temperature of the first results step or
+// else the reference temperature). Added to `strains`, which the fracture methods read, so that
+// both kinds of initial field enter as one. A template node whose elements have different
+// elasticity has no one such strain: an error naming it.
+void AddStrainsOfInitialStresses(KTools::FemModel& model, const KTools::FemResults& results,
+                                 const FractureParams::InitialTensorTable& stresses,
+                                 FractureParams::InitialTensorTable& strains)
+{
+    using R = KTools::FemResults;
+    double reference = 0.0;
+    if (!model.GetRefTemp(reference)) reference = 0.0;
+    KTools::MaterialTable materials(model);
+    const KTools::ResultsId first{1, -1};
+    List<KTools::FemModel::Elem> elems;
+    for (auto it = stresses.Begin(); it.Valid(); it.Next()) {
+        const int id = it.Key();
+        const KTools::FemModel::Node* node = model.FindNode(id);
+        model.GetNodeElems(elems, id);
+        if (node == nullptr || elems.Count() == 0)
+            RaiseInitialFieldMissing("Initial stress at template node " + String(id) + " has no element to take its material from");
+        const double temperature = results.HasResult(id, R::kNodalGroup, R::kTemperature, first)
+                                       ? results.GetScalar(id, R::kNodalGroup, R::kTemperature, first)
+                                       : reference;
+        KTools::MatCompliance compliance;
+        for (int e = 0; e < elems.Count(); ++e) {
+            bool singular = false;
+            const KTools::MatCompliance& c = materials.GetCompliance(elems[e].section, node->position, temperature, &singular);
+            if (singular)
+                RaiseInitialFieldMissing("Initial stress at template node " + String(id) + ": section " +
+                                         String(elems[e].section) + " has no invertible elasticity");
+            if (e == 0) {
+                compliance = c;
+                continue;
+            }
+            for (int k = 0; k < 36; ++k)
+                if (std::fabs(c.m[k] - compliance.m[k]) > 1e-9 * (std::fabs(compliance.m[k]) + std::fabs(c.m[0])))
+                    RaiseInitialFieldMissing("Initial stress at template node " + String(id) +
+                                             " lies between materials of different elasticity");
+        }
+        const FractureParams::Tensor6& s0 = it.Value();
+        FractureParams::Tensor6& eps = strains.FindOrInsert(id);
+        for (int r = 0; r < 6; ++r) {
+            double e = 0.0;
+            for (int c = 0; c < 6; ++c) e += compliance(r, c) * s0[c];
+            eps[r] -= e;
         }
     }
 }
@@ -239,12 +342,15 @@ List<TemplateNodes::FrontData> KELCore::PrepareSifFronts(KTools::FemModel& feMod
     return fronts;
 }
 
-void KELCore::BuildInitialConditions(const KTools::FemModel& feModel, const KTools::FemResults& feResults,
+void KELCore::BuildInitialConditions(KTools::FemModel& feModel, const KTools::FemResults& feResults,
                                      const List<TemplateNodes::FrontData>& fronts, SifCompParams& sif,
-                                     KTools::Dict<int, KTools::ColTensor>& stresses,
                                      KTools::Dict<int, KTools::ColTensor>& strains)
 {
-    if (sif.init_stress && !sif.initial_mesh_file.IsEmpty() && !sif.initial_stress_file.IsEmpty()) {
+    using R = KTools::FemResults;
+    FractureParams::InitialTensorTable stresses;
+    if (sif.init_stress) {
+        if (sif.initial_mesh_file.IsEmpty() || sif.initial_stress_file.IsEmpty())
+            RaiseInitialFieldMissing("Initial stresses were asked for but their mesh or results file is not named");
         InterpolateInitialTensors(*this, feModel, fronts,
                                   {sif.initial_model_type, sif.initial_mesh_file, sif.initial_stress_file,
                                    sif.initial_stress_step, sif.initial_stress_substep, sif.initial_stress_scale, false,
@@ -260,9 +366,26 @@ void KELCore::BuildInitialConditions(const KTools::FemModel& feModel, const KToo
                                   strains);
     }
     const KTools::FemModel::LoadStep* base = feModel.GetLoadStep(0);
-    if (base != nullptr && base->values && base->values->Contains("initial_conditions_stress"))
-        sif.do_initial_strain = true;
-    if (sif.do_initial_strain && !strainFiles) InitialStrainsFromResults(feResults, fronts, strains);
+    const bool startsStressed = base != nullptr && base->values && base->values->Contains("initial_conditions_stress");
+    if (startsStressed) sif.do_initial_strain = true;
+    if (sif.do_initial_strain && !strainFiles) {
+        // A model analysed from initial stresses gives them back in its results only as the
+        // difference of total and elastic strains; without those the factors would leave them out
+        // unless the stresses themselves are named, and with them as well they would count twice.
+        const bool inResults = (feResults.HasResultType(R::kTotalStrain, R::kNodalGroup) &&
+                                feResults.HasResultType(R::kElasticStrain, R::kNodalGroup)) ||
+                               feResults.HasResultType(R::kInitialStrain, R::kNodalGroup);
+        if (startsStressed && !inResults && stresses.Count() == 0)
+            RaiseInitialFieldMissing(
+                "The model is analysed from initial stresses, but its results hold no elastic or initial strains "
+                "to take them from and no initial stress files are named");
+        if (startsStressed && inResults && stresses.Count() > 0)
+            RaiseInitialFieldMissing(
+                "The model is analysed from initial stresses that its results give as initial strains: the named "
+                "initial stress files would count them twice");
+        InitialStrainsFromResults(feResults, fronts, strains);
+    }
+    AddStrainsOfInitialStresses(feModel, feResults, stresses, strains);
 }
 
 void KELCore::RaiseFrontFailure(int status) const

@@ -5,6 +5,7 @@
 // script does not see raised ends the run ("ERROR_STATUS" at Exit).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -25,6 +27,7 @@
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/core_state.hpp"
+#include "testsupport/fake_code_wrapper.hpp"
 #include "testsupport/fracture/near_tip_results.hpp"
 #include "testsupport/growth_step_testing.hpp"
 #include "testsupport/log_capture.hpp"
@@ -452,7 +455,7 @@ TEST(FractureCommands, AFailedScriptComputationKeepsTheEarlierState)
 // ----- Initial conditions -----
 
 // The factors of `core` are those of the same computation without initial conditions.
-void ExpectPlainFactors(const KELCore& core)
+void ExpectPlainFactors(const KELCore& core, double relative = 1e-9)
 {
     auto plain = PennyCore();
     plain->ComputeSif(SifCompParams(), true);
@@ -460,13 +463,13 @@ void ExpectPlainFactors(const KELCore& core)
     const std::vector<double> ki = FrontKI(core);
     ASSERT_EQ(ki.size(), expected.size());
     ASSERT_FALSE(ki.empty());
-    for (std::size_t i = 0; i < ki.size(); ++i) EXPECT_NEAR(ki[i], expected[i], 1e-9 * kKI) << i;
+    for (std::size_t i = 0; i < ki.size(); ++i) EXPECT_NEAR(ki[i], expected[i], relative * kKI) << i;
 }
 
 // Initial stresses or strains from another analysis whose files are not there, or whose analysis
-// type is not given, are warned about and the SIFs computed without them (an initial field of
-// zeros changes nothing).
-TEST(FractureCommands, InitialFieldsThatCannotBeReadAreWarnedAboutAndTheSifsComputed)
+// type is not given, are warned about, and the computation stops with the error naming what is
+// missing: factors without the initial field asked for would be wrong.
+TEST(FractureCommands, InitialFieldsThatCannotBeReadAreWarnedAboutAndRefused)
 {
     KelTest::InTempDir here("kel_fracture_commands");
     KelTest::WriteFile("initial.inp", "*NODE\n");
@@ -479,18 +482,24 @@ TEST(FractureCommands, InitialFieldsThatCannotBeReadAreWarnedAboutAndTheSifsComp
         int type;
         std::vector<std::string> warnings;
         std::vector<std::string> absent;
+        const char* reason;
     };
     const Case cases[] = {
         {"stress results missing", false, "initial.inp", "absent.dat", 4,
-         {"Error applying mesh based initial stresses", "Missing file: absent.dat"}, {"Missing file: initial.inp"}},
+         {"Error applying mesh based initial stresses", "Missing file: absent.dat"}, {"Missing file: initial.inp"},
+         "Initial stresses were asked for but their files are missing: absent.dat"},
         {"stress files both missing", false, "absent.inp", "absent.dat", 4,
-         {"Missing file: absent.inp", "Missing file: absent.dat"}, {}},
+         {"Missing file: absent.inp", "Missing file: absent.dat"}, {},
+         "Initial stresses were asked for but their files are missing: absent.inp and absent.dat"},
         {"stress analysis type 0", false, "initial.inp", "initial.dat", 0, {"Invalid initial stress analysis type"},
-         {"Missing file"}},
+         {"Missing file"}, "Initial stresses were asked for without the analysis type of initial.inp and initial.dat"},
+        {"stress results not named", false, "initial.inp", "", 4, {}, {"Missing file"},
+         "Initial stresses were asked for but their mesh or results file is not named"},
         {"strain mesh missing", true, "absent.inp", "initial.dat", 4,
-         {"Error applying mesh based initial strains", "Missing file: absent.inp"}, {"Missing file: initial.dat"}},
+         {"Error applying mesh based initial strains", "Missing file: absent.inp"}, {"Missing file: initial.dat"},
+         "Initial strains were asked for but their files are missing: absent.inp"},
         {"strain analysis type 0", true, "initial.inp", "initial.dat", 0, {"Invalid initial strain analysis type"},
-         {"Missing file"}},
+         {"Missing file"}, "Initial strains were asked for without the analysis type of initial.inp and initial.dat"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -508,13 +517,21 @@ TEST(FractureCommands, InitialFieldsThatCannotBeReadAreWarnedAboutAndTheSifsComp
             p.initial_stress_file = c.results;
         }
         KelTest::LogCapture log;
-        core->ComputeSif(p, true);
+        String reason;
+        try {
+            core->ComputeSif(p, true);
+            ADD_FAILURE() << "no error";
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_EQ(e.code, 158);
+            reason = e.reason;
+        }
+        EXPECT_STREQ(reason.CStr(), c.reason);
         const std::string text = log.Text();
         for (const std::string& w : c.warnings) EXPECT_NE(text.find(w), std::string::npos) << w << "\n" << text;
         for (const std::string& w : c.absent) EXPECT_EQ(text.find(w), std::string::npos) << w << "\n" << text;
-        ExpectPlainFactors(*core);
-        EXPECT_EQ(core->crackGrowth->steps[-1].SifCompFlags,
-                  CrackStep::kSifMIntegral | (c.strain ? CrackStep::kSifEps0 : CrackStep::kSifSig0));
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        EXPECT_TRUE(FrontKI(*core).empty());
+        EXPECT_EQ(core->ModelState() & KELCore::kStateSifParams, 0);
     }
 }
 
@@ -528,6 +545,8 @@ TEST(FractureCommands, InitialConditionsOfTheBaseStepSwitchInitialStrainOn)
     KTools::FemModel::SetIntValue(core->model->loadSteps[0].values.Ensure(), "initial_conditions_stress", 1);
     KTools::ColTensor strain;
     strain[0] = 1e-4;
+    core->results->AddResultType(KTools::FemResults::kTotalStrain, KTools::FemResults::kNodalGroup);
+    core->results->AddResultType(KTools::FemResults::kElasticStrain, KTools::FemResults::kNodalGroup);
     for (auto it = core->model->nodes.Begin(); it.Valid(); it.Next()) {
         core->results->AddTensor(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kTotalStrain, strain,
                                  KTools::ResultsId{1, 1});
@@ -539,6 +558,144 @@ TEST(FractureCommands, InitialConditionsOfTheBaseStepSwitchInitialStrainOn)
     EXPECT_TRUE(core->sifCompParams->do_initial_strain);
     EXPECT_EQ(core->crackGrowth->steps[-1].SifCompFlags, CrackStep::kSifMIntegral | CrackStep::kSifEps0);
     ExpectPlainFactors(*core);
+}
+
+// ----- Initial stresses -----
+
+constexpr double kInitialSigma = 100.0;  // MPa, normal to the crack
+constexpr double kBlockE = 210000.0;     // MPa, the demo block's steel
+constexpr double kBlockNu = 0.3;
+
+// The analysis of the initial stresses as a code reads it: one 8-node brick over the block from
+// x = `initialFromX` to 10 (y and z from -10 to 10), sigma_zz = kInitialSigma at its corners.
+double initialFromX = -10.0;
+
+class InitialStressReader : public KelTest::NullCodeWrapper {
+public:
+    using NullCodeWrapper::NullCodeWrapper;
+    bool ReadMeshStress(const String&, const String&, FemModelPtr& model, FemResultsPtr& results) override
+    {
+        model = std::make_unique<KTools::FemModel>();
+        List<int> corners;
+        // The corners in the element class's order: x, y and z by the bits 4, 2 and 1 of the index.
+        for (int k = 0; k < 8; ++k) {
+            const double x = (k & 4) != 0 ? 10.0 : initialFromX;
+            model->AddNode(k + 1, KTools::Vec3D(x, (k & 2) != 0 ? 10.0 : -10.0, (k & 1) != 0 ? 10.0 : -10.0), 0);
+            corners.Append(k + 1);
+        }
+        model->AddElem(1, 1, KTools::FemModel::kBrick8, corners);
+        model->UpdateIdRanges();
+        results = std::make_unique<KTools::FemResults>();
+        results->AddResultType(KTools::FemResults::kStress, KTools::FemResults::kNodalGroup);
+        KTools::ColTensor sigma;
+        sigma[2] = kInitialSigma;
+        for (int k = 1; k <= 8; ++k)
+            results->AddTensor(k, KTools::FemResults::kNodalGroup, KTools::FemResults::kStress, sigma,
+                               KTools::ResultsId{1, 1});
+        return true;
+    }
+};
+
+std::unique_ptr<KCore::CodeWrapper> MakeInitialStressReader(int type)
+{
+    return std::make_unique<InitialStressReader>(type);
+}
+
+class InitialStressTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KCore::CodeWrapper::SetFactory(&MakeInitialStressReader);
+        initialFromX = -10.0;
+        KelTest::WriteFile("initial.inp", "*NODE\n");
+        KelTest::WriteFile("initial.dtp", "\n");
+    }
+    void TearDown() override { KCore::CodeWrapper::SetFactory(nullptr); }
+
+    static SifCompParams WithInitialStress()
+    {
+        SifCompParams p;
+        p.init_stress = true;
+        p.initial_model_type = 4;
+        p.initial_mesh_file = "initial.inp";
+        p.initial_stress_file = "initial.dtp";
+        return p;
+    }
+
+    // The 158 reason `run` raises; empty when it raises none.
+    static std::string ReasonOf(const std::function<void()>& run)
+    {
+        try {
+            run();
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_EQ(e.code, 158);
+            return e.reason.CStr();
+        }
+        return std::string();
+    }
+
+    KelTest::InTempDir here{"kel_fracture_initial_stress"};
+};
+
+// A body whose initial stress has relaxed is free of stress: its displacements are those of the
+// initial strain -C^-1 sigma0 alone, which the near-tip field here is given on top of. That state
+// adds nothing to K: the factors are those of the field alone, while the same displacements
+// without the initial stress read as a load that changes them.
+TEST_F(InitialStressTest, AnInitialStressTheBodyHasRelaxedAddsNothing)
+{
+    auto core = PennyCore();
+    const double along = kBlockNu * kInitialSigma / kBlockE, across = -kInitialSigma / kBlockE;
+    auto relaxed = std::make_unique<KTools::FemResults>();
+    relaxed->AddResultType(KTools::FemResults::kDisplacement, KTools::FemResults::kNodalGroup);
+    const KTools::ResultsId step{1, 1};
+    for (auto it = core->model->nodes.Begin(); it.Valid(); it.Next()) {
+        const KTools::Vec3D& x = it.Value().position;
+        const KTools::Vec3D u =
+            core->results->GetVector(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement, step);
+        relaxed->AddVector(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement,
+                           u + KTools::Vec3D(along * x.x, along * x.y, across * x.z), step);
+    }
+    core->results = std::move(relaxed);
+    core->ComputeSif(WithInitialStress(), true);
+    EXPECT_EQ(core->crackGrowth->steps[-1].SifCompFlags, CrackStep::kSifMIntegral | CrackStep::kSifSig0);
+    ExpectPlainFactors(*core, 2e-3);
+
+    core->ComputeSif(SifCompParams(), true);
+    const std::vector<double> loaded = FrontKI(*core);
+    ASSERT_FALSE(loaded.empty());
+    double worst = 0.0;
+    for (const double k : loaded) worst = std::max(worst, std::fabs(k / kKI - 1.0));
+    EXPECT_GT(worst, 2e-2);
+}
+
+// Template nodes the initial-stress mesh does not reach, a model analysed from initial stresses
+// whose results cannot give them and that names no initial stress files, and one whose results
+// give them while files are named as well: each stops with the reason naming it.
+TEST_F(InitialStressTest, AnIncompleteOrDoubledInitialStressIsRefused)
+{
+    {
+        auto core = PennyCore();
+        initialFromX = 0.0;
+        const std::string reason = ReasonOf([&] { core->ComputeSif(WithInitialStress(), true); });
+        EXPECT_EQ(reason.rfind("Initial stresses of initial.inp and initial.dtp do not reach template nodes ", 0), 0u)
+            << reason;
+        EXPECT_NE(reason.find(" in all)"), std::string::npos) << reason;
+        EXPECT_TRUE(FrontKI(*core).empty());
+        initialFromX = -10.0;
+    }
+    {
+        auto core = PennyCore();
+        KTools::FemModel::SetIntValue(core->model->loadSteps[0].values.Ensure(), "initial_conditions_stress", 1);
+        EXPECT_EQ(ReasonOf([&] { core->ComputeSif(SifCompParams(), true); }),
+                  "The model is analysed from initial stresses, but its results hold no elastic or initial strains "
+                  "to take them from and no initial stress files are named");
+        // Named, the initial stresses are taken from the files.
+        EXPECT_EQ(ReasonOf([&] { core->ComputeSif(WithInitialStress(), true); }), "");
+        core->results->AddResultType(KTools::FemResults::kInitialStrain, KTools::FemResults::kNodalGroup);
+        EXPECT_EQ(ReasonOf([&] { core->ComputeSif(WithInitialStress(), true); }),
+                  "The model is analysed from initial stresses that its results give as initial strains: the named "
+                  "initial stress files would count them twice");
+    }
 }
 
 // ----- Crack opening displacements -----

@@ -81,12 +81,11 @@ void KELCore::RunSifComputation(KTools::FemModel& feModel, const KTools::FemResu
     const List<TemplateNodes::FrontData> fronts = PrepareSifFronts(feModel, feResults);
     if (fronts.Count() == 0) return;
     const TemplateParams& templates = GetTemplateParams();
-    // One table per kind of initial tensor, shared by every front. The fracture routines take
-    // the initial strains (the initial-field terms of the M-integral and of J); the initial
-    // stresses have no term of their own there.
-    FractureParams::InitialTensorTable stresses;
+    // One table of initial strains shared by every front: the fracture routines take their
+    // initial-field terms of the M-integral and of J from it, the initial stresses included as
+    // the initial strains of the same state.
     FractureParams::InitialTensorTable strains;
-    BuildInitialConditions(feModel, feResults, fronts, sif, stresses, strains);
+    BuildInitialConditions(feModel, feResults, fronts, sif, strains);
     for (int f = 0; f < fronts.Count(); ++f) {
         const TemplateNodes::FrontData& front = fronts[f];
         // The M-integral's rings close around a crack front with an odd node count around it
