@@ -86,6 +86,21 @@ void CheckBox(const TensionBox& box)
         throw std::invalid_argument("tension box " + Point(box.lo) + " - " + Point(box.hi) + " is empty");
     if (box.allRound && box.planeStrainY)
         throw std::invalid_argument("tension box: plane strain across y is for the box pulled along z only");
+    if (box.creaseDegrees > 0.0) {
+        if (box.planeStrainY) throw std::invalid_argument("tension box: a creased top face has no plane strain faces");
+        const double fall = (box.hi.x - box.creaseX) * std::tan(box.creaseDegrees * std::acos(-1.0) / 180.0);
+        if (!(box.creaseX > box.lo.x && box.creaseX < box.hi.x && fall < box.hi.y - box.lo.y))
+            throw std::invalid_argument("tension box: the crease leaves no depth at x = " + Num(box.hi.x));
+    }
+}
+
+// The point of the box's brick grid moved by the crease of its top face (unmoved without one).
+Vec3D Creased(const TensionBox& box, const Vec3D& p)
+{
+    if (!(box.creaseDegrees > 0.0) || p.x <= box.creaseX) return p;
+    const double slope = std::tan(box.creaseDegrees * std::acos(-1.0) / 180.0);
+    const double depth = box.hi.y - box.lo.y;
+    return Vec3D(p.x, box.lo.y + (p.y - box.lo.y) * (1.0 - (p.x - box.creaseX) * slope / depth), p.z);
 }
 
 // Positions closer than this are one: a millionth of the box's largest side, far below any
@@ -247,7 +262,7 @@ std::string TensionBoxDeckHex20(const TensionBox& box, int nx, int ny, int nz)
             if (node == 0 || own.count(node) == 0)
                 throw std::logic_error("tension box: brick " + std::to_string(id) + " has no node at " + Point(p));
             e.nodes.push_back(node);
-            mesh.nodes[node] = model.nodes.Lookup(node)->position;
+            mesh.nodes[node] = Creased(box, model.nodes.Lookup(node)->position);
         }
         mesh.elements.push_back(std::move(e));
     }
@@ -258,6 +273,7 @@ std::string TensionBoxDeckHex20(const TensionBox& box, int nx, int ny, int nz)
 std::string TensionBoxDeckTet10(const TensionBox& box, double meshSize, const std::string& workDir)
 {
     CheckBox(box);
+    if (box.creaseDegrees > 0.0) throw std::invalid_argument("tension box: a creased top face is for bricks only");
     if (!(meshSize > 0.0 && std::isfinite(meshSize)))
         throw std::invalid_argument("tension box: element size " + Num(meshSize) + " is not positive");
     fs::create_directories(workDir);

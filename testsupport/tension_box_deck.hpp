@@ -31,6 +31,17 @@ struct TensionBox {
     /// set SIDES): the box is then in plane strain across y, its exact solution the uniform stress
     /// sigma_zz = sigma, sigma_yy = nu sigma with u_y = 0. Not with `allRound`.
     bool planeStrainY = false;
+    /// A crease across the top face y = hi.y (twenty-node bricks only): with `creaseDegrees`
+    /// above 0 that face falls at that angle beyond the line x = creaseX, the box's depth in y
+    /// shrinking linearly with x there (y = lo.y + (y0 - lo.y) (1 - (x - creaseX) tan(angle) /
+    /// (hi.y - lo.y))), so that the top face is two planes meeting along the crease at the angle.
+    /// The map is bilinear in each brick that creaseX, a line of the brick grid, does not cut, so
+    /// the bricks keep straight edges and their mid-side nodes stay midway; the rest of the box
+    /// and its loads are as without the crease, and, the body still prismatic along z with its
+    /// ends pulled, the exact stress is still the uniform sigma_zz = sigma. Not with
+    /// `planeStrainY`; the top face must keep a positive depth up to hi.x.
+    double creaseX = 0.0;
+    double creaseDegrees = 0.0;
 };
 
 /// gmsh did not mesh the box: it could not be started (exit status -1), ended with a non-zero

@@ -507,6 +507,47 @@ TEST(TensionBoxDeck, GmshMissingFromThePathIsAnError)
     EXPECT_EQ(status, -1);
 }
 
+// A top face creased along x = 2 (a line of the 2 mm grid) and falling at 30 degrees beyond it:
+// the nodes beyond the crease at the depth their grid height scaled by the local depth, the
+// top face's nodes on its two planes, every brick positive with its mid-side nodes midway, and
+// the bricks filling the prism whose section is the rectangle less the fallen triangle. A crease
+// that leaves no depth, or one on tetrahedra, is refused.
+TEST(TensionBoxDeck, CreasedTopFaceFallsAtItsAngleBeyondTheCrease)
+{
+    TensionBox box{{0.0, -3.0, 0.0}, {10.0, 3.0, 8.0}};
+    box.creaseX = 2.0;
+    box.creaseDegrees = 30.0;
+    const Deck deck = ParseDeck(KelTest::TensionBoxDeckHex20(box, 5, 3, 4));
+    const double slope = std::tan(30.0 * std::acos(-1.0) / 180.0), depth = 6.0, tol = 1e-9;
+    const auto top = [&](double x) { return x <= 2.0 ? 3.0 : 3.0 - (x - 2.0) * slope; };
+    int onTop = 0;
+    for (const auto& [id, p] : deck.nodes) {
+        // The grid height the node came from, on the mid-side lattice of 1 mm in y.
+        const double fraction = (p.y + 3.0) / (top(p.x) + 3.0);
+        const double grid = -3.0 + fraction * depth;
+        EXPECT_NEAR(grid, std::round(grid), tol) << "node " << id;
+        EXPECT_LE(p.y, top(p.x) + tol) << "node " << id;
+        if (std::fabs(p.y - top(p.x)) < tol) ++onTop;
+    }
+    EXPECT_EQ(onTop, (2 * 5 + 1) * (2 * 4 + 1) - 5 * 4);  // the top face's corner and mid-side nodes
+    double volume = 0.0;
+    for (const auto& [id, nodes] : deck.elements) {
+        std::vector<Vec3D> p;
+        for (const int node : nodes) p.push_back(deck.nodes.at(node));
+        for (std::size_t m = 0; m < kC3D20.edges.size(); ++m) {
+            const Vec3D middle = 0.5 * (p[kC3D20.edges[m].first - 1] + p[kC3D20.edges[m].second - 1]);
+            EXPECT_LT((p[8 + m] - middle).Length(), tol) << "element " << id << " node " << m + 1;
+        }
+        volume += ElementVolume(std::vector<Vec3D>(p.begin(), p.begin() + 8), id);
+    }
+    EXPECT_NEAR(volume, (10.0 * depth - 0.5 * 8.0 * 8.0 * slope) * 8.0, 1e-9 * volume);
+
+    TensionBox steep = box;
+    steep.creaseDegrees = 40.0;  // 8 tan 40 = 6.7 falls below the bottom
+    EXPECT_THROW(KelTest::TensionBoxDeckHex20(steep, 5, 3, 4), std::invalid_argument);
+    EXPECT_THROW(KelTest::TensionBoxDeckTet10(box, 2.0, KelTest::TempDir("tension_box_crease")), std::invalid_argument);
+}
+
 TEST(TensionBoxDeck, EmptyBoxesAndBadSizesAreRefused)
 {
     const TensionBox flat{{0.0, 0.0, 0.0}, {10.0, 10.0, 0.0}};

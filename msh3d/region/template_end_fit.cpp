@@ -63,6 +63,46 @@ Vec3D SurfaceDirection(KTools::GeoSearchTree* tree, const Vec3D& point, const Ve
     return dir.Dot(tangent) < 0.0 ? dir * -1.0 : dir;
 }
 
+// A ring point whose nearest face is not of the orientation of the face the front runs into but
+// meets that face along a crease of the model's surface. The ring, laid flat on the first face,
+// stands off the second by up to its radius times the crease's angle, and the fit would give the
+// end up: the template would stop short of the surface, and the gap it leaves by the crease is
+// not closed (the insertion fails). The point is folded about the crease (the line where the two
+// faces' planes meet) onto the second face, keeping its distance from the crease, so that the
+// end section follows the surface on both sides; a point of the section already in the second
+// face's plane (the section lying on that face) stays where it is. `onFirst` is a point of the
+// first face, `n1` its unit normal; `q` the ring point, `near` its nearest surface point with
+// the normals listed there (their orientation is the tree's, so a normal is taken either way
+// round). True, with the folded point's nearest surface point in `folded`, when the faces meet
+// at 60 degrees or less and the folded point lies on a face of the second face's orientation
+// within `tol`; false otherwise.
+bool FoldAcrossCrease(KTools::GeoSearchTree* tree, const Vec3D& onFirst, const Vec3D& n1, const Vec3D& near,
+                      const KTools::List<Vec3D>& normals, double tol, const Vec3D& q, Vec3D& folded)
+{
+    if (normals.Count() == 0 || !(n1.Length() > 0.0)) return false;
+    Vec3D n2 = normals[0].Normalized();
+    if (n1.Dot(n2) < 0.0) n2 = n2 * -1.0;
+    const double c = n1.Dot(n2);
+    if (c < 0.5 || c > 0.999) return false;  // parallel faces meet in no crease
+    const Vec3D u = n1.Cross(n2).Normalized();
+    const double d1 = n1.Dot(onFirst), d2 = n2.Dot(near);
+    const Vec3D p0 = (n1 * (d1 - d2 * c) + n2 * (d2 - d1 * c)) * (1.0 / (1.0 - c * c));
+    const Vec3D rel = q - p0;
+    const Vec3D along = u * u.Dot(rel);
+    const Vec3D across = rel - along;
+    // The second face's side of the crease: the part of `across` left in its plane.
+    const Vec3D onSecond = across - n2 * n2.Dot(across);
+    if (!(onSecond.Length() > 1e-12 * (1.0 + across.Length()))) return false;
+    const Vec3D target = p0 + along + onSecond.Normalized() * across.Length();
+    KTools::List<Vec3D> there;
+    const Vec3D hit = ClosestOnSurface(tree, target, there);
+    bool matches = false;
+    for (const Vec3D& m : there) matches = matches || std::fabs(m.Normalized().Dot(n2)) >= 0.9;
+    if (!matches || (target - hit).Length() > tol) return false;
+    folded = hit;
+    return true;
+}
+
 Template3D::SegmentEnd Unfitted(const Template3D::SegmentEnd& e)
 {
     Template3D::SegmentEnd out = e;
@@ -232,7 +272,7 @@ bool Template3D::FitEndSection(double t, int /*direction*/, const Vec3D& normal,
         rot = r > 0.0 ? r - kPi : r + kPi;
     }
 
-    Vec3D surfaceNormal;
+    Vec3D surfaceNormal, surfacePoint;
     for (int i = 0; i < angles.Count(); ++i) {
         const double phi = angles[i].first;
         const Vec3D q = section.PointAt(rot + phi);
@@ -249,15 +289,20 @@ bool Template3D::FitEndSection(double t, int /*direction*/, const Vec3D& normal,
                         break;
                     }
                 }
-                if (m == nullptr) return false;
-                const Vec3D off = q - found;
-                if ((off - *m * off.Dot(*m)).Length() > tol) return false;
+                if (m == nullptr) {
+                    // Not on the face the front runs into: on the other face of a crease, or a miss.
+                    if (!FoldAcrossCrease(surfaceTree, surfacePoint, surfaceNormal, found, normals, tol, q, found))
+                        return false;
+                } else {
+                    const Vec3D off = q - found;
+                    if ((off - *m * off.Dot(*m)).Length() > tol) return false;
+                }
             }
         } else {
             found = ClosestOnEdges(edgeTree, q);
             if (i == 0) {
                 const double next = angles.Count() > 1 ? angles[1].first : phi;
-                ClosestOnSurface(surfaceTree, section.PointAt(rot + 0.9 * phi + 0.1 * next), normals);
+                surfacePoint = ClosestOnSurface(surfaceTree, section.PointAt(rot + 0.9 * phi + 0.1 * next), normals);
                 surfaceNormal = normals.Count() > 0 ? normals[0].Normalized() : Vec3D();
                 const double limit = simplifiedIntersection ? 0.8 : 0.25;
                 if (std::fabs(tangent.Dot(surfaceNormal)) < limit) return false;

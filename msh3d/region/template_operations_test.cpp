@@ -575,6 +575,67 @@ TEST(TemplateEndFit, CrackSectionOnTheFaceItEnters)
     }
 }
 
+// The box with its bottom creased along x = 2.5: flat (z = 0) up to the crease, rising at 30
+// degrees beyond it, so that the bottom is two faces meeting at 30 degrees.
+constexpr double kCreaseX = 2.5;
+double CreasedBottomAt(double x) { return x <= kCreaseX ? 0.0 : (x - kCreaseX) * std::tan(kPi / 6.0); }
+
+void AddCreasedBox(Msh3D::SolidModel& solid)
+{
+    const double h = CreasedBottomAt(3.0);
+    const Vec3D c[10] = {Vec3D(-3, -3, 0), Vec3D(kCreaseX, -3, 0), Vec3D(3, -3, h), Vec3D(-3, 3, 0),
+                         Vec3D(kCreaseX, 3, 0), Vec3D(3, 3, h), Vec3D(-3, -3, 5), Vec3D(3, -3, 5),
+                         Vec3D(-3, 3, 5), Vec3D(3, 3, 5)};
+    // Each face a fan from its first corner, wound outwards.
+    const std::vector<std::vector<int>> polygons = {{0, 3, 4, 1}, {1, 4, 5, 2}, {6, 7, 9, 8},   {0, 1, 2, 7, 6},
+                                                    {3, 8, 9, 5, 4}, {0, 6, 8, 3}, {2, 5, 9, 7}};
+    int face = 1;
+    for (const std::vector<int>& q : polygons)
+        for (std::size_t k = 1; k + 1 < q.size(); ++k) {
+            const int ids[3] = {q[0] + 1, q[k] + 1, q[k + 1] + 1};
+            const Vec3D pts[3] = {c[q[0]], c[q[k]], c[q[k + 1]]};
+            solid.AddTriangle(face++, 1, 0, -1, ids, pts, false);
+        }
+}
+
+// A front entering the creased bottom 0.1 short of the crease, its template circle of radius 0.5
+// reaching across it: the ring points on the face across the crease from the one the fit takes
+// for the front's used to fail the fit, which gave the end up. Now each inner ring point lies on
+// the bottom, on both faces, at a distance from the front point, measured flat about the crease,
+// of the radius where it was folded over the crease and of no less than the radius times
+// cos 30 where it was projected onto a face at 30 degrees to the section.
+TEST(TemplateEndFit, CrackSectionFoldsOverACreaseOfTheFaceItEnters)
+{
+    Msh3D::SolidModel solid;
+    AddCreasedBox(solid);
+    FrontDesc front(0.5, false);
+    front.AddSegment(FrontDesc::Line(Vec3D(2.4, 0, 0), Vec3D(2.4, 0, 2), Vec3D(1, 0, 0), 0));
+    front.AddSegment(FrontDesc::Line(Vec3D(2.4, 0, 2), Vec3D(2.4, 0, 4), Vec3D(1, 0, 0), 0));
+    front.Finish();
+    Template3D t(0, &front, CrackParams(2, 8, TemplateParams::WEDGE, 0.5, true), false, false, &solid);
+    auto surface = t.GetBoundaryFaceTree(true);
+    auto edges = solid.MakeEdgeSearchTree();
+    Vec3D fitted;
+    double param = -1.0;
+    KTools::List<Vec3D> ring;
+    KTools::List<double> angles;
+    ASSERT_TRUE(t.FitEndSection(0.0, 1, Vec3D(0, 0, -1), true, surface.get(), edges.get(), fitted, param, ring, angles));
+    ASSERT_EQ(ring.Count(), 9);
+    int flat = 0, rising = 0;
+    for (int i = 1; i < 8; ++i) {
+        const Vec3D p = ring[i];
+        SCOPED_TRACE(::testing::Message() << "ring point " << i << " at " << p.x << ", " << p.y << ", " << p.z);
+        EXPECT_NEAR(p.z, CreasedBottomAt(p.x), 1e-9);
+        const double x = p.x <= kCreaseX ? p.x : kCreaseX + (p.x - kCreaseX) / std::cos(kPi / 6.0);
+        const double r = std::hypot(x - 2.4, p.y);
+        EXPECT_LE(r, 0.5 + 1e-9);
+        EXPECT_GE(r, 0.5 * std::cos(kPi / 6.0) - 1e-9);
+        ++(p.x > kCreaseX + 1e-9 ? rising : flat);
+    }
+    EXPECT_GT(flat, 0);
+    EXPECT_GT(rising, 0);
+}
+
 TEST(TemplateEndFit, FailedFitsAreBracketedByEndCaps)
 {
     BoxFront b(false);

@@ -916,19 +916,23 @@ double CentreJacobian(const FemModel& m, const FemModel::Elem& e, const KTools::
 }
 
 // The dodecagon crack at several template radii, each a sound model: the front on the polygon,
-// every element inside the 20 mm block and of positive Jacobian at its centre, the bottom
-// supports on exactly the nodes of the bottom face.
+// every element inside the 20 mm block and of positive Jacobian at its centre, at its nodes and
+// at its interior sample points, the bottom supports on exactly the nodes of the bottom face.
 TEST_F(InsertUserMesh, DodecagonCrackIsSoundAtEachTemplateRadius)
 {
     const std::string file = KelTest::TestData("flaws/umesh_unit_dodecagon.stl");
     const double r = kDodecagonScale;
-    for (const double r0 : {0.1, 0.2}) {
+    for (const double r0 : {0.1, 0.15, 0.2, 0.25, 0.3}) {
         SCOPED_TRACE(r0);
         auto fresh = KelTest::DemoBlockCore();
         TemplateParams t;
         t.radii = {r0};
-        fresh->InsertUserMeshFlaw(0, file.c_str(), {}, {}, kDodecagonScale, false, At(Vec3D(0, 0, 0)),
-                                  FlawInsertOptions(), t, nullptr);
+        const int code = CodeOf([&] {
+            fresh->InsertUserMeshFlaw(0, file.c_str(), {}, {}, kDodecagonScale, false, At(Vec3D(0, 0, 0)),
+                                      FlawInsertOptions(), t, nullptr);
+        });
+        EXPECT_EQ(code, 0);
+        if (code != 0) continue;
         ASSERT_TRUE(fresh->model);
         const FemModel& m = *fresh->model;
         KTools::List<KTools::List<int>> fronts;
@@ -954,6 +958,9 @@ TEST_F(InsertUserMesh, DodecagonCrackIsSoundAtEachTemplateRadius)
             EXPECT_GT(CentreJacobian(m, it.Value(), *cls), 0.0) << "element " << it.Key();
         }
         EXPECT_GT(solids, 0);
+        for (const KCore::FoldedElement& f : KCore::FindFoldedElements(m))
+            ADD_FAILURE() << "element " << f.id << " folded at " << (f.node < 0 ? "an interior point" : "a node")
+                          << ", centred at " << f.centroid.x << " " << f.centroid.y << " " << f.centroid.z;
         KelTest::ExpectNodeSetIsNodesAtZ(m, "BOTTOM", -10.0);
     }
 }
