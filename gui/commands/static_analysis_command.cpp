@@ -116,9 +116,8 @@ void RunStaticAnalysis(KelvaneObject& app)
             failure = ExceptionMessageOf(error);
             failed = true;
         } catch (const KELCore::CancelException&) {
-            failure = status.Watch()
-                          .StopText(KTools::Translate("The analysis was cancelled: the analysis program was ended."))
-                          .c_str();
+            const char* cancelled = KTools::Translate("The analysis was cancelled: the analysis program was ended.");
+            failure = status.StopText(cancelled).c_str();
             failed = true;
         } catch (const std::exception& error) {
             failure = error.what();

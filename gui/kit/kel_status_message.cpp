@@ -99,8 +99,9 @@ long KELStatusMessage::onCmdCancel(FXObject*, FXSelector, void*)
 }
 
 KELWorkStatus::KELWorkStatus(FXWindow* owner, const char* title, const char* line)
-    : window(new KELStatusMessage(owner, title)), events_(window)
+    : window(owner->id() != 0 ? new KELStatusMessage(owner, title) : nullptr), events_(window)
 {
+    if (window == nullptr) return;
     window->AddLine(line);
     window->Show(true);  // makes the windows
     window->show(PLACEMENT_SCREEN);
@@ -113,6 +114,7 @@ KELWorkStatus::KELWorkStatus(FXWindow* owner, const char* title, const char* lin
 
 KELWorkStatus::~KELWorkStatus()
 {
+    if (window == nullptr) return;
     watch_.reset();
     window->hide();
     window->Show(true);  // the windows it covered repaint now that it is gone

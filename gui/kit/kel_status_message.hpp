@@ -3,7 +3,10 @@
 // operation's status handler adds and changes, and a Cancel button. The operation keeps the GUI
 // alive by calling Show from its callbacks; a false answer means the user pressed Cancel, and a
 // cancelled pop-up stays cancelled. The lines are labels owned by the pop-up's window tree.
+// Work that only waits (an analysis code's run, a file's read) keeps it alive through the core's
+// cancel poll instead: KELWorkStatus.
 #include <memory>
+#include <string>
 
 #include <fx.h>
 
@@ -61,7 +64,8 @@ private:
 /// One piece of long work under its own status pop-up, for the scope: `title` and the one lit
 /// line `line` (both shown unchanged), centred on the screen and painted at once, kept alive
 /// and cancelled as KELStatusEvents says while the work asks the cancel poll. The work then
-/// ends with KTools::WorkCancelled at the user's Cancel. The pop-up goes with the scope.
+/// ends with KTools::WorkCancelled at the user's Cancel. The pop-up goes with the scope. An
+/// owner whose windows are not made (nothing of it on the screen) gets neither pop-up nor watch.
 class KELWorkStatus {
 public:
     KELWorkStatus(FX::FXWindow* owner, const char* title, const char* line);
@@ -69,9 +73,14 @@ public:
     KELWorkStatus(const KELWorkStatus&) = delete;
     KELWorkStatus& operator=(const KELWorkStatus&) = delete;
 
-    const LongWorkWatch& Watch() const { return *watch_; }
+    /// Whether the work was stopped, and why (LongWorkWatch::StopText).
+    bool Stopped() const { return watch_ && watch_->Stopped(); }
+    std::string StopText(const std::string& cancelled) const
+    {
+        return watch_ ? watch_->StopText(cancelled) : cancelled;
+    }
 
-    KELStatusMessage* window;  ///< owned
+    KELStatusMessage* window;  ///< owned; null for an owner not made
 
 private:
     KELStatusEvents events_;

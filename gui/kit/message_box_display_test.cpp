@@ -376,10 +376,27 @@ TEST_F(MessageBoxDisplayTest, WorkStatusIsUpWhileTheWorkRunsTakesEventsAtItsPoll
         const std::vector<FXButton*> buttons = Buttons(status);
         ASSERT_EQ(buttons.size(), 1u);
         Press(buttons[0]);
-        EXPECT_TRUE(KTools::CancelRequested());
-        EXPECT_TRUE(work.Watch().Stopped());
+        // Events are taken at most every few tens of milliseconds: the press is seen at the next.
+        bool stopped = false;
+        for (int i = 0; i < 100 && !stopped; ++i) {
+            stopped = KTools::CancelRequested();
+            ::usleep(5000);
+        }
+        EXPECT_TRUE(stopped);
+        EXPECT_TRUE(work.Stopped());
+        EXPECT_TRUE(KTools::CancelRequested()) << "a stop holds";
     }
     EXPECT_FALSE(KTools::CancelRequested()) << "the poll went with the pop-up";
+    // An owner with nothing on the screen (a page built but never made): the work runs bare.
+    auto* unmade = new FXMainWindow(app, "not made");
+    {
+        KELWorkStatus work(unmade, "Import Status", "Reading deck.inp ...");
+        EXPECT_EQ(work.window, nullptr);
+        EXPECT_FALSE(KTools::CancelRequested());
+        EXPECT_FALSE(work.Stopped());
+        EXPECT_EQ(work.StopText("Cancelled."), "Cancelled.");
+    }
+    delete unmade;
     for (FXWindow* w = app->getRootWindow()->getFirst(); w != nullptr; w = w->getNext())
         EXPECT_EQ(dynamic_cast<KELStatusMessage*>(w), nullptr) << "the pop-up went with its scope";
 }
