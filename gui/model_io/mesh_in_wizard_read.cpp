@@ -35,10 +35,6 @@ bool Show(KELWizardPanel* page, const CheckMessage& message)
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 // The status pop-up of one read, until the first message of the read or its checks.
 class ReadStatus {
 public:
