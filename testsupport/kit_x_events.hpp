@@ -79,4 +79,13 @@ inline bool SendXDeleteWindow(FX::FXWindow* w)
     return XSendEvent(display, w->id(), False, NoEventMask, &ev) != 0;
 }
 
+/// The server's exposure of the whole of `w`, as when a window that covered it goes away: the
+/// window gets real Expose events (its pixels are cleared to its background first).
+inline void ExposeWindow(FX::FXWindow* w)
+{
+    Display* display = XDisplayOf(w);
+    XClearArea(display, w->id(), 0, 0, 0, 0, True);
+    XFlush(display);
+}
+
 }  // namespace KelTest

@@ -24,6 +24,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/atomic_file.hpp"
+#include "ktools/io/platform.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/fronts/crack_front_ids.hpp"
@@ -466,6 +467,31 @@ TEST_F(FdbFileTest, OpenFdbModelLogsTheFailingSectionAndRaisesItsCode)
         }
         EXPECT_EQ(core.ModelState(), 0);
     }
+}
+
+bool StopAtOnce() { return true; }
+
+TEST_F(FdbFileTest, AnOpenTheUserStopsRaisesTheCancelAndRestoresTheViewsWhatever)
+{
+    // The user's stop ends the read at its first line; the restore of the kept views, itself a
+    // read, must not be stopped by the same word.
+    KELCore core;
+    GiveViews(core);
+    const KELView::ViewList& views = dynamic_cast<KCore::BaseViewMngrWrapper&>(*core.viewManager).views;
+    const List<String> names = views.names;
+    const int defaultIndex = views.defaultIndex;
+    const fs::path file = folder_ / "stopped.fdb";
+    WriteWhole(file, kGoodHeader);
+    {
+        const KTools::CancelPollScope stop(&StopAtOnce);
+        EXPECT_THROW(core.OpenFdbModel(file.string().c_str(), "a.inp", {}, "a.inp", "", ""), KELCore::CancelException);
+    }
+    EXPECT_EQ(core.ModelState(), 0);
+    const KELView::ViewList& after = dynamic_cast<KCore::BaseViewMngrWrapper&>(*core.viewManager).views;
+    ASSERT_EQ(after.names.Count(), names.Count());
+    for (int i = 0; i < names.Count(); ++i) EXPECT_EQ(std::string(after.names[i].CStr()), names[i].CStr()) << i;
+    EXPECT_EQ(after.cameras.Count(), names.Count());
+    EXPECT_EQ(after.defaultIndex, defaultIndex);
 }
 
 // A database whose body holds the header line again: the header reader starts from the first

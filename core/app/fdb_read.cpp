@@ -156,7 +156,10 @@ void KELCore::OpenFdbModel(const String& fileName, const String& origMeshFile, c
         in.close();
         ReadFdbModelFiles(fileName, origMeshFile, extraFiles, meshFile, respFile, globalFile, records);
     } catch (...) {
-        // Half a model would pass for a loaded one and the next command would run on it.
+        // Half a model would pass for a loaded one and the next command would run on it. The
+        // restore below reads the kept views as text: the user's stop that may have ended the
+        // read must not stop it too.
+        const KTools::CancelPollScope restoring(nullptr);
         ResetState();
         modelState = 0;
         templateParams = std::move(kept.templateParams);

@@ -19,6 +19,7 @@
 #include "ktools/base/string.hpp"
 #include "ktools/io/file_fingerprint.hpp"
 #include "ktools/io/file_iterator.hpp"
+#include "ktools/io/platform.hpp"
 #include "mesh_common/mesh_params.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/units.hpp"
@@ -87,8 +88,9 @@ public:
     KELCore& operator=(const KELCore&) = delete;
     virtual ~KELCore();
 
-    /// The user's cancel, thrown by the progress handler; it passes through the mesher unchanged.
-    class CancelException {};
+    /// The user's cancel, thrown by the progress handler or where the cancel poll answered true
+    /// (KTools::CancelRequested); it passes through the mesher and the readers unchanged.
+    using CancelException = KTools::WorkCancelled;
 
     /// Model-mapping flags of MapState.
     enum MapFlags : int {

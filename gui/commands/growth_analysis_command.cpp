@@ -1,8 +1,9 @@
 // The crack growth analysis command: an automatic growth run of the cracked model from the
 // GUI. A chain of modal wizards collects the SIF, growth, fitting and template parameters, the
 // growth plan and the analysis code; what changed goes to the core; the core's automatic growth
-// then runs every step under two progress windows. Afterwards the core points at the database
-// of the last step that was written, and the user is told why the growth stopped.
+// then runs every step under two progress windows, which stay alive during each step's analysis
+// too. Afterwards the core points at the database of the last step that was written, and the
+// user is told why the growth stopped.
 #include <algorithm>
 #include <memory>
 
@@ -24,6 +25,7 @@
 #include "gui/commands/logic/growth_run_names.hpp"
 #include "gui/commands/progress_status.hpp"
 #include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/kel_status_message.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -205,7 +207,11 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
         growthStatus.Hide();
         failed = true;
     };
+    // While a step's analysis code runs, the step window keeps the main window painting and
+    // its Cancel ends the code's processes.
+    KELStatusEvents growthEvents(growthStatus.window);
     try {
+        const LongWorkWatch watch(growthEvents);
         core->AutoGrowth(code, startStep, base, sif, plan, templates, fits, *options, &insertStatus, &growthStatus,
                          true);
     } catch (const KTools::ExceptBase& error) {

@@ -4,6 +4,7 @@
 // prompter answers every wizard and box; the start step, the file names, the cancel in the
 // growth window and the step the core is left at are checked against cases worked by hand.
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -137,11 +138,18 @@ public:
     void Analyse(const KTools::String& name)
     {
         analysed.push_back(name.CStr());
+        // The step's analysis code as the core's driver runs it: an outside program to wait for.
+        if (!codeRun.empty()) {
+            KTools::List<KTools::String> words;
+            for (const std::string& word : codeRun) words.Append(KTools::String(word.c_str()));
+            KCore::CodeWrapper::RunProgram(words, KTools::String());
+        }
         if (throwAfterRuns > 0 && static_cast<int>(analysed.size()) == throwAfterRuns)
             throw KCore::ExceptionBase(kFlawInsertOrGrowError, "step");
     }
 
     int cancelAfter = 0;
+    std::vector<std::string> codeRun;  // the program each analysis waits for; none when empty
     int throwAfterRuns = 0;
     int stopReason = 0;
     int extraSteps = 0;  // steps past the plan's count, as an open count lets the core go on
@@ -299,6 +307,38 @@ TEST_F(GrowthAnalysisCommandTest, CancelAfterTwoStepsStartsNoFurtherAnalysis)
     // Quasi-static: the step count is the only stop check, the window counts to 0 + 4.
     EXPECT_EQ(core.handedPlan.checkFlags, GrowthPlan::kMaxSteps);
     EXPECT_EQ(core.plannedLast, 4);
+}
+
+TEST_F(GrowthAnalysisCommandTest, CancelDuringAStepsAnalysisEndsTheCodeAndTheRunAsFailed)
+{
+    // The first step's analysis code would run for 20 s; the growth window's Cancel, pressed
+    // from the events its wait takes, ends it, and the run ends as a failed one.
+    core.codeRun = {"sleep", "20"};
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point pressed{};
+    KelTest::TimedAction press([&] {
+        ASSERT_NE(core.growthWindow, nullptr);
+        EXPECT_TRUE(core.growthWindow->shown());
+        PressCancel(core.growthWindow);
+        pressed = Clock::now();
+    });
+    WizardPrompter prompter;
+    prompter.planSteps = 3;
+    FinishWizards(prompter);
+    prompter.Answer(kOk);  // the failure box
+    app->addTimeout(&press, KelTest::TimedAction::ID_RUN, 500);
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(command->Execute(), nullptr);
+    const Clock::time_point end = Clock::now();
+    app->removeTimeout(&press, KelTest::TimedAction::ID_RUN);
+    ASSERT_TRUE(press.ran) << "no event was taken while the code ran";
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(end - pressed).count(), 2000);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count(), 15000);
+    EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"Fitting & template parameters", "Growth plan",
+                                                          "Crack growth analysis", "Crack growth failed!"}));
+    EXPECT_EQ(prompter.asked.back().text, kRereadText);
+    EXPECT_EQ(core.analysed.size(), 1u);
+    EXPECT_NE(core.ModelState() & KELCore::kStateGrowthAnalysis, 0);
 }
 
 // The core's error during the run: the error box with the core's message, the failure box, and

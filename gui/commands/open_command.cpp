@@ -1,7 +1,8 @@
 // The File menu's "Open...": a database file chosen, its header scanned for the FE files that
 // belong to it, each of those found again (asking for the ones that moved), the core opening
-// the model, and the main window showing it.
+// the model under a status pop-up with Cancel, and the main window showing it.
 #include <fstream>
+#include <optional>
 
 #include <fx.h>
 
@@ -16,6 +17,7 @@
 #include "gui/commands/logic/fdb_header_scan.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/kel_status_message.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/base/vec.hpp"
@@ -199,10 +201,21 @@ bool CmdOpenFile::OpenFdbFile(const KTools::String& fileName)
         }
     } after{app};
     bool opened = true;
+    // The files are read under a status pop-up with Cancel; it goes before any message.
+    std::optional<KELWorkStatus> status;
+    if (window != nullptr)
+        status.emplace(window, Translate("Open Status"),
+                       KTools::String::Format(Translate("Reading %s ..."), fileName.FileName().CStr()).CStr());
     try {
         app->core->OpenFdbModel(fileName, header.origModel, extraFiles, header.meshFile, header.resultsFile,
                                 header.globalFile);
+        status.reset();
+    } catch (const KCore::KELCore::CancelException&) {
+        status.reset();
+        app->ShowError(KTools::String::Format(Translate("Reading the file was cancelled (%s)"), fileName.CStr()));
+        opened = false;
     } catch (const KCore::SierraWrapper::SierraLibError& error) {
+        status.reset();
         FX::FXString text;
         text.format("Error loading the Sierra plugin shared library\ndlopen() returned the message\n%s\n\n"
                     "possibly neither the KELVANE_PATH or LD_LIBRARY_PATH\npoint to the directory containing "
@@ -212,6 +225,7 @@ bool CmdOpenFile::OpenFdbFile(const KTools::String& fileName)
         UiPrompter::Current().Message(MessageKind::Error, window, "File Read Error", text, FX::MBOX_OK);
         opened = false;
     } catch (const KTools::ExceptBase& error) {
+        status.reset();
         if (error.Code() == kNoSubmodelNodeMap) {
             UiPrompter::Current().Message(
                 MessageKind::Information, window, Translate("No Node Map"),

@@ -1,7 +1,7 @@
 // The static analysis command: the user chooses an analysis code and its options in the set-up
-// wizard; the cracked model is written for that code, the code runs through the core, its
-// results are read back, and the SIFs are offered, with the analysis database file rewritten
-// to hold them.
+// wizard; the cracked model is written for that code, the code runs through the core under a
+// status window with Cancel, its results are read back, and the SIFs are offered, with the
+// analysis database file rewritten to hold them.
 #include <memory>
 
 #include <fx.h>
@@ -13,6 +13,7 @@
 #include "gui/analysis_setup/analysis_opts_wizard.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/kel_status_message.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/growth/growth_params.hpp"
@@ -103,16 +104,28 @@ void RunStaticAnalysis(KelvaneObject& app)
     KelCmd::StoreAnalysisOptions(*core, *copy);
     const bool filesOnly = copy->file_only;
     bool failed = false;
-    try {
-        core->RunAnalysis(code, baseName, copy.get());
-    } catch (const KTools::ExceptBase& error) {
-        app.ShowError(error);
-        failed = true;
-    } catch (const std::exception& error) {
-        app.ShowError(error.what());
-        failed = true;
+    KTools::String failure;
+    {
+        // The code runs under the status window: the main window repaints meanwhile, and
+        // Cancel ends the code's processes, which ends the run as a failed one.
+        const KELWorkStatus status(window, KTools::Translate("Analysis Status"),
+                                   KTools::Translate("Doing FEM Analysis..."));
+        try {
+            core->RunAnalysis(code, baseName, copy.get());
+        } catch (const KTools::ExceptBase& error) {
+            failure = ExceptionMessageOf(error);
+            failed = true;
+        } catch (const KELCore::CancelException&) {
+            const char* cancelled = KTools::Translate("The analysis was cancelled: the analysis program was ended.");
+            failure = status.StopText(cancelled).c_str();
+            failed = true;
+        } catch (const std::exception& error) {
+            failure = error.what();
+            failed = true;
+        }
     }
     window->ClearStatusText();
+    if (failed) app.ShowError(failure);
 
     if (failed) {
         core->DiscardResults();

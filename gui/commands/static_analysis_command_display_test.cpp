@@ -2,13 +2,19 @@
 // the analysis run, which is the core's own: the ANSYS wrapper writes the deck and starts the
 // ANSYS stand-in (the settings' executable), which records its argument vector and writes the
 // results of the exact field u = A x. The scripted prompter answers the wizard, the questions
-// and the SIF dialog.
+// and the SIF dialog. A stand-in that sleeps is a long solve: the status window's Cancel ends it.
 #include <sys/stat.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -492,6 +498,156 @@ TEST_F(StaticAnalysisCommandTest, TheWorkingDirectoryQuestion)
     EXPECT_EQ(std::string(core.WorkingDirectory().CStr()), kept);
     EXPECT_EQ(core.LastCall("RunAnalysis").args[1], Base());
     EXPECT_EQ(StandinCalls().size(), 1u);
+}
+
+}  // namespace
+
+// After every use of the fixture's Status: Xlib defines Status, KeyPress and the like as macros.
+#include "testsupport/kit_x_events.hpp"
+
+namespace {
+
+// A frame inside the main window that notes when it was last painted: an expose of the main
+// window answered.
+class PaintProbe : public FX::FXFrame {
+public:
+    explicit PaintProbe(FX::FXComposite* parent)
+        : FX::FXFrame(parent, FX::LAYOUT_SIDE_BOTTOM | FX::LAYOUT_FIX_WIDTH | FX::LAYOUT_FIX_HEIGHT, 0, 0, 60, 12)
+    {
+    }
+    long handle(FX::FXObject* sender, FX::FXSelector sel, void* ptr) override
+    {
+        if (FXSELTYPE(sel) == FX::SEL_PAINT) lastPaint = std::chrono::steady_clock::now();
+        return FX::FXFrame::handle(sender, sel, ptr);
+    }
+    std::chrono::steady_clock::time_point lastPaint{};
+};
+
+// The shown status window titled `title`, or null.
+KELStatusMessage* ShownStatusWindow(FX::FXApp* app, const char* title)
+{
+    for (FX::FXWindow* w = app->getRootWindow()->getFirst(); w != nullptr; w = w->getNext()) {
+        auto* status = dynamic_cast<KELStatusMessage*>(w);
+        if (status != nullptr && status->shown() && status->getTitle() == title) return status;
+    }
+    return nullptr;
+}
+
+// The status window's Cancel button pressed: the message a click sends to its target.
+bool PressCancel(KELStatusMessage* status)
+{
+    for (FX::FXWindow* w = status->getFirst(); w != nullptr;) {
+        if (auto* button = dynamic_cast<FX::FXButton*>(w); button != nullptr && button->getText() == "Cancel")
+            return button->getTarget()->handle(button, FXSEL(FX::SEL_COMMAND, button->getSelector()), nullptr) != 0;
+        // depth first through the window tree of the dialog
+        if (w->getFirst() != nullptr) {
+            w = w->getFirst();
+            continue;
+        }
+        while (w != status && w->getNext() == nullptr) w = w->getParent();
+        if (w == status) break;
+        w = w->getNext();
+    }
+    return false;
+}
+
+bool Alive(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH; }
+
+TEST_F(StaticAnalysisCommandTest, DuringALongSolveTheWindowRepaintsAndCancelEndsTheCodeAsAFailedRun)
+{
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
+    ::setenv("KEL_STANDIN_SLEEP", "20", 1);
+    KELMainWindow* main = appObject->mainWindow;
+    auto* probe = new PaintProbe(main);  // the main window's own child
+    probe->create();
+    Show(main);
+    PumpFor(200);
+
+    WizardPrompter prompter;
+    prompter.baseName = Base();
+    prompter.Answer(kAccept);
+    prompter.Answer(kOk);  // the error box of the cancelled run
+
+    // From the core's wait: the status window is up over the main window; the main window is
+    // exposed; once it has repainted, Cancel is pressed.
+    long pid = 0;
+    bool statusShown = false, pressed = false;
+    Clock::time_point exposed{}, cancelled{};
+    long answeredMs = -1;
+    KelTest::TimedAction press([&] {
+        if (pressed) return;
+        const auto waited = Clock::now() - exposed;
+        if (probe->lastPaint > exposed)
+            answeredMs = std::chrono::duration_cast<milliseconds>(probe->lastPaint - exposed).count();
+        if (answeredMs < 0 && waited < milliseconds(3000)) {
+            app->addTimeout(&press, KelTest::TimedAction::ID_RUN, 10);
+            return;
+        }
+        KELStatusMessage* status = ShownStatusWindow(app, "Analysis Status");
+        pressed = status != nullptr && PressCancel(status);
+        cancelled = Clock::now();
+    });
+    const Clock::time_point start = Clock::now();
+    KelTest::TimedAction look([&] {
+        std::ifstream in(caseDir / "standin_sleeping.pid");
+        in >> pid;
+        // A loaded machine may take a while to start the stand-in's interpreter.
+        if (pid <= 1 && Clock::now() - start < milliseconds(10000)) {
+            app->addTimeout(&look, KelTest::TimedAction::ID_RUN, 50);
+            return;
+        }
+        KELStatusMessage* status = ShownStatusWindow(app, "Analysis Status");
+        statusShown = status != nullptr;
+        if (status != nullptr) {
+            // The screen where the two windows lie.
+            const int x0 = std::max(0, std::min(main->getX(), status->getX()));
+            const int y0 = std::max(0, std::min(main->getY(), status->getY()));
+            const int x1 = std::max(main->getX() + main->getWidth(), status->getX() + status->getWidth());
+            const int y1 = std::max(main->getY() + main->getHeight(), status->getY() + status->getHeight());
+            FX::FXPNGImage shot(app, nullptr, FX::IMAGE_KEEP, x1 - x0, y1 - y0);
+            shot.create();
+            {
+                FX::FXDCWindow dc(&shot);
+                dc.clipChildren(false);
+                dc.drawArea(app->getRootWindow(), x0, y0, x1 - x0, y1 - y0, 0, 0);
+            }
+            shot.restore();
+            // In the build folder: the run changed the working directory.
+            Keep(shot, (startDir / "analysis_status_over_main_window.png").string());
+        }
+        exposed = Clock::now();
+        KelTest::ExposeWindow(probe);
+        app->addTimeout(&press, KelTest::TimedAction::ID_RUN, 10);
+    });
+    app->addTimeout(&look, KelTest::TimedAction::ID_RUN, 1000);
+    command->Execute();
+    const Clock::time_point end = Clock::now();
+    ::unsetenv("KEL_STANDIN_SLEEP");
+
+    const long endedMs = std::chrono::duration_cast<milliseconds>(end - cancelled).count();
+    std::cout << "expose answered in " << answeredMs << " ms; Cancel to the run's end " << endedMs << " ms\n";
+    ASSERT_TRUE(look.ran) << "no event was taken while the code ran";
+    EXPECT_TRUE(statusShown);
+    ASSERT_GT(pid, 1) << "the stand-in was not sleeping when the window was looked at";
+    EXPECT_GE(answeredMs, 0) << "the expose was never answered";
+    EXPECT_LT(answeredMs, 1000);
+    ASSERT_TRUE(pressed);
+    EXPECT_LT(endedMs, 2000);
+    EXPECT_LT(std::chrono::duration_cast<milliseconds>(end - start).count(), 15000);  // not the 20 s sleep
+    EXPECT_FALSE(Alive(pid)) << "the stand-in outlived the cancel";
+
+    // The core as after a failed run, and the user told why.
+    EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis", "KELVANE Error"}));
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].text, "Error: \nThe analysis was cancelled: the analysis program was ended.");
+    EXPECT_EQ(core.results, nullptr);
+    EXPECT_EQ(core.ModelState() & KELCore::kStateResultBits, 0);
+    EXPECT_NE(core.ModelState() & KELCore::kStateChanged, 0);
+    EXPECT_EQ(core.CountOf("ComputeSif"), 0);
+    EXPECT_EQ(StandinCalls().size(), 1u);
+    EXPECT_EQ(ShownStatusWindow(app, "Analysis Status"), nullptr);
+    EXPECT_STREQ(main->StatusBar()->getStatusLine()->getNormalText().text(), "Ready.");
 }
 
 }  // namespace

@@ -97,3 +97,26 @@ long KELStatusMessage::onCmdCancel(FXObject*, FXSelector, void*)
     cancelled = true;
     return 1;
 }
+
+KELWorkStatus::KELWorkStatus(FXWindow* owner, const char* title, const char* line)
+    : window(owner->id() != 0 ? new KELStatusMessage(owner, title) : nullptr), events_(window)
+{
+    if (window == nullptr) return;
+    window->AddLine(line);
+    window->Show(true);  // makes the windows
+    window->show(PLACEMENT_SCREEN);
+    // The windows' states and texts as the work begins (the main window's status line among
+    // them): the toolkit would bring them up to date only once it is idle, after the work.
+    window->getApp()->forceRefresh();
+    window->Show(true);  // painted before the work starts
+    watch_ = std::make_unique<LongWorkWatch>(events_);
+}
+
+KELWorkStatus::~KELWorkStatus()
+{
+    if (window == nullptr) return;
+    watch_.reset();
+    window->hide();
+    window->Show(true);  // the windows it covered repaint now that it is gone
+    delete window;
+}

@@ -3,8 +3,14 @@
 // operation's status handler adds and changes, and a Cancel button. The operation keeps the GUI
 // alive by calling Show from its callbacks; a false answer means the user pressed Cancel, and a
 // cancelled pop-up stays cancelled. The lines are labels owned by the pop-up's window tree.
+// Work that only waits (an analysis code's run, a file's read) keeps it alive through the core's
+// cancel poll instead: KELWorkStatus.
+#include <memory>
+#include <string>
+
 #include <fx.h>
 
+#include "gui/base/work_watch.hpp"
 #include "ktools/base/list.hpp"
 
 class KELStatusMessage : public FX::FXDialogBox {
@@ -41,4 +47,42 @@ private:
     FX::FXVerticalFrame* labelArea = nullptr;
     bool cancelled = false;
     bool created = false;
+};
+
+/// A status pop-up kept alive while the core waits on long work (LongWorkWatch): each poll
+/// refreshes it (Show(true)), so every window repaints while only the pop-up takes input (no
+/// other command can start meanwhile), and its Cancel is the stop.
+class KELStatusEvents : public LongWorkWindow {
+public:
+    explicit KELStatusEvents(KELStatusMessage* window) : window_(window) {}
+    bool TakeEvents() override { return !window_->Show(true); }
+
+private:
+    KELStatusMessage* window_;  ///< not owned
+};
+
+/// One piece of long work under its own status pop-up, for the scope: `title` and the one lit
+/// line `line` (both shown unchanged), centred on the screen and painted at once, kept alive
+/// and cancelled as KELStatusEvents says while the work asks the cancel poll. The work then
+/// ends with KTools::WorkCancelled at the user's Cancel. The pop-up goes with the scope. An
+/// owner whose windows are not made (nothing of it on the screen) gets neither pop-up nor watch.
+class KELWorkStatus {
+public:
+    KELWorkStatus(FX::FXWindow* owner, const char* title, const char* line);
+    ~KELWorkStatus();
+    KELWorkStatus(const KELWorkStatus&) = delete;
+    KELWorkStatus& operator=(const KELWorkStatus&) = delete;
+
+    /// Whether the work was stopped, and why (LongWorkWatch::StopText).
+    bool Stopped() const { return watch_ && watch_->Stopped(); }
+    std::string StopText(const std::string& cancelled) const
+    {
+        return watch_ ? watch_->StopText(cancelled) : cancelled;
+    }
+
+    KELStatusMessage* window;  ///< owned; null for an owner not made
+
+private:
+    KELStatusEvents events_;
+    std::unique_ptr<LongWorkWatch> watch_;
 };

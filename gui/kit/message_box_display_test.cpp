@@ -21,6 +21,7 @@
 #include "gui/kit/kel_status_message.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "ktools/io/platform.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/run_program.hpp"
 
@@ -347,6 +348,57 @@ TEST_F(MessageBoxDisplayTest, StatusPopupAnswersFalseOnceCancelledAndHandlesNoEv
     EXPECT_FALSE(after.ran) << "no event is handled once cancelled";
     app->removeTimeout(&after, TimedAction::ID_RUN);
     status.hide();
+}
+
+TEST_F(MessageBoxDisplayTest, WorkStatusIsUpWhileTheWorkRunsTakesEventsAtItsPollsAndItsCancelStopsTheWork)
+{
+    {
+        KELWorkStatus work(owner, "Import Status", "Reading deck.inp ...");
+        KELStatusMessage* status = work.window;
+        EXPECT_TRUE(status->shown()) << "up before the work starts";
+        EXPECT_STREQ(status->getTitle().text(), "Import Status");
+        ASSERT_EQ(status->lines.Count(), 1);
+        EXPECT_TRUE(status->lines[0]->isEnabled()) << "the work's one line is lit";
+        FXPNGImage image(app, nullptr, IMAGE_KEEP, status->getWidth(), status->getHeight());
+        Capture(image, status);
+        Keep(image, "work_status.png");
+        EXPECT_TRUE(HasDarkPixel(image, status, status->lines[0]));
+
+        // The work's questions to the cancel poll take the pending events: a timer runs.
+        TimedAction pending([] {});
+        app->addTimeout(&pending, TimedAction::ID_RUN, 0);
+        for (int i = 0; i < 100 && !pending.ran; ++i) {
+            EXPECT_FALSE(KTools::CancelRequested());
+            ::usleep(5000);
+        }
+        EXPECT_TRUE(pending.ran);
+
+        const std::vector<FXButton*> buttons = Buttons(status);
+        ASSERT_EQ(buttons.size(), 1u);
+        Press(buttons[0]);
+        // Events are taken at most every few tens of milliseconds: the press is seen at the next.
+        bool stopped = false;
+        for (int i = 0; i < 100 && !stopped; ++i) {
+            stopped = KTools::CancelRequested();
+            ::usleep(5000);
+        }
+        EXPECT_TRUE(stopped);
+        EXPECT_TRUE(work.Stopped());
+        EXPECT_TRUE(KTools::CancelRequested()) << "a stop holds";
+    }
+    EXPECT_FALSE(KTools::CancelRequested()) << "the poll went with the pop-up";
+    // An owner with nothing on the screen (a page built but never made): the work runs bare.
+    auto* unmade = new FXMainWindow(app, "not made");
+    {
+        KELWorkStatus work(unmade, "Import Status", "Reading deck.inp ...");
+        EXPECT_EQ(work.window, nullptr);
+        EXPECT_FALSE(KTools::CancelRequested());
+        EXPECT_FALSE(work.Stopped());
+        EXPECT_EQ(work.StopText("Cancelled."), "Cancelled.");
+    }
+    delete unmade;
+    for (FXWindow* w = app->getRootWindow()->getFirst(); w != nullptr; w = w->getNext())
+        EXPECT_EQ(dynamic_cast<KELStatusMessage*>(w), nullptr) << "the pop-up went with its scope";
 }
 
 TEST_F(MessageBoxDisplayTest, ProgressDialogFollowsTheBarAndReportsCancelUntilStartedAgain)

@@ -6,6 +6,8 @@
 #include <new>
 #include <streambuf>
 
+#include "ktools/io/platform.hpp"
+
 namespace KTools {
 
 namespace {
@@ -25,6 +27,8 @@ constexpr long long kMaxRun = 1 << 30;
 
 // Largest buffer size the 2n + 1 growth can reach within a signed 32-bit size.
 constexpr long long kMaxLineSize = INT_MAX;
+// Lines read between two questions to the cancel poll (a power of two).
+constexpr int kLinesPerCancelPoll = 4096;
 
 // What a byte is to the split: part of a token, a separator (blank, tab), or the end of the
 // scan (NUL, LF, CR, byte 255).
@@ -95,6 +99,9 @@ void FileIterator::SetLineText(const char* text, int length)
 
 void FileIterator::ReadRawLine()
 {
+    // A long read keeps a watching window alive and stops at the user's word: the cancel poll
+    // is asked every few thousand lines (it costs nothing without one).
+    if ((lineNumber_ & (kLinesPerCancelPoll - 1)) == 0 && CancelRequested()) throw WorkCancelled();
     // A stream that cannot be read (a directory opened as a file, a failing device) throws
     // from its buffer; to the readers above that is the end of the input, marked bad besides.
     try {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ktools/io/platform.hpp"
 #include "testsupport/mutate.hpp"
 
 namespace {
@@ -571,4 +572,58 @@ TEST(FileIterator, UnreadableStreamEndsTheInput)
         ASSERT_NO_THROW(it.NextLine());
         EXPECT_TRUE(it.AtEndOfInput());
     }
+}
+
+namespace {
+
+int gPollsAsked = 0;
+int gStopAtPoll = 0;  ///< the poll that answers true first; 0 never
+bool CountingStopPoll() { return gStopAtPoll != 0 && ++gPollsAsked >= gStopAtPoll; }
+bool CountingPoll()
+{
+    ++gPollsAsked;
+    return false;
+}
+
+}  // namespace
+
+TEST(FileIterator, ALongReadAsksTheCancelPollAndStopsAtTheUsersWord)
+{
+    // 20000 lines of one token each; the poll is asked every 4096 lines read.
+    std::string text;
+    for (int i = 1; i <= 20000; ++i) text += std::to_string(i) + "\n";
+    struct Case {
+        const char* name;
+        bool poll;
+        int stopAt;
+        int wantLines;  ///< lines read before the end or the stop
+        bool wantStop;
+    };
+    for (const Case c : {Case{"no poll", false, 0, 20000, false}, Case{"never stopped", true, 0, 20000, false},
+                         Case{"stopped at the third question", true, 3, 8192, true}}) {
+        gPollsAsked = 0;
+        gStopAtPoll = c.stopAt;
+        std::istringstream in(text);
+        KTools::FileIterator it(in, 0);
+        int read = 0;
+        bool stopped = false;
+        {
+            const KTools::CancelPollScope scope(c.poll ? (c.stopAt != 0 ? &CountingStopPoll : &CountingPoll) : nullptr);
+            try {
+                while (read < 20000) {
+                    it.ReadLine();
+                    ASSERT_EQ(std::string(it[0].CStr()), std::to_string(read + 1)) << c.name;
+                    ++read;
+                }
+            } catch (const KTools::WorkCancelled&) {
+                stopped = true;
+            }
+        }
+        EXPECT_EQ(stopped, c.wantStop) << c.name;
+        EXPECT_EQ(read, c.wantLines) << c.name;
+        if (c.poll && !c.wantStop) {
+            EXPECT_GE(gPollsAsked, 20000 / 4096) << c.name;
+        }
+    }
+    gStopAtPoll = 0;
 }

@@ -105,6 +105,12 @@ private:
 /// their stages: a true answer is the user's stop.
 bool CancelRequested();
 
+/// The user's stop of a long piece of work, thrown where the work found CancelRequested true
+/// (the line reader under the text readers, the caller of RunChild, the insertion's stages).
+/// It carries nothing and is no KTools::ExceptBase, so no error handler takes it for a failure
+/// of its own; the command that installed the poll ends with it.
+class WorkCancelled {};
+
 /// Starts `args[0]` (sought as FindProgram does) with `args` as its argument vector, no shell,
 /// and waits for it without a time-out. Standard input and the environment are inherited;
 /// standard output goes to `outputFile` (created or emptied) when that is not empty. Standard

@@ -189,6 +189,7 @@ def convert_database(database, written):
 def main(argv):
     sc.record_call(PROGRAM, argv[1:])
     sc.end_by_signal_if_requested()
+    sc.sleep_if_requested()
     opts = parse_args(argv[1:])
     if opts is None:
         sc.usage(PROGRAM, USAGE)

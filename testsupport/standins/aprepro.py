@@ -14,6 +14,7 @@ USAGE = "INPUT OUTPUT"
 def main(argv):
     sc.record_call(PROGRAM, argv[1:])
     sc.end_by_signal_if_requested()
+    sc.sleep_if_requested()
     a = argv[1:]
     if len(a) != 2 or not a[0] or not a[1]:
         sc.usage(PROGRAM, USAGE)

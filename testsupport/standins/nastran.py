@@ -131,6 +131,7 @@ def punch_text(grids, subcases):
 def main(argv):
     sc.record_call(PROGRAM, argv[1:])
     sc.end_by_signal_if_requested()
+    sc.sleep_if_requested()
     args = argv[1:]
     if len(args) != 1 or not args[0] or args[0].startswith("-"):
         sc.usage(PROGRAM, USAGE)

@@ -14,6 +14,7 @@ USAGE = "-j N adagio -i DECK.i"
 def main(argv):
     sc.record_call(PROGRAM, argv[1:])
     sc.end_by_signal_if_requested()
+    sc.sleep_if_requested()
     a = argv[1:]
     if (len(a) != 5 or a[0] != "-j" or not a[1].isdigit() or int(a[1]) < 1 or a[2] != "adagio" or a[3] != "-i"
             or not a[4].endswith(".i") or len(a[4]) < 3):

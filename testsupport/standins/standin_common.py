@@ -1,16 +1,19 @@
 """Shared behaviour of the stand-in analysis codes used by the tests.
 
 Every stand-in records its call, refuses argument vectors it does not know with exit status 2
-and a usage line, bounds the programs it starts, and honours three switches of the environment:
+and a usage line, bounds the programs it starts, and honours four switches of the environment:
 KEL_STANDIN_FAIL=1 makes it fail the way its code fails, KEL_STANDIN_NO_RESULTS=1 makes it
 leave out its results file, KEL_STANDIN_SIGNAL=n makes it end by signal n (a killed or crashed
-code) right after it recorded its call, leaving no other file. Nothing here goes through a shell.
+code) right after it recorded its call, leaving no other file, and KEL_STANDIN_SLEEP=s makes it
+write its process id to standin_sleeping.pid and sleep s seconds (a long solve) before it goes
+on. Nothing here goes through a shell.
 """
 import json
 import os
 import signal
 import subprocess
 import sys
+import time
 
 CALLS_FILE = "standin_calls.txt"
 CHILD_TIME_LIMIT = 3600  # seconds; a child still running then is killed (a one-thread solve of 2 10^5 nodes takes many minutes)
@@ -39,6 +42,24 @@ def end_by_signal_if_requested():
     os.kill(os.getpid(), number)
     # a signal whose default action is not to end the process: end by SIGKILL instead
     os.kill(os.getpid(), signal.SIGKILL)
+
+
+SLEEPING_PID_FILE = "standin_sleeping.pid"
+
+
+def sleep_if_requested():
+    """KEL_STANDIN_SLEEP=s (seconds above 0): the process id into standin_sleeping.pid, then a
+    sleep of s seconds, as a long solve keeps its caller waiting."""
+    text = os.environ.get("KEL_STANDIN_SLEEP", "")
+    try:
+        seconds = float(text)
+    except ValueError:
+        return
+    if not seconds > 0:
+        return
+    with open(SLEEPING_PID_FILE, "w", encoding="utf-8", newline="\n") as f:
+        f.write("%d\n" % os.getpid())
+    time.sleep(seconds)
 
 
 def usage(program, text):

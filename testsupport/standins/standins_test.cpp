@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <spawn.h>
 #include <sstream>
@@ -378,6 +380,40 @@ TEST_F(StandinTest, SignalSwitchEndsEveryStandinBySignalAfterItsCallRecord)
         for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
         std::sort(left.begin(), left.end());
         EXPECT_EQ(left, (std::vector<std::string>{".run_stderr", ".run_stdout", "standin_calls.txt"})) << c.program;
+    }
+}
+
+// KEL_STANDIN_SLEEP=s: each stand-in writes its process id and sleeps s seconds (a long solve)
+// before it goes on as usual (here to its usage refusal of no words); anything but a positive number of
+// seconds is no sleep.
+TEST_F(StandinTest, SleepSwitchKeepsEveryStandinWaitingWithItsProcessIdWritten)
+{
+    struct Case {
+        const char* program;
+        const char* seconds;
+        bool sleeps;
+    };
+    const std::vector<Case> cases{
+        {"abaqus", "0.6", true}, {"ansys", "0.6", true},   {"nastran", "0.6", true}, {"sierra", "0.6", true},
+        {"oxbolt", "0.6", true}, {"aprepro", "0.6", true}, {"ansys", "0", false},    {"ansys", "soon", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.seconds);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const auto start = std::chrono::steady_clock::now();
+        auto r = RunStandin(dir, c.program, {}, {std::string("KEL_STANDIN_SLEEP=") + c.seconds});
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        EXPECT_EQ(r.status, 2) << r.err;
+        const fs::path pidFile = fs::path(dir) / "standin_sleeping.pid";
+        EXPECT_EQ(fs::exists(pidFile), c.sleeps);
+        if (!c.sleeps) continue;
+        EXPECT_GE(took.count(), 600);
+        std::ifstream in(pidFile);
+        long pid = 0;
+        EXPECT_TRUE(in >> pid);
+        EXPECT_GT(pid, 1);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "ktools/io/platform.hpp"
 #include "mesh_common/check_mesh.hpp"
 #include "translators/abaqus/abaqus_element_types.hpp"
 #include "translators/common/model_value_names.hpp"
@@ -750,6 +751,8 @@ bool ReadAbaqusModel(FemModel& model, const String& fileName, int readMode, int 
         reader.PreScan(fileName);
     } catch (const std::bad_alloc&) {
         throw;  // running out of memory is no fault of the deck
+    } catch (const KTools::WorkCancelled&) {
+        throw;  // nor is the user's stop
     } catch (...) {
         AbaqusModelReader::Warn("Error reading .inp file: %s", fileName.CStr());
         return false;

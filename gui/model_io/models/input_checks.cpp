@@ -18,6 +18,7 @@
 #include "ktools/fem/bc_candidate_sets.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/logger.hpp"
+#include "ktools/io/platform.hpp"
 
 namespace {
 
@@ -29,6 +30,8 @@ constexpr int kFileTypeOxbolt = 32;
 const char* const kReadErrorTitle = "File Read Error";
 const char* const kReadErrorText = "Error reading file (%s)";
 const char* const kNoElementsText = "No elements found in file (%s)";
+const char* const kReadCancelledTitle = "File Read Cancelled";
+const char* const kReadCancelledText = "Reading the file was cancelled (%s)";
 const char* const kSierraLibText =
     "Error loading the Sierra plugin shared library\ndlopen() returned the message\n%s\n\npossibly neither the "
     "KELVANE_PATH or LD_LIBRARY_PATH\npoint to the directory containing libKELSierra.so\nor the .so file is "
@@ -133,6 +136,10 @@ ModelFileRead GuardedRead(int fileType, const String& fileName, ReadFn read)
     } catch (const KCore::SierraWrapper::SierraLibError& error) {
         result.raised = true;
         result.error = Box(Kind::Error, kReadErrorTitle, kSierraLibText, error.Message());
+    } catch (const KTools::WorkCancelled&) {
+        // The user's stop (a watching window's Cancel): no model, and the page that asked stays.
+        result.raised = true;
+        result.error = Box(Kind::Information, kReadCancelledTitle, kReadCancelledText, fileName);
     } catch (...) {
         caught = KTools::CaughtText();
         result.raised = true;

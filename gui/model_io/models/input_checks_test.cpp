@@ -13,6 +13,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
 #include "ktools/io/logger.hpp"
+#include "ktools/io/platform.hpp"
 #include "testsupport/fake_code_wrapper.hpp"
 #include "testsupport/mutate.hpp"
 
@@ -407,6 +408,29 @@ TEST(InputChecksReader, MissingFileIsAReadError)
     EXPECT_EQ(read.model, nullptr);
     EXPECT_EQ(std::string(ExpandMessage(read.error.text, read.error.argument).CStr()),
               "Error reading file (" + path + ")");
+}
+
+bool StopAtOnce() { return true; }
+
+TEST(InputChecksReader, AReadTheUserStopsGivesTheCancelBoxAndNoModel)
+{
+    // A watching window's Cancel: the line reader under the deck reader stops, at once here.
+    KCore::InstallCodeWrappers();
+    const std::string path = Write("cancelled", TwoMaterialDeck("STEEL", "STEEL", "*MATERIAL, NAME=STEEL\n"));
+    ModelFileRead read;
+    {
+        const KTools::CancelPollScope stop(&StopAtOnce);
+        read = ReadModelFile(kAbaqus, path.c_str(), {}, 0, 0);
+    }
+    EXPECT_TRUE(read.failed);
+    EXPECT_TRUE(read.raised);
+    EXPECT_EQ(read.model, nullptr);
+    EXPECT_EQ(read.error.kind, Kind::Information);
+    EXPECT_STREQ(read.error.title.CStr(), "File Read Cancelled");
+    EXPECT_EQ(std::string(ExpandMessage(read.error.text, read.error.argument).CStr()),
+              "Reading the file was cancelled (" + path + ")");
+    // Without the stop the same file reads.
+    EXPECT_FALSE(ReadModelFile(kAbaqus, path.c_str(), {}, 0, 0).failed);
 }
 
 // ----- Candidate BC sets -----
