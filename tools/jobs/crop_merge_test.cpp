@@ -385,6 +385,64 @@ TEST_F(BrickCropMerge, TheMergedBlockSharesTheCutSurfaceFaceForFace)
                                                                                         Vec3D(kHalf, kHalf, kHalf))));
 }
 
+// The demo block's 4 x 4 x 4 twenty-node bricks cropped round its middle 2 x 2 x 2 with one
+// mid-side node of the cut surface off its edge's middle, the edge bowed in the wall x = 5 (as a
+// curved model's edges are): the merged deck the analysis would run, written without a solve, gives
+// every brick outside the box back as the input has it, that node in its own place included.
+TEST(CropInsertMerge, ABowedEdgeOfTheCutSurfaceKeepsItsMidSideNode)
+{
+    const std::string dir = KelTest::TempDir("crop_merge_bowed");
+    std::ifstream in(KelTest::TestData("demo/block_hex20.inp"));
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string straight = "\n376, 5, 2.5, 0\n";  // the middle of the edge (5, 0, 0) to (5, 5, 0)
+    const std::size_t at = text.find(straight);
+    ASSERT_NE(at, std::string::npos);
+    const std::string deck = dir + "/block_bowed.inp";
+    std::ofstream(deck) << text.substr(0, at) << "\n376, 5, 2.5, 0.25\n" << text.substr(at + straight.size());
+
+    ProgramRun run;
+    run.job.deck = deck;
+    run.job.outputDir = dir;
+    run.job.jobName = "bowed";
+    run.job.templateRadius = 0.5;
+    run.job.cropInsertMerge = true;
+    run.job.cropLo = Vec3D(-5.01, -5.01, -5.01);
+    run.job.cropHi = Vec3D(5.01, 5.01, 5.01);
+    run.solve = false;
+    KelTest::UseAbaqusStandin();
+    KelVerify::RunOnProgram(run);
+    FemModel uncracked, merged;
+    ASSERT_TRUE(ReadAbaqusModel(uncracked, deck.c_str(), 0, 0, false));
+    ASSERT_TRUE(ReadAbaqusModel(merged, run.crackedDeck.c_str(), 0, 0, false)) << run.crackedDeck;
+    const FemModel::Node* bowed = merged.nodes.Lookup(376);
+    ASSERT_NE(bowed, nullptr);
+    EXPECT_EQ(bowed->position.x, 5.0);
+    EXPECT_EQ(bowed->position.y, 2.5);
+    EXPECT_EQ(bowed->position.z, 0.25);
+    int outside = 0;
+    for (auto it = uncracked.elems.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Elem& e = it.Value();
+        bool within = true;
+        for (const int n : e.nodes) within = within && InsideBox(uncracked.nodes.Lookup(n)->position, run.job.cropLo,
+                                                                 run.job.cropHi, 0.0);
+        if (within) continue;
+        ++outside;
+        const FemModel::Elem* m = merged.elems.Lookup(it.Key());
+        ASSERT_NE(m, nullptr) << "element " << it.Key() << " lost";
+        EXPECT_TRUE(std::equal(e.nodes.begin(), e.nodes.end(), m->nodes.begin(), m->nodes.end()))
+            << "element " << it.Key();
+        for (const int n : e.nodes) {
+            const Vec3D& p = uncracked.nodes.Lookup(n)->position;
+            const Vec3D& q = merged.nodes.Lookup(n)->position;
+            EXPECT_TRUE(p.x == q.x && p.y == q.y && p.z == q.z) << "node " << n << " of element " << it.Key();
+        }
+    }
+    EXPECT_EQ(outside, 64 - 8);
+    const FemModel::IdSet* cut = run.core->globalModel->FindNodeSet("GLOBAL_CONNECT_SURF");
+    ASSERT_NE(cut, nullptr);
+    ExpectCutSurfaceShared(merged, *cut);
+}
+
 // A crop box that selects nothing or is turned inside out stops the road at the Submodeler: it
 // writes no submodel and rest to merge. (A box round the whole block is no refusal: the
 // submodel is the block and the rest is empty.)
