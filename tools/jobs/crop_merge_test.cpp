@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -243,11 +244,16 @@ TEST(CropInsertMerge, PennyInATetrahedralCubeKeepsTheRestAndMatchesTheClosedForm
                 run.front.size());
 }
 
-// The same road on the cube in twenty-node bricks (kBrickCells along each side): the cut surface is
-// made of quadrilaterals with their mid-side nodes, which the cracked local model must keep face
+// The same road on the cube in twenty-node bricks (BrickCells() along each side): the cut surface
+// is made of quadrilaterals with their mid-side nodes, which the cracked local model must keep face
 // for face. Solved once for the suite's tests. At 17 bricks (2.35 mm, 2.2 10^4 nodes) the solve
-// takes about a minute; 29 (1.38 mm, 1.05 10^5 nodes) give the same figures in several.
-constexpr int kBrickCells = 17;
+// takes under a minute; KEL_BRICK_CROP_CELLS=29 (1.38 mm, 1.05 10^5 nodes) runs the suite by hand
+// at the size of a big model, in several minutes and 7 GB.
+int BrickCells()
+{
+    const char* given = std::getenv("KEL_BRICK_CROP_CELLS");
+    return given != nullptr ? std::atoi(given) : 17;
+}
 
 class BrickCropMerge : public ::testing::Test {
 protected:
@@ -255,7 +261,12 @@ protected:
     {
         if (!KelTest::StandinHasCcx()) return;
         run_ = new ProgramRun;
-        run_->job = KelVerify::CropMergePennyJob(KelTest::TempDir("brick_crop_merge"), 2.0 * kHalf / kBrickCells, true);
+        cells_ = BrickCells();
+        if (cells_ < 3) {
+            failure_ = new std::string("KEL_BRICK_CROP_CELLS must be a whole number of 3 or more");
+            return;
+        }
+        run_->job = KelVerify::CropMergePennyJob(KelTest::TempDir("brick_crop_merge"), 2.0 * kHalf / cells_, true);
         run_->job.templateRadius = 0.5;
         run_->job.processors = 2;
         KelTest::UseAbaqusStandin();
@@ -294,16 +305,18 @@ protected:
     static FemModel* uncracked_;
     static FemModel* merged_;
     static std::string* failure_;  ///< what stopped the road, when it stopped
+    static int cells_;             ///< bricks along each side of the cube
 };
 
 ProgramRun* BrickCropMerge::run_ = nullptr;
 FemModel* BrickCropMerge::uncracked_ = nullptr;
 FemModel* BrickCropMerge::merged_ = nullptr;
 std::string* BrickCropMerge::failure_ = nullptr;
+int BrickCropMerge::cells_ = 0;
 
 TEST_F(BrickCropMerge, TheInputIsABlockOfQuadraticBricks)
 {
-    const int n = kBrickCells;
+    const int n = cells_;
     EXPECT_EQ(uncracked_->elems.Count(), n * n * n);
     // The corners of the grid and the middles of its edges.
     EXPECT_EQ(uncracked_->nodes.Count(), (n + 1) * (n + 1) * (n + 1) + 3 * n * (n + 1) * (n + 1));
@@ -359,9 +372,9 @@ TEST_F(BrickCropMerge, TheElementsOutsideTheCropAreTheInputs)
     }
     // The bricks of the grid wholly inside the box, along each axis.
     int within[3] = {0, 0, 0};
-    const double step = 2.0 * kHalf / kBrickCells, from[3] = {lo.x, lo.y, lo.z}, to[3] = {hi.x, hi.y, hi.z};
+    const double step = 2.0 * kHalf / cells_, from[3] = {lo.x, lo.y, lo.z}, to[3] = {hi.x, hi.y, hi.z};
     for (int axis = 0; axis < 3; ++axis)
-        for (int k = 0; k < kBrickCells; ++k)
+        for (int k = 0; k < cells_; ++k)
             within[axis] += -kHalf + k * step > from[axis] - 1e-9 && -kHalf + (k + 1) * step < to[axis] + 1e-9 ? 1 : 0;
     EXPECT_GT(inside, 0);
     EXPECT_EQ(inside, within[0] * within[1] * within[2]);
