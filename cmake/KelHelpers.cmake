@@ -58,6 +58,15 @@ function(kel_add_tests lib)
     set(tested ${lib})
   endif()
   target_link_libraries(${exe} PRIVATE ${tested} kel_testsupport GTest::gtest GTest::gtest_main)
+  kel_discover_gtests(${exe} ONE_PROCESS_SUITES ${ARG_ONE_PROCESS_SUITES} PROPERTIES TIMEOUT 900)
+endfunction()
+
+# kel_discover_gtests(exe [ONE_PROCESS_SUITES suite ...] [PROPERTIES name value ...]): the ctest
+# tests of a gtest program, run in the folder it is built in: one for each gtest test, except the
+# tests of a suite named after ONE_PROCESS_SUITES, which run together as one ctest test
+# "<suite>.*" (see kel_add_tests). The properties go to every one.
+function(kel_discover_gtests exe)
+  cmake_parse_arguments(ARG "" "" "ONE_PROCESS_SUITES;PROPERTIES" ${ARGN})
   include(GoogleTest)
   set(filter "")
   foreach(suite IN LISTS ARG_ONE_PROCESS_SUITES)
@@ -68,14 +77,14 @@ function(kel_add_tests lib)
     endif()
     add_test(NAME ${suite}.* COMMAND ${exe} --gtest_filter=${suite}.*
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${suite}.* PROPERTIES TIMEOUT 900)
+    set_tests_properties(${suite}.* PROPERTIES ${ARG_PROPERTIES})
   endforeach()
   if(filter STREQUAL "")
     gtest_discover_tests(${exe} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 900)
+                         PROPERTIES ${ARG_PROPERTIES})
   else()
     gtest_discover_tests(${exe} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} DISCOVERY_TIMEOUT 60
-                         TEST_FILTER "${filter}" PROPERTIES TIMEOUT 900)
+                         TEST_FILTER "${filter}" PROPERTIES ${ARG_PROPERTIES})
   endif()
 endfunction()
 

@@ -78,13 +78,20 @@ public:
     void MergeCrackedLocal(const FemModel& local, const FemModel& global, bool renumber, FemModel& merged);
     /// Faces of the cut surface that the two meshes of `merged` do not share: corner faces whose
     /// corners are all nodes of `cutSet` (the global model's cut-surface nodes, which keep their
-    /// ids in a merge without renumbering) and that no second element has, and faces that two
-    /// elements hold by their corners but not by the same mid-side nodes (a quadratic local face
-    /// against a linear global one). Where the cracked local model did not keep the global
-    /// model's faces there, the two meshes touch without sharing their nodes and a solve of the
-    /// merged model carries no load, or not all of it, across the cut; 0 when they meet face to
-    /// face, node for node.
-    static int UnsharedCutFaces(const FemModel& merged, const FemModel::IdSet& cutSet);
+    /// ids in a merge without renumbering) held by other than exactly two elements (one: a face
+    /// left open; three or more: elements overlapping there), and faces whose two holders hold
+    /// them by their corners but not by the same mid-side nodes (a quadratic local face against
+    /// a linear global one). Where the cracked local model did not keep the global model's faces
+    /// there, the two meshes touch without sharing their nodes and a solve of the merged model
+    /// carries no load, or not all of it, across the cut; 0 when they meet face to face, node for
+    /// node. `firstFace`, when given and a face is counted, gets the first such face's corners.
+    static int UnsharedCutFaces(const FemModel& merged, const FemModel::IdSet& cutSet,
+                                List<int>* firstFace = nullptr);
+    /// The first element of `global` (solid elements, then other elements) that `merged` does not
+    /// hold as `global` gives it, under its id with its type, section and node list, named with
+    /// what differs ("solid element 12: its node list differs"); empty when every one is there
+    /// unchanged. A merge keeps the elements outside the local model as they are.
+    static String ChangedGlobalElement(const FemModel& global, const FemModel& merged);
     /// A new condition in merged copying bc of the local model (localModel, whose set and
     /// surface names it reads) with its target translated (sets and surfaces by name, nodes and
     /// elements through the maps); its id. A target that

@@ -17,7 +17,6 @@
 #include "ktools/fem/section.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
-#include "ktools/topology/exterior_faces.hpp"
 #include "ktools/topology/face_key.hpp"
 
 namespace KTools {
@@ -163,32 +162,33 @@ int ModelMerger::CopyBoundCond(FemModel& merged, const FemModel::BoundCond& bc)
     return id;
 }
 
-int ModelMerger::UnsharedCutFaces(const FemModel& merged, const FemModel::IdSet& cutSet)
+int ModelMerger::UnsharedCutFaces(const FemModel& merged, const FemModel::IdSet& cutSet, List<int>* firstFace)
 {
     List<int> ids;
     cutSet.GetIds(ids, true);
     Dict<int, int> cut;
     for (const int id : ids) cut.Insert(id, 1);
-    // Only the elements with three or more cut-surface corners can have a face there.
-    ExteriorFaceTable faces;
-    // The other nodes (mid-side) of the first element met on each cut face, sorted: a second
-    // element holding the face by its corners must hold these too, or the nodes of one side
-    // hang free of the other (a quadratic local face against a linear global one).
-    Dict<KTools::FaceKey, List<int>> faceSides;
-    int unshared = 0;
+    // Each face of the cut surface, by its corners: how many elements hold it, and the other
+    // (mid-side) nodes of the first one, sorted. A face the two sides share is held exactly
+    // twice (once is a face left open, three or more an overlap), and the second holder must
+    // have the same mid-side nodes, or the nodes of one side hang free of the other (a
+    // quadratic local face against a linear global one).
+    struct CutFace {
+        int holders = 0;
+        bool sidesDiffer = false;
+        List<int> corners;
+        List<int> others;
+    };
+    Dict<KTools::FaceKey, CutFace> cutFaces;
     for (auto it = merged.elems.Begin(); it.Valid(); it.Next()) {
         const FemModel::Elem& e = it.Value();
         const int shape = static_cast<int>(e.type) / 2;
         const int corners[] = {4, 5, 6, 8};
         if (e.type > FemModel::kBrick20 || e.nodes.Count() < corners[shape]) continue;
+        // Only the elements with three or more cut-surface corners can have a face there.
         int onCut = 0;
         for (int k = 0; k < corners[shape]; ++k) onCut += cut.Contains(e.nodes[k]) ? 1 : 0;
         if (onCut < 3) continue;
-        if (shape == 0) faces.AddTetFaces(it.Key(), e.nodes);
-        else if (shape == 1) faces.AddPyramidFaces(it.Key(), e.nodes);
-        else if (shape == 2) faces.AddWedgeFaces(it.Key(), e.nodes);
-        else faces.AddHexFaces(it.Key(), e.nodes);
-
         const ElemClass* cls = nullptr;
         FemModel::GetSolidElemClass(e.type, cls);
         if (cls == nullptr) continue;
@@ -210,20 +210,48 @@ int ModelMerger::UnsharedCutFaces(const FemModel& merged, const FemModel::IdSet&
             for (int k = cornerCount; k < cls->NumFaceNodes(f); ++k)
                 if (at[k] < e.nodes.Count()) others.Append(e.nodes[at[k]]);
             std::sort(others.begin(), others.end());
-            if (const List<int>* first = faceSides.Lookup(key)) {
-                if (!std::equal(first->begin(), first->end(), others.begin(), others.end())) ++unshared;
-            } else {
-                faceSides.Insert(key, others);
+            CutFace* held = cutFaces.Lookup(key);
+            if (held == nullptr) {
+                CutFace fresh;
+                for (int k = 0; k < cornerCount; ++k) fresh.corners.Append(face[k]);
+                fresh.others = others;
+                cutFaces.Insert(key, fresh);
+                held = cutFaces.Lookup(key);
+            } else if (!std::equal(held->others.begin(), held->others.end(), others.begin(), others.end())) {
+                held->sidesDiffer = true;
             }
+            ++held->holders;
         }
     }
-    for (auto it = faces.CornerTable().Begin(); it.Valid(); it.Next()) {
-        const ExteriorFaceTable::FaceCorners& f = it.Value();
-        bool all = true;
-        for (int k = 0; k < f.Count() && all; ++k) all = cut.Contains(f.ids[k]);
-        unshared += all ? 1 : 0;
+    int unshared = 0;
+    for (auto it = cutFaces.Begin(); it.Valid(); it.Next()) {
+        const CutFace& f = it.Value();
+        if (f.holders == 2 && !f.sidesDiffer) continue;
+        if (unshared++ == 0 && firstFace != nullptr) *firstFace = f.corners;
     }
     return unshared;
+}
+
+String ModelMerger::ChangedGlobalElement(const FemModel& global, const FemModel& merged)
+{
+    const struct {
+        const Dict<int, FemModel::Elem>& before;
+        const Dict<int, FemModel::Elem>& after;
+        const char* kind;
+    } tables[] = {{global.elems, merged.elems, "solid"}, {global.otherElems, merged.otherElems, "other"}};
+    for (const auto& t : tables)
+        for (auto it = t.before.Begin(); it.Valid(); it.Next()) {
+            const FemModel::Elem& e = it.Value();
+            const FemModel::Elem* m = t.after.Lookup(it.Key());
+            const char* what = nullptr;
+            if (m == nullptr) what = "it is missing";
+            else if (m->type != e.type) what = "its type differs";
+            else if (m->section != e.section) what = "its section differs";
+            else if (!std::equal(m->nodes.begin(), m->nodes.end(), e.nodes.begin(), e.nodes.end()))
+                what = "its node list differs";
+            if (what != nullptr) return String::Format("%s element %d: %s", t.kind, it.Key(), what);
+        }
+    return String();
 }
 
 void ModelMerger::MergeCrackedLocal(const FemModel& local, const FemModel& global, bool renumber, FemModel& merged)

@@ -448,16 +448,17 @@ TEST(ModelMergerMatch, CutAndConnectSetsChooseTheNodesToMatch)
 namespace {
 
 // Two unit cells side by side, [0, 1]^3 and [1, 2] x [0, 1]^2, the plane x = 1 between them
-// standing for the cut surface: each a brick or tetrahedra of the type given (none: no second
-// cell). With `moveMidside`, the second cell's mid-side node at the middle of the shared face's
-// edge y = 0 is a node of its own at the same place.
-int UnsharedBetweenTwoCells(FemModel::ElemType first, FemModel::ElemType second, bool withSecond, bool moveMidside)
+// standing for the cut surface: each a brick or tetrahedra of the type given, the second cell
+// `seconds` times over on the same nodes (0: none). With `moveMidside`, the second cell's
+// mid-side node at the middle of the shared face's edge y = 0 is a node of its own at the same
+// place.
+int UnsharedBetweenTwoCells(FemModel::ElemType first, FemModel::ElemType second, int seconds, bool moveMidside)
 {
     FemModel model;
     KelTest::BlockMesher mesher(model);
     mesher.AddBlock(Vec3D(0, 0, 0), Vec3D(1, 1, 1), 1, 1, 1, first);
     const int firstCount = model.elems.Count();
-    if (withSecond) mesher.AddBlock(Vec3D(1, 0, 0), Vec3D(1, 1, 1), 1, 1, 1, second);
+    for (int k = 0; k < seconds; ++k) mesher.AddBlock(Vec3D(1, 0, 0), Vec3D(1, 1, 1), 1, 1, 1, second);
     if (moveMidside) {
         const int shared = mesher.NodeAt(Vec3D(1, 0, 0.5));
         int largest = 0;
@@ -478,28 +479,32 @@ int UnsharedBetweenTwoCells(FemModel::ElemType first, FemModel::ElemType second,
 }
 
 // The faces of the cut surface the two sides do not share: counted by corners (a face held by
-// one element, a quadrilateral against two triangles) and by mid-side nodes (a quadratic face
+// one element, a quadrilateral against two triangles, a face held by three or four elements)
+// and by mid-side nodes (a quadratic face
 // against a linear one, or mid-side nodes of their own at the same places).
 TEST(ModelMergerCutSurface, FacesNotSharedNodeForNodeAreCounted)
 {
     struct Case {
         const char* name;
         FemModel::ElemType first, second;
-        bool withSecond, moveMidside;
+        int seconds;
+        bool moveMidside;
         int unshared;
     } cases[] = {
-        {"linear bricks", FemModel::kBrick8, FemModel::kBrick8, true, false, 0},
-        {"quadratic bricks", FemModel::kBrick20, FemModel::kBrick20, true, false, 0},
-        {"quadratic tetrahedra", FemModel::kTet10, FemModel::kTet10, true, false, 0},
-        {"one brick alone", FemModel::kBrick8, FemModel::kBrick8, false, false, 1},
-        {"a quadrilateral against two triangles", FemModel::kBrick8, FemModel::kTet4, true, false, 3},
-        {"a quadratic brick against a linear one", FemModel::kBrick20, FemModel::kBrick8, true, false, 1},
-        {"quadratic tetrahedra against linear ones", FemModel::kTet10, FemModel::kTet4, true, false, 2},
-        {"a mid-side node of each side's own", FemModel::kBrick20, FemModel::kBrick20, true, true, 1},
+        {"linear bricks", FemModel::kBrick8, FemModel::kBrick8, 1, false, 0},
+        {"quadratic bricks", FemModel::kBrick20, FemModel::kBrick20, 1, false, 0},
+        {"quadratic tetrahedra", FemModel::kTet10, FemModel::kTet10, 1, false, 0},
+        {"one brick alone", FemModel::kBrick8, FemModel::kBrick8, 0, false, 1},
+        {"a quadrilateral against two triangles", FemModel::kBrick8, FemModel::kTet4, 1, false, 3},
+        {"a quadratic brick against a linear one", FemModel::kBrick20, FemModel::kBrick8, 1, false, 1},
+        {"quadratic tetrahedra against linear ones", FemModel::kTet10, FemModel::kTet4, 1, false, 2},
+        {"a mid-side node of each side's own", FemModel::kBrick20, FemModel::kBrick20, 1, true, 1},
+        {"a brick over a brick on the far side", FemModel::kBrick20, FemModel::kBrick20, 2, false, 1},
+        {"two bricks over a brick on the far side", FemModel::kBrick20, FemModel::kBrick20, 3, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(UnsharedBetweenTwoCells(c.first, c.second, c.withSecond, c.moveMidside), c.unshared);
+        EXPECT_EQ(UnsharedBetweenTwoCells(c.first, c.second, c.seconds, c.moveMidside), c.unshared);
     }
 }
 

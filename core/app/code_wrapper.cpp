@@ -109,13 +109,24 @@ CodeWrapper::FemModelPtr CodeWrapper::JoinGlobalLocal(KTools::FemModel* local_mo
         for (auto it = merger.localToGlobal.Begin(); it.Valid(); it.Next()) matched.AddId(it.Value());
         cut = &matched;
     }
-    if (!keepApart && cut->Count() > 0)
-        if (const int unshared = KTools::ModelMerger::UnsharedCutFaces(*merged, *cut); unshared > 0)
+    if (!keepApart && cut->Count() > 0) {
+        KTools::List<int> first;
+        if (const int unshared = KTools::ModelMerger::UnsharedCutFaces(*merged, *cut, &first); unshared > 0) {
+            String corners;
+            for (const int id : first) corners += String::Format(corners.Length() > 0 ? ", %d" : "%d", id);
             throw ExceptionBase(kCutSurfaceNotShared,
                                 String::Format("%d faces of the cut surface are not shared node for node: the "
                                                "local mesh does not keep the cut surface's faces, or its mid-side "
-                                               "nodes meet a linear global mesh",
-                                               unshared));
+                                               "nodes meet a linear global mesh; the first at nodes %s",
+                                               unshared, corners.CStr()));
+        }
+    }
+    // The rest of the model goes into the analysis as it was: a merge that lost or changed an
+    // element outside the local model (a local element under a global one's id) would solve
+    // another model than the user's.
+    if (const String changed = KTools::ModelMerger::ChangedGlobalElement(*global_model, *merged); changed.Length() > 0)
+        throw ExceptionBase(kCutSurfaceNotShared,
+                            String::Format("the merged model does not keep the global model's %s", changed.CStr()));
     if (core) {
         core->nodeMap = std::make_unique<KTools::Dict<int, int>>(merger.nodeMap);
         core->elementMap = std::make_unique<KTools::Dict<int, int>>(merger.elementMap);

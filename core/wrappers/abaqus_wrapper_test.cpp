@@ -415,7 +415,10 @@ TEST_F(AbaqusWrapperRun, FileOnlyNamesMergingAndGrowthSteps)
     Cantilever beam{2, 1, 1, 2.0, 1.0, 1.0, 100.0, {}, {}};
     const std::string deck = beam.Deck();
     Load(deck);
-    Touch(dir_ / "g.INP", deck);
+    // The global model: a beam of its own that meets the cracked one along an edge only (a copy
+    // of the beam itself would lie over it, every face held four times, and the merge refuses it).
+    Cantilever rest{2, 1, 1, 2.0, 1.3, 1.3, 100.0, {}, {}};
+    Touch(dir_ / "g.INP", rest.Deck());
     Touch(dir_ / "g.dat", deck);
     options_.file_only = true;
     struct Case {

@@ -1,15 +1,21 @@
 // The wrapper interface's shared parts checked by hand: the factory and the type names, the text
 // helpers, the step numbering of job files, and the two load-step bodies every wrapper shares.
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <string>
 
 #include "core/app/code_wrapper.hpp"
 #include "core/wrappers/code_wrappers.hpp"
+#include "coupling/model_merger.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/io/platform.hpp"
+#include "records/base/file_read_error.hpp"
 #include "testsupport/fake_code_wrapper.hpp"
 #include "testsupport/log_capture.hpp"
+#include "testsupport/structured_block.hpp"
 
 namespace {
 
@@ -248,6 +254,96 @@ TEST(CodeWrapperJoin, MergeToleranceOfTheOptionsDecidesWhichCutNodesAreOne)
         }
         EXPECT_EQ(*core.nodeMap->Lookup(4), c.merged ? 5 : 8);
         EXPECT_EQ(merged->nodes.Count(), c.merged ? 5 : 8);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A 3 x 3 x 3 block of unit twenty-node bricks with a spring between two corners, cut by the
+// submodel split into the centre brick (the local model) and the rest (the global model, whose
+// cut surface is the centre brick's 20 nodes on its six faces), then joined again after `breakIt`
+// has changed the local model as a faulty remesh might. The detail of the error the join stops
+// with, or "" when it joins.
+std::string JoinedCentreBrick(const std::function<void(FemModel&)>& breakIt, FemModel* joined = nullptr,
+                              FemModel* globalOut = nullptr)
+{
+    FemModel source, local, global;
+    KelTest::BlockMesher(source).AddBlock(KTools::Vec3D(0, 0, 0), KTools::Vec3D(3, 3, 3), 3, 3, 3, FemModel::kBrick20);
+    source.AddOtherElem(100, 2, KTools::List<int>{1, 2});
+    const int centre = 1 + 1 + 3 * (1 + 3 * 1);  // cell (1, 1, 1), i fastest
+    KTools::ModelMerger().SplitSubmodel(source, KTools::List<int>{centre}, local, global);
+    breakIt(local);
+    AnalysisOptions options;
+    options.connection_type = 0;
+    KCore::KELCore core;
+    try {
+        auto merged = CodeWrapper::JoinGlobalLocal(&local, &global, &options, &core);
+        if (joined) joined->CopyFrom(*merged);
+        if (globalOut) globalOut->CopyFrom(global);
+    } catch (const KCore::ExceptionBase& e) {
+        EXPECT_EQ(e.Code(), CodeWrapper::kCutSurfaceNotShared);
+        return e.message.CStr();
+    }
+    return "";
+}
+
+// The local model's node at a place, 0 when none.
+int LocalNodeAt(const FemModel& local, const KTools::Vec3D& p)
+{
+    for (auto it = local.nodes.Begin(); it.Valid(); it.Next())
+        if ((it.Value().position - p).Length() < 1e-9) return it.Key();
+    return 0;
+}
+
+// The centre brick comes back whole: each of its six quadrilaterals is shared node for node,
+// mid-side nodes too, with the bricks round it, and every element outside it is the block's.
+TEST(CodeWrapperJoin, ACutOutBrickJoinsTheRestFaceForFaceAndTheRestStaysAsItWas)
+{
+    FemModel merged, global;
+    EXPECT_EQ(JoinedCentreBrick([](FemModel&) {}, &merged, &global), "");
+    EXPECT_EQ(merged.elems.Count(), 27);
+    EXPECT_EQ(merged.nodes.Count(), global.nodes.Count());  // no node of the brick is new
+    const FemModel::IdSet* cut = global.FindNodeSet("GLOBAL_CONNECT_SURF");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->Count(), 20);
+    EXPECT_EQ(KTools::ModelMerger::UnsharedCutFaces(merged, *cut), 0);
+    EXPECT_STREQ(KTools::ModelMerger::ChangedGlobalElement(global, merged).CStr(), "");
+}
+
+// A cut face the remesh broke stops the join, naming what broke: the face's nodes, or the
+// element outside the local model that the merge would change.
+TEST(CodeWrapperJoin, ABrokenCutFaceOrAChangedOuterElementIsRefusedNamingIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FemModel&)> breakIt;
+        const char* detail;  // the start of the error's detail
+    } cases[] = {
+        // the corner at (1, 1, 1) off its place: the three faces there are the rest's alone
+        {"a corner moved off the cut surface",
+         [](FemModel& local) { local.FindNode(LocalNodeAt(local, {1, 1, 1}))->position.x += 0.01; },
+         "3 faces of the cut surface are not shared node for node"},
+        // a second brick on the same nodes: each face held three times
+        {"the brick twice over",
+         [](FemModel& local) { local.AddElemRecord(1000, local.elems.Begin().Value()); },
+         "6 faces of the cut surface are not shared node for node"},
+        // the remesh gave the spring between two outer corners other nodes
+        {"a local element under an outer element's id",
+         [](FemModel& local) {
+             const KTools::List<int>& brick = local.elems.Begin().Value().nodes;
+             local.AddOtherElem(100, 2, KTools::List<int>{brick[0], brick[1]});
+         },
+         "the merged model does not keep the global model's other element 100: its node list differs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string detail = JoinedCentreBrick(c.breakIt);
+        EXPECT_EQ(detail.rfind(c.detail, 0), 0u) << detail;
+        if (std::string(c.detail).find("faces") != std::string::npos) {
+            EXPECT_NE(detail.find("the first at nodes "), std::string::npos) << detail;
+        }
     }
 }
 

@@ -306,7 +306,11 @@ void CrackRegion3D::PlaceMidNodes(KTools::Dict<int, KTools::UPair<int>>& unplace
         const int m = it.Value();
         const int a = it.Key().first, b = it.Key().second;
         if (output.nodes.Contains(m)) continue;
-        if (nodeFlags.Contains(m)) {
+        // A mid-side node the input has between two retained corners stays where the input has
+        // it: on the cut surface of a crop it is a node of the elements outside as well, whose
+        // edge there may be curved, and the merge must give them back unchanged.
+        const bool keptEdge = (FlagsOf(nodeFlags, a) & 1) != 0 && (FlagsOf(nodeFlags, b) & 1) != 0;
+        if (nodeFlags.Contains(m) || (keptEdge && nodes.Contains(m))) {
             if (const Vec3D* p = nodes.Lookup(m)) placed.Append(KTools::Pair<int, Vec3D>{m, *p});
             continue;
         }

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iterator>
 #include <map>
 #include <set>
@@ -240,6 +242,218 @@ TEST(CropInsertMerge, PennyInATetrahedralCubeKeepsTheRestAndMatchesTheClosedForm
     }
     std::printf("  K_I by the M-integral within %.2f %% of 2 sigma sqrt(a / pi) at %zu front points\n", 100.0 * worst,
                 run.front.size());
+}
+
+// The same road on the cube in twenty-node bricks (BrickCells() along each side): the cut surface
+// is made of quadrilaterals with their mid-side nodes, which the cracked local model must keep face
+// for face. Solved once for the suite's tests. At 17 bricks (2.35 mm, 2.2 10^4 nodes) the solve
+// takes under a minute; KEL_BRICK_CROP_CELLS=29 (1.38 mm, 1.05 10^5 nodes) runs the suite by hand
+// at the size of a big model, in several minutes and 7 GB.
+int BrickCells()
+{
+    const char* given = std::getenv("KEL_BRICK_CROP_CELLS");
+    return given != nullptr ? std::atoi(given) : 17;
+}
+
+class BrickCropMerge : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!KelTest::StandinHasCcx()) return;
+        run_ = new ProgramRun;
+        cells_ = BrickCells();
+        if (cells_ < 3) {
+            failure_ = new std::string("KEL_BRICK_CROP_CELLS must be a whole number of 3 or more");
+            return;
+        }
+        run_->job = KelVerify::CropMergePennyJob(KelTest::TempDir("brick_crop_merge"), 2.0 * kHalf / cells_, true);
+        run_->job.templateRadius = 0.5;
+        run_->job.processors = 2;
+        KelTest::UseAbaqusStandin();
+        uncracked_ = new FemModel;
+        merged_ = new FemModel;
+        try {
+            KelVerify::RunOnProgram(*run_);
+        } catch (const std::exception& e) {
+            failure_ = new std::string(e.what());
+            return;
+        }
+        if (!ReadAbaqusModel(*uncracked_, run_->job.deck.c_str(), 0, 0, false) ||
+            !ReadAbaqusModel(*merged_, run_->crackedDeck.c_str(), 0, 0, false))
+            uncracked_->elems.Clear();
+    }
+    static void TearDownTestSuite()
+    {
+        delete run_;
+        delete uncracked_;
+        delete merged_;
+        delete failure_;
+        run_ = nullptr;
+        uncracked_ = merged_ = nullptr;
+        failure_ = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!KelTest::StandinHasCcx()) FAIL() << "ccx not installed (make deps installs calculix-ccx)";
+        ASSERT_NE(run_, nullptr);
+        ASSERT_EQ(failure_, nullptr) << *failure_;
+        ASSERT_GT(uncracked_->elems.Count(), 0) << "the decks " << run_->job.deck << " and " << run_->crackedDeck
+                                                << " could not be read";
+    }
+
+    static ProgramRun* run_;
+    static FemModel* uncracked_;
+    static FemModel* merged_;
+    static std::string* failure_;  ///< what stopped the road, when it stopped
+    static int cells_;             ///< bricks along each side of the cube
+};
+
+ProgramRun* BrickCropMerge::run_ = nullptr;
+FemModel* BrickCropMerge::uncracked_ = nullptr;
+FemModel* BrickCropMerge::merged_ = nullptr;
+std::string* BrickCropMerge::failure_ = nullptr;
+int BrickCropMerge::cells_ = 0;
+
+TEST_F(BrickCropMerge, TheInputIsABlockOfQuadraticBricks)
+{
+    const int n = cells_;
+    EXPECT_EQ(uncracked_->elems.Count(), n * n * n);
+    // The corners of the grid and the middles of its edges.
+    EXPECT_EQ(uncracked_->nodes.Count(), (n + 1) * (n + 1) * (n + 1) + 3 * n * (n + 1) * (n + 1));
+    for (auto it = uncracked_->elems.Begin(); it.Valid(); it.Next())
+        ASSERT_EQ(it.Value().type, FemModel::kBrick20) << "element " << it.Key();
+}
+
+TEST_F(BrickCropMerge, KIAlongTheFrontMatchesTheClosedForm)
+{
+    ASSERT_FALSE(run_->front.empty());
+    const double closed = KelTest::PennyClosedForm(run_->job.stress, run_->job.radius);
+    double worst = 0.0;
+    for (const KelVerify::ProgramFrontValue& f : run_->front) {
+        EXPECT_NEAR(f.kiM, closed, 0.02 * closed) << "at (" << f.position.x << ", " << f.position.y << ")";
+        worst = std::max(worst, std::fabs(f.kiM / closed - 1.0));
+    }
+    std::printf("  K_I by the M-integral within %.2f %% of 2 sigma sqrt(a / pi) at %zu front points\n", 100.0 * worst,
+                run_->front.size());
+}
+
+// Every brick not wholly inside the crop box is the input's: the same id, type and node list, its
+// nodes in their places; the others are gone, replaced by the cracked local model.
+TEST_F(BrickCropMerge, TheElementsOutsideTheCropAreTheInputs)
+{
+    const Vec3D& lo = run_->job.cropLo;
+    const Vec3D& hi = run_->job.cropHi;
+    auto inBox = [&](const FemModel::Elem& e) {
+        for (const int n : e.nodes)
+            if (!InsideBox(uncracked_->nodes.Lookup(n)->position, lo, hi, 1e-9)) return false;
+        return true;
+    };
+    int outside = 0, inside = 0;
+    for (auto it = uncracked_->elems.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Elem& e = it.Value();
+        if (inBox(e)) {
+            ++inside;
+            continue;
+        }
+        ++outside;
+        const FemModel::Elem* m = merged_->elems.Lookup(it.Key());
+        ASSERT_NE(m, nullptr) << "element " << it.Key() << " lost";
+        ASSERT_EQ(m->type, e.type) << "element " << it.Key();
+        ASSERT_TRUE(std::equal(e.nodes.begin(), e.nodes.end(), m->nodes.begin(), m->nodes.end()))
+            << "element " << it.Key() << " has other nodes";
+        for (const int n : e.nodes) {
+            const Vec3D& p = uncracked_->nodes.Lookup(n)->position;
+            const FemModel::Node* q = merged_->nodes.Lookup(n);
+            ASSERT_NE(q, nullptr) << "node " << n << " lost";
+            ASSERT_TRUE(q->position.x == p.x && q->position.y == p.y && q->position.z == p.z)
+                << std::setprecision(17) << "node " << n << " at (" << q->position.x << ", " << q->position.y << ", "
+                << q->position.z << "), in the input at (" << p.x << ", " << p.y << ", " << p.z << ")";
+        }
+    }
+    // The bricks of the grid wholly inside the box, along each axis.
+    int within[3] = {0, 0, 0};
+    const double step = 2.0 * kHalf / cells_, from[3] = {lo.x, lo.y, lo.z}, to[3] = {hi.x, hi.y, hi.z};
+    for (int axis = 0; axis < 3; ++axis)
+        for (int k = 0; k < cells_; ++k)
+            within[axis] += -kHalf + k * step > from[axis] - 1e-9 && -kHalf + (k + 1) * step < to[axis] + 1e-9 ? 1 : 0;
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(inside, within[0] * within[1] * within[2]);
+    EXPECT_EQ(outside, uncracked_->elems.Count() - inside);
+    for (auto it = merged_->elems.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Elem* e = uncracked_->elems.Lookup(it.Key());
+        EXPECT_TRUE(e == nullptr || !inBox(*e)) << "element " << it.Key() << " of the box is still there";
+    }
+}
+
+// The merged block is one conforming mesh: each quadrilateral of the cut surface is held by the
+// brick outside and one element of the cracked local model, mid-side nodes included, and every
+// other face either has its partner or lies on the block's surface or the crack.
+TEST_F(BrickCropMerge, TheMergedBlockSharesTheCutSurfaceFaceForFace)
+{
+    ASSERT_TRUE(run_->core->globalModel);
+    const FemModel::IdSet* cut = run_->core->globalModel->FindNodeSet("GLOBAL_CONNECT_SURF");
+    ASSERT_NE(cut, nullptr);
+    ExpectCutSurfaceShared(*merged_, *cut);
+    KelTest::ExpectConforming(KelTest::CountFaceConformity(*merged_, KelTest::OnBoxWalls(Vec3D(-kHalf, -kHalf, -kHalf),
+                                                                                        Vec3D(kHalf, kHalf, kHalf))));
+}
+
+// The demo block's 4 x 4 x 4 twenty-node bricks cropped round its middle 2 x 2 x 2 with one
+// mid-side node of the cut surface off its edge's middle, the edge bowed in the wall x = 5 (as a
+// curved model's edges are): the merged deck the analysis would run, written without a solve, gives
+// every brick outside the box back as the input has it, that node in its own place included.
+TEST(CropInsertMerge, ABowedEdgeOfTheCutSurfaceKeepsItsMidSideNode)
+{
+    const std::string dir = KelTest::TempDir("crop_merge_bowed");
+    std::ifstream in(KelTest::TestData("demo/block_hex20.inp"));
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string straight = "\n376, 5, 2.5, 0\n";  // the middle of the edge (5, 0, 0) to (5, 5, 0)
+    const std::size_t at = text.find(straight);
+    ASSERT_NE(at, std::string::npos);
+    const std::string deck = dir + "/block_bowed.inp";
+    std::ofstream(deck) << text.substr(0, at) << "\n376, 5, 2.5, 0.25\n" << text.substr(at + straight.size());
+
+    ProgramRun run;
+    run.job.deck = deck;
+    run.job.outputDir = dir;
+    run.job.jobName = "bowed";
+    run.job.templateRadius = 0.5;
+    run.job.cropInsertMerge = true;
+    run.job.cropLo = Vec3D(-5.01, -5.01, -5.01);
+    run.job.cropHi = Vec3D(5.01, 5.01, 5.01);
+    run.solve = false;
+    KelTest::UseAbaqusStandin();
+    KelVerify::RunOnProgram(run);
+    FemModel uncracked, merged;
+    ASSERT_TRUE(ReadAbaqusModel(uncracked, deck.c_str(), 0, 0, false));
+    ASSERT_TRUE(ReadAbaqusModel(merged, run.crackedDeck.c_str(), 0, 0, false)) << run.crackedDeck;
+    const FemModel::Node* bowed = merged.nodes.Lookup(376);
+    ASSERT_NE(bowed, nullptr);
+    EXPECT_EQ(bowed->position.x, 5.0);
+    EXPECT_EQ(bowed->position.y, 2.5);
+    EXPECT_EQ(bowed->position.z, 0.25);
+    int outside = 0;
+    for (auto it = uncracked.elems.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Elem& e = it.Value();
+        bool within = true;
+        for (const int n : e.nodes) within = within && InsideBox(uncracked.nodes.Lookup(n)->position, run.job.cropLo,
+                                                                 run.job.cropHi, 0.0);
+        if (within) continue;
+        ++outside;
+        const FemModel::Elem* m = merged.elems.Lookup(it.Key());
+        ASSERT_NE(m, nullptr) << "element " << it.Key() << " lost";
+        EXPECT_TRUE(std::equal(e.nodes.begin(), e.nodes.end(), m->nodes.begin(), m->nodes.end()))
+            << "element " << it.Key();
+        for (const int n : e.nodes) {
+            const Vec3D& p = uncracked.nodes.Lookup(n)->position;
+            const Vec3D& q = merged.nodes.Lookup(n)->position;
+            EXPECT_TRUE(p.x == q.x && p.y == q.y && p.z == q.z) << "node " << n << " of element " << it.Key();
+        }
+    }
+    EXPECT_EQ(outside, 64 - 8);
+    const FemModel::IdSet* cut = run.core->globalModel->FindNodeSet("GLOBAL_CONNECT_SURF");
+    ASSERT_NE(cut, nullptr);
+    ExpectCutSurfaceShared(merged, *cut);
 }
 
 // A crop box that selects nothing or is turned inside out stops the road at the Submodeler: it

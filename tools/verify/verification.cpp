@@ -971,10 +971,13 @@ std::vector<Row> DefaultShapeChain(const std::string& analysisCode, const std::s
     return rows;
 }
 
-JobCase CropMergePennyJob(const std::string& workDir, double meshSize)
+JobCase CropMergePennyJob(const std::string& workDir, double meshSize, bool bricks)
 {
     JobCase job;
-    job.deck = WriteBoxDeck(workDir, "cube_tet10.inp", {-20.0, -20.0, -20.0}, {20.0, 20.0, 20.0}, 0, 0, 0, meshSize);
+    const KTools::Vec3D lo(-20.0, -20.0, -20.0), hi(20.0, 20.0, 20.0);
+    const int cells = static_cast<int>(std::lround((hi.x - lo.x) / meshSize));
+    job.deck = bricks ? WriteBoxDeck(workDir, "cube_hex20.inp", lo, hi, cells, cells, cells)
+                      : WriteBoxDeck(workDir, "cube_tet10.inp", lo, hi, 0, 0, 0, meshSize);
     job.outputDir = workDir;
     job.jobName = "verify_crop_merge";
     job.stress = kJobStress;

@@ -106,8 +106,10 @@ JobCase HalfPennyJob(const std::string& deck, const std::string& workDir);
 /// (j) A penny crack a = 2 at the centre of a 40 mm cube of gmsh ten-node tetrahedra of size
 /// `meshSize` (written into `workDir`), by crop, insert and merge: the crack goes into the local
 /// model of a box round it and the cracked local model is merged back into the rest of the cube.
-/// K_I by the M-integral along the front against 2 sigma sqrt(a / pi) (within 2 %).
-JobCase CropMergePennyJob(const std::string& workDir, double meshSize);
+/// K_I by the M-integral along the front against 2 sigma sqrt(a / pi) (within 2 %). With
+/// `bricks` the cube is of twenty-node bricks of about `meshSize` instead (40 / meshSize, rounded,
+/// along each side).
+JobCase CropMergePennyJob(const std::string& workDir, double meshSize, bool bricks = false);
 std::vector<Row> CropMergePennyChain(const std::string& analysisCode, const std::string& workDir);
 
 /// (k) A penny crack a = 2 at the centre of a 20 mm cube of 4 mm twenty-node bricks (written
