@@ -3,8 +3,10 @@
 // centroid is red and the view's corners show the background; a resize reaches the view
 // controller. Two pages of a 3-D wizard hand a view record on with Next and back with Back, field
 // by field. The display toggles of both page kinds are checked on the display's groups.
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <fx.h>
 #include <FXPNGImage.h>
@@ -329,6 +331,135 @@ TEST_F(GlPanelTest, WizardPagesHandTheViewRecordOnAndBack)
     ASSERT_EQ(wizard->GetCurrentPage(), first->pageIndex);
     ExpectSameRecord(wizard->view, want, "the wizard after Back");
     ExpectSameRecord(first->viewOpt->GetView(), want, "the first page after Back");
+    delete wizard;
+}
+
+// A box whose six faces have six colours, so that a turn shows in the picture.
+void FillColouredBox(DisplayObject& display)
+{
+    using V = KTools::Vec3D;
+    const V c[8] = {V(-1, -1, -1), V(1, -1, -1), V(1, 1, -1), V(-1, 1, -1),
+                    V(-1, -1, 1),  V(1, -1, 1),  V(1, 1, 1),  V(-1, 1, 1)};
+    const int faces[6][4] = {{4, 5, 6, 7}, {1, 0, 3, 2}, {5, 1, 2, 6}, {0, 4, 7, 3}, {7, 6, 2, 3}, {0, 1, 5, 4}};
+    const KELView::Color colours[6] = {{1.0f, 0.1f, 0.1f}, {0.1f, 0.8f, 0.1f}, {0.1f, 0.2f, 1.0f},
+                                       {1.0f, 0.8f, 0.1f}, {0.8f, 0.1f, 0.9f}, {0.1f, 0.8f, 0.9f}};
+    display.BeginGroup("box");
+    for (int f = 0; f < 6; ++f) {
+        display.PushPolyColor(colours[f]);
+        display.AddQuad(c[faces[f][0]], c[faces[f][1]], c[faces[f][2]], c[faces[f][3]]);
+        display.PopPolyColor();
+    }
+    display.EndGroup();
+}
+
+// Pointer motions with the left button held, as the toolkit hands them to the canvas: each
+// moves to the next offset from (x, y) along x.
+void LeftDrag(KELCanvas* canvas, int x, int y, const std::vector<int>& offsets)
+{
+    int last = x;
+    for (const int offset : offsets) {
+        FXEvent event;
+        event.type = SEL_MOTION;
+        event.state = LEFTBUTTONMASK;
+        event.last_x = last;
+        event.last_y = y;
+        event.win_x = x + offset;
+        event.win_y = y;
+        canvas->handle(canvas, FXSEL(SEL_MOTION, 0), &event);
+        last = x + offset;
+    }
+}
+
+void WheelStep(KELCanvas* canvas, bool forward)
+{
+    FXEvent event;
+    event.type = SEL_MOUSEWHEEL;
+    event.state = 0;
+    event.code = forward ? 120 : -120;
+    event.win_x = canvas->getWidth() / 2;
+    event.win_y = canvas->getHeight() / 2;
+    canvas->handle(canvas, FXSEL(SEL_MOUSEWHEEL, 0), &event);
+}
+
+double Angle(const KTools::Vec3D& a, const KTools::Vec3D& b)
+{
+    return std::acos(std::clamp(a.Dot(b) / (a.Length() * b.Length()), -1.0, 1.0));
+}
+
+// Both page kinds turn their view by the length of a left drag (0.6 degrees a pixel, however
+// many motions carry it), come nearer by a wheel step forward and go back by one backward, by
+// the bindings of the main view; the wizard's preview is kept before and after the drag.
+TEST_F(GlPanelTest, PagesTurnByTheDragLengthAndZoomByTheWheel)
+{
+    window->setWidth(900);
+    window->setHeight(600);
+    app->create();
+    DisplayObject shared, callers;
+    FillColouredBox(shared);
+    FillColouredBox(callers);
+    auto* wizard = new KELGlWizard(window, "Preview wizard", ViewCameraSet(), DECOR_ALL, 0, 0, 900, 600);
+    auto* wizardPage = new KELGlWizardPanel(wizard->switcher, &shared, wizard, nullptr);
+    new FXLabel(wizardPage, "Shape", nullptr, LAYOUT_LEFT);
+    wizard->AddPage(wizardPage, "only", "");
+    Show(wizard);
+    wizardPage->Activate();
+    auto* dialogPage = new KELGlDialogPanel(window, nullptr, &callers, ViewCameraSet());
+    Show();
+    ASSERT_TRUE(PumpUntil([&] { return wizardPage->viewOpt->height > 1 && dialogPage->viewOpt->height > 1; }, 5000));
+
+    struct Case {
+        const char* what;
+        KELPageViewController* view;
+        KELCanvas* canvas;
+        FXTopWindow* top;
+    };
+    for (const Case& c : {Case{"wizard page", wizardPage->viewOpt.get(), wizardPage->canvas, wizard},
+                          Case{"dialog page", dialogPage->viewOpt.get(), dialogPage->canvas, window}}) {
+        c.view->ResetView(true);
+        PumpFor(50);
+        const bool keep = c.top == wizard;
+        FXPNGImage before(app, nullptr, IMAGE_KEEP, c.top->getWidth(), c.top->getHeight());
+        if (keep) {
+            c.view->PageDisplay()->Render();
+            Capture(before, c.top);
+            Keep(before, "wizard_preview_before_drag.png");
+        }
+        const int x = c.canvas->getWidth() / 2, y = c.canvas->getHeight() / 2;
+        for (const std::vector<int>& path : {std::vector<int>{90}, std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90},
+                                             std::vector<int>{1, 89}}) {
+            const KELView::Camera start = c.view->GetView().current;
+            LeftDrag(c.canvas, x, y, path);
+            const KELView::Camera& now = c.view->GetView().current;
+            EXPECT_NEAR(Angle(start.eye - start.centre, now.eye - now.centre), 54.0 * M_PI / 180.0, 1e-9)
+                << c.what << ", " << path.size() << " motions";
+            EXPECT_NEAR((now.eye - now.centre).Length(), (start.eye - start.centre).Length(), 1e-9);
+            EXPECT_EQ(c.view->PageDisplay()->GetCamera(), now) << c.what << ": the display draws the turned camera";
+        }
+        if (keep) {
+            PumpFor(50);
+            c.view->PageDisplay()->Render();
+            FXPNGImage after(app, nullptr, IMAGE_KEEP, c.top->getWidth(), c.top->getHeight());
+            Capture(after, c.top);
+            Keep(after, "wizard_preview_after_drag.png");
+            // The turned box shows other faces: the view's pixels changed in many places.
+            int x0 = 0, y0 = 0, changed = 0;
+            c.canvas->translateCoordinatesTo(x0, y0, c.top, 0, 0);
+            for (int py = y0; py < y0 + c.canvas->getHeight(); py += 4)
+                for (int px = x0; px < x0 + c.canvas->getWidth(); px += 4)
+                    if (before.getPixel(px, py) != after.getPixel(px, py)) ++changed;
+            EXPECT_GT(changed, 200) << "the preview's picture did not follow the drag";
+        }
+        const double step = 9.0 * 4.0 / c.view->height;
+        const double d = (c.view->GetView().current.eye - c.view->GetView().current.centre).Length();
+        WheelStep(c.canvas, true);
+        const KELView::Camera nearer = c.view->GetView().current;
+        EXPECT_NEAR((nearer.eye - nearer.centre).Length(), d * (1.0 - step), 1e-9 * d) << c.what << ": forward";
+        WheelStep(c.canvas, false);
+        const KELView::Camera back = c.view->GetView().current;
+        const double dn = (nearer.eye - nearer.centre).Length();
+        EXPECT_NEAR((back.eye - back.centre).Length(), dn * (1.0 + step), 1e-9 * d) << c.what << ": backward";
+    }
+    delete dialogPage;
     delete wizard;
 }
 

@@ -25,6 +25,13 @@ void Put(BindingTable& table, int code, ViewAction action)
     }
 }
 
+// A wheel step zooms unless the user gave its code to another action.
+void PutWheelZoom(BindingTable& table, const Bindings& codes)
+{
+    if (table.Find(kWheelCode) == nullptr)
+        table.Insert(kWheelCode, Reversible(codes[kZoom], ViewAction::Zoom, ViewAction::ZoomReversed));
+}
+
 }  // namespace
 
 int EventCode(int button, unsigned int state)
@@ -68,6 +75,7 @@ BindingTables PanelBindings(const Bindings& codes)
     Put(t.motion, WithoutReverse(codes[kBackClip]),
         Reversible(codes[kBackClip], ViewAction::BackClip, ViewAction::BackClipReversed));
     Put(t.press, kPickCentreCode, ViewAction::PickCentre);
+    PutWheelZoom(t.motion, codes);
     return t;
 }
 
@@ -80,6 +88,7 @@ BindingTable FlatBindings(const Bindings& codes)
         Reversible(codes[kFrontClip], ViewAction::FrontClip, ViewAction::FrontClipReversed));
     Put(motion, WithoutReverse(codes[kBackClip]),
         Reversible(codes[kBackClip], ViewAction::BackClip, ViewAction::BackClipReversed));
+    PutWheelZoom(motion, codes);
     return motion;
 }
 
@@ -120,6 +129,32 @@ bool RunMotion(ViewAction action, KELView::Camera& camera, const KelCameraMotion
     case ViewAction::PickCentre: return false;
     }
     return false;
+}
+
+ViewNavigator ViewNavigator::ForPanel(const KTools::Settings& settings)
+{
+    return ViewNavigator(PanelBindings(ReadBindings(settings)));
+}
+
+ViewNavigator ViewNavigator::ForFlat(const KTools::Settings& settings)
+{
+    BindingTables tables;
+    tables.motion = FlatBindings(ReadBindings(settings));
+    return ViewNavigator(std::move(tables));
+}
+
+const ViewAction* ViewNavigator::Press(int button, unsigned int state)
+{
+    return pressCache_.Find(tables_.press, EventCode(button, state));
+}
+
+ViewNavigator::Motion ViewNavigator::Move(int buttons, unsigned int state, int dx, int dy,
+                                          const KelCameraMotion::MotionGains& gains, double step,
+                                          KELView::Camera& camera)
+{
+    const ViewAction* action = motionCache_.Find(tables_.motion, EventCode(buttons, state));
+    if (action == nullptr) return Motion::Unbound;
+    return RunMotion(*action, camera, gains, step, dx, dy) ? Motion::Moved : Motion::Swallowed;
 }
 
 }  // namespace KelMouse

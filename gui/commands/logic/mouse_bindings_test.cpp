@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,9 @@ TEST(MouseBindings, TheDefaultTablesOfTheSidePanel)
     EXPECT_EQ(At(t.motion, 49), ViewAction::None);     // group select: swallowed
     EXPECT_EQ(At(t.motion, 18), ViewAction::FrontClip);
     EXPECT_EQ(At(t.motion, 20), ViewAction::BackClip);
-    EXPECT_EQ(At(t.motion, 8), kUnbound);  // the wheel does nothing by default
-    EXPECT_EQ(t.motion.Count(), 6);
+    EXPECT_EQ(At(t.motion, 8), ViewAction::Zoom);  // the wheel zooms, forward nearer
+    EXPECT_EQ(At(t.motion, 8 + 32), kUnbound);    // Ctrl + wheel: nothing
+    EXPECT_EQ(t.motion.Count(), 7);
     EXPECT_EQ(At(t.press, 17), ViewAction::None);  // select: swallowed
     EXPECT_EQ(At(t.press, 33), ViewAction::PickCentre);
     EXPECT_EQ(At(t.press, 1), kUnbound);
@@ -73,6 +75,12 @@ TEST(MouseBindings, ReverseBitsLaterSlotsAndSplitZoomAndSpin)
          {{1, ViewAction::BackClip}, {2, kUnbound}}},
         {"spin on zoom's code reversed still combines", {1, 2, 4, 4 + 128, 17, 49, 18, 20},
          {{4, ViewAction::ZoomSpin}}},
+        {"the wheel zooms in the sense of a reversed zoom", {1, 2, 4 + 128, 4, 17, 49, 18, 20},
+         {{8, ViewAction::ZoomReversed}}},
+        {"a wheel the user gave to the back clip keeps it", {1, 2, 4, 4, 17, 49, 18, 8},
+         {{8, ViewAction::BackClip}, {4, ViewAction::ZoomSpin}}},
+        {"a wheel the user gave to rotating keeps it", {8, 2, 4, 4, 17, 49, 18, 20},
+         {{8, ViewAction::Rotate}, {1, kUnbound}}},
     };
     for (const Case& c : cases) {
         const KelMouse::BindingTables t = KelMouse::PanelBindings(c.codes);
@@ -98,8 +106,9 @@ TEST(MouseBindings, TheFlatViewsBindOnlyPanZoomAndClips)
     EXPECT_EQ(At(t, 4), ViewAction::Zoom);
     EXPECT_EQ(At(t, 18), ViewAction::FrontClip);
     EXPECT_EQ(At(t, 20), ViewAction::BackClip);
+    EXPECT_EQ(At(t, 8), ViewAction::Zoom);  // the wheel zooms here too
     EXPECT_EQ(At(t, 1), kUnbound);
-    EXPECT_EQ(t.Count(), 4);
+    EXPECT_EQ(t.Count(), 5);
     KelMouse::Bindings reversed = KelMouse::kDefaultBindings;
     reversed[KelMouse::kZoom] = 4 + 128;
     EXPECT_EQ(At(KelMouse::FlatBindings(reversed), 4), ViewAction::ZoomReversed);
@@ -168,6 +177,76 @@ TEST(MouseBindings, ZoomSpinSpinsMostlySidewaysDragsAndZoomsTheRest)
     EXPECT_FALSE(KelMouse::RunMotion(ViewAction::None, same, gains, 0.01, 3, 4));
     EXPECT_FALSE(KelMouse::RunMotion(ViewAction::PickCentre, same, gains, 0.01, 3, 4));
     EXPECT_EQ(same, KELView::Camera());
+}
+
+// A wheel step as the canvas sends it (code 8, 9 pixels either way) through a 3-D view's
+// navigator, from a camera 10 away, with the step of a 400-pixel-high view (4 / 400): forward
+// comes 9 % nearer, backward 9 % farther, a reversed zoom the other way round; a wheel step with
+// Ctrl or with the left button held is bound to nothing and leaves the camera.
+TEST(ViewNavigator, WheelStepsZoomByTheirSignAndTheZoomBindingsSense)
+{
+    struct Case {
+        const char* what;
+        const char* zoomSetting;  // null: the default
+        int buttons;
+        unsigned int state;
+        int step;
+        double distance;
+        KelMouse::ViewNavigator::Motion outcome;
+    };
+    using Motion = KelMouse::ViewNavigator::Motion;
+    const std::vector<Case> cases = {
+        {"forward", nullptr, 8, 0, 9, 9.1, Motion::Moved},
+        {"backward", nullptr, 8, 0, -9, 10.9, Motion::Moved},
+        {"forward, zoom reversed", "132", 8, 0, 9, 10.9, Motion::Moved},
+        {"backward, zoom reversed", "132", 8, 0, -9, 9.1, Motion::Moved},
+        {"forward with Ctrl", nullptr, 8, kCtrlState, 9, 10.0, Motion::Unbound},
+        {"forward with the left button held", nullptr, 8 + 1, 0, 9, 10.0, Motion::Unbound},
+    };
+    for (const Case& c : cases) {
+        KTools::Settings settings;
+        if (c.zoomSetting != nullptr) settings.WriteString(String("kel_3d_view_func"), String("Zoom"), String(c.zoomSetting));
+        KelMouse::ViewNavigator navigator = KelMouse::ViewNavigator::ForPanel(settings);
+        KELView::Camera camera;
+        camera.eye = {0, 0, 10};
+        const KelCameraMotion::MotionGains gains;
+        EXPECT_EQ(navigator.Move(c.buttons, c.state, c.step, c.step, gains, 4.0 / 400.0, camera), c.outcome) << c.what;
+        EXPECT_NEAR((camera.eye - camera.centre).Length(), c.distance, 1e-12) << c.what;
+        EXPECT_EQ(camera.centre, KTools::Vec3D(0, 0, 0)) << c.what;
+    }
+    // The flat views' wheel zooms by their own fixed step.
+    KelMouse::ViewNavigator flat = KelMouse::ViewNavigator::ForFlat(KTools::Settings());
+    KELView::Camera camera;
+    camera.eye = {0, 0, 10};
+    EXPECT_EQ(flat.Move(8, 0, 9, 9, {}, 0.005, camera), KelMouse::ViewNavigator::Motion::Moved);
+    EXPECT_NEAR(camera.eye.z, 10.0 * (1.0 - 9 * 0.005), 1e-12);
+}
+
+// A left drag through the navigator turns the camera by the length of the drag, however the
+// pointer's events cut it; presses find the press table, and a swallowed gesture moves nothing.
+TEST(ViewNavigator, ADragTurnsByItsLengthWhateverItsEventsAndPressesFindTheirTable)
+{
+    using Motion = KelMouse::ViewNavigator::Motion;
+    const std::vector<std::vector<int>> splits = {{40}, {10, 10, 10, 10}, {1, 39}, {7, 13, 20}};
+    for (const std::vector<int>& split : splits) {
+        KelMouse::ViewNavigator navigator = KelMouse::ViewNavigator::ForPanel(KTools::Settings());
+        KELView::Camera camera;
+        camera.eye = {0, 0, 10};
+        for (const int dx : split)
+            ASSERT_EQ(navigator.Move(1, 0, dx, 0, {}, 0.01, camera), Motion::Moved) << split.size();
+        // 40 pixels at 0.6 degrees each: 24 degrees about the up vector.
+        const double angle = 24.0 * 3.14159265358979323846 / 180.0;
+        EXPECT_NEAR(camera.eye.x, -10.0 * std::sin(angle), 1e-12) << split.size() << " events";
+        EXPECT_NEAR(camera.eye.z, 10.0 * std::cos(angle), 1e-12) << split.size() << " events";
+        EXPECT_NEAR(camera.eye.y, 0.0, 1e-12);
+    }
+    KelMouse::ViewNavigator navigator = KelMouse::ViewNavigator::ForPanel(KTools::Settings());
+    ASSERT_NE(navigator.Press(1, kCtrlState), nullptr);
+    EXPECT_EQ(*navigator.Press(1, kCtrlState), ViewAction::PickCentre);
+    EXPECT_EQ(navigator.Press(1, 0), nullptr);
+    KELView::Camera still;
+    EXPECT_EQ(navigator.Move(1, kShiftState | kCtrlState, 5, 5, {}, 0.01, still), Motion::Swallowed);
+    EXPECT_EQ(still, KELView::Camera());
 }
 
 }  // namespace
