@@ -145,6 +145,8 @@ void KELMainWindow::SetDisplay(DisplayObject* display)
     // No display: the panel lets go too, or the view would go on drawing and moving the one
     // before, which its owner may be about to delete.
     if (sidePanel_ != nullptr) sidePanel_->AttachDisplay(display, display != nullptr);
+    // The picture of the display let go of goes at the view's next paint.
+    if (display == nullptr && canvas_ != nullptr) canvas_->update();
 }
 
 void KELMainWindow::ClearDisplay()
@@ -155,6 +157,7 @@ void KELMainWindow::ClearDisplay()
         sidePanel_->AttachDisplay(nullptr, false);
     }
     currentDisplay_ = nullptr;
+    if (canvas_ != nullptr) canvas_->update();
 }
 
 void KELMainWindow::create()

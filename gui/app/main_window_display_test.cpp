@@ -824,17 +824,28 @@ TEST_F(MainWindowDisplayTest, AClosedDialogLeavesNoPictureInTheViewWithOrWithout
     KELCanvas* canvas = Window()->Canvas();
     const KELView::Color bg = DisplayObject::BackgroundColor();
     const FX::FXColor background = FXRGB(int(bg.r * 255.0f + 0.5f), int(bg.g * 255.0f + 0.5f), int(bg.b * 255.0f + 0.5f));
-    const auto wrongPixels = [&] {
+    // The pixels of the view's middle half on a grid (the whole view: every pixel) that do not
+    // show the background; the empty display draws its axes in a corner.
+    const auto wrongPixels = [&](bool whole) {
         FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, canvas->getWidth(), canvas->getHeight());
         Capture(image, canvas);
+        const int w = image.getWidth(), h = image.getHeight();
+        const int x0 = whole ? 0 : w / 4, x1 = whole ? w : 3 * w / 4, y0 = whole ? 0 : h / 4, y1 = whole ? h : 3 * h / 4;
+        const int step = whole ? 1 : 4;
         int count = 0;
-        for (int py = 2; py < image.getHeight() - 2; py += 8)
-            for (int px = 2; px < image.getWidth() - 2; px += 8)
+        for (int py = y0; py < y1; py += step)
+            for (int px = x0; px < x1; px += step)
                 if (image.getPixel(px, py) != background) ++count;
         return count;
     };
+    int wrong = -1;
     for (const bool withDisplay : {true, false}) {
-        if (!withDisplay) Window()->ClearDisplay();
+        if (!withDisplay) {
+            // As File > Close: the view lets go of the display and shows the bare background.
+            Window()->ClearDisplay();
+            EXPECT_TRUE(PumpUntil([&] { return (wrong = wrongPixels(true)) == 0; }, 10000))
+                << wrong << " pixels of the view still show the display let go of";
+        }
         EXPECT_EQ(Window()->CurrentDisplay() != nullptr, withDisplay);
         // A dark dialog in the middle of the view.
         int x = 0, y = 0;
@@ -855,8 +866,7 @@ TEST_F(MainWindowDisplayTest, AClosedDialogLeavesNoPictureInTheViewWithOrWithout
             Keep(image, "main_view_dialog_open.png");
         }
         delete dialog;
-        int wrong = -1;
-        EXPECT_TRUE(PumpUntil([&] { return (wrong = wrongPixels()) == 0; }, 10000))
+        EXPECT_TRUE(PumpUntil([&] { return (wrong = wrongPixels(!withDisplay)) == 0; }, 10000))
             << (withDisplay ? "with the empty display: " : "without a display: ") << wrong
             << " grid pixels of the view are not the background";
     }

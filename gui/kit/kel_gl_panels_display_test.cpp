@@ -352,15 +352,15 @@ void FillColouredBox(DisplayObject& display)
     display.EndGroup();
 }
 
-// Pointer motions with the left button held, as the toolkit hands them to the canvas: each
-// moves to the next offset from (x, y) along x.
-void LeftDrag(KELCanvas* canvas, int x, int y, const std::vector<int>& offsets)
+// Pointer motions with a button held (the left one unless told), as the toolkit hands them to
+// the canvas: each moves to the next offset from (x, y) along x.
+void LeftDrag(KELCanvas* canvas, int x, int y, const std::vector<int>& offsets, FXuint button = LEFTBUTTONMASK)
 {
     int last = x;
     for (const int offset : offsets) {
         FXEvent event;
         event.type = SEL_MOTION;
-        event.state = LEFTBUTTONMASK;
+        event.state = button;
         event.last_x = last;
         event.last_y = y;
         event.win_x = x + offset;
@@ -401,23 +401,35 @@ TEST_F(GlPanelTest, PagesTurnByTheDragLengthAndZoomByTheWheel)
     auto* wizardPage = new KELGlWizardPanel(wizard->switcher, &shared, wizard, nullptr);
     new FXLabel(wizardPage, "Shape", nullptr, LAYOUT_LEFT);
     wizard->AddPage(wizardPage, "only", "");
-    Show(wizard);
-    wizardPage->Activate();
-    auto* dialogPage = new KELGlDialogPanel(window, nullptr, &callers, ViewCameraSet());
-    Show();
-    ASSERT_TRUE(PumpUntil([&] { return wizardPage->viewOpt->height > 1 && dialogPage->viewOpt->height > 1; }, 5000));
+    KELGlDialogPanel* dialogPage = nullptr;
 
     struct Case {
         const char* what;
-        KELPageViewController* view;
-        KELCanvas* canvas;
-        FXTopWindow* top;
+        bool wizard;
     };
-    for (const Case& c : {Case{"wizard page", wizardPage->viewOpt.get(), wizardPage->canvas, wizard},
-                          Case{"dialog page", dialogPage->viewOpt.get(), dialogPage->canvas, window}}) {
+    for (const Case& kind : {Case{"wizard page", true}, Case{"dialog page", false}}) {
+        // One window on the screen at a time: the capture reads what the screen shows.
+        if (kind.wizard) {
+            Show(wizard);
+            wizardPage->Activate();
+        } else {
+            wizard->hide();
+            dialogPage = new KELGlDialogPanel(window, nullptr, &callers, ViewCameraSet());
+            Show();
+        }
+        KELPageViewController* view = kind.wizard ? wizardPage->viewOpt.get() : dialogPage->viewOpt.get();
+        KELCanvas* canvas = kind.wizard ? wizardPage->canvas : dialogPage->canvas;
+        FXTopWindow* top = kind.wizard ? static_cast<FXTopWindow*>(wizard) : window;
+        ASSERT_TRUE(PumpUntil([view] { return view->height > 1; }, 5000)) << kind.what;
+        const struct {
+            const char* what;
+            KELPageViewController* view;
+            KELCanvas* canvas;
+            FXTopWindow* top;
+        } c{kind.what, view, canvas, top};
         c.view->ResetView(true);
         PumpFor(50);
-        const bool keep = c.top == wizard;
+        const bool keep = kind.wizard;
         FXPNGImage before(app, nullptr, IMAGE_KEEP, c.top->getWidth(), c.top->getHeight());
         if (keep) {
             c.view->PageDisplay()->Render();
@@ -426,7 +438,7 @@ TEST_F(GlPanelTest, PagesTurnByTheDragLengthAndZoomByTheWheel)
         }
         const int x = c.canvas->getWidth() / 2, y = c.canvas->getHeight() / 2;
         for (const std::vector<int>& path : {std::vector<int>{90}, std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90},
-                                             std::vector<int>{1, 89}}) {
+                                             std::vector<int>{1, 90}}) {
             const KELView::Camera start = c.view->GetView().current;
             LeftDrag(c.canvas, x, y, path);
             const KELView::Camera& now = c.view->GetView().current;
@@ -448,6 +460,20 @@ TEST_F(GlPanelTest, PagesTurnByTheDragLengthAndZoomByTheWheel)
                 for (int px = x0; px < x0 + c.canvas->getWidth(); px += 4)
                     if (before.getPixel(px, py) != after.getPixel(px, py)) ++changed;
             EXPECT_GT(changed, 200) << "the preview's picture did not follow the drag";
+        }
+        // A middle drag of 25 pixels to the right pans: the camera moves left by 25 x 4 / height
+        // of its distance, eye and target together.
+        {
+            const KELView::Camera start = c.view->GetView().current;
+            const double d = (start.eye - start.centre).Length();
+            const KTools::Vec3D forward = (start.centre - start.eye) * (1.0 / d);
+            const KTools::Vec3D right = forward.Cross(start.up);
+            LeftDrag(c.canvas, x, y, {25}, MIDDLEBUTTONMASK);
+            const KELView::Camera& now = c.view->GetView().current;
+            const KTools::Vec3D moved = now.centre - start.centre;
+            EXPECT_NEAR(moved.Dot(right), -d * 4.0 / c.view->height, 1e-9 * d) << c.what << ": pan";
+            EXPECT_NEAR((moved - right * moved.Dot(right)).Length(), 0.0, 1e-9 * d) << c.what << ": pan sideways only";
+            EXPECT_NEAR(((now.eye - start.eye) - moved).Length(), 0.0, 1e-9 * d) << c.what << ": the eye goes along";
         }
         const double step = 9.0 * 4.0 / c.view->height;
         const double d = (c.view->GetView().current.eye - c.view->GetView().current.centre).Length();
