@@ -66,13 +66,10 @@ TEST(KEL2DViewController, MiddleDragsPanRightDragsZoomOtherButtonsDoNothing)
 
     c.SetCamera(start);
     c.MouseMotion(1, 0, 50, 50, 7, 3, nullptr);  // left drag: rotating is not a flat view's
-    c.MouseMotion(8, 0x04, 50, 50, 9, 9, nullptr);  // Ctrl + wheel: unbound
+    c.MouseMotion(8, 0, 50, 50, 9, 9, nullptr);  // the wheel: unbound by default
     c.MousePress(1, 0, 5, 5, nullptr);
     c.MouseRelease(1, 0, 5, 5, nullptr);
     EXPECT_EQ(c.GetViewRecord()->current, start);
-
-    c.MouseMotion(8, 0, 50, 50, 9, 9, nullptr);  // the wheel forward: nearer by 9 steps
-    EXPECT_NEAR(Dist(c.GetViewRecord()->current.eye, start.centre), 10.0 * (1.0 - 9 * 0.005), 1e-12);
 }
 
 TEST(KEL2DViewController, UsesTheRecordsPanGainAndIgnoresOneOutOfRange)

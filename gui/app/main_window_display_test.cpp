@@ -783,9 +783,9 @@ double AngleBetween(const KTools::Vec3D& a, const KTools::Vec3D& b)
     return std::acos(std::clamp(a.Dot(b) / (a.Length() * b.Length()), -1.0, 1.0));
 }
 
-// The main view's wheel zooms by default (forward nearer by 9 pixels of the zoom step 4 / height,
-// backward farther), and a left drag of 60 pixels turns it by 36 degrees in one motion or six.
-TEST_F(MainWindowDisplayTest, TheWheelZoomsTheViewAndADragTurnsItByItsLength)
+// The main view's wheel does nothing by default (no binding takes code 8), and a left drag
+// turns it by one rotation step for each motion, a 60-pixel motion as far as a 10-pixel one.
+TEST_F(MainWindowDisplayTest, TheWheelLeavesTheViewAndADragTurnsItByOneStepAMotion)
 {
     KelTest::FakeCore* fake = CoreWithBlock();
     Start(false, fake);
@@ -793,26 +793,20 @@ TEST_F(MainWindowDisplayTest, TheWheelZoomsTheViewAndADragTurnsItByItsLength)
     appObject->RebuildDisplayAndResetView();
     PumpFor(50);
     KELCanvas* canvas = Window()->Canvas();
-    const double step = 9.0 * 4.0 / canvas->getHeight();
-    struct Wheel {
-        int code;
-        double factor;
-    };
-    for (const Wheel& w : {Wheel{120, 1.0 - step}, Wheel{-120, 1.0 + step}, Wheel{240, 1.0 - step}}) {
+    for (const int code : {120, -120, 240}) {
         const KELView::Camera before = panel->GetCamera();
-        const double d = (before.eye - before.centre).Length();
-        WheelMessage(canvas, w.code);
-        const KELView::Camera after = panel->GetCamera();
-        EXPECT_NEAR((after.eye - after.centre).Length(), d * w.factor, 1e-9 * d) << "wheel " << w.code;
-        EXPECT_EQ(after.centre, before.centre);
-        EXPECT_EQ(appObject->modelDisplay->GetCamera(), after);
+        WheelMessage(canvas, code);
+        EXPECT_EQ(panel->GetCamera(), before) << "wheel " << code;
     }
     for (const std::vector<int>& path : {std::vector<int>{60}, std::vector<int>{10, 20, 30, 40, 50, 60}}) {
         const KELView::Camera before = panel->GetCamera();
         LeftDragMessages(canvas, canvas->getWidth() / 2, canvas->getHeight() / 2, path);
         const KELView::Camera after = panel->GetCamera();
-        EXPECT_NEAR(AngleBetween(before.eye - before.centre, after.eye - after.centre), 36.0 * M_PI / 180.0, 1e-9)
+        // About the up vector of the reset view, which the turn keeps: the steps add up.
+        EXPECT_NEAR(AngleBetween(before.eye - before.centre, after.eye - after.centre),
+                    0.08377 * static_cast<double>(path.size()), 1e-9)
             << path.size() << " motions";
+        EXPECT_EQ(appObject->modelDisplay->GetCamera(), after) << "the view draws the turned camera";
     }
 }
 

@@ -1,13 +1,15 @@
 // The main view and its menus driven as a user drives them, by the X server's own pointer and
 // keyboard (xdotool) under a window manager (openbox), on the program with the demo block loaded:
-// a wheel step forward brings the camera nearer by the zoom step, a left drag turns it by its
-// length whether the pointer moved in one jump or in many, Alt + F and F10 open the menus, and a
-// maximised view without a model shows the background everywhere. Every wait is for the state
+// by default a wheel step leaves the camera, with Zoom bound to the wheel a step forward brings it
+// nearer by the zoom step, a left drag turns it by one rotation step for each motion the view
+// received whether the pointer moved in one jump or in many, Alt + F and F10 open the menus, and
+// a maximised view without a model shows the background everywhere. Every wait is for the state
 // the test looks for, bounded in time, never a fixed sleep.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/kit/kel_canvas.hpp"
+#include "ktools/io/settings.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/growth_step_testing.hpp"
 #include "testsupport/program_window_testing.hpp"
@@ -34,8 +37,6 @@
 extern char** environ;
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // A program started from its argument vector; its id, or -1 when it could not start.
 pid_t Spawn(const std::vector<std::string>& words)
@@ -53,10 +54,34 @@ double Angle(const KTools::Vec3D& a, const KTools::Vec3D& b)
     return std::acos(std::clamp(a.Dot(b) / (a.Length() * b.Length()), -1.0, 1.0));
 }
 
+// Between the main view's canvas and its side panel: hands every event on to the panel's own
+// handler and counts what arrived, so that the test knows when the server's events of a gesture
+// have all been through the view.
+struct CountingHandler : KELView::MouseHandler {
+    explicit CountingHandler(KELViewOptPanel* panel) : panel(panel) {}
+    void OnPress(int button, unsigned int state, int x, int y) override { panel->OnPress(button, state, x, y); }
+    void OnMotion(int buttons, unsigned int state, int x, int y, int dx, int dy) override
+    {
+        ++((buttons & 8) != 0 ? wheelSteps : dragMotions);
+        panel->OnMotion(buttons, state, x, y, dx, dy);
+    }
+    void OnRelease(int button, unsigned int state, int x, int y) override
+    {
+        ++releases;
+        panel->OnRelease(button, state, x, y);
+    }
+    KELViewOptPanel* panel;
+    int wheelSteps = 0, dragMotions = 0, releases = 0;
+};
+
 class ViewNavigationXEventsTest : public KelTest::ProgramWindowTest {
 protected:
     void TearDown() override
     {
+        if (counter_ != nullptr) {
+            appObject->mainWindow->SidePanel()->RemoveMouseHandler(counter_.get());
+            counter_.reset();
+        }
         if (windowManager_ > 0) {
             ::kill(windowManager_, SIGTERM);
             ::waitpid(windowManager_, nullptr, 0);
@@ -127,37 +152,51 @@ protected:
 
     KELView::Camera Camera() const { return appObject->mainWindow->SidePanel()->GetCamera(); }
 
+    /// The demo block loaded and shown from its reset view, the view's events counted.
+    void StartOnTheDemoBlock()
+    {
+        KCore::KELCore* core = KelTest::DemoBlockCore().release();
+        KelTest::SetModelState(*core, KCore::KELCore::kStateMeshLoaded);
+        Start(core);
+        if (HasFatalFailure()) return;
+        appObject->RebuildDisplayAndResetView();
+        PumpFor(100);
+        counter_ = std::make_unique<CountingHandler>(appObject->mainWindow->SidePanel());
+        appObject->mainWindow->SidePanel()->AppendMouseHandler(counter_.get());
+    }
+
+    /// One wheel step forward over the view, waited for until the view has received it.
+    void WheelForward(int x, int y)
+    {
+        const int seen = counter_->wheelSteps;
+        ASSERT_TRUE(RunXdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "4"}));
+        ASSERT_TRUE(PumpUntil([&] { return counter_->wheelSteps > seen; }, 10000)) << "the wheel step never reached the view";
+        EXPECT_EQ(counter_->wheelSteps, seen + 1);
+    }
+
     pid_t windowManager_ = -1;
+    std::unique_ptr<CountingHandler> counter_;
 };
 
-TEST_F(ViewNavigationXEventsTest, TheWheelZoomsAndADragTurnsByItsLengthHoweverThePointerMoves)
+TEST_F(ViewNavigationXEventsTest, TheWheelDoesNothingByDefaultAndADragTurnsOneStepAMotion)
 {
-    KCore::KELCore* core = KelTest::DemoBlockCore().release();
-    KelTest::SetModelState(*core, KCore::KELCore::kStateMeshLoaded);
-    Start(core);
+    StartOnTheDemoBlock();
     if (HasFatalFailure()) return;
-    appObject->RebuildDisplayAndResetView();
-    PumpFor(100);
     int x = 0, y = 0;
     ViewCentre(x, y);
-    const int height = appObject->mainWindow->Canvas()->getHeight();
 
-    // One wheel step forward: 9 pixels of the zoom binding, each 4 / height of the distance.
     const KELView::Camera before = Camera();
-    const double d0 = (before.eye - before.centre).Length();
-    const double expected = d0 * (1.0 - 9.0 * 4.0 / height);
-    ASSERT_TRUE(RunXdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "4"}));
-    ASSERT_TRUE(PumpUntil([&] { return (Camera().eye - Camera().centre).Length() < d0 - 1e-9; }, 10000))
-        << "the wheel step never reached the view";
-    PumpFor(50);
-    EXPECT_NEAR((Camera().eye - Camera().centre).Length(), expected, 1e-9 * d0) << "one step, nearer";
-    EXPECT_EQ(Camera().centre, before.centre);
+    WheelForward(x, y);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Camera(), before) << "the wheel moved the camera with no binding for it";
 
-    // A left drag of 90 pixels to the right: 54 degrees about the target, in one jump of the
-    // pointer and in nine.
+    // A left drag of 90 pixels to the right, in one jump of the pointer and in nine: the view
+    // turns about its up vector (which the turn keeps) by the rotation step for each motion it
+    // received, however many pixels each carried; the server may join motions on the way.
     const std::vector<std::vector<int>> paths = {{90}, {10, 20, 30, 40, 50, 60, 70, 80, 90}};
     for (const std::vector<int>& path : paths) {
         const KELView::Camera start = Camera();
+        const int motions = counter_->dragMotions, releases = counter_->releases;
         std::vector<std::string> words = {"mousemove", "--sync", std::to_string(x), std::to_string(y), "mousedown", "1"};
         for (const int offset : path) {
             for (const std::string& w : {std::string("mousemove"), std::string("--sync"), std::to_string(x + offset),
@@ -167,14 +206,37 @@ TEST_F(ViewNavigationXEventsTest, TheWheelZoomsAndADragTurnsByItsLengthHoweverTh
         words.push_back("mouseup");
         words.push_back("1");
         ASSERT_TRUE(RunXdotool(words));
-        const double want = 90 * 0.6 * kPi / 180.0;
-        const auto turned = [&] { return Angle(start.eye - start.centre, Camera().eye - Camera().centre); };
-        EXPECT_TRUE(PumpUntil([&] { return std::fabs(turned() - want) < 1e-9; }, 10000))
-            << path.size() << " motions: turned " << turned() * 180.0 / kPi << " degrees";
-        EXPECT_NEAR((Camera().eye - Camera().centre).Length(), (start.eye - start.centre).Length(), 1e-9 * d0);
+        ASSERT_TRUE(PumpUntil([&] { return counter_->releases > releases; }, 10000))
+            << path.size() << " motions: the release never reached the view";
+        const int received = counter_->dragMotions - motions;
+        EXPECT_GE(received, 1) << path.size() << " motions";
+        EXPECT_LE(received, static_cast<int>(path.size())) << path.size() << " motions";
+        EXPECT_NEAR(Angle(start.eye - start.centre, Camera().eye - Camera().centre), 0.08377 * received, 1e-9)
+            << path.size() << " motions sent, " << received << " received";
+        EXPECT_NEAR((Camera().eye - Camera().centre).Length(), (start.eye - start.centre).Length(),
+                    1e-9 * (start.eye - start.centre).Length());
         EXPECT_EQ(Camera().centre, start.centre);
     }
     Screenshot("main_view_after_xdotool_drag.png");
+}
+
+// Zoom bound to the wheel in the settings the program reads at start: one step forward comes
+// nearer as a 9-pixel zoom drag does, each pixel 4 / height of the distance.
+TEST_F(ViewNavigationXEventsTest, AWheelBoundToZoomBringsTheViewNearer)
+{
+    KTools::Settings::Instance().WriteString("kel_3d_view_func", "Zoom", "8");
+    StartOnTheDemoBlock();
+    KTools::Settings::Instance().RemoveEntry("kel_3d_view_func", "Zoom");
+    if (HasFatalFailure()) return;
+    int x = 0, y = 0;
+    ViewCentre(x, y);
+    const int height = appObject->mainWindow->Canvas()->getHeight();
+    const KELView::Camera before = Camera();
+    const double d0 = (before.eye - before.centre).Length();
+    WheelForward(x, y);
+    if (HasFatalFailure()) return;
+    EXPECT_NEAR((Camera().eye - Camera().centre).Length(), d0 * (1.0 - 9.0 * 4.0 / height), 1e-9 * d0);
+    EXPECT_EQ(Camera().centre, before.centre);
 }
 
 TEST_F(ViewNavigationXEventsTest, AltFAndF10OpenTheMenusFromTheKeyboard)

@@ -4,8 +4,8 @@
 // record on from page to page). Each page has its own KELCanvas and, where the main window's view
 // side panel stands, KELPageViewController: the view controller of a page's canvas (the view
 // record with its seven toggles, the page's own toggles, canvas size and redraws, fitting the
-// camera to the display). Its drags and wheel steps turn, pan and zoom the camera through the
-// same navigator as the main view, with the user's mouse bindings and the record's gains; a page
+// camera to the display). Its drags and wheel steps run the camera motions bound to them through
+// the same navigator as the main view, with the user's mouse bindings and the record's gains; a page
 // picks no rotation centre and its keys move nothing, as in the main view.
 //
 // A dialog page made without a display owns the empty one it makes; a wizard page never owns the

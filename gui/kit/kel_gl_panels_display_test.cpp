@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/kit/kel_gl_panels.hpp"
+#include "ktools/io/settings.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/kit_window_testing.hpp"
 
@@ -386,11 +387,22 @@ double Angle(const KTools::Vec3D& a, const KTools::Vec3D& b)
     return std::acos(std::clamp(a.Dot(b) / (a.Length() * b.Length()), -1.0, 1.0));
 }
 
-// Both page kinds turn their view by the length of a left drag (0.6 degrees a pixel, however
-// many motions carry it), come nearer by a wheel step forward and go back by one backward, by
-// the bindings of the main view; the wizard's preview is kept before and after the drag.
-TEST_F(GlPanelTest, PagesTurnByTheDragLengthAndZoomByTheWheel)
+// Zoom bound to the wheel in the user's settings for the views made while it lives; the default
+// bindings come back when it goes.
+struct WheelZoomSetting {
+    WheelZoomSetting() { KTools::Settings::Instance().WriteString("kel_3d_view_func", "Zoom", "8"); }
+    ~WheelZoomSetting() { KTools::Settings::Instance().RemoveEntry("kel_3d_view_func", "Zoom"); }
+    WheelZoomSetting(const WheelZoomSetting&) = delete;
+    WheelZoomSetting& operator=(const WheelZoomSetting&) = delete;
+};
+
+// Both page kinds turn their view by the main view's rule, one rotation step for each motion of
+// a left drag whatever its length, pan by a middle drag and, with Zoom bound to the wheel, come
+// nearer by a wheel step forward and go back by one backward, as a 9-pixel zoom drag would; the
+// wizard's preview is kept before and after the drag.
+TEST_F(GlPanelTest, PagesTurnByTheStepOfEachMotionAndZoomByABoundWheel)
 {
+    const WheelZoomSetting wheelZoom;
     window->setWidth(900);
     window->setHeight(600);
     app->create();
@@ -442,7 +454,8 @@ TEST_F(GlPanelTest, PagesTurnByTheDragLengthAndZoomByTheWheel)
             const KELView::Camera start = c.view->GetView().current;
             LeftDrag(c.canvas, x, y, path);
             const KELView::Camera& now = c.view->GetView().current;
-            EXPECT_NEAR(Angle(start.eye - start.centre, now.eye - now.centre), 54.0 * M_PI / 180.0, 1e-9)
+            // About the up vector, which the turn keeps: the steps of the motions add up.
+            EXPECT_NEAR(Angle(start.eye - start.centre, now.eye - now.centre), 0.08377 * static_cast<double>(path.size()), 1e-9)
                 << c.what << ", " << path.size() << " motions";
             EXPECT_NEAR((now.eye - now.centre).Length(), (start.eye - start.centre).Length(), 1e-9);
             EXPECT_EQ(c.view->PageDisplay()->GetCamera(), now) << c.what << ": the display draws the turned camera";
@@ -487,6 +500,24 @@ TEST_F(GlPanelTest, PagesTurnByTheDragLengthAndZoomByTheWheel)
     }
     delete dialogPage;
     delete wizard;
+}
+
+// By default the wheel is bound to nothing: a page's wheel steps leave its camera.
+TEST_F(GlPanelTest, APagesWheelDoesNothingByDefault)
+{
+    DisplayObject callers;
+    FillColouredBox(callers);
+    auto* page = new KELGlDialogPanel(window, nullptr, &callers, ViewCameraSet());
+    Show();
+    ASSERT_TRUE(PumpUntil([page] { return page->viewOpt->height > 1; }, 5000));
+    page->viewOpt->ResetView(true);
+    const KELView::Camera start = page->viewOpt->GetView().current;
+    for (const bool forward : {true, false, true}) {
+        WheelStep(page->canvas, forward);
+        EXPECT_EQ(page->viewOpt->GetView().current, start) << (forward ? "forward" : "backward");
+    }
+    EXPECT_EQ(page->viewOpt->PageDisplay()->GetCamera(), start);
+    delete page;
 }
 
 }  // namespace

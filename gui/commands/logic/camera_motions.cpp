@@ -84,7 +84,7 @@ bool Rotate(Camera& camera, double dx, double dy, double gain)
     if (len == 0.0) return false;
     const Vec3D f = Forward(camera);
     const Vec3D axis = (dx / len) * camera.up + (dy / len) * camera.up.Cross(f);
-    Turn(camera, GainFactor(gain) * kRotationPerPixel * len, axis);
+    Turn(camera, GainFactor(gain) * kRotationStep, axis);
     return true;
 }
 

@@ -5,10 +5,9 @@
 // to their display; nothing here draws.
 //
 // Conventions: e eye, t target (the camera's centre), u up, d = |t - e| and f = (t - e) / d (the
-// zero vector when d = 0). A rotation turns by an angle proportional to the length of the drag,
-// so a drag turns the view by the same angle however many motion events the pointer sends on the
-// way; pans and dollies scale with d, so the view moves the same fraction of what it shows at any
-// distance.
+// zero vector when d = 0). Steps are per event: a rotation turns by a fixed angle whatever the
+// length of the drag; pans and dollies scale with d, so the view moves the same fraction of what
+// it shows at any distance.
 #include "records/views/camera.hpp"
 #include "records/views/view_camera_set.hpp"
 #include "ktools/base/vec.hpp"
@@ -33,11 +32,8 @@ KTools::Vec3D RotatePoint(double angle, const KTools::Vec3D& axis, const KTools:
 
 namespace KelCameraMotion {
 
-/// The roll of one pixel of a spin drag before its gain is half this, in radians.
+/// Turn of one rotation event before its gain, in radians.
 inline constexpr double kRotationStep = 0.08377;
-/// The turn of one pixel of a rotating drag before its gain, in radians: a drag of 300 pixels
-/// turns the view half round.
-inline constexpr double kRotationPerPixel = 3.14159265358979323846 / 300.0;
 /// Pan and dolly step of the side panel: this over the canvas height...
 inline constexpr double kPanelStepPixels = 4.0;
 /// ... and before the canvas reported its first size.
@@ -83,9 +79,7 @@ struct Dolly {
 Dolly DollyStep(const KELView::Camera& camera, double amount, double step);
 
 /// Turns the eye and the up vector about the target, about the drag direction laid in the
-/// screen plane, by GainFactor(gain) x kRotationPerPixel x sqrt(dx^2 + dy^2). The axis stays
-/// where it is on the screen as the camera turns, so a straight drag cut into any number of
-/// events turns by the same angle as the drag in one. False (camera unchanged) for a zero drag.
+/// screen plane, by GainFactor(gain) x kRotationStep. False (camera unchanged) for a zero drag.
 bool Rotate(KELView::Camera& camera, double dx, double dy, double gain);
 /// Rolls the camera about its viewing direction by GainFactor(gain) x dx x kRotationStep / 2.
 void Spin(KELView::Camera& camera, double dx, double gain);

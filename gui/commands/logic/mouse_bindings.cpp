@@ -25,13 +25,6 @@ void Put(BindingTable& table, int code, ViewAction action)
     }
 }
 
-// A wheel step zooms unless the user gave its code to another action.
-void PutWheelZoom(BindingTable& table, const Bindings& codes)
-{
-    if (table.Find(kWheelCode) == nullptr)
-        table.Insert(kWheelCode, Reversible(codes[kZoom], ViewAction::Zoom, ViewAction::ZoomReversed));
-}
-
 }  // namespace
 
 int EventCode(int button, unsigned int state)
@@ -75,7 +68,6 @@ BindingTables PanelBindings(const Bindings& codes)
     Put(t.motion, WithoutReverse(codes[kBackClip]),
         Reversible(codes[kBackClip], ViewAction::BackClip, ViewAction::BackClipReversed));
     Put(t.press, kPickCentreCode, ViewAction::PickCentre);
-    PutWheelZoom(t.motion, codes);
     return t;
 }
 
@@ -88,7 +80,6 @@ BindingTable FlatBindings(const Bindings& codes)
         Reversible(codes[kFrontClip], ViewAction::FrontClip, ViewAction::FrontClipReversed));
     Put(motion, WithoutReverse(codes[kBackClip]),
         Reversible(codes[kBackClip], ViewAction::BackClip, ViewAction::BackClipReversed));
-    PutWheelZoom(motion, codes);
     return motion;
 }
 

@@ -79,21 +79,16 @@ struct BindingTables {
     BindingTable motion;
 };
 
-/// The code of a wheel step with no button held and no modifier.
-inline constexpr int kWheelCode = 8;
-
 /// The side panel's tables. Inserted in slot order, a later action overwriting an earlier one
 /// on the same code: Rotate, Pan, Spin, Select and Group Select under the code as stored (a
 /// reversed one thus binds no event); Zoom and the clips under the code without the reverse bit,
 /// reversed when it is set; Zoom and Spin on one code (reverse bit aside) become one ZoomSpin
 /// at Zoom's place. Select goes to the press table, the others to the motion table; last, Ctrl +
-/// left press picks the rotation centre. A wheel step that no binding took zooms, in the sense
-/// of the Zoom binding (forward nearer unless Zoom is reversed).
+/// left press picks the rotation centre.
 BindingTables PanelBindings(const Bindings& codes);
 
 /// The flat views' motion table: Pan, Zoom, Front Clip and Back Clip only, by the same rules
-/// (Zoom and Spin are not combined, Spin not being bound), the wheel zooming as in the panel's.
-/// The flat views have no press table.
+/// (Zoom and Spin are not combined, Spin not being bound). The flat views have no press table.
 BindingTable FlatBindings(const Bindings& codes);
 
 /// The last code a view looked up and what it found (ViewAction::None with found false when

@@ -46,9 +46,8 @@ TEST(MouseBindings, TheDefaultTablesOfTheSidePanel)
     EXPECT_EQ(At(t.motion, 49), ViewAction::None);     // group select: swallowed
     EXPECT_EQ(At(t.motion, 18), ViewAction::FrontClip);
     EXPECT_EQ(At(t.motion, 20), ViewAction::BackClip);
-    EXPECT_EQ(At(t.motion, 8), ViewAction::Zoom);  // the wheel zooms, forward nearer
-    EXPECT_EQ(At(t.motion, 8 + 32), kUnbound);    // Ctrl + wheel: nothing
-    EXPECT_EQ(t.motion.Count(), 7);
+    EXPECT_EQ(At(t.motion, 8), kUnbound);  // the wheel does nothing by default
+    EXPECT_EQ(t.motion.Count(), 6);
     EXPECT_EQ(At(t.press, 17), ViewAction::None);  // select: swallowed
     EXPECT_EQ(At(t.press, 33), ViewAction::PickCentre);
     EXPECT_EQ(At(t.press, 1), kUnbound);
@@ -75,11 +74,13 @@ TEST(MouseBindings, ReverseBitsLaterSlotsAndSplitZoomAndSpin)
          {{1, ViewAction::BackClip}, {2, kUnbound}}},
         {"spin on zoom's code reversed still combines", {1, 2, 4, 4 + 128, 17, 49, 18, 20},
          {{4, ViewAction::ZoomSpin}}},
-        {"the wheel zooms in the sense of a reversed zoom", {1, 2, 4 + 128, 4, 17, 49, 18, 20},
-         {{8, ViewAction::ZoomReversed}}},
-        {"a wheel the user gave to the back clip keeps it", {1, 2, 4, 4, 17, 49, 18, 8},
+        {"zoom bound to the wheel reversed", {1, 2, 8 + 128, 4, 17, 49, 18, 20},
+         {{8, ViewAction::ZoomReversed}, {4, ViewAction::Spin}}},
+        {"a reversed zoom on the right drag leaves the wheel unbound", {1, 2, 4 + 128, 4, 17, 49, 18, 20},
+         {{8, kUnbound}}},
+        {"the back clip bound to the wheel", {1, 2, 4, 4, 17, 49, 18, 8},
          {{8, ViewAction::BackClip}, {4, ViewAction::ZoomSpin}}},
-        {"a wheel the user gave to rotating keeps it", {8, 2, 4, 4, 17, 49, 18, 20},
+        {"rotating bound to the wheel", {8, 2, 4, 4, 17, 49, 18, 20},
          {{8, ViewAction::Rotate}, {1, kUnbound}}},
     };
     for (const Case& c : cases) {
@@ -106,9 +107,8 @@ TEST(MouseBindings, TheFlatViewsBindOnlyPanZoomAndClips)
     EXPECT_EQ(At(t, 4), ViewAction::Zoom);
     EXPECT_EQ(At(t, 18), ViewAction::FrontClip);
     EXPECT_EQ(At(t, 20), ViewAction::BackClip);
-    EXPECT_EQ(At(t, 8), ViewAction::Zoom);  // the wheel zooms here too
     EXPECT_EQ(At(t, 1), kUnbound);
-    EXPECT_EQ(t.Count(), 5);
+    EXPECT_EQ(t.Count(), 4);
     KelMouse::Bindings reversed = KelMouse::kDefaultBindings;
     reversed[KelMouse::kZoom] = 4 + 128;
     EXPECT_EQ(At(KelMouse::FlatBindings(reversed), 4), ViewAction::ZoomReversed);
@@ -180,10 +180,11 @@ TEST(MouseBindings, ZoomSpinSpinsMostlySidewaysDragsAndZoomsTheRest)
 }
 
 // A wheel step as the canvas sends it (code 8, 9 pixels either way) through a 3-D view's
-// navigator, from a camera 10 away, with the step of a 400-pixel-high view (4 / 400): forward
-// comes 9 % nearer, backward 9 % farther, a reversed zoom the other way round; a wheel step with
-// Ctrl or with the left button held is bound to nothing and leaves the camera.
-TEST(ViewNavigator, WheelStepsZoomByTheirSignAndTheZoomBindingsSense)
+// navigator, from a camera 10 away, with the step of a 400-pixel-high view (4 / 400). With Zoom
+// bound to the wheel a step zooms as a 9-pixel drag does: forward 9 % nearer, backward 9 %
+// farther, a reversed binding the other way round. By default the wheel is bound to nothing, and
+// a wheel step with Ctrl or with the left button held has a code of its own.
+TEST(ViewNavigator, WheelStepsZoomOnlyWhenZoomIsBoundToTheWheel)
 {
     struct Case {
         const char* what;
@@ -196,12 +197,14 @@ TEST(ViewNavigator, WheelStepsZoomByTheirSignAndTheZoomBindingsSense)
     };
     using Motion = KelMouse::ViewNavigator::Motion;
     const std::vector<Case> cases = {
-        {"forward", nullptr, 8, 0, 9, 9.1, Motion::Moved},
-        {"backward", nullptr, 8, 0, -9, 10.9, Motion::Moved},
-        {"forward, zoom reversed", "132", 8, 0, 9, 10.9, Motion::Moved},
-        {"backward, zoom reversed", "132", 8, 0, -9, 9.1, Motion::Moved},
-        {"forward with Ctrl", nullptr, 8, kCtrlState, 9, 10.0, Motion::Unbound},
-        {"forward with the left button held", nullptr, 8 + 1, 0, 9, 10.0, Motion::Unbound},
+        {"forward, default bindings", nullptr, 8, 0, 9, 10.0, Motion::Unbound},
+        {"backward, default bindings", nullptr, 8, 0, -9, 10.0, Motion::Unbound},
+        {"forward, zoom on the wheel", "8", 8, 0, 9, 9.1, Motion::Moved},
+        {"backward, zoom on the wheel", "8", 8, 0, -9, 10.9, Motion::Moved},
+        {"forward, zoom on the wheel reversed", "136", 8, 0, 9, 10.9, Motion::Moved},
+        {"backward, zoom on the wheel reversed", "136", 8, 0, -9, 9.1, Motion::Moved},
+        {"forward with Ctrl, zoom on the wheel", "8", 8, kCtrlState, 9, 10.0, Motion::Unbound},
+        {"forward with the left button held, zoom on the wheel", "8", 8 + 1, 0, 9, 10.0, Motion::Unbound},
     };
     for (const Case& c : cases) {
         KTools::Settings settings;
@@ -214,28 +217,34 @@ TEST(ViewNavigator, WheelStepsZoomByTheirSignAndTheZoomBindingsSense)
         EXPECT_NEAR((camera.eye - camera.centre).Length(), c.distance, 1e-12) << c.what;
         EXPECT_EQ(camera.centre, KTools::Vec3D(0, 0, 0)) << c.what;
     }
-    // The flat views' wheel zooms by their own fixed step.
-    KelMouse::ViewNavigator flat = KelMouse::ViewNavigator::ForFlat(KTools::Settings());
+    // The flat views: the wheel unbound by default; bound to Zoom, by their own fixed step.
     KELView::Camera camera;
     camera.eye = {0, 0, 10};
-    EXPECT_EQ(flat.Move(8, 0, 9, 9, {}, 0.005, camera), KelMouse::ViewNavigator::Motion::Moved);
+    KelMouse::ViewNavigator flat = KelMouse::ViewNavigator::ForFlat(KTools::Settings());
+    EXPECT_EQ(flat.Move(8, 0, 9, 9, {}, 0.005, camera), KelMouse::ViewNavigator::Motion::Unbound);
+    EXPECT_EQ(camera.eye.z, 10.0);
+    KTools::Settings wheelZoom;
+    wheelZoom.WriteString(String("kel_3d_view_func"), String("Zoom"), String("8"));
+    KelMouse::ViewNavigator bound = KelMouse::ViewNavigator::ForFlat(wheelZoom);
+    EXPECT_EQ(bound.Move(8, 0, 9, 9, {}, 0.005, camera), KelMouse::ViewNavigator::Motion::Moved);
     EXPECT_NEAR(camera.eye.z, 10.0 * (1.0 - 9 * 0.005), 1e-12);
 }
 
-// A left drag through the navigator turns the camera by the length of the drag, however the
-// pointer's events cut it; presses find the press table, and a swallowed gesture moves nothing.
-TEST(ViewNavigator, ADragTurnsByItsLengthWhateverItsEventsAndPressesFindTheirTable)
+// A left drag through the navigator turns the camera by one rotation step for each motion
+// event, a 1-pixel event as far as a 39-pixel one; presses find the press table, and a swallowed
+// gesture moves nothing.
+TEST(ViewNavigator, ADragTurnsOneStepPerEventAndPressesFindTheirTable)
 {
     using Motion = KelMouse::ViewNavigator::Motion;
-    const std::vector<std::vector<int>> splits = {{40}, {10, 10, 10, 10}, {1, 39}, {7, 13, 20}};
+    const std::vector<std::vector<int>> splits = {{40}, {1}, {50}, {10, 10, 10, 10}, {1, 39}, {7, 13, 20}};
     for (const std::vector<int>& split : splits) {
         KelMouse::ViewNavigator navigator = KelMouse::ViewNavigator::ForPanel(KTools::Settings());
         KELView::Camera camera;
         camera.eye = {0, 0, 10};
         for (const int dx : split)
             ASSERT_EQ(navigator.Move(1, 0, dx, 0, {}, 0.01, camera), Motion::Moved) << split.size();
-        // 40 pixels at 0.6 degrees each: 24 degrees about the up vector.
-        const double angle = 24.0 * 3.14159265358979323846 / 180.0;
+        // 0.08377 radians an event about the up vector, whatever the event's length.
+        const double angle = 0.08377 * static_cast<double>(split.size());
         EXPECT_NEAR(camera.eye.x, -10.0 * std::sin(angle), 1e-12) << split.size() << " events";
         EXPECT_NEAR(camera.eye.z, 10.0 * std::cos(angle), 1e-12) << split.size() << " events";
         EXPECT_NEAR(camera.eye.y, 0.0, 1e-12);
