@@ -170,7 +170,8 @@ protected:
     {
         const int seen = counter_->wheelSteps;
         ASSERT_TRUE(RunXdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "4"}));
-        ASSERT_TRUE(PumpUntil([&] { return counter_->wheelSteps > seen; }, 10000)) << "the wheel step never reached the view";
+        ASSERT_TRUE(PumpUntil([&] { return counter_->wheelSteps > seen; }, 10000))
+            << "the wheel step never reached the view";
         EXPECT_EQ(counter_->wheelSteps, seen + 1);
     }
 

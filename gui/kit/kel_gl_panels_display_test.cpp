@@ -455,7 +455,8 @@ TEST_F(GlPanelTest, PagesTurnByTheStepOfEachMotionAndZoomByABoundWheel)
             LeftDrag(c.canvas, x, y, path);
             const KELView::Camera& now = c.view->GetView().current;
             // About the up vector, which the turn keeps: the steps of the motions add up.
-            EXPECT_NEAR(Angle(start.eye - start.centre, now.eye - now.centre), 0.08377 * static_cast<double>(path.size()), 1e-9)
+            EXPECT_NEAR(Angle(start.eye - start.centre, now.eye - now.centre),
+                        0.08377 * static_cast<double>(path.size()), 1e-9)
                 << c.what << ", " << path.size() << " motions";
             EXPECT_NEAR((now.eye - now.centre).Length(), (start.eye - start.centre).Length(), 1e-9);
             EXPECT_EQ(c.view->PageDisplay()->GetCamera(), now) << c.what << ": the display draws the turned camera";
