@@ -14,7 +14,7 @@ DEB_PACKAGES = build-essential cmake ninja-build ccache mold pkg-config \
                libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev gettext python3-dev \
                calculix-ccx calculix-ccx-test python3 tetgen gmsh python3-meshio admesh zlib1g-dev \
                clang libclang-rt-14-dev libqhull-dev libxml2-dev libxml2-utils locales python3-pytest \
-               libfox-1.6-dev xvfb xauth python3-scipy \
+               libfox-1.6-dev xvfb xauth xdotool openbox python3-scipy \
                libglew-dev libglu1-mesa-dev libgl1-mesa-dri libfreetype-dev libfontconfig-dev \
                fonts-liberation2 fonts-dejavu-core fonts-wqy-microhei fonts-lmodern imagemagick python3-fonttools ffmpeg \
                libpng-dev libjpeg-dev

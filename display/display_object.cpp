@@ -1,5 +1,7 @@
 #include "display/display_object.hpp"
 
+#include <GL/glew.h>
+
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -842,5 +844,16 @@ DisplayObject::Matrix DisplayObject::ScaleAboutMatrix(const Vec3D& p, double s)
 // Process-wide values
 
 KELView::Color DisplayObject::BackgroundColor() { return KELView::ProcessDisplaySettings().background; }
+
+void DisplayObject::ClearCanvas(KELView::Canvas* canvas)
+{
+    if (canvas == nullptr || !canvas->MakeCurrent()) return;
+    // Both back ends' contexts have these two calls; no back end's state is touched.
+    const KELView::Color background = BackgroundColor();
+    glClearColor(background.r, background.g, background.b, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    canvas->SwapBuffers();
+    canvas->MakeNonCurrent();
+}
 
 int DisplayObject::DisplayFontFace() { return DisplayFontFaceIndex(); }

@@ -213,6 +213,9 @@ public:
 
     /// The background colour of the display settings (the back ends clear the window with it).
     static KELView::Color BackgroundColor();
+    /// Fills `canvas` (null: nothing) with the background colour and shows it: the picture of a
+    /// view that has no display to draw.
+    static void ClearCanvas(KELView::Canvas* canvas);
     /// The display font's face index in the process-wide face list (-1 when it failed to load).
     static int DisplayFontFace();
 

@@ -12,7 +12,7 @@ static_assert(KelMouse::kAltMask == FX::ALTMASK);
 
 KEL2DViewController::KEL2DViewController(KELCanvas* canvas, DisplayObject* display)
     : canvas_(canvas), display_(display),
-      motionTable_(KelMouse::FlatBindings(KelMouse::ReadBindings(KTools::Settings::Instance())))
+      navigator_(KelMouse::ViewNavigator::ForFlat(KTools::Settings::Instance()))
 {
     mouseHandlers_.Append(this);
     if (display_ != nullptr) {
@@ -78,9 +78,12 @@ void KEL2DViewController::Resize(int width, int height, KELView::Canvas*)
     if (display_ != nullptr) display_->SetViewportSize(width, height);
 }
 
-void KEL2DViewController::Redraw(KELView::Canvas*)
+void KEL2DViewController::Redraw(KELView::Canvas* canvas)
 {
-    if (display_ != nullptr) display_->Render();
+    if (display_ != nullptr)
+        display_->Render();
+    else
+        DisplayObject::ClearCanvas(canvas);
 }
 
 void KEL2DViewController::MousePress(int button, unsigned int state, int x, int y, KELView::Canvas*)
@@ -100,9 +103,7 @@ void KEL2DViewController::MouseRelease(int button, unsigned int state, int x, in
 
 void KEL2DViewController::OnMotion(int buttons, unsigned int state, int, int, int dx, int dy)
 {
-    const KelMouse::ViewAction* action = motionCache_.Find(motionTable_, KelMouse::EventCode(buttons, state));
-    if (action == nullptr) return;
-    if (KelMouse::RunMotion(*action, record_.current, KelCameraMotion::GainsOf(record_), KelCameraMotion::kFlatStep, dx,
-                            dy))
+    if (navigator_.Move(buttons, state, dx, dy, KelCameraMotion::GainsOf(record_), KelCameraMotion::kFlatStep,
+                        record_.current) == KelMouse::ViewNavigator::Motion::Moved)
         Show();
 }

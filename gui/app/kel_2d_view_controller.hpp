@@ -61,7 +61,6 @@ private:
     KELCanvas* canvas_;        // not owned
     DisplayObject* display_;   // not owned
     ViewCameraSet record_;
-    KelMouse::BindingTable motionTable_;
-    KelMouse::DispatchCache motionCache_;
+    KelMouse::ViewNavigator navigator_;  ///< pan, zoom and the clips only
     KTools::List<KELView::MouseHandler*> mouseHandlers_;  // not owned; the first is this
 };

@@ -1,6 +1,10 @@
 #include "gui/app/kel_main_window.hpp"
 
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include <fxkeys.h>
 
 #include "core/app/insert/flaw_insertion.hpp"
 #include "display/display_object.hpp"
@@ -8,6 +12,7 @@
 #include "gui/app/fox_invoker.hpp"
 #include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/app/kelvane_object.hpp"
+#include "gui/base/menu_mnemonics.hpp"
 #include "gui/kit/kel_canvas.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/base/except.hpp"
@@ -62,6 +67,14 @@ void KELMainWindow::BuildContents(const KTools::List<KelApp::MenuEntry>& menus, 
     statusBar_ = new FXStatusBar(this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | STATUSBAR_WITH_DRAGCORNER);
     statusBar_->getStatusLine()->setNormalText(Translate("Ready."));
 
+    // Each title opens with Alt and its letter; F10 opens the first title as its letter does.
+    std::vector<std::string> titles;
+    for (const KelApp::MenuEntry& menu : menus) {
+        if (menu.title == nullptr) break;  // the table's end
+        titles.push_back(Translate(menu.title));
+    }
+    titles = KelMenu::WithMnemonics(titles);
+    std::size_t titleIndex = 0;
     int nextId = ID_MENU_FIRST;
     for (const KelApp::MenuEntry& menu : menus) {
         if (menu.title == nullptr) break;  // the table's end
@@ -95,7 +108,12 @@ void KELMainWindow::BuildContents(const KTools::List<KelApp::MenuEntry>& menus, 
             ++nextId;
         }
         const FXuint titleOptions = std::strcmp(menu.title, "Help") == 0 ? LAYOUT_RIGHT : 0;
-        new FXMenuTitle(menuBar_, Translate(menu.title), nullptr, pane, titleOptions);
+        FXMenuTitle* title = new FXMenuTitle(menuBar_, titles[titleIndex++].c_str(), nullptr, pane, titleOptions);
+        if (titleIndex == 1) {
+            // The toolkit's top windows own an accelerator table from construction.
+            KEL_ASSERT(getAccelTable() != nullptr);
+            getAccelTable()->addAccel(KEY_F10, title, FXSEL(SEL_KEYPRESS, ID_HOTKEY), FXSEL(SEL_KEYRELEASE, ID_HOTKEY));
+        }
     }
 
     FXHorizontalFrame* body =
@@ -127,6 +145,8 @@ void KELMainWindow::SetDisplay(DisplayObject* display)
     // No display: the panel lets go too, or the view would go on drawing and moving the one
     // before, which its owner may be about to delete.
     if (sidePanel_ != nullptr) sidePanel_->AttachDisplay(display, display != nullptr);
+    // The picture of the display let go of goes at the view's next paint.
+    if (display == nullptr && canvas_ != nullptr) canvas_->update();
 }
 
 void KELMainWindow::ClearDisplay()
@@ -137,6 +157,7 @@ void KELMainWindow::ClearDisplay()
         sidePanel_->AttachDisplay(nullptr, false);
     }
     currentDisplay_ = nullptr;
+    if (canvas_ != nullptr) canvas_->update();
 }
 
 void KELMainWindow::create()

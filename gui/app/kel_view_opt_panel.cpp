@@ -232,7 +232,7 @@ KELViewOptPanel::KELViewOptPanel(FXComposite* parent, KELCanvas* canvas, const V
 
     BuildWidgets(options);
 
-    bindings_ = KelMouse::PanelBindings(KelMouse::ReadBindings(KTools::Settings::Instance()));
+    navigator_ = KelMouse::ViewNavigator::ForPanel(KTools::Settings::Instance());
     mouseHandlers_.Append(this);
     keyHandlers_.Append(this);
 
@@ -258,8 +258,6 @@ KELViewOptPanel::~KELViewOptPanel()
     delete measureCursor_;
     mouseHandlers_.Clear();
     keyHandlers_.Clear();
-    bindings_.press.Clear();
-    bindings_.motion.Clear();
 }
 
 void KELViewOptPanel::create()
@@ -562,9 +560,14 @@ void KELViewOptPanel::Resize(int width, int height, KELView::Canvas*)
     panZoomStep_ = KelCameraMotion::PanelStep(height);
 }
 
-void KELViewOptPanel::Redraw(KELView::Canvas*)
+void KELViewOptPanel::Redraw(KELView::Canvas* canvas)
 {
-    if (display_ != nullptr) display_->Render();
+    // Without a display the view still answers its paints: a window that was over it, or a
+    // larger size, leaves no picture of its own behind.
+    if (display_ != nullptr)
+        display_->Render();
+    else
+        DisplayObject::ClearCanvas(canvas != nullptr ? canvas : canvas_);
 }
 
 void KELViewOptPanel::MousePress(int button, unsigned int state, int x, int y, KELView::Canvas*)
@@ -731,7 +734,7 @@ long KELViewOptPanel::onCmdCaptureImage(FXObject*, FXSelector, void*)
 void KELViewOptPanel::OnPress(int button, unsigned int state, int x, int y)
 {
     if (ModePress(button, state, x, y)) return;
-    const KelMouse::ViewAction* action = pressCache_.Find(bindings_.press, KelMouse::EventCode(button, state));
+    const KelMouse::ViewAction* action = navigator_.Press(button, state);
     if (action == nullptr) return;
     if (*action == KelMouse::ViewAction::PickCentre) PickCentre(x, y);
     NotifyCameraChanged();
@@ -740,10 +743,11 @@ void KELViewOptPanel::OnPress(int button, unsigned int state, int x, int y)
 void KELViewOptPanel::OnMotion(int buttons, unsigned int state, int x, int y, int dx, int dy)
 {
     if (ModeMotion(buttons, state, x, y)) return;
-    const KelMouse::ViewAction* action = motionCache_.Find(bindings_.motion, KelMouse::EventCode(buttons, state));
-    if (action == nullptr) return;
-    if (KelMouse::RunMotion(*action, record_.current, KelCameraMotion::GainsOf(record_), panZoomStep_, dx, dy))
-        ShowCamera();
+    using Motion = KelMouse::ViewNavigator::Motion;
+    const Motion done =
+        navigator_.Move(buttons, state, dx, dy, KelCameraMotion::GainsOf(record_), panZoomStep_, record_.current);
+    if (done == Motion::Unbound) return;
+    if (done == Motion::Moved) ShowCamera();
     NotifyCameraChanged();
 }
 

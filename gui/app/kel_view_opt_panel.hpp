@@ -240,9 +240,7 @@ private:
     FX::FXButton* modeButton_ = nullptr;  ///< the pressed mode button, if any
     int mode_ = kModeNormal;
 
-    KelMouse::BindingTables bindings_;  ///< read once, at construction
-    KelMouse::DispatchCache pressCache_;
-    KelMouse::DispatchCache motionCache_;
+    KelMouse::ViewNavigator navigator_;  ///< the bindings, read once, at construction
     KTools::List<KELView::MouseHandler*> mouseHandlers_;
     KTools::List<KELView::KeyHandler*> keyHandlers_;
 

@@ -749,6 +749,157 @@ TEST_F(MainWindowDisplayTest, ALeftDragInTheViewTurnsTheCameraAboutItsTarget)
     EXPECT_EQ(appObject->modelDisplay->GetCamera(), after) << "the view draws the turned camera";
 }
 
+// The toolkit's events of the view as the canvas receives them: a left drag along x through
+// the given offsets from (x, y), and a wheel step.
+void LeftDragMessages(KELCanvas* canvas, int x, int y, const std::vector<int>& offsets)
+{
+    int last = x;
+    for (const int offset : offsets) {
+        FX::FXEvent event;
+        event.type = FX::SEL_MOTION;
+        event.state = FX::LEFTBUTTONMASK;
+        event.last_x = last;
+        event.last_y = y;
+        event.win_x = x + offset;
+        event.win_y = y;
+        canvas->handle(canvas, FXSEL(FX::SEL_MOTION, 0), &event);
+        last = x + offset;
+    }
+}
+
+void WheelMessage(KELCanvas* canvas, int code)
+{
+    FX::FXEvent event;
+    event.type = FX::SEL_MOUSEWHEEL;
+    event.state = 0;
+    event.code = code;
+    event.win_x = canvas->getWidth() / 2;
+    event.win_y = canvas->getHeight() / 2;
+    canvas->handle(canvas, FXSEL(FX::SEL_MOUSEWHEEL, 0), &event);
+}
+
+double AngleBetween(const KTools::Vec3D& a, const KTools::Vec3D& b)
+{
+    return std::acos(std::clamp(a.Dot(b) / (a.Length() * b.Length()), -1.0, 1.0));
+}
+
+// The main view's wheel does nothing by default (no binding takes code 8), and a left drag
+// turns it by one rotation step for each motion, a 60-pixel motion as far as a 10-pixel one.
+TEST_F(MainWindowDisplayTest, TheWheelLeavesTheViewAndADragTurnsItByOneStepAMotion)
+{
+    KelTest::FakeCore* fake = CoreWithBlock();
+    Start(false, fake);
+    KELViewOptPanel* panel = Window()->SidePanel();
+    appObject->RebuildDisplayAndResetView();
+    PumpFor(50);
+    KELCanvas* canvas = Window()->Canvas();
+    for (const int code : {120, -120, 240}) {
+        const KELView::Camera before = panel->GetCamera();
+        WheelMessage(canvas, code);
+        EXPECT_EQ(panel->GetCamera(), before) << "wheel " << code;
+    }
+    for (const std::vector<int>& path : {std::vector<int>{60}, std::vector<int>{10, 20, 30, 40, 50, 60}}) {
+        const KELView::Camera before = panel->GetCamera();
+        LeftDragMessages(canvas, canvas->getWidth() / 2, canvas->getHeight() / 2, path);
+        const KELView::Camera after = panel->GetCamera();
+        // About the up vector of the reset view, which the turn keeps: the steps add up.
+        EXPECT_NEAR(AngleBetween(before.eye - before.centre, after.eye - after.centre),
+                    0.08377 * static_cast<double>(path.size()), 1e-9)
+            << path.size() << " motions";
+        EXPECT_EQ(appObject->modelDisplay->GetCamera(), after) << "the view draws the turned camera";
+    }
+}
+
+// A dialog closed over the view leaves the background behind it, both with the empty display of
+// the start and with no display at all (as after File > Close): the view answers the exposure.
+TEST_F(MainWindowDisplayTest, AClosedDialogLeavesNoPictureInTheViewWithOrWithoutADisplay)
+{
+    Start(false);
+    KELCanvas* canvas = Window()->Canvas();
+    const KELView::Color bg = DisplayObject::BackgroundColor();
+    const FX::FXColor background = FXRGB(int(bg.r * 255.0f + 0.5f), int(bg.g * 255.0f + 0.5f), int(bg.b * 255.0f + 0.5f));
+    // The pixels of the view's middle half on a grid (the whole view: every pixel) that do not
+    // show the background; the empty display draws its axes in a corner.
+    const auto wrongPixels = [&](bool whole) {
+        FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, canvas->getWidth(), canvas->getHeight());
+        Capture(image, canvas);
+        const int w = image.getWidth(), h = image.getHeight();
+        const int x0 = whole ? 0 : w / 4, x1 = whole ? w : 3 * w / 4, y0 = whole ? 0 : h / 4, y1 = whole ? h : 3 * h / 4;
+        const int step = whole ? 1 : 4;
+        int count = 0;
+        for (int py = y0; py < y1; py += step)
+            for (int px = x0; px < x1; px += step)
+                if (image.getPixel(px, py) != background) ++count;
+        return count;
+    };
+    int wrong = -1;
+    for (const bool withDisplay : {true, false}) {
+        if (!withDisplay) {
+            // As File > Close: the view lets go of the display and shows the bare background.
+            Window()->ClearDisplay();
+            EXPECT_TRUE(PumpUntil([&] { return (wrong = wrongPixels(true)) == 0; }, 10000))
+                << wrong << " pixels of the view still show the display let go of";
+        }
+        EXPECT_EQ(Window()->CurrentDisplay() != nullptr, withDisplay);
+        // A dark dialog in the middle of the view.
+        int x = 0, y = 0;
+        canvas->translateCoordinatesTo(x, y, app->getRootWindow(), canvas->getWidth() / 4, canvas->getHeight() / 4);
+        auto* dialog = new FX::FXDialogBox(Window(), "Over the view", FX::DECOR_BORDER, x, y, canvas->getWidth() / 2,
+                                           canvas->getHeight() / 2);
+        auto* ink = new FX::FXLabel(dialog, "A dialog over the view", nullptr,
+                                    FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y | FX::JUSTIFY_CENTER_X);
+        ink->setBackColor(FXRGB(20, 20, 60));
+        ink->setTextColor(FXRGB(250, 250, 0));
+        dialog->create();
+        dialog->show(FX::PLACEMENT_DEFAULT);
+        ASSERT_TRUE(PumpUntil([dialog] { return dialog->shown(); }, 5000));
+        PumpFor(150);
+        if (!withDisplay) {
+            FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, Window()->getWidth(), Window()->getHeight());
+            Capture(image, Window());
+            Keep(image, "main_view_dialog_open.png");
+        }
+        delete dialog;
+        EXPECT_TRUE(PumpUntil([&] { return (wrong = wrongPixels(!withDisplay)) == 0; }, 10000))
+            << (withDisplay ? "with the empty display: " : "without a display: ") << wrong
+            << " grid pixels of the view are not the background";
+    }
+    FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, Window()->getWidth(), Window()->getHeight());
+    CaptureWindow(image, "main_view_after_dialog_closed.png");
+}
+
+// Alt and a title's letter open its menu, F10 the first menu, as toolkit key messages to the
+// window; the titles show their letters underlined and read as before.
+TEST_F(MainWindowDisplayTest, AltLettersAndF10OpenTheMenus)
+{
+    Start(false);
+    const std::vector<FX::FXMenuTitle*> titles = Titles();
+    ASSERT_GE(titles.size(), 6u);
+    EXPECT_STREQ(titles[0]->getText().text(), "File");
+    struct Key {
+        FX::FXuint code;
+        FX::FXuint state;
+        std::size_t title;
+    };
+    // File, Edit, Cracks by their first letters; Fatigue by its "t", F being File's.
+    for (const Key& k : {Key{FX::KEY_f, FX::ALTMASK, 0}, Key{FX::KEY_e, FX::ALTMASK, 1}, Key{FX::KEY_c, FX::ALTMASK, 2},
+                         Key{FX::KEY_t, FX::ALTMASK, 5}, Key{FX::KEY_F10, 0, 0}}) {
+        FX::FXPopup* pane = titles[k.title]->getMenu();
+        ASSERT_FALSE(pane->shown());
+        FX::FXEvent event;
+        event.type = FX::SEL_KEYPRESS;
+        event.code = k.code;
+        event.state = k.state;
+        Window()->handle(Window(), FXSEL(FX::SEL_KEYPRESS, 0), &event);
+        event.type = FX::SEL_KEYRELEASE;
+        Window()->handle(Window(), FXSEL(FX::SEL_KEYRELEASE, 0), &event);
+        EXPECT_TRUE(PumpUntil([pane] { return pane->shown(); }, 5000))
+            << "key " << k.code << " did not open " << titles[k.title]->getText().text();
+        titles[k.title]->handle(Window(), FXSEL(FX::SEL_COMMAND, FX::FXWindow::ID_UNPOST), nullptr);
+        EXPECT_TRUE(PumpUntil([pane] { return !pane->shown(); }, 5000));
+    }
+}
+
 TEST_F(MainWindowDisplayTest, ClearingTheDisplayLeavesNoneCurrentAndTheViewInert)
 {
     KelTest::FakeCore* fake = CoreWithBlock();

@@ -1,5 +1,7 @@
 #include "gui/kit/kel_canvas.hpp"
 
+#include "display/display_object.hpp"
+
 namespace {
 
 // The one visual of every canvas; made with the first canvas, never freed.
@@ -131,7 +133,11 @@ long KELCanvas::onConfigure(FX::FXObject*, FX::FXSelector, void*)
 
 long KELCanvas::onPaint(FX::FXObject*, FX::FXSelector, void*)
 {
-    if (controller_ != nullptr) controller_->Redraw(this);
+    // A canvas without a controller shows the background, not what lay over it before.
+    if (controller_ != nullptr)
+        controller_->Redraw(this);
+    else
+        DisplayObject::ClearCanvas(this);
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gui/kit/bound_controls.hpp"
+#include "ktools/io/settings.hpp"
 #include "records/views/view_mngr_base.hpp"
 
 using namespace FX;
@@ -43,7 +44,10 @@ KELView::Camera KelKit::FitCameraToSphere(const KELView::Camera& from, const KTo
 KELPageViewController::KELPageViewController(KELCanvas* canvas, const ViewCameraSet& record, DisplayObject* display,
                                              MeshOnOffHandler* meshHandler, CrackFrontOnOffHandler* frontsHandler,
                                              TemplateOnOffHandler* templateHandler, FXComposite* toggleFrame)
-    : ViewStateController(meshHandler, frontsHandler, templateHandler), canvas_(canvas), toggleFrame_(toggleFrame)
+    : ViewStateController(meshHandler, frontsHandler, templateHandler),
+      canvas_(canvas),
+      navigator_(KelMouse::ViewNavigator::ForPanel(KTools::Settings::Instance())),
+      toggleFrame_(toggleFrame)
 {
     canvas_->SetViewController(this);
     // The record first, so that attaching pushes it (and not the defaults) into the display.
@@ -113,9 +117,21 @@ void KELPageViewController::Resize(int newWidth, int newHeight, KELView::Canvas*
     if (display_ != nullptr && width > 0 && height > 0) display_->SetViewportSize(width, height);
 }
 
-void KELPageViewController::Redraw(KELView::Canvas*)
+void KELPageViewController::Redraw(KELView::Canvas* canvas)
 {
-    if (display_ != nullptr) display_->Render();
+    if (display_ != nullptr)
+        display_->Render();
+    else
+        DisplayObject::ClearCanvas(canvas != nullptr ? canvas : canvas_);
+}
+
+void KELPageViewController::MouseMotion(int buttons, unsigned int modifiers, int, int, int dx, int dy,
+                                        KELView::Canvas*)
+{
+    KELView::Camera camera = state.current;
+    if (navigator_.Move(buttons, modifiers, dx, dy, KelCameraMotion::GainsOf(state), KelCameraMotion::PanelStep(height),
+                        camera) == KelMouse::ViewNavigator::Motion::Moved)
+        SetCamera(camera);
 }
 
 void KELPageViewController::StoreControllerCamera(const KELView::Camera& reference)

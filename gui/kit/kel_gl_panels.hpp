@@ -2,9 +2,11 @@
 // Pages with a 3-D view of their own beside their controls: KELGlDialogPanel for dialog pages,
 // KELGlWizardPanel for the pages of a KELGlWizard (which share one display and hand one view
 // record on from page to page). Each page has its own KELCanvas and, where the main window's view
-// side panel stands, KELPageViewController: the least view controller of a page's canvas (the
-// view record with its seven toggles, the page's own toggles, canvas size and redraws, fitting
-// the camera to the display). It turns no mouse or key into a camera move.
+// side panel stands, KELPageViewController: the view controller of a page's canvas (the view
+// record with its seven toggles, the page's own toggles, canvas size and redraws, fitting the
+// camera to the display). Its drags and wheel steps run the camera motions bound to them through
+// the same navigator as the main view, with the user's mouse bindings and the record's gains; a page
+// picks no rotation centre and its keys move nothing, as in the main view.
 //
 // A dialog page made without a display owns the empty one it makes; a wizard page never owns the
 // wizard's display. The view controller is owned by its page and dies before the canvas.
@@ -16,6 +18,7 @@
 #include "gui/base/obs_values.hpp"
 #include "gui/base/overlay_handlers.hpp"
 #include "gui/base/view_state_controller.hpp"
+#include "gui/commands/logic/mouse_bindings.hpp"
 #include "gui/kit/kel_canvas.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_top_levels.hpp"
@@ -94,9 +97,12 @@ public:
     /// present distance; any other direction changes nothing.
     void SetStandardView(int direction) override;
     void Resize(int width, int height, KELView::Canvas* canvas) override;
+    /// Without a display the canvas is cleared to the background.
     void Redraw(KELView::Canvas* canvas) override;
     void MousePress(int, unsigned int, int, int, KELView::Canvas*) override {}
-    void MouseMotion(int, unsigned int, int, int, int, int, KELView::Canvas*) override {}
+    /// The bound camera motion, drawn when the camera moved.
+    void MouseMotion(int buttons, unsigned int modifiers, int x, int y, int dx, int dy,
+                     KELView::Canvas* canvas) override;
     void MouseRelease(int, unsigned int, int, int, KELView::Canvas*) override {}
     void KeyPress(int, unsigned int, KELView::Canvas*) override {}
 
@@ -109,6 +115,7 @@ protected:
 
 private:
     KELCanvas* canvas_;  // not owned; outlives the controller
+    KelMouse::ViewNavigator navigator_;  ///< the bindings, read once, when the page is made
     DisplayObject* display_ = nullptr;
     std::unique_ptr<DisplayViewState> adapter_;
     FX::FXComposite* toggleFrame_;

@@ -3,14 +3,17 @@
 // centroid is red and the view's corners show the background; a resize reaches the view
 // controller. Two pages of a 3-D wizard hand a view record on with Next and back with Back, field
 // by field. The display toggles of both page kinds are checked on the display's groups.
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <fx.h>
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
 #include "gui/kit/kel_gl_panels.hpp"
+#include "ktools/io/settings.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/kit_window_testing.hpp"
 
@@ -330,6 +333,192 @@ TEST_F(GlPanelTest, WizardPagesHandTheViewRecordOnAndBack)
     ExpectSameRecord(wizard->view, want, "the wizard after Back");
     ExpectSameRecord(first->viewOpt->GetView(), want, "the first page after Back");
     delete wizard;
+}
+
+// A box whose six faces have six colours, so that a turn shows in the picture.
+void FillColouredBox(DisplayObject& display)
+{
+    using V = KTools::Vec3D;
+    const V c[8] = {V(-1, -1, -1), V(1, -1, -1), V(1, 1, -1), V(-1, 1, -1),
+                    V(-1, -1, 1),  V(1, -1, 1),  V(1, 1, 1),  V(-1, 1, 1)};
+    const int faces[6][4] = {{4, 5, 6, 7}, {1, 0, 3, 2}, {5, 1, 2, 6}, {0, 4, 7, 3}, {7, 6, 2, 3}, {0, 1, 5, 4}};
+    const KELView::Color colours[6] = {{1.0f, 0.1f, 0.1f}, {0.1f, 0.8f, 0.1f}, {0.1f, 0.2f, 1.0f},
+                                       {1.0f, 0.8f, 0.1f}, {0.8f, 0.1f, 0.9f}, {0.1f, 0.8f, 0.9f}};
+    display.BeginGroup("box");
+    for (int f = 0; f < 6; ++f) {
+        display.PushPolyColor(colours[f]);
+        display.AddQuad(c[faces[f][0]], c[faces[f][1]], c[faces[f][2]], c[faces[f][3]]);
+        display.PopPolyColor();
+    }
+    display.EndGroup();
+}
+
+// Pointer motions with a button held (the left one unless told), as the toolkit hands them to
+// the canvas: each moves to the next offset from (x, y) along x.
+void LeftDrag(KELCanvas* canvas, int x, int y, const std::vector<int>& offsets, FXuint button = LEFTBUTTONMASK)
+{
+    int last = x;
+    for (const int offset : offsets) {
+        FXEvent event;
+        event.type = SEL_MOTION;
+        event.state = button;
+        event.last_x = last;
+        event.last_y = y;
+        event.win_x = x + offset;
+        event.win_y = y;
+        canvas->handle(canvas, FXSEL(SEL_MOTION, 0), &event);
+        last = x + offset;
+    }
+}
+
+void WheelStep(KELCanvas* canvas, bool forward)
+{
+    FXEvent event;
+    event.type = SEL_MOUSEWHEEL;
+    event.state = 0;
+    event.code = forward ? 120 : -120;
+    event.win_x = canvas->getWidth() / 2;
+    event.win_y = canvas->getHeight() / 2;
+    canvas->handle(canvas, FXSEL(SEL_MOUSEWHEEL, 0), &event);
+}
+
+double Angle(const KTools::Vec3D& a, const KTools::Vec3D& b)
+{
+    return std::acos(std::clamp(a.Dot(b) / (a.Length() * b.Length()), -1.0, 1.0));
+}
+
+// Zoom bound to the wheel in the user's settings for the views made while it lives; the default
+// bindings come back when it goes.
+struct WheelZoomSetting {
+    WheelZoomSetting() { KTools::Settings::Instance().WriteString("kel_3d_view_func", "Zoom", "8"); }
+    ~WheelZoomSetting() { KTools::Settings::Instance().RemoveEntry("kel_3d_view_func", "Zoom"); }
+    WheelZoomSetting(const WheelZoomSetting&) = delete;
+    WheelZoomSetting& operator=(const WheelZoomSetting&) = delete;
+};
+
+// Both page kinds turn their view by the main view's rule, one rotation step for each motion of
+// a left drag whatever its length, pan by a middle drag and, with Zoom bound to the wheel, come
+// nearer by a wheel step forward and go back by one backward, as a 9-pixel zoom drag would; the
+// wizard's preview is kept before and after the drag.
+TEST_F(GlPanelTest, PagesTurnByTheStepOfEachMotionAndZoomByABoundWheel)
+{
+    const WheelZoomSetting wheelZoom;
+    window->setWidth(900);
+    window->setHeight(600);
+    app->create();
+    DisplayObject shared, callers;
+    FillColouredBox(shared);
+    FillColouredBox(callers);
+    auto* wizard = new KELGlWizard(window, "Preview wizard", ViewCameraSet(), DECOR_ALL, 0, 0, 900, 600);
+    auto* wizardPage = new KELGlWizardPanel(wizard->switcher, &shared, wizard, nullptr);
+    new FXLabel(wizardPage, "Shape", nullptr, LAYOUT_LEFT);
+    wizard->AddPage(wizardPage, "only", "");
+    KELGlDialogPanel* dialogPage = nullptr;
+
+    struct Case {
+        const char* what;
+        bool wizard;
+    };
+    for (const Case& kind : {Case{"wizard page", true}, Case{"dialog page", false}}) {
+        // One window on the screen at a time: the capture reads what the screen shows.
+        if (kind.wizard) {
+            Show(wizard);
+            wizardPage->Activate();
+        } else {
+            wizard->hide();
+            dialogPage = new KELGlDialogPanel(window, nullptr, &callers, ViewCameraSet());
+            Show();
+        }
+        KELPageViewController* view = kind.wizard ? wizardPage->viewOpt.get() : dialogPage->viewOpt.get();
+        KELCanvas* canvas = kind.wizard ? wizardPage->canvas : dialogPage->canvas;
+        FXTopWindow* top = kind.wizard ? static_cast<FXTopWindow*>(wizard) : window;
+        ASSERT_TRUE(PumpUntil([view] { return view->height > 1; }, 5000)) << kind.what;
+        const struct {
+            const char* what;
+            KELPageViewController* view;
+            KELCanvas* canvas;
+            FXTopWindow* top;
+        } c{kind.what, view, canvas, top};
+        c.view->ResetView(true);
+        PumpFor(50);
+        const bool keep = kind.wizard;
+        FXPNGImage before(app, nullptr, IMAGE_KEEP, c.top->getWidth(), c.top->getHeight());
+        if (keep) {
+            c.view->PageDisplay()->Render();
+            Capture(before, c.top);
+            Keep(before, "wizard_preview_before_drag.png");
+        }
+        const int x = c.canvas->getWidth() / 2, y = c.canvas->getHeight() / 2;
+        for (const std::vector<int>& path : {std::vector<int>{90}, std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90},
+                                             std::vector<int>{1, 90}}) {
+            const KELView::Camera start = c.view->GetView().current;
+            LeftDrag(c.canvas, x, y, path);
+            const KELView::Camera& now = c.view->GetView().current;
+            // About the up vector, which the turn keeps: the steps of the motions add up.
+            EXPECT_NEAR(Angle(start.eye - start.centre, now.eye - now.centre),
+                        0.08377 * static_cast<double>(path.size()), 1e-9)
+                << c.what << ", " << path.size() << " motions";
+            EXPECT_NEAR((now.eye - now.centre).Length(), (start.eye - start.centre).Length(), 1e-9);
+            EXPECT_EQ(c.view->PageDisplay()->GetCamera(), now) << c.what << ": the display draws the turned camera";
+        }
+        if (keep) {
+            PumpFor(50);
+            c.view->PageDisplay()->Render();
+            FXPNGImage after(app, nullptr, IMAGE_KEEP, c.top->getWidth(), c.top->getHeight());
+            Capture(after, c.top);
+            Keep(after, "wizard_preview_after_drag.png");
+            // The turned box shows other faces: the view's pixels changed in many places.
+            int x0 = 0, y0 = 0, changed = 0;
+            c.canvas->translateCoordinatesTo(x0, y0, c.top, 0, 0);
+            for (int py = y0; py < y0 + c.canvas->getHeight(); py += 4)
+                for (int px = x0; px < x0 + c.canvas->getWidth(); px += 4)
+                    if (before.getPixel(px, py) != after.getPixel(px, py)) ++changed;
+            EXPECT_GT(changed, 200) << "the preview's picture did not follow the drag";
+        }
+        // A middle drag of 25 pixels to the right pans: the camera moves left by 25 x 4 / height
+        // of its distance, eye and target together.
+        {
+            const KELView::Camera start = c.view->GetView().current;
+            const double d = (start.eye - start.centre).Length();
+            const KTools::Vec3D forward = (start.centre - start.eye) * (1.0 / d);
+            const KTools::Vec3D right = forward.Cross(start.up);
+            LeftDrag(c.canvas, x, y, {25}, MIDDLEBUTTONMASK);
+            const KELView::Camera& now = c.view->GetView().current;
+            const KTools::Vec3D moved = now.centre - start.centre;
+            EXPECT_NEAR(moved.Dot(right), -d * 4.0 / c.view->height, 1e-9 * d) << c.what << ": pan";
+            EXPECT_NEAR((moved - right * moved.Dot(right)).Length(), 0.0, 1e-9 * d) << c.what << ": pan sideways only";
+            EXPECT_NEAR(((now.eye - start.eye) - moved).Length(), 0.0, 1e-9 * d) << c.what << ": the eye goes along";
+        }
+        const double step = 9.0 * 4.0 / c.view->height;
+        const double d = (c.view->GetView().current.eye - c.view->GetView().current.centre).Length();
+        WheelStep(c.canvas, true);
+        const KELView::Camera nearer = c.view->GetView().current;
+        EXPECT_NEAR((nearer.eye - nearer.centre).Length(), d * (1.0 - step), 1e-9 * d) << c.what << ": forward";
+        WheelStep(c.canvas, false);
+        const KELView::Camera back = c.view->GetView().current;
+        const double dn = (nearer.eye - nearer.centre).Length();
+        EXPECT_NEAR((back.eye - back.centre).Length(), dn * (1.0 + step), 1e-9 * d) << c.what << ": backward";
+    }
+    delete dialogPage;
+    delete wizard;
+}
+
+// By default the wheel is bound to nothing: a page's wheel steps leave its camera.
+TEST_F(GlPanelTest, APagesWheelDoesNothingByDefault)
+{
+    DisplayObject callers;
+    FillColouredBox(callers);
+    auto* page = new KELGlDialogPanel(window, nullptr, &callers, ViewCameraSet());
+    Show();
+    ASSERT_TRUE(PumpUntil([page] { return page->viewOpt->height > 1; }, 5000));
+    page->viewOpt->ResetView(true);
+    const KELView::Camera start = page->viewOpt->GetView().current;
+    for (const bool forward : {true, false, true}) {
+        WheelStep(page->canvas, forward);
+        EXPECT_EQ(page->viewOpt->GetView().current, start) << (forward ? "forward" : "backward");
+    }
+    EXPECT_EQ(page->viewOpt->PageDisplay()->GetCamera(), start);
+    delete page;
 }
 
 }  // namespace

@@ -204,6 +204,41 @@ TEST(Rotate, TurnsByTheSameAngleForShortAndLongDragsKeepingDistanceAndUp)
     EXPECT_GT(std::fabs(side.eye.x), 0.1);
 }
 
+// The pointer's path cut into events as the server happens to send them: each event of a
+// straight drag turns by one step about the same axis, however many pixels it carries, so the
+// drag turns by the step times the number of its events, from any view.
+TEST(Rotate, AStraightDragTurnsOneStepPerEventWhateverItsLength)
+{
+    using Steps = std::vector<std::pair<int, int>>;
+    const std::vector<Steps> splits = {
+        {{60, -25}},
+        {{12, -5}, {12, -5}, {12, -5}, {12, -5}, {12, -5}},
+        {{24, -10}, {36, -15}},
+        {{48, -20}, {12, -5}},
+        {{96, -40}, {12, -5}, {120, -50}},
+    };
+    // An oblique view, its up vector square to the viewing direction as every view keeps it.
+    const Vec3D eye(3, -2, 7), target(0.5, 1, -1);
+    const Vec3D up = (target - eye).Cross({1, 0, 0}).Cross(target - eye).Normalized();
+    for (const Camera& start : {Looking({0, 0, 5}, {0, 0, 0}, {0, 1, 0}), Looking(eye, target, up)}) {
+        // One event's turn axis: the drag direction laid in the screen plane.
+        Camera one = start;
+        ASSERT_TRUE(M::Rotate(one, 12, -5, 0.5));
+        const Vec3D axis = (start.eye - start.centre).Cross(one.eye - one.centre).Normalized();
+        for (const Steps& steps : splits) {
+            Camera c = start;
+            for (const auto& [dx, dy] : steps) ASSERT_TRUE(M::Rotate(c, dx, dy, 0.5));
+            // At the gain factor 2, by the step for each event, about the axis of the first.
+            const double want = static_cast<double>(steps.size()) * 2.0 * 0.08377;
+            EXPECT_NEAR(AngleBetween(start.eye - start.centre, c.eye - c.centre), want, 1e-12)
+                << steps.size() << " events";
+            EXPECT_NEAR((c.eye - start.eye).Dot(axis), 0.0, 1e-12) << steps.size() << " events";
+            EXPECT_NEAR(c.up.Dot(Dir(c)), 0.0, 1e-12);
+            EXPECT_EQ(c.centre, start.centre);
+        }
+    }
+}
+
 TEST(Rotate, AndPanIgnoreAZeroDrag)
 {
     const Camera before = Looking({1, 2, 5}, {0, 0, 0}, {0, 1, 0});

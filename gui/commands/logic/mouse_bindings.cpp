@@ -122,4 +122,30 @@ bool RunMotion(ViewAction action, KELView::Camera& camera, const KelCameraMotion
     return false;
 }
 
+ViewNavigator ViewNavigator::ForPanel(const KTools::Settings& settings)
+{
+    return ViewNavigator(PanelBindings(ReadBindings(settings)));
+}
+
+ViewNavigator ViewNavigator::ForFlat(const KTools::Settings& settings)
+{
+    BindingTables tables;
+    tables.motion = FlatBindings(ReadBindings(settings));
+    return ViewNavigator(std::move(tables));
+}
+
+const ViewAction* ViewNavigator::Press(int button, unsigned int state)
+{
+    return pressCache_.Find(tables_.press, EventCode(button, state));
+}
+
+ViewNavigator::Motion ViewNavigator::Move(int buttons, unsigned int state, int dx, int dy,
+                                          const KelCameraMotion::MotionGains& gains, double step,
+                                          KELView::Camera& camera)
+{
+    const ViewAction* action = motionCache_.Find(tables_.motion, EventCode(buttons, state));
+    if (action == nullptr) return Motion::Unbound;
+    return RunMotion(*action, camera, gains, step, dx, dy) ? Motion::Moved : Motion::Swallowed;
+}
+
 }  // namespace KelMouse

@@ -5,6 +5,7 @@
 // "kel_3d_view_func" holds one code per action; the views read it once, when they are made, into
 // a press table and a motion table from the event's code to the action it runs.
 #include <array>
+#include <utility>
 
 #include "gui/commands/logic/camera_motions.hpp"
 #include "ktools/base/dict.hpp"
@@ -107,5 +108,41 @@ private:
 /// False when the action is not a camera motion (None, PickCentre), the camera then unchanged.
 bool RunMotion(ViewAction action, KELView::Camera& camera, const KelCameraMotion::MotionGains& gains, double step,
                int dx, int dy);
+
+/// The mouse of one view: its binding tables, read once when the view is made, and the last code
+/// each kind of event looked up. The side panel of the main view and of the previews, the pages
+/// with a 3-D view of their own and the flat views each hold one, so that every view turns, pans
+/// and zooms its camera by the same bindings and the same motions.
+class ViewNavigator {
+public:
+    /// Binds nothing (a view made by the toolkit's class maker).
+    ViewNavigator() = default;
+    explicit ViewNavigator(BindingTables tables) : tables_(std::move(tables)) {}
+    /// The 3-D views' navigator from the bindings stored in `settings`.
+    static ViewNavigator ForPanel(const KTools::Settings& settings);
+    /// The flat views' navigator from the bindings stored in `settings` (no press table).
+    static ViewNavigator ForFlat(const KTools::Settings& settings);
+
+    /// The action bound to a press of `button` with the toolkit state `state`; null when none.
+    const ViewAction* Press(int button, unsigned int state);
+
+    /// What a motion event came to.
+    enum class Motion {
+        Unbound,    ///< no action bound to its code
+        Swallowed,  ///< bound to an action that moves no camera (None, PickCentre)
+        Moved,      ///< the camera was run through its action
+    };
+    /// Runs the action bound to a motion of `buttons` with `state` on `camera`, with the view's
+    /// gains and its pan and dolly step; dx to the right, dy upwards, in pixels.
+    Motion Move(int buttons, unsigned int state, int dx, int dy, const KelCameraMotion::MotionGains& gains,
+                double step, KELView::Camera& camera);
+
+    const BindingTables& Tables() const { return tables_; }
+
+private:
+    BindingTables tables_;
+    DispatchCache pressCache_;
+    DispatchCache motionCache_;
+};
 
 }  // namespace KelMouse

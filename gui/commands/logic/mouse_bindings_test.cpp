@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,14 @@ TEST(MouseBindings, ReverseBitsLaterSlotsAndSplitZoomAndSpin)
          {{1, ViewAction::BackClip}, {2, kUnbound}}},
         {"spin on zoom's code reversed still combines", {1, 2, 4, 4 + 128, 17, 49, 18, 20},
          {{4, ViewAction::ZoomSpin}}},
+        {"zoom bound to the wheel reversed", {1, 2, 8 + 128, 4, 17, 49, 18, 20},
+         {{8, ViewAction::ZoomReversed}, {4, ViewAction::Spin}}},
+        {"a reversed zoom on the right drag leaves the wheel unbound", {1, 2, 4 + 128, 4, 17, 49, 18, 20},
+         {{8, kUnbound}}},
+        {"the back clip bound to the wheel", {1, 2, 4, 4, 17, 49, 18, 8},
+         {{8, ViewAction::BackClip}, {4, ViewAction::ZoomSpin}}},
+        {"rotating bound to the wheel", {8, 2, 4, 4, 17, 49, 18, 20},
+         {{8, ViewAction::Rotate}, {1, kUnbound}}},
     };
     for (const Case& c : cases) {
         const KelMouse::BindingTables t = KelMouse::PanelBindings(c.codes);
@@ -168,6 +177,85 @@ TEST(MouseBindings, ZoomSpinSpinsMostlySidewaysDragsAndZoomsTheRest)
     EXPECT_FALSE(KelMouse::RunMotion(ViewAction::None, same, gains, 0.01, 3, 4));
     EXPECT_FALSE(KelMouse::RunMotion(ViewAction::PickCentre, same, gains, 0.01, 3, 4));
     EXPECT_EQ(same, KELView::Camera());
+}
+
+// A wheel step as the canvas sends it (code 8, 9 pixels either way) through a 3-D view's
+// navigator, from a camera 10 away, with the step of a 400-pixel-high view (4 / 400). With Zoom
+// bound to the wheel a step zooms as a 9-pixel drag does: forward 9 % nearer, backward 9 %
+// farther, a reversed binding the other way round. By default the wheel is bound to nothing, and
+// a wheel step with Ctrl or with the left button held has a code of its own.
+TEST(ViewNavigator, WheelStepsZoomOnlyWhenZoomIsBoundToTheWheel)
+{
+    struct Case {
+        const char* what;
+        const char* zoomSetting;  // null: the default
+        int buttons;
+        unsigned int state;
+        int step;
+        double distance;
+        KelMouse::ViewNavigator::Motion outcome;
+    };
+    using Motion = KelMouse::ViewNavigator::Motion;
+    const std::vector<Case> cases = {
+        {"forward, default bindings", nullptr, 8, 0, 9, 10.0, Motion::Unbound},
+        {"backward, default bindings", nullptr, 8, 0, -9, 10.0, Motion::Unbound},
+        {"forward, zoom on the wheel", "8", 8, 0, 9, 9.1, Motion::Moved},
+        {"backward, zoom on the wheel", "8", 8, 0, -9, 10.9, Motion::Moved},
+        {"forward, zoom on the wheel reversed", "136", 8, 0, 9, 10.9, Motion::Moved},
+        {"backward, zoom on the wheel reversed", "136", 8, 0, -9, 9.1, Motion::Moved},
+        {"forward with Ctrl, zoom on the wheel", "8", 8, kCtrlState, 9, 10.0, Motion::Unbound},
+        {"forward with the left button held, zoom on the wheel", "8", 8 + 1, 0, 9, 10.0, Motion::Unbound},
+    };
+    for (const Case& c : cases) {
+        KTools::Settings settings;
+        if (c.zoomSetting != nullptr) settings.WriteString(String("kel_3d_view_func"), String("Zoom"), String(c.zoomSetting));
+        KelMouse::ViewNavigator navigator = KelMouse::ViewNavigator::ForPanel(settings);
+        KELView::Camera camera;
+        camera.eye = {0, 0, 10};
+        const KelCameraMotion::MotionGains gains;
+        EXPECT_EQ(navigator.Move(c.buttons, c.state, c.step, c.step, gains, 4.0 / 400.0, camera), c.outcome) << c.what;
+        EXPECT_NEAR((camera.eye - camera.centre).Length(), c.distance, 1e-12) << c.what;
+        EXPECT_EQ(camera.centre, KTools::Vec3D(0, 0, 0)) << c.what;
+    }
+    // The flat views: the wheel unbound by default; bound to Zoom, by their own fixed step.
+    KELView::Camera camera;
+    camera.eye = {0, 0, 10};
+    KelMouse::ViewNavigator flat = KelMouse::ViewNavigator::ForFlat(KTools::Settings());
+    EXPECT_EQ(flat.Move(8, 0, 9, 9, {}, 0.005, camera), KelMouse::ViewNavigator::Motion::Unbound);
+    EXPECT_EQ(camera.eye.z, 10.0);
+    KTools::Settings wheelZoom;
+    wheelZoom.WriteString(String("kel_3d_view_func"), String("Zoom"), String("8"));
+    KelMouse::ViewNavigator bound = KelMouse::ViewNavigator::ForFlat(wheelZoom);
+    EXPECT_EQ(bound.Move(8, 0, 9, 9, {}, 0.005, camera), KelMouse::ViewNavigator::Motion::Moved);
+    EXPECT_NEAR(camera.eye.z, 10.0 * (1.0 - 9 * 0.005), 1e-12);
+}
+
+// A left drag through the navigator turns the camera by one rotation step for each motion
+// event, a 1-pixel event as far as a 39-pixel one; presses find the press table, and a swallowed
+// gesture moves nothing.
+TEST(ViewNavigator, ADragTurnsOneStepPerEventAndPressesFindTheirTable)
+{
+    using Motion = KelMouse::ViewNavigator::Motion;
+    const std::vector<std::vector<int>> splits = {{40}, {1}, {50}, {10, 10, 10, 10}, {1, 39}, {7, 13, 20}};
+    for (const std::vector<int>& split : splits) {
+        KelMouse::ViewNavigator navigator = KelMouse::ViewNavigator::ForPanel(KTools::Settings());
+        KELView::Camera camera;
+        camera.eye = {0, 0, 10};
+        for (const int dx : split)
+            ASSERT_EQ(navigator.Move(1, 0, dx, 0, {}, 0.01, camera), Motion::Moved) << split.size();
+        // 0.08377 radians an event about the up vector, whatever the event's length.
+        const double angle = 0.08377 * static_cast<double>(split.size());
+        EXPECT_NEAR(camera.eye.x, -10.0 * std::sin(angle), 1e-12) << split.size() << " events";
+        EXPECT_NEAR(camera.eye.z, 10.0 * std::cos(angle), 1e-12) << split.size() << " events";
+        EXPECT_NEAR(camera.eye.y, 0.0, 1e-12);
+    }
+    KelMouse::ViewNavigator navigator = KelMouse::ViewNavigator::ForPanel(KTools::Settings());
+    ASSERT_NE(navigator.Press(1, kCtrlState), nullptr);
+    EXPECT_EQ(*navigator.Press(1, kCtrlState), ViewAction::PickCentre);
+    EXPECT_EQ(navigator.Press(1, 0), nullptr);
+    KELView::Camera still;
+    EXPECT_EQ(navigator.Move(1, kShiftState | kCtrlState, 5, 5, {}, 0.01, still), Motion::Swallowed);
+    EXPECT_EQ(still, KELView::Camera());
 }
 
 }  // namespace
