@@ -57,7 +57,7 @@ struct DataRange {
 };
 
 DataRange ComputeDataRange(const KTools::List<PlotCurve>& curves, const PlotSettings& s, int axis,
-                        bool positiveOnly)
+                           bool positiveOnly)
 {
     DataRange r;
     auto take = [&r](double v) {
@@ -147,7 +147,7 @@ void ComputeLinearAxis(PlotAxisTicks& a, PlotSettings& s, AxisFields f, bool use
 }
 
 void ComputeAxisRanges(PlotAxisTicks& a, const KTools::List<PlotCurve>& curves, PlotSettings& s,
-                 AxisFields f, int axis)
+                       AxisFields f, int axis)
 {
     a.log = (s.flags & f.logBit) != 0;
     DataRange d = ComputeDataRange(curves, s, axis, a.log);
@@ -347,7 +347,7 @@ double PlotAxisCoordinate(const PlotAxisTicks& axis, double value)
 }
 
 double ScoreTicks(double lo, double hi, int n, double minCoverage, double target,
-                      PlotTickRange& best)
+                  PlotTickRange& best)
 {
     static const double kQ[12] = {10, 1, 5, 2, 2.5, 3, 4, 1.5, 7, 6, 8, 9};
     static const int kM[12] = {5, 5, 5, 4, 5, 6, 4, 6, 7, 6, 4, 3};
@@ -478,7 +478,7 @@ KTools::String PlotGroupDigits(const KTools::String& digits, const char* separat
 }
 
 KTools::List<KTools::String> FormatTickValues(const KTools::List<double>& v, int threshold,
-                                                  const char* decimalPoint, const char* separator)
+                                              const char* decimalPoint, const char* separator)
 {
     const int n = v.Count();
     const int p = TickDigitPower(v);

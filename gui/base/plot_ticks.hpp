@@ -65,7 +65,7 @@ struct PlotTickRange {
 PlotTickRange NiceRange(double lo, double hi);
 /// Best candidate for n ticks over lo..hi; returns its score, -1000 when none passed.
 double ScoreTicks(double lo, double hi, int n, double minCoverage, double target,
-                      PlotTickRange& best);
+                  PlotTickRange& best);
 /// First and last decade exponent and major step of a logarithmic axis. `range` 0 means all
 /// values are (nearly) equal. The two exponents always differ by at least one decade.
 PlotTickRange LogRange(double dataMax, double dataMin, double range);
@@ -73,7 +73,7 @@ PlotTickRange LogRange(double dataMax, double dataMin, double range);
 int TickDigitPower(const KTools::List<double>& values);
 /// Label texts of tick values in one common format; scientific forms are math text.
 KTools::List<KTools::String> FormatTickValues(const KTools::List<double>& values, int threshold,
-                                                  const char* decimalPoint, const char* separator);
+                                              const char* decimalPoint, const char* separator);
 /// "\times 10^{e}".
 KTools::String ExponentText(int exponent);
 /// Digits grouped by threes from the right: 1234567 -> 1,234,567.
