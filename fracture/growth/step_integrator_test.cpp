@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "fracture/growth/step_predictor.hpp"
 #include "testsupport/fatigue/fatigue_test_fixtures.hpp"
+#include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/material_table.hpp"
 #include "records/base/load_step_map.hpp"
+#include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
 
 namespace {
@@ -343,4 +346,90 @@ TEST(StepIntegration, NewGrowthParamsTakeTheHistorysMapUnlessTheyHaveOne)
     const double exact = 0.01 / (1e-9 * 20.0 * 20.0 * 20.0);
     EXPECT_NEAR(slow, exact, 1.0);
     EXPECT_NEAR(fast, exact / 2.0, 1.0);
+}
+
+// The life table of a subcritical growth history: the edge crack of the first test (K =
+// 1.12 dS sqrt(pi a) at the recorded depths, Paris law), from several start steps. Between two
+// recorded steps K runs linearly with the depth, so one increment's life is the closed form
+// N = (a1 - a0) (1/K0^2 - 1/K1^2) / (2 C (K1 - K0)) for m = 3 (the integrator's own steps keep
+// each increment within 0.5 % of it); the sum over all increments also stays within 0.3 % of
+// the continuous integral 2 (1/sqrt(a0) - 1/sqrt(a1)) / (C c^3).
+TEST(StepIntegration, LifeTableFromAStartStepIsTheParisIntegralToTheLastStep)
+{
+    const double C = 1e-11, m = 3.0, dS = 100.0;
+    std::vector<double> a;
+    for (int i = 0; i <= 30; ++i) a.push_back(0.001 * std::pow(10.0, i / 30.0));
+    const double c = 1.12 * dS * std::sqrt(M_PI);
+    const auto K = [&](int s) { return c * std::sqrt(a[s]); };
+    const auto increment = [&](int s) {
+        const double k0 = K(s), k1 = K(s + 1);
+        return (a[s + 1] - a[s]) * (1.0 / (k0 * k0) - 1.0 / (k1 * k1)) / (2.0 * C * (k1 - k0));
+    };
+    const auto continuous = [&](double a0, double a1) {
+        return 2.0 * (1.0 / std::sqrt(a0) - 1.0 / std::sqrt(a1)) / (C * c * c * c);
+    };
+    struct Case {
+        int start;      // as given, negative counted from the end
+        int firstStep;  // the step it names
+        int rows;
+    };
+    const Case cases[] = {{0, 0, 30}, {10, 10, 20}, {-5, 26, 4}, {29, 29, 1}};
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.start);
+        History h(a, 3, [&](int s, int) { return 1.12 * dS * std::sqrt(M_PI * a[s]); });
+        h.Paris(C, m);
+        h.gp.growth_type = GrowthParams::GrowthType::SUBCRITICAL;
+        GrowthVariables variables;
+        const KTools::FemModel empty;
+        KTools::MaterialTable materials(empty);
+        KTools::List<double> cycles{-1.0}, time{-1.0};   // emptied first
+        const std::unique_ptr<LifeTable> table =
+            StepPredictor::SubcriticalLifeTable(t.start, h.gp, variables, h.cg, materials, 0, cycles, time);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->startStep, t.firstStep);
+        EXPECT_EQ(table->status, StopCode::STEP_LENGTH);
+        ASSERT_EQ(table->rows.Count(), t.rows);
+        ASSERT_EQ(cycles.Count(), t.rows);
+        ASSERT_EQ(time.Count(), t.rows);
+        double exactTotal = 0.0;
+        for (int k = 0; k < t.rows; ++k) {
+            // Each row against its increment's closed form (whole cycles), the running totals
+            // against their sum: the table neither loses nor counts twice an increment.
+            const double exactStep = increment(t.firstStep + k);
+            exactTotal += exactStep;
+            EXPECT_NEAR(static_cast<double>(table->rows[k].stepCycles), exactStep, 5e-3 * exactStep) << k;
+            EXPECT_NEAR(cycles[k], exactTotal, 5e-3 * exactTotal) << k;
+            EXPECT_EQ(time[k], 0.0) << k;   // a cyclic event takes no time
+        }
+        const double whole = continuous(a[t.firstStep], a[t.firstStep + t.rows]);
+        EXPECT_NEAR(cycles[t.rows - 1], whole, 3e-3 * whole);
+    }
+}
+
+TEST(StepIntegration, LifeTableRefusesWhatItCannotIntegrate)
+{
+    std::vector<double> a = {0.001, 0.002, 0.003};
+    History h(a, 3, [&](int s, int) { return 100.0 * std::sqrt(M_PI * a[s]); });
+    h.Paris(1e-11, 3.0);
+    GrowthVariables variables;
+    const KTools::FemModel empty;
+    KTools::MaterialTable materials(empty);
+    KTools::List<double> cycles, time;
+    // Not subcritical growth: no table.
+    for (const int type : {static_cast<int>(GrowthParams::GrowthType::UNSET), static_cast<int>(GrowthParams::GrowthType::QUASI_STATIC)}) {
+        h.gp.growth_type = type;
+        EXPECT_EQ(StepPredictor::SubcriticalLifeTable(0, h.gp, variables, h.cg, materials, 0, cycles, time), nullptr);
+    }
+    // A start step the history lacks is the caller's error, said as such.
+    h.gp.growth_type = GrowthParams::GrowthType::SUBCRITICAL;
+    for (const int start : {3, 7, -4})
+        EXPECT_THROW(StepPredictor::SubcriticalLifeTable(start, h.gp, variables, h.cg, materials, 0, cycles, time),
+                     std::out_of_range)
+            << start;
+    // The last step has no step after it: an empty table, the integrator's "no next step".
+    const std::unique_ptr<LifeTable> last =
+        StepPredictor::SubcriticalLifeTable(-1, h.gp, variables, h.cg, materials, 0, cycles, time);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->rows.Count(), 0);
+    EXPECT_EQ(cycles.Count(), 0);
 }

@@ -18,10 +18,6 @@
 
 namespace {
 
-[[noreturn]] void NotBuiltYet(const char* what) {
-    throw std::logic_error(std::string(what) + ": not built yet");
-}
-
 // Clips a scale-node fraction to [0, 1]: outside it the reference index would leave the list.
 double ClippedScale(double s) { return std::clamp(s, 0.0, 1.0); }
 
@@ -103,8 +99,30 @@ bool CompareGrowthByCycles(const GrowthData& a, const GrowthData& b) { return a.
 
 bool CompareGrowthByTime(const GrowthData& a, const GrowthData& b) { return a.time > b.time; }
 
-std::unique_ptr<LifeTable> StepPredictor::BuildLifeTable(int, int, KTools::List<double>&, KTools::List<double>&) {
-    NotBuiltYet("StepPredictor::BuildLifeTable");
+std::unique_ptr<LifeTable> StepPredictor::BuildLifeTable(int crackStep, int /*option*/,
+                                                         KTools::List<double>& totalCycles,
+                                                         KTools::List<double>& totalTime) {
+    const int steps = growth->steps.Count();
+    const int start = crackStep < 0 ? crackStep + steps : crackStep;
+    if (start < 0 || start >= steps) throw std::out_of_range("BuildLifeTable: no such crack step");
+    growthPredictor = std::make_unique<GrowthPredictor>(params->current_growth_model, params->fem_units, params);
+    auto table = std::make_unique<LifeTable>();
+    table->startStep = start;
+    const StepIntegrationInput input{growth, params, materialTable, -1.0};
+    table->status = RunStepIntegration(input, start, 0.075, 0.925, table->rows, nullptr);
+    totalCycles.Clear();
+    totalTime.Clear();
+    // The cycles are summed as the integrator counts them, in integers, so that no total loses
+    // a cycle to rounding however long the life.
+    std::int64_t cycles = 0;
+    double time = 0.0;
+    for (const IntegrationData& row : table->rows) {
+        cycles += row.stepCycles;
+        time += row.stepTime;
+        totalCycles.Append(static_cast<double>(cycles));
+        totalTime.Append(time);
+    }
+    return table;
 }
 
 std::int16_t& StepPredictor::PointMaterialNumber(int step, int front, int point) {

@@ -6,7 +6,8 @@
 //
 // Each point of the last crack step is predicted over the load schedule by a GrowthPredictor up
 // to the step's limit (a distance, cycles, time or passes); the outcome most points share picks
-// the step, and every point is scaled to it. The life table is not built yet (std::logic_error).
+// the step, and every point is scaled to it. The life table integrates the recorded steps
+// instead, from one crack step to the last, with the step integrator.
 #include <cstdint>
 #include <memory>
 
@@ -14,6 +15,7 @@
 #include "fracture/growth/growth_predictor.hpp"
 #include "fracture/growth/kink_angle.hpp"
 #include "fracture/growth/load_sequence.hpp"
+#include "fracture/growth/step_integrator.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
@@ -47,10 +49,15 @@ void BuildGrowthRateTree(GrowthPredictor::GrowthRateNode& node, const LoadEvent*
 bool CompareGrowthByCycles(const GrowthData& a, const GrowthData& b);
 bool CompareGrowthByTime(const GrowthData& a, const GrowthData& b);
 
-/// The life table built by the integration.
+/// The life of a crack-growth history integrated over its load schedule from one crack step:
+/// one row per growth increment (crack step k to k + 1, the first from the start step), the
+/// cycles, time and passes it takes and their totals, and the integrator's stop code.
 class LifeTable {
 public:
     virtual ~LifeTable() = default;
+    int startStep = 0;
+    int status = 0;  ///< the integrator's stop code (StopCode)
+    KTools::List<IntegrationData> rows;
 };
 
 class StepPredictor {
@@ -112,8 +119,13 @@ public:
     void PredictPoints(int& status, std::int64_t& runningCycles, double& runningTime, std::int64_t& stepCycles,
                        double& stepTime);
     void ComputeFatigueData(int& flags, KTools::List<FatigueGrowthData>& out, int crackStep, int pairFlag);
-    std::unique_ptr<LifeTable> BuildLifeTable(int crackStep, int option, KTools::List<double>& first,
-                                              KTools::List<double>& second);
+    /// The life from crack step `crackStep` (negative: counted from the end) to the last one,
+    /// integrated between the normalised front positions 0.075 and 0.925; `totalCycles` and
+    /// `totalTime` receive, per row, the cycles and time summed to the end of that increment.
+    /// `option` is not read. Throws std::out_of_range for a start step the history lacks, and
+    /// StepIntegrator::MissingData when a point lacks what the growth-rate model needs.
+    std::unique_ptr<LifeTable> BuildLifeTable(int crackStep, int option, KTools::List<double>& totalCycles,
+                                              KTools::List<double>& totalTime);
     void ComputeGrowthRateTree(std::unique_ptr<GrowthPredictor::GrowthRateNode>& root, int crackStep, int pairOption,
                                KTools::List<KTools::List<double>>& pairTableA,
                                KTools::List<KTools::List<double>>& pairTableB);

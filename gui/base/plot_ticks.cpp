@@ -56,8 +56,8 @@ struct DataRange {
     int leftOut = 0;
 };
 
-DataRange AxisDataRange(const KTools::List<PlotCurve>& curves, const PlotSettings& s, int axis,
-                        bool positiveOnly)
+DataRange ComputeDataRange(const KTools::List<PlotCurve>& curves, const PlotSettings& s, int axis,
+                           bool positiveOnly)
 {
     DataRange r;
     auto take = [&r](double v) {
@@ -132,7 +132,7 @@ void ComputeLinearAxis(PlotAxisTicks& a, PlotSettings& s, AxisFields f, bool use
         // Data of no width still get one interval, so the axis has a width to map.
         a.lastTick = a.firstTick + static_cast<double>(intervals > 0 ? intervals : 1) * step;
     } else {
-        const PlotTickRange r = PlotNiceRange(lo, hi);
+        const PlotTickRange r = NiceRange(lo, hi);
         a.firstTick = r.first;
         a.lastTick = r.last;
         a.majorStep = r.step;
@@ -146,16 +146,16 @@ void ComputeLinearAxis(PlotAxisTicks& a, PlotSettings& s, AxisFields f, bool use
     MakeMajorTicks(a, fixedMin, f.userMin);
 }
 
-void ComputeAxis(PlotAxisTicks& a, const KTools::List<PlotCurve>& curves, PlotSettings& s,
-                 AxisFields f, int axis)
+void ComputeAxisRanges(PlotAxisTicks& a, const KTools::List<PlotCurve>& curves, PlotSettings& s,
+                       AxisFields f, int axis)
 {
     a.log = (s.flags & f.logBit) != 0;
-    DataRange d = AxisDataRange(curves, s, axis, a.log);
+    DataRange d = ComputeDataRange(curves, s, axis, a.log);
     if (a.log && !d.any) {
         // Nothing positive to show on a logarithmic axis: the axis becomes linear.
         s.flags &= ~f.logBit;
         a.log = false;
-        d = AxisDataRange(curves, s, axis, false);
+        d = ComputeDataRange(curves, s, axis, false);
     }
     a.dataMin = d.min;
     a.dataMax = d.max;
@@ -168,7 +168,7 @@ void ComputeAxis(PlotAxisTicks& a, const KTools::List<PlotCurve>& curves, PlotSe
         a.log = false;
     }
     if (a.log) {
-        const PlotTickRange r = PlotLogRange(a.dataMax, a.dataMin, range);
+        const PlotTickRange r = LogRange(a.dataMax, a.dataMin, range);
         a.firstTick = a.visMin = r.first;
         a.lastTick = a.visMax = r.last;
         a.majorStep = r.step;
@@ -227,6 +227,9 @@ void MakeMinorTicks(PlotAxisTicks& a, int n)
     }
 }
 
+void MakeMinorTicksX(PlotTicks& t, const PlotSettings& s) { MakeMinorTicks(t.x, s.xMinorDivisions); }
+void MakeMinorTicksY(PlotTicks& t, const PlotSettings& s) { MakeMinorTicks(t.y, s.yMinorDivisions); }
+
 KTools::String LogLabelText(long long e)
 {
     switch (e) {
@@ -271,7 +274,7 @@ void MakeTickLabels(PlotAxisTicks& a, int labelStep)
         a.labelPositions.Append(v);
         values.Append(std::fabs(v) < zeroBelow ? 0.0 : v);
     }
-    a.labelTexts = PlotFormatTickValues(values, 3, ".", ",");
+    a.labelTexts = FormatTickValues(values, 3, ".", ",");
 }
 
 void SetLogLabelStep(const PlotAxisTicks& a, int& labelStep)
@@ -287,8 +290,8 @@ PlotTicks ComputePlotTicks(const KTools::List<PlotCurve>& curves, PlotSettings& 
     if (curves.Count() == 0) return t;
     AxisFields xf = XFields(settings);
     AxisFields yf = YFields(settings);
-    ComputeAxis(t.x, curves, settings, xf, 0);
-    ComputeAxis(t.y, curves, settings, yf, 1);
+    ComputeAxisRanges(t.x, curves, settings, xf, 0);
+    ComputeAxisRanges(t.y, curves, settings, yf, 1);
     SetLogLabelStep(t.x, settings.xLabelStep);
     MakeTickLabels(t.x, settings.xLabelStep);
     SetLogLabelStep(t.y, settings.yLabelStep);
@@ -297,8 +300,8 @@ PlotTicks ComputePlotTicks(const KTools::List<PlotCurve>& curves, PlotSettings& 
         return t;
     }
     MakeTickLabels(t.y, settings.yLabelStep);
-    MakeMinorTicks(t.x, settings.xMinorDivisions);
-    MakeMinorTicks(t.y, settings.yMinorDivisions);
+    MakeMinorTicksX(t, settings);
+    MakeMinorTicksY(t, settings);
     return t;
 }
 
@@ -343,8 +346,8 @@ double PlotAxisCoordinate(const PlotAxisTicks& axis, double value)
     return axis.log ? std::log10(value) : value;
 }
 
-double PlotScoreTicks(double lo, double hi, int n, double minCoverage, double target,
-                      PlotTickRange& best)
+double ScoreTicks(double lo, double hi, int n, double minCoverage, double target,
+                  PlotTickRange& best)
 {
     static const double kQ[12] = {10, 1, 5, 2, 2.5, 3, 4, 1.5, 7, 6, 8, 9};
     static const int kM[12] = {5, 5, 5, 4, 5, 6, 4, 6, 7, 6, 4, 3};
@@ -371,7 +374,7 @@ double PlotScoreTicks(double lo, double hi, int n, double minCoverage, double ta
     return bestScore;
 }
 
-PlotTickRange PlotNiceRange(double lo, double hi)
+PlotTickRange NiceRange(double lo, double hi)
 {
     const double big = std::fmax(std::fabs(lo), std::fabs(hi));
     if ((std::fabs(lo) < 1e-12 && std::fabs(hi) < 1e-12) || std::fabs(hi - lo) / big < 1e-12 ||
@@ -387,7 +390,7 @@ PlotTickRange PlotNiceRange(double lo, double hi)
         double bestScore = -1000.0;
         for (int n = 2; n <= 11; ++n) {
             PlotTickRange r;
-            const double score = PlotScoreTicks(lo, hi, n, coverage, 6.0, r);
+            const double score = ScoreTicks(lo, hi, n, coverage, 6.0, r);
             if (score > -1000.0 && score > bestScore) {
                 bestScore = score;
                 best = r;
@@ -398,7 +401,7 @@ PlotTickRange PlotNiceRange(double lo, double hi)
     return {lo, hi, (hi - lo) / 6.0, 5};
 }
 
-PlotTickRange PlotLogRange(double dataMax, double dataMin, double range)
+PlotTickRange LogRange(double dataMax, double dataMin, double range)
 {
     PlotTickRange r;
     if (range == 0.0) {
@@ -426,7 +429,7 @@ PlotTickRange PlotLogRange(double dataMax, double dataMin, double range)
     return r;
 }
 
-int PlotTickDigitPower(const KTools::List<double>& v)
+int TickDigitPower(const KTools::List<double>& v)
 {
     const int k = v.Count();
     if (k == 0) return 0;
@@ -456,7 +459,7 @@ int PlotTickDigitPower(const KTools::List<double>& v)
     return -17;
 }
 
-KTools::String PlotExponentText(int e)
+KTools::String ExponentText(int e)
 {
     return e < 0 ? KTools::String::Format("\\times 10^{-%d}", -e)
                  : KTools::String::Format("\\times 10^{%d}", e);
@@ -474,11 +477,11 @@ KTools::String PlotGroupDigits(const KTools::String& digits, const char* separat
     return KTools::String(s, front) + out;
 }
 
-KTools::List<KTools::String> PlotFormatTickValues(const KTools::List<double>& v, int threshold,
-                                                  const char* decimalPoint, const char* separator)
+KTools::List<KTools::String> FormatTickValues(const KTools::List<double>& v, int threshold,
+                                              const char* decimalPoint, const char* separator)
 {
     const int n = v.Count();
-    const int p = PlotTickDigitPower(v);
+    const int p = TickDigitPower(v);
     KTools::List<KTools::String> digits;
     for (int i = 0; i < n; ++i) {
         const double a = std::fabs(v[i]);
@@ -533,7 +536,7 @@ KTools::List<KTools::String> PlotFormatTickValues(const KTools::List<double>& v,
                 if (h == 1) dd += '0';
                 const int k = len - h + 1;
                 t = KTools::String(v[i] < 0.0 ? "$-" : "$") + KTools::String(dd.CStr(), k) +
-                    decimalPoint + KTools::String(dd.CStr() + k) + PlotExponentText(h + p - 1) +
+                    decimalPoint + KTools::String(dd.CStr() + k) + ExponentText(h + p - 1) +
                     "$";
             }
         } else {

@@ -62,19 +62,19 @@ struct PlotTickRange {
 };
 
 /// Automatic linear ticks for data from lo to hi (scored candidates of 2 to 11 ticks).
-PlotTickRange PlotNiceRange(double lo, double hi);
+PlotTickRange NiceRange(double lo, double hi);
 /// Best candidate for n ticks over lo..hi; returns its score, -1000 when none passed.
-double PlotScoreTicks(double lo, double hi, int n, double minCoverage, double target,
-                      PlotTickRange& best);
+double ScoreTicks(double lo, double hi, int n, double minCoverage, double target,
+                  PlotTickRange& best);
 /// First and last decade exponent and major step of a logarithmic axis. `range` 0 means all
 /// values are (nearly) equal. The two exponents always differ by at least one decade.
-PlotTickRange PlotLogRange(double dataMax, double dataMin, double range);
+PlotTickRange LogRange(double dataMax, double dataMin, double range);
 /// The power of ten of the least significant digit the tick labels need (negative: decimals).
-int PlotTickDigitPower(const KTools::List<double>& values);
+int TickDigitPower(const KTools::List<double>& values);
 /// Label texts of tick values in one common format; scientific forms are math text.
-KTools::List<KTools::String> PlotFormatTickValues(const KTools::List<double>& values, int threshold,
-                                                  const char* decimalPoint, const char* separator);
+KTools::List<KTools::String> FormatTickValues(const KTools::List<double>& values, int threshold,
+                                              const char* decimalPoint, const char* separator);
 /// "\times 10^{e}".
-KTools::String PlotExponentText(int exponent);
+KTools::String ExponentText(int exponent);
 /// Digits grouped by threes from the right: 1234567 -> 1,234,567.
 KTools::String PlotGroupDigits(const KTools::String& digits, const char* separator);

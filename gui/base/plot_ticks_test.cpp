@@ -157,7 +157,7 @@ TEST(PlotTicks, TickValueFormats)
     for (const Case& c : cases) {
         KTools::List<double> v;
         for (double x : c.values) v.Append(x);
-        EXPECT_EQ(Texts(PlotFormatTickValues(v, 3, ".", ",")), c.texts);
+        EXPECT_EQ(Texts(FormatTickValues(v, 3, ".", ",")), c.texts);
     }
     EXPECT_STREQ(PlotGroupDigits("1234567", ",").CStr(), "1,234,567");
     EXPECT_STREQ(PlotGroupDigits("123", ",").CStr(), "123");

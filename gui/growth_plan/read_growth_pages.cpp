@@ -487,26 +487,30 @@ void ReadGrowthDisplayPanel::RebuildPreview()
     display->ClearGroup(ReadCrackGrowthPanel::kPointGroup);
     display->ClearGroup(ReadCrackGrowthPanel::kReadGroup);
     display->ClearGroup(kTemplateGroup);
-    lastFit = ReadGrowth::FitPreview(*fitter, *this, closedFlags, &suppress);
-    if (lastFit.ran) {
-        for (const ReadGrowth::Points& front : lastFit.newFronts)
-            KelKit::DrawPointMarkers(front, *display, KELView::Color{0.0f, 1.0f, 0.0f, 1.0f}, 5,
-                                     ReadCrackGrowthPanel::kPointGroup);
-        // The group's buttons in their order: kink/extension, fixed order, multiple, Hermitian,
-        // cubic spline, moving, none; fields 1-2 extrapolations, 3-4 ignored points.
-        const FittingOptionsData::Usable& u = lastFit.usable;
-        const bool buttons[7] = {u.kinkExtenPoly, u.fixedOrderPoly, u.multiplePoly, u.hermitian,
-                                 u.cubicSpline,   u.movingPoly,     u.noSmoothing};
-        for (int i = 0; i < 7; ++i)
-            if (fitTypeButtons[i] != nullptr) buttons[i] ? fitTypeButtons[i]->enable() : fitTypeButtons[i]->disable();
-        for (int i = 1; i <= 4; ++i) {
-            if (numberFields[i] == nullptr) continue;
-            const bool on = i <= 2 ? u.extrapolationFields : u.ignoredPointsFields;
-            on ? numberFields[i]->enable() : numberFields[i]->disable();
-        }
-    }
+    FitAndDrawFronts();
     if (useTemplate.Get()) DrawTemplates();
     display->Render();
+}
+
+void ReadGrowthDisplayPanel::FitAndDrawFronts()
+{
+    lastFit = ReadGrowth::FitPreview(*fitter, *this, closedFlags, &suppress);
+    if (!lastFit.ran) return;
+    for (const ReadGrowth::Points& front : lastFit.newFronts)
+        KelKit::DrawPointMarkers(front, *display, KELView::Color{0.0f, 1.0f, 0.0f, 1.0f}, 5,
+                                 ReadCrackGrowthPanel::kPointGroup);
+    // The group's buttons in their order: kink/extension, fixed order, multiple, Hermitian,
+    // cubic spline, moving, none; fields 1-2 extrapolations, 3-4 ignored points.
+    const FittingOptionsData::Usable& u = lastFit.usable;
+    const bool buttons[7] = {u.kinkExtenPoly, u.fixedOrderPoly, u.multiplePoly, u.hermitian,
+                             u.cubicSpline,   u.movingPoly,     u.noSmoothing};
+    for (int i = 0; i < 7; ++i)
+        if (fitTypeButtons[i] != nullptr) buttons[i] ? fitTypeButtons[i]->enable() : fitTypeButtons[i]->disable();
+    for (int i = 1; i <= 4; ++i) {
+        if (numberFields[i] == nullptr) continue;
+        const bool on = i <= 2 ? u.extrapolationFields : u.ignoredPointsFields;
+        on ? numberFields[i]->enable() : numberFields[i]->disable();
+    }
 }
 
 void ReadGrowthDisplayPanel::DrawTemplates()

@@ -132,6 +132,9 @@ public:
     long onChorePreview(FX::FXObject*, FX::FXSelector, void*);
     /// The base's paint; then, when this is the wizard's current page, its display is rendered.
     long onPaint(FX::FXObject*, FX::FXSelector, void*);
+    /// The fit of the new fronts through the read points, their markers and the enable states
+    /// of the smoothing choices; nothing when no front has new points.
+    void FitAndDrawFronts();
     void DrawTemplates();
     void DrawCrackGeometry();
 

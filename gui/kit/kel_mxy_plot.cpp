@@ -325,17 +325,32 @@ void KELMXYPlot::ComputeLayout()
     ClearLabels(yTickLabels_);
     if (ticks.stopped) return;
     MakeLabels(yTickLabels_, y_.labelTexts, kLabel, labelSize_);
+    MakeExtraXLabels();
+    MakeLabels(titles_, PlotTitleLines(settings_, ticks), kTitle, titleSize_);
+    MakeLabel(xTitle_, settings_.xTitle, kAxis, axisSize_);
+    MakeRotatedLabel(yTitle_, settings_.yTitle, kAxis, axisSize_);
+    AssignCurveColors();
+    if ((settings_.flags & 0x40) != 0) MakeLegendLabels();
+    if ((settings_.flags & 0x80) != 0) MakeInfoLabels();
+    MakePointLabels();
+    laidOut_ = true;
+}
+
+void KELMXYPlot::MakeExtraXLabels()
+{
     ClearLabels(extraXLabels_);
     for (int i = 0; i < settings_.extraXLabels.Count(); ++i) {
         extraXLabels_.AppendDefault();
         MakeLabel(extraXLabels_[-1], settings_.extraXLabels[i].second, kLabel, labelSize_);
     }
-    MakeLabels(titles_, PlotTitleLines(settings_, ticks), kTitle, titleSize_);
-    MakeLabel(xTitle_, settings_.xTitle, kAxis, axisSize_);
-    MakeRotatedLabel(yTitle_, settings_.yTitle, kAxis, axisSize_);
-    AssignCurveColors();
-    if ((settings_.flags & 0x40) != 0) MakeLabels(legendLabels_, PlotLegendTexts(curves), kLabel, labelSize_);
-    if ((settings_.flags & 0x80) != 0) MakeLabels(infoLabels_, PlotInfoTexts(settings_), kLabel, labelSize_);
+}
+
+void KELMXYPlot::MakeLegendLabels() { MakeLabels(legendLabels_, PlotLegendTexts(curves), kLabel, labelSize_); }
+
+void KELMXYPlot::MakeInfoLabels() { MakeLabels(infoLabels_, PlotInfoTexts(settings_), kLabel, labelSize_); }
+
+void KELMXYPlot::MakePointLabels()
+{
     for (int c = 0; c < pointLabels_.Count(); ++c) ClearLabels(pointLabels_[c]);
     pointLabels_.Clear();
     for (int c = 0; c < curves.Count(); ++c) {
@@ -345,7 +360,6 @@ void KELMXYPlot::ComputeLayout()
             MakeLabel(pointLabels_[-1][-1], curves[c].labels[i].text, kAxis, axisSize_);
         }
     }
-    laidOut_ = true;
 }
 
 // ---------------------------------------------------------------------------------------------

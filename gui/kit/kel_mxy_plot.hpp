@@ -114,6 +114,11 @@ private:
 
     void MakeLabel(Label& label, const KTools::String& text, FontRole role, int size);
     void MakeRotatedLabel(Label& label, const KTools::String& text, FontRole role, int size);
+    // The label lists ComputeLayout rebuilds besides the ticks and titles.
+    void MakeExtraXLabels();
+    void MakeLegendLabels();
+    void MakeInfoLabels();
+    void MakePointLabels();
     static void ClearLabels(KTools::List<Label>& labels);
     void MakeLabels(KTools::List<Label>& labels, const KTools::List<KTools::String>& texts, FontRole role,
                     int size);

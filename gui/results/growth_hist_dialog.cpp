@@ -43,6 +43,17 @@ const KELMenuedMixin::MenuList kMenus[] = {
 // ---------------------------------------------------------------------------------------------
 
 FXIMPLEMENT(GrowthTreeItem, FXTreeItem, nullptr, 0)
+FXIMPLEMENT(TopLevelTreeItem, GrowthTreeItem, nullptr, 0)
+FXIMPLEMENT(StepsListTreeItem, GrowthTreeItem, nullptr, 0)
+FXIMPLEMENT(StepTreeItem, GrowthTreeItem, nullptr, 0)
+FXIMPLEMENT(FrontTreeItem, GrowthTreeItem, nullptr, 0)
+FXIMPLEMENT(PointListTreeItem, GrowthTreeItem, nullptr, 0)
+FXIMPLEMENT(PointTreeItem, GrowthTreeItem, nullptr, 0)
+FXIMPLEMENT(AxesTreeItem, GrowthTreeItem, nullptr, 0)
+FXIMPLEMENT(Vec3DListTreeItem, GrowthTreeItem, nullptr, 0)
+FXIMPLEMENT(DblListTreeItem, GrowthTreeItem, nullptr, 0)
+FXIMPLEMENT(LcListTreeItem, GrowthTreeItem, nullptr, 0)
+FXIMPLEMENT(FitParamsTreeItem, GrowthTreeItem, nullptr, 0)
 
 GrowthTreeItem::GrowthTreeItem(GrowthTree::Kind itemKind, const GrowthTree::Place& itemPlace, const FXString& text)
     : FXTreeItem(text), kind(itemKind), place(itemPlace)
@@ -51,22 +62,83 @@ GrowthTreeItem::GrowthTreeItem(GrowthTree::Kind itemKind, const GrowthTree::Plac
     if (kind != GrowthTree::kText) setHasItems(true);
 }
 
+GrowthTreeItem* MakeGrowthTreeItem(const GrowthTree::Node& node)
+{
+    const FXString text = node.label.CStr();
+    switch (node.kind) {
+    case GrowthTree::kTop: return new TopLevelTreeItem(node.place, text);
+    case GrowthTree::kSteps: return new StepsListTreeItem(node.place, text);
+    case GrowthTree::kStep: return new StepTreeItem(node.place, text);
+    case GrowthTree::kFront: return new FrontTreeItem(node.place, text);
+    case GrowthTree::kPointList: return new PointListTreeItem(node.place, text);
+    case GrowthTree::kPoint: return new PointTreeItem(node.place, text);
+    case GrowthTree::kAxes: return new AxesTreeItem(node.place, text);
+    case GrowthTree::kVecList: return new Vec3DListTreeItem(node.place, text);
+    case GrowthTree::kDblList: return new DblListTreeItem(node.place, text);
+    case GrowthTree::kLoadFactors: return new LcListTreeItem(node.place, text);
+    case GrowthTree::kFitParams: return new FitParamsTreeItem(node.place, text);
+    case GrowthTree::kText: break;
+    }
+    return new GrowthTreeItem(GrowthTree::kText, node.place, text);
+}
+
+void StepTreeItem::SetStep(FXTreeList& list, int index, const CrackGrowth& history)
+{
+    place = GrowthTree::Place{index};
+    const KTools::String label = GrowthTreeText::StepLabel(index, history.steps[index]);
+    if (getText() != label.CStr()) list.setItemText(this, label.CStr());
+}
+
+FXTreeItem* GrowthTreeItem::SetChild(FXTreeList& list, FXTreeItem* cursor, const GrowthTree::Node& wanted,
+                                     const CrackGrowth* history)
+{
+    auto* existing = dynamic_cast<GrowthTreeItem*>(cursor);
+    if (existing == nullptr || !GrowthTree::Matches(existing->kind, existing->getText().text(), wanted)) {
+        GrowthTreeItem* made = MakeGrowthTreeItem(wanted);
+        list.insertItem(cursor, this, made);
+        return cursor;
+    }
+    // Steps, fronts and points keep their item by position: it shows what now lies there.
+    auto* step = dynamic_cast<StepTreeItem*>(existing);
+    if (step != nullptr && history != nullptr) {
+        step->SetStep(list, wanted.place.step, *history);
+    } else {
+        existing->place = wanted.place;
+        if (existing->getText() != wanted.label.CStr()) list.setItemText(existing, wanted.label.CStr());
+    }
+    if (history != nullptr) existing->Refresh(list, *history);
+    return cursor->getNext();
+}
+
+FXTreeItem* GrowthTreeItem::SetTextChild(FXTreeList& list, FXTreeItem* cursor, const GrowthTree::Node& wanted)
+{
+    return SetChild(list, cursor, wanted, nullptr);
+}
+
+FXTreeItem* GrowthTreeItem::SetVec3DListChild(FXTreeList& list, FXTreeItem* cursor, const GrowthTree::Node& wanted,
+                                              const CrackGrowth& history)
+{
+    return SetChild(list, cursor, wanted, &history);
+}
+
+FXTreeItem* GrowthTreeItem::SetDblListChild(FXTreeList& list, FXTreeItem* cursor, const GrowthTree::Node& wanted,
+                                            const CrackGrowth& history)
+{
+    return SetChild(list, cursor, wanted, &history);
+}
+
 void GrowthTreeItem::Refresh(FXTreeList& list, const CrackGrowth& history)
 {
     if (kind == GrowthTree::kText || !isExpanded()) return;
     const KTools::List<GrowthTree::Node> wanted = GrowthTree::Children(history, kind, place);
     FXTreeItem* cursor = getFirst();
     for (const GrowthTree::Node& node : wanted) {
-        auto* existing = dynamic_cast<GrowthTreeItem*>(cursor);
-        if (existing != nullptr && GrowthTree::Matches(existing->kind, existing->getText().text(), node)) {
-            // Steps, fronts and points keep their item by position: it shows what now lies there.
-            existing->place = node.place;
-            if (existing->getText() != node.label.CStr()) list.setItemText(existing, node.label.CStr());
-            existing->Refresh(list, history);
-            cursor = cursor->getNext();
-            continue;
+        switch (node.kind) {
+        case GrowthTree::kText: cursor = SetTextChild(list, cursor, node); break;
+        case GrowthTree::kVecList: cursor = SetVec3DListChild(list, cursor, node, history); break;
+        case GrowthTree::kDblList: cursor = SetDblListChild(list, cursor, node, history); break;
+        default: cursor = SetChild(list, cursor, node, &history); break;
         }
-        list.insertItem(cursor, this, new GrowthTreeItem(node.kind, node.place, node.label.CStr()));
     }
     while (cursor != nullptr) {
         FXTreeItem* next = cursor->getNext();
@@ -93,7 +165,7 @@ GrowthHistTreeWindow::GrowthHistTreeWindow(const CrackGrowth* history, FXComposi
     list_ = new FXTreeList(this, this, ID_TREE,
                            FXuint(TREELIST_SHOWS_LINES) | TREELIST_SHOWS_BOXES | TREELIST_ROOT_BOXES |
                                TREELIST_BROWSESELECT | LAYOUT_FILL_X | LAYOUT_FILL_Y);
-    list_->appendItem(nullptr, new GrowthTreeItem(GrowthTree::kTop, GrowthTree::Place{}, "CrackGrowthData"));
+    list_->appendItem(nullptr, new TopLevelTreeItem(GrowthTree::Place{}, "CrackGrowthData"));
 
     // Every entry goes to the history pane, which carries out the edits.
     FXObject* pane = parent;

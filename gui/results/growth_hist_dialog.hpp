@@ -36,6 +36,150 @@ public:
 
 protected:
     GrowthTreeItem() = default;
+    explicit GrowthTreeItem(GrowthTree::Kind itemKind) : kind(itemKind) {}
+
+    // One step of the merge of Refresh: make the child under `cursor` show `wanted` (reused when
+    // it matches, else a new one inserted before it); answers the next cursor.
+    /// A text line, matched by its key (its text up to its colon).
+    FX::FXTreeItem* SetTextChild(FX::FXTreeList& list, FX::FXTreeItem* cursor, const GrowthTree::Node& wanted);
+    /// A list of triples, matched by its label; its lines are read again from the history.
+    FX::FXTreeItem* SetVec3DListChild(FX::FXTreeList& list, FX::FXTreeItem* cursor, const GrowthTree::Node& wanted,
+                                      const CrackGrowth& history);
+    /// A list of reals, matched by its label; its lines are read again from the history.
+    FX::FXTreeItem* SetDblListChild(FX::FXTreeList& list, FX::FXTreeItem* cursor, const GrowthTree::Node& wanted,
+                                    const CrackGrowth& history);
+
+private:
+    FX::FXTreeItem* SetChild(FX::FXTreeList& list, FX::FXTreeItem* cursor, const GrowthTree::Node& wanted,
+                             const CrackGrowth* history);
+};
+
+/// The item of `node`'s kind, showing `node`.
+GrowthTreeItem* MakeGrowthTreeItem(const GrowthTree::Node& node);
+
+// The item classes of the tree, one per kind: the kind is the class's, what it shows its place.
+
+/// "CrackGrowthData": the start values and the steps item.
+class TopLevelTreeItem : public GrowthTreeItem {
+    FXDECLARE(TopLevelTreeItem)
+
+public:
+    TopLevelTreeItem(const GrowthTree::Place& place, const FX::FXString& text) : GrowthTreeItem(GrowthTree::kTop, place, text) {}
+
+protected:
+    TopLevelTreeItem() : GrowthTreeItem(GrowthTree::kTop) {}
+};
+
+/// "Steps": one step item per crack step.
+class StepsListTreeItem : public GrowthTreeItem {
+    FXDECLARE(StepsListTreeItem)
+
+public:
+    StepsListTreeItem(const GrowthTree::Place& place, const FX::FXString& text) : GrowthTreeItem(GrowthTree::kSteps, place, text) {}
+
+protected:
+    StepsListTreeItem() : GrowthTreeItem(GrowthTree::kSteps) {}
+};
+
+/// "CrackStep_%d": a step's values and its fronts.
+class StepTreeItem : public GrowthTreeItem {
+    FXDECLARE(StepTreeItem)
+
+public:
+    StepTreeItem(const GrowthTree::Place& place, const FX::FXString& text) : GrowthTreeItem(GrowthTree::kStep, place, text) {}
+    /// Shows step `index` of `history`: its index and its label.
+    void SetStep(FX::FXTreeList& list, int index, const CrackGrowth& history);
+
+protected:
+    StepTreeItem() : GrowthTreeItem(GrowthTree::kStep) {}
+};
+
+/// "CrackFront_%d": a front's values, fit data and point list.
+class FrontTreeItem : public GrowthTreeItem {
+    FXDECLARE(FrontTreeItem)
+
+public:
+    FrontTreeItem(const GrowthTree::Place& place, const FX::FXString& text) : GrowthTreeItem(GrowthTree::kFront, place, text) {}
+
+protected:
+    FrontTreeItem() : GrowthTreeItem(GrowthTree::kFront) {}
+};
+
+/// "FrontPointData": one point item per front point.
+class PointListTreeItem : public GrowthTreeItem {
+    FXDECLARE(PointListTreeItem)
+
+public:
+    PointListTreeItem(const GrowthTree::Place& place, const FX::FXString& text) : GrowthTreeItem(GrowthTree::kPointList, place, text) {}
+
+protected:
+    PointListTreeItem() : GrowthTreeItem(GrowthTree::kPointList) {}
+};
+
+/// "FrontPoint_%d": a point's fracture results.
+class PointTreeItem : public GrowthTreeItem {
+    FXDECLARE(PointTreeItem)
+
+public:
+    PointTreeItem(const GrowthTree::Place& place, const FX::FXString& text) : GrowthTreeItem(GrowthTree::kPoint, place, text) {}
+
+protected:
+    PointTreeItem() : GrowthTreeItem(GrowthTree::kPoint) {}
+};
+
+/// "Local Axes": a point's three local axes.
+class AxesTreeItem : public GrowthTreeItem {
+    FXDECLARE(AxesTreeItem)
+
+public:
+    AxesTreeItem(const GrowthTree::Place& place, const FX::FXString& text) : GrowthTreeItem(GrowthTree::kAxes, place, text) {}
+
+protected:
+    AxesTreeItem() : GrowthTreeItem(GrowthTree::kAxes) {}
+};
+
+/// a list of triples (K per load case, fit points).
+class Vec3DListTreeItem : public GrowthTreeItem {
+    FXDECLARE(Vec3DListTreeItem)
+
+public:
+    Vec3DListTreeItem(const GrowthTree::Place& place, const FX::FXString& text) : GrowthTreeItem(GrowthTree::kVecList, place, text) {}
+
+protected:
+    Vec3DListTreeItem() : GrowthTreeItem(GrowthTree::kVecList) {}
+};
+
+/// a list of reals (J or T per load case, fit extensions).
+class DblListTreeItem : public GrowthTreeItem {
+    FXDECLARE(DblListTreeItem)
+
+public:
+    DblListTreeItem(const GrowthTree::Place& place, const FX::FXString& text) : GrowthTreeItem(GrowthTree::kDblList, place, text) {}
+
+protected:
+    DblListTreeItem() : GrowthTreeItem(GrowthTree::kDblList) {}
+};
+
+/// "Load Factors" of a step.
+class LcListTreeItem : public GrowthTreeItem {
+    FXDECLARE(LcListTreeItem)
+
+public:
+    LcListTreeItem(const GrowthTree::Place& place, const FX::FXString& text) : GrowthTreeItem(GrowthTree::kLoadFactors, place, text) {}
+
+protected:
+    LcListTreeItem() : GrowthTreeItem(GrowthTree::kLoadFactors) {}
+};
+
+/// "FitParameters" of a front.
+class FitParamsTreeItem : public GrowthTreeItem {
+    FXDECLARE(FitParamsTreeItem)
+
+public:
+    FitParamsTreeItem(const GrowthTree::Place& place, const FX::FXString& text) : GrowthTreeItem(GrowthTree::kFitParams, place, text) {}
+
+protected:
+    FitParamsTreeItem() : GrowthTreeItem(GrowthTree::kFitParams) {}
 };
 
 /// The history tree: "CrackGrowthData" with the start values and the "Steps" item, each step

@@ -4,6 +4,7 @@
 #include "gui/results/growth_hist_dialog.hpp"
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -299,6 +300,42 @@ TEST_F(GrowthHistDialogDisplay, RightPressOffersTheEditsOfTheCurrentItemOnly)
     }
     EXPECT_EQ(dialog->GetHistory()->steps[0].fronts.Count(), fronts);
     delete dialog;
+}
+
+// Every kind of the tree has its item class, registered with the toolkit: the item made for a
+// node is of its kind's class and shows the node, and the class's registered factory makes a
+// default item of the same kind (what the toolkit uses when it restores an item by class name).
+TEST(GrowthTreeItems, EachKindHasItsRegisteredClass)
+{
+    const struct {
+        GrowthTree::Kind kind;
+        const char* className;
+    } cases[] = {
+        {GrowthTree::kTop, "TopLevelTreeItem"},        {GrowthTree::kSteps, "StepsListTreeItem"},
+        {GrowthTree::kStep, "StepTreeItem"},           {GrowthTree::kFront, "FrontTreeItem"},
+        {GrowthTree::kPointList, "PointListTreeItem"}, {GrowthTree::kPoint, "PointTreeItem"},
+        {GrowthTree::kAxes, "AxesTreeItem"},           {GrowthTree::kVecList, "Vec3DListTreeItem"},
+        {GrowthTree::kDblList, "DblListTreeItem"},     {GrowthTree::kLoadFactors, "LcListTreeItem"},
+        {GrowthTree::kFitParams, "FitParamsTreeItem"}, {GrowthTree::kText, "GrowthTreeItem"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.className);
+        const GrowthTree::Node node{c.kind, "label", GrowthTree::Place{2, 1, 0}};
+        std::unique_ptr<GrowthTreeItem> item(MakeGrowthTreeItem(node));
+        EXPECT_STREQ(item->getClassName(), c.className);
+        EXPECT_EQ(item->kind, c.kind);
+        EXPECT_EQ(item->place.step, 2);
+        EXPECT_EQ(item->place.front, 1);
+        EXPECT_EQ(std::string(item->getText().text()), "label");
+        // Containers show their expand box before their children are made; text lines none.
+        EXPECT_EQ(item->hasItems(), c.kind != GrowthTree::kText);
+        const FX::FXMetaClass* meta = FX::FXMetaClass::getMetaClassFromName(c.className);
+        ASSERT_NE(meta, nullptr);
+        std::unique_ptr<FX::FXObject> made(meta->makeInstance());
+        auto* fresh = dynamic_cast<GrowthTreeItem*>(made.get());
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(fresh->kind, c.kind);
+    }
 }
 
 }  // namespace

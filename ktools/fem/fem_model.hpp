@@ -1020,8 +1020,13 @@ public:
     /// place, else kept with the warning "AUTO_CUT_SURF node is missing from new mesh" ("... from
     /// original mesh" when oldModel lacks it too); and every node of the set gets "Retain" = "yes".
     static void CopyRetainedMarks(FemModel& newModel, const FemModel& oldModel);
-    /// Meant to finish the entities the ABAQUS reader marked "from_ncopy" once the model is
-    /// cracked; what it should do to them is not defined, so it does nothing.
+    /// The named value the *NCOPY reader gives the node sets of the copies it makes (the text
+    /// names the set copied).
+    static constexpr const char* kFromNcopyValueName = "from_ncopy";
+    /// Checks the node sets marked "from_ncopy" once the model is cracked: an id that names no
+    /// node of this model leaves its set, with a warning naming the set and the count, and a set
+    /// left without any node is warned about (the mapping refills sets by location, which finds
+    /// no copy that lies in no element).
     void ProcessNCopyEntities();
 
     /// Each emptied first: the nodes of the "front_temp_nodes_" sets, and the solid elements

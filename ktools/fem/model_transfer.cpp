@@ -1,6 +1,7 @@
 // Carrying a model's data over to the model the mesher made from it: everything the new mesh
 // does not define, the "Retain" marks of nodes that kept their place, and the cut-surface node
-// set "AUTO_CUT_SURF" with its ids repaired where the mesher renumbered a node.
+// set "AUTO_CUT_SURF" with its ids repaired where the mesher renumbered a node; and the check of
+// the *NCOPY node sets once the model is cracked.
 #include "ktools/fem/constraint.hpp"
 #include "ktools/fem/coord_sys.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -117,7 +118,22 @@ void FemModel::CopyRetainedMarks(FemModel& newModel, const FemModel& oldModel)
     }
 }
 
-void FemModel::ProcessNCopyEntities() {}
+void FemModel::ProcessNCopyEntities()
+{
+    for (auto it = nodeSets.Begin(); it.Valid(); it.Next()) {
+        IdSet& set = it.Value();
+        if (!set.values || !set.values->Contains(kFromNcopyValueName)) continue;
+        List<int> gone;
+        for (const int id : SetIds(set))
+            if (!HasNode(id) && FindRefNode(id) == nullptr) gone.Append(id);
+        for (const int id : gone) set.RemoveId(id);
+        if (gone.Count() > 0)
+            Logger::Instance().Warning(Translate("*NCOPY set %s: %d of its nodes are not in the cracked model"),
+                                       set.name.CStr(), gone.Count());
+        if (set.Count() == 0)
+            Logger::Instance().Warning(Translate("*NCOPY set %s holds no node of the cracked model"), set.name.CStr());
+    }
+}
 
 void FemModel::TransferModelData(FemModel& newModel) const
 {

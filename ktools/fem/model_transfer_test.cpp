@@ -357,3 +357,49 @@ TEST(RetainedMarks, CopiedOntoANewModelWithoutTouchingItsOtherData)
     EXPECT_EQ(SetIds(*previous.FindNodeSet("AUTO_CUT_SURF")), (std::set<int>{4, 5}));
     EXPECT_FALSE(previous.FindNode(4)->values);
 }
+
+// The *NCOPY sets of a cracked model: an id naming a node (or a reference node) of the model
+// stays; one naming none leaves its set, with one warning per set naming it and the count, and
+// a set left with no node is said too. Sets without the mark keep every id, and a set's other
+// values stay.
+TEST(ModelTransfer, NcopySetsLoseOnlyTheIdsTheCrackedModelLacks)
+{
+    FemModel model;
+    for (int id = 1; id <= 4; ++id) model.AddNode(id, Vec3D(id, 0.0, 0.0), 0);
+    model.AddRefNode(50, Vec3D(0.0, 0.0, 9.0));
+    struct Case {
+        const char* name;
+        bool marked;
+        List<int> ids;
+        std::set<int> after;
+    };
+    const Case cases[] = {
+        {"copies_all_here", true, {1, 2, 3}, {1, 2, 3}},
+        {"copies_two_gone", true, {2, 7, 4, 9}, {2, 4}},
+        {"copies_with_a_ref", true, {50, 8}, {50}},
+        {"copies_all_gone", true, {7, 8}, {}},
+        {"plain_with_gone", false, {1, 7}, {1, 7}},
+    };
+    for (const Case& c : cases) {
+        IdSet* set = model.GetOrAddNodeSet(c.name);
+        set->AddIds(c.ids, false);
+        if (c.marked) FemModel::SetStringValue(set->values.Ensure(), "from_ncopy", "BOTTOM");
+    }
+    LogCapture log;
+    model.ProcessNCopyEntities();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const IdSet* set = model.FindNodeSet(c.name);
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(SetIds(*set), c.after);
+        if (c.marked) {
+            String source;
+            EXPECT_EQ(FemModel::GetStringValue(*set->values, source, "from_ncopy"), String("BOTTOM"));
+        }
+    }
+    EXPECT_EQ(log.Count("*NCOPY set copies_two_gone: 2 of its nodes are not in the cracked model"), 1);
+    EXPECT_EQ(log.Count("*NCOPY set copies_with_a_ref: 1 of its nodes are not in the cracked model"), 1);
+    EXPECT_EQ(log.Count("*NCOPY set copies_all_gone: 2 of its nodes are not in the cracked model"), 1);
+    EXPECT_EQ(log.Count("*NCOPY set copies_all_gone holds no node of the cracked model"), 1);
+    EXPECT_EQ(log.Count("*NCOPY set"), 4);
+}

@@ -11,9 +11,8 @@ namespace {
 
 using IdSet = FemModel::IdSet;
 
-// The named value the *NCOPY reader gives to the node sets it makes: their nodes have no
-// element yet and must stay.
-constexpr const char* kFromNcopyValueName = "from_ncopy";
+// The *NCOPY reader's node sets (FemModel::kFromNcopyValueName): their nodes have no element
+// yet and must stay.
 
 void InsertSetNodes(const IdSet& nodeSet, Dict<int, int>& needed)
 {
@@ -47,7 +46,7 @@ void FemModel::RemoveUnusedNodes()
     for (auto it = refNodes.Begin(); it.Valid(); it.Next()) needed.Insert(it.Key());
     for (auto it = nodeSets.Begin(); it.Valid(); it.Next()) {
         const IdSet& set = it.Value();
-        if (set.values && set.values->Contains(kFromNcopyValueName)) InsertSetNodes(set, needed);
+        if (set.values && set.values->Contains(FemModel::kFromNcopyValueName)) InsertSetNodes(set, needed);
     }
     // Equations, constraints and coupled node sets name their nodes by id: removing one of
     // those nodes would leave the record pointing at nothing when the model is written.

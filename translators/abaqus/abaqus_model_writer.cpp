@@ -46,15 +46,6 @@ void WriteIdList(std::ostream& out, const List<int>& ids)
     if (onLine != 0) out << '\n';
 }
 
-// Whether a front node set's named values hold "closed" as the int 1.
-bool IsClosedFront(const FemModel::IdSet& set)
-{
-    if (!set.values) return false;
-    const std::unique_ptr<FemModel::Value>* value = set.values->Lookup(Names::kClosedFront);
-    if (value == nullptr || *value == nullptr || (*value)->TypeCode() != FemModel::kValueInt) return false;
-    return static_cast<const FemModel::ValueInt&>(**value).value == 1;
-}
-
 }  // namespace
 
 void AbaqusModelWriter::WriteRuns(const List<UPair<int>>& runs)
@@ -244,7 +235,7 @@ void AbaqusModelWriter::WriteNodeSets()
         if (lower.Substring(0, 12) == "front_nodes_") {
             set.GetNodeIds(ids, true);
             const List<int> order = ids;
-            if (ids.Count() > 0 && !writtenNodeSets.Contains(lower.ToUpper()) && IsClosedFront(set))
+            if (ids.Count() > 0 && !writtenNodeSets.Contains(lower.ToUpper()) && ClosedFrontMark::IsClosedFront(set))
                 out << AbaqusSets::kClosedFrontMarker << lower.CStr() << '\n';
             WriteNodeSet(lower, ids, ordered);
             if (options.contour_integral && ordered) {

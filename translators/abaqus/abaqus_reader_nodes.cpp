@@ -61,13 +61,7 @@ bool IsRanges(const FemModel::IdSet& set)
 
 bool IsClosedFrontMarker(const String& comment, const String& lowerName)
 {
-    String text = comment;
-    while (text.Length() > 0) {
-        const char last = text.CharAt(text.Length() - 1);
-        if (last != ' ' && last != '\t' && last != '\r') break;
-        text = text.Substring(0, text.Length() - 1);
-    }
-    return text.ToLower() == String(kClosedFrontMarker) + lowerName;
+    return ClosedFrontMark::IsMarkOf(comment, kClosedFrontCommentPrefix, lowerName);
 }
 
 }  // namespace AbaqusSets

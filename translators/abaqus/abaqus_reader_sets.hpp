@@ -1,16 +1,21 @@
 #pragma once
 // What the *NSET and *ELSET handlers share: GENERATE lines checked before they are expanded,
 // and the form changes of a set that is filled by several blocks.
+#include <string_view>
+
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/base/list.hpp"
 #include "translators/abaqus/abaqus_file_stack.hpp"
+#include "translators/common/closed_front_mark.hpp"
 
 namespace AbaqusSets {
 
 /// The comment line the writer puts right before the node set of a closed crack front, followed
 /// by the set's name in lower case: a deck has no other place for the flag, and a front read
 /// back open loses its closing segment.
+constexpr const char* kClosedFrontCommentPrefix = "** ";
 constexpr const char* kClosedFrontMarker = "** closed crack front: ";
+static_assert(std::string_view(kClosedFrontMarker).substr(3) == ClosedFrontMark::kText);
 
 /// Whether `comment` is the closed-front marker of the set `lowerName` (blanks at its end aside).
 bool IsClosedFrontMarker(const KTools::String& comment, const KTools::String& lowerName);

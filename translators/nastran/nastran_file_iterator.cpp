@@ -91,7 +91,7 @@ int NastranFileIterator::PassCommentLines()
     int first = 0;
     while (!LineView().empty() && LineView()[0] == '$') {
         if (first == 0) first = lineNumber;
-        lastComment = Line();
+        NoteComment(Line());
         ReadCountedLine();
     }
     return first;
@@ -124,7 +124,7 @@ void BulkDataIterator::NextCard()
     position = 0;
     if (LineView().empty()) return;
     while (At(LineView(), 0) == '$') {
-        lastComment = Line();
+        NoteComment(Line());
         ReadCountedLine();
         if (LineView().empty()) return;
     }
@@ -214,7 +214,7 @@ void BulkDataIterator::SplitFree(int start)
         const char c = line[i];
         if (c == ' ') continue;
         if (c == '$') {
-            lastComment = FromView(line.substr(i));
+            NoteComment(FromView(line.substr(i)));
             break;
         }
         if (!inField) {
@@ -362,7 +362,7 @@ void ControlDataIterator::NextCard()
     SetKeywordForms(keyword);
     TakePushedOrRead();
     while (At(LineView(), 0) == '$') {
-        lastComment = Line();
+        NoteComment(Line());
         ReadCountedLine();
     }
     const std::string_view line = LineView();

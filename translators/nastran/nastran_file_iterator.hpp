@@ -41,6 +41,9 @@ public:
     virtual void ReadFirstCard() { NextCard(); }
     /// The last comment met.
     KTools::String LastComment() const { return lastComment; }
+    /// The comment met just before the last one (empty when there was none): a mark the writer
+    /// puts ahead of a set's name line.
+    KTools::String PreviousComment() const { return previousComment; }
     /// The physical lines of the card last read by ReadFields (or, in control, passed over by
     /// SkipCard): its first line and the continuation lines, as read (for cards whose text is
     /// kept besides their values).
@@ -94,6 +97,13 @@ protected:
     /// Sets the two upper-case keyword forms from `stored` (one leading blank dropped).
     void SetKeywordForms(const KTools::String& stored);
     KTools::String lastComment;
+    KTools::String previousComment;
+    /// Makes `text` the last comment, the one before it the previous comment.
+    void NoteComment(const KTools::String& text)
+    {
+        previousComment = lastComment;
+        lastComment = text;
+    }
     KTools::List<KTools::String> cardLines;
     KTools::String reportName;   ///< file named by the inner-comment warning; empty: none
 };

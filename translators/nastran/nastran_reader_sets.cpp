@@ -1,9 +1,11 @@
 // Node sets of NASTRAN bulk data: SET1 and SET3 cards named by the "$ Set: " comment line the
-// writer puts before each of them, so that the system's own sets come back under their names;
+// writer puts before each of them, so that the system's own sets come back under their names
+// (and a crack front's set closed when the closed-front mark stands just before that line);
 // and the list of the SET1 names of a file for the panels that choose connection surfaces.
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "translators/common/closed_front_mark.hpp"
 #include "translators/common/model_value_names.hpp"
 #include "translators/nastran/nastran_model_reader.hpp"
 
@@ -45,7 +47,9 @@ void NastranModelReader::ReadSet()
         return;
     }
     const String keyword = card.BaseKeyword();
+    // Both comments before the fields are read: reading them reads the next card's comments too.
     const String comment = card.LastComment();
+    const String commentBefore = card.PreviousComment();
     const List<String> fields = card.ReadFields(-1);
     const bool set3 = keyword == "SET3";
     if (set3 && (fields.Count() < 2 || fields[1].ToUpper() != "GRID")) return;
@@ -74,9 +78,12 @@ void NastranModelReader::ReadSet()
     bool ordered = false;
     const String field = NameField(comment);
     const String upper = field.ToUpper();
+    bool closedFront = false;
     if (!set3 && ReservedName(upper)) {
         name = field.ToLower();
         ordered = true;
+        closedFront = BeginsWith(upper, Names::kFrontNodesPrefix) &&
+                      ClosedFrontMark::IsMarkOf(commentBefore, "$ ", name);
     } else if (!set3 && (upper == Names::kGlobalConnectSurf || upper == Names::kAutoCutSurf)) {
         name = field;
         if (readMode == kCutGlobalMode) {
@@ -86,7 +93,9 @@ void NastranModelReader::ReadSet()
     } else if (NamedBySetComment(comment)) {
         name = field;
     }
-    model.GetOrAddNodeSet(name)->AddIds(ids, ordered);
+    FemModel::IdSet* set = model.GetOrAddNodeSet(name);
+    set->AddIds(ids, ordered);
+    if (closedFront) FemModel::SetIntValue(set->values.Ensure(), Names::kClosedFront, 1);
     sectionName = "BULKDATA";
 }
 

@@ -1,14 +1,18 @@
 // NASTRAN node sets: SET1 and SET3 named by the "$ Set: " comment, THRU ranges, the system's
 // crack, template and connection sets through a write and a read, SIDs of SET_n names, the
-// case-control sets of the output requests, and the set names of a file.
+// case-control sets of the output requests, the set names of a file, and a crack front's closed
+// flag through a write and a read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ktools/fem/id_set.hpp"
+#include "records/fronts/crack_face_nodes.hpp"
+#include "testsupport/cracked_block.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/translators/nastran_test_support.hpp"
 
@@ -113,6 +117,69 @@ TEST(NastranSets, SystemSetsSurviveWriteAndRead)
     copy.GetOrAddNodeSet("front_nodes_0")->AddIds(KTools::List<int>{1, 2, 5, 20}, true);
     EXPECT_NE(Write(copy, linear).find("$ Set: front_nodes_0\nSET1         901       1       2      20\n"),
               std::string::npos);
+}
+
+// Whether the crack-face record taken from the model says front 0 is a closed loop; the record
+// must hold that front.
+bool ClosedFront(const FemModel& model)
+{
+    CrackFaceNodes record;
+    record.FillFromModel(model);
+    for (const CrackFaceNodes::FrontEntry& front : record.crackFronts)
+        if (front.second == 0) return front.third;
+    ADD_FAILURE() << "no front 0 in the crack-face record";
+    return false;
+}
+
+// A deck has no place for a front's closed flag, and the crack-face record takes it from the
+// front set's named values: the writer puts a mark naming the set just before its name line,
+// and the reader takes the flag back from that mark only. Written and read twice, a closed
+// front stays closed and an open one open; an edited deck whose mark no longer stands right
+// before the name line, or names another set, reads open.
+TEST(NastranSets, FrontsKeepTheirClosedFlagThroughWriteAndRead)
+{
+    const std::string marked = "$ closed crack front: front_nodes_0\n$ Set: front_nodes_0\nSET1    ";
+    struct Case {
+        const char* name;
+        bool embedded;     // the embedded crack's loop, else the surface crack's open front
+        int closedValue;   // the set's "closed" value; -1: none
+        const char* edit;  // replaces the marked lines in the written deck; null: as written
+        bool closedBack;
+    };
+    const Case cases[] = {
+        {"a closed loop", true, 1, nullptr, true},
+        {"an open front", false, 0, nullptr, false},
+        {"a front set without the flag", false, -1, nullptr, false},
+        {"a closed value other than 1", true, 2, nullptr, false},
+        {"a mark naming another set", true, 1, "$ closed crack front: front_nodes_7\n$ Set: front_nodes_0\nSET1    ", false},
+        {"a mark with another comment after it", true, 1,
+         "$ closed crack front: front_nodes_0\n$ edited\n$ Set: front_nodes_0\nSET1    ", false},
+        {"a mark in capitals with blanks after it", true, 1,
+         "$ CLOSED CRACK FRONT: FRONT_NODES_0  \n$ Set: front_nodes_0\nSET1    ", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FemModel model;
+        KelTest::BuildCrackedBlock(model, c.embedded ? KelTest::EmbeddedCrackOptions() : KelTest::CrackedBlockOptions());
+        FemModel::IdSet* front = model.FindNodeSet("front_nodes_0");
+        ASSERT_NE(front, nullptr);
+        if (c.closedValue >= 0) FemModel::SetIntValue(front->values.Ensure(), "closed", c.closedValue);
+        std::string text = Write(model);
+        const std::size_t at = text.find(marked);
+        EXPECT_EQ(at != std::string::npos, c.closedValue == 1) << text;
+        // Only the front's own set is marked.
+        EXPECT_EQ(text.find("closed crack front: "), text.rfind("closed crack front: "));
+        if (c.edit != nullptr && at != std::string::npos) text.replace(at, marked.size(), c.edit);
+        const FemModel first = ReadText("closed_front.bdf", text);
+        EXPECT_EQ(ClosedFront(first), c.closedBack);
+        FemModel copy = ReadText("closed_front.bdf", text);
+        const FemModel second = ReadText("closed_front_again.bdf", Write(copy));
+        EXPECT_EQ(ClosedFront(second), c.closedBack);
+        // SET1 ids are written ascending, each once: a closed loop's repeated first node is not kept.
+        std::vector<int> ids = Sorted(Ids(model, "front_nodes_0"));
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        EXPECT_EQ(Sorted(Ids(second, "front_nodes_0")), ids);
+    }
 }
 
 TEST(NastranSets, LongSetsAndRanges)

@@ -1,9 +1,11 @@
 // Node sets of a written NASTRAN deck: bulk SET1 cards, each after the "$ Set: " line that gives
-// the reader its name back, and the case-control sets that the output requests name.
+// the reader its name back (a closed front's set also after the closed-front mark), and the
+// case-control sets that the output requests name.
 #include <algorithm>
 #include <cstdio>
 
 #include "ktools/fem/id_set.hpp"
+#include "translators/common/closed_front_mark.hpp"
 #include "translators/common/model_value_names.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"
 
@@ -107,6 +109,8 @@ void NastranModelWriter::WriteNodeSets()
         int sid = 0;
         if (IsCrackSet(lower)) {
             sid = nextCounter();
+            if (BeginsWith(lower, "front_nodes_") && ClosedFrontMark::IsClosedFront(set))
+                out << "$ " << ClosedFrontMark::kText << lower.CStr() << "\n";
             out << "$ Set: " << lower.CStr() << "\n";
         } else {
             if (BeginsWith(set.name, Names::kContactSurfacePrefix) || set.name == "remesh_contact") continue;

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -497,6 +499,39 @@ TEST(InsertAndMeshFlaw, TheWarnOnlySettingLetsALostLoadThroughWithAWarning)
 }
 
 // The default step size from the held flaw's template radii.
+// The nodes an *NCOPY made without elements (the bottom face's nodes shifted 50 mm down) do
+// not come through an insertion: the cracked model is the mesher's, which holds no node outside
+// every element, and the boundary mapping refills the set by location, finding none. The set
+// keeps its mark and comes out empty, and the loss is said instead of passing in silence.
+TEST(InsertAndMeshFlaw, TheLossOfAnNcopysCopiesIsSaid)
+{
+    InTempDir here("kel_insert_ncopy");
+    std::ifstream in(KelTest::TestData("demo/block_hex20.inp"));
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string deck = text.str();
+    deck.insert(deck.find("*STEP"), "*NCOPY, OLD SET=BOTTOM, CHANGE NUMBER=10000, NEW SET=COPIES, SHIFT\n0, 0, -50\n0, 0, 0\n");
+    std::ofstream("ncopy.inp") << deck;
+    auto block = std::make_unique<FemModel>();
+    ASSERT_TRUE(ReadAbaqusModel(*block, "ncopy.inp", 0, 0, false));
+    ASSERT_NE(block->FindNodeSet("COPIES"), nullptr);
+    ASSERT_EQ(Ids(*block->FindNodeSet("COPIES")).size(), 65u);
+
+    auto core = std::make_unique<KCore::KELCore>();
+    core->origModel = std::make_unique<FemModel>(*block);
+    core->origModelQueries = std::make_unique<KTools::MeshTools>(*core->origModel);
+    core->model = std::move(block);
+    KelTest::SetModelType(*core, 4);
+    Recorder status;
+    KelTest::LogCapture log;
+    ASSERT_TRUE(core->InsertAndMeshFlaw(*Penny(kRadius, Vec3D(0.0, 0.0, 0.0)), &status));
+    const FemModel::IdSet* copies = core->model->FindNodeSet("COPIES");
+    ASSERT_NE(copies, nullptr);
+    ASSERT_TRUE(copies->values && copies->values->Contains("from_ncopy"));
+    EXPECT_EQ(Ids(*copies).size(), 0u);
+    EXPECT_EQ(log.Count("*NCOPY set COPIES holds no node of the cracked model"), 1);
+}
+
 TEST(ScaledMaxTemplateRadius, ScalesTheLargestRadius)
 {
     struct Case {
