@@ -303,4 +303,20 @@ TEST_F(InitialStressCcx, WithoutTheInitialStressFileTheComputationIsRefused)
         << reason;
 }
 
+// VCCT takes its crack-tip forces from the elastic strains alone: with the initial stress asked
+// for it refuses, naming the method to use, instead of giving the factors without the stress.
+TEST_F(InitialStressCcx, VcctWithTheInitialStressIsRefused)
+{
+    SifCompParams v = WithInitialStress();
+    v.sif_method = SifCompParams::VCCT;
+    std::string reason;
+    try {
+        stressed->core.ComputeSif(v, true);
+    } catch (const KCore::ExceptionBase& e) {
+        EXPECT_EQ(e.code, 158);
+        reason = e.reason.CStr();
+    }
+    EXPECT_EQ(reason.rfind("VCCT leaves initial stresses and strains out of its crack-tip forces", 0), 0u) << reason;
+}
+
 }  // namespace

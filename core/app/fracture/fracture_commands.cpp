@@ -386,6 +386,17 @@ void KELCore::BuildInitialConditions(KTools::FemModel& feModel, const KTools::Fe
         InitialStrainsFromResults(feResults, fronts, strains);
     }
     AddStrainsOfInitialStresses(feModel, feResults, stresses, strains);
+    // VCCT's crack-tip forces come from the elastic strains alone: an initial field would be left
+    // out of its factors without a word.
+    if (sif.sif_method == SifCompParams::VCCT) {
+        for (auto it = strains.Begin(); it.Valid(); it.Next()) {
+            const KTools::ColTensor& e = it.Value();
+            for (int k = 0; k < 6; ++k)
+                if (e[k] != 0.0)
+                    RaiseInitialFieldMissing("VCCT leaves initial stresses and strains out of its crack-tip forces "
+                                             "(template node " + String(it.Key()) + "): compute with the M-integral");
+        }
+    }
 }
 
 void KELCore::RaiseFrontFailure(int status) const
