@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "ktools/io/logger.hpp"
 #include "msh3d/region/notch_template3d.hpp"
 #include "msh3d/region/template3d.hpp"
 
@@ -63,6 +64,24 @@ Vec3D SurfaceDirection(KTools::GeoSearchTree* tree, const Vec3D& point, const Ve
     return dir.Dot(tangent) < 0.0 ? dir * -1.0 : dir;
 }
 
+// The steepest crease an end section folds over, in degrees between the two faces. Up to it the
+// folded section meshes soundly on either side of the crease; past it the bricks between the
+// folded ring and the flat rings inside it fold over, and the insertion leaks where the template
+// leaves the surface.
+constexpr double kSteepestFoldDegrees = 50.0;
+
+// A crease of the model's surface that an end section meets: a point of it (the one nearest the
+// front's end), its direction and the angle between its two faces, in degrees.
+struct Crease {
+    Vec3D point;
+    Vec3D along;
+    double degrees = 0.0;
+};
+
+// What a ring point off the first face came to: folded onto the second face, not on a crease
+// (a miss, left to the fit's end caps), or on a crease too steep to fold over.
+enum class Fold { kFolded, kMissed, kTooSteep };
+
 // A ring point whose nearest face is not of the orientation of the face the front runs into but
 // meets that face along a crease of the model's surface. The ring, laid flat on the first face,
 // stands off the second by up to its radius times the crease's angle, and the fit would give the
@@ -71,36 +90,65 @@ Vec3D SurfaceDirection(KTools::GeoSearchTree* tree, const Vec3D& point, const Ve
 // faces' planes meet) onto the second face, keeping its distance from the crease, so that the
 // end section follows the surface on both sides; a point of the section already in the second
 // face's plane (the section lying on that face) stays where it is. `onFirst` is a point of the
-// first face, `n1` its unit normal; `q` the ring point, `near` its nearest surface point with
-// the normals listed there (their orientation is the tree's, so a normal is taken either way
-// round). True, with the folded point's nearest surface point in `folded`, when the faces meet
-// at 60 degrees or less and the folded point lies on a face of the second face's orientation
-// within `tol`; false otherwise.
-bool FoldAcrossCrease(KTools::GeoSearchTree* tree, const Vec3D& onFirst, const Vec3D& n1, const Vec3D& near,
-                      const KTools::List<Vec3D>& normals, double tol, const Vec3D& q, Vec3D& folded)
+// first face, `n1` its unit normal; `q` the ring point, `near` its nearest surface point and
+// `normal` the normal of the second face there (its orientation is the tree's, so it is taken
+// either way round); `end` the front's end point and `radius` the template's there. kFolded,
+// with the folded point's nearest surface point in `folded`, when the faces meet at
+// kSteepestFoldDegrees or less and the folded point lies on a face of the second face's
+// orientation within `tol`; kTooSteep, with the crease in `crease`, when they meet more steeply
+// along a crease within the radius of the front's end; kMissed otherwise.
+Fold FoldAcrossCrease(KTools::GeoSearchTree* tree, const Vec3D& onFirst, const Vec3D& n1, const Vec3D& near,
+                      const Vec3D& normal, double tol, const Vec3D& q, const Vec3D& end, double radius,
+                      Vec3D& folded, Crease& crease)
 {
-    if (normals.Count() == 0 || !(n1.Length() > 0.0)) return false;
-    Vec3D n2 = normals[0].Normalized();
+    if (!(normal.Length() > 0.0) || !(n1.Length() > 0.0)) return Fold::kMissed;
+    Vec3D n2 = normal.Normalized();
     if (n1.Dot(n2) < 0.0) n2 = n2 * -1.0;
-    const double c = n1.Dot(n2);
-    if (c < 0.5 || c > 0.999) return false;  // parallel faces meet in no crease
+    const double c = std::min(n1.Dot(n2), 1.0);
+    if (c > 0.999) return Fold::kMissed;  // parallel faces meet in no crease
     const Vec3D u = n1.Cross(n2).Normalized();
     const double d1 = n1.Dot(onFirst), d2 = n2.Dot(near);
     const Vec3D p0 = (n1 * (d1 - d2 * c) + n2 * (d2 - d1 * c)) * (1.0 / (1.0 - c * c));
+    const double degrees = std::acos(c) * 180.0 / kPi;
+    if (degrees > kSteepestFoldDegrees + 1e-6) {
+        // A steep crease only where the ring reaches it: the crease within the radius of the
+        // front's end, and the point's nearest surface point within the radius of the point.
+        const Vec3D nearest = p0 + u * u.Dot(end - p0);
+        if ((nearest - end).Length() > radius || (near - q).Length() > radius) return Fold::kMissed;
+        crease = Crease{nearest, u, degrees};
+        return Fold::kTooSteep;
+    }
     const Vec3D rel = q - p0;
     const Vec3D along = u * u.Dot(rel);
     const Vec3D across = rel - along;
     // The second face's side of the crease: the part of `across` left in its plane.
     const Vec3D onSecond = across - n2 * n2.Dot(across);
-    if (!(onSecond.Length() > 1e-12 * (1.0 + across.Length()))) return false;
+    if (!(onSecond.Length() > 1e-12 * (1.0 + across.Length()))) return Fold::kMissed;
     const Vec3D target = p0 + along + onSecond.Normalized() * across.Length();
     KTools::List<Vec3D> there;
     const Vec3D hit = ClosestOnSurface(tree, target, there);
     bool matches = false;
     for (const Vec3D& m : there) matches = matches || std::fabs(m.Normalized().Dot(n2)) >= 0.9;
-    if (!matches || (target - hit).Length() > tol) return false;
+    if (!matches || (target - hit).Length() > tol) return Fold::kMissed;
     folded = hit;
-    return true;
+    return Fold::kFolded;
+}
+
+// The template of front `front` cannot follow the surface over `crease` at its end `end`: the
+// refusal names the crease, its angle and the remedy, a template radius that keeps the ring off
+// it; the insertion reports it as a template that cannot follow the surface.
+[[noreturn]] void RefuseSteepCrease(int front, const Vec3D& end, double radius, const Crease& crease)
+{
+    const Vec3D& p = crease.point;
+    const Vec3D& u = crease.along;
+    const double distance = (p - end).Length();
+    KTools::Logger::Instance().Error(
+        "the template of front %d cannot follow the model surface over the crease through (%g, %g, %g) along "
+        "(%.4g, %.4g, %.4g), whose faces meet at %.1f degrees, %g from the front's end at (%g, %g, %g): its end "
+        "folds over creases of up to %g degrees; a template radius below %g (now %g) keeps it off the crease",
+        front, p.x, p.y, p.z, u.x, u.y, u.z, crease.degrees, distance, end.x, end.y, end.z, kSteepestFoldDegrees,
+        distance, radius);
+    throw Template3D::SurfaceNormalError();
 }
 
 Template3D::SegmentEnd Unfitted(const Template3D::SegmentEnd& e)
@@ -289,13 +337,25 @@ bool Template3D::FitEndSection(double t, int /*direction*/, const Vec3D& normal,
                         break;
                     }
                 }
-                if (m == nullptr) {
-                    // Not on the face the front runs into: on the other face of a crease, or a miss.
-                    if (!FoldAcrossCrease(surfaceTree, surfacePoint, surfaceNormal, found, normals, tol, q, found))
-                        return false;
-                } else {
-                    const Vec3D off = q - found;
-                    if ((off - *m * off.Dot(*m)).Length() > tol) return false;
+                const Vec3D off = q - found;
+                if (m == nullptr || (off - *m * off.Dot(*m)).Length() > tol) {
+                    // Not on the face the front runs into: on the other face of a crease, on the
+                    // crease itself (the point beyond a steep one, whose nearest point is the
+                    // crease, lists both faces' normals), or a miss.
+                    const Vec3D* other = nullptr;
+                    for (const Vec3D& candidate : normals)
+                        if (std::fabs(candidate.Normalized().Dot(surfaceNormal)) < 0.9) {
+                            other = &candidate;
+                            break;
+                        }
+                    if (other == nullptr) return false;
+                    Crease crease;
+                    switch (FoldAcrossCrease(surfaceTree, surfacePoint, surfaceNormal, found, *other, tol, q, fitted,
+                                             radius, found, crease)) {
+                    case Fold::kFolded: break;
+                    case Fold::kMissed: return false;
+                    case Fold::kTooSteep: RefuseSteepCrease(frontIndex, fitted, radius, crease);
+                    }
                 }
             }
         } else {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <sstream>
+#include <string>
 
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -14,6 +16,7 @@
 #include "mesh_common/notch_xc_mesh.hpp"
 #include "msh3d/region/notch_template3d.hpp"
 #include "msh3d/region/template3d.hpp"
+#include "testsupport/log_capture.hpp"
 
 namespace {
 
@@ -575,14 +578,17 @@ TEST(TemplateEndFit, CrackSectionOnTheFaceItEnters)
     }
 }
 
-// The box with its bottom creased along x = 2.5: flat (z = 0) up to the crease, rising at 30
-// degrees beyond it, so that the bottom is two faces meeting at 30 degrees.
+// The box with its bottom creased along x = 2.5: flat (z = 0) up to the crease, rising at
+// `degrees` (30 unless given) beyond it, so that the bottom is two faces meeting at that angle.
 constexpr double kCreaseX = 2.5;
-double CreasedBottomAt(double x) { return x <= kCreaseX ? 0.0 : (x - kCreaseX) * std::tan(kPi / 6.0); }
-
-void AddCreasedBox(Msh3D::SolidModel& solid)
+double CreasedBottomAt(double x, double degrees = 30.0)
 {
-    const double h = CreasedBottomAt(3.0);
+    return x <= kCreaseX ? 0.0 : (x - kCreaseX) * std::tan(degrees * kPi / 180.0);
+}
+
+void AddCreasedBox(Msh3D::SolidModel& solid, double degrees = 30.0)
+{
+    const double h = CreasedBottomAt(3.0, degrees);
     const Vec3D c[10] = {Vec3D(-3, -3, 0), Vec3D(kCreaseX, -3, 0), Vec3D(3, -3, h), Vec3D(-3, 3, 0),
                          Vec3D(kCreaseX, 3, 0), Vec3D(3, 3, h), Vec3D(-3, -3, 5), Vec3D(3, -3, 5),
                          Vec3D(-3, 3, 5), Vec3D(3, 3, 5)};
@@ -634,6 +640,59 @@ TEST(TemplateEndFit, CrackSectionFoldsOverACreaseOfTheFaceItEnters)
     }
     EXPECT_GT(flat, 0);
     EXPECT_GT(rising, 0);
+}
+
+// The same front by creases too steep for the end section to fold over, and by one just within:
+// a ring folded over 50 degrees still fits; over 55 and 70 degrees the fit refuses with the
+// template's surface error, and the log names the crease (the line x = 2.5, z = 0 along y),
+// the angle its faces meet at, and the remedy, a template radius below the front's distance
+// from the crease (0.1).
+TEST(TemplateEndFit, ACreaseTooSteepToFoldOverIsNamed)
+{
+    for (const double degrees : {50.0, 55.0, 70.0}) {
+        SCOPED_TRACE(::testing::Message() << degrees << " degrees");
+        Msh3D::SolidModel solid;
+        AddCreasedBox(solid, degrees);
+        FrontDesc front(0.5, false);
+        front.AddSegment(FrontDesc::Line(Vec3D(2.4, 0, 0), Vec3D(2.4, 0, 2), Vec3D(1, 0, 0), 0));
+        front.AddSegment(FrontDesc::Line(Vec3D(2.4, 0, 2), Vec3D(2.4, 0, 4), Vec3D(1, 0, 0), 0));
+        front.Finish();
+        Template3D t(0, &front, CrackParams(2, 8, TemplateParams::WEDGE, 0.5, true), false, false, &solid);
+        auto surface = t.GetBoundaryFaceTree(true);
+        auto edges = solid.MakeEdgeSearchTree();
+        Vec3D fitted;
+        double param = -1.0;
+        KTools::List<Vec3D> ring;
+        KTools::List<double> angles;
+        KelTest::LogCapture log;
+        const auto fit = [&] {
+            return t.FitEndSection(0.0, 1, Vec3D(0, 0, -1), true, surface.get(), edges.get(), fitted, param, ring,
+                                   angles);
+        };
+        if (degrees <= 50.0) {
+            EXPECT_TRUE(fit());
+            EXPECT_EQ(log.Count("ERROR : "), 0);
+            continue;
+        }
+        EXPECT_THROW(fit(), Template3D::SurfaceNormalError);
+        const std::string text = log.Text();
+        const std::size_t at = text.find("over the crease through (");
+        ASSERT_NE(at, std::string::npos) << text;
+        double x = 0, y = 0, z = 0, ux = 0, uy = 0, uz = 0, meet = 0, below = 0;
+        ASSERT_EQ(std::sscanf(text.c_str() + at, "over the crease through (%lf, %lf, %lf) along (%lf, %lf, %lf), whose "
+                                                 "faces meet at %lf degrees",
+                              &x, &y, &z, &ux, &uy, &uz, &meet),
+                  7)
+            << text;
+        EXPECT_NEAR(x, kCreaseX, 1e-6);
+        EXPECT_NEAR(z, 0.0, 1e-6);
+        EXPECT_NEAR(std::fabs(uy), 1.0, 1e-6);
+        EXPECT_NEAR(meet, degrees, 0.05);
+        const std::size_t remedy = text.find("a template radius below ");
+        ASSERT_NE(remedy, std::string::npos) << text;
+        ASSERT_EQ(std::sscanf(text.c_str() + remedy, "a template radius below %lf", &below), 1);
+        EXPECT_NEAR(below, 0.1, 1e-6);
+    }
 }
 
 TEST(TemplateEndFit, FailedFitsAreBracketedByEndCaps)

@@ -157,6 +157,9 @@ void RunOnProgram(ProgramRun& run)
         });
     }
 
+    if (job.kinkAngle > 0.0)
+        Stage("SetEdgeParameters", run, [&] { core.SetEdgeParameters(job.kinkAngle, false, 179.0, 5, {}, {}, {}); });
+
     Stage("InsertParamFlaw", run, [&] { InsertCase(core, job); });
 
     Stage("RunAnalysis", run, [&] {

@@ -52,6 +52,9 @@ struct JobCase {
     KTools::Vec3D cropHi{0.0, 0.0, 0.0};
     /// Threads of the analysis code; 0 means the machine's cores, at most 8.
     int processors = 0;
+    /// The kink angle of the edge extraction (degrees; SetEdgeParameters after the model is
+    /// opened, the other edge parameters at their defaults); 0 keeps the program's.
+    double kinkAngle = 0.0;
 };
 
 /// A stage of the program's road that failed: `stage` is its name.
@@ -100,11 +103,11 @@ struct ProgramRun {
 };
 
 /// The stages of the road in order, each named by its command: "Submodeler" (only for a
-/// crop-insert-merge case), "OpenMeshModel", "InsertParamFlaw", "RunAnalysis", "ComputeSif". The
-/// analysis code is the "executable" of the
-/// settings section "kel_abaqus" as the user configured it; the case's files go into its output
-/// folder. The program's code wrappers are installed first (KCore::InstallCodeWrappers), as the
-/// program does at its start.
+/// crop-insert-merge case), "OpenMeshModel", "SetEdgeParameters" (only for a case with a kink
+/// angle), "InsertParamFlaw", "RunAnalysis", "ComputeSif". The analysis code is the
+/// "executable" of the settings section "kel_abaqus" as the user configured it; the case's
+/// files go into its output folder. The program's code wrappers are installed first
+/// (KCore::InstallCodeWrappers), as the program does at its start.
 void RunOnProgram(ProgramRun& run);
 
 /// InsertParamFlaw on `core` (its current model opened) with the case's crack, templates and
