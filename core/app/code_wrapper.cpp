@@ -39,6 +39,18 @@ struct TypeName {
 constexpr TypeName kNamesByLookup[] = {{kModelAbaqus, "ABAQUS"}, {kModelAnsys, "ANSYS"}, {kModelOxbolt, "OXBOLT"},
                                        {kModelNastran, "NASTRAN"}, {kModelSierra, "SIERRA"}};
 
+constexpr int kCannotExecute = 102;  // "Cannot execute program file (%s)"
+
+// Whether an executable text holds a name at all: blanks and double quotes alone name nothing.
+bool NamesAProgram(const String& executable)
+{
+    for (int i = 0; i < executable.Length(); ++i) {
+        const char c = executable.CharAt(i);
+        if (c != ' ' && c != '\t' && c != '"') return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 String ModelTypeName(int code)
@@ -239,12 +251,19 @@ AnalysisMeta CodeWrapper::StartRecord(KELCore* core, const KTools::FemModel* mod
     return meta;
 }
 
-CodeWrapper::JobCommand CodeWrapper::StepCommand(AnalysisOptions& options, const std::function<void()>& buildDefault,
-                                                 bool growth_step, const String& step_tag, const String& prev_step_tag)
+CodeWrapper::JobCommand CodeWrapper::StepCommand(AnalysisOptions& options, const char* settingsSection,
+                                                 const std::function<void()>& buildDefault, bool growth_step,
+                                                 const String& step_tag, const String& prev_step_tag)
 {
     // The default command comes as text and as words: the words are started, the text recorded.
     bool builtCommand = false;
     if (options.command.IsEmpty()) {
+        // A default command without a program would start an empty name; a run that only
+        // writes its files starts nothing.
+        if (!options.file_only && !NamesAProgram(options.executable))
+            throw ExceptionBase(kCannotExecute,
+                                String::Format("no command given and no \"executable\" in settings section %s",
+                                               settingsSection));
         buildDefault();
         builtCommand = true;
     }

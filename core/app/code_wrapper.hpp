@@ -156,7 +156,9 @@ public:
     /// The three below return true once the program ran; its end is only logged (the caller
     /// looks for the files it should leave).
     /// Runs `program` python `script` (the analysis code's own Python) in the working directory.
-    static bool RunCodePython(const KTools::String& program, const KTools::String& script);
+    /// With `end` the way it ended is given back, with `errorText` its standard error.
+    static bool RunCodePython(const KTools::String& program, const KTools::String& script,
+                              ProgramEnd* end = nullptr, std::string* errorText = nullptr);
     /// Runs `program` with `first` and `second` as two whole words.
     static bool RunQuotedArgs(const KTools::String& program, const KTools::String& first,
                               const KTools::String& second);
@@ -280,10 +282,12 @@ protected:
     };
     /// The options' command; when they hold none, `buildDefault` builds the code's default into
     /// them and its words are started as built (a hand-written command is split). In a growth step
-    /// every `prev_step_tag` in the text and the words becomes `step_tag`.
-    static JobCommand StepCommand(AnalysisOptions& options, const std::function<void()>& buildDefault,
-                                  bool growth_step, const KTools::String& step_tag,
-                                  const KTools::String& prev_step_tag);
+    /// every `prev_step_tag` in the text and the words becomes `step_tag`. A default that is to
+    /// run needs the options' executable: without one the run is refused (ExceptionBase 102 naming the missing
+    /// command and the "executable" key of `settingsSection`) before any file is written.
+    static JobCommand StepCommand(AnalysisOptions& options, const char* settingsSection,
+                                  const std::function<void()>& buildDefault, bool growth_step,
+                                  const KTools::String& step_tag, const KTools::String& prev_step_tag);
 
     /// The per-code parts of the end of a run (FinishRun).
     struct RunEnd {

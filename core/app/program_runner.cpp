@@ -165,13 +165,15 @@ CodeWrapper::ProgramEnd CodeWrapper::RunInJobDirectory(const String& job_file, c
     return RunProgram(args, output_file, errorText);
 }
 
-bool CodeWrapper::RunCodePython(const String& program, const String& script)
+bool CodeWrapper::RunCodePython(const String& program, const String& script, ProgramEnd* end,
+                                std::string* errorText)
 {
     List<String> args;
     args.Append(ToString(WholeWord(program)));
     args.Append("python");
     args.Append(script);
-    RunProgram(args, String());
+    const ProgramEnd ended = RunProgram(args, String(), errorText);
+    if (end != nullptr) *end = ended;
     return true;
 }
 

@@ -343,38 +343,46 @@ String ErrorTextOf(const std::string& errors)
     return String(text.c_str(), text.size());
 }
 
-// Runs the results script writeDtpFile.py from the deck's folder and judges how it ended. A
-// script that failed fails the run with 202 and its own error text, whatever file it left: a
-// file the failure cut short reads as fewer results. A script that ended well but left no
-// results file fails it with 101 naming the file. What a script that ended well wrote on its
-// standard error is logged. `formNote` says why the script has the form it has, when that form
-// may be the cause (the Python 2 form), else it is empty.
+// How a results script (writeDtpFile.py after a run, stressDtpFile.py for a stored output
+// database) ended decides whether its results may be read. A script that failed fails with 202
+// and its own error text, whatever file it left: a file the failure cut short reads as fewer
+// results. A script that ended well but left no results file fails with 101 naming the file.
+// What a script that ended well wrote on its standard error is logged. `formNote` says why the
+// script has the form it has, when that form may be the cause (the Python 2 form), else it is
+// empty.
+void JudgeResultsScript(const char* script, const CodeWrapper::ProgramEnd& end, const std::string& errors,
+                        const String& resultsFile, const String& formNote)
+{
+    const String errorText = ErrorTextOf(errors);
+    if (end.signal != 0 || end.exitStatus != 0) {
+        ExceptionBase error(AbaqusWrapper::kAbaqusErrorCode, end.program);
+        error.reason =
+            end.signal != 0
+                ? String::Format(KTools::Translate("the results script %s was ended by signal %d"), script, end.signal)
+                : String::Format(KTools::Translate("the results script %s ended with exit status %d"), script,
+                                 end.exitStatus);
+        if (!errorText.IsEmpty()) error.reason += ":\n" + errorText;
+        if (!formNote.IsEmpty()) error.reason += "\n" + formNote;
+        throw error;
+    }
+    if (!errorText.IsEmpty())
+        KTools::Logger::Instance().Warning(KTools::Translate("The results script %s wrote: %s"), script,
+                                           errorText.CStr());
+    if (!Opens(resultsFile) && !Opens(resultsFile.BaseName())) {
+        BadFilename error(resultsFile);
+        error.reason = String::Format(KTools::Translate("the results script %s wrote no results file"), script);
+        throw error;
+    }
+}
+
+// Runs the results script writeDtpFile.py from the deck's folder and judges how it ended.
 void RunResultsScript(const String& command, const List<String>& args, const String& deck, const String& resultsFile,
                       const String& formNote)
 {
     WriteCommandRecord(deck.StripExtension(), command);
     std::string errors;
     const CodeWrapper::ProgramEnd end = CodeWrapper::RunInJobDirectory(deck, args, String(), &errors);
-    const String errorText = ErrorTextOf(errors);
-    if (end.signal != 0 || end.exitStatus != 0) {
-        ExceptionBase error(AbaqusWrapper::kAbaqusErrorCode, end.program);
-        error.reason = end.signal != 0
-                           ? String::Format(KTools::Translate("the results script writeDtpFile.py was ended by signal %d"),
-                                            end.signal)
-                           : String::Format(KTools::Translate("the results script writeDtpFile.py ended with exit status %d"),
-                                            end.exitStatus);
-        if (!errorText.IsEmpty()) error.reason += ":\n" + errorText;
-        if (!formNote.IsEmpty()) error.reason += "\n" + formNote;
-        throw error;
-    }
-    if (!errorText.IsEmpty())
-        KTools::Logger::Instance().Warning(KTools::Translate("The results script writeDtpFile.py wrote: %s"),
-                                           errorText.CStr());
-    if (!Opens(resultsFile) && !Opens(resultsFile.BaseName())) {
-        BadFilename error(resultsFile);
-        error.reason = KTools::Translate("the results script writeDtpFile.py wrote no results file");
-        throw error;
-    }
+    JudgeResultsScript("writeDtpFile.py", end, errors, resultsFile, formNote);
 }
 
 // Why writeDtpFile.py has its Python 2 form, which an ABAQUS whose Python is Python 3 cannot
@@ -621,7 +629,8 @@ List<String> AbaqusWrapper::WriteStressScript(const String& odb_path, int kinds,
 
 void AbaqusWrapper::RunStressScript(const String& odb_path, int kinds)
 {
-    const List<String> lines = WriteStressScript(odb_path, kinds, VersionFlag());
+    const int version = VersionFlag();
+    const List<String> lines = WriteStressScript(odb_path, kinds, version);
     const std::string dir = KTools::CurrentDirectory();
     const std::string script = dir.empty() ? std::string("./") + kScriptName : dir + "/" + kScriptName;
     {
@@ -629,12 +638,16 @@ void AbaqusWrapper::RunStressScript(const String& odb_path, int kinds)
         for (const auto& line : lines) out << line.CStr() << '\n';
     }
     const String executable = KTools::Settings::Instance().ReadString(kAbaqusSettingsSection, "executable", "abaqus");
-    try {
-        RunCodePython(executable, kScriptName);
-    } catch (const KTools::ExceptBase& e) {
-        // The caller reports the missing DTP file.
-        KTools::Logger::Instance().Warning("Error %d: %s", e.Code(), e.message.CStr());
-    }
+    // The results script's rule: the results are read only from a script that ended well, and
+    // a failure fails the read with the script's own words.
+    ProgramEnd end;
+    std::string errors;
+    RunCodePython(executable, kScriptName, &end, &errors);
+    const String note = version == 0 ? KTools::Translate("(stressDtpFile.py was written in its Python 2 form: [kel_abaqus] "
+                                                         "version is 0, the default; an ABAQUS whose Python is Python 3 "
+                                                         "needs version=1)")
+                                     : String();
+    JudgeResultsScript(kScriptName, end, errors, odb_path.StripExtension() + ".dtp", note);
 }
 
 // ----- Global-local connection -----
@@ -935,7 +948,8 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
 
     // Without a connection the local deck is the job: the global model must not make it "_full".
     JobCommand command = StepCommand(
-        *options, [&] { AbaqusJobCommand(options->connection_type == 4 ? String() : global_file, base, *options); },
+        *options, kAbaqusSettingsSection,
+        [&] { AbaqusJobCommand(options->connection_type == 4 ? String() : global_file, base, *options); },
         growth_step, step_tag, prev_step_tag);
     if (growth_step) {
         if (prev_step_tag.IsEmpty()) command.args.Clear();

@@ -81,7 +81,9 @@ public:
     static KTools::List<KTools::String> WriteStressScript(const KTools::String& odb_path, int kinds, int version);
     /// Writes WriteStressScript's lines (the version from the settings "kel_abaqus" "version") to
     /// "stressDtpFile.py" in the working directory and runs it with the ABAQUS program of the
-    /// settings ("kel_abaqus" "executable"). Failures only show as a missing DTP file.
+    /// settings ("kel_abaqus" "executable"). The script's end is judged as writeDtpFile.py's:
+    /// a failed script raises 202 with its own error text, one that left no DTP file 101 naming
+    /// the file; a program that cannot start raises the runner's error.
     static void RunStressScript(const KTools::String& odb_path, int kinds);
 
     /// Writes the crack-tip node names ("ct_nodes": front number + 1, "_", node id) of the

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -301,6 +302,29 @@ TEST_F(AbaqusWrapperRun, ErrorPathsOfTheJobAndTheExtraction)
         EXPECT_EQ(code, 101);
         EXPECT_EQ(text, missing);
         EXPECT_EQ(fs::current_path(), dir_);
+    }
+    // No command and no program (a record without command=, a settings section whose
+    // "executable" is empty): 102 naming both, before a deck is written or a program started.
+    for (const char* executable : {"", "   ", "\"\""}) {
+        SCOPED_TRACE(std::string("no program: [") + executable + "]");
+        fs::remove(dir_ / "c b/beam.inp");
+        options_.executable = executable;
+        options_.command = String();
+        const auto [code, text] = Raised([&] { Run(); });
+        EXPECT_EQ(code, 102);
+        EXPECT_EQ(text, "no command given and no \"executable\" in settings section kel_abaqus");
+        EXPECT_FALSE(fs::exists(dir_ / "c b/beam.inp"));
+        EXPECT_EQ(fs::current_path(), dir_);
+    }
+    {
+        // A run that only writes its files starts nothing: it needs no program.
+        SCOPED_TRACE("file only without a program");
+        options_.executable = String();
+        options_.command = String();
+        options_.file_only = true;
+        EXPECT_EQ(Run(), nullptr);
+        EXPECT_TRUE(fs::exists(dir_ / "c b/beam.inp"));
+        options_.file_only = false;
     }
 }
 
@@ -760,11 +784,42 @@ TEST_F(AbaqusWrapperRun, OutputDatabaseExtractedInTheSystemsTensorOrder)
     ASSERT_TRUE(wrapper_.ReadMeshStress("s q'x/part", "s q'x/part.odb", model, results));
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->nodes.Count(), 8);
-    // Without a results file the extraction leaves no DTP file: a bad file name.
-    fs::remove(dir_ / "s q'x/part.dtp");
-    const auto [code, text] = Raised([&] { wrapper_.ReadMeshStrain("s q'x/part", "s q'x/part", model, results); });
-    EXPECT_EQ(code, 101);
-    EXPECT_EQ(text, "s q'x/part.dtp");
+    // The extraction script's end decides the read as the run's results script's does: a script
+    // that failed fails it with 202 and the script's own words; one that ended well without a
+    // DTP file fails it with 101 naming the file.
+    struct Failure {
+        const char* name;
+        const char* env;  // a stand-in switch, or null
+        int code;
+        std::string text;    // the error's text; empty: the program, not looked at
+        std::string reason;  // the start of the error's reason
+        std::string words;   // the script's own words in the reason; empty: none asked for
+    };
+    const Failure failures[] = {
+        {"the script fails on request", "KEL_STANDIN_FAIL", 202, "",
+         "the results script stressDtpFile.py ended with exit status 1:\n", "failed on request"},
+        {"no solver results behind the database", nullptr, 202, "",
+         "the results script stressDtpFile.py ended with exit status 1:\n", "Traceback"},
+        {"the script ends well and writes nothing", "KEL_STANDIN_NO_RESULTS", 101, "s q'x/part.dtp",
+         "the results script stressDtpFile.py wrote no results file", ""},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.name);
+        fs::remove(dir_ / "s q'x/part.dtp");
+        std::unique_ptr<EnvVar> env;
+        if (f.env != nullptr) env = std::make_unique<EnvVar>(f.env, "1");
+        const auto call = [&] { wrapper_.ReadMeshStrain("s q'x/part", "s q'x/part", model, results); };
+        const auto [code, text] = Raised(call);
+        EXPECT_EQ(code, f.code);
+        if (!f.text.empty()) {
+            EXPECT_EQ(text, f.text);
+        }
+        const std::string reason = RaisedReason(call);
+        EXPECT_EQ(reason.substr(0, f.reason.size()), f.reason) << reason;
+        if (!f.words.empty()) {
+            EXPECT_NE(reason.find(f.words), std::string::npos) << reason;
+        }
+    }
     // A capitalised ODB is no output database: opened as it is, read by nobody.
     Touch(dir_ / "s q'x/other.ODB");
     ASSERT_TRUE(wrapper_.ReadMeshStress("", "s q'x/other.ODB", model, results));

@@ -720,8 +720,8 @@ CodeWrapper::FemResultsPtr AnsysWrapper::RunAnalysis(const String& job_file, con
 
     // The default command names the deck that runs: "_full" only when the merged deck is written.
     const JobCommand command = StepCommand(
-        *options, [&] { BuildAnsysCommandLine(merge ? base + "_full" : base, *options); }, growth_step, step_tag,
-        prev_step_tag);
+        *options, "kel_ansys", [&] { BuildAnsysCommandLine(merge ? base + "_full" : base, *options); }, growth_step,
+        step_tag, prev_step_tag);
 
     const String localDeck = base + ".cdb";
     String analysisDeck = merge ? base + "_full.cdb" : localDeck;

@@ -510,7 +510,8 @@ CodeWrapper::FemResultsPtr NastranWrapper::RunAnalysis(const String& job_file, c
     // The default command: the program and the deck as words of their own. With the path kept,
     // the deck is named absolutely, as the program starts in the deck's folder.
     const JobCommand command = StepCommand(
-        *options, [&] { BuildNastranCommand(global_file, options->include_path ? Absolute(base) : base, *options); },
+        *options, "kel_nastran",
+        [&] { BuildNastranCommand(global_file, options->include_path ? Absolute(base) : base, *options); },
         growth_step, step_tag, prev_step_tag);
 
     const String localDeck = base + ".bdf";

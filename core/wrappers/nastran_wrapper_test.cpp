@@ -243,6 +243,20 @@ TEST_F(NastranWrapperRun, FatalErrorsRaise203AndDeleteNothingAMissingProgramGive
     EXPECT_NE(text.find("no such nastran"), std::string::npos) << text;
     EXPECT_TRUE(core_.analysisMeta->rsltFile.IsEmpty());
     EXPECT_EQ(flags_ & 0x1, 0);
+
+    // No command and no program: refused with 102 naming both, the deck not written.
+    fs::remove(job / "run.bdf");
+    options_.command = String();  // the run before built its default into the options
+    options_.executable = String();
+    try {
+        Run("n b/run.bdf");
+        FAIL() << "no error raised";
+    } catch (const KCore::ExceptionBase& e) {
+        EXPECT_EQ(e.Code(), 102);
+        EXPECT_EQ(std::string(e.Message().CStr()),
+                  "no command given and no \"executable\" in settings section kel_nastran");
+    }
+    EXPECT_FALSE(fs::exists(job / "run.bdf"));
 }
 
 // NASTRAN killed by a signal, or ending with a failure status and no log: the run fails with 203

@@ -30,7 +30,8 @@ CodeWrapper::FemResultsPtr OxboltWrapper::RunAnalysis(const String& job_file, co
     if (!global_file.IsEmpty() && !Opens(global_file)) throw BadFilename(global_file);
 
     const JobCommand command = StepCommand(
-        *options, [&] { BuildOxboltCommand(global_file, base, *options); }, growth_step, step_tag, prev_step_tag);
+        *options, "kel_oxbolt", [&] { BuildOxboltCommand(global_file, base, *options); }, growth_step, step_tag,
+        prev_step_tag);
 
     // OxBOLT gets no model from this system: it reads its own files.
     AnalysisMeta meta = StartRecord(core, nullptr, kModelOxbolt, base + ".fdb", base + ".in.h5", base + ".out.h5m");

@@ -369,7 +369,8 @@ CodeWrapper::FemResultsPtr SierraWrapper::RunAnalysis(const String& job_file, co
     if (!global_file.IsEmpty() && !Opens(global_file)) throw BadFilename(global_file);
 
     const JobCommand command = StepCommand(
-        *options, [&] { BuildSierraCommand(global_file, base, *options); }, growth_step, step_tag, prev_step_tag);
+        *options, "kel_sierra", [&] { BuildSierraCommand(global_file, base, *options); }, growth_step, step_tag,
+        prev_step_tag);
 
     const String resultsFile = fullDeck ? base + "_full.e" : base + ".e";
     AnalysisMeta meta = StartRecord(core, model, kModelSierra, base + ".fdb", base + ".i", resultsFile);

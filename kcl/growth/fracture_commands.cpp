@@ -89,8 +89,10 @@ void PCmdComputeGrowthParams::Execute()
     SifCompParamsMixin::Apply();
     if (!GrowthParamMixin::Apply(*core, log, *this)) return;
     GrowthVariablesMixin::Apply();
+    // As ComputeSif: growth that was not computed fails the statement, so that playback stops
+    // before a later one writes or grows from extensions that are not there.
     core->ComputeGrowthParams(SifCompParamsMixin::record, GrowthParamMixin::record, GrowthVariablesMixin::record,
-                              false);
+                              true);
 }
 
 void PCmdComputeGrowthParams::Echo(std::ostream& out)

@@ -97,8 +97,8 @@ TEST(FractureCommands, EachHandsTheCoreItsRecordsAndWhetherItsFailuresRaise)
         {"ComputeSif(sif_method=VCCT, do_press_terms=true)", "ComputeSif", 2, true, -1, 0.0, true},
         {"ComputeJRings(sif_method=DISP_CORR)", "ComputeJRings", 1, false, -1, 0.0, true},
         {"ComputeGrowthParams(sif_method=VCE, growth_type=QUASI_STATIC, dist_step=0.25)", "ComputeGrowthParams", 3,
-         false, 2, 0.25, false},
-        {"ComputeGrowthParams(growth_type=SUBCRITICAL)", "ComputeGrowthParams", 0, false, 1, 0.0, false},
+         false, 2, 0.25, true},
+        {"ComputeGrowthParams(growth_type=SUBCRITICAL)", "ComputeGrowthParams", 0, false, 1, 0.0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
@@ -159,6 +159,32 @@ TEST(FractureCommands, AVoidAsCurrentFlawMarksTheRecord)
     ASSERT_EQ(core.calls.size(), 2u);
     EXPECT_TRUE(core.calls[0].sif.flaw_mark);
     EXPECT_FALSE(core.calls[1].sif.flaw_mark);
+}
+
+// A core whose growth computation fails as the core's does when it is asked to raise: growth
+// parameters without a rate law (error 208). Swallowed, it would leave a batch run going on.
+class FailingGrowthCore : public LoggingCore {
+public:
+    void ComputeGrowthParams(const SifCompParams& sif, const GrowthParams& growth, const GrowthVariables& variables,
+                             bool raiseErrors) override
+    {
+        LoggingCore::ComputeGrowthParams(sif, growth, variables, raiseErrors);
+        if (raiseErrors) throw KCore::ExceptionBase(208, KTools::String());
+        failedComputations.Append("ComputeGrowthParams: Not all data available for crack extension");
+    }
+};
+
+// A failed ComputeGrowthParams stops the playback at once with a non-zero status: the statement
+// after it is not run, and the log names the core's message.
+TEST(FractureCommands, AFailedComputeGrowthParamsStopsThePlayback)
+{
+    KelTest::InTempDir here("kel_fracture_growth_fails");
+    FailingGrowthCore core;
+    std::string log;
+    EXPECT_NE(Play(core, "ComputeGrowthParams(growth_type=SUBCRITICAL)\nComputeSif()\n", &log), 0);
+    ASSERT_EQ(core.calls.size(), 1u) << log;
+    EXPECT_EQ(core.calls[0].op, "ComputeGrowthParams");
+    EXPECT_NE(log.find("Not all data available for crack extension"), std::string::npos) << log;
 }
 
 TEST(FractureCommands, ComputeGrowthParamsStartsFromTheDefaultStepVariables)

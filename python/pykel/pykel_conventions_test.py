@@ -67,6 +67,9 @@ ERRORS = [
     (lambda k: k.OpenMeshModel(model_type="ABAQUS", file_name=pathlib.Path("sub") / "missing.inp"), TypeError,
      None, "file_name keyword expects a string type"),
     (lambda k: k.SetMaterial(name="x"), PyKEL.Error, None, "Invalid Command Error: (SetMaterial)"),
+    # Growth without a model is the core's error, never a call that returns as if it had grown.
+    (lambda k: k.AutoGrowth(model_type="ABAQUS", cur_step=0, file_name="run.inp"), PyKEL.Error, 151,
+     "Cannot compute SIF's because there is no mesh data"),
     (lambda k: k.SetEdgeParameters(retain_lines=[[0, 0, 0], [1, 2]]), TypeError, None,
      "Vec3D objects should have 3 elements"),
     (lambda k: k.SetEdgeParameters(retain_lines=[[0, 0, 0, 4]]), TypeError, None,

@@ -90,8 +90,8 @@ public:
     // ----- Node sets (nastran_writer_sets.cpp) -----
     /// The bulk SET1 cards of the model's node sets, each after its "$ Set: " name line.
     void WriteNodeSets();
-    /// One SET1 card: `sid` and the ids of `set` the model holds, ascending.
-    void WriteSetIds(const KTools::FemModel::IdSet& set, int sid);
+    /// One SET1 card: `sid` and the ids of `set` the model holds, as WrittenIds gives them.
+    void WriteSetIds(const KTools::FemModel::IdSet& set, int sid, bool inSetOrder = false);
     /// Case-control sets of the output requests: the template nodes, the cracked submodel's
     /// nodes and the nodes of the crack surfaces.
     void WriteTemplateNodeSet();
@@ -188,8 +188,9 @@ public:
 private:
     /// Whether an id is a node or a reference node the written model holds.
     bool WrittenNode(int id) const;
-    /// The ids of `set` that are written nodes, ascending, each once.
-    KTools::List<int> WrittenIds(const KTools::FemModel::IdSet& set) const;
+    /// The ids of `set` that are written nodes, each once: ascending, or with `inSetOrder` in the
+    /// set's own order (the first of repeated ids kept).
+    KTools::List<int> WrittenIds(const KTools::FemModel::IdSet& set, bool inSetOrder = false) const;
     /// A case-control SET: its comment line, "SET n = " and the ids.
     void WriteCaseControlSet(const char* comment, int number, const KTools::List<int>& ids);
 

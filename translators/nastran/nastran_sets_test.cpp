@@ -15,6 +15,7 @@
 #include "testsupport/cracked_block.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/translators/nastran_test_support.hpp"
+#include "translators/common/closed_front_mark.hpp"
 
 namespace {
 
@@ -76,8 +77,8 @@ TEST(NastranSets, SystemSetsSurviveWriteAndRead)
 {
     FemModel model = ReadText("mesh.bdf", Mesh());
     const std::map<std::string, std::vector<int>> sets = {
-        {"front_nodes_0", {1, 2, 5}},       {"front_temp_nodes_0", {1, 2, 3, 5, 6}},
-        {"all_main_side_nodes", {3, 4}},    {"all_front_nodes", {1, 2}},
+        {"front_nodes_0", {5, 1, 2}},       {"front_temp_nodes_0", {6, 1, 3, 2, 5}},
+        {"all_main_side_nodes", {4, 3}},    {"all_front_nodes", {2, 1}},
         {"GLOBAL_CONNECT_SURF", {11, 12}}, {"left face", {13, 14}},
         {"SET_42", {15}},                   {"SET_901", {16}},
         {"spc_1", {17}},                    {"force_3", {18}},
@@ -107,15 +108,23 @@ TEST(NastranSets, SystemSetsSurviveWriteAndRead)
             EXPECT_EQ(again.FindNodeSet(name.c_str()), nullptr) << name;
             continue;
         }
-        EXPECT_EQ(Sorted(Ids(again, name.c_str())), Sorted(ids)) << name;
+        // The crack sets come back in the order held (a front's walk, a template's slices), the
+        // others as the same ids.
+        if (name.rfind("front_", 0) == 0 || name.rfind("all_", 0) == 0) {
+            EXPECT_EQ(Ids(again, name.c_str()), ids) << name;
+        } else {
+            EXPECT_EQ(Sorted(Ids(again, name.c_str())), Sorted(ids)) << name;
+        }
     }
+    // Other sets are written ascending.
+    EXPECT_NE(text.find("$ Set: left face\nSET1    "), std::string::npos) << text;
 
     // Linear output leaves the mid-side grids out of a crack set.
     NastranOutOptions linear;
     linear.elem_order = 1;
     FemModel copy = ReadText("mesh_linear.bdf", Mesh());
-    copy.GetOrAddNodeSet("front_nodes_0")->AddIds(KTools::List<int>{1, 2, 5, 20}, true);
-    EXPECT_NE(Write(copy, linear).find("$ Set: front_nodes_0\nSET1         901       1       2      20\n"),
+    copy.GetOrAddNodeSet("front_nodes_0")->AddIds(KTools::List<int>{20, 1, 5, 2}, true);
+    EXPECT_NE(Write(copy, linear).find("$ Set: front_nodes_0\nSET1         901      20       1       2\n"),
               std::string::npos);
 }
 
@@ -175,10 +184,37 @@ TEST(NastranSets, FrontsKeepTheirClosedFlagThroughWriteAndRead)
         FemModel copy = ReadText("closed_front.bdf", text);
         const FemModel second = ReadText("closed_front_again.bdf", Write(copy));
         EXPECT_EQ(ClosedFront(second), c.closedBack);
-        // SET1 ids are written ascending, each once: a closed loop's repeated first node is not kept.
-        std::vector<int> ids = Sorted(Ids(model, "front_nodes_0"));
-        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-        EXPECT_EQ(Sorted(Ids(second, "front_nodes_0")), ids);
+        // The front comes back in its own order, each node once: a closed loop keeps its walk
+        // from its start, its closing repeat of the first node is the closed flag's to say.
+        std::vector<int> ids;
+        for (int id : Ids(model, "front_nodes_0"))
+            if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+        EXPECT_EQ(Ids(first, "front_nodes_0"), ids);
+        EXPECT_EQ(Ids(second, "front_nodes_0"), ids);
+    }
+}
+
+// A closed front whose walk starts in the middle of its ids (as a grown loop does) comes back
+// in that walk through a write and a read, marked closed, each node once: ascending ids would
+// start it at its smallest node and run it across the loop.
+TEST(NastranSets, AClosedFrontKeepsItsWalkThroughWriteAndRead)
+{
+    FemModel model = ReadText("mesh.bdf", Mesh());
+    FemModel::IdSet* front = model.GetOrAddNodeSet("front_nodes_3");
+    front->AddIds(KTools::List<int>{17, 19, 12, 11, 14, 17}, true);
+    FemModel::SetIntValue(front->values.Ensure(), "closed", 1);
+    const std::string text = Write(model);
+    EXPECT_NE(text.find("$ closed crack front: front_nodes_3\n$ Set: front_nodes_3\n"
+                        "SET1         901      17      19      12      11      14\n"),
+              std::string::npos)
+        << text;
+    FemModel copy = ReadText("walk.bdf", text);
+    const FemModel again = ReadText("walk_again.bdf", Write(copy));
+    for (const FemModel* read : {static_cast<const FemModel*>(&copy), &again}) {
+        EXPECT_EQ(Ids(*read, "front_nodes_3"), (std::vector<int>{17, 19, 12, 11, 14}));
+        const FemModel::IdSet* set = read->FindNodeSet("front_nodes_3");
+        ASSERT_NE(set, nullptr);
+        EXPECT_TRUE(ClosedFrontMark::IsClosedFront(*set));
     }
 }
 

@@ -54,14 +54,16 @@ int HighestNodeSetId(const FemModel& model)
 
 bool NastranModelWriter::WrittenNode(int id) const { return model.HasNode(id) || model.FindRefNode(id) != nullptr; }
 
-List<int> NastranModelWriter::WrittenIds(const FemModel::IdSet& set) const
+List<int> NastranModelWriter::WrittenIds(const FemModel::IdSet& set, bool inSetOrder) const
 {
     List<int> ids;
     set.GetIds(ids, true);
-    std::sort(ids.begin(), ids.end());
+    if (!inSetOrder) std::sort(ids.begin(), ids.end());
+    KTools::Dict<int, int> seen;
     List<int> out;
     for (int i = 0; i < ids.Count(); ++i) {
-        if (i > 0 && ids[i] == ids[i - 1]) continue;
+        if (seen.Contains(ids[i])) continue;
+        seen.Insert(ids[i], 0);
         if (!WrittenNode(ids[i])) continue;
         if (options.elem_order == 1 && midsideNodes.Contains(ids[i])) continue;
         out.Append(ids[i]);
@@ -69,9 +71,9 @@ List<int> NastranModelWriter::WrittenIds(const FemModel::IdSet& set) const
     return out;
 }
 
-void NastranModelWriter::WriteSetIds(const FemModel::IdSet& set, int sid)
+void NastranModelWriter::WriteSetIds(const FemModel::IdSet& set, int sid, bool inSetOrder)
 {
-    const List<int> ids = WrittenIds(set);
+    const List<int> ids = WrittenIds(set, inSetOrder);
     char field[32];
     std::snprintf(field, sizeof field, "%8d", sid);
     out << "SET1    " << field;
@@ -107,7 +109,11 @@ void NastranModelWriter::WriteNodeSets()
         if (skip) continue;
         if (BeginsWith(lower, "bsurfs_") && !model.surfSetNames.Contains(set.name)) continue;
         int sid = 0;
-        if (IsCrackSet(lower)) {
+        // A crack set is read back in the order written: the walk along a front (a closed one's
+        // loop from its start) and the template's slices and rings are that order, which sorted
+        // ids would lose. Every other set is written ascending.
+        const bool crackSet = IsCrackSet(lower);
+        if (crackSet) {
             sid = nextCounter();
             if (BeginsWith(lower, "front_nodes_") && ClosedFrontMark::IsClosedFront(set))
                 out << "$ " << ClosedFrontMark::kText << lower.CStr() << "\n";
@@ -121,7 +127,7 @@ void NastranModelWriter::WriteNodeSets()
             sid = n > 0 && !used.Contains(n) ? n : nextCounter();
             out << "$ Set: " << set.name.CStr() << "\n";
         }
-        WriteSetIds(set, sid);
+        WriteSetIds(set, sid, crackSet);
         used.Insert(sid, 0);
         ++counter;
     }

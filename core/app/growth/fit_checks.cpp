@@ -82,9 +82,14 @@ int KELCore::ComputeStepExtensions(KTools::FemModel& feModel, const KTools::FemR
     // radius, as a distance.
     if (!defaultStepSize) defaultStepSize = 0.0;
     if (!EnsureStepSize(params, variables, *defaultStepSize)) {
+        const KTools::String given = GrowthParams::ExtensionTypeWord(params.extension_type);
         defaultStepSize = ScaledMaxTemplateRadius(5.0);
         params.extension_type = GrowthParams::ExtensionType::DIST;
         EnsureStepSize(params, variables, *defaultStepSize);
+        // The step then is not the one asked for: the user learns which and by how much.
+        KTools::Logger::Instance().Warning(
+            KTools::Translate("No %s step size given (0): the step grows by the default distance %g"), given.CStr(),
+            variables.dist_step);
     }
 
     int status = RunGrowth(params, variables, feModel, *crackGrowth);

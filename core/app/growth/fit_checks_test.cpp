@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -499,12 +500,15 @@ TEST(ComputeStepExtensions, AStepNeverGivenIsFiveTemplateRadiiAsADistance)
         int extensionType;
         double distStep, cyclesStep;
         double defaultStep, step;  // expected: the core's default step and the distance step
+        const char* given;         // the step type the warning names; null: no warning
     };
     const Case cases[] = {
-        {"a distance step given", GrowthParams::ExtensionType::DIST, kDa, 0.0, 0.0, kDa},
-        {"no distance step", GrowthParams::ExtensionType::DIST, 0.0, 0.0, 5.0 * radius, 5.0 * radius},
+        {"a distance step given", GrowthParams::ExtensionType::DIST, kDa, 0.0, 0.0, kDa, nullptr},
+        {"no distance step", GrowthParams::ExtensionType::DIST, 0.0, 0.0, 5.0 * radius, 5.0 * radius, "DIST"},
         {"no cycle step: distance steps then", GrowthParams::ExtensionType::CYCLES, 0.0, 0.0, 5.0 * radius,
-         5.0 * radius},
+         5.0 * radius, "CYCLES"},
+        {"passes_step 0: distance steps then", GrowthParams::ExtensionType::PASSES, 0.0, 0.0, 5.0 * radius,
+         5.0 * radius, "PASSES"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -519,6 +523,17 @@ TEST(ComputeStepExtensions, AStepNeverGivenIsFiveTemplateRadiiAsADistance)
                                                    step.variables, 0),
                   0)
             << log.Text();
+        // A step grown otherwise than asked is said, with the type that had no step and the step.
+        char distance[32];
+        std::snprintf(distance, sizeof distance, "%g", 5.0 * radius);
+        const std::string warning = c.given == nullptr ? std::string()
+                                                       : "No " + std::string(c.given) +
+                                                             " step size given (0): the step grows by the default "
+                                                             "distance " + distance;
+        EXPECT_EQ(log.Count("step size given (0)"), c.given == nullptr ? 0 : 1) << log.Text();
+        if (c.given != nullptr) {
+            EXPECT_NE(log.Text().find(warning), std::string::npos) << log.Text();
+        }
         ASSERT_TRUE(step.core->defaultStepSize.has_value());
         EXPECT_DOUBLE_EQ(*step.core->defaultStepSize, c.defaultStep);
         EXPECT_EQ(step.params.extension_type, GrowthParams::ExtensionType::DIST);

@@ -115,6 +115,9 @@ void KELCore::AutoGrowth(int modelType, int currentStep, const String& fileName,
         if (!checkFit) recorder.AddArg("check_fit", false);
         recorder.EndCommand();
     }
+    // Without a model there is nothing to grow: an error as GrowCrack's, not a run that did
+    // nothing and ended as if it had grown.
+    if ((modelState & kStateMeshLoaded) == 0 || !model) throw ExceptionBase(kNoMeshData, String());
 
     const int steps = StoreGrowthInputs(sif, GetGrowthParams(), plan, templates, fits);
     const String globalModelFile = runOptions->global_model;

@@ -152,6 +152,37 @@ TEST(AutoGrowth, ACodeWithoutAWrapperIsRefusedBeforeAnythingIsRecordedOrStored)
     }
 }
 
+// Without a model AutoGrowth is the core's error 151, as GrowCrack's, after its record and before
+// any growth input is stored: a script or a batch run stops there instead of going on as grown.
+TEST(AutoGrowth, WithoutAModelItIsRefusedBeforeAnyInputIsStored)
+{
+    const NullWrappers wrappers;
+    struct Case {
+        const char* name;
+        bool modelObject;
+        int state;
+    };
+    const Case cases[] = {{"nothing opened", false, 0},
+                          {"the mesh flag without a model", false, KELCore::kStateMeshLoaded},
+                          {"a model not marked as loaded", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KELCore core;
+        if (c.modelObject) core.model = std::make_unique<KTools::FemModel>();
+        KelTest::SetModelState(core, c.state);
+        std::ostringstream* record = Record(core);
+        const int code = CodeOf([&] {
+            core.AutoGrowth(4, 0, "job.inp", SifCompParams(), GrowthPlan(), Templates(0.5), {}, AnalysisOptions(),
+                            nullptr, nullptr, true);
+        });
+        EXPECT_EQ(code, 151);
+        EXPECT_NE(record->str().find("AutoGrowth("), std::string::npos);
+        EXPECT_FALSE(core.growthPlan);
+        EXPECT_FALSE(core.sifCompParams);
+        EXPECT_EQ(core.ModelState() & KELCore::kStateGrowthParams, 0);
+    }
+}
+
 // A replay must check the fits exactly when the run did: check_fit=false is recorded.
 TEST(AutoGrowth, RecordsItsArgumentsAndCheckFitFalse)
 {
@@ -163,7 +194,9 @@ TEST(AutoGrowth, RecordsItsArgumentsAndCheckFitFalse)
     const Case cases[] = {{true, "    temp_radius=0.5)\n"}, {false, "    temp_radius=0.5,\n    check_fit=false)\n"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.checkFit);
-        KELCore core;  // no cracked model: the driver has nothing to grow
+        KELCore core;  // a model without a crack: the driver has nothing to grow
+        core.model = std::make_unique<KTools::FemModel>();
+        KelTest::SetModelState(core, KELCore::kStateMeshLoaded);
         core.growthStopReasons = 64;
         std::ostringstream* record = Record(core);
         GrowthPlan plan;
@@ -198,7 +231,9 @@ TEST(AutoGrowth, ACancelFromTheGrowthWindowEndsTheCommand)
         void Reset() override {}
     } window;
     KELCore core;
-    KelTest::SetModelState(core, KELCore::kStateFlawPatches);  // a cracked model as far as the driver asks
+    core.model = std::make_unique<KTools::FemModel>();
+    // a cracked model as far as the command and the driver ask
+    KelTest::SetModelState(core, KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches);
     core.growthStopReasons = 64;
     EXPECT_NO_THROW(core.AutoGrowth(4, 0, "run.inp", SifCompParams(), GrowthPlan(), Templates(0.5), {},
                                     AnalysisOptions(), nullptr, &window, true));
