@@ -6,6 +6,7 @@
 
 #include "fracture/params/flaw_integral.hpp"
 #include "fracture/params/layer_iterator_factory.hpp"
+#include "ktools/io/platform.hpp"
 
 namespace FractureParams {
 namespace {
@@ -130,6 +131,7 @@ KTools::List<CrackParams>& DispCorrMethod(KTools::List<CrackParams>& out, KTools
     if (!bimaterial && layer->More()) anisotropic = !materials.IsIsotropic(A);
     FaceSample s;
     for (; layer->More(); layer->Next()) {
+        if (KTools::CancelRequested()) throw KTools::WorkCancelled();  // the user's Cancel, once a point
         KTools::Vec3D frontPoints[3], aheadFace[8];
         std::copy(layer->FrontLocal(), layer->FrontLocal() + 3, frontPoints);
         std::copy(layer->AheadFaceLocal(), layer->AheadFaceLocal() + 8, aheadFace);
@@ -183,6 +185,7 @@ KTools::List<CODParams>& CodMethod(KTools::List<CODParams>& out, KTools::FemMode
     const bool bimaterial = A != B;
     FaceSample s;
     for (layer->First(); layer->More(); layer->Next()) {
+        if (KTools::CancelRequested()) throw KTools::WorkCancelled();
         if (!singleSection && !bimaterial) A = FrontElementMaterial(*layer, model);
         out.AppendDefault();
         CODParams& rec = out[out.Count() - 1];

@@ -11,6 +11,7 @@
 #include "ktools/fem/elements/ec_wedge.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "ktools/io/platform.hpp"
 
 namespace FractureParams {
 
@@ -280,6 +281,7 @@ KTools::List<JOnlyParams>& JRingsMethod(KTools::List<JOnlyParams>& out, KTools::
     FractureParams::Tensor6 init[20];
     bool first = true;
     for (; layer->More(); layer->Next(), first = true) {
+        if (KTools::CancelRequested()) throw KTools::WorkCancelled();  // the user's Cancel, once a point
         const double L = layer->LayerWeight();
         KTools::Vec3D frontPoints[3], aheadFace[8];
         std::copy(layer->FrontLocal(), layer->FrontLocal() + 3, frontPoints);

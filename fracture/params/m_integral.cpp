@@ -8,6 +8,7 @@
 #include "fracture/params/layer_iterator_factory.hpp"
 #include "ktools/fem/elements/ec_brick.hpp"
 #include "ktools/fem/elements/ec_wedge.hpp"
+#include "ktools/io/platform.hpp"
 
 namespace FractureParams {
 
@@ -302,6 +303,7 @@ KTools::List<CrackParams>& ComputeMIntegral(KTools::List<CrackParams>& out, KToo
     FractureParams::Tensor6 init[20];
     const KTools::Vec3D noK{kNoResultValue, kNoResultValue, kNoResultValue};
     for (; layer->More(); layer->Next()) {
+        if (KTools::CancelRequested()) throw KTools::WorkCancelled();  // the user's Cancel, once a point
         KTools::Vec3D fp[3], af[8];
         std::copy(layer->FrontLocal(), layer->FrontLocal() + 3, fp);
         std::copy(layer->AheadFaceLocal(), layer->AheadFaceLocal() + 8, af);

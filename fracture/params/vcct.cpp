@@ -8,6 +8,7 @@
 #include "fracture/params/layer_iterator_factory.hpp"
 #include "ktools/fem/elements/ec_wedge.hpp"
 #include "ktools/fem/elements/sec_quadrilateral.hpp"
+#include "ktools/io/platform.hpp"
 
 namespace FractureParams {
 
@@ -237,6 +238,7 @@ KTools::List<CrackParams>& VcctMethod(KTools::List<CrackParams>& out, KTools::Fe
     Vec3D x[15], u[15], f[15];
     double T[15];
     for (; layer->More(); layer->Next()) {
+        if (KTools::CancelRequested()) throw KTools::WorkCancelled();  // the user's Cancel, once a point
         Vec3D fp[3], af[8];
         std::copy(layer->FrontLocal(), layer->FrontLocal() + 3, fp);
         std::copy(layer->AheadFaceLocal(), layer->AheadFaceLocal() + 8, af);

@@ -1,14 +1,20 @@
 // The application object's SIF computation with its dialog and warning boxes, and the
 // preparation every growth display runs first.
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "core/app/exception_messages.hpp"
+#include "core/app/fracture/kept_sif_results.hpp"
 #include "core/app/kel_core.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "gui/app/compute_sifs_dialog.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
+#include "gui/app/sifs_under_status.hpp"
 #include "gui/commands/logic/sif_options.hpp"
+#include "gui/kit/kel_status_message.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -50,6 +56,24 @@ private:
 };
 
 }  // namespace
+
+bool ComputeSifsUnderStatus(KelvaneObject& app, const std::function<void()>& compute)
+{
+    std::optional<KELWorkStatus> status;
+    if (app.mainWindow != nullptr)
+        status.emplace(app.mainWindow, KTools::Translate("SIF Computation"), KTools::Translate("Computing SIFs ..."));
+    try {
+        KCore::UndoSifResultsOnCancel(*app.core, compute);
+    } catch (const KCore::KELCore::CancelException&) {
+        const std::string failure = status ? status->StopText(std::string()) : std::string();
+        status.reset();
+        const char* cancelled = KTools::Translate("The SIF computation was cancelled; the SIFs are as before.");
+        KTools::Logger::Instance().Info("%s", cancelled);
+        if (!failure.empty()) app.ShowError(failure.c_str());
+        return false;
+    }
+    return true;
+}
 
 void KelvaneObject::DefaultSifOptions(SifCompParams& options)
 {
@@ -96,22 +120,24 @@ bool KelvaneObject::ComputeSifs()
     }
 
     options.do_epj = false;
-    // SIFs of other options than those they were computed with are no longer the model's.
-    if (options != before) c.ClearStepFrontPoints(-1);
     if (before.do_crack_face_contact && !options.do_crack_face_contact)
         Warn("Turning off crack face contact might give incorrect SIFs");
     if (before.init_stress) KelLogic::CopyInitialStress(before, options, false);
 
     try {
         StatusText status(mainWindow, "Computing SIFs ...");
-        c.ComputeSif(options, true);
+        return ComputeSifsUnderStatus(*this, [&] {
+            // SIFs of other options than those they were computed with are no longer the
+            // model's; a cancel gives them back with the rest.
+            if (options != before) c.ClearStepFrontPoints(-1);
+            c.ComputeSif(options, true);
+        });
     } catch (const KCore::ExceptionBase& error) {
         const KelLogic::SifErrorBox* box = KelLogic::SifErrorBoxOf(error.Code());
         if (box == nullptr) throw;
         InformationBox(mainWindow, box->title, box->text);
         return false;
     }
-    return true;
 }
 
 bool KelvaneObject::PrepareGrowthDisplay(CrackGrowth*& growth, KTools::List<KTools::Pair<int, const LoadEvent*>>& events,
@@ -128,7 +154,7 @@ bool KelvaneObject::PrepareGrowthDisplay(CrackGrowth*& growth, KTools::List<KToo
             return false;
         options.do_epj = false;
         try {
-            c.ComputeSif(options, true);
+            if (!ComputeSifsUnderStatus(*this, [&] { c.ComputeSif(options, true); })) return false;
         } catch (const KCore::ExceptionBase& error) {
             ShowError(error);
             return false;

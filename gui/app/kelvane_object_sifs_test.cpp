@@ -40,7 +40,14 @@ public:
         computed.push_back(params);
         if (window != nullptr) statusDuring = window->StatusBar()->getStatusLine()->getNormalText().text();
         FakeCore::ComputeSif(params, raiseErrors);
+        if (!cancelAfter) return;
+        // As the fracture methods end at the user's Cancel: part of the front written.
+        if (crackGrowth && crackGrowth->steps.Count() > 0 && crackGrowth->steps[-1].fronts.Count() > 0)
+            crackGrowth->steps[-1].fronts[0].points.AppendDefault();
+        sifCompParams = std::make_unique<SifCompParams>(params);
+        throw CancelException();
     }
+    bool cancelAfter = false;  ///< the computation ends with the user's cancel
     std::vector<SifCompParams> computed;
     KELMainWindow* window = nullptr;
     std::string statusDuring;
@@ -199,6 +206,36 @@ TEST_F(ComputeSifsTest, CancelKeepsTheSifsAndChangedOptionsDropThem)
     EXPECT_EQ(PointCount(), 0);
     ASSERT_EQ(core.computed.size(), 1u);
     EXPECT_EQ(core.computed[0].sif_method, SifCompParams::DISP_CORR);
+}
+
+// A computation the user cancels: the answer is false, and the SIFs that the changed options
+// dropped come back with the stored parameters, whether the history held them or was empty; the
+// status line is back to what it was, and the cancel is no error box.
+TEST_F(ComputeSifsTest, ACancelledComputationGivesBackWhatTheCoreHeld)
+{
+    for (const int points : {3, 0}) {
+        SCOPED_TRACE(points);
+        if (points > 0) {
+            GiveSifs(points);
+        } else {
+            core.crackGrowth.reset();
+        }
+        core.sifCompParams.reset();
+        core.cancelAfter = true;
+        PagePrompter prompter;
+        prompter.change = [](SifsPanel& page) { page.method.Set(SifCompParams::DISP_CORR); };
+        prompter.Answer(kAccept);
+        EXPECT_FALSE(appObject->ComputeSifs());
+        EXPECT_EQ(prompter.asked.size(), 1u) << "only the dialog was shown";
+        if (points > 0) {
+            EXPECT_EQ(PointCount(), points);
+        } else {
+            EXPECT_EQ(core.crackGrowth, nullptr);
+        }
+        EXPECT_EQ(core.sifCompParams, nullptr);
+        EXPECT_EQ(StatusText(), "Before");
+    }
+    EXPECT_EQ(core.computed.size(), 2u);
 }
 
 // Options as the core holds them, accepted unchanged, keep the stored SIFs until the core

@@ -8,6 +8,7 @@
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
 #include "gui/app/kel_main_window.hpp"
+#include "gui/app/sifs_under_status.hpp"
 #include "gui/commands/advanced_result_dialogs.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/result_window_steps.hpp"
@@ -204,7 +205,8 @@ Kui::KuiStateToken* CmdWriteCODData::Execute()
         return nullptr;
     }
     try {
-        core.ComputeCOD(CodDistance(core), false);
+        // A cancelled computation opens no window: the user stopped the command.
+        if (!ComputeSifsUnderStatus(app, [&] { core.ComputeCOD(CodDistance(core), false); })) return nullptr;
     } catch (const KTools::ExceptBase& error) {
         app.ShowError(error);
     }

@@ -10,6 +10,7 @@
 #include "gui/analysis_setup/sifs_panels.hpp"
 #include "gui/app/compute_sifs_dialog.hpp"
 #include "gui/app/kel_main_window.hpp"
+#include "gui/app/sifs_under_status.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/logic/command_availability.hpp"
 #include "gui/commands/logic/sif_options.hpp"
@@ -172,7 +173,7 @@ Kui::KuiStateToken* CmdJRings::Execute()
         if (core.analysisMeta && core.analysisMeta->analType == KCore::kModelSierra) options.finite_strains = true;
         if (!AskJStresses(app, options)) return nullptr;
         try {
-            core.ComputeJRings(options, true);
+            if (!ComputeSifsUnderStatus(app, [&] { core.ComputeJRings(options, true); })) return nullptr;
         } catch (const KCore::ExceptionBase& error) {
             app.ShowError(error);
             return nullptr;

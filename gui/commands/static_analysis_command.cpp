@@ -9,6 +9,7 @@
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
 #include "gui/app/kel_main_window.hpp"
+#include "gui/app/sifs_under_status.hpp"
 #include "gui/commands/analysis_command_steps.hpp"
 #include "gui/analysis_setup/analysis_opts_wizard.hpp"
 #include "gui/commands/command_set.hpp"
@@ -57,7 +58,8 @@ void ComputeSifsAndUpdateDatabase(KelvaneObject& app)
     KELCore& core = *app.core;
     const SifCompParams params = KelCmd::PrepareSifParams(app);
     try {
-        core.ComputeSif(params, true);
+        // A cancelled computation leaves the SIFs as they were and the database as it is.
+        if (!ComputeSifsUnderStatus(app, [&] { core.ComputeSif(params, true); })) return;
         const bool growthSet = (core.ModelState() & KELCore::kStateGrowthParams) != 0 && core.growthParams;
         if (growthSet && core.growthParams->growth_type != GrowthParams::GrowthType::QUASI_STATIC &&
             core.crackGrowth && core.crackGrowth->steps.Count() > 1)

@@ -8,6 +8,7 @@
 
 #include "core/app/code_wrapper.hpp"
 #include "core/app/exception_messages.hpp"
+#include "core/app/fracture/kept_sif_results.hpp"
 #include "coupling/mesh_tools.hpp"
 #include "flaws/flaw_orient.hpp"
 #include "core/app/kel_core.hpp"
@@ -449,23 +450,25 @@ void KELCore::ComputeCOD(double distance, bool atNodes)
     }
     if (const int missing = MissingMeshOrDisplacements(*this)) Raise(missing);
     if (!HasAnalysisStep(*model)) Raise(kSifError);
-    if (!sifCompParams) {
-        auto params = std::make_unique<SifCompParams>();
-        params->correct_mid_side = params->do_press_terms;
-        params->do_midside_dc = params->do_press_terms || params->do_crack_face_contact;
-        if (analysisMeta) params->do_midside_dc = analysisMeta->notQuarterPoint;
-        if (ansysInitialStrain && !ansysInitialStrain->coordFile.IsEmpty() &&
-            !ansysInitialStrain->strainFile.IsEmpty())
-            params->do_initial_strain = true;
-        sifCompParams = std::move(params);
-    }
-    const List<TemplateNodes::FrontData> fronts = PrepareSifFronts(*model, *results);
-    const TemplateParams& templates = GetTemplateParams();
-    for (int f = 0; f < fronts.Count(); ++f) {
-        const int status = FractureParams::ComputeCOD(fronts[f].symmetric, *model, *results, templates, fronts[f],
-                                                      *sifCompParams, *crackGrowth, f);
-        if (status != FractureParams::kComputed) RaiseFrontFailure(status);
-    }
+    UndoSifResultsOnCancel(*this, [&] {
+        if (!sifCompParams) {
+            auto params = std::make_unique<SifCompParams>();
+            params->correct_mid_side = params->do_press_terms;
+            params->do_midside_dc = params->do_press_terms || params->do_crack_face_contact;
+            if (analysisMeta) params->do_midside_dc = analysisMeta->notQuarterPoint;
+            if (ansysInitialStrain && !ansysInitialStrain->coordFile.IsEmpty() &&
+                !ansysInitialStrain->strainFile.IsEmpty())
+                params->do_initial_strain = true;
+            sifCompParams = std::move(params);
+        }
+        const List<TemplateNodes::FrontData> fronts = PrepareSifFronts(*model, *results);
+        const TemplateParams& templates = GetTemplateParams();
+        for (int f = 0; f < fronts.Count(); ++f) {
+            const int status = FractureParams::ComputeCOD(fronts[f].symmetric, *model, *results, templates, fronts[f],
+                                                          *sifCompParams, *crackGrowth, f);
+            if (status != FractureParams::kComputed) RaiseFrontFailure(status);
+        }
+    });
 }
 
 void KELCore::PrepareElectrostaticFronts(KTools::FemModel& feModel, const KTools::FemResults& feResults)
@@ -553,11 +556,13 @@ void KELCore::ComputeJRings(const SifCompParams& params, bool raiseErrors)
     if (params.do_epj && !results->HasResultType(KTools::FemResults::kPointStress, KTools::FemResults::kElemGroup))
         RefuseComputation("ComputeJRings", kJError, raiseErrors);
     // J-ring mode travels as the computation's jOnly flag; the stored copy is the caller's.
-    sifCompParams = std::make_unique<SifCompParams>(params);
-    if (!crackGrowth) crackGrowth = std::make_unique<CrackGrowth>();
-    NotingFailures(
-        raiseErrors, [&] { RunSifComputation(*model, *results, *sifCompParams, true); },
-        [&](const KTools::ExceptBase& e) { NoteFailedComputation("ComputeJRings", e.code, e.message, e.reason); });
+    UndoSifResultsOnCancel(*this, [&] {
+        sifCompParams = std::make_unique<SifCompParams>(params);
+        if (!crackGrowth) crackGrowth = std::make_unique<CrackGrowth>();
+        NotingFailures(
+            raiseErrors, [&] { RunSifComputation(*model, *results, *sifCompParams, true); },
+            [&](const KTools::ExceptBase& e) { NoteFailedComputation("ComputeJRings", e.code, e.message, e.reason); });
+    });
 }
 
 void KELCore::ComputeSif(const SifCompParams& params, bool raiseErrors)
@@ -578,11 +583,14 @@ void KELCore::ComputeSif(const SifCompParams& params, bool raiseErrors)
     if (templates.front_elem_type == TemplateParams::COLLAPSED_BRICK && method == SifCompParams::VCCT)
         RefuseComputation("ComputeSif", kBrickTemplate, raiseErrors);
     if (!HasAnalysisStep(*model)) RefuseComputation("ComputeSif", kSifError, raiseErrors);
-    sifCompParams = std::make_unique<SifCompParams>(params);
-    if (!crackGrowth) crackGrowth = std::make_unique<CrackGrowth>();
-    NotingFailures(
-        raiseErrors, [&] { RunSifComputation(*model, *results, *sifCompParams, false); },
-        [&](const KTools::ExceptBase& e) { NoteFailedComputation("ComputeSif", e.code, e.message, e.reason); });
+    // A cancel leaves the parameters and the results as they were before the command.
+    UndoSifResultsOnCancel(*this, [&] {
+        sifCompParams = std::make_unique<SifCompParams>(params);
+        if (!crackGrowth) crackGrowth = std::make_unique<CrackGrowth>();
+        NotingFailures(
+            raiseErrors, [&] { RunSifComputation(*model, *results, *sifCompParams, false); },
+            [&](const KTools::ExceptBase& e) { NoteFailedComputation("ComputeSif", e.code, e.message, e.reason); });
+    });
 }
 
 }  // namespace KCore

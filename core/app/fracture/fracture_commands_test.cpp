@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/app/code_wrapper.hpp"
@@ -18,6 +21,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/results/fem_results.hpp"
+#include "ktools/io/platform.hpp"
 #include "mesh_common/template_params.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
@@ -795,3 +799,223 @@ TEST(FractureCommands, EachCommandIsRecordedWithItsArguments)
 }
 
 }  // namespace
+
+// ----- The user's cancel -----
+
+namespace cancel {
+
+// The cancel poll of these tests: counts the questions and answers true from the `stopAt`-th on
+// (never with 0), as a window does once its Cancel was pressed.
+int gAsked = 0;
+int gStopAt = 0;
+bool CountingPoll()
+{
+    ++gAsked;
+    return gStopAt > 0 && gAsked >= gStopAt;
+}
+
+// The bits of a double, so that "as before" means the same number to the last bit.
+std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+void ExpectSameValues(const List<double>& a, const List<double>& b, const char* what)
+{
+    ASSERT_EQ(a.Count(), b.Count()) << what;
+    for (int i = 0; i < a.Count(); ++i) EXPECT_EQ(Bits(a[i]), Bits(b[i])) << what << " " << i;
+}
+
+void ExpectSameVec(const KTools::Vec3D& a, const KTools::Vec3D& b, const std::string& what)
+{
+    EXPECT_EQ(Bits(a.x), Bits(b.x)) << what;
+    EXPECT_EQ(Bits(a.y), Bits(b.y)) << what;
+    EXPECT_EQ(Bits(a.z), Bits(b.z)) << what;
+}
+
+void ExpectSameValues(const List<KTools::Vec3D>& a, const List<KTools::Vec3D>& b, const char* what)
+{
+    ASSERT_EQ(a.Count(), b.Count()) << what;
+    for (int i = 0; i < a.Count(); ++i) ExpectSameVec(a[i], b[i], what + std::string(" ") + std::to_string(i));
+}
+
+// A load-step map's (load step, substep) list.
+std::vector<std::pair<int, int>> StepsOf(const LoadStepMap& map)
+{
+    std::vector<std::pair<int, int>> out;
+    for (const KTools::UPair<int>& step : map.GetStepList()) out.emplace_back(step.first, step.second);
+    return out;
+}
+
+// The same history to the last bit of every result of every point; the rest of each record by
+// its section text.
+void ExpectSameHistory(const CrackGrowth& a, const CrackGrowth& b)
+{
+    std::ostringstream textA, textB;
+    a.Write(textA);
+    b.Write(textB);
+    EXPECT_EQ(textA.str(), textB.str());
+    EXPECT_EQ(a.mask, b.mask);
+    ASSERT_EQ(a.loadStepMaps.Count(), b.loadStepMaps.Count());
+    for (int m = 0; m < a.loadStepMaps.Count(); ++m) {
+        EXPECT_EQ(a.loadStepMaps[m].first, b.loadStepMaps[m].first);
+        EXPECT_EQ(StepsOf(a.loadStepMaps[m].second), StepsOf(b.loadStepMaps[m].second));
+    }
+    ASSERT_EQ(a.steps.Count(), b.steps.Count());
+    for (int s = 0; s < a.steps.Count(); ++s) {
+        const CrackStep& sa = a.steps[s];
+        const CrackStep& sb = b.steps[s];
+        EXPECT_EQ(sa.mask, sb.mask) << "step " << s;
+        EXPECT_EQ(sa.SifCompFlags, sb.SifCompFlags) << "step " << s;
+        ASSERT_EQ(sa.fronts.Count(), sb.fronts.Count()) << "step " << s;
+        for (int f = 0; f < sa.fronts.Count(); ++f) {
+            const CrackFront& fa = sa.fronts[f];
+            const CrackFront& fb = sb.fronts[f];
+            EXPECT_EQ(fa.mask, fb.mask);
+            ExpectSameVec(fa.Start, fb.Start, "front start");
+            ExpectSameVec(fa.Stop, fb.Stop, "front stop");
+            ASSERT_EQ(fa.points.Count(), fb.points.Count()) << "step " << s << " front " << f;
+            for (int i = 0; i < fa.points.Count(); ++i) {
+                SCOPED_TRACE("step " + std::to_string(s) + " point " + std::to_string(i));
+                const FrontPoint& pa = fa.points[i];
+                const FrontPoint& pb = fb.points[i];
+                EXPECT_EQ(pa.mask, pb.mask);
+                ExpectSameValues(pa.Ks, pb.Ks, "Ks");
+                ExpectSameValues(pa.Gs, pb.Gs, "Gs");
+                ExpectSameValues(pa.Js, pb.Js, "Js");
+                ExpectSameValues(pa.Ts, pb.Ts, "Ts");
+                ExpectSameValues(pa.Temp, pb.Temp, "Temp");
+                ExpectSameValues(pa.CODs, pb.CODs, "CODs");
+                ASSERT_EQ(pa.EPJs.Count(), pb.EPJs.Count());
+                for (int r = 0; r < pa.EPJs.Count(); ++r) ExpectSameValues(pa.EPJs[r], pb.EPJs[r], "EPJs");
+                ExpectSameVec(pa.Coord, pb.Coord, "Coord");
+                EXPECT_EQ(Bits(pa.NPos), Bits(pb.NPos));
+            }
+        }
+    }
+}
+
+// A copy of all that a SIF command may touch, made before it runs.
+struct Before {
+    std::unique_ptr<CrackGrowth> history;
+    std::unique_ptr<LoadStepMap> map;
+    std::unique_ptr<SifCompParams> params;
+    std::int32_t state = 0;
+    int failures = 0;
+    const CrackGrowth* historyAt = nullptr;  // where the history lives: windows point there
+};
+
+Before CopyOf(const KELCore& core)
+{
+    Before out;
+    if (core.crackGrowth) out.history = std::make_unique<CrackGrowth>(*core.crackGrowth);
+    if (core.loadStepMap) out.map = std::make_unique<LoadStepMap>(*core.loadStepMap);
+    if (core.sifCompParams) out.params = std::make_unique<SifCompParams>(*core.sifCompParams);
+    out.state = core.ModelState();
+    out.failures = core.failedComputations.Count();
+    out.historyAt = core.crackGrowth.get();
+    return out;
+}
+
+void ExpectAsBefore(const Before& before, const KELCore& core)
+{
+    ASSERT_EQ(before.history != nullptr, core.crackGrowth != nullptr);
+    if (before.history) {
+        EXPECT_EQ(core.crackGrowth.get(), before.historyAt) << "the history was replaced, not put back";
+        ExpectSameHistory(*before.history, *core.crackGrowth);
+    }
+    ASSERT_EQ(before.map != nullptr, core.loadStepMap != nullptr);
+    if (before.map) {
+        EXPECT_EQ(StepsOf(*before.map), StepsOf(*core.loadStepMap));
+    }
+    ASSERT_EQ(before.params != nullptr, core.sifCompParams != nullptr);
+    if (before.params) {
+        EXPECT_FALSE(*before.params != *core.sifCompParams);
+    }
+    EXPECT_EQ(core.ModelState(), before.state);
+    EXPECT_EQ(core.failedComputations.Count(), before.failures);
+}
+
+// The SIF commands a user can cancel, each as the scripts and the GUI run it.
+struct Command {
+    const char* name;
+    std::function<void(KELCore&)> run;
+};
+
+const Command kCommands[] = {
+    {"M-integral", [](KELCore& c) { c.ComputeSif(Method(SifCompParams::M_INTEGRAL), true); }},
+    {"displacement correlation", [](KELCore& c) { c.ComputeSif(Method(SifCompParams::DISP_CORR), false); }},
+    {"J by rings", [](KELCore& c) { c.ComputeJRings(SifCompParams(), false); }},
+    {"COD", [](KELCore& c) { c.ComputeCOD(0.1, true); }},
+};
+
+// The cores the commands are cancelled on: one that never computed, and one whose second crack
+// step holds the factors of an earlier computation by another method.
+std::unique_ptr<KELCore> FreshCore() { return PennyCore(); }
+std::unique_ptr<KELCore> CoreWithEarlierSifs()
+{
+    auto core = PennyCore();
+    core->ComputeSif(Method(SifCompParams::DISP_CORR), true);
+    const CrackStep first = core->crackGrowth->steps[-1];
+    core->crackGrowth->steps.Append(first);
+    core->crackGrowth->steps[0].fronts[0].points[0].Ext = 0.25;  // the two steps differ
+    core->ComputeSif(Method(SifCompParams::DISP_CORR), true);
+    EXPECT_EQ(core->crackGrowth->steps.Count(), 2);
+    return core;
+}
+
+}  // namespace cancel
+
+// A full run asks the cancel poll once a front point and gives, to the last bit, what a run
+// with no poll gives. A stop at the first, a middle or the last question ends the command with
+// the cancel, and the core holds exactly what it held before: no half-filled crack step, the
+// earlier step's factors, maps, parameters and state bits as they were.
+TEST(FractureCommands, ACancelAtAnyPointLeavesTheCoreAsBefore)
+{
+    using namespace cancel;
+    KelTest::InTempDir here("kel_fracture_commands");
+    const std::function<std::unique_ptr<KELCore>()> priors[] = {FreshCore, CoreWithEarlierSifs};
+    const char* priorNames[] = {"fresh core", "earlier SIFs"};
+    for (const Command& command : kCommands) {
+        for (int p = 0; p < 2; ++p) {
+            SCOPED_TRACE(std::string(command.name) + " on the " + priorNames[p]);
+            // The reference: no poll at all.
+            auto plain = priors[p]();
+            command.run(*plain);
+            ASSERT_TRUE(plain->crackGrowth);
+            const int points = plain->crackGrowth->steps[-1].fronts[0].points.Count();
+            ASSERT_GT(points, 8);
+            // A poll that never stops: one question a point, the same numbers.
+            auto polled = priors[p]();
+            gAsked = 0;
+            gStopAt = 0;
+            {
+                const KTools::CancelPollScope scope(&CountingPoll);
+                command.run(*polled);
+            }
+            EXPECT_EQ(gAsked, points);
+            ExpectSameHistory(*plain->crackGrowth, *polled->crackGrowth);
+
+            for (const int stopAt : {1, points / 2, points}) {
+                SCOPED_TRACE("stop at question " + std::to_string(stopAt));
+                auto core = priors[p]();
+                const Before before = CopyOf(*core);
+                gAsked = 0;
+                gStopAt = stopAt;
+                bool cancelled = false;
+                {
+                    const KTools::CancelPollScope scope(&CountingPoll);
+                    try {
+                        command.run(*core);
+                    } catch (const KELCore::CancelException&) {
+                        cancelled = true;
+                    }
+                }
+                EXPECT_TRUE(cancelled);
+                EXPECT_EQ(gAsked, stopAt) << "the stop ends the command at the question that asked for it";
+                ExpectAsBefore(before, *core);
+                // The core computes again as if nothing had happened.
+                gStopAt = 0;
+                command.run(*core);
+                ExpectSameHistory(*plain->crackGrowth, *core->crackGrowth);
+            }
+        }
+    }
+}

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/app/fracture/kept_sif_results.hpp"
 #include "core/app/kel_core.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
@@ -78,29 +79,37 @@ Vec3D NearestOnFrontCurve(const List<FrontGeomSegment>& segments, const Vec3D& p
 void KELCore::RunSifComputation(KTools::FemModel& feModel, const KTools::FemResults& feResults, SifCompParams& sif,
                                 bool jOnly)
 {
-    const List<TemplateNodes::FrontData> fronts = PrepareSifFronts(feModel, feResults);
-    if (fronts.Count() == 0) return;
-    const TemplateParams& templates = GetTemplateParams();
-    // One table of initial strains shared by every front: the fracture routines take their
-    // initial-field terms of the M-integral and of J from it, the initial stresses included as
-    // the initial strains of the same state.
-    FractureParams::InitialTensorTable strains;
-    BuildInitialConditions(feModel, feResults, fronts, sif, strains);
-    for (int f = 0; f < fronts.Count(); ++f) {
-        const TemplateNodes::FrontData& front = fronts[f];
-        // The M-integral's rings close around a crack front with an odd node count around it
-        // (an even element count), around a notch with an even one.
-        if (sif.sif_method == SifCompParams::M_INTEGRAL && !jOnly && (front.circ % 2 != 0) != (front.notch == 0))
-            throw ExceptionBase(kOddElementCount, KTools::String());
-        const int status = FractureParams::Compute(front.symmetric, feModel, feResults, templates, front, sif,
-                                                   *crackGrowth, f, strains, jOnly);
-        if (status != FractureParams::kComputed) RaiseFrontFailure(status);
-    }
-    CrackStep& last = crackGrowth->steps[-1];
-    last.SifCompFlags = SifCompFlagsOf(sif);
-    last.mask |= CrackStep::kSifCompFlags;
-    if (sifCompParams.get() != &sif) sifCompParams = std::make_unique<SifCompParams>(sif);
-    modelState |= kStateSifParams;
+    // The user's cancel, asked once a front point, leaves the last crack step, the maps and the
+    // parameters (the stored ones and `sif`) as they were before the computation.
+    UndoSifResultsOnCancel(
+        *this,
+        [&] {
+            const List<TemplateNodes::FrontData> fronts = PrepareSifFronts(feModel, feResults);
+            if (fronts.Count() == 0) return;
+            const TemplateParams& templates = GetTemplateParams();
+            // One table of initial strains shared by every front: the fracture routines take their
+            // initial-field terms of the M-integral and of J from it, the initial stresses included as
+            // the initial strains of the same state.
+            FractureParams::InitialTensorTable strains;
+            BuildInitialConditions(feModel, feResults, fronts, sif, strains);
+            for (int f = 0; f < fronts.Count(); ++f) {
+                const TemplateNodes::FrontData& front = fronts[f];
+                // The M-integral's rings close around a crack front with an odd node count around it
+                // (an even element count), around a notch with an even one.
+                if (sif.sif_method == SifCompParams::M_INTEGRAL && !jOnly &&
+                    (front.circ % 2 != 0) != (front.notch == 0))
+                    throw ExceptionBase(kOddElementCount, KTools::String());
+                const int status = FractureParams::Compute(front.symmetric, feModel, feResults, templates, front, sif,
+                                                           *crackGrowth, f, strains, jOnly);
+                if (status != FractureParams::kComputed) RaiseFrontFailure(status);
+            }
+            CrackStep& last = crackGrowth->steps[-1];
+            last.SifCompFlags = SifCompFlagsOf(sif);
+            last.mask |= CrackStep::kSifCompFlags;
+            if (sifCompParams.get() != &sif) sifCompParams = std::make_unique<SifCompParams>(sif);
+            modelState |= kStateSifParams;
+        },
+        &sif);
 }
 
 // A critical K stops a growth step both as the core's error 183 and as the unstable growth the

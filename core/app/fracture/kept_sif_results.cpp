@@ -1,0 +1,65 @@
+#include "core/app/fracture/kept_sif_results.hpp"
+
+#include "ktools/base/except.hpp"
+
+namespace KCore {
+
+namespace {
+
+// Puts `kept` back into the core's `slot` in place, or empties the slot when nothing was kept.
+template <class T>
+void PutBack(std::unique_ptr<T>& slot, const std::optional<T>& kept)
+{
+    if (!kept) {
+        slot.reset();
+    } else if (slot) {
+        *slot = *kept;
+    } else {
+        slot = std::make_unique<T>(*kept);
+    }
+}
+
+}  // namespace
+
+KeptSifResults::KeptSifResults(const KELCore& core)
+{
+    if (core.crackGrowth) {
+        const CrackGrowth& history = *core.crackGrowth;
+        hadHistory_ = true;
+        stepCount_ = history.steps.Count();
+        if (stepCount_ > 0) lastStep_ = history.steps[-1];
+        historyMask_ = history.mask;
+        historyMaps_ = history.loadStepMaps;
+    }
+    if (core.loadStepMap) loadStepMap_ = *core.loadStepMap;
+    if (core.sifCompParams) sifCompParams_ = *core.sifCompParams;
+}
+
+void KeptSifResults::Restore(KELCore& core) const
+{
+    if (!hadHistory_) {
+        core.crackGrowth.reset();
+    } else if (core.crackGrowth) {
+        CrackGrowth& history = *core.crackGrowth;
+        const int count = history.steps.Count();
+        // The computation writes into the last crack step only, making a first one in an empty
+        // history; any other change would need more than the last step to undo.
+        if (count != stepCount_ && !(stepCount_ == 0 && count == 1))
+            throw KTools::TextError("A cancelled SIF computation left " + KTools::String(count) +
+                                    " crack steps where there were " + KTools::String(stepCount_) +
+                                    ": the growth history cannot be put back");
+        if (stepCount_ == 0) {
+            history.steps.Clear();
+        } else {
+            history.steps[-1] = *lastStep_;
+        }
+        history.mask = historyMask_;
+        history.loadStepMaps = historyMaps_;
+    } else {
+        throw KTools::TextError("A cancelled SIF computation deleted the growth history: it cannot be put back");
+    }
+    PutBack(core.loadStepMap, loadStepMap_);
+    PutBack(core.sifCompParams, sifCompParams_);
+}
+
+}  // namespace KCore
