@@ -12,16 +12,17 @@
 //
 // Every measurement runs in a child process of its own (this program started again with
 // "--child read|open|close DECK" or "--child crop FOLDER"; "close" is run by hand: it prints the
-// heap in use (mallinfo2) and the resident set before the open, after it and after CloseModel), so that the peak resident set of one does
-// not hide in another's: the child prints its wall time and its VmHWM (the crop its stages' times
-// too), the parent prints per size the read time, the open time, their ratio, and the peak memory
-// per element of both, then the crop road's stages, its whole time, its peak memory and its ratio
-// to the read alone. KEL_BENCH_BIG_OPEN_PAIRS (default 1) sets how many read/open/crop rounds
-// each size gets (the fastest of each kind is kept); KEL_BENCH_BIG_OPEN_CELLS ("46,100" by
-// default) the brick counts along an edge (the crop road needs 20 or more). The goals, for 10^6
-// bricks: the open under 10 s and 1.5 GB on an idle machine, or under 5 times the read alone when
-// the machine is loaded; the crop road (cut, insertion and merge) under 90 s and 4 GB on an idle
-// machine; all are printed. A child that fails ends the program with status 1.
+// heap in use (mallinfo2) and the resident set before the open, after it and after CloseModel),
+// so that the peak resident set of one does not hide in another's: the child prints its wall
+// time and its VmHWM (the crop its stages' times too), the parent prints per size the read time,
+// the open time, their ratio, and the peak memory per element of both, then the crop road's
+// stages, its whole time, its peak memory and its ratio to the read alone.
+// KEL_BENCH_BIG_OPEN_PAIRS (default 1) sets how many read/open/crop rounds each size gets (the
+// fastest of each kind is kept); KEL_BENCH_BIG_OPEN_CELLS ("46,100" by default) the brick counts
+// along an edge (the crop road needs 20 or more). The goals, for 10^6 bricks: the open under
+// 10 s and 1.5 GB on an idle machine, or under 5 times the read alone when the machine is
+// loaded; the crop road (cut, insertion and merge) under 90 s and 4 GB on an idle machine; all
+// are printed. A child that fails ends the program with status 1.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -2,7 +2,8 @@
 // the step titles follow the page table, the surface page hands over the nodes of the selected
 // surfaces and the model's cut surface flag, the subdivide page always crops the model as read,
 // the extra files page points at the model's folder and forgets the model file on Back, and the
-// units page shows and takes the units code, starting on the units of the settings file. Expected counts are closed forms of the block meshes.
+// units page shows and takes the units code, starting on the units of the settings file. Expected
+// counts are closed forms of the block meshes.
 #include "gui/model_io/mesh_in_wizard.hpp"
 
 #include <filesystem>

@@ -278,8 +278,9 @@ TEST(SurfaceLoadRoad, ASurfaceCrackThroughRowsOfPressureIsRefusedByNameOrGoesInW
         std::string settings;
         int status;
     };
-    const Case cases[] = {{"the default", KelTest::kRoadProgDefs, 5},
-                          {"warn only", std::string(KelTest::kRoadProgDefs) + "[kel_meshing]\nload_balance_warn_only=1\n", 0}};
+    const Case cases[] = {
+        {"the default", KelTest::kRoadProgDefs, 5},
+        {"warn only", std::string(KelTest::kRoadProgDefs) + "[kel_meshing]\nload_balance_warn_only=1\n", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path folder = fs::path(KEL_ROADS_DIR) / "surface_loads" / "through_rows" / (c.status == 0 ? "warn" : "stop");

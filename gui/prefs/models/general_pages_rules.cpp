@@ -181,12 +181,14 @@ void ApplyGeneral2Page(const General2Values& values, KTools::Settings& settings)
 
 UnitsPageValues ReadUnitsPage(const KTools::Settings& settings)
 {
-    return {UnitsCodes::StoredCode(settings, UnitsCodes::kFemUnitsKey), UnitsCodes::StoredCode(settings, UnitsCodes::kDisplayUnitsKey)};
+    return {UnitsCodes::StoredCode(settings, UnitsCodes::kFemUnitsKey),
+            UnitsCodes::StoredCode(settings, UnitsCodes::kDisplayUnitsKey)};
 }
 
 void ApplyUnitsPage(const UnitsPageValues& values, KTools::Settings& settings)
 {
-    settings.WriteString(kProgDefsSection, UnitsCodes::kFemUnitsKey, Units(static_cast<std::uint32_t>(values.femUnits)).ToString());
+    settings.WriteString(kProgDefsSection, UnitsCodes::kFemUnitsKey,
+                         Units(static_cast<std::uint32_t>(values.femUnits)).ToString());
     settings.WriteString(kProgDefsSection, UnitsCodes::kDisplayUnitsKey,
                          Units(static_cast<std::uint32_t>(values.displayUnits)).ToString());
 }
