@@ -11,16 +11,18 @@
 // core, as the batch program plays them, in a folder of their own under the run's folder.
 //
 // Every measurement runs in a child process of its own (this program started again with
-// "--child read|open DECK" or "--child crop FOLDER"), so that the peak resident set of one does
-// not hide in another's: the child prints its wall time and its VmHWM (the crop its stages' times
-// too), the parent prints per size the read time, the open time, their ratio, and the peak memory
-// per element of both, then the crop road's stages, its whole time, its peak memory and its ratio
-// to the read alone. KEL_BENCH_BIG_OPEN_PAIRS (default 1) sets how many read/open/crop rounds
-// each size gets (the fastest of each kind is kept); KEL_BENCH_BIG_OPEN_CELLS ("46,100" by
-// default) the brick counts along an edge (the crop road needs 20 or more). The goals, for 10^6
-// bricks: the open under 10 s and 1.5 GB on an idle machine, or under 5 times the read alone when
-// the machine is loaded; the crop road (cut, insertion and merge) under 90 s and 4 GB on an idle
-// machine; all are printed. A child that fails ends the program with status 1.
+// "--child read|open|close DECK" or "--child crop FOLDER"; "close" is run by hand: it prints the
+// heap in use (mallinfo2) and the resident set before the open, after it and after CloseModel),
+// so that the peak resident set of one does not hide in another's: the child prints its wall
+// time and its VmHWM (the crop its stages' times too), the parent prints per size the read time,
+// the open time, their ratio, and the peak memory per element of both, then the crop road's
+// stages, its whole time, its peak memory and its ratio to the read alone.
+// KEL_BENCH_BIG_OPEN_PAIRS (default 1) sets how many read/open/crop rounds each size gets (the
+// fastest of each kind is kept); KEL_BENCH_BIG_OPEN_CELLS ("46,100" by default) the brick counts
+// along an edge (the crop road needs 20 or more). The goals, for 10^6 bricks: the open under
+// 10 s and 1.5 GB on an idle machine, or under 5 times the read alone when the machine is
+// loaded; the crop road (cut, insertion and merge) under 90 s and 4 GB on an idle machine; all
+// are printed. A child that fails ends the program with status 1.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -29,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <malloc.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -84,6 +87,42 @@ long PeakResidentKb()
     std::string line;
     while (std::getline(status, line))
         if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+long ResidentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+// Bytes the allocator has handed out and not had back (mallinfo2's uordblks and hblkhd).
+long HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>(info.uordblks + info.hblkhd);
+}
+
+// The close child: opens the deck in a core, closes it with the core's CloseModel and prints
+// "<heap before> <heap open> <heap closed> <rss before> <rss open> <rss closed> <free> <taken>"
+// (heap in bytes, resident in kB, then the bytes the allocator holds free and has taken from
+// the system after the close): what a close leaves held, and what is only not given back.
+int RunCloseChild(const std::string& deck)
+{
+    KCore::InstallCodeWrappers();
+    KCore::KELCore core;
+    const long heapBefore = HeapInUse(), rssBefore = ResidentKb();
+    core.OpenMeshModel(KCore::kModelAbaqus, deck.c_str(), "", {}, {}, "", false, nullptr, nullptr, true, true, false);
+    if (!core.model || !core.geomRecon) return 3;
+    const long heapOpen = HeapInUse(), rssOpen = ResidentKb();
+    core.CloseModel();
+    const long heapClosed = HeapInUse(), rssClosed = ResidentKb();
+    const struct mallinfo2 info = mallinfo2();
+    std::printf("%ld %ld %ld %ld %ld %ld %zu %zu\n", heapBefore, heapOpen, heapClosed, rssBefore, rssOpen, rssClosed,
+                info.fordblks, info.arena + info.hblkhd);
     return 0;
 }
 
@@ -224,7 +263,9 @@ std::vector<int> CellCounts()
 int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0)
-        return std::strcmp(argv[2], "crop") == 0 ? RunCropChild(argv[3]) : RunChild(argv[2], argv[3]);
+        return std::strcmp(argv[2], "crop") == 0    ? RunCropChild(argv[3])
+               : std::strcmp(argv[2], "close") == 0 ? RunCloseChild(argv[3])
+                                                    : RunChild(argv[2], argv[3]);
 
     const std::string self = fs::canonical("/proc/self/exe").string();
     const fs::path dir = fs::temp_directory_path() / ("kel_bench_big_open_" + std::to_string(KTools::ProcessId()));

@@ -23,6 +23,10 @@ public:
     virtual void Draw() = 0;
     /// The display is about to discard this group's primitives.
     virtual void GroupRemoved(DisplayObject::Group& group) { (void)group; }
+    /// Gives back at once what the removed groups held in the graphics context (their buffers
+    /// and textures), instead of at the next Update or Draw, which an emptied display that is
+    /// no longer drawn never gets. Called with the display's context current.
+    virtual void ReleaseRemoved() {}
     virtual void Resize(int width, int height) { (void)width; (void)height; }
     /// The window's pixels as 0x00RRGGBB, row 0 at the bottom; all zero when the context cannot
     /// be made current.

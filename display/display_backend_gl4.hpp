@@ -23,6 +23,7 @@ public:
     void Update() override;
     void Draw() override;
     void GroupRemoved(DisplayObject::Group& group) override;
+    void ReleaseRemoved() override { FlushTrash(); }
 
     using TransTriItem = DisplayBackend::TransTriItem;
 

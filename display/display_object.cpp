@@ -228,6 +228,12 @@ void DisplayObject::ClearAll()
     markerTypes_.Clear();
     PushDefaults();
     changed_ = true;
+    // The groups' buffers went to the back end's trash; a display emptied as its model closes
+    // is not drawn again, so they are deleted now rather than at a next draw.
+    if (backend_ && canvas_ != nullptr && canvas_->MakeCurrent()) {
+        backend_->ReleaseRemoved();
+        canvas_->MakeNonCurrent();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -21,6 +21,18 @@ inline std::string ReadWholeFile(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+/// The `prog_defs` section of the roads' settings files: the decks are in mm and MPa, which the
+/// import wizard's units page starts on (`default_fem_units`, the keyword form of Units; the
+/// temperature and time are not set).
+inline constexpr const char* kRoadProgDefs = "[prog_defs]\ndefault_fem_units=MM|MPA|UNKNOWN|UNKNOWN|PASSES\n";
+
+/// The settings file of a road: kRoadProgDefs and the ABAQUS stand-in `abaqus` as the analysis
+/// code (results scripts of version 1).
+inline std::string RoadSettingsText(const std::string& abaqus)
+{
+    return std::string(kRoadProgDefs) + "\n[kel_abaqus]\nexecutable=" + abaqus + "\nversion=1\n";
+}
+
 /// A fresh folder `root/name` holding the demo deck (block_hex20.inp), the files of
 /// `records` copied from `sourceDir`, and the settings file kelvane.ini that names the ABAQUS
 /// stand-in `abaqus` as the analysis code. Answers the folder.
@@ -34,8 +46,7 @@ inline std::filesystem::path MakeRoadFolder(const std::filesystem::path& root, c
     fs::create_directories(folder);
     fs::copy_file(sourceDir / "block_hex20.inp", folder / "block_hex20.inp");
     for (const std::string& record : records) fs::copy_file(sourceDir / record, folder / record);
-    std::ofstream ini(folder / "kelvane.ini");
-    ini << "[prog_defs]\nunits=mm-N-MPa\n\n[kel_abaqus]\nexecutable=" << abaqus << "\nversion=1\n";
+    std::ofstream(folder / "kelvane.ini") << RoadSettingsText(abaqus);
     return folder;
 }
 

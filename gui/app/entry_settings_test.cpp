@@ -49,7 +49,7 @@ struct ProfileHere {
 const char* const kOlderText =
     "[prog_defs]\n"
     "language=german\n"
-    "units=mm-N-MPa\n"
+    "default_fem_units=MM|MPA|C|SEC|PASSES\n"
     "\n"
     "[kel_abaqus]\n"
     "executable=/opt/abaqus/bin/abaqus\n"

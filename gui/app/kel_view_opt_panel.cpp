@@ -487,6 +487,10 @@ void KELViewOptPanel::ApplyView(const ViewCameraSet& record)
 
 void KELViewOptPanel::AttachDisplay(DisplayObject* display, bool redraw)
 {
+    // The display let go of gives its buffers and programs back in this view's context: a
+    // replaced display deleted later, out of that context, would leave them there for good.
+    if (display_ != nullptr && display_ != display && display_->GetCanvasPtr() == canvas_)
+        display_->SetCanvas(nullptr);
     display_ = display;
     if (display_ == nullptr) return;
     display_->SetCanvas(canvas_);

@@ -125,6 +125,17 @@ void KelvaneObject::RebuildDisplayAndResetView()
         mainWindow->SidePanel()->ResetView(true);
 }
 
+void KelvaneObject::ClearModelDisplay()
+{
+    if (modelDisplay) {
+        modelDisplay->ClearAll();
+        modelDisplay->SetFacetSearchTree(nullptr);
+        modelDisplay->SetSurfaceSearchTree(nullptr);
+    }
+    polyTree.reset();
+    splineTree.reset();
+}
+
 CrackGrowth* KelvaneObject::GetCrackGrowth()
 {
     return &core->GetCrackGrowth();

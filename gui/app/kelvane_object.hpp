@@ -67,6 +67,10 @@ public:
     /// The same without the render; then the side panel fits the camera to the model, keeps it
     /// as the reset view and redraws.
     void RebuildDisplayAndResetView();
+    /// Empties the model display (DisplayObject::ClearAll) and drops the two surface search
+    /// structures built with it, which point into the surfaces of the model it showed: what a
+    /// closed model leaves behind is no structure of that model.
+    void ClearModelDisplay();
     /// The core's crack-growth record (made on first use).
     CrackGrowth* GetCrackGrowth();
     /// The core's meshing parameters set again from the preferences (the settings registry), so

@@ -62,7 +62,7 @@ Kui::KuiStateToken* CmdCloseFile::Execute()
     KCore::KELCore& core = *app->core;
     if (!MayLeaveModel(KelLogic::LeaveModel::kClose)) return nullptr;
 
-    if (app->modelDisplay) app->modelDisplay->ClearAll();
+    app->ClearModelDisplay();
     KELMainWindow* window = app->mainWindow;
     if (window != nullptr) window->SetStatusText(Translate("Closing model ..."));
     try {

@@ -22,6 +22,7 @@
 #include "gui/kit/ui_prompter.hpp"
 #include "gui/model_io/mesh_in_wizard.hpp"
 #include "gui/model_io/mesh_out_wizard.hpp"
+#include "gui/model_io/models/import_pages_rules.hpp"
 #include "gui/model_io/models/mesh_export_record.hpp"
 #include "gui/model_io/models/save_as_rules.hpp"
 #include "gui/model_io/save_as_wizards.hpp"
@@ -55,23 +56,6 @@ private:
     KELMainWindow* window_;
 };
 
-// The analysis code a prog_defs/fe_input text names (exact names); -1 for any other text.
-int CodeOfName(const KTools::String& name)
-{
-    static const struct {
-        const char* name;
-        int code;
-    } kCodes[] = {{"ANSYS", KCore::kModelAnsys},
-                  {"ABAQUS", KCore::kModelAbaqus},
-                  {"NASTRAN", KCore::kModelNastran},
-                  {"SIERRA", KCore::kModelSierra},
-                  {"OXBOLT", KCore::kModelOxbolt}};
-    for (const auto& row : kCodes) {
-        if (name == row.name) return row.code;
-    }
-    return -1;
-}
-
 // Writes the sorted retained node ids as one RETAINED_NODES block to `fileName`; false, with
 // the error box, when the file cannot be made or written whole.
 bool WriteRetainedNodes(KelvaneObject& app, const KTools::List<int>& ids, const KTools::String& fileName)
@@ -100,14 +84,7 @@ Kui::KuiStateToken* CmdImportFile::Execute()
 {
     KelvaneObject* app = App();
     MeshInWizard wizard(app->mainWindow, KelCmd::CurrentViewRecord(app->mainWindow), app);
-    const KTools::Settings& settings = KTools::Settings::Instance();
-    MeshImportRecord record;
-    // A name other than the five exact ones leaves the wizard on its own first code.
-    const int code = CodeOfName(settings.ReadString("prog_defs", "fe_input", "ABAQUS"));
-    if (code > 0) record.fileType = code;
-    Units femUnits;
-    femUnits.FromString(settings.ReadString("prog_defs", "default_fem_units", ""));
-    record.unitsCode = static_cast<int>(femUnits.code);
+    MeshImportRecord record = ImportPages::StartRecord(KTools::Settings::Instance());
     wizard.SetStartValues(record);
 
     StatusText status(app->mainWindow, Translate("Importing model ..."));

@@ -2,10 +2,12 @@
 // the step titles follow the page table, the surface page hands over the nodes of the selected
 // surfaces and the model's cut surface flag, the subdivide page always crops the model as read,
 // the extra files page points at the model's folder and forgets the model file on Back, and the
-// units page shows and takes the units code. Expected counts are closed forms of the block meshes.
+// units page shows and takes the units code, starting on the units of the settings file. Expected
+// counts are closed forms of the block meshes.
 #include "gui/model_io/mesh_in_wizard.hpp"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -19,6 +21,9 @@
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_file_panel.hpp"
 #include "gui/model_io/import_pages.hpp"
+#include "gui/model_io/models/import_pages_rules.hpp"
+#include "ktools/io/platform.hpp"
+#include "ktools/io/settings.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/structured_block.hpp"
@@ -314,6 +319,30 @@ TEST_F(ImportPagesTest, UnitsPageShowsAndTakesTheUnitsCode)
     ASSERT_NE(units, nullptr);
     ASSERT_EQ(units->successors.Count(), 1);
     EXPECT_TRUE(units->successors[0].IsEmpty());
+}
+
+// The page as the import command opens it, its start values read from a settings file that
+// holds the default FE units of mm and MPa: SI, mm and MPa are the chosen radio buttons.
+TEST_F(ImportPagesTest, UnitsPageStartsOnTheSettingsFileUnits)
+{
+    Show();
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("kel_units_page_" + std::to_string(KTools::ProcessId()) + ".ini");
+    std::ofstream(file) << "[prog_defs]\ndefault_fem_units=MM|MPA|C|SEC|PASSES\n";
+    KTools::Settings settings;
+    ASSERT_TRUE(settings.ReadFile(file.string().c_str()));
+    std::filesystem::remove(file);
+    MeshInWizard wizard(window, ViewCameraSet(), nullptr);
+    wizard.SetStartValues(ImportPages::StartRecord(settings));
+    ASSERT_NE(ShowPage(wizard, "units"), nullptr);
+    std::vector<KELRadioButtonObs*> radios;
+    CollectRadios(StepOf(wizard, "units"), radios);
+    std::set<std::string> chosen;
+    for (KELRadioButtonObs* radio : radios)
+        if (radio->getCheck() == TRUE && radio->isEnabled()) chosen.insert(radio->getText().text());
+    EXPECT_EQ(chosen, (std::set<std::string>{"SI units", "mm", "MPa", "C", "sec"}));
+    Picture(StepOf(wizard, "units"), "import_units_from_settings.png");
+    StepOf(wizard, "units")->hide();
 }
 
 }  // namespace

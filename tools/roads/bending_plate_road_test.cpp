@@ -182,8 +182,7 @@ TEST(BendingPlateRoad, TheCrackedDeckCarriesTheStepsWholeAndKIMeetsNewmanRajuInB
     fs::create_directories(folder);
     std::ofstream(folder / "bending_plate.inp") << PlateDeck();
     std::ofstream(folder / "bending_plate.kcl") << kRecord;
-    std::ofstream(folder / "kelvane.ini") << "[prog_defs]\nunits=mm-N-MPa\n\n[kel_abaqus]\nexecutable="
-                                          << KEL_STANDIN_ABAQUS << "\nversion=1\n";
+    std::ofstream(folder / "kelvane.ini") << KelTest::RoadSettingsText(KEL_STANDIN_ABAQUS);
     const int status = KelTest::RunProgram({KEL_KELVANE_EXE, "-b", "bending_plate.kcl"}, folder.string(),
                                            (folder / "kelvane.out").string(),
                                            KelTest::RoadEnvironment(folder, KEL_STANDIN_ABAQUS));

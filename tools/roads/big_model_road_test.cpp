@@ -83,8 +83,7 @@ TEST(BigModelRoad, ThePennyInTheCroppedCubeMatchesTheClosedFormAndTheMergedCubeK
     fs::remove_all(folder);
     fs::create_directories(folder);
     for (const char* file : {"cube_tet10.inp", "big_model.kcl"}) fs::copy_file(demo / file, folder / file);
-    std::ofstream(folder / "kelvane.ini") << "[prog_defs]\nunits=mm-N-MPa\n\n[kel_abaqus]\nexecutable="
-                                          << KEL_STANDIN_ABAQUS << "\nversion=1\n";
+    std::ofstream(folder / "kelvane.ini") << KelTest::RoadSettingsText(KEL_STANDIN_ABAQUS);
     const int status = KelTest::RunProgram({KEL_KELVANE_EXE, "-b", "big_model.kcl"}, folder.string(),
                                            (folder / "kelvane.out").string(),
                                            KelTest::RoadEnvironment(folder, KEL_STANDIN_ABAQUS));

@@ -221,9 +221,12 @@ protected:
                       KelTest::WizardSteps::PressNext(dialog);
                   })
             .Then("units", [](FX::FXDialogBox& dialog) {
-                Click(RadioNamed(&dialog, "SI units"));
-                Click(RadioNamed(&dialog, "mm"));
-                Click(RadioNamed(&dialog, "MPa"));
+                // The page starts on the units of the settings file (mm and MPa).
+                for (const char* unit : {"SI units", "mm", "MPa"}) {
+                    auto* radio = dynamic_cast<FX::FXRadioButton*>(RadioNamed(&dialog, unit));
+                    ASSERT_NE(radio, nullptr);
+                    EXPECT_TRUE(radio->getCheck()) << unit << " is not chosen";
+                }
                 // The record carries no unit of time: the deck's time stays "other", as the
                 // record played back leaves it.
                 FX::FXWindow* timeOther = nullptr;

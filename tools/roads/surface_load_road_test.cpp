@@ -214,7 +214,7 @@ TEST(SurfaceLoadRoad, EveryKindOfSurfaceLoadReachesTheCrackedDeckWhole)
         // The ANSYS block's load as the test's parser reads it: the same block and pressure as
         // the ABAQUS deck of UniformTop.
         if (ansys) std::ofstream(folder / "block.inp") << UniformTop();
-        std::ofstream(folder / "kelvane.ini") << "[prog_defs]\nunits=mm-N-MPa\n";
+        std::ofstream(folder / "kelvane.ini") << KelTest::kRoadProgDefs;
         const auto resultant = [&](const std::string& name) {
             const std::string path = (folder / name).string();
             return name.ends_with(".bdf") ? KelTest::NastranPressureResultant(path)
@@ -275,11 +275,12 @@ TEST(SurfaceLoadRoad, ASurfaceCrackThroughRowsOfPressureIsRefusedByNameOrGoesInW
     record.replace(record.find("translation=[0,0,0]"), std::string("translation=[0,0,0]").size(), "translation=[0,6,0]");
     struct Case {
         const char* what;
-        const char* settings;
+        std::string settings;
         int status;
     };
-    const Case cases[] = {{"the default", "[prog_defs]\nunits=mm-N-MPa\n", 5},
-                          {"warn only", "[prog_defs]\nunits=mm-N-MPa\n[kel_meshing]\nload_balance_warn_only=1\n", 0}};
+    const Case cases[] = {
+        {"the default", KelTest::kRoadProgDefs, 5},
+        {"warn only", std::string(KelTest::kRoadProgDefs) + "[kel_meshing]\nload_balance_warn_only=1\n", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path folder = fs::path(KEL_ROADS_DIR) / "surface_loads" / "through_rows" / (c.status == 0 ? "warn" : "stop");

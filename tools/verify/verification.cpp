@@ -1156,7 +1156,8 @@ GrowthRun RunGrowth(const std::string& kelvaneGiven, const std::string& analysis
     fs::remove(dir / "cycles.csv");
     std::ofstream(dir / "grow.kcl", std::ios::binary) << record;
     std::ofstream(dir / "kelvane.ini", std::ios::binary)
-        << "[prog_defs]\nunits=mm-N-MPa\n\n[kel_abaqus]\nexecutable=" << analysisCode << "\nversion=1\n";
+        << "[prog_defs]\ndefault_fem_units=MM|MPA|UNKNOWN|UNKNOWN|PASSES\n\n[kel_abaqus]\nexecutable=" << analysisCode
+        << "\nversion=1\n";
     const char* path = std::getenv("PATH");
     const std::string codeFolder = fs::path(analysisCode).parent_path().string();
     const std::vector<std::string> environment = {

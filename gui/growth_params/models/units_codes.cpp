@@ -1,6 +1,8 @@
 #include "gui/growth_params/models/units_codes.hpp"
 
 #include "ktools/io/message_catalog.hpp"
+#include "ktools/io/settings.hpp"
+#include "records/base/units.hpp"
 
 using KTools::Translate;
 
@@ -86,6 +88,13 @@ Choices Decompose(int code, bool showPasses)
 bool Complete(int code)
 {
     return LengthField(code) != 0 && StressField(code) != 0 && TemperatureField(code) != 0 && TimeField(code) != 0;
+}
+
+int StoredCode(const KTools::Settings& settings, const char* key)
+{
+    Units units;
+    units.FromString(settings.ReadString("prog_defs", key, ""));
+    return static_cast<int>(units.code);
 }
 
 int DialogStartCode(int code)

@@ -12,6 +12,10 @@
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 
+namespace KTools {
+class Settings;
+}
+
 namespace UnitsCodes {
 
 inline constexpr int kLengthMask = 0xf;
@@ -54,6 +58,17 @@ bool Complete(int code);
 /// The code the "Units" dialog starts from: `code` itself, or, when its four unit fields are all
 /// unset, the same code with m, MPa, C and sec (other bits kept).
 int DialogStartCode(int code);
+
+/// The keys of section `prog_defs` that hold the program's default unit systems: the units an
+/// imported FE model is taken to be in, and the units results are shown in.
+inline constexpr const char* kFemUnitsKey = "default_fem_units";
+inline constexpr const char* kDisplayUnitsKey = "default_display_units";
+
+/// The code of a unit-system setting of section `prog_defs` (`default_fem_units`,
+/// `default_display_units`), stored in the keyword form of Units ("MM|MPA|C|SEC|PASSES"): the
+/// words read as Units::FromString reads them. A missing or empty key, or a text whose words
+/// name no unit, gives 0.
+int StoredCode(const KTools::Settings& settings, const char* key);
 
 /// Words of each field, as the read-only views show them ("unset " and "other " translated, the
 /// unit words as they stand); a field value outside the table gives the empty word.

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "core/app/code_wrapper.hpp"
+#include "gui/growth_params/models/units_codes.hpp"
+#include "ktools/io/settings.hpp"
+
 namespace ImportPages {
 
 namespace {
@@ -89,6 +93,24 @@ KTools::String SuccessorOf(const char* page, const MeshImportData& data)
             index = GetGlobLocNext(data);
     }
     return entry->successors[index];
+}
+
+MeshImportRecord StartRecord(const KTools::Settings& settings)
+{
+    static const struct {
+        const char* name;
+        int code;
+    } kCodes[] = {{"ANSYS", KCore::kModelAnsys},
+                  {"ABAQUS", KCore::kModelAbaqus},
+                  {"NASTRAN", KCore::kModelNastran},
+                  {"SIERRA", KCore::kModelSierra},
+                  {"OXBOLT", KCore::kModelOxbolt}};
+    MeshImportRecord record;
+    const KTools::String name = settings.ReadString("prog_defs", "fe_input", "ABAQUS");
+    for (const auto& row : kCodes)
+        if (name == row.name) record.fileType = row.code;
+    record.unitsCode = UnitsCodes::StoredCode(settings, UnitsCodes::kFemUnitsKey);
+    return record;
 }
 
 void SetStartValues(MeshImportData& data, const MeshImportRecord& record)

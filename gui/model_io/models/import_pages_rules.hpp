@@ -8,6 +8,10 @@
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 
+namespace KTools {
+class Settings;
+}
+
 namespace ImportPages {
 
 // Page names, as the pages register and name each other.
@@ -44,6 +48,12 @@ int GetGlobLocNext(const MeshImportData& data);
 /// successor goes there). Empty when the wizard ends; empty also for an unknown page.
 KTools::String SuccessorOf(const char* page, const MeshImportData& data);
 
+/// The start values the import command takes from the settings: the file type that
+/// `prog_defs`/`fe_input` names ("ANSYS" 2, "ABAQUS" 4, "NASTRAN" 8, "SIERRA" 16, "OXBOLT" 32,
+/// exact words; a missing key counts as "ABAQUS", any other text leaves the record's 4) and the
+/// units code of `prog_defs`/`default_fem_units` (UnitsCodes::StoredCode: 0 when missing or
+/// naming no unit). The rest of the record keeps its defaults.
+MeshImportRecord StartRecord(const KTools::Settings& settings);
 /// The command's start values: the file type (through the observed value) and the units code.
 void SetStartValues(MeshImportData& data, const MeshImportRecord& record);
 /// Fills `record` after Finish: the model, and the global model when the import type is not 0,

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/growth_params/models/units_codes.hpp"
 #include "gui/model_io/models/input_checks.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "ktools/io/platform.hpp"
+#include "ktools/io/settings.hpp"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -209,6 +214,49 @@ TEST(ImportPagesRules, StartValuesGoThroughTheObservedFileType)
     EXPECT_EQ(watch.seen, 16);
     EXPECT_EQ(data.unitsCode, 1234);
     data.fileType.RemoveObserver(&watch);
+}
+
+// The units page starts on the choices of the units code the command reads from the settings
+// file: `default_fem_units` of `prog_defs` in the keyword form. The expected choices are the
+// radio values of the page written out by hand (system 0 SI / 1 US; SI mm 1, MPa 1, C 1; US inch
+// 1, psi 1, F 1; time sec 1; 0 is "other"); a code without a time shows sec.
+TEST(ImportPagesRules, UnitsPageStartsOnTheDefaultFemUnitsOfTheSettingsFile)
+{
+    using UnitsCodes::Choices;
+    struct Case {
+        const char* name;
+        const char* fileText;
+        int code;
+        Choices shown;
+    };
+    const Choices nothingSet{0, 0, 0, 0, 0, 0, 0, 1, 0};
+    const Case cases[] = {
+        {"mm-N-MPa", "[prog_defs]\ndefault_fem_units=MM|MPA|C|SEC|PASSES\n", 0x1233, {0, 1, 1, 1, 0, 0, 0, 1, 0}},
+        {"inch-psi", "[prog_defs]\ndefault_fem_units=INCH|PSI|F|SEC|PASSES\n", 0x1111, {1, 0, 0, 0, 1, 1, 1, 1, 0}},
+        {"mm and MPa alone", "[prog_defs]\ndefault_fem_units=MM|MPA|UNKNOWN|UNKNOWN|PASSES\n", 0x33,
+         {0, 1, 1, 0, 0, 0, 0, 1, 0}},
+        // A key the program does not read is no setting at all.
+        {"missing key", "[prog_defs]\nunits=mm-N-MPa\n", 0, nothingSet},
+        {"empty value", "[prog_defs]\ndefault_fem_units=\n", 0, nothingSet},
+        {"garbled value", "[prog_defs]\ndefault_fem_units=mm-N-MPa\n", 0, nothingSet},
+        {"lower-case words", "[prog_defs]\ndefault_fem_units=mm|mpa|c|sec\n", 0, nothingSet},
+    };
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("kel_units_start_" + std::to_string(KTools::ProcessId()) + ".ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file, std::ios::binary) << c.fileText;
+        KTools::Settings settings;
+        ASSERT_TRUE(settings.ReadFile(file.string().c_str()));
+        const MeshImportRecord record = ImportPages::StartRecord(settings);
+        EXPECT_EQ(record.unitsCode, c.code);
+        EXPECT_EQ(record.fileType, 4);  // no fe_input: ABAQUS
+        MeshImportData data;
+        ImportPages::SetStartValues(data, record);
+        // What the page's Activate hands its chooser.
+        EXPECT_EQ(UnitsCodes::Decompose(data.unitsCode, false), c.shown);
+    }
+    std::filesystem::remove(file);
 }
 
 TEST(ImportPagesRules, TakeResultMovesTheModelsAndCopiesTheRest)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/growth_params/models/units_codes.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
@@ -180,17 +181,15 @@ void ApplyGeneral2Page(const General2Values& values, KTools::Settings& settings)
 
 UnitsPageValues ReadUnitsPage(const KTools::Settings& settings)
 {
-    Units fem;
-    fem.FromString(settings.ReadString(kProgDefsSection, "default_fem_units", ""));
-    Units display;
-    display.FromString(settings.ReadString(kProgDefsSection, "default_display_units", ""));
-    return {static_cast<int>(fem.code), static_cast<int>(display.code)};
+    return {UnitsCodes::StoredCode(settings, UnitsCodes::kFemUnitsKey),
+            UnitsCodes::StoredCode(settings, UnitsCodes::kDisplayUnitsKey)};
 }
 
 void ApplyUnitsPage(const UnitsPageValues& values, KTools::Settings& settings)
 {
-    settings.WriteString(kProgDefsSection, "default_fem_units", Units(static_cast<std::uint32_t>(values.femUnits)).ToString());
-    settings.WriteString(kProgDefsSection, "default_display_units",
+    settings.WriteString(kProgDefsSection, UnitsCodes::kFemUnitsKey,
+                         Units(static_cast<std::uint32_t>(values.femUnits)).ToString());
+    settings.WriteString(kProgDefsSection, UnitsCodes::kDisplayUnitsKey,
                          Units(static_cast<std::uint32_t>(values.displayUnits)).ToString());
 }
 
