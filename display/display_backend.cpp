@@ -90,29 +90,26 @@ Array2D<unsigned> DisplayBackend::ReadPixels()
         canvas->MakeNonCurrent();
         return image;
     }
+    // The front buffer is what the window system lets through, not what was drawn: a software
+    // OpenGL on a virtual X server gives it back black, a covered or hidden window has no pixels
+    // of its own there, and a compositor may hand back an older frame. So the frame is drawn
+    // again into the buffer the display draws into (the back buffer of the double-buffered
+    // visual) and read there before anything swaps: the capture is the frame the display
+    // renders, whatever the screen shows.
+    Draw();
+    glFinish();
+    GLint drawBuffer = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+    glReadBuffer(static_cast<GLenum>(drawBuffer));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     std::unique_ptr<unsigned char[]> row(new unsigned char[4 * static_cast<std::size_t>(width)]);
-    auto readBuffer = [&](GLenum buffer) {
-        glReadBuffer(buffer);
-        bool any = false;
-        for (int i = 0; i < height; ++i) {
-            glReadPixels(0, i, width, 1, GL_RGBA, GL_UNSIGNED_BYTE, row.get());
-            unsigned* out = image.Row(i);
-            for (int c = 0; c < width; ++c) {
-                const unsigned char* px = row.get() + 4 * static_cast<std::size_t>(c);
-                out[c] = (static_cast<unsigned>(px[0]) << 16) | (static_cast<unsigned>(px[1]) << 8) | px[2];
-                any = any || out[c] != 0;
-            }
+    for (int i = 0; i < height; ++i) {
+        glReadPixels(0, i, width, 1, GL_RGBA, GL_UNSIGNED_BYTE, row.get());
+        unsigned* out = image.Row(i);
+        for (int c = 0; c < width; ++c) {
+            const unsigned char* px = row.get() + 4 * static_cast<std::size_t>(c);
+            out[c] = (static_cast<unsigned>(px[0]) << 16) | (static_cast<unsigned>(px[1]) << 8) | px[2];
         }
-        return any;
-    };
-    // Some window systems (a virtual X screen with a software renderer) give nothing but zeros
-    // for a window's front buffer. Then the scene is drawn again into the back buffer and read
-    // there: a view that really is black reads black that way too.
-    if (!readBuffer(GL_FRONT)) {
-        Draw();
-        glFinish();
-        readBuffer(GL_BACK);
     }
     canvas->MakeNonCurrent();
     return image;

@@ -28,8 +28,9 @@ public:
     /// no longer drawn never gets. Called with the display's context current.
     virtual void ReleaseRemoved() {}
     virtual void Resize(int width, int height) { (void)width; (void)height; }
-    /// The window's pixels as 0x00RRGGBB, row 0 at the bottom; all zero when the context cannot
-    /// be made current.
+    /// The frame the display shows, as 0x00RRGGBB, row 0 at the bottom: drawn again into the
+    /// draw buffer and read there, never from the front buffer, so that a covered, hidden or
+    /// black-reading window still gives its frame. All zero when the context cannot be made current.
     virtual Array2D<unsigned> ReadPixels();
 
     /// One transparent triangle of the visible groups, drawn farthest first.

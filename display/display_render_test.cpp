@@ -56,26 +56,21 @@ TEST(DisplayRender, ReadPixelsRowOrder)
     DisplayObject d;
     d.SetCanvas(&canvas);
     d.SetViewportSize(3, 2);
-    d.AddMarker(Vec3D());
+    d.SetShowAxes(false);
+    // Screen-fixed squares in window pixels: bottom row red, top row blue, and the top right
+    // pixel white.
+    const struct {
+        double x, y, w, h;
+        int r, g, b;
+    } fills[] = {{0, 0, 3, 1, 255, 0, 0}, {0, 1, 2, 1, 0, 0, 255}, {2, 1, 1, 1, 255, 255, 255}};
+    for (const auto& f : fills) {
+        d.PushPolyColor(f.r, f.g, f.b, 255);
+        d.AddScreenQuad(KTools::Vec2D(f.x, f.y), KTools::Vec2D(f.x + f.w, f.y), KTools::Vec2D(f.x + f.w, f.y + f.h),
+                        KTools::Vec2D(f.x, f.y + f.h));
+        d.PopPolyColor();
+    }
     d.Render();
     ASSERT_NE(d.Backend(), nullptr);
-    // The window's own content, drawn past the display: bottom row red, top row blue, and the
-    // top right pixel white.
-    ASSERT_TRUE(canvas.MakeCurrent());
-    glViewport(0, 0, 3, 2);
-    glEnable(GL_SCISSOR_TEST);
-    const struct {
-        int x, y, w, h;
-        float r, g, b;
-    } fills[] = {{0, 0, 3, 1, 1, 0, 0}, {0, 1, 3, 1, 0, 0, 1}, {2, 1, 1, 1, 1, 1, 1}};
-    for (const auto& f : fills) {
-        glScissor(f.x, f.y, f.w, f.h);
-        glClearColor(f.r, f.g, f.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glDisable(GL_SCISSOR_TEST);
-    canvas.SwapBuffers();
-    canvas.MakeNonCurrent();
     const Array2D<unsigned> image = d.CaptureImage();
     ASSERT_EQ(image.width, 3);
     ASSERT_EQ(image.height, 2);

@@ -233,21 +233,17 @@ void Lumara::LoadCrackFiles(const KTools::List<KTools::String>& paths)
     damagingFound = false;
     if (plotQuantity == 11 || plotQuantity == 12) plotQuantity = 0;
 
-    // One database at a time, so that whatever escapes a reader names its file.
-    bool onlyOneWithoutGrowth = false;
-    for (int n = 0; n < paths.Count(); ++n) {
-        fileInWork = paths[n];
-        Viewer::CrackLoad load = Viewer::LoadCrackDatabase(paths[n], &plotOptions, &thresholds);
-        fileInWork = "";
-        if (n == 0 && load.status != Viewer::CrackLoad::kNoGrowthParams) units = load.femUnits;
-        if (load.status == Viewer::CrackLoad::kReadError) ShowError(load.caption, load.message);
-        if (load.status == Viewer::CrackLoad::kNoGrowthParams && paths.Count() == 1) onlyOneWithoutGrowth = true;
-        if (load.status != Viewer::CrackLoad::kLoaded) continue;
-        cracks.Append(std::move(load.crack));
-        crackFiles.Append(paths[n]);
-        MakeDisplay();
-        if (calloutsCreated) AddCallout();
-    }
+    // Each outcome is shown as it comes: a read error in its box while the later databases
+    // wait, a new crack with its display and its label.
+    const KTools::List<Viewer::CrackLoadReport> reports = Viewer::LoadCrackDatabases(
+        paths, cracks, crackFiles, units, &plotOptions, &thresholds, [this](const Viewer::CrackLoadReport& report) {
+            if (report.status == Viewer::CrackLoad::kReadError) ShowError(report.caption, report.message);
+            if (report.status != Viewer::CrackLoad::kLoaded) return;
+            MakeDisplay();
+            if (calloutsCreated) AddCallout();
+        });
+    const bool onlyOneWithoutGrowth =
+        reports.Count() == 1 && reports[0].status == Viewer::CrackLoad::kNoGrowthParams;
     // One database without growth data: nothing more happens, but the user is told why the
     // view did not change (a database cut before its growth data reads this way too).
     if (onlyOneWithoutGrowth) {

@@ -65,9 +65,10 @@ public:
     /// message "Error accessing directory: <dir>" on standard error and false.
     bool SetWorkingDirectory(const KTools::String& dir);
 
-    /// Loads the chosen crack databases in order: the boundary model first while there is none,
-    /// then one crack per readable database. A database that fails to read is shown as "File
-    /// Read Error" with its name and adds nothing; the others still load.
+    /// "Open Crack File..."'s work, the viewer's one road for crack databases: the boundary model
+    /// first while there is none, then one crack per readable database through
+    /// Viewer::LoadCrackDatabases. A database that fails to read is shown as "File Read Error"
+    /// with its name and adds nothing; the others still load.
     void LoadCrackFiles(const KTools::List<KTools::String>& paths);
     /// Replaces the boundary model by the mesh of `path` (2 ANSYS, 4 ABAQUS, 8 NASTRAN; any other
     /// type reads nothing), draws it and fits the view to it. A file that cannot be opened or

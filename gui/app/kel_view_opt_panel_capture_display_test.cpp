@@ -1,6 +1,5 @@
-// The view panel's "Capture image" button on a display (run under xvfb-run): the view's GL
-// canvas cleared red in its upper half and blue in its lower half (scissor), with an orange
-// square near its top-left corner, saved through the scripted file dialog as PNG and JPEG and read
+// The view panel's "Capture image" button on a display (run under xvfb-run): the view drawn red
+// in its upper half and blue in its lower half, with an orange square near its top-left corner, saved through the scripted file dialog as PNG and JPEG and read
 // back by an outside decoder (ImageMagick): the top row of the file is the top of the view, the
 // colours come back (exactly from PNG, within the loss of JPEG), names ending in .JPG or .jpeg
 // are JPEG files, a cancelled dialog writes nothing, and a file that cannot be written leaves
@@ -9,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <GL/gl.h>
 #include <fx.h>
 #include <gtest/gtest.h>
 
@@ -60,8 +58,6 @@ protected:
         ViewMngrBase::Instance().Reset();
         dir = KelTest::TempDir("capture_button");
         display = std::make_unique<DisplayObject>();
-        // Something to draw, so that the display makes its GL back end on its first render.
-        display->AddTriangle(KTools::Vec3D(-1, 0, 0), KTools::Vec3D(1, 0, 0), KTools::Vec3D(0, 0.5, 0));
         row = new FX::FXHorizontalFrame(window, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
         canvas = new KELCanvas(row, app, nullptr, 0, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y, 240, 240);
         panel = new KELViewOptPanel(row, canvas, ViewCameraSet(), display.get(), &handlers, &handlers, &handlers,
@@ -77,34 +73,32 @@ protected:
         display.reset();
     }
 
-    // The canvas's picture: red above the middle row, blue below, and an orange square on
-    // window rows and columns 16 .. 63 counted from the top-left corner (aligned with the JPEG
-    // coding blocks, so that one 16 x 16 block inside it has orange all round).
+    // The view's picture, drawn by the display in window pixels: red above the middle row, blue
+    // below, and an orange square on window rows and columns 16 .. 63 counted from the top-left
+    // corner (aligned with the JPEG coding blocks, so that one 16 x 16 block inside it has orange
+    // all round). The pieces do not overlap, so no drawing order matters.
     void DrawScene()
     {
         width = display->ViewportWidth();
         height = display->ViewportHeight();
         ASSERT_GE(width, 80);
         ASSERT_GE(height, 160);
-        display->Render();  // the back end the capture reads through, then the test's picture over it
-        ASSERT_TRUE(canvas->MakeCurrent());
-        glViewport(0, 0, width, height);
-        // Into both buffers: the capture reads the front one, which a software GL under a
-        // virtual X server does not fill from a swap.
-        glDrawBuffer(GL_FRONT_AND_BACK);
-        glEnable(GL_SCISSOR_TEST);
-        const auto fill = [](int x, int y, int w, int h, float r, float g, float b) {
-            glScissor(x, y, w, h);  // y counted from the bottom
-            glClearColor(r, g, b, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
+        display->ClearAll();
+        display->SetShowAxes(false);
+        const auto fill = [this](double x0, double y0, double x1, double y1, int r, int g, int b) {
+            display->PushPolyColor(r, g, b, 255);
+            display->AddScreenQuad(KTools::Vec2D(x0, y0), KTools::Vec2D(x1, y0), KTools::Vec2D(x1, y1),
+                                   KTools::Vec2D(x0, y1));
+            display->PopPolyColor();
         };
-        fill(0, height / 2, width, height - height / 2, 1.0f, 0.0f, 0.0f);
-        fill(0, 0, width, height / 2, 0.0f, 0.0f, 1.0f);
-        fill(16, height - 64, 48, 48, 1.0f, 128.0f / 255.0f, 0.0f);
-        glDisable(GL_SCISSOR_TEST);
-        glFinish();
-        glDrawBuffer(GL_BACK);
-        canvas->MakeNonCurrent();
+        const double w = width, h = height, mid = height / 2;  // y counted from the bottom
+        fill(0, 0, w, mid, 0, 0, 255);
+        fill(0, mid, 16, h, 255, 0, 0);
+        fill(64, mid, w, h, 255, 0, 0);
+        fill(16, mid, 64, h - 64, 255, 0, 0);
+        fill(16, h - 16, 64, h, 255, 0, 0);
+        fill(16, h - 64, 64, h - 16, 255, 128, 0);
+        display->Render();
     }
 
     // The "Capture image" button pressed: its command reaches its target as a click would send it.

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,24 +29,11 @@
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/growth_step_testing.hpp"
 #include "testsupport/program_window_testing.hpp"
+#include "testsupport/window_manager.hpp"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-extern char** environ;
-
 namespace {
-
-// A program started from its argument vector; its id, or -1 when it could not start.
-pid_t Spawn(const std::vector<std::string>& words)
-{
-    std::vector<char*> argv;
-    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    return pid;
-}
 
 double Angle(const KTools::Vec3D& a, const KTools::Vec3D& b)
 {
@@ -82,10 +68,7 @@ protected:
             appObject->mainWindow->SidePanel()->RemoveMouseHandler(counter_.get());
             counter_.reset();
         }
-        if (windowManager_ > 0) {
-            ::kill(windowManager_, SIGTERM);
-            ::waitpid(windowManager_, nullptr, 0);
-        }
+        windowManager_.reset();
         KelTest::ProgramWindowTest::TearDown();
     }
 
@@ -95,8 +78,8 @@ protected:
         StartProgram(core);
         if (HasFatalFailure()) return;
         appObject->offerSessionLog = false;
-        windowManager_ = Spawn({"openbox", "--sm-disable"});
-        ASSERT_GT(windowManager_, 0) << "openbox could not be started (make deps installs it)";
+        windowManager_ = std::make_unique<KelTest::WindowManager>();
+        ASSERT_TRUE(windowManager_->Started()) << "openbox could not be started (make deps installs it)";
         ASSERT_TRUE(PumpUntil([this] { return WindowManagerRuns(); }, 15000)) << "openbox never took the screen";
         // The window manager re-parents the window it finds: wait until the window is shown
         // and has the keyboard.
@@ -105,28 +88,14 @@ protected:
             << "the main window never had the focus";
     }
 
-    bool WindowManagerRuns() const
-    {
-        auto* display = static_cast<Display*>(app->getDisplay());
-        const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-        if (check == None) return false;
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        const int got = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                                           &format, &count, &after, &data);
-        const bool found = got == Success && data != nullptr && count == 1;
-        if (data != nullptr) XFree(data);
-        return found;
-    }
+    bool WindowManagerRuns() const { return KelTest::WindowManager::Manages(static_cast<Display*>(app->getDisplay())); }
 
     /// Runs xdotool with `words` while the program answers its events; whether it ended well.
     bool RunXdotool(const std::vector<std::string>& words)
     {
         std::vector<std::string> command = {"xdotool"};
         command.insert(command.end(), words.begin(), words.end());
-        const pid_t pid = Spawn(command);
+        const pid_t pid = KelTest::StartInBackground(command);
         if (pid <= 0) {
             ADD_FAILURE() << "xdotool could not be started (make deps installs it)";
             return false;
@@ -175,7 +144,7 @@ protected:
         EXPECT_EQ(counter_->wheelSteps, seen + 1);
     }
 
-    pid_t windowManager_ = -1;
+    std::unique_ptr<KelTest::WindowManager> windowManager_;
     std::unique_ptr<CountingHandler> counter_;
 };
 

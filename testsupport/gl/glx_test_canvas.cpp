@@ -36,16 +36,6 @@ Display* SharedDisplay()
     return display;
 }
 
-void BindFramebuffers(GLuint readFbo, GLuint drawFbo)
-{
-    static const auto bind = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(
-        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glBindFramebuffer")));
-    if (bind == nullptr) return;
-    bind(GL_READ_FRAMEBUFFER, readFbo);
-    bind(GL_DRAW_FRAMEBUFFER, drawFbo);
-}
-
-
 Bool IsMapNotify(Display*, XEvent* event, XPointer arg)
 {
     return event->type == MapNotify && event->xmap.window == *reinterpret_cast<Window*>(arg);
@@ -153,28 +143,6 @@ bool GlxTestCanvas::MakeCurrent()
 void GlxTestCanvas::SwapBuffers()
 {
     if (context_ == nullptr) return;
-    // Mesa's software drivers keep the front buffer that glReadPixels reads apart from the
-    // window and never refresh it at a swap; the drawn frame is copied there too, so a capture
-    // of the front buffer sees what the window shows.
-    static const auto blit = reinterpret_cast<PFNGLBLITFRAMEBUFFERPROC>(
-        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glBlitFramebuffer")));
-    if (blit != nullptr) {
-        GLint readFbo = 0, drawFbo = 0, readBuffer = 0, drawBuffer = 0;
-        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
-        const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-        BindFramebuffers(0, 0);
-        glGetIntegerv(GL_READ_BUFFER, &readBuffer);
-        glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
-        glDisable(GL_SCISSOR_TEST);
-        glReadBuffer(GL_BACK);
-        glDrawBuffer(GL_FRONT);
-        blit(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glReadBuffer(static_cast<GLenum>(readBuffer));
-        glDrawBuffer(static_cast<GLenum>(drawBuffer));
-        if (scissor) glEnable(GL_SCISSOR_TEST);
-        BindFramebuffers(static_cast<GLuint>(readFbo), static_cast<GLuint>(drawFbo));
-    }
     glXSwapBuffers(static_cast<Display*>(display_), window_);
     glFinish();
 }

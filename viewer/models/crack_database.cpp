@@ -275,16 +275,18 @@ CrackLoad LoadCrackDatabase(const KTools::String& fdbPath, const PlotDisplayOpti
 KTools::List<CrackLoadReport> LoadCrackDatabases(const KTools::List<KTools::String>& paths,
                                                  KTools::List<CrackPost>& cracks, KTools::List<KTools::String>& files,
                                                  int& femUnits, const PlotDisplayOptions* plotOptions,
-                                                 const ContourThresholds* thresholds)
+                                                 const ContourThresholds* thresholds, const CrackLoadStep& step)
 {
     KTools::List<CrackLoadReport> reports;
     for (int n = 0; n < paths.Count(); ++n) {
         CrackLoad load = LoadCrackDatabase(paths[n], plotOptions, thresholds);
         if (n == 0 && load.status != CrackLoad::kNoGrowthParams) femUnits = load.femUnits;
         reports.Append(CrackLoadReport{paths[n], load.status, load.caption, load.message});
-        if (load.status != CrackLoad::kLoaded) continue;
-        cracks.Append(std::move(load.crack));
-        files.Append(paths[n]);
+        if (load.status == CrackLoad::kLoaded) {
+            cracks.Append(std::move(load.crack));
+            files.Append(paths[n]);
+        }
+        if (step) step(reports[-1]);
     }
     return reports;
 }

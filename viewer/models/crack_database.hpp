@@ -4,6 +4,8 @@
 // found by a forward keyword search, and the uncracked model the database names. A malformed
 // or cut-short file never ends the program and never leaves a half-read crack: the caller gets
 // the complete crack or a report.
+#include <functional>
+
 #include "ktools/base/string.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "viewer/models/crack_post.hpp"
@@ -63,21 +65,27 @@ struct CrackLoad {
 CrackLoad LoadCrackDatabase(const KTools::String& fdbPath, const PlotDisplayOptions* plotOptions = nullptr,
                             const ContourThresholds* thresholds = nullptr);
 
-/// The outcome of loading several databases at once.
+/// The outcome of loading one of several databases.
 struct CrackLoadReport {
     KTools::String path;
     CrackLoad::Status status = CrackLoad::kReadError;
     KTools::String caption;
     KTools::String message;
 };
-/// Loads every database in order and appends each complete crack to `cracks` and its path to
-/// `files` (a database chosen twice gives two cracks). A database without GROWTH_PARAMS is
-/// passed over; one that fails to read is reported and passed over, the others still load.
-/// With exactly one database chosen and no GROWTH_PARAMS in it the report says so and nothing
-/// is added. `femUnits` receives the units of the first database when it has GROWTH_PARAMS.
+/// What the caller does with each outcome as it comes: a loaded crack is already the last of
+/// `cracks` (and its path the last of `files`) when it is called.
+using CrackLoadStep = std::function<void(const CrackLoadReport&)>;
+/// The viewer's one loader of crack databases: loads every database in order, one at a time,
+/// and appends each complete crack to `cracks` and its path to `files` (a database chosen twice
+/// gives two cracks). A database without GROWTH_PARAMS is passed over; one that fails to read is
+/// reported and passed over, the others still load. With exactly one database chosen and no
+/// GROWTH_PARAMS in it the report says so and nothing is added. `femUnits` receives the units
+/// of the first database when it has GROWTH_PARAMS. `step`, when given, sees each outcome right
+/// after its database was handled; the list returned holds them all, in order.
 KTools::List<CrackLoadReport> LoadCrackDatabases(const KTools::List<KTools::String>& paths,
                                                  KTools::List<CrackPost>& cracks, KTools::List<KTools::String>& files,
                                                  int& femUnits, const PlotDisplayOptions* plotOptions = nullptr,
-                                                 const ContourThresholds* thresholds = nullptr);
+                                                 const ContourThresholds* thresholds = nullptr,
+                                                 const CrackLoadStep& step = nullptr);
 
 }  // namespace Viewer

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "testsupport/mutate.hpp"
 #include "testsupport/penny_history.hpp"
@@ -122,7 +124,16 @@ TEST(LumaraCrackDatabase, DatabaseWithoutGrowthParamsIsPassedOver)
     KTools::List<Viewer::CrackPost> cracks;
     KTools::List<KTools::String> files;
     int units = -1;
-    const auto reports = Viewer::LoadCrackDatabases(paths, cracks, files, units);
+    // Each outcome is handed on as it comes, a loaded crack already in the list.
+    std::vector<std::pair<CrackLoad::Status, int>> seen;
+    const auto reports = Viewer::LoadCrackDatabases(paths, cracks, files, units, nullptr, nullptr,
+                                                    [&](const Viewer::CrackLoadReport& report) {
+                                                        seen.emplace_back(report.status, cracks.Count());
+                                                    });
+    const std::vector<std::pair<CrackLoad::Status, int>> expected = {
+        {CrackLoad::kLoaded, 1}, {CrackLoad::kNoGrowthParams, 1}, {CrackLoad::kLoaded, 2}};
+    EXPECT_EQ(seen, expected);
+    ASSERT_EQ(reports.Count(), 3);
     ASSERT_EQ(cracks.Count(), 2);
     EXPECT_STREQ(cracks[0].name.CStr(), "a");
     EXPECT_STREQ(cracks[1].name.CStr(), "c");
