@@ -704,8 +704,10 @@ void FatigueLifing::SetTemplateOn(bool on, bool redraw)
 void FatigueLifing::DrawFronts()
 {
     if (!hasMainDisplay) {
-        viewDisplay = std::make_unique<DisplayObject>();
-        if (viewPanel != nullptr) viewPanel->AttachDisplay(viewDisplay.get(), false);
+        // The view lets go of the display it had before that display is deleted.
+        auto fresh = std::make_unique<DisplayObject>();
+        if (viewPanel != nullptr) viewPanel->AttachDisplay(fresh.get(), false);
+        viewDisplay = std::move(fresh);
         if (flaw != nullptr && flaw->patches.Count() > 0) {
             const auto triangles = FlawSurfaceTriangles(flaw->patches.Count());
             viewDisplay->BeginGroup("surf");
