@@ -43,6 +43,8 @@ inline void LoadDemoBlock(KCore::KELCore& core)
     core.origModelQueries = std::make_unique<KTools::MeshTools>(*core.origModel);
     core.model = std::move(block);
     KelTest::SetModelType(core, 4);
+    // As the opening commands leave it: a model is loaded.
+    KelTest::SetModelState(core, core.ModelState() | KCore::KELCore::kStateMeshLoaded);
 }
 
 /// A core holding the uncracked demo block as its current model and as the uncracked copy.

@@ -168,8 +168,10 @@ STRING_LIST_LISTS = [
 
 @pytest.mark.parametrize("masters,recorded", STRING_LIST_LISTS)
 def test_a_list_of_text_lists_keeps_its_lists_in_order(kel, masters, recorded):
-    kel.AutoGrowth(model_type="ABAQUS", cur_step=1, file_name="x.inp", contact_masters=masters,
-                   contact_slaves=[["s"], ["t"]])
+    # There is no model to grow, but the record shows what the command received.
+    with pytest.raises(RuntimeError, match="no mesh data"):
+        kel.AutoGrowth(model_type="ABAQUS", cur_step=1, file_name="x.inp", contact_masters=masters,
+                       contact_slaves=[["s"], ["t"]])
     name, lines = records()[-1]
     assert name == "AutoGrowth"
     assert recorded in lines and "contact_slaves=[[s],[t]]" in lines, lines
