@@ -64,7 +64,8 @@ std::string Runtime(const KTools::Settings& s, const char* key)
 }
 
 // Every section, key and value of an INI file as Python's configparser reads it (keys exactly
-// as written), one "section|key|value" line each in the parser's order.
+// as written), one "section|key|value" line each, sections in the parser's order and keys sorted:
+// the copy keeps every key and value, not the order of the keys within a section.
 std::string ConfigParserView(const std::string& path, const std::string& scratch)
 {
     static const char* const script =
@@ -74,7 +75,7 @@ std::string ConfigParserView(const std::string& path, const std::string& scratch
         "p.read(sys.argv[1])\n"
         "with open(sys.argv[2], 'w') as out:\n"
         "    for s in p.sections():\n"
-        "        for k, v in p.items(s):\n"
+        "        for k, v in sorted(p.items(s)):\n"
         "            out.write(s + '|' + k + '|' + v + '\\n')\n";
     const int status = KelTest::RunProgram({KelTest::PythonPath(), "-c", script, path, scratch}, "", scratch + ".log");
     EXPECT_EQ(status, 0) << KelTest::ReadFile(scratch + ".log");

@@ -8,6 +8,9 @@
 // KEL_CLOSE_MEMORY_CELLS (default 16, some 18 000 nodes) sets the bricks along an edge of the measured block; with
 // 60 (some 0.9 M nodes) the test measures a big model and prints its figures.
 #include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,11 +38,16 @@
 namespace {
 
 // Bytes handed out by the allocator and not given back to it: the small-block heap in use and
-// the blocks mapped one by one.
+// the blocks mapped one by one. Under the address sanitizer, whose allocator glibc's statistics do
+// not see, the bytes it has handed out and not had back.
 long HeapInUse()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes());
+#else
     const struct mallinfo2 info = mallinfo2();
     return static_cast<long>(info.uordblks + info.hblkhd);
+#endif
 }
 
 long ResidentKb()
