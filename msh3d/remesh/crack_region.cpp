@@ -204,8 +204,48 @@ KTools::Dict<int, KTools::UPair<int>> CrackRegion3D::PrepareRegion(Flaw& flaw, i
         }
     }
     KTools::Dict<int, KTools::UPair<int>> faceMap = BuildSolidBoundary(flaw, inclusionMaterial);
+    RefuseFlawInsideRetainedRegions(flaw);
     nextFaceId = flaw.RenumberFacets(nextFaceId);
     return faceMap;
+}
+
+void CrackRegion3D::RefuseFlawInsideRetainedRegions(const Flaw& flaw) const
+{
+    if (boundaryGiven || retainedRegions.Count() == 0) return;
+    // The components of the retained regions are one closed body: its faces are the boundary
+    // faces with one of those components on just one side. A face's corner order turns its
+    // normal into side 1, so the solid angles add up to a whole turn (4 pi) seen from inside
+    // and to nothing from outside.
+    auto retainedComponent = [this](int component) {
+        const int* region = boundFinder.componentRegion.Lookup(component);
+        return region != nullptr && retainedRegions.Contains(*region);
+    };
+    struct Triangle {
+        KTools::List<Vec3D> corners;
+        double sign = 1.0;
+    };
+    KTools::List<Triangle> surface;
+    for (auto it = boundFinder.exteriorFaces.Begin(); it.Valid(); it.Next()) {
+        const std::pair<int, int> sides = *boundFinder.exteriorSides.Lookup(it.Key());
+        const bool in0 = retainedComponent(sides.first), in1 = retainedComponent(sides.second);
+        if (in0 == in1) continue;
+        const KTools::List<int>& c = it.Value();
+        KTools::List<Vec3D> points;
+        for (const int id : c) {
+            const Vec3D* p = nodes.Lookup(id);
+            points.Append(p != nullptr ? *p : Vec3D(0.0, 0.0, 0.0));
+        }
+        const double sign = in1 ? 1.0 : -1.0;
+        surface.Append(Triangle{KTools::List<Vec3D>{points[0], points[1], points[2]}, sign});
+        if (points.Count() == 4) surface.Append(Triangle{KTools::List<Vec3D>{points[0], points[2], points[3]}, sign});
+    }
+    if (surface.Count() == 0) return;
+    constexpr double kHalfTurn = 2.0 * 3.14159265358979323846;
+    for (auto it = flaw.vertices.Begin(); it.Valid(); it.Next()) {
+        double sum = 0.0;
+        for (const Triangle& t : surface) sum += t.sign * RmshRegion3D::SolidAngle(it.Value(), t.corners);
+        if (std::abs(sum) > kHalfTurn) throw InsertInRetained();
+    }
 }
 
 std::unique_ptr<RmshRegion3D> CrackRegion3D::MakeRemesh()

@@ -205,7 +205,8 @@ public:
     void SetKinkAngle(double degrees);
     void SetPlanarSeed(double degrees, int minFacets);
     /// Keeps region `region` as it is: every corner node of its elements counts as retained
-    /// when the boundary is built, so a flaw that cuts the region is refused (InsertInRetained).
+    /// when the boundary is built, so a flaw that cuts the region, or lies inside it, is refused
+    /// (InsertInRetained).
     void AddRetainedRegion(int region);
 
     // --- Quadratic completion of the output mesh.
@@ -292,6 +293,9 @@ private:
     void AcceptFlaw(const Flaw& given, bool crack, bool outside, Flaw& flaw);
     /// The driver's steps up to the remesh region's creation, shared by both roads.
     KTools::Dict<int, KTools::UPair<int>> PrepareRegion(Flaw& flaw, int inclusionMaterial);
+    /// InsertInRetained when a flaw vertex lies inside the retained regions (volume road, after
+    /// the boundary finder has run): a flaw wholly inside them crosses none of their faces.
+    void RefuseFlawInsideRetainedRegions(const Flaw& flaw) const;
     /// A remesh region over this region's tables, its counters and parameters set.
     std::unique_ptr<RmshRegion3D> MakeRemesh();
     /// The insertion step with this region's templates and running face id.

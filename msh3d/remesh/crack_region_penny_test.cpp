@@ -93,31 +93,35 @@ bool InsertPenny(CrackRegion3D& region, bool templates, int n = 10, double radiu
 }
 
 // The bricks with x above 6 form region 2. A retained region is no place for a crack: a penny
-// of radius 8 reaches into it and is refused, while the same penny with nothing retained, or a
-// small one that stays in region 1, goes in.
+// of radius 8 reaches into it and is refused, and so is a small one wholly inside it (it crosses
+// none of its faces); the large penny with nothing retained, or a small one that stays in
+// region 1, goes in.
 TEST(PennyCrack, RetainedRegionRefusesAFlawThatCutsIt)
 {
     const auto split = [](int i, int, int) { return i >= 8 ? 2 : 1; };
     struct Case {
         const char* name;
         double radius;
+        Vec3D centre;
         int retained;
         bool refused;
     };
     const Case cases[] = {
-        {"large penny, region 2 retained", 8.0, 2, true},
-        {"large penny, nothing retained", 8.0, -1, false},
-        {"small penny, region 2 retained", 1.0, 2, false},
+        {"large penny, region 2 retained", 8.0, Vec3D(0, 0, 0), 2, true},
+        {"large penny, nothing retained", 8.0, Vec3D(0, 0, 0), -1, false},
+        {"small penny, region 2 retained", 1.0, Vec3D(0, 0, 0), 2, false},
+        {"small penny inside region 2, region 2 retained", 1.0, Vec3D(8, 0, 0), 2, true},
+        {"small penny inside region 2, region 1 retained", 1.0, Vec3D(8, 0, 0), 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CrackRegion3D region;
         if (c.refused) {
-            EXPECT_THROW(InsertPenny(region, false, 10, c.radius, false, 0.4, Vec3D(0, 0, 0), Vec3D(1, 1, 1), split,
+            EXPECT_THROW(InsertPenny(region, false, 10, c.radius, false, 0.4, c.centre, Vec3D(1, 1, 1), split,
                                      c.retained),
                          CrackRegion3D::InsertInRetained);
         } else {
-            ASSERT_TRUE(InsertPenny(region, false, 10, c.radius, false, 0.4, Vec3D(0, 0, 0), Vec3D(1, 1, 1), split,
+            ASSERT_TRUE(InsertPenny(region, false, 10, c.radius, false, 0.4, c.centre, Vec3D(1, 1, 1), split,
                                     c.retained));
             EXPECT_GT(region.output.elems.Count(), 0);
         }

@@ -395,6 +395,81 @@ TEST(InsertAndMeshFlaw, AFlawOutsideTheBlockRaises186AndChangesNothing)
     EXPECT_FALSE(core->crackGrowth);
 }
 
+// The trim regions set by the command keep a crack out of them. The block's top layer of
+// elements (z from 5 to 10) is a section of its own and made a trim region: a penny below it
+// goes in and leaves every node on the layer's surface where it was, under its own id; a penny
+// wholly inside the layer, or one standing up through the layer's lower face, is refused with
+// 166 and the core keeps its model.
+TEST(InsertAndMeshFlaw, ACrackIsKeptOutOfATrimRegion)
+{
+    InTempDir here("kel_insert_trim");
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const double upright[9] = {1, 0, 0, 0, 0, -1, 0, 1, 0};  // the penny's plane turned to y = 0
+    struct Case {
+        const char* name;
+        double radius;
+        const double* axes;
+        Vec3D centre;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"penny below the layer", 2.0, identity, Vec3D(0.0, 0.0, 0.0), false},
+        {"penny inside the layer", 2.0, identity, Vec3D(0.0, 0.0, 7.5), true},
+        {"penny through the layer's lower face", 3.0, upright, Vec3D(0.0, 0.0, 4.0), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto core = std::make_unique<KCore::KELCore>();
+        auto block = std::make_unique<FemModel>();
+        const std::string deck = KelTest::TestData("retained/block_two_layers.inp");
+        ASSERT_TRUE(ReadAbaqusModel(*block, deck.c_str(), 0, 0, false));
+        core->origModel = std::make_unique<FemModel>(*block);
+        core->origModelQueries = std::make_unique<KTools::MeshTools>(*core->origModel);
+        core->model = std::move(block);
+        KelTest::SetModelType(*core, 4);
+        const FemModel* before = core->model.get();
+        const int topSection = before->elems.Lookup(49)->section;
+        ASSERT_NE(topSection, before->elems.Lookup(1)->section);
+        ASSERT_EQ(core->SetTrimRegions(KTools::List<int>{topSection}), 1);
+
+        // The nodes on the surface of the top layer, from the deck.
+        std::vector<std::pair<int, Vec3D>> layerSurface;
+        for (auto it = before->nodes.Begin(); it.Valid(); it.Next()) {
+            const Vec3D& p = it.Value().position;
+            const bool onSide = std::abs(std::abs(p.x) - 10.0) < 1e-9 || std::abs(std::abs(p.y) - 10.0) < 1e-9;
+            if (p.z > 5.0 - 1e-9 && (onSide || std::abs(p.z - 5.0) < 1e-9 || std::abs(p.z - 10.0) < 1e-9))
+                layerSurface.emplace_back(it.Key(), p);
+        }
+        ASSERT_EQ(layerSurface.size(), 2u * 65u + 16u);  // the top and the lower face, mid-height side nodes
+
+        TemplateParams params;
+        params.radii = {c.radius / 4.0};
+        const auto made = ParametricFlaw::CreateCrack(3, {c.radius, c.radius}, params);
+        ASSERT_TRUE(made);
+        made->template_params.radii = params.radii;
+        const std::unique_ptr<FlawGeometry> penny(made->Transformed(c.axes, c.centre));
+        if (c.refused) {
+            try {
+                core->InsertAndMeshFlaw(*penny, nullptr);
+                ADD_FAILURE() << "a crack went into the trim region";
+            } catch (const KCore::ExceptionBase& e) {
+                EXPECT_EQ(e.code, KCore::kInsertInRetained);
+                EXPECT_STREQ(KCore::ExceptionMessage(e.code, KTools::String()).CStr(),
+                             "Cannot insert a flaw into a retained mesh");
+            }
+            EXPECT_EQ(core->model.get(), before);
+            continue;
+        }
+        ASSERT_TRUE(core->InsertAndMeshFlaw(*penny, nullptr));
+        ASSERT_NE(core->model.get(), before);
+        for (const auto& [id, p] : layerSurface) {
+            const FemModel::Node* node = core->model->nodes.Lookup(id);
+            ASSERT_NE(node, nullptr) << "node " << id;
+            EXPECT_LT((node->position - p).Length(), 1e-9) << "node " << id;
+        }
+    }
+}
+
 // A cancel from the status handler: false, nothing of the core changed and the handler not
 // hidden. "debug.tst" standing as a link to another file is not followed.
 TEST(InsertAndMeshFlaw, ACancelAnswersFalseAndLeavesTheCoreAsItWas)
