@@ -18,6 +18,9 @@ using KTools::Vec3D;
 
 namespace {
 
+// Corner count of each element shape (tetrahedron, pyramid, wedge, brick).
+constexpr int kShapeCorners[4] = {4, 5, 6, 8};
+
 // One record of the trace assembled in place and handed to the stream in one write. Integers
 // come out as the stream writes them in the "C" locale (decimal, no grouping, no padding).
 class TraceLine {
@@ -189,24 +192,68 @@ KTools::Dict<int, KTools::UPair<int>> CrackRegion3D::PrepareRegion(Flaw& flaw, i
     for (auto it = nodeFlags.Begin(); it.Valid(); it.Next())
         if (midNodes.IsMidNode(it.Key())) midFlagged.Append(it.Key());
     for (const int node : midFlagged) nodeFlags.Remove(node);
-    // A retained region keeps its mesh as a retained node set does: every corner of its
-    // elements is retained, so the faces round it are kept as they are and a flaw that cuts
-    // one of them is refused.
-    static const int kCorners[4] = {4, 5, 6, 8};
+    // A retained region keeps its mesh: every corner of its elements is retained, so the faces
+    // round it keep theirs and a flaw that cuts one of them is refused; its elements stay out of
+    // the remesh (LeaveRetainedRegionsOut).
     for (auto it = elems.Begin(); it.Valid(); it.Next()) {
         const ElemRecord& e = it.Value();
         if (!retainedRegions.Contains(e.region) || e.shape < TET || e.shape > BRICK) continue;
-        for (int c = 0; c < kCorners[e.shape]; ++c) {
+        for (int c = 0; c < kShapeCorners[e.shape]; ++c) {
             if (int* bits = nodeFlags.Lookup(e.nodes[c]))
                 *bits |= 1;
             else
                 nodeFlags.Insert(e.nodes[c], 1);
         }
     }
+    keptElems.Clear();
+    if (!boundaryGiven && retainedRegions.Count() > 0) {
+        boundFinder.Run();
+        RefuseFlawInsideRetainedRegions(flaw);
+        LeaveRetainedRegionsOut();
+    }
     KTools::Dict<int, KTools::UPair<int>> faceMap = BuildSolidBoundary(flaw, inclusionMaterial);
-    RefuseFlawInsideRetainedRegions(flaw);
     nextFaceId = flaw.RenumberFacets(nextFaceId);
     return faceMap;
+}
+
+void CrackRegion3D::LeaveRetainedRegionsOut()
+{
+    // The remesh works inside the boundary of the other elements: the faces they share with a
+    // retained region have every corner flagged, so they are retained faces and keep their mesh,
+    // which the kept elements meet node for node.
+    FindMeshBound rest(&nodeFlags);
+    for (auto it = elems.Begin(); it.Valid(); it.Next()) {
+        const ElemRecord& e = it.Value();
+        if (e.shape < TET || e.shape > BRICK) continue;
+        if (retainedRegions.Contains(e.region)) {
+            keptElems.Append(e.id);
+            continue;
+        }
+        switch (e.shape) {
+        case TET: rest.AddTet(e.id, e.region, e.nodes); break;
+        case PYRAMID: rest.AddPyramid(e.id, e.region, e.nodes); break;
+        case WEDGE: rest.AddWedge(e.id, e.region, e.nodes); break;
+        default: rest.AddBrick(e.id, e.region, e.nodes); break;
+        }
+    }
+    if (rest.ElemCount() == 0) throw InsertInRetained();
+    boundFinder = std::move(rest);
+}
+
+void CrackRegion3D::PutKeptElementsIntoOutput()
+{
+    for (const int id : keptElems) {
+        const ElemRecord& e = *elems.Lookup(id);
+        OutputElem out;
+        out.cornerCount = kShapeCorners[e.shape];
+        out.region = e.region;
+        for (int c = 0; c < out.cornerCount; ++c) {
+            out.corners[c] = e.nodes[c];
+            if (!output.nodes.Contains(e.nodes[c]))
+                if (const Vec3D* p = nodes.Lookup(e.nodes[c])) output.nodes.Insert(e.nodes[c], *p);
+        }
+        output.elems.Insert(id, out);
+    }
 }
 
 void CrackRegion3D::RefuseFlawInsideRetainedRegions(const Flaw& flaw) const
@@ -364,6 +411,7 @@ void CrackRegion3D::MeshRegion(Flaw& flaw, int inclusionMaterial)
     }
     remesh.ExportCrackFaces(outputBoundary);
     midNodes.SetNextMid(output.nextNodeId + 1);
+    PutKeptElementsIntoOutput();
     CompleteElements();
     // The result is the flaw as the cut left it (rebuilt from the crack faces), not the flaw
     // handed in: fronts cut by the body's surface or merged by it are known only there.
@@ -400,6 +448,7 @@ void CrackRegion3D::AddExternalVolumeMeshes(const std::vector<std::unique_ptr<KT
     remeshRegion->StoreVolumeElements(meshes, externalRegionIds, true);
     remeshRegion->ExportCrackFaces(outputBoundary);
     midNodes.SetNextMid(output.nextNodeId + 1);
+    PutKeptElementsIntoOutput();
     CompleteElements();
     resultFlaw = remeshRegion->flaw;
     UndoShift(workFlaw);
