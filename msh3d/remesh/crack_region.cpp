@@ -205,6 +205,15 @@ KTools::Dict<int, KTools::UPair<int>> CrackRegion3D::PrepareRegion(Flaw& flaw, i
                 nodeFlags.Insert(e.nodes[c], 1);
         }
     }
+    // A retained region that no solid element belongs to keeps nothing: the user is told, not
+    // left to think a part of the model is safe from the crack.
+    for (auto it = retainedRegions.Begin(); it.Valid(); it.Next()) {
+        bool used = false;
+        for (auto e = elems.Begin(); e.Valid() && !used; e.Next())
+            used = e.Value().region == it.Key() && e.Value().shape >= TET && e.Value().shape <= BRICK;
+        if (!used)
+            KTools::Logger::Instance().Warning("Retained region %d has no elements; nothing is kept for it", it.Key());
+    }
     keptElems.Clear();
     if (!boundaryGiven && retainedRegions.Count() > 0) {
         boundFinder.Run();

@@ -25,6 +25,7 @@
 #include "msh3d/region/fill_mesh_flaw.hpp"
 #include "msh3d/region/solid_model.hpp"
 #include "msh3d/remesh/crack_region.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/msh3d/crack_region_test_checks.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/ccx_dat.hpp"
@@ -143,6 +144,19 @@ TEST(PennyCrack, RetainedRegionRefusesAFlawThatCutsIt)
     CrackRegion3D all;
     EXPECT_THROW(InsertPenny(all, false, 10, 1.0, false, 0.4, Vec3D(0, 0, 0), Vec3D(1, 1, 1), {}, 1),
                  CrackRegion3D::InsertInRetained);
+}
+
+// A retained region that no element belongs to keeps nothing, and the log says so; the penny
+// goes in as it would with nothing retained.
+TEST(PennyCrack, RetainedRegionWithoutElementsIsNamedInTheLog)
+{
+    const auto split = [](int i, int, int) { return i >= 8 ? 2 : 1; };
+    KelTest::LogCapture log;
+    CrackRegion3D region;
+    ASSERT_TRUE(InsertPenny(region, false, 10, 1.0, false, 0.4, Vec3D(0, 0, 0), Vec3D(1, 1, 1), split, 7));
+    EXPECT_EQ(log.Count("Retained region 7 has no elements; nothing is kept for it"), 1);
+    EXPECT_EQ(log.Count("Retained region"), 1);
+    CheckElements(region, 8000.0);
 }
 
 TEST(PennyCrack, WithoutTemplatesTheOutputFillsTheBlock)
