@@ -497,8 +497,7 @@ void ReadGrowthDisplayPanel::FitAndDrawFronts()
     lastFit = ReadGrowth::FitPreview(*fitter, *this, closedFlags, &suppress);
     if (!lastFit.ran) return;
     for (const ReadGrowth::Points& front : lastFit.newFronts)
-        KelKit::DrawPointMarkers(front, *display, KELView::Color{0.0f, 1.0f, 0.0f, 1.0f}, 5,
-                                 ReadCrackGrowthPanel::kPointGroup);
+        KelKit::DrawPoints(front, *display, KELView::Color{0.0f, 1.0f, 0.0f, 1.0f}, 5, ReadCrackGrowthPanel::kPointGroup);
     // The group's buttons in their order: kink/extension, fixed order, multiple, Hermitian,
     // cubic spline, moving, none; fields 1-2 extrapolations, 3-4 ignored points.
     const FittingOptionsData::Usable& u = lastFit.usable;
@@ -536,8 +535,8 @@ void ReadGrowthDisplayPanel::DrawTemplates()
         }
         if (!ReadGrowth::FrontShowsTemplate(r, ReadGrowth::FrontMeanExtension(ext)) || positions.Count() < 2) continue;
         DisplayTemplate preview(positions, directions, &templateParams, false);
-        preview.Compute(r);
-        KelKit::DrawDisplayTemplate(preview, false, *display, kTemplateGroup);
+        preview.SetRadius(r);
+        KelKit::DrawTemplate(preview, false, *display, kTemplateGroup);
     }
 }
 
