@@ -14,28 +14,28 @@
 #include <gtest/gtest.h>
 
 #include "core/app/kel_core.hpp"
-#include "display/gl_choice.hpp"
 #include "display/display_object.hpp"
+#include "display/gl_choice.hpp"
 #include "gui/app/kel_main_window.hpp"
-#include "gui/kit/kel_canvas.hpp"
 #include "gui/app/start_gui.hpp"
+#include "gui/kit/kel_canvas.hpp"
 #include "ktools/io/settings.hpp"
 
 #include <stdexcept>
 
 #include "core/app/exception_messages.hpp"
-#include "gui/kit/kel_message_box.hpp"
+#include "flaws/geom_recon.hpp"
+#include "gui/app/kelvane_object.hpp"
 #include "gui/app/main_menu.hpp"
+#include "gui/kit/kel_message_box.hpp"
+#include "gui/prefs/kel_view_opt_panel.hpp"
+#include "ktools/fem/fem_model.hpp"
 #include "records/base/file_read_error.hpp"
+#include "testsupport/core/fake_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/gl/pixel_scene.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
-#include "flaws/geom_recon.hpp"
-#include "gui/app/kel_view_opt_panel.hpp"
-#include "gui/app/kelvane_object.hpp"
-#include "ktools/fem/fem_model.hpp"
-#include "testsupport/core/fake_core.hpp"
 #include "testsupport/structured_block.hpp"
 
 // The toolkit's font lookup keeps one fontconfig pattern until the process ends: the system
