@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "display/display_object.hpp"
-#include "fracture/front_fit/flaw_front.hpp"
 #include "flaws/display_template.hpp"
+#include "fracture/front_fit/flaw_front.hpp"
 #include "gui/growth_plan/new_front_preview.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"
@@ -218,8 +218,7 @@ ReadGrowthDisplayPanel::ReadGrowthDisplayPanel(FXComposite* parent, KELGlWizard*
 {
     meshParams.LoadSettings();
     templateParams.SetDefaults();
-    new KELToggleButtonObs(&showCrackGeometry, viewSide,
-                           Tr("Crk Geom\tTurn On/Off Crack Geometry\tTurn On/Off Crack Geometry."));
+    viewOpt->AddToggle("Crk Geom\tTurn On/Off Crack Geometry\tTurn On/Off Crack Geometry.", &showCrackGeometry);
 
     auto* row = new FXHorizontalFrame(this, FXuint(LAYOUT_FILL_X) | LAYOUT_SIDE_TOP, 0, 0, 0, 0, 0, 0, 0, 0);
     row->reparent(this, viewFrame);  // the controls above the view
