@@ -35,8 +35,8 @@
 #include "bench/bare_draw_arrays.hpp"
 #include "display/display_object.hpp"
 #include "display/gl_choice.hpp"
-#include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/kit/kel_canvas.hpp"
+#include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/io/settings.hpp"
 #include "records/views/view_camera_set.hpp"
 

@@ -276,6 +276,14 @@ public:
     void MapBoundarySets(const Dict<int, int>& crackFaceNodes, const Vec3D& crackNormal);
     /// Interpolates the nodal value tables of the node sets listed by TransferDefinitions.
     void MapNodalTables();
+    /// The three entries under the names the core's mapping after a flaw insertion calls them
+    /// by, in the order it calls them: the definitions, the recreated sets, the value tables.
+    bool MapNodeSetBcs() { return TransferDefinitions(); }
+    void MapSurfaceBcs(const Dict<int, int>& crackFaceNodes, const Vec3D& crackNormal)
+    {
+        MapBoundarySets(crackFaceNodes, crackNormal);
+    }
+    void MapNodalValueBcs() { MapNodalTables(); }
     /// out (emptied first): old node -> value interpolated onto every node of newSet.
     Dict<int, double>& MapNodalValues(Dict<int, double>& out, const FemModel::IdSet& newSet,
                                       const Dict<int, double>& oldValues);

@@ -63,6 +63,8 @@ public:
     /// Sectors, cross-sections and nodes for the template radius of the front (the notch total
     /// radius for a notch template).
     void Compute(double radius);
+    /// Compute under the name the growth previews use.
+    void SetRadius(double radius) { Compute(radius); }
     /// The outer circle of a cross-section: 0 the first, -1 the last, else by segment index.
     KTools::List<KTools::Vec3D> SectionPoints(int index) const;
     KTools::List<KTools::List<int>> ArcAQuads() const;

@@ -170,6 +170,23 @@ public:
                               KTools::List<KTools::UPair<double>>& curve, int& order, double& correlation,
                               int optionA, int optionB, int maxOrder);
 
+    /// One front's profile as the EXTENSION and KINK_ANGLE files and the profile plots take it:
+    /// the raw (position, value) pairs; the samples of the fit, from -0.05 by repeated addition
+    /// of 1.1 / (raw pairs) while at most 1.05 (empty without a fit); the order the fit kept and
+    /// its correlation coefficient.
+    struct ProfileData {
+        KTools::List<KTools::UPair<double>> raw;
+        KTools::List<KTools::UPair<double>> fit;
+        int order = -1;
+        double correlation = 0.0;
+    };
+    /// The extension profile of front f, fitted without `ignoreFirst` and `ignoreLast` points
+    /// at its ends with a polynomial of order at most `maxOrder` (-1: no fit; the order is then
+    /// -1 and the correlation 0). A change of the three settings refits every front.
+    ProfileData ExtensionData(int f, int ignoreFirst, int ignoreLast, int maxOrder);
+    /// The same for the kink angle (radians).
+    ProfileData KinkAngleData(int f, int ignoreFirst, int ignoreLast, int maxOrder);
+
     // --- Members ---------------------------------------------------------------------------
 
     KTools::List<Points> geomFrontPoints;
@@ -207,6 +224,7 @@ private:
     void ProfilePlot(int f, bool kink, KTools::List<KTools::UPair<double>>& data,
                      KTools::List<KTools::UPair<double>>& curve, int& order, double& correlation, int optionA,
                      int optionB, int maxOrder);
+    ProfileData ProfileSamples(int f, bool kink, int ignoreFirst, int ignoreLast, int maxOrder);
     void FitProfiles(const KTools::List<KTools::List<double>>& values, KTools::List<KTools::XYPolyFit>& fits) const;
     void EnsureFitFront(int m);
 };

@@ -160,3 +160,30 @@ void FlawFront::KinkAngleProfilePlot(int f, List<KTools::UPair<double>>& data, L
 {
     ProfilePlot(f, true, data, curve, order, correlation, optionA, optionB, maxOrder);
 }
+
+FlawFront::ProfileData FlawFront::ProfileSamples(int f, bool kink, int ignoreFirst, int ignoreLast, int maxOrder)
+{
+    ProfileData out;
+    out.order = maxOrder;
+    ProfilePlot(f, kink, out.raw, out.fit, out.order, out.correlation, ignoreFirst, ignoreLast, maxOrder);
+    // The samples again, by repeated addition rather than by multiples of the step: the files
+    // and plots follow the accumulated rounding (20 raw pairs: 20 samples, the last at 0.995,
+    // where multiples of the step reach 1.05 itself and give a 21st).
+    const List<KTools::XYPolyFit>& fits = kink ? kinkAngleFits : extensionFits;
+    if (maxOrder != -1 && f >= 0 && f < fits.Count() && out.raw.Count() > 0) {
+        out.fit.Clear();
+        const double step = 1.1 / out.raw.Count();
+        for (double x = -0.05; x <= 1.05; x += step) out.fit.Append(KTools::UPair<double>{x, fits[f].Evaluate(x)});
+    }
+    return out;
+}
+
+FlawFront::ProfileData FlawFront::ExtensionData(int f, int ignoreFirst, int ignoreLast, int maxOrder)
+{
+    return ProfileSamples(f, false, ignoreFirst, ignoreLast, maxOrder);
+}
+
+FlawFront::ProfileData FlawFront::KinkAngleData(int f, int ignoreFirst, int ignoreLast, int maxOrder)
+{
+    return ProfileSamples(f, true, ignoreFirst, ignoreLast, maxOrder);
+}

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -106,6 +107,81 @@ TEST(ProfilePlots, DataCurvesAndRefits)
     EXPECT_EQ(curve.Count(), 0);
     EXPECT_EQ(order, -5);
     EXPECT_EQ(fitter.extensionFits.Count(), 0);
+}
+
+// The profile data of the files and plots, case by case on a front of 20 points whose extension
+// is 0.1 (1 + x) along the front, its first point raised to 0.5 when `outlier` is set.
+TEST(ProfileData, RawPairsFitSamplesAndKeptOrder)
+{
+    struct Case {
+        const char* what;
+        bool outlier;
+        int ignoreFirst;
+        int maxOrder;
+        int samples;        // the fit's samples: 1.1 / 20 added from -0.05 while at most 1.05
+        int order;          // the order the fit kept; 0: any from 1 to maxOrder
+        bool onLine;        // every sample on the line 0.1 (1 + x)
+    };
+    const Case cases[] = {
+        // On a line every order fits exactly; which one rounding favours is not settled.
+        {"a line fitted up to order 3", false, 0, 3, 20, 0, true},
+        {"no fit", false, 0, -1, 0, -1, false},
+        {"the outlier ignored at the first end", true, 1, 1, 20, 1, true},
+        {"the outlier kept pulls the fit off the line", true, 0, 1, 20, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GeomFront arc = ArcFront(Vec3D(), 1.0, 0.0, std::numbers::pi / 2.0, 8);
+        KTools::List<FrontPoint> points = QuarterCirclePoints(1.0, 0.1, 20);
+        for (int i = 0; i < points.Count(); ++i) points[i].Ext = 0.1 * (1.0 + points[i].NPos);
+        if (c.outlier) points[0].Ext = 0.5;
+        FlawFront fitter = MakeFitter({arc}, {points});
+        const FlawFront::ProfileData data = fitter.ExtensionData(0, c.ignoreFirst, 0, c.maxOrder);
+        ASSERT_EQ(data.raw.Count(), 20);
+        EXPECT_DOUBLE_EQ(data.raw[0].first, 0.0);
+        EXPECT_DOUBLE_EQ(data.raw[19].first, 1.0);
+        EXPECT_DOUBLE_EQ(data.raw[19].second, 0.2);
+        ASSERT_EQ(data.fit.Count(), c.samples);
+        if (c.order != 0) {
+            EXPECT_EQ(data.order, c.order);
+        } else {
+            EXPECT_GE(data.order, 1);
+            EXPECT_LE(data.order, c.maxOrder);
+        }
+        if (c.samples == 0) {
+            EXPECT_EQ(data.correlation, 0.0);
+            continue;
+        }
+        EXPECT_NEAR(data.fit[0].first, -0.05, 1e-15);
+        EXPECT_NEAR(data.fit[c.samples - 1].first, 0.995, 1e-12);
+        double worst = 0.0;
+        for (const KTools::UPair<double>& p : data.fit) worst = std::max(worst, std::fabs(p.second - 0.1 * (1.0 + p.first)));
+        if (c.onLine) {
+            EXPECT_LT(worst, 1e-12);
+            EXPECT_NEAR(data.correlation, 1.0, 1e-12);
+        } else {
+            EXPECT_GT(worst, 0.01);
+            EXPECT_LT(data.correlation, 0.99);
+        }
+    }
+}
+
+TEST(ProfileData, KinkAnglesComeFromTheKinkProfile)
+{
+    const GeomFront arc = ArcFront(Vec3D(), 1.0, 0.0, std::numbers::pi / 2.0, 8);
+    FlawFront fitter = MakeFitter({arc}, {QuarterCirclePoints(1.0, 0.1, 11)});
+    fitter.kinkAngles = {KTools::List<double>{}};
+    for (int i = 0; i < 11; ++i) fitter.kinkAngles[0].Append(0.3 - 0.02 * i);
+    const FlawFront::ProfileData data = fitter.KinkAngleData(0, 0, 0, 2);
+    ASSERT_EQ(data.raw.Count(), 11);
+    EXPECT_DOUBLE_EQ(data.raw[10].second, 0.1);
+    // Positions i / 10: the angle is 0.3 - 0.2 x, fitted exactly by order 1.
+    EXPECT_EQ(data.order, 1);
+    for (const KTools::UPair<double>& p : data.fit) EXPECT_NEAR(p.second, 0.3 - 0.2 * p.first, 1e-12);
+    // A front the fitter does not hold: no pairs, no samples.
+    const FlawFront::ProfileData none = fitter.KinkAngleData(3, 0, 0, 2);
+    EXPECT_EQ(none.raw.Count(), 0);
+    EXPECT_EQ(none.fit.Count(), 0);
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 
 #include <fx.h>
 
-#include "gui/app/display_handlers.hpp"
 #include "gui/app/kui_command.hpp"
 #include "gui/app/main_menu.hpp"
+#include "gui/base/display_handlers.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"

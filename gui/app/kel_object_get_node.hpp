@@ -2,7 +2,7 @@
 // What the flaw insertion commands hand to their dialogs: the node-coordinate interface over
 // the application object, so that a dialog looks nodes and the model surface up without
 // holding the application object itself.
-#include "gui/app/display_handlers.hpp"
+#include "gui/base/display_handlers.hpp"
 
 class KelvaneObject;
 

@@ -8,16 +8,16 @@
 #include <fx.h>
 
 #include "flaws/flaw_geometry.hpp"
-#include "gui/app/display_handlers.hpp"
 #include "gui/app/kui_command.hpp"
 #include "gui/app/startup_settings.hpp"
+#include "gui/base/display_handlers.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
-#include "records/views/camera.hpp"
 #include "ktools/base/tuples.hpp"
 #include "ktools/spatial/search_tree_poly.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"
+#include "records/views/camera.hpp"
 
 namespace KCore {
 class KELCore;

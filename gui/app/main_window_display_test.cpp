@@ -14,28 +14,30 @@
 #include <gtest/gtest.h>
 
 #include "core/app/kel_core.hpp"
-#include "display/gl_choice.hpp"
 #include "display/display_object.hpp"
+#include "display/gl_choice.hpp"
 #include "gui/app/kel_main_window.hpp"
-#include "gui/kit/kel_canvas.hpp"
 #include "gui/app/start_gui.hpp"
+#include "gui/kit/kel_canvas.hpp"
 #include "ktools/io/settings.hpp"
 
 #include <stdexcept>
 
 #include "core/app/exception_messages.hpp"
-#include "gui/kit/kel_message_box.hpp"
+#include "flaws/geom_recon.hpp"
+#include "gui/app/kelvane_object.hpp"
 #include "gui/app/main_menu.hpp"
+#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/kel_wizard.hpp"
+#include "gui/prefs/kel_gl_panels.hpp"
+#include "gui/prefs/kel_view_opt_panel.hpp"
+#include "ktools/fem/fem_model.hpp"
 #include "records/base/file_read_error.hpp"
+#include "testsupport/core/fake_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/gl/pixel_scene.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
-#include "flaws/geom_recon.hpp"
-#include "gui/app/kel_view_opt_panel.hpp"
-#include "gui/app/kelvane_object.hpp"
-#include "ktools/fem/fem_model.hpp"
-#include "testsupport/core/fake_core.hpp"
 #include "testsupport/structured_block.hpp"
 
 // The toolkit's font lookup keeps one fontconfig pattern until the process ends: the system
@@ -808,6 +810,111 @@ TEST_F(MainWindowDisplayTest, TheWheelLeavesTheViewAndADragTurnsItByOneStepAMoti
             << path.size() << " motions";
         EXPECT_EQ(appObject->modelDisplay->GetCamera(), after) << "the view draws the turned camera";
     }
+}
+
+// Pointer motions with the middle button held, as the toolkit hands them to the canvas.
+void MiddleDragMessages(KELCanvas* canvas, int x, int y, int offset)
+{
+    FX::FXEvent event;
+    event.type = FX::SEL_MOTION;
+    event.state = FX::MIDDLEBUTTONMASK;
+    event.last_x = x;
+    event.last_y = y;
+    event.win_x = x + offset;
+    event.win_y = y;
+    canvas->handle(canvas, FXSEL(FX::SEL_MOTION, 0), &event);
+}
+
+// Zoom bound to the wheel in the user's settings for the views made while it lives.
+struct WheelZoomSetting {
+    WheelZoomSetting() { KTools::Settings::Instance().WriteString("kel_3d_view_func", "Zoom", "8"); }
+    ~WheelZoomSetting() { KTools::Settings::Instance().RemoveEntry("kel_3d_view_func", "Zoom"); }
+    WheelZoomSetting(const WheelZoomSetting&) = delete;
+    WheelZoomSetting& operator=(const WheelZoomSetting&) = delete;
+};
+
+void ExpectSameCamera(const KELView::Camera& got, const KELView::Camera& want, const std::string& what)
+{
+    const double scale = (want.eye - want.centre).Length();
+    EXPECT_NEAR((got.eye - want.eye).Length(), 0.0, 1e-12 * scale) << what << ": eye";
+    EXPECT_NEAR((got.centre - want.centre).Length(), 0.0, 1e-12 * scale) << what << ": target";
+    EXPECT_NEAR((got.up - want.up).Length(), 0.0, 1e-12) << what << ": up";
+}
+
+// A wizard page's preview, opened on a copy of the main view's display with the main view's
+// record, moves as the main view does for the same events: left drags turn both cameras alike,
+// one rotation step a motion; a middle drag pans each by one step of its distance x 4 / its own
+// canvas height; with Zoom bound to the wheel (read by both views when they are made) a wheel
+// step forward brings each eye nearer by 9 x 4 / its canvas height of the distance (at most a
+// tenth), about the same target.
+TEST_F(MainWindowDisplayTest, AWizardPreviewMovesAsTheMainViewDoesForTheSameEvents)
+{
+    const WheelZoomSetting wheelZoom;
+    KelTest::FakeCore* fake = CoreWithBlock();
+    Start(false, fake);
+    KELViewOptPanel* mainPanel = Window()->SidePanel();
+    appObject->RebuildDisplayAndResetView();
+    PumpFor(50);
+    KELCanvas* mainCanvas = Window()->Canvas();
+    std::unique_ptr<DisplayObject> copy = appObject->modelDisplay->Clone();
+    auto* wizard = new KELGlWizard(Window(), "Preview", *mainPanel->GetViewRecord(), FX::DECOR_ALL, 0, 0, 900, 560);
+    auto* page = new KELGlWizardPanel(wizard->switcher, copy.get(), wizard, nullptr);
+    new FX::FXLabel(page, "Shape", nullptr, FX::LAYOUT_LEFT);
+    wizard->AddPage(page, "only", "");
+    Show(wizard);
+    page->Activate();
+    KELCanvas* pageCanvas = page->canvas;
+    ASSERT_TRUE(PumpUntil([&] { return copy->ViewportHeight() == pageCanvas->getHeight() && pageCanvas->getHeight() > 1; },
+                          5000));
+    ExpectSameCamera(page->viewOpt->GetCamera(), mainPanel->GetCamera(), "opened");
+
+    struct View {
+        const char* what;
+        KELViewOptPanel* panel;
+        KELCanvas* canvas;
+        DisplayObject* display;
+    };
+    const View views[] = {{"main view", mainPanel, mainCanvas, appObject->modelDisplay.get()},
+                          {"wizard preview", page->viewOpt, pageCanvas, copy.get()}};
+    const auto both = [&](const std::function<void(const View&)>& events) {
+        for (const View& v : views) events(v);
+    };
+    for (const std::vector<int>& path : {std::vector<int>{60}, std::vector<int>{10, 20, 30, 40}}) {
+        const KELView::Camera before = mainPanel->GetCamera();
+        both([&](const View& v) { LeftDragMessages(v.canvas, v.canvas->getWidth() / 2, v.canvas->getHeight() / 2, path); });
+        const KELView::Camera turned = mainPanel->GetCamera();
+        EXPECT_NEAR(AngleBetween(before.eye - before.centre, turned.eye - turned.centre),
+                    0.08377 * static_cast<double>(path.size()), 1e-9);
+        ExpectSameCamera(page->viewOpt->GetCamera(), turned, std::to_string(path.size()) + " motions");
+        EXPECT_EQ(copy->GetCamera(), page->viewOpt->GetCamera()) << "the preview draws the turned camera";
+    }
+
+    for (const View& v : views) {
+        const KELView::Camera start = v.panel->GetCamera();
+        const double d = (start.eye - start.centre).Length();
+        const KTools::Vec3D forward = (start.centre - start.eye) * (1.0 / d);
+        const KTools::Vec3D right = forward.Cross(start.up);
+        MiddleDragMessages(v.canvas, v.canvas->getWidth() / 2, v.canvas->getHeight() / 2, 25);
+        const KELView::Camera panned = v.panel->GetCamera();
+        const KTools::Vec3D moved = panned.centre - start.centre;
+        EXPECT_NEAR(moved.Dot(right), -d * 4.0 / v.canvas->getHeight(), 1e-9 * d) << v.what << ": pan";
+        EXPECT_NEAR((panned.eye - start.eye - moved).Length(), 0.0, 1e-9 * d) << v.what << ": the eye goes along";
+
+        const double step = std::min(9.0 * 4.0 / v.canvas->getHeight(), 0.1);
+        WheelMessage(v.canvas, 120);
+        const KELView::Camera nearer = v.panel->GetCamera();
+        EXPECT_NEAR((nearer.eye - nearer.centre).Length(), d * (1.0 - step), 1e-9 * d) << v.what << ": wheel";
+        EXPECT_EQ(nearer.centre, panned.centre) << v.what << ": the wheel keeps the target";
+        EXPECT_EQ(v.display->GetCamera(), nearer) << v.what << ": the view draws the zoomed camera";
+    }
+
+    PumpFor(50);
+    copy->Render();
+    FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, wizard->getWidth(), wizard->getHeight());
+    Capture(image, wizard);
+    Keep(image, "wizard_preview_of_the_model.png");
+    EXPECT_GT(DarkPixels(image, page->viewOpt, wizard), 0) << "the preview's side panel is drawn beside it";
+    delete wizard;
 }
 
 // A dialog closed over the view leaves the background behind it, both with the empty display of

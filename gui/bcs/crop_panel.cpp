@@ -3,13 +3,13 @@
 #include <ostream>
 
 #include "display/display_object.hpp"
-#include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/bcs/crop_panel_widgets.hpp"
 #include "gui/bcs/models/crop_model_disp.hpp"
 #include "gui/bcs/models/croppers.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/ui_prompter.hpp"
+#include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;
@@ -99,13 +99,6 @@ CropPanel::CropPanel(FXComposite* parent, const ViewCameraSet* views, KELDataMix
                        views != nullptr ? *views : ViewCameraSet()),
       cropModel(model)
 {
-    // The view's own controller: camera handling, the stack of mouse handlers, the rubber band.
-    viewPanel = new KELViewOptPanel(viewSide, canvas, views != nullptr ? *views : ViewCameraSet(), display, this,
-                                    nullptr, this, nullptr,
-                                    KELViewOptPanel::kDisplayGroup | KELViewOptPanel::kMeshToggle |
-                                        KELViewOptPanel::kRecenterButton | KELViewOptPanel::kZoomButton |
-                                        KELViewOptPanel::kMeasureButton | LAYOUT_FILL_Y);
-
     sideIcons[0] = MakeSideIcon(getApp(), true);
     sideIcons[1] = MakeSideIcon(getApp(), false);
     pickCursor = MakePickCursor(getApp());
@@ -250,7 +243,7 @@ CropPanel::CropPanel(FXComposite* parent, const ViewCameraSet* views, KELDataMix
 
 CropPanel::~CropPanel()
 {
-    if (handlerPushed && viewPanel != nullptr) viewPanel->RemoveMouseHandler(this);
+    if (handlerPushed && viewOpt != nullptr) viewOpt->RemoveMouseHandler(this);
     handlerPushed = false;
     lastDialog.reset();
     ebeCropper.reset();
@@ -302,7 +295,7 @@ void CropPanel::Reset(bool hasShells)
         activated = true;
         RefreshDisplay();
     }
-    if (viewPanel != nullptr) viewPanel->ResetView(true);
+    if (viewOpt != nullptr) viewOpt->ResetView(true);
     state.cropMethod.Set(kCropPrincipalPlane);
     SetEnabled(shellsButton, hasShells);
     suppressRefresh = true;

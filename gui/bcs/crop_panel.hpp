@@ -11,7 +11,7 @@
 #include <fx.h>
 
 #include "gui/bcs/models/crop_panel_state.hpp"
-#include "gui/kit/kel_gl_panels.hpp"
+#include "gui/prefs/kel_gl_panels.hpp"
 #include "records/views/view_camera_set.hpp"
 
 class CropModelDisp;
@@ -127,8 +127,6 @@ public:
     int currentX = -1, currentY = -1;
     bool handlerPushed = false;
     std::unique_ptr<EBECropper> ebeCropper;
-    /// The view's controller: camera handling, the mouse-handler stack and the rubber band.
-    KELViewOptPanel* viewPanel = nullptr;
     /// The dialog of the last check list or reference point (owned), kept for tests.
     std::unique_ptr<FX::FXDialogBox> lastDialog;
 

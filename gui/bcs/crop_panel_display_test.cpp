@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include "display/display_object.hpp"
-#include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/bcs/crop_panel.hpp"
 #include "gui/bcs/crop_panel_widgets.hpp"
 #include "gui/bcs/models/crop_model_disp.hpp"
@@ -22,6 +21,7 @@
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_canvas.hpp"
 #include "gui/kit/kel_message_box.hpp"
+#include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
 #include "testsupport/kit_window_testing.hpp"
@@ -158,10 +158,10 @@ TEST_F(CropPanelTest, ShowsTheBlockAndSwitchesMethods)
     // The controls stand right of the view and of its option column.
     FXint canvasX = 0, sideX = 0, controlsX = 0, y = 0;
     panel->canvas->translateCoordinatesTo(canvasX, y, panel, 0, 0);
-    panel->viewSide->translateCoordinatesTo(sideX, y, panel, 0, 0);
+    panel->viewOpt->translateCoordinatesTo(sideX, y, panel, 0, 0);
     panel->undoButton->translateCoordinatesTo(controlsX, y, panel, 0, 0);
     EXPECT_GT(sideX, canvasX + panel->canvas->getWidth() - 1);
-    EXPECT_GT(controlsX, sideX + panel->viewSide->getWidth() - 1);
+    EXPECT_GT(controlsX, sideX + panel->viewOpt->getWidth() - 1);
     EXPECT_GT(panel->canvas->getWidth(), 100);
 
     panel->state.cropMethod.Set(kCropNormalPlane);
@@ -237,7 +237,7 @@ TEST_F(CropPanelTest, ElementPickAtAFaceCentreSelectsThatElementAndTheHandlerIsP
     panel->display->Render();
     const int w = panel->canvas->getWidth(), h = panel->canvas->getHeight();
     ASSERT_EQ(panel->display->ViewportWidth(), w);
-    const KELView::Camera camera = panel->viewPanel->GetViewRecord()->current;
+    const KELView::Camera camera = panel->viewOpt->GetViewRecord()->current;
 
     // The block seen from its fitted view: find a top face whose centre the camera sees in front.
     // The top faces are exterior; the one nearest the eye is not hidden by any other face.
@@ -292,7 +292,7 @@ TEST_F(CropPanelTest, RubberBandDraggedInTheViewEnclosesWhatItCovers)
     CropPanel* panel = MakePanel();
     panel->display->Render();
     const int w = panel->canvas->getWidth(), h = panel->canvas->getHeight();
-    const KELView::Camera camera = panel->viewPanel->GetViewRecord()->current;
+    const KELView::Camera camera = panel->viewOpt->GetViewRecord()->current;
     double cx = 0, cy = 0;
     Project(camera, Vec3D(2, 2, 4), w, h, cx, cy);
     const int x0 = static_cast<int>(cx) + 60, y0 = static_cast<int>(cy) + 50;  // pressed at the bottom right
@@ -352,7 +352,7 @@ TEST_F(CropPanelTest, OffsetAndPointPicksTakeTheModelPointUnderThePointer)
     CropPanel* panel = MakePanel();
     panel->display->Render();
     const int w = panel->canvas->getWidth(), h = panel->canvas->getHeight();
-    const KELView::Camera camera = panel->viewPanel->GetViewRecord()->current;
+    const KELView::Camera camera = panel->viewOpt->GetViewRecord()->current;
     ASSERT_GT(camera.eye.z, 4.0) << "the fitted view looks at the top";
     double px = 0, py = 0;
     Project(camera, Vec3D(1.5, 2.5, 4.0), w, h, px, py);
@@ -439,7 +439,7 @@ TEST_F(CropPanelTest, BadNodeIdIsReportedAndKeepsTheReferencePoint)
     EXPECT_EQ(panel->state.refChoice.mode, 1);
     EXPECT_EQ(panel->state.refChoice.point.x, 4.0);
     EXPECT_EQ(panel->state.refChoice.point.z, 4.0);
-    const KELView::Camera camera = panel->viewPanel->GetViewRecord()->current;
+    const KELView::Camera camera = panel->viewOpt->GetViewRecord()->current;
     EXPECT_NEAR((camera.centre - Vec3D(4, 4, 4)).Length(), 0.0, 1e-12);
 }
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "display/display_object.hpp"
-#include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/bcs/crop_panel.hpp"
 #include "gui/bcs/crop_panel_widgets.hpp"
 #include "gui/bcs/models/crop_model_disp.hpp"
@@ -13,6 +12,7 @@
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/kel_canvas.hpp"
 #include "gui/kit/ui_prompter.hpp"
+#include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 
@@ -71,7 +71,7 @@ void CropPanel::EndActivePick()
 {
     EndPick();
     if (handlerPushed) {
-        if (viewPanel != nullptr) viewPanel->RemoveMouseHandler(this);
+        if (viewOpt != nullptr) viewOpt->RemoveMouseHandler(this);
         handlerPushed = false;
     }
 }
@@ -80,8 +80,8 @@ void CropPanel::StartPick(FXButton* button, int mode)
 {
     if (activePick != kPickNone) EndActivePick();
     BeginPick(button, mode);
-    if (!handlerPushed && viewPanel != nullptr) {
-        viewPanel->AppendMouseHandler(this);
+    if (!handlerPushed && viewOpt != nullptr) {
+        viewOpt->AppendMouseHandler(this);
         handlerPushed = true;
     }
 }
@@ -176,19 +176,19 @@ void CropPanel::OnPress(int, unsigned int, int x, int y)
 
 void CropPanel::OnMotion(int, unsigned int, int x, int y, int, int)
 {
-    if (activePick != kPickBandDrag || !InsideCanvas(x, y) || viewPanel == nullptr) return;
+    if (activePick != kPickBandDrag || !InsideCanvas(x, y) || viewOpt == nullptr) return;
     currentX = x;
     currentY = y;
     if (state.boxShape.value == 1)
-        viewPanel->DrawScreenCircle(pressX, pressY, RubberCircleRadius(pressX, pressY, x, y));
+        viewOpt->DrawScreenCircle(pressX, pressY, RubberCircleRadius(pressX, pressY, x, y));
     else
-        viewPanel->DrawScreenRectangle(pressX, pressY, x, y);
+        viewOpt->DrawScreenRectangle(pressX, pressY, x, y);
 }
 
 void CropPanel::ComputeRubberBand(int x, int y)
 {
-    if (viewPanel != nullptr) {
-        const KELView::Camera& camera = viewPanel->GetViewRecord()->current;
+    if (viewOpt != nullptr) {
+        const KELView::Camera& camera = viewOpt->GetViewRecord()->current;
         state.boxViewDirection = camera.centre - camera.eye;
         state.boxViewEye = camera.eye;
     }
@@ -228,14 +228,14 @@ void CropPanel::ReleasePick(int x, int y)
         if (defineButton != nullptr) defineButton->setState(STATE_UP);
         activePick = kPickNone;
         if (canvas != nullptr && savedCursor != nullptr) canvas->setDefaultCursor(savedCursor);
-        if (currentX >= 0 && viewPanel != nullptr) viewPanel->ClearScreenOverlay();
+        if (currentX >= 0 && viewOpt != nullptr) viewOpt->ClearScreenOverlay();
         if (InsideCanvas(x, y)) {
             ComputeRubberBand(x, y);
             state.boxDefined = true;
         }
         EndPick();
-        if (viewPanel != nullptr) viewPanel->ClearScreenOverlay();
-        if (handlerPushed && viewPanel != nullptr) viewPanel->RemoveMouseHandler(this);
+        if (viewOpt != nullptr) viewOpt->ClearScreenOverlay();
+        if (handlerPushed && viewOpt != nullptr) viewOpt->RemoveMouseHandler(this);
         handlerPushed = false;
         Update(state.cropMethod.value, 0);
         return;
@@ -351,11 +351,11 @@ long CropPanel::onCmdRefPoint(FXObject*, FXSelector, void*)
     ref.point = point;
     ref.mode = page->refMode.value;
     if (cropModel != nullptr) cropModel->SetRefPoint(point);
-    if (viewPanel != nullptr) {
-        KELView::Camera camera = viewPanel->GetViewRecord()->current;
+    if (viewOpt != nullptr) {
+        KELView::Camera camera = viewOpt->GetViewRecord()->current;
         camera.eye = camera.eye + (point - camera.centre);
         camera.centre = point;
-        viewPanel->SetCamera(camera);
+        viewOpt->SetCamera(camera);
     }
     RefreshDisplay();
     return 1;

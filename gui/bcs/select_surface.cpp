@@ -6,13 +6,13 @@
 #include <fstream>
 
 #include "display/display_object.hpp"
-#include "gui/app/kel_view_opt_panel.hpp"
-#include "gui/bcs/models/surf_faces_drawing.hpp"
 #include "gui/bcs/models/retained_file.hpp"
+#include "gui/bcs/models/surf_faces_drawing.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/kel_canvas.hpp"
 #include "gui/kit/kel_toggle_lists.hpp"
 #include "gui/kit/ui_prompter.hpp"
+#include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"

@@ -15,10 +15,10 @@
 #include <gtest/gtest.h>
 
 #include "display/display_object.hpp"
-#include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/bcs/select_surface.hpp"
 #include "gui/kit/kel_canvas.hpp"
 #include "gui/kit/kel_toggle_lists.hpp"
+#include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"

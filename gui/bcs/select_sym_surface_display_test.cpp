@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "display/display_object.hpp"
-#include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/bcs/select_sym_surface.hpp"
 #include "gui/kit/kel_canvas.hpp"
+#include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "testsupport/kit_window_testing.hpp"

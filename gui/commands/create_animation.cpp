@@ -4,7 +4,6 @@
 
 #include "display/avi_writer.hpp"
 #include "flaws/geom_recon.hpp"
-#include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/commands/locate_patterns.hpp"
 #include "gui/commands/logic/fdb_header_scan.hpp"
 #include "gui/kit/ask_file.hpp"
@@ -12,6 +11,7 @@
 #include "gui/kit/kel_icons.hpp"
 #include "gui/kit/kel_progress_dialog.hpp"
 #include "gui/kit/ui_prompter.hpp"
+#include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"

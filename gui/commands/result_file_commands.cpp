@@ -3,7 +3,6 @@
 // data file, written after SIFs of the newest crack step were made sure of.
 #include "core/app/kel_core.hpp"
 #include "gui/app/kel_main_window.hpp"
-#include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/app/startup_settings.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/grow_command_steps.hpp"
@@ -13,6 +12,7 @@
 #include "gui/kit/kel_top_levels.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "gui/model_io/file_step_panels.hpp"
+#include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/base/analysis_meta.hpp"

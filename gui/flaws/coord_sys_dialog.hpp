@@ -20,7 +20,7 @@
 
 #include <fx.h>
 
-#include "gui/app/display_handlers.hpp"
+#include "gui/base/display_handlers.hpp"
 #include "gui/flaws/models/coord_sys.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "ktools/base/vec.hpp"

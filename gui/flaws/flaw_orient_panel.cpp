@@ -1,7 +1,7 @@
 #include "gui/flaws/flaw_orient_panel.hpp"
 
 #include "display/display_object.hpp"
-#include "gui/app/display_handlers.hpp"
+#include "gui/base/display_handlers.hpp"
 #include "gui/flaws/coord_sys_dialog.hpp"
 #include "gui/flaws/flaw_wizard.hpp"
 #include "gui/flaws/models/flaw_placement.hpp"
@@ -9,8 +9,8 @@
 #include "gui/flaws/models/flaw_wizard_rules.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/ui_prompter.hpp"
-#include "ktools/spatial/geo_search_tree.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "ktools/spatial/geo_search_tree.hpp"
 
 using namespace FX;
 
@@ -55,12 +55,12 @@ FlawOrientPanel::FlawOrientPanel(FXComposite* parent, KELGlWizard* wizard_, cons
 
     // 1. The view toggles.
     if (!from_file) {
-        viewOpt->AddToggle(Tr("Node Num\tTurn On/Off Node Numbers\tTurn On/Off the Display of Node Numbers."),
-                           data->show_node_numbers);
-        viewOpt->AddToggle(Tr("Local Axes\tTurn On/Off Local Flaw Axes\tTurn On/Off the Local Flaw Axes."),
-                           show_local_axes);
-        viewOpt->AddToggle(Tr("Crack Axes\tTurn On/Off Crack Axes\tTurn On/Off the Crack Axes."),
-                           data->show_flaw_axes);
+        viewOpt->AddToggle("Node Num\tTurn On/Off Node Numbers\tTurn On/Off the Display of Node Numbers.",
+                       &data->show_node_numbers);
+        viewOpt->AddToggle("Local Axes\tTurn On/Off Local Flaw Axes\tTurn On/Off the Local Flaw Axes.",
+                       &show_local_axes);
+        viewOpt->AddToggle("Crack Axes\tTurn On/Off Crack Axes\tTurn On/Off the Crack Axes.",
+                       &data->show_flaw_axes);
     }
 
     // The controls stand left of the page's view, which the base made first.

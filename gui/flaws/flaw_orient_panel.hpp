@@ -10,7 +10,7 @@
 #include "flaws/flaw_geometry.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/flaws/flaw_preview.hpp"
-#include "gui/kit/kel_gl_panels.hpp"
+#include "gui/prefs/kel_gl_panels.hpp"
 #include "ktools/base/list.hpp"
 #include "records/views/view_camera_set.hpp"
 

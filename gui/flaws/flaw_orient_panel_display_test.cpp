@@ -14,14 +14,14 @@
 #include <gtest/gtest.h>
 
 #include "display/display_object.hpp"
-#include "gui/app/display_handlers.hpp"
+#include "flaws/front_geom_segment.hpp"
+#include "gui/base/display_handlers.hpp"
 #include "gui/flaws/coord_sys_dialog.hpp"
 #include "gui/flaws/flaw_orient_panel.hpp"
 #include "gui/flaws/flaw_wizard.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/flaws/shape_param_pages.hpp"
 #include "gui/kit/bound_controls.hpp"
-#include "flaws/front_geom_segment.hpp"
 #include "ktools/spatial/search_tree_poly.hpp"
 #include "testsupport/kit_widget_lookup.hpp"
 #include "testsupport/kit_window_testing.hpp"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "display/display_manager.hpp"
-#include "gui/app/display_handlers.hpp"
+#include "gui/base/display_handlers.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/kit/display_drawing.hpp"
 

@@ -93,7 +93,7 @@ void FlawTemplatePanel::Activate()
     }
     activation_radii = params.radii;
 
-    saved_camera = viewOpt->GetView().current;
+    saved_camera = viewOpt->GetViewRecord()->current;
     FitCameraToFirstFront();
 }
 

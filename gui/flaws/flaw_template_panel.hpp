@@ -11,7 +11,7 @@
 
 #include "flaws/flaw_geometry.hpp"
 #include "gui/base/obs_values.hpp"
-#include "gui/kit/kel_gl_panels.hpp"
+#include "gui/prefs/kel_gl_panels.hpp"
 #include "ktools/base/list.hpp"
 #include "mesh_common/mesh_params.hpp"
 #include "records/views/camera.hpp"

@@ -160,7 +160,7 @@ TEST_F(TemplatePageTest, ViewFramesTheFirstFrontBackGivesTheCameraBackAndReentry
 {
     WalkToTemplates(2.0, 1.0);
     if (HasFatalFailure()) return;
-    const KELView::Camera framed = page->viewOpt->GetView().current;
+    const KELView::Camera framed = page->viewOpt->GetViewRecord()->current;
     // The ellipse lies about the origin in z = 0: the view looks down z at the centre of its
     // surface's box (the box of the meshed surface, within a few hundredths of the origin).
     EXPECT_LT(framed.centre.Length(), 0.05);
@@ -185,8 +185,8 @@ TEST_F(TemplatePageTest, ViewFramesTheFirstFrontBackGivesTheCameraBackAndReentry
     EXPECT_NEAR(d.template_params.radii[0], 0.1, 1e-12);
     d.placed_flaw = std::move(bare);
     page->Activate();
-    EXPECT_TRUE(page->viewOpt->GetView().current == page->saved_camera);
-    EXPECT_TRUE(page->viewOpt->GetView().current == wizard->view.current);
+    EXPECT_TRUE(page->viewOpt->GetViewRecord()->current == page->saved_camera);
+    EXPECT_TRUE(page->viewOpt->GetViewRecord()->current == wizard->view.current);
 }
 
 TEST_F(TemplatePageTest, SmallRadiusWarnsAgainstTheRadiusOnEntry)

@@ -214,7 +214,7 @@ void ShapeParamPage::Activate()
 {
     // The base's Activate would load the wizard's camera: a shape page frames its own view, so
     // only the page's display is attached again.
-    viewOpt->AttachPageDisplay(display, false);
+    viewOpt->AttachDisplay(display, false);
     if (family_ == Family::Notch && shown) SetNotchTemplate();
 }
 
@@ -309,7 +309,7 @@ void ShapeParamPage::FinishPreview(double size, double radius)
     // All values zero (the void page): the view of the empty preview rather than a camera on a point.
     const double frame = radius > 0.0 ? radius : 1.5;
     if (display != nullptr)
-        viewOpt->SetCamera(CentredOn(viewOpt->GetView().current, KTools::Vec3D(0.0, 0.0, 0.0), frame, false));
+        viewOpt->SetCamera(CentredOn(viewOpt->GetViewRecord()->current, KTools::Vec3D(0.0, 0.0, 0.0), frame, false));
 }
 
 double ShapeParamPage::PreviewSize() const
@@ -638,13 +638,13 @@ void SParamsPanel::DrawPreview()
     FinishPreview(size, 1.5 * size);
 }
 
-bool ShowEmptyPreview(bool& shownFlag, KELPageViewController& view, DisplayObject* display)
+bool ShowEmptyPreview(bool& shownFlag, KELViewOptPanel& view, DisplayObject* display)
 {
     if (shownFlag) return false;
     shownFlag = true;
     if (display == nullptr) return true;
     display->SetShowAxes(false);
-    const KELView::Camera camera = CentredOn(view.GetView().current, KTools::Vec3D(0.0, 0.0, 0.0), 1.5, true);
+    const KELView::Camera camera = CentredOn(view.GetViewRecord()->current, KTools::Vec3D(0.0, 0.0, 0.0), 1.5, true);
     view.SetCamera(camera);
     view.CameraChanged(camera);
     DrawAxes(*display, 1.0);

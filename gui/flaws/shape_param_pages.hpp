@@ -17,7 +17,7 @@
 #include <fx.h>
 
 #include "gui/base/obs_values.hpp"
-#include "gui/kit/kel_gl_panels.hpp"
+#include "gui/prefs/kel_gl_panels.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
@@ -211,7 +211,7 @@ protected:
 /// The first showing of a shape page: unless `shownFlag` is already set, sets it, turns the
 /// display's axes off, gives the view a perspective camera of radius 1.5 on the origin (also its
 /// reset view), draws the unit axes "X", "Y", "Z" and renders. Whether it drew.
-bool ShowEmptyPreview(bool& shownFlag, KELPageViewController& view, DisplayObject* display);
+bool ShowEmptyPreview(bool& shownFlag, KELViewOptPanel& view, DisplayObject* display);
 
 /// The outline helpers of the pages: each fills the outline(s) at z = 0 from the generator of
 /// its shape and sets the page's point count (values failing the shape's checks leave the

@@ -146,10 +146,12 @@ FXLabel* FindLabel(FXWindow* parent, const FXString& text)
     return nullptr;
 }
 
+// The page's own widgets of kind W: those of the view's side panel are the panel's.
 template <class W>
 void Collect(FXWindow* parent, std::vector<W*>& out)
 {
     for (FXWindow* child = parent->getFirst(); child != nullptr; child = child->getNext()) {
+        if (dynamic_cast<KELViewOptPanel*>(child) != nullptr) continue;
         if (auto* w = dynamic_cast<W*>(child)) out.push_back(w);
         Collect(child, out);
     }
@@ -749,7 +751,7 @@ TEST_F(ShapePagesTest, NotchAndVoidPreviews)
         EXPECT_GT(drawn->triangles->Count(), 0);
         EXPECT_EQ(GroupVectors(display, "crackaxis"), 3);
         EXPECT_TRUE(page->advancedButton->isEnabled());
-        const KELView::Camera camera = page->viewOpt->GetView().current;
+        const KELView::Camera camera = page->viewOpt->GetViewRecord()->current;
         EXPECT_FALSE(camera.perspective);
         EXPECT_NEAR(camera.centre.Length(), 0.0, 1e-12);
         DropWizard();
@@ -924,7 +926,7 @@ TEST_F(ShapePagesTest, VoidPagePreviewsAnyValues)
     EXPECT_EQ(data->flaw_size, 2.0);
     TypeAll(page, {"0", "0", "0"});
     EXPECT_EQ(data->flaw_size, 0.0);
-    const KELView::Camera camera = page->viewOpt->GetView().current;
+    const KELView::Camera camera = page->viewOpt->GetViewRecord()->current;
     EXPECT_TRUE(std::isfinite(camera.eye.x) && std::isfinite(camera.eye.y) && std::isfinite(camera.eye.z));
     EXPECT_GT((camera.eye - camera.centre).Length(), 0.0);
 }

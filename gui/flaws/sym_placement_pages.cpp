@@ -1,7 +1,7 @@
 #include "gui/flaws/sym_placement_pages.hpp"
 
 #include "display/display_object.hpp"
-#include "gui/app/display_handlers.hpp"
+#include "gui/base/display_handlers.hpp"
 #include "gui/bcs/select_sym_surface.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/kit/bound_controls.hpp"
@@ -131,13 +131,13 @@ SymFlawOrientPanel::SymFlawOrientPanel(FXComposite* parent, KELGlWizard* wizard_
     if (data == nullptr) return;
 
     // 1. The view toggles.
-    viewOpt->AddToggle(Tr("Node Num\tTurn On/Off Node Numbers\tTurn On/Off the Display of Node Numbers."),
-                       data->show_node_numbers);
+    viewOpt->AddToggle("Node Num\tTurn On/Off Node Numbers\tTurn On/Off the Display of Node Numbers.",
+                       &data->show_node_numbers);
     if (!from_file) {
-        viewOpt->AddToggle(Tr("Local Axes\tTurn On/Off Local Flaw Axes\tTurn On/Off the Local Flaw Axes."),
-                           show_local_axes);
-        viewOpt->AddToggle(Tr("Crack Axes\tTurn On/Off Crack Axes\tTurn On/Off the Crack Axes."),
-                           data->show_flaw_axes);
+        viewOpt->AddToggle("Local Axes\tTurn On/Off Local Flaw Axes\tTurn On/Off the Local Flaw Axes.",
+                       &show_local_axes);
+        viewOpt->AddToggle("Crack Axes\tTurn On/Off Crack Axes\tTurn On/Off the Crack Axes.",
+                       &data->show_flaw_axes);
     }
 
     auto* column = new FXVerticalFrame(this, LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);

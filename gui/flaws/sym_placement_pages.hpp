@@ -13,8 +13,8 @@
 #include "gui/flaws/models/flaw_placement.hpp"
 #include "gui/flaws/models/sym_placement.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
-#include "gui/kit/kel_gl_panels.hpp"
 #include "gui/kit/kel_wizard.hpp"
+#include "gui/prefs/kel_gl_panels.hpp"
 #include "ktools/base/list.hpp"
 #include "records/views/view_camera_set.hpp"
 

@@ -11,7 +11,7 @@
 #include <fx.h>
 
 #include "gui/base/obs_values.hpp"
-#include "gui/kit/kel_gl_panels.hpp"
+#include "gui/prefs/kel_gl_panels.hpp"
 #include "mesh_common/notch_xc_mesh.hpp"
 #include "mesh_common/template_params.hpp"
 #include "records/views/view_camera_set.hpp"

@@ -14,7 +14,7 @@
 #include "fracture/fretting/fret_contact_data.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/fretting/models/fret_nucleation_run.hpp"
-#include "gui/kit/kel_gl_panels.hpp"
+#include "gui/prefs/kel_gl_panels.hpp"
 #include "records/views/view_camera_set.hpp"
 
 namespace KTools {

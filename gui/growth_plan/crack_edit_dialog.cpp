@@ -16,29 +16,6 @@ using KTools::String;
 using KTools::Translate;
 using KTools::Vec3D;
 
-// ---- CrackEditViewController ----
-
-void CrackEditViewController::RemoveLastMouseHandler()
-{
-    if (handlers.Count() > 1) handlers.Remove(handlers.Count() - 1);
-}
-
-void CrackEditViewController::MousePress(int button, unsigned int state, int x, int y, KELView::Canvas*)
-{
-    handlers[handlers.Count() - 1]->OnPress(button, state, x, y);
-}
-
-void CrackEditViewController::MouseMotion(int buttons, unsigned int state, int x, int y, int dx, int dy,
-                                          KELView::Canvas*)
-{
-    handlers[handlers.Count() - 1]->OnMotion(buttons, state, x, y, dx, dy);
-}
-
-void CrackEditViewController::MouseRelease(int button, unsigned int state, int x, int y, KELView::Canvas*)
-{
-    handlers[handlers.Count() - 1]->OnRelease(button, state, x, y);
-}
-
 // ---- EditGeomPanel ----
 
 FXDEFMAP(EditGeomPanel) EditGeomPanelMap[] = {
@@ -60,9 +37,6 @@ EditGeomPanel::EditGeomPanel(FXComposite* parent, const ViewCameraSet& viewRecor
     static const FlawGeometry kNoFlaw;
     mesh = new CrackSurfaceMesh(startingFlaw != nullptr ? *startingFlaw : kNoFlaw, surfaceTree);
 
-    // The page's view controller with the handler list the picking tools attach to.
-    viewOpt.reset();
-    viewOpt = std::make_unique<CrackEditViewController>(canvas, viewRecord, display, this, this, nullptr, viewSide);
     SetCanvasSize(640, 600);
     KELView::Camera camera;
     if (ViewMngrBase::Instance().GetViewCamera(String(Translate("(crack)")), camera)) viewOpt->SetCamera(camera);
@@ -146,11 +120,6 @@ void EditGeomPanel::create()
     UpdateDisplay();
 }
 
-CrackEditViewController* EditGeomPanel::ViewController() const
-{
-    return static_cast<CrackEditViewController*>(viewOpt.get());
-}
-
 CrackFeatureFlags EditGeomPanel::Flags() const
 {
     CrackFeatureFlags f;
@@ -182,7 +151,7 @@ void EditGeomPanel::BeginTool(CrackEditHandler* tool, bool pick)
     cancelButton->enable();
     if (pick) {
         picking = true;
-        ViewController()->AppendMouseHandler(this);
+        viewOpt->AppendMouseHandler(this);
         savedCursor = canvas->getDefaultCursor();
         canvas->setDefaultCursor(pickCursor);
         canvas->setFocus();
@@ -201,7 +170,7 @@ void EditGeomPanel::EndTool()
     cancelButton->disable();
     if (picking) {
         picking = false;
-        ViewController()->RemoveLastMouseHandler();
+        viewOpt->RemoveMouseHandler(this);
         canvas->setDefaultCursor(savedCursor);
         savedCursor = nullptr;
     }

@@ -21,8 +21,8 @@
 #include "gui/growth_plan/models/crack_edit_display.hpp"
 #include "gui/growth_plan/models/crack_edit_tools.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
-#include "gui/kit/kel_gl_panels.hpp"
 #include "gui/kit/kel_menued.hpp"
+#include "gui/prefs/kel_gl_panels.hpp"
 #include "records/views/view_camera_set.hpp"
 
 class KELToggleButtonObs;
@@ -30,28 +30,6 @@ namespace KTools {
 class FemModel;
 class SearchTreeSpline;
 }  // namespace KTools
-
-/// The page view's controller with a list of mouse handlers: the most recently attached one
-/// receives the events; the list never lets go of its first entry.
-class CrackEditViewController : public KELPageViewController, public KELView::MouseHandler {
-public:
-    using KELPageViewController::KELPageViewController;
-
-    void AppendMouseHandler(KELView::MouseHandler* handler) { handlers.Append(handler); }
-    /// Removes the most recently attached handler while more than one is attached.
-    void RemoveLastMouseHandler();
-
-    void MousePress(int button, unsigned int state, int x, int y, KELView::Canvas* canvas) override;
-    void MouseMotion(int buttons, unsigned int state, int x, int y, int dx, int dy, KELView::Canvas* canvas) override;
-    void MouseRelease(int button, unsigned int state, int x, int y, KELView::Canvas* canvas) override;
-
-    // Its own handler (the first entry): the page's view turns nothing into a camera move.
-    void OnPress(int, unsigned int, int, int) override {}
-    void OnMotion(int, unsigned int, int, int, int, int) override {}
-    void OnRelease(int, unsigned int, int, int) override {}
-
-    KTools::List<KELView::MouseHandler*> handlers{static_cast<KELView::MouseHandler*>(this)};
-};
 
 class EditGeomPanel : public KELGlDialogPanel,
                       public KELView::MouseHandler,
@@ -141,7 +119,6 @@ public:
     bool building = true;
 
 private:
-    CrackEditViewController* ViewController() const;
     void Warn(const char* title, const char* text);
     ObsRegistrations registrations_;
 };

@@ -123,7 +123,7 @@ EdgesPanel::~EdgesPanel()
     lineCount.RemoveObserver(this);
     planarSeed.RemoveObserver(this);
     // The view lets go of the preview before the preview goes.
-    if (viewOpt) viewOpt->AttachPageDisplay(nullptr, false);
+    if (viewOpt) viewOpt->AttachDisplay(nullptr, false);
     display = nullptr;
 }
 
@@ -152,7 +152,7 @@ void EdgesPanel::Recompute()
         reconstruction->Reconstruct(false);
         std::unique_ptr<DisplayObject> next = BuildModelDisplay(*reconstruction, nullptr, surfaceTree, facetTree);
         // The camera stays where the user left it.
-        const ViewCameraSet view = viewOpt->GetView();
+        const ViewCameraSet view = *viewOpt->GetViewRecord();
         viewOpt->AttachDisplay(next.get(), false);
         viewOpt->ApplyView(view);
         preview = std::move(next);

@@ -1,10 +1,10 @@
 #include "gui/growth_plan/grow_merge_display_panel.hpp"
 
+#include "display/display_object.hpp"
+#include "flaws/flaw_geometry.hpp"
 #include "flaws/grow_merge_data.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
 #include "fracture/front_fit/grow_merge.hpp"
-#include "display/display_object.hpp"
-#include "flaws/flaw_geometry.hpp"
 #include "gui/growth_plan/new_front_preview.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/display_drawing.hpp"
@@ -53,7 +53,7 @@ GrowMergeDisplayPanel::GrowMergeDisplayPanel(FXComposite* parent, KELWizard* wiz
         if (merge != nullptr) merge->fitter = fitter_;
     }
 
-    new KELToggleButtonObs(&crackGeometry, viewSide, "Crk Geom\tTurn On/Off Crack Geometry\tTurn On/Off Crack Geometry.");
+    viewOpt->AddToggle("Crk Geom\tTurn On/Off Crack Geometry\tTurn On/Off Crack Geometry.", &crackGeometry);
 
     auto* row = new FXHorizontalFrame(this, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
     auto* left = new FXVerticalFrame(row, LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);

@@ -11,7 +11,7 @@
 #include "gui/base/obs_check_list.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/growth_plan/models/grow_merge_step.hpp"
-#include "gui/kit/kel_gl_panels.hpp"
+#include "gui/prefs/kel_gl_panels.hpp"
 
 class CrackGrowth;
 class FlawFront;

@@ -2,18 +2,18 @@
 
 #include <fstream>
 
+#include "fracture/rates/user_api.hpp"
 #include "gui/growth_params/growth_param_wizard.hpp"
 #include "gui/growth_plan/models/front_profile_files.hpp"
-#include "gui/kit/ask_file.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/xy_plot_popups.hpp"
-#include "ktools/io/message_catalog.hpp"
-#include "gui/kit/kel_chk_float_list.hpp"
-#include "fracture/rates/user_api.hpp"
 #include "gui/growth_plan/new_front_preview.hpp"
 #include "gui/growth_plan/user_extension_opts.hpp"
+#include "gui/kit/ask_file.hpp"
+#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/kel_chk_float_list.hpp"
 #include "gui/kit/kel_top_levels.hpp"
 #include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/xy_plot_popups.hpp"
+#include "ktools/io/message_catalog.hpp"
 #include "records/history/crack_growth.hpp"
 
 using namespace FX;
@@ -53,8 +53,7 @@ GrowthDisplayPanel::GrowthDisplayPanel(FXComposite* parent, GrowNowWizard* wizar
       fitter(fitterArg),
       history(historyArg)
 {
-    new KELToggleButtonObs(&showCrackGeometry, viewSide,
-                           Tr("Crk Geom\tTurn On/Off Crack Geometry\tTurn On/Off Crack Geometry."));
+    viewOpt->AddToggle("Crk Geom\tTurn On/Off Crack Geometry\tTurn On/Off Crack Geometry.", &showCrackGeometry);
     showCrackGeometry.AddObserver(this, kTagShowCrackGeometry);
 
     auto* row = new FXHorizontalFrame(this, FXuint(LAYOUT_FILL_X) | LAYOUT_SIDE_TOP, 0, 0, 0, 0, 0, 0, 0, 0);
@@ -220,13 +219,13 @@ void GrowthDisplayPanel::Activate()
 void GrowthDisplayPanel::Apply()
 {
     KELGlWizardPanel::Apply();
-    if (growWizard) growWizard->view = viewOpt->GetView();
+    if (growWizard) growWizard->view = *viewOpt->GetViewRecord();
 }
 
 void GrowthDisplayPanel::LeaveBackwards()
 {
     KELGlWizardPanel::LeaveBackwards();
-    if (growWizard) growWizard->view = viewOpt->GetView();
+    if (growWizard) growWizard->view = *viewOpt->GetViewRecord();
 }
 
 bool GrowthDisplayPanel::IsValid()

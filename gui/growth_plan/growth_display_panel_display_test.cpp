@@ -20,10 +20,10 @@
 #include "fracture/growth/compute_growth.hpp"
 #include "fracture/rates/growth_base_model.hpp"
 #include "gui/growth_plan/growth_display_panel.hpp"
-#include "gui/kit/kel_wizard.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_chk_float_list.hpp"
 #include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/kel_wizard.hpp"
 #include "records/growth/fatigue_load_schedule.hpp"
 #include "records/growth/load_event.hpp"
 #include "records/history/crack_growth.hpp"
@@ -465,7 +465,7 @@ TEST_F(GrowthDisplayPanelTest, FirstPaintFitsTheViewAndThePlotButtonsShowAndSave
     const DisplayObject::Group* points = shown.Groups().Lookup("point");
     ASSERT_NE(points, nullptr);
     EXPECT_EQ(points->markers ? points->markers->Count() : 0, 60);
-    const KELView::Camera camera = circle->viewOpt->GetView().current;
+    const KELView::Camera camera = circle->viewOpt->GetViewRecord()->current;
     // The growth points lie on the quarter circle of radius R + da in the first quadrant.
     const double reach = GrowthFitTesting::kR + 2.0 * GrowthFitTesting::kDa;
     EXPECT_GT(camera.centre.x, 0.0);

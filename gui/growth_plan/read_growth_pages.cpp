@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "display/display_object.hpp"
-#include "fracture/front_fit/flaw_front.hpp"
 #include "flaws/display_template.hpp"
+#include "fracture/front_fit/flaw_front.hpp"
 #include "gui/growth_plan/new_front_preview.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"
@@ -218,8 +218,7 @@ ReadGrowthDisplayPanel::ReadGrowthDisplayPanel(FXComposite* parent, KELGlWizard*
 {
     meshParams.LoadSettings();
     templateParams.SetDefaults();
-    new KELToggleButtonObs(&showCrackGeometry, viewSide,
-                           Tr("Crk Geom\tTurn On/Off Crack Geometry\tTurn On/Off Crack Geometry."));
+    viewOpt->AddToggle("Crk Geom\tTurn On/Off Crack Geometry\tTurn On/Off Crack Geometry.", &showCrackGeometry);
 
     auto* row = new FXHorizontalFrame(this, FXuint(LAYOUT_FILL_X) | LAYOUT_SIDE_TOP, 0, 0, 0, 0, 0, 0, 0, 0);
     row->reparent(this, viewFrame);  // the controls above the view
@@ -497,8 +496,7 @@ void ReadGrowthDisplayPanel::FitAndDrawFronts()
     lastFit = ReadGrowth::FitPreview(*fitter, *this, closedFlags, &suppress);
     if (!lastFit.ran) return;
     for (const ReadGrowth::Points& front : lastFit.newFronts)
-        KelKit::DrawPointMarkers(front, *display, KELView::Color{0.0f, 1.0f, 0.0f, 1.0f}, 5,
-                                 ReadCrackGrowthPanel::kPointGroup);
+        KelKit::DrawPoints(front, *display, KELView::Color{0.0f, 1.0f, 0.0f, 1.0f}, 5, ReadCrackGrowthPanel::kPointGroup);
     // The group's buttons in their order: kink/extension, fixed order, multiple, Hermitian,
     // cubic spline, moving, none; fields 1-2 extrapolations, 3-4 ignored points.
     const FittingOptionsData::Usable& u = lastFit.usable;
@@ -536,8 +534,8 @@ void ReadGrowthDisplayPanel::DrawTemplates()
         }
         if (!ReadGrowth::FrontShowsTemplate(r, ReadGrowth::FrontMeanExtension(ext)) || positions.Count() < 2) continue;
         DisplayTemplate preview(positions, directions, &templateParams, false);
-        preview.Compute(r);
-        KelKit::DrawDisplayTemplate(preview, false, *display, kTemplateGroup);
+        preview.SetRadius(r);
+        KelKit::DrawTemplate(preview, false, *display, kTemplateGroup);
     }
 }
 

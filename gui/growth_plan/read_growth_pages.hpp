@@ -21,7 +21,7 @@
 #include "gui/growth_plan/models/growth_extensions.hpp"
 #include "gui/growth_plan/models/read_growth_rules.hpp"
 #include "gui/growth_plan/read_growth_dialogs.hpp"
-#include "gui/kit/kel_gl_panels.hpp"
+#include "gui/prefs/kel_gl_panels.hpp"
 #include "mesh_common/mesh_params.hpp"
 #include "mesh_common/template_params.hpp"
 

@@ -305,8 +305,8 @@ TEST_F(ReadGrowthPagesTest, TheCameraLooksAtTheCrackOrTakesTheSavedCrackView)
     const Vec3D was = (start.eye - start.centre) * (1.0 / (start.eye - start.centre).Length());
     const Vec3D now = (fitted.eye - fitted.centre) * (1.0 / distance);
     EXPECT_NEAR((was - now).Length(), 0.0, 1e-12) << "the direction of the view stays";
-    EXPECT_NEAR((read->viewOpt->GetView().current.centre - fitted.centre).Length(), 0.0, 1e-12);
-    EXPECT_NEAR((shown->viewOpt->GetView().current.centre - fitted.centre).Length(), 0.0, 1e-12);
+    EXPECT_NEAR((read->viewOpt->GetViewRecord()->current.centre - fitted.centre).Length(), 0.0, 1e-12);
+    EXPECT_NEAR((shown->viewOpt->GetViewRecord()->current.centre - fitted.centre).Length(), 0.0, 1e-12);
     read->readMode.Set(1);
     read->chosenFront.Set(0);
     ASSERT_TRUE(read->LocateFile(Write("front1.txt", FrontFile(0.1, 11)).c_str()));
@@ -329,7 +329,7 @@ TEST_F(ReadGrowthPagesTest, TheCameraLooksAtTheCrackOrTakesTheSavedCrackView)
     EXPECT_NEAR((other->view.current.centre - saved.centre).Length(), 0.0, 1e-15);
     EXPECT_NEAR((other->view.current.eye - saved.eye).Length(), 0.0, 1e-15);
     EXPECT_EQ(other->view.current.fieldOfView, 20.0);
-    EXPECT_NEAR((other->readPage->viewOpt->GetView().current.eye - saved.eye).Length(), 0.0, 1e-15);
+    EXPECT_NEAR((other->readPage->viewOpt->GetViewRecord()->current.eye - saved.eye).Length(), 0.0, 1e-15);
     delete other;
 }
 

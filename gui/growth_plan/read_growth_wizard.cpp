@@ -3,7 +3,7 @@
 #include "display/display_object.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
 #include "gui/growth_plan/read_growth_pages.hpp"
-#include "gui/kit/kel_gl_panels.hpp"
+#include "gui/prefs/kel_gl_panels.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/views/view_mngr_base.hpp"
 

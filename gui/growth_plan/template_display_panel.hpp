@@ -9,7 +9,7 @@
 #include "gui/base/obs_check_list.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/growth_plan/template_options.hpp"
-#include "gui/kit/kel_gl_panels.hpp"
+#include "gui/prefs/kel_gl_panels.hpp"
 #include "mesh_common/mesh_params.hpp"
 
 class CrackGrowth;

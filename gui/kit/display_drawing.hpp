@@ -33,10 +33,28 @@ void DrawPointMarkers(const KTools::List<KTools::Vec3D>& points, KELView::Displa
 /// A marker at every point, with the display's current marker attributes.
 void DrawPointMarkers(const KTools::List<KTools::Vec3D>& points, KELView::DisplayManager& display,
                       const KTools::String& group);
+/// The two DrawPointMarkers forms under the name the growth previews use.
+inline void DrawPoints(const KTools::List<KTools::Vec3D>& points, KELView::DisplayManager& display,
+                       const KELView::Color& color, KELView::DisplayManager::MarkerType type,
+                       const KTools::String& group)
+{
+    DrawPointMarkers(points, display, color, type, group);
+}
+inline void DrawPoints(const KTools::List<KTools::Vec3D>& points, KELView::DisplayManager& display,
+                       const KTools::String& group)
+{
+    DrawPointMarkers(points, display, group);
+}
 
 /// The template's arc-a faces, then its arc-b faces when `secondSet` is set, else its radial
 /// faces: each face as its closed outline of vectors and as one polygon.
 void DrawDisplayTemplate(const DisplayTemplate& preview, bool secondSet, KELView::DisplayManager& display,
                          const KTools::String& group);
+/// DrawDisplayTemplate under the name the growth previews use.
+inline void DrawTemplate(const DisplayTemplate& preview, bool secondSet, KELView::DisplayManager& display,
+                         const KTools::String& group)
+{
+    DrawDisplayTemplate(preview, secondSet, display, group);
+}
 
 }  // namespace KelKit

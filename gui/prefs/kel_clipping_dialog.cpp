@@ -1,6 +1,6 @@
 #include "gui/prefs/kel_clipping_dialog.hpp"
 
-#include "gui/kit/kel_gl_panels.hpp"
+#include "gui/prefs/kel_view_opt_panel.hpp"
 #include "gui/prefs/models/view_geometry.hpp"
 #include "ktools/io/message_catalog.hpp"
 
@@ -20,8 +20,7 @@ const char* const kPlanesGroup = "frtbck";
 
 }  // namespace
 
-KELClippingDialog::KELClippingDialog(FXWindow* owner, DisplayObject* display, const ViewCameraSet& view, double aspect,
-                                     const PreviewMaker& makePreview)
+KELClippingDialog::KELClippingDialog(FXWindow* owner, DisplayObject* display, const ViewCameraSet& view, double aspect)
     : FXDialogBox(owner, Translate("Clipping view"), DECOR_TITLE | DECOR_BORDER, 0, 0, 0, 0, 10, 10, 10, 10, 4, 4),
       view_(view)
 {
@@ -42,13 +41,10 @@ KELClippingDialog::KELClippingDialog(FXWindow* owner, DisplayObject* display, co
     auto* previewFrame = new FXVerticalFrame(row, FXuint(FRAME_SUNKEN) | FRAME_THICK, 0, 0, 0, 0, 0, 0, 0, 0);
     previewCanvas_ = new KELCanvas(previewFrame, getApp(), this, kPreviewMessage, 0, size.width, size.height);
     previewDisplay_->SetCanvas(previewCanvas_);
-    if (makePreview) preview_ = makePreview(row, previewCanvas_, previewDisplay_.get(), view_);
-    if (preview_.controller == nullptr) {
-        fallback_ = std::make_unique<KELPageViewController>(previewCanvas_, view_, previewDisplay_.get(), nullptr,
-                                                            nullptr, nullptr, nullptr);
-        preview_ = Preview{fallback_.get(), nullptr, {}, {}};
-    }
-    if (preview_.attach) preview_.attach(this);  // the dialog sees the preview's mouse first
+    // The preview's own side panel, so that it turns, pans and zooms as the caller's view does.
+    preview_ = new KELViewOptPanel(row, previewCanvas_, view_, previewDisplay_.get(), nullptr, nullptr, nullptr, nullptr,
+                                   KELViewOptPanel::kDisplayGroup | KELViewOptPanel::kNamedViews | LAYOUT_FILL_Y);
+    preview_->AppendMouseHandler(this);  // the dialog sees the preview's mouse first
 
     new FXHorizontalSeparator(this, FXuint(SEPARATOR_GROOVE) | LAYOUT_FILL_X);
     auto* buttons = new FXHorizontalFrame(this, FXuint(LAYOUT_FILL_X) | PACK_UNIFORM_WIDTH, 0, 0, 0, 0, 0, 0, 0, 0);
@@ -61,8 +57,7 @@ KELClippingDialog::KELClippingDialog(FXWindow* owner, DisplayObject* display, co
 
 KELClippingDialog::~KELClippingDialog()
 {
-    if (preview_.detach) preview_.detach(this);
-    fallback_.reset();
+    preview_->RemoveMouseHandler(this);
     // The canvases are child windows that go after this body: the displays must not draw into
     // them any more. The preview display goes first.
     previewDisplay_->SetCanvas(nullptr);
@@ -104,7 +99,7 @@ void KELClippingDialog::create()
 
 KELView::Camera KELClippingDialog::Result() const
 {
-    return preview_.controller != nullptr ? preview_.controller->GetCamera() : view_.current;
+    return preview_ != nullptr ? preview_->GetViewRecord()->current : view_.current;
 }
 
 void KELClippingDialog::UpdateDiagram()
@@ -143,7 +138,7 @@ void KELClippingDialog::LeftMoved(KELAdjCanvas*, int column)
 {
     KELView::Camera camera = Result();
     camera.nearDist = G::ColumnDepth(column, D_, W_);
-    preview_.controller->SetCamera(camera);
+    preview_->SetCamera(camera);
     UpdateDiagram();
 }
 
@@ -151,7 +146,7 @@ void KELClippingDialog::RightMoved(KELAdjCanvas*, int column)
 {
     KELView::Camera camera = Result();
     camera.farDist = G::ColumnDepth(column, D_, W_);
-    preview_.controller->SetCamera(camera);
+    preview_->SetCamera(camera);
     UpdateDiagram();
 }
 
@@ -168,16 +163,16 @@ void KELClippingDialog::Redraw(KELView::Canvas*) { diagramDisplay_->Render(); }
 
 void KELClippingDialog::OnPress(int button, unsigned int state, int x, int y)
 {
-    if (preview_.ownHandler != nullptr) preview_.ownHandler->OnPress(button, state, x, y);
+    preview_->OnPress(button, state, x, y);
 }
 
 void KELClippingDialog::OnMotion(int buttons, unsigned int state, int x, int y, int dx, int dy)
 {
-    if (preview_.ownHandler != nullptr) preview_.ownHandler->OnMotion(buttons, state, x, y, dx, dy);
+    preview_->OnMotion(buttons, state, x, y, dx, dy);
     UpdateDiagram();
 }
 
 void KELClippingDialog::OnRelease(int button, unsigned int state, int x, int y)
 {
-    if (preview_.ownHandler != nullptr) preview_.ownHandler->OnRelease(button, state, x, y);
+    preview_->OnRelease(button, state, x, y);
 }

@@ -5,11 +5,6 @@
 // right, a live preview of the view with a side panel of its own, so that the view can also be
 // turned, panned and zoomed meanwhile. Accept hands the preview camera back (Result); the
 // caller's display and camera change only then, by the caller.
-//
-// The preview's side panel belongs to the program's main window layer, so the caller passes a
-// maker that builds it; without one the preview gets a page view controller that shows the
-// camera but does not turn it.
-#include <functional>
 #include <memory>
 
 #include <fx.h>
@@ -19,7 +14,7 @@
 #include "gui/kit/kel_canvas.hpp"
 #include "records/views/view_camera_set.hpp"
 
-class KELPageViewController;
+class KELViewOptPanel;
 
 class KELClippingDialog : public FX::FXDialogBox,
                           public KELAdjCanvasDragHandler,
@@ -28,20 +23,8 @@ class KELClippingDialog : public FX::FXDialogBox,
     FXDECLARE(KELClippingDialog)
 
 public:
-    /// The preview's side panel: its view controller, its own camera mouse handler (may be
-    /// null) and how to put a further mouse handler in front of it.
-    struct Preview {
-        KELView::ViewController* controller = nullptr;
-        KELView::MouseHandler* ownHandler = nullptr;
-        std::function<void(KELView::MouseHandler*)> attach;
-        std::function<void(KELView::MouseHandler*)> detach;
-    };
-    using PreviewMaker = std::function<Preview(FX::FXComposite* parent, KELCanvas* canvas, DisplayObject* display,
-                                               const ViewCameraSet& record)>;
-
     /// `aspect` = width / height of the caller's canvas; the display is cloned twice, not kept.
-    KELClippingDialog(FX::FXWindow* owner, DisplayObject* display, const ViewCameraSet& view, double aspect,
-                      const PreviewMaker& makePreview = {});
+    KELClippingDialog(FX::FXWindow* owner, DisplayObject* display, const ViewCameraSet& view, double aspect);
     ~KELClippingDialog() override;
 
     KELClippingDialog(const KELClippingDialog&) = delete;
@@ -85,7 +68,8 @@ public:
     double DiagramWidth() const { return W_; }
     double DiagramHeight() const { return H_; }
     KELAdjCanvas* DiagramCanvas() const { return diagramCanvas_; }
-    KELView::ViewController* PreviewController() const { return preview_.controller; }
+    /// The side panel of the preview, its view controller.
+    KELViewOptPanel* PreviewController() const { return preview_; }
     const KELView::Camera& SideCamera() const { return sideCamera_; }
 
 protected:
@@ -98,8 +82,7 @@ private:
     std::unique_ptr<DisplayObject> previewDisplay_;
     KELAdjCanvas* diagramCanvas_ = nullptr;
     KELCanvas* previewCanvas_ = nullptr;
-    Preview preview_;
-    std::unique_ptr<KELPageViewController> fallback_;
+    KELViewOptPanel* preview_ = nullptr;  ///< a child of the dialog
     FX::FXButton* acceptButton_ = nullptr;
     double W_ = 1.0;
     double H_ = 1.0;

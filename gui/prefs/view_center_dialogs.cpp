@@ -251,7 +251,7 @@ long ViewCenterPanel::onPickCenter(FXObject*, FXSelector, void* ptr)
 long ViewCenterPanel::onCmdRecenter(FXObject*, FXSelector, void*)
 {
     if (mode.Get() == 2) {
-        const ViewCameraSet view = viewOpt->GetView();
+        const ViewCameraSet view = *viewOpt->GetViewRecord();
         const double w = canvas->getWidth() > 0 ? canvas->getWidth() : 1, h = canvas->getHeight() > 0 ? canvas->getHeight() : 1;
         KELSetcenterDialog setcenter(this, display, view, w / h);
         if (UiPrompter::Current().RunModal(setcenter) != 0) {

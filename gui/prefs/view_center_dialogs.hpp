@@ -17,7 +17,7 @@
 #include "gui/base/obs_values.hpp"
 #include "gui/kit/kel_adj_canvas.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
-#include "gui/kit/kel_gl_panels.hpp"
+#include "gui/prefs/kel_gl_panels.hpp"
 #include "ktools/base/vec.hpp"
 #include "records/views/view_camera_set.hpp"
 

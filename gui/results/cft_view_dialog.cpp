@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/base/enable_groups.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/eqn_buttons.hpp"
 #include "gui/kit/kel_canvas.hpp"
+#include "gui/prefs/kel_view_opt_panel.hpp"
 #include "gui/results/surface_viewer_parts.hpp"
 #include "ktools/io/message_catalog.hpp"
 

@@ -42,12 +42,12 @@ CrystalOrient::CrystalOrient(FXComposite* parent, const ViewCameraSet& view, Dis
     }
     if (shown != nullptr) {
         auto copy = std::make_unique<DisplayObject>(*shown);
-        viewOpt->AttachPageDisplay(copy.get(), false);
+        viewOpt->AttachDisplay(copy.get(), false);
         ownDisplay = std::move(copy);
         display = ownDisplay.get();
     }
 
-    AddViewToggle(Tr("Node Num\tTurn On/Off Node Numbers\tTurn On/Off the Display of Node Numbers."), nodeNumbers);
+    AddViewToggle("Node Num\tTurn On/Off Node Numbers\tTurn On/Off the Display of Node Numbers.", nodeNumbers);
 
     auto* side = new FXVerticalFrame(this, LAYOUT_FILL_Y | LAYOUT_RIGHT);
     auto* options = new FXGroupBox(side, Tr("Display Options"), FXuint(GROUPBOX_TITLE_LEFT) | FRAME_GROOVE | LAYOUT_FILL_X);

@@ -9,10 +9,10 @@
 
 #include <fx.h>
 
-#include "gui/app/display_handlers.hpp"
+#include "gui/base/display_handlers.hpp"
 #include "gui/base/enable_groups.hpp"
 #include "gui/base/obs_values.hpp"
-#include "gui/kit/kel_gl_panels.hpp"
+#include "gui/prefs/kel_gl_panels.hpp"
 #include "gui/results/models/crystal_orient_drawing.hpp"
 #include "records/views/view_camera_set.hpp"
 

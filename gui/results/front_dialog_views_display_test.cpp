@@ -15,8 +15,8 @@
 
 #include "core/app/file_output_table.hpp"
 #include "display/display_object.hpp"
-#include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/kit/kel_canvas.hpp"
+#include "gui/prefs/kel_view_opt_panel.hpp"
 #include "gui/results/front_field_dialogs.hpp"
 #include "gui/results/ks_all_dialog.hpp"
 #include "gui/results/ks_dialog.hpp"

@@ -5,7 +5,6 @@
 #include <iostream>
 
 #include "core/app/files/table_labels.hpp"
-#include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/base/plot_settings.hpp"
 #include "gui/growth_params/units_panels.hpp"
 #include "gui/kit/ask_file.hpp"
@@ -17,6 +16,7 @@
 #include "gui/kit/kel_equation.hpp"
 #include "gui/kit/kel_mxy_plot.hpp"
 #include "gui/kit/ui_prompter.hpp"
+#include "gui/prefs/kel_view_opt_panel.hpp"
 #include "gui/results/models/axis_labels.hpp"
 #include "gui/results/models/export_write.hpp"
 #include "gui/results/models/path_drawing.hpp"

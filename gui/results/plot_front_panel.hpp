@@ -6,7 +6,7 @@
 // group "fronts" of a model display and leaves these alone).
 #include <fx.h>
 
-#include "gui/kit/kel_gl_panels.hpp"
+#include "gui/prefs/kel_gl_panels.hpp"
 #include "records/views/view_camera_set.hpp"
 
 class CrackGrowth;

@@ -116,7 +116,7 @@ TEST_F(PlotFrontPanelDisplay, EveryFrontOfEveryStepAsSegmentsAndTheCameraFittedT
     // Drawn from (-1, 0, 0) to (5, 5, 5) (the lone point is not drawn): the fitted camera looks at
     // the middle of that box, from where the default camera looked (along +z), and is kept as the
     // reset view.
-    const ViewCameraSet& view = panel->viewOpt->GetView();
+    const ViewCameraSet& view = *panel->viewOpt->GetViewRecord();
     ExpectPoint(view.current.centre, Vec3D(2.0, 2.5, 2.5), "centre");
     const Vec3D look = view.current.eye - view.current.centre;
     EXPECT_NEAR(look.x, 0.0, 1e-9);
@@ -134,7 +134,7 @@ TEST_F(PlotFrontPanelDisplay, HistoryWithoutStepsGivesAnEmptyViewAndKeepsTheCame
     given.current.centre = Vec3D(7, 8, 9);
     PlotFrontPanel* panel = Open(CrackGrowth(), given);
     EXPECT_EQ(VectorCount(*panel->display, "front"), 0);
-    EXPECT_TRUE(panel->viewOpt->GetView().current == given.current);
+    EXPECT_TRUE(panel->viewOpt->GetViewRecord()->current == given.current);
 }
 
 TEST_F(PlotFrontPanelDisplay, StartOrStopPointWithoutPointsReachesTheOrigin)

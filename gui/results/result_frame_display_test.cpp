@@ -10,12 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/growth_params/units_panels.hpp"
 #include "gui/kit/file_output_preview.hpp"
 #include "gui/kit/kel_canvas.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_mxy_plot.hpp"
+#include "gui/prefs/kel_view_opt_panel.hpp"
 #include "gui/results/plot_dialog.hpp"
 #include "gui/results/plot_dialog_levels.hpp"
 #include "records/history/crack_growth.hpp"

@@ -1,7 +1,7 @@
 #include "gui/results/sif_path_panel.hpp"
 
-#include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/kit/kel_canvas.hpp"
+#include "gui/prefs/kel_view_opt_panel.hpp"
 #include "gui/results/models/path_drawing.hpp"
 
 using namespace FX;

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/app/kel_view_opt_panel.hpp"
+#include "gui/prefs/kel_view_opt_panel.hpp"
 #include "records/history/crack_growth.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
 #include "testsupport/kit_widget_lookup.hpp"

@@ -8,7 +8,7 @@
 #include <fx.h>
 
 #include "gui/base/obs_values.hpp"
-#include "gui/kit/kel_gl_panels.hpp"
+#include "gui/prefs/kel_gl_panels.hpp"
 #include "gui/results/models/view_orient_drawing.hpp"
 #include "records/views/view_camera_set.hpp"
 

@@ -855,6 +855,8 @@ public:
     int CountTetElems() const;
     /// Whether an element is a 10-node tetrahedron, 13-node pyramid, 15-node wedge or 20-node brick.
     bool HasQuadraticElems() const;
+    /// The same, under the name the temperature mapping of crack-face tractions uses.
+    bool HasQuadraticSolids() const { return HasQuadraticElems(); }
     /// Number of node sets whose name begins with "front_nodes_" (compared lower-cased).
     int CountFrontNodeSets() const;
     /// Appends the name of every node set in table order (names is not emptied).
@@ -942,6 +944,8 @@ public:
     /// the nodes whose ids are keys of midsideNodes are removed. Face keys of the changed
     /// elements in surface sets and the crack-face table follow the new face order.
     void CollapseToLinear(const Dict<int, int>& midsideNodes);
+    /// The same, under the name the temperature mapping of crack-face tractions uses.
+    void MakeLinear(const Dict<int, int>& midsideNodes) { CollapseToLinear(midsideNodes); }
     /// Turns the 4-node tetrahedra and 5-node pyramids that share faces with 10-node
     /// tetrahedra into 10-node tetrahedra and 13-node pyramids holding the neighbours' mid-side
     /// nodes (-1 where there is none), pass after pass. Leaves the node-to-element map current.

@@ -486,16 +486,16 @@ void IntersectModels::MergeStartPoints(SurfacePatch::StartPoints& points)
 List<IntersectionCurve> IntersectModels::IntersectPatches(SurfacePatch& modelPatch, SurfacePatch& flawPatch,
                                                           bool projectMode)
 {
-    SurfacePatch::StartPoints points =
-        projectMode ? modelPatch.OverlapStartPoints(flawPatch) : modelPatch.CrossingStartPoints(flawPatch);
+    SurfacePatch::StartPoints points = projectMode ? SurfacePatch::StartPointsProjected(modelPatch, flawPatch)
+                                                   : modelPatch.CrossingStartPoints(flawPatch);
     MergeStartPoints(points);
     if (points.Count() < 2) return {};
-    if (projectMode) return IntersectionCurve::PatchEdgeCurves(modelPatch, flawPatch, points);
-    if (points.Count() > 2) return IntersectionCurve::TracedCurves(modelPatch, flawPatch, points);
-    if (points[0].SharedEdge) return IntersectionCurve::StraightCurve(modelPatch, flawPatch, points);
+    if (projectMode) return IntersectionCurve::BuildProjected(modelPatch, flawPatch, points);
+    if (points.Count() > 2) return IntersectionCurve::BuildFromMany(modelPatch, flawPatch, points);
+    if (points[0].SharedEdge) return IntersectionCurve::BuildStraight(modelPatch, flawPatch, points);
     if (((points[0].FlagsA & points[1].FlagsA) | (points[0].FlagsB & points[1].FlagsB)) & 0x07)
-        return IntersectionCurve::SharedEdgeCurve(modelPatch, flawPatch, points);
-    return IntersectionCurve::RefinedCurve(modelPatch, flawPatch, points);
+        return IntersectionCurve::BuildAlongEdge(modelPatch, flawPatch, points);
+    return IntersectionCurve::BuildTraced(modelPatch, flawPatch, points);
 }
 
 // --- Vertex reconstruction --------------------------------------------------------------------

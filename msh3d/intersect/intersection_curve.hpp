@@ -66,6 +66,29 @@ struct IntersectionCurve {
     static void EdgeCurve(SurfacePatch& a, SurfacePatch& b, const StartPoints& starts, int i, int j, bool alongA,
                           Curves& curves);
 
+    /// The builders under the names the flaw insertion's intersection pass picks them by:
+    /// projected facets, a straight pair, a pair on a common edge, any other pair, more points.
+    static Curves BuildProjected(SurfacePatch& a, SurfacePatch& b, const StartPoints& starts)
+    {
+        return PatchEdgeCurves(a, b, starts);
+    }
+    static Curves BuildStraight(SurfacePatch& a, SurfacePatch& b, const StartPoints& starts)
+    {
+        return StraightCurve(a, b, starts);
+    }
+    static Curves BuildAlongEdge(SurfacePatch& a, SurfacePatch& b, const StartPoints& starts)
+    {
+        return SharedEdgeCurve(a, b, starts);
+    }
+    static Curves BuildTraced(SurfacePatch& a, SurfacePatch& b, const StartPoints& starts)
+    {
+        return RefinedCurve(a, b, starts);
+    }
+    static Curves BuildFromMany(SurfacePatch& a, SurfacePatch& b, StartPoints& starts)
+    {
+        return TracedCurves(a, b, starts);
+    }
+
     /// A curve tracing asked with a tolerance that is not positive (it could never tell two
     /// points apart, and would never finish).
     class TracingToleranceError : public KTools::ExceptBase {

@@ -59,6 +59,8 @@ public:
     /// Start points of two patches lying on top of each other: corners of one inside the other
     /// and crossings of their boundary curves. Empty when the patches are not near parallel.
     StartPoints OverlapStartPoints(SurfacePatch& other);
+    /// OverlapStartPoints of a on b, under the name the flaw insertion's projection mode uses.
+    static StartPoints StartPointsProjected(SurfacePatch& a, SurfacePatch& b) { return a.OverlapStartPoints(b); }
 
     /// Crossings of this patch's edges with the surface of s, appended to out. side is 0 when
     /// this patch is the one the search was called on, 1 otherwise. tol may be widened by the

@@ -18,6 +18,9 @@ using KTools::Vec3D;
 
 namespace {
 
+// Corner count of each element shape (tetrahedron, pyramid, wedge, brick).
+constexpr int kShapeCorners[4] = {4, 5, 6, 8};
+
 // One record of the trace assembled in place and handed to the stream in one write. Integers
 // come out as the stream writes them in the "C" locale (decimal, no grouping, no padding).
 class TraceLine {
@@ -189,23 +192,116 @@ KTools::Dict<int, KTools::UPair<int>> CrackRegion3D::PrepareRegion(Flaw& flaw, i
     for (auto it = nodeFlags.Begin(); it.Valid(); it.Next())
         if (midNodes.IsMidNode(it.Key())) midFlagged.Append(it.Key());
     for (const int node : midFlagged) nodeFlags.Remove(node);
-    // A retained region keeps its mesh as a retained node set does: every corner of its
-    // elements is retained, so the faces round it are kept as they are and a flaw that cuts
-    // one of them is refused.
-    static const int kCorners[4] = {4, 5, 6, 8};
+    // A retained region keeps its mesh: every corner of its elements is retained, so the faces
+    // round it keep theirs and a flaw that cuts one of them is refused; its elements stay out of
+    // the remesh (LeaveRetainedRegionsOut).
     for (auto it = elems.Begin(); it.Valid(); it.Next()) {
         const ElemRecord& e = it.Value();
         if (!retainedRegions.Contains(e.region) || e.shape < TET || e.shape > BRICK) continue;
-        for (int c = 0; c < kCorners[e.shape]; ++c) {
+        for (int c = 0; c < kShapeCorners[e.shape]; ++c) {
             if (int* bits = nodeFlags.Lookup(e.nodes[c]))
                 *bits |= 1;
             else
                 nodeFlags.Insert(e.nodes[c], 1);
         }
     }
+    // A retained region that no solid element belongs to keeps nothing: the user is told, not
+    // left to think a part of the model is safe from the crack.
+    for (auto it = retainedRegions.Begin(); it.Valid(); it.Next()) {
+        bool used = false;
+        for (auto e = elems.Begin(); e.Valid() && !used; e.Next())
+            used = e.Value().region == it.Key() && e.Value().shape >= TET && e.Value().shape <= BRICK;
+        if (!used)
+            KTools::Logger::Instance().Warning("Retained region %d has no elements; nothing is kept for it", it.Key());
+    }
+    keptElems.Clear();
+    if (!boundaryGiven && retainedRegions.Count() > 0) {
+        boundFinder.Run();
+        RefuseFlawInsideRetainedRegions(flaw);
+        LeaveRetainedRegionsOut();
+    }
     KTools::Dict<int, KTools::UPair<int>> faceMap = BuildSolidBoundary(flaw, inclusionMaterial);
     nextFaceId = flaw.RenumberFacets(nextFaceId);
     return faceMap;
+}
+
+void CrackRegion3D::LeaveRetainedRegionsOut()
+{
+    // The remesh works inside the boundary of the other elements: the faces they share with a
+    // retained region have every corner flagged, so they are retained faces and keep their mesh,
+    // which the kept elements meet node for node.
+    FindMeshBound rest(&nodeFlags);
+    for (auto it = elems.Begin(); it.Valid(); it.Next()) {
+        const ElemRecord& e = it.Value();
+        if (e.shape < TET || e.shape > BRICK) continue;
+        if (retainedRegions.Contains(e.region)) {
+            keptElems.Append(e.id);
+            continue;
+        }
+        switch (e.shape) {
+        case TET: rest.AddTet(e.id, e.region, e.nodes); break;
+        case PYRAMID: rest.AddPyramid(e.id, e.region, e.nodes); break;
+        case WEDGE: rest.AddWedge(e.id, e.region, e.nodes); break;
+        default: rest.AddBrick(e.id, e.region, e.nodes); break;
+        }
+    }
+    if (rest.ElemCount() == 0) throw InsertInRetained();
+    boundFinder = std::move(rest);
+}
+
+void CrackRegion3D::PutKeptElementsIntoOutput()
+{
+    for (const int id : keptElems) {
+        const ElemRecord& e = *elems.Lookup(id);
+        OutputElem out;
+        out.cornerCount = kShapeCorners[e.shape];
+        out.region = e.region;
+        for (int c = 0; c < out.cornerCount; ++c) {
+            out.corners[c] = e.nodes[c];
+            if (!output.nodes.Contains(e.nodes[c]))
+                if (const Vec3D* p = nodes.Lookup(e.nodes[c])) output.nodes.Insert(e.nodes[c], *p);
+        }
+        output.elems.Insert(id, out);
+    }
+}
+
+void CrackRegion3D::RefuseFlawInsideRetainedRegions(const Flaw& flaw) const
+{
+    if (boundaryGiven || retainedRegions.Count() == 0) return;
+    // The components of the retained regions are one closed body: its faces are the boundary
+    // faces with one of those components on just one side. A face's corner order turns its
+    // normal into side 1, so the solid angles add up to a whole turn (4 pi) seen from inside
+    // and to nothing from outside.
+    auto retainedComponent = [this](int component) {
+        const int* region = boundFinder.componentRegion.Lookup(component);
+        return region != nullptr && retainedRegions.Contains(*region);
+    };
+    struct Triangle {
+        KTools::List<Vec3D> corners;
+        double sign = 1.0;
+    };
+    KTools::List<Triangle> surface;
+    for (auto it = boundFinder.exteriorFaces.Begin(); it.Valid(); it.Next()) {
+        const std::pair<int, int> sides = *boundFinder.exteriorSides.Lookup(it.Key());
+        const bool in0 = retainedComponent(sides.first), in1 = retainedComponent(sides.second);
+        if (in0 == in1) continue;
+        const KTools::List<int>& c = it.Value();
+        KTools::List<Vec3D> points;
+        for (const int id : c) {
+            const Vec3D* p = nodes.Lookup(id);
+            points.Append(p != nullptr ? *p : Vec3D(0.0, 0.0, 0.0));
+        }
+        const double sign = in1 ? 1.0 : -1.0;
+        surface.Append(Triangle{KTools::List<Vec3D>{points[0], points[1], points[2]}, sign});
+        if (points.Count() == 4) surface.Append(Triangle{KTools::List<Vec3D>{points[0], points[2], points[3]}, sign});
+    }
+    if (surface.Count() == 0) return;
+    constexpr double kHalfTurn = 2.0 * 3.14159265358979323846;
+    for (auto it = flaw.vertices.Begin(); it.Valid(); it.Next()) {
+        double sum = 0.0;
+        for (const Triangle& t : surface) sum += t.sign * RmshRegion3D::SolidAngle(it.Value(), t.corners);
+        if (std::abs(sum) > kHalfTurn) throw InsertInRetained();
+    }
 }
 
 std::unique_ptr<RmshRegion3D> CrackRegion3D::MakeRemesh()
@@ -324,6 +420,7 @@ void CrackRegion3D::MeshRegion(Flaw& flaw, int inclusionMaterial)
     }
     remesh.ExportCrackFaces(outputBoundary);
     midNodes.SetNextMid(output.nextNodeId + 1);
+    PutKeptElementsIntoOutput();
     CompleteElements();
     // The result is the flaw as the cut left it (rebuilt from the crack faces), not the flaw
     // handed in: fronts cut by the body's surface or merged by it are known only there.
@@ -360,6 +457,7 @@ void CrackRegion3D::AddExternalVolumeMeshes(const std::vector<std::unique_ptr<KT
     remeshRegion->StoreVolumeElements(meshes, externalRegionIds, true);
     remeshRegion->ExportCrackFaces(outputBoundary);
     midNodes.SetNextMid(output.nextNodeId + 1);
+    PutKeptElementsIntoOutput();
     CompleteElements();
     resultFlaw = remeshRegion->flaw;
     UndoShift(workFlaw);

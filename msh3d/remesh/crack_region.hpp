@@ -204,8 +204,10 @@ public:
     void SetTemplateParams(const TemplateParams& params);
     void SetKinkAngle(double degrees);
     void SetPlanarSeed(double degrees, int minFacets);
-    /// Keeps region `region` as it is: every corner node of its elements counts as retained
-    /// when the boundary is built, so a flaw that cuts the region is refused (InsertInRetained).
+    /// Keeps region `region` as it is (volume model): its elements stay out of the remesh and
+    /// come into the output with their ids, nodes and positions; the faces the rest shares with
+    /// it keep their mesh. A flaw that cuts the region, or lies inside it, is refused
+    /// (InsertInRetained), and so is any flaw when every element is retained.
     void AddRetainedRegion(int region);
 
     // --- Quadratic completion of the output mesh.
@@ -263,6 +265,9 @@ public:
     double planarAngle = 0.0;
     int planarFacets = 0;
     KTools::Dict<int, int> retainedRegions;
+    /// The elements of the retained regions, in element-table order: left out of the remesh and
+    /// put into the output as they were fed.
+    KTools::List<int> keptElems;
 
     KTools::Dict<int, ElemNodeList> elemNodeLists;
     KTools::Dict<int, int> notchFaces;      ///< set of face keys
@@ -292,6 +297,16 @@ private:
     void AcceptFlaw(const Flaw& given, bool crack, bool outside, Flaw& flaw);
     /// The driver's steps up to the remesh region's creation, shared by both roads.
     KTools::Dict<int, KTools::UPair<int>> PrepareRegion(Flaw& flaw, int inclusionMaterial);
+    /// InsertInRetained when a flaw vertex lies inside the retained regions (volume road, after
+    /// the boundary finder has run over every element): a flaw wholly inside them crosses none
+    /// of their faces.
+    void RefuseFlawInsideRetainedRegions(const Flaw& flaw) const;
+    /// A fresh boundary finder over the elements outside the retained regions, whose ids go to
+    /// `keptElems`; InsertInRetained when no element is left to remesh.
+    void LeaveRetainedRegionsOut();
+    /// The kept elements and their corner nodes into the output, before quadratic completion
+    /// gives them their mid-side nodes.
+    void PutKeptElementsIntoOutput();
     /// A remesh region over this region's tables, its counters and parameters set.
     std::unique_ptr<RmshRegion3D> MakeRemesh();
     /// The insertion step with this region's templates and running face id.

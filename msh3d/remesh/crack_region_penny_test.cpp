@@ -25,6 +25,7 @@
 #include "msh3d/region/fill_mesh_flaw.hpp"
 #include "msh3d/region/solid_model.hpp"
 #include "msh3d/remesh/crack_region.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/msh3d/crack_region_test_checks.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/ccx_dat.hpp"
@@ -93,35 +94,69 @@ bool InsertPenny(CrackRegion3D& region, bool templates, int n = 10, double radiu
 }
 
 // The bricks with x above 6 form region 2. A retained region is no place for a crack: a penny
-// of radius 8 reaches into it and is refused, while the same penny with nothing retained, or a
-// small one that stays in region 1, goes in.
+// of radius 8 reaches into it and is refused, and so is a small one wholly inside it (it crosses
+// none of its faces); the large penny with nothing retained, or a small one that stays outside
+// the retained region, goes in, and the retained region's bricks come out unchanged.
 TEST(PennyCrack, RetainedRegionRefusesAFlawThatCutsIt)
 {
     const auto split = [](int i, int, int) { return i >= 8 ? 2 : 1; };
     struct Case {
         const char* name;
         double radius;
+        Vec3D centre;
         int retained;
         bool refused;
     };
     const Case cases[] = {
-        {"large penny, region 2 retained", 8.0, 2, true},
-        {"large penny, nothing retained", 8.0, -1, false},
-        {"small penny, region 2 retained", 1.0, 2, false},
+        {"large penny, region 2 retained", 8.0, Vec3D(0, 0, 0), 2, true},
+        {"large penny, nothing retained", 8.0, Vec3D(0, 0, 0), -1, false},
+        {"small penny, region 2 retained", 1.0, Vec3D(0, 0, 0), 2, false},
+        {"small penny inside region 2, region 2 retained", 1.0, Vec3D(8, 0, 0), 2, true},
+        {"small penny inside region 2, region 1 retained", 1.0, Vec3D(8, 0, 0), 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CrackRegion3D region;
         if (c.refused) {
-            EXPECT_THROW(InsertPenny(region, false, 10, c.radius, false, 0.4, Vec3D(0, 0, 0), Vec3D(1, 1, 1), split,
+            EXPECT_THROW(InsertPenny(region, false, 10, c.radius, false, 0.4, c.centre, Vec3D(1, 1, 1), split,
                                      c.retained),
                          CrackRegion3D::InsertInRetained);
         } else {
-            ASSERT_TRUE(InsertPenny(region, false, 10, c.radius, false, 0.4, Vec3D(0, 0, 0), Vec3D(1, 1, 1), split,
+            ASSERT_TRUE(InsertPenny(region, false, 10, c.radius, false, 0.4, c.centre, Vec3D(1, 1, 1), split,
                                     c.retained));
-            EXPECT_GT(region.output.elems.Count(), 0);
+            // Kept and remeshed elements fill the block between them.
+            CheckElements(region, 8000.0);
+            // The bricks of the retained region come out as they went in: id, region, corners.
+            int kept = 0;
+            for (auto it = region.elems.Begin(); it.Valid(); it.Next()) {
+                if (it.Value().region != c.retained) continue;
+                ++kept;
+                const Msh3D::OutputElem* out = region.output.elems.Lookup(it.Key());
+                ASSERT_NE(out, nullptr) << "brick " << it.Key();
+                EXPECT_EQ(out->cornerCount, 8);
+                EXPECT_EQ(out->region, c.retained);
+                for (int k = 0; k < 8; ++k) EXPECT_EQ(out->corners[k], it.Value().nodes[k]) << "brick " << it.Key();
+            }
+            EXPECT_EQ(kept, c.retained == 2 ? 200 : c.retained == 1 ? 800 : 0);
         }
     }
+    // With every element retained there is nothing a flaw could go into.
+    CrackRegion3D all;
+    EXPECT_THROW(InsertPenny(all, false, 10, 1.0, false, 0.4, Vec3D(0, 0, 0), Vec3D(1, 1, 1), {}, 1),
+                 CrackRegion3D::InsertInRetained);
+}
+
+// A retained region that no element belongs to keeps nothing, and the log says so; the penny
+// goes in as it would with nothing retained.
+TEST(PennyCrack, RetainedRegionWithoutElementsIsNamedInTheLog)
+{
+    const auto split = [](int i, int, int) { return i >= 8 ? 2 : 1; };
+    KelTest::LogCapture log;
+    CrackRegion3D region;
+    ASSERT_TRUE(InsertPenny(region, false, 10, 1.0, false, 0.4, Vec3D(0, 0, 0), Vec3D(1, 1, 1), split, 7));
+    EXPECT_EQ(log.Count("Retained region 7 has no elements; nothing is kept for it"), 1);
+    EXPECT_EQ(log.Count("Retained region"), 1);
+    CheckElements(region, 8000.0);
 }
 
 TEST(PennyCrack, WithoutTemplatesTheOutputFillsTheBlock)

@@ -232,7 +232,7 @@ TEST_P(KinkedFrontSolved, FactorsMirrorAndBalanceTheOpeningVolume)
     // Energy.
     const KelTest::TensionBox box;
     const double e = box.youngs, nu = box.poisson;
-    const KTools::ResultsId step = results.ResolveStep(KTools::ResultsId{results.LastLoadStep(), -1});
+    const KTools::ResultsId step = results.StepKey(KTools::ResultsId{results.LastLoadStep(), -1});
     const Vec3D lo(-kHalf, -kHalf, -kHalf), hi(kHalf, kHalf, kHalf);
     const double v = KelTest::CrackOpeningVolume(
         *run.core->model,

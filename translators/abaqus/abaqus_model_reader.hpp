@@ -81,6 +81,8 @@ KTools::String ParamValue(const KTools::Dict<KTools::String, KTools::String>& va
 void ReplaceQuotesAndBlanks(KTools::String& name);
 /// The model name of an ABAQUS name: '.' becomes '_', then ReplaceQuotesAndBlanks.
 KTools::String ToModelName(const KTools::String& name);
+/// The same, under the name the *BOUNDARY reader uses.
+inline KTools::String AbaqusFlattenName(const KTools::String& name) { return ToModelName(name); }
 
 /// The placement of a part instance: translation, rotation axis from a to b, angle in
 /// degrees, and the rotation matrix (row by row) they make.
@@ -159,6 +161,16 @@ public:
     void AddStepBlock(const KTools::String& key, const KTools::List<KTools::String>& lines);
     /// The same in the current model's current load step, which must exist.
     void AddPassThroughBlock(const KTools::String& key, const KTools::List<KTools::String>& lines);
+    /// The two above under the names the *BOUNDARY reader and the step keywords use: the
+    /// current step only, and the current step added when missing.
+    void StoreStepBlock(const KTools::String& name, const KTools::List<KTools::String>& lines)
+    {
+        AddPassThroughBlock(name, lines);
+    }
+    void StoreStepBlockAddingStep(const KTools::String& name, const KTools::List<KTools::String>& lines)
+    {
+        AddStepBlock(name, lines);
+    }
     /// The load step of the current step index in `target` (the current model when null),
     /// empty steps added up to it when the model holds fewer: a model is never indexed past
     /// its steps, whatever order the deck's keywords come in.
@@ -253,11 +265,24 @@ public:
     /// and answers its id; `uniform` tells whether every value equals `first`, the first value.
     int MakeValueNodeSet(const KTools::Dict<int, double>& table, const KTools::String& name, bool& uniform,
                          double& first);
+    /// MakeValueNodeSet under the name the *BOUNDARY reader uses.
+    int NodeSetFromValues(const KTools::Dict<int, double>& table, const KTools::String& name, bool& uniform,
+                          double& first)
+    {
+        return MakeValueNodeSet(table, name, uniform, first);
+    }
     /// A FORCE condition on node set `setId` with `table` as its per-node values.
     void AddNodeTableForce(unsigned component, int setId, const KTools::Dict<int, double>& table,
                            const KTools::Dict<KTools::String, KTools::String>& params);
     /// Stores `params` as string values of `bc` and appends it to the current load step.
     void ApplyLoadParams(KTools::FemModel::BoundCond& bc, const KTools::Dict<KTools::String, KTools::String>& params);
+    /// ApplyLoadParams under the name the *BOUNDARY reader uses.
+    void ApplyParameters(KTools::FemModel::BoundCond& bc, const KTools::Dict<KTools::String, KTools::String>& params)
+    {
+        ApplyLoadParams(bc, params);
+    }
+    /// FindNodeSetByName on this reader, under the name the *BOUNDARY reader uses.
+    void ResolveNodeSetName(KTools::String& name);
     /// The name of the next new node set of the current model: `prefix` and its id.
     KTools::String NextNodeSetName(const char* prefix) const;
 
@@ -471,6 +496,18 @@ void CapturePassThroughBlock(AbaqusModelReader& reader);
 void FindNodeSetByName(AbaqusModelReader& reader, KTools::String& name);
 /// The model id of the node an instance-qualified reference ("Part-1-1.25") names, or -1.
 int ResolveInstanceNodeRef(AbaqusModelReader& reader, const KTools::String& reference);
+/// The same, under the name the *BOUNDARY reader uses.
+inline int AbaqusInstanceNodeId(AbaqusModelReader& reader, const KTools::String& reference)
+{
+    return ResolveInstanceNodeRef(reader, reference);
+}
+/// The degrees of freedom of the current *BOUNDARY data line (AbaqusModelReader::ReadBoundaryDofs).
+inline KTools::List<int> AbaqusBoundaryDofList(AbaqusModelReader& reader)
+{
+    KTools::List<int> dofs;
+    reader.ReadBoundaryDofs(dofs);
+    return dofs;
+}
 /// Settles the letter case of an element-set name, in place; warns, when `warn`, when
 /// nothing knows it.
 void FindElemSetByName(AbaqusModelReader& reader, KTools::String& name, bool warn);

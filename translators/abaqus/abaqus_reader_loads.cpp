@@ -63,13 +63,13 @@ Target ResolveTarget(AbaqusModelReader& reader, const String& field, const char*
         target.node = KTools::AtoiC(field.CStr());
         return target;
     }
-    const int node = ResolveInstanceNodeRef(reader, field);
+    const int node = AbaqusInstanceNodeId(reader, field);
     if (node != -1) {
         target.node = node;
         return target;
     }
-    String name = ToModelName(field);
-    FindNodeSetByName(reader, name);
+    String name = AbaqusFlattenName(field);
+    reader.ResolveNodeSetName(name);
     if (const FemModel::IdSet* set = reader.current->FindNodeSet(name)) {
         target.setId = set->id;
         return target;
@@ -174,12 +174,12 @@ void MakeBoundaryConditions(AbaqusModelReader& reader, const Dict<int, double>& 
                             const Dict<String, String>& params)
 {
     FemModel& model = *reader.current;
-    auto finish = [&](BoundCond* bc) { reader.ApplyLoadParams(*bc, params); };
+    auto finish = [&](BoundCond* bc) { reader.ApplyParameters(*bc, params); };
     if (nodes.Count() > 0) {
         const String name = reader.NextNodeSetName(prefix);
         bool uniform = false;
         double first = 0;
-        const int setId = reader.MakeValueNodeSet(nodes, name, uniform, first);
+        const int setId = reader.NodeSetFromValues(nodes, name, uniform, first);
         if (uniform) {
             BoundCond* bc = model.AddBoundCond(uniformType, BoundCond::kTargetNodeSet, setId, component);
             bc->value[0] = first;
@@ -235,7 +235,7 @@ void ReadBoundary(AbaqusModelReader& reader)
         const String key = String::Format("abaqus_*Boundary_%d", reader.passThroughCounter);
         ++reader.passThroughCounter;
         CurrentStep(reader);
-        reader.AddPassThroughBlock(key, List<String>{String("*Boundary, Op=new")});
+        reader.StoreStepBlock(key, List<String>{String("*Boundary, Op=new")});
         files.PushBackLine();
         return;
     }
@@ -243,12 +243,11 @@ void ReadBoundary(AbaqusModelReader& reader)
     Dict<int, double> nodeTables[8];
     SetTable setTables[8];
     bool nonZero = false;
-    List<int> dofs;
     bool warnedDofs = false;
     for (; !EndsBlock(files); files.NextLine()) {
         const Target target = ResolveTarget(reader, files[0], "*Boundary");
         if (target.setId < 0 && target.node < 1) continue;
-        reader.ReadBoundaryDofs(dofs);
+        const List<int> dofs = AbaqusBoundaryDofList(reader);
         const double magnitude = files.NumValues() >= 4 ? KTools::AtofC(files[3].CStr()) : 0.0;
         if (!nonZero && magnitude != 0) {
             nonZero = true;

@@ -366,6 +366,8 @@ void FindNodeSetByName(AbaqusModelReader& reader, String& name)
     AbaqusModelReader::Warn("Node set %s not defined; check case and/or spelling", name.CStr());
 }
 
+void AbaqusModelReader::ResolveNodeSetName(String& name) { FindNodeSetByName(*this, name); }
+
 int ResolveInstanceNodeRef(AbaqusModelReader& reader, const String& reference)
 {
     const int dot = reference.Find('.');

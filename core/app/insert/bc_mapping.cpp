@@ -100,9 +100,9 @@ void KELCore::MapBoundaryConditions(bool /*symmetryCrack*/)
     if (model->FindNodeSetById(0) == nullptr && model->FindNodeSet(KTools::FemModel::kAllNodesSetName) == nullptr)
         model->GetOrAddNodeSet(KTools::FemModel::kAllNodesSetName);
     KTools::MapBc mapper(origModel.get(), model.get());
-    mapper.TransferDefinitions();
-    mapper.MapBoundarySets(crackFaceNodes, normal);
-    mapper.MapNodalTables();
+    mapper.MapNodeSetBcs();
+    mapper.MapSurfaceBcs(crackFaceNodes, normal);
+    mapper.MapNodalValueBcs();
 }
 
 }  // namespace KCore

@@ -136,11 +136,11 @@ void KELCore::MapResultTemperatures(const String& meshFile, const String& result
     FemModel::LoadStep* to = StepAt(*target, targetStep);
     if (to == nullptr) return;
     KTools::ResultsId key{loadStep, subStep};
-    if (results.HasStep(key)) key = results.ResolveStep(key);
+    if (results.HasStep(key)) key = results.StepKey(key);
     KTools::Logger& log = KTools::Logger::Instance();
 
-    if (results.HasUniformTemperature(key)) {
-        const double T = results.GetUniformTemperature(key);
+    if (results.HasConstantTemperature(key)) {
+        const double T = results.ConstantTemperature(key);
         for (int i = 0; i < to->conditionIds.Count(); ++i) {
             BoundCond* bc = to->GetBoundCond(i);
             if (bc == nullptr) continue;
@@ -158,13 +158,13 @@ void KELCore::MapResultTemperatures(const String& meshFile, const String& result
         return;
     }
 
-    if (mesh.HasQuadraticElems()) {
+    if (mesh.HasQuadraticSolids()) {
         Dict<int, int> midside;
         mesh.CollectMidsideNodes(midside);
         for (auto it = midside.Begin(); it.Valid(); it.Next()) {
             if (results.HasResult(it.Key(), FemResults::kNodalGroup, FemResults::kTemperature, key)) continue;
             log.Warning("%s", KTools::Translate("No midside node temperature; collapsing to linear elements"));
-            mesh.CollapseToLinear(midside);
+            mesh.MakeLinear(midside);
             break;
         }
     }

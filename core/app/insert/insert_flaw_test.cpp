@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -393,6 +394,124 @@ TEST(InsertAndMeshFlaw, AFlawOutsideTheBlockRaises186AndChangesNothing)
     EXPECT_DOUBLE_EQ(core->templateParams->radii[0], 0.25);
     EXPECT_EQ(core->ModelState(), 0);
     EXPECT_FALSE(core->crackGrowth);
+}
+
+// The trim regions set by the command keep a crack out of them and their mesh as it is. The
+// block's top layer of elements (z from 5 to 10) is a section of its own and made a trim
+// region: a penny below it goes in, the layer's 16 elements come through with their ids,
+// sections and nodes, every node where it was, while the rest of the block is remeshed; a penny
+// wholly inside the layer, or one standing up through the layer's lower face, is refused with
+// 166 and the core keeps its model.
+TEST(InsertAndMeshFlaw, ACrackIsKeptOutOfATrimRegion)
+{
+    InTempDir here("kel_insert_trim");
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const double upright[9] = {1, 0, 0, 0, 0, -1, 0, 1, 0};  // the penny's plane turned to y = 0
+    struct Case {
+        const char* name;
+        double radius;
+        const double* axes;
+        Vec3D centre;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"penny below the layer", 2.0, identity, Vec3D(0.0, 0.0, 0.0), false},
+        {"penny inside the layer", 2.0, identity, Vec3D(0.0, 0.0, 7.5), true},
+        {"penny through the layer's lower face", 3.0, upright, Vec3D(0.0, 0.0, 4.0), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto core = std::make_unique<KCore::KELCore>();
+        auto block = std::make_unique<FemModel>();
+        const std::string deck = KelTest::TestData("retained/block_two_layers.inp");
+        ASSERT_TRUE(ReadAbaqusModel(*block, deck.c_str(), 0, 0, false));
+        core->origModel = std::make_unique<FemModel>(*block);
+        core->origModelQueries = std::make_unique<KTools::MeshTools>(*core->origModel);
+        core->model = std::move(block);
+        KelTest::SetModelType(*core, 4);
+        const FemModel* before = core->model.get();
+        const int topSection = before->elems.Lookup(49)->section;
+        ASSERT_NE(topSection, before->elems.Lookup(1)->section);
+        ASSERT_EQ(core->SetTrimRegions(KTools::List<int>{topSection}), 1);
+
+        // The nodes of the top layer, from the deck: 9 x 9 positions on its two faces and the
+        // 5 x 5 mid-height nodes of its vertical edges.
+        std::vector<std::pair<int, Vec3D>> layerNodes;
+        for (auto it = before->nodes.Begin(); it.Valid(); it.Next())
+            if (it.Value().position.z > 5.0 - 1e-9) layerNodes.emplace_back(it.Key(), it.Value().position);
+        ASSERT_EQ(layerNodes.size(), 2u * 65u + 25u);
+
+        TemplateParams params;
+        params.radii = {c.radius / 4.0};
+        const auto made = ParametricFlaw::CreateCrack(3, {c.radius, c.radius}, params);
+        ASSERT_TRUE(made);
+        made->template_params.radii = params.radii;
+        const std::unique_ptr<FlawGeometry> penny(made->Transformed(c.axes, c.centre));
+        if (c.refused) {
+            try {
+                core->InsertAndMeshFlaw(*penny, nullptr);
+                ADD_FAILURE() << "a crack went into the trim region";
+            } catch (const KCore::ExceptionBase& e) {
+                EXPECT_EQ(e.code, KCore::kInsertInRetained);
+                EXPECT_STREQ(KCore::ExceptionMessage(e.code, KTools::String()).CStr(),
+                             "Cannot insert a flaw into a retained mesh");
+            }
+            EXPECT_EQ(core->model.get(), before);
+            continue;
+        }
+        const FemModel uncracked(*before);
+        ASSERT_TRUE(core->InsertAndMeshFlaw(*penny, nullptr));
+        const FemModel& cracked = *core->model;
+        ASSERT_NE(&cracked, before);
+        for (const auto& [id, p] : layerNodes) {
+            const FemModel::Node* node = cracked.nodes.Lookup(id);
+            ASSERT_NE(node, nullptr) << "node " << id;
+            EXPECT_LT((node->position - p).Length(), 1e-9) << "node " << id;
+        }
+        for (int id = 49; id <= 64; ++id) {
+            const FemModel::Elem* was = uncracked.elems.Lookup(id);
+            const FemModel::Elem* is = cracked.elems.Lookup(id);
+            ASSERT_NE(is, nullptr) << "element " << id;
+            EXPECT_EQ(is->type, was->type) << "element " << id;
+            EXPECT_EQ(is->section, topSection) << "element " << id;
+            EXPECT_EQ(std::vector<int>(is->nodes.begin(), is->nodes.end()),
+                      std::vector<int>(was->nodes.begin(), was->nodes.end()))
+                << "element " << id;
+        }
+        // Below the layer the block is remeshed: none of its 48 bricks is left (new elements
+        // take ids above the deck's), and every element that is not one of the layer's lies
+        // below z = 5.
+        int below = 0;
+        for (auto it = cracked.elems.Begin(); it.Valid(); it.Next()) {
+            if (it.Key() >= 49 && it.Key() <= 64) continue;
+            ++below;
+            EXPECT_GT(it.Key(), 64);
+            for (const int n : it.Value().nodes)
+                EXPECT_LT(cracked.nodes.Lookup(n)->position.z, 5.0 + 1e-9) << "element " << it.Key();
+        }
+        EXPECT_GT(below, 48);
+        // The remeshed part meets the layer node for node: each of the 16 element faces in the
+        // plane z = 5, with all its nodes, belongs to one element on either side.
+        std::map<std::vector<int>, int> interfaceFaces;
+        for (auto it = cracked.elems.Begin(); it.Valid(); it.Next()) {
+            const KTools::ElemClass* elemClass = nullptr;
+            FemModel::GetSolidElemClass(it.Value().type, elemClass);
+            ASSERT_NE(elemClass, nullptr);
+            for (int f = 0; f < elemClass->NumFaces(); ++f) {
+                std::vector<int> face;
+                bool inPlane = true;
+                for (int k = 0; k < elemClass->NumFaceNodes(f) && inPlane; ++k) {
+                    face.push_back(it.Value().nodes[elemClass->FaceNodes(f)[k]]);
+                    inPlane = std::abs(cracked.nodes.Lookup(face.back())->position.z - 5.0) < 1e-9;
+                }
+                if (!inPlane) continue;
+                std::sort(face.begin(), face.end());
+                ++interfaceFaces[face];
+            }
+        }
+        EXPECT_EQ(interfaceFaces.size(), 16u);
+        for (const auto& [face, count] : interfaceFaces) EXPECT_EQ(count, 2) << "a face of " << face.size() << " nodes";
+    }
 }
 
 // A cancel from the status handler: false, nothing of the core changed and the handler not

@@ -64,6 +64,8 @@ public:
     void StoreFitData(FitList& fits) const;
     /// While the mode is "all": the shared settings into every front's entries.
     void ApplyToAllFronts();
+    /// ApplyToAllFronts under the name of the read-growth preview's first step.
+    void CopyShownToAllFronts() { ApplyToAllFronts(); }
     /// The shared fit type, order, extrapolations, ignored points, ratio and range into the
     /// entries of the front shown.
     void StoreCurrentFront();

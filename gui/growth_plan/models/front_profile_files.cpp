@@ -40,25 +40,11 @@ KTools::List<FrontProfile> Collect(FlawFront& fitter, int fronts, bool kink, int
 {
     KTools::List<FrontProfile> out;
     for (int f = 0; f < fronts; ++f) {
-        FrontProfile profile;
-        int kept = order;
-        double correlation = 0.0;
-        if (kink)
-            fitter.KinkAngleProfilePlot(f, profile.raw, profile.fit, kept, correlation, ignoreFirst, ignoreLast, order);
-        else
-            fitter.ExtensionProfilePlot(f, profile.raw, profile.fit, kept, correlation, ignoreFirst, ignoreLast, order);
-        // The samples of the fit: from -0.05 by repeated addition of 1.1 / (raw points) while at
-        // most 1.05, so that the accumulated rounding decides the last sample as the table has it
-        // (20 raw points: 20 samples, the last at 0.995).
-        const KTools::List<KTools::XYPolyFit>& fits = kink ? fitter.kinkAngleFits : fitter.extensionFits;
-        if (order != -1 && f < fits.Count() && profile.raw.Count() > 0) {
-            profile.fit.Clear();
-            const double step = 1.1 / profile.raw.Count();
-            for (double x = -0.05; x <= 1.05; x += step) profile.fit.Append(KTools::UPair<double>{x, fits[f].Evaluate(x)});
-        }
-        out.Append(profile);
-        if (keptOrders) keptOrders->Append(kept);
-        if (correlations) correlations->Append(correlation);
+        const FlawFront::ProfileData data = kink ? fitter.KinkAngleData(f, ignoreFirst, ignoreLast, order)
+                                                 : fitter.ExtensionData(f, ignoreFirst, ignoreLast, order);
+        out.Append(FrontProfile{data.raw, data.fit});
+        if (keptOrders) keptOrders->Append(data.order);
+        if (correlations) correlations->Append(data.correlation);
     }
     return out;
 }

@@ -198,7 +198,7 @@ PreviewFit FitPreview(FlawFront& fitter, FittingOptionsData& options, const KToo
     for (const Points& front : fitter.newPoints) anyNew = anyNew || front.Count() > 0;
     if (!anyNew) return out;
 
-    options.ApplyToAllFronts();
+    options.CopyShownToAllFronts();
     fitter.PrepareGeomFronts();
 
     List<bool> closedList;

@@ -64,7 +64,7 @@ const FemResults::Results* FemResults::FindValue(int id, int group, ResultsType 
 {
     const Store* store = GroupStoreOrNull(group);
     if (store == nullptr) return nullptr;
-    const ResultsId resolved = ResolveStep(step);
+    const ResultsId resolved = StepKey(step);
     Results* const* value = store->Lookup(ResultsKey{id, type, resolved.first, resolved.second});
     return value == nullptr ? nullptr : *value;
 }
@@ -151,7 +151,7 @@ void FemResults::RegisterStep(const ResultsId& step)
 
 // ----- Queries -----
 
-ResultsId FemResults::ResolveStep(const ResultsId& step) const
+ResultsId FemResults::StepKey(const ResultsId& step) const
 {
     if (step.second != -1) return step;
     const int* last = lastSubsteps.Lookup(step.first);
@@ -187,7 +187,7 @@ bool FemResults::TemperatureSource(const ResultsId& step, double& uniform, Resul
     ResultsId current = step;
     List<ResultsId> passed;
     for (;;) {
-        if (const double* temperature = uniformTemps.Lookup(ResolveStep(current))) {
+        if (const double* temperature = uniformTemps.Lookup(StepKey(current))) {
             uniform = *temperature;
             return true;
         }
@@ -213,7 +213,7 @@ bool FemResults::HasResult(int id, int group, ResultsType type, const ResultsId&
         if (TemperatureSource(step, uniform, current)) return true;
     }
     if (!lastSubsteps.Contains(current.first)) return false;
-    const ResultsId resolved = ResolveStep(current);
+    const ResultsId resolved = StepKey(current);
     return store->Contains(ResultsKey{id, type, resolved.first, resolved.second});
 }
 
@@ -265,23 +265,23 @@ bool FemResults::IsListResult(int id, int group, ResultsType type, const Results
 
 bool FemResults::HasUniformTemperature(const ResultsId& step) const
 {
-    return uniformTemps.Contains(ResolveStep(step));
+    return uniformTemps.Contains(StepKey(step));
 }
 
 double FemResults::GetUniformTemperature(const ResultsId& step) const
 {
-    const double* temperature = uniformTemps.Lookup(ResolveStep(step));
+    const double* temperature = uniformTemps.Lookup(StepKey(step));
     return temperature == nullptr ? 0.0 : *temperature;
 }
 
 bool FemResults::HasTemperatureRef(const ResultsId& step) const
 {
-    return tempRefs.Contains(ResolveStep(step));
+    return tempRefs.Contains(StepKey(step));
 }
 
 ResultsId FemResults::GetTemperatureRef(const ResultsId& step) const
 {
-    const ResultsId* ref = tempRefs.Lookup(ResolveStep(step));
+    const ResultsId* ref = tempRefs.Lookup(StepKey(step));
     return ref == nullptr ? ResultsId{-1, -1} : *ref;
 }
 

@@ -303,6 +303,9 @@ public:
     bool HasUniformTemperature(const ResultsId& step) const;
     /// 0.0 when the step has none.
     double GetUniformTemperature(const ResultsId& step) const;
+    /// The same two, under the names the temperature mapping of crack-face tractions uses.
+    bool HasConstantTemperature(const ResultsId& step) const { return HasUniformTemperature(step); }
+    double ConstantTemperature(const ResultsId& step) const { return GetUniformTemperature(step); }
     bool HasTemperatureRef(const ResultsId& step) const;
     /// (-1, -1) when the step has none.
     ResultsId GetTemperatureRef(const ResultsId& step) const;
@@ -318,7 +321,7 @@ public:
 
     /// The step with a substep of -1 replaced by the load step's last substep (left as -1 when
     /// the load step is not registered).
-    ResultsId ResolveStep(const ResultsId& step) const;
+    ResultsId StepKey(const ResultsId& step) const;
     /// The results know the step: its load step is registered and the substep lies between the
     /// load step's first and last registered substeps (-1 standing for the last). The results
     /// keep only that range, so a substep inside it that no value was read for counts too.

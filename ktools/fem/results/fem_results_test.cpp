@@ -193,7 +193,7 @@ TEST(FemResultsSteps, SubstepMinusOneFindsTheHighestRegisteredSubstep)
     results.AddScalar(1, kNodal, 8, 20.0, ResultsId{3, 4});
     EXPECT_TRUE(results.HasResult(1, kNodal, 8, ResultsId{3, -1}));
     EXPECT_EQ(results.GetScalar(1, kNodal, 8, ResultsId{3, -1}), 30.0);
-    EXPECT_EQ(results.ResolveStep(ResultsId{3, -1}), (ResultsId{3, 7}));
+    EXPECT_EQ(results.StepKey(ResultsId{3, -1}), (ResultsId{3, 7}));
 
     // A registered step without this node's value: the last substep is taken all the same.
     results.RegisterStep(ResultsId{3, 9});

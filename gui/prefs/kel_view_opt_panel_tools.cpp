@@ -4,12 +4,12 @@
 #include <optional>
 
 #include "display/display_object.hpp"
-#include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/commands/logic/view_picking.hpp"
 #include "gui/kit/kel_canvas.hpp"
 #include "gui/kit/kel_icons.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/ui_prompter.hpp"
+#include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 namespace {

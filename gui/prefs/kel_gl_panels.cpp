@@ -1,11 +1,7 @@
-#include "gui/kit/kel_gl_panels.hpp"
+#include "gui/prefs/kel_gl_panels.hpp"
 
 #include <algorithm>
 #include <cmath>
-
-#include "gui/kit/bound_controls.hpp"
-#include "ktools/io/settings.hpp"
-#include "records/views/view_mngr_base.hpp"
 
 using namespace FX;
 
@@ -39,107 +35,6 @@ KELView::Camera KelKit::FitCameraToSphere(const KELView::Camera& from, const KTo
 }
 
 // ---------------------------------------------------------------------------------------------
-// KELPageViewController
-
-KELPageViewController::KELPageViewController(KELCanvas* canvas, const ViewCameraSet& record, DisplayObject* display,
-                                             MeshOnOffHandler* meshHandler, CrackFrontOnOffHandler* frontsHandler,
-                                             TemplateOnOffHandler* templateHandler, FXComposite* toggleFrame)
-    : ViewStateController(meshHandler, frontsHandler, templateHandler),
-      canvas_(canvas),
-      navigator_(KelMouse::ViewNavigator::ForPanel(KTools::Settings::Instance())),
-      toggleFrame_(toggleFrame)
-{
-    canvas_->SetViewController(this);
-    // The record first, so that attaching pushes it (and not the defaults) into the display.
-    ApplyView(record);
-    AttachPageDisplay(display, false);
-}
-
-KELPageViewController::~KELPageViewController()
-{
-    canvas_->SetViewController(nullptr);
-    // A caller's display outlives the page: it must not keep drawing into the page's canvas.
-    if (display_ != nullptr && display_->GetCanvasPtr() == canvas_) display_->SetCanvas(nullptr);
-    AttachDisplay(static_cast<KELView::ViewStateDisplay*>(nullptr), false);
-}
-
-void KELPageViewController::AttachPageDisplay(DisplayObject* display, bool redraw)
-{
-    if (display_ != nullptr && display_ != display && display_->GetCanvasPtr() == canvas_) display_->SetCanvas(nullptr);
-    display_ = display;
-    adapter_ = display != nullptr ? std::make_unique<DisplayViewState>(display) : nullptr;
-    if (display_ != nullptr) {
-        display_->SetCanvas(canvas_);
-        if (width > 0 && height > 0) display_->SetViewportSize(width, height);
-    }
-    AttachDisplay(adapter_.get(), redraw);
-}
-
-void KELPageViewController::AddToggle(const FXString& label, ObsBool& value)
-{
-    auto* button = new KELCheckButtonObs(&value, toggleFrame_, label, nullptr, 0, ICON_BEFORE_TEXT, 0, 0, 0, 0, 2, 2, 2, 2);
-    if (toggleFrame_->id() != 0) button->create();
-}
-
-void KELPageViewController::ResetView(bool store)
-{
-    if (display_ == nullptr) return;
-    KTools::Vec3D centre;
-    double radius = 0.0;
-    display_->GetBoundingSphere(centre, radius);
-    const double aspect = (width > 0 && height > 0) ? static_cast<double>(width) / height : 1.0;
-    const KELView::Camera camera = KelKit::FitCameraToSphere(state.current, centre, radius, aspect);
-    if (store) {
-        state.reference = camera;
-        StoreControllerCamera(state.reference);
-    }
-    SetCamera(camera);
-}
-
-void KELPageViewController::SetStandardView(int direction)
-{
-    if (direction < 0 || direction > 5) return;
-    KELView::Camera camera = state.current;
-    const double r = (camera.eye - camera.centre).Length();
-    static const KTools::Vec3D axes[6] = {
-        KTools::Vec3D(-1.0, 0.0, 0.0), KTools::Vec3D(1.0, 0.0, 0.0),  KTools::Vec3D(0.0, 1.0, 0.0),
-        KTools::Vec3D(0.0, -1.0, 0.0), KTools::Vec3D(0.0, 0.0, 1.0), KTools::Vec3D(0.0, 0.0, -1.0),
-    };
-    camera.eye = camera.centre + axes[direction] * r;
-    camera.up = (direction == 2 || direction == 3) ? KTools::Vec3D(0.0, 0.0, -1.0) : KTools::Vec3D(0.0, 1.0, 0.0);
-    SetCamera(camera);
-}
-
-void KELPageViewController::Resize(int newWidth, int newHeight, KELView::Canvas*)
-{
-    width = newWidth;
-    height = newHeight;
-    if (display_ != nullptr && width > 0 && height > 0) display_->SetViewportSize(width, height);
-}
-
-void KELPageViewController::Redraw(KELView::Canvas* canvas)
-{
-    if (display_ != nullptr)
-        display_->Render();
-    else
-        DisplayObject::ClearCanvas(canvas != nullptr ? canvas : canvas_);
-}
-
-void KELPageViewController::MouseMotion(int buttons, unsigned int modifiers, int, int, int dx, int dy,
-                                        KELView::Canvas*)
-{
-    KELView::Camera camera = state.current;
-    if (navigator_.Move(buttons, modifiers, dx, dy, KelCameraMotion::GainsOf(state), KelCameraMotion::PanelStep(height),
-                        camera) == KelMouse::ViewNavigator::Motion::Moved)
-        SetCamera(camera);
-}
-
-void KELPageViewController::StoreControllerCamera(const KELView::Camera& reference)
-{
-    ViewMngrBase::Instance().SetControllerCamera(this, reference);
-}
-
-// ---------------------------------------------------------------------------------------------
 // Building the view of both pages
 
 namespace {
@@ -152,13 +47,14 @@ KELCanvas* MakeCanvas(FXComposite* row)
     return new KELCanvas(frame, row->getApp(), nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y, 400, 400);
 }
 
-// Where the side panel's toggles stand, beside the canvas frame.
-FXVerticalFrame* MakeViewSide(FXComposite* row)
-{
-    return new FXVerticalFrame(row, LAYOUT_FILL_Y | LAYOUT_RIGHT, 0, 0, 0, 0, 2, 2, 2, 2, 2, 2);
-}
-
 constexpr FXuint kViewRowOptions = LAYOUT_FILL_X | LAYOUT_FILL_Y | LAYOUT_RIGHT;
+
+// A display that outlives the page (the caller's, or the wizard's shared one) must not keep
+// drawing into the page's canvas once the page is gone.
+void ReleaseCanvas(DisplayObject* display, KELCanvas* canvas)
+{
+    if (display != nullptr && canvas != nullptr && display->GetCanvasPtr() == canvas) display->SetCanvas(nullptr);
+}
 
 }  // namespace
 
@@ -188,9 +84,13 @@ KELGlDialogPanel::KELGlDialogPanel(FXComposite* parent, KELDataMixin* panelData,
 
 KELGlDialogPanel::~KELGlDialogPanel()
 {
-    // The controller lets go of the display and the canvas before the display goes; the canvas
-    // goes with the page base's children.
-    viewOpt.reset();
+    // The side panel and the canvas go with the page base's children, after the display: the
+    // side panel lets go of it first.
+    if (viewOpt != nullptr) {
+        ReleaseCanvas(viewOpt->GetDisplay(), canvas);
+        viewOpt->AttachDisplay(nullptr, false);
+    }
+    ReleaseCanvas(display, canvas);
     ownDisplay.reset();
 }
 
@@ -201,18 +101,23 @@ void KELGlDialogPanel::BuildView(const ViewCameraSet& viewRecord)
     setFocus();
     auto* row = new FXHorizontalFrame(this, kViewRowOptions, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
     canvas = MakeCanvas(row);
-    viewSide = MakeViewSide(row);
-    // No template handler: the page's Template toggle only records its state.
-    viewOpt = std::make_unique<KELPageViewController>(canvas, viewRecord, display, this, this, nullptr, viewSide);
+    // No node-coordinate and no template handler: the side panel's Template toggle only records
+    // its state.
+    viewOpt = new KELViewOptPanel(row, canvas, viewRecord, display, this, nullptr, this, nullptr,
+                                  KELViewOptPanel::kAllParts | LAYOUT_FILL_Y);
+    // The display's groups follow the record's toggles from the start, not only once one changes.
+    if (display != nullptr) viewOpt->AttachDisplay(display, false);
 }
 
-void KELGlDialogPanel::AddViewToggle(const FXString& label, ObsBool& value) { viewOpt->AddToggle(label, value); }
+void KELGlDialogPanel::AddViewToggle(const FXString& label, ObsBool& value) { viewOpt->AddToggle(label.text(), &value); }
 
 void KELGlDialogPanel::SetCanvasSize(FXint width, FXint height)
 {
-    // The canvas asks for the size it had at its last layout: giving it that size makes it the
-    // size asked for until the page is laid out again.
+    // The canvas asks for the size it had at its last layout: giving it that size and laying it
+    // out makes it the size asked for until the page is laid out again. The toolkit lays out a
+    // resized window by itself only once it exists, and most pages set the size before that.
     canvas->resize(width, height);
+    canvas->layout();
     recalc();
 }
 
@@ -274,23 +179,30 @@ KELGlWizardPanel::KELGlWizardPanel(FXComposite* parent, DisplayObject* display_,
     viewFrame = new FXVerticalFrame(this, kViewRowOptions, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
     auto* row = new FXHorizontalFrame(viewFrame, kViewRowOptions, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
     canvas = MakeCanvas(row);
-    viewSide = MakeViewSide(row);
     const ViewCameraSet start = wizard != nullptr ? wizard->view : ViewCameraSet();
-    viewOpt = std::make_unique<KELPageViewController>(canvas, start, display, this, this, this, viewSide);
+    viewOpt = new KELViewOptPanel(row, canvas, start, display, this, nodeCoordHandler, this, this,
+                                  (viewOptions & KELViewOptPanel::kAllParts) | LAYOUT_FILL_Y);
+    if (display != nullptr) viewOpt->AttachDisplay(display, false);
 }
 
-KELGlWizardPanel::~KELGlWizardPanel() { viewOpt.reset(); }
+KELGlWizardPanel::~KELGlWizardPanel()
+{
+    if (viewOpt != nullptr) {
+        ReleaseCanvas(viewOpt->GetDisplay(), canvas);
+        viewOpt->AttachDisplay(nullptr, false);
+    }
+}
 
 void KELGlWizardPanel::Activate()
 {
     // The pages share one display: the page shown is the one it draws into.
-    viewOpt->AttachPageDisplay(display, false);
+    viewOpt->AttachDisplay(display, false);
     if (wizard != nullptr) viewOpt->ApplyView(wizard->view);
 }
 
 void KELGlWizardPanel::StoreView()
 {
-    if (wizard != nullptr) wizard->view = viewOpt->GetView();
+    if (wizard != nullptr) wizard->view = *viewOpt->GetViewRecord();
 }
 
 void KELGlWizardPanel::Apply() { StoreView(); }

@@ -1,4 +1,4 @@
-#include "gui/app/kel_view_opt_panel.hpp"
+#include "gui/prefs/kel_view_opt_panel.hpp"
 
 #include <array>
 #include <bit>
@@ -10,17 +10,17 @@
 #include <vector>
 
 #include "display/display_object.hpp"
-#include "gui/prefs/kel_clipping_dialog.hpp"
-#include "gui/prefs/kel_named_views.hpp"
-#include "gui/prefs/view_center_dialogs.hpp"
-#include "gui/prefs/view_extra_options.hpp"
+#include "gui/commands/logic/camera_motions.hpp"
+#include "gui/commands/logic/image_writers.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_canvas.hpp"
 #include "gui/kit/kel_icons.hpp"
 #include "gui/kit/kel_top_levels.hpp"
-#include "gui/commands/logic/camera_motions.hpp"
-#include "gui/commands/logic/image_writers.hpp"
+#include "gui/prefs/kel_clipping_dialog.hpp"
+#include "gui/prefs/kel_named_views.hpp"
+#include "gui/prefs/view_center_dialogs.hpp"
+#include "gui/prefs/view_extra_options.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
 
@@ -631,20 +631,8 @@ long KELViewOptPanel::onCmdClipping(FXObject*, FXSelector, void*)
 {
     LeaveMode();
     if (display_ == nullptr) return 1;
-    // The preview beside the depth diagram gets a side panel of this kind, so that it turns,
-    // pans and zooms as this view does.
-    auto makePreview = [](FXComposite* parent, KELCanvas* canvas, DisplayObject* display, const ViewCameraSet& view) {
-        auto* side = new KELViewOptPanel(parent, canvas, view, display, nullptr, nullptr, nullptr, nullptr,
-                                         kDisplayGroup | kNamedViews | LAYOUT_FILL_Y);
-        KELClippingDialog::Preview preview;
-        preview.controller = side;
-        preview.ownHandler = side;
-        preview.attach = [side](KELView::MouseHandler* handler) { side->AppendMouseHandler(handler); };
-        preview.detach = [side](KELView::MouseHandler* handler) { side->RemoveMouseHandler(handler); };
-        return preview;
-    };
     const double aspect = canvasHeight_ > 0 ? double(canvasWidth_) / canvasHeight_ : 1.0;
-    KELClippingDialog dialog(this, display_, record_, aspect, makePreview);
+    KELClippingDialog dialog(this, display_, record_, aspect);
     if (UiPrompter::Current().RunModal(dialog) == 0) return 1;
     record_.current = dialog.Result();
     display_->SetCamera(record_.current);

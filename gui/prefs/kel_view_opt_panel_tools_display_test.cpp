@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "display/display_object.hpp"
-#include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/kit/kel_canvas.hpp"
 #include "gui/kit/kel_message_box.hpp"
+#include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/spatial/search_tree_poly.hpp"
 #include "records/views/view_mngr_base.hpp"
 #include "testsupport/gl/pin_libraries.hpp"

@@ -12,7 +12,7 @@
 #include <fx.h>
 
 #include "display/view_manager.hpp"
-#include "gui/app/display_handlers.hpp"
+#include "gui/base/display_handlers.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/commands/logic/mouse_bindings.hpp"
 #include "gui/prefs/models/view_cut_record.hpp"

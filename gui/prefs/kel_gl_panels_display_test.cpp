@@ -1,8 +1,9 @@
 // Pages with their own 3-D view on a display (label gui, under xvfb-run). A dialog page draws one
 // red triangle: the pixel where the test's own look-at and perspective maps put the triangle's
-// centroid is red and the view's corners show the background; a resize reaches the view
-// controller. Two pages of a 3-D wizard hand a view record on with Next and back with Back, field
-// by field. The display toggles of both page kinds are checked on the display's groups.
+// centroid is red and the view's corners show the background; a resize reaches the side panel.
+// Two pages of a 3-D wizard hand a view record on with Next and back with Back, field by field.
+// The display toggles of both page kinds are checked on the display's groups; both page kinds
+// turn, pan and zoom their view by the main view's mouse bindings.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -12,7 +13,7 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
-#include "gui/kit/kel_gl_panels.hpp"
+#include "gui/prefs/kel_gl_panels.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/kit_window_testing.hpp"
@@ -105,18 +106,20 @@ TEST_F(GlPanelTest, DialogPageShowsItsTriangleWhereTheCameraPutsIt)
     PumpFor(200);
     EXPECT_EQ(page->builds, 1) << "the display is built once, at the first paint";
     ASSERT_GT(page->canvas->getWidth(), 1);
-    EXPECT_EQ(page->viewOpt->width, page->canvas->getWidth());
-    EXPECT_EQ(page->viewOpt->height, page->canvas->getHeight());
+    // The side panel's pan and zoom step is 4 / height of the canvas it was last told about.
+    EXPECT_DOUBLE_EQ(page->viewOpt->PanZoomStep(), 4.0 / page->canvas->getHeight());
     EXPECT_EQ(page->display->ViewportWidth(), page->canvas->getWidth());
+    EXPECT_EQ(page->display->ViewportHeight(), page->canvas->getHeight());
 
-    // A resize reaches the controller with the new size.
+    // A resize reaches the side panel and the display with the new size.
     const int oldWidth = page->canvas->getWidth();
     window->resize(900, 600);
     ASSERT_TRUE(PumpUntil([&] { return page->canvas->getWidth() != oldWidth &&
-                                       page->viewOpt->width == page->canvas->getWidth() &&
-                                       page->viewOpt->height == page->canvas->getHeight(); }, 5000))
-        << "controller " << page->viewOpt->width << " x " << page->viewOpt->height << ", canvas "
+                                       page->display->ViewportWidth() == page->canvas->getWidth() &&
+                                       page->display->ViewportHeight() == page->canvas->getHeight(); }, 5000))
+        << "display " << page->display->ViewportWidth() << " x " << page->display->ViewportHeight() << ", canvas "
         << page->canvas->getWidth() << " x " << page->canvas->getHeight();
+    EXPECT_DOUBLE_EQ(page->viewOpt->PanZoomStep(), 4.0 / page->canvas->getHeight());
     PumpFor(200);
     EXPECT_EQ(page->builds, 1) << "later paints render, they do not build again";
 
@@ -128,7 +131,7 @@ TEST_F(GlPanelTest, DialogPageShowsItsTriangleWhereTheCameraPutsIt)
     Capture(image, page->canvas);
     Keep(image, "gl_dialog_page_canvas.png");
 
-    const KELView::Camera camera = page->viewOpt->GetView().current;
+    const KELView::Camera camera = page->viewOpt->GetViewRecord()->current;
     double cx = 0.0, cy = 0.0;
     Project(camera, (kCorner0 + kCorner1 + kCorner2) * (1.0 / 3.0), w, h, cx, cy);
     ASSERT_TRUE(cx > 0 && cx < w && cy > 0 && cy < h) << cx << ", " << cy;
@@ -150,6 +153,26 @@ TEST_F(GlPanelTest, DialogPageShowsItsTriangleWhereTheCameraPutsIt)
         EXPECT_TRUE(x >= 0 && x <= w && y >= 0 && y <= h) << x << ", " << y;
     }
     Screenshot("gl_dialog_page.png");
+}
+
+// A page that asks for a larger view before it exists gets it in a dialog sized to its contents,
+// beside the side panel and the page's controls: the view is not squeezed to the default size.
+TEST_F(GlPanelTest, ACanvasSizeSetBeforeTheDialogExistsIsTheSizeItGets)
+{
+    app->create();
+    auto* box = new FXDialogBox(window, "Sized page", DECOR_TITLE | DECOR_BORDER | DECOR_RESIZE);
+    auto* page = new TrianglePage(box, ViewCameraSet());
+    page->SetCanvasSize(640, 600);
+    Show(box);
+    ASSERT_TRUE(PumpUntil([page] { return page->displayBuilt; }, 5000)) << "the page was never painted";
+    EXPECT_GE(page->canvas->getWidth(), 640);
+    EXPECT_GE(page->canvas->getHeight(), 600);
+    EXPECT_GT(page->viewOpt->getWidth(), 40) << "the side panel keeps its own width";
+    FXint canvasX = 0, sideX = 0, y = 0;
+    page->canvas->translateCoordinatesTo(canvasX, y, page, 0, 0);
+    page->viewOpt->translateCoordinatesTo(sideX, y, page, 0, 0);
+    EXPECT_GE(sideX, canvasX + page->canvas->getWidth()) << "the side panel stands right of the view";
+    delete box;
 }
 
 TEST_F(GlPanelTest, UnpaintedDialogPageNeverBuildsItsDisplay)
@@ -210,7 +233,7 @@ TEST_F(GlPanelTest, ToggleTableOfBothPageKinds)
         {6, true, false, true, false, true, 2},   {6, false, false, true, false, false, 2},
         {4, true, true, false, false, false, 1},
     };
-    const auto toggle = [](KELPageViewController& c, int i) -> ObsBool& {
+    const auto toggle = [](KELViewOptPanel& c, int i) -> ObsBool& {
         return i == 4 ? c.showMesh : i == 5 ? c.showFronts : c.showTemplate;
     };
     bool recordedTemplate = false;
@@ -231,7 +254,7 @@ TEST_F(GlPanelTest, ToggleTableOfBothPageKinds)
         EXPECT_TRUE(callers.IsGroupVisible("template")) << at;
         EXPECT_EQ(callers.PickMode(), 7) << at;
         if (k.toggle == 6) recordedTemplate = k.on;
-        EXPECT_EQ(dialogPage->viewOpt->GetView().showTemplate, recordedTemplate) << at << ": the toggle records its state";
+        EXPECT_EQ(dialogPage->viewOpt->GetViewRecord()->showTemplate, recordedTemplate) << at << ": the toggle records its state";
     }
     delete dialogPage;
     delete wizard;
@@ -283,7 +306,7 @@ TEST_F(GlPanelTest, WizardPagesHandTheViewRecordOnAndBack)
     turned.nearDist = 0.75;
     turned.farDist = 12.0;
     turned.perspective = false;
-    KELPageViewController& view1 = *first->viewOpt;
+    KELViewOptPanel& view1 = *first->viewOpt;
     view1.SetCamera(turned);
     view1.CameraChanged(turned);
     view1.showMarkers.Set(false);
@@ -311,7 +334,7 @@ TEST_F(GlPanelTest, WizardPagesHandTheViewRecordOnAndBack)
     PumpFor(100);
     ASSERT_EQ(wizard->GetCurrentPage(), second->pageIndex);
     ExpectSameRecord(wizard->view, want, "the wizard after Next");
-    ExpectSameRecord(second->viewOpt->GetView(), want, "the second page");
+    ExpectSameRecord(*second->viewOpt->GetViewRecord(), want, "the second page");
     EXPECT_FALSE(second->viewOpt->showMarkers.value) << "the second page's toggles follow the record";
     EXPECT_TRUE(second->viewOpt->showMesh.value);
     EXPECT_EQ(shared.PickMode(), 1) << "the mesh shown on the shared display";
@@ -331,7 +354,7 @@ TEST_F(GlPanelTest, WizardPagesHandTheViewRecordOnAndBack)
     PumpFor(100);
     ASSERT_EQ(wizard->GetCurrentPage(), first->pageIndex);
     ExpectSameRecord(wizard->view, want, "the wizard after Back");
-    ExpectSameRecord(first->viewOpt->GetView(), want, "the first page after Back");
+    ExpectSameRecord(*first->viewOpt->GetViewRecord(), want, "the first page after Back");
     delete wizard;
 }
 
@@ -429,13 +452,13 @@ TEST_F(GlPanelTest, PagesTurnByTheStepOfEachMotionAndZoomByABoundWheel)
             dialogPage = new KELGlDialogPanel(window, nullptr, &callers, ViewCameraSet());
             Show();
         }
-        KELPageViewController* view = kind.wizard ? wizardPage->viewOpt.get() : dialogPage->viewOpt.get();
+        KELViewOptPanel* view = kind.wizard ? wizardPage->viewOpt : dialogPage->viewOpt;
         KELCanvas* canvas = kind.wizard ? wizardPage->canvas : dialogPage->canvas;
         FXTopWindow* top = kind.wizard ? static_cast<FXTopWindow*>(wizard) : window;
-        ASSERT_TRUE(PumpUntil([view] { return view->height > 1; }, 5000)) << kind.what;
+        ASSERT_TRUE(PumpUntil([view] { return view->GetDisplay()->ViewportHeight() > 1; }, 5000)) << kind.what;
         const struct {
             const char* what;
-            KELPageViewController* view;
+            KELViewOptPanel* view;
             KELCanvas* canvas;
             FXTopWindow* top;
         } c{kind.what, view, canvas, top};
@@ -444,26 +467,26 @@ TEST_F(GlPanelTest, PagesTurnByTheStepOfEachMotionAndZoomByABoundWheel)
         const bool keep = kind.wizard;
         FXPNGImage before(app, nullptr, IMAGE_KEEP, c.top->getWidth(), c.top->getHeight());
         if (keep) {
-            c.view->PageDisplay()->Render();
+            c.view->GetDisplay()->Render();
             Capture(before, c.top);
             Keep(before, "wizard_preview_before_drag.png");
         }
         const int x = c.canvas->getWidth() / 2, y = c.canvas->getHeight() / 2;
         for (const std::vector<int>& path : {std::vector<int>{90}, std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90},
                                              std::vector<int>{1, 90}}) {
-            const KELView::Camera start = c.view->GetView().current;
+            const KELView::Camera start = c.view->GetViewRecord()->current;
             LeftDrag(c.canvas, x, y, path);
-            const KELView::Camera& now = c.view->GetView().current;
+            const KELView::Camera& now = c.view->GetViewRecord()->current;
             // About the up vector, which the turn keeps: the steps of the motions add up.
             EXPECT_NEAR(Angle(start.eye - start.centre, now.eye - now.centre),
                         0.08377 * static_cast<double>(path.size()), 1e-9)
                 << c.what << ", " << path.size() << " motions";
             EXPECT_NEAR((now.eye - now.centre).Length(), (start.eye - start.centre).Length(), 1e-9);
-            EXPECT_EQ(c.view->PageDisplay()->GetCamera(), now) << c.what << ": the display draws the turned camera";
+            EXPECT_EQ(c.view->GetDisplay()->GetCamera(), now) << c.what << ": the display draws the turned camera";
         }
         if (keep) {
             PumpFor(50);
-            c.view->PageDisplay()->Render();
+            c.view->GetDisplay()->Render();
             FXPNGImage after(app, nullptr, IMAGE_KEEP, c.top->getWidth(), c.top->getHeight());
             Capture(after, c.top);
             Keep(after, "wizard_preview_after_drag.png");
@@ -478,24 +501,24 @@ TEST_F(GlPanelTest, PagesTurnByTheStepOfEachMotionAndZoomByABoundWheel)
         // A middle drag of 25 pixels to the right pans: the camera moves left by 25 x 4 / height
         // of its distance, eye and target together.
         {
-            const KELView::Camera start = c.view->GetView().current;
+            const KELView::Camera start = c.view->GetViewRecord()->current;
             const double d = (start.eye - start.centre).Length();
             const KTools::Vec3D forward = (start.centre - start.eye) * (1.0 / d);
             const KTools::Vec3D right = forward.Cross(start.up);
             LeftDrag(c.canvas, x, y, {25}, MIDDLEBUTTONMASK);
-            const KELView::Camera& now = c.view->GetView().current;
+            const KELView::Camera& now = c.view->GetViewRecord()->current;
             const KTools::Vec3D moved = now.centre - start.centre;
-            EXPECT_NEAR(moved.Dot(right), -d * 4.0 / c.view->height, 1e-9 * d) << c.what << ": pan";
+            EXPECT_NEAR(moved.Dot(right), -d * 4.0 / c.canvas->getHeight(), 1e-9 * d) << c.what << ": pan";
             EXPECT_NEAR((moved - right * moved.Dot(right)).Length(), 0.0, 1e-9 * d) << c.what << ": pan sideways only";
             EXPECT_NEAR(((now.eye - start.eye) - moved).Length(), 0.0, 1e-9 * d) << c.what << ": the eye goes along";
         }
-        const double step = 9.0 * 4.0 / c.view->height;
-        const double d = (c.view->GetView().current.eye - c.view->GetView().current.centre).Length();
+        const double step = 9.0 * 4.0 / c.canvas->getHeight();
+        const double d = (c.view->GetViewRecord()->current.eye - c.view->GetViewRecord()->current.centre).Length();
         WheelStep(c.canvas, true);
-        const KELView::Camera nearer = c.view->GetView().current;
+        const KELView::Camera nearer = c.view->GetViewRecord()->current;
         EXPECT_NEAR((nearer.eye - nearer.centre).Length(), d * (1.0 - step), 1e-9 * d) << c.what << ": forward";
         WheelStep(c.canvas, false);
-        const KELView::Camera back = c.view->GetView().current;
+        const KELView::Camera back = c.view->GetViewRecord()->current;
         const double dn = (nearer.eye - nearer.centre).Length();
         EXPECT_NEAR((back.eye - back.centre).Length(), dn * (1.0 + step), 1e-9 * d) << c.what << ": backward";
     }
@@ -510,14 +533,14 @@ TEST_F(GlPanelTest, APagesWheelDoesNothingByDefault)
     FillColouredBox(callers);
     auto* page = new KELGlDialogPanel(window, nullptr, &callers, ViewCameraSet());
     Show();
-    ASSERT_TRUE(PumpUntil([page] { return page->viewOpt->height > 1; }, 5000));
+    ASSERT_TRUE(PumpUntil([page] { return page->viewOpt->GetDisplay()->ViewportHeight() > 1; }, 5000));
     page->viewOpt->ResetView(true);
-    const KELView::Camera start = page->viewOpt->GetView().current;
+    const KELView::Camera start = page->viewOpt->GetViewRecord()->current;
     for (const bool forward : {true, false, true}) {
         WheelStep(page->canvas, forward);
-        EXPECT_EQ(page->viewOpt->GetView().current, start) << (forward ? "forward" : "backward");
+        EXPECT_EQ(page->viewOpt->GetViewRecord()->current, start) << (forward ? "forward" : "backward");
     }
-    EXPECT_EQ(page->viewOpt->PageDisplay()->GetCamera(), start);
+    EXPECT_EQ(page->viewOpt->GetDisplay()->GetCamera(), start);
     delete page;
 }
 

@@ -14,14 +14,14 @@
 #include <gtest/gtest.h>
 
 #include "display/display_object.hpp"
-#include "gui/prefs/kel_clipping_dialog.hpp"
-#include "gui/prefs/kel_named_views.hpp"
-#include "gui/prefs/view_center_dialogs.hpp"
-#include "gui/prefs/view_extra_options.hpp"
-#include "gui/app/kel_view_opt_panel.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_canvas.hpp"
 #include "gui/kit/kel_top_levels.hpp"
+#include "gui/prefs/kel_clipping_dialog.hpp"
+#include "gui/prefs/kel_named_views.hpp"
+#include "gui/prefs/kel_view_opt_panel.hpp"
+#include "gui/prefs/view_center_dialogs.hpp"
+#include "gui/prefs/view_extra_options.hpp"
 #include "records/views/view_mngr_base.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/kit_window_testing.hpp"
@@ -272,6 +272,41 @@ TEST_F(ViewOptPanelTest, ApplyViewSetsCameraAndTogglesFieldByField)
     EXPECT_FALSE(CentreMarkerShown());
     EXPECT_EQ(display->ClipBits(), 0u);
     EXPECT_TRUE(panel->NamedViews()->ShowsPerspective());
+}
+
+// A record's cut side 0 keeps the low side (the display's keep-below bit, 4 above the plane's
+// own), any other side the high one; a plane not enabled is cleared whatever it holds.
+TEST_F(ViewOptPanelTest, ACutSideOfZeroKeepsTheLowSideAndADisabledPlaneIsCleared)
+{
+    MakePanel(KELViewOptPanel::kDisplayGroup);
+    struct Case {
+        bool enabled;
+        int side;
+        double position;
+        std::uint32_t bits;  // of plane 1
+    };
+    const Case cases[] = {
+        {true, 0, 0.25, 0x22u},
+        {true, 1, -2.5, 0x02u},
+        {true, -7, 3.0, 0x02u},
+        {false, 0, 9.0, 0u},
+        {false, 1, -9.0, 0u},
+    };
+    for (const Case& c : cases) {
+        // A low-side cut first, so that a case that clears or flips it shows.
+        ViewCameraSet before;
+        before.clipEnabled[1] = true;
+        panel->ApplyView(before);
+        ViewCameraSet record;
+        record.clipEnabled[1] = c.enabled;
+        record.clipSide[1] = c.side;
+        record.clipPosition[1] = c.position;
+        panel->ApplyView(record);
+        EXPECT_EQ(display->ClipBits(), c.bits) << "side " << c.side << (c.enabled ? "" : ", off");
+        if (c.enabled) {
+            EXPECT_DOUBLE_EQ(display->ClipValues()[1], c.position) << "side " << c.side;
+        }
+    }
 }
 
 // The view manager's reset applies the reset camera this panel stored, and its reset observer
