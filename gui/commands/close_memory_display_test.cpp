@@ -8,10 +8,8 @@
 // KEL_CLOSE_MEMORY_CELLS (default 16, some 18 000 nodes) sets the bricks along an edge of the measured block; with
 // 60 (some 0.9 M nodes) the test measures a big model and prints its figures.
 #include <malloc.h>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
-#endif
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +32,12 @@
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/tension_box_deck.hpp"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's runtime count of the bytes its allocator has handed out; g++ ships the
+// runtime but not the header that declares it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
