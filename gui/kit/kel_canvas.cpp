@@ -177,7 +177,10 @@ long KELCanvas::onMotion(FX::FXObject*, FX::FXSelector, void* ptr)
 long KELCanvas::onMouseWheel(FX::FXObject*, FX::FXSelector, void* ptr)
 {
     const auto* event = static_cast<const FX::FXEvent*>(ptr);
-    const int step = event->code <= 0 ? -kWheelStep : kWheelStep;
+    // A wheel button's release that reaches the toolkit apart from its press (a busy server)
+    // comes as a wheel message of no steps: it moves nothing, rather than a step backwards.
+    if (event->code == 0) return 1;
+    const int step = event->code < 0 ? -kWheelStep : kWheelStep;
     if (controller_ != nullptr)
         controller_->MouseMotion(kWheelBit + HeldButtonBit(event->state), event->state, event->win_x, event->win_y,
                                  step, step, this);

@@ -228,10 +228,14 @@ TEST_F(KelCanvasTest, EventsReachTheControllerWithTheirFields)
                                                                         : 0;
     EXPECT_EQ(releases[0].args[0], wantButton);
 
-    // Wheel forward and backward: code 8 and 9 pixels either way, in both directions.
+    // Wheel forward and backward: code 8 and 9 pixels either way, in both directions. Each
+    // button's release comes on its own, after the press was handled, as a busy server sends it:
+    // a release is no step.
     controller.calls.clear();
     SendButton(canvas, true, Button4, 30, 31, 0);
+    SendButton(canvas, false, Button4, 30, 31, Button4Mask);
     SendButton(canvas, true, Button5, 32, 33, 0);
+    SendButton(canvas, false, Button5, 32, 33, Button5Mask);
     const std::vector<Call> wheel = controller.Named("MouseMotion");
     ASSERT_EQ(wheel.size(), 2u);
     EXPECT_EQ(wheel[0].args, (std::vector<int>{8, 30, 31, 9, 9}));
