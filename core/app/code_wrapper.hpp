@@ -270,7 +270,8 @@ protected:
     /// did not (a killed or failed code, an error on the way), so that the last good case of the
     /// job still opens and gives its K. Before all that, a cracked `model` (one with crack
     /// fronts, or the core's with a flaw in it) with a folded or inverted element is refused
-    /// (RefuseFoldedElements): the analysis code never gets it.
+    /// (RefuseFoldedElements): the analysis code never gets it; so is a run whose database, mesh or
+    /// results file is the file the uncracked model was read from (error 101 naming it).
     AnalysisMeta StartRecord(KELCore* core, const KTools::FemModel* model, int code, const KTools::String& fdbFile,
                              const KTools::String& meshFile, const KTools::String& resultsFile);
 

@@ -30,6 +30,7 @@
 #include "ktools/fem/section.hpp"
 #include "mesh_common/template_params.hpp"
 #include "records/base/file_read_error.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
@@ -491,6 +492,44 @@ TEST_F(AbaqusWrapperRun, FileOnlyNamesMergingAndGrowthSteps)
     const auto [code, text] = Raised(
         [&] { wrapper_.RunAnalysis("c b/crack.inp", "", &options_, true, 8, "x", "", &model_, &flags_, &core_, 0); });
     EXPECT_EQ(code, 101);
+}
+
+// A job named as the uncracked model's file, in its folder, would write the cracked deck over the
+// user's model: refused before any file is written, however the name is spelt; other names run.
+TEST_F(AbaqusWrapperRun, AJobThatWouldWriteOverTheUncrackedModelIsRefused)
+{
+    Cantilever beam{2, 1, 1, 2.0, 1.0, 1.0, 100.0, {}, {}};
+    const std::string deck = beam.Deck();
+    Touch(dir_ / "c b/part.inp", deck);
+    ASSERT_TRUE(ReadAbaqusModel(model_, (dir_ / "c b/part.inp").c_str(), 0, 0, false));
+    KelTest::SetOrigModelName(core_, "c b/part.inp");
+    fs::create_symlink(dir_ / "c b", dir_ / "link");
+    options_.file_only = true;
+    struct Case {
+        const char* job;
+        bool refused;
+    } cases[] = {
+        {"c b/part.inp", true},    // the model's own name
+        {"./c b//part.inp", true}, // the same file spelt another way
+        {"link/part.inp", true},   // through a link to its folder
+        {"c b/part_cracked.inp", false},
+        {"part.inp", false},       // the same name in another folder
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.job);
+        options_.command = String();
+        flags_ = 0x1;
+        const auto [code, text] = Raised([&] {
+            wrapper_.RunAnalysis(c.job, "", &options_, false, -1, "", "", &model_, &flags_, &core_, 0);
+        });
+        if (c.refused) {
+            EXPECT_EQ(code, 101);
+            EXPECT_NE(text.find("uncracked model's file"), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(code, 0) << text;
+        }
+        EXPECT_EQ(ReadAll(dir_ / "c b/part.inp"), deck);
+    }
 }
 
 // The contour integrals of the deck need mid-side-noded bricks at the front and no void: a void
