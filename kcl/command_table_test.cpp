@@ -1,4 +1,4 @@
-// The command table: the program's 74 command names exactly, each name with its own object,
+// The command table: the program's 75 command names exactly, each name with its own object,
 // lookups exact and case-sensitive, a second build replacing every object.
 #include "kcl/command_table.hpp"
 
@@ -23,7 +23,8 @@ const char* const kNames[] = {
     "InsertUserBdryFlaw", "InsertUserMeshFlaw", "IntegrateStep", "OpenFdbModel", "OpenMeshModel", "ReadCIData",
     "ReadFullGrowthHist", "ReadGrowthParams", "ReadResponse", "RunAnalysis", "SaveFdbModel", "SaveGrowthParams",
     "SaveMeshModel", "SetDisplayUnits", "SetEdgeParameters", "SetFemUnits", "SetGrowthParams", "SetLoadSchedule",
-    "SetMeshingParameters", "SetStatusFile", "SetUnits", "SetUserExtensionsFile", "SetWorkingDirectory",
+    "SetMeshingParameters", "SetStatusFile", "SetTrimRegions", "SetUnits", "SetUserExtensionsFile",
+    "SetWorkingDirectory",
     "SifHistory", "Submodeler", "WriteCOD", "WriteQuillon", "WriteFatigueData", "WriteGrowthData",
     "WriteGrowthPathData", "WriteGrowthParams", "WriteGrowthRateFile", "WriteJInt", "WriteResolvedSif",
     "WriteResolvedMaxDir", "WriteResolvedSifPath", "WriteResolvedMaxDirPath", "WriteSERR", "WriteSif",
@@ -53,9 +54,9 @@ TEST(CommandTable, HoldsExactlyTheLanguagesCommands)
     KclCommandTable table;
     BuildCommandTable(&core, nullptr, table, 0, nullptr);
     const std::set<std::string> expected(std::begin(kNames), std::end(kNames));
-    ASSERT_EQ(expected.size(), 74u);
+    ASSERT_EQ(expected.size(), 75u);
     EXPECT_EQ(Names(table), expected);
-    EXPECT_EQ(table.Count(), 74);
+    EXPECT_EQ(table.Count(), 75);
     // Recorded names find their classes, including the two whose class is named otherwise.
     EXPECT_NE(dynamic_cast<PCmdWriteResolved*>(table.Find("WriteResolvedSif")->get()), nullptr);
     EXPECT_NE(dynamic_cast<PCmdWriteGrowthRateFile*>(table.Find("WriteGrowthRateFile")->get()), nullptr);
@@ -72,7 +73,7 @@ TEST(CommandTable, ASecondBuildReplacesEveryObject)
     std::ostringstream firstLog, secondLog;
     BuildCommandTable(&core, &firstLog, table, 0, nullptr);
     BuildCommandTable(&core, &secondLog, table, 0, nullptr);
-    EXPECT_EQ(table.Count(), 74);
+    EXPECT_EQ(table.Count(), 75);
     for (const char* name : kNames) {
         ASSERT_NE(table.Find(name), nullptr) << name;
         EXPECT_EQ((*table.Find(name))->log, &secondLog) << name << " kept its first object";

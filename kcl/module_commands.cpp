@@ -85,6 +85,7 @@ constexpr ModuleCommand kModuleCommands[] = {
     {"SetFemUnits", &Make<PCmdSetFemUnits>},
     {"SetGrowthParams", &Make<PCmdSetGrowthParams>},
     {"SetMeshingParameters", &Make<PCmdSetMeshingParameters>},
+    {"SetTrimRegions", &Make<PCmdSetTrimRegions>},
     {"SetWorkingDirectory", &Make<PCmdSetWorkingDirectory>},
     {"SetUnits", &Make<PCmdSetUnits>},
     {"SetUserExtensionsFile", &Make<PCmdSetUserExtensionsFile>},

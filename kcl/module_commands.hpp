@@ -20,7 +20,7 @@ class FemModel;
 class FemResults;
 }  // namespace KTools
 
-/// Creates the module's 65 commands, in the module's order, each on `core` and `log` (may be
+/// Creates the module's 66 commands, in the module's order, each on `core` and `log` (may be
 /// null: the module's commands have no log stream), and inserts each under its registered
 /// name; a name already in `table` is replaced and its old object destroyed. Submodeler gets no
 /// program arguments.

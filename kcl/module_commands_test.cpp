@@ -1,4 +1,4 @@
-// The scripting module's command table (its 65 names, in the module's order, each with the class
+// The scripting module's command table (its 66 names, in the module's order, each with the class
 // the module gives it) and the module's own five commands: their echo texts, the hand-over of an
 // FE model and FE results built in memory, the refusals that leave a model in its holder, and the
 // command language's refusal of the in-memory parameters.
@@ -57,7 +57,8 @@ const Entry kModuleTable[] = {
     {"ReadResponse", false},        {"ReadFullGrowthHist", false},  {"ReadGrowthParams", false},
     {"RunAnalysis", false},         {"SaveFdbModel", false},        {"SaveMeshModel", false},
     {"SetDisplayUnits", false},     {"SetEdgeParameters", false},   {"SetFemUnits", false},
-    {"SetGrowthParams", false},     {"SetMeshingParameters", false}, {"SetWorkingDirectory", false},
+    {"SetGrowthParams", false},     {"SetMeshingParameters", false}, {"SetTrimRegions", false},
+    {"SetWorkingDirectory", false},
     {"SetUnits", false},            {"SetUserExtensionsFile", false}, {"SifHistory", false},
     {"Submodeler", false},          {"WriteCOD", false},            {"WriteQuillon", false},
     {"WriteCrackGeometry", true},   {"WriteFatigueData", false},    {"WriteGrowthData", false},
@@ -117,18 +118,18 @@ std::string ReadFile(const fs::path& path)
 
 }  // namespace
 
-TEST(ModuleCommandTable, HoldsTheModulesSixtyFiveCommandsInItsOrder)
+TEST(ModuleCommandTable, HoldsTheModulesSixtySixCommandsInItsOrder)
 {
     KELCore core;
     KclCommandTable table;
     BuildModuleCommandTable(&core, nullptr, table);
-    ASSERT_EQ(std::size(kModuleTable), 65u);
-    EXPECT_EQ(table.Count(), 65);
+    ASSERT_EQ(std::size(kModuleTable), 66u);
+    EXPECT_EQ(table.Count(), 66);
 
     // The table's walk follows from the order of insertion; a table filled in the reference
     // order must walk the same way.
     KTools::Dict<String, int> reference;
-    for (int i = 0; i < 65; ++i) reference.Insert(kModuleTable[i].name, i);
+    for (int i = 0; i < 66; ++i) reference.Insert(kModuleTable[i].name, i);
     std::vector<std::string> walked;
     table.VisitInStorageOrder(
         [&walked](const String& name, const std::unique_ptr<KclCommand>&) { walked.push_back(name.CStr()); });
@@ -161,8 +162,8 @@ TEST(ModuleCommandTable, HoldsTheModulesSixtyFiveCommandsInItsOrder)
 TEST(ModuleCommandTable, ItsNamesAreTheTablesInTheModulesOrder)
 {
     const KTools::List<String> names = ModuleCommandNames();
-    ASSERT_EQ(names.Count(), 65);
-    for (int i = 0; i < 65; ++i) EXPECT_EQ(std::string(names[i].CStr()), kModuleTable[i].name) << i;
+    ASSERT_EQ(names.Count(), 66);
+    for (int i = 0; i < 66; ++i) EXPECT_EQ(std::string(names[i].CStr()), kModuleTable[i].name) << i;
     for (const Entry& e : kModuleTable) EXPECT_TRUE(IsModuleCommand(e.name)) << e.name;
     for (const char* absent : {"Include", "SetStatusFile", "CrackTract1DPoly", "SetMaterial", "StartRecording",
                                "exit", "Exit ", ""})
@@ -176,7 +177,7 @@ TEST(ModuleCommandTable, ASecondBuildReplacesEveryObject)
     std::ostringstream first, second;
     BuildModuleCommandTable(&core, &first, table);
     BuildModuleCommandTable(&core, &second, table);
-    EXPECT_EQ(table.Count(), 65);
+    EXPECT_EQ(table.Count(), 66);
     for (const Entry& e : kModuleTable) EXPECT_EQ((*table.Find(e.name))->log, &second) << e.name;
 }
 

@@ -63,6 +63,10 @@ class TemplateParams;
 class ResidElemTract;
 struct IntegrationData;
 
+namespace KParams {
+struct TrimRegionsArgs;
+}
+
 namespace KTools {
 class FemModel;
 class FemResults;
@@ -1279,6 +1283,7 @@ private:
     void RecordArgs(const GrowthPlan& plan);
     void RecordArgs(const GrowthVariables& variables);
     void RecordArgs(const KTools::List<FitFrontParams::FitData>& fits);
+    void RecordArgs(const KParams::TrimRegionsArgs& regions);
 
 public:
 

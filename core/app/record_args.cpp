@@ -20,6 +20,7 @@
 #include "core/params/flaw_insert_params.hpp"
 #include "core/params/front_fit_params.hpp"
 #include "core/params/growth_plan_params.hpp"
+#include "core/params/settings_params.hpp"
 #include "core/params/sif_comp_params.hpp"
 #include "core/params/sif_path_params.hpp"
 #include "core/params/units_params.hpp"
@@ -50,7 +51,8 @@ bool Differs(const Vec3D& a, const Vec3D& b) { return Differs(a.x, b.x) || Diffe
 bool Differs(int a, int b) { return a != b; }
 bool Differs(bool a, bool b) { return a != b; }
 bool Differs(const String& a, const String& b) { return a != b; }
-bool Differs(const List<double>& a, const List<double>& b)
+template <class T>
+bool Differs(const List<T>& a, const List<T>& b)
 {
     if (a.Count() != b.Count()) return true;
     for (int i = 0; i < a.Count(); ++i)
@@ -164,6 +166,11 @@ void KELCore::RecordArgs(std::uint32_t unitsCode, const String& commandName)
     recorder.AddWordArg(key(KParams::kTemperature), word(KParams::kTemperature, 0xF00u));
     const std::uint32_t zidodi = 0xFu << Units::kZidodiShift;
     if ((unitsCode & zidodi) != 0) recorder.AddWordArg(key(KParams::kZidodiUnits), word(KParams::kZidodiUnits, zidodi));
+}
+
+void KELCore::RecordArgs(const KParams::TrimRegionsArgs& regions)
+{
+    RecordRows(recorder, KParams::TrimRegionsTable(), KParams::kTrimRegionsRowCount, regions);
 }
 
 void KELCore::RecordArgs(const String& fileName, const ResultFileOptions& options, const List<String>& flagWords)

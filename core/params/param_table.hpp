@@ -78,7 +78,7 @@ using FieldOf = std::variant<bool& (*)(A&), int& (*)(A&), double& (*)(A&), KTool
 template <class R>
 using ValueOf = std::variant<std::monostate, bool (*)(const R&), int (*)(const R&), double (*)(const R&),
                              KTools::Vec3D (*)(const R&), KTools::String (*)(const R&),
-                             const KTools::List<double>& (*)(const R&)>;
+                             const KTools::List<double>& (*)(const R&), const KTools::List<int>& (*)(const R&)>;
 
 /// The ParamType a field type is written as, by the accessor's position in FieldOf.
 template <class A>

@@ -12,6 +12,7 @@
 #include "core/params/flaw_insert_params.hpp"
 #include "core/params/front_fit_params.hpp"
 #include "core/params/growth_plan_params.hpp"
+#include "core/params/settings_params.hpp"
 #include "core/params/sif_comp_params.hpp"
 #include "core/params/sif_path_params.hpp"
 #include "core/params/units_params.hpp"
@@ -83,6 +84,7 @@ TEST(ParamTables, TablesHoldTogether)
     ExpectRows(KParams::FitFrontTable(), KParams::kFitFrontRowCount);
     ExpectRows(KParams::CftTempTable(), KParams::kCftTempRowCount);
     ExpectRows(KParams::UnitsTable(), KParams::kUnitsRowCount);
+    ExpectRows(KParams::TrimRegionsTable(), KParams::kTrimRegionsRowCount);
 }
 
 // Only a text names a file or a program, and it has no word table.
@@ -139,6 +141,7 @@ TEST(ParamTables, RecordedRowsReadAValue)
     ExpectRecordedRows(KParams::SifPathTable(), KParams::kSifPathRowCount);
     ExpectRecordedRows(KParams::SifHistTable(), KParams::kSifHistRowCount);
     ExpectRecordedRows(KParams::SifCompTable(), KParams::kSifCompRowCount);
+    ExpectRecordedRows(KParams::TrimRegionsTable(), KParams::kTrimRegionsRowCount);
 }
 
 TEST(ParamTables, TemplateRecordingReadsAValue)

@@ -2,8 +2,8 @@
 // parameters, each in a small command of its own: records off their defaults go through the
 // core's session record into text, back through the parser and the binding and the group's apply
 // step, and must come out equal field by field, bit for bit; the by-hand values are the tables'.
-// The flaw insertion groups are driven by their parameter tables: every keyword of a table is
-// given off its default, recorded, played back and compared.
+// The flaw insertion and trim region groups are driven by their parameter tables: every keyword
+// of a table is given off its default, recorded, played back and compared.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +27,7 @@
 #include "core/params/flaw_insert_params.hpp"
 #include "core/params/front_fit_params.hpp"
 #include "core/params/growth_plan_params.hpp"
+#include "core/params/settings_params.hpp"
 #include "core/params/sif_comp_params.hpp"
 #include "core/params/sif_path_params.hpp"
 #include "core/params/units_params.hpp"
@@ -43,6 +44,7 @@
 #include "kcl/language/kcl_support.hpp"
 #include "kcl/params/sif_comp_params_mixin.hpp"
 #include "kcl/params/sif_path_params_mixin.hpp"
+#include "kcl/params/trim_regions_mixin.hpp"
 #include "kcl/params/units_params_mixin.hpp"
 #include "ktools/base/except.hpp"
 #include "records/base/sif_comp_params.hpp"
@@ -1142,6 +1144,12 @@ void ExpectSame(const SifHistParams& a, const SifHistParams& b)
     EXPECT_FIELD(a, b, do_least_squares);
 }
 
+void ExpectSame(const P::TrimRegionsArgs& a, const P::TrimRegionsArgs& b)
+{
+    const auto ids = [](const List<int>& list) { return std::vector<int>(list.begin(), list.end()); };
+    EXPECT_EQ(ids(a.regions), ids(b.regions));
+}
+
 // SifHistory codes the two words of its group itself; here with the history table's words.
 SifHistParams CodedHistory(SifHistParamMixin& g)
 {
@@ -1231,6 +1239,14 @@ TEST(ParamTablesRoundTrip, EverySifPathKeyword)
 TEST(ParamTablesRoundTrip, EverySifHistoryKeyword)
 {
     PlayEveryRow<SifHistParamMixin>(P::SifHistTable(), P::kSifHistRowCount, {}, {}, &CodedHistory);
+}
+
+// The trim regions group hands the core its list as it is.
+P::TrimRegionsArgs Listed(TrimRegionsMixin& g) { return g; }
+
+TEST(ParamTablesRoundTrip, EveryTrimRegionsKeyword)
+{
+    PlayEveryRow<TrimRegionsMixin>(P::TrimRegionsTable(), P::kTrimRegionsRowCount, {}, {}, &Listed);
 }
 
 TEST(ParamTablesRoundTrip, EverySifComputationKeyword)

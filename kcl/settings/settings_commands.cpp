@@ -289,6 +289,26 @@ void PCmdSetMeshingParameters::Echo(std::ostream& out)
         EchoLine(out, "inclusion_material", width, r.inclusion_mat_name);
 }
 
+// ----- SetTrimRegions -----
+
+PCmdSetTrimRegions::PCmdSetTrimRegions(KCore::KELCore* kelCore, std::ostream* logStream)
+    : KclCommand("SetTrimRegions", logStream), core(kelCore)
+{
+    TrimRegionsMixin::AddParams(*this);
+    TrimRegionsMixin::BindParams(*this);
+    IndexParameters();
+}
+
+void PCmdSetTrimRegions::Execute() { core->SetTrimRegions(regions); }
+
+void PCmdSetTrimRegions::Echo(std::ostream& out)
+{
+    EchoHeader(out, name);
+    TrimRegionsMixin::Echo(out);
+}
+
+void PCmdSetTrimRegions::Reset() { TrimRegionsMixin::Clear(); }
+
 // ----- SetUserExtensionsFile -----
 
 // The object bears the older singular name, which its binding errors show; the table and the
@@ -331,6 +351,7 @@ void AddSettingsCommands(KclCommandTable& table, KCore::KELCore* core, std::ostr
     enter("SetLoadSchedule", std::make_unique<PCmdSetLoadSchedule>(core, log));
     enter("SetMeshingParameters", std::make_unique<PCmdSetMeshingParameters>(core, log));
     enter("SetStatusFile", std::make_unique<PCmdSetStatusFile>(core, log));
+    enter("SetTrimRegions", std::make_unique<PCmdSetTrimRegions>(core, log));
     // The object bears the older singular name, which its binding errors show.
     enter("SetUserExtensionsFile", std::make_unique<PCmdSetUserExtensionsFile>(core, log));
     enter("SetWorkingDirectory", std::make_unique<PCmdSetWorkingDirectory>(core, log));

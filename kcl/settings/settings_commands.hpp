@@ -1,16 +1,17 @@
 #pragma once
 // The script commands that change the settings the core keeps between commands: edge
-// extraction, meshing parameters, the load schedule, the status file, the user extension file
-// and the working directory. Each hands its bound values to the core operation of the same
-// name. SetEdgeParameters and SetMeshingParameters take their defaults when they are made, from
-// the core's configuration variables and from the meshing settings, so a later change of those
-// does not move them. Each command borrows the core and the log stream.
+// extraction, meshing parameters, the load schedule, the status file, the trim regions, the user
+// extension file and the working directory. Each hands its bound values to the core operation of
+// the same name. SetEdgeParameters and SetMeshingParameters take their defaults when they are
+// made, from the core's configuration variables and from the meshing settings, so a later change
+// of those does not move them. Each command borrows the core and the log stream.
 #include <memory>
 #include <ostream>
 
 #include "kcl/insert/flaw_insert_commands.hpp"
 #include "kcl/params/growth_params_mixin.hpp"
 #include "kcl/params/growth_plan_mixin.hpp"
+#include "kcl/params/trim_regions_mixin.hpp"
 #include "kcl/language/kcl_command.hpp"
 #include "kcl/analysis/model_commands.hpp"
 #include "ktools/base/list.hpp"
@@ -97,6 +98,20 @@ public:
     KCore::KELCore* core = nullptr;
     Msh3D::MeshParams record;
     KTools::String volumeMeshingMethod;
+};
+
+/// The ids of the regions whose elements a flaw insertion keeps unchanged; a statement without
+/// the list empties them. Unlike the lists of the commands above, the list does not outlast its
+/// statement: each call replaces the regions.
+class PCmdSetTrimRegions : public KclCommand, public TrimRegionsMixin {
+public:
+    PCmdSetTrimRegions(KCore::KELCore* core, std::ostream* log);
+    void Execute() override;
+    void Echo(std::ostream& out) override;
+    /// The list back to empty.
+    void Reset() override;
+
+    KCore::KELCore* core = nullptr;
 };
 
 /// The user's Python extension file and the hooks it serves. The file is run by the core's

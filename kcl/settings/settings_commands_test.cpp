@@ -1,7 +1,7 @@
 // The settings script commands: their defaults and what the core receives, every key the core
 // records for them a parameter of its recorded type, the meshing parameters that record nothing
-// at their defaults and replay what differs, a working directory that cannot be entered, and a
-// user extension file that does not import.
+// at their defaults and replay what differs, the trim regions played back from their record, a
+// working directory that cannot be entered, and a user extension file that does not import.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -133,6 +133,7 @@ TEST(SettingsCommands, RequiredParametersAndNames)
         {"SetLoadSchedule", "SetLoadSchedule", {"file_name"}},
         {"SetMeshingParameters", "SetMeshingParameters", {}},
         {"SetStatusFile", "SetStatusFile", {"file_name"}},
+        {"SetTrimRegions", "SetTrimRegions", {}},
         {"SetUserExtensionsFile", "SetUserExtensionFile", {"file_name"}},
         {"SetWorkingDirectory", "SetWorkingDirectory", {"directory"}},
         {"SetDisplayUnits", "SetDisplayUnits", {}},
@@ -336,6 +337,7 @@ TEST(SettingsCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
     core.SetUserExtensionsFile("hooks.py", {KCore::KELCore::USER_NEW_POINT, KCore::KELCore::USER_TIME_RATE}, false);
     core.SetWorkingDirectory(".");
     core.SetWorkingDirectory("no_such_folder");
+    core.SetTrimRegions({2, 5});
     const std::string text = record->str();
 
     KclCommandTable table;
@@ -343,8 +345,8 @@ TEST(SettingsCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
     const std::vector<std::string> seen = KelTest::ExpectRecordedKeysBind(table, text);
     EXPECT_EQ(seen, (std::vector<std::string>{"SetEdgeParameters", "SetMeshingParameters", "SetMeshingParameters",
                                               "SetLoadSchedule", "SetStatusFile", "SetGrowthParams", "SetGrowthParams",
-                                              "SetUserExtensionsFile",
-                                              "SetWorkingDirectory", "SetWorkingDirectory"}))
+                                              "SetUserExtensionsFile", "SetWorkingDirectory",
+                                              "SetWorkingDirectory", "SetTrimRegions"}))
         << text;
     // Every parameter of SetMeshingParameters but the method's programs for the other mesher was
     // recorded by the first call.
@@ -382,6 +384,71 @@ TEST(SettingsCommands, MeshingParametersReplayAlike)
     EXPECT_EQ(again->str(), first);
     EXPECT_TRUE(core.MeshingParameters() == given);
     EXPECT_EQ(core.edgeExtractParams.kink_angle, 135.0);
+}
+
+std::vector<int> Ids(const List<int>& ids) { return std::vector<int>(ids.begin(), ids.end()); }
+
+// The trim regions a core records play back into a fresh core as the same ids in the same order;
+// an empty list, which the core records as a call without the list, empties the regions a core
+// held.
+TEST(SettingsCommands, TrimRegionsPlayBackFromTheirRecord)
+{
+    KelTest::InTempDir here("kel_kcl_settings_trim");
+    const struct {
+        std::vector<int> given;
+        const char* recorded;
+    } cases[] = {
+        {{2, 5}, "\nSetTrimRegions(\n    regions=[2,5])\n"},
+        {{}, "\nSetTrimRegions()\n"},
+        {{7, -1, 7}, "\nSetTrimRegions(\n    regions=[7,-1,7])\n"},
+    };
+    KCore::KELCore played;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.recorded);
+        KCore::KELCore recording;
+        std::ostringstream* record = KelTest::RecordCommands(recording);
+        List<int> given;
+        for (const int id : c.given) given.Append(id);
+        EXPECT_EQ(recording.SetTrimRegions(given), static_cast<int>(c.given.size()));
+        EXPECT_EQ(record->str(), c.recorded);
+        // A fresh core, and the one that holds the regions of the case before.
+        KCore::KELCore fresh;
+        ASSERT_EQ(KelTest::PlayOnTestTable(fresh, record->str()), 0);
+        EXPECT_EQ(Ids(fresh.noCrackRegions), c.given);
+        ASSERT_EQ(KelTest::PlayOnTestTable(played, record->str()), 0);
+        EXPECT_EQ(Ids(played.noCrackRegions), c.given);
+    }
+    // The list of one statement is not the next one's.
+    ASSERT_EQ(KelTest::PlayOnTestTable(played, "SetTrimRegions(regions=[3])\nSetTrimRegions()\n"), 0);
+    EXPECT_EQ(Ids(played.noCrackRegions), std::vector<int>{});
+}
+
+// A region id that is not an integer stops the playback with a parameter error that names the
+// line of the statement's parameter, before the core is called; the regions stay as they were. A
+// hand-written "[]" is a list of no type, which a number list refuses like any other parameter.
+TEST(SettingsCommands, TrimRegionsThatAreNotIntegersAreAParameterError)
+{
+    KelTest::InTempDir here("kel_kcl_settings_trim_bad");
+    // A list the language cannot read is a parse error at the same line.
+    const struct {
+        const char* value;
+        int status;
+    } cases[] = {{"[two]", 3},  {"['2']", 3}, {"2", 3},     {"[[2, 5]]", 3},
+                 {"[true]", 3}, {"[]", 3},    {"[2147483648]", 3}, {"[2, five]", 4}};
+    for (const auto& [value, status] : cases) {
+        SCOPED_TRACE(value);
+        KCore::KELCore core;
+        core.noCrackRegions.Append(9);
+        const std::string text =
+            std::string("# regions\nSetTrimRegions(regions=[1])\n\nSetTrimRegions(\n    regions=") + value + ")\n";
+        const KelTest::LoggedPlay play = KelTest::PlayLogged(core, text);
+        EXPECT_EQ(play.status, status) << play.errors;
+        if (status == 3) {
+            EXPECT_NE(play.errors.find("(regions)"), std::string::npos) << play.errors;
+        }
+        EXPECT_NE(play.errors.find("line 5"), std::string::npos) << play.errors;
+        EXPECT_EQ(Ids(core.noCrackRegions), std::vector<int>{1});
+    }
 }
 
 // A folder that cannot be entered: the core, the recorder and the process stay where they were.

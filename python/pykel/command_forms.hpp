@@ -9,9 +9,9 @@
 
 namespace KELMod {
 
-/// The 73 methods of KELApp in their fixed order: the command methods under their commands'
+/// The 74 methods of KELApp in their fixed order: the command methods under their commands'
 /// names, the extras among them (kExtraNames).
-inline constexpr std::array<const char*, 73> kMethodNames = {
+inline constexpr std::array<const char*, 74> kMethodNames = {
     "GetBuildInfo", "AutoGrowth", "ComputeCOD", "ComputeGrowthParams", "ComputeJRings", "ComputeSif",
     "CheckGrowthStatus", "CloseModel", "CrackTractConst", "CrackTractDelete", "CrackTractExternalDist",
     "CrackTractSurface", "CrackTract1DPoly", "CrackTract1DRad", "CrackTract2DRad", "Exit", "FatigueLife",
@@ -19,8 +19,8 @@ inline constexpr std::array<const char*, 73> kMethodNames = {
     "InsertFileFlaw", "InsertMultFileFlaw", "InsertMultParamFlaw", "InsertParamFlaw", "InsertUserBdryFlaw",
     "InsertUserMeshFlaw", "IntegrateStep", "OpenFdbModel", "OpenMeshModel", "ReadResponse", "ReadFullGrowthHist",
     "ReadGrowthParams", "RunAnalysis", "SaveFdbModel", "SaveMeshModel", "SetDisplayUnits", "SetEdgeParameters",
-    "SetFemUnits", "SetGrowthParams", "SetMaterial", "SetMeshingParameters", "SetWorkingDirectory", "SetUnits",
-    "SetUserExtensionsFile", "SifHistory", "Submodeler", "WriteCOD", "WriteQuillon", "WriteCrackGeometry",
+    "SetFemUnits", "SetGrowthParams", "SetMaterial", "SetMeshingParameters", "SetTrimRegions", "SetWorkingDirectory",
+    "SetUnits", "SetUserExtensionsFile", "SifHistory", "Submodeler", "WriteCOD", "WriteQuillon", "WriteCrackGeometry",
     "WriteFatigueData", "WriteGrowthData", "WriteGrowthParams", "WriteGrowthRateFile", "WriteJInt",
     "WriteResolvedSif", "WriteResolvedMaxDir", "WriteSERR", "WriteSif", "WriteSifPath", "WriteSifHistory",
     "WriteStdTempData", "TestDumpFemModel", "TestDumpReconGroups", "SetPreference", "GetQuillon",

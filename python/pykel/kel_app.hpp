@@ -38,7 +38,7 @@ bool ReadyKELAppType();
 /// The type object (borrowed).
 PyObject* KELAppTypeObject();
 
-/// The method table: the 73 methods in their fixed order, then the sentinel.
+/// The method table: the 74 methods in their fixed order, then the sentinel.
 PyMethodDef* KELAppMethodTable();
 
 /// True when the object has been initialised; else RuntimeError is set.

@@ -1,4 +1,4 @@
-// The 73 methods of KELApp: 66 command methods, each bound to the script command of its own
+// The 74 methods of KELApp: 67 command methods, each bound to the script command of its own
 // name, and the seven extras (build information, a user setting, the crack-growth history and
 // the last integration as Python objects, the growth status, the session record and a
 // fatigue-cycle integration over a copy of the growth history).
@@ -190,7 +190,8 @@ std::array<PyMethodDef, sizeof...(I) + 1> BuildTable(std::index_sequence<I...>)
 
 PyMethodDef* KELAppMethodTable()
 {
-    static std::array<PyMethodDef, 74> table = BuildTable(std::make_index_sequence<73>());
+    static std::array<PyMethodDef, kMethodNames.size() + 1> table =
+        BuildTable(std::make_index_sequence<kMethodNames.size()>());
     return table.data();
 }
 

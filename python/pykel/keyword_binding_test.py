@@ -53,6 +53,7 @@ CHECKS = [
     ("SetEdgeParameters", "retain_tolerance", "%s keyword expects a list of numbers", {"list", "tuple"}),
     ("SetEdgeParameters", "retain_infinite_extent", "%s keyword expects a list of bools", set()),
     ("SetEdgeParameters", "retain_lines", "%s keyword expects a list of lists of numbers", {"list of lists"}),
+    ("SetTrimRegions", "regions", "%s keyword expects a list of numbers", {"list", "tuple"}),
 ]
 
 
@@ -125,6 +126,20 @@ def test_a_refused_call_changes_no_field(kel):
     (n1, first), (n2, second) = records()
     assert first[:4] == ["kink_angle=150", "do_planar_seed=true", "planar_angle=179", "planar_facets=2147483647"]
     assert second == ["kink_angle=150"]
+
+
+def test_trim_regions_are_those_of_the_call(kel):
+    kel.SetTrimRegions(regions=[2, 5])
+    kel.SetTrimRegions(regions=(7,))
+    kel.SetTrimRegions()
+    kel.SetTrimRegions(regions=[4])
+    kel.SetTrimRegions(regions=[])
+    with pytest.raises(TypeError) as caught:
+        kel.SetTrimRegions(regions=[2, "5"])
+    assert str(caught.value) == "regions keyword expects a list of numbers"
+    # A call without ids records none, and plays back as none.
+    assert records() == [("SetTrimRegions", ["regions=[2,5]"]), ("SetTrimRegions", ["regions=[7]"]),
+                         ("SetTrimRegions", []), ("SetTrimRegions", ["regions=[4]"]), ("SetTrimRegions", [])]
 
 
 def test_point_and_check_entry_counts(kel):

@@ -26,8 +26,8 @@ METHODS = [
     "InsertFileFlaw", "InsertMultFileFlaw", "InsertMultParamFlaw", "InsertParamFlaw", "InsertUserBdryFlaw",
     "InsertUserMeshFlaw", "IntegrateStep", "OpenFdbModel", "OpenMeshModel", "ReadResponse", "ReadFullGrowthHist",
     "ReadGrowthParams", "RunAnalysis", "SaveFdbModel", "SaveMeshModel", "SetDisplayUnits", "SetEdgeParameters",
-    "SetFemUnits", "SetGrowthParams", "SetMaterial", "SetMeshingParameters", "SetWorkingDirectory", "SetUnits",
-    "SetUserExtensionsFile", "SifHistory", "Submodeler", "WriteCOD", "WriteQuillon", "WriteCrackGeometry",
+    "SetFemUnits", "SetGrowthParams", "SetMaterial", "SetMeshingParameters", "SetTrimRegions", "SetWorkingDirectory",
+    "SetUnits", "SetUserExtensionsFile", "SifHistory", "Submodeler", "WriteCOD", "WriteQuillon", "WriteCrackGeometry",
     "WriteFatigueData", "WriteGrowthData", "WriteGrowthParams", "WriteGrowthRateFile", "WriteJInt",
     "WriteResolvedSif", "WriteResolvedMaxDir", "WriteSERR", "WriteSif", "WriteSifPath", "WriteSifHistory",
     "WriteStdTempData", "TestDumpFemModel", "TestDumpReconGroups", "SetPreference", "GetQuillon",
@@ -55,7 +55,7 @@ def test_module_definition():
     assert sys.modules["Vec3D"].__file__ == os.path.join(os.path.dirname(PyKEL.__file__), "Vec3D.py")
 
 
-def test_the_73_methods_in_order_without_doc_strings():
+def test_the_74_methods_in_order_without_doc_strings():
     methods = [name for name, value in vars(PyKEL.KELApp).items() if not name.startswith("__") and callable(value)]
     assert methods == METHODS
     assert all(getattr(PyKEL.KELApp, name).__doc__ is None for name in METHODS)
@@ -245,7 +245,7 @@ def test_a_fresh_interpreter_with_an_empty_home_imports_it_and_makes_a_kelapp(tm
             "print(kel.GetGrowthStatus())\n")
     result = subprocess.run([sys.executable, "-c", code], env=env, capture_output=True, text=True, cwd=tmp_path)
     assert result.returncode == 0, result.stderr
-    assert result.stdout == "73\nNORMAL\n", result.stdout + result.stderr
+    assert result.stdout == "74\nNORMAL\n", result.stdout + result.stderr
     assert os.listdir(home) == []
 
 

@@ -8,8 +8,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+
+#include "core/app/kel_core.hpp"
 
 #include "testsupport/growth_timing.hpp"
 #include "testsupport/temp_current_dir.hpp"
@@ -343,6 +346,22 @@ TEST(RecordConverter, ACommandOnlyTheBatchProgramHasIsLeftOutWithItsBox)
                                     "    In the statement at line 2\n");
         EXPECT_EQ(c.errors, box + box) << statement;
     }
+}
+
+// The trim regions a core records become the module's method of the same name, a call without
+// the list where the core emptied them.
+TEST(RecordConverter, RecordedTrimRegionsBecomeTheModulesCall)
+{
+    KCore::KELCore core;
+    auto* record = new std::ostringstream;
+    core.StartSessionRecord(std::unique_ptr<std::ostream>(record), "");
+    core.SetTrimRegions(KTools::List<int>{2, 5});
+    core.SetTrimRegions(KTools::List<int>());
+    const Converted c = Convert(record->str());
+    EXPECT_EQ(c.script, std::string(kHeader) + "kel.SetTrimRegions(\n    regions=[2,5])\n\nkel.SetTrimRegions()\n")
+        << record->str();
+    EXPECT_EQ(c.errors, "");
+    EXPECT_EQ(c.dropped, 0);
 }
 
 void WriteText(const std::filesystem::path& path, const std::string& text)

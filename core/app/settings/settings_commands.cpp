@@ -9,6 +9,7 @@
 
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/params/settings_params.hpp"
 #include "coupling/mesh_tools.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/flaw_orient.hpp"
@@ -228,7 +229,7 @@ int KELCore::SetTrimRegions(const List<int>& regions)
     KTools::Logger::Instance().Info("%s", "Set Trim Regions");
     if (recordingOn) {
         recorder.BeginCommand("SetTrimRegions");
-        recorder.AddArg("regions", regions);
+        RecordArgs(KParams::TrimRegionsArgs{regions});
         recorder.EndCommand();
     }
     noCrackRegions.Clear();

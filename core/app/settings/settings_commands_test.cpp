@@ -79,6 +79,8 @@ TEST(SettingsCommands, TrimRegionsAreReplacedInOrder)
     EXPECT_EQ(record->str(), "\nSetTrimRegions(\n    regions=[4,1,7])\n");
     EXPECT_EQ(core.SetTrimRegions(List<int>()), 0);
     EXPECT_EQ(core.noCrackRegions.Count(), 0);
+    // No ids, no list: the language reads "[]" as no number list, and a call without one empties.
+    EXPECT_EQ(record->str(), "\nSetTrimRegions(\n    regions=[4,1,7])\n\nSetTrimRegions()\n");
 }
 
 TEST(SettingsCommands, WorkingDirectoryStaysWhenTheFolderIsMissing)
