@@ -302,16 +302,25 @@ void KELCore::ReadResponse(const String& fileName, bool renumber)
     results = std::make_unique<KTools::FemResults>();
     std::unique_ptr<CodeWrapper> wrapper = CodeWrapper::Create(modelType);
     if (!wrapper) return;
+    // A read that fails or that the user cancels leaves no results and no bit that says there
+    // are some; the cancel goes on as itself, not as a file that could not be read.
+    const auto dropResults = [this] {
+        results.reset();
+        modelState &= ~kStateResultBits;
+    };
     try {
         results = wrapper->ReadResponse(fileName, model.get(), &modelState, this, renumber);
+    } catch (const CancelException&) {
+        dropResults();
+        throw;
     } catch (const KTools::ExceptBase& e) {
         // The reader's own reason ("the file holds no results") stays with the file's error.
-        results.reset();
+        dropResults();
         FileReadError error(fileName);
         error.reason = e.reason;
         throw error;
     } catch (...) {
-        results.reset();
+        dropResults();
         throw FileReadError(fileName);
     }
     analysisMeta->rsltFile = fileName;

@@ -449,6 +449,23 @@ TEST(ReadResponse, ReplacesTheResultsAndNamesTheFileOrLeavesNoneOnFailure)
     const String other = f.File("s.dat", "results");
     EXPECT_EQ(CodeOf([&] { f.core.ReadResponse(other, true); }), KCore::FileReadError::kCode);
     EXPECT_FALSE(f.core.results);
+    EXPECT_EQ(f.core.ModelState() & KELCore::kStateDisplacements, 0);
+    EXPECT_EQ(f.core.analysisMeta->rsltFile, rst);
+}
+
+// The user's Cancel inside the results reader ends the command with the cancel itself, and the
+// core is left as by a failed read: no results, no displacement bit, the last file's name.
+TEST(ReadResponse, ACancelledReadEndsWithTheCancelAndLeavesNoResults)
+{
+    Fixture f;
+    f.Open(f.File("brick.inp", BrickDeck(kSteel)));
+    const String rst = f.File("r.dat", "results");
+    f.core.ReadResponse(rst, true);
+    ASSERT_NE(f.core.ModelState() & KELCore::kStateDisplacements, 0);
+    g_response = []() -> std::unique_ptr<KTools::FemResults> { throw KTools::WorkCancelled(); };
+    EXPECT_THROW(f.core.ReadResponse(f.File("s.dat", "results"), true), KELCore::CancelException);
+    EXPECT_FALSE(f.core.results);
+    EXPECT_EQ(f.core.ModelState() & KELCore::kStateResultBits, 0);
     EXPECT_EQ(f.core.analysisMeta->rsltFile, rst);
 }
 
