@@ -342,9 +342,16 @@ void KELCore::ReadModalResponse(const String& steadyFileName, const String& moda
     CheckOpens(modalFileName);
     results = std::make_unique<KTools::FemResults>();
     std::unique_ptr<CodeWrapper> wrapper = CodeWrapper::Create(modelType);
-    if (wrapper)
+    if (!wrapper) return;
+    try {
         results = wrapper->ReadModalResponse(steadyFileName, modalFileName, model.get(), &modelState, this,
                                              mapToSubmodel);
+    } catch (...) {
+        // As a failed or cancelled ReadResponse: no results, no bit that says there are some.
+        results.reset();
+        modelState &= ~kStateResultBits;
+        throw;
+    }
 }
 
 void KELCore::ReadCIData(const String& fileName, List<KTools::Vec3D>& points, List<List<double>>& values,
