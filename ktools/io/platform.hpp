@@ -106,9 +106,10 @@ private:
 bool CancelRequested();
 
 /// The user's stop of a long piece of work, thrown where the work found CancelRequested true
-/// (the line reader under the text readers, the caller of RunChild, the insertion's stages).
-/// It carries nothing and is no KTools::ExceptBase, so no error handler takes it for a failure
-/// of its own; the command that installed the poll ends with it.
+/// (the line reader under the text readers, CancelCounter under the record readers, the caller
+/// of RunChild, the insertion's stages). It carries nothing and is no KTools::ExceptBase, so no
+/// error handler takes it for a failure of its own; the command that installed the poll ends
+/// with it.
 class WorkCancelled {};
 
 /// Records of a long read between two questions to the cancel poll (a power of two): often
