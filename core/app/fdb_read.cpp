@@ -198,7 +198,7 @@ void KELCore::ReadFdbModelFiles(const String& fileName, const String& origMeshFi
         std::ifstream meshIn;
         if (!OpenRegular(meshIn, meshFile)) throw BadFilename(meshFile);
         if (records.meshFingerprint) {
-            const std::optional<KTools::FileFingerprint> found = KTools::FingerprintOfFile(meshFile.CStr());
+            const std::optional<KTools::FileFingerprint> found = KTools::FingerprintOfFile(meshFile.CStr(), true);
             if (!found || *found != *records.meshFingerprint) {
                 const String detail = String::Format(
                     "%s was saved with a mesh of %llu bytes, hash %s; %s holds %llu bytes, hash %s", fileName.CStr(),

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -1038,6 +1039,115 @@ TEST_F(AbaqusWrapperRun, ResultsFileWithoutValuesIsAnError)
         }
         EXPECT_EQ(flags_, 0x1);
     }
+}
+
+// The results file of a long read: 5000 nodes displaced by (n / 2, -n / 4, n + 1 / 8), numbers
+// every format writes exactly, in an ABAQUS .fil file (records of I and D items) or a DTP file.
+constexpr int kLongNodes = 5000;
+
+KTools::Vec3D LongDisplacement(int n) { return {n * 0.5, -n * 0.25, n + 0.125}; }
+
+std::string FilInt(long value)
+{
+    const std::string digits = std::to_string(value);
+    return "I" + std::string(digits.size() < 10 ? " " : "") + std::to_string(digits.size()) + digits;
+}
+
+std::string FilDouble(double value)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%22.15E", value);
+    std::string item = std::string("D") + text;
+    for (char& c : item)
+        if (c == 'E') c = 'D';
+    return item;
+}
+
+std::string LongResultsFile(bool fil)
+{
+    std::ostringstream out;
+    out.precision(17);
+    if (fil) {
+        // Increment start of step 1, increment 1; a displacement record (key 101) a node; its end.
+        out << "*" << FilInt(15) << FilInt(2000);
+        for (int i = 0; i < 4; ++i) out << FilDouble(1.0);
+        out << FilInt(1) << FilInt(1) << FilInt(1) << FilInt(0);
+        for (int i = 0; i < 3; ++i) out << FilDouble(1.0);
+        out << "ASTEP    AONE     \n";
+        for (int n = 1; n <= kLongNodes; ++n) {
+            const KTools::Vec3D u = LongDisplacement(n);
+            out << "*" << FilInt(6) << FilInt(101) << FilInt(n) << FilDouble(u.x) << FilDouble(u.y) << FilDouble(u.z)
+                << "\n";
+        }
+        out << "*" << FilInt(2) << FilInt(2001) << "\n";
+    } else {
+        out << "NUM STEP 1\nLOADSTEP 1\nTIME 1.0\nDISPLACEMENT\n";
+        for (int n = 1; n <= kLongNodes; ++n) {
+            const KTools::Vec3D u = LongDisplacement(n);
+            out << n << " " << u.x << " " << u.y << " " << u.z << "\n";
+        }
+    }
+    return out.str();
+}
+
+int gWrapperPollsAsked = 0;
+int gWrapperStopAtPoll = 0;  ///< the question answered true first; 0 never
+bool WrapperCountingPoll() { return ++gWrapperPollsAsked >= gWrapperStopAtPoll && gWrapperStopAtPoll != 0; }
+
+// The user's Cancel during the results read ends it with the cancel, whichever reader reads:
+// no results come back and the status bits stay as they were (no displacement bit). A poll that
+// never answers true gives the values of a read without one.
+TEST_F(AbaqusWrapperRun, ACancelDuringTheResultsReadEndsItAndSetsNoStatusBit)
+{
+    struct Case {
+        const char* name;
+        bool fil;
+        bool poll;
+        int stopAt;  ///< 0: the poll never answers true
+    };
+    const Case cases[] = {
+        {"fil, no poll", true, false, 0},
+        {"fil, never cancelled", true, true, 0},
+        {"fil, cancelled at the first question", true, true, 1},
+        {"fil, cancelled after the first question", true, true, 2},
+        {"dtp, never cancelled", false, true, 0},
+        {"dtp, cancelled after the first question", false, true, 2},
+    };
+    Touch(dir_ / "long.fil", LongResultsFile(true));
+    Touch(dir_ / "long.dtp", LongResultsFile(false));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gWrapperPollsAsked = 0;
+        gWrapperStopAtPoll = c.stopAt;
+        flags_ = 0x1;
+        KCore::CodeWrapper::FemResultsPtr results;
+        bool cancelled = false;
+        {
+            const KTools::CancelPollScope scope(c.poll ? &WrapperCountingPoll : nullptr);
+            try {
+                results = wrapper_.ReadResponse(c.fil ? "long.fil" : "long.dtp", &model_, &flags_, &core_, false);
+            } catch (const KCore::KELCore::CancelException&) {
+                cancelled = true;
+            }
+        }
+        EXPECT_EQ(cancelled, c.stopAt != 0);
+        if (cancelled) {
+            EXPECT_EQ(results, nullptr);
+            EXPECT_EQ(flags_, 0x1);
+            continue;
+        }
+        ASSERT_NE(results, nullptr);
+        EXPECT_NE(flags_ & 0x10, 0);
+        const ResultsId step = c.fil ? ResultsId{1, 1} : ResultsId{1, -1};
+        for (int n = 1; n <= kLongNodes; ++n) {
+            ASSERT_TRUE(results->HasResult(n, FemResults::kNodalGroup, FemResults::kDisplacement, step)) << n;
+            ASSERT_EQ(results->GetVector(n, FemResults::kNodalGroup, FemResults::kDisplacement, step),
+                      LongDisplacement(n))
+                << n;
+        }
+        EXPECT_EQ(results->nodalResults.Count(), kLongNodes);
+    }
+    gWrapperStopAtPoll = 0;
 }
 
 TEST_F(AbaqusWrapperRun, IntegrationPointListsReorderedAndTotalEnergyAdded)

@@ -2,9 +2,9 @@
 // Long work the GUI waits for inside one command (an analysis code's run, a model file's read,
 // the analysis of each step of an automatic growth run): while it runs, the window side takes
 // the GUI's pending events each time the work asks the cancel poll (KTools::CancelPollScope;
-// the process runner asks about ten times a second while an outside program runs, the line
-// reader every few thousand lines), so the main window keeps repainting, and the user's Cancel
-// there is the poll's true answer: the process runner ends the program's process group, a
+// the process runner asks about ten times a second while an outside program runs, the readers
+// every few thousand lines or records), so the main window keeps repainting, and the user's
+// Cancel there is the poll's true answer: the process runner ends the program's process group, a
 // reader stops, and the command ends with KTools::WorkCancelled. The window side is an
 // interface, so the rules here need no toolkit.
 #include <chrono>

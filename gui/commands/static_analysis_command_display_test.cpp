@@ -650,4 +650,64 @@ TEST_F(StaticAnalysisCommandTest, DuringALongSolveTheWindowRepaintsAndCancelEnds
     EXPECT_STREQ(main->StatusBar()->getStatusLine()->getNormalText().text(), "Ready.");
 }
 
+// Whether this process holds `file` open: the results reader is at work on it.
+bool HeldOpen(const fs::path& file)
+{
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd", error)) {
+        std::error_code linkError;
+        if (fs::read_symlink(entry.path(), linkError) == file) return true;
+    }
+    return false;
+}
+
+TEST_F(StaticAnalysisCommandTest, CancelDuringTheResultsReadEndsItAsAFailedRun)
+{
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
+    // The code ends by itself, leaving a results file of some two million lines.
+    ::setenv("KEL_STANDIN_PAD_RESULTS", "2000000", 1);
+    Show(appObject->mainWindow);
+    WizardPrompter prompter;
+    prompter.baseName = Base();
+    prompter.Answer(kAccept);
+    prompter.Answer(kOk);  // the error box of the cancelled run
+
+    // From the read's questions to the poll: once the results file is open, Cancel is pressed.
+    const fs::path results = fs::weakly_canonical(caseDir) / "case1.dtp";
+    bool pressed = false;
+    Clock::time_point cancelled{};
+    const Clock::time_point start = Clock::now();
+    KelTest::TimedAction press([&] {
+        if (!HeldOpen(results)) {
+            if (Clock::now() - start < milliseconds(60000)) app->addTimeout(&press, KelTest::TimedAction::ID_RUN, 5);
+            return;
+        }
+        KELStatusMessage* status = ShownStatusWindow(app, "Analysis Status");
+        pressed = status != nullptr && PressCancel(status);
+        cancelled = Clock::now();
+    });
+    app->addTimeout(&press, KelTest::TimedAction::ID_RUN, 5);
+    command->Execute();
+    const Clock::time_point end = Clock::now();
+    ::unsetenv("KEL_STANDIN_PAD_RESULTS");
+
+    ASSERT_TRUE(pressed) << "the results file was never seen open under the status window";
+    const long endedMs = std::chrono::duration_cast<milliseconds>(end - cancelled).count();
+    std::cout << "Cancel to the read's end " << endedMs << " ms\n";
+    EXPECT_LT(endedMs, 1000);
+    // The code had ended by itself: its results file is whole, the temperature after the padding.
+    EXPECT_NE(ReadAll(results).find("   0.0 0.0 0.0\nTEMPERATURE\nALL "), std::string::npos);
+
+    // The core as after a failed run, and the user told of the cancel.
+    EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis", "KELVANE Error"}));
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].text.rfind("Error: \nThe analysis was cancelled", 0), 0u) << prompter.asked[1].text;
+    EXPECT_EQ(core.results, nullptr);
+    EXPECT_EQ(core.ModelState() & KELCore::kStateResultBits, 0);
+    EXPECT_EQ(core.CountOf("ComputeSif"), 0);
+    EXPECT_EQ(StandinCalls().size(), 1u);
+    EXPECT_EQ(ShownStatusWindow(app, "Analysis Status"), nullptr);
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <vector>
 
+#include "ktools/io/platform.hpp"
+
 namespace KTools {
 
 std::string FileFingerprint::HashText() const
@@ -42,7 +44,7 @@ void FingerprintBuilder::Add(const char* data, std::size_t size)
     bytes_ += size;
 }
 
-std::optional<FileFingerprint> FingerprintOfFile(const std::string& path)
+std::optional<FileFingerprint> FingerprintOfFile(const std::string& path, bool stopAtCancel)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
@@ -51,6 +53,7 @@ std::optional<FileFingerprint> FingerprintOfFile(const std::string& path)
     FingerprintBuilder sum;
     std::vector<char> piece(1 << 16);
     while (in) {
+        if (stopAtCancel && CancelRequested()) throw WorkCancelled();
         in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
         sum.Add(piece.data(), static_cast<std::size_t>(in.gcount()));
     }

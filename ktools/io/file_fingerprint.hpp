@@ -38,6 +38,8 @@ private:
 };
 
 /// The fingerprint of the file at `path`, or nullopt when it is not a regular file that reads.
-std::optional<FileFingerprint> FingerprintOfFile(const std::string& path);
+/// With `stopAtCancel` the cancel poll is asked once every 64 KB piece, and a true answer throws
+/// KTools::WorkCancelled: a check of a big mesh file inside long work stops at the user's word.
+std::optional<FileFingerprint> FingerprintOfFile(const std::string& path, bool stopAtCancel = false);
 
 }  // namespace KTools

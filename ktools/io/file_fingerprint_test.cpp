@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ktools/io/atomic_file.hpp"
+#include "ktools/io/platform.hpp"
 
 namespace {
 
@@ -75,6 +76,67 @@ TEST(FileFingerprint, AnAtomicSaveKnowsTheFingerprintOfWhatItWrote)
     KTools::AtomicFile::SetWriteFaultForTest(0, 0);
     EXPECT_FALSE(KTools::FingerprintOfFile(folder.string()));
     EXPECT_FALSE(KTools::FingerprintOfFile((folder / "none.inp").string()));
+    fs::remove_all(folder);
+}
+
+int gPollsAsked = 0;
+int gStopAtPoll = 0;  ///< the question answered true first; 0 never
+bool CountingPoll() { return ++gPollsAsked >= gStopAtPoll && gStopAtPoll != 0; }
+
+// A file of 200000 bytes (four 64 KB pieces): the check that may stop asks the poll, a piece at
+// a time, and ends with the cancel; the one that may not (a save's) never asks. Unstopped, both
+// give the fingerprint of the bytes written.
+TEST(FileFingerprint, TheCheckOfAFileStopsAtTheUsersCancelWhenAskedTo)
+{
+    const fs::path folder = Folder("cancel");
+    std::string text;
+    for (int i = 0; i < 200000; ++i) text += static_cast<char>('a' + i % 23);
+    std::ofstream(folder / "mesh.inp", std::ios::binary) << text;
+    KTools::FingerprintBuilder written;
+    written.Add(text.data(), text.size());
+    struct Case {
+        const char* name;
+        bool stopAtCancel;
+        int stopAt;  ///< 0: the poll never answers true
+        bool wantCancel;
+    };
+    const Case cases[] = {
+        {"may stop, never cancelled", true, 0, false},
+        {"may stop, cancelled at the first question", true, 1, true},
+        {"may stop, cancelled after the first question", true, 2, true},
+        {"may not stop, the poll answering true", false, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gPollsAsked = 0;
+        gStopAtPoll = c.stopAt;
+        bool cancelled = false;
+        std::optional<KTools::FileFingerprint> found;
+        {
+            const KTools::CancelPollScope scope(&CountingPoll);
+            try {
+                found = KTools::FingerprintOfFile((folder / "mesh.inp").string(), c.stopAtCancel);
+            } catch (const KTools::WorkCancelled&) {
+                cancelled = true;
+            }
+        }
+        EXPECT_EQ(cancelled, c.wantCancel);
+        if (!c.stopAtCancel) {
+            EXPECT_EQ(gPollsAsked, 0);
+        }
+        if (c.wantCancel) {
+            EXPECT_EQ(gPollsAsked, c.stopAt);
+            continue;
+        }
+        if (c.stopAtCancel) {
+            EXPECT_GE(gPollsAsked, 4);
+            EXPECT_LE(gPollsAsked, 5);
+        }
+        ASSERT_TRUE(found);
+        EXPECT_EQ(*found, written.Result());
+        EXPECT_EQ(found->bytes, 200000u);
+    }
+    gStopAtPoll = 0;
     fs::remove_all(folder);
 }
 

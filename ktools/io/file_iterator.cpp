@@ -27,8 +27,8 @@ constexpr long long kMaxRun = 1 << 30;
 
 // Largest buffer size the 2n + 1 growth can reach within a signed 32-bit size.
 constexpr long long kMaxLineSize = INT_MAX;
-// Lines read between two questions to the cancel poll (a power of two).
-constexpr int kLinesPerCancelPoll = 4096;
+// Lines read between two questions to the cancel poll, as many as the other readers' records.
+constexpr int kLinesPerCancelPoll = static_cast<int>(KTools::kReadsPerCancelPoll);
 
 // What a byte is to the split: part of a token, a separator (blank, tab), or the end of the
 // scan (NUL, LF, CR, byte 255).

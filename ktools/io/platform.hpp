@@ -106,10 +106,29 @@ private:
 bool CancelRequested();
 
 /// The user's stop of a long piece of work, thrown where the work found CancelRequested true
-/// (the line reader under the text readers, the caller of RunChild, the insertion's stages).
-/// It carries nothing and is no KTools::ExceptBase, so no error handler takes it for a failure
-/// of its own; the command that installed the poll ends with it.
+/// (the line reader under the text readers, CancelCounter under the record readers, the caller
+/// of RunChild, the insertion's stages). It carries nothing and is no KTools::ExceptBase, so no
+/// error handler takes it for a failure of its own; the command that installed the poll ends
+/// with it.
 class WorkCancelled {};
+
+/// Records of a long read between two questions to the cancel poll (a power of two): often
+/// enough that a read stops within a moment of the user's word, seldom enough to cost nothing.
+inline constexpr unsigned kReadsPerCancelPoll = 4096;
+
+/// The cancel check of a reader that goes through its file record by record rather than by the
+/// line reader: Count() once a record asks the poll at the first record and then once every
+/// kReadsPerCancelPoll records, and throws WorkCancelled at a true answer.
+class CancelCounter {
+public:
+    void Count()
+    {
+        if ((count_++ & (kReadsPerCancelPoll - 1)) == 0 && CancelRequested()) throw WorkCancelled();
+    }
+
+private:
+    unsigned count_ = 0;
+};
 
 /// Starts `args[0]` (sought as FindProgram does) with `args` as its argument vector, no shell,
 /// and waits for it without a time-out. Standard input and the environment are inherited;

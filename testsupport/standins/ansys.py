@@ -120,6 +120,9 @@ def dtp_text(nodes, steps, tref):
         for nid, (x, y, z) in nodes:
             u = oracle_field.displacement(x, y, z)
             out.append("%11d  " % nid + "".join(" %26.16E" % v for v in u))
+        # nodes past the model's, for a read that takes long
+        first = max((nid for nid, _ in nodes), default=0) + 1
+        out.extend("%11d   0.0 0.0 0.0" % (first + i) for i in range(sc.results_padding()))
         out.append("TEMPERATURE")
         out.append("ALL %26.16E" % tref)
     return "\n".join(out) + "\n"

@@ -6,7 +6,8 @@ KEL_STANDIN_FAIL=1 makes it fail the way its code fails, KEL_STANDIN_NO_RESULTS=
 leave out its results file, KEL_STANDIN_SIGNAL=n makes it end by signal n (a killed or crashed
 code) right after it recorded its call, leaving no other file, and KEL_STANDIN_SLEEP=s makes it
 write its process id to standin_sleeping.pid and sleep s seconds (a long solve) before it goes
-on. Nothing here goes through a shell.
+on. KEL_STANDIN_PAD_RESULTS=n adds n displacement lines of nodes the model does not have to the
+ANSYS stand-in's results file (a long read). Nothing here goes through a shell.
 """
 import json
 import os
@@ -73,6 +74,12 @@ def fail_requested():
 
 def results_left_out():
     return os.environ.get("KEL_STANDIN_NO_RESULTS", "") == "1"
+
+
+def results_padding():
+    """KEL_STANDIN_PAD_RESULTS=n (n above 0): how many lines to add to the results; else 0."""
+    text = os.environ.get("KEL_STANDIN_PAD_RESULTS", "")
+    return int(text) if text.isdigit() else 0
 
 
 def run_bounded(args, cwd=None, time_limit=CHILD_TIME_LIMIT, stdin=subprocess.DEVNULL, env=None, errors_apart=False):

@@ -59,6 +59,7 @@ void AbaqusFilIterator::NextRecord()
 {
     record_.clear();
     if (!stream_.good()) return;
+    cancelCheck_.Count();
     std::streambuf* buffer = stream_.rdbuf();
     using Traits = std::char_traits<char>;
     try {

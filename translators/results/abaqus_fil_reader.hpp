@@ -9,6 +9,10 @@
 // read: messages go to standard output and reading goes on with the next record. Values are
 // gathered in a container of the reader's own and merged into the caller's at the end.
 //
+// The records are cut from the stream here, not by the line reader, so the iterator asks the
+// cancel poll itself, once every so many records: a cancelled read throws KTools::WorkCancelled
+// before the merge and leaves the caller's container as it was.
+//
 // Reads are not made from several threads at once: the notice about element temperatures is
 // printed once per process.
 #include <istream>
@@ -21,6 +25,7 @@
 #include "ktools/base/vec.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "ktools/io/file_iterator.hpp"
+#include "ktools/io/platform.hpp"
 
 /// Reads every results step of the stream (from its beginning) and merges it into `results`.
 /// Answers true.
@@ -56,7 +61,8 @@ public:
 
     /// Moves the stream back to its beginning, clears its state and reads the first record.
     void FirstRecord();
-    /// Reads the next record from the current position.
+    /// Reads the next record from the current position. Asks the cancel poll at the first
+    /// record and every so many records after it (KTools::CancelCounter).
     void NextRecord();
     /// True when the stream can give nothing more.
     bool AtEnd() const;
@@ -74,6 +80,7 @@ public:
 
 private:
     std::string record_;
+    KTools::CancelCounter cancelCheck_;
 };
 
 /// The reading context of one call: the iterator, the handler table, the results step state and

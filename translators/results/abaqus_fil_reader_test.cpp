@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ktools/io/platform.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/translators/results_test_support.hpp"
 
@@ -414,6 +415,116 @@ TEST(AbaqusFilReader, MutatedFilesGiveOnlyDocumentedMessages)
     std::string line;
     while (std::getline(lines, line))
         ASSERT_TRUE(known.count(line) == 1 || line.rfind("J-integral: ", 0) == 0) << line;
+}
+
+// ----- The user's Cancel during a long read -----
+
+int gFilPollsAsked = 0;
+int gFilStopAtPoll = 0;  ///< the question answered true first; 0 never
+bool FilCountingPoll() { return ++gFilPollsAsked >= gFilStopAtPoll && gFilStopAtPoll != 0; }
+
+// Two increments of 2600 nodes each, node n of increment k displaced by
+// (n / 1000, -k n / 500, 0.5 + n + k): more records than a read takes between two questions to
+// the poll, so a read that asks at all asks more than once.
+constexpr int kLongNodes = 2600;
+
+KTools::Vec3D LongDisplacement(int node, int increment)
+{
+    return {node / 1000.0, -increment * node / 500.0, 0.5 + node + increment};
+}
+
+std::string LongStream()
+{
+    std::string s = Record(1921, {A("ABAQUS"), A("6.14"), A("01-Jan"), A("12:00"), I(1), I(20), D(1.0)});
+    for (int k = 1; k <= 2; ++k) {
+        s += IncrementStart(1, k);
+        for (int n = 1; n <= kLongNodes; ++n) {
+            const KTools::Vec3D u = LongDisplacement(n, k);
+            s += Record(101, {I(n), D(u.x), D(u.y), D(u.z)});
+        }
+        s += Record(2001, {});
+    }
+    return s;
+}
+
+TEST(AbaqusFilReader, ACancelEndsTheReadAndLeavesTheCallersResultsAsTheyWere)
+{
+    const std::string text = Lines(LongStream(), "\n");
+    enum class Entry { kRead, kStep, kScan };
+    struct Case {
+        const char* name;
+        Entry entry;
+        bool poll;
+        int stopAt;  ///< 0: the poll never answers true
+    };
+    const Case cases[] = {
+        {"read, no poll", Entry::kRead, false, 0},
+        {"read, never cancelled", Entry::kRead, true, 0},
+        {"read, cancelled at the first question", Entry::kRead, true, 1},
+        {"read, cancelled after the first question", Entry::kRead, true, 2},
+        {"step read, never cancelled", Entry::kStep, true, 0},
+        {"step read, cancelled after the first question", Entry::kStep, true, 2},
+        {"scan, never cancelled", Entry::kScan, true, 0},
+        {"scan, cancelled after the first question", Entry::kScan, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // What the caller held before: one value of another step, and a list of steps.
+        FemResults results;
+        results.AddVector(7, kNodal, FemResults::kDisplacement, KTools::Vec3D(1.0, 2.0, 3.0), ResultsId{9, 9});
+        const auto before = DumpOf(results);
+        KTools::List<ResultsId> steps;
+        steps.Append(ResultsId{9, 9});
+        gFilPollsAsked = 0;
+        gFilStopAtPoll = c.stopAt;
+        bool cancelled = false;
+        {
+            const KTools::CancelPollScope scope(c.poll ? &FilCountingPoll : nullptr);
+            std::istringstream in(text);
+            try {
+                if (c.entry == Entry::kRead) ReadAbaqusFilResults(in, results);
+                if (c.entry == Entry::kStep) ReadAbaqusFilResultsStep(in, results, ResultsId{1, 2}, ResultsId{1, 0});
+                if (c.entry == Entry::kScan) ScanAbaqusFilResults(in, steps);
+            } catch (const KTools::WorkCancelled&) {
+                cancelled = true;
+            }
+        }
+        EXPECT_EQ(cancelled, c.stopAt != 0);
+        if (c.poll) {
+            // Asked, but not once a value: a few questions for the read's 5000-odd records.
+            EXPECT_GE(gFilPollsAsked, c.stopAt != 0 ? c.stopAt : 2);
+            EXPECT_LE(gFilPollsAsked, 5);
+        }
+        if (cancelled) {
+            EXPECT_EQ(DumpOf(results), before);
+            ASSERT_EQ(steps.Count(), 1);
+            EXPECT_EQ(steps[0], (ResultsId{9, 9}));
+            continue;
+        }
+        if (c.entry == Entry::kScan) {
+            ASSERT_EQ(steps.Count(), 2);
+            EXPECT_EQ(steps[0], (ResultsId{1, 1}));
+            EXPECT_EQ(steps[1], (ResultsId{1, 2}));
+            EXPECT_EQ(DumpOf(results), before);
+            continue;
+        }
+        // Every value the fixture wrote, as its 16 digits give it back, and the caller's own.
+        EXPECT_EQ(results.GetVector(7, kNodal, FemResults::kDisplacement, ResultsId{9, 9}), KTools::Vec3D(1.0, 2.0, 3.0));
+        const int first = c.entry == Entry::kStep ? 2 : 1;
+        for (int k = first; k <= 2; ++k) {
+            const ResultsId key = c.entry == Entry::kStep ? ResultsId{1, 0} : ResultsId{1, k};
+            for (int n = 1; n <= kLongNodes; ++n) {
+                const KTools::Vec3D u = LongDisplacement(n, k);
+                ASSERT_TRUE(results.HasResult(n, kNodal, FemResults::kDisplacement, key)) << n;
+                const KTools::Vec3D v = results.GetVector(n, kNodal, FemResults::kDisplacement, key);
+                ASSERT_EQ(v.x, Written(u.x)) << n;
+                ASSERT_EQ(v.y, Written(u.y)) << n;
+                ASSERT_EQ(v.z, Written(u.z)) << n;
+            }
+        }
+        EXPECT_EQ(DumpOf(results).size(), 1u + (c.entry == Entry::kStep ? 1u : 2u) * kLongNodes);
+    }
+    gFilStopAtPoll = 0;
 }
 
 }  // namespace

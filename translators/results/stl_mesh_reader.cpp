@@ -219,7 +219,10 @@ bool ReadStlBinary(std::istream& /*stream*/, KTools::FemModel& model, const KToo
     in.seekg(84);
     StlMeshBuilder builder(model, fileName);
     unsigned char record[50];
+    // A file of millions of facets stops at the user's word; the model is built only at the end.
+    KTools::CancelCounter cancelCheck;
     for (std::uint32_t f = 0; f < count; ++f) {
+        cancelCheck.Count();
         if (!in.read(reinterpret_cast<char*>(record), 50))
             throw StlReadError(fileName, KTools::String("the file ends inside facet ") + std::to_string(f + 1).c_str());
         std::vector<int> ids;

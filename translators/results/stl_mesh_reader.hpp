@@ -38,6 +38,7 @@ bool ReadStlAscii(std::istream& stream, KTools::FemModel& model, const KTools::S
 
 /// Opens `fileName` in binary mode and reads it; `stream` is not used. Returns true; throws
 /// StlReadError (model unchanged) when the file cannot be opened or ends before its facets.
+/// Asks the cancel poll every so many facets; a cancel throws KTools::WorkCancelled, model unchanged.
 bool ReadStlBinary(std::istream& stream, KTools::FemModel& model, const KTools::String& fileName);
 
 /// The reading state of one STL read.

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "ktools/io/platform.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
@@ -416,6 +417,81 @@ TEST(StlMeshReader, BatteryEndsInAModelOrTheReadError)
             EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
         }
     }
+}
+
+// ----- The user's Cancel during a long binary read -----
+
+int gStlPollsAsked = 0;
+int gStlStopAtPoll = 0;  ///< the question answered true first; 0 never
+bool StlCountingPoll() { return ++gStlPollsAsked >= gStlStopAtPoll && gStlStopAtPoll != 0; }
+
+// 5000 separate triangles, triangle i at (i, 0, 0), (i + 0.25, 1, 0), (i, 0, 1.5): values a
+// float holds exactly, and more facets than the reader takes between two questions to the poll.
+constexpr int kLongFacets = 5000;
+
+Tri LongTriangle(int i) { return Tri{{{1.0 * i, 0.0, 0.0}, {i + 0.25, 1.0, 0.0}, {1.0 * i, 0.0, 1.5}}}; }
+
+TEST(StlMeshReader, ACancelEndsABinaryReadAndLeavesTheModelAsItWas)
+{
+    std::vector<Tri> tris;
+    for (int i = 0; i < kLongFacets; ++i) tris.push_back(LongTriangle(i));
+    const std::string path = Write("long.stl", BinaryStl(tris));
+    ASSERT_FALSE(ProbeStlFormat(path.c_str()));
+    struct Case {
+        const char* name;
+        bool poll;
+        int stopAt;  ///< 0: the poll never answers true
+    };
+    const Case cases[] = {
+        {"no poll", false, 0},
+        {"never cancelled", true, 0},
+        {"cancelled at the first question", true, 1},
+        {"cancelled after the first question", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gStlPollsAsked = 0;
+        gStlStopAtPoll = c.stopAt;
+        FemModel model;
+        bool cancelled = false;
+        {
+            const KTools::CancelPollScope scope(c.poll ? &StlCountingPoll : nullptr);
+            std::ifstream unused;
+            try {
+                ReadStlBinary(unused, model, path.c_str());
+            } catch (const KTools::WorkCancelled&) {
+                cancelled = true;
+            }
+        }
+        EXPECT_EQ(cancelled, c.stopAt != 0);
+        if (c.poll) {
+            // Asked, but not once a facet.
+            EXPECT_GE(gStlPollsAsked, c.stopAt != 0 ? c.stopAt : 2);
+            EXPECT_LE(gStlPollsAsked, 5);
+        }
+        if (cancelled) {
+            EXPECT_EQ(model.nodes.Count(), 0);
+            EXPECT_EQ(model.elems.Count(), 0);
+            continue;
+        }
+        // Every corner the fixture wrote, facet by facet.
+        ASSERT_EQ(model.elems.Count(), kLongFacets);
+        EXPECT_EQ(model.nodes.Count(), 3 * kLongFacets);
+        for (int i = 0; i < kLongFacets; ++i) {
+            const FemModel::Elem* elem = model.FindElem(i + 1);
+            ASSERT_NE(elem, nullptr) << i;
+            ASSERT_EQ(elem->nodes.Count(), 3) << i;
+            const Tri t = LongTriangle(i);
+            for (int k = 0; k < 3; ++k) {
+                const FemModel::Node* node = model.FindNode(elem->nodes[k]);
+                ASSERT_NE(node, nullptr) << i;
+                ASSERT_EQ(node->position.x, t.p[k][0]) << i;
+                ASSERT_EQ(node->position.y, t.p[k][1]) << i;
+                ASSERT_EQ(node->position.z, t.p[k][2]) << i;
+            }
+        }
+    }
+    gStlStopAtPoll = 0;
 }
 
 }  // namespace

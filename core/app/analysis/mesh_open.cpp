@@ -302,16 +302,25 @@ void KELCore::ReadResponse(const String& fileName, bool renumber)
     results = std::make_unique<KTools::FemResults>();
     std::unique_ptr<CodeWrapper> wrapper = CodeWrapper::Create(modelType);
     if (!wrapper) return;
+    // A read that fails or that the user cancels leaves no results and no bit that says there
+    // are some; the cancel goes on as itself, not as a file that could not be read.
+    const auto dropResults = [this] {
+        results.reset();
+        modelState &= ~kStateResultBits;
+    };
     try {
         results = wrapper->ReadResponse(fileName, model.get(), &modelState, this, renumber);
+    } catch (const CancelException&) {
+        dropResults();
+        throw;
     } catch (const KTools::ExceptBase& e) {
         // The reader's own reason ("the file holds no results") stays with the file's error.
-        results.reset();
+        dropResults();
         FileReadError error(fileName);
         error.reason = e.reason;
         throw error;
     } catch (...) {
-        results.reset();
+        dropResults();
         throw FileReadError(fileName);
     }
     analysisMeta->rsltFile = fileName;
@@ -333,9 +342,16 @@ void KELCore::ReadModalResponse(const String& steadyFileName, const String& moda
     CheckOpens(modalFileName);
     results = std::make_unique<KTools::FemResults>();
     std::unique_ptr<CodeWrapper> wrapper = CodeWrapper::Create(modelType);
-    if (wrapper)
+    if (!wrapper) return;
+    try {
         results = wrapper->ReadModalResponse(steadyFileName, modalFileName, model.get(), &modelState, this,
                                              mapToSubmodel);
+    } catch (...) {
+        // As a failed or cancelled ReadResponse: no results, no bit that says there are some.
+        results.reset();
+        modelState &= ~kStateResultBits;
+        throw;
+    }
 }
 
 void KELCore::ReadCIData(const String& fileName, List<KTools::Vec3D>& points, List<List<double>>& values,

@@ -43,6 +43,7 @@ using KTools::String;
 // What the stand-in wrapper's result and contour-integral readers do.
 std::function<std::unique_ptr<KTools::FemResults>()> g_response;
 bool g_ciThrows = false;
+int g_modalThrows = 0;  ///< the modal reader throws: 1 an error, 2 the user's cancel
 
 class DeckWrapper : public KelTest::NullCodeWrapper {
 public:
@@ -58,6 +59,13 @@ public:
     {
         *flags |= KELCore::kStateDisplacements;
         return g_response();
+    }
+    FemResultsPtr ReadModalResponse(const String&, const String&, FemModel*, int* flags, KELCore*, bool) override
+    {
+        *flags |= KELCore::kStateDisplacements;
+        if (g_modalThrows == 1) throw std::runtime_error("unreadable");
+        if (g_modalThrows == 2) throw KTools::WorkCancelled();
+        return nullptr;
     }
     void ReadCIData(const String&, FemModel*, KELCore*, List<KTools::Vec3D>& points, List<List<double>>& values,
                     bool) override
@@ -94,6 +102,7 @@ struct Fixture {
         KCore::CodeWrapper::SetFactory(&MakeDeckWrapper);
         g_response = [] { return std::make_unique<KTools::FemResults>(); };
         g_ciThrows = false;
+        g_modalThrows = 0;
     }
     ~Fixture()
     {
@@ -449,7 +458,46 @@ TEST(ReadResponse, ReplacesTheResultsAndNamesTheFileOrLeavesNoneOnFailure)
     const String other = f.File("s.dat", "results");
     EXPECT_EQ(CodeOf([&] { f.core.ReadResponse(other, true); }), KCore::FileReadError::kCode);
     EXPECT_FALSE(f.core.results);
+    EXPECT_EQ(f.core.ModelState() & KELCore::kStateDisplacements, 0);
     EXPECT_EQ(f.core.analysisMeta->rsltFile, rst);
+}
+
+// The user's Cancel inside the results reader ends the command with the cancel itself, and the
+// core is left as by a failed read: no results, no displacement bit, the last file's name.
+TEST(ReadResponse, ACancelledReadEndsWithTheCancelAndLeavesNoResults)
+{
+    Fixture f;
+    f.Open(f.File("brick.inp", BrickDeck(kSteel)));
+    const String rst = f.File("r.dat", "results");
+    f.core.ReadResponse(rst, true);
+    ASSERT_NE(f.core.ModelState() & KELCore::kStateDisplacements, 0);
+    g_response = []() -> std::unique_ptr<KTools::FemResults> { throw KTools::WorkCancelled(); };
+    EXPECT_THROW(f.core.ReadResponse(f.File("s.dat", "results"), true), KELCore::CancelException);
+    EXPECT_FALSE(f.core.results);
+    EXPECT_EQ(f.core.ModelState() & KELCore::kStateResultBits, 0);
+    EXPECT_EQ(f.core.analysisMeta->rsltFile, rst);
+}
+
+TEST(ReadModalResponse, AFailedOrCancelledReadLeavesNoResultsAndPassesItsErrorOn)
+{
+    Fixture f;
+    f.Open(f.File("brick.inp", BrickDeck(kSteel)));
+    const String steady = f.File("s.rst", "x");
+    const String modal = f.File("m.rst", "x");
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "failed");
+        f.core.ReadResponse(f.File("r.dat", "results"), true);
+        ASSERT_NE(f.core.ModelState() & KELCore::kStateDisplacements, 0);
+        g_modalThrows = cancel ? 2 : 1;
+        if (cancel) {
+            EXPECT_THROW(f.core.ReadModalResponse(steady, modal, true), KELCore::CancelException);
+        } else {
+            EXPECT_THROW(f.core.ReadModalResponse(steady, modal, true), std::runtime_error);
+        }
+        g_modalThrows = 0;
+        EXPECT_FALSE(f.core.results);
+        EXPECT_EQ(f.core.ModelState() & KELCore::kStateResultBits, 0);
+    }
 }
 
 TEST(ReadResponse, WithoutWrapperGivesEmptyResultsAndKeepsTheFileName)
