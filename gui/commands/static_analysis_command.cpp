@@ -118,7 +118,7 @@ void RunStaticAnalysis(KelvaneObject& app)
             failure = ExceptionMessageOf(error);
             failed = true;
         } catch (const KELCore::CancelException&) {
-            const char* cancelled = KTools::Translate("The analysis was cancelled: the analysis program was ended.");
+            const char* cancelled = KTools::Translate("The analysis was cancelled; no results were kept.");
             failure = status.StopText(cancelled).c_str();
             failed = true;
         } catch (const std::exception& error) {

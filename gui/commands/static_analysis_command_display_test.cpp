@@ -640,7 +640,7 @@ TEST_F(StaticAnalysisCommandTest, DuringALongSolveTheWindowRepaintsAndCancelEnds
     // The core as after a failed run, and the user told why.
     EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis", "KELVANE Error"}));
     ASSERT_EQ(prompter.asked.size(), 2u);
-    EXPECT_EQ(prompter.asked[1].text, "Error: \nThe analysis was cancelled: the analysis program was ended.");
+    EXPECT_EQ(prompter.asked[1].text, "Error: \nThe analysis was cancelled; no results were kept.");
     EXPECT_EQ(core.results, nullptr);
     EXPECT_EQ(core.ModelState() & KELCore::kStateResultBits, 0);
     EXPECT_NE(core.ModelState() & KELCore::kStateChanged, 0);
