@@ -120,7 +120,7 @@ KelVerify::JobCase CreasedBarJob(const std::string& dir, const CreaseCase& c)
     job.deck = (std::filesystem::path(dir) / "creased_bar.inp").string();
     std::ofstream(job.deck, std::ios::binary) << KelTest::TensionBoxDeckHex20(box, 8, 8, 16);
     job.outputDir = dir;
-    job.jobName = "creased_bar";
+    job.jobName = "creased_bar_cracked";
     job.stress = kSigma;
     job.crackType = 3;  // the ellipse in local z = 0; the body keeps the part below its top face
     job.dimensions = {kA, kA};

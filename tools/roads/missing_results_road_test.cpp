@@ -104,9 +104,10 @@ std::vector<Case> Cases()
         {"analysis without kelvane.ini",
          {{"standins/cube_tension.inp", "cube.inp"}},
          {openCube,
-          {"RunAnalysis(model_type=ABAQUS, file_name='cube.fdb', command='\"abaqus\" job=cube -interactive -analysis')",
-           "kel.RunAnalysis(model_type='ABAQUS', file_name='cube.fdb', command='\"abaqus\" job=cube -interactive "
-           "-analysis')"}},
+          {"RunAnalysis(model_type=ABAQUS, file_name='cube_run.fdb', command='\"abaqus\" job=cube_run -interactive "
+           "-analysis')",
+           "kel.RunAnalysis(model_type='ABAQUS', file_name='cube_run.fdb', command='\"abaqus\" job=cube_run "
+           "-interactive -analysis')"}},
          "Error running ABAQUS: the results script writeDtpFile.py ended with exit status 1:\nTraceback",
          false,
          {"\nTypeError: unsupported operand type(s) for >>",
