@@ -2,6 +2,7 @@
 // themselves, so every expectation below is read off the input.
 #include "gui/base/rle_decoder.hpp"
 
+#include <array>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -86,6 +87,42 @@ TEST(RleDecoder, CutArrayDecodesWhatItHolds)
     const KelGui::RlePicture none = DecodeRle(empty, sizeof empty, true);
     EXPECT_EQ(none.width, 0);
     EXPECT_TRUE(none.pixels.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures drawn in code come back pixel for pixel; a picture of one colour is a run of 255
+// and one of 1 (256 pixels), and a pixel that differs from its neighbours is a run of its own.
+TEST(RleIconData, DrawnPicturesDecodeToTheirPixels)
+{
+    using Pixel = std::array<unsigned char, 4>;
+    struct Case {
+        const char* name;
+        Pixel (*paint)(int, int);
+    } cases[] = {
+        {"one colour", [](int, int) { return Pixel{10, 20, 30, 255}; }},
+        {"stripes", [](int x, int) { return x % 2 ? Pixel{255, 0, 0, 255} : Pixel{0, 0, 0, 0}; }},
+        {"one dot", [](int x, int y) { return x == 7 && y == 3 ? Pixel{1, 2, 3, 4} : Pixel{9, 9, 9, 9}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<unsigned char> data = KelGui::RleIconData(c.paint);
+        const KelGui::RlePicture picture = DecodeRle(data.data(), data.size(), false);
+        ASSERT_EQ(picture.width, 16);
+        ASSERT_EQ(picture.height, 16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const Pixel p = c.paint(x, y);
+                EXPECT_EQ(picture.pixels[y * 16 + x], PackColour(p[0], p[1], p[2], p[3])) << x << ", " << y;
+            }
+    }
+    EXPECT_EQ(KelGui::RleIconData(cases[0].paint),
+              (std::vector<unsigned char>{0, 16, 16, 255, 10, 20, 30, 255, 1, 10, 20, 30, 255}));
+    // The dot: 3 rows and 7 pixels before it, the dot, and the 248 after it.
+    EXPECT_EQ(KelGui::RleIconData(cases[2].paint),
+              (std::vector<unsigned char>{0, 16, 16, 55, 9, 9, 9, 9, 1, 1, 2, 3, 4, 200, 9, 9, 9, 9}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/base/rle_decoder.hpp"
 #include "gui/kit/ask_file.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_icons.hpp"
@@ -52,29 +53,7 @@ constexpr Pixel kClear = {0, 0, 0, 0};
 constexpr Pixel kInk = {20, 40, 110, 255};
 constexpr Pixel kFace = {170, 195, 230, 255};
 
-// A 16 x 16 picture in the run-length form of KELRleIcon, from a colour per pixel.
-template <class Paint>
-std::vector<unsigned char> RleIconData(Paint paint)
-{
-    std::vector<unsigned char> data = {0, 16, 16};
-    Pixel run{};
-    int count = 0;
-    auto flush = [&] {
-        if (count == 0) return;
-        data.push_back(static_cast<unsigned char>(count));
-        data.insert(data.end(), run.begin(), run.end());
-        count = 0;
-    };
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) {
-            const Pixel pixel = paint(x, y);
-            if (count > 0 && (pixel != run || count == 255)) flush();
-            run = pixel;
-            ++count;
-        }
-    flush();
-    return data;
-}
+using KelGui::RleIconData;
 
 // An arrow from the middle towards (dx, dy): the direction the eye looks from.
 std::vector<unsigned char> ArrowIcon(int dx, int dy)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/display_object.hpp"
+#include "gui/base/rle_decoder.hpp"
 #include "gui/commands/logic/camera_motions.hpp"
 #include "gui/commands/logic/image_writers.hpp"
 #include "gui/kit/ask_file.hpp"
@@ -117,29 +118,7 @@ const CursorBits& MeasureCursorBits()
     return bits;
 }
 
-// A 16 x 16 picture in the run-length form of KELRleIcon, from a colour per pixel.
-template <class Paint>
-std::vector<unsigned char> RleIconData(Paint paint)
-{
-    std::vector<unsigned char> data = {0, 16, 16};
-    std::array<unsigned char, 4> run{};
-    int count = 0;
-    auto flush = [&] {
-        if (count == 0) return;
-        data.push_back(static_cast<unsigned char>(count));
-        data.insert(data.end(), run.begin(), run.end());
-        count = 0;
-    };
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) {
-            const std::array<unsigned char, 4> pixel = paint(x, y);
-            if (count > 0 && (pixel != run || count == 255)) flush();
-            run = pixel;
-            ++count;
-        }
-    flush();
-    return data;
-}
+using KelGui::RleIconData;
 
 constexpr std::array<unsigned char, 4> kClear = {0, 0, 0, 0};
 constexpr std::array<unsigned char, 4> kInk = {20, 40, 110, 255};
