@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include <unistd.h>
@@ -155,6 +156,25 @@ protected:
             dc.drawArea(widget, 0, 0, widget->getWidth(), widget->getHeight(), 0, 0);
         }
         image.restore();
+    }
+
+    /// The screen as the user sees it over the rectangle that holds both top windows `a` and `b`
+    /// (a pop-up and the window under it, say), cut at the screen's top left corner.
+    std::unique_ptr<FX::FXPNGImage> CaptureScreenAround(const FX::FXWindow* a, const FX::FXWindow* b)
+    {
+        const int x0 = std::max(0, std::min(a->getX(), b->getX()));
+        const int y0 = std::max(0, std::min(a->getY(), b->getY()));
+        const int x1 = std::max(a->getX() + a->getWidth(), b->getX() + b->getWidth());
+        const int y1 = std::max(a->getY() + a->getHeight(), b->getY() + b->getHeight());
+        auto shot = std::make_unique<FX::FXPNGImage>(app, nullptr, FX::IMAGE_KEEP, x1 - x0, y1 - y0);
+        shot->create();
+        {
+            FX::FXDCWindow dc(shot.get());
+            dc.clipChildren(false);
+            dc.drawArea(app->getRootWindow(), x0, y0, x1 - x0, y1 - y0, 0, 0);
+        }
+        shot->restore();
+        return shot;
     }
 
     /// Keeps the pixels of `image` as `file` (PNG) in the working folder.

@@ -174,19 +174,7 @@ TEST_F(SifComputationDisplayTest, CancelDuringTheComputationLeavesTheSifsAsBefor
         KELStatusMessage* status = ShownStatusWindow(app, kStatusTitle);
         shown = status != nullptr;
         if (status == nullptr) return;
-        const int x0 = std::max(0, std::min(main->getX(), status->getX()));
-        const int y0 = std::max(0, std::min(main->getY(), status->getY()));
-        const int x1 = std::max(main->getX() + main->getWidth(), status->getX() + status->getWidth());
-        const int y1 = std::max(main->getY() + main->getHeight(), status->getY() + status->getHeight());
-        FX::FXPNGImage shot(app, nullptr, FX::IMAGE_KEEP, x1 - x0, y1 - y0);
-        shot.create();
-        {
-            FX::FXDCWindow dc(&shot);
-            dc.clipChildren(false);
-            dc.drawArea(app->getRootWindow(), x0, y0, x1 - x0, y1 - y0, 0, 0);
-        }
-        shot.restore();
-        Keep(shot, "sif_status_over_main_window.png");
+        Keep(*CaptureScreenAround(main, status), "sif_status_over_main_window.png");
         ASSERT_EQ(status->lines.Count(), 1);
         EXPECT_STREQ(status->lines[0]->getText().text(), "Computing SIFs ...");
         FX::FXButton* cancel = FindButton(status, "Cancel");

@@ -600,21 +600,9 @@ TEST_F(StaticAnalysisCommandTest, DuringALongSolveTheWindowRepaintsAndCancelEnds
         KELStatusMessage* status = ShownStatusWindow(app, "Analysis Status");
         statusShown = status != nullptr;
         if (status != nullptr) {
-            // The screen where the two windows lie.
-            const int x0 = std::max(0, std::min(main->getX(), status->getX()));
-            const int y0 = std::max(0, std::min(main->getY(), status->getY()));
-            const int x1 = std::max(main->getX() + main->getWidth(), status->getX() + status->getWidth());
-            const int y1 = std::max(main->getY() + main->getHeight(), status->getY() + status->getHeight());
-            FX::FXPNGImage shot(app, nullptr, FX::IMAGE_KEEP, x1 - x0, y1 - y0);
-            shot.create();
-            {
-                FX::FXDCWindow dc(&shot);
-                dc.clipChildren(false);
-                dc.drawArea(app->getRootWindow(), x0, y0, x1 - x0, y1 - y0, 0, 0);
-            }
-            shot.restore();
-            // In the build folder: the run changed the working directory.
-            Keep(shot, (startDir / "analysis_status_over_main_window.png").string());
+            // The screen where the two windows lie, kept in the build folder: the run changed
+            // the working directory.
+            Keep(*CaptureScreenAround(main, status), (startDir / "analysis_status_over_main_window.png").string());
         }
         exposed = Clock::now();
         KelTest::ExposeWindow(probe);
