@@ -332,6 +332,23 @@ void LabelToSurface(FemModel& model, const String& label)
 
 int VersionFlag() { return KTools::Settings::Instance().ReadInt(kAbaqusSettingsSection, "version", 0); }
 
+// Whether the settings give [kel_abaqus] version at all: without it the results script takes
+// its Python 2 form by default, which an ABAQUS whose Python is Python 3 cannot run, and that
+// shows only after the solve. The user hears of it before the solve instead.
+void WarnOfUnsetVersion(const AbaqusOutOptions& options, int version)
+{
+    if (!DtpScriptIsPython2(options, version)) return;
+    const KTools::Settings& settings = KTools::Settings::Instance();
+    const String unset("\x01");
+    if (settings.ReadString(kAbaqusSettingsSection, "version", unset) != unset) return;
+    const String file = settings.FilePath();
+    KTools::Logger::Instance().Warning(
+        KTools::Translate("[kel_abaqus] version is not set (settings file %s): writeDtpFile.py is written in its "
+                          "Python 2 form, which an ABAQUS whose Python is Python 3 cannot run after the solve; "
+                          "set version=1 in that section for such an ABAQUS, version=0 to keep this form"),
+        file.IsEmpty() ? "none" : file.CStr());
+}
+
 // A program's standard error as it goes into a message: without its trailing blanks and line
 // ends, and only its end when it is long (a traceback ends with the error that matters).
 String ErrorTextOf(const std::string& errors)
@@ -1004,6 +1021,7 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
     String postCommand;
     List<String> postArgs;
     const int version = VersionFlag();
+    WarnOfUnsetVersion(*options, version);
     WriteAbaqusDtpScript(deck.StripExtension(), *options, postCommand, postArgs, version);
     // The recorded text names the program whole, quoted as the job command does: a path with a
     // blank would otherwise read as two words. The words themselves are what runs.

@@ -238,12 +238,14 @@ int KclParser::NextByte()
         held_ = kNoChar;
         return c;
     }
+    // The byte after a CR is itself read as a line end may be: CR CR is two line ends.
+    int c = kNoChar;
     if (lineEndHeld_ != kNoChar) {
-        const int c = lineEndHeld_;
+        c = lineEndHeld_;
         lineEndHeld_ = kNoChar;
-        return c;
+    } else {
+        c = DecodedByte();
     }
-    const int c = DecodedByte();
     if (c != '\r') return c;
     // CR LF and a lone CR end a line as LF does.
     const int next = DecodedByte();

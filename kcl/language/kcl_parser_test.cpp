@@ -183,6 +183,9 @@ TEST(KclParser, RecordsAreUtf8OrUtf16TextAndAnyOtherByteIsAnErrorAtItsPlace)
         // Every line end counts a line: LF, CR LF and a lone CR.
         {"Foo()\rBar(x=@)\rBaz()", {"1 Foo", "error Expecting a parameter value: = @2:7", "1 Baz"}},
         {"Foo()\r\n\r\nBar(x=@)", {"1 Foo", "error Expecting a parameter value: = @3:7"}},
+        // A blank line on a CR-only record is two CRs in a row: two line ends.
+        {"Foo()\r\rBar(x=@)", {"1 Foo", "error Expecting a parameter value: = @3:7"}},
+        {"Foo()\r\r\r\rBar(x=@)", {"1 Foo", "error Expecting a parameter value: = @5:7"}},
         {"# a\r# b\n", {"4 # a\n", "4 # b\n"}},
     };
     for (const auto& c : cases) EXPECT_EQ(ParsePlaced(c.bytes), c.expected) << "input: " << c.bytes;
