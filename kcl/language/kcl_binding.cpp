@@ -230,6 +230,12 @@ void KclPlayback::BindParameters(const String& commandName, const List<String>& 
             v = QuotedListToEscapedList(v);
             t = kKclStringList;
         }
+        // A list of words takes single-quoted elements as every other list of texts does; they
+        // hold no escapes, so a backslash or comma in one is escaped for the list's split.
+        if (t == kKclSingleQuotedStringList && d.type == kKclStringList) {
+            v = SingleQuotedListToEscapedList(v);
+            t = kKclStringList;
+        }
         if (t == kKclSingleQuotedStringList && d.type == kKclSingleQuotedStringList) {
             std::string kept;
             for (const char* p = v.CStr(); *p; ++p)
@@ -328,6 +334,19 @@ String KclPlayback::QuotedListToEscapedList(const String& text)
         } else {
             out += c;
         }
+    }
+    return Text(out);
+}
+
+String KclPlayback::SingleQuotedListToEscapedList(const String& text)
+{
+    std::string out;
+    bool inQuotes = false;
+    for (const char* p = text.CStr(); *p; ++p) {
+        const char c = *p;
+        if (c == '\'') inQuotes = !inQuotes;
+        else if (inQuotes && (c == '\\' || c == ',')) (out += '\\') += c;
+        else out += c;
     }
     return Text(out);
 }

@@ -606,6 +606,25 @@ TEST(KclPlaybackText, SplitEscapedListGivesOneElementPerQuotedText)
     }
 }
 
+TEST(KclBinding, AListOfWordsTakesSingleQuotedTextsAsTheyAreWritten)
+{
+    // Single quotes hold no escapes: each element is the text between its quotes.
+    const struct {
+        const char* statement;
+        List<String> words;
+    } cases[] = {
+        {R"(TestCommand(words=['a', 'b']))", {"a", "b"}},
+        {R"(TestCommand(words=['a,b', 'c']))", {"a,b", "c"}},
+        {R"(TestCommand(words=['x"y', ',']))", {R"(x"y)", ","}},
+        {R"(TestCommand(words=['']))", {""}},
+    };
+    for (const auto& c : cases) {
+        KclTestCommand cmd;
+        Play(cmd, c.statement);
+        EXPECT_EQ(Texts(cmd.words), Texts(c.words)) << c.statement;
+    }
+}
+
 TEST(KclPlaybackText, PointAndCheckLists)
 {
     const List<Vec3D> points = KclPlayback::ParseVec3DList("1,2,3:4:5,6,7,8:");

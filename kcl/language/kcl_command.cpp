@@ -67,6 +67,17 @@ KclParamDesc::KclParamDesc(const String& paramName, KclValueType valueType, bool
 {
 }
 
+KTools::String KclUnknownWord::AllowedWords() const
+{
+    KTools::String out;
+    if (words == nullptr) return out;
+    for (int i = 0; i < words->Count(); ++i) {
+        if (i > 0) out += ", ";
+        out += (*words)[i].word;
+    }
+    return out;
+}
+
 KclParamDesc::KclParamDesc(const KclParamDesc& other)
     : name(other.name),
       type(other.type),

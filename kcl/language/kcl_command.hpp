@@ -242,6 +242,25 @@ std::ostream& WriteListValue(std::ostream& out, const KTools::List<KTools::List<
 std::ostream& WriteListValue(std::ostream& out, const KTools::List<KTools::List<double>>& list);
 std::ostream& WriteListValue(std::ostream& out, const KTools::List<KTools::List<KTools::String>>& list);
 
+/// A word that its parameter's word table lacks, refused by the command that reads it: the
+/// playback places it at the parameter, with a caret, and lists the words the parameter takes,
+/// as it does for a misspelled keyword. Errors of the command families derive from it beside
+/// their own format errors.
+class KclUnknownWord {
+public:
+    KclUnknownWord(const char* keyword, const KTools::String& word, const KParams::WordTable* words)
+        : keyword(keyword), word(word), words(words)
+    {
+    }
+    virtual ~KclUnknownWord() = default;
+    /// "M_INTEGRAL, DISP_CORR, VCCT": every word of the table once, in its order.
+    KTools::String AllowedWords() const;
+
+    KTools::String keyword;
+    KTools::String word;
+    const KParams::WordTable* words = nullptr;
+};
+
 /// The descriptor of a parameter-table row whose statement value goes to `field` of `args`: the
 /// value type and storage follow from the field's type; the default is the field's value now
 /// (`defaultWord` instead, when given, for a word), and a list's default is the field itself,

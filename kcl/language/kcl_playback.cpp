@@ -158,6 +158,14 @@ bool KclPlayback::ExecuteCommand(KclStatement& statement)
     } catch (const SectionText::SectionReadError& error) {
         status = 3;
         lines = ErrorLines("Parameter Error: ", Indented(error.what()));
+        // A word its parameter lacks is placed at the parameter, with the words it takes.
+        if (const auto* word = dynamic_cast<const KclUnknownWord*>(&error)) {
+            const KTools::String allowed = word->AllowedWords();
+            if (!allowed.IsEmpty()) lines.Append(Indented(KTools::String::Format("%s takes one of: %s",
+                                                                                 word->keyword.CStr(), allowed.CStr())));
+            for (int i = 0; i < statement.paramNames.Count(); ++i)
+                if (statement.paramNames[i] == word->keyword) StopAtParameter(command, lines, statement, i);
+        }
     } catch (const KTools::ExceptBase& error) {
         status = 5;
         lines = ErrorLines("Error: ", ExceptionMessageOf(error));

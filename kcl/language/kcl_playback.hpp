@@ -134,6 +134,8 @@ public:
     /// The stored text of a list of double-quoted texts with the quotes dropped and the commas
     /// inside them escaped by a backslash; other escape pairs are copied as they are.
     static KTools::String QuotedListToEscapedList(const KTools::String& text);
+    /// The same for a list of single-quoted texts, which hold no escapes.
+    static KTools::String SingleQuotedListToEscapedList(const KTools::String& text);
     /// Splits at commas not escaped by a backslash: one element per unescaped comma plus one
     /// (so the empty text is one empty element); "\," gives a comma and every other escape
     /// pair is decoded as by Unescape, so that each element is its quoted text's own.

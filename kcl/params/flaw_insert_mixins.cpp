@@ -24,7 +24,7 @@ int CodeOf(P::TemplateRow row, const String& text)
 {
     const P::TemplateParam& p = Row(row);
     if (const P::WordCode* w = p.words->Find(text)) return w->code;
-    throw TemplateParamsWordError(p.keyword, text);
+    throw TemplateParamsWordError(p.keyword, text, p.words);
 }
 
 // Unordered reals count as different.
@@ -60,8 +60,9 @@ String NotchParamTypeWord(int code) { return P::kNotchParamTypeWords.WordOf(code
 
 // ----- TemplateParamsMixin -----
 
-TemplateParamsWordError::TemplateParamsWordError(const char* parameter, const String& word)
-    : SectionReadError(String::Format("%s: %s", parameter, word.CStr()).CStr())
+TemplateParamsWordError::TemplateParamsWordError(const char* parameter, const String& word,
+                                                 const P::WordTable* words)
+    : SectionReadError(String::Format("%s: %s", parameter, word.CStr()).CStr()), KclUnknownWord(parameter, word, words)
 {
 }
 

@@ -23,9 +23,11 @@ class KELCore;
 /// A template keyword that its parameter does not know: the record's format error, which also
 /// names the parameter and the word ("radius_type: relative") as a parameter error of the
 /// command, so that the command's report says what was refused.
-class TemplateParamsWordError : public TemplateParams::FormatException, public SectionText::SectionReadError {
+class TemplateParamsWordError : public TemplateParams::FormatException,
+                                public SectionText::SectionReadError,
+                                public KclUnknownWord {
 public:
-    TemplateParamsWordError(const char* parameter, const KTools::String& word);
+    TemplateParamsWordError(const char* parameter, const KTools::String& word, const KParams::WordTable* words);
 };
 
 /// The crack-front template parameters (the template table's rows and their fields). Many come

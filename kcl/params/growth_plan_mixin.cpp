@@ -6,9 +6,10 @@ namespace P = KParams;
 
 // ----- GrowthPlanMixin -----
 
-GrowthPlanWordError::GrowthPlanWordError(const char* parameter, const String& word)
+GrowthPlanWordError::GrowthPlanWordError(const char* parameter, const String& word, const P::WordTable* words)
     : GrowthPlan::FormatException(word),
-      SectionText::SectionReadError(String::Format("%s: %s", parameter, word.CStr()).CStr())
+      SectionText::SectionReadError(String::Format("%s: %s", parameter, word.CStr()).CStr()),
+      KclUnknownWord(parameter, word, words)
 {
 }
 
@@ -28,7 +29,7 @@ void GrowthPlanMixin::Apply()
     if (!stepType.IsEmpty()) {
         const P::GrowthPlanParam& row = P::GrowthPlanTable()[P::kStepType];
         const P::WordCode* word = row.words->Find(stepType);
-        if (word == nullptr) throw GrowthPlanWordError(row.keyword, stepType);
+        if (word == nullptr) throw GrowthPlanWordError(row.keyword, stepType, row.words);
         p.stepType = word->code;
     }
     if (p.maximumSteps == 0 && p.numSteps > 0) p.maximumSteps = p.numSteps;

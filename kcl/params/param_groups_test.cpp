@@ -611,8 +611,8 @@ TEST(ParamGroups, SifMethodAndDerivedFlags)
         {"SifCmd(sif_method=\"\")", 0, "", 0, false, false},
         {"SifCmd(sif_method=VCE)", 0, "", 3, false, false},
         {"SifCmd(sif_method=\"EDI-J\")", 0, "", 4, false, false},
-        {"SifCmd(sif_method=EDI_J)", 3, "    sif_method: EDI_J", -1, false, false},
-        {"SifCmd(sif_method=m_integral)", 3, "    sif_method: m_integral", -1, false, false},
+        {"SifCmd(sif_method=EDI_J)", 3, "    sif_method: EDI_J\n    sif_method takes one of: M_INTEGRAL, DISP_CORR, VCCT, VCE, EDI-J", -1, false, false},
+        {"SifCmd(sif_method=m_integral)", 3, "    sif_method: m_integral\n    sif_method takes one of: M_INTEGRAL, DISP_CORR, VCCT, VCE, EDI-J", -1, false, false},
         {"SifCmd(correct_mid_side=true)", 0, "", 0, false, false},
         {"SifCmd(do_press_terms=true)", 0, "", 0, true, false},
         {"SifCmd(do_crack_face_contact=true)", 0, "", 0, true, false},
@@ -632,7 +632,11 @@ TEST(ParamGroups, SifMethodAndDerivedFlags)
         EXPECT_EQ(o.status, c.status);
         EXPECT_EQ(seen.sif_method, c.method);
         if (c.status != 0) {
-            EXPECT_NE(o.box.find(Box("Parameter Error: ", c.box)), std::string::npos) << o.box;
+            // The misspelled word is placed at its parameter, as a misspelled keyword is.
+            EXPECT_NE(o.box.find(kRule + "\nParameter Error: \n" + c.box + "\n"), std::string::npos) << o.box;
+            EXPECT_NE(o.box.find("record.kcl, line 1, column 8\n" + std::string(c.statement) + "\n       ^\n"),
+                      std::string::npos)
+                << o.box;
             continue;
         }
         EXPECT_EQ(seen.correct_mid_side, c.midSide);
@@ -697,10 +701,10 @@ TEST(ParamGroups, TemplateRadiiTypesAndWords)
         {"a growth call without templates", {"T(do_template=false)"}, true, 0, "", {-1.0}, 0},
         {"a growth call with a radius", {"T(radius=0.5)"}, true, 0, "", {0.5}, 0},
         {"the radius type carries over", {"T(radius_type=RELATIVE)", "T(radius=0.2)"}, false, 0, "", {0.2}, 1},
-        {"a radius type in lower case", {"T(radius_type=relative)"}, false, 3, "    radius_type: relative", {}, 0},
-        {"a front element type in lower case", {"T(front_elem_type=tet)"}, false, 3, "    front_elem_type: tet", {}, 0},
+        {"a radius type in lower case", {"T(radius_type=relative)"}, false, 3, "    radius_type: relative\n    radius_type takes one of: ABSOLUTE, RELATIVE, VARIABLE", {}, 0},
+        {"a front element type in lower case", {"T(front_elem_type=tet)"}, false, 3, "    front_elem_type: tet\n    front_elem_type takes one of: WEDGE, COLLAPSED_BRICK, TET", {}, 0},
         {"a notch parameter type of no table", {"T(notch_temp_param_type=NRING)"}, false, 3,
-         "    notch_temp_param_type: NRING", {}, 0},
+         "    notch_temp_param_type: NRING\n    notch_temp_param_type takes one of: RADIUS_AND_NARC, NRING_AND_NARC, NRING_AND_RADIUS", {}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -717,7 +721,8 @@ TEST(ParamGroups, TemplateRadiiTypesAndWords)
         const Outcome o = PlayOn(command, text);
         EXPECT_EQ(o.status, c.status);
         if (c.status != 0) {
-            EXPECT_NE(o.box.find(Box("Parameter Error: ", c.box)), std::string::npos) << o.box;
+            EXPECT_NE(o.box.find(kRule + "\nParameter Error: \n" + c.box + "\n"), std::string::npos) << o.box;
+            EXPECT_NE(o.box.find("record.kcl, line 1, column 3\n" + text + "  ^\n"), std::string::npos) << o.box;
             continue;
         }
         EXPECT_EQ(std::vector<double>(seen.radii.begin(), seen.radii.end()), c.radii);

@@ -26,7 +26,7 @@ void SifCompParamsMixin::Apply()
         if (method == nullptr) {
             // The record's own error, naming the parameter and the word, so that the command's
             // report says what was refused.
-            SifCompParams::FormatException error;
+            SifMethodWordError error(row.keyword, sifMethod, row.words);
             error.reason = String::Format("%s: %s", row.keyword, sifMethod.CStr());
             error.message = error.reason;
             throw error;

@@ -10,6 +10,12 @@
 #include "ktools/base/string.hpp"
 #include "records/base/sif_comp_params.hpp"
 
+/// A SIF method word the method table lacks: the record's format error, placed by the playback.
+class SifMethodWordError : public SifCompParams::FormatException, public KclUnknownWord {
+public:
+    using KclUnknownWord::KclUnknownWord;
+};
+
 class SifCompParamsMixin : public KParams::SifCompArgs {
 public:
     /// Appends the 18 descriptors of the table, in its order.
