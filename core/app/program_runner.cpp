@@ -34,6 +34,20 @@ std::string ShownWords(const std::vector<std::string>& words)
     return shown;
 }
 
+// The reason of a program that could not be found: where it was looked for and the ways on.
+// A name with a folder is taken as it is written; a bare name is sought on PATH only.
+BadFilename ProgramNotFound(const String& shown, const std::string& program)
+{
+    BadFilename error(shown);
+    error.reason = program.find('/') != std::string::npos
+                       ? String("no such program at that path; name the program's full path (in the command, or "
+                                "as \"executable\" in the code's section of the settings file, such as [kel_abaqus])")
+                       : String("no such program on PATH; put its folder on PATH or name its full path (in the "
+                                "command, or as \"executable\" in the code's section of the settings file, such as "
+                                "[kel_abaqus])");
+    return error;
+}
+
 // Starts the words, logs them and the way the program ended. `checkProgram`: the program was
 // named as a whole word (quoted or given as a vector), so a missing one is a bad file name and
 // nothing is started.
@@ -44,14 +58,16 @@ CodeWrapper::ProgramEnd StartWords(const std::vector<std::string>& words, const 
     const std::string program = words.empty() ? std::string() : words[0];
     if (checkProgram) {
         const std::string found = KTools::FindProgram(program);
-        if (found.empty() || !fs::exists(found)) throw BadFilename(ToString(program));
+        if (found.empty() || !fs::exists(found)) throw ProgramNotFound(ToString(program), program);
         if (program.find('/') == std::string::npos) log.Info(KTools::Translate("executing: %s"), found.c_str());
     }
     log.Info("Running program: %s", ShownWords(words).c_str());
     const KTools::ChildOutcome outcome = KTools::RunChild(words, output_file.CStr(), errorText);
     if (!outcome.started) {
         log.Warning(KTools::Translate("Failed trying to execute: %s"), shownCommand.CStr());
-        throw BadFilename(checkProgram ? ToString(program) : shownCommand);
+        const String shown = checkProgram ? ToString(program) : shownCommand;
+        if (KTools::FindProgram(program).empty()) throw ProgramNotFound(shown, program);
+        throw BadFilename(shown);
     }
     // The user's stop ends the command as a cancel, the run's files left as after a failed run.
     if (outcome.cancelled) {

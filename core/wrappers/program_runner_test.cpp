@@ -104,11 +104,12 @@ TEST_F(RunnerTest, MissingProgramsRaiseTheBadFileNameAndStartNothing)
         std::string command;
         std::string detail;
         bool warning;
+        const char* lookedUp;  // where the reason says the program was sought
     };
     const std::vector<Case> cases{
-        {"\"" + missing + "\" -x", missing, false},              // quoted path: checked, nothing started
-        {"\"kel-no-such-program-51\" -x", "kel-no-such-program-51", false},  // quoted bare name: sought on PATH
-        {"kel-no-such-program-51 -x", "kel-no-such-program-51 -x", true},    // unquoted: start fails
+        {"\"" + missing + "\" -x", missing, false, "at that path"},  // quoted path: checked, nothing started
+        {"\"kel-no-such-program-51\" -x", "kel-no-such-program-51", false, "on PATH"},  // quoted bare name
+        {"kel-no-such-program-51 -x", "kel-no-such-program-51 -x", true, "on PATH"},      // unquoted: start fails
     };
     for (const auto& c : cases) {
         fs::remove(out);
@@ -119,6 +120,10 @@ TEST_F(RunnerTest, MissingProgramsRaiseTheBadFileNameAndStartNothing)
         } catch (const KCore::BadFilename& e) {
             EXPECT_EQ(e.Code(), 101);
             EXPECT_EQ(std::string(e.Message().CStr()), c.detail);
+            // The user learns where it was sought and where the code's program is named.
+            const std::string reason = e.reason.CStr();
+            EXPECT_NE(reason.find(c.lookedUp), std::string::npos) << reason;
+            EXPECT_NE(reason.find("\"executable\""), std::string::npos) << reason;
         }
         EXPECT_EQ(log.Count("Failed trying to execute: " + c.command), c.warning ? 1 : 0) << c.command;
         EXPECT_EQ(KTools::CurrentDirectory(), caller) << c.command;
