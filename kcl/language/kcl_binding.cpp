@@ -2,10 +2,12 @@
 // descriptors, then its value texts (as the parser stored them) converted into the bound fields.
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "kcl/language/kcl_playback.hpp"
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/base/except.hpp"
+#include "ktools/io/logger.hpp"
 
 using KTools::CheckList;
 using KTools::Dict;
@@ -62,6 +64,23 @@ bool IntegersFit(const String& text, KclStorageKind storage)
         ForEachField(inner, ',', [&fit](std::string_view field) { fit = fit && IntPrefixFits(field); });
     });
     return fit;
+}
+
+// Every number of a value text of integer storage that is not a whole number (2.5, 1e3): what
+// it says and what atoi takes from it, in the order written.
+List<std::pair<String, int>> CutNumbers(const String& text, KclStorageKind storage)
+{
+    List<std::pair<String, int>> cut;
+    auto check = [&cut](std::string_view field) {
+        const int taken = KTools::AtoiC(field);
+        if (ToDouble(field) != static_cast<double>(taken)) cut.Append({String(field.data(), field.size()), taken});
+    };
+    if (storage == KclStorageKind::Int) {
+        check(View(text));
+        return cut;
+    }
+    ForEachField(View(text), ':', [&](std::string_view inner) { ForEachField(inner, ',', check); });
+    return cut;
 }
 
 // The words of the scripting module for the same fault.
@@ -195,6 +214,12 @@ String WithoutFirstAndLast(const String& text) { return text.Substring(1, text.L
 
 void KclWriteDefault(const KclParamDesc& desc, void* field) { WriteDefault(desc, field); }
 
+void KclWarnWholeNumberCut(const String& parameter, const String& given, int taken)
+{
+    KTools::Logger::Instance().Warning("%s: %s is not a whole number; %d is taken (the parameter takes whole numbers)",
+                                       parameter.CStr(), given.CStr(), taken);
+}
+
 void KclPlayback::BindParameters(const String& commandName, const List<String>& paramNames,
                                  List<KclValueType>& valueTypes, List<String>& valueTexts,
                                  const List<KclParamDesc>& descriptors, const Dict<String, int>& index)
@@ -260,6 +285,16 @@ void KclPlayback::BindParameters(const String& commandName, const List<String>& 
     for (int i = 0; i < descriptors.Count(); ++i)
         if (descriptors[i].required && !seen[i]) missing.names.Append(descriptors[i].name);
     if (missing.names.Count() > 0) throw missing;
+
+    // Said once the statement is known to run.
+    for (int i = 0; i < paramNames.Count(); ++i) {
+        const KclParamDesc& d = descriptors[*index.Lookup(paramNames[i])];
+        if (d.storage != KclStorageKind::Int && d.storage != KclStorageKind::IntList &&
+            d.storage != KclStorageKind::IntListList)
+            continue;
+        for (const auto& [given, taken] : CutNumbers(valueTexts[i], d.storage))
+            KclWarnWholeNumberCut(paramNames[i], given, taken);
+    }
 }
 
 void KclPlayback::ConvertValues(const List<String>& paramNames, const List<String>& valueTexts,

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "kcl/language/kcl_playback.hpp"
 #include "testsupport/growth_timing.hpp"
 #include "testsupport/kcl/binding_test_command.hpp"
+#include "testsupport/log_capture.hpp"
 
 using KelTest::KclTestCommand;
 using KTools::List;
@@ -664,6 +666,39 @@ TEST(KclPlaybackText, ListsOfLists)
     EXPECT_EQ(reals[1][0], 100.0);
     EXPECT_EQ(reals[1].Count(), 2);
     EXPECT_EQ(KclPlayback::ParseIntListList("").Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A number with a fraction given for a whole-number parameter is cut toward zero as before, and
+// the log says so naming the parameter; whole numbers, also written 2.0, pass without a word.
+TEST(KclBinding, AFractionGivenForAWholeNumberIsSaidNamingTheParameter)
+{
+    const struct {
+        const char* statement;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"TestCommand(count=2.5)", {"count: 2.5 is not a whole number; 2 is taken (the parameter takes whole numbers)"}},
+        {"TestCommand(count=-2.9)", {"count: -2.9 is not a whole number; -2 is taken (the parameter takes whole numbers)"}},
+        {"TestCommand(count=1e3)", {"count: 1e3 is not a whole number; 1 is taken (the parameter takes whole numbers)"}},
+        {"TestCommand(count=3)", {}},
+        {"TestCommand(count=2.0)", {}},
+        {"TestCommand(ints=[1, -2, 3.9])",
+         {"ints: 3.9 is not a whole number; 3 is taken (the parameter takes whole numbers)"}},
+        {"TestCommand(scale=2.5)", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        KclTestCommand cmd;
+        KelTest::LogCapture log;
+        Play(cmd, c.statement);
+        int total = 0;
+        for (const std::string& w : c.warnings) EXPECT_EQ(log.Warnings(w, &total), 1);
+        if (c.warnings.empty()) log.Warnings("", &total);
+        EXPECT_EQ(total, static_cast<int>(c.warnings.size()));
+    }
 }
 
 }  // namespace

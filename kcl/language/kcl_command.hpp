@@ -154,6 +154,11 @@ bool KclBindingServes(KclBindingKind kind, KclStorageKind storage);
 /// an Unconverted field is left alone. What every parameter not given in a call receives.
 void KclWriteDefault(const KclParamDesc& desc, void* field);
 
+/// Says in the log that a number given for a whole-number parameter is cut toward zero: the
+/// value is taken as the parameter's rule has it, but a fraction the user wrote is never dropped
+/// without a word. `given` is the value as written, `taken` what the field receives.
+void KclWarnWholeNumberCut(const KTools::String& parameter, const KTools::String& given, int taken);
+
 /// The descriptor list and the name index every command embeds.
 class KclDirective {
 public:

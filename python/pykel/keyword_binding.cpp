@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -96,7 +98,22 @@ bool ToText(PyObject* value, String& out)
 
 enum class Verdict { kOk, kWrongType, kOverflow };
 
-Verdict CheckElement(PyObject* value, const Form& form, KclStorageKind storage, int depth, int position)
+// The shortest text that reads back as `value`, as Python writes a float (2.9, not
+// 2.8999999999999999).
+String ShortestText(double value)
+{
+    char text[32];
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value) break;
+    }
+    return String(text);
+}
+
+// The floats with a fraction met for whole-number fields, with what each becomes.
+using Cuts = std::vector<std::pair<double, int>>;
+
+Verdict CheckElement(PyObject* value, const Form& form, KclStorageKind storage, int depth, int position, Cuts& cuts)
 {
     switch (form.element) {
     case Element::kText: {
@@ -114,7 +131,11 @@ Verdict CheckElement(PyObject* value, const Form& form, KclStorageKind storage, 
         int i = 0;
         double d = 0.0;
         switch (TargetOf(storage, depth, position)) {
-        case Target::kInt: return NumberToInt(value, i) ? Verdict::kOk : Verdict::kOverflow;
+        case Target::kInt:
+            if (!NumberToInt(value, i)) return Verdict::kOverflow;
+            if (PyFloat_Check(value) && PyFloat_AsDouble(value) != static_cast<double>(i))
+                cuts.emplace_back(PyFloat_AsDouble(value), i);
+            return Verdict::kOk;
         case Target::kDouble: return NumberToDouble(value, d) ? Verdict::kOk : Verdict::kOverflow;
         case Target::kAny: return Verdict::kOk;
         }
@@ -123,9 +144,9 @@ Verdict CheckElement(PyObject* value, const Form& form, KclStorageKind storage, 
     return Verdict::kWrongType;
 }
 
-Verdict CheckValue(PyObject* value, const Form& form, KclStorageKind storage, int level, int position)
+Verdict CheckValue(PyObject* value, const Form& form, KclStorageKind storage, int level, int position, Cuts& cuts)
 {
-    if (level == form.depth) return CheckElement(value, form, storage, level, position);
+    if (level == form.depth) return CheckElement(value, form, storage, level, position, cuts);
     if (!PySequence_Check(value)) return Verdict::kWrongType;
     PyObject* items = PySequence_Fast(value, "");
     if (items == nullptr) {
@@ -135,7 +156,7 @@ Verdict CheckValue(PyObject* value, const Form& form, KclStorageKind storage, in
     Verdict verdict = Verdict::kOk;
     const Py_ssize_t n = PySequence_Fast_GET_SIZE(items);
     for (Py_ssize_t i = 0; i < n && verdict == Verdict::kOk; ++i)
-        verdict = CheckValue(PySequence_Fast_GET_ITEM(items, i), form, storage, level + 1, static_cast<int>(i));
+        verdict = CheckValue(PySequence_Fast_GET_ITEM(items, i), form, storage, level + 1, static_cast<int>(i), cuts);
     Py_DECREF(items);
     return verdict;
 }
@@ -280,6 +301,7 @@ bool IsWritten(KclStorageKind storage)
 bool CheckKeywordArgs(const List<KclParamDesc>& descriptors, const Dict<String, int>& index, PyObject* keywords)
 {
     std::vector<bool> given(static_cast<std::size_t>(descriptors.Count()), false);
+    std::vector<std::pair<String, Cuts>> cut;
     if (keywords != nullptr) {
         Py_ssize_t pos = 0;
         PyObject* key = nullptr;
@@ -302,7 +324,8 @@ bool CheckKeywordArgs(const List<KclParamDesc>& descriptors, const Dict<String, 
                 SetKeywordError(PyExc_TypeError, "%s keyword takes no value from Python", name);
                 return false;
             }
-            switch (CheckValue(value, form, desc.storage, 0, 0)) {
+            Cuts cuts;
+            switch (CheckValue(value, form, desc.storage, 0, 0, cuts)) {
             case Verdict::kOk: break;
             case Verdict::kWrongType: SetKeywordError(PyExc_TypeError, form.refusal, name); return false;
             case Verdict::kOverflow:
@@ -310,6 +333,7 @@ bool CheckKeywordArgs(const List<KclParamDesc>& descriptors, const Dict<String, 
                 return false;
             }
             given[static_cast<std::size_t>(*at)] = true;
+            if (!cuts.empty()) cut.emplace_back(desc.name, std::move(cuts));
         }
     }
     const KclParamDesc* missing = nullptr;
@@ -319,6 +343,10 @@ bool CheckKeywordArgs(const List<KclParamDesc>& descriptors, const Dict<String, 
         PyErr_Format(PyExc_TypeError, "missing required keyword (%s)", missing->name.CStr());
         return false;
     }
+    // Said once the call is known to run, in the words of the record's road.
+    for (const auto& [name, cuts] : cut)
+        for (const auto& [given, taken] : cuts)
+            KclWarnWholeNumberCut(name, ShortestText(given), taken);
     return true;
 }
 

@@ -94,6 +94,18 @@ def test_numbers_reach_the_fields(kel):
     assert second[3] == "planar_facets=-2"
 
 
+def test_a_fraction_for_a_whole_number_is_said_naming_the_keyword(kel):
+    """The fraction is dropped as before, never without a word; whole floats and ints pass."""
+    import warnings
+    with warnings.catch_warnings(record=True) as seen:
+        warnings.simplefilter("always")
+        kel.SetEdgeParameters(planar_facets=2.9)
+        kel.SetEdgeParameters(planar_facets=4.0)
+        kel.SetEdgeParameters(planar_facets=3)
+    texts = [str(w.message) for w in seen if issubclass(w.category, PyKEL.CoreWarning)]
+    assert texts == ["planar_facets: 2.9 is not a whole number; 2 is taken (the parameter takes whole numbers)"]
+
+
 def test_unknown_missing_and_positional(kel):
     with pytest.raises(TypeError) as caught:
         kel.WriteSif(file_name="a.txt", FILE_NAME="b.txt")

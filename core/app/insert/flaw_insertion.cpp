@@ -5,6 +5,7 @@
 #include "core/app/exception_messages.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
+#include "msh3d/region/solid_model.hpp"
 #include "msh3d/remesh/crack_region.hpp"
 
 namespace KCore {
@@ -13,11 +14,34 @@ namespace {
 
 [[noreturn]] void Raise(int code) { throw ExceptionBase(code, KTools::String()); }
 
+// What the failure being handled says. The solid model's topology failures carry no text of
+// their own; the log would keep only "unknown exception", which leaves the user no way on.
+KTools::String UnexpectedText()
+{
+    using Solid = Msh3D::SolidModel;
+    constexpr const char* kWayOn =
+        "; the template may be too coarse for the front or the flaw may graze a face of the model: try more "
+        "elements round the front (num_circ), another template radius or another flaw position";
+    try {
+        throw;
+    } catch (const Solid::TopoOrientError&) {
+        return KTools::String("meshing the crack region: the faces round an edge do not close into one cycle") + kWayOn;
+    } catch (const Solid::TopoFaceError&) {
+        return KTools::String("meshing the crack region: a face repeats the outline of another face") + kWayOn;
+    } catch (const Solid::TopoFaceRegionError&) {
+        return KTools::String("meshing the crack region: the faces do not bound the regions they name") + kWayOn;
+    } catch (const Solid::TopoUpdateError&) {
+        return KTools::String("meshing the crack region: a face was split at a corner it does not have") + kWayOn;
+    } catch (...) {
+        return KTools::CaughtText();
+    }
+}
+
 // For a failure no named class covers: the message table's text has no place for a detail, so
 // the log keeps what was caught before the generic code replaces it.
 [[noreturn]] void RaiseUnexpected(int code)
 {
-    KTools::Logger::Instance().Warning("%s", KTools::CaughtText().CStr());
+    KTools::Logger::Instance().Warning("%s", UnexpectedText().CStr());
     Raise(code);
 }
 

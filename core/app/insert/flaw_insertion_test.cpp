@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "msh3d/region/solid_model.hpp"
 #include "msh3d/remesh/crack_region.hpp"
 #include "testsupport/log_capture.hpp"
 
@@ -153,6 +154,27 @@ TEST(FlawInsertionErrors, GenericCodesLogTheCauseAndOutOfMemoryPasses)
             EXPECT_EQ(log.Warnings("node 12 has no position"), 1);
         }
         EXPECT_THROW(c.guard([] { throw std::bad_alloc(); }), std::bad_alloc);
+    }
+}
+
+// The solid model's topology failures carry no text: the log says what broke in words and the
+// ways on (seen: num_circ=2 on a surface crack left only "unknown exception").
+TEST(FlawInsertionErrors, TopologyFailuresAreSaidInWordsWithTheWaysOn)
+{
+    using Solid = Msh3D::SolidModel;
+    const std::vector<std::pair<std::function<void()>, const char*>> kCases = {
+        {[] { throw Solid::TopoOrientError(); }, "the faces round an edge do not close into one cycle"},
+        {[] { throw Solid::TopoFaceError(); }, "a face repeats the outline of another face"},
+        {[] { throw Solid::TopoFaceRegionError(); }, "the faces do not bound the regions they name"},
+        {[] { throw Solid::TopoUpdateError(); }, "a face was split at a corner it does not have"},
+    };
+    for (const auto& [raise, words] : kCases) {
+        SCOPED_TRACE(words);
+        KelTest::LogCapture log;
+        EXPECT_EQ(CodeOf(&KCore::GuardBuiltInInsertion, raise), 165);
+        EXPECT_EQ(log.WarningsContaining(words), 1);
+        EXPECT_EQ(log.WarningsContaining("num_circ"), 1);
+        EXPECT_EQ(log.WarningsContaining("unknown exception"), 0);
     }
 }
 
