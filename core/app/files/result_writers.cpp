@@ -321,6 +321,16 @@ void KELCore::WriteSif(const String& fileName, const ResultFileOptions& options,
     }
     const bool allSteps = (options.flags & kSifAllSteps) != 0;
     CheckLoadStep(crackGrowth.get(), options, allSteps);
+    // Without a column asked for the table holds the front coordinate alone: written as asked,
+    // but a table without K is said, since it is far more often a forgotten `flags` than a wish.
+    constexpr std::uint32_t kValueColumns = kSifKI | kSifKII | kSifKIII | kSifJ | kSifT | kSifTemp | kSifCrd |
+                                            kSifAxes | kSifGI | kSifGII | kSifGIII | kSifCod | kSifCsd | kSifCtd |
+                                            kSifCodCrd | kSifAllRings | kSifA;
+    if ((options.flags & (kValueColumns | kSifNcrd)) == 0)
+        KTools::Logger::Instance().Warning(
+            "WriteSif (%s): no column was asked for, so the table holds only the front coordinate NCoord; "
+            "name the columns with flags, such as flags=[KI, KII, KIII]",
+            fileName.CStr());
     WriteSifFromMethod(sif, [&] {
         const Units out = TableUnits(options.display_units, femUnits);
         const int flags = static_cast<int>(options.flags);

@@ -22,6 +22,7 @@
 #include "records/history/crack_growth.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
 #include "testsupport/core/core_state.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/python_csv.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
@@ -165,6 +166,35 @@ TEST(ResultWriters, SeparatorBitsChooseTheDelimiter)
         ASSERT_EQ(rows.size(), static_cast<std::size_t>(1 + kPoints)) << "flags " << c.separator;
         EXPECT_EQ(rows[0], (std::vector<std::string>{"NCoord", "KI"}));
         for (int i = 0; i < kPoints; ++i) EXPECT_DOUBLE_EQ(Number(rows[1 + i][1]), KI(0, i));
+    }
+}
+
+// A WriteSif that asks for no column writes the front coordinate alone, as asked, and says so:
+// a forgotten `flags` is never a table without K without a word.
+TEST(ResultWriters, ASifTableWithoutColumnsIsWrittenAndSaid)
+{
+    KelTest::InTempDir here("kel_result_writers");
+    const struct {
+        std::uint32_t flags;
+        int warnings;
+        std::vector<std::string> header;
+    } cases[] = {
+        {0, 1, {"NCoord"}},
+        {KELCore::kSifComma, 1, {"NCoord"}},
+        {KELCore::kSifComma | KELCore::kSifNcrd, 0, {"NCoord"}},
+        {KELCore::kSifComma | KELCore::kSifKI, 0, {"NCoord", "KI"}},
+        {KELCore::kSifComma | KELCore::kSifJ, 0, {"NCoord", "J"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        auto core = CoreWithHistory(1);
+        KelTest::LogCapture log;
+        core->WriteSif("k.txt", Options(c.flags), SifCompParams());
+        EXPECT_EQ(log.WarningsContaining("no column was asked for"), c.warnings);
+        if ((c.flags & KELCore::kSifComma) == 0) continue;
+        const Rows rows = PythonRows("k.txt", ',');
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows[0], c.header);
     }
 }
 
