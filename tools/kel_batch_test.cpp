@@ -110,6 +110,19 @@ TEST(KelBatch, ARecordPlayedToItsEndWritesTheStopReasons)
     EXPECT_FALSE(std::filesystem::exists("run.status"));
 }
 
+// A warning of the run reaches playback.log, not only the terminal: the log is what is read
+// after a batch run.
+TEST(KelBatch, TheRunsWarningsAreInThePlaybackLog)
+{
+    KelTest::InTempDir dir("kel_batch");
+    EXPECT_EQ(Batch("TestTyped(count=2.5)\nTestTyped(count=3)\n"), 0);
+    const std::string log = KelTest::ReadFile("playback.log");
+    const std::size_t warning = log.find("WARNING : ");
+    ASSERT_NE(warning, std::string::npos) << log;
+    EXPECT_TRUE(Has(log.substr(warning), "count: 2.5 is not a whole number; 2 is taken")) << log;
+    EXPECT_EQ(log.find("WARNING : ", warning + 1), std::string::npos) << "one warning, once: " << log;
+}
+
 TEST(KelBatch, AFileIncludingItselfEndsInAParseError)
 {
     KelTest::InTempDir dir("kel_batch");

@@ -2,12 +2,14 @@
 
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
 #include "kcl/language/kcl_playback.hpp"
 #include "kcl/language/kcl_support.hpp"
 #include "ktools/base/except.hpp"
+#include "ktools/io/logger.hpp"
 
 namespace {
 
@@ -27,12 +29,50 @@ void SetLogs(const KTools::Dict<KTools::String, std::unique_ptr<KclCommand>>& co
     });
 }
 
+// The warnings of the run in the playback log, each where it came among the echoes: the log is
+// what the user reads after a batch run, and a warning only on standard error is lost with the
+// terminal. Errors have their box in the log already.
+class PlaybackLogWarnings : public KTools::LogHandler {
+public:
+    explicit PlaybackLogWarnings(std::ostream& log) : KTools::LogHandler(KTools::kLogWarning), log_(log)
+    {
+        AddFilter(std::make_unique<OnlyWarnings>());
+    }
+    void Close() override {}
+    void Emit(const KTools::String& line) override { log_ << line.CStr() << '\n' << std::flush; }
+
+private:
+    class OnlyWarnings : public KTools::LogFilter {
+    public:
+        bool Accept(const KTools::LogRecord& record) override { return record.level == KTools::kLogWarning; }
+    };
+    std::ostream& log_;
+};
+
+// Hands the run's warnings to the playback log while it lives.
+class WarningsInto {
+public:
+    explicit WarningsInto(std::ostream& log)
+    {
+        auto handler = std::make_unique<PlaybackLogWarnings>(log);
+        handler_ = handler.get();
+        KTools::Logger::Instance().AddHandler(std::move(handler));
+    }
+    ~WarningsInto() { KTools::Logger::Instance().RemoveHandler(handler_); }
+    WarningsInto(const WarningsInto&) = delete;
+    WarningsInto& operator=(const WarningsInto&) = delete;
+
+private:
+    const KTools::LogHandler* handler_ = nullptr;
+};
+
 }  // namespace
 
 int KclPlayBatch(KCore::KELCore& core, KTools::Dict<KTools::String, std::unique_ptr<KclCommand>>& commands,
                  const KTools::String& fileName)
 {
     std::ofstream log(kKclBatchLogName, std::ios::out | std::ios::trunc);
+    const WarningsInto warnings(log);
     SetLogs(commands, &log);
     std::ifstream input(fileName.CStr(), std::ios::in | std::ios::binary);
     if (!input.is_open()) {

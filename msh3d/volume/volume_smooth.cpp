@@ -381,6 +381,12 @@ void VolumeSmooth::OptimizeNode(const LocalProblem& problem)
             try {
                 d = SearchDirection(activeGradients);
             } catch (const SingularSystem&) {
+                // Follows the solver's own warning, so that the user reads what it led to.
+                KTools::Logger::Instance().Warning(
+                    "volume smoothing: the node at (%g, %g, %g) was left where it was, since its move could not be "
+                    "solved for; the mesh stays valid there, only the shape of the elements round that node is "
+                    "not improved",
+                    start.x, start.y, start.z);
                 *node = start;
                 return;
             }

@@ -287,6 +287,8 @@ TEST(VolumeSmooth, ASingularDirectionLeavesTheNodeWhereItWas)
     KelTest::LogCapture log;
     smooth.OptimizeNode(problem);
     EXPECT_EQ(log.Warnings("Singular matrix in routine LU_Decomp"), 1);
+    // The next line says what was done instead: the node kept, named by its place.
+    EXPECT_EQ(log.WarningsContaining("the node at (0.2, 0.2, 0.1) was left where it was"), 1);
     EXPECT_EQ(*pos.Lookup(4), Vec3D(0.2, 0.2, 0.1));
     EXPECT_EQ(smooth.Qualities().Lookup(101), nullptr);
 }
