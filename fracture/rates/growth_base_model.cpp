@@ -8,6 +8,7 @@
 #include "fracture/rates/growth_ratio_model.hpp"
 #include "fracture/rates/nasgro.hpp"
 #include "fracture/rates/user_api.hpp"
+#include "ktools/io/logger.hpp"
 #include "ktools/io/settings.hpp"
 #include "records/base/units.hpp"
 
@@ -526,6 +527,20 @@ struct NasgroEval {
     }
 };
 
+// The crack length the small-crack term needs is never passed to the NASGRO equations, so a
+// given a0 changes nothing: the threshold is that of a long crack. Said once per model, since
+// a user who gave a0 expects it to act.
+void SayA0TakesNoPart(const GrowthRow& row, bool& said)
+{
+    constexpr int kA0 = 6;  // the place of a0 in the rows of both generations
+    if (said || row.Count() <= kA0 || !(row[kA0] > 0.0)) return;
+    said = true;
+    KTools::Logger::Instance().Warning(
+        "NASGRO: a0 = %g is given, but the rate is evaluated without the crack length, so the small-crack term "
+        "takes no part and the threshold is that of a long crack",
+        row[kA0]);
+}
+
 }  // namespace
 
 bool NasgroLimitMemo::Matches(const GrowthRow& p, double r) const
@@ -547,11 +562,13 @@ void NasgroLimitMemo::Store(const GrowthRow& p, double r, double limit, double l
 
 double NasgroV3BaseModel::Rate(double dK, double R, const GrowthRow& p, int, const GrowthPointState*) const
 {
+    SayA0TakesNoPart(p, a0Said_);
     return NasgroEval<Nasgro3>::Rate(dK, R, p);
 }
 
 void NasgroV3BaseModel::Threshold(double R, const GrowthRow& p, const GrowthPointState*, double& dKth, double& rateTh) const
 {
+    SayA0TakesNoPart(p, a0Said_);
     if (!threshold_.Matches(p, R)) {
         NasgroEval<Nasgro3>::Threshold(R, p, dKth, rateTh);
         threshold_.Store(p, R, dKth, rateTh);
@@ -578,11 +595,13 @@ GrowthRateResult NasgroV3BaseModel::RateBetweenTemps(double dK, double R, int ca
 
 double NasgroV4BaseModel::Rate(double dK, double R, const GrowthRow& p, int, const GrowthPointState*) const
 {
+    SayA0TakesNoPart(p, a0Said_);
     return NasgroEval<Nasgro4>::Rate(dK, R, p);
 }
 
 void NasgroV4BaseModel::Threshold(double R, const GrowthRow& p, const GrowthPointState*, double& dKth, double& rateTh) const
 {
+    SayA0TakesNoPart(p, a0Said_);
     if (!threshold_.Matches(p, R)) {
         NasgroEval<Nasgro4>::Threshold(R, p, dKth, rateTh);
         threshold_.Store(p, R, dKth, rateTh);

@@ -157,6 +157,7 @@ KEL_GROWTH_EQUATION(NasgroV3BaseModel, 5)
 
 private:
     mutable NasgroLimitMemo threshold_, critical_;
+    mutable bool a0Said_ = false;  ///< the note that a0 takes no part, said once per model
 };
 
 KEL_GROWTH_EQUATION(NasgroV4BaseModel, 6)
@@ -167,6 +168,7 @@ KEL_GROWTH_EQUATION(NasgroV4BaseModel, 6)
 
 private:
     mutable NasgroLimitMemo threshold_, critical_;
+    mutable bool a0Said_ = false;  ///< the note that a0 takes no part, said once per model
 };
 
 KEL_GROWTH_EQUATION(PowerLawBaseModel, 7)

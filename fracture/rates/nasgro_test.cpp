@@ -8,6 +8,7 @@
 #include "fracture/rates/growth_model_catalog.hpp"
 #include "fracture/rates/nasgro.hpp"
 #include "records/base/units.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/near.hpp"
 
 namespace {
@@ -232,6 +233,36 @@ TEST(NasgroEquations, KeptLimitsAnswerExactlyAsFreshOnes)
     EXPECT_EQ(r1, r);
     EXPECT_EQ(c1, c);
     EXPECT_EQ(rc1, rc);
+}
+
+}  // namespace
+
+namespace {
+
+// No crack length reaches the equations, so a0 changes no rate; a model given one says so,
+// once however often it is asked, and a model without one says nothing.
+TEST(NasgroEquations, AGivenA0IsSaidOnceToTakeNoPart)
+{
+    GrowthRow withA0 = V3Row();
+    GrowthRow withoutA0 = V3Row();
+    withoutA0[6] = 0.0;
+    const struct {
+        GrowthRow row;
+        int notes;
+    } cases[] = {{withA0, 1}, {withoutA0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notes);
+        NasgroV3BaseModel m;
+        KelTest::LogCapture log;
+        double th = 0, r = 0;
+        m.Threshold(0.1, c.row, nullptr, th, r);
+        const double rate = m.Rate(10.0, 0.1, c.row, 0, nullptr);
+        m.Rate(12.0, 0.1, c.row, 0, nullptr);
+        EXPECT_EQ(log.WarningsContaining("NASGRO: a0 = 0.0015 is given"), c.notes);
+        EXPECT_EQ(log.WarningsContaining("a0"), c.notes);
+        NasgroV3BaseModel other;
+        EXPECT_EQ(rate, other.Rate(10.0, 0.1, withoutA0, 0, nullptr));
+    }
 }
 
 }  // namespace
