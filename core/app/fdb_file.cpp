@@ -75,6 +75,25 @@ String FirstToken(FileIterator& it) { return it.NumValues() > 0 ? String(it[0]) 
 
 [[noreturn]] void ThrowFormat(const String& detail) { throw ExceptionBase(KELCore::kFdbFormatError, detail); }
 
+// Every byte of the token is printable text.
+bool IsText(const String& token)
+{
+    for (int i = 0; i < token.Length(); ++i) {
+        const auto c = static_cast<unsigned char>(token.CharAt(i));
+        if (c < 0x20 || c > 0x7e) return false;
+    }
+    return true;
+}
+
+// A token the reader did not expect, named as it stands; a file of bytes that are not text (a
+// file that is no database at all) is named by its place instead of by raw bytes that would
+// garble the message, the terminal and the record.
+[[noreturn]] void ThrowToken(const FileIterator& it, const String& token)
+{
+    if (IsText(token)) ThrowFormat(token);
+    ThrowFormat(it.Where() + ": bytes that are not text, so this is no database (a database begins with KELMETA)");
+}
+
 // The header or a map ended before its ")": a section left open names where the file stopped.
 [[noreturn]] void ThrowCutShort(const FileIterator& it, const char* what)
 {
@@ -438,22 +457,22 @@ void KELCore::ReadFdbHeader(std::istream& in, const String& startMeshFile, const
             log.Warning(KTools::Translate("Attempting to read version %s file with %s"), version.CStr(),
                         databaseVersion.CStr());
     } else if (magic != "KELMETA") {
-        ThrowFormat(magic);
+        ThrowToken(it, magic);
     }
 
     NextInside(it, "the header");  // "(", not tested
     NextInside(it, "the header");
-    if (FirstToken(it) != "VERSION:") ThrowFormat(FirstToken(it));
+    if (FirstToken(it) != "VERSION:") ThrowToken(it, FirstToken(it));
     const String versionToken = it[1];
     const int headerVersion = SectionText::ParseInt(versionToken);
     if (headerVersion < 1 || headerVersion > kHeaderVersion) throw ExceptionBase(kFdbVersionError, versionToken);
 
     NextInside(it, "the header");
-    if (FirstToken(it) != "ORIG_MODEL_NAME:") ThrowFormat(FirstToken(it));
+    if (FirstToken(it) != "ORIG_MODEL_NAME:") ThrowToken(it, FirstToken(it));
     origModelName = startMeshFile;
 
     NextInside(it, "the header");
-    if (FirstToken(it) != "ORIG_MODEL_TYPE:") ThrowFormat(FirstToken(it));
+    if (FirstToken(it) != "ORIG_MODEL_TYPE:") ThrowToken(it, FirstToken(it));
     // A core of no known analysis code writes the key without a name; that reads back as 0,
     // so a file this core saved always opens again.
     modelType = it.NumValues() > 1 ? ModelTypeFromName(it[1]) : 0;
@@ -500,8 +519,8 @@ void KELCore::ReadFdbHeader(std::istream& in, const String& startMeshFile, const
         } else if (key == "DEF_STEP_SIZE:") {
             defaultStepSize = it.NumValues() > 1 ? SectionText::ParseReal(it[1]) : defaultStepSize.value_or(0.0);
         } else {
-            log.Error(KTools::Translate("Unhandled fdb entry: %s"), key.CStr());
-            ThrowFormat(key);
+            if (IsText(key)) log.Error(KTools::Translate("Unhandled fdb entry: %s"), key.CStr());
+            ThrowToken(it, key);
         }
         if (FirstToken(it) == ")") break;
     }
@@ -699,7 +718,7 @@ void KELCore::ReadFdbSections(std::istream& in, const String& fileName, const St
             ReadGuarded(key, fileName, [&] { IntList::Read(retainedNodes, it); });
             closed(key);
         } else {
-            ThrowFormat(key);
+            ThrowToken(it, key);
         }
     }
     if (!records.headerSeen) {

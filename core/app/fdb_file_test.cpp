@@ -367,6 +367,11 @@ TEST_F(FdbFileTest, HeaderErrorsCarryTheirCodes)
         {"no version", "KELMETA\n(\nORIG_MODEL_NAME: a\n", 148, "ORIG_MODEL_NAME:"},
         {"unknown key", "KEL_V9.0\n(\nVERSION: 5\nORIG_MODEL_NAME: a\nORIG_MODEL_TYPE: ANSYS\nODD_KEY: 1\n)\n", 148,
          "ODD_KEY:"},
+        // A file of bytes that are not text is named by its place, never by the bytes.
+        {"binary bytes", std::string("\x88\xc3\xab\x01H\xf6\xee Y(\n\x02\x03\n", 15), 148,
+         "line 1: bytes that are not text, so this is no database (a database begins with KELMETA)"},
+        {"a binary key", "KEL_V9.0\n(\nVERSION: 5\nORIG_MODEL_NAME: a\nORIG_MODEL_TYPE: ANSYS\n\x7f\x01\n)\n", 148,
+         "line 6: bytes that are not text, so this is no database (a database begins with KELMETA)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
