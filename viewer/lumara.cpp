@@ -219,7 +219,9 @@ bool Lumara::AskBoundaryMesh(KTools::String& path, const KTools::String& extensi
 void Lumara::LoadCrackFiles(const KTools::List<KTools::String>& paths)
 {
     if (paths.Count() == 0) return;
-    if (!boundaryModel) {
+    // Files none of which is a database are told as such first (below), not after a question
+    // for a boundary mesh the user cannot answer sensibly.
+    if (!boundaryModel && Viewer::AnyBeginsAsDatabase(paths)) {
         Viewer::BoundaryModelChoice choice;
         if (Viewer::FindBoundaryModel(paths, choice)) {
             LoadBoundaryModel(choice.type, choice.path);

@@ -25,6 +25,9 @@ void Open(std::ifstream& in, KTools::FileIterator& it, const KTools::String& pat
     (void)in;
 }
 
+// Every database begins with its version word.
+bool IsDatabaseWord(const std::string& first) { return first.rfind("KEL_V", 0) == 0 || first == "KELMETA"; }
+
 std::string FileNamePart(const std::string& path)
 {
     const std::size_t cut = path.find_last_of("/\\");
@@ -123,6 +126,18 @@ bool FindBoundaryModel(const KTools::List<KTools::String>& fdbPaths, BoundaryMod
     return false;
 }
 
+bool AnyBeginsAsDatabase(const KTools::List<KTools::String>& fdbPaths)
+{
+    for (const KTools::String& fdb : fdbPaths) {
+        std::ifstream in(fdb.CStr(), std::ios::binary);
+        if (!in.is_open()) continue;
+        KTools::FileIterator it(in, 0);
+        Open(in, it, fdb);
+        if (it.NumValues() > 0 && IsDatabaseWord(it[0].CStr())) return true;
+    }
+    return false;
+}
+
 KTools::String CrackNameOf(const KTools::String& fdbPath)
 {
     std::string name = FileNamePart(fdbPath.CStr());
@@ -197,7 +212,7 @@ CrackLoad LoadCrackDatabase(const KTools::String& fdbPath, const PlotDisplayOpti
         if (in.is_open()) {
             if (it->NumValues() == 0) return fail(fdbPath + ": the file is empty");
             const std::string first = (*it)[0].CStr();
-            if (first.rfind("KEL_V", 0) != 0 && first != "KELMETA")
+            if (!IsDatabaseWord(first))
                 return fail(KTools::String::Format("%s: not a KELVANE database (it begins \"%s\")",
                                                    Where(fdbPath, it->LineNumber()).CStr(), Printable(first).c_str()));
         }

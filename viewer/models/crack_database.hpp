@@ -45,6 +45,10 @@ struct BoundaryModelChoice {
 };
 bool FindBoundaryModel(const KTools::List<KTools::String>& fdbPaths, BoundaryModelChoice& choice);
 
+/// True when one of the files opens and begins with a database's version word: only then is
+/// there a crack to draw on a boundary mesh, so the user is asked for one only then.
+bool AnyBeginsAsDatabase(const KTools::List<KTools::String>& fdbPaths);
+
 /// The crack name of a database: its file name without directory and last extension.
 KTools::String CrackNameOf(const KTools::String& fdbPath);
 

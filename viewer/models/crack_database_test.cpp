@@ -248,6 +248,31 @@ TEST(LumaraCrackDatabase, BoundaryModelIsTheFirstOneFound)
     EXPECT_TRUE(none.path.IsEmpty());
 }
 
+// Only files that begin as a database lead to the question for a boundary mesh: a file of
+// random bytes, a mesh or an empty file chosen by mistake is told as such first.
+TEST(LumaraCrackDatabase, OnlyAFileThatBeginsAsADatabaseAsksForABoundaryMesh)
+{
+    const std::string dir = KelTest::TempDir("lumara_fdb_begins");
+    const KTools::String garbage = Write(dir, "garbage.fdb", std::string("\x88\xc3\xab\x01H\xf6 Y(\n\x02", 11)).c_str();
+    const KTools::String mesh = Write(dir, "part.fdb", "*NODE\n1, 0., 0., 0.\n").c_str();
+    const KTools::String empty = Write(dir, "empty.fdb", "").c_str();
+    const KTools::String penny = Write(dir, "penny.fdb", PennyText()).c_str();
+    const KTools::String old = Write(dir, "old.fdb", "KEL_V2.1\n(\n").c_str();
+    const KTools::String none = (dir + "/none.fdb").c_str();
+    const struct {
+        std::vector<KTools::String> paths;
+        bool database;
+    } cases[] = {
+        {{garbage}, false},       {{mesh, empty}, false},          {{none}, false},
+        {{garbage, penny}, true}, {{old}, true},
+    };
+    for (const auto& c : cases) {
+        KTools::List<KTools::String> paths;
+        for (const auto& p : c.paths) paths.Append(p);
+        EXPECT_EQ(Viewer::AnyBeginsAsDatabase(paths), c.database) << c.paths[0].CStr();
+    }
+}
+
 // A database cut inside its growth history: every section before it reads, and the history
 // reader stops quietly at the end of the input. Such a crack would be half read: refused.
 TEST(LumaraCrackDatabase, HistoryCutShortIsAReadError)
