@@ -52,7 +52,7 @@ struct TensionBox {
     /// sigma_zz = -E expansion (stepTemps[k] - initialTemp). Not with `allRound` or `planeStrainY`.
     double expansion = 0.0;
     double initialTemp = 0.0;
-    std::vector<double> stepTemps;
+    std::vector<double> stepTemps = {};
 };
 
 /// gmsh did not mesh the box: it could not be started (exit status -1), ended with a non-zero
