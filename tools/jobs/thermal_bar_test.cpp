@@ -77,7 +77,8 @@ protected:
         run->job.jobName = "thermal_bar";
         run->job.processors = 2;
         KelVerify::RunOnProgram(*run);
-        for (const KelVerify::ProgramStageTime& t : run->timings) std::printf("%s: %.1f s\n", t.stage.c_str(), t.seconds);
+        for (const KelVerify::ProgramStageTime& t : run->timings)
+            std::printf("%s: %.1f s\n", t.stage.c_str(), t.seconds);
     }
     static void TearDownTestSuite()
     {

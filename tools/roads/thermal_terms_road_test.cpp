@@ -6,13 +6,12 @@
 // No solve.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "testsupport/heated_results.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/road_case.hpp"
 #include "testsupport/run_program.hpp"
@@ -26,25 +25,6 @@ const char* const kWarning =
     "template nodes (by up to 393 in load step 1). The SIFs leave the thermal terms out (do_therm_terms is off), so K "
     "may be wrong in sign and size. Compute with do_therm_terms=true and ref_temp=<the stress-free temperature>.";
 
-// The ids of the deck's *NODE blocks.
-std::vector<std::string> NodeIds(const fs::path& deck)
-{
-    std::ifstream in(deck);
-    std::vector<std::string> ids;
-    bool inNodes = false;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line[0] == '*') {
-            std::string keyword = line.substr(0, 6);
-            for (char& c : keyword) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            inNodes = keyword == "*NODE," || (line.size() == 5 && keyword.substr(0, 5) == "*NODE");
-            continue;
-        }
-        if (!inNodes || line.empty()) continue;
-        ids.push_back(line.substr(0, line.find(',')));
-    }
-    return ids;
-}
-
 fs::path FreshFolder(const std::string& name)
 {
     const fs::path folder = fs::path(KEL_ROADS_DIR) / "thermal_terms" / name;
@@ -52,11 +32,7 @@ fs::path FreshFolder(const std::string& name)
     fs::create_directories(folder);
     const fs::path source = fs::path(KEL_TESTDATA_DIR) / "fdb/grown_penny";
     for (const char* file : {"job_STEP_001.inp", "job_STEP_001.inp.fdb"}) fs::copy_file(source / file, folder / file);
-    std::ostringstream results;
-    results << "NUM STEP 1\nLOADSTEP 1\nTIME 1.0\nDISPLACEMENT\n";
-    for (const std::string& id : NodeIds(folder / "job_STEP_001.inp")) results << id << " 0 0 0\n";
-    results << "TEMPERATURE\nALL 393.0\n";
-    KelTest::WriteFile((folder / "heated.dtp").string(), results.str());
+    KelTest::WriteFile((folder / "heated.dtp").string(), KelTest::RestingHeatedDtp(folder / "job_STEP_001.inp", 393.0));
     return folder;
 }
 
@@ -94,7 +70,7 @@ int LinesStartingWith(const std::string& text, const std::string& start)
 
 TEST(ThermalTermsRoad, TheBatchProgramSaysTheTermsAreLeftOut)
 {
-    ASSERT_GT(NodeIds(fs::path(KEL_TESTDATA_DIR) / "fdb/grown_penny/job_STEP_001.inp").size(), 10000u);
+    ASSERT_GT(KelTest::AbaqusNodeIds(fs::path(KEL_TESTDATA_DIR) / "fdb/grown_penny/job_STEP_001.inp").size(), 10000u);
     const fs::path folder = FreshFolder("batch");
     KelTest::WriteFile((folder / "case.kcl").string(),
                        "OpenFdbModel(file_name='job_STEP_001.inp.fdb', mesh_file='job_STEP_001.inp')\n"
