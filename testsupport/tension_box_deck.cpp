@@ -86,6 +86,10 @@ void CheckBox(const TensionBox& box)
         throw std::invalid_argument("tension box " + Point(box.lo) + " - " + Point(box.hi) + " is empty");
     if (box.allRound && box.planeStrainY)
         throw std::invalid_argument("tension box: plane strain across y is for the box pulled along z only");
+    if (box.expansion > 0.0 && (box.allRound || box.planeStrainY))
+        throw std::invalid_argument("tension box: the box between walls has free sides");
+    if (box.expansion > 0.0 && box.stepTemps.empty())
+        throw std::invalid_argument("tension box: the box between walls needs the temperature of a step");
     if (box.creaseDegrees > 0.0) {
         if (box.planeStrainY) throw std::invalid_argument("tension box: a creased top face has no plane strain faces");
         const double fall = (box.hi.x - box.creaseX) * std::tan(box.creaseDegrees * std::acos(-1.0) / 180.0);
@@ -169,6 +173,10 @@ std::string WriteDeck(const TensionBox& box, const AbaqusMesh& mesh, const FaceT
     std::vector<int> bottom;
     for (const auto& [id, p] : mesh.nodes)
         if (std::abs(p.z - box.lo.z) <= tol) bottom.push_back(id);
+    std::vector<int> topWall;
+    if (box.expansion > 0.0)
+        for (const auto& [id, p] : mesh.nodes)
+            if (std::abs(p.z - box.hi.z) <= tol) topWall.push_back(id);
     std::vector<int> sides;
     if (box.planeStrainY)
         for (const auto& [id, p] : mesh.nodes)
@@ -181,6 +189,10 @@ std::string WriteDeck(const TensionBox& box, const AbaqusMesh& mesh, const FaceT
     out += "** Uncracked box " + Point(box.lo) + " - " + Point(box.hi) + ", " + what + ",\n";
     if (box.allRound)
         out += "** tension " + Num(box.sigma) + " on all six faces and six pinned dofs against rigid motion.\n";
+    else if (box.expansion > 0.0)
+        out += "** held by rollers on z = " + Num(box.lo.z) + " and z = " + Num(box.hi.z) +
+               " and three pinned dofs against rigid motion, from the temperature " + Num(box.initialTemp) +
+               " to that of each step.\n";
     else
         out += "** tension " + Num(box.sigma) + " on z = " + Num(box.hi.z) + ", rollers on z = " + Num(box.lo.z) +
                " and three pinned dofs against rigid motion" + (box.planeStrainY ? ", rollers on both faces y" : "") + ".\n";
@@ -197,6 +209,10 @@ std::string WriteDeck(const TensionBox& box, const AbaqusMesh& mesh, const FaceT
     }
     out += "*NSET, NSET=BOTTOM\n";
     IdLines(out, bottom);
+    if (!topWall.empty()) {
+        out += "*NSET, NSET=TOP_WALL\n";
+        IdLines(out, topWall);
+    }
     if (!sides.empty()) {
         out += "*NSET, NSET=SIDES\n";
         IdLines(out, sides);
@@ -209,6 +225,7 @@ std::string WriteDeck(const TensionBox& box, const AbaqusMesh& mesh, const FaceT
     for (const auto& [label, ids] : topByLabel)
         out += "TOP_S" + std::to_string(label) + ", S" + std::to_string(label) + "\n";
     out += "*MATERIAL, NAME=BOXMAT\n*ELASTIC\n" + Num(box.youngs) + ", " + Num(box.poisson) + "\n";
+    if (box.expansion > 0.0) out += "*EXPANSION\n" + Num(box.expansion) + "\n";
     out += "*SOLID SECTION, ELSET=EALL, MATERIAL=BOXMAT\n";
     if (box.allRound) {
         out += "*BOUNDARY\n" + std::to_string(pinnedXY) + ", 1, 3\n";
@@ -216,9 +233,15 @@ std::string WriteDeck(const TensionBox& box, const AbaqusMesh& mesh, const FaceT
         out += std::to_string(pinnedZ) + ", 3, 3\n";
     } else {
         out += "*BOUNDARY\nBOTTOM, 3, 3\n";
+        if (!topWall.empty()) out += "TOP_WALL, 3, 3\n";
         if (!sides.empty()) out += "SIDES, 2, 2\n";
         out += std::to_string(pinnedXY) + ", 1, 2\n";
         out += std::to_string(pinnedY) + ", 2, 2\n";
+    }
+    if (box.expansion > 0.0) {
+        out += "*INITIAL CONDITIONS, TYPE=TEMPERATURE\nNALL, " + Num(box.initialTemp) + "\n";
+        for (const double t : box.stepTemps) out += "*STEP\n*STATIC\n*TEMPERATURE\nNALL, " + Num(t) + "\n*END STEP\n";
+        return out;
     }
     out += "*STEP\n*STATIC\n*DSLOAD\nTOP, P, " + Num(-box.sigma) + "\n*END STEP\n";
     return out;

@@ -11,6 +11,7 @@
 // pressure; no output requests. Model units; numbers written in the "C" form.
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "ktools/base/vec.hpp"
 
@@ -42,6 +43,16 @@ struct TensionBox {
     /// `planeStrainY`; the top face must keep a positive depth up to hi.x.
     double creaseX = 0.0;
     double creaseDegrees = 0.0;
+    /// Held between walls and heated instead of pulled: with `expansion` above 0 the top face
+    /// z = hi.z is held by rollers as well (U3 = 0, node set TOP_WALL), no pressure is applied
+    /// (sigma is not read), the material expands by `expansion` per degree, every node starts at
+    /// `initialTemp` (*INITIAL CONDITIONS, TYPE=TEMPERATURE) and there is one static step per
+    /// entry of `stepTemps`, each bringing every node to that temperature (*TEMPERATURE). The sides
+    /// free, the exact solution of step k is the uniform stress
+    /// sigma_zz = -E expansion (stepTemps[k] - initialTemp). Not with `allRound` or `planeStrainY`.
+    double expansion = 0.0;
+    double initialTemp = 0.0;
+    std::vector<double> stepTemps = {};
 };
 
 /// gmsh did not mesh the box: it could not be started (exit status -1), ended with a non-zero

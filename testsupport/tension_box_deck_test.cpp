@@ -441,6 +441,59 @@ TEST(TensionBoxDeck, PlaneStrainBoxSolvesToPlaneStrainTension)
     EXPECT_THROW(KelTest::TensionBoxDeckHex20(both, 2, 2, 3), std::invalid_argument);
 }
 
+// Held between walls (rollers on both ends) and heated or cooled by dT, the sides free: the
+// axial strain is held at 0, so sigma_zz = -E alpha dT and the sides move out by the free
+// expansion plus the Poisson part of that stress, u_x = (1 + nu) alpha dT (x - lo.x), likewise
+// u_y, u_z = 0, which quadratic elements hold exactly.
+TEST(TensionBoxDeck, BoxBetweenWallsSolvesToTheHeldThermalStrain)
+{
+    RequireTools();
+    const struct {
+        const char* name;
+        double from, to;
+    } cases[] = {{"heated", 293.0, 393.0}, {"cooled", 293.0, 193.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TensionBox b{{-2.0, -1.5, -3.0}, {2.0, 1.5, 3.0}, 210000.0, 0.3};
+        b.expansion = 1.2e-5;
+        b.initialTemp = c.from;
+        b.stepTemps = {c.to};
+        const std::string dir = KelTest::TempDir(std::string("tension_box_walls_") + c.name);
+        std::string text = KelTest::TensionBoxDeckHex20(b, 2, 2, 3);
+        EXPECT_EQ(text.find("*DSLOAD"), std::string::npos);
+        const Deck deck = ParseDeck(text);
+        ASSERT_EQ(deck.nodeSets.count("TOP_WALL"), 1u);
+        std::set<int> onTop, inSet(deck.nodeSets.at("TOP_WALL").begin(), deck.nodeSets.at("TOP_WALL").end());
+        for (const auto& [id, p] : deck.nodes)
+            if (std::abs(p.z - b.hi.z) < 1e-9) onTop.insert(id);
+        EXPECT_EQ(inSet, onTop);
+        const std::size_t end = text.rfind("*END STEP");
+        ASSERT_NE(end, std::string::npos);
+        text.insert(end, "*NODE PRINT, NSET=NALL\nU\n");
+        KelTest::WriteFile(dir + "/box.inp", text);
+        ASSERT_EQ(KelTest::RunProgram({"ccx", "-i", "box"}, dir, dir + "/ccx.log"), 0)
+            << KelTest::ReadFile(dir + "/ccx.log");
+        const auto u = KelTest::ReadCcxDisplacements(dir + "/box.dat");
+        ASSERT_EQ(u.size(), deck.nodes.size());
+        const double strain = (1.0 + b.poisson) * b.expansion * (c.to - c.from);
+        const double absTol = 1e-5 * std::fabs(strain) * (b.hi.x - b.lo.x);
+        for (const auto& [id, p] : deck.nodes) {
+            const auto& d = u.at(id);
+            EXPECT_TRUE(Near(d[0], strain * (p.x - b.lo.x), 0.0, absTol)) << "node " << id;
+            EXPECT_TRUE(Near(d[1], strain * (p.y - b.lo.y), 0.0, absTol)) << "node " << id;
+            EXPECT_TRUE(Near(d[2], 0.0, 0.0, absTol)) << "node " << id;
+        }
+    }
+    TensionBox sides{{-2.0, -1.5, -3.0}, {2.0, 1.5, 3.0}};
+    sides.expansion = 1.2e-5;
+    sides.stepTemps = {393.0};
+    sides.planeStrainY = true;
+    EXPECT_THROW(KelTest::TensionBoxDeckHex20(sides, 2, 2, 3), std::invalid_argument);
+    TensionBox noStep{{-2.0, -1.5, -3.0}, {2.0, 1.5, 3.0}};
+    noStep.expansion = 1.2e-5;
+    EXPECT_THROW(KelTest::TensionBoxDeckHex20(noStep, 2, 2, 3), std::invalid_argument);
+}
+
 TEST(TensionBoxDeck, SameBoxAndSizeGiveTheSameTetrahedra)
 {
     RequireTools();

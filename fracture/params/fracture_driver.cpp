@@ -336,6 +336,98 @@ int CheckResultData(KTools::FemModel& model, const KTools::FemResults& results, 
     return kComputed;
 }
 
+namespace {
+
+// Whether a load step after the base step carries a temperature other than `reference`: one
+// marked "has_nonzero_temp", a temperature condition from a table or by name, or a uniform one
+// of another value.
+bool CarriesThermalLoad(const KTools::FemModel& model, double reference) {
+    for (int i = 1; i < model.loadSteps.Count(); ++i) {
+        const KTools::FemModel::LoadStep& step = model.loadSteps[i];
+        if (HasValue(step.values.get(), "has_nonzero_temp")) return true;
+        for (int c = 0; c < step.conditionIds.Count(); ++c) {
+            const KTools::FemModel::BoundCond* bc = step.GetBoundCond(c);
+            if (bc == nullptr || bc->type < KTools::FemModel::BoundCond::kTempTable ||
+                bc->type > KTools::FemModel::BoundCond::kLastTempLoad)
+                continue;
+            const bool uniform = (bc->type == KTools::FemModel::BoundCond::kTemp ||
+                                  bc->type == KTools::FemModel::BoundCond::kSurfTemp) && bc->hasTable == 0;
+            if (!uniform || bc->value[0] != reference) return true;
+        }
+    }
+    return false;
+}
+
+KTools::String NumberText(double value) { return KTools::String::Format("%.6g", value); }
+
+}  // namespace
+
+KTools::String ThermalTermsLeftOut(KTools::FemModel& model, const KTools::FemResults& results,
+                                   const KTools::List<TemplateNodes::FrontData>& fronts, const SifCompParams& sif,
+                                   const LoadStepMap& map, bool jOnly) {
+    // Displacement correlation reads K from the crack openings, which carry the thermal load
+    // whole: it has no thermal terms because it needs none.
+    if (!jOnly && sif.sif_method == SifCompParams::DISP_CORR) return {};
+    if (sif.do_therm_terms) return {};
+    // The reference the thermal terms would take (ResolveRefTemperature's): the parameters',
+    // else the model's initial temperature, else 0.
+    double modelReference = 0.0;
+    const bool modelHasReference = model.GetRefTemp(modelReference);
+    const bool known = sif.ref_temp != SifCompParams::kNoRefTemp || modelHasReference;
+    const double reference = sif.ref_temp != SifCompParams::kNoRefTemp ? sif.ref_temp
+                             : modelHasReference                        ? modelReference
+                                                                        : 0.0;
+    // The steps the thermal terms would reach with do_therm_terms on.
+    SifCompParams withTerms = sif;
+    withTerms.do_therm_terms = true;
+    withTerms.ref_temp = reference;
+    withTerms.do_press_terms = false;
+    const KTools::List<LoadStepData> steps = BuildSteps(model, results, withTerms, map, true);
+    const double tolerance = 1e-6 * std::max(1.0, std::fabs(reference));
+    double largest = 0.0;
+    int largestStep = -1;
+    bool anyTemperature = false;
+    for (int i = 0; i < steps.Count(); ++i) {
+        const LoadStepData& step = steps[i];
+        if (step.noResults || !step.thermal) continue;
+        const KTools::ResultsId id{step.loadStep, step.substep};
+        for (const TemplateNodes::FrontData& front : fronts) {
+            for (const int node : front.nodes) {
+                if (!results.HasResult(node, KTools::FemResults::kNodalGroup, KTools::FemResults::kTemperature, id))
+                    continue;
+                anyTemperature = true;
+                const double t = results.GetScalar(node, KTools::FemResults::kNodalGroup,
+                                                   KTools::FemResults::kTemperature, id);
+                const double difference = t - reference;
+                if (std::fabs(difference) > tolerance && std::fabs(difference) > std::fabs(largest)) {
+                    largest = difference;
+                    largestStep = step.loadStep;
+                }
+            }
+        }
+    }
+    const KTools::String what = jOnly ? "J by element rings leaves"
+                                : sif.sif_method == SifCompParams::VCCT ? "VCCT leaves"
+                                                                        : "The SIFs leave";
+    const KTools::String wrong = jOnly ? " so J may be wrong in sign and size."
+                                       : " so K may be wrong in sign and size.";
+    const KTools::String way = " Compute with do_therm_terms=true and ref_temp=" +
+                               (known ? NumberText(reference) + " (the stress-free temperature)."
+                                      : KTools::String("<the stress-free temperature>."));
+    if (largestStep >= 0)
+        return "The results hold temperatures that differ from the reference temperature " + NumberText(reference) +
+               (known ? KTools::String() : KTools::String(" (none set)")) +
+               " at the crack-front template nodes (by up to " + NumberText(largest) + " in load step " +
+               KTools::String(largestStep) + "). " + what +
+               " the thermal terms out (do_therm_terms is off)," + wrong + way;
+    if (!anyTemperature && CarriesThermalLoad(model, reference))
+        return "The model carries a thermal load, but its results hold no temperatures at the crack-front template "
+               "nodes. " + what + " the thermal terms out (do_therm_terms is off)," + wrong +
+               " Write the nodal temperatures with the results and compute with do_therm_terms=true and ref_temp=" +
+               (known ? NumberText(reference) : KTools::String("<the stress-free temperature>")) + ".";
+    return {};
+}
+
 int Compute(bool symmetric, KTools::FemModel& model, const KTools::FemResults& results,
             const TemplateParams& templateParams, const TemplateNodes::FrontData& front, SifCompParams& sif,
             CrackGrowth& growth, int frontIndex, const FractureParams::InitialTensorTable& initialTensors, bool jOnly) {

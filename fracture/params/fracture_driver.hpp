@@ -71,6 +71,21 @@ bool CheckMaterialData(const KTools::FemModel& model);
 int CheckResultData(KTools::FemModel& model, const KTools::FemResults& results, const TemplateNodes::FrontData& front,
                     const SifCompParams& sif, int loadCase, const LoadStepMap& map);
 
+/// The warning of a computation with `sif` that leaves out a thermal strain the model carries;
+/// empty when it leaves none out. The M-integral, VCCT and J by element rings (`jOnly`) take the
+/// thermal strain only with do_therm_terms; displacement correlation needs none (the crack
+/// openings it reads hold the thermal load) and is never warned about. The reference is the one
+/// the thermal terms would take: sif.ref_temp when set, else the model's initial temperature,
+/// else 0. With the thermal terms off it warns when, in a step of the map the thermal terms
+/// would reach (not a modal step, nor a crack-face traction step without thermal expansion), the
+/// results hold a temperature at a template node of `fronts` that differs from the reference
+/// (the text gives the largest difference and its load step), or when the results hold no
+/// temperature there while the model carries a thermal load. The text names do_therm_terms and
+/// ref_temp.
+KTools::String ThermalTermsLeftOut(KTools::FemModel& model, const KTools::FemResults& results,
+                                   const KTools::List<TemplateNodes::FrontData>& fronts, const SifCompParams& sif,
+                                   const LoadStepMap& map, bool jOnly);
+
 /// Fracture parameters of one front into the last crack step of the growth history (see
 /// ComputeStatus). jOnly: J by element rings whatever the SIF method. Displacement correlation
 /// and virtual crack closure refuse notch templates (status 0, nothing stored). initialTensors:

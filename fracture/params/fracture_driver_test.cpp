@@ -328,5 +328,111 @@ TEST(FractureDriverTest, MaterialCheckWritesItsLineAndRefusesTheData) {
     }
 }
 
+// Whether the thermal terms a computation leaves out are said. Two template nodes, displacements
+// in load steps 1 and 2; the model's initial temperature (step 0) is 293 unless a case says
+// otherwise. Only the methods that take the strain with do_therm_terms and leave it out are
+// warned about, with the largest difference from the reference the terms would take and its step.
+TEST(FractureDriverTest, ThermalTermsLeftOutAreSaidWithTheLargestDifference) {
+    struct Case {
+        const char* what;
+        int method;
+        bool jOnly;
+        bool terms;
+        double refTemp;               // sif.ref_temp (kNoRefTemp: not set)
+        bool modelReference;          // the model starts at 293
+        double step1[2], step2[2];    // nodal temperatures, NaN: none in the results
+        bool step2Modal;              // step 2 a mode shape, which the terms never reach
+        double stepLoad;              // a uniform temperature condition of step 1, NaN: none
+        const char* expected;         // the text, empty: nothing said
+    };
+    const double none = std::nan("");
+    const double unset = SifCompParams::kNoRefTemp;
+    const char* const heated =
+        "The results hold temperatures that differ from the reference temperature 293 at the crack-front template "
+        "nodes (by up to -150 in load step 2). The SIFs leave the thermal terms out (do_therm_terms is off), so K may "
+        "be wrong in sign and size. Compute with do_therm_terms=true and ref_temp=293 (the stress-free temperature).";
+    const Case cases[] = {
+        {"M-integral, heated and cooled", SifCompParams::M_INTEGRAL, false, false, unset, true, {393, 380}, {143, 200},
+         false, none, heated},
+        {"with the terms", SifCompParams::M_INTEGRAL, false, true, unset, true, {393, 380}, {143, 200}, false, none,
+         ""},
+        {"displacement correlation needs none", SifCompParams::DISP_CORR, false, false, unset, true, {393, 380},
+         {143, 200}, false, none, ""},
+        {"at the reference everywhere", SifCompParams::M_INTEGRAL, false, false, unset, true, {293, 293}, {293, 293},
+         false, none, ""},
+        {"VCCT", SifCompParams::VCCT, false, false, unset, true, {293, 300}, {293, 293}, false, none,
+         "The results hold temperatures that differ from the reference temperature 293 at the crack-front template "
+         "nodes (by up to 7 in load step 1). VCCT leaves the thermal terms out (do_therm_terms is off), so K may be "
+         "wrong in sign and size. Compute with do_therm_terms=true and ref_temp=293 (the stress-free temperature)."},
+        {"J by element rings, whatever the method", SifCompParams::DISP_CORR, true, false, unset, true, {393, 393},
+         {293, 293}, false, none,
+         "The results hold temperatures that differ from the reference temperature 293 at the crack-front template "
+         "nodes (by up to 100 in load step 1). J by element rings leaves the thermal terms out (do_therm_terms is "
+         "off), so J may be wrong in sign and size. Compute with do_therm_terms=true and ref_temp=293 (the "
+         "stress-free temperature)."},
+        {"the parameters' reference before the model's", SifCompParams::M_INTEGRAL, false, false, 393.0, true,
+         {393, 393}, {393, 393}, false, none, ""},
+        {"no reference anywhere", SifCompParams::M_INTEGRAL, false, false, unset, false, {20, 25}, {20, 20}, false,
+         none,
+         "The results hold temperatures that differ from the reference temperature 0 (none set) at the crack-front "
+         "template nodes (by up to 25 in load step 1). The SIFs leave the thermal terms out (do_therm_terms is off), "
+         "so K may be wrong in sign and size. Compute with do_therm_terms=true and ref_temp=<the stress-free "
+         "temperature>."},
+        {"a mode shape is not reached", SifCompParams::M_INTEGRAL, false, false, unset, true, {293, 293}, {500, 500},
+         true, none, ""},
+        {"a thermal load without temperatures in the results", SifCompParams::M_INTEGRAL, false, false, unset, true,
+         {none, none}, {none, none}, false, 393.0,
+         "The model carries a thermal load, but its results hold no temperatures at the crack-front template nodes. "
+         "The SIFs leave the thermal terms out (do_therm_terms is off), so K may be wrong in sign and size. Write the "
+         "nodal temperatures with the results and compute with do_therm_terms=true and ref_temp=293."},
+        {"a load at the reference temperature", SifCompParams::M_INTEGRAL, false, false, unset, true, {none, none},
+         {none, none}, false, 293.0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KTools::FemModel model;
+        model.AddNode(1, KTools::Vec3D{0, 0, 0}, 0);
+        model.AddNode(2, KTools::Vec3D{1, 0, 0}, 0);
+        for (int i = 0; i < 3; ++i) model.AddLoadStep();
+        if (c.modelReference) {
+            KTools::FemModel::BoundCond* initial =
+                model.AddBoundCond(KTools::FemModel::BoundCond::kTemp, KTools::FemModel::BoundCond::kTargetNodeSet, 0);
+            initial->value[0] = 293.0;
+            model.GetLoadStep(0)->conditionIds.Append(initial->id);
+            model.GetLoadStep(0)->conditionScales.Append(1.0);
+        }
+        if (!std::isnan(c.stepLoad)) {
+            KTools::FemModel::BoundCond* load =
+                model.AddBoundCond(KTools::FemModel::BoundCond::kTemp, KTools::FemModel::BoundCond::kTargetNodeSet, 0);
+            load->value[0] = c.stepLoad;
+            model.GetLoadStep(1)->conditionIds.Append(load->id);
+            model.GetLoadStep(1)->conditionScales.Append(1.0);
+        }
+        if (c.step2Modal) KTools::FemModel::SetIntValue(model.GetLoadStep(2)->values.Ensure(), "modal_step", 1);
+        KTools::FemResults results;
+        results.AddResultType(KTools::FemResults::kDisplacement, 0);
+        results.AddResultType(KTools::FemResults::kTemperature, 0);
+        LoadStepMap map;
+        for (int step = 1; step <= 2; ++step) {
+            map.AddSubStep(step, 1);
+            const double* temperatures = step == 1 ? c.step1 : c.step2;
+            for (int node = 1; node <= 2; ++node) {
+                const KTools::ResultsId id{step, 1};
+                results.AddVector(node, 0, KTools::FemResults::kDisplacement, KTools::Vec3D{}, id);
+                if (!std::isnan(temperatures[node - 1]))
+                    results.AddScalar(node, 0, KTools::FemResults::kTemperature, temperatures[node - 1], id);
+            }
+        }
+        KTools::List<TemplateNodes::FrontData> fronts;
+        fronts.AppendDefault();
+        fronts[0].nodes = {1, 2};
+        SifCompParams sif;
+        sif.sif_method = c.method;
+        sif.do_therm_terms = c.terms;
+        sif.ref_temp = c.refTemp;
+        EXPECT_EQ(std::string(ThermalTermsLeftOut(model, results, fronts, sif, map, c.jOnly).CStr()), c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace FractureParams

@@ -1,6 +1,7 @@
 // The application object's SIF computation and growth-display preparation without a display: a
 // recording core, the scripted prompter standing in for every box and the dialog, and the main
 // window made but not created.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/kel_core.hpp"
+#include "core/wrappers/code_wrappers.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "gui/analysis_setup/sifs_panels.hpp"
 #include "gui/app/kel_main_window.hpp"
@@ -23,7 +25,9 @@
 #include "records/growth/growth_params.hpp"
 #include "records/growth/load_event.hpp"
 #include "testsupport/core/fake_core.hpp"
+#include "testsupport/heated_results.hpp"
 #include "testsupport/log_capture.hpp"
+#include "testsupport/mutate.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
 namespace {
@@ -408,6 +412,44 @@ TEST_F(ComputeSifsTest, ThePageOffersTheMethodsTheFrontElementsAllow)
         EXPECT_EQ(prompter.seen[0].vcctOffered, c.vcct) << c.elems;
         EXPECT_EQ(prompter.seen[0].method, c.method) << c.elems;
     }
+}
+
+// The dialog on the program's core, its model the grown penny's step database and its results
+// every node at rest at 393 (no initial temperature: the reference is 0). With the thermal terms
+// on the page nothing is warned of; turned off there, the computation's warning that they are
+// left out is logged as the core's other warnings are, naming do_therm_terms.
+TEST(ComputeSifsOnTheCore, ThermalTermsTurnedOffOnThePageAreWarnedAbout)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = KelTest::TempDir("sif_dialog_thermal");
+    const fs::path source = fs::path(KEL_SOURCE_DIR) / "testdata/fdb/grown_penny";
+    for (const char* file : {"job_STEP_001.inp", "job_STEP_001.inp.fdb"}) fs::copy_file(source / file, dir / file);
+    KelTest::WriteFile((dir / "heated.dtp").string(), KelTest::RestingHeatedDtp(dir / "job_STEP_001.inp", 393.0));
+    KCore::InstallCodeWrappers();
+    KCore::KELCore core;
+    core.OpenFdbModel((dir / "job_STEP_001.inp.fdb").c_str(), "", {}, (dir / "job_STEP_001.inp").c_str(), "", "");
+    core.ReadResponse((dir / "heated.dtp").c_str(), false);
+    KTools::Settings settings;
+    auto* app = new FX::FXApp("kelvane", "test");
+    auto* appObject = new KelvaneObject(&core, app, settings);
+    for (const bool turnOff : {false, true}) {
+        SCOPED_TRACE(turnOff ? "turned off" : "left on");
+        PagePrompter prompter;
+        prompter.Answer(kAccept);
+        prompter.change = [&](SifsPanel& page) {
+            SifCompParams shown;
+            page.GetOptions(shown);
+            shown.do_therm_terms = !turnOff;
+            page.SetOptions(shown, core.GetTemplateParams());
+        };
+        KelTest::LogCapture log;
+        EXPECT_TRUE(appObject->ComputeSifs());
+        ASSERT_EQ(prompter.seen.size(), 1u);
+        EXPECT_EQ(log.WarningsContaining("The SIFs leave the thermal terms out (do_therm_terms is off)"),
+                  turnOff ? 1 : 0);
+    }
+    delete appObject;
+    delete app;
 }
 
 class GrowthDisplayTest : public ComputeSifsTest {

@@ -103,6 +103,11 @@ void KELCore::RunSifComputation(KTools::FemModel& feModel, const KTools::FemResu
                                                            *crackGrowth, f, strains, jOnly);
                 if (status != FractureParams::kComputed) RaiseFrontFailure(status);
             }
+            // Every road that computes factors comes through here: a thermal strain they leave
+            // out is said once a computation, on the log the script, the GUI and Python all read.
+            const KTools::String leftOut = FractureParams::ThermalTermsLeftOut(
+                feModel, feResults, fronts, sif, crackGrowth->GetLoadStepMap(-1), jOnly);
+            if (!leftOut.IsEmpty()) KTools::Logger::Instance().Warning("%s", leftOut.CStr());
             CrackStep& last = crackGrowth->steps[-1];
             last.SifCompFlags = SifCompFlagsOf(sif);
             last.mask |= CrackStep::kSifCompFlags;
