@@ -379,6 +379,13 @@ void AddBezierTriangle(KELView::DisplayManager& display, const CubicBezSurf& fac
     for (const auto& t : kTriangles) display.AddTriangle(p[t[0]], p[t[1]], p[t[2]]);
 }
 
+void ShowMeshOrSolid(DisplayObject& display, bool meshOn)
+{
+    display.SetGroupVisible(kMeshGroup, meshOn);
+    display.SetGroupVisible(kSolidGroup, !meshOn);
+    display.SetPickMode(meshOn ? 1 : 2);
+}
+
 std::unique_ptr<DisplayObject> BuildModelDisplay(GeomRecon& recon, const CrackGrowth* history,
                                                  std::unique_ptr<KTools::SearchTreeSpline>& surfaceTree,
                                                  std::unique_ptr<KTools::SearchTreePoly>& facetTree)

@@ -37,6 +37,11 @@ const std::array<KELView::Color, kRegionColorCount>& RegionColorTable();
 /// The colour of the crack faces (group "crack"): red, green, blue, alpha.
 const KELView::Color& CrackFaceColor();
 
+/// Shows the model as its element faces (group "mesh") or as its smooth surface (group "solid"),
+/// and picks go through the structure of what is shown: the facets, whose corners are the nodes a
+/// pick names, or the smooth surface.
+void ShowMeshOrSolid(DisplayObject& display, bool meshOn);
+
 /// The crack faces of a cracked FE model (its crack-face table, both sides) as sets of corner
 /// node ids, for telling which facets of the model's surface reconstruction lie on the crack.
 /// Reads the table once; the model need not outlive it.
