@@ -531,8 +531,11 @@ public:
     /// through the atomic writer and are put in place only when both were written whole: a file
     /// that cannot be written raises BadFilename with its name and leaves both old files as they
     /// were; a code without a wrapper raises 141. Without SIF computation parameters read or set,
-    /// default ones are derived from the model and results. The core's analysis metadata stays;
-    /// the model is marked saved. `flags` are recorded only.
+    /// default ones are derived from the model and results. The database names `rsltFileName`
+    /// only when the file the core's results came from is readable and of the same format (its
+    /// extension): that file is copied there (when it is another) and put in place with the
+    /// other two; otherwise it names no results file, so that it opens without them. The core's
+    /// analysis metadata stays; the model is marked saved. `flags` are recorded only.
     virtual void SaveFdbModel(const KTools::String& fileName, const KTools::String& meshFileName,
                               const KTools::String& rsltFileName, const KTools::String& globalFileName,
                               int analysisCode, const KTools::List<AnalysisFlags>& flags);

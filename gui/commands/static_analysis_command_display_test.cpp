@@ -33,6 +33,7 @@
 #include "gui/analysis_setup/analysis_code_pages.hpp"
 #include "gui/analysis_setup/analysis_opts_wizard.hpp"
 #include "gui/commands/command_set.hpp"
+#include "gui/commands/logic/fdb_header_scan.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/kel_status_message.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -94,6 +95,15 @@ public:
         FakeCore::SetWorkingDirectory(directory);
         return KELCore::SetWorkingDirectory(directory);
     }
+    // The save is the core's own when a test asks for it.
+    void SaveFdbModel(const KTools::String& fileName, const KTools::String& meshFileName,
+                      const KTools::String& rsltFileName, const KTools::String& globalFileName, int analysisCode,
+                      const KTools::List<AnalysisFlags>& flags) override
+    {
+        FakeCore::SaveFdbModel(fileName, meshFileName, rsltFileName, globalFileName, analysisCode, flags);
+        if (ownSave) KELCore::SaveFdbModel(fileName, meshFileName, rsltFileName, globalFileName, analysisCode, flags);
+    }
+    bool ownSave = false;
     std::function<void()> afterRun;
     std::function<void()> afterSif;
     SifCompParams sifGiven;
@@ -699,3 +709,39 @@ TEST_F(StaticAnalysisCommandTest, CancelDuringTheResultsReadEndsItAsAFailedRun)
 }
 
 }  // namespace
+
+// Save As under a new name after an analysis: the database written names the mesh and results
+// files saved beside it, each there to open, so the open finds every file without a question;
+// the results are those of the analysis, byte for byte.
+TEST_F(StaticAnalysisCommandTest, SaveAsANewNameAfterAnAnalysisWritesEveryFileTheDatabaseNames)
+{
+    {
+        WizardPrompter prompter;
+        prompter.baseName = Base();
+        prompter.Answer(kAccept);
+        prompter.Answer(kNo);  // "Compute SIF's and update the .fdb file?"
+        command->Execute();
+    }
+    ASSERT_NE(core.results, nullptr) << "the analysis gave no results";
+    ASSERT_TRUE(fs::exists(caseDir / "case1.dtp"));
+    core.ownSave = true;
+    {
+        KelTest::ScriptedPrompter prompter;
+        prompter.AnswerFile((caseDir / "grown.fdb").string().c_str());
+        CmdSaveAsFile save(appObject);
+        delete save.Execute();
+        EXPECT_EQ(prompter.asked.size(), 1u) << "the file name only, no error";
+    }
+    KelOpen::FdbHeader header;
+    ASSERT_TRUE(KelOpen::ScanFdbHeader((caseDir / "grown.fdb").string().c_str(), header));
+    EXPECT_EQ(std::string(header.resultsFile.FileName().CStr()), "grown.dtp");
+    EXPECT_EQ(std::string(header.meshFile.FileName().CStr()), "grown.cdb");
+    // As the open looks for them, from the database's folder; the working directory is that folder.
+    KTools::String directory = caseDir.string().c_str();
+    for (KTools::String name : {header.meshFile, header.resultsFile}) {
+        bool found = false;
+        EXPECT_TRUE(KelOpen::LocateWithoutAsking(name, directory, found)) << name.CStr();
+        EXPECT_TRUE(found) << name.CStr();
+    }
+    EXPECT_EQ(ReadAll(caseDir / "grown.dtp"), ReadAll(caseDir / "case1.dtp"));
+}
