@@ -170,8 +170,12 @@ TEST(LumaraBoundarySurface, PickTreeNamesTheCornerARayMeets)
         int item = -1;
         const IntType kind = tree->FindFirstIntersection(r.from, r.to, 0.01, 0.01, hit, item);
         EXPECT_EQ(kind, r.kind);
-        if (r.kind == IntType::Corner) EXPECT_EQ(item, r.node);
-        if (r.kind != IntType::None) EXPECT_NEAR((hit - r.hit).Length(), 0.0, 0.02) << hit.x << " " << hit.y << " " << hit.z;
+        if (r.kind == IntType::Corner) {
+            EXPECT_EQ(item, r.node);
+        }
+        if (r.kind != IntType::None) {
+            EXPECT_NEAR((hit - r.hit).Length(), 0.0, 0.02) << hit.x << " " << hit.y << " " << hit.z;
+        }
     }
 }
 
