@@ -34,6 +34,9 @@ constexpr const char* kMeshGroup = "mesh";
 constexpr const char* kFrontsGroup = "fronts";
 constexpr const char* kTemplateGroup = "template";
 constexpr const char* kCrackGroup = "crack";
+constexpr const char* kMouthGroup = "crack mouth";
+// The crack mouth and the fronts are drawn this many pixels wide, the model's edges one.
+constexpr double kMarkedLineWidth = 3.0;
 
 // The picking trees of one build, stored in the caller's slots only when the build succeeded:
 // a caller whose rebuild fails keeps its old display, which still refers to the old trees.
@@ -188,6 +191,29 @@ void AddMesh(DisplayObject& display, const GeomRecon& recon, const KTools::Dict<
     for (const auto& [a, b] : edges) display.AddVector(NodePoint(recon, a), NodePoint(recon, b));
 }
 
+// The crack mouth: the edges where a crack facet meets a facet of the outer surface, where the
+// crack opens on the model's face. An edge of the crack faces alone (the front, the faces'
+// inside) is no mouth.
+void AddCrackMouth(DisplayObject& display, const GeomRecon& recon, const KTools::Dict<int, List<int>>& facets,
+                   const CrackFaceCorners& crack)
+{
+    std::set<std::pair<int, int>> onCrack, outside;
+    for (auto it = facets.Begin(); it.Valid(); it.Next()) {
+        const List<int>& c = it.Value();
+        const int n = c.Count();
+        if (n < 3) continue;
+        std::set<std::pair<int, int>>& edges = OnCrack(&crack, c) ? onCrack : outside;
+        for (int k = 0; k < n; ++k) edges.insert({std::min(c[k], c[(k + 1) % n]), std::max(c[k], c[(k + 1) % n])});
+    }
+    // Wider than the model's edges, which run along it: it shows beside them.
+    display.PushVectorColor(CrackMouthColor());
+    display.PushLineWidth(kMarkedLineWidth);
+    for (const auto& edge : onCrack)
+        if (outside.count(edge) != 0) display.AddVector(NodePoint(recon, edge.first), NodePoint(recon, edge.second));
+    display.PopLineWidth();
+    display.PopVectorColor();
+}
+
 std::unique_ptr<KTools::SearchTreePoly> BuildFacetTree(const GeomRecon& recon,
                                                        const KTools::Dict<int, List<int>>& facets)
 {
@@ -246,6 +272,10 @@ std::unique_ptr<DisplayObject> BuildModel(GeomRecon& recon, const CrackGrowth* h
         AddMesh(*display, recon, facets, crack, true);
         display->PopPolyColor();
         display->EndGroup();
+        // Where the crack opens on the model's face, seen from outside in either style.
+        display->BeginGroup(kMouthGroup);
+        AddCrackMouth(*display, recon, facets, *crack);
+        display->EndGroup();
     }
 
     trees.facets = BuildFacetTree(recon, facets);
@@ -253,14 +283,21 @@ std::unique_ptr<DisplayObject> BuildModel(GeomRecon& recon, const CrackGrowth* h
 
     if (history != nullptr) {
         display->BeginGroup(kFrontsGroup);
+        display->PushVectorColor(CrackFrontColor());  // apart from the black edges of the model
+        display->PushLineWidth(kMarkedLineWidth);
         AddFronts(*display, *history);
+        display->PopLineWidth();
+        display->PopVectorColor();
         display->EndGroup();
     }
 
     display->SetGroupVisible(kSolidGroup, true);
     display->SetGroupVisible(kMeshGroup, false);
     display->SetGroupVisible(kFrontsGroup, false);
-    if (crack != nullptr) display->SetGroupVisible(kCrackGroup, true);
+    if (crack != nullptr) {
+        display->SetGroupVisible(kCrackGroup, true);
+        display->SetGroupVisible(kMouthGroup, true);
+    }
     return display;
 }
 
@@ -310,6 +347,18 @@ void AddTemplateFront(DisplayObject& display, const TemplateParams& coreParams, 
 const KELView::Color& CrackFaceColor()
 {
     static const KELView::Color color{0.9f, 0.15f, 0.1f, 1.0f};
+    return color;
+}
+
+const KELView::Color& CrackMouthColor()
+{
+    static const KELView::Color color{0.85f, 0.0f, 0.0f, 1.0f};
+    return color;
+}
+
+const KELView::Color& CrackFrontColor()
+{
+    static const KELView::Color color{0.0f, 0.35f, 1.0f, 1.0f};
     return color;
 }
 
@@ -377,6 +426,13 @@ void AddBezierTriangle(KELView::DisplayManager& display, const CubicBezSurf& fac
     Vec3D p[10];
     for (int k = 0; k < 10; ++k) p[k] = face.Evaluate(kUV[k][0], kUV[k][1]);
     for (const auto& t : kTriangles) display.AddTriangle(p[t[0]], p[t[1]], p[t[2]]);
+}
+
+void ShowMeshOrSolid(DisplayObject& display, bool meshOn)
+{
+    display.SetGroupVisible(kMeshGroup, meshOn);
+    display.SetGroupVisible(kSolidGroup, !meshOn);
+    display.SetPickMode(meshOn ? 1 : 2);
 }
 
 std::unique_ptr<DisplayObject> BuildModelDisplay(GeomRecon& recon, const CrackGrowth* history,

@@ -36,6 +36,16 @@ const std::array<KELView::Color, kRegionColorCount>& RegionColorTable();
 
 /// The colour of the crack faces (group "crack"): red, green, blue, alpha.
 const KELView::Color& CrackFaceColor();
+/// The colour of the crack mouth (group "crack mouth": the line where the crack faces meet the
+/// model's outer faces), seen from outside: red.
+const KELView::Color& CrackMouthColor();
+/// The colour of the crack fronts (group "fronts"), apart from the black edges: blue.
+const KELView::Color& CrackFrontColor();
+
+/// Shows the model as its element faces (group "mesh") or as its smooth surface (group "solid"),
+/// and picks go through the structure of what is shown: the facets, whose corners are the nodes a
+/// pick names, or the smooth surface.
+void ShowMeshOrSolid(DisplayObject& display, bool meshOn);
 
 /// The crack faces of a cracked FE model (its crack-face table, both sides) as sets of corner
 /// node ids, for telling which facets of the model's surface reconstruction lie on the crack.

@@ -339,6 +339,11 @@ TEST(ModelDisplayTest, FrontsAreChainsFromStartToStop)
     for (int k = 0; k < int(expected.size()); ++k) {
         EXPECT_EQ((*fronts->vectors)[k].tail, expected[k].first) << k;
         EXPECT_EQ((*fronts->vectors)[k].head, expected[k].second) << k;
+        // Blue, apart from the model's black edges.
+        const KELView::Color& c = (*fronts->vectors)[k].color;
+        EXPECT_EQ(c.r, 0.0f);
+        EXPECT_GT(c.b, 0.9f);
+        EXPECT_EQ((*fronts->vectors)[k].width, 3.0f);
     }
 }
 
@@ -656,6 +661,22 @@ TEST(ModelDisplayTest, CrackFacesAreDrawnInTheirOwnGroupAndColour)
     }
     // Each side's four edges: the sides share no node.
     EXPECT_EQ(CountOf(crack->vectors), 8);
+    // The cut runs through the column: every edge of either side lies on the column's outer
+    // faces, where the crack opens, and is drawn there in red, shown with the model.
+    const DisplayObject::Group* mouth = FindGroup(*display, "crack mouth");
+    ASSERT_NE(mouth, nullptr);
+    EXPECT_TRUE(mouth->visible);
+    ASSERT_EQ(CountOf(mouth->vectors), 8);
+    for (const DisplayObject::Vector& v : *mouth->vectors) {
+        EXPECT_GT(v.color.r, 0.8f);
+        EXPECT_EQ(v.color.g, 0.0f);
+        EXPECT_EQ(v.width, 3.0f) << "wider than the model's edges along it";
+        for (const Vec3D& p : {v.tail, v.head}) {
+            EXPECT_NEAR(p.z, 1.0, 1e-12);
+            EXPECT_TRUE(p.x == 0.0 || p.x == 1.0 || p.y == 0.0 || p.y == 1.0);
+        }
+        EXPECT_TRUE(v.tail.x == v.head.x || v.tail.y == v.head.y) << "an edge of the square, no diagonal";
+    }
     // The two sides face away from each other, each out of its own brick.
     double up = 0.0, down = 0.0;
     for (const DisplayObject::Triangle& t : *crack->triangles) (Normal(t).z > 0.0 ? up : down) += Area(t);

@@ -129,6 +129,7 @@ void Lumara::Close()
     cracks.Clear();
     crackFiles.Clear();
     DropDisplay();
+    boundaryPicks.reset();
     boundarySurface.reset();
     boundaryModel.reset();
     plotQuantity = 0;
@@ -193,10 +194,19 @@ void Lumara::DrawBoundary()
     if (!display) return;
     if (boundarySurface) {
         Viewer::DrawBoundary(*boundarySurface, boundaryOptions, *display);
+        if (boundaryOptions.show_wireframe || boundaryOptions.show_surface)
+            boundaryPicks = Viewer::BuildPickTree(*boundarySurface);
+        else
+            boundaryPicks.reset();
     } else {
         display->ClearGroup("bwframe");
         display->ClearGroup("bsolid");
+        boundaryPicks.reset();
     }
+    // Picks meet the boundary's faces and name the node of a corner; without a boundary shown they
+    // meet the lines drawn.
+    display->SetFacetSearchTree(boundaryPicks.get());
+    display->SetPickMode(boundaryPicks ? 1 : 0);
     display->Render();
 }
 

@@ -115,6 +115,8 @@ public:
     std::unique_ptr<KTools::FemModel> boundaryModel;
     std::unique_ptr<DisplayObject> display;
     std::unique_ptr<Viewer::BoundarySurface> boundarySurface;
+    /// The boundary surface's faces for the view's picks (the ruler names the node picked).
+    std::unique_ptr<KTools::SearchTreePoly> boundaryPicks;
     KTools::List<Viewer::CrackPost> cracks;
     KTools::List<KTools::String> crackFiles;
     int units = 0;

@@ -1118,3 +1118,87 @@ TEST_F(LumaraWindowTest, CalloutsOnBeforeALoadLabelTheCrackToCome)
     EXPECT_TRUE(viewer->callouts->labels[0]->shown());
     EXPECT_STREQ(viewer->callouts->labels[0]->name.CStr(), "penny");
 }
+
+// ---- The side panel's tools and buttons, the window holding the keyboard focus ----
+
+// After every other part of this file: Xlib's event macros (KeyPress and the like) would rename
+// their operations.
+#include "testsupport/window_button_testing.hpp"
+
+namespace {
+
+// The viewer's window with the keyboard focus, as a window manager gives it to the window
+// clicked: the view's tools put the focus on the view, which the window passes down its chain.
+class FocusedLumaraTest : public LumaraWindowTest {
+protected:
+    void SetUp() override
+    {
+        LumaraWindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        KelTest::GiveKeyboardFocus(window);
+        ASSERT_TRUE(PumpUntil([this] { return window->hasFocus(); }, 5000)) << "the window took no focus";
+    }
+    KelTest::Pump Pumper()
+    {
+        return [this](int ms) { PumpFor(ms); };
+    }
+    void OpenPennyWithCube()
+    {
+        const std::string fdb = PennyWithCube();
+        KelTest::ScriptedPrompter prompter;
+        prompter.AnswerFiles({fdb.c_str()});
+        Run("CmdCrackFile");
+        ASSERT_EQ(viewer->cracks.Count(), 1);
+        ASSERT_TRUE(viewer->boundarySurface);
+        PumpFor(100);
+    }
+    // Every button of the side panel, then every menu row but Quit (it ends the program).
+    void PressEveryButton(const char* capture)
+    {
+        KELMainWindow* main = viewer->mainWindow;
+        KelTest::PressEveryButtonOnce(app, window, main->SideFrame(), main->SidePanel(), 20, Pumper());
+        KelTest::ChooseEveryMenuRowOnce(app, window, main->MenuBar(), {"Quit"}, 5, Pumper());
+        EXPECT_TRUE(window->shown());
+        Screenshot(capture);
+    }
+};
+
+}  // namespace
+
+// The magnifier pressed, a box dragged in the view zooms to it; the ruler pressed, a click on the
+// corner of the cube nearest the eye names that boundary node and its position.
+TEST_F(FocusedLumaraTest, TheMagnifierZoomsAndTheRulerNamesTheBoundaryNodeClicked)
+{
+    OpenPennyWithCube();
+    if (HasFatalFailure()) return;
+    KELViewOptPanel* panel = viewer->mainWindow->SidePanel();
+    KelTest::ExpectZoomBoxCentresTheView(panel, viewer->display.get(), Pumper());
+    panel->ResetView(true);
+    PumpFor(60);
+    const KTools::Vec3D eye = panel->GetCamera().eye;
+    int node = -1;
+    double nearest = 0.0;
+    for (auto it = viewer->boundarySurface->Nodes().Begin(); it.Valid(); it.Next()) {
+        const double d = (it.Value() - eye).Length();
+        if (node < 0 || d < nearest) {
+            node = it.Key();
+            nearest = d;
+        }
+    }
+    // The cube is 6 wide: the point the ray met lies within 0.1 of the node.
+    KelTest::ExpectRulerNamesTheNode(panel, viewer->display.get(), node, *viewer->boundarySurface->Nodes().Lookup(node),
+                                     0.1, Pumper());
+    Screenshot("lumara_after_ruler.png");
+}
+
+TEST_F(FocusedLumaraTest, EveryButtonAndMenuRowOnceWithoutACrack)
+{
+    PressEveryButton("lumara_every_button.png");
+}
+
+TEST_F(FocusedLumaraTest, EveryButtonAndMenuRowOnceWithACrack)
+{
+    OpenPennyWithCube();
+    if (HasFatalFailure()) return;
+    PressEveryButton("lumara_every_button_crack.png");
+}

@@ -51,7 +51,84 @@ void StoreCopy(std::unique_ptr<T>& member, const T& value)
     member = std::make_unique<T>(value);
 }
 
+template <class T>
+std::unique_ptr<T> CopyOf(const std::unique_ptr<T>& member)
+{
+    return member ? std::make_unique<T>(*member) : nullptr;
+}
+
 }  // namespace
+
+struct KELCore::CommandKeep::Parts {
+    std::unique_ptr<KTools::FemResults> results;
+    std::unique_ptr<AnalysisMeta> meta;
+    std::unique_ptr<CrackGrowth> history;
+    std::unique_ptr<SifCompParams> sif;
+    std::unique_ptr<LoadStepMap> map;
+    std::unique_ptr<AbaqusOutOptions> abaqus;
+    std::unique_ptr<AbaqusContactOpts> abaqusContact;
+    std::unique_ptr<AnsysOutOptions> ansys;
+    std::unique_ptr<AnsysContactOpts> ansysContact;
+    std::unique_ptr<AnsysInitialStrainFiles> ansysStrain;
+    std::unique_ptr<NastranOutOptions> nastran;
+    std::unique_ptr<NastranContactOpts> nastranContact;
+    std::unique_ptr<OxboltOutOptions> oxbolt;
+    std::unique_ptr<SierraOutOptions> sierra;
+    HistorySummary summary;
+    KTools::String name;
+    std::int32_t state = 0;
+    int stepNumber = 0;
+};
+
+KELCore::CommandKeep::CommandKeep(const KELCore& core) : parts_(std::make_unique<Parts>())
+{
+    Parts& p = *parts_;
+    p.results = CopyOf(core.results);
+    p.meta = CopyOf(core.analysisMeta);
+    p.history = CopyOf(core.crackGrowth);
+    p.sif = CopyOf(core.sifCompParams);
+    p.map = CopyOf(core.loadStepMap);
+    p.abaqus = CopyOf(core.abaqusOptions);
+    p.abaqusContact = CopyOf(core.abaqusCfcParams);
+    p.ansys = CopyOf(core.ansysOptions);
+    p.ansysContact = CopyOf(core.ansysCfcParams);
+    p.ansysStrain = CopyOf(core.ansysInitialStrain);
+    p.nastran = CopyOf(core.nastranOptions);
+    p.nastranContact = CopyOf(core.nastranCfcParams);
+    p.oxbolt = CopyOf(core.oxboltOptions);
+    p.sierra = CopyOf(core.sierraOptions);
+    p.summary = core.historySummary;
+    p.name = core.modelName;
+    p.state = core.modelState;
+    p.stepNumber = core.currentStepNumber;
+}
+
+KELCore::CommandKeep::~CommandKeep() = default;
+
+void KELCore::CommandKeep::PutBack(KELCore& core)
+{
+    if (!parts_) return;
+    Parts& p = *parts_;
+    core.results = std::move(p.results);
+    core.analysisMeta = std::move(p.meta);
+    core.crackGrowth = std::move(p.history);
+    core.sifCompParams = std::move(p.sif);
+    core.loadStepMap = std::move(p.map);
+    core.abaqusOptions = std::move(p.abaqus);
+    core.abaqusCfcParams = std::move(p.abaqusContact);
+    core.ansysOptions = std::move(p.ansys);
+    core.ansysCfcParams = std::move(p.ansysContact);
+    core.ansysInitialStrain = std::move(p.ansysStrain);
+    core.nastranOptions = std::move(p.nastran);
+    core.nastranCfcParams = std::move(p.nastranContact);
+    core.oxboltOptions = std::move(p.oxbolt);
+    core.sierraOptions = std::move(p.sierra);
+    core.historySummary = p.summary;
+    core.modelName = p.name;
+    core.modelState = p.state;
+    core.currentStepNumber = p.stepNumber;
+    parts_.reset();
+}
 
 // Every member starts in its empty state (the initialisers of the declarations; the meshing
 // parameters with their built-in defaults), then in this order: the model reset, the

@@ -272,6 +272,45 @@ TEST(CoreObject, ASetKeepsACopyAndDiscardingTheResultsClearsTheirBits)
     EXPECT_TRUE(core.analysisMeta->rsltFile.IsEmpty());
 }
 
+// What a command changed before its run was cancelled goes back: the results (the same values),
+// the metadata, the option records, the base name, the step number and the state word; what
+// the kept core did not hold is gone again.
+TEST(CoreObject, ACommandKeepPutsBackWhatTheCommandChanged)
+{
+    KELCore core;
+    KTools::FemResults results;
+    results.AddVector(7, 0, KTools::FemResults::kDisplacement, KTools::Vec3D(0.25, 0, 0), {1, -1});
+    core.SetFemResults(results);
+    core.analysisMeta->rsltFile = "first.dtp";
+    core.NameModel("first");
+    core.SetCurrentStepNumber(3);
+    KelTest::SetModelState(core, KELCore::kStateMeshLoaded | KELCore::kStateDisplacements);
+    AbaqusOutOptions abaqus;
+    abaqus.executable = "first";
+    core.SetAbaqusOptions(abaqus);
+
+    KELCore::CommandKeep keep(core);
+    core.DiscardResults();
+    core.NameModel("second");
+    core.SetCurrentStepNumber(0);
+    abaqus.executable = "second";
+    core.SetAbaqusOptions(abaqus);
+    core.SetNastranOptions(NastranOutOptions());
+    core.analysisMeta->rsltFile = "second.dtp";
+    keep.PutBack(core);
+
+    ASSERT_NE(core.results, nullptr);
+    EXPECT_EQ(core.results->GetVector(7, KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement, {1, -1}),
+              KTools::Vec3D(0.25, 0, 0));
+    EXPECT_EQ(std::string(core.analysisMeta->rsltFile.CStr()), "first.dtp");
+    EXPECT_EQ(std::string(core.ModelName().CStr()), "first");
+    EXPECT_EQ(core.CurrentStepNumber(), 3);
+    EXPECT_EQ(core.ModelState(), KELCore::kStateMeshLoaded | KELCore::kStateDisplacements);
+    ASSERT_NE(core.abaqusOptions, nullptr);
+    EXPECT_EQ(std::string(core.abaqusOptions->executable.CStr()), "first");
+    EXPECT_EQ(core.nastranOptions, nullptr);
+}
+
 // The bits as the GUI and the database file read them.
 TEST(CoreObject, TheStateAndStopReasonBitsHaveTheirFixedValues)
 {

@@ -531,8 +531,11 @@ public:
     /// through the atomic writer and are put in place only when both were written whole: a file
     /// that cannot be written raises BadFilename with its name and leaves both old files as they
     /// were; a code without a wrapper raises 141. Without SIF computation parameters read or set,
-    /// default ones are derived from the model and results. The core's analysis metadata stays;
-    /// the model is marked saved. `flags` are recorded only.
+    /// default ones are derived from the model and results. The database names `rsltFileName`
+    /// only when the file the core's results came from is readable and of the same format (its
+    /// extension): that file is copied there (when it is another) and put in place with the
+    /// other two; otherwise it names no results file, so that it opens without them. The core's
+    /// analysis metadata stays; the model is marked saved. `flags` are recorded only.
     virtual void SaveFdbModel(const KTools::String& fileName, const KTools::String& meshFileName,
                               const KTools::String& rsltFileName, const KTools::String& globalFileName,
                               int analysisCode, const KTools::List<AnalysisFlags>& flags);
@@ -827,6 +830,26 @@ public:
     /// A growth run that stopped part way: the growth-run and unsaved bits are set, since the
     /// model may be part way through a step and the last step database must be reread.
     void MarkGrowthRunFailed();
+    /// What a front-end command and the run it starts change in the core (the results, the
+    /// analysis metadata and option records, the growth history, the SIF parameters, the
+    /// load-step map, the history summary, the base name, the step number and the state word),
+    /// copied when it is made, before the command changes anything; PutBack gives them back to
+    /// the core, so that a command the user cancelled leaves the core as it was before it. The
+    /// model itself stays the core's (the views of the front end are built on it): a run changes
+    /// only the load values it applies from the crack-face traction list, which follow that list.
+    class CommandKeep {
+    public:
+        explicit CommandKeep(const KELCore& core);
+        ~CommandKeep();
+        CommandKeep(const CommandKeep&) = delete;
+        CommandKeep& operator=(const CommandKeep&) = delete;
+        /// Once: the kept parts replace the core's.
+        void PutBack(KELCore& core);
+
+    private:
+        struct Parts;
+        std::unique_ptr<Parts> parts_;
+    };
     /// Before a manual growth step: clears kGrowthStepMeshed, which only a finished remesh sets.
     void ClearGrowthStepMeshed();
     /// After a failed manual growth step whose model, flaw (and results) were put back: with

@@ -122,7 +122,10 @@ void KELMainWindow::BuildContents(const KTools::List<KelApp::MenuEntry>& menus, 
                                        0, 0, 4, 4, 4, 4, 4, 4);
     FXVerticalFrame* canvasHolder =
         new FXVerticalFrame(canvasFrame_, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    canvas_ = new KELCanvas(canvasHolder, getApp(), this, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+    // The canvas hands its events to its controller, the side panel; it has no target. With this
+    // window as its target under message 0, its focus-in reached the window as the window's own
+    // and went back down the focus chain to the canvas, without end.
+    canvas_ = new KELCanvas(canvasHolder, getApp(), nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
     sideFrame_ = new FXVerticalFrame(body, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_Y, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
     if (!productLabel.IsEmpty()) {
         new FXButton(sideFrame_, productLabel.CStr(), nullptr, this, ID_DISPLAY_INFO,

@@ -192,7 +192,8 @@ KELMovieDisplay::KELMovieDisplay(FXApp* app, const FXString& title, DisplayObjec
     auto* outer = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
     auto* sunken = new FXHorizontalFrame(outer, FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0,
                                          0, 4, 4, 4, 4, 4, 4);
-    canvas_ = new KELCanvas(sunken, app, this, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y, 1, 1);
+    // No target: its events reach this window through the controller below.
+    canvas_ = new KELCanvas(sunken, app, nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y, 1, 1);
     events_ = std::make_unique<CanvasEvents>(*this);
     canvas_->SetViewController(events_.get());
 }

@@ -149,8 +149,8 @@ void KelvaneObject::ResetMeshingParameters()
 void KelvaneObject::SetMeshOn(bool on, bool redraw)
 {
     if (!modelDisplay) return;
-    modelDisplay->SetGroupVisible("mesh", on);
-    modelDisplay->SetGroupVisible("solid", !on);
+    // With the mesh shown a pick names the node under the pointer, as in the wizards' previews.
+    ShowMeshOrSolid(*modelDisplay, on);
     if (redraw) modelDisplay->Render();
 }
 

@@ -125,13 +125,19 @@ bool KelvaneObject::ComputeSifs()
     if (before.init_stress) KelLogic::CopyInitialStress(before, options, false);
 
     try {
-        StatusText status(mainWindow, "Computing SIFs ...");
-        return ComputeSifsUnderStatus(*this, [&] {
-            // SIFs of other options than those they were computed with are no longer the
-            // model's; a cancel gives them back with the rest.
-            if (options != before) c.ClearStepFrontPoints(-1);
-            c.ComputeSif(options, true);
-        });
+        bool computed = false;
+        {
+            StatusText status(mainWindow, "Computing SIFs ...");
+            computed = ComputeSifsUnderStatus(*this, [&] {
+                // SIFs of other options than those they were computed with are no longer the
+                // model's; a cancel gives them back with the rest.
+                if (options != before) c.ClearStepFrontPoints(-1);
+                c.ComputeSif(options, true);
+            });
+        }
+        // The user sees that K along the fronts is there to look at.
+        if (computed && mainWindow != nullptr) mainWindow->ShowStatusText(KTools::Translate("SIFs computed."));
+        return computed;
     } catch (const KCore::ExceptionBase& error) {
         const KelLogic::SifErrorBox* box = KelLogic::SifErrorBoxOf(error.Code());
         if (box == nullptr) throw;

@@ -212,6 +212,7 @@ TEST_F(SifComputationDisplayTest, CancelDuringTheComputationLeavesTheSifsAsBefor
         EXPECT_TRUE(appObject->ComputeSifs());
     }
     EXPECT_EQ(ShownStatusWindow(app, kStatusTitle), nullptr);
+    EXPECT_STREQ(main->StatusBar()->getStatusLine()->getNormalText().text(), "SIFs computed.");
     SifCore alone;
     LoadPenny(alone);
     EXPECT_EQ(core.given.sif_method, SifCompParams::M_INTEGRAL);

@@ -3,6 +3,7 @@
 // window kept as PNG in the test's working folder.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -602,6 +603,7 @@ TEST_F(MenuWindowTest, DisplayInformationBeforeAnyDrawingShowsNothing)
 #include <X11/X.h>
 
 #include "testsupport/kit_x_events.hpp"
+#include "testsupport/window_button_testing.hpp"
 
 namespace {
 
@@ -1029,6 +1031,76 @@ TEST_F(MainWindowDisplayTest, ClearingTheDisplayLeavesNoneCurrentAndTheViewInert
     appObject->RebuildDisplay();
     EXPECT_EQ(Window()->CurrentDisplay(), appObject->modelDisplay.get());
     EXPECT_EQ(panel->GetDisplay(), appObject->modelDisplay.get());
+}
+
+// ---- The side panel's tools and buttons, the window holding the keyboard focus ----
+
+// The node of the model nearest the eye: a corner of the convex block, seen whatever the view.
+int NearestNode(const KTools::FemModel& model, const KTools::Vec3D& eye)
+{
+    int best = -1;
+    double bestDistance = 0.0;
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+        const double d = (it.Value().position - eye).Length();
+        if (best < 0 || d < bestDistance) {
+            best = it.Key();
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+// The main window with the keyboard focus, as a window manager gives it to the window clicked:
+// the view's tools put the focus on the view, which the window passes down its focus chain.
+class FocusedMainWindowTest : public MainWindowDisplayTest {
+protected:
+    void StartFocused(KCore::KELCore* givenCore)
+    {
+        Start(false, givenCore);
+        if (HasFatalFailure()) return;
+        if (givenCore != nullptr) appObject->RebuildDisplayAndResetView();
+        KelTest::GiveKeyboardFocus(Window());
+        ASSERT_TRUE(PumpUntil([this] { return Window()->hasFocus(); }, 5000)) << "the window took no focus";
+        PumpFor(100);
+    }
+    KelTest::Pump Pumper()
+    {
+        return [this](int ms) { PumpFor(ms); };
+    }
+    void Press(FX::FXWindow* w) { KelTest::PressThroughServer(w, Pumper()); }
+    FX::FXWindow* CheckButton(const char* text)
+    {
+        for (FX::FXWindow* w : KelTest::PressableWidgets(Window()->SidePanel()))
+            if (w->isMemberOf(FXMETACLASS(FX::FXCheckButton)) && KelTest::WidgetName(w) == text) return w;
+        ADD_FAILURE() << "no check button " << text;
+        return nullptr;
+    }
+};
+
+// The magnifier pressed, a box dragged in the view zooms to it; the ruler pressed with the mesh
+// shown, a click on the corner of the block nearest the eye names that node and its position.
+// Both buttons put the keyboard focus on the view; the window lives on.
+TEST_F(FocusedMainWindowTest, TheMagnifierZoomsAndTheRulerNamesTheNodeClicked)
+{
+    KelTest::FakeCore* fake = CoreWithBlock();
+    StartFocused(fake);
+    if (HasFatalFailure()) return;
+    KELViewOptPanel* panel = Window()->SidePanel();
+    ASSERT_NE(appObject->modelDisplay, nullptr);
+    KelTest::ExpectZoomBoxCentresTheView(panel, appObject->modelDisplay.get(), Pumper());
+
+    FX::FXWindow* mesh = CheckButton("Mesh");
+    ASSERT_NE(mesh, nullptr);
+    Press(mesh);
+    appObject->RebuildDisplayAndResetView();  // the whole block in view again
+    PumpFor(60);
+    DisplayObject* display = appObject->modelDisplay.get();
+    EXPECT_EQ(display->PickMode(), 1) << "with the mesh shown a pick names nodes";
+    const int node = NearestNode(*fake->model, panel->GetCamera().eye);
+    // The block is 3 long: the point the ray met lies within 0.05 of the node.
+    KelTest::ExpectRulerNamesTheNode(panel, display, node, fake->model->nodes.Lookup(node)->position, 0.05, Pumper());
+    FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, Window()->getWidth(), Window()->getHeight());
+    CaptureWindow(image, "main_window_after_ruler.png");
 }
 
 TEST_F(MainWindowDisplayTest, TheApplicationObjectLetsGoOfItsDisplayBeforeItGoes)

@@ -85,6 +85,10 @@ void RunStaticAnalysis(KelvaneObject& app)
     KelCmd::SetWizardOptions(wizard, *core, records);
     if (UiPrompter::Current().RunModal(wizard) == 0) return;
 
+    // A cancelled run leaves the model as it was before this command: the results, records and
+    // names of the analysis before it, and the working directory it was run in.
+    KELCore::CommandKeep before(*core);
+    const KTools::String directoryBefore = core->WorkingDirectory();
     core->DiscardResults();
     // The check below must refuse a base name that would overwrite the database open now; by
     // then the core carries the new name and working directory.
@@ -106,6 +110,7 @@ void RunStaticAnalysis(KelvaneObject& app)
     KelCmd::StoreAnalysisOptions(*core, *copy);
     const bool filesOnly = copy->file_only;
     bool failed = false;
+    bool cancelled = false;
     KTools::String failure;
     {
         // The code runs under the status window: the main window repaints meanwhile, and
@@ -118,9 +123,10 @@ void RunStaticAnalysis(KelvaneObject& app)
             failure = ExceptionMessageOf(error);
             failed = true;
         } catch (const KELCore::CancelException&) {
-            const char* cancelled = KTools::Translate("The analysis was cancelled; no results were kept.");
-            failure = status.StopText(cancelled).c_str();
+            const char* text = KTools::Translate("The analysis was cancelled; the model is as it was before it.");
+            failure = status.StopText(text).c_str();
             failed = true;
+            cancelled = true;
         } catch (const std::exception& error) {
             failure = error.what();
             failed = true;
@@ -129,6 +135,13 @@ void RunStaticAnalysis(KelvaneObject& app)
     window->ClearStatusText();
     if (failed) app.ShowError(failure);
 
+    if (cancelled) {
+        before.PutBack(*core);
+        if (core->WorkingDirectory() != directoryBefore && !directoryBefore.IsEmpty())
+            app.SetWorkingDirectory(directoryBefore);
+        app.UpdateWindowTitle();
+        return;
+    }
     if (failed) {
         core->DiscardResults();
         return;

@@ -33,6 +33,7 @@
 #include "gui/analysis_setup/analysis_code_pages.hpp"
 #include "gui/analysis_setup/analysis_opts_wizard.hpp"
 #include "gui/commands/command_set.hpp"
+#include "gui/commands/logic/fdb_header_scan.hpp"
 #include "gui/kit/kel_message_box.hpp"
 #include "gui/kit/kel_status_message.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -94,6 +95,15 @@ public:
         FakeCore::SetWorkingDirectory(directory);
         return KELCore::SetWorkingDirectory(directory);
     }
+    // The save is the core's own when a test asks for it.
+    void SaveFdbModel(const KTools::String& fileName, const KTools::String& meshFileName,
+                      const KTools::String& rsltFileName, const KTools::String& globalFileName, int analysisCode,
+                      const KTools::List<AnalysisFlags>& flags) override
+    {
+        FakeCore::SaveFdbModel(fileName, meshFileName, rsltFileName, globalFileName, analysisCode, flags);
+        if (ownSave) KELCore::SaveFdbModel(fileName, meshFileName, rsltFileName, globalFileName, analysisCode, flags);
+    }
+    bool ownSave = false;
     std::function<void()> afterRun;
     std::function<void()> afterSif;
     SifCompParams sifGiven;
@@ -628,7 +638,7 @@ TEST_F(StaticAnalysisCommandTest, DuringALongSolveTheWindowRepaintsAndCancelEnds
     // The core as after a failed run, and the user told why.
     EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis", "KELVANE Error"}));
     ASSERT_EQ(prompter.asked.size(), 2u);
-    EXPECT_EQ(prompter.asked[1].text, "Error: \nThe analysis was cancelled; no results were kept.");
+    EXPECT_EQ(prompter.asked[1].text, "Error: \nThe analysis was cancelled; the model is as it was before it.");
     EXPECT_EQ(core.results, nullptr);
     EXPECT_EQ(core.ModelState() & KELCore::kStateResultBits, 0);
     EXPECT_NE(core.ModelState() & KELCore::kStateChanged, 0);
@@ -699,3 +709,105 @@ TEST_F(StaticAnalysisCommandTest, CancelDuringTheResultsReadEndsItAsAFailedRun)
 }
 
 }  // namespace
+
+// A second analysis cancelled while its code runs: the first one's results, records, base name
+// and title are the model's again, and the commands that need results are still there.
+TEST_F(StaticAnalysisCommandTest, CancellingASecondAnalysisKeepsTheFirstOnesResults)
+{
+    Show(appObject->mainWindow);
+    CmdSIFWizard computeSifs(appObject);
+    EXPECT_FALSE(computeSifs.IsEnabled()) << "no results yet";
+    {
+        WizardPrompter prompter;
+        prompter.baseName = Base();
+        prompter.Answer(kAccept);
+        prompter.Answer(kNo);  // "Compute SIF's and update the .fdb file?"
+        command->Execute();
+    }
+    ASSERT_NE(core.results, nullptr) << "the first analysis gave no results";
+    const std::int32_t state = core.ModelState();
+    const std::string title = appObject->mainWindow->getTitle().text();
+    const std::string meta = core.analysisMeta ? core.analysisMeta->rsltFile.CStr() : "";
+    const std::string directory = core.WorkingDirectory().CStr();
+    ASSERT_TRUE(core.ansysOptions);
+    const std::string executable = core.ansysOptions->executable.CStr();
+    EXPECT_TRUE(computeSifs.IsEnabled());
+    EXPECT_NE(title.find("case1"), std::string::npos) << title;
+
+    // The second run, under another name, sleeps until it is cancelled.
+    ::setenv("KEL_STANDIN_SLEEP", "20", 1);
+    WizardPrompter prompter;
+    prompter.baseName = (caseDir / "case2").string();
+    prompter.Answer(kAccept);
+    prompter.Answer(kOk);  // the error box of the cancelled run
+    bool pressed = false;
+    const auto start = std::chrono::steady_clock::now();
+    KelTest::TimedAction press([&] {
+        KELStatusMessage* status = ShownStatusWindow(app, "Analysis Status");
+        if (status == nullptr || !fs::exists(caseDir / "standin_sleeping.pid")) {
+            if (std::chrono::steady_clock::now() - start < std::chrono::seconds(15))
+                app->addTimeout(&press, KelTest::TimedAction::ID_RUN, 20);
+            return;
+        }
+        pressed = PressCancel(status);
+    });
+    app->addTimeout(&press, KelTest::TimedAction::ID_RUN, 20);
+    command->Execute();
+    ::unsetenv("KEL_STANDIN_SLEEP");
+    ASSERT_TRUE(pressed) << "the second run was never seen under its status window";
+
+    EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis", "KELVANE Error"}));
+    ASSERT_NE(core.results, nullptr) << "the first analysis's results were dropped";
+    const KTools::ResultsId step{1, 0};
+    for (auto it = core.model->nodes.Begin(); it.Valid(); it.Next()) {
+        const KTools::Vec3D x = it.Value().position;
+        const KTools::Vec3D u = core.results->GetVector(it.Key(), KTools::FemResults::kNodalGroup,
+                                                        KTools::FemResults::kDisplacement, step);
+        EXPECT_NEAR(u.x, kA[0][0] * x.x + kA[0][1] * x.y + kA[0][2] * x.z, 1e-12) << it.Key();
+    }
+    EXPECT_EQ(core.ModelState(), state);
+    EXPECT_EQ(std::string(core.ModelName().CStr()), "case1");
+    EXPECT_EQ(std::string(core.analysisMeta->rsltFile.CStr()), meta);
+    EXPECT_EQ(std::string(core.WorkingDirectory().CStr()), directory);
+    ASSERT_TRUE(core.ansysOptions);
+    EXPECT_EQ(std::string(core.ansysOptions->executable.CStr()), executable);
+    EXPECT_EQ(appObject->mainWindow->getTitle().text(), title);
+    EXPECT_TRUE(computeSifs.IsEnabled()) << "Compute SIF's greyed after the cancel";
+    EXPECT_TRUE(fs::exists(caseDir / "case1.fdb"));
+}
+
+// Save As under a new name after an analysis: the database written names the mesh and results
+// files saved beside it, each there to open, so the open finds every file without a question;
+// the results are those of the analysis, byte for byte.
+TEST_F(StaticAnalysisCommandTest, SaveAsANewNameAfterAnAnalysisWritesEveryFileTheDatabaseNames)
+{
+    {
+        WizardPrompter prompter;
+        prompter.baseName = Base();
+        prompter.Answer(kAccept);
+        prompter.Answer(kNo);  // "Compute SIF's and update the .fdb file?"
+        command->Execute();
+    }
+    ASSERT_NE(core.results, nullptr) << "the analysis gave no results";
+    ASSERT_TRUE(fs::exists(caseDir / "case1.dtp"));
+    core.ownSave = true;
+    {
+        KelTest::ScriptedPrompter prompter;
+        prompter.AnswerFile((caseDir / "grown.fdb").string().c_str());
+        CmdSaveAsFile save(appObject);
+        delete save.Execute();
+        EXPECT_EQ(prompter.asked.size(), 1u) << "the file name only, no error";
+    }
+    KelOpen::FdbHeader header;
+    ASSERT_TRUE(KelOpen::ScanFdbHeader((caseDir / "grown.fdb").string().c_str(), header));
+    EXPECT_EQ(std::string(header.resultsFile.FileName().CStr()), "grown.dtp");
+    EXPECT_EQ(std::string(header.meshFile.FileName().CStr()), "grown.cdb");
+    // As the open looks for them, from the database's folder; the working directory is that folder.
+    KTools::String directory = caseDir.string().c_str();
+    for (KTools::String name : {header.meshFile, header.resultsFile}) {
+        bool found = false;
+        EXPECT_TRUE(KelOpen::LocateWithoutAsking(name, directory, found)) << name.CStr();
+        EXPECT_TRUE(found) << name.CStr();
+    }
+    EXPECT_EQ(ReadAll(caseDir / "grown.dtp"), ReadAll(caseDir / "case1.dtp"));
+}

@@ -1,6 +1,7 @@
 #include "gui/kit/kel_canvas.hpp"
 
 #include "display/display_object.hpp"
+#include "ktools/base/except.hpp"
 
 namespace {
 
@@ -65,6 +66,10 @@ KELCanvas::KELCanvas(FX::FXComposite* parent, FX::FXApp* application, FX::FXObje
       requestedWidth_(width),
       requestedHeight_(height)
 {
+    // The toolkit passes the canvas's focus, crossing and update messages on to its target under
+    // the canvas's message. A window takes message 0 as its own event: a focus-in sent up to the
+    // window holding the canvas comes back down its focus chain to the canvas, without end.
+    KEL_ASSERT(target == nullptr || selector != 0 || !target->isMemberOf(FXMETACLASS(FX::FXWindow)));
     if (width == 1 || height == 1) {
         requestedWidth_ = kUnsizedDefault;
         requestedHeight_ = kUnsizedDefault;

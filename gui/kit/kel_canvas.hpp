@@ -22,7 +22,9 @@ protected:
 
 public:
     /// Builds the canvas at (0, 0) with the given size; a width or a height of 1 asks for
-    /// 400 x 400. The shared visual is made from `application` when it does not exist yet.
+    /// 400 x 400. The shared visual is made from `application` when it does not exist yet. A
+    /// window as `target` needs a `selector` of its own (not 0): the canvas's messages under 0
+    /// would reach it as the window's own events (an assertion).
     KELCanvas(FX::FXComposite* parent, FX::FXApp* application, FX::FXObject* target = nullptr,
               FX::FXSelector selector = 0, FX::FXuint options = 0, FX::FXint width = 1, FX::FXint height = 1);
     ~KELCanvas() override;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "display/model_display.hpp"
+
 using namespace FX;
 
 namespace {
@@ -216,10 +218,7 @@ long KELGlWizardPanel::onPaint(FXObject* sender, FXSelector sel, void* ptr)
 void KELGlWizardPanel::SetMeshOn(bool on, bool redraw)
 {
     if (display == nullptr) return;
-    display->SetGroupVisible("mesh", on);
-    display->SetGroupVisible("solid", !on);
-    // Picks go through the mesh's or the solid's search structure, whichever is shown.
-    display->SetPickMode(on ? 1 : 2);
+    ShowMeshOrSolid(*display, on);
     if (redraw) display->Render();
 }
 

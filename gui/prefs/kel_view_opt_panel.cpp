@@ -585,7 +585,9 @@ void KELViewOptPanel::EnterMode(FXButton* button, FXCursor* cursor, int mode)
     else if (canvas_ != nullptr)
         canvasDefaultCursor_ = canvas_->getDefaultCursor();
     modeButton_ = button;
-    if (modeButton_ != nullptr) modeButton_->setState(STATE_ENGAGED);
+    // Shown pressed while the tool is armed. Down, not engaged: the toolkit's button sends no
+    // command for a click while engaged, and a second press of the button leaves the tool.
+    if (modeButton_ != nullptr) modeButton_->setState(STATE_DOWN);
     if (canvas_ != nullptr) {
         if (cursor != nullptr) canvas_->setDefaultCursor(cursor);
         canvas_->setFocus();

@@ -401,13 +401,13 @@ TEST_F(ViewOptPanelTest, ModesKeepTheCanvasCursorAndStepFollowsTheHeight)
     panel->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELViewOptPanel::ID_MEASURE_MODE), nullptr);
     EXPECT_EQ(panel->GetMode(), KELViewOptPanel::kModeMeasureArmed);
     EXPECT_NE(canvas->getDefaultCursor(), own);
-    EXPECT_EQ(panel->MeasureButton()->getState(), FX::STATE_ENGAGED);
+    EXPECT_EQ(panel->MeasureButton()->getState(), FX::STATE_DOWN);
     FX::FXCursor* measuring = canvas->getDefaultCursor();
     panel->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELViewOptPanel::ID_ZOOM_MODE), nullptr);
     EXPECT_EQ(panel->GetMode(), KELViewOptPanel::kModeZoomArmed);
     EXPECT_NE(canvas->getDefaultCursor(), measuring);
     EXPECT_EQ(panel->MeasureButton()->getState(), FX::STATE_UP);
-    EXPECT_EQ(panel->ZoomButton()->getState(), FX::STATE_ENGAGED);
+    EXPECT_EQ(panel->ZoomButton()->getState(), FX::STATE_DOWN);
     panel->handle(nullptr, FXSEL(FX::SEL_COMMAND, KELViewOptPanel::ID_ZOOM_MODE), nullptr);
     EXPECT_EQ(panel->GetMode(), KELViewOptPanel::kModeNormal);
     EXPECT_EQ(canvas->getDefaultCursor(), own);

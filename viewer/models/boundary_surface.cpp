@@ -42,6 +42,20 @@ void BoundarySurface::Build(const KTools::FemModel& model)
     }
 }
 
+std::unique_ptr<KTools::SearchTreePoly> BuildPickTree(const BoundarySurface& surface)
+{
+    auto tree = std::make_unique<KTools::SearchTreePoly>();
+    for (auto it = surface.Nodes().Begin(); it.Valid(); it.Next()) tree->vertices.Insert(it.Key(), it.Value());
+    for (auto it = surface.Faces().Begin(); it.Valid(); it.Next()) {
+        const std::array<int, 4>& c = it.Value();
+        KTools::List<int> corners{c[0], c[1], c[2]};
+        if (c[3] >= 0) corners.Append(c[3]);
+        tree->AddPolygon(it.Key(), corners);
+    }
+    tree->Rebuild();
+    return tree;
+}
+
 BoundaryReadResult ReadBoundaryModelFile(int modelType, const KTools::String& path, KTools::FemModel& model)
 {
     BoundaryReadResult result;

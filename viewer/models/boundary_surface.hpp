@@ -4,12 +4,14 @@
 // edges. Faces between two materials are inside the part and are left out; mid-side nodes of
 // quadratic elements never appear.
 #include <array>
+#include <memory>
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/tuples.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "ktools/spatial/search_tree_poly.hpp"
 
 namespace Viewer {
 
@@ -29,6 +31,10 @@ private:
     KTools::Dict<int, std::array<int, 4>> faces_;
     KTools::List<KTools::UPair<int>> edges_;
 };
+
+/// The search tree of the surface's faces over its corner nodes: the view's picks through it name
+/// the node of a corner the pointer is on.
+std::unique_ptr<KTools::SearchTreePoly> BuildPickTree(const BoundarySurface& surface);
 
 /// The boundary-model file types.
 enum BoundaryModelType : int { kBoundaryAnsys = 2, kBoundaryAbaqus = 4, kBoundaryNastran = 8 };

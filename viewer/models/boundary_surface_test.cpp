@@ -142,6 +142,43 @@ TEST(LumaraBoundarySurface, BrickCubeInEveryFormat)
     }
 }
 
+// The pick tree of the cube's surface: a ray onto a corner of the cube names that node, a ray
+// onto the middle of a face of the outside meets it there, one past the cube meets nothing.
+TEST(LumaraBoundarySurface, PickTreeNamesTheCornerARayMeets)
+{
+    const std::string path = WriteFile("cube_picks.inp", CubeInp());
+    KTools::FemModel model;
+    ASSERT_EQ(Viewer::ReadBoundaryModelFile(Viewer::kBoundaryAbaqus, path.c_str(), model).status,
+              BoundaryReadResult::kRead);
+    BoundarySurface surface;
+    surface.Build(model);
+    const std::unique_ptr<KTools::SearchTreePoly> tree = Viewer::BuildPickTree(surface);
+    using IntType = KTools::GeoSearchTree::IntType;
+    const struct {
+        KTools::Vec3D from, to;
+        IntType kind;
+        int node;  // for a corner
+        KTools::Vec3D hit;
+    } rays[] = {
+        {{5, 5, 5}, {0.4, 0.4, 0.4}, IntType::Corner, CubeNode(2, 2, 2), {2, 2, 2}},
+        {{2, -4, 0}, {2, 4, 0}, IntType::Corner, CubeNode(2, 0, 0), {2, 0, 0}},
+        {{1.5, 0.3, 9}, {1.5, 0.3, -9}, IntType::Face, -1, {1.5, 0.3, 2}},
+        {{3, 3, 9}, {3, 3, -9}, IntType::None, -1, {}},
+    };
+    for (const auto& r : rays) {
+        KTools::Vec3D hit;
+        int item = -1;
+        const IntType kind = tree->FindFirstIntersection(r.from, r.to, 0.01, 0.01, hit, item);
+        EXPECT_EQ(kind, r.kind);
+        if (r.kind == IntType::Corner) {
+            EXPECT_EQ(item, r.node);
+        }
+        if (r.kind != IntType::None) {
+            EXPECT_NEAR((hit - r.hit).Length(), 0.0, 0.02) << hit.x << " " << hit.y << " " << hit.z;
+        }
+    }
+}
+
 TEST(LumaraBoundarySurface, QuadraticTetKeepsCornersOnly)
 {
     const std::string deck =

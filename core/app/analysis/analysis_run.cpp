@@ -4,6 +4,7 @@
 // the atomic writer, so that a save that fails leaves the files of the save before as they were.
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -109,6 +110,25 @@ void CommitSave(KTools::AtomicFile& file, const String& fileName)
     if (!file.Commit()) throw BadFilename(fileName, file.Error());
 }
 
+// The results file the core's results were read from, as it opens now (its bare name in the
+// working directory when the database moved with its folder); empty when none is readable.
+String ReadableResultsFile(const AnalysisMeta* meta)
+{
+    if (meta == nullptr || meta->rsltFile.IsEmpty()) return String();
+    std::error_code ec;
+    for (const String& name : {meta->rsltFile, meta->rsltFile.FileName()})
+        if (std::filesystem::is_regular_file(name.CStr(), ec)) return name;
+    return String();
+}
+
+// Whether `a` and `b` name one file (either may not exist yet: then by spelling only).
+bool SameFile(const String& a, const String& b)
+{
+    std::error_code ec;
+    if (std::filesystem::equivalent(a.CStr(), b.CStr(), ec)) return true;
+    return std::filesystem::weakly_canonical(a.CStr(), ec) == std::filesystem::weakly_canonical(b.CStr(), ec);
+}
+
 // Whether some crack-face node of the model has a contact pressure in results step 1.
 bool CrackFaceContactPressure(const FemModel& model, const FemResults& results)
 {
@@ -206,10 +226,30 @@ void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, c
     std::unique_ptr<KTools::AtomicFile> meshFile = OpenSave(meshFileName);
     std::unique_ptr<CodeWrapper> wrapper = WrapperFor(analysisCode, meshFileName);
 
+    // The database names a results file only when one is there to open with it: the file the
+    // core's results came from, copied to the name asked for when that is another file. Results
+    // of another format than the name's (another code's) cannot go with it; nor can none.
+    const String source = ReadableResultsFile(analysisMeta.get());
+    String savedResults;
+    std::unique_ptr<KTools::AtomicFile> resultsFile;
+    if (!rsltFileName.IsEmpty() && !source.IsEmpty()) {
+        if (source.Extension().ToUpper() != rsltFileName.Extension().ToUpper()) {
+            KTools::Logger::Instance().Warning("%s (%s)", KTools::Translate("The results are of another format and are not saved with the database"),
+                                               source.CStr());
+        } else {
+            savedResults = rsltFileName;
+            if (!SameFile(source, rsltFileName)) {
+                resultsFile = OpenSave(rsltFileName);
+                std::ifstream in(source.CStr(), std::ios::binary);
+                if (!in || !(resultsFile->Stream() << in.rdbuf())) throw FileReadError(source);
+            }
+        }
+    }
+
     AnalysisMeta meta = analysisMeta ? *analysisMeta : AnalysisMeta();
     meta.analType = analysisCode;
     meta.meshFile = meshFileName;
-    meta.rsltFile = rsltFileName;
+    meta.rsltFile = savedResults;
     if (globalFileName.Length() > 0) meta.globalFile = globalFileName;
 
     if ((modelState & kStateSifParams) == 0) sifCompParams = std::make_unique<SifCompParams>(DefaultSifCompParams(*this));
@@ -240,6 +280,7 @@ void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, c
         WriteMeshFingerprint(fdbFile->Stream(), meshFile->Fingerprint());
         if (!fdbFile->Good()) throw BadFilename(fileName, fdbFile->Error());
         if (!meshFile->Good()) throw BadFilename(meshFileName, meshFile->Error());
+        if (resultsFile) CommitSave(*resultsFile, rsltFileName);
         CommitSave(*meshFile, meshFileName);
         CommitSave(*fdbFile, fileName);
     } catch (const std::exception&) {

@@ -318,7 +318,7 @@ TEST(SaveFdbModel, WritesTheDatabaseNamingTheSaveAndTheMeshAndLeavesTheModelSave
         const std::string db = f.Text("m.fdb");
         EXPECT_EQ(MetaValue(db, "ANAL_TYPE:"), "ABAQUS");
         EXPECT_EQ(MetaValue(db, "MESH_FILE:"), f.dir + "/m.inp");
-        EXPECT_EQ(MetaValue(db, "RSLT_FILE:"), "m.dtp");
+        EXPECT_EQ(MetaValue(db, "RSLT_FILE:"), "") << "no results to open with it";
         EXPECT_EQ(MetaValue(db, "GLOBAL_FILE:"), "glob.inp");  // an empty global name keeps the core's
         EXPECT_EQ(f.Text("m.inp"), "kind 1 nodes 1\n");
         // The database ends with the fingerprint of the mesh saved beside it.
@@ -334,6 +334,48 @@ TEST(SaveFdbModel, WritesTheDatabaseNamingTheSaveAndTheMeshAndLeavesTheModelSave
 
     f.core.SaveFdbModel(f.Path("m.fdb"), f.Path("m.inp"), "", "glob2.inp", KCore::kModelAbaqus, {});
     EXPECT_EQ(MetaValue(f.Text("m.fdb"), "GLOBAL_FILE:"), "glob2.inp");
+}
+
+// The results go with the database: the file the core's results came from is copied to the
+// results name asked for, and the database names it; with no such file, or one of another
+// format, it names none, so that it opens without asking for a file that is not there.
+TEST(SaveFdbModel, TheResultsFileTheDatabaseNamesIsThere)
+{
+    struct Case {
+        const char* name;
+        const char* readFrom;  // the core's results file, relative to the folder; null: none
+        bool present;          // that file is there
+        const char* asked;     // the results name given to the save
+        const char* named;     // RSLT_FILE of the saved database
+    };
+    const Case cases[] = {
+        {"results of a run under another name", "run_STEP_001.dtp", true, "m.dtp", "m.dtp"},
+        {"results saved over themselves", "m.dtp", true, "m.dtp", "m.dtp"},
+        {"results whose file is gone", "run.dtp", false, "m.dtp", ""},
+        {"results of another format", "run.fil", true, "m.dtp", ""},
+        {"no results", nullptr, false, "m.dtp", ""},
+        {"no results name asked", "run.dtp", true, "", ""},
+    };
+    const std::string results = "DISPLACEMENT\n1 0.5 0 0\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.core.analysisMeta = std::make_unique<AnalysisMeta>();
+        if (c.readFrom != nullptr) {
+            f.core.analysisMeta->rsltFile = f.Path(c.readFrom);
+            if (c.present) KelTest::WriteFile(f.dir + "/" + c.readFrom, results);
+        }
+        const String asked = c.asked[0] == '\0' ? String() : f.Path(c.asked);
+        f.core.SaveFdbModel(f.Path("m.fdb"), f.Path("m.inp"), asked, "", KCore::kModelAbaqus, {});
+        const std::string named = c.named[0] == '\0' ? "" : f.dir + "/" + c.named;
+        EXPECT_EQ(MetaValue(f.Text("m.fdb"), "RSLT_FILE:"), named);
+        if (!named.empty()) EXPECT_EQ(KelTest::ReadFile(named), results);
+        if (named.empty() && c.asked[0] != '\0' && (c.readFrom == nullptr || std::string(c.readFrom) != c.asked))
+            EXPECT_FALSE(fs::exists(f.dir + "/" + c.asked));
+        if (c.present) EXPECT_EQ(f.Text(c.readFrom), results) << "the file read from stays";
+        // The core's own metadata still names the file its results came from.
+        EXPECT_EQ(std::string(f.core.analysisMeta->rsltFile.CStr()), c.readFrom ? f.dir + "/" + c.readFrom : "");
+    }
 }
 
 TEST(SaveFdbModel, AFailedSaveLeavesBothOldFilesByteForByte)

@@ -1,0 +1,106 @@
+// The program's main window survives its every button and menu row (ctest label gui, run under
+// xvfb-run): the program's command set installed, every optional menu shown, the window holding
+// the keyboard focus as a window manager gives it, the core a recording core without a model
+// and then with a meshed block. Each row and button is chosen once; each question, dialog and
+// window it opens is cancelled or closed. Quit is left out: it ends the program, as it should.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <fx.h>
+#include <gtest/gtest.h>
+
+#include "flaws/geom_recon.hpp"
+#include "gui/app/kel_main_window.hpp"
+#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/ui_prompter.hpp"
+#include "gui/prefs/kel_view_opt_panel.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/io/settings.hpp"
+#include "testsupport/core/core_state.hpp"
+#include "testsupport/core/fake_core.hpp"
+#include "testsupport/program_window_testing.hpp"
+#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/structured_block.hpp"
+
+// After the program's headers: Xlib's event macros (KeyPress and the like) would rename their
+// operations.
+#include "testsupport/window_button_testing.hpp"
+
+namespace {
+
+using KCore::KELCore;
+
+class EveryRowDisplayTest : public KelTest::ProgramWindowTest {
+protected:
+    void Start(KelTest::FakeCore* core)
+    {
+        KTools::Settings& settings = KTools::Settings::Instance();
+        settings.WriteString("prog_defs", "fretting", "true");
+        settings.WriteString("prog_defs", "single_crystal", "true");
+        settings.WriteString("prog_defs", "electrical", "true");
+        StartProgram(core, 20);
+        if (HasFatalFailure()) return;
+        if (core->model) appObject->RebuildDisplayAndResetView();
+        KelTest::GiveKeyboardFocus(window);
+        ASSERT_TRUE(PumpUntil([this] { return window->hasFocus(); }, 5000)) << "the window took no focus";
+        PumpFor(100);
+    }
+    KelTest::Pump Pumper()
+    {
+        return [this](int ms) { PumpFor(ms); };
+    }
+    void ChooseEverything(const char* capture)
+    {
+        KELMainWindow* main = appObject->mainWindow;
+        KelTest::PressEveryButtonOnce(app, main, main->SideFrame(), main->SidePanel(), 20, Pumper());
+        const std::vector<std::string> chosen =
+            KelTest::ChooseEveryMenuRowOnce(app, main, main->MenuBar(), {"Quit"}, 15, Pumper());
+        // The window still answers: its view draws and its title is the program's.
+        PumpFor(100);
+        EXPECT_TRUE(main->shown());
+        EXPECT_EQ(std::string(main->getTitle().text()).rfind("KELVANE", 0), 0u) << main->getTitle().text();
+        FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, main->getWidth(), main->getHeight());
+        Capture(image, main);
+        Keep(image, capture);
+        std::string names;
+        for (const std::string& n : chosen) names += n + "; ";
+        std::cout << chosen.size() << " rows chosen: " << names << "\n";
+    }
+};
+
+// A block [0, 3] x [0, 2] x [0, 1] of bricks, with its surface reconstruction, as a mesh read in.
+KelTest::FakeCore* CoreWithBlock()
+{
+    auto* core = new KelTest::FakeCore();
+    core->model = std::make_unique<KTools::FemModel>();
+    KelTest::BlockMesher(*core->model).AddBlock(KTools::Vec3D(0, 0, 0), KTools::Vec3D(3, 2, 1), 3, 2, 1,
+                                                KTools::FemModel::kBrick8);
+    auto recon = std::make_unique<GeomRecon>();
+    for (auto it = core->model->nodes.Begin(); it.Valid(); it.Next()) {
+        const KTools::Vec3D& p = it.Value().position;
+        recon->AddNode(it.Key(), p.x, p.y, p.z, false);
+    }
+    for (auto it = core->model->elems.Begin(); it.Valid(); it.Next())
+        recon->AddElement(it.Key(), 1, GeomRecon::kBrick, 0, it.Value().nodes);
+    recon->Reconstruct(false);
+    core->origGeomRecon = std::move(recon);
+    core->SetState(KELCore::kStateMeshLoaded);
+    return core;
+}
+
+TEST_F(EveryRowDisplayTest, EveryButtonAndMenuRowOnceWithoutAModel)
+{
+    Start(new KelTest::FakeCore());
+    if (HasFatalFailure()) return;
+    ChooseEverything("main_window_every_row.png");
+}
+
+TEST_F(EveryRowDisplayTest, EveryButtonAndMenuRowOnceWithAModel)
+{
+    Start(CoreWithBlock());
+    if (HasFatalFailure()) return;
+    ChooseEverything("main_window_every_row_model.png");
+}
+
+}  // namespace
