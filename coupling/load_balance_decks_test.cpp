@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "coupling/load_balance.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/near.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/ansys/ansys_file_stack.hpp"
 #include "translators/ansys/ansys_model_reader.hpp"
+#include "translators/nastran/nastran_file_stack.hpp"
 #include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/nastran/nastran_model_writer.hpp"
 
 namespace {
 
@@ -125,3 +130,157 @@ TEST(LoadBalanceDecks, AnsysNodalForcesAndMoments)
 }
 
 }  // namespace
+
+namespace {
+
+// A unit cube of one eight-node brick, grids 1 to 8 at (0,0,0), (1,0,0), (1,1,0), (0,1,0) and
+// the same at z = 1, with load set 10 selected by the one subcase, and `cards` in its bulk data.
+std::string NastranCube(const std::string& cards)
+{
+    return "SOL 101\nCEND\nSUBCASE 1\nLOAD = 10\nBEGIN BULK\n"
+           "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,1.,1.,0.\nGRID,4,,0.,1.,0.\n"
+           "GRID,5,,0.,0.,1.\nGRID,6,,1.,0.,1.\nGRID,7,,1.,1.,1.\nGRID,8,,0.,1.,1.\n"
+           "CHEXA,1,1,1,2,3,4,5,6,+H\n+H,7,8\nPSOLID,1,1\nMAT1,1,2.1e5,,0.3\n" +
+           cards + "ENDDATA\n";
+}
+
+std::string WriteScratch(const std::string& name, const std::string& text)
+{
+    static const std::string dir = KelTest::TempDir("load_balance_kinds");
+    const std::string path = dir + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+// The sum of every load resultant of the model, moments about the origin.
+void Total(FemModel& model, Vec3D& force, Vec3D& moment)
+{
+    force = moment = Vec3D();
+    for (const LoadBalance::Resultant& r : LoadBalance::Compute(model, Vec3D(0, 0, 0)).loads) {
+        force += r.force;
+        moment += r.moment;
+    }
+}
+
+}  // namespace
+
+// Every NASTRAN load card of the point and face families on the cube, against its resultant
+// worked by hand from the card: read into the model and again from the deck the writer makes
+// of it. FORCE1 acts along G1 -> G2, FORCE2 along (G2 - G1) x (G4 - G3), MOMENT1/2 likewise; a
+// PLOAD pushes along the normal its grid order gives by the right-hand rule (grids 5, 6, 7, 8
+// give +z on the top face z = 1, of centroid (0.5, 0.5, 1)). Grid 7 is (1, 1, 1): a force
+// (fx, fy, fz) there has the moment (fz - fy, fx - fz, fy - fx) about the origin.
+TEST(LoadBalanceDecks, NastranPointAndFaceLoadKindsAreCarriedWhole)
+{
+    struct Case {
+        const char* cards;
+        Vec3D force;
+        Vec3D moment;
+    };
+    const Case kCases[] = {
+        {"FORCE,10,7,,5.,1.,0.,0.\n", Vec3D(5, 0, 0), Vec3D(0, 5, -5)},
+        {"FORCE1,10,7,5.,1,2\n", Vec3D(5, 0, 0), Vec3D(0, 5, -5)},
+        {"FORCE1,10,7,5.,2,1\n", Vec3D(-5, 0, 0), Vec3D(0, -5, 5)},
+        {"FORCE2,10,7,2.,1,2,1,4\n", Vec3D(0, 0, 2), Vec3D(2, -2, 0)},
+        {"FORCE,10,7,,1.,0.,0.,1.\nFORCE1,10,7,5.,1,2\n", Vec3D(5, 0, 1), Vec3D(1, 4, -5)},
+        {"MOMENT1,10,7,3.,1,5\n", Vec3D(0, 0, 0), Vec3D(0, 0, 3)},
+        {"MOMENT2,10,7,4.,1,2,1,4\n", Vec3D(0, 0, 0), Vec3D(0, 0, 4)},
+        {"PLOAD,10,6.,5,6,7,8\n", Vec3D(0, 0, 6), Vec3D(3, -3, 0)},
+        {"PLOAD,10,6.,8,7,6,5\n", Vec3D(0, 0, -6), Vec3D(-3, 3, 0)},
+        {"PLOAD4,10,1,6.,,,,5,7\n", Vec3D(0, 0, -6), Vec3D(-3, 3, 0)},
+    };
+    int index = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.cards);
+        const std::string path = WriteScratch("kind_" + std::to_string(index++) + ".bdf", NastranCube(c.cards));
+        std::ifstream in(path);
+        FemModel model;
+        ASSERT_TRUE(ReadNastranModel(in, model, path.c_str(), 0, 0));
+        Vec3D force, moment;
+        Total(model, force, moment);
+        ExpectVector(force, c.force, 1e-12);
+        ExpectVector(moment, c.moment, 1e-12);
+
+        std::ostringstream written;
+        ASSERT_TRUE(WriteNastranModel(written, model, NastranOutOptions(), 1));
+        const std::string again = WriteScratch("kind_written_" + std::to_string(index) + ".bdf", written.str());
+        std::ifstream in2(again);
+        FemModel reread;
+        ASSERT_TRUE(ReadNastranModel(in2, reread, again.c_str(), 0, 0));
+        Total(reread, force, moment);
+        const double size = c.force.Length() + c.moment.Length();
+        ExpectVector(force, c.force, 1e-8 * size);
+        ExpectVector(moment, c.moment, 1e-8 * size);
+    }
+}
+
+// The load cards the model cannot carry stop the read naming the card, its set and its line,
+// never a load dropped with a warning; so do numbers that are not finite, in all three readers.
+TEST(LoadBalanceDecks, LoadsThatCannotBeCarriedAndNonFiniteNumbersStopTheRead)
+{
+    struct Case {
+        const char* cards;
+        const char* says;
+    };
+    // Line 18 is the first card after the cube's.
+    const Case kNastran[] = {
+        {"FORCE1,10,7,5.,1,1\n", "kind.bdf, line 18: FORCE1 on grid 7: its grids 1, 1 give no direction"},
+        {"FORCE2,10,7,5.,1,2,1,2\n", "line 18: FORCE2 on grid 7: its grids 1, 2, 1, 2 give no direction"},
+        {"MOMENT1,10,7,5.,1,99\n", "line 18: MOMENT1 on grid 7: its grids 1, 99 name a grid the deck does not define"},
+        {"PLOAD,10,6.,1,2,7\n", "line 18: PLOAD of set 10: its grids name no outer face"},
+        {"PLOAD2,10,5.,1\n", "line 18: PLOAD2 of set 10 loads element 1, which is no beam or shell"},
+        {"PLOAD1,10,1,FZ,FR,0.,1.,1.,1.\n", "line 18: PLOAD1 of set 10 loads element 1"},
+        {"CORD2S,3,,0.,0.,0.,0.,0.,1.,+S\n+S,1.,0.,0.\nFORCE,10,7,3,1.,1.,0.,0.\n",
+         "line 20: FORCE on grid 7 names coordinate system 3, which the deck does not define"},
+        {"FORCE,10,7,,nan,1.,0.,0.\n", "line 18: field \"nan\" is not a finite number"},
+        {"FORCE,10,7,,1.,1.+999,0.,0.\n", "line 18: field \"1.+999\" is not a finite number"},
+        {"PLOAD4,10,1,inf,,,,5,7\n", "line 18: field \"inf\" is not a finite number"},
+        {"GRID,9,,1e400,0.,0.\n", "line 18: field \"1e400\" is not a finite number"},
+        {"MAT1,2,nan,,0.3\n", "line 18: field \"nan\" is not a finite number"},
+    };
+    for (const Case& c : kNastran) {
+        SCOPED_TRACE(c.cards);
+        const std::string path = WriteScratch("kind.bdf", NastranCube(c.cards));
+        std::ifstream in(path);
+        FemModel model;
+        try {
+            ReadNastranModel(in, model, path.c_str(), 0, 0);
+            ADD_FAILURE() << "read";
+        } catch (const NastranFileStack::FormatError& e) {
+            EXPECT_NE(e.Text().Find(c.says), -1) << e.Text().CStr();
+        }
+    }
+
+    const Case kAbaqus[] = {
+        {"*NODE\n1, 0., 0., 0.\n2, 1e400, 0., 0.\n", "deck.inp, line 3: field \"1e400\" is not a finite number"},
+        {"*NODE\n1, 0., 0., 0.\n*MATERIAL, NAME=M\n*ELASTIC\nnan, 0.3\n", "line 5: field \"nan\" is not a finite number"},
+        {"*NODE\n1, 0., 0., 0.\n*STEP\n*STATIC\n*CLOAD\n1, 2, -inf\n*END STEP\n",
+         "line 6: field \"-inf\" is not a finite number"},
+    };
+    for (const Case& c : kAbaqus) {
+        SCOPED_TRACE(c.cards);
+        const std::string path = WriteScratch("deck.inp", c.cards);
+        KelTest::LogCapture log;
+        FemModel model;
+        EXPECT_FALSE(ReadAbaqusModel(model, path.c_str(), 0, 0, false));
+        EXPECT_NE(log.Text().find(c.says), std::string::npos) << log.Text();
+    }
+
+    // ANSYS: a block record's number beyond the range of a double.
+    const std::string ansys = WriteScratch(
+        "deck.cdb", "/PREP7\nET,1,185\nNBLOCK,6,SOLID,2,2\n(3i9,6e21.13e3)\n"
+                    "        1        0        0 0.0000000000000E+000 0.0000000000000E+000 0.0000000000000E+000\n"
+                    "        2        0        0 1.0000000000000E+400 0.0000000000000E+000 0.0000000000000E+000\n"
+                    "N,R5.3,LOC,       -1,\nFINISH\n");
+    KelTest::LogCapture log;
+    FemModel model;
+    bool refused = false;
+    try {
+        refused = !ReadAnsysModel(model, ansys.c_str(), kAnsysReadOrdinary, 0, false);
+    } catch (const AnsysFileStack::FormatError& e) {
+        refused = true;
+        EXPECT_NE(e.Text().Find("deck.cdb, line 6: field"), -1) << e.Text().CStr();
+        EXPECT_NE(e.Text().Find("is not a finite number"), -1) << e.Text().CStr();
+    }
+    EXPECT_TRUE(refused);
+}

@@ -12,6 +12,7 @@
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/common/deck_numbers.hpp"
 #include "translators/common/model_value_names.hpp"
 
 namespace Names = ModelValueNames;
@@ -87,7 +88,7 @@ int FirstElement(const FemModel::IdSet& set)
     return ids.Count() > 0 ? ids[0] : -1;
 }
 
-double Field(AbaqusFileStack& files, int i) { return KTools::AtofC(files[i].CStr()); }
+double Field(AbaqusFileStack& files, int i) { return DeckNumbers::FiniteReal(files[i]); }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/common/deck_numbers.hpp"
 #include "translators/common/model_value_names.hpp"
 
 namespace Names = ModelValueNames;
@@ -248,7 +249,7 @@ void ReadBoundary(AbaqusModelReader& reader)
         const Target target = ResolveTarget(reader, files[0], "*Boundary");
         if (target.setId < 0 && target.node < 1) continue;
         const List<int> dofs = AbaqusBoundaryDofList(reader);
-        const double magnitude = files.NumValues() >= 4 ? KTools::AtofC(files[3].CStr()) : 0.0;
+        const double magnitude = files.NumValues() >= 4 ? DeckNumbers::FiniteReal(files[3]) : 0.0;
         if (!nonZero && magnitude != 0) {
             nonZero = true;
             SetNonZero(reader, "has_nonzero_disp");
@@ -335,7 +336,7 @@ void ReadCload(AbaqusModelReader& reader)
         }
         if (onCrackFaces && !reader.keepCrackFaceLoads) continue;
         const int dof = KTools::AtoiC(files[1].CStr());
-        const double magnitude = files.NumValues() >= 3 ? KTools::AtofC(files[2].CStr()) : 0.0;
+        const double magnitude = files.NumValues() >= 3 ? DeckNumbers::FiniteReal(files[2]) : 0.0;
         if (!nonZero && magnitude != 0) {
             nonZero = true;
             SetNonZero(reader, "has_nonzero_force");
