@@ -13,6 +13,7 @@
 #include "testsupport/mutate.hpp"
 #include "testsupport/near.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/abaqus/abaqus_model_writer.hpp"
 #include "translators/ansys/ansys_file_stack.hpp"
 #include "translators/ansys/ansys_model_reader.hpp"
 #include "translators/nastran/nastran_file_stack.hpp"
@@ -133,14 +134,15 @@ TEST(LoadBalanceDecks, AnsysNodalForcesAndMoments)
 
 namespace {
 
-// A unit cube of one eight-node brick, grids 1 to 8 at (0,0,0), (1,0,0), (1,1,0), (0,1,0) and
-// the same at z = 1, with load set 10 selected by the one subcase, and `cards` in its bulk data.
+// A unit cube of one eight-node brick of density 2, grids 1 to 8 at (0,0,0), (1,0,0), (1,1,0),
+// (0,1,0) and the same at z = 1, with load set 10 selected by the one subcase, and `cards` in its
+// bulk data.
 std::string NastranCube(const std::string& cards)
 {
     return "SOL 101\nCEND\nSUBCASE 1\nLOAD = 10\nBEGIN BULK\n"
            "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,1.,1.,0.\nGRID,4,,0.,1.,0.\n"
            "GRID,5,,0.,0.,1.\nGRID,6,,1.,0.,1.\nGRID,7,,1.,1.,1.\nGRID,8,,0.,1.,1.\n"
-           "CHEXA,1,1,1,2,3,4,5,6,+H\n+H,7,8\nPSOLID,1,1\nMAT1,1,2.1e5,,0.3\n" +
+           "CHEXA,1,1,1,2,3,4,5,6,+H\n+H,7,8\nPSOLID,1,1\nMAT1,1,2.1e5,,0.3,2.\n" +
            cards + "ENDDATA\n";
 }
 
@@ -164,7 +166,9 @@ void Total(FemModel& model, Vec3D& force, Vec3D& moment)
 
 }  // namespace
 
-// Every NASTRAN load card of the point and face families on the cube, against its resultant
+constexpr double kPi = 3.141592653589793;
+
+// Every NASTRAN load card of the point, face and body families on the cube, against its resultant
 // worked by hand from the card: read into the model and again from the deck the writer makes
 // of it. FORCE1 acts along G1 -> G2, FORCE2 along (G2 - G1) x (G4 - G3), MOMENT1/2 likewise; a
 // PLOAD pushes along the normal its grid order gives by the right-hand rule (grids 5, 6, 7, 8
@@ -188,6 +192,10 @@ TEST(LoadBalanceDecks, NastranPointAndFaceLoadKindsAreCarriedWhole)
         {"PLOAD,10,6.,5,6,7,8\n", Vec3D(0, 0, 6), Vec3D(3, -3, 0)},
         {"PLOAD,10,6.,8,7,6,5\n", Vec3D(0, 0, -6), Vec3D(-3, 3, 0)},
         {"PLOAD4,10,1,6.,,,,5,7\n", Vec3D(0, 0, -6), Vec3D(-3, 3, 0)},
+        // One revolution per second about the z axis through grid 1: w = 2 pi, and on the cube of
+        // density 2 the body force 2 w^2 (x, y, 0) adds up to F = 2 w^2 (1/2, 1/2, 0) and, about
+        // the origin, M = 2 w^2 integral of (-yz, xz, 0) = 2 w^2 (-1/4, 1/4, 0).
+        {"RFORCE,10,1,,1.,0.,0.,1.\n", Vec3D(4 * kPi * kPi, 4 * kPi * kPi, 0), Vec3D(-2 * kPi * kPi, 2 * kPi * kPi, 0)},
     };
     int index = 0;
     for (const Case& c : kCases) {
@@ -283,4 +291,48 @@ TEST(LoadBalanceDecks, LoadsThatCannotBeCarriedAndNonFiniteNumbersStopTheRead)
         EXPECT_NE(e.Text().Find("is not a finite number"), -1) << e.Text().CStr();
     }
     EXPECT_TRUE(refused);
+}
+
+// ABAQUS body loads on the same cube (C3D8, density 2): CENTRIF of w^2 = 4 pi^2 about the z
+// axis through the origin gives the resultant of the NASTRAN RFORCE case; GRAV 9.81 along -z
+// the weight 2 x 9.81 at the centroid (0.5, 0.5, 0.5): F = (0, 0, -19.62), M = (-9.81, 9.81, 0).
+// Read, and read again from the deck the writer makes of the model.
+TEST(LoadBalanceDecks, AbaqusBodyLoadKindsAreCarriedWhole)
+{
+    const std::string cube =
+        "*NODE\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 1., 0.\n4, 0., 1., 0.\n5, 0., 0., 1.\n6, 1., 0., 1.\n"
+        "7, 1., 1., 1.\n8, 0., 1., 1.\n*ELEMENT, TYPE=C3D8, ELSET=EALL\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+        "*MATERIAL, NAME=M\n*ELASTIC\n210000., 0.3\n*DENSITY\n2.\n*SOLID SECTION, ELSET=EALL, MATERIAL=M\n"
+        "*STEP\n*STATIC\n*DLOAD\n";
+    struct Case {
+        const char* line;
+        Vec3D force;
+        Vec3D moment;
+    };
+    const double w2 = 4 * kPi * kPi;
+    const Case kCases[] = {
+        {"EALL, CENTRIF, 39.47841760435743, 0., 0., 0., 0., 0., 1.\n", Vec3D(w2, w2, 0), Vec3D(-w2 / 2, w2 / 2, 0)},
+        {"EALL, GRAV, 9.81, 0., 0., -1.\n", Vec3D(0, 0, -19.62), Vec3D(-9.81, 9.81, 0)},
+    };
+    int index = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.line);
+        const std::string path = WriteScratch("body_" + std::to_string(index++) + ".inp", cube + c.line + "*END STEP\n");
+        FemModel model;
+        ASSERT_TRUE(ReadAbaqusModel(model, path.c_str(), 0, 0, false));
+        Vec3D force, moment;
+        Total(model, force, moment);
+        const double size = c.force.Length() + c.moment.Length();
+        ExpectVector(force, c.force, 1e-10 * size);
+        ExpectVector(moment, c.moment, 1e-10 * size);
+
+        std::ostringstream written;
+        WriteAbaqusModel(written, model, AbaqusOutOptions(), kAbaqusOutAnalysis);
+        const std::string again = WriteScratch("body_written_" + std::to_string(index) + ".inp", written.str());
+        FemModel reread;
+        ASSERT_TRUE(ReadAbaqusModel(reread, again.c_str(), 0, 0, false));
+        Total(reread, force, moment);
+        ExpectVector(force, c.force, 1e-8 * size);
+        ExpectVector(moment, c.moment, 1e-8 * size);
+    }
 }

@@ -52,6 +52,12 @@ void NastranModelReader::ReadConstraint()
             storedConstraintKeys.Append(key);
             cards = storedConstraintCards.Lookup(key);
         }
+        // The values are read once every card is in; a value that is no finite number is refused
+        // here, at its card.
+        if (base != "SPC1") {
+            if (fields.Count() > 3) ParseNastranFiniteReal(fields[3]);
+            if (fields.Count() == 7) ParseNastranFiniteReal(fields[6]);
+        }
         cards->Append(fields);
         sectionName = "BULKDATA";
         stack->NextCard();
