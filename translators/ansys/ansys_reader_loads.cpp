@@ -96,6 +96,10 @@ void ReadBlock(AnsysFileStack& input, const FemModel& model, KTools::List<LoadEn
         const String value = line[2];
         if (ModelHasNode(model, node))
             AppendEntry(entries, node, label, value, displacement);
+        else if (!displacement)
+            input.Fail(String::Format("FBLOCK record of label %s on node %d, which the deck does not define: its "
+                                      "load cannot be carried",
+                                      label.CStr(), node));
         else
             ++dropped;
         input.NextLine();
@@ -446,10 +450,11 @@ void AnsysModelReader::OnF()
             if (!crackFaceNodes.Contains(node)) {
                 const String label = line[2];
                 const String value = line[3];
-                if (ModelHasNode(*model, node))
-                    entries.Append(MakeEntry(node, label, value));
-                else
-                    ++droppedLoads.forces;
+                if (!ModelHasNode(*model, node))
+                    input->Fail(String::Format("F of label %s on node %d, which the deck does not define: its load "
+                                               "cannot be carried",
+                                               label.CStr(), node));
+                entries.Append(MakeEntry(node, label, value));
             }
             input->NextLine();
         } while (ContinuesRun(*input, "F"));
