@@ -3,6 +3,7 @@
 // physical loads the analysis code applies.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,6 +17,8 @@
 #include "translators/abaqus/abaqus_model_writer.hpp"
 #include "translators/ansys/ansys_file_stack.hpp"
 #include "translators/ansys/ansys_model_reader.hpp"
+#include "translators/ansys/ansys_model_writer.hpp"
+#include "translators/ansys/ansys_out_options.hpp"
 #include "translators/nastran/nastran_file_stack.hpp"
 #include "translators/nastran/nastran_model_reader.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"
@@ -154,6 +157,28 @@ std::string WriteScratch(const std::string& name, const std::string& text)
     return path;
 }
 
+// The same cube as an ANSYS deck: one SOLID185 on nodes 1 to 8 (the positions of the NASTRAN
+// cube), material 1 of density 2, and `loads` in one load step.
+std::string AnsysCube(const std::string& loads)
+{
+    static const double kCorners[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                          {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    std::string deck = "/PREP7\nET,1,185\nNBLOCK,6,SOLID,8,8\n(3i9,6e21.13e3)\n";
+    char line[160];
+    for (int i = 0; i < 8; ++i) {
+        std::snprintf(line, sizeof line, "%9d%9d%9d%21.13E%21.13E%21.13E\n", i + 1, 0, 0, kCorners[i][0], kCorners[i][1],
+                      kCorners[i][2]);
+        deck += line;
+    }
+    deck += "N,R5.3,LOC,       -1,\nEBLOCK,19,SOLID,1,1\n(19i8)\n";
+    for (const int v : {1, 1, 1, 1, 0, 0, 0, 0, 8, 0, 1, 1, 2, 3, 4, 5, 6, 7, 8}) {
+        std::snprintf(line, sizeof line, "%8d", v);
+        deck += line;
+    }
+    deck += "\n      -1\nMP,EX,1,2.1E5\nMP,PRXY,1,0.3\nMP,DENS,1,2.\nFINISH\n/SOLU\n" + loads + "LSWRITE,1\nFINISH\n";
+    return deck;
+}
+
 // The sum of every load resultant of the model, moments about the origin.
 void Total(FemModel& model, Vec3D& force, Vec3D& moment)
 {
@@ -264,6 +289,14 @@ TEST(LoadBalanceDecks, LoadsThatCannotBeCarriedAndNonFiniteNumbersStopTheRead)
         {"*NODE\n1, 0., 0., 0.\n*MATERIAL, NAME=M\n*ELASTIC\nnan, 0.3\n", "line 5: field \"nan\" is not a finite number"},
         {"*NODE\n1, 0., 0., 0.\n*STEP\n*STATIC\n*CLOAD\n1, 2, -inf\n*END STEP\n",
          "line 6: field \"-inf\" is not a finite number"},
+        {"*NODE\n1, 0., 0., 0.\n*STEP\n*STATIC\n*CLOAD\nNOPE, 2, 1.\n*END STEP\n",
+         "line 6: *CLOAD node set NOPE not defined; check case/spelling; its load cannot be carried"},
+        {"*NODE\n1, 0., 0., 0.\n*STEP\n*STATIC\n*CLOAD\n1, 8, 1.\n*END STEP\n",
+         "line 6: *CLOAD on 1: degree of freedom 8 is no force or moment component (1 to 6)"},
+        {"*NODE\n1, 0., 0., 0.\n*STEP\n*STATIC\n*DLOAD\nNOPE, P1, 1.\n*END STEP\n",
+         "line 6: *DLOAD elem set NOPE not defined"},
+        {"*NODE\n1, 0., 0., 0.\n*STEP\n*STATIC\n*DSLOAD\nNOPE, P, 1.\n*END STEP\n",
+         "line 6: Surface NOPE used, but does not exist yet; its *DSLOAD cannot be carried"},
     };
     for (const Case& c : kAbaqus) {
         SCOPED_TRACE(c.cards);
@@ -272,6 +305,26 @@ TEST(LoadBalanceDecks, LoadsThatCannotBeCarriedAndNonFiniteNumbersStopTheRead)
         FemModel model;
         EXPECT_FALSE(ReadAbaqusModel(model, path.c_str(), 0, 0, false));
         EXPECT_NE(log.Text().find(c.says), std::string::npos) << log.Text();
+    }
+
+    // ANSYS: loads on the cube whose load line (line 23) the model cannot hold.
+    const Case kAnsys[] = {
+        {"F,99,FX,1.\n", "line 23: F of label FX on node 99, which the deck does not define"},
+        {"BFE,1,HGEN,1,3.\n", "line 23: BFE of label HGEN on element 1: of the element body loads only temperatures"},
+        {"BF,CORNERS,TEMP,20.\n", "line 23: BF on CORNERS: node temperatures are carried only on nodes named by number"},
+        {"F,7,FX,nan\n", "line 23: field \"nan\" is not a finite number"},
+    };
+    for (const Case& c : kAnsys) {
+        SCOPED_TRACE(c.cards);
+        const std::string path = WriteScratch("kind.cdb", AnsysCube(c.cards));
+        KelTest::LogCapture log;
+        FemModel model;
+        try {
+            ReadAnsysModel(model, path.c_str(), kAnsysReadOrdinary, 0, false);
+            ADD_FAILURE() << "read";
+        } catch (const AnsysFileStack::FormatError& e) {
+            EXPECT_NE(e.Text().Find(c.says), -1) << e.Text().CStr();
+        }
     }
 
     // ANSYS: a block record's number beyond the range of a double.
@@ -293,31 +346,50 @@ TEST(LoadBalanceDecks, LoadsThatCannotBeCarriedAndNonFiniteNumbersStopTheRead)
     EXPECT_TRUE(refused);
 }
 
-// ABAQUS body loads on the same cube (C3D8, density 2): CENTRIF of w^2 = 4 pi^2 about the z
-// axis through the origin gives the resultant of the NASTRAN RFORCE case; GRAV 9.81 along -z
-// the weight 2 x 9.81 at the centroid (0.5, 0.5, 0.5): F = (0, 0, -19.62), M = (-9.81, 9.81, 0).
-// Read, and read again from the deck the writer makes of the model.
-TEST(LoadBalanceDecks, AbaqusBodyLoadKindsAreCarriedWhole)
+// Every ABAQUS load kind of *CLOAD, *DLOAD and *DSLOAD on the same cube (C3D8, density 2),
+// against its resultant worked by hand: read, and read again from the deck the writer makes of
+// the model. Node 7 is (1, 1, 1); face S2 of the brick and surface TOP are its top z = 1, of
+// centroid (0.5, 0.5, 1) and outward normal +z; a positive P pushes against the outward normal.
+// TRVEC pulls along its direction, TRSHR along the direction's part in the face. CENTRIF of
+// w^2 = 4 pi^2 about the z axis through the origin gives the resultant of the NASTRAN RFORCE
+// case; GRAV 9.81 along -z the weight 2 x 9.81 at the centroid (0.5, 0.5, 0.5); ROTA of alpha
+// about the same axis the body force 2 alpha e x r, whose moment about the origin is
+// 2 alpha (e tr J - J e) with J the cube's second moments (1/3 on the diagonal, 1/4 off it).
+TEST(LoadBalanceDecks, AbaqusLoadKindsAreCarriedWhole)
 {
     const std::string cube =
         "*NODE\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 1., 0.\n4, 0., 1., 0.\n5, 0., 0., 1.\n6, 1., 0., 1.\n"
         "7, 1., 1., 1.\n8, 0., 1., 1.\n*ELEMENT, TYPE=C3D8, ELSET=EALL\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+        "*NSET, NSET=TOPN\n5, 6, 7, 8\n*SURFACE, NAME=TOP\n1, S2\n"
         "*MATERIAL, NAME=M\n*ELASTIC\n210000., 0.3\n*DENSITY\n2.\n*SOLID SECTION, ELSET=EALL, MATERIAL=M\n"
-        "*STEP\n*STATIC\n*DLOAD\n";
+        "*STEP\n*STATIC\n";
     struct Case {
-        const char* line;
+        const char* block;
         Vec3D force;
         Vec3D moment;
     };
     const double w2 = 4 * kPi * kPi;
     const Case kCases[] = {
-        {"EALL, CENTRIF, 39.47841760435743, 0., 0., 0., 0., 0., 1.\n", Vec3D(w2, w2, 0), Vec3D(-w2 / 2, w2 / 2, 0)},
-        {"EALL, GRAV, 9.81, 0., 0., -1.\n", Vec3D(0, 0, -19.62), Vec3D(-9.81, 9.81, 0)},
+        {"*CLOAD\n7, 1, 5.\n", Vec3D(5, 0, 0), Vec3D(0, 5, -5)},
+        {"*CLOAD\n7, 4, 3.\n7, 6, -1.\n", Vec3D(0, 0, 0), Vec3D(3, 0, -1)},
+        // -2 along z on each of the four top nodes: sum r x F = (-2 sum y, 2 sum x, 0).
+        {"*CLOAD\nTOPN, 3, -2.\n", Vec3D(0, 0, -8), Vec3D(-4, 4, 0)},
+        {"*DLOAD\n1, P2, 6.\n", Vec3D(0, 0, -6), Vec3D(-3, 3, 0)},
+        {"*DLOAD\nEALL, P2, -6.\n", Vec3D(0, 0, 6), Vec3D(3, -3, 0)},
+        {"*DLOAD\nEALL, TRVEC2, 4., 1., 0., 0.\n", Vec3D(4, 0, 0), Vec3D(0, 4, -2)},
+        {"*DLOAD\n1, TRSHR2, 4., 0., 2., 0.\n", Vec3D(0, 4, 0), Vec3D(-4, 0, 2)},
+        {"*DSLOAD\nTOP, P, 6.\n", Vec3D(0, 0, -6), Vec3D(-3, 3, 0)},
+        {"*DSLOAD\nTOP, TRVEC, 4., 1., 0., 0.\n", Vec3D(4, 0, 0), Vec3D(0, 4, -2)},
+        {"*DSLOAD\nTOP, TRSHR, 4., 0., 1., 0.\n", Vec3D(0, 4, 0), Vec3D(-4, 0, 2)},
+        {"*DLOAD\nEALL, CENTRIF, 39.47841760435743, 0., 0., 0., 0., 0., 1.\n", Vec3D(w2, w2, 0), Vec3D(-w2 / 2, w2 / 2, 0)},
+        {"*DLOAD\nEALL, GRAV, 9.81, 0., 0., -1.\n", Vec3D(0, 0, -19.62), Vec3D(-9.81, 9.81, 0)},
+        // alpha = 2: F = 4 (0, 0, 1) x (0.5, 0.5, 0.5) = (-2, 2, 0), M = 4 (-1/4, -1/4, 2/3).
+        {"*DLOAD\nEALL, ROTA, 2., 0., 0., 0., 0., 0., 1.\n", Vec3D(-2, 2, 0), Vec3D(-1, -1, 8.0 / 3.0)},
     };
     int index = 0;
     for (const Case& c : kCases) {
-        SCOPED_TRACE(c.line);
-        const std::string path = WriteScratch("body_" + std::to_string(index++) + ".inp", cube + c.line + "*END STEP\n");
+        SCOPED_TRACE(c.block);
+        const std::string path = WriteScratch("abaqus_kind_" + std::to_string(index++) + ".inp", cube + c.block + "*END STEP\n");
         FemModel model;
         ASSERT_TRUE(ReadAbaqusModel(model, path.c_str(), 0, 0, false));
         Vec3D force, moment;
@@ -328,9 +400,54 @@ TEST(LoadBalanceDecks, AbaqusBodyLoadKindsAreCarriedWhole)
 
         std::ostringstream written;
         WriteAbaqusModel(written, model, AbaqusOutOptions(), kAbaqusOutAnalysis);
-        const std::string again = WriteScratch("body_written_" + std::to_string(index) + ".inp", written.str());
+        const std::string again = WriteScratch("abaqus_kind_written_" + std::to_string(index) + ".inp", written.str());
         FemModel reread;
         ASSERT_TRUE(ReadAbaqusModel(reread, again.c_str(), 0, 0, false));
+        Total(reread, force, moment);
+        ExpectVector(force, c.force, 1e-8 * size);
+        ExpectVector(moment, c.moment, 1e-8 * size);
+    }
+}
+
+// The ANSYS nodal and face loads on the cube against their resultants worked by hand: read, and
+// read again from the deck the writer makes of the model. Node 7 is (1, 1, 1); face 6 of the
+// brick (nodes 5 to 8) is its top z = 1, of centroid (0.5, 0.5, 1); a positive PRES pushes into
+// the element.
+TEST(LoadBalanceDecks, AnsysLoadKindsAreCarriedWhole)
+{
+    struct Case {
+        std::string loads;
+        Vec3D force;
+        Vec3D moment;
+    };
+    const Case kCases[] = {
+        {"F,7,FX,5.\n", Vec3D(5, 0, 0), Vec3D(0, 5, -5)},
+        {"F,7,MX,3.\nF,7,MZ,-1.\n", Vec3D(0, 0, 0), Vec3D(3, 0, -1)},
+        {"F,5,FZ,-2.\nF,6,FZ,-2.\nF,7,FZ,-2.\nF,8,FZ,-2.\n", Vec3D(0, 0, -8), Vec3D(-4, 4, 0)},
+        // The same node and label in two runs of one step: the later value replaces the earlier.
+        {"F,7,FX,5.\nD,1,UX,0.\nF,7,FX,2.\n", Vec3D(2, 0, 0), Vec3D(0, 2, -2)},
+        {"FBLOCK,1,1\n(i9,a9,2e20.12)\n        7       FY  5.000000000000E+00  0.000000000000E+00\n-1\n",
+         Vec3D(0, 5, 0), Vec3D(-5, 0, 5)},
+        {"SFE,1,6,PRES,0,6.\n", Vec3D(0, 0, -6), Vec3D(-3, 3, 0)},
+    };
+    int index = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.loads);
+        const std::string path = WriteScratch("ansys_kind_" + std::to_string(index++) + ".cdb", AnsysCube(c.loads));
+        FemModel model;
+        ASSERT_TRUE(ReadAnsysModel(model, path.c_str(), kAnsysReadOrdinary, 0, false));
+        Vec3D force, moment;
+        Total(model, force, moment);
+        const double size = c.force.Length() + c.moment.Length();
+        ExpectVector(force, c.force, 1e-12 * size);
+        ExpectVector(moment, c.moment, 1e-12 * size);
+
+        std::ostringstream written;
+        AnsysOutOptions options;
+        ASSERT_TRUE(WriteAnsysModel(written, model, options, kAnsysWriteAnalysis, KTools::String()));
+        const std::string again = WriteScratch("ansys_kind_written_" + std::to_string(index) + ".cdb", written.str());
+        FemModel reread;
+        ASSERT_TRUE(ReadAnsysModel(reread, again.c_str(), kAnsysReadOrdinary, 0, false));
         Total(reread, force, moment);
         ExpectVector(force, c.force, 1e-8 * size);
         ExpectVector(moment, c.moment, 1e-8 * size);

@@ -236,6 +236,9 @@ void GuardedRead(AnsysFileStack& input, Read&& read)
         throw;
     } catch (const KTools::FemModel::ElemIdRangeError& e) {
         input.Fail(KTools::String::Format("element id %d is beyond the ids the model can number", e.ElemId()));
+    } catch (const DeckNumbers::NonFiniteField& field) {
+        // A number the model keeps reads as nan or infinity.
+        input.Fail(field.Reason());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "testsupport/ansys_mesh_test_support.hpp"
 #include "testsupport/mutate.hpp"
+#include "translators/common/deck_numbers.hpp"
 #include "translators/ansys/ansys_model_reader.hpp"
 
 namespace {
@@ -292,6 +293,7 @@ TEST(AnsysLoadsIn, MutatedDecksEndInDocumentedOutcomes)
         try {
             deck.RunLoads();
         } catch (const KTools::FileIterator::NumValuesExc&) {
+        } catch (const DeckNumbers::NonFiniteField&) {  // a handler's refusal, which the read names by line
         } catch (const AnsysFileStack::FormatError&) {
         }
         for (int i = 0; i < deck.CondCount(deck.model.loadSteps.Count() - 1); ++i)

@@ -69,7 +69,7 @@ AnsysModelReader::DroppedTemperatures::~DroppedTemperatures()
 void AnsysModelReader::AppendTemperatureEntry(TemperatureRun& run, int node, const KTools::String& field)
 {
     if (!IsTableReference(field)) {
-        run.Append(node, AnsysAtof(field), true, KTools::String());
+        run.Append(node, AnsysFiniteAtof(field), true, KTools::String());
         return;
     }
     if (!run.tableLookedUp) {
@@ -236,7 +236,7 @@ void AnsysModelReader::OnBfunif()
     AnsysFileIterator& line = input->Current();
     if (line[1].ToUpper() != "TEMP") return;
     const KTools::String field = line[2];
-    const double v = field.ToUpper() == "_TINY" ? kTinyTemperature : AnsysAtof(field);
+    const double v = field.ToUpper() == "_TINY" ? kTinyTemperature : AnsysFiniteAtof(field);
 
     if (!model->nodeSetNames.Contains(KTools::FemModel::kAllNodesSetName))
         model->GetOrAddNodeSet(KTools::FemModel::kAllNodesSetName);
