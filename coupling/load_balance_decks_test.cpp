@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "coupling/load_balance.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -452,4 +455,112 @@ TEST(LoadBalanceDecks, AnsysLoadKindsAreCarriedWhole)
         ExpectVector(force, c.force, 1e-8 * size);
         ExpectVector(moment, c.moment, 1e-8 * size);
     }
+}
+
+namespace {
+
+// Whether the field, blanks aside, is a number with a decimal point.
+bool IsReal(const std::string& field)
+{
+    const size_t first = field.find_first_not_of(' ');
+    if (first == std::string::npos || field.find('.') == std::string::npos) return false;
+    const std::string text = field.substr(first, field.find_last_not_of(' ') - first + 1);
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size();
+}
+
+// The line number (from 1) and the field index of every comma-separated field of `deck` that
+// is a number with a decimal point: the real numbers of the deck's command and card lines.
+std::vector<std::pair<int, int>> RealFields(const std::string& deck)
+{
+    std::vector<std::pair<int, int>> found;
+    std::istringstream in(deck);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (line.find(',') == std::string::npos) continue;
+        std::istringstream fields(line);
+        std::string field;
+        for (int index = 0; std::getline(fields, field, ','); ++index)
+            if (IsReal(field)) found.emplace_back(number, index);
+    }
+    return found;
+}
+
+// `deck` with field `index` of line `number` replaced by `text`.
+std::string WithField(const std::string& deck, int number, int index, const std::string& text)
+{
+    std::istringstream in(deck);
+    std::string out, line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        if (n == number) {
+            std::istringstream fields(line);
+            std::string field, joined;
+            for (int i = 0; std::getline(fields, field, ','); ++i) joined += (i > 0 ? "," : "") + (i == index ? text : field);
+            line = joined;
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+// Every real number of a small deck of each format (nodes, material, loads of every family),
+// replaced in turn by a text that reads as no finite number, stops the read naming the file and
+// that line: no reader takes nan, inf or 1e400 into a model.
+TEST(LoadBalanceDecks, EveryRealNumberThatIsNotFiniteStopsTheReadAtItsLine)
+{
+    const std::string nastran = NastranCube("FORCE,10,7,,5.,1.,0.,0.\nMOMENT,10,7,,2.,0.,1.,0.\nPLOAD4,10,1,6.,,,,5,7\n"
+                                            "PLOAD,10,6.,5,6,7,8\nGRAV,10,,9.81,0.,0.,-1.\nRFORCE,10,1,,1.,0.,0.,1.\n");
+    const std::string abaqus =
+        "*NODE\n1, 0., 0., 0.\n2, 1., 0., 0.\n3, 1., 1., 0.\n4, 0., 1., 0.\n5, 0., 0., 1.\n6, 1., 0., 1.\n"
+        "7, 1., 1., 1.\n8, 0., 1., 1.\n*ELEMENT, TYPE=C3D8, ELSET=EALL\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+        "*SURFACE, NAME=TOP\n1, S2\n*MATERIAL, NAME=M\n*ELASTIC\n210000., 0.3\n*DENSITY\n2.\n"
+        "*SOLID SECTION, ELSET=EALL, MATERIAL=M\n*STEP\n*STATIC\n*CLOAD\n7, 1, 5.\n*DLOAD\n1, P2, 6.\n"
+        "EALL, TRVEC2, 4., 1., 0., 0.\nEALL, GRAV, 9.81, 0., 0., -1.\nEALL, CENTRIF, 39.5, 0., 0., 0., 0., 0., 1.\n"
+        "*DSLOAD\nTOP, P, 6.\nTOP, TRSHR, 4., 0., 1., 0.\n*TEMPERATURE\n7, 20.\n*END STEP\n";
+    const std::string ansys = AnsysCube("F,7,FX,5.\nF,7,MZ,-1.\nSFE,1,6,PRES,0,6.\nBF,7,TEMP,20.\nBFE,1,TEMP,1,20.\n");
+    int refused = 0;
+    for (const char* text : {"nan", "inf", "1e400"}) {
+        for (const auto& [number, index] : RealFields(nastran)) {
+            const std::string where = "line " + std::to_string(number) + ": field \"" + text + "\" is not a finite number";
+            SCOPED_TRACE("NASTRAN " + where);
+            const std::string path = WriteScratch("finite.bdf", WithField(nastran, number, index, text));
+            std::ifstream in(path);
+            FemModel model;
+            try {
+                ReadNastranModel(in, model, path.c_str(), 0, 0);
+                ADD_FAILURE() << "read";
+            } catch (const NastranFileStack::FormatError& e) {
+                EXPECT_NE(e.Text().Find(("finite.bdf, " + where).c_str()), -1) << e.Text().CStr();
+                ++refused;
+            }
+        }
+        for (const auto& [number, index] : RealFields(abaqus)) {
+            const std::string where = "line " + std::to_string(number) + ": field \"" + text + "\" is not a finite number";
+            SCOPED_TRACE("ABAQUS " + where);
+            const std::string path = WriteScratch("finite.inp", WithField(abaqus, number, index, text));
+            KelTest::LogCapture log;
+            FemModel model;
+            EXPECT_FALSE(ReadAbaqusModel(model, path.c_str(), 0, 0, false));
+            EXPECT_NE(log.Text().find("finite.inp, " + where), std::string::npos) << log.Text();
+            ++refused;
+        }
+        for (const auto& [number, index] : RealFields(ansys)) {
+            const std::string where = "line " + std::to_string(number) + ": field \"" + text + "\" is not a finite number";
+            SCOPED_TRACE("ANSYS " + where);
+            const std::string path = WriteScratch("finite.cdb", WithField(ansys, number, index, text));
+            KelTest::LogCapture log;
+            FemModel model;
+            try {
+                ReadAnsysModel(model, path.c_str(), kAnsysReadOrdinary, 0, false);
+                ADD_FAILURE() << "read";
+            } catch (const AnsysFileStack::FormatError& e) {
+                EXPECT_NE(e.Text().Find(("finite.cdb, " + where).c_str()), -1) << e.Text().CStr();
+                ++refused;
+            }
+        }
+    }
+    EXPECT_GT(refused, 3 * 60);
 }

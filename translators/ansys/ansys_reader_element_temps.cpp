@@ -117,7 +117,7 @@ void AnsysModelReader::ReadElementTemperatureValues(ElementTemperatureRun& run, 
                 input->Fail(KTools::String::Format("%s on element %d mixes a number with the table %s in one run; "
                                                    "the model keeps one table temperature for it",
                                                    keyword, elemId, run.lastTable.CStr()));
-            value = BlockRealField(field);
+            value = AnsysFiniteAtof(field);
             run.numbers = true;
         }
         RecordElementTemperature(run, keyword, elemId, node, value);

@@ -466,7 +466,6 @@ TEST(AnsysElementTemperatures, ElementRunsTheNodesCannotHoldStopTheRead)
         {"BFE,1,HGEN,1,3\nBFE,1,TEMP,1,8\n", "BFE of label HGEN on element 1: of the element body loads only"},
         {"BFE,ALL,TEMP,1,5\n", "BFE on ALL: element temperatures are carried only on elements named by number"},
         {"BFEBLOCK,3,TEMP,1\n(3i9,e20.13)\nP51X 1 40.0\nN,1\n", "BFEBLOCK record on P51X"},
-        {"BFE,1,TEMP,1,1e400\n", "is not a finite number"},
     };
     for (const RefusedCase& c : cases) CheckRefused(c);
 }
