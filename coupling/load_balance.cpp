@@ -15,10 +15,12 @@
 
 #include "coupling/model_tools.hpp"
 #include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/coord_sys.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/elements/surf_elem_class.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/mat_props.hpp"
+#include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 
 namespace KTools {
@@ -402,6 +404,129 @@ void AddBody(FemModel& model, FemModelTools& tools, const BoundCond& bc, double 
     }
 }
 
+// ----- Rotational body loads -----
+
+// Volume, first moment S = integral of r and second moment J = integral of r r^T (r = x - a) of
+// one solid element, from its faces (divergence theorem): V = 1/3 closed integral of r.n dA,
+// S_i = 1/2 closed integral of r_i^2 n_i dA, J_ij = 1/5 closed integral of r_i r_j (r.n) dA
+// (div(r_i r_j r) = 5 r_i r_j).
+void ElemMoments(const FemModel& model, FemModelTools& tools, int elemId, const Vec3D& a, double& volume, Vec3D& first,
+                 double second[3][3])
+{
+    volume = 0.0;
+    first = Vec3D();
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) second[i][j] = 0.0;
+    const FemModel::Elem* elem = model.FindElem(elemId);
+    if (elem == nullptr) return;
+    const ElemClass* cls = nullptr;
+    FemModel::GetSolidElemClass(elem->type, cls);
+    if (cls == nullptr) return;
+    for (int f = 0; f < cls->NumFaces(); ++f) {
+        const FemModelTools::FaceInfo face = tools.GetFaceInfo(FemModel::FaceKey(elemId, f));
+        for (const FacePoint& q : FacePoints(model, face)) {
+            const Vec3D r = q.x - a;
+            const double flux = r.Dot(q.dA);
+            volume += flux / 3.0;
+            first += Vec3D(r.x * r.x * q.dA.x, r.y * r.y * q.dA.y, r.z * r.z * q.dA.z) * 0.5;
+            const double c[3] = {r.x, r.y, r.z};
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) second[i][j] += c[i] * c[j] * flux / 5.0;
+        }
+    }
+}
+
+// The axis of a rotational load: a point on it, its unit direction and the angular velocity
+// (or acceleration) about it. ABAQUS keeps the point and direction in "CENT" (CENTRIF, CENT)
+// or "ROTA", the magnitude in value[0]; NASTRAN's RFORCE keeps the grid of the point in
+// "grid_id" (0 for the origin), the rotation vector (value[1..3], in "csys_id") and 2 pi times
+// its scale in value[0]. False when the axis cannot be found in this model (a grid it lacks),
+// which leaves the load with no resultant: a carried load then differs and is found.
+bool RotationAxis(const FemModel& model, const BoundCond& bc, Vec3D& point, Vec3D& direction, double& rate)
+{
+    const FemModel::Value* stored = nullptr;
+    for (const char* name : {"CENT", "ROTA"})
+        if (stored == nullptr && bc.values && bc.values->Contains(name)) stored = bc.values->Lookup(name)->get();
+    if (const auto* list = dynamic_cast<const FemModel::ValueFloatList*>(stored)) {
+        if (list->value.Count() < 6) return false;
+        point = Vec3D(list->value[0], list->value[1], list->value[2]);
+        direction = Vec3D(list->value[3], list->value[4], list->value[5]);
+        rate = bc.value[0];
+    } else if (bc.values && bc.values->Contains("grid_id")) {
+        const int grid = FemModel::GetIntValue(*bc.values, "grid_id");
+        if (grid != 0) {
+            const FemModel::Node* node = model.FindNode(grid);
+            if (node == nullptr) node = model.FindRefNode(grid);
+            if (node == nullptr) return false;
+            point = node->position;
+        }
+        direction = Vec3D(bc.value[1], bc.value[2], bc.value[3]);
+        const int cid = bc.values->Contains("csys_id") ? FemModel::GetIntValue(*bc.values, "csys_id") : 0;
+        if (cid != 0) {
+            const FemModel::CoordSys* system = model.FindCoordSys(cid);
+            if (system == nullptr) return false;
+            double axes[9];
+            system->AxesAt(system->origin, axes);
+            direction = Vec3D(axes[0] * direction.x + axes[1] * direction.y + axes[2] * direction.z,
+                              axes[3] * direction.x + axes[4] * direction.y + axes[5] * direction.z,
+                              axes[6] * direction.x + axes[7] * direction.y + axes[8] * direction.z);
+        }
+        rate = bc.value[0] * direction.Length();
+    } else {
+        return false;
+    }
+    const double length = direction.Length();
+    if (length == 0.0) return false;
+    direction = direction * (1.0 / length);
+    return true;
+}
+
+// A centrifugal load (angular velocity w about the axis through a along e): the body force
+// rho w^2 (r - (r.e) e), r = x - a; its resultant rho w^2 (S - (S.e) e) and its moment about c
+// -rho w^2 (J e) x e + (a - c) x F. A rotary acceleration (ABAQUS ROTA, alpha about the same
+// axis): rho alpha e x r, resultant rho alpha e x S, moment rho alpha (e tr J - J e) + (a - c) x F.
+void AddRotation(FemModel& model, FemModelTools& tools, const BoundCond& bc, double scale, const Vec3D& about,
+                 LoadBalance::Resultant& r)
+{
+    Vec3D a, e;
+    double rate = 0.0;
+    if (!RotationAxis(model, bc, a, e, rate)) return;
+    const bool acceleration = bc.type == BoundCond::kAccel;
+    // A centrifugal load grows with the square of the velocity, so a step's scale of the
+    // velocity is squared; the acceleration is scaled as is.
+    const double factor = acceleration ? rate * scale : rate * rate * scale * scale;
+    if (factor == 0.0) return;
+    const FemModel::IdSet* set = model.elemSets.Lookup(bc.targetId);
+    if (set == nullptr) return;
+    List<int> elems;
+    set->GetElemIds(elems, true);
+    for (const int id : elems) {
+        const FemModel::Elem* elem = model.FindElem(id);
+        if (elem == nullptr) continue;
+        double volume = 0.0;
+        Vec3D first;
+        double second[3][3];
+        ElemMoments(model, tools, id, a, volume, first, second);
+        const double rho = ElemDensity(model, *elem);
+        const Vec3D je(second[0][0] * e.x + second[0][1] * e.y + second[0][2] * e.z,
+                       second[1][0] * e.x + second[1][1] * e.y + second[1][2] * e.z,
+                       second[2][0] * e.x + second[2][1] * e.y + second[2][2] * e.z);
+        Vec3D force, moment;
+        if (acceleration) {
+            force = e.Cross(first) * (rho * factor);
+            const double trace = second[0][0] + second[1][1] + second[2][2];
+            moment = (e * trace - je) * (rho * factor);
+        } else {
+            force = (first - e * first.Dot(e)) * (rho * factor);
+            moment = je.Cross(e) * (-rho * factor);
+        }
+        moment += (a - about).Cross(force);
+        r.force += force;
+        r.gross += force.Length();
+        r.moment += moment;
+    }
+}
+
 // ----- Supports -----
 
 struct HeldNodes {
@@ -601,6 +726,9 @@ LoadBalance::Balance LoadBalance::Compute(FemModel& model, const Vec3D& about)
                 AddConcentrated(model, *bc, scale, about, loads.At(kConcentrated, TargetName(model, *bc)));
             } else if (IsSurface(bc->type)) {
                 AddSurface(model, tools, *bc, scale, about, loads.At(kSurface, TargetName(model, *bc)));
+            } else if (bc->type == BoundCond::kOmega ||
+                       (bc->type == BoundCond::kAccel && bc->values && bc->values->Contains("ROTA"))) {
+                AddRotation(model, tools, *bc, scale, about, loads.At(kBody, TargetName(model, *bc)));
             } else if (bc->type == BoundCond::kAccel) {
                 AddBody(model, tools, *bc, scale, about, loads.At(kBody, TargetName(model, *bc)));
             } else if (IsSupport(bc->type)) {

@@ -422,6 +422,10 @@ public:
     Dict<UPair<int>, Dict<int, double>> convertedTables;   ///< (set id, column) -> node -> pressure
     Dict<UPair<int>, ConvertedTotal> convertedTotals;
     std::unique_ptr<PointSearchTree> exteriorNodeTree;
+    /// The old model's nodes on its exterior faces, found when a node set with faces has
+    /// nodes off them (a lone point or edge of the same support), which are kept as such.
+    Set<int> oldExteriorNodes;
+    bool oldExteriorKnown = false;
     /// Boxes of the new model's elements, built when a load inside the body needs them.
     std::unique_ptr<RangeSearchTree> newElemTree;
     /// Surface-set target id -> the old faces recorded for it, for one MapBoundarySets call: the

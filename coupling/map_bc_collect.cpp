@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "coupling/map_bc.hpp"
+#include "ktools/fem/elem_faces.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -302,8 +303,23 @@ void MapBc::NodeSetUses(UseSet& uses, const IdSet& set, Dict<int, int>& faces, S
                 AddUse(uses, NodeUse(it.Key(), node->position, Vec3D(), NodeUse::Unset(), NodeUse::kPoint,
                                      node->coordSys));
             }
+            return;
         }
-        return;
+        // Nodes of the set off its faces that lie on the exterior are the same support's lone
+        // points and edges (an ANSYS D run of one label on a face and on a corner): they are
+        // taken as such below, or the new set would hold the faces alone. Inner nodes (of a
+        // set of every node) have no place on the new exterior and stay out.
+        if (remaining.Count() == 0) return;
+        if (!oldExteriorKnown) {
+            Dict<int, List<FemModel::Face>> nodeFaces;
+            oldModel->MapNodesToExteriorFaces(nodeFaces);
+            for (auto it = nodeFaces.Begin(); it.Valid(); it.Next()) oldExteriorNodes.Insert(it.Key());
+            oldExteriorKnown = true;
+        }
+        List<int> inner;
+        for (auto it = remaining.Begin(); it.Valid(); it.Next())
+            if (!oldExteriorNodes.Contains(it.Key()) && oldModel->refNodes.Lookup(it.Key()) == nullptr) inner.Append(it.Key());
+        for (const int id : inner) remaining.Remove(id);
     }
     if (remaining.Count() == 0) return;
 

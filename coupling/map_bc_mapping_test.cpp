@@ -192,6 +192,36 @@ TEST(MapBoundarySets, BlockAsTet10TakesItsSetsByGeometry)
     CheckGeometry(old.model, newModel, mesher.NodeAt({1, 1, kL}) + 100000);
 }
 
+// One support on a face and a lone point (an ANSYS D run of one label on the bottom face's nodes
+// and the top corner): the new set holds the new face's nodes and the new corner, not the face
+// alone.
+TEST(MapBoundarySets, APointThatSharesItsSupportWithAFaceIsKept)
+{
+    OldBlock old;
+    FemModel::IdSet* mixed = old.model.GetOrAddNodeSet("mixed");
+    for (const int n : NodesWhere(old.model, AtBottom)) mixed->AddId(n);
+    mixed->AddId(old.corner);
+    AddNamedBc(old.model, "MIXED", BC::kDisp, BC::kTargetNodeSet, mixed->id, 0.0);
+    for (const FemModel::ElemType type : {FemModel::kBrick20, FemModel::kTet10}) {
+        SCOPED_TRACE(type);
+        FemModel scratch;
+        KelTest::BlockMesher mesher(scratch);
+        if (type == FemModel::kBrick20)
+            mesher.AddBlock({0, 0, 0}, {1, 1, kL}, 3, 3, 5, type);
+        else
+            mesher.AddBlock({0, 0, 0}, {1, 1, kL}, 2, 2, 4, type);
+        FemModel newModel;
+        CopyRenumbered(scratch, newModel, 100000, 100000);
+        MapBc mapper(&old.model, &newModel);
+        mapper.TransferDefinitions();
+        mapper.MapBoundarySets(Dict<int, int>(), Vec3D());
+        mapper.MapNodalTables();
+        std::set<int> expected = NodesWhere(newModel, AtBottom);
+        expected.insert(mesher.NodeAt({1, 1, kL}) + 100000);
+        EXPECT_EQ(Members(*newModel.FindNodeSet("mixed")), expected);
+    }
+}
+
 // A model mapped onto a renumbered copy of itself gets back every set and value exactly.
 TEST(MapBoundarySets, RenumberedCopyGivesBackEverySet)
 {

@@ -70,6 +70,7 @@ bool BuiltFromMesh(FlawGeometry& flaw)
     } catch (const AbaqusFileStack::FileOpenError&) {
     } catch (const ReservedMap::Ambiguous&) {
     } catch (const NastranFileStack::FileOpenError&) {
+    } catch (const NastranFileStack::FormatError&) {  // a card refused by file and line
     } catch (const StlReadError&) {
     }
     return false;

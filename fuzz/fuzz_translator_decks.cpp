@@ -135,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     } catch (const AbaqusFileStack::FormatError&) {  // the global entry passes it on
     } catch (const ReservedMap::Ambiguous&) {  // the global and mesh-only entries pass it on
     } catch (const NastranFileStack::FileOpenError&) {
+    } catch (const NastranFileStack::FormatError&) {  // a card refused by file and line
     }
     return 0;
 }

@@ -141,6 +141,18 @@ std::vector<double> Jacobians(const FemModel& model, const FemModel::Elem& elem)
     return dets;
 }
 
+// Example decks whose loads the model cannot carry: the read stops naming the card, rather
+// than pass a load the cracked deck would lose or the load balance would not see.
+const std::map<std::string, const char*>& RefusedCcxDecks()
+{
+    static const std::map<std::string, const char*> refused = {
+        {"beamd2", "*DLOAD P2NP on LAST loads solid element 32: a load of this kind on solid elements cannot be carried"},
+        {"beamread", "*DLOAD element 29 not in the model; its load cannot be carried"},
+        {"cubenewt", "*DLOAD NEWTON on Eall loads solid element 2: a load of this kind on solid elements cannot be carried"},
+    };
+    return refused;
+}
+
 TEST(AbaqusDecks, CcxExamplesReadThroughEveryEntry)
 {
     const std::vector<Deck>& decks = CcxDecks();
@@ -150,6 +162,12 @@ TEST(AbaqusDecks, CcxExamplesReadThroughEveryEntry)
     for (const Deck& deck : decks) {
         KelTest::LogCapture log;
         FemModel full, global, mesh;
+        const auto refused = RefusedCcxDecks().find(deck.name);
+        if (refused != RefusedCcxDecks().end()) {
+            EXPECT_FALSE(ReadAbaqusModel(full, deck.path.c_str(), 0, 0, false)) << deck.name;
+            EXPECT_NE(log.Text().find(refused->second), std::string::npos) << deck.name << ": " << log.Text();
+            continue;
+        }
         try {
             if (ReadAbaqusModel(full, deck.path.c_str(), 0, 0, false)) ++read;
             ReadAbaqusGlobalModel(global, deck.path.c_str());
@@ -169,7 +187,7 @@ TEST(AbaqusDecks, CcxExamplesReadThroughEveryEntry)
         EXPECT_EQ(full.nodes.Count() + moved, mesh.nodes.Count()) << deck.name;
         EXPECT_EQ(full.elems.Count(), mesh.elems.Count()) << deck.name;
     }
-    EXPECT_EQ(read, 355);
+    EXPECT_EQ(read, 355 - static_cast<int>(RefusedCcxDecks().size()));
 }
 
 TEST(AbaqusDecks, CcxExamplesRoundTripThroughTheWriter)
@@ -209,6 +227,7 @@ TEST(AbaqusDecks, CcxExamplesRoundTripThroughTheWriter)
     for (const Deck& deck : decks) {
         if (std::find(twice.begin(), twice.end(), deck.name) != twice.end()) continue;
         if (std::find(surfaceTwice.begin(), surfaceTwice.end(), deck.name) != surfaceTwice.end()) continue;
+        if (RefusedCcxDecks().count(deck.name) > 0) continue;
         AbaqusTest::CardCount count;
         count.leftOut = leftOutOfCount(deck);
         if (count.leftOut != nullptr) ++leftOut;

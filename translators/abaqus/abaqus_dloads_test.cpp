@@ -60,8 +60,7 @@ TEST(AbaqusDloads, PressuresAndTractionsOnElementFaces)
     FemModel model;
     ASSERT_TRUE(Read(model, "abaqus_dload_faces",
                      kBricks + "*STEP\n*STATIC\n*DLOAD, AMPLITUDE=Ramp-1, FOLLOWER=yes\n2, P3, 5.0\nEALL, P1, 2.\n"
-                               "EALL, P2, 3.\nRIGHT, TRSHR2, 3., 0, 1, 0\nRIGHT, TRVEC2, 4., 1, 0, 0\n"
-                               "NOPE, P1, 1.\n1, BX, 7.\n2, PX, 8.\n*END STEP\n"));
+                               "EALL, P2, 3.\nRIGHT, TRSHR2, 3., 0, 1, 0\nRIGHT, TRVEC2, 4., 1, 0, 0\n*END STEP\n"));
     const auto loads = StepConditions(model, 1);
     ASSERT_EQ(loads.size(), 5u) << log.Text();
     // Element 2, P3: the single-element set and a face set; brick S3 is face index 5.
@@ -79,14 +78,8 @@ TEST(AbaqusDloads, PressuresAndTractionsOnElementFaces)
     EXPECT_FALSE(loads[4]->values->Contains("SHEAR_TRACTION"));
     EXPECT_EQ(StringValue(loads[0]->values.get(), "AMPLITUDE"), "Ramp-1");
     EXPECT_EQ(StringValue(loads[0]->values.get(), "FOLLOWER"), "YES");
-    EXPECT_EQ(log.Count("*DLOAD elem set NOPE not defined; check case/spelling"), 1);
-    EXPECT_EQ(log.Count("*DLOAD type BX passed through as is"), 1);
-    // A beam load along a global direction is no face load.
-    EXPECT_EQ(log.Count("*DLOAD type PX passed through as is"), 1);
 
     const std::string text = After(Write(model, kAbaqusOutAnalysis), "** for load case 1");
-    EXPECT_NE(text.find("*DLOAD, AMPLITUDE=Ramp-1, FOLLOWER=yes\n1, BX, 7.\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("*DLOAD, AMPLITUDE=Ramp-1, FOLLOWER=yes\n2, PX, 8.\n"), std::string::npos) << text;
     EXPECT_NE(text.find("*Dload, amplitude=Ramp-1, follower=YES\n2, P3, 5.00000000000e+00\n"), std::string::npos) << text;
     EXPECT_NE(text.find("1, P1, 2.00000000000e+00\n"), std::string::npos) << text;
     EXPECT_NE(text.find("2, P2, 3.00000000000e+00\n"), std::string::npos) << text;
@@ -107,9 +100,8 @@ TEST(AbaqusDloads, BodyLoadsOnSetsAndTheWholeModel)
     ASSERT_TRUE(Read(model, "abaqus_dload_body",
                      kBricks + "*STEP\n*STATIC\n*DLOAD\n, GRAV, 9.81, 0, 0, -1\nBOTH, GRAV, 2., 1, 0, 0\n"
                                "RIGHT, CENT, 4000., 0, 0, 0, 0, 0, 1\n2, CENTRIF, 9., 0, 0, 0, 0, 1, 0\n"
-                               "RIGHT, CENTRIF, 1., 0, 0, 0, 0, 0\nRIGHT, CORIO, 2., 0, 0, 0, 1, 0, 0\n"
+                               "RIGHT, CORIO, 2., 0, 0, 0, 1, 0, 0\n"
                                "RIGHT, ROTA, 3., 0, 0, 0, 0, 0, 1\n*END STEP\n"));
-    EXPECT_EQ(log.Count("Not enough data for centrif load"), 1);
     const auto loads = StepConditions(model, 1);
     ASSERT_EQ(loads.size(), 6u);
     EXPECT_EQ(model.elemSets.Lookup(loads[0]->targetId)->name, "_Whole_Model_Gravity_Elset");
@@ -134,22 +126,48 @@ TEST(AbaqusDloads, BodyLoadsOnSetsAndTheWholeModel)
     EXPECT_NE(text.find("\nRIGHT, ROTA, 3.00000000000e+00"), std::string::npos) << text;
 }
 
-TEST(AbaqusDloads, CentrifugalLoadOnZeroDensityIsKeptAsWritten)
+// Loads the model cannot hold stop the read naming the line, the load and its target, never a
+// load dropped or passed on as text onto solid elements the crack may remesh, where the load
+// balance would not see it.
+TEST(AbaqusDloads, LoadsTheModelCannotHoldStopTheRead)
 {
+    // The data line is line 28 of the deck, after the bricks, surface TOP and the step's lines.
+    const struct {
+        const char* block;
+        const char* says;
+    } cases[] = {
+        {"*DLOAD\nNOPE, P1, 1.\n", "line 28: *DLOAD elem set NOPE not defined; check case/spelling; its load cannot be"},
+        {"*DLOAD\n1, BX, 7.\n", "line 28: *DLOAD BX on 1 loads solid element 1: a load of this kind on solid elements"},
+        {"*DLOAD\nRIGHT, PX, 8.\n", "line 28: *DLOAD PX on RIGHT loads solid element 2"},
+        {"*DLOAD\nEALL, P2NU, 8.\n", "line 28: *DLOAD P2NU on EALL loads solid element "},
+        {"*DLOAD\nRIGHT, CENTRIF, 1., 0, 0, 0, 0, 0\n", "line 28: Not enough data for centrif load: *DLOAD CENTRIF on RIGHT gives 8"},
+        {"*DLOAD\nRIGHT, GRAV, 1., 0, 0\n", "line 28: Not enough data for grav load"},
+        {"*DLOAD\nRIGHT, TRVEC2, 1., 0, 0\n", "line 28: Not enough data for traction load"},
+        {"*DLOAD\n99, P1, 1.\n", "line 28: *DLOAD element 99 not in the model; its load cannot be carried"},
+        {"*DSLOAD\nNOPE, P, 1.\n", "line 28: Surface NOPE used, but does not exist yet; its *DSLOAD cannot be carried"},
+        {"*DSLOAD\nTOP, PSHELL, 3.\n", "line 28: *DSLOAD PSHELL on surface TOP: a load of this kind cannot be carried"},
+        {"*DSLOAD\nTOP, PNU, 3.\n", "line 28: *DSLOAD PNU on surface TOP"},
+        {"*DSLOAD\nTOP, TRVEC, 3., 1\n", "line 28: *DSLOAD TRVEC on surface TOP gives 4 values"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.block);
+        KelTest::LogCapture log;
+        FemModel model;
+        EXPECT_FALSE(Read(model, "abaqus_dload_refused",
+                          kBricks + "*SURFACE, NAME=TOP\n1, S2\n*STEP\n*STATIC\n" + c.block + "*END STEP\n"));
+        EXPECT_NE(log.Text().find(c.says), std::string::npos) << log.Text();
+    }
+    // No density: CENT's magnitude (density times the velocity squared) gives no velocity.
     KelTest::LogCapture log;
     FemModel model;
     FemModel::MatProps* foam = model.NewMatProps("FOAM");
     foam->Set(FemModel::MatProps::kDensity, 0.0, 0.0);
     model.AddSection(0)->material = foam->id;
-    ASSERT_TRUE(Read(model, "abaqus_dload_cent0",
-                     kBricks + "*STEP\n*STATIC\n*DLOAD\nRIGHT, CENT, 4000., 0, 0, 0, 0, 0, 1\n*DLOAD, OP=NEW\n*END STEP\n"));
-    EXPECT_EQ(StepConditions(model, 1).size(), 0u);
-    EXPECT_EQ(log.WarningsContaining("without an angular velocity"), 1);
-    const std::string text = Write(model, kAbaqusOutAnalysis);
-    EXPECT_NE(text.find("*DLOAD\nRIGHT, CENT, 4000., 0, 0, 0, 0, 0, 1\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("*Dload, Op=new\n"), std::string::npos) << text;
-    EXPECT_EQ(text.find("nan"), std::string::npos);
-    EXPECT_EQ(text.find("inf"), std::string::npos);
+    EXPECT_FALSE(Read(model, "abaqus_dload_cent0",
+                      kBricks + "*STEP\n*STATIC\n*DLOAD\nRIGHT, CENT, 4000., 0, 0, 0, 0, 0, 1\n*END STEP\n"));
+    EXPECT_NE(log.Text().find("line 26: *DLOAD CENT on RIGHT without an angular velocity (density 0); its load cannot"),
+              std::string::npos)
+        << log.Text();
 }
 
 TEST(AbaqusDloads, SurfaceLoadsAndCurrents)
@@ -159,21 +177,22 @@ TEST(AbaqusDloads, SurfaceLoadsAndCurrents)
     ASSERT_TRUE(Read(model, "abaqus_dsload",
                      kBricks + "*SURFACE, NAME=TOP\n1, S2\n2, S2\n"
                                "*STEP\n*STATIC\n*DSLOAD, AMPLITUDE=Amp-1, FOLLOWER=yes\ntop, p, 100.\nTOP, TRSHR, 2., 1, 0, 0\n"
-                               "TOP, PSHELL, 3.\nTOP, P, 4.\n*DSECURRENT, OP=MOD, AMPLITUDE=RAMP\nTOP, CS, 2.5\n"
+                               "TOP, P, 4.\n*DSECURRENT, OP=MOD, AMPLITUDE=RAMP\nTOP, CS, 2.5\n"
                                "*END STEP\n*STEP\n*STATIC\n*DSLOAD, OP=NEW\nTOP, P, 1.\n*END STEP\n"));
     const auto loads = StepConditions(model, 1);
-    ASSERT_EQ(loads.size(), 3u) << log.Text();
+    ASSERT_EQ(loads.size(), 4u) << log.Text();
     EXPECT_EQ(loads[0]->type, 10);
     EXPECT_EQ(loads[0]->targetKind, BoundCond::kTargetSurface);
     EXPECT_EQ(loads[0]->value[0], -100.0);
     EXPECT_EQ(loads[1]->type, 13);
-    EXPECT_EQ(loads[2]->type, 33);
-    EXPECT_EQ(loads[2]->value[0], -2.5);
+    EXPECT_EQ(loads[2]->type, 10);
+    EXPECT_EQ(loads[2]->value[0], -4.0);
+    EXPECT_EQ(loads[3]->type, 33);
+    EXPECT_EQ(loads[3]->value[0], -2.5);
 
     const std::string text = Write(model, kAbaqusOutAnalysis);
     const std::string step1 = After(text, "** for load case 1");
-    EXPECT_NE(step1.find("*DSLOAD, AMPLITUDE=Amp-1, FOLLOWER=yes\nTOP, PSHELL, 3.\nTOP, P, 4.\n"), std::string::npos)
-        << step1;
+    EXPECT_NE(step1.find("TOP, P, 4.00000000000e+00\n"), std::string::npos) << step1;
     EXPECT_NE(step1.find("*Dsload , amp=Amp-1, follower=YES\nTOP, P, 1.00000000000e+02\n"), std::string::npos) << step1;
     EXPECT_NE(step1.find("*Dsload , amp=Amp-1, follower=YES\nTOP, TRVEC, 2.00000000000e+00, 1.00000000000e+00"),
               std::string::npos)
@@ -440,16 +459,17 @@ TEST(AbaqusDloads, NodeSetPressureAndFaceSetCurrentWriters)
     EXPECT_NE(text.find("*Decurrent\n1, CS6, 1.50000000000e+00\n2, CS1, 1.50000000000e+00\n"), std::string::npos) << text;
 }
 
-TEST(AbaqusDloads, SurfaceLoadOnAnUnknownSurfaceEndsTheBlock)
+// A surface the deck does not define stops the read at its line: the loads after it in the
+// block would be lost with it.
+TEST(AbaqusDloads, SurfaceLoadOnAnUnknownSurfaceStopsTheRead)
 {
     KelTest::LogCapture log;
     FemModel model;
-    ASSERT_TRUE(Read(model, "abaqus_dsload_unknown",
-                     kBricks + "*SURFACE, NAME=TOP\n1, S2\n*STEP\n*STATIC\n*DSLOAD\nTOP, P, 1.\nMISSING, P, 2.\nTOP, P, 3.\n"
-                               "*END STEP\n"));
-    EXPECT_EQ(log.Count("Surface MISSING used, but does not exist yet"), 1);
-    EXPECT_EQ(log.WarningsContaining("Line outside any keyword block ignored"), 1);
-    EXPECT_EQ(model.loadSteps[1].conditionIds.Count(), 1);
+    EXPECT_FALSE(Read(model, "abaqus_dsload_unknown",
+                      kBricks + "*SURFACE, NAME=TOP\n1, S2\n*STEP\n*STATIC\n*DSLOAD\nTOP, P, 1.\nMISSING, P, 2.\nTOP, P, 3.\n"
+                                "*END STEP\n"));
+    EXPECT_EQ(log.Count("line 29: Surface MISSING used, but does not exist yet; its *DSLOAD cannot be carried"), 1)
+        << log.Text();
 }
 
 }  // namespace

@@ -202,14 +202,6 @@ void AbaqusFileIterator::Begin()
 
 // ----- AbaqusFileStack -----
 
-AbaqusFileStack::FormatError::FormatError(const KTools::String& file, int line, const KTools::String& why)
-    : KTools::ExceptBase(kCode, KTools::String::Format("%s, line %d: %s", file.CStr(), line, why.CStr())),
-      fileName(file),
-      lineNumber(line),
-      reason(why)
-{
-}
-
 void AbaqusFileStack::Fail(const KTools::String& reason)
 {
     const bool open = Depth() > 0;

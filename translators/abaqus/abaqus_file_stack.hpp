@@ -64,17 +64,7 @@ public:
     /// A deck line that breaks the deck's structure (a *PART inside a step, a *STEP inside a
     /// part). Carries the file, the line's number and the reason; Text() joins them ("<file>,
     /// line <n>: <reason>"). Code 140 ("Error reading file"), Text() as detail.
-    class FormatError : public KTools::ExceptBase {
-    public:
-        static constexpr int kCode = 140;
-
-        FormatError(const KTools::String& file, int line, const KTools::String& why);
-        KTools::String Text() const { return Message(); }
-
-        KTools::String fileName;
-        int lineNumber;
-        KTools::String reason;
-    };
+    using FormatError = IncludeFiles::FormatError<AbaqusFileStack>;
 
     /// Most files open at once: the main file and its nested includes.
     static constexpr int kMaxDepth = IncludeFiles::kMaxDepth;

@@ -125,13 +125,27 @@ TEST(AbaqusLoads, ConcentratedLoadsByNodeAndBySet)
         {"*CLOAD\nB, 3, -2.5\n", {"4::4:5=-2.5 6=-2.5 7=-2.5 8=-2.5 "}},
         // A node line and a set line: set B's id (2) is no node id.
         {"*CLOAD\n1, 1, 1.\nB, 1, 2.\n", {"4::1:1=1 ", "4::1:5=2 6=2 7=2 8=2 "}},
-        {"*CLOAD\n5, 7, 1.\n", {}},
     };
     for (const auto& c : cases) {
         KelTest::LogCapture log;
         FemModel model;
         ASSERT_TRUE(Read(model, "abaqus_loads_cload", kBrick + "*STEP\n*STATIC\n" + c.block + "*END STEP\n")) << c.block;
         EXPECT_EQ(Conditions(model, 1), c.expected) << c.block;
+    }
+    // A load the model cannot hold stops the read naming its line, never a load dropped.
+    const struct {
+        const char* block;
+        const char* says;
+    } refused[] = {
+        {"*CLOAD\n5, 7, 1.\n", "*CLOAD on 5: degree of freedom 7 is no force or moment component (1 to 6)"},
+        {"*CLOAD\nNOPE, 1, 1.\n", "*CLOAD node set NOPE not defined; check case/spelling; its load cannot be carried"},
+    };
+    for (const auto& c : refused) {
+        KelTest::LogCapture log;
+        FemModel model;
+        EXPECT_FALSE(Read(model, "abaqus_loads_cload", kBrick + "*STEP\n*STATIC\n" + c.block + "*END STEP\n")) << c.block;
+        EXPECT_NE(log.Text().find(", line "), std::string::npos) << log.Text();
+        EXPECT_NE(log.Text().find(c.says), std::string::npos) << log.Text();
     }
     // Loads on the crack faces of a cracked model are left out.
     KelTest::LogCapture log;

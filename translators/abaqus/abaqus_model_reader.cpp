@@ -1,4 +1,5 @@
 #include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/common/deck_numbers.hpp"
 
 #include <algorithm>
 #include <array>
@@ -240,7 +241,7 @@ void Cross(const double a[3], const double b[3], double out[3])
     out[2] = a[0] * b[1] - a[1] * b[0];
 }
 
-double Real(AbaqusFileStack& files, int i) { return KTools::AtofC(files[i].CStr()); }
+double Real(AbaqusFileStack& files, int i) { return DeckNumbers::FiniteReal(files[i]); }
 
 void SystemHandler(AbaqusModelReader& reader)
 {
@@ -643,21 +644,26 @@ bool AbaqusModelReader::MainPass(int mode)
                 Warn("Ambiguous Keyword %s for: %s", ambiguous.text.CStr(), files.Line().CStr());
                 return false;
             }
-            if (AtCrackFaceMarker()) {
-                // The crack-face contact this system wrote: made anew from the crack faces.
-                SkipCrackFaceContact();
-            } else if (const AbaqusKeywordHandler* handler = handlers.Lookup(keyword)) {
-                // Blocks count as part of the heading only right after it: a block further down
-                // (a step, say) must not be written back in front of the nodes.
-                if (blockKind == "HEADING") blockKind = String();
-                passThroughRequest = 0;
-                currentMaterial = String();
-                (*handler)(*this);
-                if (passThroughRequest != 0) CapturePassThroughBlock(*this);
-            } else if (!RouteMaterialKeyword(keyword)) {
-                // Any other keyword ends the open material and is kept as text.
-                CapturePassThroughBlock(*this);
-                currentMaterial = String();
+            // A field that reads as no finite number stops the read at its line.
+            try {
+                if (AtCrackFaceMarker()) {
+                    // The crack-face contact this system wrote: made anew from the crack faces.
+                    SkipCrackFaceContact();
+                } else if (const AbaqusKeywordHandler* handler = handlers.Lookup(keyword)) {
+                    // Blocks count as part of the heading only right after it: a block further down
+                    // (a step, say) must not be written back in front of the nodes.
+                    if (blockKind == "HEADING") blockKind = String();
+                    passThroughRequest = 0;
+                    currentMaterial = String();
+                    (*handler)(*this);
+                    if (passThroughRequest != 0) CapturePassThroughBlock(*this);
+                } else if (!RouteMaterialKeyword(keyword)) {
+                    // Any other keyword ends the open material and is kept as text.
+                    CapturePassThroughBlock(*this);
+                    currentMaterial = String();
+                }
+            } catch (const DeckNumbers::NonFiniteField& field) {
+                files.Fail(field.Reason());
             }
         }
         files.NextLine();

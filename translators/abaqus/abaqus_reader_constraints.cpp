@@ -8,6 +8,7 @@
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/common/deck_numbers.hpp"
 
 using KTools::Dict;
 using KTools::FemModel;
@@ -345,7 +346,7 @@ void ReadTermLine(AbaqusModelReader& reader, EquationTerms& terms)
     for (int g = 0; g < groups; ++g) {
         const String label = files[3 * g];
         const int dof = KTools::AtoiC(files[3 * g + 1].CStr());
-        const double coefficient = KTools::AtofC(files[3 * g + 2].CStr());
+        const double coefficient = DeckNumbers::FiniteReal(files[3 * g + 2]);
         const bool nodeTerm = StartsWithDigit(label);
         if (nodeTerm) {
             const int id = KTools::AtoiC(label.CStr());

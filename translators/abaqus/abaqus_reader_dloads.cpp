@@ -12,6 +12,7 @@
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/common/deck_numbers.hpp"
 #include "translators/common/model_value_names.hpp"
 
 namespace Names = ModelValueNames;
@@ -87,7 +88,7 @@ int FirstElement(const FemModel::IdSet& set)
     return ids.Count() > 0 ? ids[0] : -1;
 }
 
-double Field(AbaqusFileStack& files, int i) { return KTools::AtofC(files[i].CStr()); }
+double Field(AbaqusFileStack& files, int i) { return DeckNumbers::FiniteReal(files[i]); }
 
 }  // namespace
 
@@ -140,10 +141,11 @@ void ReadDload(AbaqusModelReader& reader)
                 if (elemId == -1) {
                     String name = ToModelName(field);
                     FindElemSetByName(reader, name, true);
-                    if (model.FindElemSet(name) != nullptr)
-                        setName = name;
-                    else
-                        AbaqusModelReader::Warn("*DLOAD elem set %s not defined; check case/spelling", name.CStr());
+                    if (model.FindElemSet(name) == nullptr)
+                        files.Fail(String::Format("*DLOAD elem set %s not defined; check case/spelling; its load "
+                                                  "cannot be carried",
+                                                  name.CStr()));
+                    setName = name;
                 }
             }
         }
@@ -182,12 +184,26 @@ void ReadDload(AbaqusModelReader& reader)
         if (kind == kCent && n < 9) shortage = "Not enough data for cent load";
         if (kind == kGrav && n < 6) shortage = "Not enough data for grav load";
         if (kind == kRota && n < 9) shortage = "Not enough data for rota load";
-        if (shortage != nullptr) {
-            AbaqusModelReader::Warn("%s", shortage);
-            files.NextLine();
-            continue;
-        }
+        if (kind == kTraction && n < 6) shortage = "Not enough data for traction load";
+        if (kind == kShear && n < 6) shortage = "Not enough data for shear traction load";
+        if (shortage != nullptr)
+            files.Fail(String::Format("%s: *DLOAD %s on %s gives %d values; its load cannot be carried", shortage,
+                                      files[1].CStr(), field.CStr(), n));
         if (kind == kOther) {
+            // A load the model has no form for travels as text, which only elements kept as text
+            // (beams, shells: the mesh the crack leaves alone) can take: on solid elements the
+            // crack remeshes it would name elements that are gone, unseen by the load balance.
+            List<int> targets;
+            if (const FemModel::IdSet* set = setName.IsEmpty() ? nullptr : model.FindElemSet(setName))
+                set->GetElemIds(targets, true);
+            else if (elemId >= 1)
+                targets.Append(elemId);
+            for (const int id : targets)
+                if (model.FindElem(id) != nullptr)
+                    files.Fail(String::Format("*DLOAD %s on %s loads solid element %d: a load of this kind on solid "
+                                              "elements cannot be carried (give it as P, TRVEC, TRSHR, GRAV, CENTRIF, "
+                                              "CENT or ROTA)",
+                                              files[1].CStr(), field.CStr(), id));
             passThrough("*DLOAD type %s passed through as is");
             files.NextLine();
             continue;
@@ -201,31 +217,19 @@ void ReadDload(AbaqusModelReader& reader)
                 if (probe >= 0) density = ElementDensity(model, probe);
             }
             omega = std::sqrt(magnitude / density);
-            if (!std::isfinite(omega)) {
-                // A zero density or a negative ratio gives no angular velocity: the line goes
-                // back as it was rather than as inf or NaN.
-                AbaqusModelReader::Warn("*DLOAD %s without an angular velocity (density %g) passed through as is",
-                                        files[1].CStr(), density);
-                passThrough(nullptr);
-                files.NextLine();
-                continue;
-            }
+            if (!std::isfinite(omega))
+                // A zero density or a negative ratio gives no angular velocity, which is how the
+                // model keeps the load.
+                files.Fail(String::Format("*DLOAD %s on %s without an angular velocity (density %g); its load "
+                                          "cannot be carried",
+                                          files[1].CStr(), field.CStr(), density));
         }
         bool native = false;
-        if (setName.IsEmpty() && elemId >= 1 && model.FindElem(elemId) == nullptr && !model.otherElems.Contains(elemId)) {
-            // No element of that id (a mesh from a restart file, say): the line goes back as
-            // it was, rather than as a load on nothing.
-            AbaqusModelReader::Warn("*DLOAD element %d not in the model; line passed through as is", elemId);
-            passThrough(nullptr);
-            files.NextLine();
-            continue;
-        }
+        if (setName.IsEmpty() && elemId >= 1 && model.FindElem(elemId) == nullptr && !model.otherElems.Contains(elemId))
+            // No element of that id: a load on nothing the cracked deck could carry.
+            files.Fail(String::Format("*DLOAD element %d not in the model; its load cannot be carried", elemId));
         if (setName.IsEmpty()) {
-            if (elemId < 1) {
-                AbaqusModelReader::Warn("*DLOAD %s not applied", label.CStr());
-                files.NextLine();
-                continue;
-            }
+            if (elemId < 1) files.Fail(String::Format("*DLOAD %s not applied: it names no element", label.CStr()));
             setName = String::Format("fes_%d", elemId);
             FemModel::IdSet* set = model.FindElemSet(setName);
             if (set == nullptr) {
@@ -306,7 +310,6 @@ void ReadDload(AbaqusModelReader& reader)
 void ReadDsload(AbaqusModelReader& reader)
 {
     AbaqusFileStack& files = reader.files;
-    const String keywordLine = files.Line();
     DeclareParams(reader.params, {{"OP", 1}, {"AMPLITUDE", 0}, {"ORIENTATION", 0}, {"REAL", 1}, {"IMAGINARY", 1},
                                   {"CYCLIC MODE", 1}, {"SUBMODEL", 1}, {"STEP", 1}, {"INC", 1}, {"FOLLOWER", 1},
                                   {"CONSTANT RESULTANT", 1}});
@@ -344,19 +347,20 @@ void ReadDsload(AbaqusModelReader& reader)
         String name = ToModelName(files[0]);
         FindSurfaceByName(reader, name);
         const int* surfaceId = model.surfaceNames.Lookup(name);
-        if (surfaceId == nullptr) {
-            // The rest of the block is left to the dispatcher, which reports its lines.
-            AbaqusModelReader::Warn("Surface %s used, but does not exist yet", name.CStr());
-            return;
-        }
+        if (surfaceId == nullptr)
+            files.Fail(String::Format("Surface %s used, but does not exist yet; its *DSLOAD cannot be carried",
+                                      name.CStr()));
         const String label = files.NumValues() >= 2 ? files[1].ToUpper() : String();
-        if (!(label == "P" || label == "TRVEC" || label == "TRSHR")) {
-            List<String> lines{keywordLine};
-            for (; !files.AtEnd() && files.Current().LineText()[0] != '*'; files.NextLine())
-                if (files.NumValues() > 0) lines.Append(files.Line());
-            StoreBlock(reader, "*Dsload", lines);
-            break;
-        }
+        // The model keeps pressures and tractions; any other surface load (user, hydrostatic,
+        // viscous ...) would pass the load balance unseen on faces the crack remeshes.
+        if (!(label == "P" || label == "TRVEC" || label == "TRSHR"))
+            files.Fail(String::Format("*DSLOAD %s on surface %s: a load of this kind cannot be carried (give it as P, "
+                                      "TRVEC or TRSHR)",
+                                      files.NumValues() >= 2 ? files[1].CStr() : "", name.CStr()));
+        if (label != "P" && files.NumValues() < 6)
+            files.Fail(String::Format("*DSLOAD %s on surface %s gives %d values; a traction needs its magnitude and "
+                                      "direction",
+                                      label.CStr(), name.CStr(), files.NumValues()));
         BoundCond* bc = model.AddBoundCond(label == "P" ? BoundCond::kPressTable : BoundCond::kTractTable, BoundCond::kTargetSurface, *surfaceId);
         bc->value[0] = -Field(files, 2);
         if (!(label == "P"))

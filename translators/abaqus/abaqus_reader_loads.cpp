@@ -10,6 +10,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/common/deck_numbers.hpp"
 #include "translators/common/model_value_names.hpp"
 
 namespace Names = ModelValueNames;
@@ -50,13 +51,14 @@ struct SetTable {
 };
 
 // What the first field of a data line names: a node (id > 0), a node set (setId >= 0), or
-// nothing (both negative; the line is skipped). `what` names the keyword in the warning.
+// nothing (both negative; the line is skipped). `what` names the keyword in the warning; with
+// `refuse` a set the deck does not define fails the read instead: a load must not be lost.
 struct Target {
     int node = -1;
     int setId = -1;
 };
 
-Target ResolveTarget(AbaqusModelReader& reader, const String& field, const char* what)
+Target ResolveTarget(AbaqusModelReader& reader, const String& field, const char* what, bool refuse = false)
 {
     Target target;
     if (StartsWithDigit(field)) {
@@ -74,7 +76,9 @@ Target ResolveTarget(AbaqusModelReader& reader, const String& field, const char*
         target.setId = set->id;
         return target;
     }
-    AbaqusModelReader::Warn("%s node set %s not defined; check case/spelling", what, name.CStr());
+    const String text = String::Format("%s node set %s not defined; check case/spelling", what, name.CStr());
+    if (refuse) reader.files.Fail(text + "; its load cannot be carried");
+    AbaqusModelReader::Warn("%s", text.CStr());
     return target;
 }
 
@@ -248,7 +252,7 @@ void ReadBoundary(AbaqusModelReader& reader)
         const Target target = ResolveTarget(reader, files[0], "*Boundary");
         if (target.setId < 0 && target.node < 1) continue;
         const List<int> dofs = AbaqusBoundaryDofList(reader);
-        const double magnitude = files.NumValues() >= 4 ? KTools::AtofC(files[3].CStr()) : 0.0;
+        const double magnitude = files.NumValues() >= 4 ? DeckNumbers::FiniteReal(files[3]) : 0.0;
         if (!nonZero && magnitude != 0) {
             nonZero = true;
             SetNonZero(reader, "has_nonzero_disp");
@@ -324,7 +328,7 @@ void ReadCload(AbaqusModelReader& reader)
     SetTable setTables[6];
     bool nonZero = false;
     for (; !EndsBlock(files); files.NextLine()) {
-        const Target target = ResolveTarget(reader, files[0], "*CLOAD");
+        const Target target = ResolveTarget(reader, files[0], "*CLOAD", true);
         if (target.setId < 0 && target.node < 1) continue;
         bool onCrackFaces = false;
         if (target.setId >= 0) {
@@ -335,12 +339,15 @@ void ReadCload(AbaqusModelReader& reader)
         }
         if (onCrackFaces && !reader.keepCrackFaceLoads) continue;
         const int dof = KTools::AtoiC(files[1].CStr());
-        const double magnitude = files.NumValues() >= 3 ? KTools::AtofC(files[2].CStr()) : 0.0;
+        const double magnitude = files.NumValues() >= 3 ? DeckNumbers::FiniteReal(files[2]) : 0.0;
         if (!nonZero && magnitude != 0) {
             nonZero = true;
             SetNonZero(reader, "has_nonzero_force");
         }
-        if (dof < 1 || dof > 6) continue;
+        if (dof < 1 || dof > 6)
+            files.Fail(String::Format("*CLOAD on %s: degree of freedom %d is no force or moment component (1 to 6); "
+                                      "its load cannot be carried",
+                                      files[0].CStr(), dof));
         if (target.setId >= 0)
             setTables[dof - 1].Insert(target.setId, magnitude);
         else

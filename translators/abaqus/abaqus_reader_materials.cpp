@@ -7,6 +7,7 @@
 #include "ktools/fem/mat_props.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/common/deck_numbers.hpp"
 
 using KTools::Dict;
 using KTools::FemModel;
@@ -16,7 +17,7 @@ using MatProps = KTools::FemModel::MatProps;
 
 namespace {
 
-double Lenient(AbaqusFileStack& files, int i) { return KTools::AtofC(files[i].CStr()); }
+double Lenient(AbaqusFileStack& files, int i) { return DeckNumbers::FiniteReal(files[i]); }
 double Optional(AbaqusFileStack& files, int i) { return files.NumValues() > i ? Lenient(files, i) : 0.0; }
 
 MatProps* CurrentMaterial(AbaqusModelReader& reader) { return reader.current->FindMatProps(reader.currentMaterialId); }
@@ -293,7 +294,7 @@ void ReadExpansion(AbaqusModelReader& reader)
         KTools::RemoveBlanks(field);
         const String upper = field.ToUpper();
         if (upper.Substring(0, 4) == "ZERO")
-            zero = KTools::AtofC(field.Substring(5, -1).CStr());
+            zero = DeckNumbers::FiniteReal(field.Substring(5, -1));
         else if (upper == "TYPE=ISO")
             level = MatProps::kLevelIsotropic;
         else if (upper.Substring(5, 10) == "ORTHO")

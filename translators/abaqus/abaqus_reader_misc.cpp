@@ -11,6 +11,7 @@
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/common/deck_numbers.hpp"
 
 using KTools::Dict;
 using KTools::FemModel;
@@ -83,7 +84,7 @@ void AbaqusReadAmplitude(AbaqusModelReader& reader)
             continue;
         }
         for (int i = 0; i + 1 < n; i += 2)
-            points.Append(KTools::UPair<double>{KTools::AtofC(files[i].CStr()), KTools::AtofC(files[i + 1].CStr())});
+            points.Append(KTools::UPair<double>{DeckNumbers::FiniteReal(files[i]), DeckNumbers::FiniteReal(files[i + 1])});
     }
     files.PushBackLine();
     if (points.Count() == 0) {
@@ -179,7 +180,7 @@ void ReadOrientation(AbaqusModelReader& reader)
         files.PushBackLine();
         return;
     }
-    auto field = [&files](int i) { return KTools::AtofC(files[i].CStr()); };
+    auto field = [&files](int i) { return DeckNumbers::FiniteReal(files[i]); };
     Vec3D a{field(0), field(1), field(2)};
     Vec3D b{field(3), field(4), field(5)};
     FemModel::CoordSys* cs = nullptr;

@@ -7,6 +7,7 @@
 #include "ktools/fem/named_values.hpp"
 #include "ktools/io/logger.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/common/deck_numbers.hpp"
 
 using KTools::FemModel;
 using KTools::List;
@@ -45,7 +46,7 @@ int CopyShiftedNode(FemModel& model, int id, int offset, const Shift& shift)
     return static_cast<int>(newId);
 }
 
-double Real(AbaqusFileStack& files, int i) { return KTools::AtofC(files[i].CStr()); }
+double Real(AbaqusFileStack& files, int i) { return DeckNumbers::FiniteReal(files[i]); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "ktools/base/except.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/common/deck_numbers.hpp"
 #include "translators/abaqus/abaqus_reader_sets.hpp"
 #include "translators/common/model_value_names.hpp"
 
@@ -162,8 +163,8 @@ void ReadNode(AbaqusModelReader& reader)
         const int n = files.NumValues();
         if (n < 3) break;
         const int written = KTools::AtoiC(files[0].CStr());
-        double p[3] = {KTools::AtofC(files[1].CStr()), KTools::AtofC(files[2].CStr()),
-                       n >= 4 ? KTools::AtofC(files[3].CStr()) : 0.0};
+        double p[3] = {DeckNumbers::FiniteReal(files[1]), DeckNumbers::FiniteReal(files[2]),
+                       n >= 4 ? DeckNumbers::FiniteReal(files[3]) : 0.0};
         if (system == "C") {
             const double r = p[0], theta = p[1] * kDegree;
             p[0] = r * std::cos(theta);

@@ -28,13 +28,23 @@ void ExpectNode(const FemModel& model, int id, double x, double y, double z)
 }
 
 // Deck coordinates read by the one number rule: every text of the table that fits in one
-// field (no comma) gives the table's answer as a node's x.
+// field (no comma) and reads as a finite number gives the table's answer as a node's x; one
+// that reads as nan or infinity (nan, inf, 1e400) fails the read naming the file and line.
 TEST(AbaqusReadNode, NumberTextTable)
 {
     std::string deck = "*NODE\n";
     std::vector<const KelTest::NumberText*> used;
     for (const KelTest::NumberText& n : KelTest::kNumberTexts) {
         if (std::string(n.text).find(',') != std::string::npos) continue;
+        if (!std::isfinite(n.value)) {
+            SCOPED_TRACE(n.text);
+            KelTest::LogCapture log;
+            FemModel refused;
+            EXPECT_FALSE(Read(refused, "abaqus_nodes_non_finite", std::string("*NODE\n1, 0, 0, 0\n2, ") + n.text + ", 0, 0\n"));
+            EXPECT_NE(log.Text().find("deck.inp, line 3: field \""), std::string::npos) << log.Text();
+            EXPECT_NE(log.Text().find("is not a finite number"), std::string::npos) << log.Text();
+            continue;
+        }
         used.push_back(&n);
         deck += std::to_string(used.size()) + ", " + n.text + ", 0, 0\n";
     }

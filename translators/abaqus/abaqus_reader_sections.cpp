@@ -11,6 +11,7 @@
 #include "ktools/fem/section.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/common/deck_numbers.hpp"
 #include "translators/common/model_value_names.hpp"
 
 namespace Names = ModelValueNames;
@@ -95,7 +96,7 @@ void ReadSolidSection(AbaqusModelReader& reader)
     if (files.AtEnd() || files.Current().LineText()[0] == '*') {
         files.PushBackLine();
     } else if (files.Current().LineText()[0] != ',' && files.NumValues() > 0) {
-        const double first = KTools::AtofC(files[0].CStr());
+        const double first = DeckNumbers::FiniteReal(files[0]);
         if (first > 0) thickness = first;
         if (files.NumValues() >= 2 && KTools::AtoiC(files[1].CStr()) > 0) points = KTools::AtoiC(files[1].CStr());
     }

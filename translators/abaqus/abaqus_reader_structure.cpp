@@ -13,6 +13,7 @@
 #include "ktools/fem/mat_props.hpp"
 #include "ktools/fem/constraint.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/common/deck_numbers.hpp"
 
 using KTools::Dict;
 using KTools::FemModel;
@@ -23,7 +24,7 @@ namespace {
 
 bool IsKeywordLine(AbaqusFileStack& files) { return files.Current().LineText()[0] == '*'; }
 
-double Real(AbaqusFileStack& files, int i) { return KTools::AtofC(files[i].CStr()); }
+double Real(AbaqusFileStack& files, int i) { return DeckNumbers::FiniteReal(files[i]); }
 
 KTools::Vec3D Place(const AbaqusInstancePlacement& placement, const KTools::Vec3D& p)
 {

@@ -10,6 +10,7 @@
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/common/deck_numbers.hpp"
 #include "translators/common/model_value_names.hpp"
 
 namespace Names = ModelValueNames;
@@ -184,7 +185,7 @@ void ReadInitialConditions(AbaqusModelReader& reader)
             }
             String name = ToModelName(first);
             FindNodeSetByName(reader, name);
-            const double value = KTools::AtofC(files[1].CStr());
+            const double value = DeckNumbers::FiniteReal(files[1]);
             FemModel::IdSet* set = model.FindNodeSet(name);
             // A set of (nearly) every node stands for the whole model, whose set survives any
             // remeshing.
@@ -243,7 +244,7 @@ void ReadInitialConditions(AbaqusModelReader& reader)
         String name = ToModelName(files[0]);
         FindNodeSetByName(reader, name);
         const int dof = KTools::AtoiC(files[1].CStr());
-        const double velocity = KTools::AtofC(files[2].CStr());
+        const double velocity = DeckNumbers::FiniteReal(files[2]);
         FemModel::IdSet* set = model.FindNodeSet(name);
         if (set == nullptr) {
             AbaqusModelReader::Warn("Initial conditions not set");
@@ -362,8 +363,8 @@ void ReadPreTensionSection(AbaqusModelReader& reader)
     if (section.element.IsEmpty() && !element.IsEmpty()) section.element = element;
     files.NextLine();
     if (!files.AtEnd() && files.Current().LineText()[0] != '*' && files.NumValues() == 3) {
-        section.normal = KTools::Vec3D{KTools::AtofC(files[0].CStr()), KTools::AtofC(files[1].CStr()),
-                                       KTools::AtofC(files[2].CStr())};
+        section.normal = KTools::Vec3D{DeckNumbers::FiniteReal(files[0]), DeckNumbers::FiniteReal(files[1]),
+                                       DeckNumbers::FiniteReal(files[2])};
         section.normalGiven = true;
     } else {
         files.PushBackLine();

@@ -12,6 +12,7 @@
 #include "ktools/fem/section.hpp"
 #include "ktools/io/logger.hpp"
 #include "translators/abaqus/abaqus_faces.hpp"
+#include "translators/common/deck_numbers.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 
 using KTools::Dict;
@@ -331,7 +332,7 @@ void ReadSurface(AbaqusModelReader& reader)
         if (!StartsWithDigit(first)) named = true;
         if (kind == 1) {
             NodeSurfaceEntry entry;
-            entry.area = files.NumValues() == 2 ? KTools::AtofC(files[1].CStr()) : 1.0;
+            entry.area = files.NumValues() == 2 ? DeckNumbers::FiniteReal(files[1]) : 1.0;
             entry.text = first;
             if (named) {
                 entry.text = ToModelName(first);

@@ -6,6 +6,7 @@
 #include "ktools/fem/coord_sys.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/common/deck_numbers.hpp"
 #include "translators/abaqus/abaqus_model_writer.hpp"
 
 using KTools::Dict;
@@ -22,7 +23,7 @@ void ReadTransform(AbaqusModelReader& reader)
     const String type = ParamValue(values, "TYPE").ToUpper();
     files.NextLine();
     double v[6];
-    for (int i = 0; i < 6; ++i) v[i] = KTools::AtofC(files[i].CStr());  // fewer than six values: NumValuesExc
+    for (int i = 0; i < 6; ++i) v[i] = DeckNumbers::FiniteReal(files[i]);  // fewer than six values: NumValuesExc
     FemModel::CoordSys* system =
         reader.current->GetOrAddCoordSys(String("transform_") + setName, KTools::Vec3D(v[0], v[1], v[2]), KTools::Vec3D(v[3], v[4], v[5]));
     system->type |= FemModel::CoordSys::kKeepOutOfMerge;

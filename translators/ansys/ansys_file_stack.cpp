@@ -18,19 +18,6 @@ KTools::String AnsysFileStack::FileOpenError::Text() const
     return IncludeFiles::FailureText(reason, fileName, false);
 }
 
-AnsysFileStack::FormatError::FormatError(const KTools::String& file, int line, const KTools::String& why)
-    : KTools::ExceptBase(kCode, KTools::String::Format("%s, line %d: %s", file.CStr(), line, why.CStr())),
-      fileName(file),
-      lineNumber(line),
-      reason(why)
-{
-}
-
-KTools::String AnsysFileStack::FormatError::Text() const
-{
-    return Message();
-}
-
 void AnsysFileStack::OpenOne(const KTools::String& path)
 {
     // An /INPUT name is looked for by its file name beside the file opened last.

@@ -36,17 +36,7 @@ public:
     /// records than its header declares, a field that is no number. Carries the file, the line
     /// and the reason; Text() joins them ("<file>, line <n>: <reason>"). Like FileOpenError it
     /// reaches the caller of the read. Code 140 ("Error reading file"), Text() as detail.
-    class FormatError : public KTools::ExceptBase {
-    public:
-        static constexpr int kCode = 140;
-
-        FormatError(const KTools::String& file, int line, const KTools::String& why);
-        KTools::String Text() const;
-
-        KTools::String fileName;
-        int lineNumber;
-        KTools::String reason;
-    };
+    using FormatError = IncludeFiles::FormatError<AnsysFileStack>;
 
     /// Most files open at once: the main deck and its nested includes. Decks nest a few levels;
     /// the limit stops names that grow with each level before the process runs out of files.

@@ -9,6 +9,7 @@
 #include "ktools/fem/mat_props.hpp"
 #include "testsupport/ansys_control_testing.hpp"
 #include "testsupport/mutate.hpp"
+#include "translators/common/deck_numbers.hpp"
 #include "translators/ansys/ansys_model_writer.hpp"
 #include "translators/ansys/ansys_writer_materials.hpp"
 
@@ -285,6 +286,7 @@ TEST(AnsysMaterials, MutatedDecksEndInDocumentedOutcomes)
         } catch (const AnsysFileStack::FileOpenError&) {
         } catch (const KTools::FileIterator::NumValuesExc&) {
         } catch (const AnsysFileStack::FormatError&) {
+        } catch (const DeckNumbers::NonFiniteField&) {  // a handler's refusal, which the read names by line
         }
     }
     EXPECT_GT(completed, 500);

@@ -1,5 +1,6 @@
 #include "translators/ansys/ansys_model_reader.hpp"
 
+#include <cmath>
 #include <cstring>
 
 #include "ktools/base/except.hpp"
@@ -9,6 +10,7 @@
 #include "ktools/io/message_catalog.hpp"
 #include "translators/ansys/ansys_model_values.hpp"
 #include "translators/ansys/ansys_numbers.hpp"
+#include "translators/common/deck_numbers.hpp"
 
 namespace {
 
@@ -199,7 +201,10 @@ int AnsysModelReader::BlockIntField(const char* text)
 double AnsysModelReader::BlockRealField(const char* text)
 {
     if (!IsAnsysRealText(text)) input->Fail(KTools::String::Format("field \"%s\" is not a number", text));
-    return AnsysAtof(text);
+    const double value = AnsysAtof(text);
+    // A number beyond the range of a double (1e400) has a real text and reads as infinity.
+    if (!std::isfinite(value)) input->Fail(DeckNumbers::NonFiniteField{KTools::TrimBlanks(text)}.Reason());
+    return value;
 }
 
 void AnsysModelReader::CheckRecordCount(const char* blockName, int startLine, int declared, int records)
@@ -231,6 +236,9 @@ void GuardedRead(AnsysFileStack& input, Read&& read)
         throw;
     } catch (const KTools::FemModel::ElemIdRangeError& e) {
         input.Fail(KTools::String::Format("element id %d is beyond the ids the model can number", e.ElemId()));
+    } catch (const DeckNumbers::NonFiniteField& field) {
+        // A number the model keeps reads as nan or infinity.
+        input.Fail(field.Reason());
     }
 }
 

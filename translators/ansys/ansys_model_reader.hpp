@@ -387,9 +387,13 @@ public:
     struct ElementTemperatureRun {
         bool tableMode = false;             ///< a value field named a table
         KTools::String lastTable;           ///< the last table reference, percent signs included
+        bool numbers = false;               ///< a value field held a number
+        int tableLine = 0;                  ///< the line of the first field that broke one table
         KTools::Dict<int, int> elemKinds;   ///< element -> 1 named once, 2 named more often
         KTools::Dict<int, double> elemValues;   ///< element -> temperature of its first line
+        KTools::Dict<int, int> elemLines;   ///< element -> the line of its first value
         KTools::Dict<int, double> nodeTemperatures;
+        KTools::Dict<int, int> nodeElems;   ///< node -> the element that gave its temperature
         KTools::Set<int> recordedNodes;
     };
     /// BF lines and BFBLOCK records dropped over the read because the model lacks their node;
@@ -415,9 +419,18 @@ public:
     /// The node at 1-based position `position` of element `elemId` (solid elements by their
     /// "native_node_list" when they have one); 0 when the model has no such element or position.
     int ElementNodeAt(int elemId, int position) const;
-    /// Records that a line of element `elemId` reached `node` with `value`.
-    void RecordElementTemperature(ElementTemperatureRun& run, int elemId, int node, double value);
-    void ApplyElementTemperatures(ElementTemperatureRun& run);
+    /// Records that a line of `keyword` on element `elemId` reached `node` with `value`; a node
+    /// another element of the run gave a different temperature fails the read.
+    void RecordElementTemperature(ElementTemperatureRun& run, const char* keyword, int elemId, int node, double value);
+    /// The temperatures of a BFE line or BFEBLOCK record: VAL1 to VAL4 (`values`, blanks
+    /// skipped) at the element's positions STLOC to STLOC + 3. A position the element has no
+    /// node for, or an element the model lacks, fails the read at the line.
+    void ReadElementTemperatureValues(ElementTemperatureRun& run, const char* keyword, int elemId, int stloc,
+                                      const KTools::List<KTools::String>& values);
+    /// The run's node temperatures as one temperature condition. The model keeps one
+    /// temperature per node: a node two elements give different temperatures, or a run that
+    /// mixes tables, fails the read at the line of the later element.
+    void ApplyElementTemperatures(ElementTemperatureRun& run, const char* keyword);
 
 private:
     /// Fills mainTable with the full table, prescanTable with the pre-scan table.

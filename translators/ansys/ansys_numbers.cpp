@@ -3,11 +3,17 @@
 #include <climits>
 
 #include "ktools/base/c_numbers.hpp"
+#include "translators/common/deck_numbers.hpp"
 
 double AnsysAtof(const char* text)
 {
     if (text == nullptr) return 0.0;
     return KTools::AtofC(text);
+}
+
+double AnsysFiniteAtof(const char* text)
+{
+    return text == nullptr ? 0.0 : DeckNumbers::Finite(AnsysAtof(text), KTools::String(text));
 }
 
 namespace {

@@ -10,6 +10,11 @@ double AnsysAtof(const char* text);
 
 inline double AnsysAtof(const KTools::String& text) { return AnsysAtof(text.CStr()); }
 
+/// AnsysAtof for a number the model keeps: one that reads as nan or infinity (nan, inf, 1e400)
+/// throws DeckNumbers::NonFiniteField, which the read turns into a failure at its line.
+double AnsysFiniteAtof(const char* text);
+inline double AnsysFiniteAtof(const KTools::String& text) { return AnsysFiniteAtof(text.CStr()); }
+
 /// Whether `text` is an integer field of a block record: blanks, an optional sign and digits,
 /// blanks. An all-blank field is valid (it reads 0, as a column the record leaves empty does).
 bool IsAnsysIntText(const char* text);

@@ -191,7 +191,7 @@ void AnsysModelReader::OnCmsel()
                     keyopts.Insert(type, List<KTools::FemModel::IFPair>());
                     list = keyopts.Lookup(type);
                 }
-                list->Append(KTools::FemModel::IFPair{AnsysIntField(cur[2].CStr()), AnsysAtof(cur[3])});
+                list->Append(KTools::FemModel::IFPair{AnsysIntField(cur[2].CStr()), AnsysFiniteAtof(cur[3])});
             } else if (n > 1) {
                 const int value = AnsysIntField(cur[1].CStr());
                 if (StartsWith(w, "MAT"))

@@ -196,7 +196,7 @@ void AnsysModelReader::OnEtblock()
         const List<String> values = fields[2].SplitWhite();
         List<FemModel::IFPair> pairs;
         for (int i = 0; i < values.Count(); ++i) {
-            if (AnsysIntField(values[i].CStr()) != 0) pairs.Append(FemModel::IFPair{i + 1, AnsysAtof(values[i])});
+            if (AnsysIntField(values[i].CStr()) != 0) pairs.Append(FemModel::IFPair{i + 1, AnsysFiniteAtof(values[i])});
         }
         if (pairs.Count() > 0) keyoptTable.Insert(typeNumber, pairs);
     }

@@ -53,7 +53,7 @@ LoadEntry MakeEntry(int node, const String& label, const String& value)
         entry.text = value;
         entry.isNumber = false;
     } else {
-        entry.value = AnsysAtof(value);
+        entry.value = AnsysFiniteAtof(value);
     }
     return entry;
 }
@@ -96,6 +96,10 @@ void ReadBlock(AnsysFileStack& input, const FemModel& model, KTools::List<LoadEn
         const String value = line[2];
         if (ModelHasNode(model, node))
             AppendEntry(entries, node, label, value, displacement);
+        else if (!displacement)
+            input.Fail(String::Format("FBLOCK record of label %s on node %d, which the deck does not define: its "
+                                      "load cannot be carried",
+                                      label.CStr(), node));
         else
             ++dropped;
         input.NextLine();
@@ -185,6 +189,57 @@ void GroupByLabel(const KTools::List<LoadEntry>& entries, const char* const (&la
                     addTable(name, it.Value(), one);
                 }
             }
+        }
+    }
+}
+
+bool IsForceType(int type)
+{
+    return type == kForceNodal || type == kForceConstant || type == kForceTable || type == kMomentNodal ||
+           type == kMomentConstant || type == kMomentTable;
+}
+
+bool IsMomentType(int type) { return type == kMomentNodal || type == kMomentConstant || type == kMomentTable; }
+
+// The component bit of a force or moment label (FX and MX 1, FY and MY 2, FZ and MZ 4); 0 for
+// any other label.
+unsigned ForceComponent(const String& label)
+{
+    static const unsigned kBits[] = {1, 2, 4, 1, 2, 4};
+    const String upper = label.ToUpper();
+    for (int i = 0; i < 6; ++i)
+        if (upper == kForceLabels[i]) return kBits[i];
+    return 0;
+}
+
+// ANSYS replaces the force of a node and label given again in a load step (forces add up only
+// after FCUM,ADD): the step's earlier conditions give up the nodes the new entries load on the
+// same label, and a condition left without nodes leaves the step. Without this the model would
+// hold both values and their sum would count where the solver applies the later one.
+void GiveUpReplacedForces(FemModel& model, int loadStep, const KTools::List<LoadEntry>& entries)
+{
+    FemModel::LoadStep* step = model.GetLoadStep(loadStep);
+    if (step == nullptr) return;
+    for (int i = step->conditionIds.Count() - 1; i >= 0; --i) {
+        FemModel::BoundCond* bc = model.boundConds.Lookup(step->conditionIds[i]);
+        if (bc == nullptr || !IsForceType(bc->type) || bc->targetKind != FemModel::BoundCond::kTargetNodeSet) continue;
+        FemModel::IdSet* set = model.FindNodeSetById(bc->targetId);
+        if (set == nullptr) continue;
+        String native;
+        if (bc->values && bc->values->Contains(Names::kNativeDofLabel))
+            FemModel::GetStringValue(*bc->values, native, Names::kNativeDofLabel);
+        for (const LoadEntry& e : entries) {
+            const unsigned component = ForceComponent(e.label);
+            const bool sameLabel = component != 0 ? component == bc->components && IsMoment(e.label) == IsMomentType(bc->type)
+                                                  : bc->components == 0 && native == e.label.ToUpper();
+            if (!sameLabel || !set->Contains(e.node)) continue;
+            set->RemoveId(e.node);
+            if (bc->hasTable && bc->tableIndex >= 0 && bc->tableIndex < set->valueTables.Count())
+                set->valueTables[bc->tableIndex].Remove(e.node);
+        }
+        if (set->Count() == 0) {
+            step->conditionIds.Remove(i);
+            if (i < step->conditionScales.Count()) step->conditionScales.Remove(i);
         }
     }
 }
@@ -446,10 +501,11 @@ void AnsysModelReader::OnF()
             if (!crackFaceNodes.Contains(node)) {
                 const String label = line[2];
                 const String value = line[3];
-                if (ModelHasNode(*model, node))
-                    entries.Append(MakeEntry(node, label, value));
-                else
-                    ++droppedLoads.forces;
+                if (!ModelHasNode(*model, node))
+                    input->Fail(String::Format("F of label %s on node %d, which the deck does not define: its load "
+                                               "cannot be carried",
+                                               label.CStr(), node));
+                entries.Append(MakeEntry(node, label, value));
             }
             input->NextLine();
         } while (ContinuesRun(*input, "F"));
@@ -457,6 +513,7 @@ void AnsysModelReader::OnF()
     }
     if (entries.Count() == 0) return;
     if (mode == kAnsysReadGlobal) ResolveTimeTables(entries);
+    GiveUpReplacedForces(*model, currentLoadStep, entries);
 
     const LoadEntry& first = entries[0];
     bool sameTables = true;

@@ -7,6 +7,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "testsupport/ansys_mesh_test_support.hpp"
 #include "testsupport/mutate.hpp"
+#include "translators/common/deck_numbers.hpp"
 #include "translators/ansys/ansys_model_reader.hpp"
 
 namespace {
@@ -218,23 +219,36 @@ TEST(AnsysLoadsIn, WrapperModeNamesGlobalSets)
     EXPECT_EQ(deck.SetOf(deck.Cond(1, 1)).name.Find(String("global_force_")), 0);
 }
 
-TEST(AnsysLoadsIn, DroppedEntriesOnMissingNodesAreCountedOncePerKind)
+// Supports on nodes the deck lacks are counted and said once when the reader ends; a force on
+// such a node stops the read naming the command, the label and the node, never a load lost.
+TEST(AnsysLoadsIn, SupportsOnMissingNodesAreCountedAndForcesThereStopTheRead)
 {
     LogCapture log;
     {
-        LoadDeck deck("D,99,UX,0\nD,1,UX,0\nD,98,UY,0\nF,97,FX,1\nFBLOCK,1,1\n" + std::string(kBlockFormat) +
-                      Record(96, "FX", "1.0") + "\n-1\n");
+        LoadDeck deck("D,99,UX,0\nD,1,UX,0\nD,98,UY,0\n");
         deck.RunLoads();
         EXPECT_EQ(deck.reader->droppedLoads.displacements, 2);
-        EXPECT_EQ(deck.reader->droppedLoads.forces, 2);
     }  // the reader ends here and reports
-    EXPECT_EQ(log.TakeWarningsContaining("2 displacement entries"), 1);  // the log starts afresh after this
-    {
-        LoadDeck deck("F,95,FX,1\nF,94,FY,1\nF,93,FZ,1\nF,2,FZ,1\n");
-        deck.RunLoads();
-        EXPECT_EQ(deck.CondCount(1), 1);
+    EXPECT_EQ(log.TakeWarningsContaining("2 displacement entries"), 1);
+    struct Case {
+        std::string text;
+        const char* says;
+    };
+    const Case kCases[] = {
+        {"F,2,FZ,1\nF,97,FX,1\n", "line 2: F of label FX on node 97, which the deck does not define"},
+        {"FBLOCK,1,1\n" + std::string(kBlockFormat) + Record(96, "FY", "1.0") + "\n-1\n",
+         "line 3: FBLOCK record of label FY on node 96, which the deck does not define"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        LoadDeck deck(c.text);
+        try {
+            deck.RunLoads();
+            ADD_FAILURE() << "read";
+        } catch (const AnsysFileStack::FormatError& e) {
+            EXPECT_NE(e.Text().Find(c.says), -1) << e.Text().CStr();
+        }
     }
-    EXPECT_EQ(log.TakeWarningsContaining("3 force entries"), 1);
 }
 
 TEST(AnsysLoadsIn, FieldCountErrors)
@@ -279,6 +293,7 @@ TEST(AnsysLoadsIn, MutatedDecksEndInDocumentedOutcomes)
         try {
             deck.RunLoads();
         } catch (const KTools::FileIterator::NumValuesExc&) {
+        } catch (const DeckNumbers::NonFiniteField&) {  // a handler's refusal, which the read names by line
         } catch (const AnsysFileStack::FormatError&) {
         }
         for (int i = 0; i < deck.CondCount(deck.model.loadSteps.Count() - 1); ++i)

@@ -111,7 +111,7 @@ void StoreMaterialValues(AnsysModelReader& reader, int kind, int component, cons
             KTools::Logger::Instance().Warning(KTools::Translate("No temperature for %s for material %d"), label.CStr(),
                                                material);
         }
-        record.Set(kind, component, AnsysAtof(input->Current()[firstValue + i]), temperature);
+        record.Set(kind, component, AnsysFiniteAtof(input->Current()[firstValue + i]), temperature);
     }
 }
 
@@ -137,7 +137,7 @@ void AnsysModelReader::OnMptemp()
     const int first = IsR5Form(input->Current()) ? 4 : 2;
     while (true) {
         const int count = input->NumValues();
-        for (int i = first; i < count; ++i) materialTemperatures.Append(AnsysAtof(input->Current()[i]));
+        for (int i = first; i < count; ++i) materialTemperatures.Append(AnsysFiniteAtof(input->Current()[i]));
         input->NextLine();
         if (input->AtEnd() || !(input->Current()[0] == "MPTEMP")) break;
         kept.Append(RawLine(*input));
@@ -188,7 +188,7 @@ void AnsysModelReader::OnMp()
     const KTools::UPair<int>* kind = materialPropertyKinds.Lookup(input->Current()[1]);
     if (kind != nullptr) {
         const int material = AnsysIntField(input->Current()[2].CStr());
-        const double value = AnsysAtof(input->Current()[3]);
+        const double value = AnsysFiniteAtof(input->Current()[3]);
         MaterialRecord(*model, material).Set(kind->first, kind->second, value, 0.0);
     }
     KTools::List<KTools::String> kept;
@@ -248,9 +248,9 @@ void AnsysModelReader::OnTb()
             kept.Append(RawLine(*input));
             if (line.NumValues() == 3) {
                 if (line[0].ToUpper() == "TBFIELD" && line[1].ToUpper() == "TIME")
-                    frictionTimes.Append(AnsysAtof(line[2]));
+                    frictionTimes.Append(AnsysFiniteAtof(line[2]));
                 else if (line[0].ToUpper() == "TBDATA" && AnsysIntField(line[1].CStr()) == 1)
-                    frictionValues.Append(AnsysAtof(line[2]));
+                    frictionValues.Append(AnsysFiniteAtof(line[2]));
             }
         }
         input->PushBackLine();
@@ -273,7 +273,7 @@ void AnsysModelReader::OnTb()
 void AnsysModelReader::OnTref()
 {
     section = phase == kPreprocessing ? Names::kPreSolu : Names::kBcData;
-    const double value = input->NumValues() >= 2 ? AnsysAtof(input->Current()[1]) : 0.0;
+    const double value = input->NumValues() >= 2 ? AnsysFiniteAtof(input->Current()[1]) : 0.0;
     EnsureLoadStep(0);
     KTools::FemModel::SetFloatValue(model->loadSteps[0].values.Ensure(), Names::kRefTemp, value);
 }

@@ -130,7 +130,7 @@ void AnsysModelReader::OnNblock()
                 RemoveBlanks(angleTexts[k]);  // fixed columns pad the text; the number is what counts
             }
             const String key = String::Format("%s|%s|%s", angleTexts[0].CStr(), angleTexts[1].CStr(), angleTexts[2].CStr());
-            const Vec3D angles(AnsysAtof(angleTexts[0]), AnsysAtof(angleTexts[1]), AnsysAtof(angleTexts[2]));
+            const Vec3D angles(AnsysFiniteAtof(angleTexts[0]), AnsysFiniteAtof(angleTexts[1]), AnsysFiniteAtof(angleTexts[2]));
             coordSys = RotationCoordSys(key, angles);
         }
         model->AddNode(nodeId, position, coordSys);
@@ -159,7 +159,7 @@ void AnsysModelReader::OnNode()
 
     String texts[3];
     for (int k = 0; k < 3; ++k) texts[k] = first + k < line.NumValues() ? line[first + k] : String("0");
-    const Vec3D values(AnsysAtof(texts[0]), AnsysAtof(texts[1]), AnsysAtof(texts[2]));
+    const Vec3D values(AnsysFiniteAtof(texts[0]), AnsysFiniteAtof(texts[1]), AnsysFiniteAtof(texts[2]));
 
     const String kind = line[2];
     if (nodeId < 1 && (kind == "LOC" || kind == "ANG")) {
@@ -203,10 +203,10 @@ void AnsysModelReader::OnLocal()
         // LOCAL,R5.0,LOC,id,kind,x,y,z / LOCAL,R5.0,ANG,... / optionally a PRM line and CSCIR.
         id = AnsysIntField(line[3].CStr());
         kind = modelKind(AnsysIntField(line[4].CStr()));
-        origin = Vec3D(AnsysAtof(line[5]), AnsysAtof(line[6]), AnsysAtof(line[7]));
+        origin = Vec3D(AnsysFiniteAtof(line[5]), AnsysFiniteAtof(line[6]), AnsysFiniteAtof(line[7]));
         input->NextLine();
         AnsysFileIterator& angleLine = input->Current();
-        angles = Vec3D(AnsysAtof(angleLine[5]), AnsysAtof(angleLine[6]), AnsysAtof(angleLine[7]));
+        angles = Vec3D(AnsysFiniteAtof(angleLine[5]), AnsysFiniteAtof(angleLine[6]), AnsysFiniteAtof(angleLine[7]));
         input->NextLine();
         if (UpperEquals(input->Current()[2], "PRM")) {
             input->NextLine();
@@ -216,8 +216,8 @@ void AnsysModelReader::OnLocal()
         // LOCAL,KCN,KCS,XC,YC,ZC,THXY,THYZ,THZX
         id = AnsysIntField(line[1].CStr());
         kind = modelKind(AnsysIntField(line[2].CStr()));
-        origin = Vec3D(AnsysAtof(line[3]), AnsysAtof(line[4]), AnsysAtof(line[5]));
-        angles = Vec3D(AnsysAtof(line[6]), AnsysAtof(line[7]), AnsysAtof(line[8]));
+        origin = Vec3D(AnsysFiniteAtof(line[3]), AnsysFiniteAtof(line[4]), AnsysFiniteAtof(line[5]));
+        angles = Vec3D(AnsysFiniteAtof(line[6]), AnsysFiniteAtof(line[7]), AnsysFiniteAtof(line[8]));
     } else {
         recognised = false;
     }

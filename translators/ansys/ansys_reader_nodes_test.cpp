@@ -10,6 +10,7 @@
 #include "testsupport/ansys_mesh_test_support.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/near.hpp"
+#include "translators/common/deck_numbers.hpp"
 #include "translators/ansys/ansys_model_reader.hpp"
 
 namespace {
@@ -388,6 +389,8 @@ TEST(AnsysMeshNodes, MutatedNodeDecksEndInDocumentedErrorsOnly)
         } catch (const KTools::FileIterator::NumValuesExc&) {
             ++failures;
         } catch (const AnsysFileStack::FormatError&) {
+            ++failures;
+        } catch (const DeckNumbers::NonFiniteField&) {  // a handler's refusal, which the read names by line
             ++failures;
         }
         // Whatever was read, no node is the absent-node marker and the base system stays.

@@ -78,7 +78,7 @@ void CheckImaginary(Run& run, AnsysFileIterator& line, int firstField)
 {
     for (int i = firstField; i < line.NumValues(); ++i) {
         const String& field = line[i];
-        if (AnsysAtof(field) != 0.0 || BeginsWith(field, '%')) {
+        if (AnsysFiniteAtof(field) != 0.0 || BeginsWith(field, '%')) {
             if (!run.imaginaryReported) std::fprintf(stderr, "Non-zero imaginary SFE data; not processed yet\n");
             run.imaginaryReported = true;
             return;
@@ -128,7 +128,7 @@ bool ReadSfeLine(AnsysFileStack& input, Run& run)
         if (!input.AtEnd()) {
             AnsysFileIterator& values = input.Current();
             for (int i = 0; i < values.NumValues(); ++i) {
-                record.loadValues.Append(-AnsysAtof(values[i]));
+                record.loadValues.Append(-AnsysFiniteAtof(values[i]));
                 if (i > 0 && !(values[i] == values[i - 1])) record.uniform = false;
             }
         }
@@ -150,7 +150,7 @@ bool ReadSfeLine(AnsysFileStack& input, Run& run)
         run.numbersRead = true;
         for (int i = 5; i < csvCount; ++i) {
             if (i > 5 && !(line[i] == line[i - 1])) record.uniform = false;
-            if (!line[i].IsEmpty()) record.loadValues.Append(-AnsysAtof(line[i]));
+            if (!line[i].IsEmpty()) record.loadValues.Append(-AnsysFiniteAtof(line[i]));
         }
     }
     run.records.Append(record);
@@ -184,7 +184,7 @@ void ReadSfeBlock(AnsysFileStack& input, Run& run)
                 record.loadValues.Append(0.0);
                 run.NoteTable(field);
             } else if (fields[i].Length() > 1) {  // "0" fills a field the line does not reach
-                const double value = -AnsysAtof(field);
+                const double value = -AnsysFiniteAtof(field);
                 if (record.loadValues.Count() > 0 && value != record.loadValues[record.loadValues.Count() - 1])
                     record.uniform = false;
                 record.loadValues.Append(value);

@@ -96,7 +96,7 @@ void AnsysModelReader::ReadPreadTable(int rows, AnsysFileStack& stack)
         AnsysFileIterator& data = stack.Current();
         if (data.NumValues() >= 2 && data[0].ToUpper() == "END" && data[1].ToUpper() == "PREAD") break;
         for (const String& piece : String(data.LineText()).SplitWhite()) {
-            column.Append(AnsysAtof(piece));
+            column.Append(AnsysFiniteAtof(piece));
             if (column.Count() == columnSize) {
                 columns.Append(column);
                 taken += columnSize;
@@ -177,7 +177,7 @@ void AnsysModelReader::OnIf()
 void AnsysModelReader::OnTime()
 {
     AnsysFileIterator& line = input->Current();
-    const double t = line.NumValues() >= 2 ? AnsysAtof(line[1]) : 0.0;
+    const double t = line.NumValues() >= 2 ? AnsysFiniteAtof(line[1]) : 0.0;
     time = t;
     if (phase == kPreprocessing) {
         section = AnsysValueNames::kPreSolu;

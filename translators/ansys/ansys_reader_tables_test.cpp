@@ -7,6 +7,7 @@
 #include "ktools/fem/section.hpp"
 #include "mesh_common/check_mesh.hpp"
 #include "testsupport/ansys_mesh_test_support.hpp"
+#include "translators/common/deck_numbers.hpp"
 #include "translators/ansys/ansys_model_reader.hpp"
 #include "translators/ansys/ansys_model_values.hpp"
 
@@ -288,6 +289,7 @@ TEST(AnsysTables, MutatedDecksEndInDocumentedOutcomes)
             } catch (const KTools::FileIterator::NumValuesExc&) {
             } catch (const AnsysFileStack::FormatError&) {
             } catch (const AnsysFileStack::FileOpenError&) {
+            } catch (const DeckNumbers::NonFiniteField&) {  // a handler's refusal, which the read names by line
             }
         }
     }

@@ -69,7 +69,7 @@ AnsysModelReader::DroppedTemperatures::~DroppedTemperatures()
 void AnsysModelReader::AppendTemperatureEntry(TemperatureRun& run, int node, const KTools::String& field)
 {
     if (!IsTableReference(field)) {
-        run.Append(node, AnsysAtof(field), true, KTools::String());
+        run.Append(node, AnsysFiniteAtof(field), true, KTools::String());
         return;
     }
     if (!run.tableLookedUp) {
@@ -151,16 +151,16 @@ void AnsysModelReader::OnBf()
         if (target.ToLower() == "all") {
             node = -1;
         } else if (!BeginsWithDigit(target)) {
-            KTools::Logger::Instance().Warning(KTools::Translate("BF attached to %s not processed"), target.CStr());
-            input->NextLine();
-            continue;
+            // A component's nodes are not known here: its temperatures would be lost.
+            input->Fail(KTools::String::Format("BF on %s: node temperatures are carried only on nodes named by "
+                                               "number or on ALL",
+                                               target.CStr()));
         }
         const KTools::String label = line[2].ToUpper();
-        if (label != "TEMP") {
-            KTools::Logger::Instance().Warning(KTools::Translate("BF type %s not processed"), label.CStr());
-            input->NextLine();
-            continue;
-        }
+        if (label != "TEMP")
+            input->Fail(KTools::String::Format("BF of label %s on %s: of the nodal body loads only temperatures "
+                                               "(TEMP) are carried",
+                                               label.CStr(), target.CStr()));
         const KTools::String value = line[3];
         if (node == -1) {
             AppendTemperatureEntry(run, node, value);
@@ -236,7 +236,7 @@ void AnsysModelReader::OnBfunif()
     AnsysFileIterator& line = input->Current();
     if (line[1].ToUpper() != "TEMP") return;
     const KTools::String field = line[2];
-    const double v = field.ToUpper() == "_TINY" ? kTinyTemperature : AnsysAtof(field);
+    const double v = field.ToUpper() == "_TINY" ? kTinyTemperature : AnsysFiniteAtof(field);
 
     if (!model->nodeSetNames.Contains(KTools::FemModel::kAllNodesSetName))
         model->GetOrAddNodeSet(KTools::FemModel::kAllNodesSetName);
@@ -337,14 +337,14 @@ void AnsysModelReader::ApplyNodeTemperatures(const TemperatureRun& run)
         return;
     }
     KTools::Dict<int, double> temperatures;
-    bool warned = false;
     for (int i = 0; i < run.Count(); ++i) {
-        if (run.isNumber[i]) {
-            temperatures.Insert(run.nodes[i], run.temperatures[i]);
-        } else if (!warned) {
-            KTools::Logger::Instance().Warning("%s", KTools::Translate("Multiple temperature tables not supported yet"));
-            warned = true;
-        }
+        if (!run.isNumber[i])
+            // The model keeps one table temperature a run: the other values would be lost.
+            input->Fail(KTools::String::Format("the node temperatures that end here give node %d the table %s among "
+                                               "other values; the model keeps one table temperature a run, so they "
+                                               "cannot be carried",
+                                               run.nodes[i], run.tables[i].CStr()));
+        temperatures.Insert(run.nodes[i], run.temperatures[i]);
     }
     AddNodalTemperatures(temperatures);
 }

@@ -120,6 +120,27 @@ void CheckCase(const RunCase& c)
     if (c.warning != nullptr) { EXPECT_EQ(log.TakeWarningsContaining(c.warning), 1); }
 }
 
+// A run of temperature lines after the mesh the model cannot hold whole: the read stops with a
+// message that says what is lost and why, never a temperature dropped with a warning.
+struct RefusedCase {
+    const char* lines;
+    const char* says;
+};
+
+void CheckRefused(const RefusedCase& c)
+{
+    SCOPED_TRACE(c.lines);
+    LogCapture log;
+    Deck deck(MeshText() + c.lines);
+    try {
+        RunDeck(deck);
+        ADD_FAILURE() << "read";
+    } catch (const AnsysFileStack::FormatError& e) {
+        EXPECT_NE(e.Text().Find(", line "), -1) << e.Text().CStr();
+        EXPECT_NE(e.Text().Find(c.says), -1) << e.Text().CStr();
+    }
+}
+
 TEST(AnsysTemperatures, NodeRunsGiveTheRightForm)
 {
     const RunCase cases[] = {
@@ -129,18 +150,22 @@ TEST(AnsysTemperatures, NodeRunsGiveTheRightForm)
         {"different temperatures", "BF,1,TEMP,10\nBF,2,TEMP,20.5\nBF,1,TEMP,15\n", 16, 0, nullptr, {{1, 15.0}, {2, 20.5}},
          nullptr},
         {"all one table", "BF,1,TEMP,%T1%\nBF,2,TEMP,%T1%\nBF,END\n", 18, 0, "%T1%", {}, nullptr},
-        {"table mixed with numbers", "BF,1,TEMP,%T1%\nBF,2,TEMP,30\nBF,3,TEMP,40\n", 16, 0, nullptr,
-         {{2, 30.0}, {3, 40.0}}, "Multiple temperature tables not supported yet"},
-        {"two tables", "BF,1,TEMP,%T1%\nBF,2,TEMP,%T2%\n", 16, 0, nullptr, {},
-         "Multiple temperature tables not supported yet"},
-        {"other label in the run", "BF,1,TEMP,10\nBF,2,HGEN,5\nBF,3,TEMP,20\n", 16, 0, nullptr, {{1, 10.0}, {3, 20.0}},
-         "BF type HGEN not processed"},
-        {"keypoint target", "BF,P51X,TEMP,5\nBF,4,TEMP,7\n", 17, 7.0, nullptr, {}, "BF attached to P51X not processed"},
         {"single node", "BF,6,TEMP,-3.5\n", 17, -3.5, nullptr, {}, nullptr},
         {"single table", "BF,6,TEMP,%TX%\n", 18, 0, "%TX%", {}, nullptr},
         {"ALL with a table", "BF,ALL,TEMP,%TX%\n", 18, 0, "%TX%", {}, nullptr},
     };
     for (const RunCase& c : cases) CheckCase(c);
+}
+
+TEST(AnsysTemperatures, NodeRunsTheModelCannotHoldStopTheRead)
+{
+    const RefusedCase cases[] = {
+        {"BF,1,TEMP,%T1%\nBF,2,TEMP,30\nBF,3,TEMP,40\n", "give node 1 the table %T1% among other values"},
+        {"BF,1,TEMP,%T1%\nBF,2,TEMP,%T2%\n", "give node 1 the table %T1% among other values"},
+        {"BF,1,TEMP,10\nBF,2,HGEN,5\nBF,3,TEMP,20\n", "BF of label HGEN on 2: of the nodal body loads only temperatures"},
+        {"BF,P51X,TEMP,5\nBF,4,TEMP,7\n", "BF on P51X: node temperatures are carried only on nodes named by number"},
+    };
+    for (const RefusedCase& c : cases) CheckRefused(c);
 }
 
 TEST(AnsysTemperatures, SecondBfAllWithTheSameTemperatureAddsNothing)
@@ -407,38 +432,42 @@ TEST(AnsysElementTemperatures, ElementRunsBecomeNodeTemperatures)
           {3, 200.0}, {12, 300.0}},
          nullptr},
         {"0 and 5 are not uniform", "BFE,2,TEMP,3,0\nBFE,2,TEMP,4,5\n", 16, 0, nullptr, {{6, 0.0}, {5, 5.0}}, nullptr},
-        {"missing element skipped, run goes on", "BFE,77,TEMP,1,9\nBFE,2,TEMP,8,4\nBFE,2,TEMP,1,6\n", 16, 0, nullptr,
-         {{11, 4.0}, {2, 6.0}}, nullptr},
-        {"all one table", "BFE,1,TEMP,1,%T1%\nBFE,2,TEMP,1,%T1%\n", 18, 0, "%T1%", none, nullptr},
-        {"mixed: the last table", "BFE,1,TEMP,1,%T1%\nBFE,2,TEMP,1,5\nBFE,2,TEMP,2,%T2%\n", 18, 0, "%T2%", none,
+        // VAL1 to VAL4 stand at STLOC to STLOC + 3: element 2's nodes 2, 3, 6, 5, 8, 9, 12, 11.
+        {"four values a line from STLOC", "BFE,2,TEMP,1,10,20,30,40\nBFE,2,TEMP,5,50,60,70,80\n", 16, 0, nullptr,
+         {{2, 10.0}, {3, 20.0}, {6, 30.0}, {5, 40.0}, {8, 50.0}, {9, 60.0}, {12, 70.0}, {11, 80.0}}, nullptr},
+        // Element 1 named once gives 100 to its nodes, the shared 2, 5, 8, 11 among them, which
+        // element 2's own lines give 100 as well.
+        {"neighbours that agree on their shared nodes",
+         "BFE,1,TEMP,1,100\nBFE,2,TEMP,1,100,200,200,100\nBFE,2,TEMP,5,100,200,200,100\n", 16, 0, nullptr,
+         {{1, 100.0}, {2, 100.0}, {4, 100.0}, {5, 100.0}, {7, 100.0}, {8, 100.0}, {10, 100.0}, {11, 100.0},
+          {3, 200.0}, {6, 200.0}, {9, 200.0}, {12, 200.0}},
          nullptr},
-        {"other label", "BFE,1,HGEN,1,3\nBFE,1,TEMP,1,8\n", 17, 8.0, nullptr, none, "BF type HGEN not processed"},
+        {"all one table", "BFE,1,TEMP,1,%T1%\nBFE,2,TEMP,1,%T1%\n", 18, 0, "%T1%", none, nullptr},
     };
     for (const RunCase& c : cases) CheckCase(c);
 }
 
-TEST(AnsysElementTemperatures, ElementsNamedOnceWithDifferentValuesCoverBothElements)
+// Element temperatures the model's one temperature a node cannot hold, and lines whose
+// temperatures have no node to go to, stop the read naming the line, the element and the cause.
+TEST(AnsysElementTemperatures, ElementRunsTheNodesCannotHoldStopTheRead)
 {
-    Deck deck(MeshText() + "BFE,1,TEMP,1,100\nBFE,2,TEMP,1,200\n");
-    RunDeck(deck);
-    const auto found = Temperatures(deck.model, 1);
-    ASSERT_EQ(found.size(), 1u);
-    ASSERT_EQ(found[0]->type, 16);
-    const NodeMap values = ValueTable(deck.model, *found[0]);
-    ASSERT_EQ(values.size(), 12u);
-    for (int n : {1, 4, 7, 10}) EXPECT_EQ(values.at(n), 100.0) << n;
-    for (int n : {3, 6, 9, 12}) EXPECT_EQ(values.at(n), 200.0) << n;
-    for (int n : {2, 5, 8, 11}) EXPECT_TRUE(values.at(n) == 100.0 || values.at(n) == 200.0) << n;
-}
-
-TEST(AnsysElementTemperatures, PositionsOutsideTheNodeListSkipTheLine)
-{
-    for (const char* line : {"BFE,1,TEMP,9,5\n", "BFE,1,TEMP,0,5\n", "BFE,1,TEMP,-2,5\n"}) {
-        SCOPED_TRACE(line);
-        Deck deck(MeshText() + line);
-        RunDeck(deck);
-        EXPECT_TRUE(Temperatures(deck.model, 1).empty());
-    }
+    const RefusedCase cases[] = {
+        {"BFE,1,TEMP,1,100\nBFE,2,TEMP,1,200\n", "the model keeps one temperature a node"},
+        {"BFE,1,TEMP,2,100\nBFE,2,TEMP,1,101\n", "BFE gives node 2 the temperature 100 from element 1 and 101 from element 2"},
+        {"BFEBLOCK,3,TEMP,1\n(3i9,e20.13)\n1 1 40.0\n2 4 60.0\nBFE,END\n",
+         "BFEBLOCK gives node 5 the temperature 60 from element 2 and 40 from element 1"},
+        {"BFE,77,TEMP,1,9\n", "BFE on element 77, which the deck does not define"},
+        {"BFE,1,TEMP,9,5\n", "BFE on element 1 gives a temperature at position 9, which names no node"},
+        {"BFE,1,TEMP,0,5\n", "position 0"},
+        {"BFE,1,TEMP,-2,5\n", "position -2"},
+        {"BFE,1,TEMP,7,1,2,3\n", "position 9"},
+        {"BFE,1,TEMP,1,%T1%\nBFE,2,TEMP,1,5\n", "BFE on element 2 mixes a number with the table %T1%"},
+        {"BFE,1,TEMP,1,5\nBFE,2,TEMP,1,%T2%\n", "BFE on element 2 mixes the table %T2% with other values"},
+        {"BFE,1,HGEN,1,3\nBFE,1,TEMP,1,8\n", "BFE of label HGEN on element 1: of the element body loads only"},
+        {"BFE,ALL,TEMP,1,5\n", "BFE on ALL: element temperatures are carried only on elements named by number"},
+        {"BFEBLOCK,3,TEMP,1\n(3i9,e20.13)\nP51X 1 40.0\nN,1\n", "BFEBLOCK record on P51X"},
+    };
+    for (const RefusedCase& c : cases) CheckRefused(c);
 }
 
 TEST(AnsysElementTemperatures, NativeNodeListDecidesThePosition)
@@ -455,29 +484,18 @@ TEST(AnsysElementTemperatures, NativeNodeListDecidesThePosition)
     EXPECT_EQ(ValueTable(deck.model, *found[0]), (NodeMap{{11, 5.0}, {8, 6.0}}));
 }
 
-TEST(AnsysElementTemperatures, BfeOnAllWarnsAndConsumesItsLine)
-{
-    LogCapture log;
-    Deck deck(MeshText() + "BFE,ALL,TEMP,1,5\nBFE,2,TEMP,1,7\n");
-    RunDeck(deck);
-    EXPECT_EQ(log.TakeWarningsContaining("BFE not processed for ALL"), 1);
-    const auto found = Temperatures(deck.model, 1);
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0]->value[0], 7.0);
-}
-
 TEST(AnsysElementTemperatures, BfeblockGoesIntoTheCurrentLoadStep)
 {
     Deck deck(MeshText() +
               "BF,1,TEMP,1\nLSWRITE,1\n"
-              "BFEBLOCK,3,TEMP,1\n(3i9,e20.13)\n1 1 40.0\n2 3 50.0\n2 4 60.0\nBFE,END\n"
-              "BFEBLOCK,3,TEMP,1\n(3i9,e20.13)\n1 1 40.0\n2 3 %T9%\nBFE,END\n");
+              "BFEBLOCK,3,TEMP,1\n(3i9,e20.13)\n1 1 40.0\n2 3 50.0\n2 4 40.0\nBFE,END\n"
+              "BFEBLOCK,3,TEMP,1\n(3i9,e20.13)\n1 1 %T9%\n2 3 %T9%\nBFE,END\n");
     RunDeck(deck);
     const auto found = Temperatures(deck.model, 1);
     ASSERT_EQ(found.size(), 3u);
     EXPECT_EQ(found[1]->type, 16);
-    // Element 1 once: 40 on its 8 nodes, also on node 5 that element 2's position 4 gave 60;
-    // element 2 twice: node 6 (position 3) keeps 50.
+    // Element 1 once: 40 on its 8 nodes, node 5 among them, which element 2's position 4 gives
+    // 40 as well; element 2 twice: node 6 (position 3) keeps 50.
     EXPECT_EQ(ValueTable(deck.model, *found[1]),
               (NodeMap{{1, 40.0}, {2, 40.0}, {4, 40.0}, {5, 40.0}, {7, 40.0}, {8, 40.0}, {10, 40.0}, {11, 40.0},
                        {6, 50.0}}));
@@ -495,14 +513,6 @@ TEST(AnsysElementTemperatures, BfeblockRecordsEndAndOtherLabels)
         EXPECT_EQ(log.TakeWarningsContaining("BFEBLOCK type HGEN not supported"), 1);
         EXPECT_EQ(log.TakeWarningsContaining("BFEBLOCK type HGEN not supported "), 0);
         EXPECT_TRUE(deck.reader->passThroughRequested);
-    }
-    {
-        LogCapture log;
-        Deck deck("BFEBLOCK,3,TEMP,1\n(3i9,e20.13)\nP51X 1 40.0\nN,1\n");
-        EXPECT_EQ(deck.Run(&AnsysModelReader::OnBfeblock), "P51X 1 40.0");
-        deck.Next();
-        EXPECT_EQ(deck.Line(), "P51X 1 40.0");
-        EXPECT_EQ(log.TakeWarningsContaining("BFEBLOCK not processed for P51X"), 1);
     }
 }
 

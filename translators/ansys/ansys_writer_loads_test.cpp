@@ -337,7 +337,9 @@ TEST(AnsysLoadsRoundTrip, ThreeLoadStepsKeepTheirConditions)
     }
 }
 
-TEST(AnsysLoadsRoundTrip, LoadsOnMissingNodesAreCounted)
+// Supports on nodes the deck lacks are counted and said; forces there stop the read (see the
+// loads reader's tests).
+TEST(AnsysLoadsRoundTrip, SupportsOnMissingNodesAreCounted)
 {
     LogCapture log;
     FemModel model;
@@ -345,8 +347,6 @@ TEST(AnsysLoadsRoundTrip, LoadsOnMissingNodesAreCounted)
     ASSERT_GE(model.loadSteps.Count(), 2);
     EXPECT_EQ(model.loadSteps[1].conditionIds.Count(), 2);
     EXPECT_EQ(log.TakeWarningsContaining("3 displacement entries on nodes the model does not have"), 1);
-    ReadAnsysModel(model, String(KelTest::TestData("ansys/loads_missing_nodes.cdb").c_str()), kAnsysReadOrdinary, 0, false);
-    EXPECT_EQ(log.TakeWarningsContaining("2 force entries on nodes the model does not have"), 1);
 }
 
 }  // namespace

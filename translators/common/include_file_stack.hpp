@@ -53,6 +53,29 @@ public:
     Reason reason;
 };
 
+/// A deck line a reader refuses: a structure the deck breaks, a block cut off, a field that is
+/// no number or no finite number. Carries the file, the line's number and the reason; Text()
+/// joins them ("<file>, line <n>: <reason>"). Code 140 ("Error reading file"), Text() as detail.
+/// `Stack` keeps the errors of the readers' stacks apart, as for OpenError.
+template <class Stack>
+class FormatError : public KTools::ExceptBase {
+public:
+    static constexpr int kCode = 140;
+
+    FormatError(const KTools::String& file, int line, const KTools::String& why)
+        : KTools::ExceptBase(kCode, KTools::String::Format("%s, line %d: %s", file.CStr(), line, why.CStr())),
+          fileName(file),
+          lineNumber(line),
+          reason(why)
+    {
+    }
+    KTools::String Text() const { return Message(); }
+
+    KTools::String fileName;
+    int lineNumber;
+    KTools::String reason;
+};
+
 /// The warning of `failure` for the requested `name`: "Error reading file: %s", "Include file
 /// includes itself: %s" or "Include files nested deeper than %d: %s" (with kMaxDepth), its format
 /// text passed through the translation catalogue when `translate` is set.

@@ -296,6 +296,9 @@ TEST(NastranControl, MutatedDecksReadAndWrite)
             KTools::List<String> names;
             NastranSetNames(path.c_str(), names);
         } catch (const NastranFileStack::FileOpenError&) {
+        } catch (const NastranFileStack::FormatError& e) {
+            // A documented refusal (a field that is no finite number): it names the card's line.
+            EXPECT_NE(e.Text().Find(", line "), -1) << e.Text().CStr();
         }
     }
     EXPECT_GT(read, 250);

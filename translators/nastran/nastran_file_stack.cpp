@@ -1,5 +1,7 @@
 #include "translators/nastran/nastran_file_stack.hpp"
 
+#include "ktools/io/logger.hpp"
+
 void NastranFileStack::Open(const KTools::String& name)
 {
     KTools::List<KTools::String> places;
@@ -90,3 +92,10 @@ void NastranFileStack::PushBackCurrentLine()
 }
 
 int NastranFileStack::LineNumber() const { return Depth() > 0 ? Top().CardLineNumber() : 0; }
+
+void NastranFileStack::Fail(const KTools::String& reason)
+{
+    FormatError error(FileName(), LineNumber(), reason);
+    KTools::Logger::Instance().Warning("%s", error.Text().CStr());
+    throw error;
+}

@@ -15,6 +15,9 @@ public:
     /// A file could not be opened, or an include would nest without end. Code 140 ("Error
     /// reading file"); `fileName` is the name as the caller or the INCLUDE card wrote it.
     using FileOpenError = IncludeFiles::OpenError<NastranFileStack>;
+    /// A card the reader refuses (a field that is no finite number): the file, the line of the
+    /// card and the reason. Code 140 ("Error reading file").
+    using FormatError = IncludeFiles::FormatError<NastranFileStack>;
 
     NastranFileStack() = default;
 
@@ -53,6 +56,9 @@ public:
     /// The number of the top file's current card's first line (FileName() names the file); for
     /// messages.
     int LineNumber() const;
+    /// Logs "<file>, line <n>: <reason>" as a warning for the current card of the top file and
+    /// throws FormatError with it.
+    [[noreturn]] void Fail(const KTools::String& reason);
 
 private:
     bool TopExhausted() const;

@@ -8,6 +8,7 @@
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "mesh_common/check_mesh.hpp"
+#include "translators/common/deck_numbers.hpp"
 #include "translators/common/model_value_names.hpp"
 
 namespace Names = ModelValueNames;
@@ -162,7 +163,7 @@ void NastranModelReader::RegisterFull()
     mainTable.Insert("OMIT", &NastranModelReader::ReadOmit);
     mainTable.Insert("ENDDATA", &NastranModelReader::ReadEnddata);
     AddBoth(mainTable, {"FORCE", "FORCE1", "FORCE2"}, &NastranModelReader::ReadForce);
-    AddBoth(mainTable, {"MOMENT"}, &NastranModelReader::ReadMoment);
+    AddBoth(mainTable, {"MOMENT", "MOMENT1", "MOMENT2"}, &NastranModelReader::ReadMoment);
     AddBoth(mainTable, {"GRAV"}, &NastranModelReader::ReadGravity);
     AddBoth(mainTable, {"RFORCE"}, &NastranModelReader::ReadRotationalForce);
     AddBoth(mainTable, {"SPC", "SPC1", "SPCD"}, &NastranModelReader::ReadConstraint);
@@ -270,6 +271,16 @@ void NastranModelReader::PrescanCombination(Handler handler)
     PrescanMeshCard(handler);
 }
 
+void NastranModelReader::RunHandler(NastranFileStack& cards, Handler handler)
+{
+    // A field that reads as no finite number stops the read at its card.
+    try {
+        (this->*handler)();
+    } catch (const DeckNumbers::NonFiniteField& field) {
+        cards.Fail(field.Reason());
+    }
+}
+
 void NastranModelReader::PreScan(const String& fileName)
 {
     stack = &prescanStack;
@@ -278,7 +289,7 @@ void NastranModelReader::PreScan(const String& fileName)
     while (!prescanStack.Finished()) {
         const Handler* handler = prescanTable.Lookup(prescanStack.Top().Keyword());
         if (handler != nullptr)
-            (this->*(*handler))();
+            RunHandler(prescanStack, *handler);
         else
             prescanStack.Top().SkipCard();
         prescanStack.NextCard();
@@ -319,7 +330,7 @@ void NastranModelReader::MainPass(int mode)
             }
         } else if (const Handler* handler = mainTable.Lookup(keyword)) {
             keepCard = 0;
-            (this->*(*handler))();
+            RunHandler(mainStack, *handler);
             if (keepCard != 0) StorePassThrough();
         } else {
             StorePassThrough();
@@ -428,6 +439,7 @@ void NastranModelReader::StatusCheck()
     }
     // The finishing steps of the card families, in their fixed order.
     ConvertForcesAndMoments();
+    ConvertPloads();
     ConvertConstraints();
     ConvertRotationGrids();
     MergeOmittedTetPairs();

@@ -74,12 +74,12 @@ public:
     void RemoveEmptySets();
 
     // ----- Loads (nastran_reader_loads.cpp) -----
-    /// A run of FORCE cards (FORCE1 and FORCE2 are warned about and dropped), kept by set.
+    /// A run of FORCE, FORCE1 and FORCE2 cards, kept by set.
     void ReadForce();
-    /// A run of MOMENT cards, kept by set.
+    /// A run of MOMENT, MOMENT1 and MOMENT2 cards, kept by set.
     void ReadMoment();
-    /// PLOAD4 groups on solid-element faces, PLOAD groups on grids; PLOAD1 and PLOAD2 are warned
-    /// about.
+    /// PLOAD4 groups on solid-element faces; PLOAD cards kept for ConvertPloads; PLOAD1 and
+    /// PLOAD2 on beams and shells kept as text, else refused.
     void ReadPressure();
     /// Advances to the next card and keeps it when it is a `keyword` card of set `sid`;
     /// otherwise gives its line back to the main loop and answers false.
@@ -240,12 +240,27 @@ public:
     KTools::Dict<int, int> omittedGrids;
     /// One stored FORCE or MOMENT card: its fields after the set id as read, the vector not yet
     /// formed (its system may come later in the file).
+    /// One card of a set. Form 0 (FORCE, MOMENT): the vector's components in CID. Forms 1 and
+    /// 2 (FORCE1/2, MOMENT1/2): its direction from grids (G1 to G2; G2 - G1 cross G4 - G3),
+    /// resolved once every grid is read; `line` and `file` (an index of storedForceFiles) name
+    /// the card should its grids give no direction.
     struct StoredForceCard {
         int grid = 0;
         int cid = 0;
         double scale = 0.0;
         double direction[3] = {0.0, 0.0, 0.0};
+        int form = 0;
+        int grids[4] = {0, 0, 0, 0};
+        int line = 0;
+        int file = -1;
     };
+    /// The files FORCE1/2 and MOMENT1/2 cards came from.
+    KTools::List<KTools::String> storedForceFiles;
+    /// The unit direction of a card of form 1 or 2 in the basic system; a reader failure
+    /// naming the card when a grid is missing or the grids give no direction.
+    KTools::Vec3D GridDirection(const StoredForceCard& card, bool moment);
+    /// Fails the read at a stored card (its file and line) with `why`.
+    [[noreturn]] void FailAtForceCard(const StoredForceCard& card, const KTools::String& why);
     /// FORCE and MOMENT cards by "<keyword>_<sid>", in file order; kept as numbers, not texts,
     /// so that a deck of millions of cards stays small until the conversion.
     KTools::Dict<KTools::String, KTools::List<StoredForceCard>> storedForceCards;
@@ -314,6 +329,19 @@ private:
         double pressure = 0.0;
         int line = 0;   ///< of the card in its file, for messages
     };
+    /// A PLOAD card, kept until every element is read.
+    struct StoredPload {
+        int sid = 0;
+        double pressure = 0.0;
+        KTools::List<int> grids;
+        KTools::String file;
+        int line = 0;
+        KTools::String raw;   ///< the card's line, kept as text when it loads a shell
+    };
+    KTools::List<StoredPload> storedPloads;
+    /// The PLOAD cards as face pressures of solid elements (or as text on shells); a reader
+    /// failure naming the card when its grids name no face.
+    void ConvertPloads();
     bool ParsePload4(const KTools::List<KTools::String>& fields, Pload4& card, bool& direction);
     void KeepPload4WithDirection(const KTools::List<KTools::String>& fields);
     /// The face pressures of one PLOAD4 group, read from `fileName` (named in its messages).
@@ -353,6 +381,9 @@ private:
     void PrescanSpcAdd() { PrescanCombination(&NastranModelReader::ReadSpcAdd); }
     void PrescanLoad() { PrescanCombination(&NastranModelReader::ReadLoad); }
     bool IsBeginBulk();
+    /// Runs a card's handler; a field of the card that is no finite number fails the read at
+    /// the card (`cards`' file and line).
+    void RunHandler(NastranFileStack& cards, Handler handler);
 };
 
 /// The surface set `name` of the model; when there is none, one made from the node set `name`
@@ -366,6 +397,9 @@ KTools::FemModel::IdSet* NastranSurfaceSet(KTools::FemModel& model, const KTools
 /// blanks and a sign are allowed; the whole field is read (no length limit); conversions read
 /// as much of a number as they can, 0 for none (a blank field is 0.0). "C" locale.
 double ParseNastranReal(const KTools::String& text);
+/// ParseNastranReal, refused when the value is not finite (DeckNumbers::Finite throws
+/// DeckNumbers::NonFiniteField, which the reader's pass turns into a failure at the card).
+double ParseNastranFiniteReal(const KTools::String& text);
 /// The integer of a field as atoi reads it ("C" locale, clamped to the int range).
 int ParseNastranInt(const KTools::String& text);
 

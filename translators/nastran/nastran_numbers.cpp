@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "ktools/base/c_numbers.hpp"
+#include "translators/common/deck_numbers.hpp"
 #include "translators/nastran/nastran_model_reader.hpp"
 
 namespace {
@@ -51,5 +52,7 @@ double ParseNastranReal(const KTools::String& field)
     }
     return negative ? -value : value;
 }
+
+double ParseNastranFiniteReal(const KTools::String& field) { return DeckNumbers::Finite(ParseNastranReal(field), field); }
 
 int ParseNastranInt(const KTools::String& text) { return KTools::AtoiC(text.CStr()); }

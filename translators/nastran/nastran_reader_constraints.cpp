@@ -52,6 +52,12 @@ void NastranModelReader::ReadConstraint()
             storedConstraintKeys.Append(key);
             cards = storedConstraintCards.Lookup(key);
         }
+        // The values are read once every card is in; a value that is no finite number is refused
+        // here, at its card.
+        if (base != "SPC1") {
+            if (fields.Count() > 3) ParseNastranFiniteReal(fields[3]);
+            if (fields.Count() == 7) ParseNastranFiniteReal(fields[6]);
+        }
         cards->Append(fields);
         sectionName = "BULKDATA";
         stack->NextCard();
@@ -130,11 +136,11 @@ void NastranModelReader::ConvertConstraints()
             } else {
                 grids.Append(ParseNastranInt(f[1]));
                 dofs.Append(String(ParseNastranInt(f[2])));
-                values.Append(ParseNastranReal(f[3]));
+                values.Append(ParseNastranFiniteReal(f[3]));
                 if (f.Count() == 7) {
                     grids.Append(ParseNastranInt(f[4]));
                     dofs.Append(String(ParseNastranInt(f[5])));
-                    values.Append(ParseNastranReal(f[6]));
+                    values.Append(ParseNastranFiniteReal(f[6]));
                 }
             }
         }
@@ -210,7 +216,7 @@ void NastranModelReader::ReadTemperature()
         for (int i = 1; i + 1 < f.Count(); i += 2) {
             const int grid = ParseNastranInt(f[i]);
             if (grid < 1) break;
-            const double t = ParseNastranReal(f[i + 1]);
+            const double t = ParseNastranFiniteReal(f[i + 1]);
             if (double* v = table.Lookup(grid)) {
                 *v = t;
             } else {
@@ -254,7 +260,7 @@ void NastranModelReader::ReadTemperatureDefault()
     if (fields[0] == "=") return;
     if (model.loadSteps.Count() == 0) return;
     const int sid = ParseNastranInt(fields[0]);
-    const double t = ParseNastranReal(fields[1]);
+    const double t = ParseNastranFiniteReal(fields[1]);
     FemModel::LoadStep& first = model.loadSteps[0];
     if (first.values && first.values->Contains("initial_temperature_id") &&
         FemModel::GetIntValue(*first.values, "initial_temperature_id") == sid)

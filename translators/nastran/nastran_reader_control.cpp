@@ -245,12 +245,12 @@ void NastranModelReader::ReadDynamicLoad()
         return;
     }
     const int sid = ParseNastranInt(fields[0]);
-    const double scale = ParseNastranReal(fields[1]);
+    const double scale = ParseNastranFiniteReal(fields[1]);
     List<Pair<int, double>> members;
     for (int i = 2; i < fields.Count(); i += 2) {
         if (fields[i].IsEmpty() || i + 1 >= fields.Count()) break;
         const int member = ParseNastranInt(fields[i + 1]);
-        if (member > 0) members.Append(Pair<int, double>{member, ParseNastranReal(fields[i])});
+        if (member > 0) members.Append(Pair<int, double>{member, ParseNastranFiniteReal(fields[i])});
     }
     bool frequencyMember = false;
     for (int i = 0; i < members.Count() && !frequencyMember; ++i)

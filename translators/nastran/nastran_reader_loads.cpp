@@ -1,6 +1,7 @@
 // Loads of a NASTRAN deck: FORCE and MOMENT sets (kept while reading, converted once the whole
 // file is read), GRAV, LOAD combinations and the case-control LOAD selection, and the rule that
 // attaches every condition the reader makes to the load steps selecting its set.
+#include <algorithm>
 #include <cmath>
 
 #include "ktools/fem/bound_cond.hpp"
@@ -63,19 +64,26 @@ String NastranModelReader::ComponentName(unsigned component)
 
 void NastranModelReader::StoreForceRun(const char* keyword)
 {
-    // Consecutive cards of one set share their list: the key is formed only when the set or the
-    // keyword changes.
-    String lastBase;
+    // Consecutive cards of one set share their list: the key is formed only when the set
+    // changes. The three forms of a family (FORCE, FORCE1, FORCE2) share the family's key, so
+    // that cards of one set on one grid add up whatever their form.
+    const String family(keyword);
+    auto formOf = [&family](const String& base) {
+        if (base == family) return 0;
+        if (base == family + "1") return 1;
+        if (base == family + "2") return 2;
+        return -1;
+    };
     int lastSid = 0;
     List<StoredForceCard>* cards = nullptr;
     for (;;) {
         NastranFileIterator& card = stack->Top();
-        const String base = card.BaseKeyword();
+        const int form = formOf(card.BaseKeyword());
         const List<String>& fields = card.ReadFields(7);
         if (!(fields[0] == "=")) {
             const int sid = ParseNastranInt(fields[0]);
-            if (cards == nullptr || sid != lastSid || !(base == lastBase)) {
-                const String key = base + "_" + String(sid);
+            if (cards == nullptr || sid != lastSid) {
+                const String key = family + "_" + String(sid);
                 cards = storedForceCards.Lookup(key);
                 if (cards == nullptr) {
                     storedForceCards.Insert(key, List<StoredForceCard>());
@@ -83,25 +91,65 @@ void NastranModelReader::StoreForceRun(const char* keyword)
                     cards = storedForceCards.Lookup(key);
                 }
                 lastSid = sid;
-                lastBase = base;
             }
             StoredForceCard stored;
+            stored.form = form;
             stored.grid = ParseNastranInt(fields[1]);
-            stored.cid = ParseNastranInt(fields[2]);
-            stored.scale = ParseNastranReal(fields[3]);
-            for (int i = 0; i < 3; ++i) stored.direction[i] = ParseNastranReal(fields[4 + i]);
+            if (form == 0) {
+                stored.cid = ParseNastranInt(fields[2]);
+                stored.scale = ParseNastranFiniteReal(fields[3]);
+                for (int i = 0; i < 3; ++i) stored.direction[i] = ParseNastranFiniteReal(fields[4 + i]);
+            } else {
+                stored.scale = ParseNastranFiniteReal(fields[2]);
+                for (int i = 0; i < 2 * form; ++i) stored.grids[i] = ParseNastranInt(fields[3 + i]);
+            }
+            const String file = stack->FileName();
+            if (storedForceFiles.Count() == 0 || !(storedForceFiles[-1] == file)) storedForceFiles.Append(file);
+            stored.file = storedForceFiles.Count() - 1;
+            stored.line = stack->LineNumber();
             cards->Append(stored);
-            // Forces of the other forms are not converted: said, so no load vanishes unseen.
-            if (base != keyword) WarnAtCard("card not supported, its load is dropped:", card.Keyword());
         }
         sectionName = "BULKDATA";
         stack->NextCard();
         if (stack->Finished()) return;
-        if (stack->Top().BaseKeyword() != keyword) {
+        if (formOf(stack->Top().BaseKeyword()) < 0) {
             stack->PushBackCurrentLine();
             return;
         }
     }
+}
+
+Vec3D NastranModelReader::GridDirection(const StoredForceCard& card, bool moment)
+{
+    auto at = [&](int grid, Vec3D& p) {
+        const FemModel::Node* node = model.FindNode(grid);
+        if (node == nullptr) node = model.FindRefNode(grid);
+        if (node == nullptr) return false;
+        p = node->position;
+        return true;
+    };
+    Vec3D p[4];
+    bool found = true;
+    for (int i = 0; i < 2 * card.form; ++i) found = at(card.grids[i], p[i]) && found;
+    Vec3D direction;
+    if (found) direction = card.form == 1 ? p[1] - p[0] : (p[1] - p[0]).Cross(p[3] - p[2]);
+    const double length = direction.Length();
+    if (found && length > 0.0 && std::isfinite(length)) return direction * (1.0 / length);
+    const String name = String(moment ? "MOMENT" : "FORCE") + String(card.form);
+    const String grids = card.form == 1 ? String::Format("%d, %d", card.grids[0], card.grids[1])
+                                        : String::Format("%d, %d, %d, %d", card.grids[0], card.grids[1],
+                                                         card.grids[2], card.grids[3]);
+    FailAtForceCard(card, String::Format("%s on grid %d: its grids %s ", name.CStr(), card.grid, grids.CStr()) +
+                              (found ? "give no direction (they coincide); the load cannot be applied"
+                                     : "name a grid the deck does not define; the load cannot be applied"));
+}
+
+void NastranModelReader::FailAtForceCard(const StoredForceCard& card, const String& why)
+{
+    const String file = card.file >= 0 && card.file < storedForceFiles.Count() ? storedForceFiles[card.file] : String();
+    NastranFileStack::FormatError error(file, card.line, why);
+    KTools::Logger::Instance().Warning("%s", error.Text().CStr());
+    throw error;
 }
 
 void NastranModelReader::ReadForce()
@@ -153,30 +201,27 @@ void NastranModelReader::ConvertForcesAndMoments()
             int cid = stored.cid;
             const double scale = stored.scale;
             Vec3D v(scale * stored.direction[0], scale * stored.direction[1], scale * stored.direction[2]);
+            // FORCE1/2, MOMENT1/2: a direction in the basic system, from the grids.
+            if (stored.form != 0) v = GridDirection(stored, moment) * scale;
             if (cid != 0) {
                 const FemModel::CoordSys* system = model.FindCoordSys(cid);
-                if (system == nullptr) {
-                    Warn(force ? "Force in undefined coordinate system: %d" : "Moment in undefined coordinate system: %d",
-                         cid);
-                    continue;
-                }
+                if (system == nullptr)
+                    FailAtForceCard(stored, String::Format("%s on grid %d names coordinate system %d, which the deck does "
+                                                           "not define; the load cannot be applied",
+                                                           force ? "FORCE" : "MOMENT", grid, cid));
                 // A CORD2C is kept as a frame whose local coordinates are polar.
                 int kind = system->type & (FemModel::CoordSys::kCylindrical | FemModel::CoordSys::kSpherical);
                 if (kind == 0 && (system->type & FemModel::CoordSys::kPolarLocalCoords) != 0)
                     kind = FemModel::CoordSys::kCylindrical;
                 if (kind == FemModel::CoordSys::kCylindrical) {
                     // Kept in the cylindrical system; the CID goes with the condition.
-                } else if (kind == FemModel::CoordSys::kSpherical) {
-                    if (!force) {
-                        Warn("%s", "Moment in spherical coord sys not supported yet");
-                        continue;
-                    }
-                    Warn("%s", "Force in spherical coord sys not supported yet");
-                    v = Vec3D();
                 } else if (kind != 0) {
-                    Warn(force ? "Force in unsupported coordinate system: %d" : "Moment in unsupported coordinate system: %d",
-                         cid);
-                    continue;
+                    // A spherical system (or another kind) is not carried: refused, not dropped.
+                    FailAtForceCard(stored, String::Format("%s on grid %d is given in coordinate system %d, which is "
+                                                           "neither rectangular nor cylindrical; its load cannot be "
+                                                           "applied (give the card in a rectangular or cylindrical "
+                                                           "system)",
+                                                           force ? "FORCE" : "MOMENT", grid, cid));
                 } else {
                     double axes[9];
                     system->AxesAt(system->origin, axes);
@@ -191,7 +236,22 @@ void NastranModelReader::ConvertForcesAndMoments()
         }
         // Only the cards on crack-face nodes go; the set's other grids keep their loads.
         if (onCrackFaces > 0) Warn("Forces on crack-face nodes dropped: %d", onCrackFaces);
-        AddForceConditions(sid, grids, cids, vectors, moment);
+        // One condition group per coordinate system: the written cards take the group's CID.
+        List<int> systems;
+        for (const int cid : cids)
+            if (std::find(systems.begin(), systems.end(), cid) == systems.end()) systems.Append(cid);
+        for (const int system : systems) {
+            List<int> g;
+            List<int> c;
+            List<Vec3D> v;
+            for (int i = 0; i < grids.Count(); ++i) {
+                if (cids[i] != system) continue;
+                g.Append(grids[i]);
+                c.Append(cids[i]);
+                v.Append(vectors[i]);
+            }
+            AddForceConditions(sid, g, c, v, moment);
+        }
     }
     sectionName = "BULKDATA";
 }
@@ -201,11 +261,7 @@ void NastranModelReader::AddForceConditions(int sid, const List<int>& grids, con
 {
     if (grids.Count() == 0) return;
     const String name = NewLoadSetName(moment ? "moment_" : "force_");
-    const int cid = cids[0];
-    for (int i = 1; i < cids.Count(); ++i)
-        if (cids[i] != cid)
-            Warn("%s", moment ? "Multiple coordinate systems for moments not supported yet"
-                              : "Multiple coordinate systems for forces not supported yet");
+    const int cid = cids[0];   // one system for all: the caller groups the cards by system
     FemModel::IdSet* set = model.GetOrAddNodeSet(name);
     // Cards of one set on one grid add up, as the analysis code applies them.
     List<int> order;
@@ -319,7 +375,7 @@ void NastranModelReader::ReadGravity()
     const int cid = ParseNastranInt(fields[1]);
     if (!model.HasElemSet(0)) model.AddElemSet(0, "all_elements");
     BC* bc = model.AddBoundCond(BC::kAccel, BC::kTargetElemSet, 0);
-    for (int i = 0; i < 4; ++i) bc->value[i] = ParseNastranReal(fields[2 + i]);
+    for (int i = 0; i < 4; ++i) bc->value[i] = ParseNastranFiniteReal(fields[2 + i]);
     FemModel::SetIntValue(bc->values.Ensure(), "nas_sid", sid);
     FemModel::SetIntValue(bc->values.Ensure(), "csys_id", cid);
     AttachBodyLoad(sid, bc->id);
@@ -345,12 +401,12 @@ void NastranModelReader::ReadLoad()
         return;
     }
     const int sid = ParseNastranInt(fields[0]);
-    const double scale = ParseNastranReal(fields[1]);
+    const double scale = ParseNastranFiniteReal(fields[1]);
     List<Pair<int, double>> pairs;
     for (int i = 2; i + 1 < fields.Count(); i += 2) {
         if (IsBlankField(fields[i])) break;
         const int member = ParseNastranInt(fields[i + 1]);
-        if (member > 0) pairs.Append(Pair<int, double>{member, ParseNastranReal(fields[i])});
+        if (member > 0) pairs.Append(Pair<int, double>{member, ParseNastranFiniteReal(fields[i])});
     }
     for (int s = 0; s < model.loadSteps.Count(); ++s) {
         FemModel::LoadStep& step = model.loadSteps[s];
@@ -420,8 +476,12 @@ bool NastranModelReader::ParsePload4(const List<String>& fields, Pload4& card, b
     for (int i = 2; i < 6 && i < fields.Count(); ++i) {
         bool digit = false;
         for (const char* c = fields[i].CStr(); *c != '\0' && !digit; ++c) digit = *c >= '0' && *c <= '9';
-        if (!digit) continue;
-        sum += ParseNastranReal(fields[i]);
+        if (!digit) {
+            // "nan" and "inf" have no digit and are refused; other texts give no pressure.
+            ParseNastranFiniteReal(fields[i]);
+            continue;
+        }
+        sum += ParseNastranFiniteReal(fields[i]);
         ++count;
     }
     if (fields.Count() >= 7) card.grids.Append(ParseNastranInt(fields[6]));
@@ -565,39 +625,114 @@ void NastranModelReader::ReadPressure()
     }
 
     if (base == "PLOAD") {
-        List<int> grids;
-        Dict<int, double> table;
-        auto take = [&](const List<String>& f) {
-            const double p = ParseNastranReal(f[1]);
-            for (int i = 2; i < f.Count(); ++i) {
-                if (IsBlankField(f[i])) continue;
-                const int grid = ParseNastranInt(f[i]);
-                if (double* v = table.Lookup(grid)) {
-                    *v = p;
-                } else {
-                    table.Insert(grid, p);
-                    grids.Append(grid);
-                }
-            }
-        };
-        take(fields);
-        while (NextCardOfSameSet("PLOAD", sid)) {
-            const List<String> more = stack->Top().ReadFields(-1);
-            if (more.Count() >= 2) take(more);
-        }
-        FemModel::IdSet* set = model.GetOrAddNodeSet(NewLoadSetName("press_"));
-        set->AddIds(grids, false);
-        set->valueTables.Append(table);
-        BC* bc = model.AddBoundCond(BC::kPressTable, BC::kTargetNodeSet, set->id);
-        bc->hasTable = 1;
-        bc->tableIndex = set->valueTables.Count() - 1;
-        FemModel::SetIntValue(bc->values.Ensure(), "nas_sid", sid);
-        AttachToLoadSteps(bc->id, sid, 1);
+        // Converted once every element is read: its grids name a face the deck may define later.
+        StoredPload card;
+        card.sid = sid;
+        card.pressure = fields.Count() >= 2 ? ParseNastranFiniteReal(fields[1]) : 0.0;
+        for (int i = 2; i < fields.Count() && i < 6; ++i)
+            if (!IsBlankField(fields[i])) card.grids.Append(ParseNastranInt(fields[i]));
+        card.file = stack->FileName();
+        card.line = stack->LineNumber();
+        card.raw = raw;
+        storedPloads.Append(card);
         sectionName = "BULKDATA";
         return;
     }
 
+    // PLOAD1 loads a beam, PLOAD2 a shell: on an element kept as text (the mesh the crack does
+    // not touch) the card goes back as it was; on anything else its load would be lost.
+    if (base == "PLOAD1" || base == "PLOAD2") {
+        const int elemId = ParseNastranInt(fields[base == "PLOAD1" ? 1 : 2]);
+        if (model.HasOtherElem(elemId)) {
+            List<String> line;
+            line.Append(raw);
+            if (model.modelValues.Contains("PLOAD"))
+                FemModel::GetStringListValue(model.modelValues, "PLOAD")->AppendList(line);
+            else
+                FemModel::SetStringListValue(model.modelValues, "PLOAD", line);
+            sectionName = "BULKDATA";
+            return;
+        }
+        stack->Fail(String::Format("%s of set %d loads element %d, which is no beam or shell element of the model; "
+                                   "its load cannot be carried (give it as PLOAD4 on the faces of solid elements)",
+                                   base.CStr(), sid, elemId));
+    }
+
     Warn("%s not supported yet", shown.CStr());
+    sectionName = "BULKDATA";
+}
+
+void NastranModelReader::ConvertPloads()
+{
+    // PLOAD: a uniform pressure on the triangle or quadrilateral of its grids, pushing along the
+    // normal its grid order gives by the right-hand rule. The model's pressure acts along the
+    // element face's outward normal, so it takes the sign of the two normals' agreement.
+    if (storedPloads.Count() == 0) return;
+    faceMapsBuilt = false;   // the outer faces of every element, read by now
+    List<int> sids;
+    for (const StoredPload& card : storedPloads)
+        if (std::find(sids.begin(), sids.end(), card.sid) == sids.end()) sids.Append(card.sid);
+    for (const int sid : sids) {
+        List<Pload4> group;
+        String fileName;
+        for (const StoredPload& card : storedPloads) {
+            if (card.sid != sid) continue;
+            auto fail = [&card](const String& why) {
+                NastranFileStack::FormatError error(card.file, card.line, why);
+                KTools::Logger::Instance().Warning("%s", error.Text().CStr());
+                throw error;
+            };
+            if (card.grids.Count() != 3 && card.grids.Count() != 4)
+                fail(String::Format("PLOAD of set %d names %d grids; a face has 3 or 4", sid, card.grids.Count()));
+            int elemId = -1;
+            int face = -1;
+            List<int> nodes;
+            Vec3D normal;
+            FindElementFace(elemId, card.grids, face, nodes, normal);
+            const FemModel::Elem* elem = elemId >= 0 ? model.FindElem(elemId) : nullptr;
+            const int corners = nodes.Count() == 3 || nodes.Count() == 6 ? 3 : 4;
+            if (elem == nullptr || face < 0 || corners != card.grids.Count()) {
+                // The face of an element kept as text: the card goes back as it was.
+                bool onOther = false;
+                for (auto it = model.otherElems.Begin(); it.Valid() && !onOther; it.Next()) {
+                    int held = 0;
+                    for (const int g : card.grids)
+                        if (std::find(it.Value().nodes.begin(), it.Value().nodes.end(), g) != it.Value().nodes.end())
+                            ++held;
+                    onOther = held == card.grids.Count();
+                }
+                if (!onOther)
+                    fail(String::Format("PLOAD of set %d: its grids name no outer face of a solid element and no "
+                                        "shell of the model; its pressure cannot be carried",
+                                        sid));
+                List<String> line;
+                line.Append(card.raw);
+                if (model.modelValues.Contains("PLOAD"))
+                    FemModel::GetStringListValue(model.modelValues, "PLOAD")->AppendList(line);
+                else
+                    FemModel::SetStringListValue(model.modelValues, "PLOAD", line);
+                continue;
+            }
+            Vec3D p[4];
+            for (int i = 0; i < card.grids.Count(); ++i) {
+                const FemModel::Node* node = model.FindNode(card.grids[i]);
+                if (node == nullptr) fail(String::Format("PLOAD of set %d names grid %d, which the deck does not define", sid, card.grids[i]));
+                p[i] = node->position;
+            }
+            const Vec3D ordered = card.grids.Count() == 3 ? (p[1] - p[0]).Cross(p[2] - p[0])
+                                                          : (p[2] - p[0]).Cross(p[3] - p[1]);
+            const double along = ordered.Dot(model.ElemFaceNormal(*elem, face));
+            Pload4 converted;
+            converted.elemId = elemId;
+            converted.grids = card.grids;
+            converted.pressure = along >= 0.0 ? card.pressure : -card.pressure;
+            converted.line = card.line;
+            group.Append(converted);
+            fileName = card.file;
+        }
+        if (group.Count() > 0) AddFacePressures(sid, group, fileName);
+    }
+    storedPloads.Clear();
     sectionName = "BULKDATA";
 }
 
@@ -621,8 +756,8 @@ void NastranModelReader::ReadRotationalForce()
     rotationGrids.Append(grid);
     if (!model.HasElemSet(0)) model.AddElemSet(0, "all_elements");
     BC* bc = model.AddBoundCond(BC::kOmega, BC::kTargetElemSet, 0);
-    bc->value[0] = ParseNastranReal(fields[3]) * 6.283185307179586;
-    for (int i = 1; i < 4; ++i) bc->value[i] = ParseNastranReal(fields[3 + i]);
+    bc->value[0] = ParseNastranFiniteReal(fields[3]) * 6.283185307179586;
+    for (int i = 1; i < 4; ++i) bc->value[i] = ParseNastranFiniteReal(fields[3 + i]);
     FemModel::SetIntValue(bc->values.Ensure(), "nas_sid", sid);
     FemModel::SetIntValue(bc->values.Ensure(), "grid_id", grid);
     FemModel::SetIntValue(bc->values.Ensure(), "csys_id", cid);

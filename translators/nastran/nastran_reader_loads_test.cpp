@@ -118,14 +118,15 @@ TEST(NastranLoads, ForceSetsComponentsSystemsAndSteps)
     EXPECT_EQ(step.loadCombination[0].first, 1);
     EXPECT_DOUBLE_EQ(step.loadCombination[0].second, 1.5);
 
-    // Set 1: grid 3 twice (2 + 3 along x), grid 9 along y.
+    // Set 1: grid 3 twice (2 + 3 along x), grid 9 along y, and FORCE1's 10 on grid 7 along
+    // grid 3 (0, 0, 0) to grid 9 (2, 0, 0): +x.
     const auto* x = Find(model, 1, 1);
     const auto* y = Find(model, 1, 2);
     const auto* z = Find(model, 1, 4);
     ASSERT_TRUE(x && y && z);
     EXPECT_EQ(x->type, 4);
-    EXPECT_EQ(Values(model, *x), (std::map<int, double>{{3, 5.0}, {9, 0.0}}));
-    EXPECT_EQ(Values(model, *y), (std::map<int, double>{{3, 0.0}, {9, 1.0}}));
+    EXPECT_EQ(Values(model, *x), (std::map<int, double>{{3, 5.0}, {7, 10.0}, {9, 0.0}}));
+    EXPECT_EQ(Values(model, *y), (std::map<int, double>{{3, 0.0}, {7, 0.0}, {9, 1.0}}));
     EXPECT_EQ(z->type, 5);
     EXPECT_EQ(z->value[0], 0.0);
     EXPECT_EQ(x->targetId, z->targetId);
@@ -160,10 +161,6 @@ TEST(NastranLoads, ForceSetsComponentsSystemsAndSteps)
     EXPECT_EQ(grav->value[0], 9.81);
     EXPECT_EQ(grav->value[3], -1.0);
     for (int s = 0; s < model.loadSteps.Count(); ++s) EXPECT_FALSE(InStep(model, s, grav->id));
-
-    // FORCE1 makes nothing but is said.
-    const std::string text = log.Text();
-    EXPECT_NE(text.find("FORCE1"), std::string::npos) << text;
 }
 
 TEST(NastranLoads, CrackFaceGridsLoseOnlyTheirOwnCards)
@@ -190,6 +187,9 @@ TEST(NastranLoads, MutatedLoadDecksNeverCrash)
         std::istringstream unused;
         try {
             EXPECT_TRUE(ReadNastranModel(unused, model, (dir + "/m.bdf").c_str(), 0, 0)) << m.what;
+        } catch (const NastranFileStack::FormatError& e) {
+            // A documented refusal: it names the file and the card's line.
+            EXPECT_NE(e.Text().Find("m.bdf, line "), -1) << m.what << ": " << e.Text().CStr();
         } catch (const KTools::FileIterator::NumValuesExc& e) {
             ADD_FAILURE() << m.what << ": " << e.Line().CStr() << " line " << e.LineNumber();
         } catch (const std::exception& e) {

@@ -31,7 +31,7 @@ constexpr int kDerivedTable = 999999;
 constexpr double kNoTref = -99999.0;
 
 bool Blank(const List<String>& fields, int i) { return i >= fields.Count() || fields[i].IsEmpty(); }
-double Real(const List<String>& fields, int i, double blank) { return Blank(fields, i) ? blank : ParseNastranReal(fields[i]); }
+double Real(const List<String>& fields, int i, double blank) { return Blank(fields, i) ? blank : ParseNastranFiniteReal(fields[i]); }
 int Int(const List<String>& fields, int i) { return Blank(fields, i) ? 0 : ParseNastranInt(fields[i]); }
 
 MatProps* MaterialRecord(FemModel& model, int id)
@@ -159,7 +159,7 @@ void NastranModelReader::ReadMaterial()
         if (keepE) record.Set(MatProps::kYoungsModulus, 0, e, tref);
         if (!(eBlank && gBlank && nuBlank)) record.Set(MatProps::kMajorPoisson, 0, nu, tref);
         // A density not given stays absent: a stored placeholder would travel on as a density.
-        if (!Blank(fields, 4)) record.Set(MatProps::kDensity, 0, ParseNastranReal(fields[4]), tref);
+        if (!Blank(fields, 4)) record.Set(MatProps::kDensity, 0, ParseNastranFiniteReal(fields[4]), tref);
         record.Set(MatProps::kThermalExpansion, 0, Real(fields, 5, 0.0), tref);
         mat1Shear.Remove(id);
         mat1Shear.Insert(id, gBlank ? -1.0 : g);
@@ -179,7 +179,7 @@ void NastranModelReader::ReadMaterial()
             record.Set(MatProps::kThermalExpansion, k, fields.Count() > 28 ? Real(fields, 23 + k, 0.0) : 0.0, 0.0);
         }
         if (!Blank(fields, 29))
-            FemModel::SetFloatValue(model.loadSteps[0].values.Ensure(), Names::kRefTemp, ParseNastranReal(fields[29]));
+            FemModel::SetFloatValue(model.loadSteps[0].values.Ensure(), Names::kRefTemp, ParseNastranFiniteReal(fields[29]));
     } else if (keyword == "MAT11") {
         materialTypes.Remove(id);
         materialTypes.Insert(id, 11);
@@ -232,8 +232,8 @@ void NastranModelReader::ReadMaterial()
         for (int i = 8; i + 1 < fields.Count(); i += 2) {
             if (fields[i].ToUpper() == "ENDT") break;
             if (fields[i].ToUpper() == "SKIP" || fields[i + 1].ToUpper() == "SKIP") continue;
-            const double x = ParseNastranReal(fields[i]);
-            points.Append(Pair<double, double>{type == 3 ? x * x2 + x1 : x + x1, ParseNastranReal(fields[i + 1])});
+            const double x = ParseNastranFiniteReal(fields[i]);
+            points.Append(Pair<double, double>{type == 3 ? x * x2 + x1 : x + x1, ParseNastranFiniteReal(fields[i + 1])});
         }
         tablePoints.Insert(id, points);
         AppendLines(model.modelValues, "nastran_prop_tables", lines);

@@ -65,7 +65,7 @@ void NastranModelReader::ReadGrid()
         return;
     }
     const int cp = IsBlank(fields[1]) ? 0 : ParseNastranInt(fields[1]);
-    Vec3D position(ParseNastranReal(fields[2]), ParseNastranReal(fields[3]), ParseNastranReal(fields[4]));
+    Vec3D position(ParseNastranFiniteReal(fields[2]), ParseNastranFiniteReal(fields[3]), ParseNastranFiniteReal(fields[4]));
     if (cp != 0) {
         // A system not known yet leaves the coordinates as written.
         if (const FemModel::CoordSys* system = model.FindCoordSys(cp)) position = system->LocalToGlobal(position);
@@ -100,8 +100,8 @@ void NastranModelReader::ReadCoordSys()
         }
         Vec3D p[3];
         for (int k = 0; k < 3; ++k)
-            p[k] = Vec3D(ParseNastranReal(fields[2 + 3 * k]), ParseNastranReal(fields[3 + 3 * k]),
-                         ParseNastranReal(fields[4 + 3 * k]));
+            p[k] = Vec3D(ParseNastranFiniteReal(fields[2 + 3 * k]), ParseNastranFiniteReal(fields[3 + 3 * k]),
+                         ParseNastranFiniteReal(fields[4 + 3 * k]));
         if (cid < 1) {
             // System 0 is the basic frame: a card may not replace it.
             WarnAtCard("coordinate system with an id below 1 ignored:", keyword + " " + fields[0]);
@@ -196,7 +196,7 @@ void NastranModelReader::ReadNativeElem()
     if (fields.Count() > 1) {
         if (keyword == "CELAS2") {
             // The integer part, within the int range whatever the field holds.
-            const double k = ParseNastranReal(fields[1]);
+            const double k = ParseNastranFiniteReal(fields[1]);
             pid = std::isfinite(k) ? static_cast<int>(std::clamp(k, -2147483647.0, 2147483647.0)) : 0;
         } else {
             pid = ParseNastranInt(fields[1]);

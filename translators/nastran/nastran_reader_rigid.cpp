@@ -114,14 +114,14 @@ void NastranModelReader::ReadRigidElement()
                 const int id = ParseNastranInt(fields[last]);
                 if (model.HasNode(id)) grids.Append(id);
             } else if (!fields[last].IsEmpty()) {
-                const double alpha = ParseNastranReal(fields[last]);
+                const double alpha = ParseNastranFiniteReal(fields[last]);
                 if (alpha != 0.0) FemModel::SetFloatValue(record->values.Ensure(), "alpha", alpha);
             }
         }
     } else {
         record->refCoordSys = coordSys;
         record->refComponents = fields.Count() > 3 ? fields[3] : String();
-        record->weight = fields.Count() > 4 ? ParseNastranReal(fields[4]) : 0.0;
+        record->weight = fields.Count() > 4 ? ParseNastranFiniteReal(fields[4]) : 0.0;
         record->memberComponents = fields.Count() > 5 ? fields[5] : String();
         if (fields.Count() > 6) grids.Append(ParseNastranInt(fields[6]));
         // Only the first weight group is read as such; the grids of later groups join it. A
