@@ -91,8 +91,11 @@ protected:
         warnings_ = log.WarningCount();
         resetWarnings_ = log.WarningsContaining("Reset template radii");
         // The volume smoother leaves a node whose worst elements tie (equal active gradients)
-        // where it was, with this warning: the mesh of a round front is symmetric enough for it.
+        // where it was, with the solver's warning and its own line after it: the mesh of a round
+        // front is symmetric enough for it.
         smootherTies_ = log.WarningsContaining("Singular matrix in routine LU_Decomp");
+        EXPECT_EQ(log.WarningsContaining("was left where it was"), smootherTies_);
+        smootherTies_ *= 2;
     }
     static void TearDownTestSuite()
     {
