@@ -8,6 +8,7 @@
 
 #include "mesh_common/message_streams.hpp"
 #include "mesh_common/debug_log_file.hpp"
+#include "ktools/io/platform.hpp"
 
 namespace Msh3D {
 
@@ -196,7 +197,10 @@ bool BaseSurfaceMesher::RunFrontLoop(const KTools::Dict<int, MeshNode>& givenNod
     usedEdges_.Clear();
     int lastRetried = -1;
 
+    // The user's stop reaches a long front within a moment (KTools::WorkCancelled).
+    KTools::CancelCounter cancel;
     while (edgeQueue_.Count() > 0) {
+        cancel.Count();
         const int eId = TopEdge();
         if (eId == lastRetried && EdgeRef(eId).retries >= kMaxRetries) return false;
         {
