@@ -417,6 +417,8 @@ void CrackRegion3D::MeshRegion(Flaw& flaw, int inclusionMaterial)
         throw Max3DRestartError();
     } catch (const std::bad_alloc&) {
         throw;
+    } catch (const KTools::WorkCancelled&) {
+        throw;  // the user's stop is no meshing failure
     } catch (...) {
         KTools::Logger::Instance().Warning("%s", VolumeFailureText().c_str());
         throw VolumeMeshError();

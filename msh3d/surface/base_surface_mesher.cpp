@@ -197,10 +197,10 @@ bool BaseSurfaceMesher::RunFrontLoop(const KTools::Dict<int, MeshNode>& givenNod
     usedEdges_.Clear();
     int lastRetried = -1;
 
-    // The user's stop reaches a long front within a moment (KTools::WorkCancelled).
-    KTools::CancelCounter cancel;
+    // Each step of the front projects onto the surface, a long while in all: the user's stop
+    // ends the front at the next step (KTools::WorkCancelled).
     while (edgeQueue_.Count() > 0) {
-        cancel.Count();
+        if (KTools::CancelRequested()) throw KTools::WorkCancelled();
         const int eId = TopEdge();
         if (eId == lastRetried && EdgeRef(eId).retries >= kMaxRetries) return false;
         {

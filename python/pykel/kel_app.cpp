@@ -174,6 +174,9 @@ public:
     CommandWatch(const CommandWatch&) = delete;
     CommandWatch& operator=(const CommandWatch&) = delete;
 
+    /// Whether an interrupt was kept: the command's own end (its cancel's error) is not reported.
+    bool Interrupted() const { return interrupt_.type != nullptr; }
+
     /// True when the user interrupted the command; the interrupt is then the pending error.
     bool RaiseInterrupt()
     {
@@ -425,7 +428,9 @@ PyObject* RunCommand(KELAppObject* self, const char* name, PyObject* args, PyObj
                                               : String::Format("Parameter Error: status %d", stopped.status));
             ok = false;
         } catch (...) {
-            SetErrorFromCaught(name);
+            // After the user's interrupt, what the command ended with is its cancel, whatever
+            // error it took (a cancelled insertion ends as a failed one): not logged, not raised.
+            if (!watch.Interrupted()) SetErrorFromCaught(name);
             ok = false;
         }
         // A Python error left by a hook the command ran is the call's error.
