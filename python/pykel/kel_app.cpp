@@ -366,6 +366,14 @@ bool AddErrorClasses(PyObject* module)
 
 void SetErrorFromCaught(const char* where)
 {
+    // A cancel is the stop asked for (the user's interrupt, a stop signal), no error to log.
+    try {
+        throw;
+    } catch (const KCore::KELCore::CancelException&) {
+        PyErr_SetNone(PyExc_KeyboardInterrupt);
+        return;
+    } catch (...) {
+    }
     KTools::LogCaughtException(where);
     try {
         throw;
@@ -374,9 +382,6 @@ void SetErrorFromCaught(const char* where)
     } catch (const KTools::ExceptBase& e) {
         const int code = e.Code();
         SetModuleError(ExceptionMessageOf(e), &code, &e.Message());
-    } catch (const KCore::KELCore::CancelException&) {
-        // Nothing but the user's interrupt cancels a command of a script.
-        PyErr_SetNone(PyExc_KeyboardInterrupt);
     } catch (const std::exception& e) {
         SetRuntimeError(e.what());
     } catch (...) {
