@@ -1,6 +1,7 @@
 #pragma once
 // Starts an outside program for a test from its argument vector (never a shell), in a given
-// folder, its output discarded or kept in a log file, and waits for it. Header-only; POSIX.
+// folder, its output discarded or kept in a log file, and waits for it (or hands back its
+// process id). Header-only; POSIX.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,16 +17,16 @@ extern char** environ;
 
 namespace KelTest {
 
-/// Runs `args[0]` (searched on the PATH when it has no '/') with `args`, in `workDir` when it is
-/// not empty; standard output and error go to `logFile` (emptied first) when it is not empty,
+/// Starts `args[0]` (searched on the PATH when it has no '/') with `args`, in `workDir` when it
+/// is not empty; standard output and error go to `logFile` (emptied first) when it is not empty,
 /// else they are discarded; standard error goes to `errorFile` (emptied first) instead when that
 /// is not empty. The program gets this process's environment with the "NAME=value" entries of
-/// `environment` put in (over a variable of the same name). Answers the exit status, or -1 when
-/// it could not be started or did not exit.
-inline int RunProgram(const std::vector<std::string>& args, const std::string& workDir = std::string(),
-                      const std::string& logFile = std::string(),
-                      const std::vector<std::string>& environment = std::vector<std::string>(),
-                      const std::string& errorFile = std::string())
+/// `environment` put in (over a variable of the same name). Answers its process id, or -1 when
+/// it could not be started; the caller waits for it.
+inline pid_t StartProgram(const std::vector<std::string>& args, const std::string& workDir = std::string(),
+                          const std::string& logFile = std::string(),
+                          const std::vector<std::string>& environment = std::vector<std::string>(),
+                          const std::string& errorFile = std::string())
 {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -55,7 +56,18 @@ inline int RunProgram(const std::vector<std::string>& args, const std::string& w
     pid_t pid = 0;
     const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return -1;
+    return started == 0 ? pid : -1;
+}
+
+/// StartProgram, then the wait: the exit status, or -1 when the program could not be started or
+/// did not exit.
+inline int RunProgram(const std::vector<std::string>& args, const std::string& workDir = std::string(),
+                      const std::string& logFile = std::string(),
+                      const std::vector<std::string>& environment = std::vector<std::string>(),
+                      const std::string& errorFile = std::string())
+{
+    const pid_t pid = StartProgram(args, workDir, logFile, environment, errorFile);
+    if (pid < 0) return -1;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

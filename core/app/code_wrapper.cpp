@@ -20,6 +20,8 @@
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/platform.hpp"
+#include "ktools/io/run_lock.hpp"
+#include "ktools/io/stop_signals.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
 #include "translators/ansys/ansys_out_options.hpp"
@@ -188,46 +190,62 @@ String CodeWrapper::JobBase(const String& job_file, bool growth_step, int step)
 // nothing, as its save puts a new file in its place; the deck is rewritten in place (opened with
 // truncation), where a link would see the new text, so it is copied. The results need neither:
 // the run moves them to ".old" before the code writes new ones, and the keeper moves them back.
+// The stop signals are caught meanwhile, so that a signal ends the code and puts the files back
+// before the process goes. A run that nothing could put right (SIGKILL, a lost machine) leaves
+// its database's aside: the next run of the job takes the asides as its last good case, as they
+// are, and never writes over them.
 class CodeWrapper::LastGoodRun {
 public:
-    LastGoodRun(const std::string& database, const std::string& mesh)
+    LastGoodRun(const std::string& database, const std::string& mesh, const std::string& results)
     {
+        std::error_code ec;
+        interrupted_ = fs::is_regular_file(database + kAsideTag, ec);
+        if (interrupted_)
+            KTools::Logger::Instance().Warning(
+                "An earlier run of %s did not finish: its last good case, kept aside as %s%s, stays the one to "
+                "put back",
+                database.c_str(), database.c_str(), kAsideTag);
         KeepAside(database, false);
         KeepAside(mesh, true);
+        // The interrupted run had moved the last good results to ".old" and left none of its own.
+        if (interrupted_ && !results.empty() && !fs::exists(results, ec) &&
+            fs::is_regular_file(results + ".old", ec))
+            moved_.emplace_back(results, results + ".old");
     }
     LastGoodRun(const LastGoodRun&) = delete;
     LastGoodRun& operator=(const LastGoodRun&) = delete;
     ~LastGoodRun()
     {
         if (done_ || (kept_.empty() && moved_.empty())) return;
+        auto& log = KTools::Logger::Instance();
         String names;
-        auto name = [&names](const std::string& file) {
+        auto putBack = [&](const std::string& from, const std::string& to) {
+            std::error_code ec;
+            fs::rename(from, to, ec);
+            if (ec) {
+                log.Warning("Cannot put back %s (%s): the last good copy stays as %s", to.c_str(),
+                            ec.message().c_str(), from.c_str());
+                return;
+            }
             if (!names.IsEmpty()) names += ", ";
-            names += file.c_str();
+            names += to.c_str();
         };
-        for (const std::string& file : kept_) {
-            std::error_code ec;
-            fs::rename(file + kAsideTag, file, ec);
-            name(file);
-        }
-        for (const auto& [from, to] : moved_) {
-            std::error_code ec;
-            fs::rename(to, from, ec);
-            name(from);
-        }
-        KTools::Logger::Instance().Warning("%s (%s)",
-                                           KTools::Translate("The run did not finish; the last good run's files are back"),
-                                           names.CStr());
+        for (const std::string& file : kept_) putBack(file + kAsideTag, file);
+        for (const auto& [from, to] : moved_) putBack(to, from);
+        if (!names.IsEmpty())
+            log.Warning("%s (%s)", KTools::Translate("The run did not finish; the last good run's files are back"),
+                        names.CStr());
     }
     /// The run has moved `from` to `to`: put back with the rest.
     void Moved(const std::string& from, const std::string& to) { moved_.emplace_back(from, to); }
-    /// The new run ran: its files stay and the old ones go.
+    /// The new run ran: its files stay and the old ones go, the database's aside last, since
+    /// while it is there the next run takes the asides for the last good case.
     void Keep()
     {
         done_ = true;
-        for (const std::string& file : kept_) {
+        for (auto file = kept_.rbegin(); file != kept_.rend(); ++file) {
             std::error_code ec;
-            fs::remove(file + kAsideTag, ec);
+            fs::remove(*file + kAsideTag, ec);
         }
     }
 
@@ -235,8 +253,13 @@ private:
     void KeepAside(const std::string& file, bool copy)
     {
         std::error_code ec;
-        if (!fs::is_regular_file(file, ec)) return;
         const std::string aside = file + kAsideTag;
+        // An interrupted run's aside is the only copy of the last good file: kept as it is.
+        if (interrupted_ && fs::is_regular_file(aside, ec)) {
+            kept_.push_back(file);
+            return;
+        }
+        if (!fs::is_regular_file(file, ec)) return;
         fs::remove(aside, ec);
         ec.clear();
         if (!copy) fs::create_hard_link(file, aside, ec);
@@ -251,20 +274,41 @@ private:
     }
 
     static constexpr const char* kAsideTag = ".kel-prev";
+    const KTools::StopSignalScope stopSignals_;
+    bool interrupted_ = false;
     std::vector<std::string> kept_;
     std::vector<std::pair<std::string, std::string>> moved_;
     bool done_ = false;
 };
+
+void HoldRunLock(const String& path)
+{
+    try {
+        KTools::HoldRunLock(path.CStr());
+    } catch (const KTools::RunLockHeld& held) {
+        throw ExceptionBase(kCannotOpen,
+                            String::Format("%s is held by another run: %s (lock file %s); run again once that run "
+                                           "has ended, or remove the lock file if that process is gone",
+                                           path.CStr(), held.Holder().c_str(),
+                                           KTools::RunLockFile(path.CStr()).c_str()));
+    }
+}
+
+void CodeWrapper::AbandonRun() { lastGoodRun_.reset(); }
 
 AnalysisMeta CodeWrapper::StartRecord(KELCore* core, const KTools::FemModel* model, int code, const String& fdbFile,
                                       const String& meshFile, const String& resultsFile)
 {
     if (model) RefuseFoldedElements(*model, core && core->flawGeometry && core->model.get() == model);
     RefuseWritingOverTheModel(core, {&fdbFile, &meshFile, &resultsFile});
-    // Only a job with a database has a case to keep; the first run of a job keeps what it wrote.
     lastGoodRun_.reset();
-    if (WrapperSupport::Opens(fdbFile))
-        lastGoodRun_ = std::make_shared<LastGoodRun>(fdbFile.CStr(), meshFile.CStr());
+    // Another process running the job or writing its database stops this run before any file
+    // is written; this process holds both until it ends.
+    HoldRunLock(fdbFile.StripExtension());
+    HoldRunLock(fdbFile);
+    // Only a job with a database has a case to keep; the first run of a job keeps what it wrote.
+    if (WrapperSupport::Opens(fdbFile) || WrapperSupport::Opens(fdbFile + ".kel-prev"))
+        lastGoodRun_ = std::make_shared<LastGoodRun>(fdbFile.CStr(), meshFile.CStr(), resultsFile.CStr());
     AnalysisMeta meta = WrapperSupport::CopyMeta(core);
     meta.analType = code;
     meta.meshFile = meshFile;

@@ -257,6 +257,22 @@ public:
     /// Code of "Unsupported results type (%s)", raised by the results readers.
     static constexpr int kUnsupportedResultsCode = 142;
 
+    /// Drops what a run left unfinished by an error between StartRecord and FinishRun: the last
+    /// good run's files are put back. Nothing for a run that finished.
+    void AbandonRun();
+
+    /// Calls AbandonRun when the scope ends; for the callers of RunAnalysis.
+    class RunScope {
+    public:
+        explicit RunScope(CodeWrapper& wrapper) : wrapper_(wrapper) {}
+        ~RunScope() { wrapper_.AbandonRun(); }
+        RunScope(const RunScope&) = delete;
+        RunScope& operator=(const RunScope&) = delete;
+
+    private:
+        CodeWrapper& wrapper_;
+    };
+
 protected:
     // ----- The course of RunAnalysis every code shares -----
 
@@ -332,6 +348,11 @@ private:
     /// StartRecord or the wrapper's end drops it after an error between the two.
     std::shared_ptr<LastGoodRun> lastGoodRun_;
 };
+
+/// Holds the lock of `path` (a job's base name, a database) for this process
+/// (KTools::HoldRunLock); one that another run holds raises ExceptionBase 101 naming that run
+/// and the lock file.
+void HoldRunLock(const KTools::String& path);
 
 /// `path` without its extension, "_", `tag`, "_" and `n` with at least three digits, then "."
 /// and the old extension when the path had one: NumberFileName("run", 7, "STEP") is

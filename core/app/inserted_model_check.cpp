@@ -10,6 +10,7 @@
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "ktools/io/platform.hpp"
 #include "records/base/file_read_error.hpp"
 
 namespace KCore {
@@ -319,7 +320,10 @@ KTools::List<FoldedElement> FindFoldedElements(const FemModel& model)
     for (const KTools::List<int>& front : fronts)
         for (const int id : front) frontNodes.insert(id);
     std::map<const KTools::ElemClass*, ClassSamples> cache;
+    // Every solid's Jacobian at its sample points, seconds for a big model: the user's stop ends
+    // the check at the next element (KTools::WorkCancelled).
     for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+        if (KTools::CancelRequested()) throw KTools::WorkCancelled();
         const int type = it.Value().type;
         if (type < FemModel::kTet4 || type > FemModel::kBrick20) continue;  // solids only
         const KTools::ElemClass* cls = nullptr;

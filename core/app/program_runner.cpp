@@ -11,6 +11,7 @@
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/platform.hpp"
+#include "ktools/io/stop_signals.hpp"
 #include "records/base/file_read_error.hpp"
 
 namespace KCore {
@@ -63,19 +64,24 @@ CodeWrapper::ProgramEnd StartWords(const std::vector<std::string>& words, const 
     }
     log.Info("Running program: %s", ShownWords(words).c_str());
     const KTools::ChildOutcome outcome = KTools::RunChild(words, output_file.CStr(), errorText);
+    // The user's stop (or a stop signal) ends the command as a cancel, the run's files left as
+    // after a failed run.
+    if (outcome.cancelled) {
+        if (const int stop = KTools::StopSignalCaught(); stop != 0)
+            log.Warning("Program %s was ended: this process received %s", program.c_str(),
+                        KTools::SignalText(stop).c_str());
+        else
+            log.Warning("Program %s was ended: the run was cancelled", program.c_str());
+        throw KELCore::CancelException();
+    }
     if (!outcome.started) {
         log.Warning(KTools::Translate("Failed trying to execute: %s"), shownCommand.CStr());
         const String shown = checkProgram ? ToString(program) : shownCommand;
         if (KTools::FindProgram(program).empty()) throw ProgramNotFound(shown, program);
         throw BadFilename(shown);
     }
-    // The user's stop ends the command as a cancel, the run's files left as after a failed run.
-    if (outcome.cancelled) {
-        log.Warning("Program %s was ended: the run was cancelled", program.c_str());
-        throw KELCore::CancelException();
-    }
     if (outcome.signal != 0)
-        log.Warning("Program %s was ended by signal %d", program.c_str(), outcome.signal);
+        log.Warning("Program %s was %s", program.c_str(), KTools::KilledBySignalText(outcome.signal).c_str());
     else if (outcome.exitStatus != 0)
         log.Warning("Program %s ended with exit status %d", program.c_str(), outcome.exitStatus);
     CodeWrapper::ProgramEnd end;

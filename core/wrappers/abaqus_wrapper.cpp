@@ -23,6 +23,7 @@
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/platform.hpp"
 #include "ktools/io/settings.hpp"
+#include "ktools/io/stop_signals.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
 #include "translators/abaqus/abaqus_file_stack.hpp"
@@ -375,7 +376,8 @@ void JudgeResultsScript(const char* script, const CodeWrapper::ProgramEnd& end, 
         ExceptionBase error(AbaqusWrapper::kAbaqusErrorCode, end.program);
         error.reason =
             end.signal != 0
-                ? String::Format(KTools::Translate("the results script %s was ended by signal %d"), script, end.signal)
+                ? String::Format(KTools::Translate("the results script %s was %s"), script,
+                                 KTools::KilledBySignalText(end.signal).c_str())
                 : String::Format(KTools::Translate("the results script %s ended with exit status %d"), script,
                                  end.exitStatus);
         if (!errorText.IsEmpty()) error.reason += ":\n" + errorText;

@@ -429,7 +429,7 @@ TEST_F(AbaqusWrapperRun, KilledCodeRaises202WithTheProgram)
         EXPECT_EQ(code, 202);
         EXPECT_EQ(text, standin);
         EXPECT_STREQ(KCore::ExceptionMessage(code, text.c_str()).CStr(), "Error running ABAQUS");
-        EXPECT_EQ(log.Count("Program " + standin + " was ended by signal " + signal), 1) << log.Text();
+        EXPECT_EQ(log.Count("Program " + standin + " was killed by signal " + signal), 1) << log.Text();
         EXPECT_EQ(log.Count("ABAQUS .dat file not created; check cmd/terminal for errors"), 0);
         EXPECT_FALSE(fs::exists(dir_ / "c b/beam.dat"));
         EXPECT_EQ(fs::current_path(), dir_);

@@ -175,8 +175,8 @@ TEST_F(AnsysWrapperRun, KilledOrFailedWithoutListingRaises201WithTheProgram)
         std::string logged;
     };
     const Case cases[] = {
-        {"killed", standin, "9", "Program " + standin + " was ended by signal 9"},
-        {"crashed", standin, "11", "Program " + standin + " was ended by signal 11"},
+        {"killed", standin, "9", "Program " + standin + " was killed by signal 9 (SIGKILL); the system's out-of-memory killer is its most common sender"},
+        {"crashed", standin, "11", "Program " + standin + " was killed by signal 11 (SIGSEGV)"},
         {"failure status, no listing", KelTest::FindOnPath("false"), nullptr, " ended with exit status 1"},
     };
     for (const Case& c : cases) {

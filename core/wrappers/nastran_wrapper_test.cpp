@@ -271,8 +271,8 @@ TEST_F(NastranWrapperRun, KilledOrFailedWithoutLogRaises203WithTheProgram)
         std::string logged;
     };
     const Case cases[] = {
-        {"killed", standin, "9", "Program " + standin + " was ended by signal 9"},
-        {"terminated", standin, "15", "Program " + standin + " was ended by signal 15"},
+        {"killed", standin, "9", "Program " + standin + " was killed by signal 9 (SIGKILL); the system's out-of-memory killer is its most common sender"},
+        {"terminated", standin, "15", "Program " + standin + " was killed by signal 15 (SIGTERM)"},
         {"failure status, no log", KelTest::FindOnPath("false"), nullptr, " ended with exit status 1"},
     };
     for (const Case& c : cases) {
@@ -329,6 +329,52 @@ TEST_F(NastranWrapperRun, ARerunThatDoesNotFinishLeavesTheLastGoodRunsFiles)
 
         ASSERT_NE(Run("n b/run.bdf"), nullptr);
         EXPECT_NE(ReadAll(job / "run.bdf"), good[1]);
+        for (const auto& entry : fs::directory_iterator(job))
+            EXPECT_EQ(entry.path().string().find(".kel-prev"), std::string::npos) << entry.path();
+    }
+}
+
+// A run killed where nothing could put its files back (SIGKILL, a lost machine) leaves its own
+// database and deck, no results, and the last good ones only as asides (".kel-prev") and
+// ".old". A rerun that fails as well puts those back, never writes over them, and names exactly
+// the files it put back; a rerun that runs replaces them and leaves nothing aside.
+TEST_F(NastranWrapperRun, ARerunAfterARunKilledUnawaresKeepsItsAsidesAsTheLastGoodCase)
+{
+    const fs::path job = dir_ / "n b";
+    const char* const files[] = {"run.fdb", "run.bdf", "run.pch"};
+    for (const bool rerunFails : {true, false}) {
+        SCOPED_TRACE(rerunFails ? "the rerun fails" : "the rerun runs");
+        ASSERT_NE(Run("n b/run.bdf"), nullptr);
+        std::vector<std::string> good;
+        for (const char* f : files) good.push_back(ReadAll(job / f));
+        // The folder as the killed run left it.
+        fs::create_hard_link(job / "run.fdb", job / "run.fdb.kel-prev");
+        fs::copy_file(job / "run.bdf", job / "run.bdf.kel-prev");
+        fs::rename(job / "run.pch", job / "run.pch.old");
+        fs::remove(job / "run.fdb");
+        std::ofstream(job / "run.fdb") << "the killed run's database\n";
+        std::ofstream(job / "run.bdf", std::ios::trunc) << "the killed run's deck\n";
+
+        KTools::FemModel::Node& moved = model_.nodes.Begin().Value();
+        moved.position.x += 0.125;
+        KelTest::LogCapture log;
+        if (rerunFails) {
+            EnvVar fault("KEL_STANDIN_FAIL", "2");
+            EXPECT_THROW(Run("n b/run.bdf"), KCore::ExceptionBase);
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadAll(job / files[i]), good[i]) << files[i];
+            const std::string text = log.Text();
+            const std::string d = "n b/";  // the names as the run was given them
+            EXPECT_NE(text.find("The run did not finish; the last good run's files are back (" + d + "run.fdb, " + d +
+                                "run.bdf, " + d + "run.pch)\n"),
+                      std::string::npos)
+                << text;
+        } else {
+            ASSERT_NE(Run("n b/run.bdf"), nullptr);
+            EXPECT_NE(ReadAll(job / "run.bdf"), good[1]);
+            EXPECT_NE(ReadAll(job / "run.fdb").find("STATICMETA"), std::string::npos);
+            EXPECT_EQ(log.Count("The run did not finish"), 0) << log.Text();
+        }
+        EXPECT_EQ(log.Count("An earlier run of n b/run.fdb did not finish"), 1) << log.Text();
         for (const auto& entry : fs::directory_iterator(job))
             EXPECT_EQ(entry.path().string().find(".kel-prev"), std::string::npos) << entry.path();
     }

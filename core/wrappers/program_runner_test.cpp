@@ -153,8 +153,8 @@ TEST_F(RunnerTest, ProgramsFoundOnPathAndHowTheyEndedAreReportedNotFailed)
     };
     const Case cases[] = {
         {"KEL_ARGV_DUMP_EXIT", "3", 3, 0, "Program " + dump + " ended with exit status 3"},
-        {"KEL_ARGV_DUMP_SIGNAL", "15", 0, 15, "Program " + dump + " was ended by signal 15"},
-        {"KEL_ARGV_DUMP_SIGNAL", "9", 0, 9, "Program " + dump + " was ended by signal 9"},
+        {"KEL_ARGV_DUMP_SIGNAL", "15", 0, 15, "Program " + dump + " was killed by signal 15 (SIGTERM)"},
+        {"KEL_ARGV_DUMP_SIGNAL", "9", 0, 9, "Program " + dump + " was killed by signal 9 (SIGKILL); the system's out-of-memory killer is its most common sender"},
     };
     for (const Case& c : cases) {
         setenv(c.variable, c.value, 1);

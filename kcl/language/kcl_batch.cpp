@@ -10,6 +10,7 @@
 #include "kcl/language/kcl_support.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
+#include "ktools/io/stop_signals.hpp"
 
 namespace {
 
@@ -71,6 +72,9 @@ private:
 int KclPlayBatch(KCore::KELCore& core, KTools::Dict<KTools::String, std::unique_ptr<KclCommand>>& commands,
                  const KTools::String& fileName)
 {
+    // SIGINT, SIGTERM and SIGHUP are caught for the whole playback: the command that runs ends
+    // the analysis code and puts the last good files back, then the playback ends with 128 + n.
+    const KTools::StopSignalScope stopSignals(false);
     std::ofstream log(kKclBatchLogName, std::ios::out | std::ios::trunc);
     const WarningsInto warnings(log);
     SetLogs(commands, &log);
@@ -84,6 +88,7 @@ int KclPlayBatch(KCore::KELCore& core, KTools::Dict<KTools::String, std::unique_
     std::unique_ptr<KclPlayback>& holder = GetPlaybackHolder();
     holder = std::make_unique<KclPlayback>(&commands, &log, &core);
     const bool played = holder->Run(input, fileName);
+    holder->StopAtSignal(nullptr);
     holder.reset();
     SetLogs(commands, nullptr);
     if (!played) return 5;

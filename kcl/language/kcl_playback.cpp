@@ -22,6 +22,7 @@
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "ktools/io/stop_signals.hpp"
 #include "records/base/section_text.hpp"
 
 namespace {
@@ -140,6 +141,7 @@ bool KclPlayback::ExecuteCommand(KclStatement& statement)
         Stop(command, 3, ErrorLinesOf(error));
     }
 
+    StopAtSignal(command);
     int status = 0;
     KTools::List<KTools::String> lines;
     try {
@@ -176,10 +178,24 @@ bool KclPlayback::ExecuteCommand(KclStatement& statement)
         status = 5;
         lines = ErrorLines("Error: ", "unknown exception");
     }
+    // A stop signal ends the playback with its own status once the command has put its files
+    // right, whatever else the command's end was.
+    StopAtSignal(command);
     if (status != 0) Stop(command, status, lines);
     if (LogOpen()) *log << '\n';
     command->Reset();
     return true;
+}
+
+void KclPlayback::StopAtSignal(KclCommand* command)
+{
+    const int stop = KTools::StopSignalCaught();
+    if (stop == 0) return;
+    KTools::Logger::Instance().Error("The playback was stopped: the program received %s",
+                                     KTools::SignalText(stop).c_str());
+    Stop(command, 128 + stop,
+         ErrorLines("Error: ", KTools::String::Format("The program received %s: the playback was stopped",
+                                                      KTools::SignalText(stop).c_str())));
 }
 
 KTools::List<KTools::String> KclPlayback::ErrorLinesOf(const InvalidParameter& error)

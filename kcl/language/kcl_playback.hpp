@@ -81,6 +81,9 @@ public:
     /// handler: the process ends with `status` in a batch run; a playback inside the running
     /// program stops with KclPlaybackStopped. Does not return.
     [[noreturn]] void Abort(int status, const KTools::List<KTools::String>& lines);
+    /// Once a stop signal was caught (KTools::StopSignalCaught): the box naming it and the end
+    /// with status 128 + the signal's number; else nothing.
+    void StopAtSignal(KclCommand* command);
     /// Logs at ERROR "Playback error in %s, line %d" with the innermost file and `line`, or
     /// without one the first line of its statement; nothing while no file plays.
     void LogPlace(int line = 0) const;

@@ -9,6 +9,7 @@
 #include "kcl/language/kcl_command.hpp"
 #include "kcl/language/kcl_playback.hpp"
 #include "ktools/base/except.hpp"
+#include "ktools/io/run_lock.hpp"
 
 namespace {
 
@@ -36,6 +37,7 @@ void KclEndProcess(int status)
     std::cerr.flush();
     std::clog.flush();
     std::fflush(nullptr);
+    KTools::ReleaseRunLocks();
     std::_Exit(status);
 }
 

@@ -17,6 +17,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "ktools/io/stop_signals.hpp"
+
 extern char** environ;
 
 namespace KTools {
@@ -172,13 +174,15 @@ namespace {
 
 CancelPoll gCancelPoll = nullptr;
 
-// Waits up to `ms` milliseconds (-1: without end) for the child to end: on its process file
-// descriptor when the system gives one, else by sleeping a short slice.
+// Waits up to `ms` milliseconds (-1: without end) for the child to end or a stop signal to
+// come: on its process file descriptor and the signals' wake-up pipe when the system gives them,
+// else by sleeping a short slice.
 void AwaitChild(int pidfd, int ms)
 {
+    const int wake = StopSignalWakeFd();
     if (pidfd >= 0) {
-        pollfd entry{pidfd, POLLIN, 0};
-        (void)::poll(&entry, 1, ms);  // an interrupted wait is a wake-up like any other
+        pollfd entries[2] = {{pidfd, POLLIN, 0}, {wake, POLLIN, 0}};
+        (void)::poll(entries, wake >= 0 ? 2 : 1, ms);  // an interrupted wait is a wake-up like any other
     } else {
         (void)::poll(nullptr, 0, ms < 0 || ms > 20 ? 20 : ms);
     }
@@ -231,7 +235,7 @@ CancelPollScope::CancelPollScope(CancelPoll poll) : previous_(gCancelPoll) { gCa
 
 CancelPollScope::~CancelPollScope() { gCancelPoll = previous_; }
 
-bool CancelRequested() { return gCancelPoll != nullptr && gCancelPoll(); }
+bool CancelRequested() { return StopSignalCaught() != 0 || (gCancelPoll != nullptr && gCancelPoll()); }
 
 ChildOutcome RunChild(const std::vector<std::string>& args, const std::string& outputFile, std::string* errorText)
 {
@@ -252,7 +256,12 @@ ChildOutcome RunChild(const std::vector<std::string>& args, const std::string& o
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
 
-    const CancelPoll poll = gCancelPoll;
+    // The stop signals are caught while the program runs, so that they end its group too.
+    const StopSignalScope stopSignals;
+    if (CancelRequested()) {
+        outcome.cancelled = true;  // nothing new starts once the user or a signal asked for the stop
+        return outcome;
+    }
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) {
         outcome.error = "cannot prepare the child";
@@ -264,10 +273,10 @@ ChildOutcome RunChild(const std::vector<std::string>& args, const std::string& o
         outcome.error = "cannot prepare the child";
         return outcome;
     }
-    if (poll != nullptr) {
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-        posix_spawnattr_setpgroup(&attributes, 0);
-    }
+    // A group of its own: a terminal's interrupt reaches this process only, which ends the
+    // whole group, whatever the program started in turn, and puts its files right.
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     if (!outputFile.empty())
         posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     // The child's standard error into a file that is gone once closed.
@@ -295,17 +304,17 @@ ChildOutcome RunChild(const std::vector<std::string>& args, const std::string& o
     bool lost = false;
     bool ended = Reaped(pid, status, lost);
     while (!ended) {
-        if (poll != nullptr && poll()) {
+        if (CancelRequested()) {
             outcome.cancelled = true;
             EndGroup(pid, pidfd, status, lost);
             break;
         }
-        AwaitChild(pidfd, poll != nullptr ? 100 : -1);
+        AwaitChild(pidfd, gCancelPoll != nullptr || StopSignalWakeFd() < 0 ? 100 : -1);
         ended = Reaped(pid, status, lost);
     }
     // A stop asked for while the program was ending is still the user's stop: the caller must
     // not go on with what the program left.
-    if (!outcome.cancelled && poll != nullptr && poll()) outcome.cancelled = true;
+    if (!outcome.cancelled && CancelRequested()) outcome.cancelled = true;
     if (pidfd >= 0) ::close(pidfd);
     if (lost) return outcome;
     if (WIFEXITED(status)) {

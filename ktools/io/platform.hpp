@@ -86,10 +86,7 @@ struct ChildOutcome {
 /// user wants the work stopped. It runs on the waiting thread and must not throw.
 using CancelPoll = bool (*)();
 
-/// Installs `poll` for the scope (the one before it comes back at the end). While one is
-/// installed, RunChild starts the program in a process group of its own, so that the user's
-/// interrupt reaches only the installer, which decides; without one the program shares the
-/// caller's group and a terminal's interrupt reaches both, as always.
+/// Installs `poll` for the scope (the one before it comes back at the end).
 class CancelPollScope {
 public:
     explicit CancelPollScope(CancelPoll poll);
@@ -101,8 +98,9 @@ private:
     CancelPoll previous_;
 };
 
-/// Asks the installed cancel poll; false without one. For the long computations that report
-/// their stages: a true answer is the user's stop.
+/// True once a stop signal was caught (StopSignalScope), else the installed cancel poll's answer;
+/// false without either. For the long computations that report their stages: a true answer is
+/// the user's stop.
 bool CancelRequested();
 
 /// The user's stop of a long piece of work, thrown where the work found CancelRequested true
@@ -134,10 +132,12 @@ private:
 /// and waits for it without a time-out. Standard input and the environment are inherited;
 /// standard output goes to `outputFile` (created or emptied) when that is not empty. Standard
 /// error is inherited, or with `errorText` collected (through a file of no name, so a long text
-/// cannot block the child) and handed back there. With a cancel poll installed, a poll that
-/// answers true while the program runs ends the program's whole process group (SIGTERM,
-/// SIGKILL two seconds later for what is left) and answers `cancelled`; so does a true answer
-/// once more after the program ended by itself.
+/// cannot block the child) and handed back there. The program runs in a process group of its
+/// own, with the stop signals caught (StopSignalScope): when CancelRequested answers true while
+/// it runs (the cancel poll, asked about ten times a second, or a stop signal, at once) the
+/// program's whole group is ended (SIGTERM, SIGKILL two seconds later for what is left) and the
+/// answer is `cancelled`; so it is for a true answer once more after the program ended by
+/// itself, and, with nothing started, for a stop asked for before.
 ChildOutcome RunChild(const std::vector<std::string>& args, const std::string& outputFile,
                       std::string* errorText = nullptr);
 

@@ -4,6 +4,7 @@
 
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
+#include "ktools/io/platform.hpp"
 #include "msh3d/intersect/template_insert.hpp"
 #include "msh3d/region/front_desc.hpp"
 #include "msh3d/region/notch_template3d.hpp"
@@ -73,6 +74,8 @@ bool TemplateInsert::FitAndInsert(Template3D& t, const TemplateParams& params, K
         t.Build(faceTree, curveTree);  // retries once with simplified intersection itself
     } catch (const Template3D::SurfaceNormalError&) {
         throw TemplateSurfaceError();
+    } catch (const KTools::WorkCancelled&) {
+        throw;  // the user's stop is no failure of the build
     } catch (...) {
         // Any other failure of the build ends this template's insertion; its cause goes to the log.
         KTools::Logger::Instance().Warning("%s", KTools::CaughtText().CStr());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ktools/io/platform.hpp"
 #include "msh3d/region/template3d.hpp"
 
 namespace Msh3D {
@@ -281,6 +282,9 @@ void Template3D::CrackFaceMarks(int k, bool flat, bool cap)
 
 Vec3D Template3D::Project(KTools::GeoSearchTree* tree, const Vec3D& p) const
 {
+    // The projections are most of a template's build, which takes seconds: the user's stop
+    // ends it at the next one.
+    if (KTools::CancelRequested()) throw KTools::WorkCancelled();
     if (tree == nullptr || tree->Root() == nullptr) return p;
     const int saved = tree->optionWord;
     tree->optionWord |= 0x4000;

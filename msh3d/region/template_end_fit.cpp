@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ktools/io/logger.hpp"
+#include "ktools/io/platform.hpp"
 #include "msh3d/region/notch_template3d.hpp"
 #include "msh3d/region/template3d.hpp"
 
@@ -21,6 +22,9 @@ constexpr double kPi = 3.14159265358979323846;
 // the point itself, without normals, when the tree is missing or finds nothing.
 Vec3D ClosestOnSurface(KTools::GeoSearchTree* tree, const Vec3D& p, KTools::List<Vec3D>& normals)
 {
+    // The fit of an end section searches the surface many times: the user's stop ends it at the
+    // next search.
+    if (KTools::CancelRequested()) throw KTools::WorkCancelled();
     normals.Clear();
     if (tree == nullptr || tree->Root() == nullptr) return p;
     const int saved = tree->optionWord;

@@ -11,6 +11,7 @@
 #include "ktools/io/logger.hpp"
 #include "msh3d/remesh/rmsh_region.hpp"
 #include "msh3d/volume/volume_mesh.hpp"
+#include "ktools/io/platform.hpp"
 
 namespace Msh3D {
 
@@ -400,6 +401,8 @@ void CrackRegion3D::MeshRegion(Flaw& flaw, int inclusionMaterial)
         remesh.MeshSurfaces(flaw.notch != 0);
     } catch (const std::bad_alloc&) {
         throw;  // running out of memory is no meshing failure
+    } catch (const KTools::WorkCancelled&) {
+        throw;  // nor is the user's stop
     } catch (...) {
         // The error names no cause: the log keeps what the surface mesher threw.
         KTools::Logger::Instance().Warning("%s", KTools::CaughtText().CStr());
@@ -414,6 +417,8 @@ void CrackRegion3D::MeshRegion(Flaw& flaw, int inclusionMaterial)
         throw Max3DRestartError();
     } catch (const std::bad_alloc&) {
         throw;
+    } catch (const KTools::WorkCancelled&) {
+        throw;  // the user's stop is no meshing failure
     } catch (...) {
         KTools::Logger::Instance().Warning("%s", VolumeFailureText().c_str());
         throw VolumeMeshError();

@@ -12,6 +12,7 @@
 #include "msh3d/remesh/rmsh_region.hpp"
 #include "msh3d/region/solid_model.hpp"
 #include "msh3d/surface/surface_mesher.hpp"
+#include "ktools/io/platform.hpp"
 
 namespace Msh3D {
 
@@ -236,6 +237,8 @@ void RmshRegion3D::MeshFace(int meshFaceId, Dict<int, Vec3D>& nodes, Dict<int, U
     List<BaseSurfaceMesher::Element> triangles;
     try {
         mesher.DoIt(outNodes, triangles);
+    } catch (const KTools::WorkCancelled&) {
+        throw;  // the user's stop is no meshing failure
     } catch (...) {
         KTools::Logger::Instance().Warning("%s", KTools::CaughtText().CStr());
         throw SurfMeshError("surface meshing error");

@@ -8,6 +8,7 @@
 
 #include "mesh_common/message_streams.hpp"
 #include "mesh_common/debug_log_file.hpp"
+#include "ktools/io/platform.hpp"
 
 namespace Msh3D {
 
@@ -196,7 +197,10 @@ bool BaseSurfaceMesher::RunFrontLoop(const KTools::Dict<int, MeshNode>& givenNod
     usedEdges_.Clear();
     int lastRetried = -1;
 
+    // Each step of the front projects onto the surface, a long while in all: the user's stop
+    // ends the front at the next step (KTools::WorkCancelled).
     while (edgeQueue_.Count() > 0) {
+        if (KTools::CancelRequested()) throw KTools::WorkCancelled();
         const int eId = TopEdge();
         if (eId == lastRetried && EdgeRef(eId).retries >= kMaxRetries) return false;
         {

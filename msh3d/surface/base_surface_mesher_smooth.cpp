@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "msh3d/surface/base_surface_mesher.hpp"
+#include "ktools/io/platform.hpp"
 
 namespace Msh3D {
 
@@ -129,6 +130,8 @@ void BaseSurfaceMesher::Smooth()
             if (id < 0) continue;
             MeshNode& node = *nodes_.Find(id);
             if (node.fixed) continue;
+            // Each move projects onto the surface: the user's stop ends the sweep at the next.
+            if (KTools::CancelRequested()) throw KTools::WorkCancelled();
             Vec3D mean;
             for (const int nb : it.Value()) mean += NodePosition(nb);
             mean = mean * (1.0 / it.Value().Count());

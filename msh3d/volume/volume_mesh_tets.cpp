@@ -4,6 +4,7 @@
 
 #include "msh3d/volume/kernel_finder.hpp"
 #include "msh3d/volume/volume_mesh.hpp"
+#include "ktools/io/platform.hpp"
 
 namespace Msh3D {
 
@@ -318,7 +319,10 @@ void VolumeMesh::MeshTetrahedra()
         Face& f = it.Value();
         f.queueHandle = faceQueue.PushWithHandle(&f);
     }
+    // The user's stop reaches a long front within a moment (KTools::WorkCancelled).
+    KTools::CancelCounter cancel;
     while (KTools::Heap<const Face*>::Entry* top = faceQueue.Pop()) {
+        cancel.Count();
         // A front that keeps growing (a surface that does not enclose a cavity) is stopped at
         // the element limit instead of running on.
         if (tetrahedra.Count() > maxGeneratedElems) throw MaxGeneratedElementsError();

@@ -9,6 +9,7 @@
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "ktools/io/platform.hpp"
 
 namespace Msh3D {
 
@@ -504,6 +505,8 @@ void VolumeSmooth::SmoothNodes()
             if (q != nullptr && *q < kPoorQuality) poor = true;
         }
         if (!poor) continue;
+        // The optimisations of the poor nodes are the long part: the user's stop ends the pass.
+        if (KTools::CancelRequested()) throw KTools::WorkCancelled();
         LocalProblem problem;
         for (const KTools::UPair<int>& use : it.Value()) {
             const std::array<int, 4>* nodes = Element(use.first);
@@ -548,6 +551,7 @@ void VolumeSmooth::RemoveEdges(std::int32_t& nextElemId)
             r.Append(e->d);
         }
         if (missing || !(qOld < kPoorQuality)) continue;
+        if (KTools::CancelRequested()) throw KTools::WorkCancelled();  // the user's stop, as in SmoothNodes
         TryEdgeRemoval(it.Key().a, it.Key().b, elements, r, qOld, nextElemId);
     }
 }
@@ -654,6 +658,7 @@ void VolumeSmooth::FlipFaces(std::int32_t& nextElemId)
         const int positive = (Orientation(pu, pw, n1, n2) > 0.0) + (Orientation(pu, pw, n2, n3) > 0.0) +
                              (Orientation(pu, pw, n3, n1) > 0.0);
         if (positive < 2) continue;
+        if (KTools::CancelRequested()) throw KTools::WorkCancelled();  // the user's stop, as in SmoothNodes
         const std::array<int, 4> candidates[3] = {{u, w, f.b, f.a}, {u, w, f.c, f.b}, {u, w, f.a, f.c}};
         double q[3];
         for (int k = 0; k < 3; ++k) q[k] = QualityOf(candidates[k]);

@@ -14,6 +14,7 @@
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/settings.hpp"
+#include "ktools/io/stop_signals.hpp"
 #include "python/pykel/keyword_binding.hpp"
 
 using KTools::List;
@@ -41,6 +42,31 @@ std::mutex gLoggedWarningsLock;
 // Python's logger "PyKEL" while a command runs and that logger takes INFO records; else null.
 PyObject* gProgressLogger = nullptr;
 
+// The interrupt Python raised from its signal handlers (or a callback into Python raised) during
+// the current command, kept aside until the command has ended (the core goes on unwinding
+// without a Python error pending).
+struct Interrupt {
+    PyObject* type = nullptr;
+    PyObject* value = nullptr;
+    PyObject* traceback = nullptr;
+};
+Interrupt* gInterrupt = nullptr;
+
+// The pending Python error of a callback the core made, taken as the command's interrupt: the
+// first one is kept, a later one dropped; without a command it is reported as unraisable.
+void KeepCallbackError()
+{
+    if (gInterrupt == nullptr) {
+        PyErr_WriteUnraisable(nullptr);
+        return;
+    }
+    if (gInterrupt->type != nullptr) {
+        PyErr_Clear();
+        return;
+    }
+    PyErr_Fetch(&gInterrupt->type, &gInterrupt->value, &gInterrupt->traceback);
+}
+
 // The logger's records for Python: warnings and errors are kept until the command ends and
 // then become Python warnings; the other lines are the command's progress, passed on at once
 // to the logging module when a script asked for them there.
@@ -55,13 +81,16 @@ public:
             gLoggedWarnings.Append(record.message);
             return;
         }
-        // Only the thread that holds the interpreter may call into it.
+        // Only the thread that holds the interpreter may call into it; once the command is
+        // being stopped, nothing more is passed on.
         if (gProgressLogger == nullptr || record.level == KTools::kLogDebug || PyGILState_Check() == 0) return;
+        if (gInterrupt != nullptr && gInterrupt->type != nullptr) return;
         PyObject* text = PyUnicode_DecodeUTF8(record.message.CStr(), record.message.Length(), "replace");
         PyObject* done = text != nullptr ? PyObject_CallMethod(gProgressLogger, "info", "sO", "%s", text) : nullptr;
-        // The core cannot take a Python error in the middle of its work: it is reported as
-        // Python reports the errors of a callback it cannot raise.
-        if (done == nullptr) PyErr_WriteUnraisable(gProgressLogger);
+        // The core cannot take a Python error in the middle of its work: the error (Ctrl-C
+        // raised inside the script's handler, or the handler's own) is kept as the command's
+        // interrupt, which the next cancel poll answers and the command ends with.
+        if (done == nullptr) KeepCallbackError();
         Py_XDECREF(done);
         Py_XDECREF(text);
     }
@@ -105,21 +134,14 @@ PyObject* ProgressLogger()
 
 // ----- The user's interrupt while a command runs -----
 
-// The interrupt Python raised from its signal handlers during the current command, kept aside
-// until the command has ended (the core goes on unwinding without a Python error pending).
-struct Interrupt {
-    PyObject* type = nullptr;
-    PyObject* value = nullptr;
-    PyObject* traceback = nullptr;
-};
-Interrupt* gInterrupt = nullptr;
-
 // The cancel poll of the runs of outside programs: Python's signal handlers run, and the
 // exception one raises (KeyboardInterrupt for Ctrl-C) stops the command.
 bool PollInterrupt()
 {
     if (gInterrupt == nullptr) return false;
     if (gInterrupt->type != nullptr) return true;
+    // Only the thread that holds the interpreter may run its handlers.
+    if (PyGILState_Check() == 0) return false;
     // A pending error (a hook's) is the command's own; the handlers wait for the next poll.
     if (PyErr_Occurred() != nullptr) return false;
     if (PyErr_CheckSignals() == 0) return false;
@@ -152,6 +174,9 @@ public:
     CommandWatch(const CommandWatch&) = delete;
     CommandWatch& operator=(const CommandWatch&) = delete;
 
+    /// Whether an interrupt was kept: the command's own end (its cancel's error) is not reported.
+    bool Interrupted() const { return interrupt_.type != nullptr; }
+
     /// True when the user interrupted the command; the interrupt is then the pending error.
     bool RaiseInterrupt()
     {
@@ -163,6 +188,10 @@ public:
     }
 
 private:
+    // SIGTERM and SIGHUP (and SIGINT where the script gave it the default action) are caught
+    // while the command runs: it ends the analysis code and puts the files right, and the
+    // process then ends by the signal when the scope goes.
+    KTools::StopSignalScope stopSignals_;
     Interrupt interrupt_;
     Interrupt* previous_;
     PyObject* previousLogger_;
@@ -337,6 +366,14 @@ bool AddErrorClasses(PyObject* module)
 
 void SetErrorFromCaught(const char* where)
 {
+    // A cancel is the stop asked for (the user's interrupt, a stop signal), no error to log.
+    try {
+        throw;
+    } catch (const KCore::KELCore::CancelException&) {
+        PyErr_SetNone(PyExc_KeyboardInterrupt);
+        return;
+    } catch (...) {
+    }
     KTools::LogCaughtException(where);
     try {
         throw;
@@ -345,9 +382,6 @@ void SetErrorFromCaught(const char* where)
     } catch (const KTools::ExceptBase& e) {
         const int code = e.Code();
         SetModuleError(ExceptionMessageOf(e), &code, &e.Message());
-    } catch (const KCore::KELCore::CancelException&) {
-        // Nothing but the user's interrupt cancels a command of a script.
-        PyErr_SetNone(PyExc_KeyboardInterrupt);
     } catch (const std::exception& e) {
         SetRuntimeError(e.what());
     } catch (...) {
@@ -399,7 +433,9 @@ PyObject* RunCommand(KELAppObject* self, const char* name, PyObject* args, PyObj
                                               : String::Format("Parameter Error: status %d", stopped.status));
             ok = false;
         } catch (...) {
-            SetErrorFromCaught(name);
+            // After the user's interrupt, what the command ended with is its cancel, whatever
+            // error it took (a cancelled insertion ends as a failed one): not logged, not raised.
+            if (!watch.Interrupted()) SetErrorFromCaught(name);
             ok = false;
         }
         // A Python error left by a hook the command ran is the call's error.

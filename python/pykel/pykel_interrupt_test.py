@@ -1,6 +1,8 @@
 """Ctrl-C in a script: a SIGINT sent to the python3 that runs a script raises KeyboardInterrupt
-at once between commands, and within a second while a command waits for the analysis code,
-whose process (and the processes it started) are ended; the model the core held is still
+at once between commands, within a second while a command waits for the analysis code, whose
+process (and the processes it started) are ended, and within a second in the middle of a flaw's
+insertion (seconds of meshing), also when the script passes the progress lines to a logging
+handler (the interrupt then comes inside the handler's call); the model the core held is still
 there afterwards. The analysis code is a stand-in that starts a child and sleeps, named by the
 command of the analysis, in an empty home folder."""
 import os
@@ -41,6 +43,21 @@ kel.SaveMeshModel(file_name="after.inp", model_type="ABAQUS")
 print("saved", os.path.getsize("after.inp") > 0, flush=True)
 """
 
+# The roads' crack in the demo block: seconds of meshing; the interrupt comes half a second in.
+DURING_AN_INSERTION = """
+kel.OpenMeshModel(model_type="ABAQUS", file_name="block.inp")
+print("waiting", flush=True)
+try:
+    kel.InsertParamFlaw(flaw_type="CRACK", crack_type="ELLIPSE", flaw_params=[2.5, 1.5], temp_radius=0.3,
+                        num_circ=6, max_aspect_ratio=1, translation=[0, 10, 0])
+    print("inserted before the interrupt", flush=True)
+except KeyboardInterrupt:
+    print("caught", time.time(), flush=True)
+# The uncracked model is still the one held.
+kel.SaveMeshModel(file_name="after.inp", model_type="ABAQUS")
+print("saved", os.path.getsize("after.inp") > 0, flush=True)
+"""
+
 BETWEEN_COMMANDS = """
 print("waiting", flush=True)
 try:
@@ -62,9 +79,15 @@ def alive(pid):
         return False
 
 
-@pytest.mark.parametrize("body,solve", [(DURING_A_SOLVE, True), (BETWEEN_COMMANDS, False)],
-                         ids=["during a solve", "between commands"])
-def test_ctrl_c_stops_the_script_within_a_second(tmp_path, body, solve):
+LOGGING = 'import logging\nlogging.basicConfig(level=logging.INFO, format="%(message)s")\n'
+
+
+@pytest.mark.parametrize("body,solve,pause",
+                         [(DURING_A_SOLVE, True, 0.5), (BETWEEN_COMMANDS, False, 0.3),
+                          (DURING_AN_INSERTION, False, 0.5), (LOGGING + DURING_AN_INSERTION, False, 0.5)],
+                         ids=["during a solve", "between commands", "during an insertion",
+                              "during an insertion, progress logged"])
+def test_ctrl_c_stops_the_script_within_a_second(tmp_path, body, solve, pause):
     home = tmp_path / "home"
     home.mkdir()
     standin = tmp_path / "abaqus"
@@ -88,9 +111,7 @@ def test_ctrl_c_stops_the_script_within_a_second(tmp_path, body, solve):
             while not pids.exists() and time.time() < deadline and run.poll() is None:
                 time.sleep(0.05)
             assert pids.exists(), run.stderr.read() if run.poll() is not None else "no analysis started"
-            time.sleep(0.5)
-        else:
-            time.sleep(0.3)
+        time.sleep(pause)
         sent = time.time()
         run.send_signal(signal.SIGINT)
         out, err = run.communicate(timeout=30)
@@ -103,6 +124,8 @@ def test_ctrl_c_stops_the_script_within_a_second(tmp_path, body, solve):
     assert lines[0].split()[0] == "caught", (out, err)
     assert float(lines[0].split()[1]) - sent < 1.0, (out, err)
     assert lines[1] == "saved True", (out, err)
+    # The interrupt is the command's end, not an error of its own reported beside it.
+    assert "Exception ignored" not in err and ": error " not in err, err
     if solve:
         code, child = (int(p) for p in pids.read_text().split())
         # The analysis code and the process it started are gone (a moment for the child's reaping).

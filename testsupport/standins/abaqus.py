@@ -135,6 +135,8 @@ def solve_once(job, filtered, loop_threads):
     errors = ccx_errors(output)
     if status is None:
         errors.append("ccx did not finish within %d s" % sc.CHILD_TIME_LIMIT)
+    elif status < 0 and not errors:
+        errors.append(sc.killed_by_signal_text("ccx", -status))
     elif status != 0 and not errors:
         errors.append("ccx ended with status %d" % status)
     if status == 0 and not errors and "Job finished" not in output:

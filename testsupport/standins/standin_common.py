@@ -45,6 +45,19 @@ def end_by_signal_if_requested():
     os.kill(os.getpid(), signal.SIGKILL)
 
 
+def killed_by_signal_text(program, number):
+    """How a child that signal `number` ended is reported: the signal by number and name, and for
+    SIGKILL its most common sender."""
+    try:
+        name = " (%s)" % signal.Signals(number).name
+    except ValueError:
+        name = ""
+    text = "%s was killed by signal %d%s" % (program, number, name)
+    if number == signal.SIGKILL:
+        text += "; the system's out-of-memory killer is its most common sender"
+    return text
+
+
 SLEEPING_PID_FILE = "standin_sleeping.pid"
 
 

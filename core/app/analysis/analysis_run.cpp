@@ -197,6 +197,7 @@ void KELCore::RunAnalysis(int modelType, const String& fileName, AnalysisOptions
 
     std::unique_ptr<AnalysisOptions> copy = options->Clone();
     int flags = modelState;
+    const CodeWrapper::RunScope runScope(*wrapper);
     std::unique_ptr<FemResults> fresh = wrapper->RunAnalysis(fileName, globalName, copy.get(), false, -1, String(),
                                                              String(), model.get(), &flags, this, kCommandRunKind);
     modelState = flags;
@@ -209,6 +210,8 @@ void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, c
 {
     ScopedTimer timer("Save .fdb file");
     KTools::Logger::Instance().Info("SaveFdbModel (%s)", fileName.CStr());
+    // A database another process runs or writes is not written over under it.
+    if (!fileName.IsEmpty()) HoldRunLock(fileName);
     if (recordingOn) {
         recorder.BeginCommand("SaveFdbModel");
         recorder.AddFileArg("file_name", fileName);

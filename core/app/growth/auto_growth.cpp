@@ -181,6 +181,7 @@ int KELCore::AutoGrowthLoop(const String& fileName, const String& modelFileName,
         }
         if (growthStatus) growthStatus->Step(step, 1);
         int flags = modelState;
+        const CodeWrapper::RunScope runScope(wrapper);
         std::unique_ptr<KTools::FemResults> fresh = wrapper.RunAnalysis(
             fileName, modelFileName, &options, true, step, tag, previousTag, model.get(), &flags, this, runKind);
         modelState = flags;

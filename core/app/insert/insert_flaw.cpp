@@ -248,6 +248,8 @@ bool MeshOutsideVolume(KELCore& core, const FlawGeometry& flaw, const Msh3D::Mes
                           : ReadAnsysModel(*volume, volumeFile, kAnsysReadMeshOnly, 0, false);
         } catch (const std::bad_alloc&) {
             throw;
+        } catch (const KCore::KELCore::CancelException&) {
+            throw;  // the user's stop ends the insertion as a cancel
         } catch (...) {
             read = false;
         }

@@ -1,0 +1,250 @@
+#include "ktools/io/run_lock.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <signal.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "ktools/io/logger.hpp"
+
+namespace KTools {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a lock file says of its holder.
+struct Holder {
+    long pid = 0;
+    std::string host;
+    std::string start;    // the process's start in clock ticks after boot, as /proc gives it
+    std::string started;  // the same moment for people: UTC
+};
+
+std::string HostName()
+{
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) return "unknown";
+    return name;
+}
+
+// Field 22 of /proc/PID/stat: the process's start time; "" when there is no such process.
+std::string ProcessStart(long pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!in || !std::getline(in, text)) return std::string();
+    // the command name (field 2) is in parentheses and may hold blanks: count after its end
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return std::string();
+    std::istringstream fields(text.substr(close + 1));
+    std::string field;
+    for (int i = 3; i <= 22; ++i)
+        if (!(fields >> field)) return std::string();
+    return field;
+}
+
+// The moment `ticks` (clock ticks after boot) in UTC; now when the boot time cannot be read.
+std::string UtcAt(const std::string& ticks)
+{
+    std::time_t at = std::time(nullptr);
+    std::ifstream stat("/proc/stat");
+    std::string key;
+    long long boot = 0;
+    while (stat >> key)
+        if (key == "btime" && (stat >> boot)) break;
+    const long perSecond = ::sysconf(_SC_CLK_TCK);
+    if (boot > 0 && perSecond > 0 && !ticks.empty())
+        at = static_cast<std::time_t>(boot + std::strtoll(ticks.c_str(), nullptr, 10) / perSecond);
+    std::tm utc{};
+    gmtime_r(&at, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);
+    return text;
+}
+
+Holder MakeHolder()
+{
+    Holder h;
+    h.pid = static_cast<long>(::getpid());
+    h.host = HostName();
+    h.start = ProcessStart(h.pid);
+    h.started = UtcAt(h.start);
+    return h;
+}
+
+std::vector<std::string>& HeldFiles();
+
+// This process as its lock files name it. Made once and never destroyed, as the release at the
+// process's end still reads it; a forked child is a process of its own that holds nothing.
+const Holder& ThisProcess()
+{
+    static Holder& self = *new Holder(MakeHolder());
+    if (self.pid != static_cast<long>(::getpid())) {
+        self = MakeHolder();
+        HeldFiles().clear();
+    }
+    return self;
+}
+
+std::string LockText(const Holder& h)
+{
+    return "pid=" + std::to_string(h.pid) + "\nhost=" + h.host + "\nstart=" + h.start + "\nstarted=" + h.started + "\n";
+}
+
+// The holder a lock file names; false when it cannot be read or names none (a lock being
+// written this moment, or a foreign file).
+bool ReadHolder(const std::string& file, Holder& h, std::string& text)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+        if (key == "pid") h.pid = std::strtol(value.c_str(), nullptr, 10);
+        else if (key == "host") h.host = value;
+        else if (key == "start") h.start = value;
+        else if (key == "started") h.started = value;
+    }
+    return h.pid > 0 && !h.host.empty();
+}
+
+std::string Describe(const Holder& h)
+{
+    return "process " + std::to_string(h.pid) + " on host " + h.host + ", started " + h.started;
+}
+
+bool SameProcess(const Holder& a, const Holder& b) { return a.pid == b.pid && a.host == b.host && a.start == b.start; }
+
+// True when the holder is certainly gone: on this host, with no process under its id or
+// another one (started at another moment).
+bool Gone(const Holder& h)
+{
+    if (h.host != ThisProcess().host) return false;
+    if (::kill(static_cast<pid_t>(h.pid), 0) != 0 && errno == ESRCH) return true;
+    const std::string start = ProcessStart(h.pid);
+    return !start.empty() && !h.start.empty() && start != h.start;
+}
+
+std::mutex gLock;
+
+// The lock files this process made.
+std::vector<std::string>& HeldFiles()
+{
+    static std::vector<std::string>& held = *new std::vector<std::string>();
+    return held;
+}
+
+bool MakeLock(const std::string& file)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const std::string text = LockText(ThisProcess());
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        ::unlink(file.c_str());
+        errno = EIO;
+        return false;
+    }
+    return true;
+}
+
+// A process that releases its locks when it ends normally.
+struct ReleaseAtExit {
+    ~ReleaseAtExit() { ReleaseRunLocks(); }
+};
+
+}  // namespace
+
+std::string RunLockFile(const std::string& path) { return path + ".kel-lock"; }
+
+RunLockHeld::RunLockHeld(const std::string& path, const std::string& holder)
+    : ExceptBase(0, String(path.c_str())), path_(path), holder_(holder)
+{
+}
+
+void HoldRunLock(const std::string& path)
+{
+    static ReleaseAtExit releaser;
+    const std::string file = RunLockFile(path);
+    const std::lock_guard<std::mutex> hold(gLock);
+    std::error_code ec;
+    std::vector<std::string>& heldFiles = (static_cast<void>(ThisProcess()), HeldFiles());
+    for (const std::string& held : heldFiles)
+        if (fs::equivalent(held, file, ec)) return;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (MakeLock(file)) {
+            heldFiles.push_back(fs::absolute(file, ec).string());
+            return;
+        }
+        if (errno != EEXIST) {
+            // The folder takes no new file (read-only, full): whatever the work writes there fails
+            // on its own, loudly; the lock is no reason to stop it first.
+            Logger::Instance().Info("Cannot make the lock file %s (%s): going on without it", file.c_str(),
+                                    std::strerror(errno));
+            return;
+        }
+        Holder holder;
+        std::string text;
+        if (!ReadHolder(file, holder, text)) {
+            // Being written this moment by its maker: look again.
+            ::usleep(50000);
+            if (!ReadHolder(file, holder, text)) throw RunLockHeld(path, "a process that left the lock file " + file + " without its name");
+        }
+        if (SameProcess(holder, ThisProcess())) {
+            heldFiles.push_back(fs::absolute(file, ec).string());
+            return;
+        }
+        if (!Gone(holder)) throw RunLockHeld(path, Describe(holder));
+        // Taken over: moved out of the way under a name of our own, and only if it is still the
+        // lock that was judged (another process may have taken it over meanwhile).
+        const std::string aside = file + "." + std::to_string(ThisProcess().pid);
+        if (::rename(file.c_str(), aside.c_str()) != 0) continue;
+        Holder moved;
+        std::string movedText;
+        if (!ReadHolder(aside, moved, movedText) || movedText != text) {
+            // Not the one judged: it goes back unless a newer one is there already.
+            (void)::link(aside.c_str(), file.c_str());
+            ::unlink(aside.c_str());
+            continue;
+        }
+        ::unlink(aside.c_str());
+        Logger::Instance().Warning("The lock file %s was left by %s, which has ended: taken over", file.c_str(),
+                                   Describe(holder).c_str());
+    }
+    throw RunLockHeld(path, "another process that keeps taking the lock file " + file);
+}
+
+void ReleaseRunLocks()
+{
+    const std::lock_guard<std::mutex> hold(gLock);
+    std::vector<std::string>& heldFiles = (static_cast<void>(ThisProcess()), HeldFiles());
+    if (heldFiles.empty()) return;
+    const std::string own = LockText(ThisProcess());
+    for (const std::string& file : heldFiles) {
+        // Only our own: a lock another process took over after a wrong judgement stays its own.
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        in.close();
+        if (text.str() == own) ::unlink(file.c_str());
+    }
+    heldFiles.clear();
+}
+
+}  // namespace KTools

@@ -1,0 +1,237 @@
+// A run stopped by a signal, and two runs of one job at once, on the batch program and on a
+// Python script using PyKEL, as a scheduler or a second terminal does it. The last good case is
+// the batch road's (roads.kcl's database, deck, results and SIF table, the fixture
+// demo_road_batch), copied into a fresh folder per trial; each trial solves it again with the
+// ABAQUS stand-in on ccx and sends SIGTERM to the program at a random moment of the solve. Then
+// no process of the code's group is left 2 s later, and the last good case opens and gives its
+// SIF table byte for byte. KEL_SIGNAL_TRIALS (default 3) and KEL_SIGNAL_SPAN (seconds after
+// the stand-in started within which the signal comes, default 2.5; the stand-in first sleeps a
+// second) let a longer run by hand cover the whole solve.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testsupport/road_case.hpp"
+#include "testsupport/run_program.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kGoodFiles[] = {"roads.fdb", "roads.inp", "roads.dtp", "roads_sif.csv"};
+
+// The rerun of the last good case: the job solved again, its K computed, saved and written.
+const char* const kRerunRecord =
+    "OpenFdbModel(file_name='roads.fdb', mesh_file='roads.inp')\n"
+    "RunAnalysis(model_type=ABAQUS, file_name='roads.fdb', command='\"abaqus\" job=roads -interactive -analysis')\n"
+    "ComputeSif()\n"
+    "SaveFdbModel(file_name='roads.fdb', mesh_file_name='roads.inp', rslt_file_name='roads.dtp', "
+    "analysis_code=ABAQUS)\n"
+    "WriteSif(file_name='rerun_sif.csv', crack_step=0, load_step=1, flags=[COMMA,KI,KII,KIII,CRD])\n";
+
+const char* const kRerunScript =
+    "import PyKEL\n"
+    "kel = PyKEL.KELApp()\n"
+    "kel.OpenFdbModel(file_name='roads.fdb', mesh_file='roads.inp')\n"
+    "kel.RunAnalysis(model_type='ABAQUS', file_name='roads.fdb', command='\"abaqus\" job=roads -interactive -analysis')\n"
+    "kel.ComputeSif()\n"
+    "kel.SaveFdbModel(file_name='roads.fdb', mesh_file_name='roads.inp', rslt_file_name='roads.dtp', "
+    "analysis_code='ABAQUS')\n"
+    "kel.WriteSif(file_name='rerun_sif.csv', crack_step=0, load_step=1, flags=['COMMA', 'KI', 'KII', 'KIII', 'CRD'])\n";
+
+// The last good case opened and its table written, no solve.
+const char* const kCheckRecord =
+    "OpenFdbModel(file_name='roads.fdb', mesh_file='roads.inp')\n"
+    "ReadResponse(file_name='roads.dtp')\n"
+    "ComputeSif()\n"
+    "WriteSif(file_name='check_sif.csv', crack_step=0, load_step=1, flags=[COMMA,KI,KII,KIII,CRD])\n";
+
+int EnvNumber(const char* name, int fallback)
+{
+    const char* text = std::getenv(name);
+    return text != nullptr && *text != '\0' ? std::atoi(text) : fallback;
+}
+
+double EnvSeconds(const char* name, double fallback)
+{
+    const char* text = std::getenv(name);
+    return text != nullptr && *text != '\0' ? std::strtod(text, nullptr) : fallback;
+}
+
+// A fresh folder `signals/name` holding the last good case of the batch road and the settings.
+fs::path GoodCaseFolder(const std::string& name)
+{
+    const fs::path batch = fs::path(KEL_ROADS_DIR) / "batch";
+    const fs::path folder = fs::path(KEL_ROADS_DIR) / "signals" / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const char* file : kGoodFiles) fs::copy_file(batch / file, folder / file);
+    std::ofstream(folder / "kelvane.ini") << KelTest::RoadSettingsText(KEL_STANDIN_ABAQUS);
+    std::ofstream(folder / "rerun.kcl") << kRerunRecord;
+    std::ofstream(folder / "rerun.py") << kRerunScript;
+    std::ofstream(folder / "check.kcl") << kCheckRecord;
+    return folder;
+}
+
+std::vector<std::string> Environment(const fs::path& folder)
+{
+    std::vector<std::string> environment = KelTest::RoadEnvironment(folder, KEL_STANDIN_ABAQUS);
+    environment.push_back("PYTHONPATH=" KEL_PYKEL_DIR ":" KEL_QUILLON_DIR);
+    environment.push_back("PYTHONDONTWRITEBYTECODE=1");
+    if (std::string(KEL_PYTHON_PRELOAD) != "") {
+        environment.push_back("LD_PRELOAD=" KEL_PYTHON_PRELOAD);
+        environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+    }
+    return environment;
+}
+
+// The process ids whose process group is `group`.
+std::vector<int> GroupMembers(int group)
+{
+    std::vector<int> members;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;
+        if (!std::getline(in, stat)) continue;
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(stat.substr(close + 2));
+        std::string state;
+        int parent = 0, pgrp = 0;
+        fields >> state >> parent >> pgrp;
+        if (pgrp == group && state != "Z") members.push_back(std::stoi(name));
+    }
+    return members;
+}
+
+int ReadPid(const fs::path& file)
+{
+    std::ifstream in(file);
+    int pid = 0;
+    in >> pid;
+    return pid;
+}
+
+// The last good case of `folder` as the check record gives it: its table, "" when it failed.
+std::string CheckedTable(const fs::path& folder)
+{
+    fs::remove(folder / "check_sif.csv");
+    const int status = KelTest::RunProgram({KEL_KELVANE_EXE, "-b", "check.kcl"}, folder.string(),
+                                           (folder / "check.out").string(), Environment(folder));
+    EXPECT_EQ(status, 0) << KelTest::ReadWholeFile(folder / "check.out");
+    return KelTest::ReadWholeFile(folder / "check_sif.csv");
+}
+
+// One road's trials: the program started on the rerun, SIGTERM at a random moment of the solve.
+void SignalTrials(const std::string& road, const std::vector<std::string>& command)
+{
+    const int trials = EnvNumber("KEL_SIGNAL_TRIALS", 3);
+    const double span = EnvSeconds("KEL_SIGNAL_SPAN", 2.5);
+    std::mt19937 random(std::random_device{}());
+    std::uniform_real_distribution<double> moment(0.0, span);
+    for (int trial = 0; trial < trials; ++trial) {
+        const double after = moment(random);
+        SCOPED_TRACE(road + " trial " + std::to_string(trial) + ", SIGTERM " + std::to_string(after) +
+                     " s after the code started");
+        const fs::path folder = GoodCaseFolder(road + "_" + std::to_string(trial));
+        const std::string table = KelTest::ReadWholeFile(folder / "roads_sif.csv");
+        ASSERT_FALSE(table.empty());
+        std::vector<std::string> environment = Environment(folder);
+        environment.push_back("KEL_STANDIN_SLEEP=1");
+        const pid_t program =
+            KelTest::StartProgram(command, folder.string(), (folder / "rerun.out").string(), environment);
+        ASSERT_GT(program, 0);
+        int code = 0;
+        for (int i = 0; i < 1200 && code == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            code = ReadPid(folder / "standin_sleeping.pid");
+        }
+        ASSERT_GT(code, 0) << "the code never started\n" << KelTest::ReadWholeFile(folder / "rerun.out");
+        std::this_thread::sleep_for(std::chrono::duration<double>(after));
+        ::kill(program, SIGTERM);
+        int status = 0;
+        ASSERT_EQ(::waitpid(program, &status, 0), program);
+        const std::string out = KelTest::ReadWholeFile(folder / "rerun.out");
+        // Ended by the signal, or (signalled once the run was over) with its status.
+        const bool ended = (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) ||
+                           (WIFEXITED(status) && (WEXITSTATUS(status) == 128 + SIGTERM || WEXITSTATUS(status) == 0));
+        EXPECT_TRUE(ended) << status << "\n" << out;
+        // A code ended by the signal: the files put back are named, each of them there again.
+        if (out.find("Program abaqus was ended: this process received signal 15 (SIGTERM)") != std::string::npos) {
+            EXPECT_NE(out.find("The run did not finish; the last good run's files are back (roads.fdb, roads.inp, "
+                               "roads.dtp)"),
+                      std::string::npos)
+                << out;
+        }
+        // The stop is no error of the command's own.
+        EXPECT_EQ(out.find("unknown exception"), std::string::npos) << out;
+        // The check runs no code: it may take the 2 s after which none of the code's is left.
+        const auto over = std::chrono::steady_clock::now();
+        EXPECT_EQ(CheckedTable(folder), table) << out;
+        std::this_thread::sleep_until(over + std::chrono::seconds(2));
+        EXPECT_EQ(GroupMembers(code), std::vector<int>()) << "the code's processes outlived the program\n" << out;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_EQ(name.find(".kel-prev"), std::string::npos) << name;
+            EXPECT_EQ(name.find(".kel-lock"), std::string::npos) << name;
+        }
+    }
+}
+
+TEST(SignalRoad, SigtermToTheBatchProgramMidSolveEndsTheCodeAndLeavesTheLastGoodCase)
+{
+    SignalTrials("batch", {KEL_KELVANE_EXE, "-b", "rerun.kcl"});
+}
+
+TEST(SignalRoad, SigtermToAPythonScriptMidSolveEndsTheCodeAndLeavesTheLastGoodCase)
+{
+    SignalTrials("python", {KEL_SYSTEM_PYTHON3, "rerun.py"});
+}
+
+// Two batch programs started together on one job: one solves, the other stops at once naming
+// it (its pid in the message, before its code ever started), and the first's table is its own.
+TEST(SignalRoad, TwoBatchRunsOfOneJobStartedTogetherTheSecondStopsNamingTheFirst)
+{
+    const fs::path folder = GoodCaseFolder("two_runs");
+    const std::string table = KelTest::ReadWholeFile(folder / "roads_sif.csv");
+    std::vector<pid_t> programs;
+    for (const char* out : {"first.out", "second.out"})
+        programs.push_back(KelTest::StartProgram({KEL_KELVANE_EXE, "-b", "rerun.kcl"}, folder.string(),
+                                                 (folder / out).string(), Environment(folder)));
+    std::vector<int> statuses;
+    for (const pid_t program : programs) {
+        ASSERT_GT(program, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(program, &status, 0), program);
+        statuses.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    }
+    const int winner = statuses[0] == 0 ? 0 : 1;
+    const int loser = 1 - winner;
+    const std::string lost = KelTest::ReadWholeFile(folder / (loser == 0 ? "first.out" : "second.out"));
+    EXPECT_EQ(statuses[winner], 0);
+    EXPECT_EQ(statuses[loser], 5) << lost;
+    EXPECT_NE(lost.find("roads is held by another run: process " + std::to_string(programs[winner]) + " on host "),
+              std::string::npos)
+        << lost;
+    // The code solved once (its results script aside): the second run stopped before it started.
+    const std::string calls = KelTest::ReadWholeFile(folder / "standin_calls.txt");
+    int solves = 0;
+    for (std::size_t at = calls.find("\"job=roads\""); at != std::string::npos; at = calls.find("\"job=roads\"", at + 1))
+        ++solves;
+    EXPECT_EQ(solves, 1) << calls;
+    EXPECT_EQ(KelTest::ReadWholeFile(folder / "rerun_sif.csv"), table);
+    EXPECT_EQ(CheckedTable(folder), table);
+}
+
+}  // namespace
