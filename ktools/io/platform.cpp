@@ -17,6 +17,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "ktools/io/logger.hpp"
 #include "ktools/io/stop_signals.hpp"
 
 extern char** environ;
@@ -218,6 +219,16 @@ void EndGroup(pid_t pid, int pidfd, int& status, bool& lost)
     }
 }
 
+// How often a running program is said to be running.
+constexpr int kChildNoteSeconds = 10;
+
+// The program's file name, as a user knows it.
+std::string ProgramName(const std::string& program)
+{
+    const std::size_t cut = program.find_last_of('/');
+    return cut == std::string::npos ? program : program.substr(cut + 1);
+}
+
 // The whole content of a file opened for reading and writing, from its start.
 std::string ReadBack(std::FILE* file)
 {
@@ -303,13 +314,27 @@ ChildOutcome RunChild(const std::vector<std::string>& args, const std::string& o
     int status = 0;
     bool lost = false;
     bool ended = Reaped(pid, status, lost);
+    // A long solve is never silent: its program and the time it has run are said every
+    // kChildNoteSeconds, so a user (and a script's logger) sees the run is alive.
+    const auto started = std::chrono::steady_clock::now();
+    int notes = 0;
     while (!ended) {
         if (CancelRequested()) {
             outcome.cancelled = true;
             EndGroup(pid, pidfd, status, lost);
             break;
         }
-        AwaitChild(pidfd, gCancelPoll != nullptr || StopSignalWakeFd() < 0 ? 100 : -1);
+        const auto next = started + std::chrono::seconds(kChildNoteSeconds * (notes + 1));
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= next) {
+            ++notes;
+            Logger::Instance().Info("Program %s is still running (%d s)", ProgramName(args[0]).c_str(),
+                                    kChildNoteSeconds * notes);
+            continue;
+        }
+        const int untilNote =
+            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()) + 1;
+        AwaitChild(pidfd, gCancelPoll != nullptr || StopSignalWakeFd() < 0 ? std::min(100, untilNote) : untilNote);
         ended = Reaped(pid, status, lost);
     }
     // A stop asked for while the program was ending is still the user's stop: the caller must

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 
 TEST(Platform, JoinPathUsesOneSeparator)
@@ -190,6 +191,22 @@ TEST(PlatformPrograms, ACancelEndsTheProgramAndItsChildrenAtOnce)
         EXPECT_FALSE(Alive(grandchild)) << c.name << ": the program's own child outlived the cancel";
     }
     gCancelFrom = 0;
+}
+
+// A long run is said every ten seconds with its program and time, with a cancel poll and
+// without, so that a solve is never silent; a short one says nothing.
+TEST(PlatformPrograms, ALongProgramIsSaidToBeRunningEveryTenSeconds)
+{
+    {
+        KelTest::LogCapture log;
+        const KTools::ChildOutcome outcome = KTools::RunChild({"sh", "-c", "sleep 10.6"}, "");
+        EXPECT_EQ(outcome.exitStatus, 0);
+        EXPECT_EQ(log.LinesEndingIn("INFO : ", "Program sh is still running (10 s)"), 1) << log.Text();
+        EXPECT_EQ(log.Count("is still running"), 1) << log.Text();
+    }
+    KelTest::LogCapture log;
+    EXPECT_EQ(KTools::RunChild({"sh", "-c", "sleep 0.2"}, "").exitStatus, 0);
+    EXPECT_EQ(log.Count("is still running"), 0) << log.Text();
 }
 
 TEST(PlatformPrograms, WithoutAPollTheProgramRunsToItsEnd)
