@@ -27,6 +27,20 @@ bool LoadBalanceWarnOnly()
     return KTools::Settings::Instance().ReadBool(kLoadBalanceSection, kLoadBalanceWarnOnlyKey, false);
 }
 
+KTools::String LoadBalanceErrorLine(const KTools::LoadBalance::Finding& finding)
+{
+    KTools::String waysOn;
+    if (finding.kind == KTools::LoadBalance::kTemperature) {
+        waysOn = "; ways on: move the flaw box so that the remeshed region keeps the temperatures' places, "
+                 "or set ";
+    } else {
+        waysOn = "; ways on: keep the loaded or held nodes with a retained-nodes file, move the flaw box off "
+                 "the load, or set ";
+    }
+    return finding.Message() + waysOn + kLoadBalanceWarnOnlyKey + "=1 in section " + kLoadBalanceSection +
+           " to go on with a warning";
+}
+
 void CheckLoadBalance(KTools::FemModel& uncracked, KTools::FemModel& cracked, KELCoreStatusHandler* status,
                       double releasedArea)
 {
@@ -38,22 +52,32 @@ void CheckLoadBalance(KTools::FemModel& uncracked, KTools::FemModel& cracked, KE
     const LoadBalance::Balance after = LoadBalance::Compute(cracked, centre);
     KTools::Logger& log = KTools::Logger::Instance();
     const double size = LoadBalance::ModelSize(uncracked);
-    for (const KTools::String& line : LoadBalance::StepLines(before, after, size)) {
+    auto note = [&](const KTools::String& line) {
         log.Info("%s", line.CStr());
         if (status != nullptr) status->Note(line);
-    }
-    const KTools::List<LoadBalance::Finding> findings = LoadBalance::Compare(before, after, size, releasedArea);
+    };
+    for (const KTools::String& line : LoadBalance::StepLines(before, after, size)) note(line);
+    KTools::List<KTools::String> refaceted;
+    KTools::List<LoadBalance::Finding> findings = LoadBalance::Compare(before, after, size, releasedArea, &refaceted);
+    for (const KTools::String& line : refaceted) note(line);
+    for (const LoadBalance::Finding& f : LoadBalance::CompareTemperatures(uncracked, cracked)) findings.Append(f);
     if (findings.Count() == 0) return;
     const bool warnOnly = LoadBalanceWarnOnly();
+    // One line per load (per step, kind and target), with its cause and the ways on.
     for (const LoadBalance::Finding& f : findings) {
+        const KTools::String line = LoadBalanceErrorLine(f);
         if (!warnOnly) {
-            log.Error("%s", f.Describe().CStr());
+            log.Error("%s", line.CStr());
             continue;
         }
-        log.Warning("%s", f.Describe().CStr());
-        if (status != nullptr) status->Note(KTools::String("WARNING: ") + f.Describe());
+        log.Warning("%s", line.CStr());
+        if (status != nullptr) status->Note(KTools::String("WARNING: ") + line);
     }
-    if (!warnOnly) throw ExceptionBase(kLoadBalance, findings[0].Describe());
+    if (warnOnly) return;
+    KTools::String message = LoadBalanceErrorLine(findings[0]);
+    if (findings.Count() > 1)
+        message += KTools::String::Format(" (and %d more loads, each in the log)", findings.Count() - 1);
+    throw ExceptionBase(kLoadBalance, message);
 }
 
 // The unit normal of the first crack face whose first three nodes span a triangle, (0, 0, 0)
