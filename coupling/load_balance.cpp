@@ -1125,7 +1125,7 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
             const double momentTolerance = kRelativeTolerance * momentScale;
             if (Near(fb, fa, forceTolerance) && Near(mb, ma, momentTolerance)) continue;
             String cause;
-            if (r->kind == kSurface && b != nullptr && a != nullptr &&
+            if (r->kind == kSurface && b != nullptr && a != nullptr && (b->faces.Count() > 0 || a->faces.Count() > 0) &&
                 Refaceted(*b, *a, forceTolerance, momentTolerance, cause)) {
                 if (notes != nullptr) {
                     const double fz = kRounding * forceScale;
