@@ -779,8 +779,8 @@ double LargestValue(const LoadBalance::Resultant& r)
     return largest;
 }
 
-// Whether after's surface load is before's on re-faceted faces (the criterion above). On false,
-// cause says what fails; on true, note says what changed.
+// Whether after's surface load is before's on re-faceted faces (the criterion above); on false,
+// cause says which part fails and where.
 bool Refaceted(const LoadBalance::Resultant& b, const LoadBalance::Resultant& a, double forceTolerance,
                double momentTolerance, String& cause)
 {
@@ -936,7 +936,8 @@ Temperatures StepTemperatures(FemModel& model, const FemModel::LoadStep& step)
 class TemperatureField {
 public:
     TemperatureField(FemModel& model, const Temperatures& t, double size)
-        : model_(model), t_(t), tools_(&model), mesh_(MeshTools::Borrow{}, model), near_(1e-9 * size)
+        : t_(t), tools_(&model), mesh_(MeshTools::Borrow{}, model), near_(1e-9 * size),
+          outside_(LoadBalance::kReachTolerance * size)
     {
         std::vector<Vec3D> points;
         for (const auto& [node, value] : t_.nodal) {
@@ -964,7 +965,12 @@ public:
         const ElemClass* cls = nullptr;
         Vec3D nat;
         double distance = 0.0;
-        if (!mesh_.FindElement(x, elemId, cls, nat, distance, -1, true) || distance > near_) return false;
+        // A place outside every element by more than the re-faceting of a curved surface can
+        // explain lies in material the model does not have.
+        if (!mesh_.FindElement(x, elemId, cls, nat, distance, -1, true) || distance > outside_) {
+            elemId = -1;
+            return false;
+        }
         const auto own = t_.element.find(elemId);
         if (own != t_.element.end()) {
             value = own->second.first;
@@ -985,11 +991,11 @@ public:
     }
 
 private:
-    FemModel& model_;
     const Temperatures& t_;
     FemModelTools tools_;
     MeshTools mesh_;
     double near_;
+    double outside_;
     std::vector<Vec3D> points_;
     std::vector<int> ids_;
     std::unique_ptr<PointIndex> nodes_;

@@ -636,24 +636,28 @@ TEST(LoadBalance, TemperaturesAreComparedAtTheOldPlaces)
     struct TempCase {
         const char* name;
         bool elementField;
-        bool finer;                              // the new model in 4 x 2 x 2 cells
+        int mesh;                                // the new model: 0 as the old, 1 in 4 x 2 x 2 cells,
+                                                 // 2 its half x < 1 only (material gone)
         std::function<void(FemModel&)> change;   // made to the new model
         const char* found;                       // nullptr: the same field
     };
     const TempCase kCases[] = {
-        {"the same nodal field", false, false, nullptr, nullptr},
-        {"the same nodal field on a finer mesh", false, true, nullptr, nullptr},
-        {"one node half a degree warmer", false, false,
+        {"the same nodal field", false, 0, nullptr, nullptr},
+        {"the same nodal field on a finer mesh", false, 1, nullptr, nullptr},
+        // The old nodes beyond x = 1 lie in no element of the new model: nothing is there to
+        // hold a temperature.
+        {"the same nodal field where the material is left", false, 2, nullptr, nullptr},
+        {"one node half a degree warmer", false, 0,
          [](FemModel& m) { m.FindNodeSet("HEAT")->valueTables[0].Begin().Value() += 0.5; },
          "load step 1: temperature on HEAT: node 1 at (0, 0, 0), 20 -> 20.5"},
-        {"one node half a degree warmer on a finer mesh", false, true,
+        {"one node half a degree warmer on a finer mesh", false, 1,
          [](FemModel& m) { *m.FindNodeSet("HEAT")->valueTables[0].Lookup(1) += 0.5; },
          "load step 1: temperature on HEAT: node 1 at (0, 0, 0), 20 -> 20.5"},
-        {"no temperature in the cracked model", false, false,
+        {"no temperature in the cracked model", false, 0,
          [](FemModel& m) { m.loadSteps[0].conditionIds.Clear(); },
          "the cracked model gives no temperature there"},
-        {"the same element field", true, false, nullptr, nullptr},
-        {"one element a degree warmer", true, false,
+        {"the same element field", true, 0, nullptr, nullptr},
+        {"one element a degree warmer", true, 0,
          [](FemModel& m) { *m.FindElemSet("HOT")->valueTables[0].Lookup(2) += 1.0; },
          "load step 1: temperature on HOT: element 2, centroid (1.5, 0.5, 0.5), 102 -> 103"},
     };
@@ -661,10 +665,11 @@ TEST(LoadBalance, TemperaturesAreComparedAtTheOldPlaces)
         SCOPED_TRACE(c.name);
         Box before(FemModel::kBrick20);
         Box after(FemModel::kBrick20);
-        if (c.finer) {
+        if (c.mesh != 0) {
             after.model = FemModel();
-            KelTest::BlockMesher fine(after.model);
-            fine.AddBlock(Vec3D(0, 0, 0), Vec3D(2, 1, 1), 4, 2, 2, FemModel::kBrick20);
+            KelTest::BlockMesher other(after.model);
+            if (c.mesh == 1) other.AddBlock(Vec3D(0, 0, 0), Vec3D(2, 1, 1), 4, 2, 2, FemModel::kBrick20);
+            else other.AddBlock(Vec3D(0, 0, 0), Vec3D(1, 1, 1), 1, 1, 1, FemModel::kBrick20);
         }
         if (c.elementField) {
             element(before);
