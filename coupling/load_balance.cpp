@@ -1156,6 +1156,7 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
             f.forceAfter = fa;
             f.momentBefore = mb;
             f.momentAfter = ma;
+            f.places = b != nullptr ? b->points.Count() : a->points.Count();
             if (r->kind != kBody) f.lostId = LostPlace(b, a, kReachTolerance * size);
             if (f.lostId < 0) {
                 if (b == nullptr) {

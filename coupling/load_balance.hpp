@@ -104,6 +104,9 @@ public:
         /// Why the load is not carried whole, in words ("the pressure at node 12 ..."); empty
         /// where Describe's lost place says it.
         String cause;
+        /// The old load's places (its nodes or faces; the new load's where the old model has
+        /// none): 1 for a load on a single node or element face.
+        int places = 0;
         /// Temperatures: the old node (lostId) or element (elemId) and the two values there.
         int elemId = -1;
         Vec3D position;

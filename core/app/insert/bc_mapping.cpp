@@ -4,7 +4,9 @@
 // crack plane faces, so that the symmetry conditions are not put back on the crack faces. And
 // the balance of the two models after the mapping: a load or support the cracked model does not
 // carry whole stops the insertion, unless the settings ask for a warning only.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/app/insert/bc_mapping.hpp"
 #include "core/app/insert/flaw_insertion.hpp"
@@ -27,7 +29,9 @@ bool LoadBalanceWarnOnly()
     return KTools::Settings::Instance().ReadBool(kLoadBalanceSection, kLoadBalanceWarnOnlyKey, false);
 }
 
-KTools::String LoadBalanceErrorLine(const KTools::LoadBalance::Finding& finding)
+namespace {
+
+KTools::String WaysOn(const KTools::LoadBalance::Finding& finding)
 {
     KTools::String waysOn;
     if (finding.kind == KTools::LoadBalance::kTemperature) {
@@ -37,8 +41,67 @@ KTools::String LoadBalanceErrorLine(const KTools::LoadBalance::Finding& finding)
         waysOn = "; ways on: keep the loaded or held nodes with a retained-nodes file, move the flaw box off "
                  "the load, or set ";
     }
-    return finding.Message() + waysOn + kLoadBalanceWarnOnlyKey + "=1 in section " + kLoadBalanceSection +
-           " to go on with a warning";
+    return waysOn + kLoadBalanceWarnOnlyKey + "=1 in section " + kLoadBalanceSection + " to go on with a warning";
+}
+
+}  // namespace
+
+KTools::String LoadBalanceErrorLine(const KTools::LoadBalance::Finding& finding)
+{
+    return finding.Message() + WaysOn(finding);
+}
+
+KTools::List<KTools::String> LoadBalanceErrorLines(const KTools::List<KTools::LoadBalance::Finding>& findings)
+{
+    using KTools::LoadBalance;
+    KTools::List<KTools::String> lines;
+    // The loads on single places of one step and kind: a deck's load lines on element faces or
+    // nodes one by one, each read as a target of its own.
+    std::vector<bool> folded(static_cast<std::size_t>(findings.Count()), false);
+    auto single = [](const LoadBalance::Finding& f) {
+        return f.kind >= 0 && f.kind != LoadBalance::kTemperature && f.places == 1;
+    };
+    for (int i = 0; i < findings.Count(); ++i) {
+        if (folded[static_cast<std::size_t>(i)]) continue;
+        const LoadBalance::Finding& first = findings[i];
+        std::vector<int> group{i};
+        if (single(first))
+            for (int j = i + 1; j < findings.Count(); ++j)
+                if (single(findings[j]) && findings[j].step == first.step && findings[j].kind == first.kind)
+                    group.push_back(j);
+        if (group.size() == 1) {
+            lines.Append(LoadBalanceErrorLine(first));
+            continue;
+        }
+        KTools::Vec3D fb, fa, mb, ma;
+        double forceScale = 0.0;
+        double momentScale = 0.0;
+        KTools::String names;
+        for (std::size_t k = 0; k < group.size(); ++k) {
+            const LoadBalance::Finding& f = findings[group[k]];
+            folded[static_cast<std::size_t>(group[k])] = true;
+            fb += f.forceBefore;
+            fa += f.forceAfter;
+            mb += f.momentBefore;
+            ma += f.momentAfter;
+            forceScale = std::max(forceScale, f.forceScale);
+            momentScale = std::max(momentScale, f.momentScale);
+            if (k < 3) names += KTools::String(k > 0 ? ", " : "") + f.target;
+        }
+        if (group.size() > 3) names += KTools::String::Format(" and %d more", static_cast<int>(group.size()) - 3);
+        const double fz = LoadBalance::kRounding * forceScale;
+        const double mz = LoadBalance::kRounding * momentScale;
+        const char* place = first.kind == LoadBalance::kConcentrated ? "node" : "face";
+        KTools::String line =
+            KTools::String::Format("load step %d: %s load on %d single %ss (%s): force ", first.step,
+                                   LoadBalance::KindName(first.kind), static_cast<int>(group.size()), place,
+                                   names.CStr()) +
+            LoadBalance::VectorText(fb, fz) + " -> " + LoadBalance::VectorText(fa, fz) + ", moment " +
+            LoadBalance::VectorText(mb, mz) + " -> " + LoadBalance::VectorText(ma, mz) + "; the first, " +
+            first.Message();
+        lines.Append(line + WaysOn(first));
+    }
+    return lines;
 }
 
 void CheckLoadBalance(KTools::FemModel& uncracked, KTools::FemModel& cracked, KELCoreStatusHandler* status,
@@ -63,9 +126,9 @@ void CheckLoadBalance(KTools::FemModel& uncracked, KTools::FemModel& cracked, KE
     for (const LoadBalance::Finding& f : LoadBalance::CompareTemperatures(uncracked, cracked)) findings.Append(f);
     if (findings.Count() == 0) return;
     const bool warnOnly = LoadBalanceWarnOnly();
-    // One line per load (per step, kind and target), with its cause and the ways on.
-    for (const LoadBalance::Finding& f : findings) {
-        const KTools::String line = LoadBalanceErrorLine(f);
+    // One line per load, with its cause and the ways on.
+    const KTools::List<KTools::String> lines = LoadBalanceErrorLines(findings);
+    for (const KTools::String& line : lines) {
         if (!warnOnly) {
             log.Error("%s", line.CStr());
             continue;
@@ -74,9 +137,8 @@ void CheckLoadBalance(KTools::FemModel& uncracked, KTools::FemModel& cracked, KE
         if (status != nullptr) status->Note(KTools::String("WARNING: ") + line);
     }
     if (warnOnly) return;
-    KTools::String message = LoadBalanceErrorLine(findings[0]);
-    if (findings.Count() > 1)
-        message += KTools::String::Format(" (and %d more loads, each in the log)", findings.Count() - 1);
+    KTools::String message = lines[0];
+    if (lines.Count() > 1) message += KTools::String::Format(" (and %d more loads, each in the log)", lines.Count() - 1);
     throw ExceptionBase(kLoadBalance, message);
 }
 

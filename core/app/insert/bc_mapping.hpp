@@ -23,11 +23,16 @@ bool LoadBalanceWarnOnly();
 /// and the ways on (a retained-nodes file, moving the flaw box, the warn-only setting by its
 /// section and key).
 KTools::String LoadBalanceErrorLine(const KTools::LoadBalance::Finding& finding);
+/// The lines of all findings: one LoadBalanceErrorLine per finding, but the loads of one step
+/// and kind that each act on a single node or element face (a deck's load lines read one by
+/// one) in one line: their count, the first three targets, the sums of their values, and the
+/// first one's cause.
+KTools::List<KTools::String> LoadBalanceErrorLines(const KTools::List<KTools::LoadBalance::Finding>& findings);
 
 /// Writes one balance line per load step of the two models to the log and to status (when not
 /// null), one line per surface load taken as re-faceted (its area change), then every load,
 /// support and temperature field the cracked model does not carry as the uncracked one does,
-/// one LoadBalanceErrorLine each: as errors, and the first of them raises ExceptionBase
+/// the LoadBalanceErrorLines: as errors, and the first of them raises ExceptionBase
 /// kLoadBalance with its line (and the count of the others); as warnings (also to status),
 /// with nothing raised, when LoadBalanceWarnOnly.
 /// releasedArea: the crack-face area a support on the symmetry plane of a symmetric crack gives up.

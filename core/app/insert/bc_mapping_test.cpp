@@ -312,3 +312,56 @@ TEST(CheckLoadBalance, TheSameLoadsAndTemperaturesPass)
 }
 
 }  // namespace
+
+namespace {
+
+// A deck's pressure lines on single element faces, each read as a load of its own, all lost
+// where the flaw's region was meshed again: one line for them all, with their count, the first
+// targets, the sums of their forces and the first one's cause; a set's load keeps its own line,
+// and single faces of another step or kind are another load.
+TEST(LoadBalanceErrorLines, SingleFacesOfOneStepAndKindAreOneLine)
+{
+    using KTools::LoadBalance;
+    auto finding = [](int step, int kind, const char* target, double fx, int places) {
+        LoadBalance::Finding f;
+        f.step = step;
+        f.kind = kind;
+        f.target = target;
+        f.forceBefore = Vec3D(fx, 0, 0);
+        f.forceScale = 10.0;
+        f.momentScale = 10.0;
+        f.places = places;
+        f.cause = "the cracked model carries none of it";
+        return f;
+    };
+    KTools::List<LoadBalance::Finding> findings;
+    findings.Append(finding(1, LoadBalance::kSurface, "face 101", 1.0, 1));
+    findings.Append(finding(1, LoadBalance::kSurface, "SIDE", 7.0, 12));
+    findings.Append(finding(1, LoadBalance::kSurface, "face 102", 2.0, 1));
+    findings.Append(finding(1, LoadBalance::kConcentrated, "node 5", 5.0, 1));
+    findings.Append(finding(1, LoadBalance::kSurface, "face 103", 3.0, 1));
+    findings.Append(finding(2, LoadBalance::kSurface, "face 101", 4.0, 1));
+    findings.Append(finding(1, LoadBalance::kSurface, "face 104", 4.0, 1));
+    const KTools::List<KTools::String> lines = KCore::LoadBalanceErrorLines(findings);
+    ASSERT_EQ(lines.Count(), 4);
+    const std::string ways = "; ways on: keep the loaded or held nodes with a retained-nodes file";
+    const std::string first = lines[0].CStr();
+    EXPECT_EQ(first.rfind("load step 1: surface load on 4 single faces (face 101, face 102, face 103 and 1 more): "
+                          "force (10, 0, 0) -> (0, 0, 0), moment (0, 0, 0) -> (0, 0, 0); the first, load step 1: "
+                          "surface load on face 101: force (1, 0, 0) -> (0, 0, 0)",
+                          0),
+              0u)
+        << first;
+    EXPECT_NE(first.find("; the cracked model carries none of it" + ways), std::string::npos) << first;
+    const char* alone[] = {"load step 1: surface load on SIDE: force (7, 0, 0)",
+                           "load step 1: concentrated load on node 5: force (5, 0, 0)",
+                           "load step 2: surface load on face 101: force (4, 0, 0)"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string line = lines[i + 1].CStr();
+        EXPECT_EQ(line.rfind(alone[i], 0), 0u) << line;
+        EXPECT_NE(line.find(ways), std::string::npos) << line;
+        EXPECT_EQ(line.find("single"), std::string::npos) << line;
+    }
+}
+
+}  // namespace
