@@ -9,6 +9,7 @@
 #include <memory>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -497,7 +498,14 @@ LoadBalance::Support MeasureSupport(FemModel& model, FemModelTools& tools, int s
             std::vector<int> key(face.nodes.begin(), face.nodes.end());
             std::sort(key.begin(), key.end());
             if (!faces.insert(key).second) continue;
-            s.area += face.surfClass->Area(face.coords.begin());
+            const double area = face.surfClass->Area(face.coords.begin());
+            s.area += area;
+            LoadBalance::LoadedFace kept;
+            kept.face = face;
+            kept.face.normals.Clear();
+            kept.face.csys.Clear();
+            kept.area = area;
+            s.faces.Append(kept);
             onFace.insert(face.nodes.begin(), face.nodes.end());
             for (int k = 0; k < face.numCorners; ++k) {
                 const int a = face.nodes[k];
@@ -779,6 +787,91 @@ double LargestValue(const LoadBalance::Resultant& r)
     return largest;
 }
 
+// The nearest place of the old faces to a new face node: the old face (its index), the foot's
+// natural coordinates on it and the distance.
+struct Foot {
+    int face = -1;
+    Vec2D uv;
+    double distance = -1.0;
+};
+
+// Whether after's faces cover the surface before's cover, only faceted anew: criteria 2 and 3
+// above, each new face node also passed to `value` (the new face, the node's index on it and its
+// foot on the old faces), which may refuse it with its own cause. strip: the strip 2 P h of
+// criterion 4. On false, cause says which part fails and where, the faces called `what`.
+bool SameSurface(const char* what, const List<LoadBalance::LoadedFace>& before, const List<LoadBalance::LoadedFace>& after,
+                 const std::function<bool(const LoadBalance::LoadedFace&, int, const Foot&, String&)>& value,
+                 double& strip, String& cause)
+{
+    // 2: every new face node on the old faces.
+    std::vector<Vec3D> centroids;
+    std::vector<double> reaches;
+    double widest = 0.0;
+    for (const LoadBalance::LoadedFace& lf : before) {
+        centroids.push_back(FaceCentroid(lf.face));
+        reaches.push_back(FaceReach(lf.face));
+        widest = std::max(widest, reaches.back());
+    }
+    const PointIndex oldFaces(centroids);
+    for (const LoadBalance::LoadedFace& nf : after) {
+        const FemModelTools::FaceInfo& f = nf.face;
+        if (f.surfClass == nullptr || f.coords.Count() < f.numNodes) continue;
+        const double reach = FaceReach(f);
+        for (int k = 0; k < f.numNodes && k < SurfElemClass::kMaxNodes; ++k) {
+            const Vec3D& x = f.coords[k];
+            Foot best;
+            for (const int i : oldFaces.Near(x, widest + LoadBalance::kRefacetBand * std::max(widest, reach))) {
+                const FemModelTools::FaceInfo& of = before[i].face;
+                if (of.surfClass == nullptr || of.coords.Count() < of.numNodes) continue;
+                Vec3D foot;
+                Vec2D uv;
+                FemModelTools::ProjectToFace(of, x, foot, uv);
+                uv = of.surfClass->ClampToElem2D(uv);
+                foot = of.surfClass->InterpolatePoint(uv, of.coords.begin());
+                const double d = (foot - x).Length();
+                if (best.distance >= 0.0 && d >= best.distance) continue;
+                best.face = i;
+                best.uv = uv;
+                best.distance = d;
+            }
+            const double bestReach = best.face >= 0 ? reaches[static_cast<std::size_t>(best.face)] : 0.0;
+            if (best.face < 0 || best.distance > LoadBalance::kRefacetBand * std::max(reach, bestReach)) {
+                cause = String::Format("node %d of the cracked model's face %d at ", f.nodes[k],
+                                       FemModel::FaceKey(f.elem, f.face)) +
+                        LoadBalance::VectorText(x) + " lies off the old " + what +
+                        (best.face < 0 ? String() : String(" by ") + Number(best.distance));
+                return false;
+            }
+            if (value && !value(nf, k, best, cause)) return false;
+        }
+    }
+    // 3: the same rim.
+    const Rim oldRim = RimOf(before);
+    const Rim newRim = RimOf(after);
+    double offset = 0.0;
+    Vec3D outside;
+    double outsideBy = 0.0;
+    if (!RimWithin(newRim, oldRim, offset, outside, outsideBy) || !RimWithin(oldRim, newRim, offset, outside, outsideBy)) {
+        cause = String("the edge of the ") + what + " moved at " + LoadBalance::VectorText(outside) +
+                (outsideBy > 0.0 ? String(" by ") + Number(outsideBy) : String()) +
+                ": faces were dropped or added, not re-faceted";
+        return false;
+    }
+    strip = 2.0 * std::max(oldRim.length, newRim.length) * offset;
+    return true;
+}
+
+// Whether an area change from `before` to `after` is within the strip the rims' offset spans
+// (criterion 4); on false, cause says so, the area called `what`.
+bool AreaWithinStrip(const char* what, double before, double after, double strip, String& cause)
+{
+    if (std::abs(after - before) <= strip + 1e-9 * std::max(after, before)) return true;
+    const double percent = before > 0.0 ? 100.0 * (after - before) / before : 0.0;
+    cause = String("the ") + what + " changed from " + Number(before) + " to " + Number(after) + " (" + Number(percent) +
+            " %), more than re-faceting its edge explains (" + Number(strip) + ")";
+    return false;
+}
+
 // Whether after's surface load is before's on re-faceted faces (the criterion above); on false,
 // cause says which part fails and where.
 bool Refaceted(const LoadBalance::Resultant& b, const LoadBalance::Resultant& a, double forceTolerance,
@@ -794,85 +887,34 @@ bool Refaceted(const LoadBalance::Resultant& b, const LoadBalance::Resultant& a,
         return false;
     }
     const double largest = std::max(LargestValue(b), LargestValue(a));
-    // 1 and 2: every new face node on the old faces, with the old value there.
-    std::vector<Vec3D> centroids;
-    std::vector<double> reaches;
-    double widest = 0.0;
-    for (const LoadBalance::LoadedFace& lf : b.faces) {
-        centroids.push_back(FaceCentroid(lf.face));
-        reaches.push_back(FaceReach(lf.face));
-        widest = std::max(widest, reaches.back());
-    }
-    const PointIndex oldFaces(centroids);
-    for (const LoadBalance::LoadedFace& nf : a.faces) {
-        const FemModelTools::FaceInfo& f = nf.face;
-        if (f.surfClass == nullptr || f.coords.Count() < f.numNodes) continue;
-        const double reach = FaceReach(f);
-        for (int k = 0; k < f.numNodes && k < SurfElemClass::kMaxNodes; ++k) {
-            const Vec3D& x = f.coords[k];
-            double best = -1.0;
-            double bestValue = 0.0;
-            double bestSpread = 0.0;
-            double bestReach = 0.0;
-            for (const int i : oldFaces.Near(x, widest + LoadBalance::kRefacetBand * std::max(widest, reach))) {
-                const LoadBalance::LoadedFace& of = b.faces[i];
-                if (of.face.surfClass == nullptr || of.face.coords.Count() < of.face.numNodes) continue;
-                Vec3D foot;
-                Vec2D uv;
-                FemModelTools::ProjectToFace(of.face, x, foot, uv);
-                uv = of.face.surfClass->ClampToElem2D(uv);
-                foot = of.face.surfClass->InterpolatePoint(uv, of.face.coords.begin());
-                const double d = (foot - x).Length();
-                if (best >= 0.0 && d >= best) continue;
-                best = d;
-                bestValue = of.face.surfClass->InterpolateScalar(uv, of.values);
-                double lo = of.values[0];
-                double hi = of.values[0];
-                for (int j = 1; j < of.face.numNodes; ++j) {
-                    lo = std::min(lo, of.values[j]);
-                    hi = std::max(hi, of.values[j]);
-                }
-                bestSpread = hi - lo;
-                bestReach = reaches[static_cast<std::size_t>(i)];
-            }
-            if (best < 0.0 || best > LoadBalance::kRefacetBand * std::max(reach, bestReach)) {
-                cause = String::Format("node %d of the cracked model's face %d at ", f.nodes[k], FemModel::FaceKey(f.elem, f.face)) +
-                        LoadBalance::VectorText(x) + " lies off the old loaded faces" +
-                        (best < 0.0 ? String() : String(" by ") + Number(best));
-                return false;
-            }
-            const double allowed = LoadBalance::kRelativeTolerance * largest +
-                                   (bestReach > 0.0 ? bestSpread * best / bestReach : 0.0);
-            if (std::abs(nf.values[k] - bestValue) > allowed) {
-                cause = String::Format("the %s at node %d of the cracked model's face %d at ", what, f.nodes[k],
-                                       FemModel::FaceKey(f.elem, f.face)) +
-                        LoadBalance::VectorText(x) + " is " + Number(nf.values[k]) + " where the old faces have " +
-                        Number(bestValue);
-                return false;
-            }
+    // 1: the old value at every new face node; off an old face's edge it may change at the rate
+    // it changes across that face.
+    auto sameValue = [&](const LoadBalance::LoadedFace& nf, int k, const Foot& foot, String& why) {
+        const FemModelTools::FaceInfo& of = b.faces[foot.face].face;
+        const double* values = b.faces[foot.face].values;
+        const double old = of.surfClass->InterpolateScalar(foot.uv, values);
+        double lo = values[0];
+        double hi = values[0];
+        for (int j = 1; j < of.numNodes; ++j) {
+            lo = std::min(lo, values[j]);
+            hi = std::max(hi, values[j]);
         }
-    }
-    // 3: the same rim.
-    const Rim oldRim = RimOf(b.faces);
-    const Rim newRim = RimOf(a.faces);
-    double offset = 0.0;
-    Vec3D outside;
-    double outsideBy = 0.0;
-    if (!RimWithin(newRim, oldRim, offset, outside, outsideBy) || !RimWithin(oldRim, newRim, offset, outside, outsideBy)) {
-        cause = String("the edge of the loaded faces moved at ") + LoadBalance::VectorText(outside) +
-                (outsideBy > 0.0 ? String(" by ") + Number(outsideBy) : String()) +
-                ": faces were dropped or added, not re-faceted";
+        const double reach = FaceReach(of);
+        const double allowed =
+            LoadBalance::kRelativeTolerance * largest + (reach > 0.0 ? (hi - lo) * foot.distance / reach : 0.0);
+        if (std::abs(nf.values[k] - old) <= allowed) return true;
+        const FemModelTools::FaceInfo& f = nf.face;
+        why = String::Format("the %s at node %d of the cracked model's face %d at ", what, f.nodes[k],
+                             FemModel::FaceKey(f.elem, f.face)) +
+              LoadBalance::VectorText(f.coords[k]) + " is " + Number(nf.values[k]) + " where the old faces have " +
+              Number(old);
         return false;
-    }
+    };
+    double strip = 0.0;
+    if (!SameSurface("loaded faces", b.faces, a.faces, sameValue, strip, cause)) return false;
     // 4: the change within the strip the rims' offset spans.
-    const double strip = 2.0 * std::max(oldRim.length, newRim.length) * offset;
-    const double areaChange = std::abs(a.area - b.area);
+    if (!AreaWithinStrip("loaded area", b.area, a.area, strip, cause)) return false;
     const double percent = b.area > 0.0 ? 100.0 * (a.area - b.area) / b.area : 0.0;
-    if (areaChange > strip + 1e-9 * std::max(a.area, b.area)) {
-        cause = String("the loaded area changed from ") + Number(b.area) + " to " + Number(a.area) + " (" +
-                Number(percent) + " %), more than re-faceting its edge explains (" + Number(strip) + ")";
-        return false;
-    }
     if ((a.force - b.force).Length() > largest * strip + forceTolerance ||
         (a.moment - b.moment).Length() > largest * strip * std::max(a.lever, b.lever) + momentTolerance) {
         cause = String("the same ") + what + " on every face, but the resultant changed more than the area change (" +
@@ -1189,9 +1231,34 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
                 const Support& y = f.supportAfter;
                 const bool sameArea =
                     SameMeasure(x.area, y.area) || (releasedArea > 0.0 && SameMeasure(x.area, y.area + releasedArea));
-                if (a != nullptr && b != nullptr && x.components == y.components && x.points == y.points &&
-                    SameMeasure(x.length, y.length) && sameArea)
+                if (b == nullptr) {
+                    f.cause = "the uncracked model has no such support";
+                } else if (a == nullptr) {
+                    f.cause = "the cracked model holds none of it";
+                } else if (x.components != y.components) {
+                    f.cause = "it holds other components";
+                } else if (x.points != y.points) {
+                    f.cause = String::Format("it holds %d single points instead of %d", y.points, x.points);
+                } else if (!SameMeasure(x.length, y.length)) {
+                    f.cause = String("the length of its held edges changed by ") +
+                              Number(100.0 * (y.length - x.length) / std::max(x.length, 1e-300)) + " %";
+                } else if (sameArea) {
                     continue;
+                } else {
+                    // A held face group whose curved rims were divided anew.
+                    double strip = 0.0;
+                    if (SameSurface("held faces", x.faces, y.faces, nullptr, strip, f.cause) &&
+                        AreaWithinStrip("held area", x.area, y.area, strip, f.cause)) {
+                        if (notes != nullptr) {
+                            const double percent = x.area > 0.0 ? 100.0 * (y.area - x.area) / x.area : 0.0;
+                            notes->Append(String::Format("load step %d: support on %s re-faceted: faces of area ", step,
+                                                         s.target.CStr()) +
+                                          Number(x.area) + " -> " + Number(y.area) + " (" + (percent > 0.0 ? "+" : "") +
+                                          Number(percent) + " %), the same faces held");
+                        }
+                        continue;
+                    }
+                }
                 findings.Append(f);
             }
         }

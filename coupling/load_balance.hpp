@@ -79,6 +79,8 @@ public:
         int points = 0;
         double length = 0.0;
         double area = 0.0;
+        /// The held faces (their values 0), for telling a re-faceted face from a lost support.
+        List<LoadedFace> faces;
     };
 
     /// Everything one model carries.
@@ -133,7 +135,8 @@ public:
     /// old field's variation over the old elements holding the node.
     static constexpr double kTemperatureInterpolation = 0.1;
     /// Supports agree when their point counts are equal and their lengths and areas lie within
-    /// this part of each other: a remeshed curved face has another discrete area.
+    /// this part of each other, or their held faces are the old ones faceted anew (as a surface
+    /// load's, its area change within what the rims' offset explains).
     static constexpr double kSupportTolerance = 1e-3;
     /// An old load place is out of reach when no new place lies within this part of the model
     /// size beyond the two places' radii.
@@ -154,9 +157,9 @@ public:
     /// moment, if larger).
     /// releasedArea: the face area a support may lose on purpose (the crack faces of a crack on a
     /// symmetry plane, whose support is taken off them); 0 for none.
-    /// A surface load whose resultant differs is accepted as re-faceted (see Refaceted in the
-    /// source), and one line for each such load, with its area change, goes to notes (when not
-    /// null).
+    /// A surface load whose resultant differs, or a support whose held area differs, is accepted
+    /// as re-faceted (see Refaceted in the source), and one line for each such load or support,
+    /// with its area change, goes to notes (when not null).
     static List<Finding> Compare(const Balance& before, const Balance& after, double modelSize,
                                  double releasedArea = 0.0, List<String>* notes = nullptr);
     /// The temperatures of every load step of after, evaluated at the places of before's: at

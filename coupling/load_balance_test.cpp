@@ -602,6 +602,79 @@ TEST(LoadBalance, ARefacetedEndFaceKeepsItsPressureAndALossIsStillFound)
     }
 }
 
+// The same for a support: the tube's end z = 3 held along z (its node set END_NODES) keeps its
+// faces when their rims are divided again, with the area change said (exact for straight-edged
+// faces, as above; quadratic faces with their mid-side nodes on the circles keep it within the
+// supports' tolerance); a held corner let go drops a face and stays a loss.
+TEST(LoadBalance, ARefacetedHeldFaceIsTheSameSupport)
+{
+    struct HeldCase {
+        const char* name;
+        FemModel::ElemType type;
+        bool letGo;   // the new model lets go of the end's outer corner at theta = 0
+        bool noted;   // the area changed beyond the supports' tolerance, and the log says so
+    };
+    const HeldCase kCases[] = {
+        {"linear faces re-divided", FemModel::kBrick8, false, true},
+        {"quadratic faces re-divided", FemModel::kBrick20, false, false},
+        {"a held corner let go", FemModel::kBrick8, true, true},
+    };
+    const double quarter = 2.0 * std::atan(1.0);
+    for (const HeldCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Tube before(6, c.type, false);
+        Tube after(9, c.type, false);
+        for (FemModel* m : {&before.model, &after.model}) {
+            FemModel::IdSet* nodes = m->FindNodeSet("END_NODES");
+            if (c.letGo && m == &after.model)
+                for (auto it = m->nodes.Begin(); it.Valid(); it.Next())
+                    if (On(it.Value().position.x, 2) && On(it.Value().position.y, 0) && On(it.Value().position.z, 3))
+                        nodes->RemoveId(it.Key());
+            BC* bc = m->AddBoundCond(BC::kDisp, BC::kTargetNodeSet, nodes->id);
+            bc->components = BC::kZ;
+            m->loadSteps[0].conditionIds.Append(bc->id);
+            m->loadSteps[0].conditionScales.Append(1.0);
+            // The supports alone are compared.
+            m->loadSteps[0].conditionIds.Remove(0);
+            m->loadSteps[0].conditionScales.Remove(0);
+        }
+        const LoadBalance::Balance b = LoadBalance::Compute(before.model, Vec3D());
+        const LoadBalance::Balance a = LoadBalance::Compute(after.model, Vec3D());
+        ASSERT_EQ(b.supports.Count(), 1);
+        ASSERT_EQ(a.supports.Count(), 1);
+        ASSERT_EQ(b.loads.Count(), 0);
+        // The area changed beyond the supports' tolerance: the comparison has to tell it apart.
+        EXPECT_EQ(std::abs(a.supports[0].area - b.supports[0].area) > LoadBalance::kSupportTolerance * b.supports[0].area,
+                  c.noted);
+        KTools::List<KTools::String> notes;
+        const KTools::List<LoadBalance::Finding> findings =
+            LoadBalance::Compare(b, a, LoadBalance::ModelSize(before.model), 0.0, &notes);
+        if (c.letGo) {
+            EXPECT_EQ(notes.Count(), 0);
+            ASSERT_EQ(findings.Count(), 1);
+            EXPECT_EQ(findings[0].kind, -1);
+            const std::string text = findings[0].Message().CStr();
+            EXPECT_EQ(text.rfind("load step 1: support on END_NODES holds ", 0), 0u) << text;
+            EXPECT_NE(text.find("; the edge of the held faces moved at "), std::string::npos) << text;
+            EXPECT_NE(text.find(": faces were dropped or added, not re-faceted"), std::string::npos) << text;
+            continue;
+        }
+        EXPECT_EQ(findings.Count(), 0) << findings[0].Message().CStr();
+        ASSERT_EQ(notes.Count(), c.noted ? 1 : 0);
+        if (!c.noted) continue;
+        const std::string note = notes[0].CStr();
+        EXPECT_EQ(note.rfind("load step 1: support on END_NODES re-faceted: faces of area ", 0), 0u) << note;
+        EXPECT_NE(note.find("the same faces held"), std::string::npos) << note;
+        if (c.type == FemModel::kBrick8) {
+            auto area = [quarter](int n) { return 0.5 * n * std::sin(quarter / n) * 3.0; };
+            char expected[96];
+            std::snprintf(expected, sizeof expected, "faces of area %.6g -> %.6g (+%.6g %%)", area(6), area(9),
+                          100.0 * (area(9) - area(6)) / area(6));
+            EXPECT_NE(note.find(expected), std::string::npos) << note << "\nexpected " << expected;
+        }
+    }
+}
+
 // A temperature field of the uncracked model against the cracked one's, evaluated at the old
 // places: nodal temperatures T = 20 + 5x + 3z on the box's nodes, element temperatures
 // 100 + element id per element.
