@@ -6,7 +6,7 @@
 // so that the job runs with the settings as they come, and it must give the same K as when the
 // check only warns. The same holds for the support of the other end face. K_I at mid-wall
 // against the thin shell's sigma sqrt(pi a) times Folias' bulging factor for a circumferential
-// crack, sqrt(1 + 0.32 lambda^2) with lambda = a / sqrt(R t) (0.43 here): the solid wall's
+// crack, sqrt(1 + 0.3225 lambda^2) with lambda = a / sqrt(R t) (0.43 here): the solid wall's
 // mid-plane value lies above the shell's by its through-thickness constraint, as the flat
 // plate's does (3.5 % in the verification table's row (h)), hence the band of 10 %.
 #include <gtest/gtest.h>
@@ -154,7 +154,7 @@ TEST(TubeEndLoad, AReFacetedEndFaceInsertsAndSolvesAsWhenTheCheckOnlyWarns)
     const std::vector<double> k = MidWallKI(run);
     ASSERT_EQ(k.size(), 2u);
     const double lambda = kA / std::sqrt(0.5 * (kInner + kOuter) * (kOuter - kInner));
-    const double reference = kSigma * std::sqrt(kPi * kA) * std::sqrt(1.0 + 0.32 * lambda * lambda);
+    const double reference = kSigma * std::sqrt(kPi * kA) * std::sqrt(1.0 + 0.3225 * lambda * lambda);
     for (const double ki : k) EXPECT_NEAR(ki, reference, 0.1 * reference);
 
     WarnOnly warnOnly;
