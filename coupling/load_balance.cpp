@@ -635,6 +635,8 @@ bool SameMeasure(double a, double b)
 //     changes by no more than that, the force by at most the largest load value times it and
 //     the moment by that times the lever arm (beyond the load's own tolerance). A uniform
 //     pressure's force and moment depend on the rim only, so this bounds them on any surface.
+// A support's held faces, whose discrete area changes the same way, are told apart by 2 to 4
+// (their area alone).
 
 struct RimSegment {
     Vec3D a, b;          // the straight piece
