@@ -5,14 +5,18 @@
 #include "coupling/load_balance.hpp"
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "coupling/mesh_tools.hpp"
 #include "coupling/model_tools.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/coord_sys.hpp"
@@ -22,6 +26,7 @@
 #include "ktools/fem/mat_props.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
+#include "ktools/spatial/kd_tree.hpp"
 
 namespace KTools {
 
@@ -255,12 +260,18 @@ public:
         const auto found = index_.find(key);
         if (found != index_.end()) return list_[found->second];
         index_.emplace(key, list_.size());
+        faceIndex_.emplace_back();
         LoadBalance::Resultant r;
         r.step = step_;
         r.kind = kind;
         r.target = target;
         list_.push_back(r);
         return list_.back();
+    }
+    // The index into the resultant's faces by face key.
+    std::map<int, int>& FaceIndex(const LoadBalance::Resultant& r)
+    {
+        return faceIndex_[static_cast<std::size_t>(&r - list_.data())];
     }
     void MoveTo(List<LoadBalance::Resultant>& out)
     {
@@ -271,6 +282,7 @@ private:
     int step_;
     std::map<std::pair<int, std::string>, std::size_t> index_;
     std::vector<LoadBalance::Resultant> list_;
+    std::vector<std::map<int, int>> faceIndex_;
 };
 
 void AddConcentrated(FemModel& model, const BoundCond& bc, double scale, const Vec3D& about, LoadBalance::Resultant& r)
@@ -297,7 +309,7 @@ void AddConcentrated(FemModel& model, const BoundCond& bc, double scale, const V
 }
 
 void AddSurface(FemModel& model, FemModelTools& tools, const BoundCond& bc, double scale, const Vec3D& about,
-                LoadBalance::Resultant& r)
+                LoadBalance::Resultant& r, std::map<int, int>& faceIndex, bool first)
 {
     const bool traction = bc.type == BoundCond::kTractTable || bc.type == BoundCond::kTract;
     // A traction's magnitude is kept with the sign of a pressure (the readers store -t): it acts
@@ -308,6 +320,13 @@ void AddSurface(FemModel& model, FemModelTools& tools, const BoundCond& bc, doub
         const double length = direction.Length();
         if (length == 0.0) return;
         direction = direction * (-1.0 / length);
+    }
+    // The faces' values tell the load only while it is of one kind (and one direction).
+    if (first) {
+        r.traction = traction;
+        r.direction = direction;
+    } else if (r.traction != traction || (traction && (r.direction - direction).Length() > 1e-12)) {
+        r.mixed = true;
     }
     const FemModel::IdSet* valueSet = ValueSet(model, bc);
     for (const int key : TargetFaces(model, bc)) {
@@ -333,6 +352,7 @@ void AddSurface(FemModel& model, FemModelTools& tools, const BoundCond& bc, doub
         }
         for (int k = 0; k < face.numNodes; ++k) any = any || p[k] != 0.0;
         if (!any) continue;
+        double area = 0.0;
         for (const FacePoint& q : FacePoints(model, face)) {
             double value = 0.0;
             for (int k = 0; k < face.numNodes; ++k) value += q.N[k] * p[k];
@@ -340,7 +360,24 @@ void AddSurface(FemModel& model, FemModelTools& tools, const BoundCond& bc, doub
             r.force += load;
             r.gross += load.Length();
             r.moment += (q.x - about).Cross(load);
+            area += q.dA.Length();
         }
+        for (const Vec3D& x : face.coords) r.lever = std::max(r.lever, (x - about).Length());
+        const auto known = faceIndex.find(key);
+        if (known != faceIndex.end()) {
+            LoadBalance::LoadedFace& held = r.faces[known->second];
+            for (int k = 0; k < face.numNodes && k < SurfElemClass::kMaxNodes; ++k) held.values[k] += p[k];
+            continue;
+        }
+        faceIndex.emplace(key, r.faces.Count());
+        LoadBalance::LoadedFace loaded;
+        loaded.face = face;
+        loaded.face.normals.Clear();
+        loaded.face.csys.Clear();
+        for (int k = 0; k < face.numNodes && k < SurfElemClass::kMaxNodes; ++k) loaded.values[k] = p[k];
+        loaded.area = area;
+        r.area += area;
+        r.faces.Append(loaded);
         const Vec3D centroid = FaceCentroid(face);
         double radius = 0.0;
         for (int k = 0; k < face.numCorners && k < face.coords.Count(); ++k)
@@ -586,7 +623,14 @@ LoadBalance::Support MeasureSupport(FemModel& model, FemModelTools& tools, int s
             std::vector<int> key(face.nodes.begin(), face.nodes.end());
             std::sort(key.begin(), key.end());
             if (!faces.insert(key).second) continue;
-            s.area += face.surfClass->Area(face.coords.begin());
+            const double area = face.surfClass->Area(face.coords.begin());
+            s.area += area;
+            LoadBalance::LoadedFace kept;
+            kept.face = face;
+            kept.face.normals.Clear();
+            kept.face.csys.Clear();
+            kept.area = area;
+            s.faces.Append(kept);
             onFace.insert(face.nodes.begin(), face.nodes.end());
             for (int k = 0; k < face.numCorners; ++k) {
                 const int a = face.nodes[k];
@@ -696,6 +740,448 @@ bool SameMeasure(double a, double b)
     return std::abs(a - b) <= LoadBalance::kSupportTolerance * std::max(std::abs(a), std::abs(b));
 }
 
+
+// ----- Re-faceted surface loads -----
+// A remesh that divides a curved rim of a loaded face group again (or re-facets a curved loaded
+// face) changes the group's discrete area and so the pressure's resultant, though nothing is
+// lost. Such a load is told from a loss by what must hold when only the faceting changed:
+//  1. the same load on every new face: at each node of each new face the load's value equals
+//     the old value at that place (the old face nearest the node, evaluated at the node's foot
+//     on it; off the old face's edge the value may change at the rate it changes across that
+//     face), with the same kind and direction;
+//  2. the same surface: each new face node lies on the old faces, within kRefacetBand of the
+//     larger reach of the two faces (the sag of a re-divided chord is far below it);
+//  3. the same rim: every node of the new group's rim (the face edges one face of the group
+//     holds) lies on the old rim and every old rim node on the new rim, within kRefacetBand of
+//     the longer of the two rim edges: a face dropped or added inside or along the edge leaves
+//     a rim a whole face away;
+//  4. the change is what the rims' offset explains: with h the largest rim offset measured in
+//     3 and P the longer rim, the two groups differ by at most the strip 2 P h, so the area
+//     changes by no more than that, the force by at most the largest load value times it and
+//     the moment by that times the lever arm (beyond the load's own tolerance). A uniform
+//     pressure's force and moment depend on the rim only, so this bounds them on any surface.
+// A support's held faces, whose discrete area changes the same way, are told apart by 2 to 4
+// (their area alone).
+
+struct RimSegment {
+    Vec3D a, b;          // the straight piece
+    double edge = 0.0;   // the length of the face edge it is part of
+};
+
+struct Rim {
+    std::vector<RimSegment> segments;
+    std::vector<std::pair<Vec3D, double>> points;   // rim nodes with the length of their edge
+    double length = 0.0;
+};
+
+// The edges of a face as (corner, corner, mid-side node or -1), local indices.
+std::vector<std::array<int, 3>> FaceEdges(const FemModelTools::FaceInfo& face)
+{
+    std::vector<std::array<int, 3>> edges;
+    for (int k = 0; k < face.numCorners; ++k) edges.push_back({k, (k + 1) % face.numCorners, -1});
+    for (int m = face.numCorners; m < face.numNodes && face.surfClass != nullptr; ++m) {
+        int a = 0;
+        int b = 0;
+        face.surfClass->MidsideEnds(m, a, b);
+        for (auto& e : edges)
+            if ((e[0] == a && e[1] == b) || (e[0] == b && e[1] == a)) e[2] = m;
+    }
+    return edges;
+}
+
+Rim RimOf(const List<LoadBalance::LoadedFace>& faces)
+{
+    struct Use {
+        int count = 0;
+        Vec3D a, b, m;
+        bool mid = false;
+    };
+    std::map<std::pair<int, int>, Use> uses;
+    for (const LoadBalance::LoadedFace& lf : faces) {
+        const FemModelTools::FaceInfo& f = lf.face;
+        if (f.coords.Count() < f.numNodes) continue;
+        for (const auto& e : FaceEdges(f)) {
+            const int a = f.nodes[e[0]];
+            const int b = f.nodes[e[1]];
+            Use& use = uses[{std::min(a, b), std::max(a, b)}];
+            ++use.count;
+            use.a = f.coords[e[0]];
+            use.b = f.coords[e[1]];
+            use.mid = e[2] >= 0;
+            if (use.mid) use.m = f.coords[e[2]];
+        }
+    }
+    Rim rim;
+    for (const auto& [key, use] : uses) {
+        if (use.count != 1) continue;
+        const double edge = (use.b - use.a).Length();
+        rim.length += edge;
+        rim.points.emplace_back(use.a, edge);
+        rim.points.emplace_back(use.b, edge);
+        if (use.mid) {
+            rim.points.emplace_back(use.m, edge);
+            rim.segments.push_back({use.a, use.m, edge});
+            rim.segments.push_back({use.m, use.b, edge});
+        } else {
+            rim.segments.push_back({use.a, use.b, edge});
+        }
+    }
+    return rim;
+}
+
+double SegmentDistance(const Vec3D& p, const Vec3D& a, const Vec3D& b)
+{
+    const Vec3D d = b - a;
+    const double l2 = d.Dot(d);
+    const double t = l2 > 0.0 ? std::clamp((p - a).Dot(d) / l2, 0.0, 1.0) : 0.0;
+    return (p - (a + d * t)).Length();
+}
+
+// Points kept in a tree, each with the reach around it the queries must add.
+class PointIndex {
+public:
+    explicit PointIndex(std::vector<Vec3D> points) : points_(std::move(points))
+    {
+        std::vector<int> ids(points_.size());
+        for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = static_cast<int>(i);
+        tree_ = std::make_unique<KdTree>(static_cast<int>(points_.size()), points_.data(), ids.data());
+    }
+    List<int> Near(const Vec3D& x, double reach) const
+    {
+        const Vec3D r(reach, reach, reach);
+        return tree_->FindInBox(x - r, x + r);
+    }
+
+private:
+    std::vector<Vec3D> points_;
+    std::unique_ptr<KdTree> tree_;
+};
+
+// The largest offset of `from`'s rim nodes from `to`'s rim; fails (returns false, with the
+// node) where one lies beyond the band.
+bool RimWithin(const Rim& from, const Rim& to, double& offset, Vec3D& outside, double& outsideBy)
+{
+    if (to.segments.empty()) {
+        if (from.points.empty()) return true;
+        outside = from.points[0].first;
+        outsideBy = 0.0;
+        return false;
+    }
+    std::vector<Vec3D> mids;
+    double longest = 0.0;
+    for (const RimSegment& s : to.segments) {
+        mids.push_back((s.a + s.b) * 0.5);
+        longest = std::max(longest, (s.b - s.a).Length());
+    }
+    const PointIndex index(mids);
+    for (const auto& [p, edge] : from.points) {
+        double best = -1.0;
+        double bestEdge = 0.0;
+        // Any rim piece within the band lies within the band plus its half length of its middle.
+        const double reach = 0.5 * longest + LoadBalance::kRefacetBand * std::max(edge, longest);
+        for (const int i : index.Near(p, reach)) {
+            const RimSegment& s = to.segments[static_cast<std::size_t>(i)];
+            const double d = SegmentDistance(p, s.a, s.b);
+            if (best < 0.0 || d < best) {
+                best = d;
+                bestEdge = s.edge;
+            }
+        }
+        if (best < 0.0 || best > LoadBalance::kRefacetBand * std::max(edge, bestEdge)) {
+            outside = p;
+            outsideBy = best;
+            return false;
+        }
+        offset = std::max(offset, best);
+    }
+    return true;
+}
+
+double FaceReach(const FemModelTools::FaceInfo& f)
+{
+    const Vec3D c = FaceCentroid(f);
+    double radius = 0.0;
+    for (int k = 0; k < f.numCorners && k < f.coords.Count(); ++k) radius = std::max(radius, (f.coords[k] - c).Length());
+    return radius;
+}
+
+double LargestValue(const LoadBalance::Resultant& r)
+{
+    double largest = 0.0;
+    for (const LoadBalance::LoadedFace& lf : r.faces)
+        for (int k = 0; k < lf.face.numNodes && k < SurfElemClass::kMaxNodes; ++k)
+            largest = std::max(largest, std::abs(lf.values[k]));
+    return largest;
+}
+
+// The nearest place of the old faces to a new face node: the old face (its index), the foot's
+// natural coordinates on it and the distance.
+struct Foot {
+    int face = -1;
+    Vec2D uv;
+    double distance = -1.0;
+};
+
+// Whether after's faces cover the surface before's cover, only faceted anew: criteria 2 and 3
+// above, each new face node also passed to `value` (the new face, the node's index on it and its
+// foot on the old faces), which may refuse it with its own cause. strip: the strip 2 P h of
+// criterion 4. On false, cause says which part fails and where, the faces called `what`.
+bool SameSurface(const char* what, const List<LoadBalance::LoadedFace>& before, const List<LoadBalance::LoadedFace>& after,
+                 const std::function<bool(const LoadBalance::LoadedFace&, int, const Foot&, String&)>& value,
+                 double& strip, String& cause)
+{
+    // 2: every new face node on the old faces.
+    std::vector<Vec3D> centroids;
+    std::vector<double> reaches;
+    double widest = 0.0;
+    for (const LoadBalance::LoadedFace& lf : before) {
+        centroids.push_back(FaceCentroid(lf.face));
+        reaches.push_back(FaceReach(lf.face));
+        widest = std::max(widest, reaches.back());
+    }
+    const PointIndex oldFaces(centroids);
+    for (const LoadBalance::LoadedFace& nf : after) {
+        const FemModelTools::FaceInfo& f = nf.face;
+        if (f.surfClass == nullptr || f.coords.Count() < f.numNodes) continue;
+        const double reach = FaceReach(f);
+        for (int k = 0; k < f.numNodes && k < SurfElemClass::kMaxNodes; ++k) {
+            const Vec3D& x = f.coords[k];
+            Foot best;
+            for (const int i : oldFaces.Near(x, widest + LoadBalance::kRefacetBand * std::max(widest, reach))) {
+                const FemModelTools::FaceInfo& of = before[i].face;
+                if (of.surfClass == nullptr || of.coords.Count() < of.numNodes) continue;
+                Vec3D foot;
+                Vec2D uv;
+                FemModelTools::ProjectToFace(of, x, foot, uv);
+                uv = of.surfClass->ClampToElem2D(uv);
+                foot = of.surfClass->InterpolatePoint(uv, of.coords.begin());
+                const double d = (foot - x).Length();
+                if (best.distance >= 0.0 && d >= best.distance) continue;
+                best.face = i;
+                best.uv = uv;
+                best.distance = d;
+            }
+            const double bestReach = best.face >= 0 ? reaches[static_cast<std::size_t>(best.face)] : 0.0;
+            if (best.face < 0 || best.distance > LoadBalance::kRefacetBand * std::max(reach, bestReach)) {
+                cause = String::Format("node %d of the cracked model's face %d at ", f.nodes[k],
+                                       FemModel::FaceKey(f.elem, f.face)) +
+                        LoadBalance::VectorText(x) + " lies off the old " + what +
+                        (best.face < 0 ? String() : String(" by ") + Number(best.distance));
+                return false;
+            }
+            if (value && !value(nf, k, best, cause)) return false;
+        }
+    }
+    // 3: the same rim.
+    const Rim oldRim = RimOf(before);
+    const Rim newRim = RimOf(after);
+    double offset = 0.0;
+    Vec3D outside;
+    double outsideBy = 0.0;
+    if (!RimWithin(newRim, oldRim, offset, outside, outsideBy) || !RimWithin(oldRim, newRim, offset, outside, outsideBy)) {
+        cause = String("the edge of the ") + what + " moved at " + LoadBalance::VectorText(outside) +
+                (outsideBy > 0.0 ? String(" by ") + Number(outsideBy) : String()) +
+                ": faces were dropped or added, not re-faceted";
+        return false;
+    }
+    strip = 2.0 * std::max(oldRim.length, newRim.length) * offset;
+    return true;
+}
+
+// Whether an area change from `before` to `after` is within the strip the rims' offset spans
+// (criterion 4); on false, cause says so, the area called `what`.
+bool AreaWithinStrip(const char* what, double before, double after, double strip, String& cause)
+{
+    if (std::abs(after - before) <= strip + 1e-9 * std::max(after, before)) return true;
+    const double percent = before > 0.0 ? 100.0 * (after - before) / before : 0.0;
+    cause = String("the ") + what + " changed from " + Number(before) + " to " + Number(after) + " (" + Number(percent) +
+            " %), more than re-faceting its edge explains (" + Number(strip) + ")";
+    return false;
+}
+
+// Whether after's surface load is before's on re-faceted faces (the criterion above); on false,
+// cause says which part fails and where.
+bool Refaceted(const LoadBalance::Resultant& b, const LoadBalance::Resultant& a, double forceTolerance,
+               double momentTolerance, String& cause)
+{
+    const char* what = b.traction ? "traction" : "pressure";
+    if (b.mixed || a.mixed || b.traction != a.traction || (b.traction && (b.direction - a.direction).Length() > 1e-9)) {
+        cause = "the load's kind or direction differs, or pressures and tractions are mixed on the target";
+        return false;
+    }
+    if (b.faces.Count() == 0 || a.faces.Count() == 0) {
+        cause = a.faces.Count() == 0 ? "the cracked model loads no face of it" : "the uncracked model loads no face of it";
+        return false;
+    }
+    const double largest = std::max(LargestValue(b), LargestValue(a));
+    // 1: the old value at every new face node; off an old face's edge it may change at the rate
+    // it changes across that face.
+    auto sameValue = [&](const LoadBalance::LoadedFace& nf, int k, const Foot& foot, String& why) {
+        const FemModelTools::FaceInfo& of = b.faces[foot.face].face;
+        const double* values = b.faces[foot.face].values;
+        const double old = of.surfClass->InterpolateScalar(foot.uv, values);
+        double lo = values[0];
+        double hi = values[0];
+        for (int j = 1; j < of.numNodes; ++j) {
+            lo = std::min(lo, values[j]);
+            hi = std::max(hi, values[j]);
+        }
+        const double reach = FaceReach(of);
+        const double allowed =
+            LoadBalance::kRelativeTolerance * largest + (reach > 0.0 ? (hi - lo) * foot.distance / reach : 0.0);
+        if (std::abs(nf.values[k] - old) <= allowed) return true;
+        const FemModelTools::FaceInfo& f = nf.face;
+        why = String::Format("the %s at node %d of the cracked model's face %d at ", what, f.nodes[k],
+                             FemModel::FaceKey(f.elem, f.face)) +
+              LoadBalance::VectorText(f.coords[k]) + " is " + Number(nf.values[k]) + " where the old faces have " +
+              Number(old);
+        return false;
+    };
+    double strip = 0.0;
+    if (!SameSurface("loaded faces", b.faces, a.faces, sameValue, strip, cause)) return false;
+    // 4: the change within the strip the rims' offset spans.
+    if (!AreaWithinStrip("loaded area", b.area, a.area, strip, cause)) return false;
+    const double percent = b.area > 0.0 ? 100.0 * (a.area - b.area) / b.area : 0.0;
+    if ((a.force - b.force).Length() > largest * strip + forceTolerance ||
+        (a.moment - b.moment).Length() > largest * strip * std::max(a.lever, b.lever) + momentTolerance) {
+        cause = String("the same ") + what + " on every face, but the resultant changed more than the area change (" +
+                Number(percent) + " %) explains";
+        return false;
+    }
+    return true;
+}
+
+// ----- Temperatures -----
+
+bool IsTemperature(int type) { return type == BoundCond::kTempTable || type == BoundCond::kTemp; }
+
+// The temperatures one load step gives: per node and per element, each with the target that
+// gave it; a later condition of the step overrides an earlier one at the same place, as the
+// decks' temperature lines do.
+struct Temperatures {
+    std::map<int, std::pair<double, std::string>> nodal;
+    std::map<int, std::pair<double, std::string>> element;
+    bool Empty() const { return nodal.empty() && element.empty(); }
+};
+
+Temperatures StepTemperatures(FemModel& model, const FemModel::LoadStep& step)
+{
+    Temperatures t;
+    for (int i = 0; i < step.conditionIds.Count(); ++i) {
+        const BoundCond* bc = model.boundConds.Lookup(step.conditionIds[i]);
+        if (bc == nullptr || !IsTemperature(bc->type)) continue;
+        const double scale = i < step.conditionScales.Count() ? step.conditionScales[i] : 1.0;
+        const std::string name = TargetName(model, *bc).CStr();
+        if (bc->targetKind == BoundCond::kTargetElemSet || bc->targetKind == BoundCond::kTargetElem) {
+            List<int> elems;
+            const FemModel::IdSet* set = nullptr;
+            if (bc->targetKind == BoundCond::kTargetElem) {
+                elems.Append(bc->targetId);
+            } else if ((set = model.elemSets.Lookup(bc->targetId)) != nullptr) {
+                set->GetElemIds(elems, true);
+            }
+            const Dict<int, double>* table =
+                bc->hasTable != 0 && set != nullptr && bc->tableIndex >= 0 && bc->tableIndex < set->valueTables.Count()
+                    ? &set->valueTables[bc->tableIndex]
+                    : nullptr;
+            for (const int e : elems) {
+                const double* v = table != nullptr ? table->Lookup(e) : (bc->hasTable != 0 ? nullptr : &bc->value[0]);
+                if (v != nullptr && model.FindElem(e) != nullptr) t.element[e] = {*v * scale, name};
+            }
+            continue;
+        }
+        const FemModel::IdSet* valueSet = ValueSet(model, *bc);
+        if (bc->hasTable != 0 && valueSet == nullptr) continue;
+        for (const int node : TargetNodes(model, *bc)) {
+            const double* v = NodeValue(*bc, valueSet, node);
+            if (v != nullptr && model.nodes.Lookup(node) != nullptr) t.nodal[node] = {*v * scale, name};
+        }
+    }
+    return t;
+}
+
+// The temperature field of one model in one step at any point: its node at the point, else
+// its element holding the point.
+class TemperatureField {
+public:
+    TemperatureField(FemModel& model, const Temperatures& t, double size)
+        : t_(t), tools_(&model), mesh_(MeshTools::Borrow{}, model), near_(1e-9 * size),
+          outside_(LoadBalance::kReachTolerance * size)
+    {
+        std::vector<Vec3D> points;
+        for (const auto& [node, value] : t_.nodal) {
+            points.push_back(model.nodes.Lookup(node)->position);
+            ids_.push_back(node);
+        }
+        nodes_ = std::make_unique<PointIndex>(points);
+        points_ = std::move(points);
+    }
+    // The value at x: coincide tells whether a node of the model lies there. False where no
+    // element of the model holds x (the cracked model lacks that material: a notch's void) or
+    // the element holding it has no temperature at every node.
+    bool At(const Vec3D& x, bool elementFirst, double& value, bool& coincide, int& elemId)
+    {
+        coincide = false;
+        elemId = -1;
+        if (!elementFirst) {
+            for (const int i : nodes_->Near(x, near_)) {
+                if ((points_[static_cast<std::size_t>(i)] - x).Length() > near_) continue;
+                value = t_.nodal.at(ids_[static_cast<std::size_t>(i)]).first;
+                coincide = true;
+                return true;
+            }
+        }
+        const ElemClass* cls = nullptr;
+        Vec3D nat;
+        double distance = 0.0;
+        // A place outside every element by more than the re-faceting of a curved surface can
+        // explain lies in material the model does not have.
+        if (!mesh_.FindElement(x, elemId, cls, nat, distance, -1, true) || distance > outside_) {
+            elemId = -1;
+            return false;
+        }
+        const auto own = t_.element.find(elemId);
+        if (own != t_.element.end()) {
+            value = own->second.first;
+            return true;
+        }
+        const FemModelTools::ElemInfo info = tools_.GetElemInfo(elemId);
+        Vec3D local;
+        if (info.elemClass == nullptr || !FemModelTools::GetNaturalCoords(info, x, local)) return false;
+        double N[27] = {};
+        const int n = info.elemClass->ShapeFunctions(info.elemClass->ClampToElem(local), N);
+        value = 0.0;
+        for (int k = 0; k < n && k < info.nodes.Count(); ++k) {
+            const auto found = t_.nodal.find(info.nodes[k]);
+            if (found == t_.nodal.end()) return false;
+            value += N[k] * found->second.first;
+        }
+        return true;
+    }
+
+private:
+    const Temperatures& t_;
+    FemModelTools tools_;
+    MeshTools mesh_;
+    double near_;
+    double outside_;
+    std::vector<Vec3D> points_;
+    std::vector<int> ids_;
+    std::unique_ptr<PointIndex> nodes_;
+};
+
+// The mean of the element's nodes: a point inside it (its faces are convex or nearly so).
+Vec3D ElemCentroid(const FemModel& model, const FemModel::Elem& elem)
+{
+    Vec3D sum;
+    int count = 0;
+    for (const int id : elem.nodes)
+        if (const FemModel::Node* n = model.nodes.Lookup(id)) {
+            sum += n->position;
+            ++count;
+        }
+    return count > 0 ? sum * (1.0 / count) : sum;
+}
 }  // namespace
 
 const char* LoadBalance::KindName(int kind)
@@ -704,6 +1190,7 @@ const char* LoadBalance::KindName(int kind)
     case kConcentrated: return "concentrated";
     case kSurface: return "surface";
     case kBody: return "body";
+    case kTemperature: return "temperature";
     default: return "support";
     }
 }
@@ -718,6 +1205,7 @@ LoadBalance::Balance LoadBalance::Compute(FemModel& model, const Vec3D& about)
         StepResultants loads(s + 1);
         std::map<std::string, HeldNodes> held;
         std::vector<std::string> heldOrder;
+        std::set<std::string> surfaceTargets;
         for (int i = 0; i < step.conditionIds.Count(); ++i) {
             const BoundCond* bc = model.boundConds.Lookup(step.conditionIds[i]);
             if (bc == nullptr) continue;
@@ -725,7 +1213,9 @@ LoadBalance::Balance LoadBalance::Compute(FemModel& model, const Vec3D& about)
             if (IsConcentrated(bc->type)) {
                 AddConcentrated(model, *bc, scale, about, loads.At(kConcentrated, TargetName(model, *bc)));
             } else if (IsSurface(bc->type)) {
-                AddSurface(model, tools, *bc, scale, about, loads.At(kSurface, TargetName(model, *bc)));
+                LoadBalance::Resultant& r = loads.At(kSurface, TargetName(model, *bc));
+                std::map<int, int>& faceIndex = loads.FaceIndex(r);
+                AddSurface(model, tools, *bc, scale, about, r, faceIndex, surfaceTargets.insert(r.target.CStr()).second);
             } else if (bc->type == BoundCond::kOmega ||
                        (bc->type == BoundCond::kAccel && bc->values && bc->values->Contains("ROTA"))) {
                 AddRotation(model, tools, *bc, scale, about, loads.At(kBody, TargetName(model, *bc)));
@@ -775,16 +1265,12 @@ double LoadBalance::ModelSize(const FemModel& model)
 }
 
 List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Balance& after, double modelSize,
-                                                double releasedArea)
+                                                double releasedArea, List<String>* notes)
 {
     List<Finding> findings;
     const double size = modelSize > 0.0 ? modelSize : 1.0;
     const int steps = std::max(before.stepCount, after.stepCount);
     for (int step = 1; step <= steps; ++step) {
-        const double largestForce = std::max(Largest(before.loads, step, false), Largest(after.loads, step, false));
-        const double largestMoment = std::max(Largest(before.loads, step, true), Largest(after.loads, step, true));
-        const double forceScale = std::max(largestForce, largestMoment / size);
-        const double momentScale = std::max(largestMoment, largestForce * size);
         // Every load either model has in the step, the old model's first.
         List<const Resultant*> seen;
         for (const List<Resultant>* list : {&before.loads, &after.loads}) {
@@ -802,7 +1288,36 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
             const Vec3D fa = a != nullptr ? a->force : Vec3D();
             const Vec3D mb = b != nullptr ? b->moment : Vec3D();
             const Vec3D ma = a != nullptr ? a->moment : Vec3D();
-            if (Near(fb, fa, kRelativeTolerance * forceScale) && Near(mb, ma, kRelativeTolerance * momentScale)) continue;
+            // The load's own size in either model, not the step's largest load: a small load
+            // beside a large one must keep its own value.
+            double ownForce = 0.0;
+            double ownMoment = 0.0;
+            for (const Resultant* x : {b, a}) {
+                if (x == nullptr) continue;
+                ownForce = std::max({ownForce, x->force.Length(), x->gross});
+                ownMoment = std::max(ownMoment, x->moment.Length());
+            }
+            const double forceScale = std::max(ownForce, ownMoment / size);
+            const double momentScale = std::max(ownMoment, ownForce * size);
+            const double forceTolerance = kRelativeTolerance * forceScale;
+            const double momentTolerance = kRelativeTolerance * momentScale;
+            if (Near(fb, fa, forceTolerance) && Near(mb, ma, momentTolerance)) continue;
+            String cause;
+            if (r->kind == kSurface && b != nullptr && a != nullptr && (b->faces.Count() > 0 || a->faces.Count() > 0) &&
+                Refaceted(*b, *a, forceTolerance, momentTolerance, cause)) {
+                if (notes != nullptr) {
+                    const double fz = kRounding * forceScale;
+                    const double mz = kRounding * momentScale;
+                    const double percent = b->area > 0.0 ? 100.0 * (a->area - b->area) / b->area : 0.0;
+                    notes->Append(String::Format("load step %d: surface load on %s re-faceted: area ", step,
+                                                 r->target.CStr()) +
+                                  Number(b->area) + " -> " + Number(a->area) + " (" + (percent > 0.0 ? "+" : "") +
+                                  Number(percent) + " %), the same " + (b->traction ? "traction" : "pressure") +
+                                  " on every new face; force " + VectorText(fb, fz) + " -> " + VectorText(fa, fz) +
+                                  ", moment " + VectorText(mb, mz) + " -> " + VectorText(ma, mz));
+                }
+                continue;
+            }
             Finding f;
             f.step = step;
             f.forceScale = forceScale;
@@ -813,7 +1328,21 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
             f.forceAfter = fa;
             f.momentBefore = mb;
             f.momentAfter = ma;
+            f.places = b != nullptr ? b->points.Count() : a->points.Count();
             if (r->kind != kBody) f.lostId = LostPlace(b, a, kReachTolerance * size);
+            if (f.lostId < 0) {
+                if (b == nullptr) {
+                    f.cause = "the uncracked model has no such load";
+                } else if (a == nullptr) {
+                    f.cause = "the cracked model carries none of it";
+                } else if (!cause.IsEmpty()) {
+                    f.cause = cause;
+                } else {
+                    const double off = std::max((fa - fb).Length() / std::max(forceScale, 1e-300),
+                                                (ma - mb).Length() / std::max(momentScale, 1e-300));
+                    f.cause = String("its resultant changed by ") + Number(100.0 * off) + " % of its size";
+                }
+            }
             findings.Append(f);
         }
         for (const List<Support>* list : {&before.supports, &after.supports}) {
@@ -832,9 +1361,34 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
                 const Support& y = f.supportAfter;
                 const bool sameArea =
                     SameMeasure(x.area, y.area) || (releasedArea > 0.0 && SameMeasure(x.area, y.area + releasedArea));
-                if (a != nullptr && b != nullptr && x.components == y.components && x.points == y.points &&
-                    SameMeasure(x.length, y.length) && sameArea)
+                if (b == nullptr) {
+                    f.cause = "the uncracked model has no such support";
+                } else if (a == nullptr) {
+                    f.cause = "the cracked model holds none of it";
+                } else if (x.components != y.components) {
+                    f.cause = "it holds other components";
+                } else if (x.points != y.points) {
+                    f.cause = String::Format("it holds %d single points instead of %d", y.points, x.points);
+                } else if (!SameMeasure(x.length, y.length)) {
+                    f.cause = String("the length of its held edges changed by ") +
+                              Number(100.0 * (y.length - x.length) / std::max(x.length, 1e-300)) + " %";
+                } else if (sameArea) {
                     continue;
+                } else {
+                    // A held face group whose curved rims were divided anew.
+                    double strip = 0.0;
+                    if (SameSurface("held faces", x.faces, y.faces, nullptr, strip, f.cause) &&
+                        AreaWithinStrip("held area", x.area, y.area, strip, f.cause)) {
+                        if (notes != nullptr) {
+                            const double percent = x.area > 0.0 ? 100.0 * (y.area - x.area) / x.area : 0.0;
+                            notes->Append(String::Format("load step %d: support on %s re-faceted: faces of area ", step,
+                                                         s.target.CStr()) +
+                                          Number(x.area) + " -> " + Number(y.area) + " (" + (percent > 0.0 ? "+" : "") +
+                                          Number(percent) + " %), the same faces held");
+                        }
+                        continue;
+                    }
+                }
                 findings.Append(f);
             }
         }
@@ -862,6 +1416,12 @@ String LoadBalance::Finding::Describe() const
         return String::Format("load step %d: support on %s holds ", step, target.CStr()) + entity(supportBefore) +
                " -> " + entity(supportAfter);
     }
+    if (kind == kTemperature) {
+        String text = String::Format("load step %d: temperature on %s: ", step, target.CStr());
+        text += elemId >= 0 ? String::Format("element %d, centroid ", elemId) : String::Format("node %d at ", lostId);
+        text += VectorText(position) + ", " + Number(valueBefore) + " -> ";
+        return text + (cause.IsEmpty() ? Number(valueAfter) : String("none"));
+    }
     const double fz = kRounding * forceScale;
     const double mz = kRounding * momentScale;
     String text = String::Format("load step %d: %s load on %s: force ", step, KindName(kind), target.CStr()) +
@@ -871,6 +1431,112 @@ String LoadBalance::Finding::Describe() const
         text += kind == kConcentrated ? String::Format("; node %d has no new node within reach", lostId)
                                       : String::Format("; face %d has no new face within reach", lostId);
     return text;
+}
+
+String LoadBalance::Finding::Message() const
+{
+    String text = Describe();
+    if (!cause.IsEmpty()) text += String("; ") + cause;
+    return text;
+}
+
+List<LoadBalance::Finding> LoadBalance::CompareTemperatures(FemModel& before, FemModel& after)
+{
+    List<Finding> findings;
+    const double size = std::max(ModelSize(before), 1e-300);
+    // The old elements holding each old node: the field's variation about a node.
+    std::map<int, std::vector<int>> holding;
+    for (auto it = before.elems.Begin(); it.Valid(); it.Next())
+        for (const int n : it.Value().nodes) holding[n].push_back(it.Key());
+    const int steps = std::min(before.loadSteps.Count(), after.loadSteps.Count());
+    for (int s = 0; s < before.loadSteps.Count(); ++s) {
+        const Temperatures old = StepTemperatures(before, before.loadSteps[s]);
+        if (old.Empty()) continue;
+        const Temperatures now = s < steps ? StepTemperatures(after, after.loadSteps[s]) : Temperatures();
+        double scale = 1.0;
+        for (const auto& [id, v] : old.nodal) scale = std::max(scale, std::abs(v.first));
+        for (const auto& [id, v] : old.element) scale = std::max(scale, std::abs(v.first));
+        const double tolerance = kTemperatureTolerance * scale;
+        TemperatureField field(after, now, size);
+        std::set<std::string> reported;
+        auto report = [&](const std::string& target, int node, int elem, const Vec3D& x, double was, bool found,
+                          double is) {
+            if (!reported.insert(target).second) return;
+            Finding f;
+            f.step = s + 1;
+            f.kind = kTemperature;
+            f.target = target.c_str();
+            f.lostId = node;
+            f.elemId = elem;
+            f.position = x;
+            f.valueBefore = was;
+            f.valueAfter = is;
+            if (!found) f.cause = "the cracked model gives no temperature there";
+            findings.Append(f);
+        };
+        for (const auto& [node, v] : old.nodal) {
+            if (reported.count(v.second) > 0) continue;
+            const auto held = holding.find(node);
+            if (held == holding.end()) continue;   // no material of the old model
+            const Vec3D& x = before.nodes.Lookup(node)->position;
+            double value = 0.0;
+            bool coincide = false;
+            int elem = -1;
+            if (!field.At(x, false, value, coincide, elem)) {
+                // No element of the cracked model holds the place: its material is gone (a
+                // notch's void), and with it the temperature there. A place an element holds
+                // that has no temperature is a loss.
+                if (elem >= 0) report(v.second, node, -1, x, v.first, false, 0.0);
+                continue;
+            }
+            double allowed = tolerance;
+            if (!coincide) {
+                double lo = v.first;
+                double hi = v.first;
+                for (const int e : held->second)
+                    for (const int n : before.FindElem(e)->nodes) {
+                        const auto t = old.nodal.find(n);
+                        if (t == old.nodal.end()) continue;
+                        lo = std::min(lo, t->second.first);
+                        hi = std::max(hi, t->second.first);
+                    }
+                allowed += kTemperatureInterpolation * (hi - lo);
+            }
+            if (std::abs(value - v.first) > allowed) report(v.second, node, -1, x, v.first, true, value);
+        }
+        for (const auto& [elemId, v] : old.element) {
+            if (reported.count(v.second) > 0) continue;
+            const FemModel::Elem* elem = before.FindElem(elemId);
+            const Vec3D x = ElemCentroid(before, *elem);
+            double value = 0.0;
+            bool coincide = false;
+            int holder = -1;
+            if (!field.At(x, true, value, coincide, holder)) {
+                if (holder >= 0) report(v.second, -1, elemId, x, v.first, false, 0.0);
+                continue;
+            }
+            // The same element keeps its value; another one takes a value of the old elements
+            // about the place: the old element's or a neighbour's.
+            double lo = v.first;
+            double hi = v.first;
+            const FemModel::Elem* kept = after.FindElem(holder);
+            const bool same = holder == elemId && kept != nullptr && kept->nodes.Count() == elem->nodes.Count() &&
+                              std::equal(kept->nodes.begin(), kept->nodes.end(), elem->nodes.begin());
+            if (!same)
+                for (const int n : elem->nodes) {
+                    const auto around = holding.find(n);
+                    if (around == holding.end()) continue;
+                    for (const int e : around->second) {
+                        const auto t = old.element.find(e);
+                        if (t == old.element.end()) continue;
+                        lo = std::min(lo, t->second.first);
+                        hi = std::max(hi, t->second.first);
+                    }
+                }
+            if (value < lo - tolerance || value > hi + tolerance) report(v.second, -1, elemId, x, v.first, true, value);
+        }
+    }
+    return findings;
 }
 
 List<String> LoadBalance::StepLines(const Balance& before, const Balance& after, double modelSize)

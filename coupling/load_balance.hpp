@@ -7,6 +7,7 @@
 // units; moments about a point the caller gives (the same point for both models).
 #include <cstdint>
 
+#include "coupling/model_tools.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
@@ -21,8 +22,9 @@ public:
         kConcentrated = 0,   ///< nodal forces and moments
         kSurface = 1,        ///< pressures and tractions over element faces
         kBody = 2,           ///< accelerations (gravity) over element volumes
+        kTemperature = 3,    ///< nodal and element temperatures (CompareTemperatures only)
     };
-    /// "concentrated", "surface", "body".
+    /// "concentrated", "surface", "body", "temperature".
     static const char* KindName(int kind);
 
     /// A place a load acts at: a node (its id) or an element face (its face key), with its
@@ -32,6 +34,14 @@ public:
         int id = 0;
         Vec3D position;
         double radius = 0.0;
+    };
+
+    /// One loaded face of a surface load: its points (no normals) and the load's value at each
+    /// node, a mid-side node the load does not value holding the mean of its corners.
+    struct LoadedFace {
+        FemModelTools::FaceInfo face;
+        double values[8] = {};
+        double area = 0.0;
     };
 
     /// The resultant of every load of one kind on one target (a node set, surface set, surface,
@@ -46,6 +56,16 @@ public:
         /// balance (a pressure all round a closed surface, whose resultant is rounding).
         double gross = 0.0;
         List<LoadPoint> points;      ///< the loaded nodes (concentrated) or faces (surface, body: none)
+        /// Surface loads: every loaded face with the load's value at each of its nodes (the
+        /// step's scale applied), for telling a re-faceted face from a lost load.
+        List<LoadedFace> faces;
+        /// Surface loads: pressures and tractions mixed, or tractions of more than one
+        /// direction: the faces' values alone do not tell the load.
+        bool mixed = false;
+        bool traction = false;
+        Vec3D direction;             ///< the traction's unit direction
+        double area = 0.0;           ///< surface loads: the loaded faces' area
+        double lever = 0.0;          ///< the farthest loaded point from the moments' point
     };
 
     /// The geometric entity a displacement condition holds, split by what its nodes cover: the
@@ -59,6 +79,8 @@ public:
         int points = 0;
         double length = 0.0;
         double area = 0.0;
+        /// The held faces (their values 0), for telling a re-faceted face from a lost support.
+        List<LoadedFace> faces;
     };
 
     /// Everything one model carries.
@@ -79,16 +101,42 @@ public:
         Vec3D forceBefore, forceAfter, momentBefore, momentAfter;
         Support supportBefore, supportAfter;
         int lostId = -1;
-        double forceScale = 0.0;    ///< the step's scales the comparison took (Compare)
+        double forceScale = 0.0;    ///< the load's own scales the comparison took (Compare)
         double momentScale = 0.0;
+        /// Why the load is not carried whole, in words ("the pressure at node 12 ..."); empty
+        /// where Describe's lost place says it.
+        String cause;
+        /// The old load's places (its nodes or faces; the new load's where the old model has
+        /// none): 1 for a load on a single node or element face.
+        int places = 0;
+        /// Temperatures: the old node (lostId) or element (elemId) and the two values there.
+        int elemId = -1;
+        Vec3D position;
+        double valueBefore = 0.0, valueAfter = 0.0;
         /// One line naming the load step, the load kind, the target and both values.
         String Describe() const;
+        /// Describe, the cause and the ways on, in one line: what an error of the check says.
+        String Message() const;
     };
 
-    /// Loads whose difference stays within this part of the load step's largest resultant agree.
+    /// A load agrees when its resultant force and moment differ by no more than this part of its
+    /// own size: the larger of its resultant and its gross force in either model (its moment
+    /// scale that times the model size, or its largest moment if larger). A small load beside
+    /// a large one is held to its own size, not to the other's.
     static constexpr double kRelativeTolerance = 1e-6;
+    /// Re-faceting: a new face node lies on the old faces, and a new rim node on the old rim
+    /// (and the other way round), when within this part of the faces' reach (the rim's edge
+    /// lengths): the sag of a chord of a circle divided into four or more is below it.
+    static constexpr double kRefacetBand = 0.25;
+    /// Temperatures agree within this part of the step's largest temperature (at least 1).
+    static constexpr double kTemperatureTolerance = 1e-6;
+    /// Where the cracked model has no node at an old node's place, its value comes from an
+    /// interpolation of an interpolation: it may differ from the old value by this part of the
+    /// old field's variation over the old elements holding the node.
+    static constexpr double kTemperatureInterpolation = 0.1;
     /// Supports agree when their point counts are equal and their lengths and areas lie within
-    /// this part of each other: a remeshed curved face has another discrete area.
+    /// this part of each other, or their held faces are the old ones faceted anew (as a surface
+    /// load's, its area change within what the rims' offset explains).
     static constexpr double kSupportTolerance = 1e-3;
     /// An old load place is out of reach when no new place lies within this part of the model
     /// size beyond the two places' radii.
@@ -109,8 +157,19 @@ public:
     /// moment, if larger).
     /// releasedArea: the face area a support may lose on purpose (the crack faces of a crack on a
     /// symmetry plane, whose support is taken off them); 0 for none.
+    /// A surface load whose resultant differs, or a support whose held area differs, is accepted
+    /// as re-faceted (see Refaceted in the source), and one line for each such load or support,
+    /// with its area change, goes to notes (when not null).
     static List<Finding> Compare(const Balance& before, const Balance& after, double modelSize,
-                                 double releasedArea = 0.0);
+                                 double releasedArea = 0.0, List<String>* notes = nullptr);
+    /// The temperatures of every load step of after, evaluated at the places of before's: at
+    /// each node that before gives a temperature (nodal temperatures) and at the centroid of
+    /// each element that before gives one (element temperatures: a temperature condition on an
+    /// element set or element, one value or a value table of the set keyed by element id).
+    /// after's value at a place: its node there, else its element holding the place (its element
+    /// temperature, else its nodal temperatures interpolated). One finding per step and target
+    /// of the first place that differs (kind kTemperature).
+    static List<Finding> CompareTemperatures(FemModel& before, FemModel& after);
     /// One line per load step: "load step 1: force (0, 0, -9) -> (0, 0, -9), moment (...) ->
     /// (...)", the sums of every load kind, numbers in the "C" locale with six significant digits
     /// (rounding below kRounding of the step's scales, as Compare takes them, printed as 0).

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -444,6 +446,323 @@ TEST(LoadBalance, CompareSupportsByTheirEntities)
     EXPECT_EQ(std::string(findings[0].Describe().CStr()),
               "load step 1: support on PIN holds components 1 on 2 points, edges of length 0, faces of area 0 -> "
               "components 1 on 0 points, edges of length 1, faces of area 0");
+}
+
+// Each load is held to its own size: a thousandth of a small load lost beside a load 1e5 times
+// larger is refused (the step's largest load would have hidden it), rounding of the large one is
+// not.
+TEST(LoadBalance, CompareHoldsEachLoadToItsOwnSize)
+{
+    struct OwnCase {
+        const char* name;
+        double smallAfter;   // the small load's force after, before -1
+        double largeAfter;   // the large load's force after, before -1e5
+        bool refused;
+    };
+    const OwnCase kCases[] = {
+        {"both carried", -1.0, -1e5, false},
+        {"a thousandth of the small load lost", -0.999, -1e5, true},
+        {"5.3 % of the small load lost", -0.947, -1e5, true},
+        {"the large load off by a tenth of a millionth", -1.0, -1e5 * (1 + 1e-7), false},
+    };
+    for (const OwnCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        LoadBalance::Balance before;
+        before.stepCount = 1;
+        before.loads.Append(Load(1, LoadBalance::kSurface, "SMALL", Vec3D(0, 0, -1), Vec3D(0, 0, 0), 1.0));
+        before.loads.Append(Load(1, LoadBalance::kSurface, "LARGE", Vec3D(0, 0, -1e5), Vec3D(0, 0, 0), 1e5));
+        LoadBalance::Balance after;
+        after.stepCount = 1;
+        after.loads.Append(Load(1, LoadBalance::kSurface, "SMALL", Vec3D(0, 0, c.smallAfter), Vec3D(0, 0, 0),
+                                -c.smallAfter));
+        after.loads.Append(Load(1, LoadBalance::kSurface, "LARGE", Vec3D(0, 0, c.largeAfter), Vec3D(0, 0, 0),
+                                -c.largeAfter));
+        const KTools::List<LoadBalance::Finding> findings = LoadBalance::Compare(before, after, 10.0);
+        ASSERT_EQ(findings.Count(), c.refused ? 1 : 0);
+        if (!c.refused) continue;
+        EXPECT_EQ(findings[0].target, KTools::String("SMALL"));
+        EXPECT_EQ(findings[0].forceScale, 1.0);
+        // The change as a part of the load's own size, in per cent.
+        const std::string text = findings[0].Message().CStr();
+        char percent[32];
+        std::snprintf(percent, sizeof percent, "changed by %.6g %%", 100.0 * std::abs(c.smallAfter + 1.0));
+        EXPECT_NE(text.find(percent), std::string::npos) << text;
+    }
+}
+
+// A quarter of a tube, inner radius 1, outer 2, 3 long along z, in 2 x nTheta x 3 cells of `type`
+// with every node on its circle, and a pressure of 100 pushing on its end z = 3: on the surface
+// set END of the end's faces, or as a table of the node set END_NODES.
+struct Tube {
+    Tube(int nTheta, FemModel::ElemType type, bool nodeTable) : mesher(model)
+    {
+        const double quarter = 2.0 * std::atan(1.0);
+        mesher.AddBlock(Vec3D(1, 0, 0), Vec3D(1, quarter, 3), 2, nTheta, 3, type);
+        for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+            Vec3D& p = it.Value().position;
+            p = Vec3D(p.x * std::cos(p.y), p.x * std::sin(p.y), p.z);
+        }
+        FemModel::IdSet* nodes = model.GetOrAddNodeSet("END_NODES");
+        KTools::Dict<int, double> table;
+        for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
+            if (On(it.Value().position.z, 3)) {
+                nodes->AddId(it.Key());
+                table.Insert(it.Key(), -100.0);
+            }
+        BC* bc = nullptr;
+        if (nodeTable) {
+            nodes->valueTables.Append(table);
+            bc = model.AddBoundCond(BC::kPressTable, BC::kTargetNodeSet, nodes->id);
+            bc->hasTable = 1;
+            bc->tableIndex = 0;
+        } else {
+            FemModel::IdSet* faces = model.NewSurfSet("END");
+            faces->AddKeys(model.FindFacesOfNodeSet(*nodes));
+            bc = model.AddBoundCond(BC::kPressTable, BC::kTargetSurfSet, faces->id);
+            bc->value[0] = -100.0;
+        }
+        model.loadSteps[0].conditionIds.Append(bc->id);
+        model.loadSteps[0].conditionScales.Append(1.0);
+    }
+    FemModel model;
+    KelTest::BlockMesher mesher;
+};
+
+// The end face's rims divided again (6 cells round the quarter before, 9 after) change its
+// discrete area but not its pressure: the load is carried, and the area change is said. With
+// straight-edged faces whose corners lie on the circles the area is exact: n / 2 sin(pi / 2n)
+// (2^2 - 1^2). A face dropped or a pressure changed stays a loss, and says which.
+TEST(LoadBalance, ARefacetedEndFaceKeepsItsPressureAndALossIsStillFound)
+{
+    struct RefacetCase {
+        const char* name;
+        FemModel::ElemType type;
+        bool nodeTable;
+        std::function<void(FemModel&)> change;   // made to the new model
+        const char* cause;                        // nullptr: carried
+    };
+    const RefacetCase kCases[] = {
+        {"linear faces re-divided", FemModel::kBrick8, false, nullptr, nullptr},
+        {"quadratic faces re-divided", FemModel::kBrick20, false, nullptr, nullptr},
+        {"quadratic faces re-divided, a table per node", FemModel::kBrick20, true, nullptr, nullptr},
+        {"a face dropped", FemModel::kBrick8, false,
+         [](FemModel& m) {
+             FemModel::IdSet* set = m.FindSurfSet(m.boundConds.Begin().Value().targetId);
+             KTools::List<int> keys;
+             set->GetIds(keys, true);
+             set->Clear();
+             for (int i = 1; i < keys.Count(); ++i) set->AddId(keys[i]);
+         },
+         "the edge of the loaded faces moved"},
+        {"the pressure changed at one node", FemModel::kBrick20, true,
+         [](FemModel& m) {
+             KTools::Dict<int, double>& table = m.FindNodeSet("END_NODES")->valueTables[0];
+             table.Begin().Value() = -90.0;
+         },
+         "the pressure at node "},
+    };
+    const double quarter = 2.0 * std::atan(1.0);
+    for (const RefacetCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Tube before(6, c.type, c.nodeTable);
+        Tube after(9, c.type, c.nodeTable);
+        if (c.change) c.change(after.model);
+        const Vec3D about(1, 1, 1);
+        const LoadBalance::Balance b = LoadBalance::Compute(before.model, about);
+        const LoadBalance::Balance a = LoadBalance::Compute(after.model, about);
+        ASSERT_EQ(b.loads.Count(), 1);
+        ASSERT_EQ(a.loads.Count(), 1);
+        // The force changed beyond the load's tolerance: the comparison has to tell it apart.
+        EXPECT_GT(std::abs(a.loads[0].force.z - b.loads[0].force.z),
+                  2.0 * LoadBalance::kRelativeTolerance * std::abs(b.loads[0].force.z));
+        KTools::List<KTools::String> notes;
+        const KTools::List<LoadBalance::Finding> findings =
+            LoadBalance::Compare(b, a, LoadBalance::ModelSize(before.model), 0.0, &notes);
+        if (c.cause == nullptr) {
+            EXPECT_EQ(findings.Count(), 0) << findings[0].Message().CStr();
+            ASSERT_EQ(notes.Count(), 1);
+            const std::string note = notes[0].CStr();
+            EXPECT_NE(note.find("load step 1: surface load on "), std::string::npos) << note;
+            EXPECT_NE(note.find("re-faceted: area "), std::string::npos) << note;
+            EXPECT_NE(note.find("the same pressure on every new face"), std::string::npos) << note;
+            if (c.type == FemModel::kBrick8) {
+                auto area = [quarter](int n) { return 0.5 * n * std::sin(quarter / n) * 3.0; };
+                char expected[96];
+                std::snprintf(expected, sizeof expected, "area %.6g -> %.6g (+%.6g %%)", area(6), area(9),
+                              100.0 * (area(9) - area(6)) / area(6));
+                EXPECT_NE(note.find(expected), std::string::npos) << note << "\nexpected " << expected;
+            }
+            continue;
+        }
+        EXPECT_EQ(notes.Count(), 0);
+        ASSERT_EQ(findings.Count(), 1);
+        EXPECT_EQ(findings[0].kind, LoadBalance::kSurface);
+        const std::string text = findings[0].Message().CStr();
+        EXPECT_NE(text.find(c.cause), std::string::npos) << text;
+    }
+}
+
+// The same for a support: the tube's end z = 3 held along z (its node set END_NODES) keeps its
+// faces when their rims are divided again, with the area change said (exact for straight-edged
+// faces, as above; quadratic faces with their mid-side nodes on the circles keep it within the
+// supports' tolerance); a held corner let go drops a face and stays a loss.
+TEST(LoadBalance, ARefacetedHeldFaceIsTheSameSupport)
+{
+    struct HeldCase {
+        const char* name;
+        FemModel::ElemType type;
+        bool letGo;   // the new model lets go of the end's outer corner at theta = 0
+        bool noted;   // the area changed beyond the supports' tolerance, and the log says so
+    };
+    const HeldCase kCases[] = {
+        {"linear faces re-divided", FemModel::kBrick8, false, true},
+        {"quadratic faces re-divided", FemModel::kBrick20, false, false},
+        {"a held corner let go", FemModel::kBrick8, true, true},
+    };
+    const double quarter = 2.0 * std::atan(1.0);
+    for (const HeldCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Tube before(6, c.type, false);
+        Tube after(9, c.type, false);
+        for (FemModel* m : {&before.model, &after.model}) {
+            FemModel::IdSet* nodes = m->FindNodeSet("END_NODES");
+            if (c.letGo && m == &after.model)
+                for (auto it = m->nodes.Begin(); it.Valid(); it.Next())
+                    if (On(it.Value().position.x, 2) && On(it.Value().position.y, 0) && On(it.Value().position.z, 3))
+                        nodes->RemoveId(it.Key());
+            BC* bc = m->AddBoundCond(BC::kDisp, BC::kTargetNodeSet, nodes->id);
+            bc->components = BC::kZ;
+            m->loadSteps[0].conditionIds.Append(bc->id);
+            m->loadSteps[0].conditionScales.Append(1.0);
+            // The supports alone are compared.
+            m->loadSteps[0].conditionIds.Remove(0);
+            m->loadSteps[0].conditionScales.Remove(0);
+        }
+        const LoadBalance::Balance b = LoadBalance::Compute(before.model, Vec3D());
+        const LoadBalance::Balance a = LoadBalance::Compute(after.model, Vec3D());
+        ASSERT_EQ(b.supports.Count(), 1);
+        ASSERT_EQ(a.supports.Count(), 1);
+        ASSERT_EQ(b.loads.Count(), 0);
+        // The area changed beyond the supports' tolerance: the comparison has to tell it apart.
+        EXPECT_EQ(std::abs(a.supports[0].area - b.supports[0].area) > LoadBalance::kSupportTolerance * b.supports[0].area,
+                  c.noted);
+        KTools::List<KTools::String> notes;
+        const KTools::List<LoadBalance::Finding> findings =
+            LoadBalance::Compare(b, a, LoadBalance::ModelSize(before.model), 0.0, &notes);
+        if (c.letGo) {
+            EXPECT_EQ(notes.Count(), 0);
+            ASSERT_EQ(findings.Count(), 1);
+            EXPECT_EQ(findings[0].kind, -1);
+            const std::string text = findings[0].Message().CStr();
+            EXPECT_EQ(text.rfind("load step 1: support on END_NODES holds ", 0), 0u) << text;
+            EXPECT_NE(text.find("; the edge of the held faces moved at "), std::string::npos) << text;
+            EXPECT_NE(text.find(": faces were dropped or added, not re-faceted"), std::string::npos) << text;
+            continue;
+        }
+        EXPECT_EQ(findings.Count(), 0) << findings[0].Message().CStr();
+        ASSERT_EQ(notes.Count(), c.noted ? 1 : 0);
+        if (!c.noted) continue;
+        const std::string note = notes[0].CStr();
+        EXPECT_EQ(note.rfind("load step 1: support on END_NODES re-faceted: faces of area ", 0), 0u) << note;
+        EXPECT_NE(note.find("the same faces held"), std::string::npos) << note;
+        if (c.type == FemModel::kBrick8) {
+            auto area = [quarter](int n) { return 0.5 * n * std::sin(quarter / n) * 3.0; };
+            char expected[96];
+            std::snprintf(expected, sizeof expected, "faces of area %.6g -> %.6g (+%.6g %%)", area(6), area(9),
+                          100.0 * (area(9) - area(6)) / area(6));
+            EXPECT_NE(note.find(expected), std::string::npos) << note << "\nexpected " << expected;
+        }
+    }
+}
+
+// A temperature field of the uncracked model against the cracked one's, evaluated at the old
+// places: nodal temperatures T = 20 + 5x + 3z on the box's nodes, element temperatures
+// 100 + element id per element.
+TEST(LoadBalance, TemperaturesAreComparedAtTheOldPlaces)
+{
+    auto nodal = [](Box& b) {
+        FemModel::IdSet* set = b.NodesWhere("HEAT", [](const Vec3D&) { return true; });
+        KTools::Dict<int, double> table;
+        for (auto it = b.model.nodes.Begin(); it.Valid(); it.Next()) {
+            const Vec3D& p = it.Value().position;
+            table.Insert(it.Key(), 20.0 + 5.0 * p.x + 3.0 * p.z);
+        }
+        set->valueTables.Append(table);
+        BC* bc = b.model.AddBoundCond(BC::kTempTable, BC::kTargetNodeSet, set->id);
+        bc->hasTable = 1;
+        bc->tableIndex = 0;
+        b.Apply(bc);
+    };
+    auto element = [](Box& b) {
+        FemModel::IdSet* set = b.model.AddElemSet(1, "HOT");
+        KTools::Dict<int, double> table;
+        for (auto it = b.model.elems.Begin(); it.Valid(); it.Next()) {
+            set->AddId(it.Key());
+            table.Insert(it.Key(), 100.0 + it.Key());
+        }
+        set->valueTables.Append(table);
+        BC* bc = b.model.AddBoundCond(BC::kTempTable, BC::kTargetElemSet, set->id);
+        bc->hasTable = 1;
+        bc->tableIndex = 0;
+        b.Apply(bc);
+    };
+    struct TempCase {
+        const char* name;
+        bool elementField;
+        int mesh;                                // the new model: 0 as the old, 1 in 4 x 2 x 2 cells,
+                                                 // 2 its half x < 1 only (material gone)
+        std::function<void(FemModel&)> change;   // made to the new model
+        const char* found;                       // nullptr: the same field
+    };
+    const TempCase kCases[] = {
+        {"the same nodal field", false, 0, nullptr, nullptr},
+        {"the same nodal field on a finer mesh", false, 1, nullptr, nullptr},
+        // The old nodes beyond x = 1 lie in no element of the new model: nothing is there to
+        // hold a temperature.
+        {"the same nodal field where the material is left", false, 2, nullptr, nullptr},
+        {"one node half a degree warmer", false, 0,
+         [](FemModel& m) { m.FindNodeSet("HEAT")->valueTables[0].Begin().Value() += 0.5; },
+         "load step 1: temperature on HEAT: node 1 at (0, 0, 0), 20 -> 20.5"},
+        {"one node half a degree warmer on a finer mesh", false, 1,
+         [](FemModel& m) { *m.FindNodeSet("HEAT")->valueTables[0].Lookup(1) += 0.5; },
+         "load step 1: temperature on HEAT: node 1 at (0, 0, 0), 20 -> 20.5"},
+        {"no temperature in the cracked model", false, 0,
+         [](FemModel& m) { m.loadSteps[0].conditionIds.Clear(); },
+         "the cracked model gives no temperature there"},
+        {"the same element field", true, 0, nullptr, nullptr},
+        {"one element a degree warmer", true, 0,
+         [](FemModel& m) { *m.FindElemSet("HOT")->valueTables[0].Lookup(2) += 1.0; },
+         "load step 1: temperature on HOT: element 2, centroid (1.5, 0.5, 0.5), 102 -> 103"},
+    };
+    for (const TempCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Box before(FemModel::kBrick20);
+        Box after(FemModel::kBrick20);
+        if (c.mesh != 0) {
+            after.model = FemModel();
+            KelTest::BlockMesher other(after.model);
+            if (c.mesh == 1) other.AddBlock(Vec3D(0, 0, 0), Vec3D(2, 1, 1), 4, 2, 2, FemModel::kBrick20);
+            else other.AddBlock(Vec3D(0, 0, 0), Vec3D(1, 1, 1), 1, 1, 1, FemModel::kBrick20);
+        }
+        if (c.elementField) {
+            element(before);
+            element(after);
+        } else {
+            nodal(before);
+            nodal(after);
+        }
+        if (c.change) c.change(after.model);
+        const KTools::List<LoadBalance::Finding> findings = LoadBalance::CompareTemperatures(before.model, after.model);
+        if (c.found == nullptr) {
+            EXPECT_EQ(findings.Count(), 0) << findings[0].Message().CStr();
+            continue;
+        }
+        ASSERT_EQ(findings.Count(), 1);
+        EXPECT_EQ(findings[0].kind, LoadBalance::kTemperature);
+        EXPECT_EQ(findings[0].step, 1);
+        const std::string text = findings[0].Message().CStr();
+        EXPECT_NE(text.find(c.found), std::string::npos) << text;
+    }
 }
 
 TEST(LoadBalance, StepLinesInTheCLocaleWithSixDigits)

@@ -4,7 +4,9 @@
 // crack plane faces, so that the symmetry conditions are not put back on the crack faces. And
 // the balance of the two models after the mapping: a load or support the cracked model does not
 // carry whole stops the insertion, unless the settings ask for a warning only.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/app/insert/bc_mapping.hpp"
 #include "core/app/insert/flaw_insertion.hpp"
@@ -27,6 +29,81 @@ bool LoadBalanceWarnOnly()
     return KTools::Settings::Instance().ReadBool(kLoadBalanceSection, kLoadBalanceWarnOnlyKey, false);
 }
 
+namespace {
+
+KTools::String WaysOn(const KTools::LoadBalance::Finding& finding)
+{
+    KTools::String waysOn;
+    if (finding.kind == KTools::LoadBalance::kTemperature) {
+        waysOn = "; ways on: move the flaw box so that the remeshed region keeps the temperatures' places, "
+                 "or set ";
+    } else {
+        waysOn = "; ways on: keep the loaded or held nodes with a retained-nodes file, move the flaw box off "
+                 "the load, or set ";
+    }
+    return waysOn + kLoadBalanceWarnOnlyKey + "=1 in section " + kLoadBalanceSection + " to go on with a warning";
+}
+
+}  // namespace
+
+KTools::String LoadBalanceErrorLine(const KTools::LoadBalance::Finding& finding)
+{
+    return finding.Message() + WaysOn(finding);
+}
+
+KTools::List<KTools::String> LoadBalanceErrorLines(const KTools::List<KTools::LoadBalance::Finding>& findings)
+{
+    using KTools::LoadBalance;
+    KTools::List<KTools::String> lines;
+    // The loads on single places of one step and kind: a deck's load lines on element faces or
+    // nodes one by one, each read as a target of its own.
+    std::vector<bool> folded(static_cast<std::size_t>(findings.Count()), false);
+    auto single = [](const LoadBalance::Finding& f) {
+        return f.kind >= 0 && f.kind != LoadBalance::kTemperature && f.places == 1;
+    };
+    for (int i = 0; i < findings.Count(); ++i) {
+        if (folded[static_cast<std::size_t>(i)]) continue;
+        const LoadBalance::Finding& first = findings[i];
+        std::vector<int> group{i};
+        if (single(first))
+            for (int j = i + 1; j < findings.Count(); ++j)
+                if (single(findings[j]) && findings[j].step == first.step && findings[j].kind == first.kind)
+                    group.push_back(j);
+        if (group.size() == 1) {
+            lines.Append(LoadBalanceErrorLine(first));
+            continue;
+        }
+        KTools::Vec3D fb, fa, mb, ma;
+        double forceScale = 0.0;
+        double momentScale = 0.0;
+        KTools::String names;
+        for (std::size_t k = 0; k < group.size(); ++k) {
+            const LoadBalance::Finding& f = findings[group[k]];
+            folded[static_cast<std::size_t>(group[k])] = true;
+            fb += f.forceBefore;
+            fa += f.forceAfter;
+            mb += f.momentBefore;
+            ma += f.momentAfter;
+            forceScale = std::max(forceScale, f.forceScale);
+            momentScale = std::max(momentScale, f.momentScale);
+            if (k < 3) names += KTools::String(k > 0 ? ", " : "") + f.target;
+        }
+        if (group.size() > 3) names += KTools::String::Format(" and %d more", static_cast<int>(group.size()) - 3);
+        const double fz = LoadBalance::kRounding * forceScale;
+        const double mz = LoadBalance::kRounding * momentScale;
+        const char* place = first.kind == LoadBalance::kConcentrated ? "node" : "face";
+        KTools::String line =
+            KTools::String::Format("load step %d: %s load on %d single %ss (%s): force ", first.step,
+                                   LoadBalance::KindName(first.kind), static_cast<int>(group.size()), place,
+                                   names.CStr()) +
+            LoadBalance::VectorText(fb, fz) + " -> " + LoadBalance::VectorText(fa, fz) + ", moment " +
+            LoadBalance::VectorText(mb, mz) + " -> " + LoadBalance::VectorText(ma, mz) + "; the first, " +
+            first.Message();
+        lines.Append(line + WaysOn(first));
+    }
+    return lines;
+}
+
 void CheckLoadBalance(KTools::FemModel& uncracked, KTools::FemModel& cracked, KELCoreStatusHandler* status,
                       double releasedArea)
 {
@@ -38,22 +115,31 @@ void CheckLoadBalance(KTools::FemModel& uncracked, KTools::FemModel& cracked, KE
     const LoadBalance::Balance after = LoadBalance::Compute(cracked, centre);
     KTools::Logger& log = KTools::Logger::Instance();
     const double size = LoadBalance::ModelSize(uncracked);
-    for (const KTools::String& line : LoadBalance::StepLines(before, after, size)) {
+    auto note = [&](const KTools::String& line) {
         log.Info("%s", line.CStr());
         if (status != nullptr) status->Note(line);
-    }
-    const KTools::List<LoadBalance::Finding> findings = LoadBalance::Compare(before, after, size, releasedArea);
+    };
+    for (const KTools::String& line : LoadBalance::StepLines(before, after, size)) note(line);
+    KTools::List<KTools::String> refaceted;
+    KTools::List<LoadBalance::Finding> findings = LoadBalance::Compare(before, after, size, releasedArea, &refaceted);
+    for (const KTools::String& line : refaceted) note(line);
+    for (const LoadBalance::Finding& f : LoadBalance::CompareTemperatures(uncracked, cracked)) findings.Append(f);
     if (findings.Count() == 0) return;
     const bool warnOnly = LoadBalanceWarnOnly();
-    for (const LoadBalance::Finding& f : findings) {
+    // One line per load, with its cause and the ways on.
+    const KTools::List<KTools::String> lines = LoadBalanceErrorLines(findings);
+    for (const KTools::String& line : lines) {
         if (!warnOnly) {
-            log.Error("%s", f.Describe().CStr());
+            log.Error("%s", line.CStr());
             continue;
         }
-        log.Warning("%s", f.Describe().CStr());
-        if (status != nullptr) status->Note(KTools::String("WARNING: ") + f.Describe());
+        log.Warning("%s", line.CStr());
+        if (status != nullptr) status->Note(KTools::String("WARNING: ") + line);
     }
-    if (!warnOnly) throw ExceptionBase(kLoadBalance, findings[0].Describe());
+    if (warnOnly) return;
+    KTools::String message = lines[0];
+    if (lines.Count() > 1) message += KTools::String::Format(" (and %d more loads, each in the log)", lines.Count() - 1);
+    throw ExceptionBase(kLoadBalance, message);
 }
 
 // The unit normal of the first crack face whose first three nodes span a triangle, (0, 0, 0)

@@ -1,6 +1,7 @@
 #pragma once
 // What the boundary-condition mapping after a flaw insertion takes from the cracked model.
 #include "core/app/insert/flaw_insertion.hpp"
+#include "coupling/load_balance.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/fem/fem_model.hpp"
 
@@ -18,10 +19,22 @@ inline constexpr const char* kLoadBalanceWarnOnlyKey = "load_balance_warn_only";
 /// Whether the settings ask for a warning only.
 bool LoadBalanceWarnOnly();
 
+/// One line of a broken load balance: the finding's load step, kind, target, values and cause,
+/// and the ways on (a retained-nodes file, moving the flaw box, the warn-only setting by its
+/// section and key).
+KTools::String LoadBalanceErrorLine(const KTools::LoadBalance::Finding& finding);
+/// The lines of all findings: one LoadBalanceErrorLine per finding, but the loads of one step
+/// and kind that each act on a single node or element face (a deck's load lines read one by
+/// one) in one line: their count, the first three targets, the sums of their values, and the
+/// first one's cause.
+KTools::List<KTools::String> LoadBalanceErrorLines(const KTools::List<KTools::LoadBalance::Finding>& findings);
+
 /// Writes one balance line per load step of the two models to the log and to status (when not
-/// null), then every load and support the cracked model does not carry as the uncracked one
-/// does: as errors, and the first of them raises ExceptionBase kLoadBalance with its text; as
-/// warnings (also to status), with nothing raised, when LoadBalanceWarnOnly.
+/// null), one line per surface load taken as re-faceted (its area change), then every load,
+/// support and temperature field the cracked model does not carry as the uncracked one does,
+/// the LoadBalanceErrorLines: as errors, and the first of them raises ExceptionBase
+/// kLoadBalance with its line (and the count of the others); as warnings (also to status),
+/// with nothing raised, when LoadBalanceWarnOnly.
 /// releasedArea: the crack-face area a support on the symmetry plane of a symmetric crack gives up.
 void CheckLoadBalance(KTools::FemModel& uncracked, KTools::FemModel& cracked, KELCoreStatusHandler* status,
                       double releasedArea);

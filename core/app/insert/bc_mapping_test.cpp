@@ -12,16 +12,21 @@
 #include <vector>
 
 #include "core/app/kel_core.hpp"
+#include "coupling/load_balance.hpp"
 #include "coupling/mesh_tools.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/mesh_based_param_flaw.hpp"
 #include "ktools/fem/crack_face.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "ktools/io/settings.hpp"
 #include "mesh_common/template_params.hpp"
 #include "testsupport/core/core_state.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/nodal_load_resultant.hpp"
+#include "testsupport/structured_block.hpp"
 #include "testsupport/temp_current_dir.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 
@@ -197,6 +202,166 @@ TEST(MapBoundaryConditions, ConcentratedLoadsKeepTheirResultantThroughAnInsertio
     EXPECT_LT((b.moment - a.moment).Length(), 1e-9 * a.moment.Length())
         << "moment (" << a.moment.x << ", " << a.moment.y << ", " << a.moment.z << ") -> (" << b.moment.x << ", "
         << b.moment.y << ", " << b.moment.z << ")";
+}
+
+}  // namespace
+
+namespace {
+
+using BC = FemModel::BoundCond;
+
+int CountOf(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// The box [0, 2] x [0, 1] x [0, 1] in 2 x 1 x 1 twenty-node bricks: a pressure of 1 on the face
+// x = 0 (SMALL), one of 1e5 on the face x = 2 (LARGE) and the temperature 20 + 5x on every node
+// (HEAT), all in load step 1.
+std::unique_ptr<FemModel> LoadedBox()
+{
+    auto model = std::make_unique<FemModel>();
+    KelTest::BlockMesher mesher(*model);
+    mesher.AddBlock(Vec3D(0, 0, 0), Vec3D(2, 1, 1), 2, 1, 1, FemModel::kBrick20);
+    auto faces = [&](const char* name, double x, double p) {
+        FemModel::IdSet* nodes = model->GetOrAddNodeSet((std::string(name) + "_NODES").c_str());
+        for (auto it = model->nodes.Begin(); it.Valid(); it.Next())
+            if (std::abs(it.Value().position.x - x) < 1e-9) nodes->AddId(it.Key());
+        FemModel::IdSet* set = model->NewSurfSet(name);
+        set->AddKeys(model->FindFacesOfNodeSet(*nodes));
+        BC* bc = model->AddBoundCond(BC::kPressTable, BC::kTargetSurfSet, set->id);
+        bc->value[0] = -p;
+        model->loadSteps[0].conditionIds.Append(bc->id);
+        model->loadSteps[0].conditionScales.Append(1.0);
+    };
+    faces("SMALL", 0.0, 1.0);
+    faces("LARGE", 2.0, 1e5);
+    FemModel::IdSet* heat = model->GetOrAddNodeSet("HEAT");
+    KTools::Dict<int, double> table;
+    for (auto it = model->nodes.Begin(); it.Valid(); it.Next()) {
+        heat->AddId(it.Key());
+        table.Insert(it.Key(), 20.0 + 5.0 * it.Value().position.x);
+    }
+    heat->valueTables.Append(table);
+    BC* bc = model->AddBoundCond(BC::kTempTable, BC::kTargetNodeSet, heat->id);
+    bc->hasTable = 1;
+    bc->tableIndex = 0;
+    model->loadSteps[0].conditionIds.Append(bc->id);
+    model->loadSteps[0].conditionScales.Append(1.0);
+    return model;
+}
+
+// A thousandth of the small pressure lost beside the large one, and one node half a degree
+// warmer: each is one error line that names the load, its kind, the cause and the ways on; the
+// insertion stops on the first, counting the other. Told to warn only, the same lines are
+// warnings and nothing stops.
+TEST(CheckLoadBalance, EachLossIsOneLineWithItsCauseAndTheWaysOn)
+{
+    const auto uncracked = LoadedBox();
+    auto cracked = LoadedBox();
+    cracked->loadSteps[0].conditionScales[0] = 0.999;
+    *cracked->FindNodeSet("HEAT")->valueTables[0].Lookup(1) += 0.5;
+    const std::string ways = "ways on: keep the loaded or held nodes with a retained-nodes file, move the flaw box";
+    const std::string setting = "or set load_balance_warn_only=1 in section kel_meshing to go on with a warning";
+    {
+        KelTest::LogCapture log;
+        try {
+            KCore::CheckLoadBalance(*uncracked, *cracked, nullptr, 0.0);
+            ADD_FAILURE() << "a lost thousandth of a load accepted";
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_EQ(e.code, KCore::kLoadBalance);
+            const std::string message = e.message.CStr();
+            EXPECT_EQ(message.rfind("load step 1: surface load on SMALL: force (1, 0, 0) -> (0.999, 0, 0)", 0), 0u)
+                << message;
+            // The step's scale changed the pressure on every face: the first node says so.
+            EXPECT_NE(message.find("; the pressure at node 1 of the cracked model's face "), std::string::npos) << message;
+            EXPECT_NE(message.find(" at (0, 0, 0) is -0.999 where the old faces have -1; " + ways), std::string::npos)
+                << message;
+            EXPECT_NE(message.find(setting + " (and 1 more loads, each in the log)"), std::string::npos) << message;
+        }
+        const std::string text = log.Text();
+        EXPECT_EQ(CountOf(text, "ERROR : "), 2) << text;
+        EXPECT_EQ(CountOf(text, "LARGE"), 0) << text;
+        EXPECT_NE(text.find("load step 1: temperature on HEAT: node 1 at (0, 0, 0), 20 -> 20.5; ways on: move the "
+                            "flaw box"),
+                  std::string::npos)
+            << text;
+    }
+    struct WarnOnly {
+        WarnOnly() { KTools::Settings::Instance().WriteString(KCore::kLoadBalanceSection, KCore::kLoadBalanceWarnOnlyKey, "1"); }
+        ~WarnOnly() { KTools::Settings::Instance().RemoveEntry(KCore::kLoadBalanceSection, KCore::kLoadBalanceWarnOnlyKey); }
+    } warnOnly;
+    KelTest::LogCapture log;
+    KCore::CheckLoadBalance(*uncracked, *cracked, nullptr, 0.0);
+    EXPECT_EQ(log.WarningsContaining(setting), 2);
+}
+
+// The same loads and temperatures pass without a word beyond the step's balance line.
+TEST(CheckLoadBalance, TheSameLoadsAndTemperaturesPass)
+{
+    const auto uncracked = LoadedBox();
+    const auto cracked = LoadedBox();
+    KelTest::LogCapture log;
+    KCore::CheckLoadBalance(*uncracked, *cracked, nullptr, 0.0);
+    const std::string text = log.Text();
+    EXPECT_EQ(CountOf(text, "ERROR : "), 0) << text;
+    EXPECT_EQ(CountOf(text, "WARNING : "), 0) << text;
+    EXPECT_NE(text.find("load step 1: force (-99999, 0, 0) -> (-99999, 0, 0)"), std::string::npos) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// A deck's pressure lines on single element faces, each read as a load of its own, all lost
+// where the flaw's region was meshed again: one line for them all, with their count, the first
+// targets, the sums of their forces and the first one's cause; a set's load keeps its own line,
+// and single faces of another step or kind are another load.
+TEST(LoadBalanceErrorLines, SingleFacesOfOneStepAndKindAreOneLine)
+{
+    using KTools::LoadBalance;
+    auto finding = [](int step, int kind, const char* target, double fx, int places) {
+        LoadBalance::Finding f;
+        f.step = step;
+        f.kind = kind;
+        f.target = target;
+        f.forceBefore = Vec3D(fx, 0, 0);
+        f.forceScale = 10.0;
+        f.momentScale = 10.0;
+        f.places = places;
+        f.cause = "the cracked model carries none of it";
+        return f;
+    };
+    KTools::List<LoadBalance::Finding> findings;
+    findings.Append(finding(1, LoadBalance::kSurface, "face 101", 1.0, 1));
+    findings.Append(finding(1, LoadBalance::kSurface, "SIDE", 7.0, 12));
+    findings.Append(finding(1, LoadBalance::kSurface, "face 102", 2.0, 1));
+    findings.Append(finding(1, LoadBalance::kConcentrated, "node 5", 5.0, 1));
+    findings.Append(finding(1, LoadBalance::kSurface, "face 103", 3.0, 1));
+    findings.Append(finding(2, LoadBalance::kSurface, "face 101", 4.0, 1));
+    findings.Append(finding(1, LoadBalance::kSurface, "face 104", 4.0, 1));
+    const KTools::List<KTools::String> lines = KCore::LoadBalanceErrorLines(findings);
+    ASSERT_EQ(lines.Count(), 4);
+    const std::string ways = "; ways on: keep the loaded or held nodes with a retained-nodes file";
+    const std::string first = lines[0].CStr();
+    EXPECT_EQ(first.rfind("load step 1: surface load on 4 single faces (face 101, face 102, face 103 and 1 more): "
+                          "force (10, 0, 0) -> (0, 0, 0), moment (0, 0, 0) -> (0, 0, 0); the first, load step 1: "
+                          "surface load on face 101: force (1, 0, 0) -> (0, 0, 0)",
+                          0),
+              0u)
+        << first;
+    EXPECT_NE(first.find("; the cracked model carries none of it" + ways), std::string::npos) << first;
+    const char* alone[] = {"load step 1: surface load on SIDE: force (7, 0, 0)",
+                           "load step 1: concentrated load on node 5: force (5, 0, 0)",
+                           "load step 2: surface load on face 101: force (4, 0, 0)"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string line = lines[i + 1].CStr();
+        EXPECT_EQ(line.rfind(alone[i], 0), 0u) << line;
+        EXPECT_NE(line.find(ways), std::string::npos) << line;
+        EXPECT_EQ(line.find("single"), std::string::npos) << line;
+    }
 }
 
 }  // namespace
