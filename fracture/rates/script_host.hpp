@@ -28,6 +28,10 @@ bool ImportFile(const KTools::String& path);
 /// lines; of a hook that raised, the traceback and the exception's lines; of a hook whose
 /// result was wrong, the error raised for it. Empty after an import that worked.
 const KTools::String& LastError();
+/// The exit status the last failure asked for when it was a SystemExit (a sys.exit in the file
+/// or hook), which is kept and not printed (printed, it would end the process at once); its
+/// account in LastError is "sys.exit called with status N". -1 for any other failure.
+int LastExitStatus();
 /// Whether "__main__" binds the name.
 bool MainHas(const char* name);
 /// Evaluates the code of the named function of "__main__" with that namespace as globals and

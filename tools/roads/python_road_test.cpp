@@ -48,7 +48,7 @@ void ConvertAndRun(const fs::path& folder, const std::string& record, const std:
                                               {}, errors.string());
     const std::string left = KelTest::ReadWholeFile(errors);
     ASSERT_EQ(converted, batchOnly.empty() ? 0 : 2) << left;
-    // Nothing but the boxes of those commands, each written twice on standard error.
+    // Nothing but the boxes of those commands, each written once on standard error.
     const auto count = [&left](const std::string& text) {
         std::size_t n = 0;
         for (std::size_t at = left.find(text); at != std::string::npos; at = left.find(text, at + 1)) ++n;
