@@ -110,6 +110,10 @@ String PendingErrorText(bool traceback)
 
 String g_lastError;
 int g_lastExitStatus = -1;
+// A python3 that runs a script of the scripting module is the interpreter here: the error a hook
+// leaves reaches that script whole as the raised error, and a printout of it would say it twice.
+// The embedded interpreter of the main program prints it, the user's one account of it.
+bool g_printErrors = true;
 
 // The status a pending SystemExit asks for, as the interpreter would end the process with it: 0
 // for no code or None, an int's value as the exit status keeps it (its low byte), 1 for any other
@@ -158,7 +162,10 @@ void KeepAndPrint(bool traceback)
     g_lastExitStatus = TakeSystemExit(g_lastError);
     if (g_lastExitStatus >= 0) return;
     g_lastError = PendingErrorText(traceback);
-    PyErr_Print();
+    if (g_printErrors)
+        PyErr_Print();
+    else
+        PyErr_Clear();
 }
 
 }  // namespace
@@ -167,6 +174,7 @@ namespace ScriptHost {
 
 bool Start(const String& moduleDir)
 {
+    g_printErrors = !Py_IsInitialized();
     if (!Py_IsInitialized()) {
         PyConfig config;
         PyConfig_InitPythonConfig(&config);

@@ -16,6 +16,9 @@ enum class ResultKind { kAny, kScalar, kPair };
 
 /// Starts the interpreter without the current directory on the module path, puts `moduleDir`
 /// first on it and imports Quillon, Maximize and Vec3D; false (error printed) when one fails.
+/// An interpreter that runs already (a python3 running a script of the scripting module) is
+/// used as it is, and the failures of imports and hooks are then kept (LastError), not printed:
+/// they reach that script as the error raised.
 bool Start(const KTools::String& moduleDir);
 /// Binds Maximize, Vec3D, the public Quillon names and a fresh KCritical in "__main__";
 /// false when a module or name is missing.
