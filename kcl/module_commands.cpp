@@ -30,6 +30,14 @@ std::unique_ptr<KclCommand> Make(KELCore* core, std::ostream* log)
     return std::make_unique<C>(core, log);
 }
 
+// A script's growth that fails raises: a script goes on after it only when it catches the error.
+std::unique_ptr<KclCommand> MakeAutoGrowth(KELCore* core, std::ostream* log)
+{
+    auto command = std::make_unique<PCmdAutoGrowth>(core, log);
+    command->raiseStepFailure = true;
+    return command;
+}
+
 // A script has no program arguments to hand on.
 std::unique_ptr<KclCommand> MakeSubmodeler(KELCore* core, std::ostream* log)
 {
@@ -44,7 +52,7 @@ struct ModuleCommand {
 // One line a command, in the module's order: a script's calls find the same objects, whatever
 // order the table keeps them in. The one list both the table and the names are made from.
 constexpr ModuleCommand kModuleCommands[] = {
-    {"AutoGrowth", &Make<PCmdAutoGrowth>},
+    {"AutoGrowth", &MakeAutoGrowth},
     {"ComputeCOD", &Make<PCmdComputeCOD>},
     {"ComputeGrowthParams", &Make<PCmdComputeGrowthParams>},
     {"ComputeJRings", &Make<PCmdComputeJRings>},

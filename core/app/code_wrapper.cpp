@@ -1,5 +1,6 @@
 #include "core/app/code_wrapper.hpp"
 
+#include <cctype>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -336,9 +337,11 @@ CodeWrapper::JobCommand CodeWrapper::StepCommand(AnalysisOptions& options, const
     JobCommand command{options.command, {}};
     if (builtCommand) command.args = options.command_args;
     if (growth_step) {
-        command.text = ReplaceAll(command.text, prev_step_tag, step_tag);
+        // A growth resumed at step n carries the command of the run that started at step 0
+        // (job=NAME_STEP_000): every step tag, not only the start step's, names this step's job.
+        command.text = RetagSteps(ReplaceAll(command.text, prev_step_tag, step_tag), step_tag);
         for (int i = 0; i < command.args.Count(); ++i)
-            command.args[i] = ReplaceAll(command.args[i], prev_step_tag, step_tag);
+            command.args[i] = RetagSteps(ReplaceAll(command.args[i], prev_step_tag, step_tag), step_tag);
     }
     return command;
 }
@@ -428,6 +431,35 @@ String CodeWrapper::ReplaceAll(const String& text, const String& pattern, const 
         }
     }
     return out;
+}
+
+String CodeWrapper::RetagSteps(const String& text, const String& step_tag)
+{
+    // The tag's form: its text before the step number ("_STEP_" of "_STEP_007").
+    int digits = 0;
+    while (digits < step_tag.Length() && std::isdigit(static_cast<unsigned char>(
+                                             step_tag.CharAt(step_tag.Length() - 1 - digits))) != 0)
+        ++digits;
+    const std::string prefix(step_tag.CStr(), static_cast<std::size_t>(step_tag.Length() - digits));
+    if (digits == 0 || prefix.empty()) return text;
+    const std::string in(text.CStr(), static_cast<std::size_t>(text.Length()));
+    std::string out;
+    std::size_t at = 0;
+    while (at < in.size()) {
+        const std::size_t found = in.find(prefix, at);
+        if (found == std::string::npos) break;
+        std::size_t end = found + prefix.size();
+        while (end < in.size() && std::isdigit(static_cast<unsigned char>(in[end])) != 0) ++end;
+        out.append(in, at, found - at);
+        // A step number has three digits at least (NumberFileName); anything else stays.
+        if (end - found - prefix.size() >= 3)
+            out += step_tag.CStr();
+        else
+            out.append(in, found, end - found);
+        at = end;
+    }
+    out.append(in, at, std::string::npos);
+    return String(out.c_str());
 }
 
 String CodeWrapper::TrimBlanks(const String& text) { return KTools::TrimBlanks(text); }

@@ -190,6 +190,10 @@ public:
     /// empty `pattern` gives the empty text.
     static KTools::String ReplaceAll(const KTools::String& text, const KTools::String& pattern,
                                      const KTools::String& replacement);
+    /// `text` with every step tag of the form of `step_tag` (its text before its trailing digits,
+    /// "_STEP_", and a number of three digits or more) replaced by `step_tag`; unchanged when
+    /// `step_tag` ends in no number.
+    static KTools::String RetagSteps(const KTools::String& text, const KTools::String& step_tag);
     /// KTools::TrimBlanks: only blanks and tabs are trimmed.
     static KTools::String TrimBlanks(const KTools::String& text);
     /// The file name of `path` when its directory is the working directory, else `path`.
@@ -299,7 +303,8 @@ protected:
     };
     /// The options' command; when they hold none, `buildDefault` builds the code's default into
     /// them and its words are started as built (a hand-written command is split). In a growth step
-    /// every `prev_step_tag` in the text and the words becomes `step_tag`. A default that is to
+    /// every `prev_step_tag` in the text and the words becomes `step_tag`, and so does every other
+    /// step tag of its form (RetagSteps). A default that is to
     /// run needs the options' executable: without one the run is refused (ExceptionBase 102 naming the missing
     /// command and the "executable" key of `settingsSection`) before any file is written.
     static JobCommand StepCommand(AnalysisOptions& options, const char* settingsSection,

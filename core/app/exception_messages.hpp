@@ -43,6 +43,23 @@ private:
 };
 
 namespace KCore {
+/// A user extension file that did not load or a hook that failed or that the file does not
+/// define: code 209, as the detail the text of the failure or the hook's name, and as the
+/// reason why: Python's account of it (the traceback, whose frames name the hook, and the
+/// exception), or the text that names what is missing; the detail when there is no account.
+class UserExtensionFailed : public ExceptionBase {
+public:
+    static constexpr int kCode = 209;  ///< "User extension python error"
+    /// `exitStatus`: the status the file or hook asked for by calling sys.exit (the reason then
+    /// says so), -1 when it failed in any other way.
+    UserExtensionFailed(const KTools::String& detail, const KTools::String& why, int status = -1)
+        : ExceptionBase(kCode, detail), exitStatus(status)
+    {
+        reason = why.IsEmpty() ? detail : why;
+    }
+    int exitStatus;
+};
+
 /// A growth step of automatic growth that could not be completed, for the cause it names (its
 /// code, detail and reason are the cause's). The core holds the last completed step again.
 class GrowthStepFailed : public ExceptionBase {
@@ -51,21 +68,11 @@ public:
                                                                         step(stepNumber)
     {
         reason = cause.reason;
+        if (const auto* hook = dynamic_cast<const UserExtensionFailed*>(&cause)) hookExitStatus = hook->exitStatus;
     }
     int step;  ///< the number of the growth step that failed
-};
-
-/// A user extension file that did not load or a hook that failed or that the file does not
-/// define: code 209, as the detail the Part's text of the failure or the hook's name, and as the
-/// reason why: Python's account of it (the traceback, whose frames name the hook, and the
-/// exception), or the text that names what is missing; the detail when there is no account.
-class UserExtensionFailed : public ExceptionBase {
-public:
-    static constexpr int kCode = 209;  ///< "User extension python error"
-    UserExtensionFailed(const KTools::String& detail, const KTools::String& why) : ExceptionBase(kCode, detail)
-    {
-        reason = why.IsEmpty() ? detail : why;
-    }
+    /// The status a user hook asked for by calling sys.exit in the step; -1 when none did.
+    int hookExitStatus = -1;
 };
 }  // namespace KCore
 

@@ -1383,10 +1383,11 @@ public:
         kGrowthNormal = 0,
         kGrowthCritical = 1,
         kGrowthThreshold = 2,
-        kGrowthFrontFailed = 3,
+        kGrowthFrontFailed = 3,  ///< an automatic growth whose step failed (GrowthStepFailed)
         kGrowthSxTransition = 4,
     };
-    /// The growth status of the last status check.
+    /// The growth status of the last status check; kGrowthFrontFailed after an automatic growth
+    /// whose step failed, until the next automatic growth starts.
     int growthStatus = kGrowthNormal;
     /// Evaluates the fatigue growth of crack step `step` (negative counts from the end; its SIFs
     /// computed first when missing, StepWithSifs) over the load schedule and sets `growthStatus`

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -611,26 +612,34 @@ void Recorder::AddFileArg(const String& key, const List<String>& paths)
 
 // ----- Writing the record -----
 
-void Recorder::WriteCommand(std::ostream& out, bool python) const
+void Recorder::WriteCommand(std::ostream& out, bool python, bool cancelled) const
 {
     const std::string indent(static_cast<std::size_t>(4 * (level > 0 ? level : 0)), ' ');
+    // A cancelled command's lines are comments, in the record as in the Python script.
+    const std::string lead = indent + (cancelled ? "# " : "");
     out << '\n';
+    if (cancelled) out << indent << "# " << KTools::Translate("Cancelled: a playback leaves this command out") << '\n';
     // What does not play back as given is said in the record too, where a failed playback
     // shows it with the command.
-    if (!python)
+    if (!python && !cancelled)
         for (int i = 0; i < notes.Count(); ++i) out << indent << "# " << notes[i].CStr() << '\n';
-    out << indent << (python ? "kel." : "") << command.CStr();
+    out << lead << (python ? "kel." : "") << command.CStr();
     if (keys.Count() == 0) {
         out << "()\n";
     } else {
         out << "(\n";
         for (int i = 0; i < keys.Count(); ++i) {
-            out << indent << "    " << keys[i].CStr() << '=';
+            std::ostringstream value;
             if (python)
-                ToPythonValue(out, values[i], kinds[i]);
+                ToPythonValue(value, values[i], kinds[i]);
             else
-                out << values[i].CStr();
-            out << (i + 1 < keys.Count() ? "," : ")") << '\n';
+                value << values[i].CStr();
+            // A value of several lines (a point list) stays a comment on every line.
+            std::string text = value.str();
+            if (cancelled)
+                for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+                    text.insert(at + 1, "# ");
+            out << lead << "    " << keys[i].CStr() << '=' << text << (i + 1 < keys.Count() ? "," : ")") << '\n';
         }
     }
     out.flush();
@@ -650,6 +659,12 @@ void Recorder::EndCommand()
 {
     if (commandStream != nullptr) WriteCommand(*commandStream, false);
     if (pythonStream != nullptr) WriteCommand(*pythonStream, true);
+}
+
+void Recorder::EndCancelledCommand()
+{
+    if (commandStream != nullptr) WriteCommand(*commandStream, false, true);
+    if (pythonStream != nullptr) WriteCommand(*pythonStream, true, true);
 }
 
 void Recorder::WritePythonHeader()

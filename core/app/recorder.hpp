@@ -60,6 +60,10 @@ public:
     /// Writes the open command to the command stream and, when set, to the Python stream, and
     /// flushes each. The first failure of a stream is logged as an error; the arguments stay.
     void EndCommand();
+    /// Writes the open command as EndCommand does, but as comment lines under the line
+    /// "# Cancelled: a playback leaves this command out", for a command the user cancelled (which
+    /// put back what it had done): a playback neither runs it nor ends as it would have.
+    void EndCancelledCommand();
 
     /// A String argument written unchanged (an empty one as two double quotes): for texts the
     /// caller has put in the language's form itself ('python3', a comma-joined list item).
@@ -162,8 +166,8 @@ private:
     // cannot be recorded so that it reads back.
     void ReportLossy(const KTools::String& key, const char* what);
     // Writes the open command in the command form or, `python`, in the Python form to `out`,
-    // flushes it and logs its first failure.
-    void WriteCommand(std::ostream& out, bool python) const;
+    // flushes it and logs its first failure; `cancelled`: as comment lines (EndCancelledCommand).
+    void WriteCommand(std::ostream& out, bool python, bool cancelled = false) const;
     // After a flush: logs the first failure of `out` (the Python script when `python`) as an
     // error, `at` naming where the record breaks off.
     static void CheckWritten(std::ostream& out, bool python, const char* at);

@@ -91,15 +91,20 @@ bool NextLine(std::istream& in, std::string& line)
     return any;
 }
 
-// The job's data file: code 202 for an error line or a missing completion line.
-void CheckDataFile(const String& name)
+// The job's data file: code 202 for an error line or a missing completion line, or for a data
+// file the program did not write (its name and the program's exit status as the reason: the
+// error alone would leave the user no word of why).
+void CheckDataFile(const String& name, const CodeWrapper::ProgramEnd& end)
 {
     auto& log = KTools::Logger::Instance();
     std::ifstream in(name.CStr(), std::ios::binary);
     if (!in) {
         log.Warning("%s", KTools::Translate("ABAQUS .dat file not created; check cmd/terminal for errors"));
         log.Warning("%s", KTools::Translate("To check ABAQUS license, run: abaqus licensing ru"));
-        throw ExceptionBase(AbaqusWrapper::kAbaqusErrorCode, String());
+        ExceptionBase error(AbaqusWrapper::kAbaqusErrorCode, String());
+        error.reason = String::Format(KTools::Translate("no data file %s was written; %s ended with status %d"),
+                                      name.FileName().CStr(), end.program.CStr(), end.exitStatus);
+        throw error;
     }
     const int outcome = AbaqusWrapper::ScanDataFile(in);
     if (outcome < 0) {
@@ -469,7 +474,7 @@ bool AbaqusWrapper::ExecuteArgs(const String& command, const List<String>& args,
 
     if (check_output) {
         if (volume_mesher) CheckVolumeMesh(job_file);
-        else CheckDataFile(stem + ".dat");
+        else CheckDataFile(stem + ".dat", end);
     }
 
     // The data file and the output database are kept whatever the list says; the entries are

@@ -293,6 +293,10 @@ TEST_F(AbaqusWrapperRun, ErrorPathsOfTheJobAndTheExtraction)
         EXPECT_EQ(text, "");
         EXPECT_EQ(log.Count("ABAQUS .dat file not created; check cmd/terminal for errors"), 1);
         EXPECT_EQ(log.Count("To check ABAQUS license, run: abaqus licensing ru"), 1);
+        // The error itself says why: the run's failure reaches a playback's log with it.
+        fs::remove(dir_ / "c b/beam.dat");
+        EXPECT_EQ(RaisedReason([&] { Run(); }),
+                  "no data file beam.dat was written; " + KelTest::FindOnPath("false") + " ended with status 1");
     }
     {
         // A program that does not exist: 101 with its path, the working directory kept.
@@ -602,6 +606,14 @@ TEST_F(AbaqusWrapperRun, GrowthStepCommandTakesTheStepTagAndTheRestartJob)
     EXPECT_EQ(ReadAll(dir_ / "c b/crack_STEP_007.txt"),
               "\"" + truth + "\" job=crack_STEP_007 old_job=junk_1 -interactive -analysis\n");
     EXPECT_TRUE(fs::exists(dir_ / "c b/crack_STEP_007.inp"));
+    // Resumed at step 2 with the command of the run from step 0: step 3's job all the same.
+    options_.command = ("\"" + truth + "\" job=crack_STEP_000 -interactive").c_str();
+    EXPECT_EQ(Raised([&] {
+                  wrapper_.RunAnalysis("c b/crack.inp", "", &options_, true, 3, "_STEP_003", "_STEP_002", &model_,
+                                       &flags_, &core_, 0);
+              }).first,
+              202);
+    EXPECT_EQ(ReadAll(dir_ / "c b/crack_STEP_003.txt"), "\"" + truth + "\" job=crack_STEP_003 -interactive\n");
 }
 
 TEST_F(AbaqusWrapperRun, DataFileChecksAndWriteOnly)

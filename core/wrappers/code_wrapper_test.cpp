@@ -66,6 +66,28 @@ TEST(CodeWrapperTypes, FactoryAndNames)
     for (const char* bad : {"ansys", "ANSYS ", "FDB", "UNKNOWN", ""}) EXPECT_EQ(KCore::ModelTypeFromName(bad), 0) << bad;
 }
 
+// A growth step's command names the step's job whatever step the command was written for: a
+// growth resumed at step 2 plays the command of the run that started at 0.
+TEST(CodeWrapperText, EveryStepTagOfTheCommandBecomesTheStepsTag)
+{
+    const struct {
+        const char* text;
+        const char* tag;
+        const char* retagged;
+    } cases[] = {
+        {"\"abaqus\" job=run_STEP_000 cpus=8", "_STEP_003", "\"abaqus\" job=run_STEP_003 cpus=8"},
+        {"job=run_STEP_002 old=run_STEP_1000", "_STEP_003", "job=run_STEP_003 old=run_STEP_003"},
+        {"job=run_STEP_12 x_STEP_ y_STEP_0001a", "_STEP_003", "job=run_STEP_12 x_STEP_ y_STEP_003a"},
+        {"job=run_STEP_000", "STEP_004", "job=run_STEP_004"},
+        {"job=run_LOAD_000 job=run_STEP_000", "_STEP_101", "job=run_LOAD_000 job=run_STEP_101"},
+        {"job=run_STEP_000", "", "job=run_STEP_000"},
+        {"job=run_STEP_000", "007", "job=run_STEP_000"},
+        {"", "_STEP_001", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(S(CodeWrapper::RetagSteps(c.text, c.tag)), c.retagged) << c.text << " / " << c.tag;
+}
+
 TEST(CodeWrapperText, ReplaceTrimAndNumber)
 {
     EXPECT_EQ(S(CodeWrapper::ReplaceAll("crack_STEP_006.inp", "_STEP_006", "_STEP_007")), "crack_STEP_007.inp");

@@ -109,12 +109,63 @@ String PendingErrorText(bool traceback)
 }
 
 String g_lastError;
+int g_lastExitStatus = -1;
+// A python3 that runs a script of the scripting module is the interpreter here: the error a hook
+// leaves reaches that script whole as the raised error, and a printout of it would say it twice.
+// The embedded interpreter of the main program prints it, the user's one account of it.
+bool g_printErrors = true;
+
+// The status a pending SystemExit asks for, as the interpreter would end the process with it: 0
+// for no code or None, an int's value as the exit status keeps it (its low byte), 1 for any other
+// code (whose text goes with the account); the error is cleared. -1, the error left pending, for
+// any other error.
+int TakeSystemExit(String& account)
+{
+    if (!PyErr_ExceptionMatches(PyExc_SystemExit)) return -1;
+    PyObject* type = nullptr;
+    PyObject* value = nullptr;
+    PyObject* trace = nullptr;
+    PyErr_Fetch(&type, &value, &trace);
+    PyErr_NormalizeException(&type, &value, &trace);
+    PyObject* code = value != nullptr ? PyObject_GetAttrString(value, "code") : nullptr;
+    PyErr_Clear();
+    int status = 0;
+    String text;
+    if (code != nullptr && code != Py_None) {
+        const long number = PyLong_Check(code) ? PyLong_AsLong(code) : 0;
+        if (PyLong_Check(code) && !PyErr_Occurred()) {
+            status = static_cast<int>(number & 0xff);
+        } else {
+            PyErr_Clear();
+            status = 1;
+            PyObject* shown = PyObject_Str(code);
+            const char* utf8 = shown != nullptr ? PyUnicode_AsUTF8(shown) : nullptr;
+            if (utf8 != nullptr) text = utf8;
+            Py_XDECREF(shown);
+            PyErr_Clear();
+        }
+    }
+    Py_XDECREF(code);
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(trace);
+    account = String::Format(KTools::Translate("sys.exit called with status %d"), status);
+    if (!text.IsEmpty()) account += " (" + text + ")";
+    return status;
+}
 
 // Keeps Python's account of the pending error as the last error and prints it, which clears it.
+// A SystemExit is no error to print: printed, it would end the process there and then, whatever
+// the run had in hand. It is kept as the status it asks for, and the caller ends what it ran.
 void KeepAndPrint(bool traceback)
 {
+    g_lastExitStatus = TakeSystemExit(g_lastError);
+    if (g_lastExitStatus >= 0) return;
     g_lastError = PendingErrorText(traceback);
-    PyErr_Print();
+    if (g_printErrors)
+        PyErr_Print();
+    else
+        PyErr_Clear();
 }
 
 }  // namespace
@@ -123,6 +174,7 @@ namespace ScriptHost {
 
 bool Start(const String& moduleDir)
 {
+    g_printErrors = !Py_IsInitialized();
     if (!Py_IsInitialized()) {
         PyConfig config;
         PyConfig_InitPythonConfig(&config);
@@ -246,12 +298,15 @@ bool ImportFile(const String& path)
         return false;
     }
     g_lastError = String();
+    g_lastExitStatus = -1;
     Py_XDECREF(g_fileNames);
     g_fileNames = names;
     return true;
 }
 
 const String& LastError() { return g_lastError; }
+
+int LastExitStatus() { return g_lastExitStatus; }
 
 bool MainHas(const char* name) { return g_main != nullptr && PyDict_GetItemString(g_main, name) != nullptr; }
 

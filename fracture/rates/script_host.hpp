@@ -16,6 +16,9 @@ enum class ResultKind { kAny, kScalar, kPair };
 
 /// Starts the interpreter without the current directory on the module path, puts `moduleDir`
 /// first on it and imports Quillon, Maximize and Vec3D; false (error printed) when one fails.
+/// An interpreter that runs already (a python3 running a script of the scripting module) is
+/// used as it is, and the failures of imports and hooks are then kept (LastError), not printed:
+/// they reach that script as the error raised.
 bool Start(const KTools::String& moduleDir);
 /// Binds Maximize, Vec3D, the public Quillon names and a fresh KCritical in "__main__";
 /// false when a module or name is missing.
@@ -28,6 +31,10 @@ bool ImportFile(const KTools::String& path);
 /// lines; of a hook that raised, the traceback and the exception's lines; of a hook whose
 /// result was wrong, the error raised for it. Empty after an import that worked.
 const KTools::String& LastError();
+/// The exit status the last failure asked for when it was a SystemExit (a sys.exit in the file
+/// or hook), which is kept and not printed (printed, it would end the process at once); its
+/// account in LastError is "sys.exit called with status N". -1 for any other failure.
+int LastExitStatus();
 /// Whether "__main__" binds the name.
 bool MainHas(const char* name);
 /// Evaluates the code of the named function of "__main__" with that namespace as globals and

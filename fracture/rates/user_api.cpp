@@ -34,14 +34,19 @@ constexpr HookEntry kExtensionFlags[] = {
 };
 
 /// A hook call's answer: true when it ran; why it did not in `errorText` when it failed or the
-/// file does not define it; KCritical leaves as its exception.
-bool Answer(const char* hook, CallStatus status, const String& file, String& errorText)
+/// file does not define it (a hook that called sys.exit: the hook, the file and the status), and
+/// the status a sys.exit asked for in `exitStatus` (else -1); KCritical leaves as its exception.
+bool Answer(const char* hook, CallStatus status, const String& file, String& errorText, int& exitStatus)
 {
+    exitStatus = -1;
     if (status == CallStatus::kCritical) throw UserAPI::KCriticalException();
-    if (status == CallStatus::kMissing)
+    if (status == CallStatus::kMissing) {
         errorText = String::Format(KTools::Translate("%s is not defined in %s"), hook, file.CStr());
-    else if (status == CallStatus::kFailed)
+    } else if (status == CallStatus::kFailed) {
         errorText = ScriptHost::LastError();
+        exitStatus = ScriptHost::LastExitStatus();
+        if (exitStatus >= 0) errorText = String::Format("%s in %s: %s", hook, file.CStr(), errorText.CStr());
+    }
     return status == CallStatus::kOk;
 }
 
@@ -91,6 +96,7 @@ String UserAPI::HookName(int bit)
 bool UserAPI::LoadFile(const String& path)
 {
     errorText_ = String();
+    exitStatus_ = -1;
     if (!pythonStarted_) {
         if (!ScriptHost::Start(ModuleDirectory())) {
             errorText_ = KTools::Translate("The Python interpreter or its modules could not be started");
@@ -101,6 +107,8 @@ bool UserAPI::LoadFile(const String& path)
     if (!ScriptHost::PrepareMain() || !ScriptHost::ImportFile(path)) {
         KTools::Logger::Instance().Warning("%s", KTools::Translate("UserAPI: error importing user python file"));
         errorText_ = ScriptHost::LastError();
+        exitStatus_ = ScriptHost::LastExitStatus();
+        if (exitStatus_ >= 0) errorText_ = String::Format("%s: %s", path.CStr(), errorText_.CStr());
         if (errorText_.IsEmpty()) errorText_ = KTools::Translate("UserAPI: error importing user python file");
         return false;
     }
@@ -125,10 +133,11 @@ bool UserAPI::PendingInitialize(const CrackGrowth* data)
 bool UserAPI::Initialize(const CrackGrowth* data)
 {
     errorText_ = String();
+    exitStatus_ = -1;
     if (!loaded_) return false;
     PassToQuillon(data, 0, 0, 0);
     const bool ok = Answer("on_initialize", ScriptHost::CallHook("on_initialize", nullptr, 0, ResultKind::kAny, nullptr),
-                           fileName_, errorText_);
+                           fileName_, errorText_, exitStatus_);
     if (ok) initialised_ = true;
     return ok;
 }
@@ -136,29 +145,32 @@ bool UserAPI::Initialize(const CrackGrowth* data)
 bool UserAPI::StartStep(const CrackGrowth* data, int step)
 {
     errorText_ = String();
+    exitStatus_ = -1;
     if (!loaded_ || !PendingInitialize(data)) return false;
     PassToQuillon(data, step, 0, 0);
     return Answer("on_start_step", ScriptHost::CallHook("on_start_step", nullptr, 0, ResultKind::kAny, nullptr),
-                  fileName_, errorText_);
+                  fileName_, errorText_, exitStatus_);
 }
 
 bool UserAPI::EndStep(const CrackGrowth* data, int step)
 {
     errorText_ = String();
+    exitStatus_ = -1;
     if (!loaded_ || !PendingInitialize(data)) return false;
     PassToQuillon(data, step, 0, 0);
     return Answer("on_end_step", ScriptHost::CallHook("on_end_step", nullptr, 0, ResultKind::kAny, nullptr), fileName_,
-                  errorText_);
+                  errorText_, exitStatus_);
 }
 
 bool UserAPI::NewPoint(const CrackGrowth* data, int step, int front, int point, double& extension, double& angle)
 {
     errorText_ = String();
+    exitStatus_ = -1;
     if (!loaded_ || !PendingInitialize(data)) return false;
     PassToQuillon(data, step, front, point);
     double out[2] = {0.0, 0.0};
     const CallStatus status = ScriptHost::CallHook("on_new_point", nullptr, 0, ResultKind::kPair, out);
-    if (!Answer("on_new_point", status, fileName_, errorText_)) return false;
+    if (!Answer("on_new_point", status, fileName_, errorText_, exitStatus_)) return false;
     extension = out[0];
     angle = out[1];
     return true;
@@ -167,11 +179,12 @@ bool UserAPI::NewPoint(const CrackGrowth* data, int step, int front, int point, 
 bool UserAPI::KinkAngle(const CrackGrowth* data, int step, int front, int point, double& angle)
 {
     errorText_ = String();
+    exitStatus_ = -1;
     if (!loaded_ || !PendingInitialize(data)) return false;
     PassToQuillon(data, step, front, point);
     double out[2] = {0.0, 0.0};
     const CallStatus status = ScriptHost::CallHook("on_kink_angle", nullptr, 0, ResultKind::kScalar, out);
-    if (!Answer("on_kink_angle", status, fileName_, errorText_)) return false;
+    if (!Answer("on_kink_angle", status, fileName_, errorText_, exitStatus_)) return false;
     angle = out[0];
     return true;
 }
@@ -179,11 +192,12 @@ bool UserAPI::KinkAngle(const CrackGrowth* data, int step, int front, int point,
 bool UserAPI::CallScalarHook(const char* name, const double* args, int count, double& result)
 {
     errorText_ = String();
+    exitStatus_ = -1;
     if (!loaded_ || !PendingInitialize(currentGrowthRecord)) return false;
     if (currentGrowthRecord != nullptr)
         PassToQuillon(currentGrowthRecord, currentIndex_[0], currentIndex_[1], currentIndex_[2]);
     double out[2] = {0.0, 0.0};
-    if (!Answer(name, ScriptHost::CallHook(name, args, count, ResultKind::kScalar, out), fileName_, errorText_))
+    if (!Answer(name, ScriptHost::CallHook(name, args, count, ResultKind::kScalar, out), fileName_, errorText_, exitStatus_))
         return false;
     result = out[0];
     return true;

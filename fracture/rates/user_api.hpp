@@ -72,6 +72,10 @@ public:
     /// Why the last load or hook call failed, as the interpreter put it (a hook's traceback and
     /// exception, or that the file does not define the hook); empty after a load that worked.
     const KTools::String& ErrorText() const { return errorText_; }
+    /// The exit status the file or hook asked for when the last load or hook call failed by
+    /// calling sys.exit (ErrorText then names the hook, the file and the status); -1 otherwise.
+    /// The process goes on: ending the run is the caller's to do.
+    int ExitStatus() const { return exitStatus_; }
 
     const CrackGrowth* currentGrowthRecord = nullptr;
 
@@ -88,4 +92,5 @@ private:
     int currentIndex_[3] = {0, 0, 0};  ///< step, front and point of the last SetCurrent
     KTools::String fileName_;
     KTools::String errorText_;
+    int exitStatus_ = -1;
 };

@@ -11,6 +11,7 @@
 #include "kcl/growth/fracture_commands.hpp"
 #include "kcl/language/keyword_sets.hpp"
 #include "kcl/language/kcl_playback.hpp"
+#include "kcl/language/kcl_support.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/growth/growth_variables.hpp"
@@ -154,6 +155,8 @@ void PCmdAutoGrowth::Execute()
         core->AutoGrowth(code, curStep, fileName, SifCompParamsMixin::record, GrowthPlanMixin::record,
                          TemplateParamsMixin::record, fits, *options, nullptr, nullptr, checkFit);
     } catch (const KCore::GrowthStepFailed& failure) {
+        // A script's call raises it: the script, not the record, decides what comes next.
+        if (raiseStepFailure) throw;
         // The core holds the last completed step again, as a run asked to stop there: the
         // record's later statements (the tables of the completed steps) run on it, and the run
         // ends as failed (Exit writes ERROR_STATUS with this message, the exit code is 5).
@@ -163,6 +166,17 @@ void PCmdAutoGrowth::Execute()
         KTools::List<KTools::String> lines;
         lines.Append("Error: ");
         lines.Append(text);
+        if (failure.hookExitStatus >= 0) {
+            // A hook that called sys.exit asked for the run to end: it ends here, as failed
+            // whatever status the hook gave (the record's statements have not all run).
+            lines.Append(KTools::String::Format(KTools::Translate("    The run ends here with status %d"),
+                                                kHookExitRunStatus));
+            KTools::Logger::Instance().Error(KTools::Translate("The user extension asked to exit; the run ends "
+                                                               "with status %d"),
+                                             kHookExitRunStatus);
+            PrintErrorBox(lines, log);
+            ExitWithStatus(*core, kHookExitRunStatus, core->failedComputations);
+        }
         PrintErrorBox(lines, log);
     }
 }

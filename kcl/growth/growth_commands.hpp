@@ -53,6 +53,13 @@ public:
     int curStep = 0;
     KTools::String fileName;
     bool checkFit = true;
+    /// A growth step that fails: false (a record's playback) reports it, notes it as a failed
+    /// computation and lets the record go on, unless a user hook called sys.exit, which ends the
+    /// run there with kHookExitRunStatus; true (a script's call) raises GrowthStepFailed.
+    bool raiseStepFailure = false;
+    /// The exit status of a playback that a user hook's sys.exit ended: the status of a failed
+    /// run, whatever status the hook gave.
+    static constexpr int kHookExitRunStatus = 5;
 };
 
 /// The growth status of one crack step.

@@ -133,14 +133,21 @@ public:
         last.checkFit = checkFit;
         Held(last);
         if (growthFailure != 0) {
-            // 141: refused before any step; else the growth step named fails in the code.
+            // 141: refused before any step; else the growth step named fails in the code, or in
+            // a user hook that called sys.exit(hookExit).
             if (growthFailure == 141) throw KCore::ExceptionBase(141, "0");
+            if (hookExit >= 0)
+                throw KCore::GrowthStepFailed(
+                    growthFailure, KCore::UserExtensionFailed("on_start_step",
+                                                              "on_start_step in hook.py: sys.exit called with status 7",
+                                                              hookExit));
             KCore::ExceptionBase cause(202, "ABAQUS error; see .dat file");
             cause.reason = "nonpositive jacobian";
             throw KCore::GrowthStepFailed(growthFailure, cause);
         }
     }
     int growthFailure = 0;  ///< AutoGrowth's failure: 0 none, 141 a refusal, else the step that fails
+    int hookExit = -1;      ///< the status of the failing step's hook's sys.exit; -1: the code fails
     void CheckGrowthStatus(const String& fileName, int step, bool print, bool sxTransition, double lambda,
                            bool pairs) override
     {
@@ -401,6 +408,61 @@ TEST(AutoGrowth, AFailedGrowthStepIsReportedAndTheRecordGoesOn)
         EXPECT_EQ(e.code, 141);
     }
     EXPECT_EQ(core.failedComputations.Count(), 1);
+}
+
+// A script's AutoGrowth raises the failed step with the record's message, and notes nothing for
+// a status file the script never asked for; a user hook's sys.exit in a record ends the playback
+// there, as failed (status 5 whatever the hook's status), with the box and the status file
+// naming the hook's script and the status it gave.
+TEST(AutoGrowth, AScriptsFailedStepRaisesAndAHooksExitEndsTheRecordAsFailed)
+{
+    struct Case {
+        bool script;
+        int hookExit;
+        std::string message;
+    };
+    const std::string code = "Growth step 2: Error running ABAQUS: nonpositive jacobian";
+    const std::string hook =
+        "Growth step 2: User extension python error: on_start_step in hook.py: sys.exit called with status 7";
+    const std::vector<Case> cases = {{true, -1, code}, {true, 7, hook}, {false, 7, hook}, {false, 0, hook}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.script ? "script" : "record") + ", hook exit " + std::to_string(c.hookExit));
+        KelTest::InTempDir here("kel_autogrowth_raise");
+        SpyCore core;
+        core.SetStatusFile("status.txt");
+        KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
+        auto* command = dynamic_cast<PCmdAutoGrowth*>(table.Find(String("AutoGrowth"))->get());
+        ASSERT_NE(command, nullptr);
+        command->raiseStepFailure = c.script;
+        core.growthFailure = 2;
+        core.hookExit = c.hookExit;
+        KelTest::LogCapture log;
+        const KclFatalHandlerScope stop(&KclStopPlayback);
+        int stopped = -1;
+        std::string raised;
+        try {
+            RunStatement(table, "AutoGrowth(model_type=ABAQUS, cur_step=0, file_name='run.inp')");
+        } catch (const KclPlaybackStopped& e) {
+            stopped = e.status;
+        } catch (const KTools::ExceptBase& e) {
+            raised = ExceptionMessageOf(e).CStr();
+        }
+        if (c.script) {
+            EXPECT_EQ(raised, c.message);
+            EXPECT_EQ(stopped, -1);
+            EXPECT_EQ(core.failedComputations.Count(), 0);
+            EXPECT_FALSE(std::ifstream("status.txt").is_open());
+            continue;
+        }
+        EXPECT_EQ(raised, "");
+        EXPECT_EQ(stopped, PCmdAutoGrowth::kHookExitRunStatus);
+        EXPECT_EQ(log.Count("AutoGrowth failed: " + c.message), 1) << log.Text();
+        EXPECT_EQ(log.Count("The user extension asked to exit; the run ends with status 5"), 1) << log.Text();
+        std::ifstream status("status.txt");
+        std::stringstream text;
+        text << status.rdbuf();
+        EXPECT_EQ(text.str(), "ERROR_STATUS\nAutoGrowth: " + c.message + "\n");
+    }
 }
 
 TEST(CheckGrowthStatus, PassesItsValuesInOrderAndChecksTheLastStepByDefault)

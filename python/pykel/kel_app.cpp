@@ -37,7 +37,11 @@ PyObject* gWarningClass = nullptr;  // PyKEL.CoreWarning, kept for the process
 
 // The warnings and errors the core logged since the last hand-over, in order; a worker thread
 // of the core may log too.
-List<String> gLoggedWarnings;
+struct LoggedWarning {
+    String text;
+    bool error = false;  ///< logged as an error (or critical), not as a warning
+};
+List<LoggedWarning> gLoggedWarnings;
 std::mutex gLoggedWarningsLock;
 // Python's logger "PyKEL" while a command runs and that logger takes INFO records; else null.
 PyObject* gProgressLogger = nullptr;
@@ -78,7 +82,7 @@ public:
         if (record.level == KTools::kLogWarning || record.level == KTools::kLogError ||
             record.level == KTools::kLogCritical) {
             const std::lock_guard<std::mutex> hold(gLoggedWarningsLock);
-            gLoggedWarnings.Append(record.message);
+            gLoggedWarnings.Append(LoggedWarning{record.message, record.level != KTools::kLogWarning});
             return;
         }
         // Only the thread that holds the interpreter may call into it; once the command is
@@ -250,7 +254,7 @@ int KELAppInit(PyObject* object, PyObject* args, PyObject* keywords)
         self->commandLog = nullptr;
         return 0;
     } catch (...) {
-        SetErrorFromCaught("KELApp.__init__");
+        SetErrorFromCaught();
         return -1;
     }
 }
@@ -279,7 +283,7 @@ bool ResetCommand(KclCommand& command)
         command.Reset();
         return true;
     } catch (...) {
-        if (!PyErr_Occurred()) SetErrorFromCaught("KELApp command reset");
+        if (!PyErr_Occurred()) SetErrorFromCaught();
         return false;
     }
 }
@@ -329,16 +333,19 @@ void SetModuleError(const String& text, const int* code, const String* detail)
 
 void SetRuntimeError(const String& text) { SetModuleError(text, nullptr, nullptr); }
 
-bool HandOverWarnings()
+bool HandOverWarnings(bool failed)
 {
-    List<String> warnings;
+    List<LoggedWarning> warnings;
     {
         const std::lock_guard<std::mutex> hold(gLoggedWarningsLock);
         std::swap(warnings, gLoggedWarnings);
     }
-    for (int i = 0; i < warnings.Count(); ++i)
-        if (PyErr_WarnEx(gWarningClass != nullptr ? gWarningClass : PyExc_UserWarning, warnings[i].CStr(), 1) != 0)
+    for (int i = 0; i < warnings.Count(); ++i) {
+        if (failed && warnings[i].error) continue;
+        if (PyErr_WarnEx(gWarningClass != nullptr ? gWarningClass : PyExc_UserWarning, warnings[i].text.CStr(), 1) !=
+            0)
             return false;
+    }
     return true;
 }
 
@@ -364,9 +371,11 @@ bool AddErrorClasses(PyObject* module)
     return PyModule_AddObjectRef(module, "CoreWarning", gWarningClass) == 0;
 }
 
-void SetErrorFromCaught(const char* where)
+void SetErrorFromCaught()
 {
     // A cancel is the stop asked for (the user's interrupt, a stop signal), no error to log.
+    // Any other error raised is the failure's one report: logged as well, it would reach the
+    // script a second time as a CoreWarning before it.
     try {
         throw;
     } catch (const KCore::KELCore::CancelException&) {
@@ -374,7 +383,6 @@ void SetErrorFromCaught(const char* where)
         return;
     } catch (...) {
     }
-    KTools::LogCaughtException(where);
     try {
         throw;
     } catch (const std::bad_alloc&) {
@@ -407,7 +415,7 @@ PyObject* RunCommand(KELAppObject* self, const char* name, PyObject* args, PyObj
     try {
         entry = self->commands->Lookup(String(name));
     } catch (...) {
-        SetErrorFromCaught(name);
+        SetErrorFromCaught();
         return nullptr;
     }
     if (entry == nullptr || *entry == nullptr) {
@@ -435,7 +443,7 @@ PyObject* RunCommand(KELAppObject* self, const char* name, PyObject* args, PyObj
         } catch (...) {
             // After the user's interrupt, what the command ended with is its cancel, whatever
             // error it took (a cancelled insertion ends as a failed one): not logged, not raised.
-            if (!watch.Interrupted()) SetErrorFromCaught(name);
+            if (!watch.Interrupted()) SetErrorFromCaught();
             ok = false;
         }
         // A Python error left by a hook the command ran is the call's error.
@@ -445,7 +453,7 @@ PyObject* RunCommand(KELAppObject* self, const char* name, PyObject* args, PyObj
     // The warnings come first, the failure (if any) after them.
     PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
     PyErr_Fetch(&type, &value, &traceback);
-    const bool handedOver = HandOverWarnings();
+    const bool handedOver = HandOverWarnings(type != nullptr);
     if (type != nullptr) {
         PyErr_Clear();
         PyErr_Restore(type, value, traceback);

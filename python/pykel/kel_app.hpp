@@ -53,19 +53,21 @@ bool IsInitialised(const KELAppObject* self);
 /// of any other error. What the core logs meanwhile is handed over (AddErrorClasses).
 PyObject* RunCommand(KELAppObject* self, const char* name, PyObject* args, PyObject* keywords);
 
-/// Inside a catch clause of an entry point named `where`: the exception being handled as a
-/// Python error, and a log line saying what was caught there. The system's exceptions give
+/// Inside a catch clause of an entry point: the exception being handled as a Python error, its
+/// one report (nothing is logged, which would reach the script again as a CoreWarning). The system's exceptions give
 /// RuntimeError with their formatted message, std::bad_alloc MemoryError, any other RuntimeError.
-void SetErrorFromCaught(const char* where);
+void SetErrorFromCaught();
 
 /// PyKEL.Error (a RuntimeError) with `text` (bytes that are not UTF-8 replaced), its code and
 /// detail None.
 void SetRuntimeError(const KTools::String& text);
 
 /// Hands what the core logged as a warning or error since the last hand-over to Python's
-/// warnings module as PyKEL.CoreWarning, in order. False with the error set when the script's
-/// warning filters turn one into an error; the rest are dropped then.
-bool HandOverWarnings();
+/// warnings module as PyKEL.CoreWarning, in order. With `failed` (the call raises its error)
+/// what was logged as an error is left out: it is the failure's own report, which the raised
+/// error carries. False with the error set when the script's warning filters turn one into an
+/// error; the rest are dropped then.
+bool HandOverWarnings(bool failed = false);
 
 /// Creates (once) and adds to the module the classes Error, a RuntimeError carrying the core's
 /// code, message and detail as attributes, and CoreWarning, a UserWarning: the category of what the

@@ -53,7 +53,7 @@ PyObject* SetPreference(PyObject* self, PyObject* args, PyObject* /*keywords*/)
         KTools::Settings::Instance().WriteString(section, key, text);
         std::cerr << "registry setting for " << key << " in " << section << " is " << value << std::endl;
     } catch (...) {
-        SetErrorFromCaught("KELApp.SetPreference");
+        SetErrorFromCaught();
         return nullptr;
     }
     Py_RETURN_NONE;
@@ -65,7 +65,7 @@ PyObject* GetQuillon(PyObject* self, PyObject* /*unused*/)
     try {
         return NewQuillon(App(self)->core->GetCrackGrowth());
     } catch (...) {
-        SetErrorFromCaught("KELApp.GetQuillon");
+        SetErrorFromCaught();
         return nullptr;
     }
 }
@@ -104,7 +104,7 @@ PyObject* StartRecording(PyObject* self, PyObject* /*unused*/)
         }
         App(self)->core->StartSessionRecord(std::move(stream), kRecordName);
     } catch (...) {
-        SetErrorFromCaught("KELApp.StartRecording");
+        SetErrorFromCaught();
         return nullptr;
     }
     Py_RETURN_NONE;
@@ -126,7 +126,7 @@ PyObject* Cycles(PyObject* self, PyObject* /*unused*/)
         SetRuntimeError("Cycles: a growth step lacks the front data the integration needs");
         return nullptr;
     } catch (...) {
-        SetErrorFromCaught("KELApp.Cycles");
+        SetErrorFromCaught();
         return nullptr;
     }
     // What the integration warned of comes before its result.

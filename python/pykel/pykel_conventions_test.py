@@ -87,8 +87,12 @@ ERRORS = [
 
 @pytest.mark.parametrize("call,kind,code,message", ERRORS)
 def test_errors_name_what_went_wrong(kel, call, kind, code, message):
-    with pytest.raises(kind) as caught:
+    with warnings.catch_warnings(record=True) as warned, pytest.raises(kind) as caught:
+        warnings.simplefilter("always")
         call(kel)
+    # The error is the failure's one report: no warning says it again before it.
+    said = [str(w.message) for w in warned if issubclass(w.category, PyKEL.CoreWarning)]
+    assert [text for text in said if message in text or "error %s" % code in text] == []
     assert type(caught.value) is kind
     assert str(caught.value) == message
     if kind is PyKEL.Error:

@@ -1,7 +1,8 @@
 """CPython's own reading of converted scripts. For each script given: the module must parse, open
 with `import PyKEL` and `kel = PyKEL.KELApp()`, and hold nothing else but expression statements
 that call a method of `kel` with keyword arguments only, each value a literal (ast.literal_eval)
-and each string value one string literal of its own. Prints one line per call, the values in a
+and each string value one string literal of its own, or that raise SystemExit with one string
+(record2py's line in the place of a statement that does not parse). Prints one line per call, the values in a
 form a test can compare bytes with: strings as 's' and the hex of their UTF-8 bytes, ints as 'i'
 and the number, floats as 'f' and repr, bools and None by name, lists in brackets. A script that
 breaks a rule ends the run with status 1 and the reason."""
@@ -49,6 +50,16 @@ def judge(path):
         fail(path, "does not make kel = PyKEL.KELApp()")
     lines = []
     for node in body[2:]:
+        # The line in the place of a statement that did not parse: raise SystemExit with one
+        # string literal, shown as "SystemExit(" and the string ")".
+        if isinstance(node, ast.Raise):
+            exc = node.exc
+            if node.cause is not None or not isinstance(exc, ast.Call) or not isinstance(exc.func, ast.Name) \
+                    or exc.func.id != "SystemExit" or exc.keywords or len(exc.args) != 1 \
+                    or not isinstance(exc.args[0], ast.Constant) or not isinstance(exc.args[0].value, str):
+                fail(path, "line %d raises something else than SystemExit of one string" % node.lineno)
+            lines.append("SystemExit(%s)" % shown(exc.args[0].value))
+            continue
         call = node.value if isinstance(node, ast.Expr) else None
         if not isinstance(call, ast.Call) or not isinstance(call.func, ast.Attribute) \
                 or not isinstance(call.func.value, ast.Name) or call.func.value.id != "kel":

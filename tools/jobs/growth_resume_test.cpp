@@ -2,7 +2,8 @@
 // block (sigma = 100 MPa on its top face) with a centred penny of radius 2 mm, Paris growth
 // da/dN = C dK^2 at R = 0 by cycle steps of 1000, solved in ccx through the ABAQUS wrapper. Four
 // growth steps in one run; then a fresh core opens the database of step 2 (the command a user
-// gives to go on) and grows two more steps with the same AutoGrowth inputs. The reopened steps
+// gives to go on) and grows two more steps with the same AutoGrowth inputs, its analysis command
+// the uninterrupted run's (job=job_STEP_000) as it stands. The reopened steps
 // and the first step grown from them have the fronts and the cycles of the uninterrupted run
 // within 1e-6 (the database holds the growth model, the extension type, the fronts and the flaw
 // to the last digit); and the factors the resumed core computes again on step 2's reopened model
@@ -95,7 +96,10 @@ TEST(GrowthResume, TheStepTwoDatabaseGrowsOnAsTheUninterruptedRun)
     if (!KelTest::StandinHasCcx()) FAIL() << "ccx is not installed (make deps installs calculix-ccx)";
     KelTest::InTempDir here("kel_growth_resume");
     KCore::InstallCodeWrappers();
-    const AbaqusOutOptions options = KelTest::AbaqusStandinOptions();
+    AbaqusOutOptions options = KelTest::AbaqusStandinOptions();
+    // The command of the uninterrupted run, which the resumed one plays as it stands: its job
+    // named for the start step, job=job_STEP_000.
+    options.command = ("\"" + KelTest::StandinPath("abaqus") + "\" job=job_STEP_000 -interactive -analysis").c_str();
 
     // The uninterrupted run of four steps.
     auto whole = KelTest::DemoBlockCore();

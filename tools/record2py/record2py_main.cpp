@@ -1,8 +1,9 @@
 // record2py <record file>: the command-language record written as a Python script on standard
 // output, messages on standard error. The files its Include statements name are found as a
 // batch run started in the current directory finds them. Exit status 0 after a whole
-// conversion, 2 when any statement was left out (the script lacks it), 1 for a missing argument
-// or a record that cannot be read (then nothing is written on standard output).
+// conversion, 2 when any statement was left out (the script lacks it; one that does not parse
+// ends the script there), 1 for a missing argument or a record that cannot be read (then nothing
+// is written on standard output). Each error's box is written once on standard error.
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,8 +52,7 @@ int main(int argc, char** argv)
     }
     std::string text;
     if (!ReadWholeFile(argv[1], text)) {
-        Record2Py::PrintBoxedMessages({"File Error: ", std::string("    Cannot open file (") + argv[1] + ")"}, {},
-                                      std::cerr);
+        Record2Py::PrintBox({"File Error: ", std::string("    Cannot open file (") + argv[1] + ")"}, {}, std::cerr);
         return 1;
     }
     std::istringstream input(text);
@@ -60,8 +60,7 @@ int main(int argc, char** argv)
     std::cout.flush();
     if (!std::cout) {
         // A script that did not reach its reader is no conversion.
-        Record2Py::PrintBoxedMessages({"File Error: ", "    Cannot write the script to standard output"}, {},
-                                      std::cerr);
+        Record2Py::PrintBox({"File Error: ", "    Cannot write the script to standard output"}, {}, std::cerr);
         return 1;
     }
     return dropped > 0 ? 2 : 0;

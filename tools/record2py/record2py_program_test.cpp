@@ -125,8 +125,8 @@ Judged ConvertAndJudge(const std::string& record)
     return j;
 }
 
-// True when `err` is nothing but error boxes, each written twice in a row; `count` of them.
-bool OnlyBoxesTwice(const std::string& err, int& count)
+// True when `err` is nothing but error boxes, each written once; `count` of them.
+bool OnlyBoxesOnce(const std::string& err, int& count)
 {
     const std::string heavy(77, '='), light(77, '-');
     count = 0;
@@ -138,9 +138,7 @@ bool OnlyBoxesTwice(const std::string& err, int& count)
         if (middle == std::string::npos) return false;
         const std::size_t end = err.find("\n" + heavy + "\n\n", middle + light.size() + 2);
         if (end == std::string::npos) return false;
-        const std::size_t length = end + heavy.size() + 3 - at;
-        if (err.compare(at + length, length, err, at, length) != 0) return false;
-        at += 2 * length;
+        at = end + heavy.size() + 3;
         ++count;
     }
     return true;
@@ -162,21 +160,51 @@ TEST(Record2PyProgram, ARecordThatCannotBeReadGivesTheFileErrorBoxAndExitsOne)
         const Finished f = Spawn({RECORD2PY_EXE, path});
         EXPECT_EQ(f.status, 1) << path;
         const std::string box = Box("File Error: \n    Cannot open file (" + path + ")", "");
-        EXPECT_EQ(f.err, box + box) << path;
+        EXPECT_EQ(f.err, box) << path;
         EXPECT_EQ(f.out, "") << path;
     }
 }
 
-TEST(Record2PyProgram, ASyntaxErrorInTheMiddleIsBoxedTwiceTheRestConvertedAndItExitsTwo)
+TEST(Record2PyProgram, ASyntaxErrorInTheMiddleIsBoxedOnceTheScriptStopsThereAndItExitsTwo)
 {
     const Judged j = ConvertAndJudge("CloseModel(a=1)\nBroken(a=1 b=2)\nComputeSif(c=[1, 2])\n");
     EXPECT_EQ(j.conversion.status, 2);
     int boxes = 0;
-    EXPECT_TRUE(OnlyBoxesTwice(j.conversion.err, boxes)) << j.conversion.err;
+    EXPECT_TRUE(OnlyBoxesOnce(j.conversion.err, boxes)) << j.conversion.err;
     EXPECT_EQ(boxes, 1);
     EXPECT_NE(j.conversion.err.find("Parse Error: \n    Expecting \",\" or \")\" : b\n"), std::string::npos);
     EXPECT_EQ(j.judge.status, 0) << j.judge.err;
-    EXPECT_EQ(j.judge.out, "CloseModel(a=i1)\nComputeSif(c=[i1,i2])\n");
+    ASSERT_EQ(j.judge.out.rfind("CloseModel(a=i1)\nSystemExit(", 0), 0u) << j.judge.out;
+    const std::string after = ")\nComputeSif(c=[i1,i2])\n";
+    EXPECT_TRUE(j.judge.out.ends_with(after)) << j.judge.out;
+    // The stop line names the record and the line of the statement that does not parse.
+    EXPECT_NE(j.judge.out.find(S(".kcl, line 2: the statement there does not parse (Expecting \",\" or \")\" : b); "
+                                 "the script stops here").substr(1)),
+              std::string::npos)
+        << j.judge.out;
+}
+
+// The README's two lines, record2py's script to a file and python3 running it, on a record whose
+// second and third statements do not parse: python3 ends at the first of them with status 1 and
+// the record's file and line on standard error, and nothing else there.
+TEST(Record2PyProgram, TheScriptOfARecordWithAParseErrorExitsNonZeroAtThatStatement)
+{
+    const std::string dir = KelTest::TempDir("record2py_stops");
+    const std::string record =
+        Write(dir, "r.kcl", "SetDisplayUnits(model_length=MM)\nSetUnits(model_length=MM,\n   model_stress MPA)\n"
+                            "SetDisplayUnits(model_length=[)\n");
+    const Finished converted = Spawn({RECORD2PY_EXE, "r.kcl"}, dir);
+    EXPECT_EQ(converted.status, 2) << converted.err;
+    const std::string script = Write(dir, "r.py", converted.out);
+    std::vector<std::string> environment = {"HOME=" + dir, "PYTHONPATH=" KEL_PYTHON_DIR, "PYTHONDONTWRITEBYTECODE=1"};
+    if (std::string(KEL_PYTHON_PRELOAD) != "") {
+        environment.push_back("LD_PRELOAD=" KEL_PYTHON_PRELOAD);
+        environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+    }
+    const Finished ran = Spawn({KEL_PYTHON3, script}, dir, environment);
+    EXPECT_EQ(ran.status, 1) << ran.err;
+    EXPECT_EQ(ran.err, "r.kcl, line 2: the statement there does not parse (Expecting an \"=\" sign: MPA); the "
+                       "script stops here\n");
 }
 
 TEST(Record2PyProgram, CPythonReadsTheRecordFormsAsTheRecordMeansThem)
@@ -281,7 +309,7 @@ TEST(Record2PyProgram, MutatedRecordsEndInBoxesAndScriptsCPythonReads)
         const int dropped = Record2Py::ConvertRecordFile(in, out, "kel", "");
         const std::string err = testing::internal::GetCapturedStderr();
         int boxes = 0;
-        EXPECT_TRUE(OnlyBoxesTwice(err, boxes)) << cases[i].what;
+        EXPECT_TRUE(OnlyBoxesOnce(err, boxes)) << cases[i].what;
         EXPECT_EQ(boxes, dropped) << cases[i].what;
         EXPECT_EQ(out.str().rfind(kHeader, 0), 0u) << cases[i].what;
         scripts.push_back(Write(dir, "m" + std::to_string(i) + ".py", out.str()));
@@ -293,7 +321,7 @@ TEST(Record2PyProgram, MutatedRecordsEndInBoxesAndScriptsCPythonReads)
     for (const KelTest::BadInput& bad : KelTest::BadInputFiles(dir, "record.kcl", record)) {
         const Finished run = Spawn({RECORD2PY_EXE, bad.path});
         int boxes = 0;
-        EXPECT_TRUE(OnlyBoxesTwice(run.err, boxes)) << bad.what;
+        EXPECT_TRUE(OnlyBoxesOnce(run.err, boxes)) << bad.what;
         if (fs::is_directory(bad.path)) {
             EXPECT_EQ(run.status, 1) << bad.what;
             EXPECT_EQ(run.out, "") << bad.what;

@@ -90,4 +90,4 @@ def test_the_surface_growth_demo_keeps_every_command_but_its_status_file():
                                        "WriteSif", "WriteSif", "WriteFatigueData"]
     box = ("=" * 77 + "\nParse Error: \n    The scripting module has no command (SetStatusFile)\n\n" + "-" * 77 +
            "\n    In the statement at line 11\n" + "=" * 77 + "\n\n")
-    assert converted.stderr == box + box
+    assert converted.stderr == box

@@ -37,7 +37,7 @@ void WriteBox(const std::vector<std::string>& messages, const std::vector<std::s
 
 void ReportDropped(const std::string& message, const std::vector<std::string>& details)
 {
-    PrintBoxedMessages({"Parse Error: ", "    " + message}, details, std::cerr);
+    PrintBox({"Parse Error: ", "    " + message}, details, std::cerr);
 }
 
 std::vector<std::string> Lines(const KTools::List<KTools::String>& lines)
@@ -49,11 +49,24 @@ std::vector<std::string> Lines(const KTools::List<KTools::String>& lines)
 
 }  // namespace
 
-void PrintBoxedMessages(const std::vector<std::string>& messages, const std::vector<std::string>& details,
-                        std::ostream& log)
+void PrintBox(const std::vector<std::string>& messages, const std::vector<std::string>& details, std::ostream& out)
 {
-    WriteBox(messages, details, std::cerr);
-    WriteBox(messages, details, log);
+    WriteBox(messages, details, out);
+}
+
+std::string StopLine(const std::string& fileName, int line, const std::string& message)
+{
+    // The record's name as Python shows it: a name that is not UTF-8 keeps its valid part.
+    std::string name = fileName.empty() ? std::string("the record") : fileName;
+    if (!IsValidUtf8(name)) {
+        std::string kept;
+        for (const char c : name) kept += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+        name = kept;
+    }
+    std::string text = name + ", line " + std::to_string(line) + ": the statement there does not parse (" +
+                       (IsValidUtf8(message) ? message : std::string("see record2py's report")) +
+                       "); the script stops here";
+    return "raise SystemExit(" + PythonString(text) + ")\n\n";
 }
 
 void WritePythonCall(const KclStatement& statement, std::ostream& output, const std::string& objectName,
@@ -106,7 +119,7 @@ struct Conversion {
 
 void Drop(Conversion& c, const std::vector<std::string>& messages, const std::vector<std::string>& details)
 {
-    PrintBoxedMessages(messages, details, std::cerr);
+    PrintBox(messages, details, std::cerr);
     ++c.dropped;
 }
 
@@ -188,8 +201,12 @@ void ConvertStream(std::istream& input, const std::string& fileName, int depth, 
             kind = parser.ParseStatement();
         } catch (const KclError& e) {
             std::vector<std::string> details = Lines(e.lines);
-            ReportDropped(std::string(View(e.message)), details);
+            const std::string message(View(e.message));
+            ReportDropped(message, details);
             ++c.dropped;
+            // A playback stops at a statement that does not parse: so does the script, which
+            // would otherwise run the statements around it and end as if the record had run.
+            c.output << StopLine(fileName, parser.StatementLine(), message);
             continue;
         }
         if (kind == KclParser::kEndOfInput) break;

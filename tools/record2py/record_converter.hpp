@@ -14,11 +14,15 @@
 
 namespace Record2Py {
 
-/// Writes the error box to standard error and then, in the same form, to `log`: a rule of 77
-/// "=", the message lines, an empty line, a rule of 77 "-", the detail lines, a rule of 77 "=",
-/// an empty line.
-void PrintBoxedMessages(const std::vector<std::string>& messages, const std::vector<std::string>& details,
-                        std::ostream& log);
+/// Writes the error box once on `out` (the program's standard error): a rule of 77 "=", the
+/// message lines, an empty line, a rule of 77 "-", the detail lines, a rule of 77 "=", an empty
+/// line.
+void PrintBox(const std::vector<std::string>& messages, const std::vector<std::string>& details, std::ostream& out);
+
+/// The script's line in the place of a statement that does not parse, and an empty line: it
+/// ends the script there with exit status 1, naming the record's file (`fileName`, "the record"
+/// when empty), the statement's line and the parser's message on standard error.
+std::string StopLine(const std::string& fileName, int line, const std::string& message);
 
 /// Writes the command call of `statement` (its command name and parameters): "<indent><object>.<Name>()" for a call without parameters, else the
 /// opening line, one line per parameter ("    name=value," and "    name=value)" for the last)
@@ -33,9 +37,11 @@ void WritePythonCall(const KclStatement& statement, std::ostream& output, const 
 /// directory, moved as the record's SetWorkingDirectory statements move it) is converted in
 /// its place, to the playback's nesting depth. Every statement left out, for a syntax error, a
 /// command the scripting module does not register, an Include that cannot be played or having
-/// no faithful form, gets its box on standard error (written twice, the log being standard
-/// error too). Answers the number left out. `fileName` names the record in the place of a
-/// syntax error.
+/// no faithful form, gets its box on standard error, once. A statement with a syntax error (in
+/// the record or a record it includes) gets the StopLine in its place, naming that record and
+/// the statement's line: the script stops there as a playback would, and the statements after
+/// it are converted as ever. Answers the number left out. `fileName` names the record in the
+/// place of a syntax error.
 int ConvertRecordFile(std::istream& input, std::ostream& output, const std::string& objectName,
                       const std::string& indent, const std::string& fileName = std::string());
 

@@ -152,7 +152,7 @@ TEST(PythonLiteral, EveryValueKindGivesItsPythonLiteral)
     }
 }
 
-// Statements that have no faithful form are left out, each with its box twice on standard
+// Statements that have no faithful form are left out, each with its box once on standard
 // error; the statements around them are written.
 TEST(RecordConverter, AStatementWithNoFaithfulFormIsLeftOutWithItsBox)
 {
@@ -178,7 +178,7 @@ TEST(RecordConverter, AStatementWithNoFaithfulFormIsLeftOutWithItsBox)
         EXPECT_EQ(converted.script, std::string(kHeader) + "kel.CloseModel()\nkel.ComputeSif()\n") << c.statement;
         EXPECT_EQ(converted.dropped, 1) << c.statement;
         const std::string box = Box("Parse Error: \n    " + std::string(c.message), "    In the statement at line 2\n");
-        EXPECT_EQ(converted.errors, box + box) << c.statement;
+        EXPECT_EQ(converted.errors, box) << c.statement;
     }
 }
 
@@ -235,14 +235,15 @@ TEST(RecordConverter, AByteThatIsNotTextIsAParseErrorAtItsPlace)
         const bool written = std::string(c.statement).rfind("WriteSif(x=1)", 0) == 0;
         EXPECT_EQ(converted.script,
                   std::string(kHeader) + "kel.CloseModel()\n" + (written ? "kel.WriteSif(\n    x=1)\n\n" : "") +
-                      "kel.ComputeSif()\n")
+                      "raise SystemExit(\"the record, line 2: the statement there does not parse (" + c.message +
+                      "); the script stops here\")\n\nkel.ComputeSif()\n")
             << c.statement;
         EXPECT_EQ(converted.dropped, 1) << c.statement;
         const std::string box =
             Box("Parse Error: \n    " + std::string(c.message), "line 2, column " + std::to_string(c.column) + "\n" +
                                                                    c.shown + "\n" +
                                                                    std::string(static_cast<std::size_t>(c.column - 1), ' ') + "^\n");
-        EXPECT_EQ(converted.errors, box + box) << c.statement;
+        EXPECT_EQ(converted.errors, box) << c.statement;
     }
 }
 
@@ -312,19 +313,43 @@ TEST(RecordConverter, AValueConvertsInTimeLinearInItsSize)
     }
 }
 
-TEST(RecordConverter, ASyntaxErrorInTheMiddleIsBoxedTwiceAndTheRestConverted)
+// A statement that does not parse: its box once, and in its place the line that ends the script
+// there naming the record and the statement's first line; the statements after it are converted
+// as ever. In an included record, that record's name.
+TEST(RecordConverter, ASyntaxErrorInTheMiddleIsBoxedOnceAndTheScriptStopsInItsPlace)
 {
-    const Converted c = Convert("CloseModel(a=1)\nBroken(a=1 b=2)\nComputeSif(c=[1, 2])\n");
-    EXPECT_EQ(c.script, std::string(kHeader) + "kel.CloseModel(\n    a=1)\n\nkel.ComputeSif(\n    c=[1,2])\n\n");
-    EXPECT_EQ(c.dropped, 1);
-    // The same box twice: the parser's message, then its detail lines.
-    const std::string opening = std::string(77, '=') + "\nParse Error: \n    Expecting \",\" or \")\" : b\n\n" +
-                                std::string(77, '-') + "\n";
-    ASSERT_EQ(c.errors.size() % 2, 0u);
-    const std::string first = c.errors.substr(0, c.errors.size() / 2);
-    EXPECT_EQ(c.errors.substr(c.errors.size() / 2), first);
-    EXPECT_EQ(first.rfind(opening, 0), 0u) << first;
-    EXPECT_EQ(first.substr(first.size() - 79), std::string(77, '=') + "\n\n");
+    KelTest::InTempDir here("kel_record2py_stop");
+    std::ofstream("inner.kcl") << "CloseModel()\n\nWriteSif(a=1,\n  b=2 c=3)\n";
+    const struct {
+        const char* record;
+        const char* file;
+        const char* script;
+    } cases[] = {
+        {"CloseModel(a=1)\nBroken(a=1 b=2)\nComputeSif(c=[1, 2])\n", "r.kcl",
+         "kel.CloseModel(\n    a=1)\n\n"
+         "raise SystemExit(\"r.kcl, line 2: the statement there does not parse (Expecting \\\",\\\" or \\\")\\\" : b); the "
+         "script stops here\")\n\n"
+         "kel.ComputeSif(\n    c=[1,2])\n\n"},
+        {"Include(file_name='inner.kcl')\nCloseModel()\n", "outer.kcl",
+         "kel.CloseModel()\n"
+         "raise SystemExit(\"inner.kcl, line 3: the statement there does not parse (Expecting \\\",\\\" or \\\")\\\" : c); "
+         "the script stops here\")\n\n"
+         "kel.CloseModel()\n"},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.record);
+        std::ostringstream out;
+        testing::internal::CaptureStderr();
+        const int dropped = Record2Py::ConvertRecordFile(in, out, "kel", "", c.file);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(out.str(), std::string(kHeader) + c.script) << c.record;
+        EXPECT_EQ(dropped, 1);
+        // One box: the parser's message, then its detail lines.
+        const std::string opening = std::string(77, '=') + "\nParse Error: \n    Expecting \",\" or \")\" : ";
+        EXPECT_EQ(errors.rfind(opening, 0), 0u) << errors;
+        EXPECT_EQ(Count(errors, std::string(77, '=')), 2) << errors;
+        EXPECT_EQ(errors.substr(errors.size() - 79), std::string(77, '=') + "\n\n");
+    }
 }
 
 // The commands only the batch program has (those a user found in converted scripts): each is
@@ -344,7 +369,7 @@ TEST(RecordConverter, ACommandOnlyTheBatchProgramHasIsLeftOutWithItsBox)
         const std::string name = std::string(statement).substr(0, std::string(statement).find('('));
         const std::string box = Box("Parse Error: \n    The scripting module has no command (" + name + ")",
                                     "    In the statement at line 2\n");
-        EXPECT_EQ(c.errors, box + box) << statement;
+        EXPECT_EQ(c.errors, box) << statement;
     }
 }
 
@@ -441,7 +466,7 @@ TEST(RecordConverter, AnIncludeAPlaybackRefusesIsLeftOutWithItsReport)
             << c.statement;
         EXPECT_EQ(converted.dropped, 1) << c.statement;
         const std::string box = Box(c.messages, "    In the statement at " + c.detail + "\n");
-        EXPECT_EQ(converted.errors, box + box) << c.statement;
+        EXPECT_EQ(converted.errors, box) << c.statement;
     }
 }
 
@@ -458,14 +483,14 @@ TEST(RecordConverter, ARecordThatIncludesItselfStopsAtThePlaybacksDepth)
     EXPECT_EQ(c.dropped, 1);
     const std::string box = Box("Parse Error: \n    Include files nest deeper than 64 levels",
                                 "    In the statement at line 2 of self.kcl\n");
-    EXPECT_EQ(c.errors, box + box);
+    EXPECT_EQ(c.errors, box);
 }
 
-TEST(RecordConverter, TheBoxHasRulesOfSeventySevenAndGoesToStandardErrorThenTheLog)
+TEST(RecordConverter, TheBoxHasRulesOfSeventySevenAndIsWrittenOnce)
 {
     std::ostringstream log;
     testing::internal::CaptureStderr();
-    Record2Py::PrintBoxedMessages({"File Error: ", "    Cannot open file (x.kcl)"}, {"d1", "d2"}, log);
+    Record2Py::PrintBox({"File Error: ", "    Cannot open file (x.kcl)"}, {"d1", "d2"}, log);
     const std::string errors = testing::internal::GetCapturedStderr();
     const std::string expected =
         "=============================================================================\n"
@@ -477,7 +502,7 @@ TEST(RecordConverter, TheBoxHasRulesOfSeventySevenAndGoesToStandardErrorThenTheL
         "d2\n"
         "=============================================================================\n"
         "\n";
-    EXPECT_EQ(errors, expected);
+    EXPECT_EQ(errors, "");
     EXPECT_EQ(log.str(), expected);
     EXPECT_EQ(Count(expected, std::string(77, '=')), 2);
 }

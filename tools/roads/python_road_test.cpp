@@ -48,7 +48,7 @@ void ConvertAndRun(const fs::path& folder, const std::string& record, const std:
                                               {}, errors.string());
     const std::string left = KelTest::ReadWholeFile(errors);
     ASSERT_EQ(converted, batchOnly.empty() ? 0 : 2) << left;
-    // Nothing but the boxes of those commands, each written twice on standard error.
+    // Nothing but the boxes of those commands, each written once on standard error.
     const auto count = [&left](const std::string& text) {
         std::size_t n = 0;
         for (std::size_t at = left.find(text); at != std::string::npos; at = left.find(text, at + 1)) ++n;
@@ -106,6 +106,100 @@ TEST(PythonRoad, ScriptsOfBothRecordsWriteTheBatchRoadsFilesAndTheHookReadsTheFr
     ASSERT_EQ(error, "");
     EXPECT_EQ(KelTest::HookStepsDifference(hook, 1), "");
     EXPECT_EQ(KelTest::HookKDifferenceFromSifTable(hook, 0, folder / "roads_sif_0.csv"), "");
+}
+
+// How often `text` occurs in `in`, the occurrences apart.
+int Occurrences(const std::string& in, const std::string& text)
+{
+    int n = 0;
+    for (std::size_t at = in.find(text); at != std::string::npos; at = in.find(text, at + text.size())) ++n;
+    return n;
+}
+
+// A growth step that fails ends both roads as failed, on the batch road's solved case (its
+// roads.dtp read onto the re-inserted crack, as the growth record does): the growth record with
+// a user hook that raises, that calls sys.exit(7), or with an analysis code that fails. python3
+// running record2py's script ends with status 1 and PyKEL.Error's message (the batch road's),
+// with the status the hook gave named; kelvane -b ends a record whose hook called sys.exit with
+// status 5 at that statement, its log naming the hook's script and the status. The script is
+// told once, by the error, and its object's growth status is then FRONT_FAILED. No case solves.
+TEST(PythonRoad, AFailedGrowthStepEndsTheScriptAndAHooksExitEndsTheRecordAsFailed)
+{
+    const fs::path batch = fs::path(KEL_ROADS_DIR) / "batch";
+    ASSERT_TRUE(fs::is_regular_file(batch / "roads.dtp")) << "the batch road has not run";
+    const std::string record = KelTest::ReadWholeFile(fs::path(KEL_DEMO_DIR) / "roads_growth.kcl");
+    const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    const std::string raising = "def on_start_step():\n    raise RuntimeError('the hook stops the growth')\n";
+    const std::string exiting = "import sys\n\n\ndef on_start_step():\n    sys.exit(7)\n";
+    const std::string failingCode =
+        replaced(record, "command='\"abaqus\" job=roads_grown_STEP_000", "command='\"false\" job=roads_grown_STEP_000");
+    struct Case {
+        const char* name;
+        bool python;
+        std::string record;
+        std::string hook;  // the hook file's text, "" for the road's own
+        int status;
+        std::vector<std::string> said;  // in the script's output or the batch log
+    };
+    const std::string raised = "PyKEL.Error: Growth step 1: ";
+    const std::string exited =
+        "Growth step 1: User extension python error: on_start_step in failing_hook.py: sys.exit called with status 7";
+    const std::vector<Case> cases = {
+        {"python_hook_raises", true, replaced(record, "'roads_hook.py'", "'failing_hook.py'"), raising, 1,
+         {raised + "User extension python error: ", "RuntimeError: the hook stops the growth"}},
+        {"python_hook_exits", true, replaced(record, "'roads_hook.py'", "'failing_hook.py'"), exiting, 1,
+         {"PyKEL.Error: " + exited}},
+        {"python_code_fails", true, failingCode, "", 1,
+         {raised + "Error running ABAQUS: no data file roads_grown_STEP_001.dat was written; false ended with status 1"}},
+        {"batch_hook_exits", false, replaced(record, "'roads_hook.py'", "'failing_hook.py'"), exiting, 5,
+         {"AutoGrowth failed: " + exited, "    The run ends here with status 5\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = KelTest::MakeRoadFolder(KEL_ROADS_DIR, std::string("failed_growth_") + c.name,
+                                                        KEL_DEMO_DIR, {"roads_hook.py"}, KEL_STANDIN_ABAQUS);
+        fs::copy_file(batch / "roads.dtp", folder / "roads.dtp");
+        std::ofstream(folder / "growth.kcl") << c.record;
+        if (!c.hook.empty()) std::ofstream(folder / "failing_hook.py") << c.hook;
+        const fs::path log = folder / "run.out";
+        int status = -1;
+        if (c.python) {
+            ASSERT_EQ(KelTest::RunProgram({KEL_RECORD2PY_EXE, "growth.kcl"}, folder.string(),
+                                          (folder / "growth.py").string(), {}, (folder / "growth.py.err").string()),
+                      0)
+                << KelTest::ReadWholeFile(folder / "growth.py.err");
+            // The growth status the script's object gives once the error has ended the script.
+            const std::string script = replaced(KelTest::ReadWholeFile(folder / "growth.py"), "kel = PyKEL.KELApp()\n",
+                                                "kel = PyKEL.KELApp()\nimport atexit\natexit.register(lambda: "
+                                                "print('growth status ' + kel.GetGrowthStatus()))\n");
+            std::ofstream(folder / "growth.py", std::ios::trunc) << script;
+            status = KelTest::RunProgram({KEL_SYSTEM_PYTHON3, "growth.py"}, folder.string(), log.string(),
+                                         PythonEnvironment(folder));
+            EXPECT_NE(KelTest::ReadWholeFile(log).find("growth status FRONT_FAILED\n"), std::string::npos)
+                << KelTest::ReadWholeFile(log);
+        } else {
+            status = KelTest::RunProgram({KEL_KELVANE_EXE, "-b", "growth.kcl"}, folder.string(), log.string(),
+                                         KelTest::RoadEnvironment(folder, KEL_STANDIN_ABAQUS));
+        }
+        const std::string out = KelTest::ReadWholeFile(log) + (c.python ? "" : KelTest::ReadWholeFile(folder / "playback.log"));
+        EXPECT_EQ(status, c.status) << out;
+        for (const std::string& text : c.said) {
+            EXPECT_NE(out.find(text), std::string::npos) << text << "\n" << out;
+            // The script is told once, by the error raised: no warning and no printout before it.
+            if (c.python) {
+                EXPECT_EQ(Occurrences(out, text), 1) << text << "\n" << out;
+            }
+        }
+        if (c.python) {
+            EXPECT_EQ(out.find("CoreWarning: AutoGrowth"), std::string::npos) << out;
+        }
+        // Nothing after the growth ran: its tables are not there.
+        EXPECT_FALSE(fs::exists(folder / "roads_sif_0.csv"));
+    }
 }
 
 // Where two texts first differ, "" when they are equal: the offset and a few characters of each

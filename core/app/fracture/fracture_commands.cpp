@@ -55,6 +55,32 @@ constexpr int kGrowthDataMissing = 208;   // "Not all data available for crack e
 
 [[noreturn]] void Raise(int code) { throw ExceptionBase(code, String()); }
 
+// Runs `command`, the body of a SIF, J or COD command whose record the recorder holds open, and
+// then writes that record: as it is after the command ended or failed (a playback meets the
+// same failure), or, when the user cancelled it, as comment lines, since the cancel put back
+// what the command had done and a playback must not run it to its end.
+template <class Command>
+void RecordedOnItsEnd(KELCore& core, const Command& command)
+{
+    const auto write = [&core](bool cancelled) {
+        if (!core.IsRecording()) return;
+        if (cancelled)
+            core.recorder.EndCancelledCommand();
+        else
+            core.recorder.EndCommand();
+    };
+    try {
+        command();
+    } catch (const KELCore::CancelException&) {
+        write(true);
+        throw;
+    } catch (...) {
+        write(false);
+        throw;
+    }
+    write(false);
+}
+
 // Runs `compute`. An error of the system's family is passed on when `raiseErrors`, else handed
 // to `note` and the command ends normally; an error that carries its own text is none of the
 // failures converted here and always passes on.
@@ -446,28 +472,29 @@ void KELCore::ComputeCOD(double distance, bool atNodes)
         recorder.BeginCommand("ComputeCOD");
         recorder.AddArg("distance", distance);
         if (!atNodes) recorder.AddArg("at_nodes", false);
-        recorder.EndCommand();
     }
-    if (const int missing = MissingMeshOrDisplacements(*this)) Raise(missing);
-    if (!HasAnalysisStep(*model)) Raise(kSifError);
-    UndoSifResultsOnCancel(*this, [&] {
-        if (!sifCompParams) {
-            auto params = std::make_unique<SifCompParams>();
-            params->correct_mid_side = params->do_press_terms;
-            params->do_midside_dc = params->do_press_terms || params->do_crack_face_contact;
-            if (analysisMeta) params->do_midside_dc = analysisMeta->notQuarterPoint;
-            if (ansysInitialStrain && !ansysInitialStrain->coordFile.IsEmpty() &&
-                !ansysInitialStrain->strainFile.IsEmpty())
-                params->do_initial_strain = true;
-            sifCompParams = std::move(params);
-        }
-        const List<TemplateNodes::FrontData> fronts = PrepareSifFronts(*model, *results);
-        const TemplateParams& templates = GetTemplateParams();
-        for (int f = 0; f < fronts.Count(); ++f) {
-            const int status = FractureParams::ComputeCOD(fronts[f].symmetric, *model, *results, templates, fronts[f],
-                                                          *sifCompParams, *crackGrowth, f);
-            if (status != FractureParams::kComputed) RaiseFrontFailure(status);
-        }
+    RecordedOnItsEnd(*this, [&] {
+        if (const int missing = MissingMeshOrDisplacements(*this)) Raise(missing);
+        if (!HasAnalysisStep(*model)) Raise(kSifError);
+        UndoSifResultsOnCancel(*this, [&] {
+            if (!sifCompParams) {
+                auto params = std::make_unique<SifCompParams>();
+                params->correct_mid_side = params->do_press_terms;
+                params->do_midside_dc = params->do_press_terms || params->do_crack_face_contact;
+                if (analysisMeta) params->do_midside_dc = analysisMeta->notQuarterPoint;
+                if (ansysInitialStrain && !ansysInitialStrain->coordFile.IsEmpty() &&
+                    !ansysInitialStrain->strainFile.IsEmpty())
+                    params->do_initial_strain = true;
+                sifCompParams = std::move(params);
+            }
+            const List<TemplateNodes::FrontData> fronts = PrepareSifFronts(*model, *results);
+            const TemplateParams& templates = GetTemplateParams();
+            for (int f = 0; f < fronts.Count(); ++f) {
+                const int status = FractureParams::ComputeCOD(fronts[f].symmetric, *model, *results, templates, fronts[f],
+                                                              *sifCompParams, *crackGrowth, f);
+                if (status != FractureParams::kComputed) RaiseFrontFailure(status);
+            }
+        });
     });
 }
 
@@ -549,19 +576,20 @@ void KELCore::ComputeJRings(const SifCompParams& params, bool raiseErrors)
     if (recordingOn) {
         recorder.BeginCommand("ComputeJRings");
         RecordArgs(params);
-        recorder.EndCommand();
     }
-    if (const int missing = MissingMeshOrDisplacements(*this)) RefuseComputation("ComputeJRings", missing, raiseErrors);
-    if (!HasAnalysisStep(*model)) RefuseComputation("ComputeJRings", kJError, raiseErrors);
-    if (params.do_epj && !results->HasResultType(KTools::FemResults::kPointStress, KTools::FemResults::kElemGroup))
-        RefuseComputation("ComputeJRings", kJError, raiseErrors);
-    // J-ring mode travels as the computation's jOnly flag; the stored copy is the caller's.
-    UndoSifResultsOnCancel(*this, [&] {
-        sifCompParams = std::make_unique<SifCompParams>(params);
-        if (!crackGrowth) crackGrowth = std::make_unique<CrackGrowth>();
-        NotingFailures(
-            raiseErrors, [&] { RunSifComputation(*model, *results, *sifCompParams, true); },
-            [&](const KTools::ExceptBase& e) { NoteFailedComputation("ComputeJRings", e.code, e.message, e.reason); });
+    RecordedOnItsEnd(*this, [&] {
+        if (const int missing = MissingMeshOrDisplacements(*this)) RefuseComputation("ComputeJRings", missing, raiseErrors);
+        if (!HasAnalysisStep(*model)) RefuseComputation("ComputeJRings", kJError, raiseErrors);
+        if (params.do_epj && !results->HasResultType(KTools::FemResults::kPointStress, KTools::FemResults::kElemGroup))
+            RefuseComputation("ComputeJRings", kJError, raiseErrors);
+        // J-ring mode travels as the computation's jOnly flag; the stored copy is the caller's.
+        UndoSifResultsOnCancel(*this, [&] {
+            sifCompParams = std::make_unique<SifCompParams>(params);
+            if (!crackGrowth) crackGrowth = std::make_unique<CrackGrowth>();
+            NotingFailures(
+                raiseErrors, [&] { RunSifComputation(*model, *results, *sifCompParams, true); },
+                [&](const KTools::ExceptBase& e) { NoteFailedComputation("ComputeJRings", e.code, e.message, e.reason); });
+        });
     });
 }
 
@@ -572,24 +600,25 @@ void KELCore::ComputeSif(const SifCompParams& params, bool raiseErrors)
     if (recordingOn) {
         recorder.BeginCommand("ComputeSif");
         RecordArgs(params);
-        recorder.EndCommand();
     }
-    if (const int missing = MissingMeshOrDisplacements(*this)) RefuseComputation("ComputeSif", missing, raiseErrors);
-    const TemplateParams& templates = GetTemplateParams();
-    const int method = params.sif_method;
-    if (templates.front_elem_type == TemplateParams::TET &&
-        (method == SifCompParams::M_INTEGRAL || method == SifCompParams::VCCT))
-        RefuseComputation("ComputeSif", kTetTemplate, raiseErrors);
-    if (templates.front_elem_type == TemplateParams::COLLAPSED_BRICK && method == SifCompParams::VCCT)
-        RefuseComputation("ComputeSif", kBrickTemplate, raiseErrors);
-    if (!HasAnalysisStep(*model)) RefuseComputation("ComputeSif", kSifError, raiseErrors);
-    // A cancel leaves the parameters and the results as they were before the command.
-    UndoSifResultsOnCancel(*this, [&] {
-        sifCompParams = std::make_unique<SifCompParams>(params);
-        if (!crackGrowth) crackGrowth = std::make_unique<CrackGrowth>();
-        NotingFailures(
-            raiseErrors, [&] { RunSifComputation(*model, *results, *sifCompParams, false); },
-            [&](const KTools::ExceptBase& e) { NoteFailedComputation("ComputeSif", e.code, e.message, e.reason); });
+    RecordedOnItsEnd(*this, [&] {
+        if (const int missing = MissingMeshOrDisplacements(*this)) RefuseComputation("ComputeSif", missing, raiseErrors);
+        const TemplateParams& templates = GetTemplateParams();
+        const int method = params.sif_method;
+        if (templates.front_elem_type == TemplateParams::TET &&
+            (method == SifCompParams::M_INTEGRAL || method == SifCompParams::VCCT))
+            RefuseComputation("ComputeSif", kTetTemplate, raiseErrors);
+        if (templates.front_elem_type == TemplateParams::COLLAPSED_BRICK && method == SifCompParams::VCCT)
+            RefuseComputation("ComputeSif", kBrickTemplate, raiseErrors);
+        if (!HasAnalysisStep(*model)) RefuseComputation("ComputeSif", kSifError, raiseErrors);
+        // A cancel leaves the parameters and the results as they were before the command.
+        UndoSifResultsOnCancel(*this, [&] {
+            sifCompParams = std::make_unique<SifCompParams>(params);
+            if (!crackGrowth) crackGrowth = std::make_unique<CrackGrowth>();
+            NotingFailures(
+                raiseErrors, [&] { RunSifComputation(*model, *results, *sifCompParams, false); },
+                [&](const KTools::ExceptBase& e) { NoteFailedComputation("ComputeSif", e.code, e.message, e.reason); });
+        });
     });
 }
 

@@ -1019,3 +1019,54 @@ TEST(FractureCommands, ACancelAtAnyPointLeavesTheCoreAsBefore)
         }
     }
 }
+
+// The session record and the Python script keep a cancelled SIF, J or COD command as comment
+// lines under the line that says so: the command's own lines as a run to its end writes them,
+// each behind "# ", so that a playback neither runs it nor stops at it.
+TEST(FractureCommands, ACancelledCommandIsRecordedAsCommentLinesAPlaybackLeavesOut)
+{
+    using namespace cancel;
+    KelTest::InTempDir here("kel_fracture_commands_record");
+    const std::string header = "# Cancelled: a playback leaves this command out\n";
+    const auto commented = [](const std::string& text) {
+        std::string out;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) out += line.empty() ? "\n" : "# " + line + "\n";
+        return out;
+    };
+    for (const Command& command : kCommands) {
+        SCOPED_TRACE(command.name);
+        std::string whole[2];
+        std::string cancelledText[2];
+        for (const bool cancel : {false, true}) {
+            auto core = PennyCore();
+            auto* record = new std::ostringstream;
+            auto* script = new std::ostringstream;
+            core->StartSessionRecord(std::unique_ptr<std::ostream>(record), "");
+            core->StartPythonScript(std::unique_ptr<std::ostream>(script));
+            const std::size_t recordFrom = record->str().size();
+            const std::size_t scriptFrom = script->str().size();
+            gAsked = 0;
+            gStopAt = cancel ? 2 : 0;
+            bool cancelled = false;
+            {
+                const KTools::CancelPollScope scope(&CountingPoll);
+                try {
+                    command.run(*core);
+                } catch (const KELCore::CancelException&) {
+                    cancelled = true;
+                }
+            }
+            EXPECT_EQ(cancelled, cancel);
+            std::string* out = cancel ? cancelledText : whole;
+            out[0] = record->str().substr(recordFrom);
+            out[1] = script->str().substr(scriptFrom);
+            core->StopSessionRecord();
+        }
+        for (int python = 0; python < 2; ++python) {
+            SCOPED_TRACE(python ? "Python script" : "session record");
+            ASSERT_EQ(whole[python].rfind(python ? "\nkel.Compute" : "\nCompute", 0), 0u) << whole[python];
+            EXPECT_EQ(cancelledText[python], "\n" + header + commented(whole[python].substr(1)));
+        }
+    }
+}

@@ -61,7 +61,7 @@ int RunGrowth(GrowthParams& params, GrowthVariables& variables, KTools::FemModel
     try {
         return ComputeGrowth::Run(params, variables, feModel, history);
     } catch (const GrowthModel::UserModelError& e) {
-        throw UserExtensionFailed(e.hook, UserAPI::Instance().ErrorText());
+        throw UserExtensionFailed(e.hook, UserAPI::Instance().ErrorText(), UserAPI::Instance().ExitStatus());
     }
 }
 

@@ -122,13 +122,17 @@ void KELCore::AutoGrowth(int modelType, int currentStep, const String& fileName,
     const int steps = StoreGrowthInputs(sif, GetGrowthParams(), plan, templates, fits);
     const String globalModelFile = runOptions->global_model;
     growthStopReasons = 0;
+    // The failure of an earlier run holds until a run grows again.
+    if (this->growthStatus == kGrowthFrontFailed) this->growthStatus = kGrowthNormal;
     try {
         growthStopReasons = AutoGrowthLoop(fileName, globalModelFile, *wrapper, *runOptions, currentStep, steps,
                                            status, growthStatus, checkFit);
     } catch (const CancelException&) {
         // The user's cancel from the growth window ends the run with what the last step left.
     } catch (const GrowthStepFailed&) {
-        // The core holds the last completed step again: its reconstruction goes with it.
+        // The core holds the last completed step again: its reconstruction goes with it, and
+        // the growth status says that the run failed.
+        this->growthStatus = kGrowthFrontFailed;
         RebuildGeomRecon();
         throw;
     }

@@ -58,7 +58,7 @@ unsigned KELCore::IntegrateCrackStep(int step, IntegrationData& record)
     try {
         status = static_cast<unsigned>(integrator.IntegrateStep(n, cycles, time, passes, record));
     } catch (const GrowthModel::UserModelError& e) {
-        throw UserExtensionFailed(e.hook, UserAPI::Instance().ErrorText());  // a rate hook failed
+        throw UserExtensionFailed(e.hook, UserAPI::Instance().ErrorText(), UserAPI::Instance().ExitStatus());  // a rate hook failed
     }
 
     CrackStep& next = history.steps[n + 1];

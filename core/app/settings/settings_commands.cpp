@@ -255,7 +255,7 @@ void KELCore::SetUserExtensionsFile(const String& file, const List<UserExtFlags>
     if (!host.LoadFile(file)) {
         // The host has printed Python's own account of the failure.
         KTools::Logger::Instance().Error(KTools::Translate("Python Import Error: %s"), file.CStr());
-        throw UserExtensionFailed("Python Import Error", host.ErrorText());
+        throw UserExtensionFailed("Python Import Error", host.ErrorText(), host.ExitStatus());
     }
     int mask = 0;
     for (int i = 0; i < flags.Count(); ++i) mask |= static_cast<int>(flags[i]);
@@ -271,7 +271,7 @@ void KELCore::SetUserExtensionsFile(const String& file, const List<UserExtFlags>
     if ((host.HooksEnabled() & UserAPI::kOnInitialize) && crackGrowth) {
         if (!host.Initialize(crackGrowth.get())) {
             KTools::Logger::Instance().Error("%s%s", KTools::Translate("Python on_initialize Error: "), file.CStr());
-            throw UserExtensionFailed("Python on_initialize Error", host.ErrorText());
+            throw UserExtensionFailed("Python on_initialize Error", host.ErrorText(), host.ExitStatus());
         }
     }
 }
