@@ -61,8 +61,7 @@ TEST(AbaqusLoads, BoundaryBlocksBecomeConditionsOnNodeSets)
         {"*BOUNDARY\nA, ENCASTRE\n", {"2:A:1:0", "2:A:2:0", "2:A:4:0", "2:A:16:0", "2:A:32:0", "2:A:64:0"}},
         // Temperature and electrical potential.
         {"*BOUNDARY\nA, 11, 11, 20.\nB, 9, 9, 1.5\n", {"20:A:0:20", "30:B:0:1.5"}},
-        // An undefined set is skipped.
-        {"*BOUNDARY\nNOSUCH, 1, 1\n", {}},
+        // An undefined set stops the read, naming it (ConcentratedLoadsByNodeAndBySet).
     };
     for (const auto& c : cases) {
         KelTest::LogCapture log;
@@ -144,6 +143,23 @@ TEST(AbaqusLoads, ConcentratedLoadsByNodeAndBySet)
         KelTest::LogCapture log;
         FemModel model;
         EXPECT_FALSE(Read(model, "abaqus_loads_cload", kBrick + "*STEP\n*STATIC\n" + c.block + "*END STEP\n")) << c.block;
+        EXPECT_NE(log.Text().find(", line "), std::string::npos) << log.Text();
+        EXPECT_NE(log.Text().find(c.says), std::string::npos) << log.Text();
+    }
+    // A support or a temperature on a set the deck does not define is refused the same way,
+    // never skipped: the model would be solved without it.
+    const struct {
+        std::string deck;
+        const char* says;
+    } unknownSets[] = {
+        {kBrick + "*BOUNDARY\nNOPE, 1, 3\n", "*Boundary node set NOPE not defined; check case/spelling; its support"},
+        {kBrick + "*STEP\n*STATIC\n*TEMPERATURE\nNOPE, 120.\n*END STEP\n",
+         "*TEMPERATURE node set NOPE not defined; check case/spelling; its temperature"},
+    };
+    for (const auto& c : unknownSets) {
+        KelTest::LogCapture log;
+        FemModel model;
+        EXPECT_FALSE(Read(model, "abaqus_loads_unknown_set", c.deck)) << c.deck;
         EXPECT_NE(log.Text().find(", line "), std::string::npos) << log.Text();
         EXPECT_NE(log.Text().find(c.says), std::string::npos) << log.Text();
     }

@@ -468,10 +468,11 @@ void ReadTemperature(AbaqusModelReader& reader)
             if (node == -1) {
                 String name = ToModelName(first);
                 FindNodeSetByName(reader, name);
-                if (model.FindNodeSet(name) == nullptr) {
-                    AbaqusModelReader::Warn("*BOUNDARY node set %s not defined; check case or spelling", name.CStr());
-                    continue;
-                }
+                // A temperature skipped would leave its nodes at another temperature without a word.
+                if (model.FindNodeSet(name) == nullptr)
+                    files.Fail(String::Format("*TEMPERATURE node set %s not defined; check case/spelling; its "
+                                              "temperature cannot be carried",
+                                              name.CStr()));
                 setName = name;
             }
         }

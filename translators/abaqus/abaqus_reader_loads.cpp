@@ -58,7 +58,9 @@ struct Target {
     int setId = -1;
 };
 
-Target ResolveTarget(AbaqusModelReader& reader, const String& field, const char* what, bool refuse = false)
+// `refusal`: what cannot be carried when the set is not defined (the read stops naming the
+// line); null to warn and skip the line.
+Target ResolveTarget(AbaqusModelReader& reader, const String& field, const char* what, const char* refusal = nullptr)
 {
     Target target;
     if (StartsWithDigit(field)) {
@@ -77,7 +79,7 @@ Target ResolveTarget(AbaqusModelReader& reader, const String& field, const char*
         return target;
     }
     const String text = String::Format("%s node set %s not defined; check case/spelling", what, name.CStr());
-    if (refuse) reader.files.Fail(text + "; its load cannot be carried");
+    if (refusal != nullptr) reader.files.Fail(text + "; " + refusal + " cannot be carried");
     AbaqusModelReader::Warn("%s", text.CStr());
     return target;
 }
@@ -249,7 +251,7 @@ void ReadBoundary(AbaqusModelReader& reader)
     bool nonZero = false;
     bool warnedDofs = false;
     for (; !EndsBlock(files); files.NextLine()) {
-        const Target target = ResolveTarget(reader, files[0], "*Boundary");
+        const Target target = ResolveTarget(reader, files[0], "*Boundary", "its support");
         if (target.setId < 0 && target.node < 1) continue;
         const List<int> dofs = AbaqusBoundaryDofList(reader);
         const double magnitude = files.NumValues() >= 4 ? DeckNumbers::FiniteReal(files[3]) : 0.0;
@@ -328,7 +330,7 @@ void ReadCload(AbaqusModelReader& reader)
     SetTable setTables[6];
     bool nonZero = false;
     for (; !EndsBlock(files); files.NextLine()) {
-        const Target target = ResolveTarget(reader, files[0], "*CLOAD", true);
+        const Target target = ResolveTarget(reader, files[0], "*CLOAD", "its load");
         if (target.setId < 0 && target.node < 1) continue;
         bool onCrackFaces = false;
         if (target.setId >= 0) {
