@@ -10,6 +10,7 @@
 #include "ktools/base/tuples.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/elem_faces.hpp"
+#include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
@@ -43,6 +44,12 @@ bool IsMarkedRetained(const FemModel& model, int id)
 bool IsSurfaceLoad(int type)
 {
     return type >= FemModel::BoundCond::kPressTable && type <= FemModel::BoundCond::kTractFunc;
+}
+
+// A displacement, force or moment condition: one the engineer may put on single nodes.
+bool IsPointCondition(int type)
+{
+    return type >= FemModel::BoundCond::kDispTable && type <= FemModel::BoundCond::kMomentFunc;
 }
 
 // The faces a surface load acts on: its face set, the face sets of its surface, or the faces
@@ -159,6 +166,78 @@ KTools::List<int> KELCore::SurfaceLoadBorderNodes(FemModel& femModel, const KToo
         if (!cleared.Contains(it.Key())) out.Append(it.Key());
     std::sort(out.begin(), out.end());
     return out;
+}
+
+KTools::List<int> KELCore::PointConditionNodes(FemModel& femModel, const KTools::Vec3D& clearLo,
+                                              const KTools::Vec3D& clearHi)
+{
+    KTools::Set<int> points;
+    KTools::FemModelTools tools(&femModel);
+    for (auto it = femModel.boundConds.Begin(); it.Valid(); it.Next()) {
+        const FemModel::BoundCond& bc = it.Value();
+        if (!IsPointCondition(bc.type)) continue;
+        if (bc.targetKind == FemModel::BoundCond::kTargetNode) {
+            points.Insert(bc.targetId);
+            continue;
+        }
+        if (bc.targetKind != FemModel::BoundCond::kTargetNodeSet) continue;
+        const FemModel::IdSet* set = femModel.FindNodeSetById(bc.targetId);
+        if (set == nullptr || set->name == FemModel::kAllNodesSetName) continue;
+        // The nodes of whole faces of the set travel with those faces; the rest are points.
+        KTools::Set<int> onFaces;
+        const KTools::Dict<int, int> faces = femModel.FindFacesOfNodeSet(*set);
+        for (auto f = faces.Begin(); f.Valid(); f.Next())
+            for (const int n : tools.GetFaceInfo(f.Key()).nodes) onFaces.Insert(n);
+        KTools::List<int> ids;
+        set->GetNodeIds(ids, true);
+        for (const int n : ids)
+            if (!onFaces.Contains(n)) points.Insert(n);
+    }
+    // A mid-side node stays where it is only between two kept corners: the corners of its edges
+    // are kept with it.
+    if (points.Count() > 0) {
+        KTools::Set<int> ends;
+        for (auto it = femModel.elems.Begin(); it.Valid(); it.Next()) {
+            const FemModel::Elem& elem = it.Value();
+            const KTools::ElemClass* elemClass = nullptr;
+            const KTools::SurfElemClass* surfClass = nullptr;
+            FemModel::GetElemClass(elem.type, elemClass, surfClass);
+            if (elemClass == nullptr) continue;
+            const int count = std::min(elem.nodes.Count(), elemClass->NumNodes());
+            for (int k = 0; k < count; ++k) {
+                if (!points.Contains(elem.nodes[k])) continue;
+                int a = k, b = k;
+                elemClass->MidsideEnds(k, a, b);
+                if (a == b || a < 0 || b < 0 || a >= count || b >= count) continue;
+                ends.Insert(elem.nodes[a]);
+                ends.Insert(elem.nodes[b]);
+            }
+        }
+        for (auto it = ends.Begin(); it.Valid(); it.Next()) points.Insert(it.Key());
+    }
+    KTools::List<int> out;
+    for (auto it = points.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Node* node = femModel.FindNode(it.Key());
+        if (node == nullptr) continue;
+        const KTools::Vec3D& p = node->position;
+        const bool cleared = p.x >= clearLo.x && p.x <= clearHi.x && p.y >= clearLo.y && p.y <= clearHi.y &&
+                             p.z >= clearLo.z && p.z <= clearHi.z;
+        if (!cleared) out.Append(it.Key());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+KTools::List<int> KELCore::MarkPointConditionNodes(FemModel& femModel, const KTools::Vec3D& clearLo,
+                                                   const KTools::Vec3D& clearHi)
+{
+    KTools::List<int> marked;
+    for (const int id : PointConditionNodes(femModel, clearLo, clearHi)) {
+        if (IsMarkedRetained(femModel, id)) continue;
+        MarkRetained(femModel, id);
+        marked.Append(id);
+    }
+    return marked;
 }
 
 KTools::List<int> KELCore::MarkSurfaceLoadBorders(FemModel& femModel, const KTools::Vec3D& clearLo,

@@ -296,4 +296,72 @@ TEST(SurfaceLoadBorders, TheOutlineOfEachSurfaceLoadAndNothingElse)
     }
 }
 
+// The nodes of point loads and point supports are kept by the remesh, those of whole faces of
+// a set travel with the faces: a table of conditions on a block of twenty-node bricks.
+TEST(PointConditionNodes, TheNodesConditionsActOnOneByOneAndNothingElse)
+{
+    using BC = FemModel::BoundCond;
+    FemModel model;
+    KelTest::BlockMesher mesher(model);
+    mesher.AddBlock({0, 0, 0}, {3, 2, 1}, 3, 2, 1, FemModel::kBrick20);
+    const int corner = mesher.NodeAt({3, 2, 1});
+    const int mid = mesher.NodeAt({1.5, 0, 0});
+    const int inner = mesher.NodeAt({1, 1, 0});
+    const int midEnd1 = mesher.NodeAt({1, 0, 0});
+    const int midEnd2 = mesher.NodeAt({2, 0, 0});
+    ASSERT_GT(corner * mid * inner * midEnd1 * midEnd2, 0);
+    // The top face of element 1 (every node at z = 1 over x, y in [0, 1]) and a stray node.
+    std::vector<int> faceNodes;
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+        const KTools::Vec3D& p = it.Value().position;
+        if (std::abs(p.z - 1.0) < 1e-12 && p.x <= 1.0 + 1e-12 && p.y <= 1.0 + 1e-12) faceNodes.push_back(it.Key());
+    }
+    ASSERT_EQ(faceNodes.size(), 8u);
+    struct Case {
+        const char* what;
+        int type;
+        bool single;                  // on the node `mid` itself, else on a node set
+        std::vector<int> setNodes;
+        std::vector<int> expected;
+    };
+    std::vector<int> faceAndStray = faceNodes;
+    faceAndStray.push_back(corner);
+    const Case cases[] = {
+        // `mid` is a mid-side node: the corners of its edge come with it.
+        {"a force on a single node", BC::kForce, true, {}, {mid, midEnd1, midEnd2}},
+        {"a moment on a single node", BC::kMoment, true, {}, {mid, midEnd1, midEnd2}},
+        {"a support on a single node", BC::kDisp, true, {}, {mid, midEnd1, midEnd2}},
+        {"forces per node on a set of loose nodes", BC::kForceTable, false, {corner, mid, inner},
+         {corner, mid, inner, midEnd1, midEnd2}},
+        {"a support on a face and a stray node of one set", BC::kDisp, false, faceAndStray, {corner}},
+        {"a support on a whole face", BC::kDispTable, false, faceNodes, {}},
+        {"a pressure on loose nodes", BC::kPress, false, {corner, mid}, {}},
+        {"a temperature on a single node", BC::kTemp, true, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FemModel copy;
+        KelTest::BlockMesher(copy).AddBlock({0, 0, 0}, {3, 2, 1}, 3, 2, 1, FemModel::kBrick20);
+        int target = mid;
+        if (!c.single) {
+            FemModel::IdSet* set = copy.GetOrAddNodeSet("POINTS");
+            for (const int id : c.setNodes) set->AddId(id);
+            target = set->id;
+        }
+        copy.AddBoundCond(c.type, c.single ? BC::kTargetNode : BC::kTargetNodeSet, target);
+        std::vector<int> expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        const KTools::Vec3D none(1, 1, 1);   // an empty box: lo above hi
+        const List<int> points = KELCore::PointConditionNodes(copy, none, KTools::Vec3D(0, 0, 0));
+        EXPECT_EQ(std::vector<int>(points.begin(), points.end()), expected);
+        // None inside the flaw's box; marked for one remesh and taken off again.
+        const List<int> cleared = KELCore::PointConditionNodes(copy, KTools::Vec3D(-1, -1, -1), KTools::Vec3D(4, 3, 2));
+        EXPECT_EQ(cleared.Count(), 0);
+        const List<int> marked = KELCore::MarkPointConditionNodes(copy, none, KTools::Vec3D(0, 0, 0));
+        EXPECT_EQ(Marks(copy), Yes(expected));
+        KELCore::UnmarkSurfaceLoadBorders(copy, marked);
+        EXPECT_TRUE(Marks(copy).empty());
+    }
+}
+
 }  // namespace
