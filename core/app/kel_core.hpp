@@ -1226,10 +1226,11 @@ public:
     static void UnmarkSurfaceLoadBorders(KTools::FemModel& femModel, const KTools::List<int>& marked);
     /// The nodes (ascending) of the point loads and point supports of the model: the nodes a
     /// concentrated force or moment, or a displacement condition, acts on one by one (a single
-    /// node, or the nodes of its node set that lie on no whole face of the set), and for such a
-    /// node that is a mid-side node, the corners of its edges. A remesh that keeps them keeps
-    /// each such load and support at its node, where the engineer put it. Left
-    /// out are the nodes inside [clearLo, clearHi] (where the flaw goes the mesh is made anew).
+    /// node, or the nodes of its node set that lie on no whole face of the set): every node of
+    /// the exterior faces holding such a node (the remesh keeps whole faces, not lone nodes). A
+    /// remesh that keeps them keeps each such load and support at its node, where the engineer
+    /// put it. Left out are the points inside the body (no face holds them) and those a face of
+    /// which reaches into [clearLo, clearHi] (where the flaw goes the mesh is made anew).
     static KTools::List<int> PointConditionNodes(KTools::FemModel& femModel, const KTools::Vec3D& clearLo,
                                                  const KTools::Vec3D& clearHi);
     /// Marks the nodes of PointConditionNodes retained for one remesh; answers those it marked

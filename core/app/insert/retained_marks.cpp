@@ -10,7 +10,6 @@
 #include "ktools/base/tuples.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/elem_faces.hpp"
-#include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
@@ -193,37 +192,35 @@ KTools::List<int> KELCore::PointConditionNodes(FemModel& femModel, const KTools:
         for (const int n : ids)
             if (!onFaces.Contains(n)) points.Insert(n);
     }
-    // A mid-side node stays where it is only between two kept corners: the corners of its edges
-    // are kept with it.
+    // The remesh keeps a boundary face whose corners are all retained, and nothing of a lone
+    // retained node: the exterior faces round each point are kept whole, and the point with
+    // them (a mid-side node too, between its kept corners). A point inside the body has no
+    // such face, and one whose faces reach into the box would have the flaw cut a kept face:
+    // round those the mesh is made anew.
+    const auto inBox = [&](int id) {
+        const FemModel::Node* node = femModel.FindNode(id);
+        if (node == nullptr) return true;
+        const KTools::Vec3D& p = node->position;
+        return p.x >= clearLo.x && p.x <= clearHi.x && p.y >= clearLo.y && p.y <= clearHi.y && p.z >= clearLo.z &&
+               p.z <= clearHi.z;
+    };
+    KTools::Set<int> kept;
     if (points.Count() > 0) {
-        KTools::Set<int> ends;
-        for (auto it = femModel.elems.Begin(); it.Valid(); it.Next()) {
-            const FemModel::Elem& elem = it.Value();
-            const KTools::ElemClass* elemClass = nullptr;
-            const KTools::SurfElemClass* surfClass = nullptr;
-            FemModel::GetElemClass(elem.type, elemClass, surfClass);
-            if (elemClass == nullptr) continue;
-            const int count = std::min(elem.nodes.Count(), elemClass->NumNodes());
-            for (int k = 0; k < count; ++k) {
-                if (!points.Contains(elem.nodes[k])) continue;
-                int a = k, b = k;
-                elemClass->MidsideEnds(k, a, b);
-                if (a == b || a < 0 || b < 0 || a >= count || b >= count) continue;
-                ends.Insert(elem.nodes[a]);
-                ends.Insert(elem.nodes[b]);
-            }
+        KTools::Dict<int, KTools::List<FemModel::Face>> nodeFaces;
+        femModel.MapNodesToExteriorFaces(nodeFaces);
+        for (auto it = points.Begin(); it.Valid(); it.Next()) {
+            const KTools::List<FemModel::Face>* faces = nodeFaces.Lookup(it.Key());
+            if (faces == nullptr || faces->Count() == 0) continue;
+            bool clear = true;
+            for (const FemModel::Face& face : *faces)
+                for (const int n : face.nodes) clear = clear && !inBox(n);
+            if (!clear) continue;
+            for (const FemModel::Face& face : *faces)
+                for (const int n : face.nodes) kept.Insert(n);
         }
-        for (auto it = ends.Begin(); it.Valid(); it.Next()) points.Insert(it.Key());
     }
     KTools::List<int> out;
-    for (auto it = points.Begin(); it.Valid(); it.Next()) {
-        const FemModel::Node* node = femModel.FindNode(it.Key());
-        if (node == nullptr) continue;
-        const KTools::Vec3D& p = node->position;
-        const bool cleared = p.x >= clearLo.x && p.x <= clearHi.x && p.y >= clearLo.y && p.y <= clearHi.y &&
-                             p.z >= clearLo.z && p.z <= clearHi.z;
-        if (!cleared) out.Append(it.Key());
-    }
+    for (auto it = kept.Begin(); it.Valid(); it.Next()) out.Append(it.Key());
     std::sort(out.begin(), out.end());
     return out;
 }

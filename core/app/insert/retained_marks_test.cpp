@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -296,47 +297,63 @@ TEST(SurfaceLoadBorders, TheOutlineOfEachSurfaceLoadAndNothingElse)
     }
 }
 
-// The nodes of point loads and point supports are kept by the remesh, those of whole faces of
-// a set travel with the faces: a table of conditions on a block of twenty-node bricks.
-TEST(PointConditionNodes, TheNodesConditionsActOnOneByOneAndNothingElse)
+// The nodes of point loads and point supports are kept by the remesh with the exterior faces
+// round them; those of whole faces of a set travel with the faces: a table of conditions on a
+// block of twenty-node bricks 3 x 2 x 1 (cells of 1 mm), the nodes expected given by the faces'
+// places.
+TEST(PointConditionNodes, TheFacesRoundTheNodesConditionsActOnOneByOne)
 {
     using BC = FemModel::BoundCond;
+    using KTools::Vec3D;
     FemModel model;
     KelTest::BlockMesher mesher(model);
     mesher.AddBlock({0, 0, 0}, {3, 2, 1}, 3, 2, 1, FemModel::kBrick20);
-    const int corner = mesher.NodeAt({3, 2, 1});
-    const int mid = mesher.NodeAt({1.5, 0, 0});
-    const int inner = mesher.NodeAt({1, 1, 0});
-    const int midEnd1 = mesher.NodeAt({1, 0, 0});
-    const int midEnd2 = mesher.NodeAt({2, 0, 0});
-    ASSERT_GT(corner * mid * inner * midEnd1 * midEnd2, 0);
-    // The top face of element 1 (every node at z = 1 over x, y in [0, 1]) and a stray node.
+    const int corner = mesher.NodeAt({3, 2, 1});   // a corner of the block: three faces
+    const int mid = mesher.NodeAt({1.5, 0, 0});    // a mid-side node of a bottom edge: two
+    const int inner = mesher.NodeAt({1, 1, 0});    // inside the bottom: four
+    const int deep = mesher.NodeAt({1, 1, 0.5});   // a mid-side node inside the body: none
+    ASSERT_GT(corner * mid * inner * deep, 0);
+    const auto in = [](double v, double lo, double hi) { return v >= lo - 1e-12 && v <= hi + 1e-12; };
+    const auto on = [](double v, double at) { return std::abs(v - at) < 1e-12; };
+    using Where = std::function<bool(const Vec3D&)>;
+    const Where atCorner = [&](const Vec3D& p) {
+        return (on(p.x, 3) && in(p.y, 1, 2) && in(p.z, 0, 1)) || (on(p.y, 2) && in(p.x, 2, 3) && in(p.z, 0, 1)) ||
+               (on(p.z, 1) && in(p.x, 2, 3) && in(p.y, 1, 2));
+    };
+    const Where atMid = [&](const Vec3D& p) {
+        return (on(p.z, 0) && in(p.x, 1, 2) && in(p.y, 0, 1)) || (on(p.y, 0) && in(p.x, 1, 2) && in(p.z, 0, 1));
+    };
+    const Where atInner = [&](const Vec3D& p) { return on(p.z, 0) && in(p.x, 0, 2) && in(p.y, 0, 2); };
+    const Where nowhere = [](const Vec3D&) { return false; };
+    // The top face of element 1 (every node at z = 1 over x, y in [0, 1]).
     std::vector<int> faceNodes;
     for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
-        const KTools::Vec3D& p = it.Value().position;
-        if (std::abs(p.z - 1.0) < 1e-12 && p.x <= 1.0 + 1e-12 && p.y <= 1.0 + 1e-12) faceNodes.push_back(it.Key());
+        const Vec3D& p = it.Value().position;
+        if (on(p.z, 1) && p.x <= 1.0 + 1e-12 && p.y <= 1.0 + 1e-12) faceNodes.push_back(it.Key());
     }
     ASSERT_EQ(faceNodes.size(), 8u);
+    std::vector<int> faceAndStray = faceNodes;
+    faceAndStray.push_back(corner);
     struct Case {
         const char* what;
         int type;
         bool single;                  // on the node `mid` itself, else on a node set
         std::vector<int> setNodes;
-        std::vector<int> expected;
+        Where expected;
+        Where besideABox;   // with the flaw's box [-0.5, 0.5]^3, which a face round `inner` reaches
     };
-    std::vector<int> faceAndStray = faceNodes;
-    faceAndStray.push_back(corner);
     const Case cases[] = {
-        // `mid` is a mid-side node: the corners of its edge come with it.
-        {"a force on a single node", BC::kForce, true, {}, {mid, midEnd1, midEnd2}},
-        {"a moment on a single node", BC::kMoment, true, {}, {mid, midEnd1, midEnd2}},
-        {"a support on a single node", BC::kDisp, true, {}, {mid, midEnd1, midEnd2}},
-        {"forces per node on a set of loose nodes", BC::kForceTable, false, {corner, mid, inner},
-         {corner, mid, inner, midEnd1, midEnd2}},
-        {"a support on a face and a stray node of one set", BC::kDisp, false, faceAndStray, {corner}},
-        {"a support on a whole face", BC::kDispTable, false, faceNodes, {}},
-        {"a pressure on loose nodes", BC::kPress, false, {corner, mid}, {}},
-        {"a temperature on a single node", BC::kTemp, true, {}, {}},
+        {"a force on a single node", BC::kForce, true, {}, atMid, atMid},
+        {"a moment on a single node", BC::kMoment, true, {}, atMid, atMid},
+        {"a support on a single node", BC::kDisp, true, {}, atMid, atMid},
+        {"forces per node on a set of loose nodes", BC::kForceTable, false, {corner, mid, inner, deep},
+         [&](const Vec3D& p) { return atCorner(p) || atMid(p) || atInner(p); },
+         [&](const Vec3D& p) { return atCorner(p) || atMid(p); }},
+        {"a support on a face and a stray node of one set", BC::kDisp, false, faceAndStray, atCorner, atCorner},
+        {"a support on a whole face", BC::kDispTable, false, faceNodes, nowhere, nowhere},
+        {"a force on a node inside the body", BC::kForceTable, false, {deep}, nowhere, nowhere},
+        {"a pressure on loose nodes", BC::kPress, false, {corner, mid}, nowhere, nowhere},
+        {"a temperature on a single node", BC::kTemp, true, {}, nowhere, nowhere},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -349,15 +366,23 @@ TEST(PointConditionNodes, TheNodesConditionsActOnOneByOneAndNothingElse)
             target = set->id;
         }
         copy.AddBoundCond(c.type, c.single ? BC::kTargetNode : BC::kTargetNodeSet, target);
-        std::vector<int> expected = c.expected;
-        std::sort(expected.begin(), expected.end());
-        const KTools::Vec3D none(1, 1, 1);   // an empty box: lo above hi
-        const List<int> points = KELCore::PointConditionNodes(copy, none, KTools::Vec3D(0, 0, 0));
+        const auto nodesWhere = [&](const Where& where) {
+            std::vector<int> ids;
+            for (auto it = copy.nodes.Begin(); it.Valid(); it.Next())
+                if (where(it.Value().position)) ids.push_back(it.Key());
+            std::sort(ids.begin(), ids.end());
+            return ids;
+        };
+        const std::vector<int> expected = nodesWhere(c.expected);
+        const Vec3D none(1e9, 1e9, 1e9);   // a box far off
+        const List<int> points = KELCore::PointConditionNodes(copy, none, none);
         EXPECT_EQ(std::vector<int>(points.begin(), points.end()), expected);
-        // None inside the flaw's box; marked for one remesh and taken off again.
-        const List<int> cleared = KELCore::PointConditionNodes(copy, KTools::Vec3D(-1, -1, -1), KTools::Vec3D(4, 3, 2));
+        const List<int> beside = KELCore::PointConditionNodes(copy, Vec3D(-0.5, -0.5, -0.5), Vec3D(0.5, 0.5, 0.5));
+        EXPECT_EQ(std::vector<int>(beside.begin(), beside.end()), nodesWhere(c.besideABox));
+        // None when the box holds the block; marked for one remesh and taken off again.
+        const List<int> cleared = KELCore::PointConditionNodes(copy, Vec3D(-1, -1, -1), Vec3D(4, 3, 2));
         EXPECT_EQ(cleared.Count(), 0);
-        const List<int> marked = KELCore::MarkPointConditionNodes(copy, none, KTools::Vec3D(0, 0, 0));
+        const List<int> marked = KELCore::MarkPointConditionNodes(copy, none, none);
         EXPECT_EQ(Marks(copy), Yes(expected));
         KELCore::UnmarkSurfaceLoadBorders(copy, marked);
         EXPECT_TRUE(Marks(copy).empty());
