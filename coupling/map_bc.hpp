@@ -426,7 +426,7 @@ public:
     double NearestNewNodeDistance(const Vec3D& P);
     bool InFlawBox(const Vec3D& P) const;
     /// Point supports (displacement conditions on single nodes, or on the nodes of a node set
-    /// that lie on none of its whole faces) whose carried target holds no new node at the old
+    /// that lie on none of its whole faces or edges, LoadBalance::PointNodes) whose carried target holds no new node at the old
     /// node's place (inside the flaw box) or none at all near it: recorded in pointRefusals.
     void CheckPointSupports();
     /// The nodes of the new element holding P (natural coordinates inside within insideTol),

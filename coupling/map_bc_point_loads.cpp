@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "coupling/load_balance.hpp"
 #include "coupling/map_bc.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
@@ -613,14 +614,10 @@ void MapBc::CheckPointSupports()
             const IdSet* set = oldModel->FindNodeSetById(bc.targetId);
             if (set == nullptr || set->name == FemModel::kAllNodesSetName) continue;
             setName = set->name;
-            Set<int> onFaces;
-            const Dict<int, int> faces = oldModel->FindFacesOfNodeSet(*set);
-            for (auto f = faces.Begin(); f.Valid(); f.Next())
-                for (const int n : oldTools.GetFaceInfo(f.Key()).nodes) onFaces.Insert(n);
+            // Those on whole faces or edges of the set are held as such, not as points.
             List<int> ids;
             set->GetNodeIds(ids, true);
-            for (const int n : ids)
-                if (!onFaces.Contains(n)) points.Append(n);
+            points = LoadBalance::PointNodes(*oldModel, ids);
         }
         if (points.Count() == 0) continue;
         // What the support holds in the new model.

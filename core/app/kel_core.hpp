@@ -1226,7 +1226,7 @@ public:
     static void UnmarkSurfaceLoadBorders(KTools::FemModel& femModel, const KTools::List<int>& marked);
     /// The nodes (ascending) of the point loads and point supports of the model: the nodes a
     /// concentrated force or moment, or a displacement condition, acts on one by one (a single
-    /// node, or the nodes of its node set that lie on no whole face of the set): every node of
+    /// node, or the nodes of its node set on no whole face or edge of the set): every node of
     /// the exterior faces holding such a node (the remesh keeps whole faces, not lone nodes). A
     /// remesh that keeps them keeps each such load and support at its node, where the engineer
     /// put it. Left out are the points inside the body (no face holds them) and those a face of

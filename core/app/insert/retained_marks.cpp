@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/app/kel_core.hpp"
+#include "coupling/load_balance.hpp"
 #include "coupling/model_tools.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/base/tuples.hpp"
@@ -171,7 +172,6 @@ KTools::List<int> KELCore::PointConditionNodes(FemModel& femModel, const KTools:
                                               const KTools::Vec3D& clearHi)
 {
     KTools::Set<int> points;
-    KTools::FemModelTools tools(&femModel);
     for (auto it = femModel.boundConds.Begin(); it.Valid(); it.Next()) {
         const FemModel::BoundCond& bc = it.Value();
         if (!IsPointCondition(bc.type)) continue;
@@ -182,15 +182,10 @@ KTools::List<int> KELCore::PointConditionNodes(FemModel& femModel, const KTools:
         if (bc.targetKind != FemModel::BoundCond::kTargetNodeSet) continue;
         const FemModel::IdSet* set = femModel.FindNodeSetById(bc.targetId);
         if (set == nullptr || set->name == FemModel::kAllNodesSetName) continue;
-        // The nodes of whole faces of the set travel with those faces; the rest are points.
-        KTools::Set<int> onFaces;
-        const KTools::Dict<int, int> faces = femModel.FindFacesOfNodeSet(*set);
-        for (auto f = faces.Begin(); f.Valid(); f.Next())
-            for (const int n : tools.GetFaceInfo(f.Key()).nodes) onFaces.Insert(n);
+        // The nodes of whole faces or edges of the set travel with those; the rest are points.
         KTools::List<int> ids;
         set->GetNodeIds(ids, true);
-        for (const int n : ids)
-            if (!onFaces.Contains(n)) points.Insert(n);
+        for (const int n : KTools::LoadBalance::PointNodes(femModel, ids)) points.Insert(n);
     }
     // The remesh keeps a boundary face whose corners are all retained, and nothing of a lone
     // retained node: the exterior faces round each point are kept whole, and the point with

@@ -332,6 +332,11 @@ TEST(PointConditionNodes, TheFacesRoundTheNodesConditionsActOnOneByOne)
         if (on(p.z, 1) && p.x <= 1.0 + 1e-12 && p.y <= 1.0 + 1e-12) faceNodes.push_back(it.Key());
     }
     ASSERT_EQ(faceNodes.size(), 8u);
+    // The bottom's edge y = 0, z = 0 with its mid-side nodes.
+    std::vector<int> edgeNodes;
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
+        if (on(it.Value().position.y, 0) && on(it.Value().position.z, 0)) edgeNodes.push_back(it.Key());
+    ASSERT_EQ(edgeNodes.size(), 7u);
     std::vector<int> faceAndStray = faceNodes;
     faceAndStray.push_back(corner);
     struct Case {
@@ -351,6 +356,7 @@ TEST(PointConditionNodes, TheFacesRoundTheNodesConditionsActOnOneByOne)
          [&](const Vec3D& p) { return atCorner(p) || atMid(p); }},
         {"a support on a face and a stray node of one set", BC::kDisp, false, faceAndStray, atCorner, atCorner},
         {"a support on a whole face", BC::kDispTable, false, faceNodes, nowhere, nowhere},
+        {"a support along a whole edge", BC::kDisp, false, edgeNodes, nowhere, nowhere},
         {"a force on a node inside the body", BC::kForceTable, false, {deep}, nowhere, nowhere},
         {"a pressure on loose nodes", BC::kPress, false, {corner, mid}, nowhere, nowhere},
         {"a temperature on a single node", BC::kTemp, true, {}, nowhere, nowhere},
