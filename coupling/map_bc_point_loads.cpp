@@ -174,7 +174,7 @@ String MapBc::PointRefusal::Describe() const
     text = text + (inFlawBox ? String(", because the flaw's region round it is meshed anew")
                              : String(", and no node near it took it"));
     return text + String("; ways on: keep the node (a retained-nodes file), move the flaw or its box away from it, "
-                         "or set load_balance_warn_only=1 in section kel_meshing to go on with the load moved");
+                         "or set load_balance_warn_only=1 in section kel_meshing to go on with it moved");
 }
 
 // The new nodes that carry a load given at P, with their shares. Where the crack has split the

@@ -1229,8 +1229,10 @@ public:
     /// node, or the nodes of its node set on no whole face or edge of the set): every node of
     /// the exterior faces holding such a node (the remesh keeps whole faces, not lone nodes). A
     /// remesh that keeps them keeps each such load and support at its node, where the engineer
-    /// put it. Left out are the points inside the body (no face holds them) and those a face of
-    /// which reaches into [clearLo, clearHi] (where the flaw goes the mesh is made anew).
+    /// put it. Left out are the points inside the body (no face holds them), those on an edge or
+    /// corner of the body's shape (their faces in more than one plane; the reconstruction keeps
+    /// the shape's lines and corners) and those a face of which reaches into [clearLo, clearHi]
+    /// (where the flaw goes the mesh is made anew).
     static KTools::List<int> PointConditionNodes(KTools::FemModel& femModel, const KTools::Vec3D& clearLo,
                                                  const KTools::Vec3D& clearHi);
     /// Marks the nodes of PointConditionNodes retained for one remesh; answers those it marked

@@ -337,7 +337,16 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
         KTools::Vec3D clearLo, clearHi;
         FlawClearBox(flaw, clearLo, clearHi);
         KTools::List<int> borders = MarkSurfaceLoadBorders(*model, clearLo, clearHi);
-        for (const int id : MarkPointConditionNodes(*model, clearLo, clearHi)) borders.Append(id);
+        // Faces kept round a point near the front leave the volume mesh no room to grade from
+        // the templates up to them: within the box's own size of it a point is left to the
+        // remesh (the mapping shares its load there, and refuses it inside the box).
+        KTools::Vec3D pointLo = clearLo, pointHi = clearHi;
+        if (flaw.vertices.Count() > 0) {
+            const double reach = (clearHi - clearLo).Length();
+            pointLo = clearLo - KTools::Vec3D(reach, reach, reach);
+            pointHi = clearHi + KTools::Vec3D(reach, reach, reach);
+        }
+        for (const int id : MarkPointConditionNodes(*model, pointLo, pointHi)) borders.Append(id);
         if (surfaceModel) CrackRegionFromSurfFemModel(*model, region);
         else CrackRegionFromFemModel(*model, ansys, region);
         UnmarkSurfaceLoadBorders(*model, borders);

@@ -73,10 +73,12 @@ KTools::Dict<int, int> LoadedFaces(FemModel& model, const FemModel::BoundCond& b
 // exterior face holding both ends turns away from the face by more than a few degrees. The
 // surface reconstruction keeps such an edge anyway, so a load's outline along it needs no
 // retained nodes (holding them there only crowds the remesh).
+// Faces this near to parallel lie in one plane of the body's shape (about 5 degrees).
+constexpr double kFlatCosine = 0.996;
+
 bool IsShapeEdge(const FemModel& model, const KTools::Dict<int, KTools::List<FemModel::Face>>& nodeFaces, int a, int b,
                  const KTools::Vec3D& normal)
 {
-    constexpr double kFlatCosine = 0.996;   // about 5 degrees
     const KTools::List<FemModel::Face>* facesOfA = nodeFaces.Lookup(a);
     if (facesOfA == nullptr) return false;
     for (const FemModel::Face& face : *facesOfA) {
@@ -209,6 +211,17 @@ KTools::List<int> KELCore::PointConditionNodes(FemModel& femModel, const KTools:
             bool clear = true;
             for (const FemModel::Face& face : *faces)
                 for (const int n : face.nodes) clear = clear && !inBox(n);
+            // On an edge or corner of the body's shape the reconstruction keeps the shape's
+            // lines and corners; faces held round a point there can leave the volume mesh no
+            // way out of the kept edge.
+            KTools::Vec3D first;
+            for (const FemModel::Face& face : *faces) {
+                const FemModel::Elem* elem = femModel.FindElem(face.elemId);
+                if (elem == nullptr) continue;
+                const KTools::Vec3D normal = femModel.ElemFaceNormal(*elem, face.faceIndex);
+                if (first.Length() == 0.0) first = normal;
+                else if (normal.Length() > 0.0 && normal.Dot(first) < kFlatCosine) clear = false;
+            }
             if (!clear) continue;
             for (const FemModel::Face& face : *faces)
                 for (const int n : face.nodes) kept.Insert(n);
