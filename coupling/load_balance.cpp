@@ -593,8 +593,9 @@ int LocalNode(const FemModel::Elem& elem, int local)
     return index >= 0 && index < elem.nodes.Count() ? elem.nodes[index] : -1;
 }
 
+// pointNodes (when not null) receives the held nodes counted as points, ascending.
 LoadBalance::Support MeasureSupport(FemModel& model, FemModelTools& tools, int step, const String& target,
-                                    const HeldNodes& held)
+                                    const HeldNodes& held, List<int>* pointNodes = nullptr)
 {
     LoadBalance::Support s;
     s.step = step;
@@ -661,8 +662,11 @@ LoadBalance::Support MeasureSupport(FemModel& model, FemModelTools& tools, int s
         onEdge.insert(key.second);
         if (edge.second >= 0) onEdge.insert(edge.second);
     }
-    for (const int n : held.nodes)
-        if (onFace.count(n) == 0 && onEdge.count(n) == 0 && model.nodes.Lookup(n) != nullptr) ++s.points;
+    for (const int n : held.nodes) {
+        if (onFace.count(n) > 0 || onEdge.count(n) > 0 || model.nodes.Lookup(n) == nullptr) continue;
+        ++s.points;
+        if (pointNodes != nullptr) pointNodes->Append(n);
+    }
     return s;
 }
 
@@ -1193,6 +1197,16 @@ const char* LoadBalance::KindName(int kind)
     case kTemperature: return "temperature";
     default: return "support";
     }
+}
+
+List<int> LoadBalance::PointNodes(FemModel& model, const List<int>& nodes)
+{
+    HeldNodes held;
+    held.nodes.insert(nodes.begin(), nodes.end());
+    FemModelTools tools(&model);
+    List<int> points;
+    MeasureSupport(model, tools, 0, String(), held, &points);
+    return points;
 }
 
 LoadBalance::Balance LoadBalance::Compute(FemModel& model, const Vec3D& about)

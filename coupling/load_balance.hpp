@@ -146,6 +146,9 @@ public:
 
     /// The resultants and supports of every load step of model, moments about `about`.
     static Balance Compute(FemModel& model, const Vec3D& about);
+    /// The nodes of `nodes` that a support on them all holds as points, ascending: those on no
+    /// element face and no element edge all of whose nodes are among them (as Support counts).
+    static List<int> PointNodes(FemModel& model, const List<int>& nodes);
     /// The volume centroid of the model's solid elements; the node average when they have no
     /// volume.
     static Vec3D Centroid(FemModel& model);

@@ -64,13 +64,24 @@ void MapBc::MapBoundarySets(const Dict<int, int>& crackFaceNodes, const Vec3D& c
             if (c == u) return true;
         return false;
     };
+    // A group whose place the new model kept a node at (a retained node) goes to that node
+    // alone: its neighbours, though within half their spacing of it, would make a point a patch.
+    Dict<int, int> keptAt;   // group -> a new exterior node at its place
+    const double keptTol = 1e-5 * size1;
+    for (int g = 0; g < groups->Count() && size1 < DBL_MAX; ++g) {
+        const List<int> near = FindNearestNodes(List<Vec3D>{groups->Position(g)}, keptTol);
+        if (near.Count() == 0) continue;
+        const FemModel::Node* node = newModel->nodes.Lookup(near[0]);
+        if (node != nullptr && (node->position - groups->Position(g)).Length() <= keptTol) keptAt.Insert(g, near[0]);
+    }
     for (auto it = nodeSpacing.Begin(); it.Valid(); it.Next()) {
         const int n = it.Key();
         FemModel::Node* node = newModel->nodes.Lookup(n);
         if (node == nullptr) continue;
         const Vec3D x = node->position;
         const double s = it.Value();
-        const int g = groups->FindNearest(x, 0.5 * s);
+        int g = groups->FindNearest(x, 0.5 * s);
+        if (g >= 0 && keptAt.Contains(g) && (x - groups->Position(g)).Length() > keptTol) g = -1;
         if (g >= 0) {
             CandidateUses(candidates, n, crackFaceNodes, crackNormal, false);
             for (const NodeUse& o : (*groups)[g]) {
@@ -122,7 +133,10 @@ void MapBc::MapBoundarySets(const Dict<int, int>& crackFaceNodes, const Vec3D& c
     if (pending.Count() > 0) DistributePendingValues(pending, rebuilt);
     surfTargetFaces.Clear();
     surfTargetFaceValues.Clear();
+    splitNodes = &crackFaceNodes;
     CarryConcentratedLoads();
+    CheckPointSupports();
+    splitNodes = nullptr;
 }
 
 // ----- Point groups -----

@@ -246,6 +246,8 @@ public:
         int FindNearest(const Vec3D& point, double r) const;
         /// Number of groups.
         int Count() const { return static_cast<int>(positions_.size()); }
+        /// The point that opened group g.
+        const Vec3D& Position(int g) const { return positions_[static_cast<std::size_t>(g)]; }
         Members operator[](int g) const { return Members(this, g); }
 
         double radius;
@@ -257,6 +259,23 @@ public:
         std::vector<int> last_;          ///< per group: its last member, -1 while empty
         std::vector<const NodeUse*> members_;
         std::vector<int> next_;          ///< per member: the next one of its group, -1 at the end
+    };
+
+    /// A point load or point support the new model cannot hold at its old node's place: the
+    /// condition, its node set ("" for a single node), the old node and its place, and the
+    /// distance from there to the nearest node of the new model (-1: the new model has none).
+    struct PointRefusal {
+        String condition;
+        String set;
+        bool support = false;
+        int node = -1;
+        Vec3D where;
+        double nearest = -1.0;
+        bool inFlawBox = false;   ///< the place lies where the flaw's region is meshed anew
+        /// One line: the load kind, the condition and set, the node and its place, the cause
+        /// and the ways on (a retained-nodes file, moving the flaw's box, the setting
+        /// load_balance_warn_only of section kel_meshing).
+        String Describe() const;
     };
 
     MapBc(FemModel* oldModel, FemModel* newModel);
@@ -287,6 +306,19 @@ public:
     /// out (emptied first): old node -> value interpolated onto every node of newSet.
     Dict<int, double>& MapNodalValues(Dict<int, double>& out, const FemModel::IdSet& newSet,
                                       const Dict<int, double>& oldValues);
+
+    /// The box where the flaw went in and the mesh was made anew (the remesh kept no old node
+    /// there): a point load or point support inside it must find new nodes at its place, or it
+    /// is refused (pointRefusals). Unset, no place is inside.
+    void SetFlawBox(const Vec3D& lo, const Vec3D& hi)
+    {
+        flawBoxLo = lo;
+        flawBoxHi = hi;
+        hasFlawBox = true;
+    }
+    /// The point loads and supports MapBoundarySets could not carry at their place, in the
+    /// order met; the caller stops or warns.
+    List<PointRefusal> pointRefusals;
 
     // ----- Carrying named items (each registers its name once) -----
 
@@ -377,8 +409,26 @@ public:
     /// The mapped values of a face load with values per node (old condition `old`) corrected
     /// to the old load's sum and, for a force along one axis, its moment.
     void BalanceFaceLoad(const FemModel::BoundCond& old);
-    /// The new nodes carrying a load given at P and their shares (empty when none is found).
-    List<Pair<int, double>> PointLoadCarriers(const Vec3D& P, const RangeSearchTree& faceTree, double nodeTol);
+    /// How PointLoadCarriers found its nodes.
+    enum class CarriedHow : int {
+        kNone = 0,     ///< no node takes the load
+        kAtNode = 1,   ///< the one new node at P
+        kSplit = 2,    ///< divided evenly between the sides of a crack at P (nodes at P, or faces)
+        kShared = 3,   ///< shared among the nodes of a face or element round P
+    };
+    /// The new nodes carrying a load given at P and their shares (empty when none is found);
+    /// how (when not null) says how they were found.
+    List<Pair<int, double>> PointLoadCarriers(const Vec3D& P, const RangeSearchTree& faceTree, double nodeTol,
+                                              CarriedHow* how = nullptr);
+    /// Every node of the new model within tol of P, ascending.
+    List<int> NewNodesAt(const Vec3D& P, double tol);
+    /// The distance from P to the nearest node of the new model; -1 when it has none.
+    double NearestNewNodeDistance(const Vec3D& P);
+    bool InFlawBox(const Vec3D& P) const;
+    /// Point supports (displacement conditions on single nodes, or on the nodes of a node set
+    /// that lie on none of its whole faces or edges, LoadBalance::PointNodes) whose carried target holds no new node at the old
+    /// node's place (inside the flaw box) or none at all near it: recorded in pointRefusals.
+    void CheckPointSupports();
     /// The nodes of the new element holding P (natural coordinates inside within insideTol),
     /// with its shape functions there (empty: none).
     List<Pair<int, double>> InteriorLoadCarriers(const Vec3D& P, double insideTol);
@@ -426,6 +476,13 @@ public:
     /// nodes off them (a lone point or edge of the same support), which are kept as such.
     Set<int> oldExteriorNodes;
     bool oldExteriorKnown = false;
+    /// Every node of the new model, built when a point load or support needs it.
+    std::unique_ptr<PointSearchTree> newNodeTree;
+    /// The new model's crack-face nodes for one MapBoundarySets call (null outside it): a load
+    /// on new nodes at one place of which one is a crack-face node is on both sides of a split.
+    const Dict<int, int>* splitNodes = nullptr;
+    Vec3D flawBoxLo, flawBoxHi;
+    bool hasFlawBox = false;
     /// Boxes of the new model's elements, built when a load inside the body needs them.
     std::unique_ptr<RangeSearchTree> newElemTree;
     /// Surface-set target id -> the old faces recorded for it, for one MapBoundarySets call: the

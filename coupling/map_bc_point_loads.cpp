@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "coupling/load_balance.hpp"
 #include "coupling/map_bc.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
@@ -130,21 +131,85 @@ List<Pair<int, double>> MapBc::InteriorLoadCarriers(const Vec3D& P, double insid
     return carriers;
 }
 
-// The new nodes that carry a load given at P, with their shares.
-List<Pair<int, double>> MapBc::PointLoadCarriers(const Vec3D& P, const RangeSearchTree& faceTree, double nodeTol)
+List<int> MapBc::NewNodesAt(const Vec3D& P, double tol)
+{
+    if (!newNodeTree) {
+        List<Pair<Vec3D, int>> nodes;
+        for (auto it = newModel->nodes.Begin(); it.Valid(); it.Next())
+            nodes.Append(Pair<Vec3D, int>{it.Value().position, it.Key()});
+        newNodeTree = std::make_unique<PointSearchTree>(nodes);
+    }
+    List<int> at;
+    for (const int id : newNodeTree->FindInBox(P - Vec3D(tol, tol, tol), P + Vec3D(tol, tol, tol))) {
+        const FemModel::Node* node = newModel->nodes.Lookup(id);
+        if (node != nullptr && (node->position - P).Length() <= tol) at.Append(id);
+    }
+    std::sort(at.begin(), at.end());
+    return at;
+}
+
+double MapBc::NearestNewNodeDistance(const Vec3D& P)
+{
+    double best = -1.0;
+    for (auto it = newModel->nodes.Begin(); it.Valid(); it.Next()) {
+        const double d = (it.Value().position - P).Length();
+        if (best < 0.0 || d < best) best = d;
+    }
+    return best;
+}
+
+bool MapBc::InFlawBox(const Vec3D& P) const
+{
+    return hasFlawBox && P.x >= flawBoxLo.x && P.x <= flawBoxHi.x && P.y >= flawBoxLo.y && P.y <= flawBoxHi.y &&
+           P.z >= flawBoxLo.z && P.z <= flawBoxHi.z;
+}
+
+String MapBc::PointRefusal::Describe() const
+{
+    String text = String::Format("%s %s", support ? "point support" : "point load", condition.CStr());
+    if (set.Length() > 0) text = text + String::Format(" on set %s", set.CStr());
+    text = text + String::Format(": node %d at (%.6g, %.6g, %.6g) ", node, where.x, where.y, where.z);
+    if (nearest < 0.0) return text + "has no node of the cracked model; the cracked model is empty";
+    text = text + String::Format("has no node of the cracked model at its place (the nearest is %.3g away)", nearest);
+    text = text + (inFlawBox ? String(", because the flaw's region round it is meshed anew")
+                             : String(", and no node near it took it"));
+    return text + String("; ways on: keep the node (a retained-nodes file), move the flaw or its box away from it, "
+                         "or set load_balance_warn_only=1 in section kel_meshing to go on with it moved");
+}
+
+// The new nodes that carry a load given at P, with their shares. Where the crack has split the
+// body at P (new nodes at P, one of them a crack-face node; or new faces at P on two sides that
+// share no node, one holding a crack-face node: a crack's mouth, a lip, a crack face), the load
+// is divided evenly between the sides, so that neither takes what both had.
+List<Pair<int, double>> MapBc::PointLoadCarriers(const Vec3D& P, const RangeSearchTree& faceTree, double nodeTol,
+                                                 CarriedHow* how)
 {
     List<Pair<int, double>> carriers;
+    const auto done = [&](CarriedHow h) {
+        if (how != nullptr) *how = carriers.Count() == 0 ? CarriedHow::kNone : h;
+        return carriers;
+    };
+    const auto isSplitNode = [this](int id) { return splitNodes != nullptr && splitNodes->Contains(id); };
+    const List<int> at = NewNodesAt(P, nodeTol);
+    bool split = false;
+    for (const int id : at) split = split || isSplitNode(id);
+    if (at.Count() == 1 || (at.Count() > 1 && split)) {
+        for (const int id : at) carriers.Append(Pair<int, double>{id, 1.0 / at.Count()});
+        return done(at.Count() > 1 ? CarriedHow::kSplit : CarriedHow::kAtNode);
+    }
     const List<int> nearest = FindNearestNodes(List<Vec3D>{P}, nodeTol);
     if (nearest.Count() > 0) {
         const FemModel::Node* node = newModel->nodes.Lookup(nearest[0]);
         if (node != nullptr && (node->position - P).Length() <= nodeTol) {
             carriers.Append(Pair<int, double>{nearest[0], 1.0});
-            return carriers;
+            return done(CarriedHow::kAtNode);
         }
     }
     RangeSearchTree::AABB query{P.x, P.y, P.z, P.x, P.y, P.z, 0};
     double best = DBL_MAX;
     double bestSize = 0.0;
+    // The shares of every face P lies on (within rounding), for the sides of a split.
+    List<List<Pair<int, double>>> onFaces;
     for (const int code : faceTree.FindOverlapping(query)) {
         const FemModelTools::FaceInfo info = newTools.GetFacePoints(code);
         if (info.numCorners < 3 || info.coords.Count() < info.numCorners) continue;
@@ -154,37 +219,81 @@ List<Pair<int, double>> MapBc::PointLoadCarriers(const Vec3D& P, const RangeSear
         // The new face must lie on the old surface at P: within a twentieth of its size (a
         // curved face stands off its corners' plane).
         const double size = (info.coords[0] - info.coords[2 % info.numCorners]).Length();
-        if (distance > 0.05 * size || distance >= best) continue;
-        best = distance;
-        bestSize = size;
-        carriers.Clear();
+        if (distance > 0.05 * size) continue;
+        List<Pair<int, double>> shares;
         // At the face's centre the face's own load shares (those of a uniform traction) keep the
         // moment as well; elsewhere they would move the load to the centre, the corners' do not.
-        const double* shares = CentreShares(info.numNodes);
+        const double* centreShares = CentreShares(info.numNodes);
         Vec3D centre;
         for (int k = 0; k < info.numCorners; ++k) centre += info.coords[k] * (1.0 / info.numCorners);
-        if (shares != nullptr && info.coords.Count() >= info.numNodes && (centre - P).Length() <= 1e-9 * size) {
+        if (centreShares != nullptr && info.coords.Count() >= info.numNodes && (centre - P).Length() <= 1e-9 * size) {
             for (int k = 0; k < info.numNodes; ++k)
-                if (shares[k] != 0.0) carriers.Append(Pair<int, double>{info.nodes[k], shares[k]});
-            continue;
+                if (centreShares[k] != 0.0) shares.Append(Pair<int, double>{info.nodes[k], centreShares[k]});
+        } else {
+            // A point on the face's edge gives the corners off that edge rounding noise, not a
+            // share: those are dropped and the rest summed to one again.
+            double kept = 0.0;
+            for (int k = 0; k < info.numCorners; ++k)
+                if (std::abs(w[k]) > 1e-12) kept += w[k];
+            for (int k = 0; k < info.numCorners; ++k)
+                if (std::abs(w[k]) > 1e-12) shares.Append(Pair<int, double>{info.nodes[k], w[k] / kept});
         }
-        // A point on the face's edge gives the corners off that edge rounding noise, not a
-        // share: those are dropped and the rest summed to one again.
-        double kept = 0.0;
-        for (int k = 0; k < info.numCorners; ++k)
-            if (std::abs(w[k]) > 1e-12) kept += w[k];
-        for (int k = 0; k < info.numCorners; ++k)
-            if (std::abs(w[k]) > 1e-12) carriers.Append(Pair<int, double>{info.nodes[k], w[k] / kept});
+        if (distance <= 1e-9 * size) onFaces.Append(shares);
+        if (distance >= best) continue;
+        best = distance;
+        bestSize = size;
+        carriers = shares;
+    }
+    // The faces at P in sides: faces sharing a node are one side. Two sides or more, one of them
+    // holding a crack-face node, are the two sides of a split.
+    if (onFaces.Count() > 1) {
+        std::vector<int> side(static_cast<std::size_t>(onFaces.Count()), -1);
+        int sides = 0;
+        for (int i = 0; i < onFaces.Count(); ++i) {
+            if (side[static_cast<std::size_t>(i)] >= 0) continue;
+            side[static_cast<std::size_t>(i)] = sides;
+            // Grown until no other face shares a node with the side.
+            for (bool grew = true; grew;) {
+                grew = false;
+                for (int j = 0; j < onFaces.Count(); ++j) {
+                    if (side[static_cast<std::size_t>(j)] >= 0) continue;
+                    bool shared = false;
+                    for (int k = 0; k < onFaces.Count() && !shared; ++k) {
+                        if (side[static_cast<std::size_t>(k)] != sides) continue;
+                        for (const Pair<int, double>& a : onFaces[j])
+                            for (const Pair<int, double>& b : onFaces[k]) shared = shared || a.first == b.first;
+                    }
+                    if (shared) side[static_cast<std::size_t>(j)] = sides, grew = true;
+                }
+            }
+            ++sides;
+        }
+        bool crack = false;
+        for (const List<Pair<int, double>>& shares : onFaces)
+            for (const Pair<int, double>& s : shares) crack = crack || isSplitNode(s.first);
+        if (sides > 1 && crack) {
+            carriers.Clear();
+            for (int g = 0; g < sides; ++g) {
+                int first = 0;
+                while (side[static_cast<std::size_t>(first)] != g) ++first;
+                for (const Pair<int, double>& s : onFaces[first])
+                    carriers.Append(Pair<int, double>{s.first, s.second / sides});
+            }
+            return done(CarriedHow::kSplit);
+        }
     }
     // Off the corners' plane (a curved face) the corners' shares would move the load to its
     // foot there; the shape functions of the element under the face give back P itself, and
     // they vanish at the nodes off the face.
     if (carriers.Count() > 0 && best > 1e-9 * bestSize) {
         List<Pair<int, double>> exact = InteriorLoadCarriers(P, 1e-3);
-        if (exact.Count() > 0) return exact;
+        if (exact.Count() > 0) {
+            carriers = exact;
+            return done(CarriedHow::kShared);
+        }
     }
     if (carriers.Count() == 0) carriers = InteriorLoadCarriers(P, 1e-6);
-    return carriers;
+    return done(CarriedHow::kShared);
 }
 
 // The new nodal values of a face load made to give the old load's resultant force and moment:
@@ -328,11 +437,14 @@ void MapBc::CarryConcentratedLoads()
     const double nodeTol = 1e-7 * (hi - lo).Length();
 
     Dict<int, List<Pair<int, double>>> carriersOf;   // old node -> new nodes and shares
+    Dict<int, int> howOf;                            // old node -> CarriedHow
     const auto carriers = [&](int oldNode) -> const List<Pair<int, double>>* {
         if (const List<Pair<int, double>>* held = carriersOf.Lookup(oldNode)) return held;
         const FemModel::Node* node = oldModel->nodes.Lookup(oldNode);
         if (node == nullptr) return nullptr;
-        carriersOf.Insert(oldNode, PointLoadCarriers(node->position, faceTree, nodeTol));
+        CarriedHow how = CarriedHow::kNone;
+        carriersOf.Insert(oldNode, PointLoadCarriers(node->position, faceTree, nodeTol, &how));
+        howOf.Insert(oldNode, static_cast<int>(how));
         return carriersOf.Lookup(oldNode);
     };
     const auto copyOf = [&](int oldId) -> BoundCond* {
@@ -343,6 +455,38 @@ void MapBc::CarryConcentratedLoads()
     const auto warnLost = [](const BoundCond& bc, int oldNode) {
         Logger::Instance().Warning(Translate("MapBc load %s: no place for node %d in the new model"), bc.name.CStr(),
                                    oldNode);
+    };
+    // A load inside the flaw's box must land on new nodes at its place, or it is refused (once
+    // per node and condition); one outside it that nothing takes is left to the balance check,
+    // which names it. A load divided over the two sides of a split is said in the log.
+    Set<UPair<int>> judged;
+    const auto judge = [&](const BoundCond& bc, const String& setName, int oldNode,
+                           const List<Pair<int, double>>* shares) {
+        if (judged.Contains(UPair<int>{bc.id, oldNode})) return;
+        judged.Insert(UPair<int>{bc.id, oldNode});
+        const FemModel::Node* node = oldModel->nodes.Lookup(oldNode);
+        if (node == nullptr) return;
+        const Vec3D& P = node->position;
+        const int* how = howOf.Lookup(oldNode);
+        const CarriedHow carried = how != nullptr ? static_cast<CarriedHow>(*how) : CarriedHow::kNone;
+        const bool atPlace = carried == CarriedHow::kAtNode || carried == CarriedHow::kSplit;
+        if (carried == CarriedHow::kSplit) {
+            String ids;
+            for (const Pair<int, double>& s : *shares) ids = ids + String::Format(" %d (%.3g)", s.first, s.second);
+            Logger::Instance().Info(Translate("MapBc load %s: node %d at (%.6g, %.6g, %.6g) lies where the crack splits "
+                                              "the body; its load is divided evenly between the sides, onto the new "
+                                              "nodes (share):%s"),
+                                    bc.name.CStr(), oldNode, P.x, P.y, P.z, ids.CStr());
+        }
+        if (atPlace || !InFlawBox(P)) return;
+        PointRefusal r;
+        r.condition = bc.name;
+        r.set = setName;
+        r.node = oldNode;
+        r.where = P;
+        r.nearest = NearestNewNodeDistance(P);
+        r.inFlawBox = InFlawBox(P);
+        pointRefusals.Append(r);
     };
 
     for (auto it = bySet.Begin(); it.Valid(); it.Next()) {
@@ -397,6 +541,7 @@ void MapBc::CarryConcentratedLoads()
                     value = v != nullptr ? *v : 0.0;
                 }
                 const List<Pair<int, double>>* shares = carriers(n);
+                if (value != 0.0) judge(old, it.Key(), n, shares);
                 if (shares == nullptr || shares->Count() == 0) {
                     if (value != 0.0) warnLost(old, n);
                     continue;
@@ -424,6 +569,7 @@ void MapBc::CarryConcentratedLoads()
         BoundCond* copy = copyOf(b);
         if (copy == nullptr) continue;
         const List<Pair<int, double>>* shares = carriers(old.targetId);
+        if (old.value[0] != 0.0) judge(old, String(), old.targetId, shares);
         if (shares == nullptr || shares->Count() == 0) {
             warnLost(old, old.targetId);
             continue;
@@ -449,6 +595,72 @@ void MapBc::CarryConcentratedLoads()
         copy->targetId = set->id;
         copy->hasTable = 1;
         copy->tableIndex = 0;
+    }
+}
+
+void MapBc::CheckPointSupports()
+{
+    const auto isSupport = [](int type) { return type >= BoundCond::kDispTable && type <= BoundCond::kDispFunc; };
+    double nodeTol = 0.0;
+    for (auto it = oldModel->boundConds.Begin(); it.Valid(); it.Next()) {
+        const BoundCond& bc = it.Value();
+        if (bc.id < 1 || !isSupport(bc.type)) continue;
+        // The old nodes the support holds one by one.
+        List<int> points;
+        String setName;
+        if (bc.targetKind == BoundCond::kTargetNode) {
+            points.Append(bc.targetId);
+        } else if (bc.targetKind == BoundCond::kTargetNodeSet) {
+            const IdSet* set = oldModel->FindNodeSetById(bc.targetId);
+            if (set == nullptr || set->name == FemModel::kAllNodesSetName) continue;
+            setName = set->name;
+            // Those on whole faces or edges of the set are held as such, not as points.
+            List<int> ids;
+            set->GetNodeIds(ids, true);
+            points = LoadBalance::PointNodes(*oldModel, ids);
+        }
+        if (points.Count() == 0) continue;
+        // What the support holds in the new model.
+        const int* copyId = newModel->boundCondNames.Lookup(bc.name);
+        const BoundCond* copy = copyId != nullptr ? newModel->boundConds.Lookup(*copyId) : nullptr;
+        List<int> held;
+        if (copy != nullptr && copy->targetKind == BoundCond::kTargetNode) held.Append(copy->targetId);
+        if (copy != nullptr && copy->targetKind == BoundCond::kTargetNodeSet)
+            if (const IdSet* set = newModel->FindNodeSetById(copy->targetId)) set->GetNodeIds(held, true);
+        if (nodeTol == 0.0) {
+            Vec3D lo(DBL_MAX, DBL_MAX, DBL_MAX), hi(-DBL_MAX, -DBL_MAX, -DBL_MAX);
+            for (auto m = newModel->nodes.Begin(); m.Valid(); m.Next()) {
+                const Vec3D& p = m.Value().position;
+                lo = Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+                hi = Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+            }
+            nodeTol = newModel->nodes.Count() > 0 ? 1e-7 * (hi - lo).Length() : 0.0;
+        }
+        for (const int n : points) {
+            const FemModel::Node* node = oldModel->nodes.Lookup(n);
+            if (node == nullptr) continue;
+            const Vec3D& P = node->position;
+            const double nearest = NearestNewNodeDistance(P);
+            // At its place or, outside the flaw's box, on a node about as near as any (the
+            // location mapping's choice there stands; only a support it lost is refused).
+            bool kept = false;
+            for (const int h : held) {
+                const FemModel::Node* m = newModel->nodes.Lookup(h);
+                if (m == nullptr) continue;
+                const double d = (m->position - P).Length();
+                kept = kept || d <= nodeTol || (!InFlawBox(P) && d <= 2.0 * nearest + nodeTol);
+            }
+            if (kept) continue;
+            PointRefusal r;
+            r.condition = bc.name;
+            r.set = setName;
+            r.support = true;
+            r.node = n;
+            r.where = P;
+            r.nearest = nearest;
+            r.inFlawBox = InFlawBox(P);
+            pointRefusals.Append(r);
+        }
     }
 }
 

@@ -7,11 +7,13 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "coupling/map_bc.hpp"
 #include "ktools/fem/bound_cond.hpp"
+#include "testsupport/log_capture.hpp"
 #include "testsupport/nodal_load_resultant.hpp"
 #include "testsupport/structured_block.hpp"
 
@@ -199,6 +201,195 @@ TEST(CarryConcentratedLoads, ASetSharedWithASupportKeepsItsMembers)
     const Resultant b = ResultantOf(newModel);
     EXPECT_LT((b.force - a.force).Length(), 1e-12);
     EXPECT_LT((b.moment - a.moment).Length(), 1e-12);
+}
+
+// ----- Across a crack -----
+
+// The unit cube of 2 x 2 x 2 twenty-node bricks (the old model) against its twin cut through
+// along the plane y = 0.5: the halves y <= 0.5 (node ids from 5001) and y >= 0.5 (from 10001),
+// each of 3 x 2 x 3 bricks, hold nodes of their own on the plane, the crack faces. New nodes lie
+// at x, z in steps of 1/6 (no cell's face centre) and y in steps of 1/8.
+constexpr int kLowerSide = 5000, kUpperSide = 10000;
+
+struct SplitCube {
+    FemModel oldModel;
+    FemModel newModel;
+    KTools::Dict<int, int> crackFaceNodes;   // the new nodes on y = 0.5
+    /// The old node at p, 0 when there is none.
+    int OldNodeAt(const Vec3D& p) const
+    {
+        for (auto it = oldModel.nodes.Begin(); it.Valid(); it.Next())
+            if ((it.Value().position - p).Length() < 1e-9) return it.Key();
+        return 0;
+    }
+};
+
+void MakeSplitCube(SplitCube& cube)
+{
+    KelTest::BlockMesher(cube.oldModel).AddBlock({0, 0, 0}, {1, 1, 1}, 2, 2, 2, FemModel::kBrick20);
+    for (const auto& [origin, offset] : {std::pair<Vec3D, int>{{0, 0, 0}, kLowerSide}, {{0, 0.5, 0}, kUpperSide}}) {
+        FemModel half;
+        KelTest::BlockMesher(half).AddBlock(origin, {1, 0.5, 1}, 3, 2, 3, FemModel::kBrick20);
+        for (auto it = half.nodes.Begin(); it.Valid(); it.Next()) {
+            cube.newModel.AddNode(it.Key() + offset, it.Value().position, it.Value().coordSys);
+            if (Near(it.Value().position.y, 0.5)) cube.crackFaceNodes.Insert(it.Key() + offset, 0);
+        }
+        for (auto it = half.elems.Begin(); it.Valid(); it.Next()) {
+            List<int> nodes;
+            for (const int n : it.Value().nodes) nodes.Append(n + offset);
+            cube.newModel.AddElem(it.Key() + offset, it.Value().section, it.Value().type, nodes);
+        }
+    }
+}
+
+// The z forces of a model node by node: its force conditions along z on node sets (by their
+// value tables or their one value) and on single nodes.
+std::map<int, double> ForcesZ(FemModel& model)
+{
+    std::map<int, double> out;
+    for (auto it = model.boundConds.Begin(); it.Valid(); it.Next()) {
+        const BC& bc = it.Value();
+        if ((bc.type != BC::kForce && bc.type != BC::kForceTable) || bc.components != BC::kZ) continue;
+        if (bc.targetKind == BC::kTargetNode) {
+            out[bc.targetId] += bc.value[0];
+            continue;
+        }
+        const FemModel::IdSet* set = model.FindNodeSetById(bc.targetId);
+        if (set == nullptr) continue;
+        List<int> ids;
+        set->GetNodeIds(ids, true);
+        for (const int n : ids) {
+            double value = bc.value[0];
+            if (bc.hasTable != 0) {
+                const double* v = set->valueTables[bc.tableIndex].Lookup(n);
+                value = v != nullptr ? *v : 0.0;
+            }
+            out[n] += value;
+        }
+    }
+    return out;
+}
+
+// A point load of 4 N along z on the old node at each place: where the cut runs through the
+// place, on the two crack faces' nodes there or on faces of both halves, each half takes 2 N at
+// the load's place (no moment about it); elsewhere the load stays whole on its half. The log
+// names the divided loads.
+TEST(CarryConcentratedLoads, ALoadWhereTheCrackSplitsTheBodyIsDividedBetweenTheSides)
+{
+    struct Place {
+        const char* what;
+        Vec3D at;
+        double lower, upper;   // the force each half takes
+    };
+    const Place places[] = {
+        {"on the mouth, at a node of each lip", {0.5, 0.5, 1}, 2.0, 2.0},
+        {"on the mouth, between the lips' nodes", {0.25, 0.5, 1}, 2.0, 2.0},
+        {"inside the body on the crack faces, between their nodes", {0.25, 0.5, 0.5}, 2.0, 2.0},
+        {"on an edge of the cube off the crack", {0.25, 0, 1}, 4.0, 0.0},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.what);
+        SplitCube cube;
+        MakeSplitCube(cube);
+        const int node = cube.OldNodeAt(place.at);
+        ASSERT_GT(node, 0);
+        AddLoad(cube.oldModel, "PUSH", BC::kForce, BC::kTargetNode, node, BC::kZ)->value[0] = 4.0;
+        KelTest::LogCapture log;
+        MapBc mapper(&cube.oldModel, &cube.newModel);
+        mapper.TransferDefinitions();
+        mapper.MapBoundarySets(cube.crackFaceNodes, Vec3D(0, 1, 0));
+        mapper.MapNodalTables();
+        EXPECT_EQ(mapper.pointRefusals.Count(), 0);
+
+        double lower = 0.0, upper = 0.0;
+        Vec3D momentLower, momentUpper;
+        for (const auto& [id, f] : ForcesZ(cube.newModel)) {
+            const Vec3D& p = cube.newModel.nodes.Lookup(id)->position;
+            const Vec3D arm = p - place.at;
+            const Vec3D m(arm.y * f, -arm.x * f, 0.0);   // arm x (0, 0, f)
+            if (id > kUpperSide) {
+                upper += f;
+                momentUpper += m;
+            } else {
+                lower += f;
+                momentLower += m;
+            }
+        }
+        EXPECT_NEAR(lower, place.lower, 1e-12);
+        EXPECT_NEAR(upper, place.upper, 1e-12);
+        EXPECT_LT(momentLower.Length(), 1e-12);
+        EXPECT_LT(momentUpper.Length(), 1e-12);
+        const bool divided = place.upper > 0.0;
+        EXPECT_EQ(log.Count("MapBc load PUSH: node " + std::to_string(node) + " at "), divided ? 1 : 0) << log.Text();
+    }
+}
+
+// Inside the flaw's box a point load or support must find new nodes at its place: one shared
+// among the nodes round it, or held by a node moved off it, is refused, naming the condition,
+// its set, the node and the distance to the nearest new node; at a new node's place it passes.
+// Outside the box (none set) the same conditions pass as carried, but for a support of a single
+// node that no new node took: it would hold an old id, and is refused as well.
+TEST(CarryConcentratedLoads, InsideTheFlawBoxAPointConditionOffTheNewNodesIsRefused)
+{
+    struct Condition {
+        const char* what;
+        int type;
+        Vec3D at;
+        bool onSet;              // through a node set "PLACE", else on the node itself
+        double nearest;          // the distance to the nearest new node, -1: one at its place
+        bool lostWithoutBox = false;
+    };
+    // From (0.5, 0.25, 0.5) the nearest new nodes lie 1/6 off in x or in z (none lies at x =
+    // z = 0.5, a face centre); from (0.25, 0, 0) on an edge of the cube, 1/12 off in x.
+    const Condition conditions[] = {
+        {"a force inside the body, through a set", BC::kForce, {0.5, 0.25, 0.5}, true, 1.0 / 6.0},
+        {"a force on a single node inside the body", BC::kForce, {0.5, 0.25, 0.5}, false, 1.0 / 6.0},
+        {"a support of a single node on an edge", BC::kDisp, {0.25, 0, 0}, false, 1.0 / 12.0, true},
+        {"a support of a node of a set on an edge", BC::kDisp, {0.25, 0, 0}, true, 1.0 / 12.0},
+        {"a support at a new node's place", BC::kDisp, {0.5, 0.25, 0}, true, -1.0},
+        {"a force at a new node's place", BC::kForce, {0.5, 0.25, 0}, false, -1.0},
+    };
+    for (const Condition& c : conditions) {
+        for (const bool box : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (box ? ", in the flaw's box" : ", no flaw box"));
+            SplitCube cube;
+            MakeSplitCube(cube);
+            const int node = cube.OldNodeAt(c.at);
+            ASSERT_GT(node, 0);
+            int target = node;
+            if (c.onSet) {
+                FemModel::IdSet* set = cube.oldModel.GetOrAddNodeSet("PLACE");
+                set->AddId(node);
+                target = set->id;
+            }
+            BC* bc = AddLoad(cube.oldModel, "COND", c.type, c.onSet ? BC::kTargetNodeSet : BC::kTargetNode, target,
+                             BC::kZ);
+            bc->value[0] = c.type == BC::kForce ? 4.0 : 0.0;
+            MapBc mapper(&cube.oldModel, &cube.newModel);
+            if (box) mapper.SetFlawBox(Vec3D(-0.1, -0.1, -0.1), Vec3D(1.1, 1.1, 1.1));
+            mapper.TransferDefinitions();
+            mapper.MapBoundarySets(cube.crackFaceNodes, Vec3D(0, 1, 0));
+            mapper.MapNodalTables();
+            if (c.nearest < 0.0 || (!box && !c.lostWithoutBox)) {
+                EXPECT_EQ(mapper.pointRefusals.Count(), 0);
+                continue;
+            }
+            ASSERT_EQ(mapper.pointRefusals.Count(), 1);
+            const MapBc::PointRefusal& r = mapper.pointRefusals[0];
+            EXPECT_EQ(r.condition, KTools::String("COND"));
+            EXPECT_EQ(r.set, KTools::String(c.onSet ? "PLACE" : ""));
+            EXPECT_EQ(r.support, c.type == BC::kDisp);
+            EXPECT_EQ(r.node, node);
+            EXPECT_NEAR(r.nearest, c.nearest, 1e-12);
+            EXPECT_EQ(r.inFlawBox, box);
+            const std::string text = r.Describe().CStr();
+            EXPECT_EQ(text.rfind(c.type == BC::kDisp ? "point support COND" : "point load COND", 0), 0u) << text;
+            EXPECT_EQ(text.find(" on set PLACE: ") != std::string::npos, c.onSet) << text;
+            EXPECT_NE(text.find("node " + std::to_string(node) + " at (" + KTools::String::Format("%g, %g, %g", c.at.x, c.at.y, c.at.z).CStr() + ")"),
+                      std::string::npos)
+                << text;
+        }
+    }
 }
 
 }  // namespace

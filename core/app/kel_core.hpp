@@ -1245,7 +1245,23 @@ public:
     /// marked (the nodes retained already are left as they are), for UnmarkSurfaceLoadBorders.
     static KTools::List<int> MarkSurfaceLoadBorders(KTools::FemModel& femModel, const KTools::Vec3D& clearLo,
                                                     const KTools::Vec3D& clearHi);
+    /// Unmarks the nodes a Mark... call of these answered (surface load borders or points).
     static void UnmarkSurfaceLoadBorders(KTools::FemModel& femModel, const KTools::List<int>& marked);
+    /// The nodes (ascending) of the point loads and point supports of the model: the nodes a
+    /// concentrated force or moment, or a displacement condition, acts on one by one (a single
+    /// node, or the nodes of its node set on no whole face or edge of the set): every node of
+    /// the exterior faces holding such a node (the remesh keeps whole faces, not lone nodes). A
+    /// remesh that keeps them keeps each such load and support at its node, where the engineer
+    /// put it. Left out are the points inside the body (no face holds them), those on an edge or
+    /// corner of the body's shape (their faces in more than one plane; the reconstruction keeps
+    /// the shape's lines and corners) and those a face of which reaches into [clearLo, clearHi]
+    /// (where the flaw goes the mesh is made anew).
+    static KTools::List<int> PointConditionNodes(KTools::FemModel& femModel, const KTools::Vec3D& clearLo,
+                                                 const KTools::Vec3D& clearHi);
+    /// Marks the nodes of PointConditionNodes retained for one remesh; answers those it marked
+    /// (the nodes retained already are left as they are), for UnmarkSurfaceLoadBorders.
+    static KTools::List<int> MarkPointConditionNodes(KTools::FemModel& femModel, const KTools::Vec3D& clearLo,
+                                                     const KTools::Vec3D& clearHi);
 
     /// The default load-step map of a model: load steps 1 to count - 1, each named
     /// "Load Step %d", with the substeps from the first to the last the results record for it

@@ -15,6 +15,7 @@
 #include "coupling/load_balance.hpp"
 #include "coupling/map_bc.hpp"
 #include "coupling/mesh_tools.hpp"
+#include "flaws/flaw_geometry.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/fem/crack_face.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -104,6 +105,24 @@ KTools::List<KTools::String> LoadBalanceErrorLines(const KTools::List<KTools::Lo
     return lines;
 }
 
+void FlawClearBox(const FlawGeometry& flaw, KTools::Vec3D& lo, KTools::Vec3D& hi)
+{
+    constexpr double kHuge = 1e300;
+    lo = KTools::Vec3D(-kHuge, -kHuge, -kHuge);
+    hi = KTools::Vec3D(kHuge, kHuge, kHuge);
+    if (flaw.vertices.Count() == 0) return;
+    lo = hi = flaw.vertices.Begin().Value();
+    for (auto it = flaw.vertices.Begin(); it.Valid(); it.Next()) {
+        const KTools::Vec3D& p = it.Value();
+        lo = KTools::Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = KTools::Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    // A margin for the patches bulging past their corners.
+    const double margin = 0.1 * (hi - lo).Length();
+    lo = lo - KTools::Vec3D(margin, margin, margin);
+    hi = hi + KTools::Vec3D(margin, margin, margin);
+}
+
 void CheckLoadBalance(KTools::FemModel& uncracked, KTools::FemModel& cracked, KELCoreStatusHandler* status,
                       double releasedArea)
 {
@@ -186,9 +205,27 @@ void KELCore::MapBoundaryConditions(bool /*symmetryCrack*/)
     if (model->FindNodeSetById(0) == nullptr && model->FindNodeSet(KTools::FemModel::kAllNodesSetName) == nullptr)
         model->GetOrAddNodeSet(KTools::FemModel::kAllNodesSetName);
     KTools::MapBc mapper(origModel.get(), model.get());
+    if (flawGeometry) {
+        KTools::Vec3D lo, hi;
+        FlawClearBox(*flawGeometry, lo, hi);
+        mapper.SetFlawBox(lo, hi);
+    }
     mapper.MapNodeSetBcs();
     mapper.MapSurfaceBcs(crackFaceNodes, normal);
     mapper.MapNodalValueBcs();
+    ReportPointRefusals(mapper.pointRefusals);
+}
+
+void ReportPointRefusals(const KTools::List<KTools::MapBc::PointRefusal>& refusals)
+{
+    if (refusals.Count() == 0) return;
+    const bool warnOnly = LoadBalanceWarnOnly();
+    KTools::Logger& log = KTools::Logger::Instance();
+    for (const KTools::MapBc::PointRefusal& r : refusals) {
+        if (warnOnly) log.Warning("%s", r.Describe().CStr());
+        else log.Error("%s", r.Describe().CStr());
+    }
+    if (!warnOnly) throw ExceptionBase(kLoadBalance, refusals[0].Describe());
 }
 
 }  // namespace KCore

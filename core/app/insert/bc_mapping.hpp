@@ -2,8 +2,12 @@
 // What the boundary-condition mapping after a flaw insertion takes from the cracked model.
 #include "core/app/insert/flaw_insertion.hpp"
 #include "coupling/load_balance.hpp"
+#include "coupling/map_bc.hpp"
+#include "ktools/base/list.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/fem/fem_model.hpp"
+
+class FlawGeometry;
 
 namespace KCore {
 
@@ -11,6 +15,12 @@ namespace KCore {
 /// span a triangle (n = (P3 - P2) x (P1 - P2)); (0, 0, 0) when none does. A face counts as
 /// degenerate by its shape alone (|n| against its two edge lengths), wherever it lies.
 KTools::Vec3D CrackPlaneNormal(const KTools::FemModel& model);
+
+/// The box a flaw may cut: its vertices' box grown on every side by a tenth of its diagonal
+/// (the patches bulge past their corners); everything when the flaw has no vertices. The remesh
+/// keeps no load outline nor point condition inside it, and a point load or support there must
+/// find a node of the cracked model at its place.
+void FlawClearBox(const FlawGeometry& flaw, KTools::Vec3D& lo, KTools::Vec3D& hi);
 
 /// The setting that turns a broken load balance from an error into a warning ("1" or "0";
 /// default "0": the insertion stops).
@@ -28,6 +38,10 @@ KTools::String LoadBalanceErrorLine(const KTools::LoadBalance::Finding& finding)
 /// one) in one line: their count, the first three targets, the sums of their values, and the
 /// first one's cause.
 KTools::List<KTools::String> LoadBalanceErrorLines(const KTools::List<KTools::LoadBalance::Finding>& findings);
+/// The point loads and supports the mapping could not carry at their place, one line each: as
+/// errors, the first raising ExceptionBase kLoadBalance with its text; as warnings, with nothing
+/// raised, when LoadBalanceWarnOnly.
+void ReportPointRefusals(const KTools::List<KTools::MapBc::PointRefusal>& refusals);
 
 /// Writes one balance line per load step of the two models to the log and to status (when not
 /// null), one line per surface load taken as re-faceted (its area change), then every load,

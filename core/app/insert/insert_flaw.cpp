@@ -58,9 +58,6 @@ using KTools::FemModel;
 constexpr int kSurfaceModelTypes[] = {1024, 8192};
 constexpr int kAnsysCode = 2;
 constexpr int kAbaqusCode = 4;
-// Beyond any model: a box of it holds every node.
-constexpr double kHuge = 1e300;
-
 // "debug.tst" in the current directory, emptied at every insertion, as the region's trace while
 // it is open. A file that cannot be made (a link, a folder of that name) leaves tracing off.
 class TraceFile {
@@ -335,25 +332,23 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
     const bool surfaceModel = std::find(std::begin(kSurfaceModelTypes), std::end(kSurfaceModelTypes), modelType) !=
                               std::end(kSurfaceModelTypes);
     const auto feed = [&] {
-        // The outlines of the loaded faces go into the remesh as retained nodes for this remesh
-        // alone: they are not the user's retained nodes and do not stay on the model. Faces the
-        // flaw may cut (those reaching into its box) keep none; without flaw vertices no face
-        // keeps any.
-        KTools::Vec3D clearLo(-kHuge, -kHuge, -kHuge);
-        KTools::Vec3D clearHi(kHuge, kHuge, kHuge);
+        // The outlines of the loaded faces, and the nodes of the point loads and point supports,
+        // go into the remesh as retained nodes for this remesh alone: they are not the user's
+        // retained nodes and do not stay on the model. Those the flaw may cut (in its box) keep
+        // none; without flaw vertices none is kept.
+        KTools::Vec3D clearLo, clearHi;
+        FlawClearBox(flaw, clearLo, clearHi);
+        KTools::List<int> borders = MarkSurfaceLoadBorders(*model, clearLo, clearHi);
+        // Faces kept round a point near the front leave the volume mesh no room to grade from
+        // the templates up to them: within the box's own size of it a point is left to the
+        // remesh (the mapping shares its load there, and refuses it inside the box).
+        KTools::Vec3D pointLo = clearLo, pointHi = clearHi;
         if (flaw.vertices.Count() > 0) {
-            clearLo = clearHi = flaw.vertices.Begin().Value();
-            for (auto it = flaw.vertices.Begin(); it.Valid(); it.Next()) {
-                const KTools::Vec3D& p = it.Value();
-                clearLo = KTools::Vec3D(std::min(clearLo.x, p.x), std::min(clearLo.y, p.y), std::min(clearLo.z, p.z));
-                clearHi = KTools::Vec3D(std::max(clearHi.x, p.x), std::max(clearHi.y, p.y), std::max(clearHi.z, p.z));
-            }
-            // A margin for the patches bulging past their corners.
-            const double margin = 0.1 * (clearHi - clearLo).Length();
-            clearLo = clearLo - KTools::Vec3D(margin, margin, margin);
-            clearHi = clearHi + KTools::Vec3D(margin, margin, margin);
+            const double reach = (clearHi - clearLo).Length();
+            pointLo = clearLo - KTools::Vec3D(reach, reach, reach);
+            pointHi = clearHi + KTools::Vec3D(reach, reach, reach);
         }
-        const KTools::List<int> borders = MarkSurfaceLoadBorders(*model, clearLo, clearHi);
+        for (const int id : MarkPointConditionNodes(*model, pointLo, pointHi)) borders.Append(id);
         if (surfaceModel) CrackRegionFromSurfFemModel(*model, region);
         else CrackRegionFromFemModel(*model, ansys, region);
         UnmarkSurfaceLoadBorders(*model, borders);

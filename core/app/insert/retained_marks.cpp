@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/app/kel_core.hpp"
+#include "coupling/load_balance.hpp"
 #include "coupling/model_tools.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/base/tuples.hpp"
@@ -45,6 +46,12 @@ bool IsSurfaceLoad(int type)
     return type >= FemModel::BoundCond::kPressTable && type <= FemModel::BoundCond::kTractFunc;
 }
 
+// A displacement, force or moment condition: one the engineer may put on single nodes.
+bool IsPointCondition(int type)
+{
+    return type >= FemModel::BoundCond::kDispTable && type <= FemModel::BoundCond::kMomentFunc;
+}
+
 // The faces a surface load acts on: its face set, the face sets of its surface, or the faces
 // wholly inside its node set.
 KTools::Dict<int, int> LoadedFaces(FemModel& model, const FemModel::BoundCond& bc)
@@ -66,10 +73,12 @@ KTools::Dict<int, int> LoadedFaces(FemModel& model, const FemModel::BoundCond& b
 // exterior face holding both ends turns away from the face by more than a few degrees. The
 // surface reconstruction keeps such an edge anyway, so a load's outline along it needs no
 // retained nodes (holding them there only crowds the remesh).
+// Faces this near to parallel lie in one plane of the body's shape (about 5 degrees).
+constexpr double kFlatCosine = 0.996;
+
 bool IsShapeEdge(const FemModel& model, const KTools::Dict<int, KTools::List<FemModel::Face>>& nodeFaces, int a, int b,
                  const KTools::Vec3D& normal)
 {
-    constexpr double kFlatCosine = 0.996;   // about 5 degrees
     const KTools::List<FemModel::Face>* facesOfA = nodeFaces.Lookup(a);
     if (facesOfA == nullptr) return false;
     for (const FemModel::Face& face : *facesOfA) {
@@ -159,6 +168,81 @@ KTools::List<int> KELCore::SurfaceLoadBorderNodes(FemModel& femModel, const KToo
         if (!cleared.Contains(it.Key())) out.Append(it.Key());
     std::sort(out.begin(), out.end());
     return out;
+}
+
+KTools::List<int> KELCore::PointConditionNodes(FemModel& femModel, const KTools::Vec3D& clearLo,
+                                              const KTools::Vec3D& clearHi)
+{
+    KTools::Set<int> points;
+    for (auto it = femModel.boundConds.Begin(); it.Valid(); it.Next()) {
+        const FemModel::BoundCond& bc = it.Value();
+        if (!IsPointCondition(bc.type)) continue;
+        if (bc.targetKind == FemModel::BoundCond::kTargetNode) {
+            points.Insert(bc.targetId);
+            continue;
+        }
+        if (bc.targetKind != FemModel::BoundCond::kTargetNodeSet) continue;
+        const FemModel::IdSet* set = femModel.FindNodeSetById(bc.targetId);
+        if (set == nullptr || set->name == FemModel::kAllNodesSetName) continue;
+        // The nodes of whole faces or edges of the set travel with those; the rest are points.
+        KTools::List<int> ids;
+        set->GetNodeIds(ids, true);
+        for (const int n : KTools::LoadBalance::PointNodes(femModel, ids)) points.Insert(n);
+    }
+    // The remesh keeps a boundary face whose corners are all retained, and nothing of a lone
+    // retained node: the exterior faces round each point are kept whole, and the point with
+    // them (a mid-side node too, between its kept corners). A point inside the body has no
+    // such face, and one whose faces reach into the box would have the flaw cut a kept face:
+    // round those the mesh is made anew.
+    const auto inBox = [&](int id) {
+        const FemModel::Node* node = femModel.FindNode(id);
+        if (node == nullptr) return true;
+        const KTools::Vec3D& p = node->position;
+        return p.x >= clearLo.x && p.x <= clearHi.x && p.y >= clearLo.y && p.y <= clearHi.y && p.z >= clearLo.z &&
+               p.z <= clearHi.z;
+    };
+    KTools::Set<int> kept;
+    if (points.Count() > 0) {
+        KTools::Dict<int, KTools::List<FemModel::Face>> nodeFaces;
+        femModel.MapNodesToExteriorFaces(nodeFaces);
+        for (auto it = points.Begin(); it.Valid(); it.Next()) {
+            const KTools::List<FemModel::Face>* faces = nodeFaces.Lookup(it.Key());
+            if (faces == nullptr || faces->Count() == 0) continue;
+            bool clear = true;
+            for (const FemModel::Face& face : *faces)
+                for (const int n : face.nodes) clear = clear && !inBox(n);
+            // On an edge or corner of the body's shape the reconstruction keeps the shape's
+            // lines and corners; faces held round a point there can leave the volume mesh no
+            // way out of the kept edge.
+            KTools::Vec3D first;
+            for (const FemModel::Face& face : *faces) {
+                const FemModel::Elem* elem = femModel.FindElem(face.elemId);
+                if (elem == nullptr) continue;
+                const KTools::Vec3D normal = femModel.ElemFaceNormal(*elem, face.faceIndex);
+                if (first.Length() == 0.0) first = normal;
+                else if (normal.Length() > 0.0 && normal.Dot(first) < kFlatCosine) clear = false;
+            }
+            if (!clear) continue;
+            for (const FemModel::Face& face : *faces)
+                for (const int n : face.nodes) kept.Insert(n);
+        }
+    }
+    KTools::List<int> out;
+    for (auto it = kept.Begin(); it.Valid(); it.Next()) out.Append(it.Key());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+KTools::List<int> KELCore::MarkPointConditionNodes(FemModel& femModel, const KTools::Vec3D& clearLo,
+                                                   const KTools::Vec3D& clearHi)
+{
+    KTools::List<int> marked;
+    for (const int id : PointConditionNodes(femModel, clearLo, clearHi)) {
+        if (IsMarkedRetained(femModel, id)) continue;
+        MarkRetained(femModel, id);
+        marked.Append(id);
+    }
+    return marked;
 }
 
 KTools::List<int> KELCore::MarkSurfaceLoadBorders(FemModel& femModel, const KTools::Vec3D& clearLo,

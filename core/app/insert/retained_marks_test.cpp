@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -293,6 +294,101 @@ TEST(SurfaceLoadBorders, TheOutlineOfEachSurfaceLoadAndNothingElse)
         for (const int id : outside) EXPECT_GT(model.FindNode(id)->position.x, 1.0);
         KELCore::UnmarkSurfaceLoadBorders(model, outside);
         EXPECT_EQ(KELCore::MarkSurfaceLoadBorders(model, KTools::Vec3D(1.2, 0.2, 0.5), KTools::Vec3D(1.4, 1.8, 1.5)).Count(), 0);
+    }
+}
+
+// The nodes of point loads and point supports are kept by the remesh with the exterior faces
+// round them where those lie in one plane; those of whole faces or edges of a set travel with
+// those: a table of conditions on a
+// block of twenty-node bricks 3 x 2 x 1 (cells of 1 mm), the nodes expected given by the faces'
+// places.
+TEST(PointConditionNodes, TheFacesRoundTheNodesConditionsActOnOneByOne)
+{
+    using BC = FemModel::BoundCond;
+    using KTools::Vec3D;
+    FemModel model;
+    KelTest::BlockMesher mesher(model);
+    mesher.AddBlock({0, 0, 0}, {3, 2, 1}, 3, 2, 1, FemModel::kBrick20);
+    // A corner of the block, on faces of three planes: the reconstruction keeps the corner.
+    const int corner = mesher.NodeAt({3, 2, 1});
+    const int mid = mesher.NodeAt({1.5, 1, 0});    // a mid-side node inside the bottom: two faces
+    const int inner = mesher.NodeAt({1, 1, 0});    // a corner inside the bottom: four
+    const int deep = mesher.NodeAt({1, 1, 0.5});   // a mid-side node inside the body: none
+    ASSERT_GT(corner * mid * inner * deep, 0);
+    const auto in = [](double v, double lo, double hi) { return v >= lo - 1e-12 && v <= hi + 1e-12; };
+    const auto on = [](double v, double at) { return std::abs(v - at) < 1e-12; };
+    using Where = std::function<bool(const Vec3D&)>;
+    const Where atMid = [&](const Vec3D& p) { return on(p.z, 0) && in(p.x, 1, 2) && in(p.y, 0, 2); };
+    const Where atInner = [&](const Vec3D& p) { return on(p.z, 0) && in(p.x, 0, 2) && in(p.y, 0, 2); };
+    const Where nowhere = [](const Vec3D&) { return false; };
+    // The top face of element 1 (every node at z = 1 over x, y in [0, 1]).
+    std::vector<int> faceNodes;
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+        const Vec3D& p = it.Value().position;
+        if (on(p.z, 1) && p.x <= 1.0 + 1e-12 && p.y <= 1.0 + 1e-12) faceNodes.push_back(it.Key());
+    }
+    ASSERT_EQ(faceNodes.size(), 8u);
+    // The bottom's edge y = 0, z = 0 with its mid-side nodes.
+    std::vector<int> edgeNodes;
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
+        if (on(it.Value().position.y, 0) && on(it.Value().position.z, 0)) edgeNodes.push_back(it.Key());
+    ASSERT_EQ(edgeNodes.size(), 7u);
+    std::vector<int> faceAndStray = faceNodes;
+    faceAndStray.push_back(mid);
+    struct Case {
+        const char* what;
+        int type;
+        bool single;                  // on the node `mid` itself, else on a node set
+        std::vector<int> setNodes;
+        Where expected;
+        Where besideABox;   // with the flaw's box [-0.5, 0.5]^3, which a face round `inner` reaches
+    };
+    const Case cases[] = {
+        {"a force on a single node", BC::kForce, true, {}, atMid, atMid},
+        {"a moment on a single node", BC::kMoment, true, {}, atMid, atMid},
+        {"a support on a single node", BC::kDisp, true, {}, atMid, atMid},
+        {"forces per node on a set of loose nodes", BC::kForceTable, false, {corner, mid, inner, deep},
+         [&](const Vec3D& p) { return atMid(p) || atInner(p); }, atMid},
+        {"a support on a face and a stray node of one set", BC::kDisp, false, faceAndStray, atMid, atMid},
+        {"a support on a corner of the block", BC::kDisp, false, {corner}, nowhere, nowhere},
+        {"a support on a whole face", BC::kDispTable, false, faceNodes, nowhere, nowhere},
+        {"a support along a whole edge", BC::kDisp, false, edgeNodes, nowhere, nowhere},
+        {"a support on one node of an edge of the block", BC::kDisp, false, {edgeNodes[1]}, nowhere, nowhere},
+        {"a force on a node inside the body", BC::kForceTable, false, {deep}, nowhere, nowhere},
+        {"a pressure on loose nodes", BC::kPress, false, {corner, mid}, nowhere, nowhere},
+        {"a temperature on a single node", BC::kTemp, true, {}, nowhere, nowhere},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FemModel copy;
+        KelTest::BlockMesher(copy).AddBlock({0, 0, 0}, {3, 2, 1}, 3, 2, 1, FemModel::kBrick20);
+        int target = mid;
+        if (!c.single) {
+            FemModel::IdSet* set = copy.GetOrAddNodeSet("POINTS");
+            for (const int id : c.setNodes) set->AddId(id);
+            target = set->id;
+        }
+        copy.AddBoundCond(c.type, c.single ? BC::kTargetNode : BC::kTargetNodeSet, target);
+        const auto nodesWhere = [&](const Where& where) {
+            std::vector<int> ids;
+            for (auto it = copy.nodes.Begin(); it.Valid(); it.Next())
+                if (where(it.Value().position)) ids.push_back(it.Key());
+            std::sort(ids.begin(), ids.end());
+            return ids;
+        };
+        const std::vector<int> expected = nodesWhere(c.expected);
+        const Vec3D none(1e9, 1e9, 1e9);   // a box far off
+        const List<int> points = KELCore::PointConditionNodes(copy, none, none);
+        EXPECT_EQ(std::vector<int>(points.begin(), points.end()), expected);
+        const List<int> beside = KELCore::PointConditionNodes(copy, Vec3D(-0.5, -0.5, -0.5), Vec3D(0.5, 0.5, 0.5));
+        EXPECT_EQ(std::vector<int>(beside.begin(), beside.end()), nodesWhere(c.besideABox));
+        // None when the box holds the block; marked for one remesh and taken off again.
+        const List<int> cleared = KELCore::PointConditionNodes(copy, Vec3D(-1, -1, -1), Vec3D(4, 3, 2));
+        EXPECT_EQ(cleared.Count(), 0);
+        const List<int> marked = KELCore::MarkPointConditionNodes(copy, none, none);
+        EXPECT_EQ(Marks(copy), Yes(expected));
+        KELCore::UnmarkSurfaceLoadBorders(copy, marked);
+        EXPECT_TRUE(Marks(copy).empty());
     }
 }
 

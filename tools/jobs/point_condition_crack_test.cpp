@@ -1,0 +1,320 @@
+// Point loads and point supports through a crack insertion on the program's commands, where the
+// crack or the remesh meets them: the semi-elliptical surface crack a = 1.2, c = 2 on the face
+// y = 3 of a plate 20 x 6 x 20 mm under 100 MPa along z, with one point load or with its pins
+// moved off the plate's corners.
+// - A point load on a node of the crack's mouth: the crack splits the body there, and the load
+//   is divided between the two lips, half each, so that neither lip pulls alone; solved in ccx,
+//   the bottom's reaction is the tension's force plus the load.
+// - A point load on a node inside the crack's box that the new mesh has no node for: refused,
+//   the message naming the node, its set and the ways on.
+// - A gmsh plate of ten-node tetrahedra pinned at two single nodes of its bottom face (not its
+//   corners, which any remesh keeps): the pins stay on their nodes, at their places, and the
+//   job runs with the default settings, K_I at the deepest point against Newman and Raju.
+// The decks are read back by this test's own small parser, not by the system's readers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ktools/base/vec.hpp"
+#include "testsupport/fracture/handbook_sif.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/standins/abaqus_standin.hpp"
+#include "testsupport/standins/standins.hpp"
+#include "testsupport/tension_box_deck.hpp"
+#include "tools/verify/program_job.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using KTools::Vec3D;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kSigma = 100.0;
+constexpr double kA = 1.2, kC = 2.0, kFace = 3.0, kThickness = 6.0, kHalfWidth = 10.0;
+constexpr double kLoad = 500.0;   // N along z at one node
+
+std::string Upper(std::string s)
+{
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::stringstream in(line);
+    std::string f;
+    while (std::getline(in, f, ',')) {
+        const size_t a = f.find_first_not_of(" \t\r");
+        const size_t b = f.find_last_not_of(" \t\r");
+        out.push_back(a == std::string::npos ? std::string() : f.substr(a, b - a + 1));
+    }
+    return out;
+}
+
+// What this test reads of an ABAQUS deck: node places, node sets (plain id lists), the *CLOAD
+// forces summed per node and dof, and the nodes of single-node *BOUNDARY lines with their dofs.
+struct Deck {
+    std::map<int, Vec3D> nodes;
+    std::map<std::string, std::vector<int>> sets;
+    std::map<int, double> fz;                 // node -> force along z
+    std::map<int, std::set<int>> pins;        // node -> dofs 1 and 2 held (of nodes or sets)
+    std::set<int> corners;                    // the corner nodes of the C3D10 elements
+};
+
+Deck Parse(const std::string& text)
+{
+    Deck deck;
+    std::istringstream in(text);
+    std::string line, keyword, set;
+    std::vector<std::pair<std::string, std::vector<std::string>>> cloads;
+    std::vector<std::vector<std::string>> boundaries;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("**", 0) == 0 || line.empty()) continue;
+        if (line[0] == '*') {
+            const std::vector<std::string> f = Fields(Upper(line));
+            keyword = f[0];
+            set.clear();
+            for (const std::string& p : f)
+                if (p.rfind("NSET=", 0) == 0) set = p.substr(5);
+            continue;
+        }
+        const std::vector<std::string> f = Fields(line);
+        if (keyword == "*NODE" && f.size() >= 4) {
+            deck.nodes[std::stoi(f[0])] = Vec3D(std::stod(f[1]), std::stod(f[2]), std::stod(f[3]));
+        } else if (keyword == "*NSET") {
+            for (const std::string& id : f)
+                if (!id.empty()) deck.sets[set].push_back(std::stoi(id));
+        } else if (keyword == "*CLOAD" && f.size() >= 3) {
+            cloads.push_back({Upper(f[0]), f});
+        } else if (keyword == "*ELEMENT" && f.size() >= 5) {
+            for (int k = 1; k <= 4; ++k) deck.corners.insert(std::stoi(f[static_cast<size_t>(k)]));
+        } else if (keyword == "*BOUNDARY" && f.size() >= 2) {
+            boundaries.push_back(f);
+        }
+    }
+    for (const std::vector<std::string>& f : boundaries) {
+        const int first = std::stoi(f[1]), last = f.size() > 2 && !f[2].empty() ? std::stoi(f[2]) : first;
+        std::vector<int> ids;
+        if (f[0].find_first_not_of("0123456789") == std::string::npos) ids.push_back(std::stoi(f[0]));
+        else ids = deck.sets[Upper(f[0])];
+        for (const int id : ids)
+            for (int d = std::max(first, 1); d <= std::min(last, 2); ++d) deck.pins[id].insert(d);
+    }
+    for (const auto& [target, f] : cloads) {
+        if (std::stoi(f[1]) != 3) continue;
+        const double value = std::stod(f[2]);
+        if (target.find_first_not_of("0123456789") == std::string::npos) deck.fz[std::stoi(target)] += value;
+        else
+            for (const int id : deck.sets[target]) deck.fz[id] += value;
+    }
+    return deck;
+}
+
+int NodeAt(const Deck& deck, const Vec3D& p)
+{
+    int best = 0;
+    double distance = 1e300;
+    for (const auto& [id, x] : deck.nodes)
+        if ((x - p).Length() < distance) distance = (x - p).Length(), best = id;
+    EXPECT_LT(distance, 1e-9) << "no node at " << p.x << ", " << p.y << ", " << p.z;
+    return best;
+}
+
+// The first "total force" block of a ccx .dat: its three components.
+bool ReadTotalForce(const fs::path& dat, double f[3])
+{
+    std::ifstream in(dat);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find("total force") == std::string::npos) continue;
+        while (std::getline(in, line)) {
+            std::istringstream row(line);
+            if (row >> f[0] >> f[1] >> f[2]) return true;
+        }
+    }
+    return false;
+}
+
+KelTest::TensionBox Plate()
+{
+    KelTest::TensionBox box;
+    box.lo = Vec3D(-kHalfWidth, -kThickness / 2, -10.0);
+    box.hi = Vec3D(kHalfWidth, kThickness / 2, 10.0);
+    box.sigma = kSigma;
+    return box;
+}
+
+// The surface crack on the plate deck at `deck`, its files in `dir`.
+KelVerify::JobCase CrackJob(const std::string& deck, const std::string& dir)
+{
+    KelVerify::JobCase job;
+    job.deck = deck;
+    job.outputDir = dir;
+    job.jobName = "plate";
+    job.stress = kSigma;
+    job.crackType = 3;
+    job.dimensions = {kC, kA};
+    job.centre = Vec3D(0.0, kFace, 0.0);
+    job.templateRadius = 0.12;
+    job.templateShape.max_aspect = 1.0;
+    job.processors = 2;
+    job.reference = [](const Vec3D& p) {
+        double phi = std::atan2((kFace - p.y) / kA, p.x / kC);
+        phi = std::min(phi, kPi - phi);
+        return KelTest::NewmanRajuSurfaceKI(kSigma, kA, kC, kThickness, kHalfWidth, phi);
+    };
+    return job;
+}
+
+// The brick plate deck with a point load kLoad along z on the node at `at`, its own node set
+// LOADED, and the bottom's total reaction asked for; written to dir/plate.inp.
+std::string LoadedPlateDeck(const fs::path& dir, const Vec3D& at)
+{
+    std::string text = KelTest::TensionBoxDeckHex20(Plate(), 10, 3, 10);
+    const int node = NodeAt(Parse(text), at);
+    text.insert(text.find("*STEP"), "*NSET, NSET=LOADED\n" + std::to_string(node) + "\n");
+    text.insert(text.find("*END STEP"), "*CLOAD\nLOADED, 3, " + std::to_string(kLoad) +
+                                            "\n*NODE PRINT, NSET=BOTTOM, TOTALS=ONLY\nRF\n");
+    const fs::path path = dir / "plate.inp";
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+}
+
+TEST(PointConditionCrack, AMouthLoadIsDividedBetweenTheLipsAndTheReactionIsTheLoad)
+{
+    const fs::path dir = KelTest::TempDir("point_load_mouth");
+    // A mid-side node of the plate's face y = 3 on the line the crack's mouth runs along.
+    const Vec3D mouth(1.0, kFace, 0.0);
+    KelTest::UseAbaqusStandin();
+    KelVerify::ProgramRun run;
+    run.job = CrackJob(LoadedPlateDeck(dir, mouth), (dir / "cracked").string());
+    KelVerify::RunOnProgram(run);
+
+    // The load on nodes of the mouth next to its place, where the lips' faces hold it: the force
+    // kept, and its place (no moment about it).
+    const Deck cracked = Parse(KelTest::ReadFile(run.crackedDeck));
+    double total = 0.0, moment = 0.0;
+    std::vector<int> loaded;
+    for (const auto& [id, f] : cracked.fz) {
+        if (f == 0.0) continue;
+        const Vec3D& p = cracked.nodes.at(id);
+        EXPECT_TRUE(std::fabs(p.y - kFace) < 1e-9 && std::fabs(p.z) < 1e-9 && std::fabs(p.x - mouth.x) < 0.5)
+            << "load " << f << " on node " << id << " at " << p.x << ", " << p.y << ", " << p.z;
+        total += f;
+        moment += f * (p.x - mouth.x);
+        loaded.push_back(id);
+    }
+    EXPECT_NEAR(total, kLoad, 1e-9 * kLoad);
+    EXPECT_NEAR(moment, 0.0, 1e-9 * kLoad);
+    // On both lips, half each: every loaded node has its twin of the other lip at its place,
+    // with the same load.
+    ASSERT_GE(loaded.size(), 2u);
+    for (const int id : loaded) {
+        int twins = 0;
+        for (const int other : loaded)
+            if (other != id && (cracked.nodes.at(other) - cracked.nodes.at(id)).Length() < 1e-9) {
+                ++twins;
+                EXPECT_NEAR(cracked.fz.at(other), cracked.fz.at(id), 1e-9 * kLoad) << "nodes " << id << ", " << other;
+            }
+        EXPECT_EQ(twins, 1) << "node " << id;
+    }
+
+    double reaction[3] = {};
+    ASSERT_TRUE(ReadTotalForce(fs::path(run.job.outputDir) / (run.job.jobName + ".dat"), reaction));
+    const double tension = kSigma * 2.0 * kHalfWidth * kThickness;
+    EXPECT_NEAR(reaction[0], 0.0, 1e-6 * tension);
+    EXPECT_NEAR(reaction[1], 0.0, 1e-6 * tension);
+    EXPECT_NEAR(-reaction[2], tension + kLoad, 1e-6 * tension);
+}
+
+TEST(PointConditionCrack, ALoadInsideTheCrackBoxThatNoNewNodeTakesIsRefusedByName)
+{
+    const fs::path dir = KelTest::TempDir("point_load_in_box");
+    // A mid-side node in the crack's plane 1 below the face, just beyond the end of the front
+    // (x = c): inside the crack's box, where the mesh is made anew, on neither crack face.
+    const Vec3D inside(kC, 2.0, 0.0);
+    const std::string deck = LoadedPlateDeck(dir, inside);
+    const int node = NodeAt(Parse(KelTest::ReadFile(deck)), inside);
+    KelTest::UseAbaqusStandin();
+    KelVerify::ProgramRun run;
+    run.job = CrackJob(deck, (dir / "cracked").string());
+    run.solve = false;
+    try {
+        KelVerify::RunOnProgram(run);
+        FAIL() << "the insertion went through";
+    } catch (const KelVerify::ProgramJobError& e) {
+        const std::string what = e.what();
+        EXPECT_EQ(e.stage, "InsertParamFlaw") << what;
+        EXPECT_NE(what.find("point load"), std::string::npos) << what;
+        EXPECT_NE(what.find("set LOADED"), std::string::npos) << what;
+        EXPECT_NE(what.find("node " + std::to_string(node) + " "), std::string::npos) << what;
+        EXPECT_NE(what.find("the nearest is"), std::string::npos) << what;
+        EXPECT_NE(what.find("retained-nodes file"), std::string::npos) << what;
+        EXPECT_NE(what.find("load_balance_warn_only=1 in section kel_meshing"), std::string::npos) << what;
+    }
+}
+
+TEST(PointConditionCrack, AGmshPlatePinnedAtSingleNodesKeepsItsPinsAndSolves)
+{
+    const fs::path dir = KelTest::TempDir("point_support_gmsh");
+    std::string text = KelTest::TensionBoxDeckTet10(Plate(), 2.0, dir.string());
+    // The pins moved from the plate's corners to two nodes inside the bottom face: a corner of
+    // the tetrahedra, and a mid-side node (which stays only with the corners of its edge).
+    const Deck uncracked = Parse(text);
+    const auto nearestBottom = [&](const Vec3D& p, bool corner) {
+        int best = 0;
+        double distance = 1e300;
+        for (const int id : uncracked.sets.at("BOTTOM")) {
+            const double d = (uncracked.nodes.at(id) - p).Length();
+            if (uncracked.corners.count(id) == (corner ? 1u : 0u) && d < distance) distance = d, best = id;
+        }
+        return best;
+    };
+    const int pinXY = nearestBottom(Vec3D(-3.3, 0.4, -10.0), true);
+    const int pinY = nearestBottom(Vec3D(4.7, -0.3, -10.0), false);
+    const Vec3D pinXYAt = uncracked.nodes.at(pinXY), pinYAt = uncracked.nodes.at(pinY);
+    for (const Vec3D& p : {pinXYAt, pinYAt})
+        ASSERT_TRUE(std::fabs(std::fabs(p.x) - kHalfWidth) > 0.5 && std::fabs(std::fabs(p.y) - kThickness / 2) > 0.5)
+            << "a pin on the bottom's rim: " << p.x << ", " << p.y;
+    const size_t start = text.find("*BOUNDARY\nBOTTOM, 3, 3\n");
+    ASSERT_NE(start, std::string::npos);
+    const size_t end = text.find("*STEP", start);
+    text.replace(start, end - start,
+                 "*BOUNDARY\nBOTTOM, 3, 3\n" + std::to_string(pinXY) + ", 1, 2\n" + std::to_string(pinY) + ", 2, 2\n");
+    const fs::path deck = dir / "plate_tet.inp";
+    std::ofstream(deck, std::ios::binary) << text;
+
+    KelTest::UseAbaqusStandin();
+    KelVerify::ProgramRun run;
+    run.job = CrackJob(deck.string(), (dir / "cracked").string());
+    KelVerify::RunOnProgram(run);
+
+    // Each pin on a node at its place, holding what it held; no other node pinned.
+    const Deck cracked = Parse(KelTest::ReadFile(run.crackedDeck));
+    std::map<int, std::set<int>> expected;
+    expected[NodeAt(cracked, pinXYAt)] = {1, 2};
+    expected[NodeAt(cracked, pinYAt)] = {2};
+    EXPECT_EQ(cracked.pins, expected);
+
+    int deep = 0;
+    for (const KelVerify::ProgramFrontValue& f : run.front) {
+        double phi = std::atan2((kFace - f.position.y) / kA, f.position.x / kC);
+        phi = std::min(phi, kPi - phi);
+        if (2.0 * phi / kPi < 0.97) continue;
+        const double reference = KelTest::NewmanRajuSurfaceKI(kSigma, kA, kC, kThickness, kHalfWidth, phi);
+        EXPECT_NEAR(f.kiM, reference, 0.05 * reference) << "at " << f.position.x << ", " << f.position.y;
+        ++deep;
+    }
+    EXPECT_GT(deep, 0);
+}
+
+}  // namespace
