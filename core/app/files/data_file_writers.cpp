@@ -50,12 +50,11 @@ struct TextOut {
     TextOut() { out.imbue(std::locale::classic()); }
 };
 
-void WriteTextAtomically(const String& fileName, const std::string& text)
+void WriteTextAtomically(const KELCore& core, const String& fileName, const std::string& text)
 {
-    KTools::AtomicFile file(fileName.CStr());
-    if (!file.Good()) throw BadFilename(fileName, file.Error());
-    file.Stream() << text;
-    if (!file.Commit()) throw BadFilename(fileName, file.Error());
+    const std::unique_ptr<KTools::AtomicFile> file = core.OpenOutputFile(fileName);
+    file->Stream() << text;
+    if (!file->Commit()) throw BadFilename(fileName, file->Error());
 }
 
 void Info(const char* title, const String& fileName)
@@ -84,7 +83,7 @@ void KELCore::WriteQuillon(const String& fileName)
     TextOut text;
     if (crackGrowth) crackGrowth->WriteBody(text.out);
     if (growthParams) growthParams->Write(text.out, String());
-    WriteTextAtomically(fileName, text.out.str());
+    WriteTextAtomically(*this, fileName, text.out.str());
 }
 
 void KELCore::WriteCrackGeometry(const String& fileName)
@@ -108,7 +107,7 @@ void KELCore::WriteCrackGeometry(const String& fileName)
     text.out << "triangles: " << flawGeometry->patches.Count() << '\n';
     for (const FlawGeometry::Patch& patch : flawGeometry->patches)
         text.out << patch.vertex0 << ' ' << patch.vertex1 << ' ' << patch.vertex2 << '\n';
-    WriteTextAtomically(fileName, text.out.str());
+    WriteTextAtomically(*this, fileName, text.out.str());
 }
 
 void KELCore::WriteGrowthParams(const String& fileName, int step, int front, const List<WriteSifFlags>& flags)
@@ -172,7 +171,7 @@ void KELCore::WriteGrowthParams(const String& fileName, int step, int front, con
             out << '\n';
         }
     }
-    WriteTextAtomically(fileName, text.out.str());
+    WriteTextAtomically(*this, fileName, text.out.str());
 }
 
 void KELCore::WriteGrowthRateFile(const String& fileName, int step)
@@ -248,7 +247,7 @@ void KELCore::WriteInternal(const String& request, const String& fileName)
             }
         }
     }
-    WriteTextAtomically(fileName, text.out.str());
+    WriteTextAtomically(*this, fileName, text.out.str());
 }
 
 void KELCore::WriteKDerivData(const String& fileName)
@@ -260,7 +259,7 @@ void KELCore::WriteKDerivData(const String& fileName)
     }
     TextOut text;
     WriteKDerivFile(text.out);
-    WriteTextAtomically(fileName, text.out.str());
+    WriteTextAtomically(*this, fileName, text.out.str());
 }
 
 void KELCore::WriteMeshModel(int type, const String& fileName)
@@ -277,7 +276,7 @@ void KELCore::WriteMeshModel(int type, const String& fileName)
     if (!model) throw ExceptionBase(kNoMesh, String("WriteMeshModel"));
     TextOut text;
     wrapper->WriteModel(fileName, text.out, model.get(), 0, this, 1);
-    WriteTextAtomically(fileName, text.out.str());
+    WriteTextAtomically(*this, fileName, text.out.str());
 }
 
 void KELCore::WriteSifHistory(const String& fileName, int frontId, const List<WriteSifHistFlags>& flags,
@@ -384,7 +383,7 @@ void KELCore::WriteSifHistory(const String& fileName, int frontId, const List<Wr
             for (const Vec3D& axis : e.axes) out << sep << axis.x << sep << axis.y << sep << axis.z;
         out << '\n';
     }
-    WriteTextAtomically(fileName, text.out.str());
+    WriteTextAtomically(*this, fileName, text.out.str());
 }
 
 void KELCore::WriteStdTempData(const String& fileName)
@@ -404,7 +403,7 @@ void KELCore::WriteStdTempData(const String& fileName)
         BuildStdTemplateData(front, *model, results.get(), data);
         data.Write(text.out);
     }
-    WriteTextAtomically(fileName, text.out.str());
+    WriteTextAtomically(*this, fileName, text.out.str());
 }
 
 }  // namespace KCore

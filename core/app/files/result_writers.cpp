@@ -156,13 +156,12 @@ String FlawFileBeside(const String& fileName)
 
 }  // namespace
 
-void KELCore::WriteLinesAtomically(const String& fileName, const List<String>& lines)
+void KELCore::WriteLinesAtomically(const String& fileName, const List<String>& lines) const
 {
-    KTools::AtomicFile file(fileName.CStr());
-    if (!file.Good()) throw BadFilename(fileName, file.Error());
-    std::ostream& out = file.Stream();
+    const std::unique_ptr<KTools::AtomicFile> file = OpenOutputFile(fileName);
+    std::ostream& out = file->Stream();
     for (const String& line : lines) out << line.CStr() << '\n';
-    if (!file.Commit()) throw BadFilename(fileName, file.Error());
+    if (!file->Commit()) throw BadFilename(fileName, file->Error());
 }
 
 List<String> KELCore::ResultTableLines(const std::function<std::unique_ptr<FileOutputTable>(int)>& make,

@@ -309,6 +309,7 @@ void KELCore::FretNucleationCycles(int modelType, const KTools::Dict<String, dou
     if (!life.Compute()) throw ExceptionBase(kUnrecognizedFrettingModel, String());
 
     if (saveFile.Length() > 0) {
+        RefuseWritingOverTheModel(saveFile);
         std::ofstream out(saveFile.CStr(), std::ios::out | std::ios::trunc);
         if (!out) throw BadFilename(saveFile, errno);
         const String first = data.contact_surface.Length() > 0 ? data.contact_surface : String("contact side");
