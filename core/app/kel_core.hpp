@@ -1587,6 +1587,14 @@ public:
                                                   const ResultFileOptions& options, int outputType, bool allSteps);
     /// Writes `lines`, each ended by a line end, to `fileName` through the atomic writer;
     /// BadFilename (101) when the file cannot be written whole, the old file kept.
+    /// Refuses a crack step or a front a command names that the history does not have, instead
+    /// of writing an empty table: ExceptionBase 215 "No such crack step (%s)" or 216 "No such
+    /// crack front (%s)", the detail naming the keyword, the value and the steps or fronts there
+    /// are. Indices below 0 count from the last. The front is looked for in step `crackStep`, or
+    /// with `everyStep` in any step (the step is not checked then). A history without steps
+    /// passes: the commands' data checks answer it.
+    static void CheckCrackStepAndFront(const CrackGrowth* history, const char* stepKeyword, int crackStep,
+                                       const char* frontKeyword, int front, bool everyStep);
     /// The file is refused when it is one of the uncracked model's (RefuseWritingOverTheModel).
     void WriteLinesAtomically(const KTools::String& fileName, const KTools::List<KTools::String>& lines) const;
     /// Runs `write` with the SIF values of method `sif` when it differs from the stored one:

@@ -135,41 +135,37 @@ void KELCore::WriteGrowthParams(const String& fileName, int step, int front, con
         if (f == kSifAxes) axes = true;
         if (f == kSifReverse) reverse = true;
     }
+    // A step or front the history lacks would give an empty file that passes for a table.
+    CheckCrackStepAndFront(crackGrowth.get(), "step", step, "front_id", front, false);
     TextOut text;
     const int s = Position(step, steps);
-    const int fr = s >= 0 ? Position(front, crackGrowth->steps[s].fronts.Count()) : -1;
-    if (s < 0) {
-        KTools::Logger::Instance().Warning(KTools::Translate("Step %d exceeds number of steps"), step);
-    } else if (fr < 0) {
-        KTools::Logger::Instance().Warning(KTools::Translate("Front %d exceeds number of fronts"), front);
-    } else {
-        List<FrontPoint> points = crackGrowth->steps[s].fronts[fr].points;
-        if (reverse) {
-            List<FrontPoint> reversed;
-            for (int i = points.Count() - 1; i >= 0; --i) {
-                reversed.Append(points[i]);
-                reversed[reversed.Count() - 1].NPos = 1.0 - points[i].NPos;
-            }
-            points = reversed;
+    const int fr = Position(front, crackGrowth->steps[s].fronts.Count());
+    List<FrontPoint> points = crackGrowth->steps[s].fronts[fr].points;
+    if (reverse) {
+        List<FrontPoint> reversed;
+        for (int i = points.Count() - 1; i >= 0; --i) {
+            reversed.Append(points[i]);
+            reversed[reversed.Count() - 1].NPos = 1.0 - points[i].NPos;
         }
-        std::ostream& out = text.out;
-        if (crd) out << "NPos" << sep << "Crd-x" << sep << "Crd-y" << sep << "Crd-z";
+        points = reversed;
+    }
+    std::ostream& out = text.out;
+    if (crd) out << "NPos" << sep << "Crd-x" << sep << "Crd-y" << sep << "Crd-z";
+    if (axes) {
+        if (crd) out << sep;
+        out << "NPos";
+        for (const char* name : {"e1-x", "e1-y", "e1-z", "e2-x", "e2-y", "e2-z", "e3-x", "e3-y", "e3-z"})
+            out << sep << name;
+    }
+    out << '\n';
+    for (const FrontPoint& p : points) {
+        if (crd) out << p.NPos << sep << p.Coord.x << sep << p.Coord.y << sep << p.Coord.z;
         if (axes) {
             if (crd) out << sep;
-            out << "NPos";
-            for (const char* name : {"e1-x", "e1-y", "e1-z", "e2-x", "e2-y", "e2-z", "e3-x", "e3-y", "e3-z"})
-                out << sep << name;
+            out << p.NPos;
+            for (const Vec3D& e : p.Axes) out << sep << e.x << sep << e.y << sep << e.z;
         }
         out << '\n';
-        for (const FrontPoint& p : points) {
-            if (crd) out << p.NPos << sep << p.Coord.x << sep << p.Coord.y << sep << p.Coord.z;
-            if (axes) {
-                if (crd) out << sep;
-                out << p.NPos;
-                for (const Vec3D& e : p.Axes) out << sep << e.x << sep << e.y << sep << e.z;
-            }
-            out << '\n';
-        }
     }
     WriteTextAtomically(*this, fileName, text.out.str());
 }
