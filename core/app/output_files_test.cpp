@@ -166,6 +166,12 @@ TEST(OutputFiles, EveryWriterRefusesTheUncrackedModelsFileUnderEverySpelling)
         {"WriteCOD", [](KELCore& c, const String& n) { c.WriteCOD(n, StepZero()); }},
         {"WriteJInt", [](KELCore& c, const String& n) { c.WriteJInt(n, StepZero()); }},
         {"WriteInternal", [](KELCore& c, const String& n) { c.WriteInternal("material matrices", n); }},
+        {"WriteResolvedSif", [&](KELCore& c, const String& n) { c.WriteResolvedSif(n, StepZero(), sif); }},
+        {"WriteResolvedMaxDir", [&](KELCore& c, const String& n) { c.WriteResolvedMaxDir(n, StepZero(), sif); }},
+        {"WriteGrowthParams", [](KELCore& c, const String& n) { c.WriteGrowthParams(n, 0, 0, {}); }},
+        {"WriteStdTempData", [](KELCore& c, const String& n) { c.WriteStdTempData(n); }},
+        {"WriteLifeCodeFiles K file", [](KELCore& c, const String& n) { c.WriteLifeCodeFiles(n, "flaw.txt"); }},
+        {"WriteLifeCodeFiles flaw file", [](KELCore& c, const String& n) { c.WriteLifeCodeFiles("k.txt", n); }},
     };
     const std::string model = Brick(1.0);
     fs::create_directories("sub");
@@ -188,6 +194,8 @@ TEST(OutputFiles, EveryWriterRefusesTheUncrackedModelsFileUnderEverySpelling)
             // Nothing of the pair is written when one of its files is refused.
             EXPECT_FALSE(fs::exists("cracked.fdb"));
             EXPECT_FALSE(fs::exists("cracked.inp"));
+            EXPECT_FALSE(fs::exists("k.txt"));
+            EXPECT_FALSE(fs::exists("flaw.txt"));
         }
         // A name of its own is written; the model stays.
         std::unique_ptr<KELCore> core = BrickCore(2.0);
@@ -197,6 +205,8 @@ TEST(OutputFiles, EveryWriterRefusesTheUncrackedModelsFileUnderEverySpelling)
         EXPECT_TRUE(fs::exists("sub/out.txt"));
         EXPECT_EQ(ReadWhole("model.inp"), model);
         fs::remove("sub/out.txt");
+        fs::remove("k.txt");
+        fs::remove("flaw.txt");
         fs::remove("cracked.fdb");
         fs::remove("cracked.inp");
 
@@ -207,8 +217,7 @@ TEST(OutputFiles, EveryWriterRefusesTheUncrackedModelsFileUnderEverySpelling)
         EXPECT_FALSE(fs::exists("moved.inp"));
         EXPECT_EQ(CodeOf([&] { w.write(*core, "sub/moved.inp"); }, &detail), 0) << detail;
         fs::remove("sub/moved.inp");
-        fs::remove("cracked.fdb");
-        fs::remove("cracked.inp");
+        for (const char* companion : {"cracked.fdb", "cracked.inp", "k.txt", "flaw.txt"}) fs::remove(companion);
     }
 }
 
