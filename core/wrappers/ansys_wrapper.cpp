@@ -497,7 +497,7 @@ void AnsysWrapper::ReadCIData(const String& file, KTools::FemModel* model, KELCo
     std::ifstream in(file.CStr(), std::ios::binary);
     if (!in) return;
     List<int> ids;
-    ReadAnsysCintResults(in, ids, values, file);
+    ReadOrFail(file, [&] { return ReadAnsysCintResults(in, ids, values, file); });
     if (map_to_submodel) MapNodeIdsToSubmodel(ids, core);
     NodeCoordinates(ids, points, model);
 }
