@@ -239,21 +239,9 @@ void AbaqusFilReader::Loop(const KTools::Dict<int, Handler>& table)
             }
         }
         // Only the last record can be cut by the file's end; one before it that is short is a
-        // malformed record the handlers report.
-        if (iterator.AtEnd() && length.kind == AbaqusFilItem::kInteger) {
-            // The length item is read whatever follows it: a key item the cut took is no longer
-            // an integer item, and the record still declares its length.
-            const int declared = KTools::AtoiC(length.text);
-            const int whole = iterator.WholeItems(declared);
-            if (whole < declared) {
-                // A key item that is cut would name another key.
-                const KTools::String place = whole >= 2 ? KTools::String::Format("record %d (key %d)", recordNumber, key)
-                                                        : KTools::String::Format("record %d", recordNumber);
-                throw ResultsFileCut(place, KTools::String::Format(KTools::Translate("%d of the %d items its length "
-                                                                                     "declares are whole"),
-                                                                   whole, declared));
-            }
-        }
+        // malformed record the handlers report. A record that begins with another marker than
+        // an integer's is malformed, not cut.
+        if (iterator.AtEnd() && text[0] == 'I') RefuseCutRecord(length, key);
         if (const Handler* handler = table.Lookup(key)) {
             iterator.SplitItems(recordLength, items);
             (this->*(*handler))();
@@ -262,6 +250,21 @@ void AbaqusFilReader::Loop(const KTools::Dict<int, Handler>& table)
         if (iterator.AtEnd()) break;
         iterator.NextRecord();
     }
+}
+
+void AbaqusFilReader::RefuseCutRecord(const AbaqusFilItem& length, int key) const
+{
+    const KTools::String record = KTools::String::Format("record %d", recordNumber);
+    if (iterator.WholeItems(1) == 0) throw ResultsFileCut(record, KTools::Translate("its length item is cut"));
+    // The length item is read whatever follows it: a key item the cut took is no longer an
+    // integer item, and the record still declares its length.
+    const int declared = KTools::AtoiC(length.text);
+    const int whole = iterator.WholeItems(declared);
+    if (whole >= declared) return;
+    // A key item that is cut would name another key.
+    throw ResultsFileCut(whole >= 2 ? record + KTools::String::Format(" (key %d)", key) : record,
+                         KTools::String::Format(KTools::Translate("%d of the %d items its length declares are whole"),
+                                                whole, declared));
 }
 
 void AbaqusFilReader::ReadAll()

@@ -119,6 +119,9 @@ private:
 
     void RegisterHandlers();
     void Loop(const KTools::Dict<int, Handler>& table);
+    /// Throws ResultsFileCut when the current record, the file's last, holds fewer whole items
+    /// than its length item (`length`, whole or not) declares, or when that item itself is cut.
+    void RefuseCutRecord(const AbaqusFilItem& length, int key) const;
 
     /// Item i of the current record (an absent item beyond the record).
     const AbaqusFilItem& Item(int i) const;

@@ -133,6 +133,10 @@ TEST(ResultsFileCut, CutFilesAreRefusedNamingWhereAndWholeOnesRead)
         // "*I 12I 42001": the cut leaves "I 4200", a key that is not the record's.
         {"fil cut inside the last record's key", Reader::kFil, "fil/two_steps.fil",
          [](const std::string& t) { return t.size() - 2; }, "record 24:", "1 of the 2 items"},
+        {"fil cut inside the last record's length width", Reader::kFil, "fil/two_steps.fil",
+         [](const std::string& t) { return RecordStart(t, 24) + 2; }, "record 24:", "its length item is cut"},
+        {"fil cut inside the last record's length", Reader::kFil, "fil/two_steps.fil",
+         [](const std::string& t) { return RecordStart(t, 24) + 4; }, "record 24:", "its length item is cut"},
         {"fil cut after the last record's length", Reader::kFil, "fil/two_steps.fil",
          [](const std::string& t) { return RecordStart(t, 24) + 5; }, "record 24:", "1 of the 2 items"},
         // "*I 16I 3101I 12D-2.800000000000000D-04...": a cut inside the first displacement.
