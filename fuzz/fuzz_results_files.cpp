@@ -3,7 +3,8 @@
 // tables, 4 ANSYS contour-integral listing, 5 NASTRAN punch or F06 results, 6 ANSYS printed
 // listing (nodal mode), 7 STL surface mesh (ASCII or binary, as probed), 8 ANSYS printed listing
 // (element mode). A read must return or end in a documented failure;
-// a failed read leaves the caller's containers as they were.
+// a failed read leaves the caller's containers as they were. A file cut short is refused
+// (ResultsFileCut): a text reader refuses exactly the texts whose last line has no line end.
 // The entries from 9 on hold the step and scan forms of four of them against their whole read:
 // 9 DTP, 10 ABAQUS .fil, 11 NASTRAN punch, 12 ANSYS listing. Reading every step (-1) must give
 // what the whole read gives, reading one step that the scan named must give the whole read's
@@ -30,6 +31,7 @@
 #include "translators/results/dtp_file_stack.hpp"
 #include "translators/results/dtp_results_reader.hpp"
 #include "translators/results/nastran_pch_reader.hpp"
+#include "translators/results/results_file_cut.hpp"
 #include "testsupport/translators/results_test_support.hpp"
 #include "translators/results/stl_mesh_reader.hpp"
 
@@ -207,6 +209,28 @@ void ListingSteps(const std::string& text)
         StepReadDiffers("listing read under a step differs from the read");
 }
 
+// How a reader's refusal of a cut file (ResultsFileCut) is checked against the text: by the line
+// end of its last line both ways (refused exactly when it lacks one), one way (a text read was
+// whole: a DTP file's includes may be the cut ones), or not by the text (the .fil's records).
+enum class CutRule { kNone, kLastLineEnd, kReadIsWhole };
+
+// Runs `read`; a refusal must leave the caller's container empty as it was, and agree with `rule`.
+template <class Read>
+void CheckedRead(const std::string& text, CutRule rule, const FemResults& results, Read&& read)
+{
+    bool refused = false;
+    try {
+        read();
+    } catch (const ResultsFileCut&) {
+        refused = true;
+    }
+    if (refused && !ResultsTest::DumpOf(results).empty()) StepReadDiffers("a refused read changed the caller's results");
+    const bool lastLineOpen = !text.empty() && text.back() != '\n' && text.back() != '\r';
+    if (rule == CutRule::kLastLineEnd && refused != lastLineOpen)
+        StepReadDiffers(refused ? "a text whose last line ends was refused as cut" : "a text cut inside its last line was read");
+    if (rule == CutRule::kReadIsWhole && !refused && lastLineOpen) StepReadDiffers("a text cut inside its last line was read");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -225,22 +249,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         KelFuzz::ReadDocumented([&] {
             if (entry == 0) {
                 const std::string path = KelFuzz::WriteScratch("results.dtp", data, size);
-                ReadDtpResults(stream, results, KTools::String(path.c_str()));
+                CheckedRead(text, CutRule::kReadIsWhole, results,
+                            [&] { ReadDtpResults(stream, results, KTools::String(path.c_str())); });
             }
-            if (entry == 1) ReadAbaqusFilResults(stream, results);
-            if (entry == 2) ReadAbaqusRptResults(stream, results, 1);
+            if (entry == 1) CheckedRead(text, CutRule::kNone, results, [&] { ReadAbaqusFilResults(stream, results); });
+            if (entry == 2)
+                CheckedRead(text, CutRule::kLastLineEnd, results, [&] { ReadAbaqusRptResults(stream, results, 1); });
             if (entry == 3) {
                 KTools::List<KTools::String> labels;
                 KTools::List<KTools::List<double>> rows;
-                ReadAbaqusContourIntegrals(stream, labels, rows);
+                CheckedRead(text, CutRule::kLastLineEnd, results, [&] { ReadAbaqusContourIntegrals(stream, labels, rows); });
             }
             if (entry == 4) {
                 KTools::List<int> nodes;
                 KTools::List<KTools::List<double>> rows;
-                ReadAnsysCintResults(stream, nodes, rows);
+                CheckedRead(text, CutRule::kLastLineEnd, results, [&] { ReadAnsysCintResults(stream, nodes, rows); });
             }
-            if (entry == 5) ReadNastranPchResults(stream, results);
-            if (entry == 6) ReadAnsysListResults(stream, results);
+            if (entry == 5) CheckedRead(text, CutRule::kLastLineEnd, results, [&] { ReadNastranPchResults(stream, results); });
+            if (entry == 6) CheckedRead(text, CutRule::kLastLineEnd, results, [&] { ReadAnsysListResults(stream, results); });
             if (entry == 7) {
                 const std::string path = KelFuzz::WriteScratch("surface.stl", data, size);
                 const KTools::String name(path.c_str());
@@ -252,7 +278,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
                 else
                     ReadStlBinary(file, model, name);
             }
-            if (entry == 8) ReadAnsysOutResults(stream, results);
+            if (entry == 8) CheckedRead(text, CutRule::kLastLineEnd, results, [&] { ReadAnsysOutResults(stream, results); });
             if (entry == 9) DtpSteps(KelFuzz::WriteScratch("results.dtp", data, size));
             if (entry == 10) FilSteps(text);
             if (entry == 11) PchSteps(text);

@@ -14,6 +14,7 @@
 #include "records/growth/load_event.hpp"
 #include "records/base/section_text.hpp"
 #include "translators/ansys/ansys_file_stack.hpp"
+#include "translators/results/results_file_cut.hpp"
 
 namespace KelFuzz {
 
@@ -32,6 +33,7 @@ bool ReadDocumented(Read&& read)
     } catch (const LoadSpectrum::FormatError&) {
     } catch (const AnsysFileStack::FileOpenError&) {
     } catch (const AnsysFileStack::FormatError&) {
+    } catch (const ResultsFileCut&) {
     }
     return false;
 }

@@ -44,26 +44,6 @@ constexpr TypeName kNamesByLookup[] = {{kModelAbaqus, "ABAQUS"}, {kModelAnsys, "
                                        {kModelNastran, "NASTRAN"}, {kModelSierra, "SIERRA"}};
 
 constexpr int kCannotExecute = 102;  // "Cannot execute program file (%s)"
-constexpr int kCannotOpen = 101;     // "Cannot open file (%s)"
-
-// A run whose deck or results would be written over the file the uncracked model was read from
-// (a job named as the model, in its folder) would destroy the user's model: it is refused before
-// any file is written. Names that do not exist yet cannot be that file.
-void RefuseWritingOverTheModel(const KELCore* core, std::initializer_list<const String*> files)
-{
-    if (core == nullptr || core->OrigModelName().IsEmpty()) return;
-    const fs::path original(core->OrigModelName().CStr());
-    std::error_code ec;
-    if (!fs::exists(original, ec)) return;
-    for (const String* file : files) {
-        if (file->IsEmpty()) continue;
-        if (fs::equivalent(original, fs::path(file->CStr()), ec))
-            throw ExceptionBase(kCannotOpen,
-                                String::Format("%s is the uncracked model's file: the analysis would write over it; "
-                                               "give the job another name",
-                                               file->CStr()));
-    }
-}
 
 // Whether an executable text holds a name at all: blanks and double quotes alone name nothing.
 bool NamesAProgram(const String& executable)
@@ -301,7 +281,10 @@ AnalysisMeta CodeWrapper::StartRecord(KELCore* core, const KTools::FemModel* mod
                                       const String& meshFile, const String& resultsFile)
 {
     if (model) RefuseFoldedElements(*model, core && core->flawGeometry && core->model.get() == model);
-    RefuseWritingOverTheModel(core, {&fdbFile, &meshFile, &resultsFile});
+    // A job named as the uncracked model, in its folder, would write the cracked deck over it.
+    if (core != nullptr)
+        for (const String* file : {&fdbFile, &meshFile, &resultsFile})
+            core->RefuseWritingOverTheModel(*file, "give the job another name");
     lastGoodRun_.reset();
     // Another process running the job or writing its database stops this run before any file
     // is written; this process holds both until it ends.

@@ -127,6 +127,8 @@ const CoreMessage kCoreMessages[] = {
     {212, "The model has a folded or inverted element (%s)"},
     {213, "The local and the global model do not share the cut surface (%s)"},
     {214, "No such load step (%s)"},
+    {215, "No such crack step (%s)"},
+    {216, "No such crack front (%s)"},
 };
 
 // printf's flag, width, precision and length characters: what may stand between a '%' and the

@@ -156,6 +156,8 @@ const CodeText kDefinedMessages[] = {
     {212, "The model has a folded or inverted element (%s)"},
     {213, "The local and the global model do not share the cut surface (%s)"},
     {214, "No such load step (%s)"},
+    {215, "No such crack step (%s)"},
+    {216, "No such crack front (%s)"},
 };
 
 // A defined text with the detail where its "(%s)" stands.

@@ -416,6 +416,7 @@ void KELCore::WriteFdbSections(std::ostream& out, const String& fdbName, const A
 
 void KELCore::WriteFdbFile(const String& fdbName, const AnalysisMeta& meta)
 {
+    RefuseWritingOverTheModel(fdbName);
     KTools::AtomicFile file(fdbName.CStr());
     if (!file.Good()) throw BadFilename(fdbName, file.Error());
     // The sections replace the core's metadata with a copy of `meta`, which may be the core's own:
@@ -430,6 +431,24 @@ void KELCore::WriteMeshFingerprint(std::ostream& out, const KTools::FileFingerpr
 {
     WriteMeshFingerprintSection(out, mesh);
     out.flush();
+}
+
+std::optional<KTools::FileFingerprint> KELCore::SavedMeshFingerprint(const String& fdbName)
+{
+    std::ifstream in(fdbName.CStr(), std::ios::binary);
+    if (!in) return std::nullopt;
+    // The section stands last; its keyword line is found without reading the sections before.
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line != "MESH_FINGERPRINT") continue;
+        try {
+            return ReadMeshFingerprint(in, fdbName);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
 }
 
 void KELCore::WriteMeshFingerprintOf(std::ostream& out, const String& meshFile)

@@ -195,10 +195,14 @@ void KELCore::ReadFdbModelFiles(const String& fileName, const String& origMeshFi
     // renames, or a mesh rewritten since, would otherwise open as one model with the database's
     // fronts and templates on another mesh.
     {
+        // A save cut off between its two renames left the mesh of the unfinished save beside the
+        // old database: the old database's own mesh, kept aside by the save, is taken back.
+        const String meshRead =
+            records.meshFingerprint ? TakeLastCompletePair(fileName, meshFile, *records.meshFingerprint) : meshFile;
         std::ifstream meshIn;
-        if (!OpenRegular(meshIn, meshFile)) throw BadFilename(meshFile);
+        if (!OpenRegular(meshIn, meshRead)) throw BadFilename(meshFile);
         if (records.meshFingerprint) {
-            const std::optional<KTools::FileFingerprint> found = KTools::FingerprintOfFile(meshFile.CStr(), true);
+            const std::optional<KTools::FileFingerprint> found = KTools::FingerprintOfFile(meshRead.CStr(), true);
             if (!found || *found != *records.meshFingerprint) {
                 const String detail = String::Format(
                     "%s was saved with a mesh of %llu bytes, hash %s; %s holds %llu bytes, hash %s", fileName.CStr(),
@@ -214,7 +218,7 @@ void KELCore::ReadFdbModelFiles(const String& fileName, const String& origMeshFi
         std::unique_ptr<CodeWrapper> wrapper = WrapperOrRefuse(analType, meshFile);
         modelType = analType;
         const List<KTools::FileName> noExtras;
-        std::unique_ptr<FemModel> read = wrapper->ReadModelWithExtras(meshFile, meshIn, &noExtras, 0, 0);
+        std::unique_ptr<FemModel> read = wrapper->ReadModelWithExtras(meshRead, meshIn, &noExtras, 0, 0);
         if (!read) throw FileReadError(meshFile);
         model = std::move(read);
     }

@@ -73,6 +73,7 @@ class FemResults;
 class InterpFunc;
 class InterpTable;
 class GeoSearchTree;
+class AtomicFile;
 class MeshTools;
 class SearchTreeSpline;
 }
@@ -822,6 +823,36 @@ public:
     int CurrentStepNumber() const { return currentStepNumber; }
     /// The full file name of the uncracked model the analysis started from; empty without one.
     const KTools::String& OrigModelName() const { return origModelName; }
+    /// Refuses `file`, which a command is about to write, when it is one of the uncracked
+    /// model's files (the model the analysis started from and its extra files): the same file
+    /// under another spelling or through a link, or, where the file or the model does not exist,
+    /// the same path once links and "." and ".." are resolved. Writing there would replace the
+    /// user's model, or make the database name the cracked mesh as its uncracked model. Raises
+    /// ExceptionBase 101 naming both and `wayOn`; an empty name or a core without a model name
+    /// passes. Every command that writes a file asks this first.
+    void RefuseWritingOverTheModel(const KTools::String& file, const char* wayOn = "give the file another name") const;
+    /// An atomic save of `fileName` for a command's output: refused as RefuseWritingOverTheModel
+    /// says, BadFilename with the name and the system's reason when its temporary cannot be made.
+    std::unique_ptr<KTools::AtomicFile> OpenOutputFile(const KTools::String& fileName) const;
+    /// The tag of the name under which a save keeps the mesh of the last complete save while it
+    /// replaces a database and its mesh: "m.inp" is kept as "m.inp" + this.
+    static constexpr const char* kLastSavedMeshTag = ".kel-old";
+    /// Puts a prepared database and its prepared mesh in place so that at every moment either
+    /// the old pair or the new one opens: the old mesh is kept under its kLastSavedMeshTag name,
+    /// the mesh goes in place, then the database, then the kept mesh is removed. BadFilename
+    /// naming the file whose step failed (the old pair then still opens).
+    static void CommitDatabaseAndMesh(KTools::AtomicFile& fdbFile, const KTools::String& fdbName,
+                                      KTools::AtomicFile& meshFile, const KTools::String& meshName);
+    /// The mesh file to read with the database `fdbName` that records the fingerprint `saved`
+    /// of its mesh: `meshName`, unless a save was cut off between its two renames (the mesh is
+    /// of the unfinished save, its kept copy matches `saved`). Then the kept copy is put back
+    /// as `meshName` (or, where it cannot be, read under its own name) with a warning in the
+    /// log: the database opens on the last complete pair.
+    static KTools::String TakeLastCompletePair(const KTools::String& fdbName, const KTools::String& meshName,
+                                               const KTools::FileFingerprint& saved);
+    /// The mesh fingerprint the database file `fdbName` records; nullopt for a database that
+    /// records none or does not read.
+    static std::optional<KTools::FileFingerprint> SavedMeshFingerprint(const KTools::String& fdbName);
     /// The SIF computation parameters become a copy of `params` and kStateSifParams is set.
     void SetSifCompParams(const SifCompParams& params);
     /// Clears the growth-run bit: the model shown is no longer the one a growth run left (a
@@ -1596,7 +1627,16 @@ public:
                                                   const ResultFileOptions& options, int outputType, bool allSteps);
     /// Writes `lines`, each ended by a line end, to `fileName` through the atomic writer;
     /// BadFilename (101) when the file cannot be written whole, the old file kept.
-    static void WriteLinesAtomically(const KTools::String& fileName, const KTools::List<KTools::String>& lines);
+    /// Refuses a crack step or a front a command names that the history does not have, instead
+    /// of writing an empty table: ExceptionBase 215 "No such crack step (%s)" or 216 "No such
+    /// crack front (%s)", the detail naming the keyword, the value and the steps or fronts there
+    /// are. Indices below 0 count from the last. The front is looked for in step `crackStep`, or
+    /// with `everyStep` in any step (the step is not checked then). A history without steps
+    /// passes: the commands' data checks answer it.
+    static void CheckCrackStepAndFront(const CrackGrowth* history, const char* stepKeyword, int crackStep,
+                                       const char* frontKeyword, int front, bool everyStep);
+    /// The file is refused when it is one of the uncracked model's (RefuseWritingOverTheModel).
+    void WriteLinesAtomically(const KTools::String& fileName, const KTools::List<KTools::String>& lines) const;
     /// Runs `write` with the SIF values of method `sif` when it differs from the stored one:
     /// the history, the stored SIF parameters and the SIFs-computed bit are restored afterwards
     /// whatever happens, and an error of the recomputation is raised.

@@ -17,6 +17,7 @@
 #include "ktools/io/timers.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
+#include "translators/results/results_file_cut.hpp"
 
 namespace KCore::WrapperSupport {
 
@@ -127,7 +128,8 @@ private:
 };
 
 /// Runs a results or model reader, turning its failure and its format errors into the core's
-/// read error naming `file`, after logging what and where.
+/// read error naming `file`, after logging what and where. A file cut short keeps the where in
+/// the error itself: the read error's reason is the cut's message.
 template <typename Read>
 void ReadOrFail(const KTools::String& file, Read read)
 {
@@ -142,6 +144,11 @@ void ReadOrFail(const KTools::String& file, Read read)
         throw FileReadError(file);
     } catch (const FileReadError&) {
         throw;
+    } catch (const ResultsFileCut& e) {
+        log.Warning("%s: %s", file.CStr(), e.message.CStr());
+        FileReadError error(file);
+        error.reason = e.message;
+        throw error;
     } catch (const KTools::TextError&) {
         throw;  // an error that carries its own text is none of the failures converted here
     } catch (const KTools::ExceptBase& e) {

@@ -1017,37 +1017,52 @@ TEST_F(AbaqusWrapperRun, ResponseExtensionsAndStatusBits)
 
 // A results file that gives no value (what a results script that failed or was cut short
 // leaves) is refused with 140 naming it, and the status bits stay: a model without results is
-// not taken for one whose nodes lack displacements. One displacement is enough to read.
+// not taken for one whose nodes lack displacements. One displacement is enough to read. A file
+// cut inside its last record is refused as cut, naming where; the binary file, which ends in no
+// line end, is taken for a cut one.
 TEST_F(AbaqusWrapperRun, ResultsFileWithoutValuesIsAnError)
 {
     struct Case {
-        const char* fixture;
-        bool refused;
+        const char* fixture;  ///< under testdata/
+        const char* name;     ///< the copy's
+        std::size_t cutBytes; ///< taken off the copy's end
+        const char* reason;   ///< after "Error reading file (<name>): "; null: read
     };
     const Case cases[] = {
-        {"empty.dtp", true},       {"not_results.dtp", true}, {"header_only.dtp", true},
-        {"label_without_values.dtp", true}, {"binary.dtp", true}, {"one_node.dtp", false},
+        {"abaqus_results/empty.dtp", "empty.dtp", 0, "the file holds no results"},
+        {"abaqus_results/not_results.dtp", "not_results.dtp", 0, "the file holds no results"},
+        {"abaqus_results/header_only.dtp", "header_only.dtp", 0, "the file holds no results"},
+        {"abaqus_results/label_without_values.dtp", "label_without_values.dtp", 0, "the file holds no results"},
+        {"abaqus_results/binary.dtp", "binary.dtp", 0, "binary.dtp, line 3: the file ends inside its last record"},
+        {"abaqus_results/one_node.dtp", "one_node.dtp", 0, nullptr},
+        {"results/fil/two_steps.fil", "whole.fil", 0, nullptr},
+        // "...*I 12I 42001\n" cut to "...*I 12I 4200": the last record's key is cut short.
+        {"results/fil/two_steps.fil", "cut.fil", 2, "record 24: the file ends inside its last record (1 of the 2 items"},
+        {"abaqus_results/one_node.dtp", "cut.dtp", 2, "cut.dtp, line "},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.fixture);
-        fs::copy_file(KelTest::TestData(std::string("abaqus_results/") + c.fixture), dir_ / c.fixture,
-                      fs::copy_options::overwrite_existing);
+        SCOPED_TRACE(c.name);
+        const std::string text = KelTest::ReadFile(KelTest::TestData(c.fixture));
+        KelTest::WriteFile((dir_ / c.name).string(), text.substr(0, text.size() - c.cutBytes));
         flags_ = 0x1;
-        if (!c.refused) {
-            auto results = wrapper_.ReadResponse(c.fixture, &model_, &flags_, &core_, false);
+        if (c.reason == nullptr) {
+            auto results = wrapper_.ReadResponse(c.name, &model_, &flags_, &core_, false);
             ASSERT_NE(results, nullptr);
-            EXPECT_EQ(results->GetVector(7, FemResults::kNodalGroup, FemResults::kDisplacement, ResultsId{1, -1}),
-                      KTools::Vec3D(0.5, -0.25, 0.125));
             EXPECT_NE(flags_ & 0x10, 0);
+            if (std::string(c.name) == "one_node.dtp") {
+                EXPECT_EQ(results->GetVector(7, FemResults::kNodalGroup, FemResults::kDisplacement, ResultsId{1, -1}),
+                          KTools::Vec3D(0.5, -0.25, 0.125));
+            }
             continue;
         }
+        KelTest::LogCapture log;
         try {
-            wrapper_.ReadResponse(c.fixture, &model_, &flags_, &core_, false);
+            wrapper_.ReadResponse(c.name, &model_, &flags_, &core_, false);
             ADD_FAILURE() << "read without an error";
         } catch (const KCore::ExceptionBase& e) {
             EXPECT_EQ(e.Code(), 140);
-            EXPECT_EQ(std::string(ExceptionMessageOf(e).CStr()), std::string("Error reading file (") + c.fixture +
-                                                        "): the file holds no results");
+            const std::string message = ExceptionMessageOf(e).CStr();
+            EXPECT_EQ(message.rfind(std::string("Error reading file (") + c.name + "): " + c.reason, 0), 0u) << message;
         }
         EXPECT_EQ(flags_, 0x1);
     }

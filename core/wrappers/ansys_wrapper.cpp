@@ -328,9 +328,15 @@ CodeWrapper::FemResultsPtr ReadAnsysResultsFile(const String& file)
     auto results = std::make_unique<KTools::FemResults>();
     bool ok = true;
     if (ext == "rst" || ext == "str" || ext == "stn" || ext == "dsp" || ext == "con")
-        ok = ReadAnsysListResults(in, *results, name);
+        ReadOrFail(name, [&] {
+            ok = ReadAnsysListResults(in, *results, name);
+            return true;
+        });
     else if (ext == "dtp")
-        ok = ReadDtpResults(in, *results, name);
+        ReadOrFail(name, [&] {
+            ok = ReadDtpResults(in, *results, name);
+            return true;
+        });
     if (!ok) return nullptr;
     return results;
 }
@@ -413,25 +419,25 @@ CodeWrapper::FemResultsPtr AnsysWrapper::ReadResponse(const String& results_file
     std::ifstream in(results_file.CStr(), std::ios::binary);
     if (!in) throw BadFilename(results_file, errno);
     if (listing) {
-        if (!ReadAnsysListResults(in, *results, results_file)) throw FileReadError(results_file);
+        ReadOrFail(results_file, [&] { return ReadAnsysListResults(in, *results, results_file); });
         bool contact = false;
         for (const char* companion : {".tmp", ".cnp"}) {
             const String name = WithExtension(results_file, companion);
             std::ifstream more(name.CStr(), std::ios::binary);
             if (!more) continue;
-            if (!ReadAnsysListResults(more, *results, name)) throw FileReadError(name);
+            ReadOrFail(name, [&] { return ReadAnsysListResults(more, *results, name); });
             contact = String(companion) == ".cnp";
         }
         if (contact && model) DistributeFacePressures(model, results.get());
     } else {
         try {
-            if (!ReadDtpResults(in, *results, results_file)) throw FileReadError(results_file);
+            ReadOrFail(results_file, [&] { return ReadDtpResults(in, *results, results_file); });
         } catch (const DtpFileStack::FileOpenError&) {
             throw FileReadError(results_file);
         }
         const String out = WithExtension(results_file, ".out");
         std::ifstream listingIn(out.CStr(), std::ios::binary);
-        if (listingIn) ReadAnsysOutResults(listingIn, *results, out);
+        if (listingIn) ReadOrFail(out, [&] { return ReadAnsysOutResults(listingIn, *results, out); });
     }
     if (core_flags) *core_flags |= kResultsRead;
     SetStatusBits(model, results.get(), core_flags);
@@ -453,10 +459,14 @@ CodeWrapper::FemResultsPtr AnsysWrapper::ReadModalResponse(const String& steady_
     if (UpperExtension(steady_file) != "DTP") throw ExceptionBase(kUnsupportedResultsCode, steady_file);
     {
         std::ifstream in(steady_file.CStr(), std::ios::binary);
-        try {
-            ReadDtpResults(in, *results, steady_file);
-        } catch (const DtpFileStack::FileOpenError&) {
-        }
+        // A steady file that does not open holds nothing; one cut short is refused.
+        ReadOrFail(steady_file, [&] {
+            try {
+                ReadDtpResults(in, *results, steady_file);
+            } catch (const DtpFileStack::FileOpenError&) {
+            }
+            return true;
+        });
     }
     List<KTools::ResultsId> sets;
     {
@@ -487,7 +497,7 @@ void AnsysWrapper::ReadCIData(const String& file, KTools::FemModel* model, KELCo
     std::ifstream in(file.CStr(), std::ios::binary);
     if (!in) return;
     List<int> ids;
-    ReadAnsysCintResults(in, ids, values, file);
+    ReadOrFail(file, [&] { return ReadAnsysCintResults(in, ids, values, file); });
     if (map_to_submodel) MapNodeIdsToSubmodel(ids, core);
     NodeCoordinates(ids, points, model);
 }

@@ -12,8 +12,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/app/kel_core.hpp"
+#include "core/app/exception_messages.hpp"
 #include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/recorder.hpp"
 #include "flaws/flaw_geometry.hpp"
@@ -563,6 +566,73 @@ TEST_F(AnsysWrapperRun, ModalSetsGoIntoNewLoadStepsAndListingCompanion)
     EXPECT_TRUE(core_.crackGrowth->LastStepHasCoords());
     Touch(dir_ / "results.DSP", "");
     EXPECT_NE(wrapper_.ReadResponse(Job("results.DSP"), &model_, &flags, &core_, false), nullptr);
+}
+
+// Every results file the wrapper reads (the listing, its companions, the DTP file and the listing
+// beside it, the steady file of a modal read, the contour-integral listing) is refused when it is
+// cut inside its last line:
+// 140 naming the file, with where it ends as the reason, and the status bits stay.
+TEST_F(AnsysWrapperRun, ResultsFilesCutInsideTheirLastLineAreRefusedNamingWhere)
+{
+    const std::string listing = "\n    NODE       UX           UY           UZ\n      11  1.0000E-03  2.0000E-03  3.0000E-03\n";
+    const std::string dtp = "NUM STEP 1\nLOADSTEP 1\nDISPLACEMENT\n1 1.0 2.0 3.0\n";
+    const std::string cutListing = listing.substr(0, listing.size() - 6);
+    const std::string cutDtp = dtp.substr(0, dtp.size() - 3);
+    const std::string cint = " CRACKID =  1\n CRACK FRONT NODE =  101\n  CONTOUR 1 : 0.5\n";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, std::string>> files;
+        const char* read;     ///< the file ReadResponse is given; null: the modal read; "": ReadCIData
+        const char* refused;  ///< the file named; null: read
+        int line;
+    };
+    const Case cases[] = {
+        {"whole listing", {{"r.DSP", listing}}, "r.DSP", nullptr, 0},
+        {"cut listing", {{"r.DSP", cutListing}}, "r.DSP", "r.DSP", 3},
+        {"cut companion", {{"r.DSP", listing}, {"r.cnp", cutListing}}, "r.DSP", "r.cnp", 3},
+        {"cut DTP file", {{"r.dtp", cutDtp}}, "r.dtp", "r.dtp", 4},
+        {"cut listing beside the DTP file", {{"r.dtp", dtp}, {"r.out", cutListing}}, "r.dtp", "r.out", 3},
+        {"cut steady file", {{"steady.dtp", cutDtp}, {"modal.dtp", dtp}}, nullptr, "steady.dtp", 4},
+        {"cut contour-integral listing", {{"ci.lis", cint.substr(0, cint.size() - 2)}}, "", "ci.lis", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* stale : {"r.DSP", "r.cnp", "r.dtp", "r.out", "steady.dtp", "modal.dtp", "ci.lis"})
+            fs::remove(dir_ / stale);
+        for (const auto& [name, text] : c.files) Touch(dir_ / name, text.c_str());
+        int flags = 0x1;
+        KelTest::LogCapture log;
+        const auto read = [&] {
+            if (c.read != nullptr && *c.read == '\0') {
+                KTools::List<KTools::Vec3D> points;
+                KTools::List<KTools::List<double>> values;
+                wrapper_.ReadCIData(Job("ci.lis"), &model_, &core_, points, values, false);
+                return KCore::CodeWrapper::FemResultsPtr();
+            }
+            if (c.read != nullptr) return wrapper_.ReadResponse(Job(c.read), &model_, &flags, &core_, false);
+            return wrapper_.ReadModalResponse(Job("steady.dtp"), Job("modal.dtp"), &model_, &flags, &core_, false);
+        };
+        if (c.refused == nullptr) {
+            EXPECT_NE(read(), nullptr);
+            continue;
+        }
+        try {
+            read();
+            ADD_FAILURE() << "read without an error";
+        } catch (const KCore::ExceptionBase& e) {
+            EXPECT_EQ(e.Code(), 140);
+            const std::string file = Job(c.refused).CStr();
+            const std::string message = ExceptionMessageOf(e).CStr();
+            // The contour-integral reader reads a stream: the read error alone names the file.
+            const std::string inner = c.read != nullptr && *c.read == '\0' ? "" : file + ", ";
+            EXPECT_EQ(message.rfind("Error reading file (" + file + "): " + inner + "line " + std::to_string(c.line) +
+                                        ": the file ends inside its last record",
+                                    0),
+                      0u)
+                << message;
+        }
+        EXPECT_EQ(flags, 0x1);
+    }
 }
 
 TEST_F(AnsysWrapperRun, MutatedListingsEndInTheErrorOrSuccess)

@@ -86,6 +86,8 @@ void DeckCodeWrapper::WriteDecks(std::ofstream& localOut, const String& fullDeck
                                  AnalysisOptions* options, KELCore* core, int progress_level,
                                  const DeckWrites& writes)
 {
+    // The joined deck is a file of the run as the local deck is: never the uncracked model.
+    if (merge && core != nullptr) core->RefuseWritingOverTheModel(fullDeck, "give the job another name");
     if (!merge) {
         model.AddCftFixedBcs();
         TransferCftTemperatures(&model, core);

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@ namespace {
 
 long gFailingWrite = 0;         // test hook: the piece whose write fails (0: none)
 std::size_t gPieceBytes = 0;    // test hook: the buffer size (0: the normal one)
+void (*gRenameHook)(const std::string&) = nullptr;  // test hook: called before each rename
 constexpr std::size_t kBufferBytes = 64 * 1024;
 
 std::string FolderOf(const std::string& path)
@@ -187,9 +190,9 @@ FileFingerprint AtomicFile::Fingerprint()
 
 int AtomicFile::Error() const { return error_ != 0 ? error_ : buffer_->Error(); }
 
-bool AtomicFile::Commit()
+bool AtomicFile::Prepare()
 {
-    if (committed_ || fd_ < 0) return false;
+    if (committed_ || prepared_ || fd_ < 0) return false;
     stream_.flush();
     bool ok = Good();
     if (ok && ::fsync(fd_) != 0) {
@@ -197,8 +200,8 @@ bool AtomicFile::Commit()
         ok = false;
     }
     if (ok && temporaryName_.empty()) {
-        // Give the unnamed file a unique name beside the target; the rename below then
-        // replaces the target in one step (a link cannot replace an existing file).
+        // Give the unnamed file a unique name beside the target; the rename then replaces the
+        // target in one step (a link cannot replace an existing file).
         const std::string fdPath = "/proc/self/fd/" + std::to_string(fd_);
         ok = false;
         for (int attempt = 0; attempt < 100 && !ok; ++attempt) {
@@ -218,12 +221,23 @@ bool AtomicFile::Commit()
         ok = false;
     }
     fd_ = -1;
-    if (ok && !RenameReplace(temporaryName_, target_)) {
-        error_ = errno;
-        ok = false;
-    }
     if (!ok) {
         if (!temporaryName_.empty()) ::unlink(temporaryName_.c_str());
+        temporaryName_.clear();
+        return false;
+    }
+    prepared_ = true;
+    return true;
+}
+
+bool AtomicFile::Commit()
+{
+    if (committed_) return false;
+    if (!prepared_ && !Prepare()) return false;
+    if (gRenameHook != nullptr) gRenameHook(target_);
+    if (!RenameReplace(temporaryName_, target_)) {
+        error_ = errno;
+        ::unlink(temporaryName_.c_str());
         temporaryName_.clear();
         return false;
     }
@@ -231,6 +245,47 @@ bool AtomicFile::Commit()
     SyncFolder(FolderOf(target_));  // the rename itself on disk; the file is whole either way
     return true;
 }
+
+bool AtomicFile::KeepCopy(const std::string& target, const std::string& copyName)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // The old copy goes first: a link cannot replace a name. A process killed in between leaves
+    // no copy, and the target as it was.
+    fs::remove(copyName, ec);
+    if (ec) {
+        errno = ec.value();
+        return false;
+    }
+    const bool present = fs::exists(target, ec);
+    if (ec) {
+        errno = ec.value();
+        return false;
+    }
+    if (!present) return true;  // nothing to keep
+    fs::create_hard_link(target, copyName, ec);
+    if (ec) {
+        // A file system without hard links: a copy, synced. A kill in the middle leaves it
+        // short, and a short copy matches nothing.
+        ec.clear();
+        if (!fs::copy_file(target, copyName, ec)) {
+            errno = ec.value();
+            return false;
+        }
+        const int fd = ::open(copyName.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool synced = fd >= 0 && ::fsync(fd) == 0;
+        const int syncError = errno;
+        if (fd >= 0) ::close(fd);
+        if (!synced) {
+            fs::remove(copyName, ec);
+            errno = syncError;
+            return false;
+        }
+    }
+    return SyncFolder(FolderOf(copyName));
+}
+
+void AtomicFile::SetRenameHookForTest(void (*hook)(const std::string& target)) { gRenameHook = hook; }
 
 void AtomicFile::SetWriteFaultForTest(long failingWrite, std::size_t pieceBytes)
 {

@@ -36,9 +36,14 @@ public:
     std::ostream& Stream() { return stream_; }
     /// The temporary is open and no write has failed so far.
     bool Good() const;
-    /// Flushes, checks that every write reached the file, syncs it to disk and puts it in the
-    /// target's place. True on success; false (the target untouched, the temporary gone) on
-    /// any failure. Commit once.
+    /// Flushes, checks that every write reached the file, syncs it to disk and gives it a name
+    /// beside the target: the text is whole on disk and only the rename is left. A save of
+    /// several files prepares every one before it renames any. True on success; false (the
+    /// target untouched, the temporary gone) on any failure. Prepare once; Commit does it when
+    /// it was not done.
+    bool Prepare();
+    /// Prepares the file unless that was done, then puts it in the target's place. True on
+    /// success; false (the target untouched, the temporary gone) on any failure. Commit once.
     bool Commit();
     /// The target path.
     const std::string& Target() const { return target_; }
@@ -59,6 +64,18 @@ public:
     /// disk does. Stays in force until cleared by SetWriteFaultForTest(0, 0).
     static void SetWriteFaultForTest(long failingWrite, std::size_t pieceBytes);
 
+    /// Makes `copyName` (in the folder of `target`) hold what `target` holds now, as a second
+    /// name of the same file where the file system has hard links, else as a synced copy: the
+    /// text stays on disk under that name when a rename then replaces the target. A target that
+    /// does not exist leaves no copy (an old one is removed). True on success; false with errno
+    /// set on failure (`copyName` then is absent or an older copy).
+    static bool KeepCopy(const std::string& target, const std::string& copyName);
+
+    /// Test hook for a process killed in the middle of a save: from now on, in this process,
+    /// `hook` is called with the target's name just before a committed file is renamed into
+    /// its place (null: none). A test's hook may end the process there.
+    static void SetRenameHookForTest(void (*hook)(const std::string& target));
+
 private:
     class FileBuffer;
 
@@ -66,6 +83,7 @@ private:
     std::string temporaryName_;  ///< the named temporary, or "" for an unnamed one
     int fd_ = -1;
     bool committed_ = false;
+    bool prepared_ = false;
     int error_ = 0;  ///< errno of the first failure outside the stream buffer
     std::unique_ptr<FileBuffer> buffer_;
     std::ostream stream_;

@@ -4,6 +4,8 @@
 #include <iostream>
 
 #include "ktools/base/c_numbers.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "translators/results/results_file_cut.hpp"
 
 using KTools::ColTensor;
 using KTools::FemResults;
@@ -125,6 +127,38 @@ AbaqusFilItem AbaqusFilIterator::ItemAt(std::size_t& position) const
     return item;
 }
 
+int AbaqusFilIterator::WholeItems(int declared) const
+{
+    const std::size_t size = record_.size();
+    std::size_t position = 0;
+    for (int i = 0; i < declared; ++i) {
+        if (position >= size) return i;
+        std::size_t start = position + 1;
+        std::size_t width = 0;
+        switch (record_[position]) {
+        case 'I': {
+            if (start + 2 > size) return i;
+            const int w = KTools::AtoiC(std::string_view(record_).substr(start, 2));
+            if (w < 0) return declared;
+            start += 2;
+            width = static_cast<std::size_t>(w);
+            break;
+        }
+        case 'D':
+            width = 22;
+            break;
+        case 'A':
+            width = 8;
+            break;
+        default:
+            return declared;
+        }
+        if (start + width > size) return i;
+        position = start + width;
+    }
+    return declared;
+}
+
 void AbaqusFilIterator::SplitItems(int count, std::vector<AbaqusFilItem>& items) const
 {
     items.clear();
@@ -186,7 +220,9 @@ void AbaqusFilReader::RegisterHandlers()
 void AbaqusFilReader::Loop(const KTools::Dict<int, Handler>& table)
 {
     iterator.FirstRecord();
+    recordNumber = 0;
     for (;;) {
+        ++recordNumber;
         const std::string& text = iterator.Record();
         if (text.empty() && iterator.AtEnd()) break;
         int key = -1;
@@ -202,6 +238,10 @@ void AbaqusFilReader::Loop(const KTools::Dict<int, Handler>& table)
                 Say("Invalid fil record!");
             }
         }
+        // Only the last record can be cut by the file's end; one before it that is short is a
+        // malformed record the handlers report. A record that begins with another marker than
+        // an integer's is malformed, not cut.
+        if (iterator.AtEnd() && text[0] == 'I') RefuseCutRecord(length, key);
         if (const Handler* handler = table.Lookup(key)) {
             iterator.SplitItems(recordLength, items);
             (this->*(*handler))();
@@ -210,6 +250,21 @@ void AbaqusFilReader::Loop(const KTools::Dict<int, Handler>& table)
         if (iterator.AtEnd()) break;
         iterator.NextRecord();
     }
+}
+
+void AbaqusFilReader::RefuseCutRecord(const AbaqusFilItem& length, int key) const
+{
+    const KTools::String record = KTools::String::Format("record %d", recordNumber);
+    if (iterator.WholeItems(1) == 0) throw ResultsFileCut(record, KTools::Translate("its length item is cut"));
+    // The length item is read whatever follows it: a key item the cut took is no longer an
+    // integer item, and the record still declares its length.
+    const int declared = KTools::AtoiC(length.text);
+    const int whole = iterator.WholeItems(declared);
+    if (whole >= declared) return;
+    // A key item that is cut would name another key.
+    throw ResultsFileCut(whole >= 2 ? record + KTools::String::Format(" (key %d)", key) : record,
+                         KTools::String::Format(KTools::Translate("%d of the %d items its length declares are whole"),
+                                                whole, declared));
 }
 
 void AbaqusFilReader::ReadAll()

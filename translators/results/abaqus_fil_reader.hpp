@@ -6,8 +6,11 @@
 // The file is a stream of records: every '*' begins one, line ends carry no meaning, and a
 // record is a row of items (I: integer of a given width, D: 22-character double, A: 8-character
 // word). Item 0 is the record length, item 1 the record key. Malformed content never stops a
-// read: messages go to standard output and reading goes on with the next record. Values are
-// gathered in a container of the reader's own and merged into the caller's at the end.
+// read: messages go to standard output and reading goes on with the next record. A file that
+// ends inside its last record (fewer whole items than the record's length declares) was cut
+// short: every entry, the scan too, throws ResultsFileCut naming the record, and the caller's
+// container is left as it was. Values are gathered in a container of the reader's own and
+// merged into the caller's at the end.
 //
 // The records are cut from the stream here, not by the line reader, so the iterator asks the
 // cancel poll itself, once every so many records: a cancelled read throws KTools::WorkCancelled
@@ -78,6 +81,12 @@ public:
     /// absent item (end of text or unknown marker) leaves `position` unchanged.
     AbaqusFilItem ItemAt(std::size_t& position) const;
 
+    /// How many of the record's first `declared` items its text holds whole (fewer than
+    /// `declared` when the text ends inside or before one). A marker other than I, D and A, or a
+    /// negative integer width, met before the text ends answers `declared`: such a record is
+    /// malformed, not cut.
+    int WholeItems(int declared) const;
+
 private:
     std::string record_;
     KTools::CancelCounter cancelCheck_;
@@ -110,6 +119,9 @@ private:
 
     void RegisterHandlers();
     void Loop(const KTools::Dict<int, Handler>& table);
+    /// Throws ResultsFileCut when the current record, the file's last, holds fewer whole items
+    /// than its length item (`length`, whole or not) declares, or when that item itself is cut.
+    void RefuseCutRecord(const AbaqusFilItem& length, int key) const;
 
     /// Item i of the current record (an absent item beyond the record).
     const AbaqusFilItem& Item(int i) const;
@@ -158,6 +170,7 @@ private:
     KTools::Dict<int, Handler> handlers;
     KTools::Dict<int, Handler> scanHandlers;
     int recordLength = 0;
+    int recordNumber = 0;  ///< of the current record, from 1
     std::vector<AbaqusFilItem> items;
     KTools::List<KTools::ResultsId> found;
     KTools::ResultsId last{1, 0};

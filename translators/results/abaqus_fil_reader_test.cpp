@@ -2,6 +2,7 @@
 // brick cube in uniaxial tension whose displacements and stresses follow from the closed form,
 // the tensor order, the results steps, contact rules, messages and mutated input.
 #include "translators/results/abaqus_fil_reader.hpp"
+#include "translators/results/results_file_cut.hpp"
 
 #include <gtest/gtest.h>
 
@@ -406,10 +407,17 @@ TEST(AbaqusFilReader, MutatedFilesGiveOnlyDocumentedMessages)
     const std::string text = Lines(s, "\n");
     testing::internal::CaptureStdout();
     FemResults r;   // one target: a new one a read would cost more than the read
+    int refused = 0;
     for (const KelTest::Mutation& m : KelTest::Mutations(text, 10000)) {
         std::istringstream in(m.text);
-        EXPECT_TRUE(ReadAbaqusFilResults(in, r)) << m.what;
+        try {
+            EXPECT_TRUE(ReadAbaqusFilResults(in, r)) << m.what;
+        } catch (const ResultsFileCut&) {
+            ++refused;
+        }
     }
+    // Truncation at a random byte is one mutation in nine and nearly always cuts a record.
+    EXPECT_GT(refused, 0);
     const std::string out = testing::internal::GetCapturedStdout();
     std::istringstream lines(out);
     std::string line;

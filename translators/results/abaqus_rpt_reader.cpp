@@ -7,6 +7,7 @@
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "translators/results/results_file_cut.hpp"
 
 using KTools::ColTensor;
 using KTools::FemResults;
@@ -281,6 +282,7 @@ bool RptReader::Read()
 
 bool ReadAbaqusRptResults(std::istream& stream, FemResults& results, int step)
 {
+    RefuseTextCutInLastLine(stream, KTools::String());
     RptReader reader(stream, results, step);
     return reader.Read();
 }

@@ -13,4 +13,5 @@
 /// Answers false, storing nothing and logging "Report data not handled", when a table holds
 /// nothing the reader can use before any usable table was met. A header or row lacking a token
 /// the reader must read raises KTools::FileIterator::NumValuesExc; `results` is then unchanged.
+/// A stream whose last line has no line end (cut short) throws ResultsFileCut, `results` unchanged.
 bool ReadAbaqusRptResults(std::istream& stream, KTools::FemResults& results, int step);

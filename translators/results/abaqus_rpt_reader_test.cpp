@@ -1,6 +1,7 @@
 // The ABAQUS field report reader against hand-written reports: element-nodal stress averaged per
 // node by hand, node tables, contact pressure and status, the failure paths and mutated input.
 #include "translators/results/abaqus_rpt_reader.hpp"
+#include "translators/results/results_file_cut.hpp"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,10 @@ TEST(AbaqusRptReader, MutatedReportsEndInDocumentedOutcomes)
                 EXPECT_TRUE(ResultsTest::DumpOf(r).empty()) << m.what;
             }
         } catch (const KTools::FileIterator::NumValuesExc&) {
+            EXPECT_TRUE(ResultsTest::DumpOf(r).empty()) << m.what;
+        } catch (const ResultsFileCut&) {
+            // Refused only for want of the last line's end.
+            EXPECT_TRUE(!m.text.empty() && m.text.back() != '\n' && m.text.back() != '\r') << m.what;
             EXPECT_TRUE(ResultsTest::DumpOf(r).empty()) << m.what;
         }
     }

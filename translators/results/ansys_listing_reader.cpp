@@ -7,6 +7,7 @@
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "translators/results/results_file_cut.hpp"
 #include "translators/results/results_hand_over.hpp"
 
 namespace {
@@ -39,6 +40,7 @@ bool varyingPressureReported = false;
 bool ReadListing(std::istream& stream, FemResults& target, const KTools::ResultsId& id, bool elementMode,
                  const KTools::String& fileName)
 {
+    RefuseTextCutInLastLine(stream, fileName);
     AnsysListingIterator it(stream);
     it.SetFileName(fileName);
     AnsysListingReader reader(stream, it, target, id);

@@ -20,7 +20,8 @@
 #include "ktools/io/file_iterator_cs.hpp"
 
 /// Nodal mode, results id (1, 0). Returns true; a table header without its column labels or a
-/// short "SFE" record throws KTools::FileIterator::NumValuesExc (target unchanged). Warnings
+/// short "SFE" record throws KTools::FileIterator::NumValuesExc, a listing whose last line has
+/// no line end (cut short) ResultsFileCut naming the file and line (target unchanged). Warnings
 /// begin with "<fileName>, line <n>" (only "line <n>" without a file name); the reader opens
 /// nothing by the name.
 bool ReadAnsysListResults(std::istream& stream, KTools::FemResults& target);

@@ -1,4 +1,5 @@
 #include "translators/results/ansys_listing_reader.hpp"
+#include "translators/results/results_file_cut.hpp"
 
 #include <gtest/gtest.h>
 
@@ -362,12 +363,17 @@ TEST(AnsysListingReader, MutatedListingsEndInWarningsOrDocumentedExceptions)
             ReadAnsysListResults(in, results);
         } catch (const KTools::FileIterator::NumValuesExc&) {
             EXPECT_FALSE(results.HasResultType(FemResults::kDisplacement, 0)) << m.what;
+        } catch (const ResultsFileCut&) {
+            EXPECT_TRUE(!m.text.empty() && m.text.back() != '\n' && m.text.back() != '\r') << m.what;
+            EXPECT_FALSE(results.HasResultType(FemResults::kDisplacement, 0)) << m.what;
         }
         std::istringstream again(m.text);
         FemResults elementMode;
         try {
             ReadAnsysOutResults(again, elementMode);
         } catch (const KTools::FileIterator::NumValuesExc&) {
+        } catch (const ResultsFileCut&) {
+            EXPECT_TRUE(!m.text.empty() && m.text.back() != '\n' && m.text.back() != '\r') << m.what;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "translators/results/contour_integral_readers.hpp"
 
 #include "ktools/base/c_numbers.hpp"
+#include "translators/results/results_file_cut.hpp"
 
 using KTools::FileIterator;
 using KTools::List;
@@ -181,6 +182,7 @@ void AbaqusContourIntegralReader::ReadLabelTable()
 
 bool ReadAbaqusContourIntegrals(std::istream& stream, List<String>& labels, List<List<double>>& rows)
 {
+    RefuseTextCutInLastLine(stream, String());
     AbaqusContourIntegralReader reader(stream);
     reader.Run();
     labels = reader.JLabels();
@@ -223,6 +225,7 @@ void AnsysCintReader::ReadCrack()
 
 bool ReadAnsysCintResults(std::istream& stream, List<int>& nodes, List<List<double>>& rows)
 {
+    RefuseTextCutInLastLine(stream, String());
     AnsysCintReader reader(stream);
     reader.Run();
     nodes = reader.Nodes();

@@ -14,13 +14,15 @@
 
 /// Reads the J tables of the stream (from its beginning): `labels` gets each row's label (the
 /// full name when a label table follows), `rows` the J value of each contour. Answers true;
-/// a row line lacking a token raises KTools::FileIterator::NumValuesExc.
+/// a row line lacking a token raises KTools::FileIterator::NumValuesExc, a stream whose last
+/// line has no line end (cut short) ResultsFileCut.
 bool ReadAbaqusContourIntegrals(std::istream& stream, KTools::List<KTools::String>& labels,
                                 KTools::List<KTools::List<double>>& rows);
 
 /// Reads the CRACKID sections of the stream (from its beginning): `nodes` gets the crack-front
 /// node ids, `rows` the values of each node's contour lines. Answers true; a CRACKID line with
-/// fewer than three tokens raises KTools::FileIterator::NumValuesExc.
+/// fewer than three tokens raises KTools::FileIterator::NumValuesExc, a stream whose last line
+/// has no line end (cut short) ResultsFileCut.
 bool ReadAnsysCintResults(std::istream& stream, KTools::List<int>& nodes, KTools::List<KTools::List<double>>& rows);
 
 /// The reading state of one ABAQUS read.

@@ -2,6 +2,7 @@
 // relation J = K^2 (1 - nu^2) / E for a chosen K at each crack-front node, so every contour of a
 // node holds the same J (path independence).
 #include "translators/results/contour_integral_readers.hpp"
+#include "translators/results/results_file_cut.hpp"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,9 @@ TEST(ContourIntegrals, MutatedListingsEndInResultsOrNumValuesExc)
             EXPECT_EQ(labels.Count(), rows.Count()) << m.what;
         } catch (const KTools::FileIterator::NumValuesExc&) {
             EXPECT_EQ(rows.Count(), 0);
+        } catch (const ResultsFileCut&) {
+            EXPECT_TRUE(!m.text.empty() && m.text.back() != '\n' && m.text.back() != '\r') << m.what;
+            EXPECT_EQ(rows.Count(), 0);
         }
     }
     for (const KelTest::Mutation& m : KelTest::Mutations(ansysText, 10000)) {
@@ -179,6 +183,9 @@ TEST(ContourIntegrals, MutatedListingsEndInResultsOrNumValuesExc)
             EXPECT_TRUE(ReadAnsysCintResults(in, nodes, rows));
             EXPECT_EQ(nodes.Count(), rows.Count()) << m.what;
         } catch (const KTools::FileIterator::NumValuesExc&) {
+            EXPECT_EQ(nodes.Count(), 0);
+        } catch (const ResultsFileCut&) {
+            EXPECT_TRUE(!m.text.empty() && m.text.back() != '\n' && m.text.back() != '\r') << m.what;
             EXPECT_EQ(nodes.Count(), 0);
         }
     }

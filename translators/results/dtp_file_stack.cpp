@@ -3,6 +3,8 @@
 #include <cctype>
 #include <memory>
 
+#include "translators/results/results_file_cut.hpp"
+
 void DtpLineIterator::NextCountedLine()
 {
     if (pushedBack_.Count() > 0) {
@@ -34,6 +36,8 @@ void DtpFileStack::OpenOne(const KTools::String& name)
     if (Depth() > 0) places.Append(FileName().DirName());
     places.Append(Directory());
     const KTools::String found = IncludeFiles::FindAndOpen(name, places, IncludeFiles::Beside::kNameThenFileName, stream);
+    // Every file of the stack, includes too, is checked before its first line counts.
+    if (stream) RefuseTextCutInLastLine(*stream, found);
     PushOrThrow<FileOpenError>(name, std::move(stream), found,
                                [](std::istream& input) { return std::make_unique<DtpLineIterator>(input); });
     Top().NextCountedLine();

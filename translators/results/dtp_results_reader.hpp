@@ -19,7 +19,8 @@
 /// Reads the whole file `fileName` (the stream is not read: the file is opened by name, so that
 /// include names resolve against its directory) and merges what it holds into `results`.
 /// Answers true; throws DtpFileStack::FileOpenError when the file or an include cannot be
-/// opened or would nest without end, leaving `results` unchanged.
+/// opened or would nest without end, and ResultsFileCut naming the file and line when one of
+/// them ends without a line end (cut short), leaving `results` unchanged.
 bool ReadDtpResults(std::istream& stream, KTools::FemResults& results, const KTools::String& fileName);
 
 /// As ReadDtpResults, and `steps` is replaced by the results steps the file declares (LOADSTEP

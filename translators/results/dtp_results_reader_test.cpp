@@ -1,6 +1,7 @@
 // The DTP results reader against hand-written files: every keyword, the step lines, includes
 // and the edge cases of the format, with each expected value read off the file by hand.
 #include "translators/results/dtp_results_reader.hpp"
+#include "translators/results/results_file_cut.hpp"
 
 #include <gtest/gtest.h>
 
@@ -373,8 +374,9 @@ TEST(DtpResultsReader, MalformedValueLineIsReportedWithFileAndLine)
     EXPECT_NE(warnings[0].find(path + ", line 5:"), std::string::npos) << warnings[0];
 }
 
-// Mutated and truncated files end in results or in the documented FileOpenError (a garbled
-// INCLUDE line), never in a crash, a hang or another exception.
+// Mutated and truncated files end in results, in the documented FileOpenError (a garbled
+// INCLUDE line) or in ResultsFileCut (a last line without its end), never in a crash, a hang or
+// another exception.
 TEST(DtpResultsReader, MutatedFilesNeverCrash)
 {
     const std::string text = KelTest::ReadFile(KelTest::TestData("results/dtp/all_keywords.dtp"));
@@ -389,6 +391,11 @@ TEST(DtpResultsReader, MutatedFilesNeverCrash)
             ReadDtpResults(unused, results, path.c_str());
             ++opened;
         } catch (const DtpFileStack::FileOpenError&) {
+        } catch (const ResultsFileCut& e) {
+            // The fixture's includes end their lines: only the mutated file can be cut.
+            EXPECT_TRUE(!m.text.empty() && m.text.back() != '\n' && m.text.back() != '\r') << m.what;
+            EXPECT_NE(std::string(e.message.CStr()).find("mutated.dtp, line "), std::string::npos) << e.message.CStr();
+            EXPECT_EQ(results.nodalResults.Count(), 0) << m.what;
         }
     }
     EXPECT_GT(opened, 0);

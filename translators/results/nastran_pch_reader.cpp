@@ -8,6 +8,7 @@
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "translators/results/results_file_cut.hpp"
 #include "translators/results/results_hand_over.hpp"
 
 using KTools::ColTensor;
@@ -414,6 +415,7 @@ void NastranPchReader::MergeIntoTarget()
 bool ReadNastranPchResultsStep(std::istream& stream, FemResults& results, const ResultsId& wanted,
                                const ResultsId& storeAs)
 {
+    RefuseTextCutInLastLine(stream, KTools::String());
     NastranPchReader reader(stream, &results, wanted, storeAs);
     reader.ReadBlocks();
     reader.MergeIntoTarget();
@@ -427,6 +429,7 @@ bool ReadNastranPchResults(std::istream& stream, FemResults& results)
 
 bool ScanNastranPchResults(std::istream& stream, List<ResultsId>& steps)
 {
+    RefuseTextCutInLastLine(stream, KTools::String());
     NastranPchReader reader(stream, nullptr, ResultsId{-1, -1}, ResultsId{-1, -1});
     reader.ScanSubcases();
     steps = reader.Found();

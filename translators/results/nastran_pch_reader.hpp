@@ -19,12 +19,13 @@
 
 /// Reads every recognised block of `stream` (rewound first) into `results`. Block format errors
 /// are logged and the read goes on; a line lacking a token a record needs throws
-/// KTools::FileIterator::NumValuesExc, leaving `results` unchanged. Answers true.
+/// KTools::FileIterator::NumValuesExc, and a stream whose last line has no line end (cut short)
+/// throws ResultsFileCut, each leaving `results` unchanged. Answers true.
 bool ReadNastranPchResults(std::istream& stream, KTools::FemResults& results);
 
 /// Replaces `steps` by the distinct steps {subcase, 0} of the punch stream, in order of first
 /// appearance; reads no value. A "$SUBCASE" line of two or three tokens throws
-/// KTools::FileIterator::NumValuesExc. Answers true.
+/// KTools::FileIterator::NumValuesExc, a cut stream ResultsFileCut. Answers true.
 bool ScanNastranPchResults(std::istream& stream, KTools::List<KTools::ResultsId>& steps);
 
 /// As ReadNastranPchResults, reading only the punch blocks of step `wanted` (all when its first

@@ -15,6 +15,7 @@
 #include "testsupport/run_program.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "translators/results/nastran_pch_reader.hpp"
+#include "translators/results/results_file_cut.hpp"
 #include "testsupport/translators/results_test_support.hpp"
 
 namespace {
@@ -370,12 +371,17 @@ TEST(NastranPch, MutatedPunchNeverCrashes)
             ReadNastranPchResults(in, r);
         } catch (const FileIterator::NumValuesExc&) {
             EXPECT_EQ(r.nodalResults.Count(), 0) << m.what;
+        } catch (const ResultsFileCut&) {
+            EXPECT_TRUE(!m.text.empty() && m.text.back() != '\n' && m.text.back() != '\r') << m.what;
+            EXPECT_EQ(r.nodalResults.Count(), 0) << m.what;
         }
         std::istringstream scan(m.text);
         List<ResultsId> steps;
         try {
             ScanNastranPchResults(scan, steps);
         } catch (const FileIterator::NumValuesExc&) {
+        } catch (const ResultsFileCut&) {
+            EXPECT_TRUE(!m.text.empty() && m.text.back() != '\n' && m.text.back() != '\r') << m.what;
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
@@ -15,6 +16,7 @@
 #include "ktools/io/atomic_file.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
+#include "ktools/io/platform.hpp"
 #include "ktools/io/timers.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
@@ -93,14 +95,6 @@ std::unique_ptr<CodeWrapper> WrapperFor(int modelType, const String& detail)
     std::unique_ptr<CodeWrapper> wrapper = CodeWrapper::Create(modelType);
     if (!wrapper) throw ExceptionBase(kUnsupportedModelType, detail);
     return wrapper;
-}
-
-// An atomic save of `fileName`: BadFilename with the name when its temporary cannot be made.
-std::unique_ptr<KTools::AtomicFile> OpenSave(const String& fileName)
-{
-    auto file = std::make_unique<KTools::AtomicFile>(fileName.CStr());
-    if (!file->Good()) throw BadFilename(fileName, file->Error());
-    return file;
 }
 
 // Puts a written save in its place; BadFilename with the name when the text did not reach the
@@ -223,10 +217,20 @@ void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, c
         recorder.EndCommand();
     }
 
+    // Neither file may be the uncracked model's: the database would name the cracked mesh as
+    // its uncracked model, or the model itself would be replaced.
+    RefuseWritingOverTheModel(fileName);
+    RefuseWritingOverTheModel(meshFileName);
+    // A save of this database cut off before: its mesh of the last complete save comes back
+    // first, so that this save keeps that one and not the mesh of the unfinished save.
+    if (KTools::FileExists((meshFileName + kLastSavedMeshTag).CStr()))
+        if (const std::optional<KTools::FileFingerprint> saved = SavedMeshFingerprint(fileName))
+            TakeLastCompletePair(fileName, meshFileName, *saved);
+
     // Both files are written to temporaries and put in place together at the end: a save that
     // fails anywhere leaves the database and the mesh of the last save as they were.
-    std::unique_ptr<KTools::AtomicFile> fdbFile = OpenSave(fileName);
-    std::unique_ptr<KTools::AtomicFile> meshFile = OpenSave(meshFileName);
+    std::unique_ptr<KTools::AtomicFile> fdbFile = OpenOutputFile(fileName);
+    std::unique_ptr<KTools::AtomicFile> meshFile = OpenOutputFile(meshFileName);
     std::unique_ptr<CodeWrapper> wrapper = WrapperFor(analysisCode, meshFileName);
 
     // The database names a results file only when one is there to open with it: the file the
@@ -242,7 +246,7 @@ void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, c
         } else {
             savedResults = rsltFileName;
             if (!SameFile(source, rsltFileName)) {
-                resultsFile = OpenSave(rsltFileName);
+                resultsFile = OpenOutputFile(rsltFileName);
                 std::ifstream in(source.CStr(), std::ios::binary);
                 if (!in || !(resultsFile->Stream() << in.rdbuf())) throw FileReadError(source);
             }
@@ -275,17 +279,16 @@ void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, c
     wrapper->WriteModel(meshFileName, meshFile->Stream(), model.get(), 0, this, kFullModelWrite);
 
     // The database ends with the fingerprint of the mesh beside it: the two open only together.
-    // Neither file goes in place unless both were written whole; then the mesh first, so that a
-    // database in place always names a mesh that was written whole, and a save cut between the
-    // two renames leaves a new mesh that the old database refuses.
+    // Neither file goes in place unless both were written whole, and the pair is replaced as
+    // one: a save cut off anywhere leaves the old pair or the new one to open.
     try {
         meshFile->Stream().flush();
         WriteMeshFingerprint(fdbFile->Stream(), meshFile->Fingerprint());
         if (!fdbFile->Good()) throw BadFilename(fileName, fdbFile->Error());
         if (!meshFile->Good()) throw BadFilename(meshFileName, meshFile->Error());
+        // The results go first: until the pair is in place the old database names its own.
         if (resultsFile) CommitSave(*resultsFile, rsltFileName);
-        CommitSave(*meshFile, meshFileName);
-        CommitSave(*fdbFile, fileName);
+        CommitDatabaseAndMesh(*fdbFile, fileName, *meshFile, meshFileName);
     } catch (const std::exception&) {
         historySummary = summary;
         throw;
@@ -304,7 +307,7 @@ void KELCore::SaveMeshModel(const String& fileName, int modelType, const List<An
         if (flags.Count() > 0) recorder.AddArg("flags", FlagNames(flags));
         recorder.EndCommand();
     }
-    std::unique_ptr<KTools::AtomicFile> out = OpenSave(fileName);
+    std::unique_ptr<KTools::AtomicFile> out = OpenOutputFile(fileName);
     const String globalName = analysisMeta ? analysisMeta->globalFile : String();
     const bool merge = globalName.Length() > 0 && std::find(flags.begin(), flags.end(), kNoMerge) == flags.end();
     std::unique_ptr<CodeWrapper> wrapper = WrapperFor(modelType, fileName);
@@ -354,7 +357,7 @@ void KELCore::SaveGrowthParams(const String& fileName)
         KTools::Logger::Instance().Warning("%s", KTools::Translate("No growth parameters to save"));
         throw ExceptionBase(kNotAllGrowthData, fileName);
     }
-    std::unique_ptr<KTools::AtomicFile> out = OpenSave(fileName);
+    std::unique_ptr<KTools::AtomicFile> out = OpenOutputFile(fileName);
     growthParams->Write(out->Stream(), String());
     CommitSave(*out, fileName);
 }

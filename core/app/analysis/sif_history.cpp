@@ -86,10 +86,11 @@ String RelativeToWorkingDirectory(const String& name, String directory)
     return name;
 }
 
-// An atomic save of `path`: BadFilename with `name` (the path as the command names it) when it
-// cannot be made.
-std::unique_ptr<KTools::AtomicFile> OpenOutput(const String& path, const String& name)
+// An atomic save of `path`: refused when it is the uncracked model's file, BadFilename with
+// `name` (the path as the command names it) when it cannot be made.
+std::unique_ptr<KTools::AtomicFile> OpenOutput(const KELCore& core, const String& path, const String& name)
 {
+    core.RefuseWritingOverTheModel(path);
     auto file = std::make_unique<KTools::AtomicFile>(path.CStr());
     if (!file->Good()) throw BadFilename(name, file->Error());
     return file;
@@ -263,7 +264,7 @@ void KELCore::Submodeler(const List<SubmodelerFlags>& flags, int type, const Str
                     crop->SelectByElemGroups(elemGroups);
                     // The groups' selection is kept in the element file for the next cut.
                     if (elemFileName.Length() > 0) {
-                        std::unique_ptr<KTools::AtomicFile> out = OpenOutput(elemFileName, elemFileName);
+                        std::unique_ptr<KTools::AtomicFile> out = OpenOutput(*this, elemFileName, elemFileName);
                         crop->WriteElemList(out->Stream());
                         if (!out->Commit()) throw BadFilename(elemFileName, out->Error());
                     }
@@ -290,8 +291,8 @@ void KELCore::Submodeler(const List<SubmodelerFlags>& flags, int type, const Str
     }
 
     // Both files go in place only when both were written whole.
-    std::unique_ptr<KTools::AtomicFile> submodelOut = writeSubmodel ? OpenOutput(submodelFileName, submodelName) : nullptr;
-    std::unique_ptr<KTools::AtomicFile> globalOut = writeGlobal ? OpenOutput(globalFileName, globalName) : nullptr;
+    std::unique_ptr<KTools::AtomicFile> submodelOut = writeSubmodel ? OpenOutput(*this, submodelFileName, submodelName) : nullptr;
+    std::unique_ptr<KTools::AtomicFile> globalOut = writeGlobal ? OpenOutput(*this, globalFileName, globalName) : nullptr;
     if (globalOut) wrapper->WriteModel(globalName, globalOut->Stream(), &global, 0, this, kGlobalWriteKind);
     if (submodelOut)
         wrapper->WriteModel(submodelName, submodelOut->Stream(), &submodel, 0, this, kSubmodelWriteKind);

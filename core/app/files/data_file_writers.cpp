@@ -50,12 +50,11 @@ struct TextOut {
     TextOut() { out.imbue(std::locale::classic()); }
 };
 
-void WriteTextAtomically(const String& fileName, const std::string& text)
+void WriteTextAtomically(const KELCore& core, const String& fileName, const std::string& text)
 {
-    KTools::AtomicFile file(fileName.CStr());
-    if (!file.Good()) throw BadFilename(fileName, file.Error());
-    file.Stream() << text;
-    if (!file.Commit()) throw BadFilename(fileName, file.Error());
+    const std::unique_ptr<KTools::AtomicFile> file = core.OpenOutputFile(fileName);
+    file->Stream() << text;
+    if (!file->Commit()) throw BadFilename(fileName, file->Error());
 }
 
 void Info(const char* title, const String& fileName)
@@ -84,7 +83,7 @@ void KELCore::WriteQuillon(const String& fileName)
     TextOut text;
     if (crackGrowth) crackGrowth->WriteBody(text.out);
     if (growthParams) growthParams->Write(text.out, String());
-    WriteTextAtomically(fileName, text.out.str());
+    WriteTextAtomically(*this, fileName, text.out.str());
 }
 
 void KELCore::WriteCrackGeometry(const String& fileName)
@@ -108,7 +107,7 @@ void KELCore::WriteCrackGeometry(const String& fileName)
     text.out << "triangles: " << flawGeometry->patches.Count() << '\n';
     for (const FlawGeometry::Patch& patch : flawGeometry->patches)
         text.out << patch.vertex0 << ' ' << patch.vertex1 << ' ' << patch.vertex2 << '\n';
-    WriteTextAtomically(fileName, text.out.str());
+    WriteTextAtomically(*this, fileName, text.out.str());
 }
 
 void KELCore::WriteGrowthParams(const String& fileName, int step, int front, const List<WriteSifFlags>& flags)
@@ -136,43 +135,39 @@ void KELCore::WriteGrowthParams(const String& fileName, int step, int front, con
         if (f == kSifAxes) axes = true;
         if (f == kSifReverse) reverse = true;
     }
+    // A step or front the history lacks would give an empty file that passes for a table.
+    CheckCrackStepAndFront(crackGrowth.get(), "step", step, "front_id", front, false);
     TextOut text;
     const int s = Position(step, steps);
-    const int fr = s >= 0 ? Position(front, crackGrowth->steps[s].fronts.Count()) : -1;
-    if (s < 0) {
-        KTools::Logger::Instance().Warning(KTools::Translate("Step %d exceeds number of steps"), step);
-    } else if (fr < 0) {
-        KTools::Logger::Instance().Warning(KTools::Translate("Front %d exceeds number of fronts"), front);
-    } else {
-        List<FrontPoint> points = crackGrowth->steps[s].fronts[fr].points;
-        if (reverse) {
-            List<FrontPoint> reversed;
-            for (int i = points.Count() - 1; i >= 0; --i) {
-                reversed.Append(points[i]);
-                reversed[reversed.Count() - 1].NPos = 1.0 - points[i].NPos;
-            }
-            points = reversed;
+    const int fr = Position(front, crackGrowth->steps[s].fronts.Count());
+    List<FrontPoint> points = crackGrowth->steps[s].fronts[fr].points;
+    if (reverse) {
+        List<FrontPoint> reversed;
+        for (int i = points.Count() - 1; i >= 0; --i) {
+            reversed.Append(points[i]);
+            reversed[reversed.Count() - 1].NPos = 1.0 - points[i].NPos;
         }
-        std::ostream& out = text.out;
-        if (crd) out << "NPos" << sep << "Crd-x" << sep << "Crd-y" << sep << "Crd-z";
+        points = reversed;
+    }
+    std::ostream& out = text.out;
+    if (crd) out << "NPos" << sep << "Crd-x" << sep << "Crd-y" << sep << "Crd-z";
+    if (axes) {
+        if (crd) out << sep;
+        out << "NPos";
+        for (const char* name : {"e1-x", "e1-y", "e1-z", "e2-x", "e2-y", "e2-z", "e3-x", "e3-y", "e3-z"})
+            out << sep << name;
+    }
+    out << '\n';
+    for (const FrontPoint& p : points) {
+        if (crd) out << p.NPos << sep << p.Coord.x << sep << p.Coord.y << sep << p.Coord.z;
         if (axes) {
             if (crd) out << sep;
-            out << "NPos";
-            for (const char* name : {"e1-x", "e1-y", "e1-z", "e2-x", "e2-y", "e2-z", "e3-x", "e3-y", "e3-z"})
-                out << sep << name;
+            out << p.NPos;
+            for (const Vec3D& e : p.Axes) out << sep << e.x << sep << e.y << sep << e.z;
         }
         out << '\n';
-        for (const FrontPoint& p : points) {
-            if (crd) out << p.NPos << sep << p.Coord.x << sep << p.Coord.y << sep << p.Coord.z;
-            if (axes) {
-                if (crd) out << sep;
-                out << p.NPos;
-                for (const Vec3D& e : p.Axes) out << sep << e.x << sep << e.y << sep << e.z;
-            }
-            out << '\n';
-        }
     }
-    WriteTextAtomically(fileName, text.out.str());
+    WriteTextAtomically(*this, fileName, text.out.str());
 }
 
 void KELCore::WriteGrowthRateFile(const String& fileName, int step)
@@ -248,7 +243,7 @@ void KELCore::WriteInternal(const String& request, const String& fileName)
             }
         }
     }
-    WriteTextAtomically(fileName, text.out.str());
+    WriteTextAtomically(*this, fileName, text.out.str());
 }
 
 void KELCore::WriteKDerivData(const String& fileName)
@@ -260,7 +255,7 @@ void KELCore::WriteKDerivData(const String& fileName)
     }
     TextOut text;
     WriteKDerivFile(text.out);
-    WriteTextAtomically(fileName, text.out.str());
+    WriteTextAtomically(*this, fileName, text.out.str());
 }
 
 void KELCore::WriteMeshModel(int type, const String& fileName)
@@ -277,7 +272,7 @@ void KELCore::WriteMeshModel(int type, const String& fileName)
     if (!model) throw ExceptionBase(kNoMesh, String("WriteMeshModel"));
     TextOut text;
     wrapper->WriteModel(fileName, text.out, model.get(), 0, this, 1);
-    WriteTextAtomically(fileName, text.out.str());
+    WriteTextAtomically(*this, fileName, text.out.str());
 }
 
 void KELCore::WriteSifHistory(const String& fileName, int frontId, const List<WriteSifHistFlags>& flags,
@@ -384,7 +379,7 @@ void KELCore::WriteSifHistory(const String& fileName, int frontId, const List<Wr
             for (const Vec3D& axis : e.axes) out << sep << axis.x << sep << axis.y << sep << axis.z;
         out << '\n';
     }
-    WriteTextAtomically(fileName, text.out.str());
+    WriteTextAtomically(*this, fileName, text.out.str());
 }
 
 void KELCore::WriteStdTempData(const String& fileName)
@@ -404,7 +399,7 @@ void KELCore::WriteStdTempData(const String& fileName)
         BuildStdTemplateData(front, *model, results.get(), data);
         data.Write(text.out);
     }
-    WriteTextAtomically(fileName, text.out.str());
+    WriteTextAtomically(*this, fileName, text.out.str());
 }
 
 }  // namespace KCore

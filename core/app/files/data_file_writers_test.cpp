@@ -57,11 +57,12 @@ std::vector<std::string> Fields(const std::string& line, char sep)
 
 void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
-int CodeOf(const std::function<void()>& call)
+int CodeOf(const std::function<void()>& call, String* detail = nullptr)
 {
     try {
         call();
     } catch (const KTools::ExceptBase& e) {
+        if (detail != nullptr) *detail = e.Message();
         return e.code;
     }
     return 0;
@@ -147,25 +148,29 @@ TEST(DataFileWriters, GrowthParamsWritesTheChosenGroupsOfOneFront)
     }
 }
 
-TEST(DataFileWriters, GrowthParamsOutsideTheHistoryWarnsAndWritesAnEmptyFile)
+// A step or front the history does not have is refused naming what there is, and the old file
+// stays: an empty file would pass for the table.
+TEST(DataFileWriters, GrowthParamsOutsideTheHistoryAreRefusedAndTheOldFileStays)
 {
     KelTest::InTempDir here("kel_data_file_writers");
     EXPECT_EQ(CodeOf([] { KELCore().WriteGrowthParams("gp.txt", 0, 0, {}); }), 192);
     struct Case {
         int step;
         int front;
-        const char* warning;
-    } cases[] = {{1, 0, "Step 1 exceeds number of steps"},
-                 {-2, 0, "Step -2 exceeds number of steps"},
-                 {0, 1, "Front 1 exceeds number of fronts"},
-                 {0, -2, "Front -2 exceeds number of fronts"}};
+        int code;
+        const char* detail;
+    } cases[] = {{1, 0, 215, "step = 1; the history has one crack step: only 0 (or -1)"},
+                 {-2, 0, 215, "step = -2; the history has one crack step: only 0 (or -1)"},
+                 {0, 1, 216, "front_id = 1; crack step 0 has one front: only 0 (or -1)"},
+                 {0, -2, 216, "front_id = -2; crack step 0 has one front: only 0 (or -1)"}};
     for (const Case& c : cases) {
         auto core = CoreWithFront();
         WriteFile("gp.txt", "old\n");
-        KelTest::LogCapture log;
-        core->WriteGrowthParams("gp.txt", c.step, c.front, {KELCore::kSifCrd});
-        EXPECT_EQ(ReadFile("gp.txt"), "") << c.step << " " << c.front;
-        EXPECT_NE(log.Text().find(c.warning), std::string::npos) << log.Text();
+        String detail;
+        EXPECT_EQ(CodeOf([&] { core->WriteGrowthParams("gp.txt", c.step, c.front, {KELCore::kSifCrd}); }, &detail),
+                  c.code);
+        EXPECT_EQ(std::string(detail.CStr()), c.detail);
+        EXPECT_EQ(ReadFile("gp.txt"), "old\n") << c.step << " " << c.front;
     }
 }
 

@@ -66,6 +66,7 @@ void KELCore::WriteGrowthRateTable(const KTools::String& fileName, int step)
     }
     if (root == nullptr || fileName.IsEmpty()) return;
 
+    RefuseWritingOverTheModel(fileName);
     KTools::AtomicFile file(fileName.CStr());
     if (!file.Good()) throw BadFilename(fileName, file.Error());
     std::ostream& out = file.Stream();

@@ -179,6 +179,8 @@ void KELCore::IntegrateForLifeCode()
 
 void KELCore::WriteLifeCodeFiles(const String& kFile, const String& flawFile)
 {
+    RefuseWritingOverTheModel(kFile);
+    RefuseWritingOverTheModel(flawFile);
     if (!flawFile.IsEmpty()) {
         KTools::AtomicFile file(flawFile.CStr());
         if (!file.Good()) throw BadFilename(flawFile, file.Error());

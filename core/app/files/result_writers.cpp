@@ -3,6 +3,7 @@
 // growth and fatigue tables) into a text file. Every table is built, and every line made, before
 // the file is touched; the lines then go through the atomic writer, so a table that fails, a
 // missing datum or a full disk leaves the old file as it was instead of truncating it.
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <utility>
@@ -156,13 +157,12 @@ String FlawFileBeside(const String& fileName)
 
 }  // namespace
 
-void KELCore::WriteLinesAtomically(const String& fileName, const List<String>& lines)
+void KELCore::WriteLinesAtomically(const String& fileName, const List<String>& lines) const
 {
-    KTools::AtomicFile file(fileName.CStr());
-    if (!file.Good()) throw BadFilename(fileName, file.Error());
-    std::ostream& out = file.Stream();
+    const std::unique_ptr<KTools::AtomicFile> file = OpenOutputFile(fileName);
+    std::ostream& out = file->Stream();
     for (const String& line : lines) out << line.CStr() << '\n';
-    if (!file.Commit()) throw BadFilename(fileName, file.Error());
+    if (!file->Commit()) throw BadFilename(fileName, file->Error());
 }
 
 List<String> KELCore::ResultTableLines(const std::function<std::unique_ptr<FileOutputTable>(int)>& make,
@@ -203,11 +203,60 @@ void CheckLoadStep(CrackGrowth* history, const ResultFileOptions& options, bool 
         return;
     }
     const int step = options.crack_step < 0 ? options.crack_step + count : options.crack_step;
-    if (step < 0 || step >= count) return;  // a crack step the history lacks gives no rows
+    if (step < 0 || step >= count) return;  // refused by CheckStepAndFront where the step is used
     history->GetLoadStepMap(step).CheckLoadStep(keyword, options.load_step, true);
 }
 
+// The crack step and front of a result file's options, unless a table handed in is written (it
+// is the caller's, whatever the options say).
+void CheckStepAndFront(const CrackGrowth* history, const ResultFileOptions& options, bool everyStep,
+                       bool tableWritten)
+{
+    if (tableWritten) return;
+    KELCore::CheckCrackStepAndFront(history, "crack_step", options.crack_step, "front_id", options.front_id, everyStep);
+}
+
+// `count` things named `one` and `many` with their indices in words: "3 crack steps: 0 to 2 (or
+// -3 to -1 counted from the last)", "one front: only 0 (or -1)", "no fronts".
+String Indices(int count, const char* one, const char* many)
+{
+    if (count <= 0) return String::Format(KTools::Translate("no %s"), many);
+    if (count == 1) return String::Format(KTools::Translate("one %s: only 0 (or -1)"), one);
+    return String::Format(KTools::Translate("%d %s: 0 to %d (or %d to -1 counted from the last)"), count, many,
+                          count - 1, -count);
+}
+
+constexpr int kNoSuchCrackStep = 215;   // "No such crack step (%s)"
+constexpr int kNoSuchCrackFront = 216;  // "No such crack front (%s)"
+
 }  // namespace
+
+void KELCore::CheckCrackStepAndFront(const CrackGrowth* history, const char* stepKeyword, int crackStep,
+                                     const char* frontKeyword, int front, bool everyStep)
+{
+    if (history == nullptr || history->steps.Count() == 0) return;
+    const int steps = history->steps.Count();
+    auto has = [](int index, int count) { return index >= -count && index < count; };
+    if (everyStep) {
+        int most = 0;
+        for (const CrackStep& step : history->steps) most = std::max(most, step.fronts.Count());
+        if (!has(front, most))
+            throw ExceptionBase(kNoSuchCrackFront,
+                                String::Format(KTools::Translate("%s = %d; no crack step has it, the most a step has is %s"),
+                                               frontKeyword, front, Indices(most, "front", "fronts").CStr()));
+        return;
+    }
+    if (!has(crackStep, steps))
+        throw ExceptionBase(kNoSuchCrackStep,
+                            String::Format(KTools::Translate("%s = %d; the history has %s"), stepKeyword, crackStep,
+                                           Indices(steps, "crack step", "crack steps").CStr()));
+    const int at = crackStep < 0 ? crackStep + steps : crackStep;
+    const int fronts = history->steps[at].fronts.Count();
+    if (!has(front, fronts))
+        throw ExceptionBase(kNoSuchCrackFront,
+                            String::Format(KTools::Translate("%s = %d; crack step %d has %s"), frontKeyword, front, at,
+                                           Indices(fronts, "front", "fronts").CStr()));
+}
 
 void KELCore::WriteSifFromMethod(const SifCompParams& sif, const std::function<void()>& write)
 {
@@ -251,6 +300,7 @@ void KELCore::WriteCOD(const String& fileName, const ResultFileOptions& options)
         recorder.EndCommand();
     }
     if (!HasCrackSteps(crackGrowth.get())) Raise(kNoCodData);
+    CheckStepAndFront(crackGrowth.get(), options, (options.flags & kSifAllSteps) != 0, options.table != nullptr);
     CheckLoadStep(crackGrowth.get(), options, (options.flags & kSifAllSteps) != 0);
     const Units out = TableUnits(options.display_units, femUnits);
     const int flags = static_cast<int>(options.flags);
@@ -271,6 +321,7 @@ void KELCore::WriteElectrostaticERR(const String& fileName, const ResultFileOpti
         recorder.EndCommand();
     }
     if (!HasCrackSteps(crackGrowth.get())) Raise(kNoErrData);
+    CheckStepAndFront(crackGrowth.get(), options, (options.flags & kSifAllSteps) != 0, options.table != nullptr);
     CheckLoadStep(crackGrowth.get(), options, (options.flags & kSifAllSteps) != 0);
     const Units out = TableUnits(options.display_units, femUnits);
     const int flags = static_cast<int>(options.flags);
@@ -293,6 +344,7 @@ void KELCore::WriteJInt(const String& fileName, const ResultFileOptions& options
     // The ring values are the elastic-plastic J of the points, so their absence is told in
     // those words rather than in those of the opening displacements.
     if (!HasCrackSteps(crackGrowth.get())) Raise(kNoJData);
+    CheckStepAndFront(crackGrowth.get(), options, (options.flags & kSifAllSteps) != 0, options.table != nullptr);
     CheckLoadStep(crackGrowth.get(), options, (options.flags & kSifAllSteps) != 0);
     const Units out = TableUnits(options.display_units, femUnits);
     const int flags = static_cast<int>(options.flags);
@@ -320,6 +372,7 @@ void KELCore::WriteSif(const String& fileName, const ResultFileOptions& options,
         return;
     }
     const bool allSteps = (options.flags & kSifAllSteps) != 0;
+    CheckStepAndFront(crackGrowth.get(), options, allSteps, options.table != nullptr && !allSteps);
     CheckLoadStep(crackGrowth.get(), options, allSteps);
     // Without a column asked for the table holds the front coordinate alone: written as asked,
     // but a table without K is said, since it is far more often a forgotten `flags` than a wish.
@@ -387,6 +440,7 @@ void KELCore::WriteResolvedSif(const String& fileName, const ResultFileOptions& 
         recorder.EndCommand();
     }
     if (!HasSifs(crackGrowth.get())) Raise(kNoSifData);
+    CheckStepAndFront(crackGrowth.get(), options, false, false);
     CheckLoadStep(crackGrowth.get(), options, false);
     WriteSifFromMethod(sif, [&] {
         const Units out = TableUnits(options.display_units, femUnits);
@@ -408,6 +462,7 @@ void KELCore::WriteResolvedMaxDir(const String& fileName, const ResultFileOption
         recorder.EndCommand();
     }
     if (!HasSifs(crackGrowth.get())) Raise(kNoSifData);
+    CheckStepAndFront(crackGrowth.get(), options, false, options.table != nullptr);
     CheckLoadStep(crackGrowth.get(), options, false);
     WriteSifFromMethod(sif, [&] {
         const Units out = TableUnits(options.display_units, femUnits);
@@ -494,6 +549,7 @@ void KELCore::WriteGrowthData(const String& fileName, int event, const ResultFil
     const CrackGrowth* h = history != nullptr ? history : crackGrowth.get();
     if (!HasSifs(h)) Raise(kNoSifData);
     if (params == nullptr) Raise(kNoGrowthData);
+    CheckStepAndFront(h, options, false, options.table != nullptr);
     const Units out = TableUnits(options.display_units, femUnits);
     auto make = [&](int step) {
         return GetGrowthDataTable(step, options.front_id, event, options.flags, *params, *h, femUnits, out);

@@ -19,6 +19,7 @@
 #include "records/base/load_step_map.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/base/units.hpp"
+#include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
 #include "testsupport/core/core_state.hpp"
@@ -324,6 +325,95 @@ TEST(ResultWriters, ALoadStepTheModelDoesNotHaveIsAnError)
             EXPECT_EQ(ReadFile("out.txt"), "old\n");
         }
     }
+}
+
+// A crack step or front the history does not have is an error naming the keyword, the value and
+// what there is, for every writer that takes them, and the file stays as it was: the history's
+// steps and fronts, counted from the first or from the last, are written. With ALL_STEPS the
+// step plays no part; the front must be one some step has. A table handed in is the caller's.
+TEST(ResultWriters, ACrackStepOrFrontTheHistoryDoesNotHaveIsAnError)
+{
+    KelTest::InTempDir here("kel_result_crack_step");
+    struct Writer {
+        const char* name;
+        std::function<void(KELCore&, const ResultFileOptions&)> call;
+    };
+    const Writer writers[] = {
+        {"WriteSif", [](KELCore& c, const ResultFileOptions& o) { c.WriteSif("out.txt", o, SifCompParams()); }},
+        {"WriteCOD", [](KELCore& c, const ResultFileOptions& o) { c.WriteCOD("out.txt", o); }},
+        {"WriteJInt", [](KELCore& c, const ResultFileOptions& o) { c.WriteJInt("out.txt", o); }},
+        {"WriteElectrostaticERR", [](KELCore& c, const ResultFileOptions& o) { c.WriteElectrostaticERR("out.txt", o); }},
+        {"WriteResolvedSif",
+         [](KELCore& c, const ResultFileOptions& o) { c.WriteResolvedSif("out.txt", o, SifCompParams()); }},
+        {"WriteResolvedMaxDir",
+         [](KELCore& c, const ResultFileOptions& o) { c.WriteResolvedMaxDir("out.txt", o, SifCompParams()); }},
+        {"WriteGrowthData",
+         [](KELCore& c, const ResultFileOptions& o) {
+             GrowthParams growth;
+             c.WriteGrowthData("out.txt", 0, o, &growth, nullptr);
+         }},
+    };
+    struct Case {
+        int crackStep;
+        int front;
+        std::uint32_t flags;
+        const char* message;  // nullptr: written
+    };
+    const Case cases[] = {
+        {0, 0, 0, nullptr},
+        {2, 0, 0, nullptr},
+        {-1, 0, 0, nullptr},
+        {-3, -1, 0, nullptr},
+        {3, 0, 0, "No such crack step (crack_step = 3; the history has 3 crack steps: 0 to 2 (or -3 to -1 counted "
+                  "from the last))"},
+        {-4, 0, 0, "No such crack step (crack_step = -4; the history has 3 crack steps: 0 to 2 (or -3 to -1 counted "
+                   "from the last))"},
+        {1, 1, 0, "No such crack front (front_id = 1; crack step 1 has one front: only 0 (or -1))"},
+        {-1, -2, 0, "No such crack front (front_id = -2; crack step 2 has one front: only 0 (or -1))"},
+        {7, 0, KELCore::kSifAllSteps, nullptr},
+        {0, 2, KELCore::kSifAllSteps, "No such crack front (front_id = 2; no crack step has it, the most a step has "
+                                      "is one front: only 0 (or -1))"},
+    };
+    for (const Case& c : cases) {
+        for (const Writer& w : writers) {
+            // ALL_STEPS is a bit of the SIF tables' flags only.
+            const bool allStepsWriter = std::string(w.name) == "WriteSif" || std::string(w.name) == "WriteCOD" ||
+                                        std::string(w.name) == "WriteJInt" ||
+                                        std::string(w.name) == "WriteElectrostaticERR";
+            if (c.flags != 0 && !allStepsWriter) continue;
+            SCOPED_TRACE(std::string(w.name) + " crack_step " + std::to_string(c.crackStep) + " front_id " +
+                         std::to_string(c.front));
+            const std::unique_ptr<KELCore> core = CoreWithHistory();
+            ResultFileOptions o = Options(KELCore::kSifKI | c.flags);
+            o.crack_step = c.crackStep;
+            o.front_id = c.front;
+            WriteFile("out.txt", "old\n");
+            int code = 0;
+            std::string message;
+            try {
+                w.call(*core, o);
+            } catch (const KTools::ExceptBase& e) {
+                code = e.code;
+                message = ExceptionMessageOf(e).CStr();
+            }
+            if (c.message == nullptr) {
+                // Written, or refused for another reason (the resolved tables lack their data).
+                EXPECT_NE(code, 215) << message;
+                EXPECT_NE(code, 216) << message;
+                continue;
+            }
+            EXPECT_EQ(message, c.message);
+            EXPECT_EQ(ReadFile("out.txt"), "old\n");
+        }
+    }
+    // A table handed in is written whatever the options name.
+    const std::unique_ptr<KELCore> core = CoreWithHistory();
+    ResultFileOptions o = Options(KELCore::kSifKI);
+    std::unique_ptr<FileOutputTable> table = core->GetSifTable(0, 0, 1, -2, KELCore::kSifKI, Units(), Units());
+    o.table = table.get();
+    o.crack_step = 9;
+    core->WriteSif("out.txt", o, SifCompParams());
+    EXPECT_NE(ReadFile("out.txt"), "old\n");
 }
 
 TEST(ResultWriters, SifWithoutValuesIsNotRecordedButCodWithoutStepsIs)

@@ -36,6 +36,7 @@
 #include "translators/results/dtp_file_stack.hpp"
 #include "translators/results/dtp_results_reader.hpp"
 #include "translators/results/nastran_pch_reader.hpp"
+#include "translators/results/results_file_cut.hpp"
 
 namespace KCore {
 
@@ -101,8 +102,8 @@ std::ifstream OpenResultsFile(const String& fileName)
 }
 
 // Results case `index` (0-based) of an import with one file per case, read into `target` under
-// the fretting id (index + 1, 0). A reader's own failure becomes 140 naming the file; a file
-// that does not open stays 101.
+// the fretting id (index + 1, 0). A reader's own failure becomes 140 naming the file (one cut
+// short with where it ends as the reason); a file that does not open stays 101.
 void ReadResultsCase(const String& fileName, const ResultsId& wanted, int index, FemResults& target)
 {
     const ResultsId storeAs{index + 1, 0};
@@ -135,6 +136,10 @@ void ReadResultsCase(const String& fileName, const ResultsId& wanted, int index,
         throw;
     } catch (const DtpFileStack::FileOpenError&) {
         throw BadFilename(fileName);
+    } catch (const ResultsFileCut& e) {
+        FileReadError error(fileName);
+        error.reason = e.message;  // where the file ends
+        throw error;
     } catch (const KTools::TextError&) {
         throw;  // an error that carries its own text is none of the failures converted here
     } catch (const KTools::ExceptBase&) {
@@ -309,6 +314,7 @@ void KELCore::FretNucleationCycles(int modelType, const KTools::Dict<String, dou
     if (!life.Compute()) throw ExceptionBase(kUnrecognizedFrettingModel, String());
 
     if (saveFile.Length() > 0) {
+        RefuseWritingOverTheModel(saveFile);
         std::ofstream out(saveFile.CStr(), std::ios::out | std::ios::trunc);
         if (!out) throw BadFilename(saveFile, errno);
         const String first = data.contact_surface.Length() > 0 ? data.contact_surface : String("contact side");

@@ -207,6 +207,18 @@ TEST(FretModelImport, RefusedImportsNameWhatIsWrong)
         EXPECT_EQ(CodeOf([&] { f.Import(c.files, c.cases); }, &detail), c.code);
         EXPECT_NE(std::string(detail.CStr()).find(c.detail), std::string::npos) << detail.CStr();
     }
+    // A results file cut inside its last line: 140 naming it, with where it ends.
+    const std::string whole = KelTest::DtpStatusStep(1, 0, top, 2.0);
+    const String cut = f.File("cut.dtp", whole.substr(0, whole.size() - 2));
+    try {
+        f.Import({cut}, {ResultsId{1, 0}});
+        ADD_FAILURE() << "the cut file was read";
+    } catch (const KCore::ExceptionBase& e) {
+        EXPECT_EQ(e.Code(), 140);
+        EXPECT_STREQ(e.Message().CStr(), cut.CStr());
+        EXPECT_NE(std::string(e.reason.CStr()).find("cut.dtp, line "), std::string::npos) << e.reason.CStr();
+        EXPECT_NE(std::string(e.reason.CStr()).find("the file ends inside its last record"), std::string::npos);
+    }
     String detail;
     EXPECT_EQ(CodeOf([&] {
                   f.core.FretModelImport(KCore::kModelAbaqus, f.Path("missing.inp"), {a}, {ResultsId{1, 0}}, {}, 0);

@@ -397,6 +397,7 @@ void KELCore::GrowMergeCrack(const SifCompParams& sif, const GrowthVariables& va
     ComputeStepExtensions(*model, *results, *sifCompParams, GetGrowthParams(), *growthVariables, 1);
 
     if (!fileName.IsEmpty()) {
+        RefuseWritingOverTheModel(fileName.StripExtension() + ".crk");
         std::ofstream crk((fileName.StripExtension() + ".crk").CStr());
         if (!crk) throw BadFilename(fileName, errno);
     }
@@ -450,6 +451,7 @@ void KELCore::GrowMergeCrack(const SifCompParams& sif, const GrowthVariables& va
 
 void KELCore::DebugDumpGrowthData(const String& fileName, int crackStep, int front, int point)
 {
+    RefuseWritingOverTheModel(fileName);
     std::ofstream out(fileName.CStr());
     if (!out) {
         std::cerr << "Cannot open debug dump file (" << fileName.CStr() << ")" << std::endl;

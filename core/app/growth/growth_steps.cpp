@@ -44,10 +44,11 @@ void Warn(const char* text, const String& name = String())
 
 // The flaw file of a step: the command's file name with ".crk" in place of its extension,
 // written whole or not at all.
-void WriteFlawFile(const FlawGeometry& flaw, const String& fileName)
+void WriteFlawFile(const KELCore& core, const FlawGeometry& flaw, const String& fileName)
 {
     if (fileName.IsEmpty()) return;
     const String name = fileName.StripExtension() + ".crk";
+    core.RefuseWritingOverTheModel(name);
     KTools::AtomicFile file(name.CStr());
     if (file.Good()) flaw.Write(file.Stream());
     if (!file.Good() || !file.Commit()) Warn("Cannot write the flaw file %s", name);
@@ -73,7 +74,7 @@ struct KeptState {
 bool RemeshGrownFlaw(KELCore& core, KeptState& kept, const FlawGeometry& grown, KELCoreStatusHandler* status,
                      const String& fileName, bool undoScaling)
 {
-    WriteFlawFile(grown, fileName);
+    WriteFlawFile(core, grown, fileName);
     if (!core.origModel) throw ExceptionBase(kInsertFailed, String());
 
     kept.model = std::move(core.model);

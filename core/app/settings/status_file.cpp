@@ -43,6 +43,7 @@ void KELCore::SetStatusTemporaryFaultForTest(bool fail) { gTemporaryFault = fail
 void KELCore::WriteStatusFile(const KTools::String& status, const KTools::List<KTools::String>& messages)
 {
     if (statusFileName.Length() == 0) return;
+    RefuseWritingOverTheModel(statusFileName);
     KTools::AtomicFile file(statusFileName.CStr());
     if (gTemporaryFault || !file.Good()) FailStatus(statusFileName, gTemporaryFault ? EACCES : errno);
     std::ostream& out = file.Stream();

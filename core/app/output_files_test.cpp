@@ -1,0 +1,384 @@
+// The files the core writes, through a stand-in wrapper that writes and reads one brick deck:
+// every writer refuses the uncracked model's file however it is spelt, and a save of a database
+// with its mesh killed at any moment leaves a folder that opens on the old pair or the new one.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/app/kel_core.hpp"
+#include "core/app/result_file_options.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/io/atomic_file.hpp"
+#include "records/base/file_read_error.hpp"
+#include "records/base/load_step_map.hpp"
+#include "records/base/sif_comp_params.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
+#include "testsupport/fake_code_wrapper.hpp"
+#include "testsupport/log_capture.hpp"
+#include "testsupport/temp_current_dir.hpp"
+#include "translators/abaqus/abaqus_model_reader.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using KCore::KELCore;
+using KTools::FemModel;
+using KTools::List;
+using KTools::String;
+
+// One 8-node brick whose top corner 8 stands at height `z8`.
+std::string Brick(double z8)
+{
+    std::ostringstream deck;
+    deck << "*NODE\n1, 0, 0, 0\n2, 1, 0, 0\n3, 1, 1, 0\n4, 0, 1, 0\n5, 0, 0, 1\n6, 1, 0, 1\n7, 1, 1, 1\n8, 0, 1, "
+         << z8 << "\n*ELEMENT, TYPE=C3D8, ELSET=EALL\n1, 1, 2, 3, 4, 5, 6, 7, 8\n"
+         << "*MATERIAL, NAME=STEEL\n*ELASTIC\n200000.0, 0.3\n*SOLID SECTION, ELSET=EALL, MATERIAL=STEEL\n";
+    return deck.str();
+}
+
+// Writes the brick with corner 8 where the model has it; reads decks with the ABAQUS reader.
+class BrickWrapper : public KelTest::NullCodeWrapper {
+public:
+    explicit BrickWrapper(int type) : NullCodeWrapper(type) {}
+    void WriteModel(const String&, std::ostream& out, FemModel* model, int, KELCore*, int) override
+    {
+        const FemModel::Node* corner = model != nullptr ? model->FindNode(8) : nullptr;
+        out << Brick(corner != nullptr ? corner->position.z : 1.0);
+    }
+    FemModelPtr ReadModelWithExtras(const String& file, std::istream&, const List<KTools::FileName>*, int mode,
+                                    int checks) override
+    {
+        auto model = std::make_unique<FemModel>();
+        if (!ReadAbaqusModel(*model, file, mode, checks, false)) return nullptr;
+        return model;
+    }
+};
+
+std::unique_ptr<KCore::CodeWrapper> MakeBrickWrapper(int type)
+{
+    if (type != KCore::kModelAbaqus) return nullptr;
+    return std::make_unique<BrickWrapper>(type);
+}
+
+std::string ReadWhole(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+int CodeOf(const std::function<void()>& f, std::string* detail = nullptr)
+{
+    try {
+        f();
+    } catch (const KCore::ExceptionBase& e) {
+        if (detail != nullptr) *detail = e.Message().CStr();
+        return e.Code();
+    }
+    return 0;
+}
+
+struct Fixture {
+    KelTest::InTempDir here{"kel_output_files"};
+    Fixture() { KCore::CodeWrapper::SetFactory(&MakeBrickWrapper); }
+    ~Fixture()
+    {
+        KCore::CodeWrapper::SetFactory(nullptr);
+        KTools::AtomicFile::SetRenameHookForTest(nullptr);
+    }
+};
+
+// A core holding the brick with corner 8 at `z8` (and, for the result writers, one crack step
+// of one front with K and J for load step 1).
+std::unique_ptr<KELCore> BrickCore(double z8)
+{
+    auto core = std::make_unique<KELCore>();
+    Write("brick.in", Brick(z8));
+    core->model = std::make_unique<FemModel>();
+    EXPECT_TRUE(ReadAbaqusModel(*core->model, "brick.in", 0, 0, false));
+    fs::remove("brick.in");
+    core->crackGrowth = std::make_unique<CrackGrowth>();
+    core->crackGrowth->EnsureFront(0, 0);
+    for (int i = 0; i < 3; ++i) {
+        FrontPoint p;
+        p.mask = FrontPoint::kNPos | FrontPoint::kKs | FrontPoint::kJs | FrontPoint::kCoord;
+        p.NPos = i / 2.0;
+        p.Ks.Append(KTools::Vec3D(100.0 + i, 0.0, 0.0));
+        p.Js.Append(0.05);
+        core->crackGrowth->steps[0].fronts[0].points.Append(p);
+    }
+    LoadStepMap map;
+    map.AddSubStep(1, 1);
+    core->crackGrowth->SetLoadStepMap(0, map);
+    core->growthParams = std::make_unique<GrowthParams>();
+    return core;
+}
+
+ResultFileOptions StepZero()
+{
+    ResultFileOptions options;
+    options.crack_step = 0;
+    options.load_step = 1;
+    options.flags = KELCore::kSifKI;
+    return options;
+}
+
+// Every command that writes a file, given the name to write: the user's uncracked model under
+// any spelling is refused before anything is written, naming the file and the model; the
+// command writes a name of its own. A model that was moved away is still refused by its path, so
+// that the database cannot come to name the cracked mesh as its uncracked model.
+TEST(OutputFiles, EveryWriterRefusesTheUncrackedModelsFileUnderEverySpelling)
+{
+    Fixture f;
+    struct Writer {
+        const char* name;
+        std::function<void(KELCore&, const String&)> write;
+    };
+    const SifCompParams sif;
+    const Writer writers[] = {
+        {"SaveFdbModel file_name",
+         [](KELCore& c, const String& n) { c.SaveFdbModel(n, "cracked.inp", "", "", KCore::kModelAbaqus, {}); }},
+        {"SaveFdbModel mesh_file_name",
+         [](KELCore& c, const String& n) { c.SaveFdbModel("cracked.fdb", n, "", "", KCore::kModelAbaqus, {}); }},
+        {"SaveMeshModel", [](KELCore& c, const String& n) { c.SaveMeshModel(n, KCore::kModelAbaqus, {}); }},
+        {"WriteMeshModel", [](KELCore& c, const String& n) { c.WriteMeshModel(KCore::kModelAbaqus, n); }},
+        {"SaveGrowthParams", [](KELCore& c, const String& n) { c.SaveGrowthParams(n); }},
+        {"WriteFdbFile", [](KELCore& c, const String& n) { c.WriteFdbFile(n, AnalysisMeta()); }},
+        {"WriteSif", [&](KELCore& c, const String& n) { c.WriteSif(n, StepZero(), sif); }},
+        {"WriteCOD", [](KELCore& c, const String& n) { c.WriteCOD(n, StepZero()); }},
+        {"WriteJInt", [](KELCore& c, const String& n) { c.WriteJInt(n, StepZero()); }},
+        {"WriteInternal", [](KELCore& c, const String& n) { c.WriteInternal("material matrices", n); }},
+        {"WriteResolvedSif", [&](KELCore& c, const String& n) { c.WriteResolvedSif(n, StepZero(), sif); }},
+        {"WriteResolvedMaxDir", [&](KELCore& c, const String& n) { c.WriteResolvedMaxDir(n, StepZero(), sif); }},
+        {"WriteGrowthParams", [](KELCore& c, const String& n) { c.WriteGrowthParams(n, 0, 0, {}); }},
+        {"WriteStdTempData", [](KELCore& c, const String& n) { c.WriteStdTempData(n); }},
+        {"WriteLifeCodeFiles K file", [](KELCore& c, const String& n) { c.WriteLifeCodeFiles(n, "flaw.txt"); }},
+        {"WriteLifeCodeFiles flaw file", [](KELCore& c, const String& n) { c.WriteLifeCodeFiles("k.txt", n); }},
+    };
+    const std::string model = Brick(1.0);
+    fs::create_directories("sub");
+    Write("model.inp", model);
+    fs::create_symlink("model.inp", "link.inp");
+    const char* spellings[] = {"model.inp", "./sub/../model.inp", "link.inp"};
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        for (const char* spelling : spellings) {
+            SCOPED_TRACE(spelling);
+            std::unique_ptr<KELCore> core = BrickCore(2.0);
+            KelTest::SetOrigModelName(*core, "model.inp");
+            std::string detail;
+            EXPECT_EQ(CodeOf([&] { w.write(*core, spelling); }, &detail), KCore::BadFilename::kCode);
+            EXPECT_NE(detail.find(std::string(spelling) + " is the uncracked model's file (model.inp)"),
+                      std::string::npos)
+                << detail;
+            EXPECT_EQ(ReadWhole("model.inp"), model);
+            EXPECT_TRUE(fs::is_symlink("link.inp"));
+            // Nothing of the pair is written when one of its files is refused.
+            EXPECT_FALSE(fs::exists("cracked.fdb"));
+            EXPECT_FALSE(fs::exists("cracked.inp"));
+            EXPECT_FALSE(fs::exists("k.txt"));
+            EXPECT_FALSE(fs::exists("flaw.txt"));
+        }
+        // A name of its own is written; the model stays.
+        std::unique_ptr<KELCore> core = BrickCore(2.0);
+        KelTest::SetOrigModelName(*core, "model.inp");
+        std::string detail;
+        EXPECT_EQ(CodeOf([&] { w.write(*core, "sub/out.txt"); }, &detail), 0) << detail;
+        EXPECT_TRUE(fs::exists("sub/out.txt"));
+        EXPECT_EQ(ReadWhole("model.inp"), model);
+        fs::remove("sub/out.txt");
+        fs::remove("k.txt");
+        fs::remove("flaw.txt");
+        fs::remove("cracked.fdb");
+        fs::remove("cracked.inp");
+
+        // The model moved away: its path is still the one the database names.
+        core = BrickCore(2.0);
+        KelTest::SetOrigModelName(*core, "moved.inp");
+        EXPECT_EQ(CodeOf([&] { w.write(*core, "./sub/../moved.inp"); }, &detail), KCore::BadFilename::kCode);
+        EXPECT_FALSE(fs::exists("moved.inp"));
+        EXPECT_EQ(CodeOf([&] { w.write(*core, "sub/moved.inp"); }, &detail), 0) << detail;
+        fs::remove("sub/moved.inp");
+        for (const char* companion : {"cracked.fdb", "cracked.inp", "k.txt", "flaw.txt"}) fs::remove(companion);
+    }
+}
+
+// ----- A save killed part way -----
+
+constexpr const char* kFdb = "job.fdb";
+constexpr const char* kMesh = "job.inp";
+
+// The height of corner 8 in the model a fresh core opens from the folder; 0 when it does not open
+// (the detail in `detail`).
+double OpenedCorner(std::string* detail = nullptr)
+{
+    KELCore core;
+    const int code = CodeOf([&] { core.OpenFdbModel(kFdb, "", {}, kMesh, "", ""); }, detail);
+    if (code != 0 || !core.model) return 0.0;
+    const FemModel::Node* corner = core.model->FindNode(8);
+    return corner != nullptr ? corner->position.z : 0.0;
+}
+
+void Save(KELCore& core) { core.SaveFdbModel(kFdb, kMesh, "", "", KCore::kModelAbaqus, {}); }
+
+// The rename (counted from 1 in the process) before which the child kills itself; 0: none.
+int g_killAtRename = 0;
+int g_renames = 0;
+void KillAtRename(const std::string&)
+{
+    if (++g_renames == g_killAtRename) ::raise(SIGKILL);
+}
+
+// Runs `core`'s save in a child process. The child tells the parent through a pipe just before it
+// starts; the parent kills it `delay` later (none when negative). True when the child was killed
+// before it ended.
+bool SaveInChild(KELCore& core, std::chrono::microseconds delay, int killAtRename = 0)
+{
+    int ready[2];
+    if (::pipe(ready) != 0) ADD_FAILURE() << "pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        g_killAtRename = killAtRename;
+        g_renames = 0;
+        if (killAtRename > 0) KTools::AtomicFile::SetRenameHookForTest(&KillAtRename);
+        const char go = 'g';
+        if (::write(ready[1], &go, 1) != 1) ::_exit(3);
+        try {
+            Save(core);
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char go = 0;
+    EXPECT_EQ(::read(ready[0], &go, 1), 1);
+    ::close(ready[0]);
+    if (delay.count() >= 0) {
+        std::this_thread::sleep_for(delay);
+        ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status)) {
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    return WIFSIGNALED(status);
+}
+
+// A save killed before either rename, between the two, or after both: every time the folder
+// opens, on the old pair until the database is in place and on the new one after; an open that
+// meets the mesh of the unfinished save puts the old mesh back, saying so in the log.
+TEST(OutputFiles, ASaveKilledBeforeBetweenOrAfterItsRenamesLeavesAPairThatOpens)
+{
+    struct Case {
+        const char* name;
+        int killAtRename;   // 0: the save ends
+        double opened;      // the corner height of the pair that opens
+        bool putBack;       // the open puts the old mesh back
+    };
+    const Case cases[] = {
+        {"before the mesh's rename", 1, 1.0, false},
+        {"between the mesh's and the database's rename", 2, 1.0, true},
+        {"not killed", 0, 2.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        std::unique_ptr<KELCore> old = BrickCore(1.0);
+        Save(*old);
+        const std::string oldMesh = ReadWhole(kMesh);
+        std::unique_ptr<KELCore> next = BrickCore(2.0);
+        EXPECT_EQ(SaveInChild(*next, std::chrono::microseconds(-1), c.killAtRename), c.killAtRename > 0);
+        KelTest::LogCapture log;
+        std::string detail;
+        EXPECT_EQ(OpenedCorner(&detail), c.opened) << detail;
+        EXPECT_EQ(log.Count("a save was cut off before its database was written"), c.putBack ? 1 : 0);
+        if (c.putBack) {
+            EXPECT_EQ(ReadWhole(kMesh), oldMesh);
+        }
+        // What the open put back is the folder's own pair again: the next open says nothing.
+        KelTest::LogCapture again;
+        EXPECT_EQ(OpenedCorner(), c.opened);
+        EXPECT_EQ(again.WarningCount(), 0);
+        // A save cut off before its first rename may leave its copy of the old mesh behind.
+        if (c.killAtRename != 1) {
+            EXPECT_FALSE(fs::exists(std::string(kMesh) + KELCore::kLastSavedMeshTag));
+        }
+    }
+}
+
+// Two saves cut off in a row, the second before the folder was opened: the second keeps the mesh
+// of the last complete save, not the first one's unfinished mesh, and the folder opens on it. A
+// copy an earlier save left behind (killed after both renames) changes nothing.
+TEST(OutputFiles, ASecondCutSaveKeepsTheLastCompletePairAndAStaleCopyIsPassedOver)
+{
+    Fixture f;
+    std::unique_ptr<KELCore> first = BrickCore(1.0);
+    Save(*first);
+    std::unique_ptr<KELCore> second = BrickCore(2.0);
+    EXPECT_TRUE(SaveInChild(*second, std::chrono::microseconds(-1), 2));
+    std::unique_ptr<KELCore> third = BrickCore(3.0);
+    EXPECT_TRUE(SaveInChild(*third, std::chrono::microseconds(-1), 2));
+    EXPECT_EQ(OpenedCorner(), 1.0);
+
+    Save(*third);
+    Write(std::string(kMesh) + KELCore::kLastSavedMeshTag, Brick(1.0));
+    KelTest::LogCapture log;
+    EXPECT_EQ(OpenedCorner(), 3.0);
+    EXPECT_EQ(log.WarningCount(), 0);
+}
+
+// A kill -9 at a random moment of a save, 100 times: every folder opens, on the old pair or the
+// new one. The moments spread over a little more than a whole save, timed in the same way first.
+TEST(OutputFiles, ASaveKilledAtRandomMomentsAlwaysLeavesAPairThatOpens)
+{
+    Fixture f;
+    std::unique_ptr<KELCore> old = BrickCore(1.0);
+    std::unique_ptr<KELCore> next = BrickCore(2.0);
+    auto longest = std::chrono::microseconds(0);
+    for (int i = 0; i < 3; ++i) {
+        Save(*old);
+        const auto start = std::chrono::steady_clock::now();
+        SaveInChild(*next, std::chrono::microseconds(-1));
+        longest = std::max(longest, std::chrono::duration_cast<std::chrono::microseconds>(
+                                        std::chrono::steady_clock::now() - start));
+    }
+    std::mt19937 random(198);
+    std::uniform_int_distribution<long> moment(0, longest.count() * 5 / 4);
+    int killed = 0, onOld = 0, onNew = 0;
+    for (int trial = 0; trial < 100; ++trial) {
+        SCOPED_TRACE(trial);
+        Save(*old);
+        killed += SaveInChild(*next, std::chrono::microseconds(moment(random))) ? 1 : 0;
+        std::string detail;
+        const double corner = OpenedCorner(&detail);
+        EXPECT_TRUE(corner == 1.0 || corner == 2.0) << detail;
+        onOld += corner == 1.0 ? 1 : 0;
+        onNew += corner == 2.0 ? 1 : 0;
+    }
+    EXPECT_EQ(onOld + onNew, 100);
+    std::cout << "killed during the save: " << killed << ", opened on the old pair: " << onOld
+              << ", on the new pair: " << onNew << '\n';
+}
+
+}  // namespace
