@@ -267,7 +267,7 @@ void HoldRunLock(const String& path)
     try {
         KTools::HoldRunLock(path.CStr());
     } catch (const KTools::RunLockHeld& held) {
-        throw ExceptionBase(kCannotOpen,
+        throw ExceptionBase(BadFilename::kCode,
                             String::Format("%s is held by another run: %s (lock file %s); run again once that run "
                                            "has ended, or remove the lock file if that process is gone",
                                            path.CStr(), held.Holder().c_str(),
