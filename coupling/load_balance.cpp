@@ -1323,8 +1323,7 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
                     const double fz = kRounding * forceScale;
                     const double mz = kRounding * momentScale;
                     const double percent = b->area > 0.0 ? 100.0 * (a->area - b->area) / b->area : 0.0;
-                    notes->Append(String::Format("load step %d: surface load on %s re-faceted: area ", step,
-                                                 r->target.CStr()) +
+                    notes->Append(StepLabel(step) + String::Format(": surface load on %s re-faceted: area ", r->target.CStr()) +
                                   Number(b->area) + " -> " + Number(a->area) + " (" + (percent > 0.0 ? "+" : "") +
                                   Number(percent) + " %), the same " + (b->traction ? "traction" : "pressure") +
                                   " on every new face; force " + VectorText(fb, fz) + " -> " + VectorText(fa, fz) +
@@ -1395,8 +1394,7 @@ List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Bal
                         AreaWithinStrip("held area", x.area, y.area, strip, f.cause)) {
                         if (notes != nullptr) {
                             const double percent = x.area > 0.0 ? 100.0 * (y.area - x.area) / x.area : 0.0;
-                            notes->Append(String::Format("load step %d: support on %s re-faceted: faces of area ", step,
-                                                         s.target.CStr()) +
+                            notes->Append(StepLabel(step) + String::Format(": support on %s re-faceted: faces of area ", s.target.CStr()) +
                                           Number(x.area) + " -> " + Number(y.area) + " (" + (percent > 0.0 ? "+" : "") +
                                           Number(percent) + " %), the same faces held");
                         }
@@ -1427,18 +1425,18 @@ String LoadBalance::Finding::Describe() const
             return String::Format("components %u on %d points, edges of length ", s.components, s.points) +
                    Number(s.length) + ", faces of area " + Number(s.area);
         };
-        return String::Format("load step %d: support on %s holds ", step, target.CStr()) + entity(supportBefore) +
+        return StepLabel(step) + String::Format(": support on %s holds ", target.CStr()) + entity(supportBefore) +
                " -> " + entity(supportAfter);
     }
     if (kind == kTemperature) {
-        String text = String::Format("load step %d: temperature on %s: ", step, target.CStr());
+        String text = StepLabel(step) + String::Format(": temperature on %s: ", target.CStr());
         text += elemId >= 0 ? String::Format("element %d, centroid ", elemId) : String::Format("node %d at ", lostId);
         text += VectorText(position) + ", " + Number(valueBefore) + " -> ";
         return text + (cause.IsEmpty() ? Number(valueAfter) : String("none"));
     }
     const double fz = kRounding * forceScale;
     const double mz = kRounding * momentScale;
-    String text = String::Format("load step %d: %s load on %s: force ", step, KindName(kind), target.CStr()) +
+    String text = StepLabel(step) + String::Format(": %s load on %s: force ", KindName(kind), target.CStr()) +
                   VectorText(forceBefore, fz) + " -> " + VectorText(forceAfter, fz) + ", moment " +
                   VectorText(momentBefore, mz) + " -> " + VectorText(momentAfter, mz);
     if (lostId >= 0)
@@ -1553,6 +1551,13 @@ List<LoadBalance::Finding> LoadBalance::CompareTemperatures(FemModel& before, Fe
     return findings;
 }
 
+String LoadBalance::StepLabel(int step)
+{
+    // The balance counts the model's load steps from 1 with its base state first; the results
+    // and every table count the analysis steps from 1 after it.
+    return step <= 1 ? String("model data") : String::Format("load step %d", step - 1);
+}
+
 List<String> LoadBalance::StepLines(const Balance& before, const Balance& after, double modelSize)
 {
     List<String> lines;
@@ -1574,7 +1579,7 @@ List<String> LoadBalance::StepLines(const Balance& before, const Balance& after,
                 fa += r.force;
                 ma += r.moment;
             }
-        lines.Append(String::Format("load step %d: force ", step) + VectorText(fb, fz) + " -> " + VectorText(fa, fz) +
+        lines.Append(StepLabel(step) + ": force " + VectorText(fb, fz) + " -> " + VectorText(fa, fz) +
                      ", moment " + VectorText(mb, mz) + " -> " + VectorText(ma, mz));
     }
     return lines;

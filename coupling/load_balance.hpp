@@ -177,6 +177,10 @@ public:
     /// (...)", the sums of every load kind, numbers in the "C" locale with six significant digits
     /// (rounding below kRounding of the step's scales, as Compare takes them, printed as 0).
     static List<String> StepLines(const Balance& before, const Balance& after, double modelSize);
+    /// A step of the balance as the results name it: its first step (the model's base state,
+    /// the loads and supports before the first analysis step) is "model data", step n + 1 is
+    /// "load step n".
+    static String StepLabel(int step);
     /// "(x, y, z)" in the same number form; components not above zeroBelow (or a billionth of
     /// the largest component) print as 0.
     static String VectorText(const Vec3D& v, double zeroBelow = 0.0);

@@ -329,11 +329,11 @@ TEST(LoadBalance, CompareRefusesDifferencesAboveOneMillionthOfTheStepsLargestLoa
         EXPECT_EQ(f.step, 1);
         EXPECT_EQ(f.target, KTools::String(c.target));
         const std::string text = f.Describe().CStr();
-        EXPECT_NE(text.find("load step 1"), std::string::npos) << text;
+        EXPECT_NE(text.find("model data: "), std::string::npos) << text;
         EXPECT_NE(text.find(c.target), std::string::npos) << text;
         if (c.dropTop) {
             EXPECT_EQ(f.kind, LoadBalance::kSurface);
-            EXPECT_EQ(text, "load step 1: surface load on TOP: force (0, 0, -1) -> (0, 0, 0), moment (0, 0, 0) -> (0, 0, 0)");
+            EXPECT_EQ(text, "model data: surface load on TOP: force (0, 0, -1) -> (0, 0, 0), moment (0, 0, 0) -> (0, 0, 0)");
         } else {
             EXPECT_EQ(f.kind, LoadBalance::kConcentrated);
             EXPECT_EQ(f.forceBefore.z, -9.0);
@@ -444,7 +444,7 @@ TEST(LoadBalance, CompareSupportsByTheirEntities)
     EXPECT_EQ(findings[0].supportBefore.points, 2);
     EXPECT_EQ(findings[0].supportAfter.length, 1.0);
     EXPECT_EQ(std::string(findings[0].Describe().CStr()),
-              "load step 1: support on PIN holds components 1 on 2 points, edges of length 0, faces of area 0 -> "
+              "model data: support on PIN holds components 1 on 2 points, edges of length 0, faces of area 0 -> "
               "components 1 on 0 points, edges of length 1, faces of area 0");
 }
 
@@ -582,7 +582,7 @@ TEST(LoadBalance, ARefacetedEndFaceKeepsItsPressureAndALossIsStillFound)
             EXPECT_EQ(findings.Count(), 0) << findings[0].Message().CStr();
             ASSERT_EQ(notes.Count(), 1);
             const std::string note = notes[0].CStr();
-            EXPECT_NE(note.find("load step 1: surface load on "), std::string::npos) << note;
+            EXPECT_NE(note.find("model data: surface load on "), std::string::npos) << note;
             EXPECT_NE(note.find("re-faceted: area "), std::string::npos) << note;
             EXPECT_NE(note.find("the same pressure on every new face"), std::string::npos) << note;
             if (c.type == FemModel::kBrick8) {
@@ -654,7 +654,7 @@ TEST(LoadBalance, ARefacetedHeldFaceIsTheSameSupport)
             ASSERT_EQ(findings.Count(), 1);
             EXPECT_EQ(findings[0].kind, -1);
             const std::string text = findings[0].Message().CStr();
-            EXPECT_EQ(text.rfind("load step 1: support on END_NODES holds ", 0), 0u) << text;
+            EXPECT_EQ(text.rfind("model data: support on END_NODES holds ", 0), 0u) << text;
             EXPECT_NE(text.find("; the edge of the held faces moved at "), std::string::npos) << text;
             EXPECT_NE(text.find(": faces were dropped or added, not re-faceted"), std::string::npos) << text;
             continue;
@@ -663,7 +663,7 @@ TEST(LoadBalance, ARefacetedHeldFaceIsTheSameSupport)
         ASSERT_EQ(notes.Count(), c.noted ? 1 : 0);
         if (!c.noted) continue;
         const std::string note = notes[0].CStr();
-        EXPECT_EQ(note.rfind("load step 1: support on END_NODES re-faceted: faces of area ", 0), 0u) << note;
+        EXPECT_EQ(note.rfind("model data: support on END_NODES re-faceted: faces of area ", 0), 0u) << note;
         EXPECT_NE(note.find("the same faces held"), std::string::npos) << note;
         if (c.type == FemModel::kBrick8) {
             auto area = [quarter](int n) { return 0.5 * n * std::sin(quarter / n) * 3.0; };
@@ -722,17 +722,17 @@ TEST(LoadBalance, TemperaturesAreComparedAtTheOldPlaces)
         {"the same nodal field where the material is left", false, 2, nullptr, nullptr},
         {"one node half a degree warmer", false, 0,
          [](FemModel& m) { m.FindNodeSet("HEAT")->valueTables[0].Begin().Value() += 0.5; },
-         "load step 1: temperature on HEAT: node 1 at (0, 0, 0), 20 -> 20.5"},
+         "model data: temperature on HEAT: node 1 at (0, 0, 0), 20 -> 20.5"},
         {"one node half a degree warmer on a finer mesh", false, 1,
          [](FemModel& m) { *m.FindNodeSet("HEAT")->valueTables[0].Lookup(1) += 0.5; },
-         "load step 1: temperature on HEAT: node 1 at (0, 0, 0), 20 -> 20.5"},
+         "model data: temperature on HEAT: node 1 at (0, 0, 0), 20 -> 20.5"},
         {"no temperature in the cracked model", false, 0,
          [](FemModel& m) { m.loadSteps[0].conditionIds.Clear(); },
          "the cracked model gives no temperature there"},
         {"the same element field", true, 0, nullptr, nullptr},
         {"one element a degree warmer", true, 0,
          [](FemModel& m) { *m.FindElemSet("HOT")->valueTables[0].Lookup(2) += 1.0; },
-         "load step 1: temperature on HOT: element 2, centroid (1.5, 0.5, 0.5), 102 -> 103"},
+         "model data: temperature on HOT: element 2, centroid (1.5, 0.5, 0.5), 102 -> 103"},
     };
     for (const TempCase& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -777,10 +777,10 @@ TEST(LoadBalance, StepLinesInTheCLocaleWithSixDigits)
     after.loads[0].force.z = -5.0;
     const KTools::List<KTools::String> lines = LoadBalance::StepLines(before, after, 10.0);
     ASSERT_EQ(lines.Count(), 3);
-    EXPECT_EQ(lines[0], KTools::String("load step 1: force (0, 0, -9) -> (0, 0, -5), moment (0, 45, 0) -> (0, 45, 0)"));
-    EXPECT_EQ(lines[1], KTools::String("load step 2: force (0, 0.333333, 0) -> (0, 0.333333, 0), moment (1.23457e+06, 0, 0) -> "
+    EXPECT_EQ(lines[0], KTools::String("model data: force (0, 0, -9) -> (0, 0, -5), moment (0, 45, 0) -> (0, 45, 0)"));
+    EXPECT_EQ(lines[1], KTools::String("load step 1: force (0, 0.333333, 0) -> (0, 0.333333, 0), moment (1.23457e+06, 0, 0) -> "
                                        "(1.23457e+06, 0, 0)"));
-    EXPECT_EQ(lines[2], KTools::String("load step 3: force (0, 0, -9) -> (0, 0, -9), moment (0, 0, 0) -> (0, 0, 0)"));
+    EXPECT_EQ(lines[2], KTools::String("load step 2: force (0, 0, -9) -> (0, 0, -9), moment (0, 0, 0) -> (0, 0, 0)"));
 }
 
 }  // namespace

@@ -146,9 +146,9 @@ TEST(TubeEndLoad, AReFacetedEndFaceInsertsAndSolvesAsWhenTheCheckOnlyWarns)
     }
     // Both end faces were faceted anew, and the log says so with their area changes; nothing
     // is wrong. The deck's boundary belongs to the model's own step, the pressure to its step.
-    EXPECT_NE(text.find("load step 1: support on BOTTOM re-faceted: faces of area 138.23 -> "), std::string::npos)
+    EXPECT_NE(text.find("model data: support on BOTTOM re-faceted: faces of area 138.23 -> "), std::string::npos)
         << text;
-    EXPECT_NE(text.find("load step 2: surface load on TOP re-faceted: area 138.23 -> "), std::string::npos) << text;
+    EXPECT_NE(text.find("load step 1: surface load on TOP re-faceted: area 138.23 -> "), std::string::npos) << text;
     EXPECT_EQ(text.find("ERROR : "), std::string::npos) << text;
     EXPECT_EQ(text.find("WARNING : load step"), std::string::npos) << text;
     const std::vector<double> k = MidWallKI(run);

@@ -94,9 +94,9 @@ KTools::List<KTools::String> LoadBalanceErrorLines(const KTools::List<KTools::Lo
         const double mz = LoadBalance::kRounding * momentScale;
         const char* place = first.kind == LoadBalance::kConcentrated ? "node" : "face";
         KTools::String line =
-            KTools::String::Format("load step %d: %s load on %d single %ss (%s): force ", first.step,
-                                   LoadBalance::KindName(first.kind), static_cast<int>(group.size()), place,
-                                   names.CStr()) +
+            LoadBalance::StepLabel(first.step) +
+            KTools::String::Format(": %s load on %d single %ss (%s): force ", LoadBalance::KindName(first.kind),
+                                   static_cast<int>(group.size()), place, names.CStr()) +
             LoadBalance::VectorText(fb, fz) + " -> " + LoadBalance::VectorText(fa, fz) + ", moment " +
             LoadBalance::VectorText(mb, mz) + " -> " + LoadBalance::VectorText(ma, mz) + "; the first, " +
             first.Message();

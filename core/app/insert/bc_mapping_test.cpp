@@ -273,7 +273,7 @@ TEST(CheckLoadBalance, EachLossIsOneLineWithItsCauseAndTheWaysOn)
         } catch (const KCore::ExceptionBase& e) {
             EXPECT_EQ(e.code, KCore::kLoadBalance);
             const std::string message = e.message.CStr();
-            EXPECT_EQ(message.rfind("load step 1: surface load on SMALL: force (1, 0, 0) -> (0.999, 0, 0)", 0), 0u)
+            EXPECT_EQ(message.rfind("model data: surface load on SMALL: force (1, 0, 0) -> (0.999, 0, 0)", 0), 0u)
                 << message;
             // The step's scale changed the pressure on every face: the first node says so.
             EXPECT_NE(message.find("; the pressure at node 1 of the cracked model's face "), std::string::npos) << message;
@@ -284,7 +284,7 @@ TEST(CheckLoadBalance, EachLossIsOneLineWithItsCauseAndTheWaysOn)
         const std::string text = log.Text();
         EXPECT_EQ(CountOf(text, "ERROR : "), 2) << text;
         EXPECT_EQ(CountOf(text, "LARGE"), 0) << text;
-        EXPECT_NE(text.find("load step 1: temperature on HEAT: node 1 at (0, 0, 0), 20 -> 20.5; ways on: move the "
+        EXPECT_NE(text.find("model data: temperature on HEAT: node 1 at (0, 0, 0), 20 -> 20.5; ways on: move the "
                             "flaw box"),
                   std::string::npos)
             << text;
@@ -308,7 +308,7 @@ TEST(CheckLoadBalance, TheSameLoadsAndTemperaturesPass)
     const std::string text = log.Text();
     EXPECT_EQ(CountOf(text, "ERROR : "), 0) << text;
     EXPECT_EQ(CountOf(text, "WARNING : "), 0) << text;
-    EXPECT_NE(text.find("load step 1: force (-99999, 0, 0) -> (-99999, 0, 0)"), std::string::npos) << text;
+    EXPECT_NE(text.find("model data: force (-99999, 0, 0) -> (-99999, 0, 0)"), std::string::npos) << text;
 }
 
 }  // namespace
@@ -346,16 +346,16 @@ TEST(LoadBalanceErrorLines, SingleFacesOfOneStepAndKindAreOneLine)
     ASSERT_EQ(lines.Count(), 4);
     const std::string ways = "; ways on: keep the loaded or held nodes with a retained-nodes file";
     const std::string first = lines[0].CStr();
-    EXPECT_EQ(first.rfind("load step 1: surface load on 4 single faces (face 101, face 102, face 103 and 1 more): "
-                          "force (10, 0, 0) -> (0, 0, 0), moment (0, 0, 0) -> (0, 0, 0); the first, load step 1: "
+    EXPECT_EQ(first.rfind("model data: surface load on 4 single faces (face 101, face 102, face 103 and 1 more): "
+                          "force (10, 0, 0) -> (0, 0, 0), moment (0, 0, 0) -> (0, 0, 0); the first, model data: "
                           "surface load on face 101: force (1, 0, 0) -> (0, 0, 0)",
                           0),
               0u)
         << first;
     EXPECT_NE(first.find("; the cracked model carries none of it" + ways), std::string::npos) << first;
-    const char* alone[] = {"load step 1: surface load on SIDE: force (7, 0, 0)",
-                           "load step 1: concentrated load on node 5: force (5, 0, 0)",
-                           "load step 2: surface load on face 101: force (4, 0, 0)"};
+    const char* alone[] = {"model data: surface load on SIDE: force (7, 0, 0)",
+                           "model data: concentrated load on node 5: force (5, 0, 0)",
+                           "load step 1: surface load on face 101: force (4, 0, 0)"};
     for (int i = 0; i < 3; ++i) {
         const std::string line = lines[i + 1].CStr();
         EXPECT_EQ(line.rfind(alone[i], 0), 0u) << line;
