@@ -230,20 +230,46 @@ void HoldRunLock(const std::string& path)
     throw RunLockHeld(path, "another process that keeps taking the lock file " + file);
 }
 
-void ReleaseRunLocks()
+namespace {
+
+// Removes the lock files of `files` that still hold this process's own text: a lock another
+// process took over after a wrong judgement stays its own. Under gLock.
+void RemoveOwnLocks(const std::vector<std::string>& files)
 {
-    const std::lock_guard<std::mutex> hold(gLock);
-    std::vector<std::string>& heldFiles = (static_cast<void>(ThisProcess()), HeldFiles());
-    if (heldFiles.empty()) return;
     const std::string own = LockText(ThisProcess());
-    for (const std::string& file : heldFiles) {
-        // Only our own: a lock another process took over after a wrong judgement stays its own.
+    for (const std::string& file : files) {
         std::ifstream in(file, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
         in.close();
         if (text.str() == own) ::unlink(file.c_str());
     }
+}
+
+}  // namespace
+
+RunLockScope::RunLockScope()
+{
+    const std::lock_guard<std::mutex> hold(gLock);
+    first_ = (static_cast<void>(ThisProcess()), HeldFiles()).size();
+}
+
+RunLockScope::~RunLockScope()
+{
+    const std::lock_guard<std::mutex> hold(gLock);
+    std::vector<std::string>& heldFiles = HeldFiles();
+    if (heldFiles.size() <= first_) return;
+    const std::vector<std::string> taken(heldFiles.begin() + static_cast<std::ptrdiff_t>(first_), heldFiles.end());
+    heldFiles.resize(first_);
+    RemoveOwnLocks(taken);
+}
+
+void ReleaseRunLocks()
+{
+    const std::lock_guard<std::mutex> hold(gLock);
+    std::vector<std::string>& heldFiles = (static_cast<void>(ThisProcess()), HeldFiles());
+    if (heldFiles.empty()) return;
+    RemoveOwnLocks(heldFiles);
     heldFiles.clear();
 }
 

@@ -2,6 +2,7 @@
 // Lock files that keep two processes off one job or one database: `<path>.kel-lock`, made with
 // O_EXCL, naming the holder (process id, host, the process's start time). The process holds
 // what it locked until it ends; a lock whose process is gone is taken over.
+#include <cstddef>
 #include <string>
 
 #include "ktools/base/except.hpp"
@@ -30,6 +31,20 @@ private:
 /// RunLockHeld naming the holder; a lock file that cannot be made (a read-only folder) is
 /// logged as information and the work goes on without it.
 void HoldRunLock(const std::string& path);
+
+/// The locks a piece of work takes are its own while it runs: the locks this process takes
+/// while the scope lives (and did not hold before) are removed when it ends, so that a finished
+/// run does not keep another process off its job for as long as this process lives.
+class RunLockScope {
+public:
+    RunLockScope();
+    ~RunLockScope();
+    RunLockScope(const RunLockScope&) = delete;
+    RunLockScope& operator=(const RunLockScope&) = delete;
+
+private:
+    std::size_t first_;
+};
 
 /// Removes every lock file this process made and still owns. The process's end calls it (normal
 /// exit, the batch road's _Exit, the end by a caught stop signal).

@@ -62,6 +62,27 @@ TEST(RunLock, ASecondProcessIsRefusedNamingTheFirstUntilItReleases)
     EXPECT_EQ(LockInAnotherProcess(job, holder), 0);
 }
 
+// A run's locks are its own while it runs: once its scope ends another process takes the job,
+// while a lock held before the scope stays held.
+TEST(RunLock, AScopesLocksEndWithIt)
+{
+    const std::string dir = KelTest::TempDir("run_lock_scope");
+    const std::string before = dir + "/before";
+    const std::string job = dir + "/job";
+    std::string holder;
+    KTools::HoldRunLock(before);
+    {
+        const KTools::RunLockScope run;
+        KTools::HoldRunLock(job);
+        KTools::HoldRunLock(before);  // held already: not the scope's
+        EXPECT_EQ(LockInAnotherProcess(job, holder), 1);
+    }
+    EXPECT_FALSE(std::ifstream(KTools::RunLockFile(job)).good());
+    EXPECT_EQ(LockInAnotherProcess(job, holder), 0);
+    EXPECT_EQ(LockInAnotherProcess(before, holder), 1);
+    KTools::ReleaseRunLocks();
+}
+
 // A lock whose process is gone (no such process; another process under its id) is taken over
 // with a line in the log; one of a live process, or of another host, is not.
 TEST(RunLock, AStaleLockIsTakenOverWithALineInTheLog)

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/app/code_wrapper.hpp"
+#include "ktools/io/run_lock.hpp"
 #include "core/app/kel_core.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
@@ -191,6 +192,9 @@ void KELCore::RunAnalysis(int modelType, const String& fileName, AnalysisOptions
 
     std::unique_ptr<AnalysisOptions> copy = options->Clone();
     int flags = modelState;
+    // The job and its database are this run's while it runs, not for as long as this process
+    // lives: another process may run the job once this run has ended.
+    const KTools::RunLockScope locks;
     const CodeWrapper::RunScope runScope(*wrapper);
     std::unique_ptr<FemResults> fresh = wrapper->RunAnalysis(fileName, globalName, copy.get(), false, -1, String(),
                                                              String(), model.get(), &flags, this, kCommandRunKind);
@@ -204,7 +208,9 @@ void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, c
 {
     ScopedTimer timer("Save .fdb file");
     KTools::Logger::Instance().Info("SaveFdbModel (%s)", fileName.CStr());
-    // A database another process runs or writes is not written over under it.
+    // A database another process runs or writes is not written over under it; the lock is the
+    // save's while it writes.
+    const KTools::RunLockScope locks;
     if (!fileName.IsEmpty()) HoldRunLock(fileName);
     if (recordingOn) {
         recorder.BeginCommand("SaveFdbModel");

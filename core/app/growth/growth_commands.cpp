@@ -25,6 +25,7 @@
 #include "fracture/front_fit/front_file.hpp"
 #include "fracture/front_fit/grow_merge.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
+#include "ktools/io/run_lock.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/results/fem_results.hpp"
@@ -124,6 +125,8 @@ void KELCore::AutoGrowth(int modelType, int currentStep, const String& fileName,
     growthStopReasons = 0;
     // The failure of an earlier run holds until a run grows again.
     if (this->growthStatus == kGrowthFrontFailed) this->growthStatus = kGrowthNormal;
+    // Every step's job and database stay this growth's until it ends, not the process's.
+    const KTools::RunLockScope locks;
     try {
         growthStopReasons = AutoGrowthLoop(fileName, globalModelFile, *wrapper, *runOptions, currentStep, steps,
                                            status, growthStatus, checkFit);
