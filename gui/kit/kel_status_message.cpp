@@ -61,10 +61,20 @@ void KELStatusMessage::CreateOnce()
     created = true;
 }
 
+FXint KELStatusMessage::TitleWidth() const
+{
+    // Room for the frame's buttons and icon beside the title text.
+    constexpr FXint kFrameButtons = 120;
+    const FXFont* font = getApp()->getNormalFont();
+    return font != nullptr ? font->getTextWidth(getTitle()) + kFrameButtons : 0;
+}
+
 void KELStatusMessage::GrowToFit()
 {
-    // A longer or added line would otherwise be cut off, and the Cancel button with it.
-    const FXint w = FXMAX(getWidth(), getDefaultWidth()), h = FXMAX(getHeight(), getDefaultHeight());
+    // A longer or added line would otherwise be cut off, and the Cancel button with it; the
+    // title too ("An... tus"), which the window manager draws in the frame beside its buttons.
+    const FXint w = FXMAX(FXMAX(getWidth(), getDefaultWidth()), TitleWidth());
+    const FXint h = FXMAX(getHeight(), getDefaultHeight());
     if (w != getWidth() || h != getHeight()) resize(w, h);
 }
 

@@ -43,6 +43,8 @@ protected:
 private:
     void CreateOnce();
     void GrowToFit();
+    /// The width that shows the whole title in the window manager's frame.
+    FX::FXint TitleWidth() const;
 
     FX::FXVerticalFrame* labelArea = nullptr;
     bool cancelled = false;

@@ -297,6 +297,18 @@ TEST_F(MessageBoxDisplayTest, ProductionPrompterShowsTheBoxOfTheKindAndAnswersTh
     EXPECT_TRUE(action.ran);
 }
 
+// A pop-up whose lines are shorter than its title is wide enough for the whole title beside the
+// frame's buttons (it was cut to "An... tus").
+TEST_F(MessageBoxDisplayTest, AStatusPopupShowsItsWholeTitle)
+{
+    KELStatusMessage status(owner, "Analysis Status: solving the cracked model");
+    status.AddLine("ccx");
+    EXPECT_TRUE(status.Show(false));
+    Show(&status);
+    EXPECT_TRUE(status.Show(true));
+    EXPECT_GT(status.getWidth(), app->getNormalFont()->getTextWidth(status.getTitle()) + 60);
+}
+
 TEST_F(MessageBoxDisplayTest, StatusPopupAnswersFalseOnceCancelledAndHandlesNoEventsThen)
 {
     KELStatusMessage status(owner, "Inserting the flaw");
