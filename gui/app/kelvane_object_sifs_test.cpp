@@ -124,7 +124,7 @@ protected:
 
 // Stored options asking for thermal terms on a model without temperatures: warned, and the
 // dialog shows them off; the computation gets what the dialog gave, with the core's errors
-// raised, and the status line is back to what it was.
+// raised, and the status line says that the SIFs were computed.
 TEST_F(ComputeSifsTest, ThermalTermsWithoutTemperaturesAreTurnedOffBeforeTheDialog)
 {
     core.SetState(KCore::KELCore::kStateSifParams);
@@ -143,7 +143,7 @@ TEST_F(ComputeSifsTest, ThermalTermsWithoutTemperaturesAreTurnedOffBeforeTheDial
     EXPECT_FALSE(core.computed[0].do_epj);
     EXPECT_EQ(core.LastCall("ComputeSif").args.back(), "true");
     EXPECT_EQ(core.statusDuring, "Computing SIFs ...");
-    EXPECT_EQ(StatusText(), "Before");
+    EXPECT_EQ(StatusText(), "SIFs computed.");
     EXPECT_EQ(appObject->mainWindow->StatusDepth(), 0);
     EXPECT_EQ(log.WarningsContaining("Turning off thermal term as there are no temperatures."), 1);
 }
