@@ -192,27 +192,36 @@ TEST(UserMeshFlaw, MutatedFilesGiveErrorsOrConsistentFlaws)
     FlawMeshReaders::Clear();
 }
 
-// Coordinates near the end of the double range and one beyond it (the reader gives it as
-// infinite) give patches whose points are not finite: the flaw is refused with a warning naming
-// the file and stays empty, so that no section of NaN points is written that cannot be read.
+// Coordinates near the end of the double range give patches whose points are not finite: the
+// flaw is refused with a warning naming the file and stays empty, so that no section of NaN points
+// is written that cannot be read. One beyond the range is refused by the deck's reader at its
+// line: the read's error reaches the caller, as every reader's refusal does, and no flaw is made.
 TEST(UserMeshFlaw, SurfaceWithPointsNotFiniteIsRefused)
 {
     RegisterFlawMeshReaders();
     struct Case {
         const char* fixture;
         bool isVoid;
+        const char* says;  // after the file's path
     };
-    for (const Case& c : {Case{"flaws/mesh_coordinates_near_overflow.stl", false},
-                          Case{"flaws/mesh_coordinate_overflow.cdb", true}}) {
+    for (const Case& c : {Case{"flaws/mesh_coordinates_near_overflow.stl", false,
+                               " gives a surface with points that are not finite"},
+                          Case{"flaws/mesh_coordinate_overflow.cdb", true, ", line 8"}}) {
         SCOPED_TRACE(c.fixture);
         const std::string path = KelTest::TestData(c.fixture);
         std::unique_ptr<ParametricFlaw> flaw = MeshFlaw(path, c.isVoid);
         KelTest::LogCapture log;
-        flaw->Build();
+        bool refusedByTheReader = false;
+        try {
+            flaw->Build();
+        } catch (...) {
+            refusedByTheReader = true;
+        }
+        EXPECT_EQ(refusedByTheReader, c.isVoid);  // the .cdb case
         EXPECT_EQ(flaw->patches.Count(), 0);
         EXPECT_EQ(flaw->fronts.Count(), 0);
         const std::string text = log.Text();
-        EXPECT_NE(text.find(path + " gives a surface with points that are not finite"), std::string::npos) << text;
+        EXPECT_NE(text.find(path + c.says), std::string::npos) << text;
     }
     FlawMeshReaders::Clear();
 }
