@@ -282,7 +282,9 @@ TEST_F(PennyInsertion, ReportsTheLoadBalanceOfEachStep)
         if (call.rfind("note ", 0) == 0) notes.push_back(call.substr(5));
     ASSERT_EQ(notes.size(), static_cast<std::size_t>(core_->model->loadSteps.Count())) << notes.size();
     const std::string last = notes.back();
-    EXPECT_EQ(last.rfind("load step " + std::to_string(notes.size()) + ": force (0, 0, 40000) -> (0, 0, 40000), moment ", 0),
+    // Named as the results name it: the model data first, then load steps 1 to n.
+    EXPECT_EQ(notes.front().rfind("model data: ", 0), 0u) << notes.front();
+    EXPECT_EQ(last.rfind("load step " + std::to_string(notes.size() - 1) + ": force (0, 0, 40000) -> (0, 0, 40000), moment ", 0),
               0u)
         << last;
 }
@@ -579,7 +581,8 @@ TEST(InsertAndMeshFlaw, ALoadNoNewNodeTakesStopsTheInsertionNamingIt)
     InTempDir here("kel_insert_flaw");
     auto core = BlockCore();
     AddInteriorForce(*core);
-    const int lastStep = core->model->loadSteps.Count();
+    // The last analysis step, as the results count it (the model data come first).
+    const int lastStep = core->model->loadSteps.Count() - 1;
     const auto penny = Penny(kRadius, Vec3D(0.0, 0.0, 0.0));
     KelTest::LogCapture log;
     try {
