@@ -386,13 +386,18 @@ void AddSurface(FemModel& model, FemModelTools& tools, const BoundCond& bc, doub
     }
 }
 
-// Volume and first moment about `about` of one solid element, from its faces:
-// V = 1/3 closed integral of (x - c).n dA, S_i = 1/2 closed integral of (x - c)_i^2 n_i dA.
-void ElemVolume(const FemModel& model, FemModelTools& tools, int elemId, const Vec3D& about, double& volume,
-                Vec3D& firstMoment)
+// Volume, first moment S = integral of r and second moment J = integral of r r^T (r = x - a) of
+// one solid element, from its faces (divergence theorem): V = 1/3 closed integral of r.n dA,
+// S_i = 1/2 closed integral of r_i^2 n_i dA, J_ij = 1/5 closed integral of r_i r_j (r.n) dA
+// (div(r_i r_j r) = 5 r_i r_j). `second` null: the volume and first moment only.
+void ElemMoments(const FemModel& model, FemModelTools& tools, int elemId, const Vec3D& a, double& volume, Vec3D& first,
+                 double (*second)[3] = nullptr)
 {
     volume = 0.0;
-    firstMoment = Vec3D();
+    first = Vec3D();
+    if (second != nullptr)
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) second[i][j] = 0.0;
     const FemModel::Elem* elem = model.FindElem(elemId);
     if (elem == nullptr) return;
     const ElemClass* cls = nullptr;
@@ -401,9 +406,14 @@ void ElemVolume(const FemModel& model, FemModelTools& tools, int elemId, const V
     for (int f = 0; f < cls->NumFaces(); ++f) {
         const FemModelTools::FaceInfo face = tools.GetFaceInfo(FemModel::FaceKey(elemId, f));
         for (const FacePoint& q : FacePoints(model, face)) {
-            const Vec3D d = q.x - about;
-            volume += d.Dot(q.dA) / 3.0;
-            firstMoment += Vec3D(d.x * d.x * q.dA.x, d.y * d.y * q.dA.y, d.z * d.z * q.dA.z) * 0.5;
+            const Vec3D r = q.x - a;
+            const double flux = r.Dot(q.dA);
+            volume += flux / 3.0;
+            first += Vec3D(r.x * r.x * q.dA.x, r.y * r.y * q.dA.y, r.z * r.z * q.dA.z) * 0.5;
+            if (second == nullptr) continue;
+            const double c[3] = {r.x, r.y, r.z};
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) second[i][j] += c[i] * c[j] * flux / 5.0;
         }
     }
 }
@@ -433,7 +443,7 @@ void AddBody(FemModel& model, FemModelTools& tools, const BoundCond& bc, double 
         if (elem == nullptr) continue;
         double volume = 0.0;
         Vec3D first;
-        ElemVolume(model, tools, id, about, volume, first);
+        ElemMoments(model, tools, id, about, volume, first);
         const double rho = ElemDensity(model, *elem);
         r.force += accel * (rho * volume);
         r.gross += (accel * (rho * volume)).Length();
@@ -442,36 +452,6 @@ void AddBody(FemModel& model, FemModelTools& tools, const BoundCond& bc, double 
 }
 
 // ----- Rotational body loads -----
-
-// Volume, first moment S = integral of r and second moment J = integral of r r^T (r = x - a) of
-// one solid element, from its faces (divergence theorem): V = 1/3 closed integral of r.n dA,
-// S_i = 1/2 closed integral of r_i^2 n_i dA, J_ij = 1/5 closed integral of r_i r_j (r.n) dA
-// (div(r_i r_j r) = 5 r_i r_j).
-void ElemMoments(const FemModel& model, FemModelTools& tools, int elemId, const Vec3D& a, double& volume, Vec3D& first,
-                 double second[3][3])
-{
-    volume = 0.0;
-    first = Vec3D();
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) second[i][j] = 0.0;
-    const FemModel::Elem* elem = model.FindElem(elemId);
-    if (elem == nullptr) return;
-    const ElemClass* cls = nullptr;
-    FemModel::GetSolidElemClass(elem->type, cls);
-    if (cls == nullptr) return;
-    for (int f = 0; f < cls->NumFaces(); ++f) {
-        const FemModelTools::FaceInfo face = tools.GetFaceInfo(FemModel::FaceKey(elemId, f));
-        for (const FacePoint& q : FacePoints(model, face)) {
-            const Vec3D r = q.x - a;
-            const double flux = r.Dot(q.dA);
-            volume += flux / 3.0;
-            first += Vec3D(r.x * r.x * q.dA.x, r.y * r.y * q.dA.y, r.z * r.z * q.dA.z) * 0.5;
-            const double c[3] = {r.x, r.y, r.z};
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j) second[i][j] += c[i] * c[j] * flux / 5.0;
-        }
-    }
-}
 
 // The axis of a rotational load: a point on it, its unit direction and the angular velocity
 // (or acceleration) about it. ABAQUS keeps the point and direction in "CENT" (CENTRIF, CENT)
@@ -1261,7 +1241,7 @@ Vec3D LoadBalance::Centroid(FemModel& model)
     for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
         double v = 0.0;
         Vec3D m;
-        ElemVolume(model, tools, it.Key(), middle, v, m);
+        ElemMoments(model, tools, it.Key(), middle, v, m);
         volume += v;
         moment += m;
     }

@@ -34,6 +34,7 @@
 #include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "records/base/file_read_error.hpp"
+#include "testsupport/core/block_core.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/gl/pixel_scene.hpp"
@@ -613,20 +614,7 @@ namespace {
 // the origin would miss it: the recording core's current model and its surface reconstruction.
 KelTest::FakeCore* CoreWithBlock()
 {
-    auto* core = new KelTest::FakeCore();
-    core->model = std::make_unique<KTools::FemModel>();
-    KelTest::BlockMesher(*core->model).AddBlock(KTools::Vec3D(2, -1, 0), KTools::Vec3D(3, 2, 1), 3, 2, 1,
-                                                KTools::FemModel::kBrick8);
-    auto recon = std::make_unique<GeomRecon>();
-    for (auto it = core->model->nodes.Begin(); it.Valid(); it.Next()) {
-        const KTools::Vec3D& p = it.Value().position;
-        recon->AddNode(it.Key(), p.x, p.y, p.z, false);
-    }
-    for (auto it = core->model->elems.Begin(); it.Valid(); it.Next())
-        recon->AddElement(it.Key(), 1, GeomRecon::kBrick, 0, it.Value().nodes);
-    recon->Reconstruct(false);
-    core->origGeomRecon = std::move(recon);
-    return core;
+    return KelTest::FakeCoreWithBlock(KTools::Vec3D(2, -1, 0));
 }
 
 std::vector<KTools::Vec3D> NodePositions(const KTools::FemModel& model)

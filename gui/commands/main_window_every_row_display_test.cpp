@@ -18,6 +18,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/core/core_state.hpp"
+#include "testsupport/core/block_core.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/program_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -72,19 +73,7 @@ protected:
 // A block [0, 3] x [0, 2] x [0, 1] of bricks, with its surface reconstruction, as a mesh read in.
 KelTest::FakeCore* CoreWithBlock()
 {
-    auto* core = new KelTest::FakeCore();
-    core->model = std::make_unique<KTools::FemModel>();
-    KelTest::BlockMesher(*core->model).AddBlock(KTools::Vec3D(0, 0, 0), KTools::Vec3D(3, 2, 1), 3, 2, 1,
-                                                KTools::FemModel::kBrick8);
-    auto recon = std::make_unique<GeomRecon>();
-    for (auto it = core->model->nodes.Begin(); it.Valid(); it.Next()) {
-        const KTools::Vec3D& p = it.Value().position;
-        recon->AddNode(it.Key(), p.x, p.y, p.z, false);
-    }
-    for (auto it = core->model->elems.Begin(); it.Valid(); it.Next())
-        recon->AddElement(it.Key(), 1, GeomRecon::kBrick, 0, it.Value().nodes);
-    recon->Reconstruct(false);
-    core->origGeomRecon = std::move(recon);
+    KelTest::FakeCore* core = KelTest::FakeCoreWithBlock(KTools::Vec3D(0, 0, 0));
     core->SetState(KELCore::kStateMeshLoaded);
     return core;
 }

@@ -53,6 +53,26 @@ LoadStepMap OneLoadStep()
     return map;
 }
 
+// The writers of the result tables that take a load step, a crack step and a front.
+struct Writer {
+    const char* name;
+    std::function<void(KELCore&, const ResultFileOptions&)> call;
+};
+
+std::vector<Writer> TableWriters()
+{
+    return {
+        {"WriteSif", [](KELCore& c, const ResultFileOptions& o) { c.WriteSif("out.txt", o, SifCompParams()); }},
+        {"WriteCOD", [](KELCore& c, const ResultFileOptions& o) { c.WriteCOD("out.txt", o); }},
+        {"WriteJInt", [](KELCore& c, const ResultFileOptions& o) { c.WriteJInt("out.txt", o); }},
+        {"WriteElectrostaticERR", [](KELCore& c, const ResultFileOptions& o) { c.WriteElectrostaticERR("out.txt", o); }},
+        {"WriteResolvedSif",
+         [](KELCore& c, const ResultFileOptions& o) { c.WriteResolvedSif("out.txt", o, SifCompParams()); }},
+        {"WriteResolvedMaxDir",
+         [](KELCore& c, const ResultFileOptions& o) { c.WriteResolvedMaxDir("out.txt", o, SifCompParams()); }},
+    };
+}
+
 // A core in millimetres and MPa whose history has `steps` crack steps of one front of kPoints
 // points with K and J for load step 1.
 std::unique_ptr<KELCore> CoreWithHistory(int steps = kSteps, const LoadStepMap& map = OneLoadStep())
@@ -263,20 +283,7 @@ TEST(ResultWriters, ALoadStepTheModelDoesNotHaveIsAnError)
     LoadStepMap two;
     two.AddSubStep(1, 1);
     two.AddSubStep(2, 1);
-    struct Writer {
-        const char* name;
-        std::function<void(KELCore&, const ResultFileOptions&)> call;
-    };
-    const Writer writers[] = {
-        {"WriteSif", [](KELCore& c, const ResultFileOptions& o) { c.WriteSif("out.txt", o, SifCompParams()); }},
-        {"WriteCOD", [](KELCore& c, const ResultFileOptions& o) { c.WriteCOD("out.txt", o); }},
-        {"WriteJInt", [](KELCore& c, const ResultFileOptions& o) { c.WriteJInt("out.txt", o); }},
-        {"WriteElectrostaticERR", [](KELCore& c, const ResultFileOptions& o) { c.WriteElectrostaticERR("out.txt", o); }},
-        {"WriteResolvedSif",
-         [](KELCore& c, const ResultFileOptions& o) { c.WriteResolvedSif("out.txt", o, SifCompParams()); }},
-        {"WriteResolvedMaxDir",
-         [](KELCore& c, const ResultFileOptions& o) { c.WriteResolvedMaxDir("out.txt", o, SifCompParams()); }},
-    };
+    const std::vector<Writer> writers = TableWriters();
     struct Case {
         const LoadStepMap* map;
         int loadStep;
@@ -334,25 +341,13 @@ TEST(ResultWriters, ALoadStepTheModelDoesNotHaveIsAnError)
 TEST(ResultWriters, ACrackStepOrFrontTheHistoryDoesNotHaveIsAnError)
 {
     KelTest::InTempDir here("kel_result_crack_step");
-    struct Writer {
-        const char* name;
-        std::function<void(KELCore&, const ResultFileOptions&)> call;
-    };
-    const Writer writers[] = {
-        {"WriteSif", [](KELCore& c, const ResultFileOptions& o) { c.WriteSif("out.txt", o, SifCompParams()); }},
-        {"WriteCOD", [](KELCore& c, const ResultFileOptions& o) { c.WriteCOD("out.txt", o); }},
-        {"WriteJInt", [](KELCore& c, const ResultFileOptions& o) { c.WriteJInt("out.txt", o); }},
-        {"WriteElectrostaticERR", [](KELCore& c, const ResultFileOptions& o) { c.WriteElectrostaticERR("out.txt", o); }},
-        {"WriteResolvedSif",
-         [](KELCore& c, const ResultFileOptions& o) { c.WriteResolvedSif("out.txt", o, SifCompParams()); }},
-        {"WriteResolvedMaxDir",
-         [](KELCore& c, const ResultFileOptions& o) { c.WriteResolvedMaxDir("out.txt", o, SifCompParams()); }},
+    std::vector<Writer> writers = TableWriters();
+    writers.push_back(
         {"WriteGrowthData",
          [](KELCore& c, const ResultFileOptions& o) {
              GrowthParams growth;
              c.WriteGrowthData("out.txt", 0, o, &growth, nullptr);
-         }},
-    };
+         }});
     struct Case {
         int crackStep;
         int front;
