@@ -149,19 +149,28 @@ std::vector<std::string>& HeldFiles()
     return held;
 }
 
+// Makes the lock file whole or not at all: its text goes to a file of this process's own name
+// first, which is then linked to the lock's name (failing with EEXIST when a lock is there). A
+// process killed between the lock's creation and its text would otherwise leave an empty lock
+// that names no one and keeps every later run off the job.
 bool MakeLock(const std::string& file)
 {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const std::string own = file + "." + std::to_string(ThisProcess().pid) + ".new";
+    const int fd = ::open(own.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     const std::string text = LockText(ThisProcess());
     const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
-        ::unlink(file.c_str());
+        ::unlink(own.c_str());
         errno = EIO;
         return false;
     }
-    return true;
+    const bool linked = ::link(own.c_str(), file.c_str()) == 0;
+    const int why = errno;
+    ::unlink(own.c_str());
+    errno = why;
+    return linked;
 }
 
 // A process that releases its locks when it ends normally.

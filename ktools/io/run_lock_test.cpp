@@ -1,5 +1,6 @@
 #include "ktools/io/run_lock.hpp"
 
+#include <csignal>
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
@@ -81,6 +82,39 @@ TEST(RunLock, AScopesLocksEndWithIt)
     EXPECT_EQ(LockInAnotherProcess(job, holder), 0);
     EXPECT_EQ(LockInAnotherProcess(before, holder), 1);
     KTools::ReleaseRunLocks();
+}
+
+// A process killed at any moment of taking its lock leaves no lock, or a whole one that names it:
+// never an empty lock that names no one and keeps the job locked for good.
+TEST(RunLock, AProcessKilledWhileTakingItsLockLeavesNoLockThatNamesNoOne)
+{
+    const std::string dir = KelTest::TempDir("run_lock_killed");
+    const std::string job = dir + "/job";
+    for (int trial = 0; trial < 60; ++trial) {
+        SCOPED_TRACE(trial);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(ready[0]);
+            const char go = 'g';
+            if (::write(ready[1], &go, 1) != 1) ::_exit(3);
+            for (;;) {
+                KTools::HoldRunLock(job);
+                KTools::ReleaseRunLocks();
+            }
+        }
+        ::close(ready[1]);
+        char go = 0;
+        ASSERT_EQ(::read(ready[0], &go, 1), 1);
+        ::close(ready[0]);
+        ::usleep(static_cast<useconds_t>(200 + 37 * trial));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        KelTest::LogCapture log;
+        EXPECT_NO_THROW(KTools::HoldRunLock(job));
+        KTools::ReleaseRunLocks();
+    }
 }
 
 // A lock whose process is gone (no such process; another process under its id) is taken over
