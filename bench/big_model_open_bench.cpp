@@ -21,8 +21,8 @@
 // fastest of each kind is kept); KEL_BENCH_BIG_OPEN_CELLS ("46,100" by default) the brick counts
 // along an edge (the crop road needs 20 or more). The goals, for 10^6 bricks: the open under
 // 10 s and 1.5 GB on an idle machine, or under 5 times the read alone when the machine is
-// loaded; the crop road (cut, insertion and merge) under 90 s and 4 GB on an idle machine; all
-// are printed. A child that fails ends the program with status 1.
+// loaded; the crop road (cut, open, insertion and merge) under 20 s and 1.5 GB on an idle
+// machine; all are printed. A child that fails ends the program with status 1.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -308,9 +308,9 @@ int main(int argc, char** argv)
                         "open / read %.2f (goal under 5 when loaded: %s)\n",
                         open.seconds, open.peakKb / (1024.0 * 1024.0), idleGoal ? "met" : "NOT met", ratio,
                         loadedGoal ? "met" : "NOT met");
-            const bool cropGoal = crop.seconds < 90.0 && crop.peakKb < 4.0 * 1024 * 1024;
-            std::printf("10^6 bricks: crop, insertion and merge %.2f s, peak %.2f GB (goal under 90 s and 4 GB on an "
-                        "idle machine: %s); crop road / read %.1f\n",
+            const bool cropGoal = crop.seconds <= 20.0 && crop.peakKb <= 1.5 * 1024 * 1024;
+            std::printf("10^6 bricks: crop, insertion and merge %.2f s, peak %.2f GB (goal at most 20 s and 1.5 GB on "
+                        "an idle machine: %s); crop road / read %.1f\n",
                         crop.seconds, crop.peakKb / (1024.0 * 1024.0), cropGoal ? "met" : "NOT met",
                         crop.seconds / read.seconds);
         }

@@ -87,6 +87,11 @@ CropModel::CropModel(const FemModel* source)
     if (source) SetModel(source);
 }
 
+CropModel::CropModel(std::unique_ptr<FemModel> source) : model(std::move(source))
+{
+    Reset();
+}
+
 CropModel::~CropModel() = default;
 
 void CropModel::SetModel(const FemModel* source)
@@ -148,9 +153,6 @@ void CropModel::Crop(const Cropper& cropper)
             }
         }
     } else if (model) {
-        Dict<int, int> classes;
-        for (auto it = nodePoints.Begin(); it.Valid(); it.Next())
-            classes.Insert(it.Key(), cropper.Classify(it.Value(), tolerance));
         const bool any = cropper.RemoveIfAnyNodeOutside();
         for (auto it = keepFlags.Begin(); it.Valid(); it.Next()) {
             if (!it.Value()) continue;
@@ -159,10 +161,11 @@ void CropModel::Crop(const Cropper& cropper)
             // a surface element of fewer than four nodes is read over what it has
             const int corners = std::min(CropCornerCount(elem->type), elem->nodes.Count());
             if (corners == 0) continue;
+            // a corner is classed where it is met: only the kept elements' corners are asked
             int outside = 0;
             for (int k = 0; k < corners; ++k) {
-                const int* c = classes.Lookup(elem->nodes[k]);
-                if (c && *c == Cropper::kOutside) ++outside;
+                const Vec3D* p = nodePoints.Lookup(elem->nodes[k]);
+                if (p && cropper.Classify(*p, tolerance) == Cropper::kOutside) ++outside;
             }
             if (any ? outside > 0 : outside == corners) {
                 it.Value() = false;

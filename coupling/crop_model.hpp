@@ -93,6 +93,9 @@ public:
 
     /// Takes a copy of model when it is not null.
     explicit CropModel(const KTools::FemModel* model = nullptr);
+    /// Takes the model itself over, without a copy (null: none); the caller takes it back from
+    /// `model` when the selection is made.
+    explicit CropModel(std::unique_ptr<KTools::FemModel> model);
     virtual ~CropModel();
     CropModel(const CropModel&) = delete;
     CropModel& operator=(const CropModel&) = delete;

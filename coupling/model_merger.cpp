@@ -178,13 +178,18 @@ void ModelMerger::CollectGlobalCandidates()
         return p.x >= box[0] && p.y >= box[1] && p.z >= box[2] && p.x <= box[3] && p.y <= box[4] && p.z <= box[5];
     };
     globalElemsWalked = 0;
+    // The global nodes in the box, found in one walk of the node table: a small table that the
+    // walk of the elements asks instead of the whole node table (for a small cut out of a big
+    // model, every element's corners would be looked up there).
+    IdDict boxNodes;
+    for (auto it = globalModel->nodes.Begin(); it.Valid(); it.Next())
+        if (inBox(it.Value().position)) boxNodes.Insert(it.Key(), 0);
     for (auto it = globalModel->elems.Begin(); it.Valid(); it.Next()) {
         const FemModel::Elem& elem = it.Value();
         const int n = elem.nodes.Count();
         const int m = n <= 8 ? n : n / 2;
         for (int k = 0; k < m; ++k) {
-            const FemModel::Node* node = globalModel->FindNode(elem.nodes[k]);
-            if (node && inBox(node->position)) {
+            if (boxNodes.Contains(elem.nodes[k])) {
                 AddElemTopology(elem, globalFaces, globalEdges);
                 ++globalElemsWalked;
                 break;

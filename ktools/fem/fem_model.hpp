@@ -796,11 +796,14 @@ public:
     /// in set order (a node in several sets is listed once per set); "all_crack_node_pairs" is
     /// not taken. (front_node_sets.cpp)
     void GetFrontTemplateNodeIds(List<int>& out) const;
-    /// Brings a model just read up to date for the crack work: the nodes of its "front_nodes_N"
-    /// sets that carry no "Front_node" value get "Front_node" = N, the mesh is completed to
-    /// quadratic elements with quarter-point nodes next to those front nodes (ConvertToQuadratic),
-    /// and the node-to-element maps and the crack-face tables are rebuilt. (front_node_sets.cpp)
+    /// Brings a model just read up to date for the crack work: CompleteToQuadratic, then the
+    /// node-to-element maps and the crack-face tables are rebuilt. (front_node_sets.cpp)
     void RefreshFaceTables();
+    /// The mesh part of RefreshFaceTables, for a model that is only cut and written: the nodes of
+    /// its "front_nodes_N" sets that carry no "Front_node" value get "Front_node" = N, and the
+    /// mesh is completed to quadratic elements with quarter-point nodes next to those front nodes
+    /// (ConvertToQuadratic). The tables are left as they were. (front_node_sets.cpp)
+    void CompleteToQuadratic();
     /// Adds (not emptied first) id and position of every member of "all_crack_node_pairs" on an
     /// exterior face that reaches off the crack, the nodes of "front_nodes_" sets excepted.
     void FindCrackNodesOnExterior(Dict<int, Vec3D>& out) const;

@@ -21,6 +21,13 @@ void FemModel::GetFrontTemplateNodeIds(List<int>& out) const
 
 void FemModel::RefreshFaceTables()
 {
+    CompleteToQuadratic();
+    BuildNodeElemMap();
+    BuildCrackFaceTable();
+}
+
+void FemModel::CompleteToQuadratic()
+{
     // A mesh read from an analysis deck carries its front sets but not the nodes' front marks,
     // which the quarter-point placement goes by; a mark already there is kept.
     const int prefixLength = static_cast<int>(std::strlen(kFrontNodesPrefix));
@@ -37,8 +44,6 @@ void FemModel::RefreshFaceTables()
         }
     }
     ConvertToQuadratic();
-    BuildNodeElemMap();
-    BuildCrackFaceTable();
 }
 
 }  // namespace KTools

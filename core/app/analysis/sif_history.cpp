@@ -204,6 +204,7 @@ void KELCore::Submodeler(const List<SubmodelerFlags>& flags, int type, const Str
     if (!wrapper) throw ExceptionBase(kUnsupportedModelType, origFileName);
 
     // The source model.
+    bool tablesPending = false;
     if (handedOver != nullptr && *handedOver != nullptr) {
         model.reset(*handedOver);
         *handedOver = nullptr;
@@ -218,90 +219,111 @@ void KELCore::Submodeler(const List<SubmodelerFlags>& flags, int type, const Str
         // Completed to quadratic as an opened model is: the cracked local model always is, and
         // merged back into a global model of linear elements its cut faces would meet the rest
         // at their corners alone. Cut from the completed model, both halves share the mid-side
-        // nodes of the cut surface.
-        read->RefreshFaceTables();
+        // nodes of the cut surface. Its node-to-element maps and crack-face tables are wanted
+        // only by a core that keeps it: one that writes both halves goes on with the submodel.
+        read->CompleteToQuadratic();
+        tablesPending = true;
         model = std::move(read);
     }
+    // The source stays the core's model unless the cut goes through to the submodel's reading;
+    // then it has its tables like any opened model.
+    const auto keepSource = [&] {
+        if (tablesPending && model) {
+            model->BuildNodeElemMap();
+            model->BuildCrackFaceTable();
+        }
+        tablesPending = false;
+    };
+    if (!(writeSubmodel && writeGlobal)) keepSource();
 
     // The selection. A new crop model keeps every element: "nothing selected" is said apart.
     std::unique_ptr<CropModel> crop;
     bool selected = true;
-    if (interactive) {
-        cropSource->Prepare(0, outputKeyword);
-        crop = cropSource->TakeCropModel();
-    } else {
-        crop = std::make_unique<CropModel>(model.get());
-        if (xGiven || yGiven || zGiven) {
-            RangeCropper ranges;
-            ranges.useX = xGiven;
-            ranges.useY = yGiven;
-            ranges.useZ = zGiven;
-            ranges.xRange[0] = xMin;
-            ranges.xRange[1] = xMax;
-            ranges.yRange[0] = yMin;
-            ranges.yRange[1] = yMax;
-            ranges.zRange[0] = zMin;
-            ranges.zRange[1] = zMax;
-            crop->Crop(ranges);
+    try {
+        if (interactive) {
+            cropSource->Prepare(0, outputKeyword);
+            crop = cropSource->TakeCropModel();
         } else {
-            bool fromFile = false;
-            bool fileOpened = false;
-            // No file under the name yet: the groups' selection makes it below. Anything there is
-            // read as a regular file or refused with its name (a folder opens as a stream and fails
-            // on its first read; a FIFO waits for a writer).
-            std::error_code noStatus;
-            if (elemFileName.Length() > 0 && std::filesystem::exists(elemFileName.CStr(), noStatus)) {
-                std::ifstream list;
-                OpenInputFile(list, elemFileName);
-                fileOpened = true;
-                crop->ReadElemList(list);
-                List<int> kept;
-                crop->GetKeptElems(kept);
-                fromFile = kept.Count() > 0;
-            }
-            if (!fromFile) {
-                if (elemGroups.Count() > 0) {
-                    crop->SelectByElemGroups(elemGroups);
-                    // The groups' selection is kept in the element file for the next cut.
-                    if (elemFileName.Length() > 0) {
-                        std::unique_ptr<KTools::AtomicFile> out = OpenOutput(*this, elemFileName, elemFileName);
-                        crop->WriteElemList(out->Stream());
-                        if (!out->Commit()) throw BadFilename(elemFileName, out->Error());
+            // The crop model works on the source itself and hands it back below, or on a throw.
+            crop = std::make_unique<CropModel>(std::move(model));
+            if (xGiven || yGiven || zGiven) {
+                RangeCropper ranges;
+                ranges.useX = xGiven;
+                ranges.useY = yGiven;
+                ranges.useZ = zGiven;
+                ranges.xRange[0] = xMin;
+                ranges.xRange[1] = xMax;
+                ranges.yRange[0] = yMin;
+                ranges.yRange[1] = yMax;
+                ranges.zRange[0] = zMin;
+                ranges.zRange[1] = zMax;
+                crop->Crop(ranges);
+            } else {
+                bool fromFile = false;
+                bool fileOpened = false;
+                // No file under the name yet: the groups' selection makes it below. Anything there is
+                // read as a regular file or refused with its name (a folder opens as a stream and fails
+                // on its first read; a FIFO waits for a writer).
+                std::error_code noStatus;
+                if (elemFileName.Length() > 0 && std::filesystem::exists(elemFileName.CStr(), noStatus)) {
+                    std::ifstream list;
+                    OpenInputFile(list, elemFileName);
+                    fileOpened = true;
+                    crop->ReadElemList(list);
+                    List<int> kept;
+                    crop->GetKeptElems(kept);
+                    fromFile = kept.Count() > 0;
+                }
+                if (!fromFile) {
+                    if (elemGroups.Count() > 0) {
+                        crop->SelectByElemGroups(elemGroups);
+                        // The groups' selection is kept in the element file for the next cut.
+                        if (elemFileName.Length() > 0) {
+                            std::unique_ptr<KTools::AtomicFile> out = OpenOutput(*this, elemFileName, elemFileName);
+                            crop->WriteElemList(out->Stream());
+                            if (!out->Commit()) throw BadFilename(elemFileName, out->Error());
+                        }
+                    } else if (elemFileName.Length() > 0 && !fileOpened) {
+                        throw BadFilename(elemFileName);
+                    } else if (!fileOpened) {
+                        selected = false;
                     }
-                } else if (elemFileName.Length() > 0 && !fileOpened) {
-                    throw BadFilename(elemFileName);
-                } else if (!fileOpened) {
-                    selected = false;
                 }
             }
         }
-    }
-    List<int> ids;
-    if (crop && selected) crop->GetKeptElems(ids);
-    if (ids.Count() == 0) {
-        log.Warning("%s", KTools::Translate("No elems in local selection"));
-        return;
-    }
+        if (!model) model = std::move(crop->model);
+        List<int> ids;
+        if (crop && selected) crop->GetKeptElems(ids);
+        if (ids.Count() == 0) {
+            log.Warning("%s", KTools::Translate("No elems in local selection"));
+            keepSource();
+            return;
+        }
 
-    FemModel submodel;
-    FemModel global;
-    {
-        KTools::ModelMerger merger;
-        merger.SplitSubmodel(*model, ids, submodel, global);
-    }
+        FemModel submodel;
+        FemModel global;
+        {
+            KTools::ModelMerger merger;
+            merger.SplitSubmodel(*model, ids, submodel, global);
+        }
 
-    // Both files go in place only when both were written whole.
-    std::unique_ptr<KTools::AtomicFile> submodelOut = writeSubmodel ? OpenOutput(*this, submodelFileName, submodelName) : nullptr;
-    std::unique_ptr<KTools::AtomicFile> globalOut = writeGlobal ? OpenOutput(*this, globalFileName, globalName) : nullptr;
-    if (globalOut) wrapper->WriteModel(globalName, globalOut->Stream(), &global, 0, this, kGlobalWriteKind);
-    if (submodelOut)
-        wrapper->WriteModel(submodelName, submodelOut->Stream(), &submodel, 0, this, kSubmodelWriteKind);
-    if (globalOut) globalOut->Stream().flush();
-    if (submodelOut) submodelOut->Stream().flush();
-    if (submodelOut && !submodelOut->Good()) throw BadFilename(submodelName, submodelOut->Error());
-    if (globalOut && !globalOut->Good()) throw BadFilename(globalName, globalOut->Error());
-    if (globalOut && !globalOut->Commit()) throw BadFilename(globalName, globalOut->Error());
-    if (submodelOut && !submodelOut->Commit()) throw BadFilename(submodelName, submodelOut->Error());
+        // Both files go in place only when both were written whole.
+        std::unique_ptr<KTools::AtomicFile> submodelOut = writeSubmodel ? OpenOutput(*this, submodelFileName, submodelName) : nullptr;
+        std::unique_ptr<KTools::AtomicFile> globalOut = writeGlobal ? OpenOutput(*this, globalFileName, globalName) : nullptr;
+        if (globalOut) wrapper->WriteModel(globalName, globalOut->Stream(), &global, 0, this, kGlobalWriteKind);
+        if (submodelOut)
+            wrapper->WriteModel(submodelName, submodelOut->Stream(), &submodel, 0, this, kSubmodelWriteKind);
+        if (globalOut) globalOut->Stream().flush();
+        if (submodelOut) submodelOut->Stream().flush();
+        if (submodelOut && !submodelOut->Good()) throw BadFilename(submodelName, submodelOut->Error());
+        if (globalOut && !globalOut->Good()) throw BadFilename(globalName, globalOut->Error());
+        if (globalOut && !globalOut->Commit()) throw BadFilename(globalName, globalOut->Error());
+        if (submodelOut && !submodelOut->Commit()) throw BadFilename(submodelName, submodelOut->Error());
+    } catch (...) {
+        if (!model && crop) model = std::move(crop->model);
+        keepSource();
+        throw;
+    }
     if (!writeSubmodel || !writeGlobal) return;
 
     // The core continues with the submodel as a freshly opened mesh.
