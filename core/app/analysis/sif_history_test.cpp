@@ -506,6 +506,52 @@ TEST(Submodeler, RefusesWhatItCannotReadOrWrite)
     }
 }
 
+// A cut that stops short of the submodel's reading leaves the source model read as the core's,
+// whole and with the node-to-element map of an opened model.
+TEST(Submodeler, ACutThatStopsLeavesTheSourceAsAnOpenedModel)
+{
+    struct Case {
+        const char* name;
+        List<KELCore::SubmodelerFlags> flags;
+        const char* elemList;   // the element file's text; null: no file
+        const char* submodel;   // the submodel's file
+        int code;               // of the error thrown; 0: none
+    };
+    const Case cases[] = {
+        {"a bad element file line", {}, "1\nx\n", "sub.inp", 140},
+        {"the submodel unwritable", {KELCore::kSubXRange}, nullptr, "none/sub.inp", 101},
+        {"nothing selected", {}, nullptr, "sub.inp", 0},
+        {"the global model only", {KELCore::kSubGlobalOnly, KELCore::kSubXRange}, nullptr, "sub.inp", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SubFixture f;
+        KelTest::LogCapture log;
+        String elemFile;
+        if (c.elemList != nullptr) {
+            elemFile = f.Path("elems.txt");
+            KelTest::WriteFile(elemFile.CStr(), c.elemList);
+        }
+        int code = 0;
+        try {
+            f.core.Submodeler(c.flags, KCore::kModelAbaqus, f.Path("row.inp"), elemFile, f.Path(c.submodel),
+                              f.Path("glob.inp"), {}, {}, -1.0, 2.5, 0.0, 0.0, 0.0, 0.0, nullptr, nullptr);
+        } catch (const KTools::ExceptBase& e) {
+            code = e.Code();
+        }
+        EXPECT_EQ(code, c.code);
+        ASSERT_TRUE(f.core.model);
+        EXPECT_EQ(f.core.model->elems.Count(), 4);
+        // every node of every brick knows it
+        for (auto it = f.core.model->elems.Begin(); it.Valid(); it.Next())
+            for (const int node : it.Value().nodes) {
+                const List<int>* holders = f.core.model->nodeElemMap.Lookup(node);
+                ASSERT_NE(holders, nullptr) << "node " << node;
+                EXPECT_NE(std::find(holders->begin(), holders->end(), it.Key()), holders->end()) << "node " << node;
+            }
+    }
+}
+
 TEST(Submodeler, AModelHandedOverIsTakenOverAndNotRead)
 {
     SubFixture f;
