@@ -30,16 +30,23 @@ class FrdFile:
 
 
 def _number(text):
-    return float(text.replace("D", "E").replace("d", "e"))
+    # Most numbers carry an E exponent; only a D exponent needs the text changed. No text that
+    # float() takes holds a D, so trying it first gives the same values.
+    try:
+        return float(text)
+    except ValueError:
+        return float(text.replace("D", "E").replace("d", "e"))
 
 
 def _fixed_values(text, width=12):
-    vals = []
-    for i in range(0, len(text.rstrip()), width):
-        chunk = text[i:i + width].strip()
-        if chunk:
-            vals.append(_number(chunk))
-    return vals
+    text = text.rstrip()
+    chunks = [text[i:i + width] for i in range(0, len(text), width)]
+    try:
+        # float() skips the blanks round a number; a blank chunk alone is refused and takes the
+        # slow way below.
+        return [float(c) for c in chunks]
+    except ValueError:
+        return [_number(c.strip()) for c in chunks if c.strip()]
 
 
 class _Cursor:
@@ -228,7 +235,11 @@ def read_dat_stresses(path, label="stresses"):
         f = s.split()
         if current is not None and len(f) >= 8 and f[0].isdigit() and f[1].isdigit():
             try:
-                current[1].append((int(f[0]), int(f[1]), tuple(_number(x) for x in f[2:8])))
+                try:
+                    values = tuple(map(float, f[2:8]))
+                except ValueError:
+                    values = tuple(_number(x) for x in f[2:8])
+                current[1].append((int(f[0]), int(f[1]), values))
             except ValueError:
                 current = None
         elif not (f[0].isdigit()):
