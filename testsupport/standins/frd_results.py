@@ -66,6 +66,20 @@ class _Cursor:
         self.pos = end + 1
         return line
 
+    def skip_to_end_line(self):
+        """Moves past the next line that starts with " -3" (the end of an ASCII block); False
+        when there is none."""
+        if self.data.startswith(b" -3", self.pos):
+            end = self.pos
+        else:
+            end = self.data.find(b"\n -3", self.pos)
+            if end < 0:
+                return False
+            end += 1
+        line_end = self.data.find(b"\n", end)
+        self.pos = len(self.data) if line_end < 0 else line_end + 1
+        return True
+
     def unpack(self, fmt):
         try:
             values = struct.unpack_from(fmt, self.data, self.pos)
@@ -75,7 +89,9 @@ class _Cursor:
         return values
 
 
-def read_frd(path):
+def read_frd(path, with_mesh=True):
+    """The .frd file at `path`; without `with_mesh` its ASCII node and element blocks are passed
+    over unread (nodes and elements stay empty), for a caller that wants the results alone."""
     with open(path, "rb") as f:
         cur = _Cursor(f.read())
     frd = FrdFile()
@@ -96,6 +112,9 @@ def read_frd(path):
                 for _ in range(count):
                     nid, x, y, z = cur.unpack("<i3d")
                     frd.nodes[nid] = (x, y, z)
+            elif not with_mesh:
+                if not cur.skip_to_end_line():
+                    raise FrdError("%s: node block not ended" % path)
             else:
                 idw = 5 if fmt == 0 else 10
                 while True:
@@ -116,6 +135,9 @@ def read_frd(path):
                     if n is None:
                         raise FrdError("%s: element type %d unknown" % (path, etype))
                     frd.elements[eid] = (etype, list(cur.unpack("<%di" % n)))
+            elif not with_mesh:
+                if not cur.skip_to_end_line():
+                    raise FrdError("%s: element block not ended" % path)
             else:
                 idw = 5 if fmt == 0 else 10
                 current = None
