@@ -51,7 +51,8 @@ struct Timings {
     {
         if (writer > 0 || denseKb > 0) std::printf("\n");
         if (writer > 0 && plain > 0)
-            KelBench::PrintGoalLine("WriteAbaqusModel / snprintf loop time ratio", writer / plain, KelBench::AtMost(2.0));
+            KelBench::PrintGoalLine("WriteAbaqusModel / snprintf loop time ratio", writer / plain,
+                                    KelBench::AtMost(2.0));
         if (denseKb > 0 && sparseKb > 0)
             KelBench::PrintGoalLine("peak memory of the write, ids x1000 / dense", double(sparseKb) / double(denseKb),
                                     KelBench::AtMost(1.5));

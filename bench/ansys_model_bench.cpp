@@ -158,9 +158,11 @@ struct Figures {
     {
         if (read > 0.0 || bytesPerNode > 0.0) std::printf("\n");
         if (getline > 0.0 && read > 0.0)
-            KelBench::PrintGoalLine("ReadAnsysModel / (getline + strtod) time ratio", read / getline, KelBench::AtMost(2.0));
+            KelBench::PrintGoalLine("ReadAnsysModel / (getline + strtod) time ratio", read / getline,
+                                    KelBench::AtMost(2.0));
         if (read > 0.0 && checkedRead > 0.0)
-            KelBench::PrintGoalLine("mesh checks: checked read / read - 1", checkedRead / read - 1.0, KelBench::AtMost(2.0));
+            KelBench::PrintGoalLine("mesh checks: checked read / read - 1", checkedRead / read - 1.0,
+                                    KelBench::AtMost(2.0));
         if (bytesPerNode > 0.0) {
             KelBench::PrintGoalLine("heap per node", bytesPerNode, KelBench::Under(64.0), "B");
             KelBench::PrintGoalLine("heap per 20-node brick", bytesPerElement, KelBench::Under(400.0), "B");

@@ -104,8 +104,9 @@ struct Timings {
                 std::printf("; parser alone %.3f us, %.2f of the tokenizer", parse[commands] * 1e6,
                             parse[commands] / base->second);
             std::printf("\n");
+            const KelBench::Goal goal = commands == 100000 ? KelBench::Under(4.0) : KelBench::NoGoal();
             KelBench::PrintGoalLine(std::to_string(commands) + " commands: playback / tokenizer time ratio",
-                                    seconds / base->second, commands == 100000 ? KelBench::Under(4.0) : KelBench::NoGoal());
+                                    seconds / base->second, goal);
         }
         // Expected flat (about 1), with no bound stated.
         if (playback.count(1000) == 1 && playback.count(100000) == 1)

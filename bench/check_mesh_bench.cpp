@@ -35,7 +35,8 @@ KTools::FemModel Block(int n)
 void NearFaces(benchmark::State& state, bool byTree)
 {
     const KTools::FemModel model = Block(static_cast<int>(state.range(0)));
-    const KelBench::IterationTime timer(state, KelBench::RunName(byTree ? "BM_NodesNearFacesByTree" : "BM_NodesNearFacesEveryPair", state.range(0)));
+    const char* name = byTree ? "BM_NodesNearFacesByTree" : "BM_NodesNearFacesEveryPair";
+    const KelBench::IterationTime timer(state, KelBench::RunName(name, state.range(0)));
     for (auto _ : state) {
         CheckMesh check(model);
         check.nearFacesByTree = byTree;

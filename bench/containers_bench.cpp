@@ -52,7 +52,9 @@ void ListAppend(benchmark::State& state)
         stdSeconds += SecondsOf(start);
     }
     state.counters["ratio"] = oursSeconds / stdSeconds;
-    KelBench::ReportAtExit(KelBench::RunName(std::is_same_v<T, int> ? "BM_ListAppendInt" : "BM_ListAppendDouble", state.range(0)) + " ratio", state.counters["ratio"], KelBench::AtMost(2.0));
+    const char* name = std::is_same_v<T, int> ? "BM_ListAppendInt" : "BM_ListAppendDouble";
+    KelBench::ReportAtExit(KelBench::RunName(name, state.range(0)) + " ratio", state.counters["ratio"],
+                           KelBench::AtMost(2.0));
     state.SetItemsProcessed(state.iterations() * lists * n);
 }
 
@@ -101,7 +103,8 @@ void BM_HeapPushPop(benchmark::State& state)
         stdSeconds += SecondsOf(start);
     }
     state.counters["ratio"] = oursSeconds / stdSeconds;
-    KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) + " ratio", state.counters["ratio"], KelBench::AtMost(2.0));
+    KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) + " ratio", state.counters["ratio"],
+                           KelBench::AtMost(2.0));
     state.SetItemsProcessed(state.iterations() * n);
 }
 

@@ -52,7 +52,8 @@ void CompleteTets(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["elements"] = double(mesh.elements.size());
-    KelBench::ReportAtExit(std::string(__func__) + " time per iteration", 1e3 * seconds / static_cast<double>(state.iterations()),
+    KelBench::ReportAtExit(std::string(__func__) + " time per iteration",
+                           1e3 * seconds / static_cast<double>(state.iterations()),
                            KelBench::NoGoal(), "ms");
 }
 

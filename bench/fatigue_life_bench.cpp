@@ -36,10 +36,10 @@ void PointLife(benchmark::State& state, bool accelerate)
     state.counters["cycles"] = static_cast<double>(g.cycles);
     state.counters["rel_error"] = std::fabs(static_cast<double>(g.cycles) - exact) / exact;
     // Accelerated counting takes milliseconds, not seconds; cycle by cycle has no goal.
-    KelBench::ReportAtExit(std::string(accelerate ? "BM_PointLifeAccelerated" : "BM_PointLifeCycleByCycle") + " time per life", 1e3 * seconds / static_cast<double>(state.iterations()),
+    const std::string name = accelerate ? "BM_PointLifeAccelerated" : "BM_PointLifeCycleByCycle";
+    KelBench::ReportAtExit(name + " time per life", 1e3 * seconds / static_cast<double>(state.iterations()),
                            accelerate ? KelBench::Under(1000.0) : KelBench::NoGoal(), "ms");
-    KelBench::ReportAtExit(std::string(accelerate ? "BM_PointLifeAccelerated" : "BM_PointLifeCycleByCycle") + " cycles / Paris closed form - 1", state.counters["rel_error"],
-                           KelBench::NoGoal());
+    KelBench::ReportAtExit(name + " cycles / Paris closed form - 1", state.counters["rel_error"], KelBench::NoGoal());
 }
 
 void BM_PointLifeAccelerated(benchmark::State& state) { PointLife(state, true); }

@@ -105,9 +105,11 @@ void BM_FemAddNode(benchmark::State& state)
         }
     }
     state.counters["ratio"] = modelSeconds / stdSeconds;
-    KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) + " ratio", state.counters["ratio"], KelBench::AtMost(2.0));
+    KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) + " ratio", state.counters["ratio"],
+                           KelBench::AtMost(2.0));
     state.counters["bytes_per_node"] = modelBytes;
-    KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) + " bytes_per_node", state.counters["bytes_per_node"], KelBench::NoGoal(), "B");
+    KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) + " bytes_per_node",
+                           state.counters["bytes_per_node"], KelBench::NoGoal(), "B");
     state.counters["std_bytes_per_node"] = stdBytes;
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(ids.size()));
 }
@@ -156,9 +158,11 @@ void BM_FemAddElem(benchmark::State& state)
         }
     }
     state.counters["ratio"] = modelSeconds / stdSeconds;
-    KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) + " ratio", state.counters["ratio"], KelBench::AtMost(2.0));
+    KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) + " ratio", state.counters["ratio"],
+                           KelBench::AtMost(2.0));
     state.counters["bytes_per_elem"] = modelBytes;
-    KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) + " bytes_per_elem", state.counters["bytes_per_elem"], KelBench::NoGoal(), "B");
+    KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) + " bytes_per_elem",
+                           state.counters["bytes_per_elem"], KelBench::NoGoal(), "B");
     state.counters["std_bytes_per_elem"] = stdBytes;
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(ids.size()));
 }

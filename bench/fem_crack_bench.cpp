@@ -47,8 +47,8 @@ struct Growth {
         if (it == seconds.end() || s < it->second) seconds[n] = s;
     }
 };
-Growth gConvertGrowth{"ConvertToQuadratic"};
-Growth gCrackFaceGrowth{"BuildCrackFaceTable"};
+Growth gConvertGrowth{"ConvertToQuadratic", {}};
+Growth gCrackFaceGrowth{"BuildCrackFaceTable", {}};
 
 // The six tetrahedra of a cube around its diagonal from corner 0 to corner 7 (corner bits: x 1,
 // y 2, z 4).

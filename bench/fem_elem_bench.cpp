@@ -79,7 +79,8 @@ void ReportAllocations(benchmark::State& state, const char* name, long long befo
 {
     state.counters["allocs_per_call"] =
         static_cast<double>(gAllocations - before) / static_cast<double>(state.iterations());
-    KelBench::ReportAtExit(KelBench::RunName(name, state.range(0)) + " allocs_per_call", state.counters["allocs_per_call"], KelBench::AtMost(0.0));
+    KelBench::ReportAtExit(KelBench::RunName(name, state.range(0)) + " allocs_per_call",
+                           state.counters["allocs_per_call"], KelBench::AtMost(0.0));
 }
 
 void BM_ShapeFunctions(benchmark::State& state)

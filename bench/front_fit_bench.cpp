@@ -49,7 +49,8 @@ struct Report {
             for (const char* kind : {"moving", "spline"}) {
                 const std::string key = std::string(kind) + "/" + std::to_string(n);
                 if (s.count(key) && s.count(base) && s[base] > 0.0) {
-                    const std::string name = "FitFrontPoints " + std::string(kind) + ", " + std::to_string(n) + " points";
+                    const std::string name =
+                        "FitFrontPoints " + std::string(kind) + ", " + std::to_string(n) + " points";
                     // The 1,000-point fits are expected well under 0.1 s; no other size has a goal.
                     KelBench::PrintGoalLine(name, s[key], n == 1000 ? KelBench::Under(0.1) : KelBench::NoGoal(), "s");
                     KelBench::PrintGoalLine(name + " / one order-3 fit", s[key] / s[base], KelBench::NoGoal());
@@ -59,9 +60,10 @@ struct Report {
         for (int n : {1000, 4000}) {
             const std::string q = "loops/" + std::to_string(n);
             const std::string w = "sweep/" + std::to_string(n);
-            if (s.count(q) && s.count(w) && s[w] > 0.0)
-                KelBench::PrintGoalLine("RemoveFrontLoops, " + std::to_string(n) + " points: quadratic / sort-and-sweep",
-                                        s[q] / s[w], KelBench::NoGoal());
+            if (s.count(q) && s.count(w) && s[w] > 0.0) {
+                const std::string name = "RemoveFrontLoops, " + std::to_string(n) + " points";
+                KelBench::PrintGoalLine(name + ": quadratic / sort-and-sweep", s[q] / s[w], KelBench::NoGoal());
+            }
         }
     }
 } report;

@@ -49,7 +49,8 @@ inline std::string GoalLine(const std::string& name, double figure, const Goal& 
     if (goal.kind == Goal::kNone) return line + ": no goal";
     static const char* const kSigns[] = {"", "<=", "<", ">=", ">"};
     std::snprintf(number, sizeof number, "%.4g", goal.bound);
-    return line + " (goal " + kSigns[goal.kind] + " " + number + space + "): " + (Met(figure, goal) ? "met" : "NOT met");
+    const char* verdict = Met(figure, goal) ? "met" : "NOT met";
+    return line + " (goal " + kSigns[goal.kind] + " " + number + space + "): " + verdict;
 }
 
 /// Prints the goal line at once and answers whether the goal is met.

@@ -103,7 +103,8 @@ void Stages(benchmark::State& state, const char* label, const std::function<KelV
         state.counters["others / solve %"] = 100.0 * others / solve;
         std::printf("%s: InsertParamFlaw %.2f s, RunAnalysis %.2f s, insert / solve %.2f %%\n", label,
                     insert / iterations, solve / iterations, 100.0 * insert / solve);
-        KelBench::PrintGoalLine(std::string(label) + ": everything but the analysis run / the run", 100.0 * others / solve,
+        KelBench::PrintGoalLine(std::string(label) + ": everything but the analysis run / the run",
+                                100.0 * others / solve,
                                 KelBench::Under(10.0), "%");
     }
 }

@@ -99,6 +99,12 @@ void Check(benchmark::State& state, const KTools::List<Rainflow::CyclePair>& pai
         state.SkipWithError("the counters disagree");
 }
 
+// The benchmark library's name of a run over one of the two histories.
+std::string HistoryRunName(const char* function, const std::vector<double>& (*history)())
+{
+    return std::string(function) + (history == Walk ? "/random_walk" : "/white_noise");
+}
+
 // Times the benchmark's loop and keeps its rate in M samples/s for the line printed at exit.
 template <class Body>
 void TimedRate(benchmark::State& state, const std::string& name, const KelBench::Goal& goal, Body body)
@@ -114,7 +120,7 @@ void BM_CountVirtual(benchmark::State& state, const std::vector<double>& (*histo
     const std::vector<double>& v = history();
     const ArrayCounter counter(v);
     KTools::List<Rainflow::CyclePair> pairs;
-    TimedRate(state, std::string(__func__) + (history == Walk ? "/random_walk" : "/white_noise"), KelBench::Above(100.0), [&] {
+    TimedRate(state, HistoryRunName(__func__, history), KelBench::Above(100.0), [&] {
         pairs = counter.Count();
         benchmark::DoNotOptimize(pairs.Count());
     });
@@ -126,7 +132,7 @@ void BM_CountValues(benchmark::State& state, const std::vector<double>& (*histor
 {
     const std::vector<double>& v = history();
     KTools::List<Rainflow::CyclePair> pairs;
-    TimedRate(state, std::string(__func__) + (history == Walk ? "/random_walk" : "/white_noise"), KelBench::Above(100.0), [&] {
+    TimedRate(state, HistoryRunName(__func__, history), KelBench::Above(100.0), [&] {
         pairs = Rainflow::CountValues(v.data(), kSamples);
         benchmark::DoNotOptimize(pairs.Count());
     });
@@ -137,7 +143,7 @@ void BM_CountValues(benchmark::State& state, const std::vector<double>& (*histor
 void BM_PlainStack(benchmark::State& state, const std::vector<double>& (*history)())
 {
     const std::vector<double>& v = history();
-    TimedRate(state, std::string(__func__) + (history == Walk ? "/random_walk" : "/white_noise"), KelBench::NoGoal(), [&] {
+    TimedRate(state, HistoryRunName(__func__, history), KelBench::NoGoal(), [&] {
         double sum = 0.0;
         benchmark::DoNotOptimize(PlainCount(v, sum));
     });

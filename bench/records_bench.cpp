@@ -159,7 +159,8 @@ struct Timings {
             KelBench::PrintGoalLine("section write / plain write time ratio", sectionWrite / plainWrite,
                                     KelBench::AtMost(2.0));
         if (plainRead > 0.0 && sectionRead > 0.0)
-            KelBench::PrintGoalLine("section read / plain read time ratio", sectionRead / plainRead, KelBench::AtMost(2.0));
+            KelBench::PrintGoalLine("section read / plain read time ratio", sectionRead / plainRead,
+                                    KelBench::AtMost(2.0));
     }
 } timings;
 

@@ -89,7 +89,8 @@ void BM_BezHullGenTriangle(benchmark::State& state)
         ++hulls;
     }
     state.counters["allocs_per_hull"] = double(gAllocations - before) / double(hulls);
-    KelBench::ReportAtExit(std::string(__func__) + " allocs_per_hull", state.counters["allocs_per_hull"], KelBench::AtMost(0.0));
+    KelBench::ReportAtExit(std::string(__func__) + " allocs_per_hull", state.counters["allocs_per_hull"],
+                           KelBench::AtMost(0.0));
 }
 BENCHMARK(BM_BezHullGenTriangle);
 
@@ -107,7 +108,8 @@ void BM_BezHullGenCurve(benchmark::State& state)
         ++hulls;
     }
     state.counters["allocs_per_hull"] = double(gAllocations - before) / double(hulls);
-    KelBench::ReportAtExit(std::string(__func__) + " allocs_per_hull", state.counters["allocs_per_hull"], KelBench::AtMost(0.0));
+    KelBench::ReportAtExit(std::string(__func__) + " allocs_per_hull", state.counters["allocs_per_hull"],
+                           KelBench::AtMost(0.0));
 }
 BENCHMARK(BM_BezHullGenCurve);
 

@@ -352,7 +352,8 @@ void BM_Churn(benchmark::State& state)
     state.counters["nodes_per_live"] = static_cast<double>(nodes) / liveCount;
     state.counters["dead_nodes"] = static_cast<double>(nodes - liveCount);
     state.counters["heap_growth"] = heapAfterChurn / heapAfterBuild;
-    KelBench::ReportAtExit(std::string(Points ? "point" : "box") + " churn, " + std::to_string(live) + " live:" + " dead nodes after the churn", static_cast<double>(nodes - liveCount),
+    const std::string name = std::string(Points ? "point" : "box") + " churn, " + std::to_string(live) + " live";
+    KelBench::ReportAtExit(name + ": dead nodes after the churn", static_cast<double>(nodes - liveCount),
                            KelBench::Under(2000.0));
     if (liveCount != live) state.SkipWithError("the live count drifted");
     if (nodes - liveCount >= 2000) state.SkipWithError("dead nodes piled up past the rebuild threshold");

@@ -117,7 +117,8 @@ void BM_Square(benchmark::State& state)
         g_square100Triangles = run.triangles;
     } else if (g_square100Seconds > 0.0) {
         state.counters["doubling_cost"] = run.seconds / g_square100Seconds;
-        KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) + " doubling_cost (about 2.1-2.3 expected)", state.counters["doubling_cost"], KelBench::NoGoal());
+        KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) + " doubling_cost (about 2.1-2.3 expected)",
+                               state.counters["doubling_cost"], KelBench::NoGoal());
     }
 }
 BENCHMARK(BM_Square)->Arg(100)->Arg(141)->Iterations(1)->Unit(benchmark::kMillisecond);
