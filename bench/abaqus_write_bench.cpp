@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/goal_line.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/platform.hpp"
 #include "translators/abaqus/abaqus_model_writer.hpp"
@@ -48,9 +49,13 @@ struct Timings {
     long sparseKb = 0;
     ~Timings()
     {
-        if (writer > 0 && plain > 0) std::printf("\nWriteAbaqusModel / snprintf loop time ratio: %.2f (goal <= 2.00)\n", writer / plain);
+        if (writer > 0 || denseKb > 0) std::printf("\n");
+        if (writer > 0 && plain > 0)
+            KelBench::PrintGoalLine("WriteAbaqusModel / snprintf loop time ratio", writer / plain,
+                                    KelBench::AtMost(2.0));
         if (denseKb > 0 && sparseKb > 0)
-            std::printf("peak memory of the write, ids x1000 / dense: %.2f (goal <= 1.50)\n", double(sparseKb) / double(denseKb));
+            KelBench::PrintGoalLine("peak memory of the write, ids x1000 / dense", double(sparseKb) / double(denseKb),
+                                    KelBench::AtMost(1.5));
     }
 } gTimings;
 

@@ -18,6 +18,7 @@
 #include <system_error>
 
 #include "bench/generated_deck.hpp"
+#include "bench/goal_line.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/platform.hpp"
 #include "mesh_common/check_mesh.hpp"
@@ -155,13 +156,17 @@ struct Figures {
     double bytesPerElement = 0.0;
     ~Figures()
     {
+        if (read > 0.0 || bytesPerNode > 0.0) std::printf("\n");
         if (getline > 0.0 && read > 0.0)
-            std::printf("\nReadAnsysModel / (getline + strtod) time ratio: %.2f (goal <= 2.00)\n", read / getline);
+            KelBench::PrintGoalLine("ReadAnsysModel / (getline + strtod) time ratio", read / getline,
+                                    KelBench::AtMost(2.0));
         if (read > 0.0 && checkedRead > 0.0)
-            std::printf("mesh checks: checked read / read - 1: %.2f (goal <= 2.00)\n", checkedRead / read - 1.0);
-        if (bytesPerNode > 0.0)
-            std::printf("heap per node %.1f B (goal < 64), per 20-node brick %.1f B (goal < 400)\n", bytesPerNode,
-                        bytesPerElement);
+            KelBench::PrintGoalLine("mesh checks: checked read / read - 1", checkedRead / read - 1.0,
+                                    KelBench::AtMost(2.0));
+        if (bytesPerNode > 0.0) {
+            KelBench::PrintGoalLine("heap per node", bytesPerNode, KelBench::Under(64.0), "B");
+            KelBench::PrintGoalLine("heap per 20-node brick", bytesPerElement, KelBench::Under(400.0), "B");
+        }
     }
 } gFigures;
 

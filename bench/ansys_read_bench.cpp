@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/generated_deck.hpp"
+#include "bench/goal_line.hpp"
 #include "ktools/io/platform.hpp"
 #include "translators/ansys/ansys_file_stack.hpp"
 
@@ -52,7 +53,8 @@ struct Timings {
     ~Timings()
     {
         if (stack > 0.0 && getline > 0.0)
-            std::printf("\nAnsysFileStack / (getline + strtod) time ratio: %.2f (goal <= 3.00)\n", stack / getline);
+            KelBench::PrintGoalLine("\nAnsysFileStack / (getline + strtod) time ratio", stack / getline,
+                                    KelBench::AtMost(3.0));
     }
 } gTimings;
 

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/goal_line.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/section.hpp"
 #include "ktools/io/platform.hpp"
@@ -62,6 +63,7 @@ void BM_WriteAnsysModel(benchmark::State& state)
 {
     BlockModel& block = Model();
     std::size_t bytes = 0;
+    const KelBench::IterationTime timer(state, std::string(__func__));
     for (auto _ : state) {
         std::ostringstream out;
         AnsysOutOptions options;
@@ -79,6 +81,7 @@ void BM_RawFormattedOutput(benchmark::State& state)
     BlockModel& block = Model();
     std::size_t bytes = 0;
     char line[256];
+    const KelBench::IterationTime timer(state, std::string(__func__));
     for (auto _ : state) {
         std::ostringstream out;
         for (auto it = block.model.nodes.Begin(); it.Valid(); it.Next()) {

@@ -16,6 +16,7 @@
 #include <streambuf>
 #include <string>
 
+#include "bench/goal_line.hpp"
 #include "core/app/kel_core.hpp"
 #include "kcl/language/kcl_playback.hpp"
 #include "testsupport/kcl/test_commands.hpp"
@@ -97,16 +98,20 @@ struct Timings {
         for (const auto& [commands, seconds] : playback) {
             const auto base = tokenize.find(commands);
             if (base == tokenize.end() || base->second <= 0.0) continue;
-            std::printf("%6d commands: playback %.3f us per command, tokenizer %.3f us, ratio %.2f (goal < 4.00)",
-                        commands, seconds * 1e6, base->second * 1e6, seconds / base->second);
+            std::printf("%6d commands: playback %.3f us per command, tokenizer %.3f us", commands, seconds * 1e6,
+                        base->second * 1e6);
             if (parse.count(commands) == 1)
                 std::printf("; parser alone %.3f us, %.2f of the tokenizer", parse[commands] * 1e6,
                             parse[commands] / base->second);
             std::printf("\n");
+            const KelBench::Goal goal = commands == 100000 ? KelBench::Under(4.0) : KelBench::NoGoal();
+            KelBench::PrintGoalLine(std::to_string(commands) + " commands: playback / tokenizer time ratio",
+                                    seconds / base->second, goal);
         }
+        // Expected flat (about 1), with no bound stated.
         if (playback.count(1000) == 1 && playback.count(100000) == 1)
-            std::printf("playback time per command at 10^5 / at 10^3: %.2f (goal: flat, about 1)\n",
-                        playback[100000] / playback[1000]);
+            KelBench::PrintGoalLine("playback time per command at 10^5 / at 10^3", playback[100000] / playback[1000],
+                                    KelBench::NoGoal());
     }
 } timings;
 

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
 
 namespace {
@@ -57,6 +58,8 @@ void BM_BezSurfClosestPoint(benchmark::State& state)
     const double calls = static_cast<double>(state.iterations());
     state.counters["dd_fallbacks"] =
         static_cast<double>(KTools::CubicBezSurf::RefineRunCount() - refinesBefore) / calls;
+    KelBench::ReportAtExit(std::string(__func__) + " share of calls refined in double-double",
+                           state.counters["dd_fallbacks"], KelBench::Under(0.01));
     state.counters["failures"] = static_cast<double>(failures) / calls;
 }
 BENCHMARK(BM_BezSurfClosestPoint);

@@ -10,6 +10,7 @@
 
 #include <unsupported/Eigen/Polynomials>
 
+#include "bench/goal_line.hpp"
 #include "msh3d/intersect/bezier_curve.hpp"
 
 namespace {
@@ -109,6 +110,8 @@ void BM_CurvePlaneClipping(benchmark::State& state)
     }
     state.counters["rounds_per_root"] = found > 0 ? double(rounds) / double(found) : 0.0;
     state.counters["clip_over_eigen"] = eigenSeconds > 0.0 ? clipSeconds / eigenSeconds : 0.0;
+    KelBench::ReportAtExit(std::string(__func__) + " clip_over_eigen", state.counters["clip_over_eigen"],
+                           KelBench::NoGoal());
     state.SetItemsProcessed(state.iterations() * static_cast<long>(cubics.size()));
 }
 BENCHMARK(BM_CurvePlaneClipping);

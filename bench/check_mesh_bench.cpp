@@ -3,6 +3,7 @@
 // structured tetrahedral block; printed per exterior triangle. Build with -DKEL_BENCH=ON.
 #include <benchmark/benchmark.h>
 
+#include "bench/goal_line.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "mesh_common/check_mesh.hpp"
 
@@ -34,6 +35,8 @@ KTools::FemModel Block(int n)
 void NearFaces(benchmark::State& state, bool byTree)
 {
     const KTools::FemModel model = Block(static_cast<int>(state.range(0)));
+    const char* name = byTree ? "BM_NodesNearFacesByTree" : "BM_NodesNearFacesEveryPair";
+    const KelBench::IterationTime timer(state, KelBench::RunName(name, state.range(0)));
     for (auto _ : state) {
         CheckMesh check(model);
         check.nearFacesByTree = byTree;

@@ -9,8 +9,10 @@
 #include <functional>
 #include <queue>
 #include <random>
+#include <type_traits>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "ktools/base/heap.hpp"
 #include "ktools/base/list.hpp"
 
@@ -50,6 +52,9 @@ void ListAppend(benchmark::State& state)
         stdSeconds += SecondsOf(start);
     }
     state.counters["ratio"] = oursSeconds / stdSeconds;
+    const char* name = std::is_same_v<T, int> ? "BM_ListAppendInt" : "BM_ListAppendDouble";
+    KelBench::ReportAtExit(KelBench::RunName(name, state.range(0)) + " ratio", state.counters["ratio"],
+                           KelBench::AtMost(2.0));
     state.SetItemsProcessed(state.iterations() * lists * n);
 }
 
@@ -98,6 +103,8 @@ void BM_HeapPushPop(benchmark::State& state)
         stdSeconds += SecondsOf(start);
     }
     state.counters["ratio"] = oursSeconds / stdSeconds;
+    KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) + " ratio", state.counters["ratio"],
+                           KelBench::AtMost(2.0));
     state.SetItemsProcessed(state.iterations() * n);
 }
 

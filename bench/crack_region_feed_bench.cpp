@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "msh3d/remesh/crack_region.hpp"
 #include "testsupport/topology_test_grids.hpp"
 
@@ -72,6 +73,7 @@ struct Timings {
         std::printf("\n%s, time / baseline (sort of the faces' sorted corner keys):\n", title);
         std::printf("%10s %12s %16s %16s %12s %8s\n", "nodes", "baseline s", kNumberingNames[0], kNumberingNames[1],
                     kNumberingNames[2], "spread");
+        std::vector<std::pair<int, double>> spreads;  // nodes, slowest / fastest numbering
         for (const auto& [cells, base] : baseline) {
             std::printf("%10d %12.3f", nodes[cells], base);
             double lo = 0.0, hi = 0.0;
@@ -86,20 +88,24 @@ struct Timings {
                 hi = std::max(hi, it->second);
             }
             std::printf(" %7.2fx\n", lo > 0.0 ? hi / lo : 0.0);
+            if (lo > 0.0) spreads.push_back({nodes[cells], hi / lo});
         }
-        std::printf("(goal: the three numberings within 1.5x of each other)\n");
+        for (const auto& [count, spread] : spreads)
+            KelBench::PrintGoalLine(std::to_string(count) + " nodes: slowest / fastest numbering", spread,
+                                    KelBench::AtMost(1.5));
         // Doubling: consecutive sizes whose node counts are within 10 % of a factor two.
         for (auto a = nodes.begin(); a != nodes.end(); ++a) {
             for (auto b = std::next(a); b != nodes.end(); ++b) {
                 const double factor = double(b->second) / double(a->second);
                 if (factor < 1.8 || factor > 2.2) continue;
-                std::printf("%d -> %d nodes (x%.2f):", a->second, b->second, factor);
                 for (int numbering = 0; numbering < 3; ++numbering) {
                     const auto ta = times.find({a->first, numbering}), tb = times.find({b->first, numbering});
                     if (ta == times.end() || tb == times.end()) continue;
-                    std::printf("  %s x%.2f", kNumberingNames[numbering], tb->second / ta->second);
+                    char name[128];
+                    std::snprintf(name, sizeof name, "%d -> %d nodes (x%.2f), %s: time growth", a->second, b->second,
+                                  factor, kNumberingNames[numbering]);
+                    KelBench::PrintGoalLine(name, tb->second / ta->second, KelBench::AtMost(2.3));
                 }
-                std::printf("  (goal <= 2.3)\n");
             }
         }
     }

@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "msh3d/remesh/crack_region.hpp"
 #include "msh3d/region/trace_file.hpp"
 #include "testsupport/topology_test_grids.hpp"
@@ -29,6 +31,7 @@ const KelTest::TestMesh& Block()
 void CompleteTets(benchmark::State& state)
 {
     const KelTest::TestMesh& mesh = Block();
+    double seconds = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         auto region = std::make_unique<Msh3D::CrackRegion3D>();
@@ -40,19 +43,25 @@ void CompleteTets(benchmark::State& state)
         }
         region->midNodes.SetNextMid(int(mesh.coords.size()));
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         region->CompleteElements();
         benchmark::DoNotOptimize(region->midNodes.Count());
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         region.reset();
         state.ResumeTiming();
     }
     state.counters["elements"] = double(mesh.elements.size());
+    KelBench::ReportAtExit(std::string(__func__) + " time per iteration",
+                           1e3 * seconds / static_cast<double>(state.iterations()),
+                           KelBench::NoGoal(), "ms");
 }
 
 void SortUniqueEdgeKeys(benchmark::State& state)
 {
     static const int kEdges[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
     const KelTest::TestMesh& mesh = Block();
+    const KelBench::IterationTime timer(state, std::string(__func__));
     for (auto _ : state) {
         std::vector<std::pair<int, int>> keys;
         keys.reserve(mesh.elements.size() * 6);
@@ -88,6 +97,7 @@ void FeedNodes(benchmark::State& state, bool traced)
 {
     static const KelTest::TestMesh mesh = TraceNodes();
     const auto dir = BenchDir();
+    const KelBench::IterationTime timer(state, traced ? "FeedWithTrace" : "FeedWithoutTrace");
     for (auto _ : state) {
         Msh3D::CrackRegion3D region;
         Msh3D::TraceFile file;
@@ -109,6 +119,7 @@ void WriteSameBytes(benchmark::State& state)
 {
     const auto dir = BenchDir();
     const std::string line(79, 'x');
+    const KelBench::IterationTime timer(state, std::string(__func__));
     for (auto _ : state) {
         std::FILE* f = std::fopen((dir / "raw.txt").c_str(), "w");
         for (int i = 0; i < kTraceNodes; ++i) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "bench/goal_line.hpp"
 #include "flaws/crack_surface_mesh.hpp"
 #include "flaws/flaw_growth.hpp"
 
@@ -129,6 +130,8 @@ void BM_RepeatedPickFace(benchmark::State& state)
         benchmark::DoNotOptimize(mesh.PickFace(Vec3D(x, 50.3, 1), Vec3D(x, 50.3, -1)));
     }
     state.counters["tree_builds"] = mesh.FaceTreeBuildCount();
+    KelBench::ReportAtExit(std::string(__func__) + " tree_builds", state.counters["tree_builds"],
+                           KelBench::AtMost(1.0));
 }
 BENCHMARK(BM_RepeatedPickFace)->Unit(benchmark::kMicrosecond);
 

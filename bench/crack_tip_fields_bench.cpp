@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "fracture/params/crack_families.hpp"
 #include "fracture/params/crack_tip_fields.hpp"
 
@@ -30,13 +31,14 @@ struct Timings {
         std::printf("\n");
         for (int k = 0; k < 3; ++k) {
             if (inlineStress > 0 && stress[k] > 0)
-                std::printf("UnitStressesAt %s / inline Williams: %.2f%s\n", names[k], stress[k] / inlineStress,
-                            k == 2 ? " (goal <= 5.00)" : "");
+                KelBench::PrintGoalLine(std::string("UnitStressesAt ") + names[k] + " / inline Williams",
+                                        stress[k] / inlineStress, k == 2 ? KelBench::AtMost(5.0) : KelBench::NoGoal());
             if (inlineDisp > 0 && disp[k] > 0)
-                std::printf("UnitDisplacementsAt %s / inline Williams: %.2f%s\n", names[k], disp[k] / inlineDisp,
-                            k == 2 ? " (goal <= 5.00)" : "");
+                KelBench::PrintGoalLine(std::string("UnitDisplacementsAt ") + names[k] + " / inline Williams",
+                                        disp[k] / inlineDisp, k == 2 ? KelBench::AtMost(5.0) : KelBench::NoGoal());
         }
-        if (next > 0 && copy > 0) std::printf("LayerIterator::Next / copying the layer arrays: %.2f\n", next / copy);
+        if (next > 0 && copy > 0)
+            KelBench::PrintGoalLine("LayerIterator::Next / copying the layer arrays", next / copy, KelBench::NoGoal());
     }
 } timings;
 

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "ktools/base/dict.hpp"
 
 namespace {
@@ -59,6 +60,8 @@ void BM_DictInsert(benchmark::State& state)
         stdSeconds += SecondsOf(start);
     }
     state.counters["ratio"] = dictSeconds / stdSeconds;
+    KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) + " ratio", state.counters["ratio"],
+                           KelBench::AtMost(2.0));
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(keys.size()));
 }
 
@@ -99,6 +102,8 @@ void BM_DictFind(benchmark::State& state)
         stdSeconds += SecondsOf(start);
     }
     state.counters["ratio"] = dictSeconds / stdSeconds;
+    KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) + " ratio", state.counters["ratio"],
+                           KelBench::AtMost(2.0));
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(probes.size()));
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/bare_draw_arrays.hpp"
+#include "bench/goal_line.hpp"
 #include "display/display_backend.hpp"
 #include "display/display_object.hpp"
 #include "display/gl_choice.hpp"
@@ -95,7 +96,8 @@ struct Timings {
     ~Timings()
     {
         if (redraw > 0.0 && bare > 0.0)
-            std::printf("\ncamera redraw / bare glDrawArrays frame time ratio: %.2f (goal <= 1.30)\n", redraw / bare);
+            KelBench::PrintGoalLine("\ncamera redraw / bare glDrawArrays frame time ratio", redraw / bare,
+                                    KelBench::AtMost(1.3));
     }
 } timings;
 

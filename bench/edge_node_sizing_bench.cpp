@@ -25,6 +25,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "msh3d/sizing/mesh_edge_nodes.hpp"
 
 namespace {
@@ -126,6 +127,8 @@ void BM_SmoothFlawCels(benchmark::State& state)
     std::printf("SmoothFlawCels: %d nodes, %d sweeps\n", n, sweeps);
     state.counters["sweeps"] = sweeps;
     state.counters["oracle_ratio"] = smoothSeconds / oracleSeconds;
+    KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) + " oracle_ratio",
+                           state.counters["oracle_ratio"], KelBench::NoGoal());
     state.counters["max_excess"] = maxExcess;
 }
 BENCHMARK(BM_SmoothFlawCels)->Arg(317)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -271,6 +274,8 @@ void BM_RefineNearCrackFront(benchmark::State& state)
         }
     }
     state.counters["plain_ratio"] = culledSeconds / plainSeconds;
+    KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) + " plain_ratio", state.counters["plain_ratio"],
+                           KelBench::NoGoal());
     state.counters["lowered"] = lowered;
 }
 BENCHMARK(BM_RefineNearCrackFront)->Arg(708)->Iterations(1)->Unit(benchmark::kMillisecond);

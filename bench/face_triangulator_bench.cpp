@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "bench/goal_line.hpp"
 #include "ktools/planar/planar_mesh.hpp"
 #include "msh3d/region/bez_triangulator.hpp"
 #include "msh3d/triangulate/triangulator.hpp"
@@ -76,6 +77,10 @@ void Measure(benchmark::State& state, const char* name, Run run)
     seconds /= static_cast<double>(state.iterations());
     if (triangles != n - 2) state.SkipWithError("triangulation failed");
     g_seconds[name][n] = seconds;
+    // Over 100 ms at 1000 vertices would call for a box tree under the face triangulators' scans.
+    const bool scanning = std::string(name) != "planar";
+    KelBench::ReportAtExit(KelBench::RunName(name, state.range(0)) + " time", 1e3 * seconds,
+                           n == 1000 && scanning ? KelBench::Under(100.0) : KelBench::NoGoal(), "ms");
     state.counters["triangles"] = triangles;
     const auto& planar = g_seconds["planar"];
     if (planar.count(n) != 0) state.counters["ratio_to_planar"] = seconds / planar.at(n);

@@ -3,8 +3,11 @@
 // the growth prediction of one point over a schedule of 1000 leaf events.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <string>
 
+#include "bench/goal_line.hpp"
 #include "testsupport/fatigue/fatigue_test_fixtures.hpp"
 #include "fracture/growth/growth_predictor.hpp"
 
@@ -22,13 +25,21 @@ void PointLife(benchmark::State& state, bool accelerate)
     rig.schedule.SetRepeatCount(-1);
     rig.gp.accelerate = accelerate;
     GrowthData g;
+    double seconds = 0.0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         rig.Run(1.0, g);
         benchmark::DoNotOptimize(g.cycles);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     const double exact = 1.0 / (1e-10 * 1000.0);
     state.counters["cycles"] = static_cast<double>(g.cycles);
     state.counters["rel_error"] = std::fabs(static_cast<double>(g.cycles) - exact) / exact;
+    // Accelerated counting takes milliseconds, not seconds; cycle by cycle has no goal.
+    const std::string name = accelerate ? "BM_PointLifeAccelerated" : "BM_PointLifeCycleByCycle";
+    KelBench::ReportAtExit(name + " time per life", 1e3 * seconds / static_cast<double>(state.iterations()),
+                           accelerate ? KelBench::Under(1000.0) : KelBench::NoGoal(), "ms");
+    KelBench::ReportAtExit(name + " cycles / Paris closed form - 1", state.counters["rel_error"], KelBench::NoGoal());
 }
 
 void BM_PointLifeAccelerated(benchmark::State& state) { PointLife(state, true); }

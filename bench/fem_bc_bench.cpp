@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "ktools/fem/fem_model.hpp"
 
 namespace {
@@ -84,6 +85,7 @@ void BM_BuildNodeElemMap(benchmark::State& state)
         stdSeconds += SecondsOf(start);
     }
     state.counters["ratio"] = modelSeconds / stdSeconds;
+    KelBench::ReportAtExit(std::string(__func__) + " ratio", state.counters["ratio"], KelBench::AtMost(2.0));
     state.counters["model_ms"] = 1e3 * modelSeconds / static_cast<double>(state.iterations());
     state.counters["std_ms"] = 1e3 * stdSeconds / static_cast<double>(state.iterations());
 }

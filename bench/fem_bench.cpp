@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "ktools/fem/fem_model.hpp"
 
 namespace {
@@ -104,7 +105,11 @@ void BM_FemAddNode(benchmark::State& state)
         }
     }
     state.counters["ratio"] = modelSeconds / stdSeconds;
+    KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) + " ratio", state.counters["ratio"],
+                           KelBench::AtMost(2.0));
     state.counters["bytes_per_node"] = modelBytes;
+    KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) + " bytes_per_node",
+                           state.counters["bytes_per_node"], KelBench::NoGoal(), "B");
     state.counters["std_bytes_per_node"] = stdBytes;
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(ids.size()));
 }
@@ -153,7 +158,11 @@ void BM_FemAddElem(benchmark::State& state)
         }
     }
     state.counters["ratio"] = modelSeconds / stdSeconds;
+    KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) + " ratio", state.counters["ratio"],
+                           KelBench::AtMost(2.0));
     state.counters["bytes_per_elem"] = modelBytes;
+    KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) + " bytes_per_elem",
+                           state.counters["bytes_per_elem"], KelBench::NoGoal(), "B");
     state.counters["std_bytes_per_elem"] = stdBytes;
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(ids.size()));
 }

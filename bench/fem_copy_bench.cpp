@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "bench/goal_line.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 
@@ -73,8 +74,12 @@ void BM_FemCopyFrom(benchmark::State& state)
         copySeconds += seconds;
     }
     state.counters["ratio"] = copySeconds / buildSeconds;
+    KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) + " ratio", state.counters["ratio"],
+                           KelBench::AtMost(3.0));
     state.counters["ns_per_elem"] =
         1e9 * copySeconds / (static_cast<double>(state.iterations()) * static_cast<double>(elemCount));
+    KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) + " ns_per_elem", state.counters["ns_per_elem"],
+                           KelBench::NoGoal(), "ns");
     state.SetItemsProcessed(state.iterations() * elemCount);
 }
 

@@ -5,8 +5,13 @@
 // or better (the operations are linear, every edge and face found by hashing).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cmath>
+#include <map>
 #include <memory>
+#include <string>
 
+#include "bench/goal_line.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 
@@ -15,6 +20,35 @@ namespace {
 using KTools::FemModel;
 using KTools::List;
 using KTools::Vec3D;
+
+// The best seconds per call at each size; at exit, the growth exponent of the time from the
+// smallest to the largest size beside that of n log n over the same sizes (the goal: no steeper).
+struct Growth {
+    const char* name;
+    std::map<long long, double> seconds;
+    ~Growth()
+    {
+        if (seconds.size() < 2) return;
+        const double n0 = double(seconds.begin()->first), n1 = double(seconds.rbegin()->first);
+        const double measured = std::log(seconds.rbegin()->second / seconds.begin()->second) / std::log(n1 / n0);
+        const double nLogN = std::log(n1 * std::log(n1) / (n0 * std::log(n0))) / std::log(n1 / n0);
+        char label[160];
+        std::snprintf(label, sizeof label, "%s, time growth exponent from n = %.0f to %.0f (n log n: %.3f)", name, n0,
+                      n1, nLogN);
+        KelBench::PrintGoalLine(label, measured, KelBench::AtMost(nLogN));
+    }
+    template <class F>
+    void Time(long long n, F&& call)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        call();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto it = seconds.find(n);
+        if (it == seconds.end() || s < it->second) seconds[n] = s;
+    }
+};
+Growth gConvertGrowth{"ConvertToQuadratic", {}};
+Growth gCrackFaceGrowth{"BuildCrackFaceTable", {}};
 
 // The six tetrahedra of a cube around its diagonal from corner 0 to corner 7 (corner bits: x 1,
 // y 2, z 4).
@@ -55,7 +89,7 @@ void BM_ConvertToQuadratic(benchmark::State& state)
         auto model = std::make_unique<FemModel>();
         BuildTetGrid(*model, n);
         state.ResumeTiming();
-        model->ConvertToQuadratic();
+        gConvertGrowth.Time(6LL * n * n * n, [&] { model->ConvertToQuadratic(); });
         benchmark::DoNotOptimize(model->nodes.Count());
         state.PauseTiming();
         model.reset();
@@ -102,7 +136,7 @@ void BM_BuildCrackFaceTable(benchmark::State& state)
     FemModel model;
     BuildCrackedSlab(model, m);
     for (auto _ : state) {
-        model.BuildCrackFaceTable();
+        gCrackFaceGrowth.Time(static_cast<long long>(m) * m, [&] { model.BuildCrackFaceTable(); });
         benchmark::DoNotOptimize(model.crackFaces.Count());
     }
     state.SetComplexityN(static_cast<long long>(m) * m);

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "ktools/fem/elements/ec_brick.hpp"
 #include "ktools/fem/elements/ec_pyramid.hpp"
 #include "ktools/fem/elements/ec_quadrilateral.hpp"
@@ -74,10 +75,12 @@ std::vector<Vec3D> Points(const ElemClass& cls)
     return pts;
 }
 
-void ReportAllocations(benchmark::State& state, long long before)
+void ReportAllocations(benchmark::State& state, const char* name, long long before)
 {
     state.counters["allocs_per_call"] =
         static_cast<double>(gAllocations - before) / static_cast<double>(state.iterations());
+    KelBench::ReportAtExit(KelBench::RunName(name, state.range(0)) + " allocs_per_call",
+                           state.counters["allocs_per_call"], KelBench::AtMost(0.0));
 }
 
 void BM_ShapeFunctions(benchmark::State& state)
@@ -93,7 +96,7 @@ void BM_ShapeFunctions(benchmark::State& state)
         benchmark::ClobberMemory();
         i = (i + 1) & (kPointCount - 1);
     }
-    ReportAllocations(state, before);
+    ReportAllocations(state, __func__, before);
 }
 BENCHMARK(BM_ShapeFunctions)->DenseRange(0, 11);
 
@@ -110,7 +113,7 @@ void BM_ShapeDerivatives(benchmark::State& state)
         benchmark::ClobberMemory();
         i = (i + 1) & (kPointCount - 1);
     }
-    ReportAllocations(state, before);
+    ReportAllocations(state, __func__, before);
 }
 BENCHMARK(BM_ShapeDerivatives)->DenseRange(0, 11);
 
@@ -134,7 +137,7 @@ void BM_SurfaceLoad(benchmark::State& state)
         benchmark::DoNotOptimize(nodal);
         benchmark::ClobberMemory();
     }
-    ReportAllocations(state, before);
+    ReportAllocations(state, __func__, before);
 }
 BENCHMARK(BM_SurfaceLoad)->DenseRange(0, 1);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/generated_deck.hpp"
+#include "bench/goal_line.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/io/platform.hpp"
 
@@ -56,7 +57,8 @@ struct Timings {
     ~Timings()
     {
         if (iterator > 0.0 && getline > 0.0)
-            std::printf("\nFileIterator / (getline + split) time ratio: %.2f (goal <= 1.50)\n", iterator / getline);
+            KelBench::PrintGoalLine("\nFileIterator / (getline + split) time ratio", iterator / getline,
+                                    KelBench::AtMost(1.5));
     }
 } gTimings;
 

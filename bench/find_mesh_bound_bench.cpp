@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "msh3d/region/find_mesh_bound.hpp"
 #include "testsupport/topology_test_grids.hpp"
 
@@ -22,6 +23,7 @@ const KelTest::TestMesh& Block()
 void FindMeshBoundFeedAndRun(benchmark::State& state)
 {
     const KelTest::TestMesh& mesh = Block();
+    const KelBench::IterationTime timer(state, std::string(__func__));
     for (auto _ : state) {
         Msh3D::FindMeshBound finder(nullptr);
         for (const auto& e : mesh.elements) finder.AddBrick(e.id, 1, e.nodes.data());
@@ -34,6 +36,7 @@ void SortAndUniqueBaseline(benchmark::State& state)
 {
     static const int kFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
     const KelTest::TestMesh& mesh = Block();
+    const KelBench::IterationTime timer(state, std::string(__func__));
     for (auto _ : state) {
         std::vector<std::array<int, 4>> keys;
         keys.reserve(mesh.elements.size() * 6);

@@ -24,6 +24,7 @@
 #include <fx.h>
 
 #include "bench/bench_toolkit.hpp"
+#include "bench/goal_line.hpp"
 #include "display/display_object.hpp"
 #include "gui/flaws/flaw_orient_panel.hpp"
 #include "gui/flaws/flaw_wizard.hpp"
@@ -153,6 +154,9 @@ void BM_OrientRedrawOverLargeModel(benchmark::State& state)
     state.counters["model_ms"] = 1e3 * model / round;
     state.counters["empty_ms"] = 1e3 * empty / round;
     state.counters["ratio"] = model / empty;
+    KelBench::ReportAtExit("change over the large model / over the empty display", model / empty,
+                           KelBench::AtMost(2.0));
+    KelBench::ReportAtExit("one change over the large model", 1e3 * model / round, KelBench::Under(50.0), "ms");
 }
 
 }  // namespace

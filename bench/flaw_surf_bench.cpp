@@ -13,6 +13,7 @@
 #include <streambuf>
 #include <string>
 
+#include "bench/goal_line.hpp"
 #include "flaws/flaw_geometry.hpp"
 
 namespace {
@@ -70,7 +71,8 @@ struct Timings {
     ~Timings()
     {
         if (section > 0.0 && plain > 0.0)
-            std::printf("\nFLAWSURF reader / (getline + strtod) time ratio: %.2f (goal <= 2.00)\n", section / plain);
+            KelBench::PrintGoalLine("\nFLAWSURF reader / (getline + strtod) time ratio", section / plain,
+                                    KelBench::AtMost(2.0));
     }
 };
 Timings g_timings;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "fracture/params/disp_correlation.hpp"
 #include "testsupport/fracture/exact_field_template.hpp"
 #include "fracture/params/j_rings.hpp"
@@ -83,8 +84,8 @@ void BM_MIntegralGoal(benchmark::State& state) {
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(out.Count());
     }
-    std::printf("M-integral, %d layers x %d steps: %.3f s (goal under 1 s): %s\n", kLayers, kSteps, seconds,
-                seconds < 1.0 ? "met" : "NOT met");
+    KelBench::PrintGoalLine("M-integral, " + std::to_string(kLayers) + " layers x " + std::to_string(kSteps) + " steps",
+                            seconds, KelBench::Under(1.0), "s");
 }
 BENCHMARK(BM_MIntegralGoal)->Unit(benchmark::kMillisecond)->Iterations(1);
 

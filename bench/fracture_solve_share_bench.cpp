@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "fracture/params/disp_correlation.hpp"
 #include "testsupport/fracture/exact_field_template.hpp"
 #include "fracture/params/flaw_integral.hpp"
@@ -69,8 +70,11 @@ void Share(benchmark::State& state, const char* name, const std::function<int(Te
     const double share = 100.0 * seconds / calls / p.solveSeconds;
     state.counters["percent_of_solve"] = share;
     state.counters["field_builds_per_call"] = double(builds) / calls;
-    std::printf("%s: %.3f %% of the %.3f s solve (goal under 5 %%: %s), %.1f field builds per call\n",
-                name, share, p.solveSeconds, share < 5.0 ? "met" : "missed", double(builds) / calls);
+    char label[160];
+    std::snprintf(label, sizeof label, "%s, share of the %.3f s solve", name, p.solveSeconds);
+    KelBench::PrintGoalLine(label, share, KelBench::Under(5.0), "%");
+    KelBench::PrintGoalLine(std::string(name) + ", field builds per call", double(builds) / calls,
+                            KelBench::AtMost(1.0));
 }
 
 TemplateParams tp;
@@ -129,9 +133,8 @@ void BM_MIntegralFieldBuilds(benchmark::State& state) {
         ++calls;
     }
     state.counters["field_builds_per_call"] = double(builds) / calls;
-    std::printf("M-integral, 200 layers x 20 steps, one material and temperature: %.1f field builds per call "
-                "(goal 1: %s)\n",
-                double(builds) / calls, builds == calls ? "met" : "missed");
+    KelBench::PrintGoalLine("M-integral, 200 layers x 20 steps, one material and temperature: field builds per call",
+                            double(builds) / calls, KelBench::AtMost(1.0));
 }
 BENCHMARK(BM_MIntegralFieldBuilds)->Unit(benchmark::kMillisecond)->Iterations(2);
 

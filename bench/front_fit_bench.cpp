@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "flaws/front_geom_segment.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
 #include "fracture/front_fit/front_poly_fits.hpp"
@@ -47,16 +48,22 @@ struct Report {
             const std::string base = "poly3/" + std::to_string(n);
             for (const char* kind : {"moving", "spline"}) {
                 const std::string key = std::string(kind) + "/" + std::to_string(n);
-                if (s.count(key) && s.count(base) && s[base] > 0.0)
-                    std::printf("FitFrontPoints %s, %d points: %.4f s, %.1f x one order-3 fit\n", kind, n, s[key],
-                                s[key] / s[base]);
+                if (s.count(key) && s.count(base) && s[base] > 0.0) {
+                    const std::string name =
+                        "FitFrontPoints " + std::string(kind) + ", " + std::to_string(n) + " points";
+                    // The 1,000-point fits are expected well under 0.1 s; no other size has a goal.
+                    KelBench::PrintGoalLine(name, s[key], n == 1000 ? KelBench::Under(0.1) : KelBench::NoGoal(), "s");
+                    KelBench::PrintGoalLine(name + " / one order-3 fit", s[key] / s[base], KelBench::NoGoal());
+                }
             }
         }
         for (int n : {1000, 4000}) {
             const std::string q = "loops/" + std::to_string(n);
             const std::string w = "sweep/" + std::to_string(n);
-            if (s.count(q) && s.count(w) && s[w] > 0.0)
-                std::printf("RemoveFrontLoops, %d points: quadratic / sort-and-sweep %.1f\n", n, s[q] / s[w]);
+            if (s.count(q) && s.count(w) && s[w] > 0.0) {
+                const std::string name = "RemoveFrontLoops, " + std::to_string(n) + " points";
+                KelBench::PrintGoalLine(name + ": quadratic / sort-and-sweep", s[q] / s[w], KelBench::NoGoal());
+            }
         }
     }
 } report;

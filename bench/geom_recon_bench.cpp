@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "flaws/geom_recon.hpp"
 #include "flaws/mesh_boundary_3d.hpp"
 #include "flaws/topo_recon_3d.hpp"
@@ -87,10 +88,13 @@ struct Timings {
     double winding = 0.0;
     ~Timings()
     {
+        if (boundary > 0.0 || inside > 0.0) std::printf("\n");
         if (boundary > 0.0 && baseline > 0.0)
-            std::printf("\nMeshBoundary3D build / (sort + scan) time ratio: %.2f (goal <= 2.00)\n", boundary / baseline);
+            KelBench::PrintGoalLine("MeshBoundary3D build / (sort + scan) time ratio", boundary / baseline,
+                                    KelBench::AtMost(2.0));
         if (inside > 0.0 && winding > 0.0)
-            std::printf("PointsInside / flat-triangle winding number time ratio: %.2f\n", inside / winding);
+            KelBench::PrintGoalLine("PointsInside / flat-triangle winding number time ratio", inside / winding,
+                                    KelBench::NoGoal());
     }
 };
 Timings g_timings;

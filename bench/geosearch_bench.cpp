@@ -6,11 +6,13 @@
 // the sphere are skipped, the flat-to-curved deviation of the patches being far below that).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
 #include "ktools/spatial/geo_search_tree.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"
@@ -82,11 +84,15 @@ void BM_ClassifyPointSphere(benchmark::State& state)
     KTools::SearchTreeSpline& tree = SphereTree();
     const std::vector<KTools::Vec3D> points = SamplePoints(1000);
     std::size_t next = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         benchmark::DoNotOptimize(tree.ClassifyPoint(points[next], 0.0));
         next = (next + 1) % points.size();
     }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["patches"] = tree.patches.Count();
+    KelBench::ReportAtExit("ClassifyPoint on the sphere's tree, time per point",
+                           1e3 * seconds / static_cast<double>(state.iterations()), KelBench::Under(1.0), "ms");
 }
 BENCHMARK(BM_ClassifyPointSphere)->Unit(benchmark::kMicrosecond);
 

@@ -27,6 +27,7 @@
 
 #include <unistd.h>
 
+#include "bench/goal_line.hpp"
 #include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/wrappers/abaqus_wrapper.hpp"
@@ -254,6 +255,15 @@ void BM_GrowthLoop(benchmark::State& state)
         state.counters[tag + "core_per_solve_pct"] = corePercent;
         state.counters[tag + "solve_s"] = solve;
         state.counters[tag + "core_s"] = core;
+    }
+    for (int s = 1; s < static_cast<int>(times.size()); ++s) {
+        std::map<std::string, double>& t = times[s];
+        const double solve = t["Run abaqus"];
+        double core = 0.0;
+        for (const char* stage : kCoreStages) core += t[stage];
+        if (solve > 0.0)
+            KelBench::PrintGoalLine("growth step " + std::to_string(s) + ": core / solve", 100.0 * core / solve,
+                                    KelBench::Under(10.0), "%");
     }
     // da/dN = (4 C sigma^2 / pi) a: the radius after n cycles is a0 exp(4 C sigma^2 n / pi).
     const double expected = kA0 * std::exp(4.0 * kC * kSigma * kSigma * kDN * steps / kPi);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/goal_line.hpp"
 #include "fracture/rates/growth_model_catalog.hpp"
 #include "fracture/rates/nasgro.hpp"
 #include "fracture/rates/script_host.hpp"
@@ -37,8 +38,8 @@ struct Timings {
         std::printf("\n");
         for (const Pair* p : {&paris, &nasgro, &table, &twoTemp, &hook})
             if (p->model > 0.0 && p->inlined > 0.0)
-                std::printf("%s: CycleRate / inline time ratio %.2f%s\n", p->name, p->model / p->inlined,
-                            p == &paris ? " (goal <= 3.00)" : "");
+                KelBench::PrintGoalLine(std::string(p->name) + ": CycleRate / inline time ratio", p->model / p->inlined,
+                                        p == &paris ? KelBench::AtMost(3.0) : KelBench::NoGoal());
     }
 } timings;
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "ktools/spatial/range_search_tree.hpp"
 #include "msh3d/intersect/intersect_models.hpp"
 
@@ -119,6 +120,7 @@ void BM_IntersectPairing(benchmark::State& state)
     state.counters["pairing_ms"] = pairingSeconds * 1e3;
     state.counters["tracing_ms"] = tracingSeconds * 1e3;
     state.counters["ratio"] = pairingSeconds / tracingSeconds;
+    KelBench::ReportAtExit(std::string(__func__) + " pairing / tracing", state.counters["ratio"], KelBench::NoGoal());
     state.counters["pairs"] = static_cast<double>(pairCount);
     state.counters["curves"] = curveCount;
 }

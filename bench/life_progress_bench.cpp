@@ -14,6 +14,7 @@
 #include <fx.h>
 
 #include "bench/bench_toolkit.hpp"
+#include "bench/goal_line.hpp"
 #include "gui/results/fatigue_lifing.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/fatigue/through_crack_history.hpp"
@@ -91,6 +92,8 @@ void LifeWithProgress(benchmark::State& state, bool detailed)
     state.counters["progress_s"] = withWindows / rounds;
     state.counters["null_s"] = without / rounds;
     state.counters["overhead"] = withWindows / without - 1.0;
+    KelBench::ReportAtExit("progress reporter's share of the life integration", 100.0 * (withWindows / without - 1.0),
+                           KelBench::Under(10.0), "%");
 }
 
 void BM_LifeAcceleratedWithProgress(benchmark::State& state) { LifeWithProgress(state, false); }

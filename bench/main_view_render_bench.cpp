@@ -33,6 +33,7 @@
 #include <FXPNGImage.h>
 
 #include "bench/bare_draw_arrays.hpp"
+#include "bench/goal_line.hpp"
 #include "display/display_object.hpp"
 #include "display/gl_choice.hpp"
 #include "gui/kit/kel_canvas.hpp"
@@ -250,11 +251,13 @@ struct Timings {
         for (const auto& [requested, t] : sizes) {
             if (t.mainView.median <= 0.0 || t.bare.median <= 0.0) continue;
             if (!any)
-                std::printf("\nmain view rotate + Render / bare glDrawArrays, median frame time (goal <= 1.50):\n");
+                std::printf("\nmain view rotate + Render / bare glDrawArrays, median frame time:\n");
             any = true;
-            std::printf("  %8d faces: %8.2f ms / %8.2f ms = %.2f   (means %.2f ms / %.2f ms = %.2f)\n", t.faces,
-                        1e3 * t.mainView.median, 1e3 * t.bare.median, t.mainView.median / t.bare.median,
-                        1e3 * t.mainView.mean, 1e3 * t.bare.mean, t.mainView.mean / t.bare.mean);
+            std::printf("  %8d faces: %8.2f ms / %8.2f ms   (means %.2f ms / %.2f ms = %.2f)\n", t.faces,
+                        1e3 * t.mainView.median, 1e3 * t.bare.median, 1e3 * t.mainView.mean, 1e3 * t.bare.mean,
+                        t.mainView.mean / t.bare.mean);
+            KelBench::PrintGoalLine("  " + std::to_string(t.faces) + " faces: median frame time ratio",
+                                    t.mainView.median / t.bare.median, KelBench::AtMost(1.5));
             if (t.pairedMain > 0.0 && t.pairedBare > 0.0)
                 std::printf("  %8d faces, paired frames: %8.2f ms / %8.2f ms = %.2f\n", t.faces, 1e3 * t.pairedMain,
                             1e3 * t.pairedBare, t.pairedMain / t.pairedBare);

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "coupling/map_bc.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
@@ -139,6 +140,8 @@ void BM_MapNodalTables(benchmark::State& state)
     state.counters["mapped_nodes_per_s"] = mapped / mapSeconds;
     state.counters["brute_force_nodes_per_s"] = scanned / scanSeconds;
     state.counters["speedup"] = (mapped / mapSeconds) / (scanned / scanSeconds);
+    KelBench::ReportAtExit(std::string(__func__) + " speed-up over the brute-force scan", state.counters["speedup"],
+                           KelBench::NoGoal());
 }
 BENCHMARK(BM_MapNodalTables)->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -12,6 +12,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "bench/goal_line.hpp"
 #include "bench/map_bc_bench_loads.hpp"
 #include "coupling/map_bc.hpp"
 #include "ktools/fem/bound_cond.hpp"
@@ -202,8 +203,14 @@ void BM_MapPhases(benchmark::State& state)
     state.counters["old_elems"] = oldModel->elems.Count();
     state.counters["new_elems"] = fresh->elems.Count();
     state.counters["transfer_s"] = sum.transfer / runs;
+    KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) + " transfer_s", state.counters["transfer_s"],
+                           KelBench::NoGoal(), "s");
     state.counters["map_sets_s"] = sum.sets / runs;
+    KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) + " map_sets_s", state.counters["map_sets_s"],
+                           KelBench::NoGoal(), "s");
     state.counters["map_tables_s"] = sum.tables / runs;
+    KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) + " map_tables_s",
+                           state.counters["map_tables_s"], KelBench::NoGoal(), "s");
 }
 BENCHMARK(BM_MapPhases)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -17,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "coupling/mesh_tools.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/spatial/kd_tree.hpp"
@@ -184,6 +185,7 @@ void BM_FindElementAgainstScan(benchmark::State& state)
         ratio = tScan / tFind;
     }
     state.counters["scan_ratio"] = ratio;
+    KelBench::ReportAtExit(std::string(__func__) + " scan_ratio", state.counters["scan_ratio"], KelBench::NoGoal());
     state.counters["points"] = count;
 }
 
@@ -245,6 +247,7 @@ void BM_NearestBoundaryNode(benchmark::State& state)
         ratio = tWalk / tTree;
     }
     state.counters["tree_ratio"] = ratio;
+    KelBench::ReportAtExit(std::string(__func__) + " tree_ratio", state.counters["tree_ratio"], KelBench::NoGoal());
     state.counters["boundary_nodes"] = double(nodePoints.size());
 }
 

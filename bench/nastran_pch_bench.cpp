@@ -8,12 +8,15 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
+#include "bench/goal_line.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "translators/nastran/nastran_model_reader.hpp"
@@ -51,22 +54,50 @@ const std::string& PunchText()
     return text;
 }
 
+// The best seconds per pass of the punch reader and of the loop, and the seconds per card of the
+// FORCE decks by size, for the lines printed at exit.
+struct Timings {
+    double punch = 0.0;
+    double loop = 0.0;
+    std::map<int, double> perCard;
+    ~Timings()
+    {
+        if (punch > 0.0 && loop > 0.0)
+            KelBench::PrintGoalLine("\nReadNastranPchResults / (getline + split + from_chars) time ratio", punch / loop,
+                                    KelBench::AtMost(3.0));
+        // Expected flat over the sizes, with no bound stated.
+        if (perCard.size() >= 2)
+            KelBench::PrintGoalLine("FORCE deck time per card, " + std::to_string(perCard.rbegin()->first) + " / " +
+                                        std::to_string(perCard.begin()->first) + " cards",
+                                    perCard.rbegin()->second / perCard.begin()->second, KelBench::NoGoal());
+    }
+} gTimings;
+
+template <class F>
+void Best(double& best, F&& pass)
+{
+    const auto start = std::chrono::steady_clock::now();
+    pass();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (best == 0.0 || seconds < best) best = seconds;
+}
+
 void BM_PunchRead(benchmark::State& state)
 {
     PunchText();   // generated outside the timing
-    for (auto _ : state) {
+    for (auto _ : state) Best(gTimings.punch, [&] {
         std::istringstream in(PunchText());
         KTools::FemResults results;
         ReadNastranPchResults(in, results);
         benchmark::DoNotOptimize(results.nodalResults.Count());
-    }
+    });
     state.SetItemsProcessed(state.iterations() * kGrids);
 }
 
 void BM_GetlineSplitFromChars(benchmark::State& state)
 {
     PunchText();
-    for (auto _ : state) {
+    for (auto _ : state) Best(gTimings.loop, [&] {
         std::istringstream in(PunchText());
         std::string line;
         double sum = 0.0;
@@ -83,7 +114,7 @@ void BM_GetlineSplitFromChars(benchmark::State& state)
             }
         }
         benchmark::DoNotOptimize(sum);
-    }
+    });
     state.SetItemsProcessed(state.iterations() * kGrids);
 }
 
@@ -106,12 +137,14 @@ void ReadDeck(benchmark::State& state, bool forces)
 {
     const int cards = static_cast<int>(state.range(0));
     const std::string path = ForceDeck(cards, forces);
-    for (auto _ : state) {
+    double best = 0.0;
+    for (auto _ : state) Best(best, [&] {
         KTools::FemModel model;
         std::istringstream unused;
         ReadNastranModel(unused, model, path.c_str(), 0, 0);
         benchmark::DoNotOptimize(model.boundConds.Count());
-    }
+    });
+    if (forces) gTimings.perCard[cards] = best / cards;
     state.SetItemsProcessed(state.iterations() * cards);
 }
 

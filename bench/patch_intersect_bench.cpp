@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "msh3d/intersect/intersection_curve.hpp"
 #include "msh3d/intersect/surface_patch.hpp"
 
@@ -231,6 +232,8 @@ void BM_PennyInCubePatchPairs(benchmark::State& state)
     state.counters["hull_drop_share"] = pairCount > 0 ? dropped / pairCount : 0.0;
     state.counters["patch_pairs_per_s"] = patchSeconds > 0 ? pairCount * state.iterations() / patchSeconds : 0.0;
     state.counters["tess_over_patch"] = patchSeconds > 0 ? tessSeconds / patchSeconds : 0.0;
+    KelBench::ReportAtExit(std::string(__func__) + " tess_over_patch", state.counters["tess_over_patch"],
+                           KelBench::NoGoal());
     state.counters["curves_per_pass"] = state.iterations() > 0 ? double(curves) / state.iterations() : 0.0;
 }
 BENCHMARK(BM_PennyInCubePatchPairs)->Unit(benchmark::kMillisecond);

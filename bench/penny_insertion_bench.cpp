@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "flaws/mesh_based_param_flaw.hpp"
 #include "msh3d/region/fill_mesh_flaw.hpp"
 #include "msh3d/region/trace_file.hpp"
@@ -136,6 +137,7 @@ void BM_PennyInsertion(benchmark::State& state)
     state.counters["elements"] = elements;
     state.counters["surface_share"] = clock.seconds[4] / total;
     state.counters["volume_share"] = clock.seconds[5] / total;
+    KelBench::ReportAtExit("penny insertion", total, KelBench::NoGoal(), "s");
     g_ourSeconds = total;
     g_ourElements = elements;
 }
@@ -216,6 +218,7 @@ void BM_PennyInsertionTrace(benchmark::State& state)
     state.counters["trace_close_s"] = closing;
     state.counters["insertion_s"] = insertion;
     state.counters["trace_share"] = (tracedFeed - feed + closing) / insertion;
+    KelBench::ReportAtExit("the trace's share of the insertion", state.counters["trace_share"], KelBench::AtMost(0.05));
     state.counters["trace_bytes"] = double(bytes);
     state.SetLabel("trace digest " + digest);
 }
@@ -312,8 +315,9 @@ void BM_GmshUncrackedCube(benchmark::State& state)
     state.counters["ratio"] = g_ourSeconds / run.seconds;
     // The same ratio per element, for the count that was not matched exactly.
     state.counters["ratio_per_element"] = (g_ourSeconds / g_ourElements) / (run.seconds / run.tets);
-    std::printf("penny insertion %.3f s for %d elements; gmsh %.3f s for %d tetrahedra: ratio %.2f\n",
-                g_ourSeconds, g_ourElements, run.seconds, run.tets, g_ourSeconds / run.seconds);
+    std::printf("penny insertion %.3f s for %d elements; gmsh %.3f s for %d tetrahedra\n", g_ourSeconds,
+                g_ourElements, run.seconds, run.tets);
+    KelBench::ReportAtExit("penny insertion / gmsh time ratio", g_ourSeconds / run.seconds, KelBench::NoGoal());
 }
 BENCHMARK(BM_GmshUncrackedCube)->Iterations(1)->Unit(benchmark::kMillisecond);
 

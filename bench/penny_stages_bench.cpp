@@ -26,6 +26,7 @@
 #include <map>
 #include <string>
 
+#include "bench/goal_line.hpp"
 #include "ktools/io/settings.hpp"
 #include "tools/verify/program_job.hpp"
 #include "tools/verify/verification.hpp"
@@ -102,6 +103,9 @@ void Stages(benchmark::State& state, const char* label, const std::function<KelV
         state.counters["others / solve %"] = 100.0 * others / solve;
         std::printf("%s: InsertParamFlaw %.2f s, RunAnalysis %.2f s, insert / solve %.2f %%\n", label,
                     insert / iterations, solve / iterations, 100.0 * insert / solve);
+        KelBench::PrintGoalLine(std::string(label) + ": everything but the analysis run / the run",
+                                100.0 * others / solve,
+                                KelBench::Under(10.0), "%");
     }
 }
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "bench/goal_line.hpp"
 #include "ktools/planar/planar_mesh.hpp"
 
 namespace {
@@ -60,6 +61,10 @@ void BM_PlanarTriangulate(benchmark::State& state)
         state.counters["exponent"] = std::log(seconds / g_firstSeconds) / std::log(sizeRatio);
         state.counters["nlogn_exponent"] = 1.0 + std::log(std::log(static_cast<double>(n)) / std::log(g_firstCount)) / std::log(sizeRatio);
         state.counters["goal_exponent"] = 1.3;
+        // The goal holds from 10^3 to 10^5; the sizes between have none.
+        KelBench::ReportAtExit("Triangulate growth exponent, " + std::to_string(static_cast<long>(g_firstCount)) +
+                                   " -> " + std::to_string(n) + " points",
+                               state.counters["exponent"], n >= 100000 ? KelBench::AtMost(1.3) : KelBench::NoGoal());
     }
 }
 

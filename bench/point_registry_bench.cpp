@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "mesh_common/point_registry.hpp"
 
 namespace {
@@ -118,7 +119,11 @@ void BM_PointRegistryFindOrAdd(benchmark::State& state)
         return;
     }
     state.counters["per_call_ns"] = regSeconds * 1e9 / n;
+    KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) + " per_call_ns", state.counters["per_call_ns"],
+                           KelBench::NoGoal(), "ns");
     state.counters["grid_ratio"] = regSeconds / gridSeconds;
+    KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) + " grid_ratio", state.counters["grid_ratio"],
+                           KelBench::NoGoal());
     state.counters["points"] = regPoints;
 }
 BENCHMARK(BM_PointRegistryFindOrAdd)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);

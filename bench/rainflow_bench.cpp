@@ -3,10 +3,12 @@
 // Goal: above 100 M samples/s (50 times a pure-Python counter's 2.3 M samples/s).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "fracture/fatigue/rainflow.hpp"
 
 namespace {
@@ -97,15 +99,31 @@ void Check(benchmark::State& state, const KTools::List<Rainflow::CyclePair>& pai
         state.SkipWithError("the counters disagree");
 }
 
+// The benchmark library's name of a run over one of the two histories.
+std::string HistoryRunName(const char* function, const std::vector<double>& (*history)())
+{
+    return std::string(function) + (history == Walk ? "/random_walk" : "/white_noise");
+}
+
+// Times the benchmark's loop and keeps its rate in M samples/s for the line printed at exit.
+template <class Body>
+void TimedRate(benchmark::State& state, const std::string& name, const KelBench::Goal& goal, Body body)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) body();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    KelBench::ReportAtExit(name, 1e-6 * double(state.iterations()) * kSamples / seconds, goal, "M samples/s");
+}
+
 void BM_CountVirtual(benchmark::State& state, const std::vector<double>& (*history)())
 {
     const std::vector<double>& v = history();
     const ArrayCounter counter(v);
     KTools::List<Rainflow::CyclePair> pairs;
-    for (auto _ : state) {
+    TimedRate(state, HistoryRunName(__func__, history), KelBench::Above(100.0), [&] {
         pairs = counter.Count();
         benchmark::DoNotOptimize(pairs.Count());
-    }
+    });
     Check(state, pairs, v);
     state.SetItemsProcessed(state.iterations() * kSamples);
 }
@@ -114,10 +132,10 @@ void BM_CountValues(benchmark::State& state, const std::vector<double>& (*histor
 {
     const std::vector<double>& v = history();
     KTools::List<Rainflow::CyclePair> pairs;
-    for (auto _ : state) {
+    TimedRate(state, HistoryRunName(__func__, history), KelBench::Above(100.0), [&] {
         pairs = Rainflow::CountValues(v.data(), kSamples);
         benchmark::DoNotOptimize(pairs.Count());
-    }
+    });
     Check(state, pairs, v);
     state.SetItemsProcessed(state.iterations() * kSamples);
 }
@@ -125,10 +143,10 @@ void BM_CountValues(benchmark::State& state, const std::vector<double>& (*histor
 void BM_PlainStack(benchmark::State& state, const std::vector<double>& (*history)())
 {
     const std::vector<double>& v = history();
-    for (auto _ : state) {
+    TimedRate(state, HistoryRunName(__func__, history), KelBench::NoGoal(), [&] {
         double sum = 0.0;
         benchmark::DoNotOptimize(PlainCount(v, sum));
-    }
+    });
     state.SetItemsProcessed(state.iterations() * kSamples);
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "records/history/crack_growth.hpp"
 
@@ -153,10 +154,13 @@ struct Timings {
     double plainRead = 0.0;
     ~Timings()
     {
+        if (plainWrite > 0.0 || plainRead > 0.0) std::printf("\n");
         if (plainWrite > 0.0 && sectionWrite > 0.0)
-            std::printf("\nsection write / plain write time ratio: %.2f (goal <= 2.00)\n", sectionWrite / plainWrite);
+            KelBench::PrintGoalLine("section write / plain write time ratio", sectionWrite / plainWrite,
+                                    KelBench::AtMost(2.0));
         if (plainRead > 0.0 && sectionRead > 0.0)
-            std::printf("section read / plain read time ratio: %.2f (goal <= 2.00)\n", sectionRead / plainRead);
+            KelBench::PrintGoalLine("section read / plain read time ratio", sectionRead / plainRead,
+                                    KelBench::AtMost(2.0));
     }
 } timings;
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/goal_line.hpp"
 #include "fracture/params/crack_tip_fields.hpp"
 #include "fracture/growth/resolved_sifs.hpp"
 
@@ -20,8 +21,8 @@ struct Timings {
     double perEvaluation = 0.0, perItem = 0.0;
     ~Timings() {
         if (perEvaluation > 0.0 && perItem > 0.0)
-            std::printf("\nMaxDirAlongFront, fields per evaluation / fields per load item: %.2f\n",
-                        perEvaluation / perItem);
+            KelBench::PrintGoalLine("\nMaxDirAlongFront, fields per evaluation / fields per load item time ratio",
+                                    perEvaluation / perItem, KelBench::NoGoal());
     }
 } timings;
 

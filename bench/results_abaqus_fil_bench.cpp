@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/goal_line.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "translators/results/abaqus_fil_reader.hpp"
 
@@ -90,7 +91,8 @@ struct Timings {
     ~Timings()
     {
         if (reader > 0.0 && loop > 0.0)
-            std::printf("\nReadAbaqusFilResults / (item-width loop) time ratio: %.2f (goal <= 3.00)\n", reader / loop);
+            KelBench::PrintGoalLine("\nReadAbaqusFilResults / (item-width loop) time ratio", reader / loop,
+                                    KelBench::AtMost(3.0));
     }
 } gTimings;
 

@@ -9,10 +9,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "translators/results/ansys_listing_reader.hpp"
@@ -49,16 +51,46 @@ std::string GridStl(int n)
     return text + "endsolid grid\n";
 }
 
+// The best seconds per pass of the listing read and its loop, and the STL merge's best seconds
+// per facet by facet count, for the lines printed at exit.
+struct Timings {
+    double listing = 0.0;
+    double baseline = 0.0;
+    std::map<long, double> stlPerFacet;
+    ~Timings()
+    {
+        if (listing > 0.0 && baseline > 0.0)
+            KelBench::PrintGoalLine("\nReadAnsysListResults / (getline + split + from_chars) time ratio",
+                                    listing / baseline, KelBench::AtMost(3.0));
+        // Expected flat over the sizes, with no bound stated.
+        if (stlPerFacet.size() >= 2)
+            KelBench::PrintGoalLine("STL merge time per facet, " + std::to_string(stlPerFacet.rbegin()->first) + " / " +
+                                        std::to_string(stlPerFacet.begin()->first) + " facets",
+                                    stlPerFacet.rbegin()->second / stlPerFacet.begin()->second, KelBench::NoGoal());
+    }
+} gTimings;
+
+template <class F>
+void Best(double& best, F&& pass)
+{
+    const auto start = std::chrono::steady_clock::now();
+    pass();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (best == 0.0 || seconds < best) best = seconds;
+}
+
 void BM_StlAsciiMerge(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     const std::string text = GridStl(n);
-    for (auto _ : state) {
+    double best = 0.0;
+    for (auto _ : state) Best(best, [&] {
         std::istringstream in(text);
         KTools::FemModel model;
         ReadStlAscii(in, model, "grid.stl");
         benchmark::DoNotOptimize(model.nodes.Count());
-    }
+    });
+    gTimings.stlPerFacet[2L * n * n] = best / (2.0 * n * n);
     state.counters["ns_per_facet"] = benchmark::Counter(
         2.0 * n * n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -109,12 +141,12 @@ std::string DisplacementListing(int nodes)
 void BM_ListingRead(benchmark::State& state)
 {
     const std::string text = DisplacementListing(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
+    for (auto _ : state) Best(gTimings.listing, [&] {
         std::istringstream in(text);
         KTools::FemResults results;
         ReadAnsysListResults(in, results);
         benchmark::DoNotOptimize(results);
-    }
+    });
 }
 BENCHMARK(BM_ListingRead)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -136,7 +168,7 @@ BENCHMARK(BM_ListingStoreOnly)->Arg(1000000)->Unit(benchmark::kMillisecond);
 void BM_ListingBaseline(benchmark::State& state)
 {
     const std::string text = DisplacementListing(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
+    for (auto _ : state) Best(gTimings.baseline, [&] {
         std::istringstream in(text);
         std::string line;
         std::vector<double> values;
@@ -153,7 +185,7 @@ void BM_ListingBaseline(benchmark::State& state)
             }
         }
         benchmark::DoNotOptimize(values.data());
-    }
+    });
 }
 BENCHMARK(BM_ListingBaseline)->Arg(1000000)->Unit(benchmark::kMillisecond);
 

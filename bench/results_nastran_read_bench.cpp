@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bench/generated_deck.hpp"
+#include "bench/goal_line.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "translators/nastran/nastran_model_reader.hpp"
@@ -100,11 +101,13 @@ struct Timings {
     double nastranPeer = 0.0;
     ~Timings()
     {
+        if (dtp > 0.0 || nastran > 0.0) std::printf("\n");
         if (dtp > 0.0 && dtpPeer > 0.0)
-            std::printf("\nReadDtpResults / (getline + split + from_chars) time ratio: %.2f (goal <= 2.00)\n", dtp / dtpPeer);
+            KelBench::PrintGoalLine("ReadDtpResults / (getline + split + from_chars) time ratio", dtp / dtpPeer,
+                                    KelBench::AtMost(2.0));
         if (nastran > 0.0 && nastranPeer > 0.0)
-            std::printf("ReadNastranModel (both passes) / (getline + split + from_chars) time ratio: %.2f (goal <= 3.00)\n",
-                        nastran / nastranPeer);
+            KelBench::PrintGoalLine("ReadNastranModel (both passes) / (getline + split + from_chars) time ratio",
+                                    nastran / nastranPeer, KelBench::AtMost(3.0));
     }
 } gTimings;
 

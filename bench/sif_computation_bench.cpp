@@ -23,6 +23,7 @@
 
 #include <unistd.h>
 
+#include "bench/goal_line.hpp"
 #include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/wrappers/code_wrappers.hpp"
@@ -155,6 +156,9 @@ void BM_RunSifComputation(benchmark::State& state)
     const double perRun = runs > 0 ? seconds / static_cast<double>(runs) : 0.0;
     state.counters["solve_s"] = penny.solveSeconds;
     state.counters["per_solve_pct"] = 100.0 * perRun / penny.solveSeconds;
+    KelBench::ReportAtExit(std::string(kMethodNames[method]) + ": SIF computation / solve",
+                           100.0 * perRun / penny.solveSeconds,
+                           KelBench::Under(5.0), "%");
 
     // The check line once per method (the library calls the benchmark again while it sizes its
     // iterations).

@@ -17,6 +17,7 @@ extern "C" {
 #include "libqhull_r/qhull_ra.h"
 }
 
+#include "bench/goal_line.hpp"
 #include "msh3d/intersect/bez_hull_gen.hpp"
 #include "msh3d/region/solid_model.hpp"
 
@@ -88,6 +89,8 @@ void BM_BezHullGenTriangle(benchmark::State& state)
         ++hulls;
     }
     state.counters["allocs_per_hull"] = double(gAllocations - before) / double(hulls);
+    KelBench::ReportAtExit(std::string(__func__) + " allocs_per_hull", state.counters["allocs_per_hull"],
+                           KelBench::AtMost(0.0));
 }
 BENCHMARK(BM_BezHullGenTriangle);
 
@@ -105,6 +108,8 @@ void BM_BezHullGenCurve(benchmark::State& state)
         ++hulls;
     }
     state.counters["allocs_per_hull"] = double(gAllocations - before) / double(hulls);
+    KelBench::ReportAtExit(std::string(__func__) + " allocs_per_hull", state.counters["allocs_per_hull"],
+                           KelBench::AtMost(0.0));
 }
 BENCHMARK(BM_BezHullGenCurve);
 
@@ -132,6 +137,7 @@ void BM_HullRatio(benchmark::State& state)
         const auto t2 = std::chrono::steady_clock::now();
         state.counters["ours_over_qhull"] = std::chrono::duration<double>(t1 - t0).count() /
                                             std::chrono::duration<double>(t2 - t1).count();
+        KelBench::ReportAtExit("hulls / Qhull time ratio", state.counters["ours_over_qhull"], KelBench::NoGoal());
     }
 }
 BENCHMARK(BM_HullRatio)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -202,6 +208,8 @@ void BM_RegionWalkRatio(benchmark::State& state)
         state.counters["bfs_ms"] = 1e3 * std::chrono::duration<double>(t2 - t1).count();
         state.counters["ratio"] = std::chrono::duration<double>(t1 - t0).count() /
                                   std::chrono::duration<double>(t2 - t1).count();
+        KelBench::ReportAtExit("region walk / breadth-first walk time ratio", state.counters["ratio"],
+                               KelBench::AtMost(3.0));
     }
 }
 BENCHMARK(BM_RegionWalkRatio)->Iterations(2)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 
+#include "bench/goal_line.hpp"
 #include "ktools/spatial/search_tree_poly.hpp"
 #include "msh3d/region/solid_model.hpp"
 
@@ -121,6 +122,9 @@ void BM_RebuildRegionsAgainstClassify(benchmark::State& state)
         benchmark::DoNotOptimize(inside);
     }
     state.counters["ratio"] = rebuild / classify;
+    KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) +
+                               " RebuildRegions / point classifications time ratio",
+                           rebuild / classify, KelBench::AtMost(2.0));
     state.counters["rebuild_ms"] = 1e3 * rebuild / static_cast<double>(state.iterations());
     state.counters["classify_ms"] = 1e3 * classify / static_cast<double>(state.iterations());
 }
@@ -191,6 +195,9 @@ void CopyAgainstBuild(benchmark::State& state, bool quads)
         state.counters["faces"] = model.faces.Count();
     }
     state.counters["ratio"] = copy / build;
+    const std::string name = quads ? "BM_TriangulatedCopyTrimmedQuads" : "BM_TriangulatedCopyPlainTriangles";
+    KelBench::ReportAtExit(name + " TriangulatedCopy / face-by-face build time ratio", copy / build,
+                           KelBench::AtMost(3.0));
     state.counters["copy_ms"] = 1e3 * copy / static_cast<double>(state.iterations());
     state.counters["build_ms"] = 1e3 * build / static_cast<double>(state.iterations());
 }

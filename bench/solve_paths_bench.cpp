@@ -46,6 +46,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/run_program.hpp"
 #include "testsupport/tension_box_deck.hpp"
@@ -530,11 +531,12 @@ int Run()
     const DeckFigures demoFigures = Measure(standIn, demo, root, pairs);
     const DeckFigures cubeFigures = Measure(standIn, cube, root, pairs);
     std::printf("load average at the end: %s\n", LoadAverage().c_str());
-    const bool met = cubeFigures.medianRatio >= kGoalSpeedUp;
-    std::printf("verdict: goal, the new path at least %.1fx faster than the one-thread direct solve on the "
-                "%d-node cube: %s (median %.2fx; demo block %.2fx); largest max|du|/max|u| %.2e\n",
-                kGoalSpeedUp, cube.nodes, met ? "met" : "not met", cubeFigures.medianRatio, demoFigures.medianRatio,
-                std::max(demoFigures.worstDifference, cubeFigures.worstDifference));
+    std::printf("largest max|du|/max|u| %.2e\n", std::max(demoFigures.worstDifference, cubeFigures.worstDifference));
+    KelBench::PrintGoalLine("demo block: one-thread direct solve / new path, median time ratio",
+                            demoFigures.medianRatio, KelBench::NoGoal());
+    KelBench::PrintGoalLine(std::to_string(cube.nodes) +
+                                "-node cube: one-thread direct solve / new path, median time ratio",
+                            cubeFigures.medianRatio, KelBench::AtLeast(kGoalSpeedUp));
     return 0;
 }
 

@@ -18,6 +18,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "ktools/spatial/kd_tree.hpp"
 #include "ktools/spatial/point_search_tree.hpp"
 #include "ktools/spatial/range_search_tree.hpp"
@@ -351,6 +352,9 @@ void BM_Churn(benchmark::State& state)
     state.counters["nodes_per_live"] = static_cast<double>(nodes) / liveCount;
     state.counters["dead_nodes"] = static_cast<double>(nodes - liveCount);
     state.counters["heap_growth"] = heapAfterChurn / heapAfterBuild;
+    const std::string name = std::string(Points ? "point" : "box") + " churn, " + std::to_string(live) + " live";
+    KelBench::ReportAtExit(name + ": dead nodes after the churn", static_cast<double>(nodes - liveCount),
+                           KelBench::Under(2000.0));
     if (liveCount != live) state.SkipWithError("the live count drifted");
     if (nodes - liveCount >= 2000) state.SkipWithError("dead nodes piled up past the rebuild threshold");
     if (heapAfterChurn > 2.0 * heapAfterBuild + 4.0e6) state.SkipWithError("the heap grew with the changes");

@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "gui/bcs/models/surf_faces.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/geometry/planar_polygon.hpp"
@@ -124,6 +125,8 @@ void BM_SurfFacesBuild(benchmark::State& state)
     state.counters["sort_s"] = sortSeconds;
     state.counters["build_s"] = buildSeconds;
     state.counters["build_over_sort"] = buildSeconds / sortSeconds;
+    KelBench::ReportAtExit(std::string(__func__) + " build_over_sort", state.counters["build_over_sort"],
+                           KelBench::NoGoal());
     state.counters["table_s"] = tableSeconds;
 }
 
@@ -225,6 +228,8 @@ void BM_PickAfterFirst(benchmark::State& state)
     state.counters["faces"] = surf.faces.Count();
     state.counters["first_pick_ms"] = 1e3 * firstSeconds;
     state.counters["pick_mean_ms"] = 1e3 * total / static_cast<double>(picks);
+    KelBench::ReportAtExit(std::string(__func__) + " pick_mean_ms", state.counters["pick_mean_ms"], KelBench::NoGoal(),
+                           "ms");
     state.counters["pick_worst_ms"] = 1e3 * worst;
     state.counters["brute_ms"] = 1e3 * bruteSeconds / bruteRays;
     state.counters["disagree"] = disagree;

@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "gui/results/models/surface_faces.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "testsupport/topology_test_grids.hpp"
@@ -49,6 +50,7 @@ void SurfaceFacesOfBlock(benchmark::State& state)
     const int cells = static_cast<int>(state.range(0));
     const KTools::FemModel model = Model(Block(cells));
     int faces = 0;
+    const KelBench::IterationTime timer(state, KelBench::RunName(__func__, state.range(0)));
     for (auto _ : state) {
         const SurfaceFaces surface = SurfaceFaces::FromModel(model);
         faces = surface.Faces().Count();
@@ -66,6 +68,7 @@ void SortedFaceKeysBaseline(benchmark::State& state)
                                      {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
     const KelTest::TestMesh& mesh = Block(static_cast<int>(state.range(0)));
     std::size_t boundary = 0;
+    const KelBench::IterationTime timer(state, KelBench::RunName(__func__, state.range(0)));
     for (auto _ : state) {
         std::vector<std::array<int, 4>> keys;
         keys.reserve(mesh.elements.size() * 6);

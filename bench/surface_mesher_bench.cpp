@@ -19,6 +19,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/goal_line.hpp"
 #include "ktools/base/dict.hpp"
 #include "msh3d/surface/surface_mesher.hpp"
 #include "testsupport/msh3d/surface_test_shapes.hpp"
@@ -96,10 +97,11 @@ Run MeshSquare(int n)
 double g_square100Seconds = 0.0;
 int g_square100Triangles = 0;
 
-void Report(benchmark::State& state, const Run& run)
+void Report(benchmark::State& state, const std::string& name, const Run& run)
 {
     state.counters["tris"] = run.triangles;
     state.counters["tris_per_s"] = run.triangles / run.seconds;
+    KelBench::ReportAtExit(name + " tris_per_s", state.counters["tris_per_s"], KelBench::NoGoal());
     state.counters["cache_hit"] = run.cacheHit;
 }
 
@@ -108,13 +110,15 @@ void BM_Square(benchmark::State& state)
     const int n = static_cast<int>(state.range(0));
     Run run;
     for (auto _ : state) run = MeshSquare(n);
-    Report(state, run);
+    Report(state, KelBench::RunName(__func__, state.range(0)), run);
     run.histogram.Print(("square_" + std::to_string(n)).c_str());
     if (n == 100) {
         g_square100Seconds = run.seconds;
         g_square100Triangles = run.triangles;
     } else if (g_square100Seconds > 0.0) {
         state.counters["doubling_cost"] = run.seconds / g_square100Seconds;
+        KelBench::ReportAtExit(KelBench::RunName(__func__, state.range(0)) + " doubling_cost (about 2.1-2.3 expected)",
+                               state.counters["doubling_cost"], KelBench::NoGoal());
     }
 }
 BENCHMARK(BM_Square)->Arg(100)->Arg(141)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -155,6 +159,7 @@ void BM_GmshSquare(benchmark::State& state)
     histogram.Print("gmsh_square_100");
     state.counters["tris"] = triangles;
     state.counters["tris_per_s"] = triangles / seconds;
+    KelBench::ReportAtExit(std::string(__func__) + " tris_per_s", state.counters["tris_per_s"], KelBench::NoGoal());
     if (g_square100Seconds > 0.0)
         state.counters["gmsh_ratio"] = (g_square100Triangles / g_square100Seconds) / (triangles / seconds);
     std::filesystem::remove_all(dir);
@@ -168,7 +173,7 @@ void BM_Paraboloid(benchmark::State& state)
     const ST::Paraboloid shape{1.0 / (5.0 * s)};
     Run run;
     for (auto _ : state) run = MeshLoop(shape, {{0, 0}, {s, 0}, {0, s}}, false);
-    Report(state, run);
+    Report(state, KelBench::RunName(__func__, state.range(0)), run);
     run.histogram.Print(("paraboloid_" + std::to_string(n)).c_str());
 }
 BENCHMARK(BM_Paraboloid)->Arg(100)->Arg(141)->Iterations(1)->Unit(benchmark::kMillisecond);

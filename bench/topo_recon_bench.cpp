@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "msh3d/region/topo_recon.hpp"
 
 namespace {
@@ -96,7 +97,11 @@ void Reconstruct(benchmark::State& state)
         benchmark::DoNotOptimize(recon.faceGroups.Count());
         g_reconSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    if (g_baselineSeconds > 0.0) state.counters["ratio"] = g_reconSeconds / g_baselineSeconds;
+    if (g_baselineSeconds > 0.0) {
+        state.counters["ratio"] = g_reconSeconds / g_baselineSeconds;
+        KelBench::ReportAtExit("Reconstruct / union-find baseline time ratio", g_reconSeconds / g_baselineSeconds,
+                               KelBench::AtMost(3.0));
+    }
 }
 
 void UnionFindBaseline(benchmark::State& state)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/goal_line.hpp"
 #include "flaws/user_flaw.hpp"
 
 namespace {
@@ -51,6 +52,7 @@ const Dict<UPair<int>, bool>& Edges()
 void BM_IndexedWalk(benchmark::State& state)
 {
     const auto& edges = Edges();
+    const KelBench::IterationTime timer(state, std::string(__func__));
     for (auto _ : state) {
         const BoundaryEdgeIndex index(edges);  // built once per crack build, so timed with it
         benchmark::DoNotOptimize(WalkBoundaryFront(index, nullptr, 1, nullptr));
@@ -60,6 +62,7 @@ void BM_IndexedWalk(benchmark::State& state)
 void BM_ScanWalk(benchmark::State& state)
 {
     const auto& edges = Edges();
+    const KelBench::IterationTime timer(state, std::string(__func__));
     for (auto _ : state) benchmark::DoNotOptimize(WalkBoundaryFrontByScan(edges, nullptr, 1, nullptr));
 }
 

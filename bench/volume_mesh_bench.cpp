@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/goal_line.hpp"
 #include "ktools/io/timers.hpp"
 #include "msh3d/volume/volume_mesh.hpp"
 #include "msh3d/volume/volume_smooth.hpp"
@@ -225,6 +226,8 @@ void RunStage(benchmark::State& state, const VolumeTest::Surface& s, const char*
     const double count = static_cast<double>(ours.size());
     state.counters["tets"] = count;
     state.counters["tets_per_s"] = count / seconds;
+    KelBench::ReportAtExit(KelBench::RunName(name, state.range(0)) + " tets_per_s", state.counters["tets_per_s"],
+                           KelBench::NoGoal());
     state.counters["restarts"] = restarts;
     state.counters["bytes_per_tet"] = count > 0 ? bytes / count : 0.0;
     const Quality q = Measure(ours);
@@ -366,6 +369,8 @@ void RunGenerate(benchmark::State& state, const KTools::FemModel& region, const 
     state.counters["tets"] = tetCount;
     state.counters["pyramids"] = pyramidCount;
     state.counters["tets_per_s"] = tetCount / seconds;
+    KelBench::ReportAtExit(KelBench::RunName(name, state.range(0)) + " tets_per_s", state.counters["tets_per_s"],
+                           KelBench::NoGoal());
     state.counters["octree_share"] = octree / seconds;
     state.counters["pyramid_share"] = pyramids / seconds;
     state.counters["tet_share"] = tetrahedra / seconds;

@@ -10,7 +10,9 @@
 //     mean over the middle of the front of each point's advance to the point at the same
 //     position on the next front (the run's step cycles are such a mean), checked; and the
 //     deepest point's advance in depth alone, shown;
-//   - the program's own stage times and the run's wall time.
+//   - the program's own stage times and the run's wall time, and the share of that wall time
+//     spent on everything but the analysis code's runs (its "Run abaqus" stages) beside the
+//     goal of 5 %.
 // Exits 1 when the run fails, a table is missing or either comparison is outside its band.
 //
 //   kel_demo_report KELVANE RECORD DECK SETTINGS OUTPUT_FOLDER [K_BAND CYCLES_BAND]
@@ -222,6 +224,26 @@ double FrontMeanCycles(const Front& from, const Front& to)
     return count > 0 ? sum / count : 0.0;
 }
 
+// The seconds of the batch timing report's lines named `name` ("NAME   HHH:MM:SS.S"), summed;
+// `count` receives how many there were.
+double StageSeconds(const std::vector<std::string>& lines, const std::string& name, int& count)
+{
+    double total = 0.0;
+    count = 0;
+    for (const std::string& line : lines) {
+        const std::string text = Trim(line);
+        if (text.compare(0, name.size(), name) != 0) continue;
+        const std::string time = Trim(text.substr(name.size()));
+        int hours = 0, minutes = 0;
+        double seconds = 0.0;
+        char end = 0;
+        if (time.empty() || std::sscanf(time.c_str(), "%d:%d:%lf%c", &hours, &minutes, &seconds, &end) != 3) continue;
+        total += 3600.0 * hours + 60.0 * minutes + seconds;
+        ++count;
+    }
+    return total;
+}
+
 bool Band(const char* text, double& band)
 {
     return Number(text, band) && band > 0.0 && band < 1.0;
@@ -341,9 +363,24 @@ int main(int argc, char** argv)
 
     std::printf("\nstage times (the program's batch timing report)\n");
     std::ifstream timing(folder / "kel_timing_batch.txt");
-    std::string line;
-    while (std::getline(timing, line)) std::printf("  %s\n", line.c_str());
+    std::vector<std::string> timingLines;
+    for (std::string line; std::getline(timing, line);) {
+        std::printf("  %s\n", line.c_str());
+        timingLines.push_back(line);
+    }
     std::printf("  kelvane -b, start to end: %.1f s\n", seconds);
+    // The goal: everything but the analysis code's runs within 5 % of the wall time.
+    constexpr double kOthersGoal = 5.0;
+    int runs = 0;
+    const double solve = StageSeconds(timingLines, "Run abaqus", runs);
+    if (runs == 0) {
+        std::printf("  no analysis run in the timing report: the share of everything but the solve is unknown\n");
+    } else {
+        const double share = seconds > 0.0 ? 100.0 * (seconds - solve) / seconds : 100.0;
+        std::printf("  everything but the %d analysis runs (%.1f s): %.1f s, %.1f %% of the wall time "
+                    "(goal <= %.0f %%): %s\n",
+                    runs, solve, seconds - solve, share, kOthersGoal, share <= kOthersGoal ? "met" : "NOT met");
+    }
 
     if (!pass) return Fail("K_I or the cycles are outside their bands");
     return 0;

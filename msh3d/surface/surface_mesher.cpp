@@ -1,7 +1,9 @@
 #include "msh3d/surface/surface_mesher.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "ktools/base/tuples.hpp"
 
@@ -82,38 +84,63 @@ double SurfaceMesher::Closest(const KTools::CubicBezSurf& facet, const Vec3D& po
     return distance;
 }
 
+SurfaceMesher::Nearest SurfaceMesher::NearestFacet(const KTools::List<int>& candidates, const Vec3D& point) const
+{
+    // Closest keeps its foot inside the triangle, so inside the facet's control net and its
+    // bounding box: no facet is nearer than its box. The facet with the nearest box is projected
+    // first; a facet whose box lies beyond that distance (with a margin for rounding) cannot be
+    // the nearest and is not projected. The rest are compared in the candidates' order, the first
+    // of equal distances kept, so the answer is the plain scan's.
+    const int count = candidates.Count();
+    Nearest best;
+    if (count == 0) return best;
+    std::vector<double> bound(static_cast<std::size_t>(count), 0.0);
+    int first = 0;
+    for (int i = 0; i < count; ++i) {
+        const KTools::UPair<Vec3D>* box = facetBoxes_.Find(candidates[i]);
+        if (box == nullptr) continue;
+        const Vec3D gap(std::max({box->first.x - point.x, point.x - box->second.x, 0.0}),
+                        std::max({box->first.y - point.y, point.y - box->second.y, 0.0}),
+                        std::max({box->first.z - point.z, point.z - box->second.z, 0.0}));
+        bound[static_cast<std::size_t>(i)] = gap.Length();
+        if (bound[static_cast<std::size_t>(i)] < bound[static_cast<std::size_t>(first)]) first = i;
+    }
+    Nearest firstFacet;
+    firstFacet.facet = candidates[first];
+    firstFacet.distance =
+        Closest(*facets_.Find(firstFacet.facet), point, firstFacet.foot, firstFacet.u, firstFacet.v);
+    const double scale = std::max({std::abs(point.x), std::abs(point.y), std::abs(point.z), firstFacet.distance});
+    const double reach = firstFacet.distance + 1e-9 * (1.0 + scale);
+    for (int i = 0; i < count; ++i) {
+        Nearest here;
+        if (i == first) {
+            here = firstFacet;
+        } else {
+            if (bound[static_cast<std::size_t>(i)] > reach) continue;
+            here.facet = candidates[i];
+            here.distance = Closest(*facets_.Find(here.facet), point, here.foot, here.u, here.v);
+        }
+        if (best.facet < 0 || here.distance < best.distance) best = here;
+    }
+    return best;
+}
+
 double SurfaceMesher::SizeAt(const Vec3D& point)
 {
     ++cacheLookups_;
     if (CacheHolds(point)) {
         ++cacheHits_;
     } else {
-        int best = -1;
-        double bestDistance = 0.0;
-        double bestU = 0.0;
-        double bestV = 0.0;
-        if (searchTree_ != nullptr) {
-            for (const int k : searchTree_->FindContaining(point)) {
-                Vec3D foot;
-                double u = 0.0;
-                double v = 0.0;
-                const double d = Closest(*facets_.Find(k), point, foot, u, v);
-                if (best < 0 || d < bestDistance) {
-                    best = k;
-                    bestDistance = d;
-                    bestU = u;
-                    bestV = v;
-                }
-            }
+        Nearest best;
+        if (searchTree_ != nullptr) best = NearestFacet(searchTree_->FindContaining(point), point);
+        if (best.facet < 0) {
+            best.facet = 0;
+            best.u = 0.0;
+            best.v = 0.0;
         }
-        if (best < 0) {
-            best = 0;
-            bestU = 0.0;
-            bestV = 0.0;
-        }
-        cachedFacet_ = best;
-        cachedU_ = bestU;
-        cachedV_ = bestV;
+        cachedFacet_ = best.facet;
+        cachedU_ = best.u;
+        cachedV_ = best.v;
         cachedPoint_ = point;
     }
     const CornerSizes* s = facetSizes_.Find(cachedFacet_);
@@ -142,32 +169,20 @@ int SurfaceMesher::ProjectToSurface(const Vec3D& point, Vec3D& foot, Vec3D& norm
             candidates = searchTree_->FindContaining(point);
         }
     }
-    int best = -1;
-    double bestDistance = 0.0;
-    double bestU = 0.0;
-    double bestV = 0.0;
-    for (const int k : candidates) {
-        const KTools::CubicBezSurf& facet = *facets_.Find(k);
-        Vec3D closest;
-        double u = 0.0;
-        double v = 0.0;
-        const double d = Closest(facet, point, closest, u, v);
-        if (best < 0 || d < bestDistance) {
-            best = k;
-            bestDistance = d;
-            bestU = u;
-            bestV = v;
-            foot = closest;
-            normal = facet.Normal(u, v);
-            if (radius <= 0.0)
-                nearEdge = (std::abs(u) < 0.01 || std::abs(v) < 0.01 || std::abs(1.0 - u - v) < 0.01) ? 1 : 0;
-        }
+    const Nearest best = NearestFacet(candidates, point);
+    if (best.facet >= 0) {
+        const double u = best.u;
+        const double v = best.v;
+        foot = best.foot;
+        normal = facets_.Find(best.facet)->Normal(u, v);
+        if (radius <= 0.0)
+            nearEdge = (std::abs(u) < 0.01 || std::abs(v) < 0.01 || std::abs(1.0 - u - v) < 0.01) ? 1 : 0;
     }
-    cachedFacet_ = best;
-    cachedU_ = bestU;
-    cachedV_ = bestV;
+    cachedFacet_ = best.facet;
+    cachedU_ = best.u;
+    cachedV_ = best.v;
     cachedPoint_ = point;
-    return best;
+    return best.facet;
 }
 
 int SurfaceMesher::DoIt(KTools::Dict<int, Vec3D>& outNodes, KTools::List<Element>& outTriangles)
@@ -180,8 +195,10 @@ int SurfaceMesher::DoIt(KTools::Dict<int, Vec3D>& outNodes, KTools::List<Element
     if (facetCounter_ == 0) throw Exception("no surface facets");
 
     KTools::List<KTools::RangeSearchTree::AABB> boxes;
+    facetBoxes_.Clear();
     for (auto it = facets_.Begin(); it.Valid(); it.Next()) {
         const KTools::UPair<Vec3D> box = it.Value().BoundingBox();
+        facetBoxes_.Insert(it.Key(), box);
         const double pad = (box.second - box.first).Length() / 4.0;
         boxes.Append({box.first.x - pad, box.first.y - pad, box.first.z - pad, box.second.x + pad,
                       box.second.y + pad, box.second.z + pad, it.Key()});

@@ -72,12 +72,23 @@ private:
     bool CacheHolds(const Vec3D& point) const;
     /// Closest point of a facet (parameters kept inside the triangle): distance, foot and (u, v).
     double Closest(const KTools::CubicBezSurf& facet, const Vec3D& point, Vec3D& foot, double& u, double& v) const;
+    /// The facet among `candidates` nearest `point` by Closest: the first in their order among
+    /// equal distances (facet -1 when there is none).
+    struct Nearest {
+        int facet = -1;
+        double distance = 0.0;
+        double u = 0.0;
+        double v = 0.0;
+        Vec3D foot;
+    };
+    Nearest NearestFacet(const KTools::List<int>& candidates, const Vec3D& point) const;
 
     int cachedFacet_ = -1;
     double cachedU_ = 0.0;
     double cachedV_ = 0.0;
     Vec3D cachedPoint_;
     KTools::Dict<int, KTools::CubicBezSurf> facets_;
+    KTools::Dict<int, KTools::UPair<Vec3D>> facetBoxes_;  ///< each facet's BoundingBox, from DoIt on
     KTools::Dict<int, CornerSizes> facetSizes_;
     KTools::Dict<int, InputNode> inputNodes_;
     int nextNodeId_ = -1;

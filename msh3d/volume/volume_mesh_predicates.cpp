@@ -377,6 +377,17 @@ bool VolumeMesh::TriangleHitsFaces(int skipFaceId, const Vertex* const tri[3], c
     const KTools::Vec3D n = len > 0.0 ? bigN * (1.0 / len) : KTools::Vec3D();
     const double offset = n.Dot(p1);
     const double d = 0.15 * std::sqrt(area);
+    // Each corner's coincident vertices looked up once: the match below pairs the nine corners
+    // both ways round, as IsCoincident would, without a table lookup per pair.
+    using Coincident = KTools::List<Vertex*>;
+    const Coincident* triCoincident[3] = {coincidentVertices.Lookup(tri[0]->id), coincidentVertices.Lookup(tri[1]->id),
+                                          coincidentVertices.Lookup(tri[2]->id)};
+    auto listed = [](const Coincident* list, const Vertex* x) {
+        if (list == nullptr) return false;
+        for (const Vertex* y : *list)
+            if (y == x) return true;
+        return false;
+    };
 
     for (const int id : candidates) {
         if (id == skipFaceId) continue;
@@ -399,12 +410,14 @@ bool VolumeMesh::TriangleHitsFaces(int skipFaceId, const Vertex* const tri[3], c
             }
             int candMatch[3] = {-1, -1, -1};
             int triMatch[3] = {-1, -1, -1};
-            for (int i = 0; i < 3; ++i)
+            for (int i = 0; i < 3; ++i) {
+                const Coincident* candCoincident = coincidentVertices.Lookup(cand[i]->id);
                 for (int j = 0; j < 3; ++j)
-                    if (IsCoincident(cand[i], tri[j]) || IsCoincident(tri[j], cand[i])) {
+                    if (cand[i] == tri[j] || listed(triCoincident[j], cand[i]) || listed(candCoincident, tri[j])) {
                         candMatch[i] = j;
                         triMatch[j] = i;
                     }
+            }
             int shared = 0;
             for (int j = 0; j < 3; ++j)
                 if (triMatch[j] != -1) ++shared;

@@ -100,7 +100,7 @@ def non_finite_result(folder, job):
     frd_path = os.path.join(folder, job + ".frd")
     if os.path.exists(frd_path):
         try:
-            frd = frd_results.read_frd(frd_path)
+            frd = frd_results.read_frd(frd_path, with_mesh=False)
         except (OSError, frd_results.FrdError, ValueError):
             frd = None  # a results file ccx did not finish is found by the other checks
         for rs in frd.sets if frd else []:

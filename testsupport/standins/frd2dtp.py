@@ -33,7 +33,7 @@ def contact_blocks(rs):
 
 
 def convert(frd_path, dtp_path):
-    frd = frd_results.read_frd(frd_path)
+    frd = frd_results.read_frd(frd_path, with_mesh=False)
     steps = sorted({rs.step for rs in frd.sets})
     out = ["NUM STEP %d" % len(steps)]
     for step in steps:

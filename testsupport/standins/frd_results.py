@@ -30,16 +30,23 @@ class FrdFile:
 
 
 def _number(text):
-    return float(text.replace("D", "E").replace("d", "e"))
+    # Most numbers carry an E exponent; only a D exponent needs the text changed. No text that
+    # float() takes holds a D, so trying it first gives the same values.
+    try:
+        return float(text)
+    except ValueError:
+        return float(text.replace("D", "E").replace("d", "e"))
 
 
 def _fixed_values(text, width=12):
-    vals = []
-    for i in range(0, len(text.rstrip()), width):
-        chunk = text[i:i + width].strip()
-        if chunk:
-            vals.append(_number(chunk))
-    return vals
+    text = text.rstrip()
+    chunks = [text[i:i + width] for i in range(0, len(text), width)]
+    try:
+        # float() skips the blanks round a number; a blank chunk alone is refused and takes the
+        # slow way below.
+        return [float(c) for c in chunks]
+    except ValueError:
+        return [_number(c.strip()) for c in chunks if c.strip()]
 
 
 class _Cursor:
@@ -59,6 +66,20 @@ class _Cursor:
         self.pos = end + 1
         return line
 
+    def skip_to_end_line(self):
+        """Moves past the next line that starts with " -3" (the end of an ASCII block); False
+        when there is none."""
+        if self.data.startswith(b" -3", self.pos):
+            end = self.pos
+        else:
+            end = self.data.find(b"\n -3", self.pos)
+            if end < 0:
+                return False
+            end += 1
+        line_end = self.data.find(b"\n", end)
+        self.pos = len(self.data) if line_end < 0 else line_end + 1
+        return True
+
     def unpack(self, fmt):
         try:
             values = struct.unpack_from(fmt, self.data, self.pos)
@@ -68,7 +89,9 @@ class _Cursor:
         return values
 
 
-def read_frd(path):
+def read_frd(path, with_mesh=True):
+    """The .frd file at `path`; without `with_mesh` its ASCII node and element blocks are passed
+    over unread (nodes and elements stay empty), for a caller that wants the results alone."""
     with open(path, "rb") as f:
         cur = _Cursor(f.read())
     frd = FrdFile()
@@ -89,6 +112,9 @@ def read_frd(path):
                 for _ in range(count):
                     nid, x, y, z = cur.unpack("<i3d")
                     frd.nodes[nid] = (x, y, z)
+            elif not with_mesh:
+                if not cur.skip_to_end_line():
+                    raise FrdError("%s: node block not ended" % path)
             else:
                 idw = 5 if fmt == 0 else 10
                 while True:
@@ -109,6 +135,9 @@ def read_frd(path):
                     if n is None:
                         raise FrdError("%s: element type %d unknown" % (path, etype))
                     frd.elements[eid] = (etype, list(cur.unpack("<%di" % n)))
+            elif not with_mesh:
+                if not cur.skip_to_end_line():
+                    raise FrdError("%s: element block not ended" % path)
             else:
                 idw = 5 if fmt == 0 else 10
                 current = None
@@ -228,7 +257,11 @@ def read_dat_stresses(path, label="stresses"):
         f = s.split()
         if current is not None and len(f) >= 8 and f[0].isdigit() and f[1].isdigit():
             try:
-                current[1].append((int(f[0]), int(f[1]), tuple(_number(x) for x in f[2:8])))
+                try:
+                    values = tuple(map(float, f[2:8]))
+                except ValueError:
+                    values = tuple(_number(x) for x in f[2:8])
+                current[1].append((int(f[0]), int(f[1]), values))
             except ValueError:
                 current = None
         elif not (f[0].isdigit()):

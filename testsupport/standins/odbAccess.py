@@ -1,7 +1,7 @@
 """Stand-in of the ABAQUS output-database module on the results of ccx.
 
 openOdb('X.odb') reads X.frd (ASCII or binary), the integration-point stresses printed into X.dat
-and the mesh and sets of X.inp, all beside X.odb. Fields, in ABAQUS terms:
+(when a script first asks for them) and the mesh and sets of X.inp, all beside X.odb. Fields, in ABAQUS terms:
   U (nodal), NT11 (nodal), S and E (nodal, element-nodal, integration points for S), contact
   CPRESS, CSHEAR1, CSHEAR2, COPEN, CSLIP1, CSLIP2 (nodal).
 Tensors are in the ABAQUS order 11, 22, 33, 12, 13, 23 (ccx's .frd writes xx, yy, zz, xy, yz, zx);
@@ -42,26 +42,37 @@ class FieldValue:
 
 
 class FieldOutput:
-    def __init__(self, name, description, kind, by_position, components=()):
+    def __init__(self, name, description, kind, by_position, components=(), lazy=None):
         self.name = name
         self.description = description
         self.type = kind
         self.componentLabels = tuple(components)
         self._by_position = by_position  # position -> list of FieldValue
+        # position -> function making that list (or None for none), called when first asked for
+        self._lazy = dict(lazy or {})
         self.locations = []
+
+    def _at(self, position):
+        make = self._lazy.pop(position, None)
+        if make is not None:
+            made = make()
+            if made:
+                self._by_position[position] = made
+        return self._by_position.get(position, [])
 
     @property
     def values(self):
         for pos in (NODAL, INTEGRATION_POINT, ELEMENT_NODAL):
-            if self._by_position.get(pos):
-                return self._by_position[pos]
+            vals = self._at(pos)
+            if vals:
+                return vals
         return []
 
     def getSubset(self, position=None, region=None, elementType=None, sectionPoint=None):
         if position is None:
             vals = self.values
         else:
-            vals = self._by_position.get(position, [])
+            vals = self._at(position)
         if region is not None:
             if isinstance(region, OdbSet):
                 if region.nodes is not None:
@@ -160,8 +171,7 @@ class Odb:
             if not os.path.isfile(stem + ext):
                 raise OdbError("openOdb: %s not found (the stand-in reads %s and %s)" % (stem + ext, ".frd", ".inp"))
         mesh = abaqus_deck.read_mesh(abaqus_deck.read_lines_with_includes(stem + ".inp"))
-        frd = frd_results.read_frd(stem + ".frd")
-        ip_blocks = frd_results.read_dat_stresses(stem + ".dat")
+        frd = frd_results.read_frd(stem + ".frd", with_mesh=False)  # the mesh is the deck's
         self._instance = OdbInstance(INSTANCE_NAME, mesh)
         self.rootAssembly = OdbAssembly(self._instance)
         self.parts = Repository()
@@ -169,25 +179,39 @@ class Odb:
         by_step = {}
         for rs in frd.sets:
             by_step.setdefault(rs.step, []).append(rs)
-        ip_index = 0
+        self._dat_path = stem + ".dat"
+        self._frame_times = [rs.time for number in sorted(by_step) for rs in by_step[number]]
+        self._ip_rows = None  # the printed rows of each frame in order, read when first asked for
+        frame_index = 0
         step_start = 0.0  # ccx's result sets carry the total time; frames carry the step time
         for number in sorted(by_step):
             frames = []
             for i, rs in enumerate(by_step[number]):
-                ip_rows = None
-                # the printed blocks carry the total time, as the .frd sets do
-                for k in range(ip_index, len(ip_blocks)):
-                    if abs(ip_blocks[k][0] - rs.time) <= 1e-9 * max(1.0, abs(rs.time)):
-                        ip_rows = ip_blocks[k][1]
-                        ip_index = k + 1
-                        break
-                frames.append(OdbFrame(i, rs.increment, rs.time - step_start, self._fields(rs, mesh, ip_rows)))
+                frames.append(OdbFrame(i, rs.increment, rs.time - step_start, self._fields(rs, mesh, frame_index)))
+                frame_index += 1
             given = mesh.step_names[number - 1] if number - 1 < len(mesh.step_names) else ""
             name = given or "Step-%d" % number
             self.steps[name] = OdbStep(name, number, frames, step_start)
             step_start = by_step[number][-1].time
 
-    def _fields(self, rs, mesh, ip_rows):
+    def _frame_ip_rows(self, frame_index):
+        """The integration-point rows printed into the .dat for the frame, or None: the blocks
+        are matched to the frames in order by their total time, as the .frd sets carry it."""
+        if self._ip_rows is None:
+            ip_blocks = frd_results.read_dat_stresses(self._dat_path)
+            self._ip_rows = []
+            ip_index = 0
+            for time in self._frame_times:
+                rows = None
+                for k in range(ip_index, len(ip_blocks)):
+                    if abs(ip_blocks[k][0] - time) <= 1e-9 * max(1.0, abs(time)):
+                        rows = ip_blocks[k][1]
+                        ip_index = k + 1
+                        break
+                self._ip_rows.append(rows)
+        return self._ip_rows[frame_index]
+
+    def _fields(self, rs, mesh, frame_index):
         inst = self._instance
         fields = {}
         if "DISP" in rs.fields:
@@ -196,8 +220,8 @@ class Odb:
             fields["NT11"] = _nodal("NT11", "Nodal temperature", SCALAR, rs.fields["NDTEMP"], 1, (), inst)
         for frd_name, key, engineering in (("STRESS", "S", False), ("TOSTRAIN", "E", True)):
             if frd_name in rs.fields:
-                fields[key] = _tensor(key, rs.fields[frd_name], engineering, mesh, inst,
-                                      ip_rows if key == "S" else None)
+                ip_rows = (lambda index=frame_index: self._frame_ip_rows(index)) if key == "S" else None
+                fields[key] = _tensor(key, rs.fields[frd_name], engineering, mesh, inst, ip_rows)
         if "CONTACT" in rs.fields:
             comps = rs.components.get("CONTACT", [])
             for k, comp in enumerate(comps):
@@ -229,22 +253,30 @@ def _abaqus_order(v, engineering):
 
 
 def _tensor(key, values, engineering, mesh, inst, ip_rows):
+    """`ip_rows` is a function giving the frame's printed integration-point rows (or None); the
+    element-nodal and integration-point values are made when first asked for."""
     nodal = [FieldValue(_abaqus_order(values[n], engineering), node=n, position=NODAL, instance=inst)
              for n in sorted(values)]
-    element_nodal = []
-    for e in sorted(mesh.elements):
-        for n in mesh.elements[e][1]:
-            if n in values:
-                element_nodal.append(FieldValue(_abaqus_order(values[n], engineering), node=n, element=e,
-                                                position=ELEMENT_NODAL, instance=inst))
-    by_pos = {NODAL: nodal, ELEMENT_NODAL: element_nodal}
-    if ip_rows:
+
+    def element_nodal():
+        made = []
+        for e in sorted(mesh.elements):
+            for n in mesh.elements[e][1]:
+                if n in values:
+                    made.append(FieldValue(_abaqus_order(values[n], engineering), node=n, element=e,
+                                           position=ELEMENT_NODAL, instance=inst))
+        return made
+
+    def integration_points():
+        rows = ip_rows() if ip_rows else None
         # ccx prints integration-point stresses as xx, yy, zz, xy, xz, yz: already the ABAQUS order
-        by_pos[INTEGRATION_POINT] = [FieldValue(tuple(v), element=e, point=p, position=INTEGRATION_POINT,
-                                                instance=inst) for e, p, v in ip_rows]
+        return [FieldValue(tuple(v), element=e, point=p, position=INTEGRATION_POINT, instance=inst)
+                for e, p, v in rows] if rows else None
+
     labels = tuple(key + c for c in ("11", "22", "33", "12", "13", "23"))
-    return FieldOutput(key, "Stress components" if key == "S" else "Strain components", TENSOR_3D_FULL, by_pos,
-                       labels)
+    return FieldOutput(key, "Stress components" if key == "S" else "Strain components", TENSOR_3D_FULL,
+                       {NODAL: nodal}, labels,
+                       lazy={ELEMENT_NODAL: element_nodal, INTEGRATION_POINT: integration_points})
 
 
 def openOdb(path, readOnly=True, readInternalSets=False):
