@@ -351,12 +351,17 @@ void KELCore::ReadFdbModelFiles(const String& fileName, const String& origMeshFi
         results = std::make_unique<KTools::FemResults>();
         std::unique_ptr<CodeWrapper> wrapper = CodeWrapper::Create(analType);
         if (respFile.Length() > 0 && wrapper) {
+            // A results read drops the last crack step's fracture values as those of earlier
+            // results; the database's values were computed from these very results and stay.
+            std::optional<CrackStep> lastStep;
+            if (crackGrowth && crackGrowth->steps.Count() > 0) lastStep = crackGrowth->steps[-1];
             try {
                 results = wrapper->ReadResponse(respFile, model.get(), &modelState, this, true);
             } catch (...) {
                 results.reset();
                 throw FileReadError(respFile);
             }
+            if (lastStep && crackGrowth && crackGrowth->steps.Count() > 0) crackGrowth->steps[-1] = *lastStep;
         }
     }
     analysisMeta->rsltFile = (modelState & kStateDisplacements) != 0 ? respFile : String();

@@ -148,6 +148,35 @@ TEST(GrownPennyFdb, SaveOpenSaveIsAFixedPointOfTheDatabaseAndTheMesh)
     EXPECT_TRUE(ReadWhole("saved.inp") == mesh);
 }
 
+// The factors of the last crack step were computed from the database's own results file: opened
+// with it, the step keeps them as the file holds them (a new results read would drop them).
+TEST(GrownPennyFdb, OpenedWithItsResultsTheLastStepKeepsItsFactors)
+{
+    GrownPenny p;
+    WriteWhole("grown.fdb", p.fixture);
+    fs::copy_file(KelTest::TestData("abaqus_results/one_node.dtp"), "job_STEP_001.dtp");
+    KELCore without;
+    GrownPenny::Open(without, "grown.fdb", "job_STEP_001.inp");
+    KELCore with;
+    with.OpenFdbModel("grown.fdb", "", {}, "job_STEP_001.inp", "job_STEP_001.dtp", "");
+    ASSERT_TRUE(without.crackGrowth && with.crackGrowth);
+    ASSERT_NE(with.ModelState() & KELCore::kStateDisplacements, 0) << "the results were not read";
+    ASSERT_TRUE(without.crackGrowth->LastStepHasSifs());
+    EXPECT_TRUE(with.crackGrowth->LastStepHasSifs());
+    const KTools::List<FrontPoint>& read = without.crackGrowth->steps[-1].fronts[0].points;
+    const KTools::List<FrontPoint>& kept = with.crackGrowth->steps[-1].fronts[0].points;
+    ASSERT_EQ(kept.Count(), read.Count());
+    for (int i = 0; i < read.Count(); ++i) {
+        ASSERT_EQ(kept[i].Ks.Count(), read[i].Ks.Count()) << "point " << i;
+        for (int k = 0; k < read[i].Ks.Count(); ++k) {
+            EXPECT_EQ(kept[i].Ks[k].x, read[i].Ks[k].x) << "point " << i;
+            EXPECT_EQ(kept[i].Ks[k].y, read[i].Ks[k].y) << "point " << i;
+            EXPECT_EQ(kept[i].Ks[k].z, read[i].Ks[k].z) << "point " << i;
+        }
+        EXPECT_EQ(kept[i].Js.Count(), read[i].Js.Count()) << "point " << i;
+    }
+}
+
 TEST(GrownPennyFdb, ACopyCutAtEachTenthOpensTheSameModelOrNamesTheFileAndLeavesTheCoreReset)
 {
     GrownPenny p;

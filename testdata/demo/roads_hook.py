@@ -13,6 +13,7 @@ def on_start_step():
         Quillon.SetCrackFrontNum(front)
         for point in range(Quillon.NumCrackPoints()):
             Quillon.SetCrackPointNum(point)
+            # K_I, K_II, K_III of the point as k.x, k.y, k.z
             k = Quillon.GetK()
             if k is None:
                 raise RuntimeError("no K at step %d, front %d, point %d" % (step, front, point))
