@@ -125,8 +125,11 @@ bool CrackViewCamera(const CrackPost& crack, int width, int height, const ViewRe
     const ViewRect whole{0.0, 0.0, static_cast<double>(width), static_cast<double>(height)};
     KTools::List<ViewRect> regions;
     if (Overlap(legend, whole)) {
+        // The strips beside the legend; a legend the user dragged elsewhere leaves others.
         regions.Append(ViewRect{legend.right + kLegendGap, 0.0, whole.right, whole.bottom});
         regions.Append(ViewRect{0.0, legend.bottom + kLegendGap, whole.right, whole.bottom});
+        regions.Append(ViewRect{0.0, 0.0, legend.left - kLegendGap, whole.bottom});
+        regions.Append(ViewRect{0.0, 0.0, whole.right, legend.top - kLegendGap});
     }
     bool found = false;
     double nearest = 0.0;

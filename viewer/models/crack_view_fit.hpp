@@ -43,10 +43,10 @@ inline constexpr double kLegendGap = 4.0;
 bool CameraInRegion(const CrackPost::SweptFrame& frame, int width, int height, const ViewRect& region,
                     double fieldOfView, bool perspective, KELView::Camera& camera);
 
-/// The crack view's camera for a width x height view whose top-left corner holds `legend`
-/// (empty: no legend): the box fitted into the strip right of the legend or into the strip
-/// below it, whichever shows it larger; the whole view without a legend, or when the legend
-/// leaves no strip. Field of view 35 degrees, in perspective. False (camera untouched) when the
+/// The crack view's camera for a width x height view that shows `legend` (empty: no legend;
+/// the viewer puts it in the top-left corner, the user may drag it): the box fitted into the
+/// strip of the view right of, below, left of or above the legend, whichever shows it largest;
+/// the whole view without a legend, or when the legend leaves no strip. Field of view 35 degrees, in perspective. False (camera untouched) when the
 /// crack has no swept surface or the view is empty.
 bool CrackViewCamera(const CrackPost& crack, int width, int height, const ViewRect& legend, KELView::Camera& camera);
 

@@ -221,7 +221,8 @@ TEST(CrackViewFit, TheCrackFillsTheRegionItIsGiven)
 TEST(CrackViewFit, TheCrackViewKeepsClearOfTheLegend)
 {
     // Legends at the top-left corner as the viewer places them: a tall contour legend, a wide
-    // pair legend, one that fills most of the view, and none.
+    // pair legend, one that fills most of the view, none; and legends dragged to the right
+    // edge and to the bottom.
     struct Case {
         int w, h;
         ViewRect legend;
@@ -229,7 +230,7 @@ TEST(CrackViewFit, TheCrackViewKeepsClearOfTheLegend)
     const Case cases[] = {
         {900, 600, {2, 2, 152, 302}},  {900, 600, {2, 2, 402, 82}},  {600, 900, {2, 2, 152, 402}},
         {900, 600, {2, 2, 802, 502}},  {500, 500, {2, 2, 130, 260}}, {640, 600, {2, 2, 152, 302}},
-        {900, 600, {0, 0, 0, 0}},
+        {900, 600, {0, 0, 0, 0}},      {900, 600, {740, 100, 890, 400}}, {700, 700, {200, 500, 500, 690}},
     };
     for (const std::vector<Ellipse>& steps : {kConcentric, kOneSided}) {
         const CrackPost crack = Grown(steps);
