@@ -280,9 +280,10 @@ bool CrackPost::FitFrame(SweptFrame& frame) const
         for (double& v : m) v /= (1.0 - sumW2);
     KTools::Vec3D values;
     KTools::JacobiEigen3(m, values, frame.axes[0], frame.axes[1], frame.axes[2]);
-    // The axes come from the swept surface; the box holds the whole crack: every front of the
-    // history and every node of the crack faces, not only the triangle centroids, which lie
-    // inside the outermost front.
+    // The axes come from the swept surface; the box holds every front of the history, and so
+    // the whole swept surface, whose corners they are, not only its triangle centroids, which
+    // lie inside the outermost front. The crack faces are left out: a surface crack's reach
+    // out of the model's face, beyond the mouth the fronts end on.
     double lo[3] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
                     std::numeric_limits<double>::max()};
     double hi[3] = {-lo[0], -lo[1], -lo[2]};
@@ -296,9 +297,6 @@ bool CrackPost::FitFrame(SweptFrame& frame) const
     };
     for (const KTools::List<FrontPt>& step : frontPts)
         for (const FrontPt& p : step) take(p.pos);
-    for (auto it = faces.Begin(); it.Valid(); it.Next())
-        for (const int id : it.Value())
-            if (const KTools::Vec3D* p = id >= 0 ? nodes.Lookup(id) : nullptr) take(*p);
     // The middle of the box along each axis, as a point of the model.
     frame.centre = g;
     for (int a = 0; a < 3; ++a) frame.centre += (0.5 * (lo[a] + hi[a])) * frame.axes[a];

@@ -90,8 +90,8 @@ public:
                           KTools::List<SurfTri>& out) const;
 
     /// The principal frame of the swept surface (axes from its area-weighted triangle
-    /// centroids) and the box along those axes that holds the whole crack: every point of every
-    /// front of the history and every node of the crack faces.
+    /// centroids) and the box along those axes that holds the whole grown crack: every point
+    /// of every front of the history.
     struct SweptFrame {
         KTools::Vec3D centre;   ///< the middle of the box, a point of the model
         KTools::Vec3D extents;  ///< the box's full sizes along axes[0], axes[1], axes[2]
