@@ -37,6 +37,7 @@ constexpr const char* kCrackGroup = "crack";
 constexpr const char* kMouthGroup = "crack mouth";
 // The crack mouth and the fronts are drawn this many pixels wide, the model's edges one.
 constexpr double kMarkedLineWidth = 3.0;
+constexpr double kEarlierLineWidth = 1.5;
 
 // The picking trees of one build, stored in the caller's slots only when the build succeeded:
 // a caller whose rebuild fails keeps its old display, which still refers to the old trees.
@@ -230,7 +231,14 @@ std::unique_ptr<KTools::SearchTreePoly> BuildFacetTree(const GeomRecon& recon,
 
 void AddFronts(DisplayObject& display, const CrackGrowth& history)
 {
-    for (const CrackStep& step : history.steps) {
+    for (int s = 0; s < history.steps.Count(); ++s) {
+        const CrackStep& step = history.steps[s];
+        // The fronts the crack grew through are thinner and lighter than the current one.
+        const bool earlier = s + 1 < history.steps.Count();
+        if (earlier) {
+            display.PushVectorColor(EarlierCrackFrontColor());
+            display.PushLineWidth(kEarlierLineWidth);
+        }
         for (const CrackFront& front : step.fronts) {
             const List<FrontPoint>& p = front.points;
             const int n = p.Count();
@@ -240,6 +248,10 @@ void AddFronts(DisplayObject& display, const CrackGrowth& history)
             display.AddVector(front.Start, first);
             for (int k = 0; k + 1 < n; ++k) display.AddVector(p[k].Coord, p[k + 1].Coord);
             display.AddVector(last, front.Stop);
+        }
+        if (earlier) {
+            display.PopLineWidth();
+            display.PopVectorColor();
         }
     }
 }
@@ -359,6 +371,12 @@ const KELView::Color& CrackMouthColor()
 const KELView::Color& CrackFrontColor()
 {
     static const KELView::Color color{0.0f, 0.35f, 1.0f, 1.0f};
+    return color;
+}
+
+const KELView::Color& EarlierCrackFrontColor()
+{
+    static const KELView::Color color{0.55f, 0.7f, 1.0f, 1.0f};
     return color;
 }
 

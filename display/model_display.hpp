@@ -41,6 +41,9 @@ const KELView::Color& CrackFaceColor();
 const KELView::Color& CrackMouthColor();
 /// The colour of the crack fronts (group "fronts"), apart from the black edges: blue.
 const KELView::Color& CrackFrontColor();
+/// The colour of the fronts of the growth history's earlier steps, drawn thinner than the
+/// current one: a lighter blue.
+const KELView::Color& EarlierCrackFrontColor();
 
 /// Shows the model as its element faces (group "mesh") or as its smooth surface (group "solid"),
 /// and picks go through the structure of what is shown: the facets, whose corners are the nodes a

@@ -315,7 +315,7 @@ CrackFront Front(const Vec3D& start, const Vec3D& stop, const std::vector<Vec3D>
 }
 
 // Start to the first point, point to point, the last point to Stop; a front without points runs
-// through the origin. Every front of every step is drawn.
+// through the origin. Every front of every step is drawn, the earlier steps' lighter and thinner.
 TEST(ModelDisplayTest, FrontsAreChainsFromStartToStop)
 {
     const Vec3D s(-1, 0, 0), e(3, 0, 0), p0(0, 1, 0), p1(1, 2, 0), p2(2, 2, 1);
@@ -339,12 +339,15 @@ TEST(ModelDisplayTest, FrontsAreChainsFromStartToStop)
     for (int k = 0; k < int(expected.size()); ++k) {
         EXPECT_EQ((*fronts->vectors)[k].tail, expected[k].first) << k;
         EXPECT_EQ((*fronts->vectors)[k].head, expected[k].second) << k;
-        // Blue, apart from the model's black edges.
+        // Blue, apart from the model's black edges: the current step's (the last two) at
+        // width 3, the earlier step's lighter and thinner.
         const KELView::Color& c = (*fronts->vectors)[k].color;
-        EXPECT_EQ(c.r, 0.0f);
-        EXPECT_GT(c.b, 0.9f);
-        EXPECT_EQ((*fronts->vectors)[k].width, 3.0f);
+        const bool current = k >= 5;
+        EXPECT_EQ(c.r, current ? 0.0f : EarlierCrackFrontColor().r) << k;
+        EXPECT_GT(c.b, 0.9f) << k;
+        EXPECT_EQ((*fronts->vectors)[k].width, current ? 3.0f : 1.5f) << k;
     }
+    EXPECT_GT(EarlierCrackFrontColor().r, 0.3f);  // lighter than the current blue
 }
 
 // Two triangular facets sharing an edge: five edge vectors, not six.

@@ -481,6 +481,20 @@ Floating* LegendWindows::ExportedLegend(int quantity) const
     return contourLegend;
 }
 
+ViewRect LegendWindows::ShownLegendBox() const
+{
+    for (FXWindow* w : {static_cast<FXWindow*>(contourLegend), static_cast<FXWindow*>(pairLegend)}) {
+        if (w == nullptr || !w->shown()) continue;
+        // The size the legend's layout asks for: the window may not have been laid out yet.
+        const int x = w->getX() - (canvas != nullptr ? canvas->getX() : 0);
+        const int y = w->getY() - (canvas != nullptr ? canvas->getY() : 0);
+        const int width = std::max(w->getWidth(), w->getDefaultWidth());
+        const int height = std::max(w->getHeight(), w->getDefaultHeight());
+        return ViewRect{double(x), double(y), double(x + width), double(y + height)};
+    }
+    return ViewRect{};
+}
+
 void LegendWindows::Render()
 {
     if (display != nullptr) display->Render();

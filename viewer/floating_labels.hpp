@@ -12,6 +12,7 @@
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
+#include "viewer/models/crack_view_fit.hpp"
 #include "viewer/models/legend_layout.hpp"
 #include "viewer/models/viewer_plot.hpp"
 
@@ -175,6 +176,9 @@ public:
     /// The legend an exported picture of plot `quantity` shows: the pair legend for 13 and 14,
     /// the contour legend otherwise; null when there is none.
     Floating* ExportedLegend(int quantity) const;
+    /// Where the legend shown over the 3-D canvas lies, in the canvas's pixels (where the user
+    /// dragged it, else at (2, 2)); empty when no legend is shown.
+    ViewRect ShownLegendBox() const;
 
     FX::FXComposite* parent;
     FX::FXWindow* canvas;

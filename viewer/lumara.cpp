@@ -115,6 +115,7 @@ void Lumara::Close()
         display->ClearAll();
     }
     ViewMngrBase::Instance().Reset();
+    ownCrackView.reset();
     if (mainWindow != nullptr && display && mainWindow->CurrentDisplay() == display.get()) {
         // Clearing resets the panel's switches, which must not reset the options.
         const bool fronts = plotOptions.crack_fronts;
@@ -270,18 +271,22 @@ void Lumara::LoadCrackFiles(const KTools::List<KTools::String>& paths)
         return;
     }
 
+    // Plotted first, so that the crack view is fitted clear of the legend the plot shows.
+    Plot(plotQuantity);
     if (paths.Count() == 1 && cracks.Count() > 0) {
         KELView::Camera camera;
-        if (cracks[0].FitCamera(camera)) {
+        if (CrackViewCamera(camera)) {
             const KTools::String name = KTools::Translate("(crack)");
             KTools::List<KTools::String> names;
             ViewMngrBase::Instance().GetViewNames(names);
             bool known = false;
             for (const KTools::String& n : names) known = known || n == name;
-            if (!known) ViewMngrBase::Instance().AddView(name, camera);
+            if (!known) {
+                ViewMngrBase::Instance().AddView(name, camera);
+                ownCrackView = camera;
+            }
         }
     }
-    Plot(plotQuantity);
     // Without a boundary the cracks alone are shown, the view fitted to them once drawn.
     if (!boundaryModel && display && mainWindow != nullptr && mainWindow->CurrentDisplay() != display.get())
         ShowDisplay();
@@ -303,6 +308,44 @@ void Lumara::Plot(int quantity)
     options.assess = assessOptions;
     options.boundary = boundaryOptions;
     Viewer::PlotCracks(cracks, quantity, plotQuantity, options, SifUnitLabel(), *display, *legends);
+    RefitCrackView();
+}
+
+bool Lumara::CrackViewCamera(KELView::Camera& camera) const
+{
+    if (cracks.Count() == 0) return false;
+    KELCanvas* canvas = mainWindow != nullptr ? mainWindow->Canvas() : nullptr;
+    // Before the canvas has a size there is no legend to keep clear of: the plain fit.
+    if (canvas == nullptr || canvas->getWidth() <= 1 || canvas->getHeight() <= 1) return cracks[0].FitCamera(camera);
+    const Viewer::ViewRect legend = legends ? legends->ShownLegendBox() : Viewer::ViewRect{};
+    return Viewer::CrackViewCamera(cracks[0], canvas->getWidth(), canvas->getHeight(), legend, camera);
+}
+
+void Lumara::RefitCrackView()
+{
+    if (!ownCrackView) return;
+    const KTools::String name = KTools::Translate("(crack)");
+    KTools::List<KTools::String> names;
+    ViewMngrBase& views = ViewMngrBase::Instance();
+    views.GetViewNames(names);
+    int index = -1;
+    for (int i = 0; i < names.Count() && index < 0; ++i)
+        if (names[i] == name) index = i;
+    KELView::Camera saved;
+    // A view the user renamed, removed or saved anew under the name is the user's.
+    if (index < 0 || !views.GetViewCamera(name, saved) || !(saved == *ownCrackView)) {
+        ownCrackView.reset();
+        return;
+    }
+    KELView::Camera camera;
+    if (!CrackViewCamera(camera) || camera == saved) return;
+    views.RemoveView(index);
+    views.AddView(name, camera);
+    ownCrackView = camera;
+    // A view looking through the crack view follows it, clear of the new legend.
+    KELViewOptPanel* panel = mainWindow != nullptr ? mainWindow->SidePanel() : nullptr;
+    if (panel != nullptr && mainWindow->CurrentDisplay() == display.get() && panel->GetCamera() == saved)
+        panel->SetCamera(camera);
 }
 
 void Lumara::AddCallout()

@@ -6,6 +6,7 @@
 // members directly. GUI thread only.
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <fx.h>
 
@@ -97,6 +98,10 @@ public:
     void DrawOverlays(Array2D<unsigned>& image) const;
     /// The stress-intensity unit of the contour legend: that of the first database's FEM_UNITS.
     KTools::String SifUnitLabel() const;
+    /// The camera of the saved view "(crack)": the first crack's whole growth seen along its
+    /// normal, fitted into the part of the 3-D canvas the legend shown leaves free
+    /// (Viewer::CrackViewCamera). False (camera untouched) without a crack or a swept surface.
+    bool CrackViewCamera(KELView::Camera& camera) const;
 
     // MeshOnOffHandler, CrackFrontOnOffHandler: store the flag and redraw, once per change.
     void SetMeshOn(bool on, bool redraw) override;
@@ -129,6 +134,10 @@ public:
     Viewer::BoundaryDisplayOptions boundaryOptions;
     bool calloutsCreated = false;
     bool calloutsShown = false;
+    /// The camera of the saved view "(crack)" while it is the one this viewer made: refitted
+    /// after every plot, as the legend changes. Empty once the user gave that view another
+    /// camera, and when the viewer made none.
+    std::optional<KELView::Camera> ownCrackView;
     /// The legends of the plot over the 3-D view, and the crack-name labels; made with the display.
     std::unique_ptr<Viewer::LegendWindows> legends;
     std::unique_ptr<Viewer::CrackCallouts> callouts;
@@ -146,5 +155,6 @@ private:
     void DropDisplay();
     void SyncPanelSwitches();
     void ShowDisplay();
+    void RefitCrackView();
     bool AskBoundaryMesh(KTools::String& path, const KTools::String& extension);
 };

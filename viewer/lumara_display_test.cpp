@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "display/display_object.hpp"
+#include "display/display_settings.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/kit/kel_canvas.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
@@ -29,6 +31,7 @@
 #include "testsupport/scripted_prompter.hpp"
 #include "viewer/floating_labels.hpp"
 #include "viewer/lumara_commands.hpp"
+#include "viewer/models/viewer_drawing.hpp"
 #include "viewer/option_panels.hpp"
 
 namespace {
@@ -616,7 +619,8 @@ TEST_F(LumaraWindowTest, PlotGroupsBySwitchesAndQuantity)
     // The view panel's front switch starts as the plot option (on by default) and drives it.
     EXPECT_TRUE(viewer->plotOptions.crack_fronts);
     EXPECT_TRUE(viewer->mainWindow->SidePanel()->showFronts.value);
-    // A contour quantity: the contour bands and the fronts, 38 points making 37 segments.
+    // A contour quantity: the contour bands and both fronts of the history, the database's 38
+    // and 40 points making 37 + 39 segments.
     viewer->Plot(8);
     const int withFronts = GroupItems(*viewer->display, "crack_0");
     viewer->Plot(13);  // the pair plots never draw fronts
@@ -627,7 +631,8 @@ TEST_F(LumaraWindowTest, PlotGroupsBySwitchesAndQuantity)
     viewer->Plot(8);
     const int contoursOnly = GroupItems(*viewer->display, "crack_0");
     EXPECT_GT(contoursOnly, 0);
-    EXPECT_EQ(withFronts - contoursOnly, 37);
+    ASSERT_EQ(crack.frontPts[1].Count(), 40);
+    EXPECT_EQ(withFronts - contoursOnly, 37 + 39);
 
     // The initial surface is a disc: its distinct edges are V + F - 1 (Euler, one boundary).
     // The view panel's mesh switch turns it on.
@@ -1201,4 +1206,118 @@ TEST_F(FocusedLumaraTest, EveryButtonAndMenuRowOnceWithACrack)
     OpenPennyWithCube();
     if (HasFatalFailure()) return;
     PressEveryButton("lumara_every_button_crack.png");
+}
+
+namespace {
+
+// The box on the canvas of the points of every front of `growth`, as the display projects them.
+Viewer::ViewRect FrontsOnCanvas(DisplayObject& display, const CrackGrowth& growth)
+{
+    Viewer::ViewRect box{1e9, 1e9, -1e9, -1e9};
+    for (const CrackStep& step : growth.steps)
+        for (const CrackFront& front : step.fronts)
+            for (const FrontPoint& p : front.points) {
+                int x = 0, y = 0;
+                display.ProjectToScreen(p.Coord, x, y);
+                box.left = std::min(box.left, double(x));
+                box.right = std::max(box.right, double(x));
+                box.top = std::min(box.top, double(y));
+                box.bottom = std::max(box.bottom, double(y));
+            }
+    return box;
+}
+
+// Vectors of `group` in `colour`.
+int VectorsIn(const DisplayObject& display, const char* group, const KELView::Color& colour)
+{
+    const DisplayObject::Group* g = display.Groups().Lookup(group);
+    if (g == nullptr || !g->vectors) return 0;
+    int n = 0;
+    for (const DisplayObject::Vector& v : *g->vectors)
+        n += v.color.r == colour.r && v.color.g == colour.g && v.color.b == colour.b ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+// A penny crack grown in three steps, more to the left than to the right: through the saved
+// view "(crack)" every front of the growth lies on the 3-D canvas and clear of the legend in its
+// top-left corner, as the display projects them; a plot that changes the legend refits the view
+// and the view on screen follows it; the two earlier fronts are drawn lighter, the current one
+// in the display's colour. Kept as crack_view_grown_<plot>.png in /tmp/lumara_screens.
+TEST_F(LumaraWindowTest, TheCrackViewShowsTheWholeGrowthClearOfTheLegend)
+{
+    constexpr int kPoints = 40;
+    CrackGrowth growth;
+    struct Circle {
+        double cx, r;
+    };
+    for (const Circle c : {Circle{0.0, 1.9}, Circle{-0.2, 2.2}, Circle{-0.4, 2.5}}) {
+        CrackStep step;
+        CrackFront front;
+        for (int k = 0; k <= kPoints; ++k) {  // closed: the last point is the first
+            FrontPoint p;
+            p.mask = FrontPoint::kCoord;
+            const double t = 2.0 * M_PI * k / kPoints;
+            p.Coord = KTools::Vec3D(c.cx + c.r * std::cos(t), c.r * std::sin(t), 0.0);
+            front.points.Append(p);
+        }
+        step.fronts.Append(front);
+        growth.steps.Append(step);
+    }
+    std::string text = KelTest::PennyWithHistory(growth);
+    const std::string blankName = "ORIG_MODEL_NAME: \n";
+    text.replace(text.find(blankName), blankName.size(), "ORIG_MODEL_NAME: " + dir + "/cube.inp\n");
+    Write("cube.inp", CubeInp());
+    const std::string fdb = Write("grown.fdb", text);
+    KelTest::ScriptedPrompter prompter;
+    prompter.AnswerFiles({fdb.c_str()});
+    Run("CmdCrackFile");
+    ASSERT_EQ(viewer->cracks.Count(), 1);
+    ASSERT_EQ(viewer->cracks[0].frontPts.Count(), 3);
+    ASSERT_TRUE(viewer->display);
+    std::filesystem::create_directories("/tmp/lumara_screens");
+
+    FX::FXWindow* canvas = viewer->mainWindow->Canvas();
+    KELView::Camera previous;
+    for (const char* plot : {"CmdPlotStepNum", "CmdPlotKequiv"}) {
+        Run(plot);
+        PumpFor(200);
+        ASSERT_NE(viewer->legends->contourLegend, nullptr) << plot;
+        KELView::Camera camera;
+        ASSERT_TRUE(ViewMngrBase::Instance().GetViewCamera("(crack)", camera)) << plot;
+        ASSERT_TRUE(viewer->ownCrackView) << plot;
+        EXPECT_EQ(camera, *viewer->ownCrackView) << plot;
+        if (std::string(plot) == "CmdPlotKequiv") {
+            // Another title, another legend width: the view was refitted, and the screen,
+            // which showed the old crack view, shows the new one.
+            EXPECT_FALSE(camera == previous);
+            EXPECT_EQ(viewer->mainWindow->SidePanel()->GetCamera(), camera);
+        }
+        viewer->mainWindow->SidePanel()->SetCamera(camera);
+        PumpFor(300);
+        const FX::FXWindow* legend = viewer->legends->contourLegend;
+        const Viewer::ViewRect legendBox{double(legend->getX() - canvas->getX()), double(legend->getY() - canvas->getY()),
+                                         double(legend->getX() - canvas->getX() + legend->getWidth()),
+                                         double(legend->getY() - canvas->getY() + legend->getHeight())};
+        EXPECT_GT(legendBox.Width(), 20.0) << plot;
+        const Viewer::ViewRect fronts = FrontsOnCanvas(*viewer->display, growth);
+        EXPECT_FALSE(Viewer::Overlap(fronts, legendBox))
+            << plot << ": fronts " << fronts.left << "," << fronts.top << " .. " << fronts.right << ","
+            << fronts.bottom << " legend " << legendBox.right << "," << legendBox.bottom;
+        EXPECT_GE(fronts.left, 0.0) << plot;
+        EXPECT_GE(fronts.top, 0.0) << plot;
+        EXPECT_LE(fronts.right, canvas->getWidth()) << plot;
+        EXPECT_LE(fronts.bottom, canvas->getHeight()) << plot;
+        // Not lost in a corner: the growth spans most of the free part's height or width.
+        EXPECT_GT(std::max(fronts.Width() / (canvas->getWidth() - legendBox.right), fronts.Height() / canvas->getHeight()),
+                  0.6)
+            << plot;
+        // Every front of the history is drawn: the two earlier ones lighter, the current one
+        // in the display's colour (the crack's other lines are its mouths, none here).
+        EXPECT_EQ(VectorsIn(*viewer->display, "crack_0", Viewer::kEarlierFrontColour), 2 * kPoints) << plot;
+        EXPECT_GE(VectorsIn(*viewer->display, "crack_0", KELView::ProcessDisplaySettings().vector), kPoints) << plot;
+        Screenshot(std::string("/tmp/lumara_screens/crack_view_grown_") + plot + ".png");
+        previous = camera;
+    }
 }

@@ -1,8 +1,10 @@
 #include "gui/app/kelvane_object.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
@@ -25,6 +27,7 @@
 #include "ktools/io/settings.hpp"
 #include "mesh_common/mesh_params.hpp"
 #include "records/base/analysis_meta.hpp"
+#include "records/history/crack_growth.hpp"
 #include "records/views/view_mngr_base.hpp"
 
 namespace {
@@ -407,12 +410,89 @@ void KelvaneObject::MakeCrackNamedViews(bool projection)
     MakeCrackNamedViews(projection, ViewMngrBase::Instance());
 }
 
+FlawGeometry::LocalSegmentOrientList KelvaneObject::CrackViewFrames(const FlawGeometry& flaw, const CrackGrowth* history)
+{
+    FlawGeometry::LocalSegmentOrientList frames = flaw.GetLocalSegmentOrients();
+    const KTools::List<KTools::List<int>> pieces = flaw.ConnectedPatchGroups();
+    const int count = std::min(frames.orients.Count(), pieces.Count());
+    // Per frame: a reference point and the least and largest offset along each axis.
+    struct Span {
+        KTools::Vec3D origin;
+        double lo[3] = {0.0, 0.0, 0.0};
+        double hi[3] = {0.0, 0.0, 0.0};
+        bool any = false;
+    };
+    std::vector<Span> spans(static_cast<std::size_t>(count));
+    auto axesOf = [&](int i, KTools::Vec3D (&axes)[3]) {
+        const FlawGeometry::LocalSegmentOrient& f = frames.orients[i];
+        axes[0] = f.axis1;
+        axes[1] = f.axis2;
+        axes[2] = f.axis3;
+    };
+    auto widen = [&](int i, const KTools::Vec3D& p) {
+        Span& s = spans[static_cast<std::size_t>(i)];
+        if (!s.any) s.origin = p;
+        KTools::Vec3D axes[3];
+        axesOf(i, axes);
+        for (int a = 0; a < 3; ++a) {
+            const double q = axes[a].Dot(p - s.origin);
+            s.lo[a] = s.any ? std::min(s.lo[a], q) : q;
+            s.hi[a] = s.any ? std::max(s.hi[a], q) : q;
+        }
+        s.any = true;
+    };
+    // How far a point lies outside a frame's box so far (0 inside).
+    auto outside = [&](int i, const KTools::Vec3D& p) {
+        const Span& s = spans[static_cast<std::size_t>(i)];
+        KTools::Vec3D axes[3];
+        axesOf(i, axes);
+        double sum = 0.0;
+        for (int a = 0; a < 3; ++a) {
+            const double q = axes[a].Dot(p - s.origin);
+            const double d = q < s.lo[a] ? s.lo[a] - q : (q > s.hi[a] ? q - s.hi[a] : 0.0);
+            sum += d * d;
+        }
+        return sum;
+    };
+    for (int i = 0; i < count; ++i)
+        for (const int patch : pieces[i])
+            for (int j = 0; j < 3; ++j)
+                if (const KTools::Vec3D* p = flaw.vertices.Lookup(flaw.patches[patch].Corner(j))) widen(i, *p);
+    if (history != nullptr && count > 0) {
+        for (const CrackStep& step : history->steps)
+            for (const CrackFront& front : step.fronts)
+                for (const FrontPoint& point : front.points) {
+                    int nearest = 0;
+                    for (int i = 1; i < count; ++i)
+                        if (spans[static_cast<std::size_t>(i)].any &&
+                            (!spans[static_cast<std::size_t>(nearest)].any ||
+                             outside(i, point.Coord) < outside(nearest, point.Coord)))
+                            nearest = i;
+                    widen(nearest, point.Coord);
+                }
+    }
+    for (int i = 0; i < count; ++i) {
+        const Span& s = spans[static_cast<std::size_t>(i)];
+        if (!s.any) continue;
+        FlawGeometry::LocalSegmentOrient& f = frames.orients[i];
+        KTools::Vec3D axes[3];
+        axesOf(i, axes);
+        f.center = s.origin;
+        for (int a = 0; a < 3; ++a) f.center += (0.5 * (s.lo[a] + s.hi[a])) * axes[a];
+        f.size = KTools::Vec3D(s.hi[0] - s.lo[0], s.hi[1] - s.lo[1], s.hi[2] - s.lo[2]);
+    }
+    return frames;
+}
+
 void KelvaneObject::MakeCrackNamedViews(bool projection, ViewMngrBase& views)
 {
     if (core == nullptr || (core->ModelState() & KCore::KELCore::kStateFlawPatches) == 0) return;
     KTools::List<KELView::Camera> cameras;
-    if (const FlawGeometry::LocalSegmentOrientList* frames = UpdateCrackFrames()) {
-        for (int i = 0; i < frames->orients.Count(); ++i) cameras.Append(FrameCamera(frames->orients[i], projection));
+    if (UpdateCrackFrames() != nullptr) {
+        // The views frame the whole grown crack: every front of the history with the flaw.
+        const FlawGeometry::LocalSegmentOrientList frames =
+            CrackViewFrames(*core->flawGeometry, &core->GetCrackGrowth());
+        for (int i = 0; i < frames.orients.Count(); ++i) cameras.Append(FrameCamera(frames.orients[i], projection));
     }
     ReplaceCrackNamedViews(views, cameras);
 }

@@ -138,8 +138,13 @@ public:
     static KELView::Camera FrameCamera(const FlawGeometry::LocalSegmentOrient& frame, bool projection);
     /// The camera of the flaw's first local frame; without a flaw (or frames) the default camera.
     KELView::Camera CrackCamera(bool projection);
+    /// The frames of the crack views: per connected piece of `flaw` its local frame's axes, the
+    /// box along them holding every patch corner of the piece and every point of the fronts of
+    /// `history` (may be null) that lie nearest that piece, so that a grown crack is framed
+    /// with all the fronts it grew through. A frame is a point of the model in its middle.
+    static FlawGeometry::LocalSegmentOrientList CrackViewFrames(const FlawGeometry& flaw, const CrackGrowth* history);
     /// Only with a cracked model: the crack views of the view manager made again from the
-    /// flaw's local frames (ReplaceCrackNamedViews).
+    /// flaw's frames and the growth history (CrackViewFrames, ReplaceCrackNamedViews).
     void MakeCrackNamedViews(bool projection);
     void MakeCrackNamedViews(bool projection, ViewMngrBase& views);
     // ---- SIF computation and the growth displays' preparation (kelvane_object_sifs.cpp) ----

@@ -23,7 +23,9 @@
 #include "ktools/io/settings.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/views/view_mngr_base.hpp"
+#include "records/history/crack_growth.hpp"
 #include "testsupport/core/fake_core.hpp"
+#include "testsupport/flaws/flaw_testing.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/scripted_prompter.hpp"
 #include "testsupport/structured_block.hpp"
@@ -545,6 +547,73 @@ TEST(KelvaneObjectCrackViews, AFrameIsSeenFaceOnAlongItsThirdAxis)
         EXPECT_NEAR(camera.farDist, d + c + 1.75 * c, 1e-9);
         EXPECT_EQ(camera.perspective, projection);
     }
+}
+
+// Two flat pieces, a 4 x 1 rectangle in z = 0 and a 1 x 2 one in y = 0 far up the z axis, and a
+// growth history whose later front reaches past each piece: each crack-view frame holds every
+// patch corner of its piece and the front points nearest it (not the other piece's), with its
+// middle in the middle of what it holds.
+TEST(KelvaneObjectCrackViews, TheFramesHoldTheWholeGrownCrack)
+{
+    FlawGeometry flaw(FlawGeometry::kCrack, 0, TemplateParams());
+    flaw.AddPatch(1, 2, 3, FlawTesting::FlatPatch({0, 0, 0}, {4, 0, 0}, {0, 1, 0}));
+    flaw.AddPatch(2, 4, 3, FlawTesting::FlatPatch({4, 0, 0}, {4, 1, 0}, {0, 1, 0}));
+    flaw.AddPatch(11, 12, 13, FlawTesting::FlatPatch({0, 0, 10}, {1, 0, 10}, {0, 0, 12}));
+    flaw.AddPatch(12, 14, 13, FlawTesting::FlatPatch({1, 0, 10}, {1, 0, 12}, {0, 0, 12}));
+    flaw.RebuildVertices();
+    CrackGrowth history;
+    auto step = [&](const std::vector<KTools::Vec3D>& points) {
+        CrackStep s;
+        CrackFront front;
+        for (const KTools::Vec3D& p : points) {
+            FrontPoint fp;
+            fp.mask = FrontPoint::kCoord;
+            fp.Coord = p;
+            front.points.Append(fp);
+        }
+        s.fronts.Append(front);
+        history.steps.Append(s);
+    };
+    step({{4.0, 0.0, 0.0}, {4.0, 1.0, 0.0}, {1.0, 0.0, 12.0}});
+    step({{5.0, -0.5, 0.0}, {5.5, 1.5, 0.0}, {1.5, 0.0, 12.5}});
+    const std::vector<KTools::Vec3D> held[2] = {
+        {{0, 0, 0}, {4, 0, 0}, {0, 1, 0}, {4, 1, 0}, {5.0, -0.5, 0.0}, {5.5, 1.5, 0.0}},
+        {{0, 0, 10}, {1, 0, 10}, {0, 0, 12}, {1, 0, 12}, {1.5, 0.0, 12.5}}};
+
+    const FlawGeometry::LocalSegmentOrientList plain = flaw.GetLocalSegmentOrients();
+    const FlawGeometry::LocalSegmentOrientList frames = KelvaneObject::CrackViewFrames(flaw, &history);
+    ASSERT_EQ(frames.orients.Count(), 2);
+    const KTools::List<KTools::List<int>> pieces = flaw.ConnectedPatchGroups();
+    for (int i = 0; i < 2; ++i) {
+        const FlawGeometry::LocalSegmentOrient& f = frames.orients[i];
+        // The piece of patches 0 and 1 is the z = 0 rectangle.
+        const std::vector<KTools::Vec3D>& mine = held[pieces[i][0] < 2 ? 0 : 1];
+        const std::vector<KTools::Vec3D>& theirs = held[pieces[i][0] < 2 ? 1 : 0];
+        EXPECT_EQ(f.axis3, plain.orients[i].axis3) << i;  // the flaw's own axes
+        const KTools::Vec3D axes[3] = {f.axis1, f.axis2, f.axis3};
+        const double halves[3] = {0.5 * f.size.x, 0.5 * f.size.y, 0.5 * f.size.z};
+        for (int a = 0; a < 3; ++a) {
+            double lo = 1e300, hi = -1e300;
+            for (const KTools::Vec3D& p : mine) {
+                const double q = axes[a].Dot(p - f.center);
+                lo = std::min(lo, q);
+                hi = std::max(hi, q);
+            }
+            // Held, and exactly: the box's faces touch what it holds, its middle in the middle.
+            EXPECT_NEAR(hi, halves[a], 1e-12) << i << " axis " << a;
+            EXPECT_NEAR(lo, -halves[a], 1e-12) << i << " axis " << a;
+        }
+        for (const KTools::Vec3D& p : theirs) {
+            bool inside = true;
+            for (int a = 0; a < 3; ++a) inside = inside && std::fabs(axes[a].Dot(p - f.center)) <= halves[a] + 1e-12;
+            EXPECT_FALSE(inside) << i;
+        }
+        // Larger than the frame of the patch centroids alone.
+        EXPECT_GT(f.size.x, plain.orients[i].size.x) << i;
+    }
+    // Without a history the frames hold the patch corners alone.
+    const FlawGeometry::LocalSegmentOrientList bare = KelvaneObject::CrackViewFrames(flaw, nullptr);
+    for (int i = 0; i < 2; ++i) EXPECT_LE(bare.orients[i].size.x, frames.orients[i].size.x + 1e-12);
 }
 
 TEST_F(KelvaneObjectTest, WithoutAFlawTheCrackCameraIsTheDefaultAndOnlyACrackedModelRemakesViews)

@@ -280,19 +280,26 @@ bool CrackPost::FitFrame(SweptFrame& frame) const
         for (double& v : m) v /= (1.0 - sumW2);
     KTools::Vec3D values;
     KTools::JacobiEigen3(m, values, frame.axes[0], frame.axes[1], frame.axes[2]);
+    // The axes come from the swept surface; the box holds every front of the history, and so
+    // the whole swept surface, whose corners they are, not only its triangle centroids, which
+    // lie inside the outermost front. The crack faces are left out: a surface crack's reach
+    // out of the model's face, beyond the mouth the fronts end on.
     double lo[3] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
                     std::numeric_limits<double>::max()};
     double hi[3] = {-lo[0], -lo[1], -lo[2]};
-    const double offset[3] = {g.x, g.y, g.z};
-    for (const KTools::Vec3D& c : centroids) {
-        const KTools::Vec3D d = c - g;
+    auto take = [&](const KTools::Vec3D& p) {
+        const KTools::Vec3D d = p - g;
         for (int a = 0; a < 3; ++a) {
-            const double q = frame.axes[a].Dot(d) + offset[a];
+            const double q = frame.axes[a].Dot(d);
             lo[a] = std::min(lo[a], q);
             hi[a] = std::max(hi[a], q);
         }
-    }
-    frame.centre = KTools::Vec3D((lo[0] + hi[0]) / 2.0, (lo[1] + hi[1]) / 2.0, (lo[2] + hi[2]) / 2.0);
+    };
+    for (const KTools::List<FrontPt>& step : frontPts)
+        for (const FrontPt& p : step) take(p.pos);
+    // The middle of the box along each axis, as a point of the model.
+    frame.centre = g;
+    for (int a = 0; a < 3; ++a) frame.centre += (0.5 * (lo[a] + hi[a])) * frame.axes[a];
     frame.extents = KTools::Vec3D(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]);
     return true;
 }

@@ -89,10 +89,12 @@ public:
     void TriangulateStrip(int i, int lowStart, int highStart, int lowEnd, int highEnd,
                           KTools::List<SurfTri>& out) const;
 
-    /// The principal frame of the swept surface, from its area-weighted triangle centroids.
+    /// The principal frame of the swept surface (axes from its area-weighted triangle
+    /// centroids) and the box along those axes that holds the whole grown crack: every point
+    /// of every front of the history.
     struct SweptFrame {
-        KTools::Vec3D centre;
-        KTools::Vec3D extents;
+        KTools::Vec3D centre;   ///< the middle of the box, a point of the model
+        KTools::Vec3D extents;  ///< the box's full sizes along axes[0], axes[1], axes[2]
         KTools::Vec3D axes[3];  ///< largest spread first; axes[2] is the crack normal
     };
     /// False (frame untouched) when the swept surface has no triangle of non-zero area.

@@ -1,5 +1,6 @@
 #include "viewer/models/viewer_drawing.hpp"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -22,10 +23,24 @@ void FacePolygons(const CrackPost& crack, KELView::DisplayManager& display)
     }
 }
 
+// Each front of the step as its own line: two fronts of one step are not joined, and the
+// bridging points between them (front -1) belong to no front.
 void FrontSegments(const CrackPost& crack, int step, KELView::DisplayManager& display)
 {
     const auto& pts = crack.frontPts[step];
-    for (int k = 0; k + 1 < pts.Count(); ++k) display.AddVector(pts[k].pos, pts[k + 1].pos);
+    for (int k = 0; k + 1 < pts.Count(); ++k)
+        if (pts[k].front >= 0 && pts[k].front == pts[k + 1].front) display.AddVector(pts[k].pos, pts[k + 1].pos);
+}
+
+// The fronts of steps `firstStep` .. the last: the earlier ones lighter, the current one (the
+// last step's) in the display's colour, so the whole growth shows and the front reached stands out.
+void HistoryFronts(const CrackPost& crack, int firstStep, KELView::DisplayManager& display)
+{
+    const int last = crack.frontPts.Count() - 1;
+    display.PushVectorColor(kEarlierFrontColour);
+    for (int s = std::max(0, firstStep); s < last; ++s) FrontSegments(crack, s, display);
+    display.PopVectorColor();
+    if (last >= std::max(0, firstStep)) FrontSegments(crack, last, display);
 }
 
 }  // namespace
@@ -88,7 +103,7 @@ void DrawCrackFronts(const CrackPost& crack, int firstStep, const KTools::String
                      KELView::DisplayManager& display)
 {
     display.BeginGroup(group);
-    for (int s = firstStep < 0 ? 0 : firstStep; s + 1 < crack.frontPts.Count(); ++s) FrontSegments(crack, s, display);
+    HistoryFronts(crack, firstStep, display);
     display.EndGroup();
 }
 
@@ -148,8 +163,7 @@ void DrawAssessment(const CrackPost& crack, bool withFronts, const KTools::Strin
 {
     display.BeginGroup(group);
     FacePolygons(crack, display);
-    if (withFronts)
-        for (int s = 0; s + 1 < crack.frontPts.Count(); ++s) FrontSegments(crack, s, display);
+    if (withFronts) HistoryFronts(crack, 0, display);
     display.EndGroup();
 }
 

@@ -22,7 +22,11 @@ void DrawBoundary(const BoundarySurface& surface, const BoundaryDisplayOptions& 
 /// The crack's initial faces as polygons in `colour`.
 void DrawCrackSurface(const CrackPost& crack, const Rgba& colour, const KTools::String& group,
                       KELView::DisplayManager& display);
-/// The fronts of steps `firstStep` .. steps - 2 as segments between consecutive points.
+/// The colour of the fronts the crack grew through, lighter than the current front's.
+inline const KELView::Color kEarlierFrontColour{0.6f, 0.6f, 0.6f, 1.0f};
+/// Every front of steps `firstStep` .. the last as segments between consecutive points of one
+/// front: the earlier steps' in kEarlierFrontColour, the last step's (the current front) in
+/// the display's vector colour.
 void DrawCrackFronts(const CrackPost& crack, int firstStep, const KTools::String& group,
                      KELView::DisplayManager& display);
 /// Step 0's front in red.
@@ -35,7 +39,7 @@ void DrawFrontNodeLines(const CrackPost& crack, const KTools::String& group, KEL
 /// one; an edge with an unknown node is left out.
 void DrawCrackMesh(const CrackPost& crack, const KTools::String& group, KELView::DisplayManager& display);
 /// The summary assessment: the initial faces in the display's current polygon colour and, with
-/// `withFronts`, the fronts of steps 0 .. steps - 2.
+/// `withFronts`, every front of the history as DrawCrackFronts draws them.
 void DrawAssessment(const CrackPost& crack, bool withFronts, const KTools::String& group,
                     KELView::DisplayManager& display);
 

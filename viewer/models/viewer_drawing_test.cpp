@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "display/display_object.hpp"
+#include "display/display_settings.hpp"
 
 namespace {
 
@@ -79,9 +84,9 @@ TEST(LumaraDrawing, CrackLines)
     crack.SetGrowthData(growth, 1.0, 1.0);
     DisplayObject display;
     Viewer::DrawCrackFronts(crack, 0, "fronts", display);
-    EXPECT_EQ(Vectors(display, "fronts"), 2 * 3);  // steps 0 and 1, the last step not drawn
+    EXPECT_EQ(Vectors(display, "fronts"), 3 * 3);  // every step, the last one too
     Viewer::DrawCrackFronts(crack, 1, "later", display);
-    EXPECT_EQ(Vectors(display, "later"), 3);
+    EXPECT_EQ(Vectors(display, "later"), 2 * 3);
     Viewer::DrawInitialFront(crack, "initial", display);
     ASSERT_EQ(Vectors(display, "initial"), 3);
     EXPECT_FLOAT_EQ((*display.Groups().Lookup("initial")->vectors)[0].color.r, 1.0f);
@@ -93,7 +98,7 @@ TEST(LumaraDrawing, CrackLines)
     EXPECT_EQ(Vectors(display, "nodeLines"), 1);  // the line 1-2
     Viewer::DrawAssessment(crack, true, "summary", display);
     EXPECT_EQ(Triangles(display, "summary", false), 1);
-    EXPECT_EQ(Vectors(display, "summary"), 6);
+    EXPECT_EQ(Vectors(display, "summary"), 9);
     Viewer::DrawAssessment(crack, false, "bare", display);
     EXPECT_EQ(Vectors(display, "bare"), 0);
 }
@@ -115,4 +120,91 @@ TEST(LumaraDrawing, CrackMeshDrawsEachEdgeOnce)
     DisplayObject again;
     Viewer::DrawCrackMesh(crack, "crack_0", again);
     EXPECT_EQ(Vectors(again, "crack_0"), 8);
+}
+
+namespace {
+
+// The lines drawn in `group`: runs of segments each starting where the one before ended, with
+// the colour of each line's first segment.
+struct DrawnLine {
+    int segments = 0;
+    KELView::Color colour;
+};
+std::vector<DrawnLine> Lines(const DisplayObject& d, const char* group)
+{
+    std::vector<DrawnLine> lines;
+    const DisplayObject::Group* g = d.Groups().Lookup(group);
+    if (g == nullptr || !g->vectors) return lines;
+    const auto& v = *g->vectors;
+    for (int k = 0; k < v.Count(); ++k) {
+        if (k == 0 || !(v[k].tail == v[k - 1].head)) lines.push_back({0, v[k].color});
+        ++lines.back().segments;
+    }
+    return lines;
+}
+
+// A front of `count` points on the circle of `radius` about (cx, 0, 0), from angle a0 to a1.
+CrackFront Arc(double cx, double radius, double a0, double a1, int count)
+{
+    CrackFront front;
+    for (int k = 0; k < count; ++k) {
+        const double t = a0 + (a1 - a0) * k / (count - 1);
+        FrontPoint p;
+        p.mask = FrontPoint::kCoord;
+        p.Coord = KTools::Vec3D(cx + radius * std::cos(t), radius * std::sin(t), 0.0);
+        front.points.Append(p);
+    }
+    return front;
+}
+
+}  // namespace
+
+// A growth of three steps whose last step split into two fronts: every front of the history is
+// drawn as a line of its own (the split fronts not joined through the points bridging them),
+// the earlier ones lighter, the current ones in the display's colour.
+TEST(LumaraDrawing, EveryFrontOfTheHistoryIsDrawn)
+{
+    CrackGrowth growth;
+    CrackStep s0, s1, s2;
+    s0.fronts.Append(Arc(0.0, 1.0, 0.0, M_PI, 9));
+    s1.fronts.Append(Arc(0.0, 1.5, 0.0, M_PI, 9));
+    s2.fronts.Append(Arc(0.0, 2.0, 0.0, 0.4 * M_PI, 5));
+    s2.fronts.Append(Arc(0.0, 2.0, 0.6 * M_PI, M_PI, 5));
+    for (const CrackStep& s : {s0, s1, s2}) growth.steps.Append(s);
+    Viewer::CrackPost crack("c", {}, {}, {});
+    crack.SetGrowthData(growth, 1.0, 1.0);
+    int historyFronts = 0;
+    for (const CrackStep& s : growth.steps) historyFronts += s.fronts.Count();
+    ASSERT_EQ(historyFronts, 4);
+
+    DisplayObject display;
+    const KELView::Color current = KELView::ProcessDisplaySettings().vector;
+    struct Case {
+        int firstStep;
+        int lines;
+        int earlier;  // of them, lighter
+    };
+    for (const Case c : {Case{0, 4, 2}, Case{1, 3, 1}, Case{2, 2, 0}, Case{3, 0, 0}}) {
+        const std::string group = "fronts_" + std::to_string(c.firstStep);
+        Viewer::DrawCrackFronts(crack, c.firstStep, group.c_str(), display);
+        const std::vector<DrawnLine> lines = Lines(display, group.c_str());
+        ASSERT_EQ(static_cast<int>(lines.size()), c.lines) << c.firstStep;
+        int earlier = 0;
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            const bool light = lines[k].colour.r == Viewer::kEarlierFrontColour.r &&
+                               lines[k].colour.g == Viewer::kEarlierFrontColour.g;
+            earlier += light ? 1 : 0;
+            // The earlier fronts come first; the current ones are the last drawn.
+            const bool isCurrent = static_cast<int>(k) >= c.lines - 2;
+            EXPECT_EQ(light, !isCurrent) << c.firstStep << " line " << k;
+            if (isCurrent) {
+                EXPECT_FLOAT_EQ(lines[k].colour.r, current.r);
+            }
+        }
+        EXPECT_EQ(earlier, c.earlier) << c.firstStep;
+    }
+    // The lines have the history's segments: 8 + 8 + 4 + 4.
+    int segments = 0;
+    for (const DrawnLine& l : Lines(display, "fronts_0")) segments += l.segments;
+    EXPECT_EQ(segments, 24);
 }

@@ -107,8 +107,8 @@ TEST(ViewerPlot, SolidSurfaceAndItsExtras)
     Legends legends;
     int current = 0;
     ASSERT_TRUE(Viewer::PlotCracks(cracks, 0, current, options, "", display, legends));
-    // Fronts of steps 0 and 1 (two segments each) and the five mesh edges; the two faces.
-    EXPECT_EQ(Vectors(display, "crack_0"), 4 + 5);
+    // The fronts of all three steps (two segments each) and the five mesh edges; the two faces.
+    EXPECT_EQ(Vectors(display, "crack_0"), 6 + 5);
     EXPECT_EQ(Triangles(display, "crack_0"), 2);
     EXPECT_EQ(legends.deletes, 1);
     EXPECT_EQ(legends.contours, 0);
