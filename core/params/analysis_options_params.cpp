@@ -23,7 +23,7 @@ const AnOptParam* AnOptTable()
     static const AnOptParam kRows[kAnOptRowCount] = {
         {"flags", "analysis flags that say what the analysis code writes and reads back",
          KEL_PARAM_FIELD(A, flags), nullptr, "    flags              : ", T::Word, true},
-        {"merge_tol", "distance within which new and old nodes are merged (negative: chosen from the mesh)",
+        {"merge_tol", "distance within which local and global nodes merge (negative: 0.05 x shortest local edge)",
          KEL_PARAM_FIELD(A, mergeTol), nullptr, "    merge_tol          : ", T::Word, true},
         {"step_info", "accepted for older records; has no effect",
          KEL_PARAM_FIELD(A, stepInfo), nullptr, nullptr, T::Word, false},

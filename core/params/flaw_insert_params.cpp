@@ -146,7 +146,7 @@ const PlacementParam* PlacementTable()
          KEL_PARAM_FIELD(PA, localXAxis), -1, nullptr, "    local_x_axis      : ", true},
         {"local_y_axis", "the flaw's local y axis",
          KEL_PARAM_FIELD(PA, localYAxis), -1, nullptr, "    local_y_axis      : ", true},
-        {"refinement_level", "how finely the flaw's surface is meshed",
+        {"refinement_level", "the refinement level of the flaw's surface patches (1: none; each level more refines once more)",
          KEL_PARAM_FIELD(PA, refinementLevel), -1, nullptr, "    refinement_level  : ", false},
         {"ref_node", "the node the flaw is placed at",
          KEL_PARAM_FIELD(PA, refNode), kAnchorNode, nullptr, nullptr, false},
