@@ -1,6 +1,8 @@
 #include "core/app/exception_messages.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -138,6 +140,16 @@ bool IsConversionInterior(char c) { return std::strchr("-+ #0'123456789.*hlLqjzt
 }  // namespace
 
 void ExceptionMessages::Add(int code, const KTools::String& format) { formats_.Insert(code, format); }
+
+KTools::List<int> ExceptionMessages::Codes() const
+{
+    std::vector<int> codes;
+    formats_.VisitInStorageOrder([&codes](int code, const KTools::String&) { codes.push_back(code); });
+    std::sort(codes.begin(), codes.end());
+    KTools::List<int> sorted;
+    for (const int code : codes) sorted.Append(code);
+    return sorted;
+}
 
 KTools::String& ExceptionMessages::Format(KTools::String& out, int code, const KTools::String& detail) const
 {

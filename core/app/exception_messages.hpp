@@ -38,6 +38,9 @@ public:
     /// ("%s", "%5.2f", "%n"); "%%" is none, and a '%' the text ends in is one of its own.
     static KTools::List<KTools::String> Conversions(const KTools::String& text);
 
+    /// The codes the table holds, in ascending order (the reference page's list of errors).
+    KTools::List<int> Codes() const;
+
 private:
     KTools::Dict<int, KTools::String> formats_;
 };

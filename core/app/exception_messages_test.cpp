@@ -243,6 +243,20 @@ TEST(ExceptionMessageTable, AddReplacesAndFormatPutsTheDetailInPlaceOfEachConver
     EXPECT_EQ(Formatted(table, 9, "z"), "Unknown exception code (9) with detail (z)");
 }
 
+// The reference page lists the codes in ascending order, each once, whatever order they were added in.
+TEST(ExceptionMessageTable, CodesAreAscendingAndEachOnce)
+{
+    ExceptionMessages table;
+    EXPECT_EQ(table.Codes().Count(), 0);
+    for (const int code : {209, 101, 150, 101, 7}) table.Add(code, "text (%s)");
+    const KTools::List<int> codes = table.Codes();
+    ASSERT_EQ(codes.Count(), 4);
+    EXPECT_EQ(codes[0], 7);
+    EXPECT_EQ(codes[1], 101);
+    EXPECT_EQ(codes[2], 150);
+    EXPECT_EQ(codes[3], 209);
+}
+
 TEST(ExceptionMessageTable, ConversionsOfAText)
 {
     struct Case {

@@ -186,6 +186,7 @@ struct AnOptArgs {
 
 struct AnOptParam {
     const char* keyword;
+    const char* meaning;  ///< what the parameter does, in a line of plain English (the reference page, the stub)
     FieldOf<AnOptArgs> field;
     const WordTable* words;
     const char* echoLabel;  ///< the echo line's label with its padding and ": "; null: see the echo

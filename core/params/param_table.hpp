@@ -106,6 +106,7 @@ enum class Recording : int {
 template <class Args, class Rec>
 struct TableParam {
     const char* keyword;
+    const char* meaning;  ///< what the parameter does, in a line of plain English (the reference page, the stub)
     FieldOf<Args> field;
     const WordTable* words;
     const char* echoLabel;  ///< the echo line's label with its padding and ": "; null: no line

@@ -14,7 +14,8 @@ const KTools::List<int>& Regions(const A& a) { return a.regions; }
 const TrimRegionsParam* TrimRegionsTable()
 {
     static const TrimRegionsParam kRows[kTrimRegionsRowCount] = {
-        {"regions", KEL_PARAM_FIELD(A, regions), nullptr, "    regions : ", &Regions, Recording::Changed},
+        {"regions", "the regions of the model that are trimmed away",
+         KEL_PARAM_FIELD(A, regions), nullptr, "    regions : ", &Regions, Recording::Changed},
     };
     return kRows;
 }

@@ -22,10 +22,10 @@ using A = UnitsArgs;
 const UnitsParam* UnitsTable()
 {
     static const UnitsParam kRows[kUnitsRowCount] = {
-        {"model_length", KEL_PARAM_FIELD(A, modelLength), &kLengthWords},
-        {"model_stress", KEL_PARAM_FIELD(A, modelStress), &kStressWords},
-        {"temperature", KEL_PARAM_FIELD(A, temperature), &kTemperatureWords},
-        {"ZIDODI_units", KEL_PARAM_FIELD(A, zidodiUnits), &kZidodiWords},
+        {"model_length", "the length unit of the model", KEL_PARAM_FIELD(A, modelLength), &kLengthWords},
+        {"model_stress", "the stress unit of the model", KEL_PARAM_FIELD(A, modelStress), &kStressWords},
+        {"temperature", "the temperature unit", KEL_PARAM_FIELD(A, temperature), &kTemperatureWords},
+        {"ZIDODI_units", "the units of the growth-rate data tables", KEL_PARAM_FIELD(A, zidodiUnits), &kZidodiWords},
     };
     return kRows;
 }

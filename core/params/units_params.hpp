@@ -17,6 +17,7 @@ struct UnitsArgs {
 
 struct UnitsParam {
     const char* keyword;
+    const char* meaning;  ///< what the parameter does, in a line of plain English (the reference page, the stub)
     FieldOf<UnitsArgs> field;
     const WordTable* words;  ///< codes as bits of the packed units code
 };

@@ -83,6 +83,8 @@ KclParamDesc::KclParamDesc(const KclParamDesc& other)
       type(other.type),
       required(other.required),
       storage(other.storage),
+      meaning(other.meaning),
+      words(other.words),
       defaultInt_(other.defaultInt_),
       defaultDouble_(other.defaultDouble_),
       defaultBool_(other.defaultBool_),
@@ -97,6 +99,8 @@ KclParamDesc::KclParamDesc(KclParamDesc&& other) noexcept
       type(other.type),
       required(other.required),
       storage(other.storage),
+      meaning(other.meaning),
+      words(other.words),
       defaultInt_(other.defaultInt_),
       defaultDouble_(other.defaultDouble_),
       defaultBool_(other.defaultBool_),
@@ -123,6 +127,8 @@ KclParamDesc& KclParamDesc::operator=(KclParamDesc&& other) noexcept
         type = other.type;
         required = other.required;
         storage = other.storage;
+        meaning = other.meaning;
+        words = other.words;
         defaultInt_ = other.defaultInt_;
         defaultDouble_ = other.defaultDouble_;
         defaultBool_ = other.defaultBool_;

@@ -108,6 +108,11 @@ public:
     KclValueType type = kKclNone;                             ///< the value type accepted
     bool required = false;                                    ///< must be given in every call
     KclStorageKind storage = KclStorageKind::EscapedString;  ///< conversion and field type
+    /// What the parameter does, in a line (a table row's meaning); null for a parameter no
+    /// table describes. Static text, never owned.
+    const char* meaning = nullptr;
+    /// The words a word parameter accepts (a table row's word table); null for any other.
+    const KParams::WordTable* words = nullptr;
 
 private:
     // Only the member of the storage kind's form is set; the others stay zero.
@@ -318,11 +323,24 @@ void KclBindTableField(KclCommand& command, const char* keyword, const KParams::
     std::visit([&](auto access) { command.Bind(keyword, access(args)); }, field);
 }
 
+/// The descriptor of table row `row` (KclTableDescriptor of its keyword and field, its text
+/// form when the row has one), carrying the row's meaning and word table.
+template <class Row, class A>
+KclParamDesc KclRowDescriptor(const Row& row, A& args, const KTools::String* defaultWord = nullptr)
+{
+    KParams::TextForm form = KParams::TextForm::Word;
+    if constexpr (requires { row.text; }) form = row.text;
+    KclParamDesc desc = KclTableDescriptor(row.keyword, row.field, args, defaultWord, form);
+    desc.meaning = row.meaning;
+    if constexpr (requires { row.words; }) desc.words = row.words;
+    return desc;
+}
+
 /// The descriptors of `count` table rows (each with a keyword and a field), in row order.
 template <class Row, class A>
 void KclAddTableParams(KclDirective& command, const Row* rows, int count, A& args)
 {
-    for (int i = 0; i < count; ++i) command.AddParameter(KclTableDescriptor(rows[i].keyword, rows[i].field, args));
+    for (int i = 0; i < count; ++i) command.AddParameter(KclRowDescriptor(rows[i], args));
 }
 
 /// The bindings of `count` table rows, in row order.

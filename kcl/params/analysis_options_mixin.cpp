@@ -38,7 +38,7 @@ void AnOptParamMixin::AddParams(KclDirective& command)
 {
     P::AnOptArgs& args = *this;
     ForEachRow(withFrontElemType_, [&](const P::AnOptParam& row) {
-        command.AddParameter(KclTableDescriptor(row.keyword, row.field, args, nullptr, row.text));
+        command.AddParameter(KclRowDescriptor(row, args));
     });
 }
 

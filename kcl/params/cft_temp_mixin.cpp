@@ -14,7 +14,7 @@ void CftTempMixin::AddParams(KclDirective& c)
     P::CftTempArgs& args = *this;
     for (int i = 0; i < P::kCftTempRowCount; ++i) {
         const P::CftTempParam& row = P::CftTempTable()[i];
-        c.AddParameter(KclTableDescriptor(row.keyword, row.field, args, nullptr, row.text));
+        c.AddParameter(KclRowDescriptor(row, args));
     }
 }
 

@@ -75,7 +75,7 @@ void TemplateParamsMixin::AddParams(KclDirective& c)
         String word;
         const auto* code = std::get_if<int (*)(const TemplateParams&)>(&p.value);
         if (p.words != nullptr && code != nullptr) word = p.words->WordOf((*code)(record));
-        c.AddParameter(KclTableDescriptor(p.keyword, p.field, args, code != nullptr ? &word : nullptr));
+        c.AddParameter(KclRowDescriptor(p, args, code != nullptr ? &word : nullptr));
     }
 }
 
@@ -167,7 +167,7 @@ void FlawInsertMixin::AddParams(KclDirective& c)
 {
     KParams::PlacementArgs& args = *this;
     for (int i = 0; i < P::kPlacementRowCount; ++i)
-        c.AddParameter(KclTableDescriptor(P::PlacementTable()[i].keyword, P::PlacementTable()[i].field, args));
+        c.AddParameter(KclRowDescriptor(P::PlacementTable()[i], args));
 }
 
 void FlawInsertMixin::BindParams(KclCommand& c)

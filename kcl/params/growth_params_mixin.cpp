@@ -75,7 +75,7 @@ void GrowthParamMixin::AddParams(KclDirective& c)
     P::GrowthParamArgs& args = *this;
     for (int i = 0; i < P::kGrowthParamRowCount; ++i) {
         const P::GrowthParamParam& row = P::GrowthParamTable()[i];
-        c.AddParameter(KclTableDescriptor(row.keyword, row.field, args, nullptr, row.text));
+        c.AddParameter(KclRowDescriptor(row, args));
     }
 }
 

@@ -28,7 +28,7 @@ void UnitsMixin::AddParams(KclDirective& c)
     for (int i = 0; i < P::kUnitsRowCount; ++i) {
         const P::UnitsParam& row = P::UnitsTable()[i];
         const String unknown = row.words->WordOf(0);
-        c.AddParameter(KclTableDescriptor(row.keyword, row.field, args, &unknown));
+        c.AddParameter(KclRowDescriptor(row, args, &unknown));
     }
 }
 

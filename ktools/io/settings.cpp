@@ -342,26 +342,44 @@ const String* Settings::FindValue(const String& section, const String& key) cons
     return found == nullptr ? nullptr : found->Lookup(key);
 }
 
-String Settings::ReadString(const String& section, const String& key, const String& defaultValue) const
+void Settings::Note(const String& section, const String& key, const String& defaultValue,
+                    const std::source_location& where) const
 {
+    if (reads_ != nullptr) reads_->Append(KeyRead{section, key, defaultValue, where.file_name()});
+}
+
+String Settings::ReadString(const String& section, const String& key, const String& defaultValue,
+                            std::source_location where) const
+{
+    Note(section, key, defaultValue, where);
     const String* value = FindValue(section, key);
     return value == nullptr ? defaultValue : *value;
 }
 
-int Settings::ReadInt(const String& section, const String& key, int defaultValue) const
+int Settings::ReadInt(const String& section, const String& key, int defaultValue,
+                      std::source_location where) const
 {
+    if (reads_ != nullptr) Note(section, key, String(std::to_string(defaultValue).c_str()), where);
     const String* value = FindValue(section, key);
     return value == nullptr ? defaultValue : AtoiC(View(*value));
 }
 
-double Settings::ReadReal(const String& section, const String& key, double defaultValue) const
+double Settings::ReadReal(const String& section, const String& key, double defaultValue,
+                          std::source_location where) const
 {
+    if (reads_ != nullptr) {
+        char text[32];
+        const auto end = std::to_chars(text, text + sizeof text, defaultValue).ptr;
+        Note(section, key, String(std::string(text, end).c_str()), where);
+    }
     const String* value = FindValue(section, key);
     return value == nullptr ? defaultValue : AtofC(View(*value));
 }
 
-bool Settings::ReadBool(const String& section, const String& key, bool defaultValue) const
+bool Settings::ReadBool(const String& section, const String& key, bool defaultValue,
+                        std::source_location where) const
 {
+    Note(section, key, defaultValue ? "true" : "false", where);
     const String* value = FindValue(section, key);
     if (value == nullptr) return defaultValue;
     const std::string lower = LowerAscii(View(*value));

@@ -4,7 +4,10 @@
 // Every reader supplies its own default, so a missing file, section or key is never an error.
 // The section "runtime_only" lives for the current run only and is never written to the file.
 // Single-threaded; the file reader reports problems as lines on standard error and never throws.
+#include <source_location>
+
 #include "ktools/base/dict.hpp"
+#include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 
 namespace KTools {
@@ -49,13 +52,17 @@ public:
     bool Save();
 
     /// The stored value, or `defaultValue` when the section or key is missing.
-    String ReadString(const String& section, const String& key, const String& defaultValue) const;
+    String ReadString(const String& section, const String& key, const String& defaultValue,
+                      std::source_location where = std::source_location::current()) const;
     /// The stored value converted like atoi (no digits gives 0), or the default when missing.
-    int ReadInt(const String& section, const String& key, int defaultValue) const;
+    int ReadInt(const String& section, const String& key, int defaultValue,
+                std::source_location where = std::source_location::current()) const;
     /// The stored value converted like atof in the "C" locale, or the default when missing.
-    double ReadReal(const String& section, const String& key, double defaultValue) const;
+    double ReadReal(const String& section, const String& key, double defaultValue,
+                    std::source_location where = std::source_location::current()) const;
     /// "true"/"yes"/"on"/"1" and "false"/"no"/"off"/"0" in any case; other text gives the default.
-    bool ReadBool(const String& section, const String& key, bool defaultValue) const;
+    bool ReadBool(const String& section, const String& key, bool defaultValue,
+                  std::source_location where = std::source_location::current()) const;
 
     /// Stores the value, creating the section when missing; always marks the registry modified.
     void WriteString(const String& section, const String& key, const String& value);
@@ -77,13 +84,28 @@ public:
     /// The section of exactly that name, for a read-only walk over its keys; null when missing.
     const Section* FindSection(const String& section) const;
 
+    /// One key a reader asked for: its section, its name, the default the reader gave, as text
+    /// (a number in the "C" locale, a flag as true or false), and the source file of the read.
+    struct KeyRead {
+        String section;
+        String key;
+        String defaultValue;
+        String sourceFile;
+    };
+    /// From now on every Read* call appends the key it asks for to `reads` (borrowed; null stops
+    /// it). What the reference page lists the keys and their defaults from.
+    void NoteReads(List<KeyRead>* reads) const { reads_ = reads; }
+
 private:
     const String* FindValue(const String& section, const String& key) const;
+    void Note(const String& section, const String& key, const String& defaultValue,
+              const std::source_location& where) const;
 
     String appName_;
     bool modified_ = false;
     Dict<String, Section> sections_;
     bool memoryOnlyReported_ = false;  // the "kept in memory only" line is written once
+    mutable List<KeyRead>* reads_ = nullptr;  // borrowed; see NoteReads
 };
 
 }  // namespace KTools

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 
 namespace {
 
+using KTools::List;
 using KTools::Settings;
 using KTools::String;
 
@@ -592,3 +594,42 @@ TEST(SettingsInstance, IsOneRegistryForTheProcess)
 }
 
 }  // namespace
+
+// What the reference page lists the settings keys from: every read while a log is set, with
+// the default the reader gave as text (numbers in the "C" locale whatever the user's) and the
+// source file of the read; none once the log is taken away, and a stored value changes nothing.
+TEST(SettingsReads, EveryReadIsNotedWithItsDefaultAndItsSourceFile)
+{
+    const char* const saved = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string restore = saved != nullptr ? saved : "C";
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    Settings settings;
+    settings.WriteString("kel_abaqus", "executable", "abq2023");
+    List<Settings::KeyRead> reads;
+    settings.NoteReads(&reads);
+    settings.ReadString("kel_abaqus", "executable", "abaqus");
+    settings.ReadInt("kel_abaqus", "version", 0);
+    settings.ReadReal("kel_template", "prog_ratio", 1.25);
+    settings.ReadBool("prog_defs", "save_crk_file", false);
+    settings.NoteReads(nullptr);
+    settings.ReadInt("kel_meshing", "max_volume_elements", 7);
+    std::setlocale(LC_NUMERIC, restore.c_str());
+
+    struct Expected {
+        const char* section;
+        const char* key;
+        const char* defaultValue;
+    };
+    const Expected expected[] = {{"kel_abaqus", "executable", "abaqus"},
+                                 {"kel_abaqus", "version", "0"},
+                                 {"kel_template", "prog_ratio", "1.25"},
+                                 {"prog_defs", "save_crk_file", "false"}};
+    ASSERT_EQ(reads.Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(reads[i].section, expected[i].section);
+        EXPECT_EQ(reads[i].key, expected[i].key);
+        EXPECT_EQ(reads[i].defaultValue, expected[i].defaultValue);
+        EXPECT_NE(std::string(reads[i].sourceFile.CStr()).find("settings_test.cpp"), std::string::npos)
+            << reads[i].sourceFile.CStr();
+    }
+}

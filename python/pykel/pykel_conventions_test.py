@@ -11,6 +11,7 @@ import os
 import pathlib
 import shutil
 import subprocess
+import sys
 import tempfile
 import warnings
 
@@ -172,6 +173,14 @@ STUB_VALUES = {
 }
 
 
+def stub_value(annotation):
+    """A value of the type an annotation states: a Literal's first word, else STUB_VALUES'."""
+    if isinstance(annotation, ast.Subscript) and ast.unparse(annotation.value) == "Literal":
+        words = annotation.slice.elts if isinstance(annotation.slice, ast.Tuple) else [annotation.slice]
+        return words[0].value
+    return STUB_VALUES[ast.unparse(annotation)]
+
+
 def test_every_keyword_of_the_stub_takes_what_the_stub_states_and_not_none(kel):
     app = stub_classes()["KELApp"]
     checked = 0
@@ -179,7 +188,7 @@ def test_every_keyword_of_the_stub_takes_what_the_stub_states_and_not_none(kel):
         if not isinstance(method, ast.FunctionDef) or not method.args.kwonlyargs:
             continue
         for arg in method.args.kwonlyargs:
-            value = STUB_VALUES[ast.unparse(arg.annotation)]
+            value = stub_value(arg.annotation)
             # The unknown keyword after it is reported, so the stub's keyword and value were
             # taken; nothing runs.
             with pytest.raises(TypeError) as caught:
@@ -192,3 +201,28 @@ def test_every_keyword_of_the_stub_takes_what_the_stub_states_and_not_none(kel):
             checked += 1
     assert checked > 0
     assert records() == []
+
+
+def test_mypy_finds_a_misspelled_word_and_a_wrong_type_from_the_stub_alone(tmp_path):
+    """The stub and the point class alone, in a folder of their own: mypy (a Debian package the
+    build needs; missing, the test fails) reports the two faulty calls at their lines and
+    nothing else, so the stub itself is sound too."""
+    stubs = tmp_path / "stubs"
+    stubs.mkdir()
+    (stubs / "PyKEL.pyi").write_text(STUB.read_text())
+    (stubs / "Vec3D.py").write_text(STUB.with_name("Vec3D.py").read_text())
+    script = tmp_path / "script.py"
+    script.write_text("import PyKEL\n"
+                      "kel = PyKEL.KELApp()\n"
+                      "kel.ComputeSif(sif_method='M_INTEGRAL', ref_temp=20.0, do_therm_terms=True)\n"
+                      "kel.ComputeSif(sif_method='M_INT')\n"
+                      "kel.ComputeSif(ref_temp='hot')\n")
+    env = {"PATH": os.environ.get("PATH", "/usr/bin"), "HOME": str(tmp_path), "MYPYPATH": str(stubs)}
+    done = subprocess.run([sys.executable, "-m", "mypy", "--no-error-summary", "--cache-dir", str(tmp_path / "cache"),
+                           "--python-executable", sys.executable, script.name],
+                          cwd=tmp_path, env=env, capture_output=True, text=True)
+    assert "No module named mypy" not in done.stderr, "mypy is missing: install the Debian package python3-mypy"
+    errors = [line for line in done.stdout.splitlines() if ": error: " in line]
+    assert len(errors) == 2, done.stdout + done.stderr
+    assert errors[0].startswith("script.py:4: error: ") and '"sif_method"' in errors[0] and "M_INT'" in errors[0]
+    assert errors[1].startswith("script.py:5: error: ") and '"ref_temp"' in errors[1] and '"str"' in errors[1]

@@ -1,8 +1,12 @@
 // Writes the type stub of the module PyKEL (PyKEL.pyi) from the script commands' own parameter
 // descriptors: one keyword-only signature per command method, the types from each parameter's
-// value type and field, required keywords without a default. The build runs it beside the
+// value type and field (a word keyword's words as a Literal), each default as a call would
+// write it, required keywords without one, and a doc string of the keywords' meanings (the
+// module's methods have none of their own: editors and help read the stub). The build runs it beside the
 // module; the module's tests run it again and compare, so the stub cannot fall behind the
 // tables. Usage: kel_pykel_stub OUTPUT
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -11,9 +15,12 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/app/kel_core.hpp"
 #include "kcl/language/kcl_command.hpp"
+#include "kcl/language/param_doc.hpp"
 #include "kcl/module_commands.hpp"
 #include "python/pykel/command_forms.hpp"
 
@@ -50,8 +57,93 @@ std::string TypeOf(const KclParamDesc& desc)
     return std::string();
 }
 
-// The signature of a command method from its command's descriptors. A required parameter that
-// no Python value can give makes every call fail: the method never returns.
+// A Python string literal of `text`: single-quoted, backslash, quote and control bytes escaped.
+std::string PythonText(const std::string& text)
+{
+    std::string out = "'";
+    for (const char c : text) {
+        if (c == '\\' || c == '\'') out += '\\';
+        if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned char>(c));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "'";
+}
+
+// The annotation of a keyword: the words of a word keyword as a Literal, else its field's type.
+std::string AnnotationOf(const KclParamDesc& desc, const std::string& type)
+{
+    const std::vector<std::string> words = KclParamDoc::Words(desc);
+    if (words.empty() || type != "str") return type;
+    std::string literal = "Literal[";
+    for (std::size_t i = 0; i < words.size(); ++i) literal += (i > 0 ? ", " : "") + PythonText(words[i]);
+    return literal + "]";
+}
+
+// The default a keyword left out takes, as a Python literal; "..." where it has none that a
+// call could write (a list, a word its own words lack, a number that is not finite).
+std::string PythonDefault(const KclParamDesc& desc)
+{
+    switch (desc.storage) {
+    case KclStorageKind::Bool: return desc.DefaultBool() ? "True" : "False";
+    case KclStorageKind::Int: return std::to_string(desc.DefaultInt());
+    case KclStorageKind::Double: {
+        const std::string text = KclParamDoc::NumberText(desc.DefaultDouble());
+        if (!std::isfinite(desc.DefaultDouble())) return "...";
+        return text.find_first_of(".e") == std::string::npos ? text + ".0" : text;
+    }
+    case KclStorageKind::EscapedString:
+    case KclStorageKind::VerbatimString: {
+        const std::string text = desc.DefaultText() != nullptr ? desc.DefaultText()->CStr() : "";
+        const std::vector<std::string> words = KclParamDoc::Words(desc);
+        if (!words.empty() && std::find(words.begin(), words.end(), text) == words.end()) return "...";
+        return PythonText(text);
+    }
+    case KclStorageKind::Vec3D: {
+        const KTools::Vec3D& p = desc.DefaultVec3D();
+        return "(" + PythonDefault(KclParamDesc("", kKclNumber, false, KclStorageKind::Double, p.x)) + ", " +
+               PythonDefault(KclParamDesc("", kKclNumber, false, KclStorageKind::Double, p.y)) + ", " +
+               PythonDefault(KclParamDesc("", kKclNumber, false, KclStorageKind::Double, p.z)) + ")";
+    }
+    default: return "...";
+    }
+}
+
+// A line of a doc string: nothing that would end the string or start an escape.
+std::string DocText(std::string text)
+{
+    for (char& c : text)
+        if (c == '\\' || c == '"') c = '\'';
+    return text;
+}
+
+// The doc string of a command method: the command, then each keyword with its meaning, its
+// words and its default.
+std::string CommandDoc(const char* name, const std::vector<std::pair<const KclParamDesc*, std::string>>& keywords)
+{
+    std::ostringstream doc;
+    doc << "        \"\"\"Runs the command " << name << " (see docs/reference.md).";
+    if (keywords.empty()) return doc.str() + "\"\"\"\n";
+    doc << "\n\n        Keywords:\n";
+    for (const auto& [desc, type] : keywords) {
+        doc << "            " << desc->name.CStr() << ": "
+            << DocText(desc->meaning != nullptr ? desc->meaning : KclParamDoc::TypeName(*desc));
+        if (desc->required) doc << " (required)";
+        const std::string given = KclParamDoc::DefaultText(*desc);
+        if (!desc->required && !given.empty()) doc << "; default " << DocText(given);
+        doc << ".\n";
+    }
+    doc << "        \"\"\"\n";
+    return doc.str();
+}
+
+// The signature of a command method from its command's descriptors, with its doc string. A
+// required parameter that no Python value can give makes every call fail: the method never
+// returns.
 std::string CommandSignature(const char* name, const KclCommand* command)
 {
     std::ostringstream out;
@@ -63,27 +155,26 @@ std::string CommandSignature(const char* name, const KclCommand* command)
     }
     bool neverReturns = false;
     std::ostringstream keywords;
-    std::set<std::string> named;
+    std::vector<std::pair<const KclParamDesc*, std::string>> documented;
+    // A required parameter of a type no Python value takes, under any of its names.
     for (const KclParamDesc& desc : command->descriptors) {
         Form form{};
-        const std::string type = TypeOf(desc);
-        if (!KELMod::FormOf(desc.type, form) || type.empty()) {
-            if (desc.required) neverReturns = true;
-            continue;
-        }
-        // A name two parameter groups share is one keyword of the call.
-        if (!named.insert(desc.name.CStr()).second) continue;
-        keywords << "        " << desc.name.CStr() << ": " << type;
+        if (desc.required && (!KELMod::FormOf(desc.type, form) || TypeOf(desc).empty())) neverReturns = true;
+    }
+    for (const KclParamDesc* desc : KclParamDoc::Keywords(*command)) {
+        Form form{};
+        const std::string type = TypeOf(*desc);
+        if (!KELMod::FormOf(desc->type, form) || type.empty()) continue;
+        keywords << "        " << desc->name.CStr() << ": " << AnnotationOf(*desc, type);
         // A keyword left out keeps its default.
-        if (!desc.required) keywords << " = ...";
+        if (!desc->required) keywords << " = " << PythonDefault(*desc);
         keywords << ",\n";
+        documented.emplace_back(desc, type);
     }
-    const std::string ending = std::string(") -> ") + (neverReturns ? "NoReturn" : "None") + ": ...\n";
-    if (named.empty()) {
-        out << "self" << ending;
-        return out.str();
-    }
-    out << "\n        self,\n        *,\n" << keywords.str() << "    " << ending;
+    const std::string ending = std::string(") -> ") + (neverReturns ? "NoReturn" : "None") + ":\n";
+    if (documented.empty()) out << "self";
+    else out << "\n        self,\n        *,\n" << keywords.str() << "    ";
+    out << ending << CommandDoc(name, documented);
     return out.str();
 }
 
@@ -104,7 +195,7 @@ const std::map<std::string, std::string>& ExtraSignatures()
 
 const char* const kHead = R"(# The type stub of the module PyKEL, written by kel_pykel_stub from the script commands'
 # parameter tables; not to be edited. Every command method takes keywords only.
-from typing import NoReturn, Sequence, final
+from typing import Literal, NoReturn, Sequence, final
 
 from Vec3D import Vec3D
 
