@@ -14,7 +14,8 @@
 // as above, with ccx on 8 threads), and the same road with the analysis run only writing the
 // merged deck on a cube of about 10^6 nodes (KEL_BENCH_CROP_MERGE_SIZE, the gmsh element size,
 // default 0.73 mm): the time of each command and the peak memory the road adds, per node of the
-// uncracked model.
+// uncracked model. Every case also gives the load transfer's share of the insertion (the core's
+// "Map boundary conditions" timer over InsertParamFlaw; goal at most 15 %).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include <string>
 
 #include "ktools/io/settings.hpp"
+#include "ktools/io/timers.hpp"
 #include "tools/verify/program_job.hpp"
 #include "tools/verify/verification.hpp"
 
@@ -59,6 +61,39 @@ std::vector<std::string> TimingLines(const std::vector<KelVerify::ProgramStageTi
     return out;
 }
 
+// The load transfer (the core's "Map boundary conditions" timer) against the insertion that holds
+// it: the seconds of the timers of that name started from token `first` on.
+constexpr double kTransferShareGoal = 15.0;
+
+double TransferSeconds(int first)
+{
+    const KTools::Timers& timers = KTools::Timers::Instance();
+    double seconds = 0.0;
+    for (int t = first; t < timers.Count(); ++t) {
+        const KTools::Timers::TimerData& data = timers.Timer(t);
+        if (!(data.name == "Map boundary conditions") || data.stop.seconds == 0) continue;
+        seconds += double(data.stop.seconds - data.start.seconds) + 1e-6 * (data.stop.microseconds - data.start.microseconds);
+    }
+    return seconds;
+}
+
+// One line: the load transfer's share of InsertParamFlaw beside its goal.
+void PrintTransferShare(const char* label, double transfer, double insert)
+{
+    if (insert <= 0.0) return;
+    const double share = 100.0 * transfer / insert;
+    std::printf("%s: load transfer %.2f s of InsertParamFlaw %.2f s, %.1f %% (goal <= %.0f %%) %s\n", label, transfer,
+                insert, share, kTransferShareGoal, share <= kTransferShareGoal ? "met" : "NOT met");
+}
+
+double StageSeconds(const std::vector<KelVerify::ProgramStageTime>& timings, const char* stage)
+{
+    double seconds = 0.0;
+    for (const KelVerify::ProgramStageTime& t : timings)
+        if (t.stage == stage) seconds += t.seconds;
+    return seconds;
+}
+
 // Runs the job `makeJob` sets up once per iteration and reports its stages; `label` names the
 // case in the summary line.
 void Stages(benchmark::State& state, const char* label, const std::function<KelVerify::JobCase()>& makeJob)
@@ -77,9 +112,11 @@ void Stages(benchmark::State& state, const char* label, const std::function<KelV
         return;
     }
     std::map<std::string, double> seconds;
+    double transfer = 0.0;
     for (auto _ : state) {
         KelVerify::ProgramRun run;
         run.job = job;
+        const int firstTimer = KTools::Timers::Instance().Count();
         try {
             KelVerify::RunOnProgram(run);
         } catch (const KelVerify::ProgramJobError& e) {
@@ -87,6 +124,7 @@ void Stages(benchmark::State& state, const char* label, const std::function<KelV
             return;
         }
         for (const KelVerify::ProgramStageTime& t : run.timings) seconds[t.stage] += t.seconds;
+        transfer += TransferSeconds(firstTimer);
         std::printf("%s:\n", label);
         for (const std::string& line : TimingLines(run.timings)) std::printf("  %s\n", line.c_str());
     }
@@ -97,6 +135,8 @@ void Stages(benchmark::State& state, const char* label, const std::function<KelV
         state.counters[stage + " s"] = s / iterations;
     }
     const double insert = seconds["InsertParamFlaw"];
+    if (insert > 0.0) state.counters["transfer / insert %"] = 100.0 * transfer / insert;
+    PrintTransferShare(label, transfer / iterations, insert / iterations);
     if (solve > 0.0) {
         state.counters["insert / solve %"] = 100.0 * insert / solve;
         state.counters["others / solve %"] = 100.0 * others / solve;
@@ -157,6 +197,7 @@ void CropMergeWithoutSolve(benchmark::State& state)
         // The peak from here on: what cropping, opening, inserting, merging and writing add.
         const long before = StatusKb("VmRSS:");
         std::ofstream("/proc/self/clear_refs") << "5";
+        const int firstTimer = KTools::Timers::Instance().Count();
         try {
             KelVerify::RunOnProgram(run);
         } catch (const KelVerify::ProgramJobError& e) {
@@ -181,6 +222,10 @@ void CropMergeWithoutSolve(benchmark::State& state)
             total += t.seconds;
         }
         state.counters["crop to write s"] = total;
+        const double insert = StageSeconds(run.timings, "InsertParamFlaw");
+        const double transfer = TransferSeconds(firstTimer);
+        if (insert > 0.0) state.counters["transfer / insert %"] = 100.0 * transfer / insert;
+        PrintTransferShare("crop, insert and merge without the solve", transfer, insert);
         std::printf("crop, insert and merge without the solve: %.0f nodes, %.2f s from the Submodeler to the merged "
                     "deck, %.0f B per uncracked node at the peak\n",
                     nodes, total, peakBytes / nodes);

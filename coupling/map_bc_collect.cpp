@@ -4,6 +4,7 @@
 // uses one exterior node of the new model can take, against which the old uses are matched.
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -67,8 +68,10 @@ const ElemClass* ClassOf(const FemModel::Elem& elem)
 // ----- Face and edge recording -----
 
 void MapBc::RecordFaceUses(FaceUses& faceUses, const Dict<int, int>& faces, int setId, int startFlag,
-                           const std::shared_ptr<const SetRef::Payload>& base, const IdSet& set, double& size2)
+                           const std::shared_ptr<const SetRef::Payload>& base, const IdSet& set, double& size2,
+                           double facesSpacing)
 {
+    if (facesSpacing >= 0.0) size2 = std::min(size2, facesSpacing);
     const int columns = set.valueTables.Count();
     List<Dict<int, double>> faceValues;
     const bool nodeSetValues = startFlag == 0 && columns > 0;
@@ -108,7 +111,8 @@ void MapBc::RecordFaceUses(FaceUses& faceUses, const Dict<int, int>& faces, int 
         refs->Append(SetRef::Make(setId, startFlag, base, std::move(values)));
         // Normals are taken where a surface set's uses average them (SurfaceUses), not here:
         // the faces of a set of every node would cost more than the uses themselves.
-        if (measuredFaces.Insert(face)) size2 = std::min(size2, FemModelTools::FaceSpacing(oldTools.GetFacePoints(face)));
+        if (facesSpacing < 0.0 && measuredFaces.Insert(face))
+            size2 = std::min(size2, FemModelTools::FaceSpacing(oldTools.GetFacePoints(face)));
     }
 }
 
@@ -145,7 +149,8 @@ void MapBc::CollectBcUses(UseMap& uses, FaceUses& faceUses, EdgeUses& edgeUses, 
         UseSet setUses;
         Dict<int, int> faces;
         Set<EdgeId> edges;
-        NodeSetUses(setUses, *set, faces, edges, size1);
+        double facesSpacing = kLargest;
+        NodeSetUses(setUses, *set, faces, edges, size1, &facesSpacing);
         if (setUses.Count() == 0) continue;
         if (setUses.Begin().Key().kind == NodeUse::kRefNode) {
             refNodeSetRegistry.Insert(it.Key(), entry);
@@ -166,7 +171,7 @@ void MapBc::CollectBcUses(UseMap& uses, FaceUses& faceUses, EdgeUses& edgeUses, 
         }
         if (setUses.Count() > 1) {
             if (faces.Count() > 0)
-                RecordFaceUses(faceUses, faces, entry.id, 0, base, *set, size2);
+                RecordFaceUses(faceUses, faces, entry.id, 0, base, *set, size2, facesSpacing);
             else if (edges.Count() > 0)
                 RecordEdgeUses(edgeUses, edges, entry.id, kRefEdgeNodeSet, base, size2);
         }
@@ -215,8 +220,10 @@ void MapBc::CollectBcUses(UseMap& uses, FaceUses& faceUses, EdgeUses& edgeUses, 
     }
 }
 
-void MapBc::NodeSetUses(UseSet& uses, const IdSet& set, Dict<int, int>& faces, Set<EdgeId>& edges, double& size1)
+void MapBc::NodeSetUses(UseSet& uses, const IdSet& set, Dict<int, int>& faces, Set<EdgeId>& edges, double& size1,
+                        double* facesSpacing)
 {
+    double smallestFace = kLargest;
     Dict<int, int> remaining;
     set.MergeNodeIdMap(remaining, true);
     faces = oldModel->FindFacesOfNodeSet(set);
@@ -239,11 +246,25 @@ void MapBc::NodeSetUses(UseSet& uses, const IdSet& set, Dict<int, int>& faces, S
                 incidences.reserve(static_cast<std::size_t>(faces.Count()) * static_cast<std::size_t>(info.nodes.Count()));
             for (int j = 0; j < info.nodes.Count() && j < info.normals.Count(); ++j)
                 incidences.push_back(Incidence{info.nodes[j], static_cast<int>(incidences.size()), info.normals[j]});
-            size1 = std::min(size1, FemModelTools::FaceSpacing(info));
+            smallestFace = std::min(smallestFace, FemModelTools::FaceSpacing(info));
         }
-        std::sort(incidences.begin(), incidences.end(), [](const Incidence& a, const Incidence& b) {
-            return a.node != b.node ? a.node < b.node : a.order < b.order;
-        });
+        size1 = std::min(size1, smallestFace);
+        if (facesSpacing != nullptr) *facesSpacing = smallestFace;
+        // By node, face order kept within a node: a stable radix sort on the node id (its sign
+        // bit flipped, so that the unsigned order is the signed one), sixteen bits at a time.
+        {
+            std::vector<Incidence> scratch(incidences.size());
+            const auto key = [](const Incidence& c) { return static_cast<std::uint32_t>(c.node) ^ 0x80000000u; };
+            for (int shift = 0; shift < 32; shift += 16) {
+                std::vector<std::size_t> start(65537, 0);
+                for (const Incidence& c : incidences) ++start[((key(c) >> shift) & 0xFFFFu) + 1];
+                // All in one bucket: the pass would copy them in place.
+                if (std::find(start.begin(), start.end(), incidences.size()) != start.end()) continue;
+                for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+                for (const Incidence& c : incidences) scratch[start[(key(c) >> shift) & 0xFFFFu]++] = c;
+                incidences.swap(scratch);
+            }
+        }
         struct NodeGroups {
             int firstOrder;   ///< the node's first incidence in face order
             int node;
