@@ -14,7 +14,8 @@
 // as above, with ccx on 8 threads), and the same road with the analysis run only writing the
 // merged deck on a cube of about 10^6 nodes (KEL_BENCH_CROP_MERGE_SIZE, the gmsh element size,
 // default 0.73 mm): the time of each command and the peak memory the road adds, per node of the
-// uncracked model. Every case also gives the load transfer's share of the insertion (the core's
+// uncracked model; the same cube with the penny inserted into the whole model, its cracked deck
+// written. Every case also gives the load transfer's share of the insertion (the core's
 // "Map boundary conditions" timer over InsertParamFlaw; goal at most 15 %).
 #include <benchmark/benchmark.h>
 
@@ -179,21 +180,26 @@ long StatusKb(const char* field)
     return 0;
 }
 
-void CropMergeWithoutSolve(benchmark::State& state)
+// The cube of CropMergePennyJob with the analysis run only writing the cracked deck: by crop,
+// insert and merge (crop true) or with the penny inserted into the whole cube.
+void WithoutSolve(benchmark::State& state, bool crop)
 {
     const char* sizeText = std::getenv("KEL_BENCH_CROP_MERGE_SIZE");
     const double size = sizeText != nullptr ? std::atof(sizeText) : 0.73;
+    const char* label = crop ? "crop, insert and merge without the solve" : "whole-model insertion without the solve";
     KelVerify::JobCase job;
     try {
-        job = KelVerify::CropMergePennyJob(BenchFolder("kel_bench_crop_merge_big"), size);
+        job = KelVerify::CropMergePennyJob(BenchFolder(crop ? "kel_bench_crop_merge_big" : "kel_bench_whole_insert_big"),
+                                           size);
     } catch (const std::exception& e) {
         state.SkipWithError((std::string("cannot set the job up: ") + e.what()).c_str());
         return;
     }
+    job.cropInsertMerge = crop;
     for (auto _ : state) {
         KelVerify::ProgramRun run;
         run.job = job;
-        run.solve = false;  // the analysis run writes the merged deck and stops
+        run.solve = false;  // the analysis run writes the cracked (merged) deck and stops
         // The peak from here on: what cropping, opening, inserting, merging and writing add.
         const long before = StatusKb("VmRSS:");
         std::ofstream("/proc/self/clear_refs") << "5";
@@ -205,36 +211,43 @@ void CropMergeWithoutSolve(benchmark::State& state)
             return;
         }
         const double peakBytes = 1024.0 * double(StatusKb("VmHWM:") - before);
-        if (!run.core->globalModel || !run.core->origModel) {
+        if (crop && (!run.core->globalModel || !run.core->origModel)) {
             state.SkipWithError("the core holds no submodel and rest after the crop");
             return;
         }
-        // The uncracked model's nodes: the submodel's and the rest's, the cut surface's once.
-        const KTools::FemModel& global = *run.core->globalModel;
-        double nodes = double(global.nodes.Count());
-        for (auto it = run.core->origModel->nodes.Begin(); it.Valid(); it.Next())
-            if (global.nodes.Lookup(it.Key()) == nullptr) nodes += 1.0;
+        // The uncracked model's nodes: for a crop the submodel's and the rest's, the cut
+        // surface's once.
+        double nodes = run.core->origModel ? double(run.core->origModel->nodes.Count()) : 0.0;
+        if (crop) {
+            const KTools::FemModel& global = *run.core->globalModel;
+            nodes = double(global.nodes.Count());
+            for (auto it = run.core->origModel->nodes.Begin(); it.Valid(); it.Next())
+                if (global.nodes.Lookup(it.Key()) == nullptr) nodes += 1.0;
+        }
         state.counters["uncracked nodes"] = nodes;
-        state.counters["peak B / uncracked node"] = peakBytes / nodes;
+        if (nodes > 0.0) state.counters["peak B / uncracked node"] = peakBytes / nodes;
         double total = 0.0;
         for (const KelVerify::ProgramStageTime& t : run.timings) {
             state.counters[t.stage + " s"] = t.seconds;
             total += t.seconds;
         }
-        state.counters["crop to write s"] = total;
+        state.counters[crop ? "crop to write s" : "open to write s"] = total;
         const double insert = StageSeconds(run.timings, "InsertParamFlaw");
         const double transfer = TransferSeconds(firstTimer);
         if (insert > 0.0) state.counters["transfer / insert %"] = 100.0 * transfer / insert;
-        PrintTransferShare("crop, insert and merge without the solve", transfer, insert);
-        std::printf("crop, insert and merge without the solve: %.0f nodes, %.2f s from the Submodeler to the merged "
-                    "deck, %.0f B per uncracked node at the peak\n",
-                    nodes, total, peakBytes / nodes);
+        PrintTransferShare(label, transfer, insert);
+        std::printf("%s: %.0f nodes, %.2f s to the cracked deck, %.0f B per uncracked node at the peak\n", label, nodes,
+                    total, nodes > 0.0 ? peakBytes / nodes : 0.0);
     }
 }
+
+void CropMergeWithoutSolve(benchmark::State& state) { WithoutSolve(state, true); }
+void WholeInsertWithoutSolve(benchmark::State& state) { WithoutSolve(state, false); }
 
 BENCHMARK(PennyStages)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(SurfaceCrackStages)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(CropMergeStages)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(CropMergeWithoutSolve)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(WholeInsertWithoutSolve)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

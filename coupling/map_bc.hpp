@@ -472,7 +472,8 @@ public:
     /// Old faces whose spacing the face recording has taken (once per face and mapper); the
     /// faces of node sets come measured and are not held here.
     Set<int> measuredFaces;
-    Dict<FemModelTools::EdgeId, FemModelTools::EdgeInfo> edgeWorkTable;
+    /// Old edges whose spacing the edge recording has taken (once per edge and mapper).
+    Set<FemModelTools::EdgeId> measuredEdges;
     Dict<int, FemModelTools::FaceInfo> oldFaceCache;
     Dict<int, FemModelTools::ElemInfo> elemCache;
     Dict<int, FemModelTools::FaceInfo> newFaceCache;

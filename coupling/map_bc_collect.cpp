@@ -127,11 +127,7 @@ void MapBc::RecordEdgeUses(EdgeUses& edgeUses, const Set<EdgeId>& edges, int set
             refs = edgeUses.Lookup(edge);
         }
         refs->Append(SetRef::Make(setId, kind, base));
-        if (!edgeWorkTable.Contains(edge)) {
-            const FemModelTools::EdgeInfo info = oldTools.GetEdgeInfo(edge);
-            size2 = std::min(size2, FemModelTools::EdgeSpacing(info));
-            edgeWorkTable.Insert(edge, info);
-        }
+        if (measuredEdges.Insert(edge)) size2 = std::min(size2, FemModelTools::EdgeSpacing(oldTools.GetEdgeInfo(edge)));
     }
 }
 
