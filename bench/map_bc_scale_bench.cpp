@@ -9,8 +9,9 @@
 // Baseline in the same run: a copy of the new model (what any change of the model costs). Sizes:
 // KEL_BENCH_MAP_BC_NODES, a comma list of approximate node counts of the uncracked model
 // (default 100000,200000,400000,800000). Each run reports the mapping time, its ratio to the copy
-// and the peak memory added by the mapping per uncracked node (the process's high-water mark is
-// set back before each mapping, so every run measures its own).
+// and the peak memory added by the mapping per uncracked node (freed memory goes back to the
+// system and the process's high-water mark is set back before each mapping, so every run
+// measures its own).
 // Each run also prints a digest of what the mapping wrote (sets in table order with their value
 // tables, conditions, node coordinate systems): two builds that map alike print the same digest.
 // At exit: the time ratio between the numberings at each size (goal within 1.5) and between
@@ -20,6 +21,8 @@
 // 1 kB); each figure with "met" or "NOT met". The mapping's share of a whole insertion is
 // measured by kel_bench_penny_stages.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -220,9 +223,11 @@ long StatusKb(const char* field)
     return 0;
 }
 
-// The peak from here on: the kernel's high-water mark of the resident set is set back to it.
+// The peak from here on: the memory earlier runs freed goes back to the system (or this run
+// would reuse it unseen) and the kernel's high-water mark of the resident set is set back.
 long ResetPeakKb()
 {
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
     return StatusKb("VmRSS:");
 }

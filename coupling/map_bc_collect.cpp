@@ -4,7 +4,6 @@
 // uses one exterior node of the new model can take, against which the old uses are matched.
 #include <algorithm>
 #include <cfloat>
-#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -246,21 +245,10 @@ void MapBc::NodeSetUses(UseSet& uses, const IdSet& set, Dict<int, int>& faces, S
         }
         size1 = std::min(size1, smallestFace);
         if (facesSpacing != nullptr) *facesSpacing = smallestFace;
-        // By node, face order kept within a node: a stable radix sort on the node id (its sign
-        // bit flipped, so that the unsigned order is the signed one), sixteen bits at a time.
-        {
-            std::vector<Incidence> scratch(incidences.size());
-            const auto key = [](const Incidence& c) { return static_cast<std::uint32_t>(c.node) ^ 0x80000000u; };
-            for (int shift = 0; shift < 32; shift += 16) {
-                std::vector<std::size_t> start(65537, 0);
-                for (const Incidence& c : incidences) ++start[((key(c) >> shift) & 0xFFFFu) + 1];
-                // All in one bucket: the pass would copy them in place.
-                if (std::find(start.begin(), start.end(), incidences.size()) != start.end()) continue;
-                for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
-                for (const Incidence& c : incidences) scratch[start[(key(c) >> shift) & 0xFFFFu]++] = c;
-                incidences.swap(scratch);
-            }
-        }
+        // Sorted in place: a second array of the incidences would raise the mapping's peak.
+        std::sort(incidences.begin(), incidences.end(), [](const Incidence& a, const Incidence& b) {
+            return a.node != b.node ? a.node < b.node : a.order < b.order;
+        });
         struct NodeGroups {
             int firstOrder;   ///< the node's first incidence in face order
             int node;
