@@ -73,7 +73,8 @@ double TransferSeconds(int first)
     for (int t = first; t < timers.Count(); ++t) {
         const KTools::Timers::TimerData& data = timers.Timer(t);
         if (!(data.name == "Map boundary conditions") || data.stop.seconds == 0) continue;
-        seconds += double(data.stop.seconds - data.start.seconds) + 1e-6 * (data.stop.microseconds - data.start.microseconds);
+        seconds += double(data.stop.seconds - data.start.seconds) +
+                   1e-6 * double(data.stop.microseconds - data.start.microseconds);
     }
     return seconds;
 }
@@ -189,8 +190,8 @@ void WithoutSolve(benchmark::State& state, bool crop)
     const char* label = crop ? "crop, insert and merge without the solve" : "whole-model insertion without the solve";
     KelVerify::JobCase job;
     try {
-        job = KelVerify::CropMergePennyJob(BenchFolder(crop ? "kel_bench_crop_merge_big" : "kel_bench_whole_insert_big"),
-                                           size);
+        const char* folder = crop ? "kel_bench_crop_merge_big" : "kel_bench_whole_insert_big";
+        job = KelVerify::CropMergePennyJob(BenchFolder(folder), size);
     } catch (const std::exception& e) {
         state.SkipWithError((std::string("cannot set the job up: ") + e.what()).c_str());
         return;
