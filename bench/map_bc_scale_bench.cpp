@@ -9,18 +9,20 @@
 // Baseline in the same run: a copy of the new model (what any change of the model costs). Sizes:
 // KEL_BENCH_MAP_BC_NODES, a comma list of approximate node counts of the uncracked model
 // (default 100000,200000,400000,800000). Each run reports the mapping time, its ratio to the copy
-// and the peak memory added by the mapping per uncracked node (meaningful when the run is the
-// largest of its process: run one size at a time with --benchmark_filter for that figure).
+// and the peak memory added by the mapping per uncracked node (freed memory goes back to the
+// system and the process's high-water mark is set back before each mapping, so every run
+// measures its own).
 // Each run also prints a digest of what the mapping wrote (sets in table order with their value
 // tables, conditions, node coordinate systems): two builds that map alike print the same digest.
 // At exit: the time ratio between the numberings at each size (goal within 1.5) and between
 // consecutive sizes per doubling of the node count (goal at most 2.3), and per numbering the
 // exponent of the mapping time in the node count, fitted by least squares on logarithms over
-// every size (goal at most 1.1), with the largest peak memory per uncracked node (goal under
-// 2 kB).
+// every size (goal at most 1.05), with the largest peak memory per uncracked node (goal at most
+// 1 kB); each figure with "met" or "NOT met". The mapping's share of a whole insertion is
+// measured by kel_bench_penny_stages.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -211,21 +213,31 @@ std::string MappedDigest(const FemModel& model)
     return text;
 }
 
-long PeakKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-long CurrentKb()
+// The process's resident set (VmRSS) or its peak (VmHWM) in kB.
+long StatusKb(const char* field)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::char_traits<char>::length(field));
     return 0;
 }
+
+// The peak from here on: the memory earlier runs freed goes back to the system (or this run
+// would reuse it unseen) and the kernel's high-water mark of the resident set is set back.
+long ResetPeakKb()
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return StatusKb("VmRSS:");
+}
+
+const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
+
+constexpr double kExponentGoal = 1.05;
+constexpr double kKbPerNodeGoal = 1.0;
+constexpr double kNumberingGoal = 1.5;
+constexpr double kDoublingGoal = 2.3;
 
 // The slope of log y against log x by least squares; 0 for fewer than two points.
 double FittedExponent(const std::vector<std::pair<double, double>>& xy)
@@ -267,7 +279,8 @@ struct Summary {
                     lo = std::min(lo, found->second);
                     hi = std::max(hi, found->second);
                 }
-                std::printf("%s, %ld nodes: slowest / fastest numbering %.2f (goal <= 1.50)\n", family, sizes[k], hi / lo);
+                std::printf("%s, %ld nodes: slowest / fastest numbering %.2f (goal <= %.2f) %s\n", family, sizes[k],
+                            hi / lo, kNumberingGoal, Verdict(hi / lo <= kNumberingGoal));
                 if (k == 0) continue;
                 for (int n = 0; n < 3; ++n) {
                     const auto a = seconds.find({bricks, n, sizes[k - 1]});
@@ -275,7 +288,8 @@ struct Summary {
                     if (a == seconds.end() || b == seconds.end()) continue;
                     const double perDoubling =
                         std::pow(b->second / a->second, std::log(2.0) / std::log(double(sizes[k]) / sizes[k - 1]));
-                    std::printf("  %s: time per doubling of the nodes %.2f (goal <= 2.30)\n", kNumberings[n], perDoubling);
+                    std::printf("  %s: time per doubling of the nodes %.2f (goal <= %.2f) %s\n", kNumberings[n],
+                                perDoubling, kDoublingGoal, Verdict(perDoubling <= kDoublingGoal));
                 }
             }
             for (int n = 0; n < 3; ++n) {
@@ -289,9 +303,12 @@ struct Summary {
                     peak = std::max(peak, peakKbPerNode[key]);
                 }
                 if (points.empty()) continue;
-                std::printf("%s %s: time ~ nodes^%.3f over %zu sizes (goal <= 1.10); peak %.3f kB per uncracked node "
-                            "(goal < 2)\n",
-                            family, kNumberings[n], FittedExponent(points), points.size(), peak);
+                const double exponent = FittedExponent(points);
+                std::printf("%s %s: time ~ nodes^%.3f over %zu sizes (goal <= %.2f) %s; peak %.3f kB per uncracked "
+                            "node (goal <= %.1f) %s\n",
+                            family, kNumberings[n], exponent, points.size(), kExponentGoal,
+                            points.size() < 2 ? "NOT met (one size only)" : Verdict(exponent <= kExponentGoal), peak,
+                            kKbPerNodeGoal, Verdict(peak <= kKbPerNodeGoal));
             }
         }
     }
@@ -317,7 +334,7 @@ void BM_MapBoundarySets(benchmark::State& state)
         FemModel copy(*fresh);
         auto t1 = std::chrono::steady_clock::now();
         copySeconds += std::chrono::duration<double>(t1 - t0).count();
-        const long before = CurrentKb();
+        const long before = ResetPeakKb();
         t0 = std::chrono::steady_clock::now();
         {
             KTools::MapBc mapper(oldModel.get(), &copy);
@@ -326,7 +343,7 @@ void BM_MapBoundarySets(benchmark::State& state)
         }
         t1 = std::chrono::steady_clock::now();
         mapSeconds += std::chrono::duration<double>(t1 - t0).count();
-        addedKb = std::max(addedKb, PeakKb() - before);
+        addedKb = std::max(addedKb, StatusKb("VmHWM:") - before);
         filled = copy.FindNodeSet("fixed")->Count() + copy.FindNodeSet("points")->Count();
         digest = MappedDigest(copy);
     }

@@ -14,7 +14,9 @@
 // as above, with ccx on 8 threads), and the same road with the analysis run only writing the
 // merged deck on a cube of about 10^6 nodes (KEL_BENCH_CROP_MERGE_SIZE, the gmsh element size,
 // default 0.73 mm): the time of each command and the peak memory the road adds, per node of the
-// uncracked model.
+// uncracked model; the same cube with the penny inserted into the whole model, its cracked deck
+// written. Every case also gives the load transfer's share of the insertion (the core's
+// "Map boundary conditions" timer over InsertParamFlaw; goal at most 15 %).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -28,6 +30,7 @@
 
 #include "bench/goal_line.hpp"
 #include "ktools/io/settings.hpp"
+#include "ktools/io/timers.hpp"
 #include "tools/verify/program_job.hpp"
 #include "tools/verify/verification.hpp"
 
@@ -60,6 +63,40 @@ std::vector<std::string> TimingLines(const std::vector<KelVerify::ProgramStageTi
     return out;
 }
 
+// The load transfer (the core's "Map boundary conditions" timer) against the insertion that holds
+// it: the seconds of the timers of that name started from token `first` on.
+constexpr double kTransferShareGoal = 15.0;
+
+double TransferSeconds(int first)
+{
+    const KTools::Timers& timers = KTools::Timers::Instance();
+    double seconds = 0.0;
+    for (int t = first; t < timers.Count(); ++t) {
+        const KTools::Timers::TimerData& data = timers.Timer(t);
+        if (!(data.name == "Map boundary conditions") || data.stop.seconds == 0) continue;
+        seconds += double(data.stop.seconds - data.start.seconds) +
+                   1e-6 * double(data.stop.microseconds - data.start.microseconds);
+    }
+    return seconds;
+}
+
+// One line: the load transfer's share of InsertParamFlaw beside its goal.
+void PrintTransferShare(const char* label, double transfer, double insert)
+{
+    if (insert <= 0.0) return;
+    const double share = 100.0 * transfer / insert;
+    std::printf("%s: load transfer %.2f s of InsertParamFlaw %.2f s, %.1f %% (goal <= %.0f %%) %s\n", label, transfer,
+                insert, share, kTransferShareGoal, share <= kTransferShareGoal ? "met" : "NOT met");
+}
+
+double StageSeconds(const std::vector<KelVerify::ProgramStageTime>& timings, const char* stage)
+{
+    double seconds = 0.0;
+    for (const KelVerify::ProgramStageTime& t : timings)
+        if (t.stage == stage) seconds += t.seconds;
+    return seconds;
+}
+
 // Runs the job `makeJob` sets up once per iteration and reports its stages; `label` names the
 // case in the summary line.
 void Stages(benchmark::State& state, const char* label, const std::function<KelVerify::JobCase()>& makeJob)
@@ -78,9 +115,11 @@ void Stages(benchmark::State& state, const char* label, const std::function<KelV
         return;
     }
     std::map<std::string, double> seconds;
+    double transfer = 0.0;
     for (auto _ : state) {
         KelVerify::ProgramRun run;
         run.job = job;
+        const int firstTimer = KTools::Timers::Instance().Count();
         try {
             KelVerify::RunOnProgram(run);
         } catch (const KelVerify::ProgramJobError& e) {
@@ -88,6 +127,7 @@ void Stages(benchmark::State& state, const char* label, const std::function<KelV
             return;
         }
         for (const KelVerify::ProgramStageTime& t : run.timings) seconds[t.stage] += t.seconds;
+        transfer += TransferSeconds(firstTimer);
         std::printf("%s:\n", label);
         for (const std::string& line : TimingLines(run.timings)) std::printf("  %s\n", line.c_str());
     }
@@ -98,6 +138,8 @@ void Stages(benchmark::State& state, const char* label, const std::function<KelV
         state.counters[stage + " s"] = s / iterations;
     }
     const double insert = seconds["InsertParamFlaw"];
+    if (insert > 0.0) state.counters["transfer / insert %"] = 100.0 * transfer / insert;
+    PrintTransferShare(label, transfer / iterations, insert / iterations);
     if (solve > 0.0) {
         state.counters["insert / solve %"] = 100.0 * insert / solve;
         state.counters["others / solve %"] = 100.0 * others / solve;
@@ -143,24 +185,30 @@ long StatusKb(const char* field)
     return 0;
 }
 
-void CropMergeWithoutSolve(benchmark::State& state)
+// The cube of CropMergePennyJob with the analysis run only writing the cracked deck: by crop,
+// insert and merge (crop true) or with the penny inserted into the whole cube.
+void WithoutSolve(benchmark::State& state, bool crop)
 {
     const char* sizeText = std::getenv("KEL_BENCH_CROP_MERGE_SIZE");
     const double size = sizeText != nullptr ? std::atof(sizeText) : 0.73;
+    const char* label = crop ? "crop, insert and merge without the solve" : "whole-model insertion without the solve";
     KelVerify::JobCase job;
     try {
-        job = KelVerify::CropMergePennyJob(BenchFolder("kel_bench_crop_merge_big"), size);
+        const char* folder = crop ? "kel_bench_crop_merge_big" : "kel_bench_whole_insert_big";
+        job = KelVerify::CropMergePennyJob(BenchFolder(folder), size);
     } catch (const std::exception& e) {
         state.SkipWithError((std::string("cannot set the job up: ") + e.what()).c_str());
         return;
     }
+    job.cropInsertMerge = crop;
     for (auto _ : state) {
         KelVerify::ProgramRun run;
         run.job = job;
-        run.solve = false;  // the analysis run writes the merged deck and stops
+        run.solve = false;  // the analysis run writes the cracked (merged) deck and stops
         // The peak from here on: what cropping, opening, inserting, merging and writing add.
         const long before = StatusKb("VmRSS:");
         std::ofstream("/proc/self/clear_refs") << "5";
+        const int firstTimer = KTools::Timers::Instance().Count();
         try {
             KelVerify::RunOnProgram(run);
         } catch (const KelVerify::ProgramJobError& e) {
@@ -168,32 +216,43 @@ void CropMergeWithoutSolve(benchmark::State& state)
             return;
         }
         const double peakBytes = 1024.0 * double(StatusKb("VmHWM:") - before);
-        if (!run.core->globalModel || !run.core->origModel) {
+        if (crop && (!run.core->globalModel || !run.core->origModel)) {
             state.SkipWithError("the core holds no submodel and rest after the crop");
             return;
         }
-        // The uncracked model's nodes: the submodel's and the rest's, the cut surface's once.
-        const KTools::FemModel& global = *run.core->globalModel;
-        double nodes = double(global.nodes.Count());
-        for (auto it = run.core->origModel->nodes.Begin(); it.Valid(); it.Next())
-            if (global.nodes.Lookup(it.Key()) == nullptr) nodes += 1.0;
+        // The uncracked model's nodes: for a crop the submodel's and the rest's, the cut
+        // surface's once.
+        double nodes = run.core->origModel ? double(run.core->origModel->nodes.Count()) : 0.0;
+        if (crop) {
+            const KTools::FemModel& global = *run.core->globalModel;
+            nodes = double(global.nodes.Count());
+            for (auto it = run.core->origModel->nodes.Begin(); it.Valid(); it.Next())
+                if (global.nodes.Lookup(it.Key()) == nullptr) nodes += 1.0;
+        }
         state.counters["uncracked nodes"] = nodes;
-        state.counters["peak B / uncracked node"] = peakBytes / nodes;
+        if (nodes > 0.0) state.counters["peak B / uncracked node"] = peakBytes / nodes;
         double total = 0.0;
         for (const KelVerify::ProgramStageTime& t : run.timings) {
             state.counters[t.stage + " s"] = t.seconds;
             total += t.seconds;
         }
-        state.counters["crop to write s"] = total;
-        std::printf("crop, insert and merge without the solve: %.0f nodes, %.2f s from the Submodeler to the merged "
-                    "deck, %.0f B per uncracked node at the peak\n",
-                    nodes, total, peakBytes / nodes);
+        state.counters[crop ? "crop to write s" : "open to write s"] = total;
+        const double insert = StageSeconds(run.timings, "InsertParamFlaw");
+        const double transfer = TransferSeconds(firstTimer);
+        if (insert > 0.0) state.counters["transfer / insert %"] = 100.0 * transfer / insert;
+        PrintTransferShare(label, transfer, insert);
+        std::printf("%s: %.0f nodes, %.2f s to the cracked deck, %.0f B per uncracked node at the peak\n", label, nodes,
+                    total, nodes > 0.0 ? peakBytes / nodes : 0.0);
     }
 }
+
+void CropMergeWithoutSolve(benchmark::State& state) { WithoutSolve(state, true); }
+void WholeInsertWithoutSolve(benchmark::State& state) { WithoutSolve(state, false); }
 
 BENCHMARK(PennyStages)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(SurfaceCrackStages)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(CropMergeStages)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(CropMergeWithoutSolve)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(WholeInsertWithoutSolve)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -581,7 +581,11 @@ LoadBalance::Support MeasureSupport(FemModel& model, FemModelTools& tools, int s
     s.step = step;
     s.target = target;
     s.components = held.components;
-    auto isHeld = [&](int node) { return held.nodes.count(node) > 0; };
+    // Every node of every element is asked: a hash set answers that without a walk down the
+    // ordered set for each.
+    Set<int> heldSet;
+    for (const int n : held.nodes) heldSet.Insert(n);
+    auto isHeld = [&](int node) { return heldSet.Contains(node); };
     std::set<std::vector<int>> faces;
     std::set<int> onFace;
     std::set<std::pair<int, int>> faceEdges;

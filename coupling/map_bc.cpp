@@ -69,10 +69,13 @@ void MapBc::MapBoundarySets(const Dict<int, int>& crackFaceNodes, const Vec3D& c
     Dict<int, int> keptAt;   // group -> a new exterior node at its place
     const double keptTol = 1e-5 * size1;
     for (int g = 0; g < groups->Count() && size1 < DBL_MAX; ++g) {
-        const List<int> near = FindNearestNodes(List<Vec3D>{groups->Position(g)}, keptTol);
-        if (near.Count() == 0) continue;
-        const FemModel::Node* node = newModel->nodes.Lookup(near[0]);
-        if (node != nullptr && (node->position - groups->Position(g)).Length() <= keptTol) keptAt.Insert(g, near[0]);
+        // Most groups (those of inner nodes) have no exterior node near: a box twice as wide is
+        // as far as a node within keptTol can lie from the first box's rounded bounds.
+        int near = NearestExteriorNodeInBox(groups->Position(g), keptTol);
+        if (near < 0) near = NearestExteriorNodeInBox(groups->Position(g), 2.0 * keptTol);
+        if (near < 0) continue;
+        const FemModel::Node* node = newModel->nodes.Lookup(near);
+        if (node != nullptr && (node->position - groups->Position(g)).Length() <= keptTol) keptAt.Insert(g, near);
     }
     for (auto it = nodeSpacing.Begin(); it.Valid(); it.Next()) {
         const int n = it.Key();

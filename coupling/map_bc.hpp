@@ -354,14 +354,18 @@ public:
     // ----- Use collection -----
 
     void CollectBcUses(UseMap& uses, FaceUses& faceUses, EdgeUses& edgeUses, double& size1, double& size2);
+    /// facesSpacing (when not null) receives the smallest spacing of the faces found.
     void NodeSetUses(UseSet& uses, const FemModel::IdSet& set, Dict<int, int>& faces,
-                     Set<FemModelTools::EdgeId>& edges, double& size1);
+                     Set<FemModelTools::EdgeId>& edges, double& size1, double* facesSpacing = nullptr);
     void SurfaceUses(const FemModel::IdSet& set, UseSet& uses, List<Dict<int, double>>& tables, double& size1,
                      Dict<int, List<int>>& nodeFaces);
     void EdgesWithinNodeSet(Set<FemModelTools::EdgeId>& out, const Dict<int, int>& nodeIds);
     /// startFlag 0: set is a node set whose faces are given; 1: set is the surface set itself.
+    /// facesSpacing: the smallest spacing of the faces, when the caller measured them (a node
+    /// set's faces, NodeSetUses); negative: each face not measured yet is measured here.
     void RecordFaceUses(FaceUses& faceUses, const Dict<int, int>& faces, int setId, int startFlag,
-                        const std::shared_ptr<const SetRef::Payload>& base, const FemModel::IdSet& set, double& size2);
+                        const std::shared_ptr<const SetRef::Payload>& base, const FemModel::IdSet& set, double& size2,
+                        double facesSpacing = -1.0);
     void RecordEdgeUses(EdgeUses& edgeUses, const Set<FemModelTools::EdgeId>& edges, int setId, int kind,
                         const std::shared_ptr<const SetRef::Payload>& base, double& size2);
 
@@ -383,6 +387,9 @@ public:
     EdgeHit FindNearestEdge(const Vec3D& x, const RangeSearchTree& tree, double h, double dmax);
     /// The nearest exterior node of the new model for each point; points with none are skipped.
     List<int> FindNearestNodes(const List<Vec3D>& points, double h);
+    /// The exterior node of the new model nearest to p among those within half of it on every
+    /// axis (the first of equals in the tree's order); -1 when there is none.
+    int NearestExteriorNodeInBox(const Vec3D& p, double half);
     void TransferLeftoverPointUses(PendingTable& pending, double rf, const UseMap& uses, ResultTable& result);
 
     // ----- Writing -----
@@ -462,9 +469,11 @@ public:
     Dict<FemModelTools::EdgeId, double> edgeSpacing;
     /// Old faces -> their node normals: the faces of surface sets (their uses average them).
     Dict<int, List<Vec3D>> faceNormalCache;
-    /// Old faces whose spacing the collection has taken (once per face and mapper).
+    /// Old faces whose spacing the face recording has taken (once per face and mapper); the
+    /// faces of node sets come measured and are not held here.
     Set<int> measuredFaces;
-    Dict<FemModelTools::EdgeId, FemModelTools::EdgeInfo> edgeWorkTable;
+    /// Old edges whose spacing the edge recording has taken (once per edge and mapper).
+    Set<FemModelTools::EdgeId> measuredEdges;
     Dict<int, FemModelTools::FaceInfo> oldFaceCache;
     Dict<int, FemModelTools::ElemInfo> elemCache;
     Dict<int, FemModelTools::FaceInfo> newFaceCache;
@@ -478,6 +487,8 @@ public:
     bool oldExteriorKnown = false;
     /// Every node of the new model, built when a point load or support needs it.
     std::unique_ptr<PointSearchTree> newNodeTree;
+    /// The diagonal of the new model's node box, measured with newNodeTree.
+    double newNodeSpan = 0.0;
     /// The new model's crack-face nodes for one MapBoundarySets call (null outside it): a load
     /// on new nodes at one place of which one is a crack-face node is on both sides of a split.
     const Dict<int, int>* splitNodes = nullptr;
@@ -501,6 +512,8 @@ private:
     // The element at one new node with its shape functions there in N; null when none.
     const FemModelTools::ElemInfo* Locate(const Vec3D& point, const RangeSearchTree& tree, double tol, double* N);
     double SearchTolerance(double smallest) const;
+    // newNodeTree, built on first use.
+    const PointSearchTree& NewNodeTree();
 };
 
 }  // namespace KTools

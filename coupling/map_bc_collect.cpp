@@ -67,8 +67,10 @@ const ElemClass* ClassOf(const FemModel::Elem& elem)
 // ----- Face and edge recording -----
 
 void MapBc::RecordFaceUses(FaceUses& faceUses, const Dict<int, int>& faces, int setId, int startFlag,
-                           const std::shared_ptr<const SetRef::Payload>& base, const IdSet& set, double& size2)
+                           const std::shared_ptr<const SetRef::Payload>& base, const IdSet& set, double& size2,
+                           double facesSpacing)
 {
+    if (facesSpacing >= 0.0) size2 = std::min(size2, facesSpacing);
     const int columns = set.valueTables.Count();
     List<Dict<int, double>> faceValues;
     const bool nodeSetValues = startFlag == 0 && columns > 0;
@@ -108,7 +110,8 @@ void MapBc::RecordFaceUses(FaceUses& faceUses, const Dict<int, int>& faces, int 
         refs->Append(SetRef::Make(setId, startFlag, base, std::move(values)));
         // Normals are taken where a surface set's uses average them (SurfaceUses), not here:
         // the faces of a set of every node would cost more than the uses themselves.
-        if (measuredFaces.Insert(face)) size2 = std::min(size2, FemModelTools::FaceSpacing(oldTools.GetFacePoints(face)));
+        if (facesSpacing < 0.0 && measuredFaces.Insert(face))
+            size2 = std::min(size2, FemModelTools::FaceSpacing(oldTools.GetFacePoints(face)));
     }
 }
 
@@ -123,11 +126,7 @@ void MapBc::RecordEdgeUses(EdgeUses& edgeUses, const Set<EdgeId>& edges, int set
             refs = edgeUses.Lookup(edge);
         }
         refs->Append(SetRef::Make(setId, kind, base));
-        if (!edgeWorkTable.Contains(edge)) {
-            const FemModelTools::EdgeInfo info = oldTools.GetEdgeInfo(edge);
-            size2 = std::min(size2, FemModelTools::EdgeSpacing(info));
-            edgeWorkTable.Insert(edge, info);
-        }
+        if (measuredEdges.Insert(edge)) size2 = std::min(size2, FemModelTools::EdgeSpacing(oldTools.GetEdgeInfo(edge)));
     }
 }
 
@@ -145,7 +144,8 @@ void MapBc::CollectBcUses(UseMap& uses, FaceUses& faceUses, EdgeUses& edgeUses, 
         UseSet setUses;
         Dict<int, int> faces;
         Set<EdgeId> edges;
-        NodeSetUses(setUses, *set, faces, edges, size1);
+        double facesSpacing = kLargest;
+        NodeSetUses(setUses, *set, faces, edges, size1, &facesSpacing);
         if (setUses.Count() == 0) continue;
         if (setUses.Begin().Key().kind == NodeUse::kRefNode) {
             refNodeSetRegistry.Insert(it.Key(), entry);
@@ -166,7 +166,7 @@ void MapBc::CollectBcUses(UseMap& uses, FaceUses& faceUses, EdgeUses& edgeUses, 
         }
         if (setUses.Count() > 1) {
             if (faces.Count() > 0)
-                RecordFaceUses(faceUses, faces, entry.id, 0, base, *set, size2);
+                RecordFaceUses(faceUses, faces, entry.id, 0, base, *set, size2, facesSpacing);
             else if (edges.Count() > 0)
                 RecordEdgeUses(edgeUses, edges, entry.id, kRefEdgeNodeSet, base, size2);
         }
@@ -215,8 +215,10 @@ void MapBc::CollectBcUses(UseMap& uses, FaceUses& faceUses, EdgeUses& edgeUses, 
     }
 }
 
-void MapBc::NodeSetUses(UseSet& uses, const IdSet& set, Dict<int, int>& faces, Set<EdgeId>& edges, double& size1)
+void MapBc::NodeSetUses(UseSet& uses, const IdSet& set, Dict<int, int>& faces, Set<EdgeId>& edges, double& size1,
+                        double* facesSpacing)
 {
+    double smallestFace = kLargest;
     Dict<int, int> remaining;
     set.MergeNodeIdMap(remaining, true);
     faces = oldModel->FindFacesOfNodeSet(set);
@@ -239,8 +241,11 @@ void MapBc::NodeSetUses(UseSet& uses, const IdSet& set, Dict<int, int>& faces, S
                 incidences.reserve(static_cast<std::size_t>(faces.Count()) * static_cast<std::size_t>(info.nodes.Count()));
             for (int j = 0; j < info.nodes.Count() && j < info.normals.Count(); ++j)
                 incidences.push_back(Incidence{info.nodes[j], static_cast<int>(incidences.size()), info.normals[j]});
-            size1 = std::min(size1, FemModelTools::FaceSpacing(info));
+            smallestFace = std::min(smallestFace, FemModelTools::FaceSpacing(info));
         }
+        size1 = std::min(size1, smallestFace);
+        if (facesSpacing != nullptr) *facesSpacing = smallestFace;
+        // Sorted in place: a second array of the incidences would raise the mapping's peak.
         std::sort(incidences.begin(), incidences.end(), [](const Incidence& a, const Incidence& b) {
             return a.node != b.node ? a.node < b.node : a.order < b.order;
         });

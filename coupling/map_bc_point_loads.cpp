@@ -131,16 +131,27 @@ List<Pair<int, double>> MapBc::InteriorLoadCarriers(const Vec3D& P, double insid
     return carriers;
 }
 
-List<int> MapBc::NewNodesAt(const Vec3D& P, double tol)
+const PointSearchTree& MapBc::NewNodeTree()
 {
     if (!newNodeTree) {
         List<Pair<Vec3D, int>> nodes;
-        for (auto it = newModel->nodes.Begin(); it.Valid(); it.Next())
-            nodes.Append(Pair<Vec3D, int>{it.Value().position, it.Key()});
+        Vec3D lo(DBL_MAX, DBL_MAX, DBL_MAX), hi(-DBL_MAX, -DBL_MAX, -DBL_MAX);
+        for (auto it = newModel->nodes.Begin(); it.Valid(); it.Next()) {
+            const Vec3D& p = it.Value().position;
+            nodes.Append(Pair<Vec3D, int>{p, it.Key()});
+            lo = Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+            hi = Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+        }
         newNodeTree = std::make_unique<PointSearchTree>(nodes);
+        newNodeSpan = nodes.Count() > 0 ? (hi - lo).Length() : 0.0;
     }
+    return *newNodeTree;
+}
+
+List<int> MapBc::NewNodesAt(const Vec3D& P, double tol)
+{
     List<int> at;
-    for (const int id : newNodeTree->FindInBox(P - Vec3D(tol, tol, tol), P + Vec3D(tol, tol, tol))) {
+    for (const int id : NewNodeTree().FindInBox(P - Vec3D(tol, tol, tol), P + Vec3D(tol, tol, tol))) {
         const FemModel::Node* node = newModel->nodes.Lookup(id);
         if (node != nullptr && (node->position - P).Length() <= tol) at.Append(id);
     }
@@ -150,6 +161,28 @@ List<int> MapBc::NewNodesAt(const Vec3D& P, double tol)
 
 double MapBc::NearestNewNodeDistance(const Vec3D& P)
 {
+    if (newModel->nodes.Count() == 0) return -1.0;
+    const PointSearchTree& tree = NewNodeTree();
+    const auto nearestOf = [&](const List<int>& ids, double best) {
+        for (const int id : ids) {
+            const double d = (newModel->nodes.Lookup(id)->position - P).Length();
+            if (d < best) best = d;
+        }
+        return best;
+    };
+    // Boxes doubling from a millionth of the model's size until one holds a node; then every
+    // node nearer than the nearest in it lies within that distance of P on every axis, in a box
+    // grown a little past the rounding of its bounds.
+    double half = std::max(1e-6 * newNodeSpan, 1e-300);
+    for (int attempt = 0; attempt < 2200; ++attempt, half *= 2.0) {
+        const List<int> ids = tree.FindInBox(P - Vec3D(half, half, half), P + Vec3D(half, half, half));
+        if (ids.Count() == 0) continue;
+        const double best = nearestOf(ids, DBL_MAX);
+        if (!(best > 0.0)) return best;
+        const double reach = best * (1.0 + 1e-9);
+        return nearestOf(tree.FindInBox(P - Vec3D(reach, reach, reach), P + Vec3D(reach, reach, reach)), best);
+    }
+    // No box held a node: a place that is not finite. Every node is measured.
     double best = -1.0;
     for (auto it = newModel->nodes.Begin(); it.Valid(); it.Next()) {
         const double d = (it.Value().position - P).Length();

@@ -66,15 +66,24 @@ int MapBc::PointGroups::FindNearest(const Vec3D& point, double r) const
 std::unique_ptr<MapBc::PointGroups> MapBc::GroupPointUses(const UseMap& uses, double radius)
 {
     auto groups = std::make_unique<PointGroups>(radius);
-    // A group's position is that of its first use; groups never stay empty.
+    // A group's position is that of its first use; groups never stay empty. The uses of one
+    // node come one after the other and find the group the first of them found or opened: no
+    // other group lies within the radius of a group's own position, and none is opened between.
+    int lastGroup = -1;
+    Vec3D lastPoint;
     for (auto it = uses.Begin(); it.Valid(); it.Next()) {
         const NodeUse& use = it.Key();
-        int g = groups->FindNearest(use.point, radius);
+        const bool samePoint = lastGroup >= 0 && radius > 0.0 && use.point.x == lastPoint.x &&
+                               use.point.y == lastPoint.y && use.point.z == lastPoint.z;
+        int g = samePoint ? lastGroup : groups->FindNearest(use.point, radius);
+        lastPoint = use.point;
         if (g < 0) {
             g = groups->AddGroup(use.point);
             groups->Append(g, use);
+            lastGroup = g;
             continue;
         }
+        lastGroup = g;
         bool held = false;
         for (const NodeUse& other : (*groups)[g])
             if (other == use) held = true;
@@ -189,9 +198,8 @@ MapBc::EdgeHit MapBc::FindNearestEdge(const Vec3D& x, const RangeSearchTree& tre
     return hit;
 }
 
-List<int> MapBc::FindNearestNodes(const List<Vec3D>& points, double h)
+int MapBc::NearestExteriorNodeInBox(const Vec3D& p, double half)
 {
-    List<int> result;
     if (!exteriorNodeTree) {
         List<Pair<Vec3D, int>> nodes;
         for (auto it = nodeSpacing.Begin(); it.Valid(); it.Next())
@@ -199,22 +207,30 @@ List<int> MapBc::FindNearestNodes(const List<Vec3D>& points, double h)
                 nodes.Append(Pair<Vec3D, int>{node->position, it.Key()});
         exteriorNodeTree = std::make_unique<PointSearchTree>(nodes);
     }
+    const List<int> ids = exteriorNodeTree->FindInBox(p - Vec3D(half, half, half), p + Vec3D(half, half, half));
+    if (ids.Count() == 0) return -1;
+    int best = ids[0];
+    double bestDistance = (newModel->nodes.Lookup(best)->position - p).Length();
+    for (int i = 1; i < ids.Count(); ++i) {
+        const double d = (newModel->nodes.Lookup(ids[i])->position - p).Length();
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = ids[i];
+        }
+    }
+    return best;
+}
+
+List<int> MapBc::FindNearestNodes(const List<Vec3D>& points, double h)
+{
+    List<int> result;
     double half = h;
     for (const Vec3D& p : points) {
         for (int attempt = 0; attempt < 10; ++attempt) {
-            const List<int> ids = exteriorNodeTree->FindInBox(p - Vec3D(half, half, half), p + Vec3D(half, half, half));
-            if (ids.Count() == 0) {
+            const int best = NearestExteriorNodeInBox(p, half);
+            if (best < 0) {
                 half *= 2.0;
                 continue;
-            }
-            int best = ids[0];
-            double bestDistance = (newModel->nodes.Lookup(best)->position - p).Length();
-            for (int i = 1; i < ids.Count(); ++i) {
-                const double d = (newModel->nodes.Lookup(ids[i])->position - p).Length();
-                if (d < bestDistance) {
-                    bestDistance = d;
-                    best = ids[i];
-                }
             }
             result.Append(best);
             break;
