@@ -108,8 +108,9 @@ TEST(WorkStatusOwner, NestedWorkReportsToTheOutermostPopupAndGivesItsStageBack)
         EXPECT_EQ(growth.ShownStage(), "Growing the crack");
     }
     EXPECT_EQ(WorkStatusOwner::Current(), nullptr);
-    EXPECT_EQ(growth.shown, (std::vector<std::string>{"Growing the crack", "Running analysis (ABAQUS)", "Reading results",
-                                                      "Running analysis (ABAQUS)", "Growing the crack"}));
+    const std::vector<std::string> shown = {"Growing the crack", "Running analysis (ABAQUS)", "Reading results",
+                                            "Running analysis (ABAQUS)", "Growing the crack"};
+    EXPECT_EQ(growth.shown, shown);
     EXPECT_TRUE(stray.shown.empty());
 }
 

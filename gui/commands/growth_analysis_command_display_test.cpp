@@ -310,7 +310,8 @@ TEST_F(GrowthAnalysisCommandTest, CancelAfterTwoStepsStartsNoFurtherAnalysis)
         prompter.planSteps = 4;
         prompter.onMessage = [&](const std::string& text) {
             if (text == kRereadText)
-                bothHidden = core.growthWindow != nullptr && core.insertWindow == nullptr && !core.growthWindow->shown();
+                bothHidden =
+                    core.growthWindow != nullptr && core.insertWindow == nullptr && !core.growthWindow->shown();
         };
         FinishWizards(prompter);
         prompter.Answer(kOk);  // the failure box
@@ -390,7 +391,8 @@ TEST_F(GrowthAnalysisCommandTest, AGrowthStepShowsOnePopupWithItsStageAndSeconds
                                  std::regex(R"(Inserting grown flaw \(surface meshing\): 0 s)")))
         << core.seenAtSurfaceMeshing[0].progress;
     EXPECT_EQ(duringAnalysis.popups, 1);
-    EXPECT_TRUE(std::regex_match(duringAnalysis.progress, std::regex(R"(Running analysis \(ANSYS\): 1 s( \([0-9]+ s in all\))?)")))
+    const std::regex analysisLine(R"(Running analysis \(ANSYS\): 1 s( \([0-9]+ s in all\))?)");
+    EXPECT_TRUE(std::regex_match(duringAnalysis.progress, analysisLine))
         << duringAnalysis.progress;
     ASSERT_NE(shot, nullptr);
     Keep(*shot, (dir.old / "growth_step_status.png").string());

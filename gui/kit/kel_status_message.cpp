@@ -36,8 +36,8 @@ KELStatusMessage::KELStatusMessage(FXWindow* owner, const char* title)
 {
     FXVerticalFrame* content = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
     labelArea = new FXVerticalFrame(content, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
-    progressLine = new FXLabel(content, progress.Line().c_str(), nullptr, FXuint(LABEL_NORMAL) | JUSTIFY_LEFT, 0, 0, 0, 0, 2,
-                               2, 2, 2);
+    progressLine = new FXLabel(content, progress.Line().c_str(), nullptr, FXuint(LABEL_NORMAL) | JUSTIFY_LEFT, 0, 0,
+                               0, 0, 2, 2, 2, 2);
     new FXHorizontalSeparator(content, FXuint(SEPARATOR_GROOVE) | LAYOUT_FILL_X);
     FXHorizontalFrame* row = new FXHorizontalFrame(content, PACK_UNIFORM_WIDTH | PACK_UNIFORM_HEIGHT | LAYOUT_FILL_X,
                                                    0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
