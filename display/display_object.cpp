@@ -10,6 +10,7 @@
 #include "display/display_settings.hpp"
 #include "display/font_faces.hpp"
 #include "display/gl_choice.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/geometry/line3d.hpp"
 #include "ktools/spatial/search_tree_poly.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"
@@ -628,33 +629,76 @@ void DisplayObject::AddCallout(const Vec2D& anchor, const Vec3D& point)
 // ---------------------------------------------------------------------------------------------
 // Bounds, texts
 
+namespace {
+
+// Widens the box [min, max] by the model-space items of `g`; false when it has none.
+bool WidenByGroup(const DisplayObject::Group& g, Vec3D& min, Vec3D& max)
+{
+    bool any = false;
+    auto widen = [&](const Vec3D& p) {
+        min = Vec3D(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
+        max = Vec3D(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
+        any = true;
+    };
+    if (g.markers)
+        for (const DisplayObject::Marker& m : *g.markers) widen(m.pos);
+    if (g.vectors) {
+        for (const DisplayObject::Vector& v : *g.vectors) {
+            widen(v.tail);
+            widen(v.head);
+        }
+    }
+    if (g.texts)
+        for (const DisplayObject::Text& t : *g.texts) widen(t.pos);
+    for (const auto* list : {g.triangles.get(), g.transTriangles.get()}) {
+        if (list == nullptr) continue;
+        for (const DisplayObject::Triangle& t : *list) {
+            for (const Vec3D& p : t.pts) widen(p);
+        }
+    }
+    return any;
+}
+
+}  // namespace
+
 void DisplayObject::GetBounds(Vec3D& min, Vec3D& max)
 {
     const double big = std::numeric_limits<double>::max();
     min = Vec3D(big, big, big);
     max = Vec3D(-big, -big, -big);
-    auto widen = [&](const Vec3D& p) {
-        min = Vec3D(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
-        max = Vec3D(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
-    };
     for (auto it = groups_.Begin(); it.Valid(); it.Next()) {
         const Group& g = it.Value();
-        if (!g.visible) continue;
-        if (g.markers) for (const Marker& m : *g.markers) widen(m.pos);
-        if (g.vectors) {
-            for (const Vector& v : *g.vectors) {
-                widen(v.tail);
-                widen(v.head);
-            }
-        }
-        if (g.texts) for (const Text& t : *g.texts) widen(t.pos);
-        for (const auto* list : {g.triangles.get(), g.transTriangles.get()}) {
-            if (list == nullptr) continue;
-            for (const Triangle& t : *list) {
-                for (const Vec3D& p : t.pts) widen(p);
-            }
-        }
+        if (g.visible) WidenByGroup(g, min, max);
     }
+}
+
+bool DisplayObject::GetGroupBounds(const String& name, Vec3D& min, Vec3D& max) const
+{
+    const Group* group = groups_.Lookup(name);
+    if (group == nullptr) return false;
+    const double big = std::numeric_limits<double>::max();
+    Vec3D low(big, big, big), high(-big, -big, -big);
+    if (!WidenByGroup(*group, low, high)) return false;
+    min = low;
+    max = high;
+    return true;
+}
+
+bool DisplayObject::MakeGroupTranslucent(const String& name, double opacity)
+{
+    KEL_ASSERT(opacity > 0.0 && opacity <= 1.0);
+    Group* group = groups_.Lookup(name);
+    if (group == nullptr) return false;
+    if (!group->triangles || group->triangles->Count() == 0) return true;
+    List<Triangle>& see = EnsureList(group->transTriangles);
+    for (Triangle t : *group->triangles) {
+        t.opacity = opacity;
+        see.Append(t);
+    }
+    group->triangles.reset();
+    group->changeBits |= kTrianglesBit | kTransTrianglesBit;
+    changed_ = true;
+    return true;
 }
 
 void DisplayObject::GetBoundingSphere(Vec3D& centre, double& radius)

@@ -177,6 +177,14 @@ public:
     virtual void AddCallout(const KTools::Vec2D& anchor, const KTools::Vec3D& point);
     virtual void ClearCallouts();
 
+    /// The group's opaque triangles become see-through at `opacity` (in (0, 1]), so that the lines
+    /// behind and inside them show; its lines and points stay as they are. False, nothing
+    /// changed, without such a group.
+    bool MakeGroupTranslucent(const KTools::String& name, double opacity);
+    /// The box of the group's model-space items (markers, vector ends, texts, triangles), shown
+    /// or not; false, `min` and `max` unchanged, without such a group or with nothing in it.
+    bool GetGroupBounds(const KTools::String& name, KTools::Vec3D& min, KTools::Vec3D& max) const;
+
     // Picking through the model's trees (not owned; the caller keeps them alive).
     void SetFacetSearchTree(KTools::SearchTreePoly* tree) { facetTree_ = tree; }
     void SetSurfaceSearchTree(KTools::SearchTreeSpline* tree) { surfaceTree_ = tree; }

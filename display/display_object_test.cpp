@@ -351,6 +351,69 @@ TEST(DisplayObject, BoundsAndBoundingSphere)
     EXPECT_EQ(radius, 3.0);
 }
 
+// A group's own box: hidden groups count, other groups do not; an empty or missing group has none.
+TEST(DisplayObject, GroupBoundsAreTheGroupsOwn)
+{
+    DisplayObject d;
+    d.AddMarker(Vec3D(-50, 0, 0));
+    d.BeginGroup("front");
+    d.AddVector(Vec3D(2, -1, 0), Vec3D(0, 4, 0));
+    d.AddText(Vec3D(1, 1, 3), "A");
+    d.EndGroup();
+    d.SetGroupVisible("front", false);
+    d.BeginGroup("empty");
+    d.EndGroup();
+    Vec3D min(7, 7, 7), max(8, 8, 8);
+    ASSERT_TRUE(d.GetGroupBounds("front", min, max));
+    ExpectVec(min, Vec3D(0, -1, 0), "min");
+    ExpectVec(max, Vec3D(2, 4, 3), "max");
+    const Vec3D keptMin = min, keptMax = max;
+    EXPECT_FALSE(d.GetGroupBounds("empty", min, max));
+    EXPECT_FALSE(d.GetGroupBounds("no such group", min, max));
+    ExpectVec(min, keptMin, "min after a refusal");
+    ExpectVec(max, keptMax, "max after a refusal");
+}
+
+// The opaque triangles of a group go over to the see-through list at the opacity asked for,
+// corners and colours kept; its vectors, the see-through triangles it had and other groups stay.
+TEST(DisplayObject, AGroupMadeTranslucentKeepsItsLinesAndCorners)
+{
+    DisplayObject d;
+    d.BeginGroup("solid");
+    d.PushPolyColor(KELView::Color{0.5f, 0.5f, 0.5f, 1.0f});
+    d.AddQuad(Vec3D(0, 0, 0), Vec3D(1, 0, 0), Vec3D(1, 1, 0), Vec3D(0, 1, 0));
+    d.PopPolyColor();
+    d.PushOpacity(0.6);
+    d.AddTriangle(Vec3D(0, 0, 1), Vec3D(1, 0, 1), Vec3D(0, 1, 1));
+    d.PopOpacity();
+    d.AddVector(Vec3D(0, 0, 0), Vec3D(0, 0, 1));
+    d.EndGroup();
+    d.BeginGroup("other");
+    d.AddTriangle(Vec3D(5, 0, 0), Vec3D(6, 0, 0), Vec3D(5, 1, 0));
+    d.EndGroup();
+    d.ClearChanged();
+
+    ASSERT_TRUE(d.MakeGroupTranslucent("solid", 0.25));
+    EXPECT_TRUE(d.Changed());
+    const DisplayObject::Group& solid = *d.Groups().Lookup("solid");
+    EXPECT_TRUE(!solid.triangles || solid.triangles->Count() == 0);
+    ASSERT_TRUE(solid.transTriangles);
+    ASSERT_EQ(solid.transTriangles->Count(), 3);
+    EXPECT_EQ((*solid.transTriangles)[0].opacity, 0.6);  // see-through already: kept
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ((*solid.transTriangles)[i].opacity, 0.25) << i;
+        EXPECT_EQ((*solid.transTriangles)[i].color.r, 0.5f) << i;
+    }
+    ExpectVec((*solid.transTriangles)[1].pts[1], Vec3D(1, 0, 0), "first corner kept");
+    ExpectVec((*solid.transTriangles)[2].pts[2], Vec3D(0, 1, 0), "second corner kept");
+    ASSERT_TRUE(solid.vectors);
+    EXPECT_EQ(solid.vectors->Count(), 1);
+    EXPECT_NE(solid.changeBits & DisplayObject::kTrianglesBit, 0u);
+    EXPECT_NE(solid.changeBits & DisplayObject::kTransTrianglesBit, 0u);
+    EXPECT_EQ(d.Groups().Lookup("other")->triangles->Count(), 1);
+    EXPECT_FALSE(d.MakeGroupTranslucent("no such group", 0.25));
+}
+
 TEST(DisplayObject, FindTextPositionsIsExact)
 {
     DisplayObject d;

@@ -37,7 +37,8 @@ public:
 class KELCoreGrowthStatus {
 public:
     virtual ~KELCoreGrowthStatus() = default;
-    /// Growth step `step` has reached `stage` (0, 1 or 2).
+    /// Growth step `step` has reached `stage`: 0 its analysis being prepared, 1 the analysis,
+    /// 2 the growth and remeshing, 3 the SIFs of its analysis.
     virtual void Step(int step, int stage) = 0;
     virtual void Show() = 0;
     virtual void Hide() = 0;

@@ -1,12 +1,13 @@
 // The crack growth analysis command: an automatic growth run of the cracked model from the
 // GUI. A chain of modal wizards collects the SIF, growth, fitting and template parameters, the
 // growth plan and the analysis code; what changed goes to the core; the core's automatic growth
-// then runs every step under two progress windows, which stay alive during each step's analysis
+// then runs every step under one progress window, which stays alive during each step's analysis
 // too. Afterwards the core points at the database of the last step that was written, and the
 // user is told why the growth stopped.
 #include <algorithm>
 #include <memory>
 
+#include "core/app/code_wrapper.hpp"
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
 #include "flaws/flaw_geometry.hpp"
@@ -198,20 +199,21 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
         return;
     }
     KelCmd::StoreAnalysisOptions(*core, *options);
-    // The progress windows stay until the command ends; a run that ends early hides them.
+    // The run's window stays until the command ends; a run that ends early hides it. It is the
+    // one window of the run: the remeshing of each step shows its stages there (the run's window
+    // is made first, so that the remeshing finds it).
+    AutoGrowthStatus growthStatus(window, KelCmd::PlannedLastStep(plan, startStep), KCore::ModelTypeName(code).CStr());
     AutoGrowInsStatus insertStatus(window);
-    AutoGrowthStatus growthStatus(window, KelCmd::PlannedLastStep(plan, startStep));
     bool failed = false;
     const auto hideBoth = [&] {
         insertStatus.Hide();
         growthStatus.Hide();
         failed = true;
     };
-    // While a step's analysis code runs, the step window keeps the main window painting and
-    // its Cancel ends the code's processes.
-    KELStatusEvents growthEvents(growthStatus.window);
     try {
-        const LongWorkWatch watch(growthEvents);
+        // While a step's analysis code runs, the run's window keeps the main window painting and
+        // its Cancel ends the code's processes.
+        const LongWorkWatch watch(*growthStatus.window);
         core->AutoGrowth(code, startStep, base, sif, plan, templates, fits, *options, &insertStatus, &growthStatus,
                          true);
     } catch (const KTools::ExceptBase& error) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,7 @@ public:
         ASSERT_NE(meshWindow, nullptr);
         growthWindow = runWindow->window;
         insertWindow = meshWindow->window;
+        meshingOuter = meshWindow->outer;
         plannedLast = runWindow->plannedSteps;
 
         growthStatus->Show();
@@ -111,7 +113,10 @@ public:
             const int n = currentStep + i;
             growthStatus->Step(n, 2);
             status->Show();
-            for (int stage = 1; stage <= 5; ++stage) status->Stage(stage, 0);
+            for (int stage = 1; stage <= 5; ++stage) {
+                status->Stage(stage, 0);
+                if (stage == 4) seenAtSurfaceMeshing.push_back(Seen());
+            }
             status->Hide();
             growthStatus->Step(n, 0);
             growthStatus->Step(n, 1);
@@ -148,7 +153,23 @@ public:
             throw KCore::ExceptionBase(kFlawInsertOrGrowError, "step");
     }
 
+    // What the user sees at a moment of the run: the status pop-ups shown, and the growth
+    // window's progress line.
+    struct Sight {
+        int popups = 0;
+        std::string progress;
+    };
+    Sight Seen() const
+    {
+        Sight seen;
+        for (FX::FXWindow* w = FX::FXApp::instance()->getRootWindow()->getFirst(); w != nullptr; w = w->getNext())
+            if (dynamic_cast<KELStatusMessage*>(w) != nullptr && w->shown()) ++seen.popups;
+        if (growthWindow != nullptr) seen.progress = growthWindow->ProgressText().text();
+        return seen;
+    }
+
     int cancelAfter = 0;
+    std::vector<Sight> seenAtSurfaceMeshing;
     std::vector<std::string> codeRun;  // the program each analysis waits for; none when empty
     int throwAfterRuns = 0;
     int stopReason = 0;
@@ -160,6 +181,7 @@ public:
     GrowthVariables storedVariables;
     KELStatusMessage* growthWindow = nullptr;  // gone once the command returns
     KELStatusMessage* insertWindow = nullptr;
+    WorkStatusPopup* meshingOuter = nullptr;
 };
 
 // A prompter that lets a test see and change the wizards as they run, and look at the
@@ -277,8 +299,8 @@ TEST_F(GrowthAnalysisCommandTest, AStepSuffixWithUnsavedChangesStartsAtTheNextSt
 }
 
 // Cancel in the growth window after two written steps of four: no further analysis starts,
-// both progress windows are hidden when the user is told, the run counts as failed (the
-// model is reread), and the core is at the second step's database.
+// the progress window is hidden when the user is told, the run counts as failed (the model is
+// reread), and the core is at the second step's database.
 TEST_F(GrowthAnalysisCommandTest, CancelAfterTwoStepsStartsNoFurtherAnalysis)
 {
     core.cancelAfter = 2;
@@ -288,8 +310,8 @@ TEST_F(GrowthAnalysisCommandTest, CancelAfterTwoStepsStartsNoFurtherAnalysis)
         prompter.planSteps = 4;
         prompter.onMessage = [&](const std::string& text) {
             if (text == kRereadText)
-                bothHidden = core.growthWindow != nullptr && core.insertWindow != nullptr &&
-                             !core.growthWindow->shown() && !core.insertWindow->shown();
+                bothHidden =
+                    core.growthWindow != nullptr && core.insertWindow == nullptr && !core.growthWindow->shown();
         };
         FinishWizards(prompter);
         prompter.Answer(kOk);  // the failure box
@@ -339,6 +361,42 @@ TEST_F(GrowthAnalysisCommandTest, CancelDuringAStepsAnalysisEndsTheCodeAndTheRun
     EXPECT_EQ(prompter.asked.back().text, kRereadText);
     EXPECT_EQ(core.analysed.size(), 1u);
     EXPECT_NE(core.ModelState() & KELCore::kStateGrowthAnalysis, 0);
+}
+
+// One pop-up for the whole run: the remeshing of a step shows its stage in the growth window's
+// progress line and opens no window of its own; while a step's analysis code runs (2 s) the
+// line names the analysis and counts its seconds. The capture shows the pop-up over the main
+// window a second and a half into the analysis.
+TEST_F(GrowthAnalysisCommandTest, AGrowthStepShowsOnePopupWithItsStageAndSeconds)
+{
+    core.codeRun = {"sleep", "2"};
+    AutoGrowthCore::Sight duringAnalysis;
+    std::unique_ptr<FX::FXPNGImage> shot;
+    KelTest::TimedAction look([&] {
+        duringAnalysis = core.Seen();
+        if (core.growthWindow != nullptr) shot = CaptureScreenAround(core.growthWindow, appObject->mainWindow);
+    });
+    WizardPrompter prompter;
+    prompter.planSteps = 1;
+    FinishWizards(prompter);
+    app->addTimeout(&look, KelTest::TimedAction::ID_RUN, 1500);
+    EXPECT_EQ(command->Execute(), nullptr);
+    app->removeTimeout(&look, KelTest::TimedAction::ID_RUN);
+    ASSERT_TRUE(look.ran) << "no event was taken while the code ran";
+    EXPECT_EQ(core.insertWindow, nullptr);
+    EXPECT_EQ(core.meshingOuter, core.growthWindow);
+    ASSERT_EQ(core.seenAtSurfaceMeshing.size(), 1u);
+    EXPECT_EQ(core.seenAtSurfaceMeshing[0].popups, 1);
+    EXPECT_TRUE(std::regex_match(core.seenAtSurfaceMeshing[0].progress,
+                                 std::regex(R"(Inserting grown flaw \(surface meshing\): 0 s)")))
+        << core.seenAtSurfaceMeshing[0].progress;
+    EXPECT_EQ(duringAnalysis.popups, 1);
+    const std::regex analysisLine(R"(Running analysis \(ANSYS\): 1 s( \([0-9]+ s in all\))?)");
+    EXPECT_TRUE(std::regex_match(duringAnalysis.progress, analysisLine))
+        << duringAnalysis.progress;
+    ASSERT_NE(shot, nullptr);
+    Keep(*shot, (dir.old / "growth_step_status.png").string());
+    EXPECT_EQ(core.analysed, (std::vector<std::string>{"job_STEP_001"}));
 }
 
 // The core's error during the run: the error box with the core's message, the failure box, and

@@ -12,6 +12,8 @@
 namespace {
 
 const char* const kInsertionLines[] = {"Doing geometric intersections...", "Surface meshing...", "Volume meshing..."};
+// What each meshing line is, in the progress line's stage.
+const char* const kInsertionStages[] = {"geometric intersections", "surface meshing", "volume meshing"};
 
 // The conversions of a printf format, in order ("dd" for two %d); "%%" is none.
 std::string Conversions(const char* format)
@@ -61,15 +63,34 @@ int StageLine(int stage)
     }
 }
 
-// One stage report of a meshing: the line lit, events taken (modal refresh after a lit line
-// when `modal`, else a poll), Cancel turned into the exception, then the status line.
-void ReportStage(KELMainWindow* mainWindow, KELStatusMessage* window, int stage, bool modal)
+// The progress line's stage of a meshing line: "Inserting flaw (surface meshing)".
+std::string MeshingStage(const std::string& name, int line)
+{
+    return name + " (" + KTools::Translate(kInsertionStages[line]) + ")";
+}
+
+// One stage report of a meshing: the line lit and named in the progress line, events taken
+// (modal refresh after a lit line when `modal`, else a poll), Cancel turned into the exception,
+// then the status line.
+void ReportStage(KELMainWindow* mainWindow, KELStatusMessage* window, const std::string& name, int stage, bool modal)
 {
     // A press before this report ends the operation here, leaving the window as it was.
     if (window->Cancelled()) throw KelvaneObject::CancelException();
     const int line = StageLine(stage);
-    if (line >= 0) window->lines[line]->enable();
+    if (line >= 0) {
+        window->lines[line]->enable();
+        window->ShowStage(MeshingStage(name, line));
+    }
     if (!window->Show(modal && line >= 0)) throw KelvaneObject::CancelException();
+    if (mainWindow != nullptr) mainWindow->ShowStatusText(KTools::Translate("Please wait ..."));
+}
+
+// The same on the pop-up of the work the meshing is part of: its progress line names the stage.
+void ReportStageTo(KELMainWindow* mainWindow, WorkStatusPopup& outer, const std::string& name, int stage)
+{
+    const int line = StageLine(stage);
+    if (line >= 0) outer.ShowStage(MeshingStage(name, line));
+    if (outer.TakeEvents()) throw KelvaneObject::CancelException();
     if (mainWindow != nullptr) mainWindow->ShowStatusText(KTools::Translate("Please wait ..."));
 }
 
@@ -90,36 +111,79 @@ void HideAndTakeEvents(KELStatusMessage* window, bool modal)
 
 // ---- the meshing stages: InsertStatus, GrowStatus, AutoGrowInsStatus ----
 
-MeshingStageStatus::MeshingStageStatus(KELMainWindow* owner, const char* title, bool modal)
-    : mainWindow(owner), window(MakeWindow(owner, title, kInsertionLines, 3)), modal_(modal)
+MeshingStageStatus::MeshingStageStatus(KELMainWindow* owner, const char* title, const char* stageName, bool modal)
+    : mainWindow(owner),
+      outer(WorkStatusOwner::Current()),
+      window(outer == nullptr ? MakeWindow(owner, title, kInsertionLines, 3) : nullptr),
+      stageName_(KTools::Translate(stageName)),
+      modal_(modal)
 {
+    if (window == nullptr) return;
     CreateHidden(window, modal_);
+    owns_.emplace(*window);
 }
 
-MeshingStageStatus::~MeshingStageStatus() { delete window; }
+MeshingStageStatus::~MeshingStageStatus()
+{
+    owns_.reset();
+    delete window;
+}
 
-void MeshingStageStatus::Stage(int stage, int) { ReportStage(mainWindow, window, stage, modal_); }
-void MeshingStageStatus::Show() { ShowCentred(window); }
-void MeshingStageStatus::Hide() { HideAndTakeEvents(window, modal_); }
-void MeshingStageStatus::ResetStages(const ::FlawGeometry&) { GreyLines(window); }
+void MeshingStageStatus::Stage(int stage, int)
+{
+    if (window == nullptr) ReportStageTo(mainWindow, *outer, stageName_, stage);
+    else ReportStage(mainWindow, window, stageName_, stage, modal_);
+}
 
-InsertStatus::InsertStatus(KELMainWindow* owner) : MeshingStageStatus(owner, "Flaw Insertion Status", true) {}
-GrowStatus::GrowStatus(KELMainWindow* owner) : MeshingStageStatus(owner, "Flaw Extension Status", true) {}
-AutoGrowInsStatus::AutoGrowInsStatus(KELMainWindow* owner) : MeshingStageStatus(owner, "Flaw Extension Status", false) {}
+void MeshingStageStatus::Show()
+{
+    if (window != nullptr) ShowCentred(window);
+}
+
+void MeshingStageStatus::Hide()
+{
+    if (window != nullptr) HideAndTakeEvents(window, modal_);
+}
+
+void MeshingStageStatus::ResetStages(const ::FlawGeometry&)
+{
+    if (window != nullptr) GreyLines(window);
+}
+
+InsertStatus::InsertStatus(KELMainWindow* owner)
+    : MeshingStageStatus(owner, "Flaw Insertion Status", "Inserting flaw", true)
+{
+}
+GrowStatus::GrowStatus(KELMainWindow* owner)
+    : MeshingStageStatus(owner, "Flaw Extension Status", "Inserting grown flaw", true)
+{
+}
+AutoGrowInsStatus::AutoGrowInsStatus(KELMainWindow* owner)
+    : MeshingStageStatus(owner, "Flaw Extension Status", "Inserting grown flaw", false)
+{
+}
 
 // ---- AutoGrowthStatus ----
 
-AutoGrowthStatus::AutoGrowthStatus(KELMainWindow* owner, int planned)
-    : plannedSteps(planned), mainWindow(owner), window(new KELStatusMessage(owner, KTools::Translate("Automatic crack growth status")))
+AutoGrowthStatus::AutoGrowthStatus(KELMainWindow* owner, int planned, const std::string& codeName)
+    : plannedSteps(planned),
+      mainWindow(owner),
+      window(new KELStatusMessage(owner, KTools::Translate("Automatic crack growth status"))),
+      codeName_(codeName)
 {
     const FX::FXString first = plannedSteps > 0 ? FormatTranslated("    Crack growth step  1 of %d     ", plannedSteps)
                                                 : FX::FXString(KTools::Translate("    Crack growth step  1           "));
     window->AddLine(first)->disable();
     window->AddLine(KTools::Translate("        Doing FEM Analysis..."))->disable();
     window->AddLine(KTools::Translate("        Doing Growth/Remesh..."))->disable();
+    owns_.emplace(*window);
 }
 
-AutoGrowthStatus::~AutoGrowthStatus() { delete window; }
+AutoGrowthStatus::~AutoGrowthStatus()
+{
+    owns_.reset();
+    delete window;
+}
 
 void AutoGrowthStatus::Step(int step, int stage)
 {
@@ -132,14 +196,24 @@ void AutoGrowthStatus::Step(int step, int stage)
     case 0:
         window->lines[1]->disable();
         window->lines[2]->disable();
+        window->ShowStage(KTools::Translate("Preparing the analysis"));
         break;
     case 1:
         window->lines[1]->enable();
         window->lines[2]->disable();
+        window->ShowStage(codeName_.empty() ? std::string(KTools::Translate("Running analysis"))
+                                            : KTools::Translate("Running analysis") + (" (" + codeName_ + ")"));
         break;
     case 2:
         window->lines[1]->disable();
         window->lines[2]->enable();
+        window->ShowStage(KTools::Translate("Growing the crack"));
+        break;
+    case 3:
+        // The SIFs are the analysis's last part: its line stays lit.
+        window->lines[1]->enable();
+        window->lines[2]->disable();
+        window->ShowStage(KTools::Translate("Computing SIFs"));
         break;
     default: break;
     }

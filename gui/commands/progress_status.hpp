@@ -4,38 +4,51 @@
 // its stages to these handlers; each lights the matching line of its status window, keeps the
 // GUI painting and answering while the core works, shows "Please wait ..." in the main
 // window's status line, and turns a press of the window's Cancel into an exception at the
-// core's next report. A handler serves one operation; the window goes with the handler.
+// core's next report. A handler serves one operation; the window goes with the handler. While
+// a window is up it owns the work (WorkStatusOwner): a meshing inside an automatic growth run
+// shows its stages on the run's window instead of opening one over it.
+#include <optional>
+#include <string>
+
 #include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/view_wrapper.hpp"
+#include "gui/base/work_progress.hpp"
 
 class KELMainWindow;
 class KELStatusMessage;
 
 /// The status of one meshing (insertion or the remeshing of a growth step): a window of the
-/// three meshing stages, greyed until the core reports them. The three handlers below differ
-/// only in their title and in how the window takes events while the mesher runs.
+/// three meshing stages, greyed until the core reports them, its progress line naming the stage.
+/// The three handlers below differ only in their title and in how the window takes events while
+/// the mesher runs. A meshing begun while another pop-up owns the work makes no window: its
+/// stages go to that pop-up's progress line, and that pop-up's Cancel is its stop.
 class MeshingStageStatus : public KCore::KELCoreStatusHandler {
 public:
     ~MeshingStageStatus() override;
     MeshingStageStatus(const MeshingStageStatus&) = delete;
     MeshingStageStatus& operator=(const MeshingStageStatus&) = delete;
 
-    /// Lights the stage's line (1, 4 and 5 have one), lets the window take events and sets
-    /// "Please wait ...". Throws KelvaneObject::CancelException once Cancel has been pressed.
+    /// Lights the stage's line (1, 4 and 5 have one) and names it in the progress line, lets the
+    /// window take events and sets "Please wait ...". Throws KelvaneObject::CancelException once
+    /// Cancel has been pressed.
     void Stage(int stage, int count) override;
     void Show() override;
     void Hide() override;
     void ResetStages(const ::FlawGeometry& flaw) override;
 
     KELMainWindow* mainWindow;  ///< not owned
-    KELStatusMessage* window;   ///< owned
+    WorkStatusPopup* outer;     ///< the pop-up that owns the work, when there was one; not owned
+    KELStatusMessage* window;   ///< owned; null when `outer` shows the stages
 
 protected:
     /// `modal`: refreshed modally, so that only the status window takes input; else polled.
-    MeshingStageStatus(KELMainWindow* owner, const char* title, bool modal);
+    /// `stageName` begins the progress line's stage ("Inserting flaw (surface meshing)").
+    MeshingStageStatus(KELMainWindow* owner, const char* title, const char* stageName, bool modal);
 
 private:
+    std::string stageName_;
     bool modal_;
+    std::optional<WorkStatusOwner> owns_;
 };
 
 /// Flaw insertion: "Flaw Insertion Status", refreshed modally.
@@ -51,25 +64,28 @@ public:
     explicit GrowStatus(KELMainWindow* owner);
 };
 
-/// The remeshing inside each step of an automatic growth run: "Flaw Extension Status"; its
-/// events are polled, not modal, since the run's own window stays up beside it.
+/// The remeshing inside each step of an automatic growth run: its stages go to the run's own
+/// window (made first); "Flaw Extension Status", polled, when there is none.
 class AutoGrowInsStatus : public MeshingStageStatus {
 public:
     explicit AutoGrowInsStatus(KELMainWindow* owner);
 };
 
-/// The step loop of an automatic growth run: "Automatic crack growth status", the step line
-/// and the two stages of a step (the analysis, the growth and remeshing).
+/// The step loop of an automatic growth run: "Automatic crack growth status", the step line,
+/// the two stages of a step (the analysis, the growth and remeshing) and the progress line; the
+/// one window of the run: the work inside it reports there.
 class AutoGrowthStatus : public KCore::KELCoreGrowthStatus {
 public:
-    /// `plannedSteps` of zero or less leaves the number of steps open.
-    AutoGrowthStatus(KELMainWindow* owner, int plannedSteps);
+    /// `plannedSteps` of zero or less leaves the number of steps open; `codeName` names the
+    /// analysis code in the progress line ("Running analysis (ABAQUS)").
+    AutoGrowthStatus(KELMainWindow* owner, int plannedSteps, const std::string& codeName);
     ~AutoGrowthStatus() override;
     AutoGrowthStatus(const AutoGrowthStatus&) = delete;
     AutoGrowthStatus& operator=(const AutoGrowthStatus&) = delete;
 
-    /// Shows step `step` at `stage` (0 none, 1 the analysis, 2 growth and remeshing). Throws
-    /// KCore::KELCore::CancelException once Cancel has been pressed.
+    /// Shows step `step` at `stage` (0 the analysis being prepared, 1 the analysis, 2 growth and
+    /// remeshing, 3 the SIFs of the analysis). Throws KCore::KELCore::CancelException once
+    /// Cancel has been pressed.
     void Step(int step, int stage) override;
     void Show() override;
     void Hide() override;
@@ -79,4 +95,8 @@ public:
     int plannedSteps;
     KELMainWindow* mainWindow;  ///< not owned
     KELStatusMessage* window;   ///< owned
+
+private:
+    std::string codeName_;
+    std::optional<WorkStatusOwner> owns_;
 };

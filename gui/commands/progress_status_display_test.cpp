@@ -3,9 +3,11 @@
 // window's status line.
 #include "gui/commands/progress_status.hpp"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include "gui/app/kelvane_object.hpp"
 #include "gui/app/main_menu.hpp"
 #include "gui/kit/kel_status_message.hpp"
+#include "ktools/io/platform.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/kit_window_testing.hpp"
 
@@ -213,7 +216,7 @@ TEST_F(ProgressStatusTest, TwoInsertionsEachShowAFreshGreyedWindow)
 
 TEST_F(ProgressStatusTest, GrowthStepLinesWithAPlannedCount)
 {
-    AutoGrowthStatus status(main, 3);
+    AutoGrowthStatus status(main, 3, "ABAQUS");
     KELStatusMessage* window = status.window;
     EXPECT_EQ(std::string(window->getTitle().text()), "Automatic crack growth status");
     ASSERT_EQ(window->lines.Count(), 3);
@@ -229,11 +232,16 @@ TEST_F(ProgressStatusTest, GrowthStepLinesWithAPlannedCount)
     struct StepCase {
         int step, stage;
         std::vector<bool> lit;
+        const char* progress;  ///< the progress line, a moment into the stage
     };
     const std::vector<StepCase> cases = {
-        {1, 1, {true, true, false}}, {1, 2, {true, false, true}}, {2, 0, {true, false, false}},
-        {2, 1, {true, true, false}}, {2, 7, {true, true, false}},  // no such stage: lines left
-        {3, 2, {true, false, true}},
+        {1, 1, {true, true, false}, "Running analysis (ABAQUS): 0 s"},
+        {1, 3, {true, true, false}, "Computing SIFs: 0 s"},
+        {1, 2, {true, false, true}, "Growing the crack: 0 s"},
+        {2, 0, {true, false, false}, "Preparing the analysis: 0 s"},
+        {2, 1, {true, true, false}, "Running analysis (ABAQUS): 0 s"},
+        {2, 7, {true, true, false}, "Running analysis (ABAQUS): 0 s"},  // no such stage: lines left
+        {3, 2, {true, false, true}, "Growing the crack: 0 s"},
     };
     for (const StepCase& c : cases) {
         main->ShowStatusText("Ready.");
@@ -241,6 +249,7 @@ TEST_F(ProgressStatusTest, GrowthStepLinesWithAPlannedCount)
         EXPECT_EQ(Text(window, 0), "    Crack growth step " + std::to_string(c.step) + " of 3 ");
         EXPECT_EQ(Lit(window), c.lit) << "step " << c.step << " stage " << c.stage;
         EXPECT_EQ(Status(), "Please wait ...");
+        EXPECT_EQ(std::string(window->ProgressText().text()), c.progress) << "step " << c.step << " stage " << c.stage;
     }
     status.Reset();
     EXPECT_EQ(Lit(window), (std::vector<bool>{false, false, false}));
@@ -253,7 +262,7 @@ TEST_F(ProgressStatusTest, GrowthStepLinesWithAPlannedCount)
 TEST_F(ProgressStatusTest, GrowthStepLinesWithAnOpenCount)
 {
     for (int planned : {0, -2}) {
-        AutoGrowthStatus status(main, planned);
+        AutoGrowthStatus status(main, planned, "ABAQUS");
         EXPECT_EQ(Text(status.window, 0), "    Crack growth step  1           ");
         EXPECT_EQ(Text(status.window, 0).size(), 35u);
         status.Show();
@@ -267,7 +276,7 @@ TEST_F(ProgressStatusTest, GrowthStepLinesWithAnOpenCount)
 
 TEST_F(ProgressStatusTest, CancelEndsTheGrowthRunAtTheNextStep)
 {
-    AutoGrowthStatus status(main, 5);
+    AutoGrowthStatus status(main, 5, "ABAQUS");
     status.Show();
     status.Step(1, 1);
     PressCancel(status.window);
@@ -276,6 +285,66 @@ TEST_F(ProgressStatusTest, CancelEndsTheGrowthRunAtTheNextStep)
     EXPECT_EQ(Status(), "Ready.");
     status.Hide();
     EXPECT_FALSE(status.window->shown());
+}
+
+// The progress line counts the seconds while the window takes events: a second and a bit into
+// the stage it says 1 s.
+TEST_F(ProgressStatusTest, TheProgressLineCountsTheSecondsWhileTheWindowTakesEvents)
+{
+    AutoGrowthStatus status(main, 2, "ABAQUS");
+    status.Show();
+    status.Step(1, 1);
+    EXPECT_EQ(std::string(status.window->ProgressText().text()), "Running analysis (ABAQUS): 0 s");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1100);
+    while (std::chrono::steady_clock::now() < until) status.window->TakeEvents();
+    EXPECT_EQ(std::string(status.window->ProgressText().text()), "Running analysis (ABAQUS): 1 s");
+    status.Hide();
+}
+
+// The remeshing inside a growth run and a wait inside it (an analysis's, a read's) open no
+// window of their own: their stages go to the run's progress line, which gets its own stage back
+// when they end, and the run's Cancel stops them.
+TEST_F(ProgressStatusTest, WorkInsideAGrowthRunReportsToTheRunsWindow)
+{
+    AutoGrowthStatus status(main, 3, "ABAQUS");
+    status.Show();
+    PumpUntil([&] { return status.window->shown() != 0; });
+    status.Step(1, 2);
+    const auto shownStatusWindows = [this] {
+        int n = 0;
+        for (FX::FXWindow* w = app->getRootWindow()->getFirst(); w != nullptr; w = w->getNext())
+            if (dynamic_cast<KELStatusMessage*>(w) != nullptr && w->shown()) ++n;
+        return n;
+    };
+    {
+        AutoGrowInsStatus meshing(main);
+        EXPECT_EQ(meshing.window, nullptr);
+        EXPECT_EQ(meshing.outer, status.window);
+        meshing.ResetStages(flaw);
+        meshing.Show();
+        meshing.Stage(4, 0);
+        EXPECT_EQ(std::string(status.window->ProgressText().text()), "Inserting grown flaw (surface meshing): 0 s");
+        EXPECT_EQ(shownStatusWindows(), 1);
+        meshing.Hide();
+        EXPECT_TRUE(status.window->shown()) << "the meshing's end leaves the run's window up";
+    }
+    status.Step(1, 1);
+    {
+        KELWorkStatus wait(main, "Import Status", "Reading job_STEP_001.frd ...");
+        EXPECT_EQ(wait.window, nullptr);
+        EXPECT_EQ(std::string(status.window->ProgressText().text()), "Reading job_STEP_001.frd: 0 s");
+        EXPECT_EQ(shownStatusWindows(), 1);
+        EXPECT_FALSE(KTools::CancelRequested());
+        PressCancel(status.window);
+        std::this_thread::sleep_for(std::chrono::milliseconds(LongWorkWatch::kDefaultGapMs + 20));
+        EXPECT_TRUE(KTools::CancelRequested()) << "the run's Cancel stops the wait";
+        EXPECT_TRUE(wait.Stopped());
+    }
+    EXPECT_EQ(std::string(status.window->ProgressText().text()), "Running analysis (ABAQUS): 0 s");
+    AutoGrowInsStatus late(main);
+    EXPECT_THROW(late.Stage(1, 0), KelvaneObject::CancelException) << "a cancelled run's remeshing stops at once";
+    EXPECT_THROW(status.Step(2, 0), KCore::KELCore::CancelException);
+    status.Hide();
 }
 
 }  // namespace

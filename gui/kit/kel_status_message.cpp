@@ -34,8 +34,10 @@ FXIMPLEMENT(KELStatusMessage, FXDialogBox, KELStatusMessageMap, ARRAYNUMBER(KELS
 KELStatusMessage::KELStatusMessage(FXWindow* owner, const char* title)
     : FXDialogBox(owner, title, DECOR_TITLE | DECOR_BORDER, 0, 0, 0, 0, 10, 10, 10, 10, 4, 4)
 {
-    FXVerticalFrame* content = new FXVerticalFrame(this, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
+    FXVerticalFrame* content = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
     labelArea = new FXVerticalFrame(content, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
+    progressLine = new FXLabel(content, progress.Line().c_str(), nullptr, FXuint(LABEL_NORMAL) | JUSTIFY_LEFT, 0, 0,
+                               0, 0, 2, 2, 2, 2);
     new FXHorizontalSeparator(content, FXuint(SEPARATOR_GROOVE) | LAYOUT_FILL_X);
     FXHorizontalFrame* row = new FXHorizontalFrame(content, PACK_UNIFORM_WIDTH | PACK_UNIFORM_HEIGHT | LAYOUT_FILL_X,
                                                    0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
@@ -78,9 +80,24 @@ void KELStatusMessage::GrowToFit()
     if (w != getWidth() || h != getHeight()) resize(w, h);
 }
 
+void KELStatusMessage::ShowStage(const std::string& stage)
+{
+    progress.SetStage(stage);
+    RefreshProgress();
+}
+
+void KELStatusMessage::RefreshProgress()
+{
+    // Set only when the text changes (once a second, or at a new stage): a label whose text is
+    // set asks for a new layout.
+    const FXString text(progress.Line().c_str());
+    if (progressLine != nullptr && progressLine->getText() != text) progressLine->setText(text);
+}
+
 bool KELStatusMessage::Show(bool changed)
 {
     FXApp* app = getApp();
+    RefreshProgress();
     if (changed) {
         raise();
         if (created) GrowToFit();
@@ -109,8 +126,15 @@ long KELStatusMessage::onCmdCancel(FXObject*, FXSelector, void*)
 }
 
 KELWorkStatus::KELWorkStatus(FXWindow* owner, const char* title, const char* line)
-    : window(owner->id() != 0 ? new KELStatusMessage(owner, title) : nullptr), events_(window)
+    : nested_(WorkProgress::StageOfLine(line)),
+      window(nested_.Owner() == nullptr && owner->id() != 0 ? new KELStatusMessage(owner, title) : nullptr)
 {
+    if (WorkStatusPopup* outer = nested_.Owner()) {
+        // The pop-up of the work this work is part of keeps the GUI alive and takes the Cancel.
+        watch_ = std::make_unique<LongWorkWatch>(*outer);
+        outer->TakeEvents();  // the stage painted before the work starts
+        return;
+    }
     if (window == nullptr) return;
     window->AddLine(line);
     window->Show(true);  // makes the windows
@@ -119,13 +143,15 @@ KELWorkStatus::KELWorkStatus(FXWindow* owner, const char* title, const char* lin
     // them): the toolkit would bring them up to date only once it is idle, after the work.
     window->getApp()->forceRefresh();
     window->Show(true);  // painted before the work starts
-    watch_ = std::make_unique<LongWorkWatch>(events_);
+    owns_.emplace(*window);
+    watch_ = std::make_unique<LongWorkWatch>(*window);
 }
 
 KELWorkStatus::~KELWorkStatus()
 {
-    if (window == nullptr) return;
     watch_.reset();
+    owns_.reset();
+    if (window == nullptr) return;
     window->hide();
     window->Show(true);  // the windows it covered repaint now that it is gone
     delete window;

@@ -4,16 +4,21 @@
 // alive by calling Show from its callbacks; a false answer means the user pressed Cancel, and a
 // cancelled pop-up stays cancelled. The lines are labels owned by the pop-up's window tree.
 // Work that only waits (an analysis code's run, a file's read) keeps it alive through the core's
-// cancel poll instead: KELWorkStatus.
+// cancel poll instead: KELWorkStatus. Under its lines a pop-up says the stage the work is at and
+// the seconds it has run (WorkProgress), brought up to date each time it takes events; while it
+// is up, work begun inside the work reports its stage there instead of opening a pop-up of its
+// own (WorkStatusOwner).
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <fx.h>
 
+#include "gui/base/work_progress.hpp"
 #include "gui/base/work_watch.hpp"
 #include "ktools/base/list.hpp"
 
-class KELStatusMessage : public FX::FXDialogBox {
+class KELStatusMessage : public FX::FXDialogBox, public WorkStatusPopup {
     FXDECLARE(KELStatusMessage)
 
 public:
@@ -35,40 +40,45 @@ public:
 
     bool Cancelled() const { return cancelled; }
 
+    /// WorkStatusPopup: the stage of the progress line (timed from now when it is new), and the
+    /// modal refresh (Show(true)) that a wait or nested work takes events through.
+    void ShowStage(const std::string& stage) override;
+    std::string ShownStage() const override { return progress.Stage(); }
+    bool TakeEvents() override { return !Show(true); }
+
+    /// The progress line under the lines: the stage and the seconds the work has run.
+    FX::FXString ProgressText() const { return progressLine != nullptr ? progressLine->getText() : FX::FXString(); }
+
     KTools::List<FX::FXLabel*> lines;
 
 protected:
     KELStatusMessage() = default;
 
 private:
+    void RefreshProgress();
     void CreateOnce();
     void GrowToFit();
     /// The width that shows the whole title in the window manager's frame.
     FX::FXint TitleWidth() const;
 
     FX::FXVerticalFrame* labelArea = nullptr;
+    FX::FXLabel* progressLine = nullptr;
+    WorkProgress progress;
     bool cancelled = false;
     bool created = false;
 };
 
-/// A status pop-up kept alive while the core waits on long work (LongWorkWatch): each poll
-/// refreshes it (Show(true)), so every window repaints while only the pop-up takes input (no
-/// other command can start meanwhile), and its Cancel is the stop.
-class KELStatusEvents : public LongWorkWindow {
-public:
-    explicit KELStatusEvents(KELStatusMessage* window) : window_(window) {}
-    bool TakeEvents() override { return !window_->Show(true); }
-
-private:
-    KELStatusMessage* window_;  ///< not owned
-};
-
 /// One piece of long work under its own status pop-up, for the scope: `title` and the one lit
 /// line `line` (both shown unchanged), centred on the screen and painted at once, kept alive
-/// and cancelled as KELStatusEvents says while the work asks the cancel poll. The work then
-/// ends with KTools::WorkCancelled at the user's Cancel. The pop-up goes with the scope. An
-/// owner whose windows are not made (nothing of it on the screen) gets neither pop-up nor watch.
+/// (Show(true)) while the work asks the cancel poll (LongWorkWatch), so every window repaints
+/// while only the pop-up takes input, and its Cancel is the stop: the work then ends with
+/// KTools::WorkCancelled. The pop-up goes with the scope. Work begun while another pop-up owns
+/// the work (WorkStatusOwner) opens none: the owner shows the line as its stage and its Cancel
+/// stops this work too. An owner whose windows are not made (nothing of it on the screen) gets
+/// neither pop-up nor watch.
 class KELWorkStatus {
+    NestedWorkStage nested_;  ///< first: it decides whether there is a pop-up of its own
+
 public:
     KELWorkStatus(FX::FXWindow* owner, const char* title, const char* line);
     ~KELWorkStatus();
@@ -82,9 +92,9 @@ public:
         return watch_ ? watch_->StopText(cancelled) : cancelled;
     }
 
-    KELStatusMessage* window;  ///< owned; null for an owner not made
+    KELStatusMessage* window;  ///< owned; null for an owner not made and for nested work
 
 private:
-    KELStatusEvents events_;
+    std::optional<WorkStatusOwner> owns_;
     std::unique_ptr<LongWorkWatch> watch_;
 };

@@ -488,10 +488,24 @@ void KELViewOptPanel::ResetView(bool makeReset)
     Vec3D centre;
     double radius = 0.0;
     display_->GetBoundingSphere(centre, radius);
+    FitCamera(KelCameraMotion::SphereCamera(centre, FitRadius(radius), record_.current.perspective), makeReset);
+}
+
+void KELViewOptPanel::FitView(const Vec3D& centre, double radius, bool makeReset)
+{
+    if (display_ == nullptr) return;
+    FitCamera(KelCameraMotion::SphereCameraAlong(centre, FitRadius(radius), record_.current), makeReset);
+}
+
+double KELViewOptPanel::FitRadius(double radius)
+{
     // An empty display or a single point has no extent: a camera fitted to radius 0 would sit on
     // its target. Such a view is fitted to the unit sphere about the centre instead.
-    if (!(radius > 0.0) || !std::isfinite(radius)) radius = 1.0;
-    const KELView::Camera fitted = KelCameraMotion::SphereCamera(centre, radius, record_.current.perspective);
+    return radius > 0.0 && std::isfinite(radius) ? radius : 1.0;
+}
+
+void KELViewOptPanel::FitCamera(const KELView::Camera& fitted, bool makeReset)
+{
     SetCamera(fitted);
     if (makeReset) {
         record_.reference = record_.current;

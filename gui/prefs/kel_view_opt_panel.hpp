@@ -103,6 +103,9 @@ public:
     /// Fits the camera to the display's bounding sphere, keeping the projection; with
     /// `makeReset` the fitted camera also becomes the reset camera. Nothing without a display.
     void ResetView(bool makeReset);
+    /// Fits the camera to the sphere (`centre`, `radius`) seen along the present view direction
+    /// with the present up; `makeReset` as for ResetView. Nothing without a display.
+    void FitView(const KTools::Vec3D& centre, double radius, bool makeReset);
 
     // KELView::ViewController
     void AttachDisplay(DisplayObject* display, bool redraw) override;
@@ -214,6 +217,9 @@ protected:
 
 private:
     void BuildWidgets(FX::FXuint options);
+    static double FitRadius(double radius);
+    /// The fitted camera shown, and with `makeReset` kept as the reset camera.
+    void FitCamera(const KELView::Camera& fitted, bool makeReset);
     /// Show flags, clip planes and the centre marker of the record into the display.
     void PushRecordToDisplay();
     void SetOverlay(int tag, bool on, bool redraw);

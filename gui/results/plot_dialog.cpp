@@ -1,6 +1,7 @@
 // The result dialog frame, its items and the export actions.
 #include "gui/results/plot_dialog.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 
@@ -30,6 +31,11 @@ using namespace FX;
 namespace {
 
 FXString Tr(const char* text) { return FXString(KTools::Translate(text)); }
+
+// How much of the colour behind the model's faces shows through them in the 3-D view.
+constexpr double kSeeThroughOpacity = 0.2;
+// The crack's faces, kept plain to see but not hiding the front drawn along their edge.
+constexpr double kCrackOpacity = 0.4;
 
 }  // namespace
 
@@ -328,6 +334,11 @@ void PlotDialogBase::Build()
     CreateDataOptions(BuildLayout());
     display->SetGroupVisible("mesh", false);
     display->SetGroupVisible("solid", true);
+    // The fronts these dialogs plot lie inside the model: its faces are seen through, so that
+    // the front shows with the model's edges (and the crack's faces) around it.
+    display->MakeGroupTranslucent("solid", kSeeThroughOpacity);
+    display->MakeGroupTranslucent("mesh", kSeeThroughOpacity);
+    display->MakeGroupTranslucent("crack", kCrackOpacity);
     ShowFrontView(0);
 }
 
@@ -386,7 +397,15 @@ long PlotDialogBase::onCanvasPaint(FXObject*, FXSelector, void*)
 {
     if (!viewFitted && display != nullptr && viewPanel != nullptr) {
         viewFitted = true;
-        viewPanel->ResetView(true);
+        // Framed on the front drawn for the plot (as seen from the front's view), else on the
+        // whole model.
+        KTools::Vec3D min, max;
+        if (display->GetGroupBounds("labels", min, max)) {
+            const KTools::Vec3D extent = max - min;
+            viewPanel->FitView(0.5 * (min + max), 0.5 * std::max(extent.x, std::max(extent.y, extent.z)), true);
+        } else {
+            viewPanel->ResetView(true);
+        }
     }
     return 0;  // the canvas paints on
 }

@@ -187,7 +187,8 @@ int KELCore::AutoGrowthLoop(const String& fileName, const String& modelFileName,
         modelState = flags;
         results = std::move(fresh);
     };
-    const auto computeSifs = [&] {
+    const auto computeSifs = [&](int step) {
+        if (growthStatus) growthStatus->Step(step, 3);
         if (!model || !results) throw ExceptionBase(152, String());
         if (!sifCompParams) sifCompParams = std::make_unique<SifCompParams>();
         RunSifComputation(*model, *results, *sifCompParams, false);
@@ -206,7 +207,7 @@ int KELCore::AutoGrowthLoop(const String& fileName, const String& modelFileName,
         prepareAndAnalyse(startStep, startTag, startTag, 2);
     }
     int mask = 0;
-    computeSifs();
+    computeSifs(startStep);
     if (crackGrowth && crackGrowth->steps.Count() > 1) IntegrateAndCheckStop(mask);
     String current = NumberFileName(fileName, startStep, "STEP");
     if (Readable(current + ".fdb")) writeStepDatabase(current + ".fdb");
@@ -297,7 +298,7 @@ int KELCore::AutoGrowthLoop(const String& fileName, const String& modelFileName,
             }
             {
                 ScopedTimer timer("Compute SIF's", 2);
-                computeSifs();
+                computeSifs(n);
             }
             stop = IntegrateAndCheckStop(mask);
             currentStepNumber = n;

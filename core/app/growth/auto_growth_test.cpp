@@ -363,7 +363,8 @@ TEST(AutoGrowthLoop, TwoStepsGrowThePennyTwiceAndStopAtTheStepCount)
     EXPECT_EQ(wrapper.runs[1].previousTag, "_STEP_000");
     EXPECT_EQ(wrapper.runs[2].step, 2);
     EXPECT_EQ(wrapper.runs[2].tag, "_STEP_002");
-    const std::vector<std::string> calls = {"show", "0,0", "0,1", "1,2", "1,0", "1,1", "2,2", "2,0", "2,1", "hide"};
+    const std::vector<std::string> calls = {"show", "0,0", "0,1", "0,3", "1,2", "1,0", "1,1",
+                                            "1,3", "2,2", "2,0", "2,1", "2,3", "hide"};
     EXPECT_EQ(window.calls, calls);
     EXPECT_EQ(insertion.insertions, 2);
 
@@ -611,7 +612,7 @@ TEST(AutoGrowthLoop, ExternalDistributionsAddTractionsAndCyclesAboveTheMaximumSt
     EXPECT_EQ(mask, 0) << text;
     ASSERT_EQ(wrapper.runs.size(), 1u) << text;
     EXPECT_EQ(wrapper.runs[0].kind, 2);
-    const std::vector<std::string> calls = {"show", "0,0", "0,1", "hide"};
+    const std::vector<std::string> calls = {"show", "0,0", "0,1", "0,3", "hide"};
     EXPECT_EQ(window.calls, calls);
     EXPECT_TRUE(options.crack_face_tractions);
     ASSERT_TRUE(core->crackTractions);

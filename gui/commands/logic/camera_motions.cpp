@@ -173,6 +173,22 @@ Camera SphereCamera(const Vec3D& centre, double radius, bool perspective)
     return camera;
 }
 
+Camera SphereCameraAlong(const Vec3D& centre, double radius, const Camera& view)
+{
+    Camera camera = SphereCamera(centre, radius, view.perspective);
+    const Vec3D back = view.eye - view.centre;
+    const double length = back.Length();
+    if (!(length > 0.0) || !std::isfinite(length)) return camera;
+    const Vec3D dir = back * (1.0 / length);
+    const Vec3D up = view.up - dir * view.up.Dot(dir);
+    const double upLength = up.Length();
+    if (!(upLength > 1e-9 * std::max(1.0, view.up.Length()))) return camera;
+    const double d = (camera.eye - camera.centre).Length();
+    camera.eye = centre + dir * d;
+    camera.up = up * (1.0 / upLength);
+    return camera;
+}
+
 Camera BoxCamera(const Vec3D& centre, const Vec3D& halfSizes, const Vec3D& side, const Vec3D& up,
                  double fieldOfView, bool perspective)
 {

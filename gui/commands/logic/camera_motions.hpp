@@ -104,6 +104,11 @@ bool SetStandardView(KELView::Camera& camera, int type);
 /// D = 1.75 r / tan(17.5 degrees) + r, field of view 35, near D - 1.75 r, far D + 1.75 r.
 KELView::Camera SphereCamera(const KTools::Vec3D& centre, double radius, bool perspective);
 
+/// The SphereCamera of the sphere seen along `view`'s direction, with `view`'s up (made square
+/// to the direction) and projection. A view without a direction, or whose up lies along it,
+/// gives the SphereCamera itself.
+KELView::Camera SphereCameraAlong(const KTools::Vec3D& centre, double radius, const KELView::Camera& view);
+
 /// A camera framing a box of half-sizes (w, h, depth) seen along unit(side x up) from its
 /// centre, with the given up vector and field of view.
 KELView::Camera BoxCamera(const KTools::Vec3D& centre, const KTools::Vec3D& halfSizes, const KTools::Vec3D& side,

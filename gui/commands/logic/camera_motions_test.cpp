@@ -111,6 +111,42 @@ TEST(FittedCameras, TheSphereCameraKeepsTheWholeSphereInView)
     }
 }
 
+// Seen along a view: the sphere camera's distance, planes and field, the view's direction and
+// its up made square to it; views without a usable direction or up give the sphere camera.
+TEST(FittedCameras, TheSphereCameraAlongAViewKeepsItsDirectionAndUp)
+{
+    const Vec3D centre(1, 2, 3);
+    const double r = 2.0;
+    const Camera plain = M::SphereCamera(centre, r, false);
+    Camera view;
+    view.eye = Vec3D(10, 10, 0);
+    view.centre = Vec3D(10, 0, 0);  // looking along -y
+    view.up = Vec3D(1, 1, 0);       // x once made square to the direction
+    view.perspective = false;
+    const Camera c = M::SphereCameraAlong(centre, r, view);
+    EXPECT_EQ(c.centre, centre);
+    EXPECT_NEAR(Dist(c.eye, centre), Dist(plain.eye, centre), 1e-12);
+    EXPECT_NEAR(c.eye.x, 1.0, 1e-12);
+    EXPECT_NEAR(c.eye.y, 2.0 + Dist(plain.eye, centre), 1e-12);
+    EXPECT_NEAR(c.eye.z, 3.0, 1e-12);
+    EXPECT_NEAR(c.up.x, 1.0, 1e-12);
+    EXPECT_NEAR(c.up.y, 0.0, 1e-12);
+    EXPECT_EQ(c.nearDist, plain.nearDist);
+    EXPECT_EQ(c.farDist, plain.farDist);
+    EXPECT_EQ(c.fieldOfView, plain.fieldOfView);
+    EXPECT_FALSE(c.perspective);
+
+    Camera onTarget = view;
+    onTarget.eye = onTarget.centre;
+    Camera upAlong = view;
+    upAlong.up = Vec3D(0, -3, 0);
+    for (const Camera& bad : {onTarget, upAlong}) {
+        const Camera fallback = M::SphereCameraAlong(centre, r, bad);
+        EXPECT_EQ(fallback.eye, plain.eye);
+        EXPECT_EQ(fallback.up, plain.up);
+    }
+}
+
 TEST(FittedCameras, TheBoxCameraLooksAcrossSideAndUpAndFramesTheBox)
 {
     const Vec3D centre(1, 2, 3);

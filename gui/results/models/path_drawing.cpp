@@ -1,5 +1,6 @@
 #include "gui/results/models/path_drawing.hpp"
 
+#include "display/model_display.hpp"
 #include "records/history/crack_growth.hpp"
 #include "records/sif_paths/sif_path.hpp"
 
@@ -81,9 +82,10 @@ void DrawFront(KELView::DisplayManager& display, const CrackGrowth& history, int
 {
     display.ClearGroup("labels");
     display.BeginGroup("labels");
-    const KELView::Color red{0.8f, 0.0f, 0.0f, 1.0f};
-    display.PushTextColor(red);
-    display.PushVectorColor(red);
+    // The ends are named in red, as the plot names them; the front itself is drawn as the main
+    // view draws fronts, in a colour apart from the model's edges and the crack's faces.
+    display.PushTextColor(KELView::Color{0.8f, 0.0f, 0.0f, 1.0f});
+    display.PushVectorColor(CrackFrontColor());
     display.PushLineWidth(3.0);
     const int steps = history.steps.Count();
     if (crackStep >= 0 && crackStep < steps && front >= 0 && front < history.steps[crackStep].fronts.Count()) {

@@ -1,8 +1,11 @@
 #include "gui/results/models/path_drawing.hpp"
 
+#include "display/model_display.hpp"
+
 #include <gtest/gtest.h>
 
 #include "display/display_object.hpp"
+#include "display/model_display.hpp"
 #include "records/history/crack_growth.hpp"
 #include "records/sif_paths/sif_path.hpp"
 #include "testsupport/sif_path_testing.hpp"
@@ -98,7 +101,8 @@ TEST(PathDrawing, FrontWithEndLabels)
     ASSERT_EQ(Count(g.vectors), 6);
     EXPECT_EQ((*g.vectors)[0].tail, Vec3D(2, -0.5, 0));
     EXPECT_FLOAT_EQ((*g.vectors)[0].width, 3.0f);
-    EXPECT_FLOAT_EQ((*g.vectors)[0].color.r, 0.8f);
+    EXPECT_EQ((*g.vectors)[0].color, CrackFrontColor());  // the main view's front colour
+    EXPECT_FLOAT_EQ((*g.texts)[0].color.r, 0.8f);          // the plot's red of A and B
 
     DrawFront(d, history, 7, 0);
     EXPECT_EQ(Count(GroupOf(d, "labels").texts), 0);
