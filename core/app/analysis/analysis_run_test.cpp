@@ -369,10 +369,15 @@ TEST(SaveFdbModel, TheResultsFileTheDatabaseNamesIsThere)
         f.core.SaveFdbModel(f.Path("m.fdb"), f.Path("m.inp"), asked, "", KCore::kModelAbaqus, {});
         const std::string named = c.named[0] == '\0' ? "" : f.dir + "/" + c.named;
         EXPECT_EQ(MetaValue(f.Text("m.fdb"), "RSLT_FILE:"), named);
-        if (!named.empty()) EXPECT_EQ(KelTest::ReadFile(named), results);
-        if (named.empty() && c.asked[0] != '\0' && (c.readFrom == nullptr || std::string(c.readFrom) != c.asked))
+        if (!named.empty()) {
+            EXPECT_EQ(KelTest::ReadFile(named), results);
+        }
+        if (named.empty() && c.asked[0] != '\0' && (c.readFrom == nullptr || std::string(c.readFrom) != c.asked)) {
             EXPECT_FALSE(fs::exists(f.dir + "/" + c.asked));
-        if (c.present) EXPECT_EQ(f.Text(c.readFrom), results) << "the file read from stays";
+        }
+        if (c.present) {
+            EXPECT_EQ(f.Text(c.readFrom), results) << "the file read from stays";
+        }
         // The core's own metadata still names the file its results came from.
         EXPECT_EQ(std::string(f.core.analysisMeta->rsltFile.CStr()), c.readFrom ? f.dir + "/" + c.readFrom : "");
     }
