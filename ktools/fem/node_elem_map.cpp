@@ -134,22 +134,24 @@ const FemModel::IdListMap& FemModel::SharedIdListMap::Empty() noexcept
 
 void FemModel::UpdateIdRanges()
 {
+    // The bounds do not depend on the order the ids come in: the big tables are read in their
+    // storage order, block after block, not chain by chain.
     idRanges.highestNodeId = 0;
     idRanges.lowestNodeId = INT_MAX;
     for (const Dict<int, Node>* table : {&nodes, &refNodes}) {
-        for (auto it = table->Begin(); it.Valid(); it.Next()) {
-            if (it.Key() > idRanges.highestNodeId) idRanges.highestNodeId = it.Key();
-            if (it.Key() < idRanges.lowestNodeId) idRanges.lowestNodeId = it.Key();
-        }
+        table->VisitInStorageOrder([&](int id, const Node&) {
+            if (id > idRanges.highestNodeId) idRanges.highestNodeId = id;
+            if (id < idRanges.lowestNodeId) idRanges.lowestNodeId = id;
+        });
     }
 
     idRanges.highestElemId = 0;
     idRanges.lowestElemId = INT_MAX;
     for (const Dict<int, Elem>* table : {&elems, &otherElems}) {
-        for (auto it = table->Begin(); it.Valid(); it.Next()) {
-            if (it.Key() > idRanges.highestElemId) idRanges.highestElemId = it.Key();
-            if (it.Key() < idRanges.lowestElemId) idRanges.lowestElemId = it.Key();
-        }
+        table->VisitInStorageOrder([&](int id, const Elem&) {
+            if (id > idRanges.highestElemId) idRanges.highestElemId = id;
+            if (id < idRanges.lowestElemId) idRanges.lowestElemId = id;
+        });
     }
 
     idRanges.highestMatId = 0;

@@ -85,10 +85,10 @@ public:
     {
         bool any = false;
         int largest = 0;
-        for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
-            if (!any || it.Key() > largest) largest = it.Key();
+        model.nodes.VisitInStorageOrder([&](int id, const FemModel::Node&) {
+            if (!any || id > largest) largest = id;
             any = true;
-        }
+        });
         next_ = any ? largest + 1 : 0;
         firstId_ = next_;
     }
