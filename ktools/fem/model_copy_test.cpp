@@ -952,7 +952,11 @@ TEST(ModelCopy, TheNodeToElementMapsAreSharedUntilOneModelChangesItsOwn)
                                   : c.change == Change::kClear                                    ? 0
                                                                                                   : 8;
         EXPECT_EQ(changed.nodeElemMap.Count(), expectedCount);
-        if (c.change == Change::kInsert) EXPECT_NE(changed.nodeElemMap.Lookup(999), nullptr);
-        if (c.change == Change::kRemove) EXPECT_EQ(changed.nodeElemMap.Lookup(firstNode), nullptr);
+        if (c.change == Change::kInsert) {
+            EXPECT_NE(changed.nodeElemMap.Lookup(999), nullptr);
+        }
+        if (c.change == Change::kRemove) {
+            EXPECT_EQ(changed.nodeElemMap.Lookup(firstNode), nullptr);
+        }
     }
 }
