@@ -4,6 +4,11 @@
 // std::from_chars, on the same generated file. Goals, printed at exit: the main pass within 3
 // times the getline loop, the pre-scan under 30 % of the main pass.
 //
+// The floor of a whole read: a minimal parser that keeps the mesh (the file read whole, each
+// node line into an id and three coordinates, each element line into an id and its node ids,
+// all with std::from_chars into flat vectors). Goals, printed at exit: the whole ReadAbaqusModel
+// within 2 times that parser, its peak heap within 1.3 times the parser's.
+//
 // The peak heap of a whole read (ReadAbaqusModel) of a block of C3D20 bricks (100 x 50 x 20 by
 // default: 100,000 elements and 423,171 nodes; KEL_BENCH_ABAQUS_C3D20_NZ sets another nz), with
 // a material and a solid section, beside the NASTRAN reader on the same mesh as GRID and CHEXA
@@ -19,10 +24,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <new>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "bench/generated_deck.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -113,12 +121,134 @@ struct Timings {
     ~Timings()
     {
         if (mainPass > 0.0 && getline > 0.0)
-            std::printf("\nABAQUS main pass / (getline + split + from_chars) time ratio: %.2f (goal <= 3.00)\n",
-                        mainPass / getline);
+            std::printf("\nABAQUS main pass / (getline + split + from_chars) time ratio: %.2f (goal <= 3.00: %s)\n",
+                        mainPass / getline, mainPass / getline <= 3.0 ? "met" : "NOT met");
         if (prescan > 0.0 && mainPass > 0.0)
-            std::printf("ABAQUS pre-scan / main pass time ratio: %.2f (goal < 0.30)\n", prescan / mainPass);
+            std::printf("ABAQUS pre-scan / main pass time ratio: %.2f (goal < 0.30: %s)\n", prescan / mainPass,
+                        prescan / mainPass < 0.3 ? "met" : "NOT met");
     }
 } gTimings;
+
+// The mesh the minimal parser keeps, in flat arrays.
+struct FlatMesh {
+    std::vector<int> nodeIds;
+    std::vector<double> coords;    // three per node
+    std::vector<int> elemIds;
+    std::vector<int> elemStarts;   // where each element's node ids begin in elemNodes
+    std::vector<int> elemNodes;
+};
+
+// The floor of a whole read: the file in one buffer, every line of a *NODE block into the node
+// arrays and of an *ELEMENT block into the element arrays, other blocks skipped.
+FlatMesh ParseMeshMinimally(const std::string& path)
+{
+    FlatMesh mesh;
+    std::string text;
+    {
+        std::ifstream in(path, std::ios::binary);
+        in.seekg(0, std::ios::end);
+        text.resize(static_cast<std::size_t>(in.tellg()));
+        in.seekg(0);
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    enum { kOther, kNodes, kElements } block = kOther;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    auto field = [](const char*& at, const char* lineEnd, auto& value) {
+        while (at < lineEnd && (*at == ' ' || *at == ',')) ++at;
+        const auto result = std::from_chars(at, lineEnd, value);
+        if (result.ec != std::errc()) return false;
+        at = result.ptr;
+        return true;
+    };
+    while (p < end) {
+        const char* lineEnd = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (lineEnd == nullptr) lineEnd = end;
+        if (*p == '*' && (lineEnd - p < 2 || p[1] != '*')) {
+            // A keyword line: "*NODE" or "*ELEMENT" alone or followed by its options.
+            const std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
+            auto opens = [&line](std::string_view keyword) {
+                return line.rfind(keyword, 0) == 0 &&
+                       (line.size() == keyword.size() || line[keyword.size()] == ',' || line[keyword.size()] == '\r');
+            };
+            block = opens("*NODE") ? kNodes : opens("*ELEMENT") ? kElements : kOther;
+        } else if (block == kNodes) {
+            int id = 0;
+            double xyz[3] = {};
+            if (field(p, lineEnd, id) && field(p, lineEnd, xyz[0]) && field(p, lineEnd, xyz[1]) &&
+                field(p, lineEnd, xyz[2])) {
+                mesh.nodeIds.push_back(id);
+                mesh.coords.insert(mesh.coords.end(), xyz, xyz + 3);
+            }
+        } else if (block == kElements) {
+            int id = 0;
+            if (field(p, lineEnd, id)) {
+                mesh.elemIds.push_back(id);
+                mesh.elemStarts.push_back(static_cast<int>(mesh.elemNodes.size()));
+                for (int node = 0; field(p, lineEnd, node);) mesh.elemNodes.push_back(node);
+            }
+        }
+        p = lineEnd + 1;
+    }
+    return mesh;
+}
+
+struct WholeReadFigures {
+    double floorSeconds = 0.0;
+    double readSeconds = 0.0;
+    long long floorPeak = 0;
+    long long readPeak = 0;
+    ~WholeReadFigures()
+    {
+        if (floorSeconds > 0.0 && readSeconds > 0.0) {
+            const double ratio = readSeconds / floorSeconds;
+            std::printf("\nABAQUS whole read / minimal mesh parser time ratio: %.2f (goal <= 2.00: %s)\n", ratio,
+                        ratio <= 2.0 ? "met" : "NOT met");
+        }
+        if (floorPeak > 0 && readPeak > 0) {
+            const double ratio = double(readPeak) / double(floorPeak);
+            std::printf("ABAQUS whole read / minimal mesh parser peak heap: %.0f MB / %.0f MB = %.2f (goal <= 1.30: "
+                        "%s)\n",
+                        readPeak / 1e6, floorPeak / 1e6, ratio, ratio <= 1.3 ? "met" : "NOT met");
+        }
+    }
+} gWholeRead;
+
+// The peak heap of one pass above the heap in use before it.
+template <class Pass>
+long long PeakHeapOf(Pass pass)
+{
+    gHeapInUse = 0;
+    gHeapPeak = 0;
+    gCountHeap = true;
+    pass();
+    gCountHeap = false;
+    return gHeapPeak;
+}
+
+void BM_MinimalMeshParser(benchmark::State& state)
+{
+    const KelBench::GeneratedDeck& deck = TheDeck();
+    auto pass = [&] { return static_cast<long long>(ParseMeshMinimally(deck.Path()).elemIds.size()); };
+    gWholeRead.floorSeconds = KelBench::BestPass(state, deck, "elements", pass);
+    // The heap is counted in a pass of its own: the count costs time on every allocation.
+    gWholeRead.floorPeak = PeakHeapOf(pass);
+}
+
+void BM_AbaqusWholeRead(benchmark::State& state)
+{
+    const KelBench::GeneratedDeck& deck = TheDeck();
+    auto pass = [&] {
+        KTools::FemModel model;
+        if (!ReadAbaqusModel(model, deck.Path().c_str(), kAbaqusReadOrdinary, 0, false)) {
+            std::fprintf(stderr, "%s: the read failed\n", deck.Path().c_str());
+            std::exit(1);
+        }
+        return static_cast<long long>(model.elems.Count());
+    };
+    gWholeRead.readSeconds = KelBench::BestPass(state, deck, "elements", pass);
+    gWholeRead.readPeak = PeakHeapOf(pass);
+}
 
 void BM_AbaqusPrescan(benchmark::State& state)
 {
@@ -317,9 +447,9 @@ struct HeapFigures {
     ~HeapFigures()
     {
         if (abaqusPerElement > 0.0)
-            std::printf("\nABAQUS read peak heap per C3D20 element with its nodes %.1f B (goal < 600), of the nodes alone "
-                        "per node %.1f B\n",
-                        abaqusPerElement, abaqusPerNode);
+            std::printf("\nABAQUS read peak heap per C3D20 element with its nodes %.1f B (goal < 600: %s), of the nodes "
+                        "alone per node %.1f B\n",
+                        abaqusPerElement, abaqusPerElement < 600.0 ? "met" : "NOT met", abaqusPerNode);
         if (abaqusPerElement > 0.0 && nastranPerElement > 0.0)
             std::printf("NASTRAN read of the same mesh: %.1f B per element, %.1f B per node; ABAQUS / NASTRAN per "
                         "element %.2f\n",
@@ -377,5 +507,7 @@ void BM_NastranC3D20BlockHeap(benchmark::State& state)
 BENCHMARK(BM_GetlineSplitFromChars)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_AbaqusPrescan)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_AbaqusMeshOnly)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_MinimalMeshParser)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AbaqusWholeRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AbaqusC3D20BlockHeap)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_NastranC3D20BlockHeap)->Unit(benchmark::kMillisecond)->Iterations(1);

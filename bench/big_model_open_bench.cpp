@@ -21,8 +21,9 @@
 // fastest of each kind is kept); KEL_BENCH_BIG_OPEN_CELLS ("46,100" by default) the brick counts
 // along an edge (the crop road needs 20 or more). The goals, for 10^6 bricks: the open under
 // 10 s and 1.5 GB on an idle machine, or under 5 times the read alone when the machine is
-// loaded; the crop road (cut, open, insertion and merge) under 20 s and 1.5 GB on an idle
-// machine; all are printed. A child that fails ends the program with status 1.
+// loaded, and in the end within 2 times the read and 1.0 GB; the crop road (cut, open,
+// insertion and merge) under 20 s and 1.5 GB on an idle machine; all are printed. A child that
+// fails ends the program with status 1.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -308,6 +309,10 @@ int main(int argc, char** argv)
                         "open / read %.2f (goal under 5 when loaded: %s)\n",
                         open.seconds, open.peakKb / (1024.0 * 1024.0), idleGoal ? "met" : "NOT met", ratio,
                         loadedGoal ? "met" : "NOT met");
+            const bool readGoal = ratio <= 2.0 && open.peakKb <= 1024 * 1024;
+            std::printf("10^6 bricks: open / read %.2f, open peak %.2f GB (goal within 2 times the read and 1.0 GB: "
+                        "%s)\n",
+                        ratio, open.peakKb / (1024.0 * 1024.0), readGoal ? "met" : "NOT met");
             const bool cropGoal = crop.seconds <= 20.0 && crop.peakKb <= 1.5 * 1024 * 1024;
             std::printf("10^6 bricks: crop, insertion and merge %.2f s, peak %.2f GB (goal at most 20 s and 1.5 GB on "
                         "an idle machine: %s); crop road / read %.1f\n",

@@ -17,6 +17,7 @@
 #include <new>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "ktools/base/except.hpp"
 #include "ktools/base/string.hpp"
@@ -319,6 +320,40 @@ public:
         requires std::is_nothrow_copy_assignable_v<K> && std::is_nothrow_move_assignable_v<V>
     {
         FillInserted(keys, n, [values](V& slot, int i) { slot = std::move(values[i]); });
+    }
+
+    /// The order in which a walk of the table InsertAllNew(keys, values, n) fills (an empty one)
+    /// would give the n distinct keys, as their indices into keys, without building the table:
+    /// for a table built only to be walked once. order[k] is the index of the k-th key walked.
+    static void WalkOrderOfAllNew(const K* keys, int n, std::vector<int>& order)
+    {
+        KEL_ASSERT(n >= 0);
+        order.assign(static_cast<std::size_t>(n), 0);
+        GrowthReplay run;
+        for (int i = 0; i < n; ++i) run.Insert();
+        int growthAt[kMaxGrowths];
+        for (int j = 0; j < run.growths_; ++j) growthAt[j] = static_cast<int>(run.growthAfter_[j]) + 1;
+        const Dict empty;
+        std::int32_t buckets = empty.bucketCount_;
+        int shift = empty.shift_, mask = empty.mask_;
+        for (int j = 0; j < run.growths_; ++j) {
+            buckets *= 4;
+            shift -= 2;
+            mask = 4 * mask + 3;
+        }
+        std::vector<int> bucketOf(static_cast<std::size_t>(n));
+        std::vector<int> start(static_cast<std::size_t>(buckets) + 1, 0);
+        for (int i = 0; i < n; ++i) {
+            bucketOf[static_cast<std::size_t>(i)] = BucketOf(DictKeyTraits<K>::Code(keys[i]), shift, mask);
+            ++start[static_cast<std::size_t>(bucketOf[static_cast<std::size_t>(i)]) + 1];
+        }
+        for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+        std::vector<int> sequence;
+        sequence.reserve(static_cast<std::size_t>(n));
+        PrependInChainOrder(n, growthAt, run.growths_, [&sequence](int i) { sequence.push_back(i); });
+        // Buckets by ascending index, each chain from its head: the key prepended last first.
+        for (auto it = sequence.rbegin(); it != sequence.rend(); ++it)
+            order[static_cast<std::size_t>(start[static_cast<std::size_t>(bucketOf[static_cast<std::size_t>(*it)])]++)] = *it;
     }
 
     /// The growths of a table over a run of inserts of absent keys and removals of present ones,
@@ -644,8 +679,6 @@ private:
         threshold_ = threshold;
         shift_ = shift;
         mask_ = mask;
-        auto epochStart = [&](int j) { return j == 0 ? 0 : growthAt[j - 1]; };
-        auto epochEnd = [&](int j) { return j < growths ? growthAt[j] : n; };
         auto prepend = [&](int i) {
             const int bucket = BucketOf(DictKeyTraits<K>::Code(keys[i]), shift_, mask_);
 #ifndef NDEBUG
@@ -658,15 +691,25 @@ private:
             node->next = buckets_[bucket];
             buckets_[bucket] = node;
         };
-        // Inserts put a key at its chain's head; a growth hands each chain to the new buckets
-        // reversed. So a final chain holds, from its head, the last epoch newest first, every
-        // second epoch before it newest first, then the others oldest first, the latest last.
-        // Prepending builds the chains from their tails: that sequence backwards.
+        PrependInChainOrder(n, growthAt, growths, prepend);
+        count_ = n;
+    }
+
+    // Calls prepend(i) for the n keys of FillAllNew in the order that, each put at the head of
+    // its final bucket's chain, leaves the chains as the inserts and growths would. Inserts put a
+    // key at its chain's head; a growth hands each chain to the new buckets reversed. So a final
+    // chain holds, from its head, the last epoch newest first, every second epoch before it
+    // newest first, then the others oldest first, the latest last. Prepending builds the chains
+    // from their tails: that sequence backwards.
+    template <class Prepend>
+    static void PrependInChainOrder(int n, const int* growthAt, int growths, Prepend prepend)
+    {
+        auto epochStart = [&](int j) { return j == 0 ? 0 : growthAt[j - 1]; };
+        auto epochEnd = [&](int j) { return j < growths ? growthAt[j] : n; };
         for (int j = growths - 1; j >= 0; j -= 2)
             for (int i = epochEnd(j) - 1; i >= epochStart(j); --i) prepend(i);
         for (int j = growths % 2; j <= growths; j += 2)
             for (int i = epochStart(j); i < epochEnd(j); ++i) prepend(i);
-        count_ = n;
     }
 
     // Bucket arrays kept by ClearKeepingStorage, one per size: 16 << (2 * level) buckets.

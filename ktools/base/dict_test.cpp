@@ -729,6 +729,37 @@ TEST(DictInsertAllNew, SameTableAsInsertingOneByOne)
     }
 }
 
+// The walk order worked out without a table is the walk of the table built one by one: int keys
+// on both sides of the growths, in a random order, ascending and negative, and pair keys.
+TEST(DictInsertAllNew, WalkOrderWithoutTheTableIsTheWalkOfTheTable)
+{
+    std::mt19937 rng(5u);
+    for (const int n : {0, 1, 12, 13, 48, 49, 193, 768, 3073, 12289, 49153}) {
+        for (const int kind : {0, 1, 2}) {
+            std::vector<int> keys(n);
+            for (int i = 0; i < n; ++i) keys[i] = kind == 2 ? -7 * i - 1 : 3 * i + 1;
+            if (kind == 0) std::shuffle(keys.begin(), keys.end(), rng);
+            Dict<int, int> oneByOne;
+            for (int i = 0; i < n; ++i) oneByOne.Insert(keys[i], i);
+            std::vector<int> walked;
+            for (auto it = oneByOne.Begin(); it.Valid(); it.Next()) walked.push_back(it.Value());
+            std::vector<int> order{42};
+            Dict<int, int>::WalkOrderOfAllNew(keys.data(), n, order);
+            ASSERT_EQ(order, walked) << "n " << n << " kind " << kind;
+        }
+    }
+    std::vector<UPair<int>> pairs;
+    for (int a = 0; a < 300; ++a)
+        for (int b = a + 1; b < 300; b += 7) pairs.push_back(UPair<int>{(a * 31) % 300, b + 300});
+    Dict<UPair<int>, int> pairOneByOne;
+    for (std::size_t i = 0; i < pairs.size(); ++i) pairOneByOne.Insert(pairs[i], static_cast<int>(i));
+    std::vector<int> walked;
+    for (auto it = pairOneByOne.Begin(); it.Valid(); it.Next()) walked.push_back(it.Value());
+    std::vector<int> order;
+    Dict<UPair<int>, int>::WalkOrderOfAllNew(pairs.data(), static_cast<int>(pairs.size()), order);
+    EXPECT_EQ(order, walked);
+}
+
 TEST(DictInsertAllNew, OwnedValuesMoveInAsTheyWouldOneByOne)
 {
     // A table of owned lists (move-only values) across two growths: the same walk, each value

@@ -316,6 +316,39 @@ public:
     /// Node-to-element maps: node id -> owned list of element ids.
     using IdListMap = Dict<int, List<int>>;
 
+    /// A derived node-to-element map that a model copy shares with its source until one of the
+    /// two changes it (the uncracked copy of a model just opened costs no second map of its
+    /// millions of nodes). Reads go to the shared map; Insert, Remove, Clear and Mutable give
+    /// the model a map of its own first. Not for use by two threads at once.
+    class SharedIdListMap {
+    public:
+        SharedIdListMap() noexcept = default;
+        /// Shares other's map.
+        SharedIdListMap(const SharedIdListMap& other) noexcept = default;
+        SharedIdListMap& operator=(const SharedIdListMap& other) noexcept = default;
+
+        const IdListMap& Get() const noexcept { return map_ ? *map_ : Empty(); }
+        operator const IdListMap&() const noexcept { return Get(); }   // NOLINT: reads pass it as the map
+        int Count() const noexcept { return Get().Count(); }
+        bool Contains(int nodeId) const { return Get().Contains(nodeId); }
+        const List<int>* Lookup(int nodeId) const { return Get().Lookup(nodeId); }
+        IdListMap::ConstIterator Begin() const { return Get().Begin(); }
+
+        /// The map to change, this model's own (a shared one is copied first).
+        IdListMap& Mutable();
+        void Insert(int nodeId, const List<int>& ids) { Mutable().Insert(nodeId, ids); }
+        void Insert(int nodeId, List<int>&& ids) { Mutable().Insert(nodeId, std::move(ids)); }
+        bool Remove(int nodeId) { return Mutable().Remove(nodeId); }
+        /// Empties this model's map; a shared one is let go of, not copied.
+        void Clear() noexcept { map_.reset(); }
+        /// Whether another model holds the same map (for the tests of the sharing).
+        bool SharesWith(const SharedIdListMap& other) const noexcept { return map_ && map_ == other.map_; }
+
+    private:
+        static const IdListMap& Empty() noexcept;
+        std::shared_ptr<IdListMap> map_;   // null: empty
+    };
+
     /// The id-range block: eight ranges computed by UpdateIdRanges, two spare ints. Valid only
     /// after UpdateIdRanges.
     struct IdRanges {
@@ -451,10 +484,11 @@ public:
     /// CopyFrom(source); assigning a model to itself changes nothing.
     FemModel& operator=(const FemModel& source);
     /// Makes this model a deep copy of source, another model: every table is emptied and
-    /// copied so that it iterates in the source's order (the three node-to-id-list maps hold
-    /// the same contents in any order), the counters and flags are copied, the id ranges are
+    /// copied so that it iterates in the source's order (the node-to-id-list maps hold the same
+    /// contents in any order), the counters and flags are copied, the id ranges are
     /// not (valid after the next UpdateIdRanges), and every set, condition and load step points
-    /// back to this model. Source and copy share nothing afterwards.
+    /// back to this model. Source and copy share nothing afterwards but the two node-to-element
+    /// maps, which each of them copies or makes anew before changing its own.
     void CopyFrom(const FemModel& source);
     /// Copies every material of source under its id and name (insert-or-replace), raising the
     /// material counter.
@@ -1085,8 +1119,8 @@ public:
 
     ValueDict modelValues;              ///< named typed attributes of the whole model
     bool derivedTablesCurrent = false;  ///< the two node-to-element maps match the tables
-    IdListMap nodeElemMap;              ///< node id -> solid elements using it
-    IdListMap nodeOtherElemMap;         ///< node id -> other elements using it
+    SharedIdListMap nodeElemMap;        ///< node id -> solid elements using it
+    SharedIdListMap nodeOtherElemMap;   ///< node id -> other elements using it
     IdRanges idRanges;
     Dict<int, Node> nodes;
     Dict<int, Node> refNodes;           ///< pilot nodes of couplings, rigid bodies, constraints

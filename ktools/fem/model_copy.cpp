@@ -75,7 +75,7 @@ void FemModel::CopyFrom(const FemModel& source)
 {
     KEL_ASSERT(&source != this);
 
-    // The node, element and node-to-element tables of a big model are most of a copy's time.
+    // The node, element and crack-face tables of a big model are most of a copy's time.
     // Each of these three jobs reads only its own source tables and writes only its own
     // targets (every record owns what it holds), so they run beside the rest of the copy; the
     // tables come out as the one-by-one copy leaves them. A small model is copied in line:
@@ -90,9 +90,10 @@ void FemModel::CopyFrom(const FemModel& source)
     };
     const auto copyNodeMaps = [&] {
         CopyIdListMap(source.nodeCrackFaceMap, nodeCrackFaceMap);
-        CopyIdListMap(source.nodeElemMap, nodeElemMap);
-        CopyIdListMap(source.nodeOtherElemMap, nodeOtherElemMap);
     };
+    // The node-to-element maps are shared until either model changes its own.
+    nodeElemMap = source.nodeElemMap;
+    nodeOtherElemMap = source.nodeOtherElemMap;
     constexpr int kThreadedCopyFrom = 20000;
     std::future<void> nodesDone, elemsDone, mapsDone;
     if (source.nodes.Count() + source.elems.Count() >= kThreadedCopyFrom) {

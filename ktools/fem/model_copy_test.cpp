@@ -892,3 +892,71 @@ TEST(ModelCopyRecords, CopyBringsTheBaseSystemAndStaleMapsStayStale)
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::pair<int, std::vector<int>>> MapWalk(const FemModel::IdListMap& map)
+{
+    std::vector<std::pair<int, std::vector<int>>> walk;
+    for (auto it = map.Begin(); it.Valid(); it.Next())
+        walk.emplace_back(it.Key(), std::vector<int>(it.Value().begin(), it.Value().end()));
+    return walk;
+}
+
+}  // namespace
+
+// A copy shares the node-to-element maps with its source; whichever of the two changes its map
+// afterwards gets one of its own, and the other keeps the map as it was.
+TEST(ModelCopy, TheNodeToElementMapsAreSharedUntilOneModelChangesItsOwn)
+{
+    enum class Change { kInsert, kRemove, kClear, kRebuild };
+    const struct {
+        const char* name;
+        bool changeSource;
+        Change change;
+    } cases[] = {
+        {"copy inserts", false, Change::kInsert},   {"source inserts", true, Change::kInsert},
+        {"copy removes", false, Change::kRemove},   {"source removes", true, Change::kRemove},
+        {"copy clears", false, Change::kClear},     {"source clears", true, Change::kClear},
+        {"copy rebuilds", false, Change::kRebuild}, {"source rebuilds", true, Change::kRebuild},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Two bricks side by side: the four nodes of the face between them are in both.
+        FemModel source = KelTest::UnitBrickBlock(2, 1, 1);
+        source.BuildNodeElemMap();
+        ASSERT_EQ(source.nodeElemMap.Count(), 12);
+        int shared = 0;
+        for (auto it = source.nodeElemMap.Begin(); it.Valid(); it.Next()) shared += it.Value().Count() == 2 ? 1 : 0;
+        ASSERT_EQ(shared, 4);
+        const auto before = MapWalk(source.nodeElemMap);
+
+        FemModel copy(source);
+        EXPECT_TRUE(copy.nodeElemMap.SharesWith(source.nodeElemMap));
+        EXPECT_TRUE(copy.derivedTablesCurrent);
+        FemModel& changed = c.changeSource ? source : copy;
+        const FemModel& kept = c.changeSource ? copy : source;
+        const int firstNode = changed.elems.Begin().Value().nodes[0];
+        switch (c.change) {
+        case Change::kInsert: changed.nodeElemMap.Insert(999, List<int>{7}); break;
+        case Change::kRemove: changed.nodeElemMap.Remove(firstNode); break;
+        case Change::kClear: changed.nodeElemMap.Clear(); break;
+        case Change::kRebuild:
+            changed.RemoveElem(changed.elems.Begin().Key());
+            changed.BuildNodeElemMap();
+            break;
+        }
+        EXPECT_FALSE(copy.nodeElemMap.SharesWith(source.nodeElemMap));
+        EXPECT_EQ(MapWalk(kept.nodeElemMap), before);
+        const int expectedCount = c.change == Change::kInsert ? 13 : c.change == Change::kRemove ? 11
+                                  : c.change == Change::kClear                                    ? 0
+                                                                                                  : 8;
+        EXPECT_EQ(changed.nodeElemMap.Count(), expectedCount);
+        if (c.change == Change::kInsert) {
+            EXPECT_NE(changed.nodeElemMap.Lookup(999), nullptr);
+        }
+        if (c.change == Change::kRemove) {
+            EXPECT_EQ(changed.nodeElemMap.Lookup(firstNode), nullptr);
+        }
+    }
+}

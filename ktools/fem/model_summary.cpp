@@ -109,23 +109,30 @@ bool FemModel::HasElasticData() const
 bool FemModel::AllElemNodesExist() const
 {
     // A flag per id over the node ids' range when they fill it densely enough: a big model's
-    // elements name millions of nodes, each a scattered chain walk by lookup.
+    // elements name millions of nodes, each a scattered chain walk by lookup. The answer does
+    // not depend on the order of the walks: the tables are read in their storage order.
     long long low = 0, high = -1;
-    for (auto it = nodes.Begin(); it.Valid(); it.Next()) {
-        if (high < low) low = high = it.Key();
-        low = std::min<long long>(low, it.Key());
-        high = std::max<long long>(high, it.Key());
-    }
+    nodes.VisitInStorageOrder([&](int id, const Node&) {
+        if (high < low) low = high = id;
+        low = std::min<long long>(low, id);
+        high = std::max<long long>(high, id);
+    });
     if (high >= low && high - low + 1 <= 8 * static_cast<long long>(nodes.Count()) + 1024) {
         std::vector<unsigned char> present(static_cast<std::size_t>(high - low + 1), 0);
-        for (auto it = nodes.Begin(); it.Valid(); it.Next()) present[static_cast<std::size_t>(it.Key() - low)] = 1;
-        for (auto it = elems.Begin(); it.Valid(); it.Next())
-            for (const int nodeId : it.Value().nodes) {
+        nodes.VisitInStorageOrder([&](int id, const Node&) { present[static_cast<std::size_t>(id - low)] = 1; });
+        bool all = true;
+        elems.VisitInStorageOrder([&](int, const Elem& elem) {
+            if (!all) return;
+            for (const int nodeId : elem.nodes) {
                 if (nodeId == 0) continue;
                 const long long at = nodeId - low;
-                if (at < 0 || at > high - low || present[static_cast<std::size_t>(at)] == 0) return false;
+                if (at < 0 || at > high - low || present[static_cast<std::size_t>(at)] == 0) {
+                    all = false;
+                    return;
+                }
             }
-        return true;
+        });
+        return all;
     }
     for (auto it = elems.Begin(); it.Valid(); it.Next())
         for (const int nodeId : it.Value().nodes)

@@ -208,6 +208,28 @@ TEST(ModelSummaryElements, AllElemNodesExist)
     EXPECT_FALSE(model.AllElemNodesExist());
 }
 
+// A removed node is missing although its record's storage stays in the table; the id ranges
+// then end at the nodes and elements left.
+TEST(ModelSummaryElements, RemovedNodesAndElementsAreGone)
+{
+    for (const int removed : {1, 4, 8}) {
+        FemModel model;
+        for (int k = 1; k <= 8; ++k) model.AddNode(k, Vec3D(k, 0, 0), 0);
+        model.AddElem(1, 1, FemModel::kTet4, List<int>{1, 4, 5, 8});
+        model.AddElem(2, 1, FemModel::kTet4, List<int>{2, 3, 6, 7});
+        EXPECT_TRUE(model.AllElemNodesExist());
+        ASSERT_TRUE(model.nodes.Remove(removed));
+        EXPECT_FALSE(model.AllElemNodesExist()) << "node " << removed;
+        model.RemoveElem(1);
+        EXPECT_TRUE(model.AllElemNodesExist()) << "node " << removed;
+        model.UpdateIdRanges();
+        EXPECT_EQ(model.idRanges.lowestNodeId, removed == 1 ? 2 : 1);
+        EXPECT_EQ(model.idRanges.highestNodeId, removed == 8 ? 7 : 8);
+        EXPECT_EQ(model.idRanges.lowestElemId, 2);
+        EXPECT_EQ(model.idRanges.highestElemId, 2);
+    }
+}
+
 TEST(ModelSummaryElements, AMissingNodeIsFoundWhereverItsIdLies)
 {
     // Node ids packed (1..8 without 5) and spread thinly (1, 10^6, ... without 5 x 10^6); the

@@ -39,9 +39,10 @@ void MapNodesToElemsByLookup(const Dict<int, FemModel::Elem>& elems, FemModel::I
 // their final size, and the node ids entered into the map in the order the lookup form first
 // meets them, so that the map is built by the same insertions and walks in the same order. A node's list only ever meets a repeat of the element being
 // walked, which is where AppendUnique finds one.
-void MapNodesToElems(const Dict<int, FemModel::Elem>& elems, FemModel::IdListMap& map)
+void MapNodesToElems(const Dict<int, FemModel::Elem>& elems, FemModel::SharedIdListMap& shared)
 {
-    map.Clear();
+    // A map shared with a copy stays the copy's: this model's is made anew.
+    shared.Clear();
     // One walk of the element table (its node lists lie scattered in memory) into a flat copy
     // of the references, each element's repeats of a node dropped as AppendUnique would.
     std::vector<int> referenced;    // node ids in walk order
@@ -64,6 +65,7 @@ void MapNodesToElems(const Dict<int, FemModel::Elem>& elems, FemModel::IdListMap
         ends.push_back(referenced.size());
     }
     if (referenced.empty()) return;
+    FemModel::IdListMap& map = shared.Mutable();
     if (high - low + 1 > 4 * static_cast<long long>(referenced.size()) + 1024) {
         MapNodesToElemsByLookup(elems, map);
         return;
@@ -112,24 +114,44 @@ void MapNodesToElems(const Dict<int, FemModel::Elem>& elems, FemModel::IdListMap
 
 }  // namespace
 
+FemModel::IdListMap& FemModel::SharedIdListMap::Mutable()
+{
+    if (!map_) {
+        map_ = std::make_shared<IdListMap>();
+    } else if (map_.use_count() > 1) {
+        auto own = std::make_shared<IdListMap>();
+        *own = *map_;
+        map_ = std::move(own);
+    }
+    return *map_;
+}
+
+const FemModel::IdListMap& FemModel::SharedIdListMap::Empty() noexcept
+{
+    static const IdListMap empty;
+    return empty;
+}
+
 void FemModel::UpdateIdRanges()
 {
+    // The bounds do not depend on the order the ids come in: the big tables are read in their
+    // storage order, block after block, not chain by chain.
     idRanges.highestNodeId = 0;
     idRanges.lowestNodeId = INT_MAX;
     for (const Dict<int, Node>* table : {&nodes, &refNodes}) {
-        for (auto it = table->Begin(); it.Valid(); it.Next()) {
-            if (it.Key() > idRanges.highestNodeId) idRanges.highestNodeId = it.Key();
-            if (it.Key() < idRanges.lowestNodeId) idRanges.lowestNodeId = it.Key();
-        }
+        table->VisitInStorageOrder([&](int id, const Node&) {
+            if (id > idRanges.highestNodeId) idRanges.highestNodeId = id;
+            if (id < idRanges.lowestNodeId) idRanges.lowestNodeId = id;
+        });
     }
 
     idRanges.highestElemId = 0;
     idRanges.lowestElemId = INT_MAX;
     for (const Dict<int, Elem>* table : {&elems, &otherElems}) {
-        for (auto it = table->Begin(); it.Valid(); it.Next()) {
-            if (it.Key() > idRanges.highestElemId) idRanges.highestElemId = it.Key();
-            if (it.Key() < idRanges.lowestElemId) idRanges.lowestElemId = it.Key();
-        }
+        table->VisitInStorageOrder([&](int id, const Elem&) {
+            if (id > idRanges.highestElemId) idRanges.highestElemId = id;
+            if (id < idRanges.lowestElemId) idRanges.lowestElemId = id;
+        });
     }
 
     idRanges.highestMatId = 0;

@@ -76,19 +76,19 @@ bool IsQuadraticSolid(FemModel::ElemType type)
 // Hands out mid-side ids: one per edge, shared by every element on the edge, counting up from
 // one past the largest node id and passing over the ids of reference nodes, so that no new node
 // shares its id with one. The edges are found in a flat open-addressed table while the elements
-// are walked (a big model has millions; the chained table would walk a chain per corner pair)
-// and go into the edge table once, in the order they were first met, which leaves it as the
-// inserts one by one would.
+// are walked (a big model has millions; the chained table would walk a chain per corner pair).
+// The later passes go by the order a walk of the edge table would give, the table filled in
+// the order the edges were first met: that order is worked out without building the table.
 class MidsideIds {
 public:
     explicit MidsideIds(const FemModel& model) : model_(model)
     {
         bool any = false;
         int largest = 0;
-        for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
-            if (!any || it.Key() > largest) largest = it.Key();
+        model.nodes.VisitInStorageOrder([&](int id, const FemModel::Node&) {
+            if (!any || id > largest) largest = id;
             any = true;
-        }
+        });
         next_ = any ? largest + 1 : 0;
         firstId_ = next_;
     }
@@ -123,25 +123,20 @@ public:
 
     /// The edges and their ids in the order a walk of the edge table would give them, the table
     /// built as the inserts one by one in the order first met would leave it; lets go of the flat
-    /// copies (on a big model they are worth a node table). Every later pass reads these arrays
-    /// instead of walking a chained table of millions of scattered entries again.
+    /// copies (on a big model they are worth a node table). Every later pass reads these arrays.
     void TakeInWalkOrder(std::vector<EdgeKey>& ends, std::vector<int>& ids)
     {
-        ends.clear();
-        ids.clear();
-        {
-            EdgeTable edges;
-            edges.InsertAllNew(keys_.data(), ids_.data(), static_cast<int>(keys_.size()));
-            std::vector<Slot>().swap(slots_);
-            std::vector<EdgeKey>().swap(keys_);
-            std::vector<int>().swap(ids_);
-            ends.reserve(static_cast<std::size_t>(edges.Count()));
-            ids.reserve(static_cast<std::size_t>(edges.Count()));
-            for (auto it = edges.Begin(); it.Valid(); it.Next()) {
-                ends.push_back(it.Key());
-                ids.push_back(it.Value());
-            }
+        std::vector<Slot>().swap(slots_);
+        std::vector<int> order;
+        EdgeTable::WalkOrderOfAllNew(keys_.data(), static_cast<int>(keys_.size()), order);
+        ends.resize(order.size());
+        ids.resize(order.size());
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            ends[k] = keys_[static_cast<std::size_t>(order[k])];
+            ids[k] = ids_[static_cast<std::size_t>(order[k])];
         }
+        std::vector<EdgeKey>().swap(keys_);
+        std::vector<int>().swap(ids_);
     }
 
 private:

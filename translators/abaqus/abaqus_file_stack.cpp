@@ -244,6 +244,11 @@ bool AbaqusFileStack::IsIncludeLine()
 {
     if (Depth() == 0) return false;
     AbaqusFileIterator& top = Top();
+    // The first field opens with '*' only where the line's first character past the blanks is
+    // one: a data line is answered without splitting it (the pre-scan splits keyword lines alone).
+    const char* text = top.LineText();
+    while (IsBlank(*text)) ++text;
+    if (*text != '*') return false;
     if (top.NumValues() < 2) return false;
     const KTools::String& first = top[0];
     return first.CharAt(0) == '*' && first.Substring(1, 8).ToUpper() == "INCLUDE";

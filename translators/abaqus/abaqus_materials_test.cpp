@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -306,6 +307,50 @@ TEST(AbaqusSections, PlainSectionsMergeOthersStay)
         const std::string written = Write(model, kAbaqusOutAnalysis);
         EXPECT_NE(written.find("*Solid Section, Elset=LEFT, Material=M, controls=EC-1\n"), std::string::npos) << written;
         EXPECT_NE(written.find("*Solid Section, Elset=RIGHT, Material=M\n"), std::string::npos) << written;
+    }
+}
+
+// A section keeps, per element type, the deck's type name of the last of its elements of that
+// type in its set's order, whichever of two names of one type comes last.
+TEST(AbaqusSections, SectionKeepsTheLastTypeNameOfEachElementType)
+{
+    const std::string nodes = "*NODE\n1,0,0,0\n2,1,0,0\n3,1,1,0\n4,0,1,0\n5,0,0,1\n6,1,0,1\n7,1,1,1\n8,0,1,1\n"
+                              "9,2,0,0\n10,2,1,0\n11,2,0,1\n12,2,1,1\n13,3,0,0\n";
+    const struct {
+        const char* first;
+        const char* second;
+        bool tet;   // a tetrahedron between the two bricks
+    } cases[] = {{"C3D8R", "C3D8", true},  {"C3D8", "C3D8R", true},  {"C3D8", "C3D8", true},
+                 {"C3D8R", "C3D8", false}, {"C3D8", "C3D8R", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.second + (c.tet ? " with a tetrahedron" : ""));
+        const std::string tet = c.tet ? "*ELEMENT, TYPE=C3D4, ELSET=B\n3, 2, 9, 10, 13\n" : "";
+        const std::string deck = nodes + "*ELEMENT, TYPE=" + c.first + ", ELSET=B\n1, 1, 2, 3, 4, 5, 6, 7, 8\n" +
+                                 tet + "*ELEMENT, TYPE=" + c.second +
+                                 ", ELSET=B\n2, 2, 9, 10, 3, 6, 11, 12, 7\n" +
+                                 "*MATERIAL, NAME=M\n*ELASTIC\n1000., 0.3\n*SOLID SECTION, ELSET=B, MATERIAL=M\n";
+        KelTest::LogCapture log;
+        FemModel model;
+        ASSERT_TRUE(Read(model, "abaqus_sec_type_names", deck));
+        const FemModel::Section* section = SectionOf(model, "B");
+        ASSERT_NE(section, nullptr);
+        ASSERT_TRUE(section->values);
+        // The deck's name of the brick the set gives last.
+        const std::map<int, std::string> deckNames = {{1, c.first}, {2, c.second}};
+        KTools::List<int> ids;
+        model.elemSets.Lookup(section->elemSet)->GetElemIds(ids, true);
+        ASSERT_EQ(ids.Count(), c.tet ? 3 : 2);
+        std::string lastBrick;
+        for (const int id : ids)
+            if (deckNames.count(id) != 0) lastBrick = deckNames.at(id);
+        KTools::String name;
+        FemModel::GetStringValue(*section->values, name,
+                                 KTools::String::Format("abaqus_type_name_%d", static_cast<int>(FemModel::kBrick8)));
+        EXPECT_EQ(std::string(name.CStr()), lastBrick);
+        if (!c.tet) continue;
+        FemModel::GetStringValue(*section->values, name,
+                                 KTools::String::Format("abaqus_type_name_%d", static_cast<int>(FemModel::kTet4)));
+        EXPECT_EQ(std::string(name.CStr()), "C3D4");
     }
 }
 

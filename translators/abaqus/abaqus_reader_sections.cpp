@@ -220,6 +220,10 @@ void FinishSections(AbaqusModelReader& reader)
             FemModel::Section& section = *model.sections.Lookup(sectionId);
             const FemModel::IdSet* named = model.elemSets.Lookup(section.elemSet);
             if (named == nullptr) continue;
+            // The type name the section last took, and for which type: the elements of a block
+            // give the same one over and over, and storing it again would change nothing.
+            int namedType = -1;
+            String typeName;
             const String name = named->name;
             for (auto s = model.elemSets.Begin(); s.Valid(); s.Next()) {
                 const FemModel::IdSet& set = s.Value();
@@ -235,9 +239,13 @@ void FinishSections(AbaqusModelReader& reader)
                     if (FemModel::Elem* elem = model.FindElem(id)) {
                         elem->section = section.id;
                         if (elem->values.Contains(kNativeElementTypeValue)) {
-                            FemModel::SetStringValue(section.values.Ensure(),
-                                                     SectionTypeNameKey(static_cast<int>(elem->type)),
-                                                     StringValueOf(elem->values, kNativeElementTypeValue));
+                            String elemTypeName = StringValueOf(elem->values, kNativeElementTypeValue);
+                            if (static_cast<int>(elem->type) != namedType || !(elemTypeName == typeName)) {
+                                FemModel::SetStringValue(section.values.Ensure(),
+                                                         SectionTypeNameKey(static_cast<int>(elem->type)), elemTypeName);
+                                namedType = static_cast<int>(elem->type);
+                                typeName = std::move(elemTypeName);
+                            }
                         }
                     } else if (FemModel::Elem* other = model.otherElems.Lookup(id)) {
                         other->section = section.id;
