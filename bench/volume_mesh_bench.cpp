@@ -28,7 +28,9 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -95,6 +97,33 @@ void PrintQuality(const char* who, const Quality& q, std::size_t count)
     std::fprintf(stderr, "%-8s %8zu tets, quality bins:", who, count);
     for (const int b : q.bins) std::fprintf(stderr, " %d", b);
     std::fprintf(stderr, ", smallest dihedral %.2f deg\n", q.minDihedral * 180.0 / M_PI);
+}
+
+// FNV-1a over the elements' corner coordinates in table order: runs that should make the same
+// mesh print the same digest (stderr).
+std::uint64_t Digest(const std::vector<Tet>& tets)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    for (const Tet& t : tets)
+        for (const Vec3D& p : t)
+            for (const double c : {p.x, p.y, p.z}) {
+                unsigned char bytes[sizeof c];
+                std::memcpy(bytes, &c, sizeof c);
+                for (const unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
+            }
+    return h;
+}
+
+// Our rate against TetGen's on the same surface in the same run, and its goal.
+void ReportRatio(const std::string& run, std::size_t ours, double seconds, std::size_t theirs, double tgSeconds)
+{
+    if (theirs == 0 || seconds <= 0.0 || tgSeconds <= 0.0) {
+        std::fprintf(stderr, "%s: TetGen gave no mesh; no ratio\n", run.c_str());
+        KelBench::ReportAtExit(run + " tets_per_s / TetGen's", std::nan(""), KelBench::AtLeast(0.6));
+        return;
+    }
+    KelBench::ReportAtExit(run + " tets_per_s / TetGen's", (ours / seconds) / (theirs / tgSeconds),
+                           KelBench::AtLeast(0.6));
 }
 
 // A piecewise linear complex for TetGen: points, polygons (0-based) and hole points.
@@ -234,6 +263,7 @@ void RunStage(benchmark::State& state, const VolumeTest::Surface& s, const char*
     state.counters["min_dihedral_deg"] = q.minDihedral * 180.0 / M_PI;
     std::fprintf(stderr, "%s\n", name);
     PrintQuality("ours", q, ours.size());
+    std::fprintf(stderr, "mesh digest %016llx\n", static_cast<unsigned long long>(Digest(ours)));
 
     double tgSeconds = 0.0;
     // A volume bound of twice our mean volume gives TetGen a count of the same order.
@@ -243,6 +273,7 @@ void RunStage(benchmark::State& state, const VolumeTest::Surface& s, const char*
         state.counters["tetgen_ratio"] = (tg.size() / tgSeconds) / (count / seconds);
         PrintQuality("tetgen", Measure(tg), tg.size());
     }
+    ReportRatio(KelBench::RunName(name, state.range(0)), ours.size(), seconds, tg.size(), tgSeconds);
 }
 
 void BM_TetStageSphere(benchmark::State& state)
@@ -378,6 +409,7 @@ void RunGenerate(benchmark::State& state, const KTools::FemModel& region, const 
     state.counters["min_dihedral_deg"] = q.minDihedral * 180.0 / M_PI;
     std::fprintf(stderr, "%s (Generate)\n", name);
     PrintQuality("ours", q, ours.size());
+    std::fprintf(stderr, "mesh digest %016llx\n", static_cast<unsigned long long>(Digest(ours)));
     double tgSeconds = 0.0;
     const std::vector<Tet> tg = RunTetGen(RegionPlc(region, holes), 2.0 * volume / std::max(1, tetCount), &tgSeconds);
     if (!tg.empty()) {
@@ -385,6 +417,8 @@ void RunGenerate(benchmark::State& state, const KTools::FemModel& region, const 
         state.counters["tetgen_ratio"] = (tg.size() / tgSeconds) / (tetCount / seconds);
         PrintQuality("tetgen", Measure(tg), tg.size());
     }
+    ReportRatio(KelBench::RunName(std::string(name) + " (Generate)", state.range(0)), tetCount, seconds, tg.size(),
+                tgSeconds);
 }
 
 void BM_GenerateSphere(benchmark::State& state)

@@ -265,6 +265,10 @@ public:
     bool PyramidFits(int elementId, const Face* base, Vertex* const v[5], bool facingTest, bool lastTry);
     void BuildFaceBoxTree();
     bool TriangleHitsFaces(int skipFaceId, const Vertex* const tri[3], const KTools::List<int>& candidates) const;
+    /// Whether any of the `count` (at most 3) triangles hits a candidate face other than the
+    /// skipped one: TriangleHitsFaces for each, with each candidate face read once.
+    bool TrianglesHitFaces(int skipFaceId, const Vertex* const tris[][3], int count,
+                           const KTools::List<int>& candidates) const;
     bool CoplanarTrianglesOverlap(const Vertex* const cand[3], const Vertex* const tri[3],
                                   const int candMatch[3], const int triMatch[3], int shared,
                                   const KTools::Vec3D& n) const;

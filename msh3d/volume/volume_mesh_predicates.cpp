@@ -368,20 +368,44 @@ bool VolumeMesh::TrianglesIntersect(const Vertex* const cand[3], const Vertex* c
 
 bool VolumeMesh::TriangleHitsFaces(int skipFaceId, const Vertex* const tri[3], const KTools::List<int>& candidates) const
 {
-    const KTools::Vec3D& p0 = tri[0]->position;
-    const KTools::Vec3D& p1 = tri[1]->position;
-    const KTools::Vec3D& p2 = tri[2]->position;
-    const KTools::Vec3D bigN = (p2 - p1).Cross(p0 - p1);
-    const double len = bigN.Length();
-    const double area = len / 2.0;
-    const KTools::Vec3D n = len > 0.0 ? bigN * (1.0 / len) : KTools::Vec3D();
-    const double offset = n.Dot(p1);
-    const double d = 0.15 * std::sqrt(area);
-    // Each corner's coincident vertices looked up once: the match below pairs the nine corners
-    // both ways round, as IsCoincident would, without a table lookup per pair.
+    const Vertex* const one[1][3] = {{tri[0], tri[1], tri[2]}};
+    return TrianglesHitFaces(skipFaceId, one, 1, candidates);
+}
+
+bool VolumeMesh::TrianglesHitFaces(int skipFaceId, const Vertex* const tris[][3], int count,
+                                   const KTools::List<int>& candidates) const
+{
+    // Each new triangle's plane, and each corner's coincident vertices, looked up once: the
+    // match below pairs the nine corners both ways round, as IsCoincident would, without a
+    // table lookup per pair. A front without coincident vertices needs no lookup at all.
     using Coincident = KTools::List<Vertex*>;
-    const Coincident* triCoincident[3] = {coincidentVertices.Lookup(tri[0]->id), coincidentVertices.Lookup(tri[1]->id),
-                                          coincidentVertices.Lookup(tri[2]->id)};
+    const bool anyCoincident = coincidentVertices.Count() > 0;
+    auto coincident = [&](const Vertex* v) -> const Coincident* {
+        return anyCoincident ? coincidentVertices.Lookup(v->id) : nullptr;
+    };
+    struct NewTriangle {
+        KTools::Vec3D n;
+        double offset = 0.0;
+        double area = 0.0;
+        double d = 0.0;
+        const Coincident* coincident[3] = {};
+    };
+    NewTriangle planes[3];
+    KEL_ASSERT(count >= 0 && count <= 3);
+    for (int k = 0; k < count; ++k) {
+        const Vertex* const* tri = tris[k];
+        const KTools::Vec3D& p0 = tri[0]->position;
+        const KTools::Vec3D& p1 = tri[1]->position;
+        const KTools::Vec3D& p2 = tri[2]->position;
+        const KTools::Vec3D bigN = (p2 - p1).Cross(p0 - p1);
+        const double len = bigN.Length();
+        NewTriangle& plane = planes[k];
+        plane.area = len / 2.0;
+        plane.n = len > 0.0 ? bigN * (1.0 / len) : KTools::Vec3D();
+        plane.offset = plane.n.Dot(p1);
+        plane.d = 0.15 * std::sqrt(plane.area);
+        for (int j = 0; j < 3; ++j) plane.coincident[j] = coincident(tri[j]);
+    }
     auto listed = [](const Coincident* list, const Vertex* x) {
         if (list == nullptr) return false;
         for (const Vertex* y : *list)
@@ -408,23 +432,28 @@ bool VolumeMesh::TriangleHitsFaces(int skipFaceId, const Vertex* const tri[3], c
                 cand[2] = f->v[0];
                 m = Unit((cand[2]->position - cand[1]->position).Cross(cand[0]->position - cand[1]->position));
             }
-            int candMatch[3] = {-1, -1, -1};
-            int triMatch[3] = {-1, -1, -1};
-            for (int i = 0; i < 3; ++i) {
-                const Coincident* candCoincident = coincidentVertices.Lookup(cand[i]->id);
+            const Coincident* candCoincident[3] = {coincident(cand[0]), coincident(cand[1]), coincident(cand[2])};
+            for (int k = 0; k < count; ++k) {
+                const Vertex* const* tri = tris[k];
+                const NewTriangle& plane = planes[k];
+                int candMatch[3] = {-1, -1, -1};
+                int triMatch[3] = {-1, -1, -1};
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j)
+                        if (cand[i] == tri[j] || listed(plane.coincident[j], cand[i]) ||
+                            listed(candCoincident[i], tri[j])) {
+                            candMatch[i] = j;
+                            triMatch[j] = i;
+                        }
+                int shared = 0;
                 for (int j = 0; j < 3; ++j)
-                    if (cand[i] == tri[j] || listed(triCoincident[j], cand[i]) || listed(candCoincident, tri[j])) {
-                        candMatch[i] = j;
-                        triMatch[j] = i;
-                    }
-            }
-            int shared = 0;
-            for (int j = 0; j < 3; ++j)
-                if (triMatch[j] != -1) ++shared;
-            if (std::fabs(m.Dot(n)) > 0.999 && std::fabs(n.Dot(cand[0]->position) - offset) < d) {
-                if (CoplanarTrianglesOverlap(cand, tri, candMatch, triMatch, shared, n)) return true;
-            } else if (shared != 2) {
-                if (TrianglesIntersect(cand, tri, candMatch, triMatch, shared, m, n, f->area, area)) return true;
+                    if (triMatch[j] != -1) ++shared;
+                if (std::fabs(m.Dot(plane.n)) > 0.999 && std::fabs(plane.n.Dot(cand[0]->position) - plane.offset) < plane.d) {
+                    if (CoplanarTrianglesOverlap(cand, tri, candMatch, triMatch, shared, plane.n)) return true;
+                } else if (shared != 2) {
+                    if (TrianglesIntersect(cand, tri, candMatch, triMatch, shared, m, plane.n, f->area, plane.area))
+                        return true;
+                }
             }
         }
     }

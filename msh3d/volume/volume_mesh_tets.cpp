@@ -1,6 +1,7 @@
 // The tetrahedron stage of the volume mesher and its backtracking out of dead ends.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "msh3d/volume/kernel_finder.hpp"
 #include "msh3d/volume/volume_mesh.hpp"
@@ -126,11 +127,16 @@ bool VolumeMesh::CheckTetrahedron(const Face& f, const int side[3], const Vertex
         box.maxZ = std::max(box.maxZ, p.z);
     }
     const KTools::List<int> candidates = faceBoxes.FindOverlapping(box);
+    const Vertex* sides[3][3];
+    int count = 0;
     for (int i = 0; i < 3; ++i) {
         if (side[i] != 0) continue;
-        const Vertex* tri[3] = {f.v[(i + 1) % 3], f.v[i], &apex};
-        if (TriangleHitsFaces(f.id, tri, candidates)) return false;
+        sides[count][0] = f.v[(i + 1) % 3];
+        sides[count][1] = f.v[i];
+        sides[count][2] = &apex;
+        ++count;
     }
+    if (count > 0 && TrianglesHitFaces(f.id, sides, count, candidates)) return false;
     for (int i = 0; i < 3; ++i) {
         const KTools::Vec3D& p = f.v[i]->position;
         const KTools::Vec3D& q = f.v[(i + 1) % 3]->position;
@@ -213,21 +219,27 @@ VolumeMesh::Vertex* VolumeMesh::FindExistingApex(Face& f, const KTools::Vec3D& i
 
 KTools::Vec3D VolumeMesh::OptimalApexPoint(const KTools::List<const Face*>& list) const
 {
+    // Each face's ideal height once (two size lookups each), not once per trial and sum.
+    std::vector<double> heights;
+    heights.reserve(static_cast<std::size_t>(list.Count()));
+    for (const Face* f : list) heights.push_back(IdealApex(*f).second);
     KTools::Vec3D best;
     double bestCost = 0.0;
     for (int i = 2; i <= 8; ++i) {
         KTools::Vec3D sum;
         double weights = 0.0;
+        std::size_t k = 0;
         for (const Face* f : list) {
             const double w = 1.0 / f->area;
-            const double h = IdealApex(*f).second;
+            const double h = heights[k++];
             sum += (f->centroid + f->normal * (i / 10.0 * h)) * w;
             weights += w;
         }
         const KTools::Vec3D x = sum * (1.0 / weights);
         double cost = 0.0;
+        k = 0;
         for (const Face* f : list) {
-            const double h = IdealApex(*f).second;
+            const double h = heights[k++];
             const double t = 6.0 * (x - f->centroid).Dot(f->normal) / h;
             cost += std::exp(3.0 - t) + std::exp(t - 9.0);
         }

@@ -143,11 +143,7 @@ void VolumeSmooth::EdgeRingTable::Add(int a, int b, int element, int d, int e)
         std::swap(d, e);
     }
     const EdgeKey key{a, b};
-    Ring* ring = rings_.Lookup(key);
-    if (ring == nullptr) {
-        rings_.Insert(key, Ring());
-        ring = rings_.Lookup(key);
-    }
+    Ring* ring = &rings_.FindOrInsert(key);
     Entry* entry = Take();
     *entry = Entry{element, d, e, nullptr};
     if (ring->first == nullptr) {
@@ -480,12 +476,7 @@ void VolumeSmooth::BuildNodeElements()
             for (int j = 0; j < 4; ++j) {
                 const int n = it.Value()[j];
                 if (boundary_.Contains(n)) continue;
-                KTools::List<KTools::UPair<int>>* list = nodeElements_.Lookup(n);
-                if (list == nullptr) {
-                    nodeElements_.Insert(n, {});
-                    list = nodeElements_.Lookup(n);
-                }
-                list->Append({it.Key(), j});
+                nodeElements_.FindOrInsert(n).Append({it.Key(), j});
             }
         }
     };
@@ -620,12 +611,10 @@ void VolumeSmooth::FlipFaces(std::int32_t& nextElemId)
             const FaceKey key = FaceKey::Of(x, y, z);
             // A cyclic rotation of the ascending key is an even permutation of it.
             const bool even = (x == key.a && y == key.b) || (x == key.b && y == key.c) || (x == key.c && y == key.a);
-            KTools::Pair<int, int>* sides = table.Lookup(key);
-            if (sides == nullptr) {
-                table.Insert(key, KTools::Pair<int, int>{-1, -1});
-                sides = table.Lookup(key);
-            }
-            (even ? sides->first : sides->second) = it.Key();
+            const int before = table.Count();
+            KTools::Pair<int, int>& sides = table.FindOrInsert(key);
+            if (table.Count() != before) sides = KTools::Pair<int, int>{-1, -1};
+            (even ? sides.first : sides.second) = it.Key();
         }
     }
     KTools::List<FaceKey> keys;
