@@ -223,7 +223,7 @@ public:
     {
         try {
             CopyFrom(other);
-        } catch (...) {
+        } catch (...) {  // any element copy failing: emptied, then passed on
             Clear();
             throw;
         }
@@ -254,7 +254,7 @@ public:
         Clear();
         try {
             CopyFrom(other, clone);
-        } catch (...) {
+        } catch (...) {  // any element copy failing: emptied, then passed on
             Clear();
             throw;
         }
