@@ -229,6 +229,9 @@ function(kel_layout_check)
     add_test(NAME LayoutIncludes
              COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DLINKS=${CMAKE_BINARY_DIR}/layout_links.txt
                      -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayout.cmake)
+    # Every exception class of the product under KTools::ExceptBase (cmake/CheckExceptions.cmake).
+    add_test(NAME ExceptionRoots
+             COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/CheckExceptions.cmake)
     # docs/layout.md regenerated into the build tree from the layers and their descriptions; the
     # test fails, naming the lines, when the committed page differs.
     add_test(NAME LayoutDoc

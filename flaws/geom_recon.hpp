@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "ktools/base/except.hpp"
 #include "flaws/flat_index.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
@@ -26,7 +27,7 @@ class TopoRecon3D;
 class GeomRecon {
 public:
     /// The base of the reconstruction's input errors (no members).
-    class GeomReconException {};
+    class GeomReconException : public KTools::TextError {};
     /// A node id given twice (no data).
     class DuplicateNodeId : public GeomReconException {};
     /// An element id given twice (no data).

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "ktools/base/except.hpp"
 #include "flaws/geom_recon.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
@@ -19,7 +20,7 @@
 class MeshBoundary3D {
 public:
     /// A degenerate element: an element edge on more than two of its exterior faces.
-    class InvalidMesh {};
+    class InvalidMesh : public KTools::TextError {};
 
     /// The corner ids of one exterior quadrilateral.
     struct FaceVts {

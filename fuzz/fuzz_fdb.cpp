@@ -37,9 +37,8 @@ bool Open(KCore::KELCore& core, const std::string& path)
     bool opened = false;
     try {
         opened = KelFuzz::ReadDocumented([&] { core.OpenFdbModel(path.c_str(), "", {}, MeshFile().c_str(), "", ""); });
-    } catch (const KTools::ExceptBase&) {
     } catch (const TemplateParams::FormatException&) {
-    } catch (const TemplateParams::VersionException&) {
+    } catch (const KTools::ExceptBase&) {
     }
     if (!opened && (core.model || core.flawGeometry || core.crackGrowth || core.ModelState() != 0 ||
                     core.crackTractions->tractions.Count() != 0))

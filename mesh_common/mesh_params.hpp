@@ -11,6 +11,7 @@
 // the core starts. OutsideProgram() answers the program from the user's own settings.
 #include <iosfwd>
 
+#include "ktools/base/except.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/io/file_iterator.hpp"
 
@@ -20,9 +21,9 @@ class MeshParams {
 public:
     /// A malformed section: the version line is not "VERSION:", or the line after the key lines
     /// is not ")" (an unknown key, "VOLUME_MESHING:" without value, the end of the input).
-    class FormatException {};
+    class FormatException : public KTools::TextError {};
     /// A version outside 1 .. kVersion.
-    class VersionException {};
+    class VersionException : public KTools::TextError {};
 
     enum VolumeMesher : int { OWN = 0, ANSYS = 1, ABAQUS = 2 };
 

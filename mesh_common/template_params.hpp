@@ -7,6 +7,7 @@
 // files. Lengths in model units, angles in degrees.
 #include <iosfwd>
 
+#include "ktools/base/except.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/base/list.hpp"
 
@@ -15,7 +16,7 @@ public:
     /// A malformed section or a value out of range (no message, no data).
     class FormatException {};
     /// A section of another version than 1 (no message, no data).
-    class VersionException {};
+    class VersionException : public KTools::TextError {};
 
     enum TemplateType : int { CRACK = 0, NOTCH = 1 };
     enum RadiusType : int { ABSOLUTE = 0, RELATIVE = 1, VARIABLE = 2 };

@@ -336,7 +336,7 @@ CodeWrapper::FemResultsPtr CodeWrapper::FinishRun(const RunEnd& end, AnalysisMet
     FemResultsPtr results;
     try {
         results = SaveRunAndRead(end, meta, core_flags, core, progress_level, ran);
-    } catch (...) {
+    } catch (...) {  // whatever ends the run: the last good run back, then passed on
         lastGoodRun_.reset();  // the last good run's files back before the error goes on
         throw;
     }

@@ -259,14 +259,8 @@ void ReadGuarded(const String& keyword, const String& fileName, Read&& read)
 {
     try {
         read();
-    } catch (const ExceptionBase& e) {
-        KTools::Logger::Instance().Error("%s%s: %s", KTools::Translate("Error reading "), keyword.CStr(),
-                                         e.message.CStr());
-        throw FileReadError(fileName);
-    } catch (const std::exception& e) {
-        KTools::Logger::Instance().Error("%s%s: %s", KTools::Translate("Error reading "), keyword.CStr(), e.what());
-        throw FileReadError(fileName);
     } catch (const Msh3D::MeshParams::FormatException&) {
+        // The mesh and template records' errors carry no text: the keyword alone is said.
         ReadFailed(keyword, fileName);
     } catch (const Msh3D::MeshParams::VersionException&) {
         ReadFailed(keyword, fileName);
@@ -274,6 +268,13 @@ void ReadGuarded(const String& keyword, const String& fileName, Read&& read)
         ReadFailed(keyword, fileName);
     } catch (const TemplateParams::VersionException&) {
         ReadFailed(keyword, fileName);
+    } catch (const ExceptionBase& e) {
+        KTools::Logger::Instance().Error("%s%s: %s", KTools::Translate("Error reading "), keyword.CStr(),
+                                         e.message.CStr());
+        throw FileReadError(fileName);
+    } catch (const std::exception& e) {
+        KTools::Logger::Instance().Error("%s%s: %s", KTools::Translate("Error reading "), keyword.CStr(), e.what());
+        throw FileReadError(fileName);
     }
 }
 

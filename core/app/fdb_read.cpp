@@ -155,7 +155,7 @@ void KELCore::OpenFdbModel(const String& fileName, const String& origMeshFile, c
         ReadFdbSections(in, fileName, origMeshFile, extraNames, records);
         in.close();
         ReadFdbModelFiles(fileName, origMeshFile, extraFiles, meshFile, respFile, globalFile, records);
-    } catch (...) {
+    } catch (...) {  // whatever ends the read: nothing half-loaded stays
         // Half a model would pass for a loaded one and the next command would run on it. The
         // restore below reads the kept views as text: the user's stop that may have ended the
         // read must not stop it too.
@@ -357,7 +357,7 @@ void KELCore::ReadFdbModelFiles(const String& fileName, const String& origMeshFi
             if (crackGrowth && crackGrowth->steps.Count() > 0) lastStep = crackGrowth->steps[-1];
             try {
                 results = wrapper->ReadResponse(respFile, model.get(), &modelState, this, true);
-            } catch (...) {
+            } catch (...) {  // any failure of the response read, foreign ones too: unreadable
                 results.reset();
                 throw FileReadError(respFile);
             }

@@ -514,7 +514,7 @@ CodeWrapper::FemModelPtr AnsysWrapper::ConnectGlobalLocal(KTools::FemModel* loca
     FemModelPtr merged;
     try {
         merged = JoinGlobalLocal(local_model, global_model, options, core);
-    } catch (...) {
+    } catch (...) {  // whatever ends the join: the option put back, then passed on
         if (asConstrain) options->connection_type = saved;
         throw;
     }

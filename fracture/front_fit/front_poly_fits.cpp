@@ -653,7 +653,7 @@ bool FitMovingPoly(FlawFront& fitter, int f, FlawFront::FitList& fitData, Points
         return MovingPolyBody(fitter, f, fitData, outNew, outOld, outExtensions, closed);
     } catch (const std::bad_alloc&) {
         throw;  // running out of memory is no failure of the fit
-    } catch (...) {
+    } catch (...) {  // any failure of this fit, foreign ones too: the fit failed
         return false;
     }
 }
@@ -665,7 +665,7 @@ bool FitMultiplePoly(FlawFront& fitter, int f, FlawFront::FitList& fitData, Poin
         return MultiplePolyBody(fitter, f, fitData, outNew, outOld, outExtensions);
     } catch (const std::bad_alloc&) {
         throw;  // running out of memory is no failure of the fit
-    } catch (...) {
+    } catch (...) {  // any failure of this fit, foreign ones too: the fit failed
         return false;
     }
 }
@@ -677,7 +677,7 @@ bool FitCubicSpline(FlawFront& fitter, int f, FlawFront::FitList& fitData, Point
         return CubicSplineBody(fitter, f, fitData, outNew, outOld, outExtensions, closed);
     } catch (const std::bad_alloc&) {
         throw;  // running out of memory is no failure of the fit
-    } catch (...) {
+    } catch (...) {  // any failure of this fit, foreign ones too: the fit failed
         return false;
     }
 }

@@ -590,7 +590,7 @@ bool GrowMergeFronts(GrowMergeData& data, const List<double>& frontMult)
         return GrowMergeBody(data, frontMult);
     } catch (const std::bad_alloc&) {
         throw;  // running out of memory is no failure of the fit
-    } catch (...) {
+    } catch (...) {  // any failure of the fit, foreign ones too: reported as a failed fit
         FrontFitWarning("Front fitting failed");
         return false;
     }

@@ -5,6 +5,7 @@
 // each point's equivalent K against a reference point and asks the point material's kink-angle
 // criterion; subcritical growth integrates the growth-rate model (StepPredictor); user growth asks
 // the hook on_new_point.
+#include "ktools/base/except.hpp"
 #include "fracture/growth/step_predictor.hpp"
 #include "ktools/fem/fem_model.hpp"
 
@@ -18,7 +19,7 @@ public:
     /// Raised by the core's growth driver and the growth wizard (never by Run): unstable growth
     /// and growth above the HCF threshold stop the growth.
     class ComputeGrowthUnstable {};
-    class HCFAboveThreshold {};
+    class HCFAboveThreshold : public KTools::TextError {};
 
     /// Runs the step. Status 0 normal; subcritical: 1 critical K, 2 below threshold, 3 one
     /// cycle grows more than the step. Throws GrowthModel::UserModelError from a user hook or

@@ -73,6 +73,8 @@ struct StepIntegrationInput {
 class StepIntegrator {
 public:
     class UserCancel {};
+    /// No KTools::ExceptBase: the commands that run a step take it apart from the core's errors
+    /// and say "Crack extension cannot be computed." for it.
     class MissingData {};
 
     struct GrowthStepData {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 
+#include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/tuples.hpp"
@@ -16,15 +17,15 @@
 namespace GrowthModel {
 
 /// A growth-rate model cannot be evaluated (a NASGRO critical limit that fails).
-class GrowthModelError {
+class GrowthModelError : public KTools::TextError {
 public:
     GrowthModelError() = default;
-    explicit GrowthModelError(const KTools::String& why) : what(why) {}
+    explicit GrowthModelError(const KTools::String& why) : TextError(why), what(why) {}
     KTools::String what;
 };
 
 /// A user growth model cannot be evaluated: its hook file is not loaded or the hook failed.
-class UserModelError {
+class UserModelError : public KTools::TextError {
 public:
     UserModelError() = default;
     explicit UserModelError(const KTools::String& hookName) : hook(hookName) {}

@@ -13,6 +13,7 @@
 #include <iosfwd>
 #include <memory>
 
+#include "ktools/base/except.hpp"
 #include "fracture/rates/growth_base_model.hpp"
 #include "fracture/rates/growth_ratio_model.hpp"
 #include "ktools/io/file_iterator.hpp"
@@ -24,7 +25,7 @@
 class GrowthModelData : public GrowthRateModel {
 public:
     /// A model header or body line with too few words or a wrong keyword (no data).
-    class FormatError {};
+    class FormatError : public KTools::TextError {};
 
     /// One stress-ratio entry: a parameter row (kind 1) or a rate table (kind 2) at R.
     struct PerRParams {

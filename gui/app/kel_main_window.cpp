@@ -207,7 +207,7 @@ KTools::String EscapedErrorText()
         throw;
     } catch (const KCore::ExceptionBase& e) {
         return KCore::ExceptionMessage(e);
-    } catch (...) {
+    } catch (...) {  // foreign code's exception: described by CaughtText
         return KTools::CaughtText();
     }
 }
@@ -241,7 +241,7 @@ void KELMainWindow::RunCommand(Kui::KuiCommand& command)
     const FXString shown = statusBar_ != nullptr ? statusBar_->getStatusLine()->getNormalText() : FXString();
     try {
         history_->Execute(command);
-    } catch (...) {
+    } catch (...) {  // an event handler of the toolkit: nothing may unwind through it
         KTools::LogCaughtException("KELMainWindow::onCmdMenu");
         const KTools::String message = EscapedErrorText();
         while (statusStack_.Count() > depth) statusStack_.Remove(statusStack_.Count() - 1);

@@ -38,7 +38,7 @@ bool LongWorkWatch::Ask()
     } catch (const std::exception& error) {
         failure_ = error.what();
         stopped_ = true;
-    } catch (...) {
+    } catch (...) {  // foreign code's exception: reported as unknown
         failure_ = "an unknown error";
         stopped_ = true;
     }

@@ -505,7 +505,7 @@ static void RunCmdFlawFromFile(KelvaneObject* app)
     try {
         std::ifstream in(flawFile.CStr());
         if (in) flaw.reset(FlawGeometry::ReadFlawSurf(in));
-    } catch (...) {
+    } catch (...) {  // any failure of the read, foreign ones too
         // Whatever the reader raised (its template block's errors have no base), the file is
         // no usable flaw file.
         KTools::LogCaughtException("Flaw file command");

@@ -100,7 +100,7 @@ void GrowOneStep(KelvaneObject* app)
     } catch (const KTools::ExceptBase& error) {
         app->ShowError(error);
         return;
-    } catch (...) {
+    } catch (...) {  // a command of the toolkit: nothing may end the program
         // A growth computation that fails outside the core's codes (missing point data) ends
         // the command with a box, never the program.
         KTools::LogCaughtException("Crack growth command");

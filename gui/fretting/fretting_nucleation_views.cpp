@@ -459,7 +459,7 @@ bool FrettingContourPanel::ComputeNucleation()
         if (progressBox && progressBox->id() != 0) progressBox->Close();
         ShowError(this, error.what());
         return false;
-    } catch (...) {
+    } catch (...) {  // an event handler of the toolkit: nothing may unwind through it
         KTools::LogCaughtException("FrettingContourPanel::ComputeNucleation");
         failed = true;
         if (progressBox && progressBox->id() != 0) progressBox->Close();

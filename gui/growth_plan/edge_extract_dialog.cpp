@@ -159,7 +159,7 @@ void EdgesPanel::Recompute()
         display = preview.get();
     } catch (const std::bad_alloc&) {
         throw;
-    } catch (...) {
+    } catch (...) {  // an event handler of the toolkit: nothing may unwind through it
         // A failed reconstruction keeps the last preview; the user sees why.
         KTools::LogCaughtException("EdgesPanel::Recompute");
         KTools::String reason = KTools::CaughtText();
@@ -167,7 +167,7 @@ void EdgesPanel::Recompute()
             throw;
         } catch (const GeomRecon::GeomReconException&) {
             reason = Translate("the model surface could not be reconstructed");
-        } catch (...) {
+        } catch (...) {  // any other cause: the general reason stays
         }
         const KTools::String text = KTools::String::Format(Translate("Error: \n%s"), reason.CStr());
         UiPrompter::Current().Message(MessageKind::Error, this, Translate("KELVANE Error"), FXString(text.CStr()),

@@ -250,7 +250,7 @@ bool GrowthDisplayPanel::LoadGrowthParams(const GrowthParams& params, const Grow
     bool result = false;
     try {
         result = extensions.LoadGrowthParams(params, variables, unitCode, relativeRadius, firstRadius, Factors());
-    } catch (...) {
+    } catch (...) {  // whatever ends the load: the results shown, then passed on
         ShowResults();
         throw;
     }

@@ -16,6 +16,7 @@
 #include "gui/kit/kel_obsg_funcs.hpp"
 #include "gui/kit/ui_prompter.hpp"
 #include "ktools/base/c_numbers.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/io/file_iterator_csv.hpp"
 #include "ktools/io/message_catalog.hpp"
@@ -93,7 +94,7 @@ void SetTableLook(KELFloatTable* table, bool readOnly, int columns)
     }
 }
 
-struct FormatError {};
+struct FormatError : KTools::TextError {};
 
 }  // namespace
 

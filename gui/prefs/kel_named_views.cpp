@@ -277,7 +277,7 @@ long KELNamedViews::onCmdRead(FXObject*, FXSelector, void*)
     ViewMngrBase& views = ViewMngrBase::Instance();
     try {
         views.ReadCameraFile(KelViewNames::kTemporaryName, in, controller_);
-    } catch (...) {
+    } catch (...) {  // an event handler of the toolkit: nothing may unwind through it
         // The camera's observers redraw as it is read: whatever they raise ends the read here.
         KTools::LogCaughtException("KELNamedViews::onCmdRead");
         UiPrompter::Current().Message(MessageKind::Error, this, Translate("File Format Error"),

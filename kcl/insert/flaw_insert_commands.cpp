@@ -81,7 +81,7 @@ std::unique_ptr<FlawGeometry> ReadFileFlaw(const String& path)
     KCore::KELCore::OpenInputFile(in, path);
     try {
         return std::unique_ptr<FlawGeometry>(FlawGeometry::ReadFlawSurf(in));
-    } catch (...) {
+    } catch (...) {  // any failure of the read, the template's base-less errors too: an unreadable file
         throw KCore::FileReadError(path);
     }
 }

@@ -174,7 +174,7 @@ bool KclPlayback::ExecuteCommand(KclStatement& statement)
     } catch (const std::exception& error) {
         status = 5;
         lines = ErrorLines("Error: ", error.what());
-    } catch (...) {
+    } catch (...) {  // foreign code's exception: reported as unknown
         status = 5;
         lines = ErrorLines("Error: ", "unknown exception");
     }
@@ -239,7 +239,7 @@ void KclPlayback::Stop(KclCommand* command, int status, const KTools::List<KTool
     else ReportErrors(lines);
     try {
         Abort(status, lines);
-    } catch (...) {
+    } catch (...) {  // whatever the abort throws: the command reset, then passed on
         if (command != nullptr) command->Reset();
         throw;
     }

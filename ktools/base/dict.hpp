@@ -224,7 +224,7 @@ public:
     {
         try {
             CopyFrom(other);
-        } catch (...) {
+        } catch (...) {  // any element copy failing: emptied, then passed on
             Clear();
             throw;
         }
@@ -255,7 +255,7 @@ public:
         Clear();
         try {
             CopyFrom(other, clone);
-        } catch (...) {
+        } catch (...) {  // any element copy failing: emptied, then passed on
             Clear();
             throw;
         }

@@ -33,7 +33,7 @@ String CaughtText()
         return text;
     } catch (const std::exception& e) {
         return String(e.what());
-    } catch (...) {
+    } catch (...) {  // foreign code's exception: reported as unknown
         return String("unknown exception");
     }
 }

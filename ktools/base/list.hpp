@@ -190,7 +190,7 @@ private:
             T* slots = AllocateSlots(n);
             try {
                 std::uninitialized_value_construct_n(slots, static_cast<std::size_t>(n));
-            } catch (...) {
+            } catch (...) {  // a throwing constructor: the slots freed, then passed on
                 ::operator delete[](slots);
                 throw;
             }

@@ -18,7 +18,7 @@ class BSpline3D {
 public:
     /// Evaluate, Tangent or SecondDerivative was asked for a parameter outside
     /// [-RangeTolerance(), 1 + RangeTolerance()] (NaN included). Thrown by value; no data.
-    class OutOfRangeError {};
+    class OutOfRangeError : public TextError {};
 
     /// The data points cannot carry a curve: fewer than two, a non-finite coordinate, two
     /// neighbours that coincide, or a set for which the control points come out non-finite.

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <stdexcept>
 
 #include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
@@ -77,9 +76,9 @@ private:
 };
 
 /// Thrown when the file of a file handler cannot be opened for writing.
-class LogFileError : public std::runtime_error {
+class LogFileError : public TextError {
 public:
-    LogFileError() : std::runtime_error("file error") {}
+    LogFileError() : TextError("file error") {}
 };
 
 /// Writes lines to a file that it opens (emptying it) and owns.

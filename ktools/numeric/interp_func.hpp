@@ -3,6 +3,7 @@
 // by piecewise-linear interpolation (optionally in log10 of x and/or y), and InterpFunc2D, a
 // family of such tables, one per value of a second parameter. Both are plain values that own
 // their points; copying copies every point. Units are whatever the caller tabulates.
+#include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/tuples.hpp"
 
@@ -17,7 +18,7 @@ public:
     /// Thrown by value for an argument outside the table in range mode, for any argument on an
     /// empty table in range mode, and for a NaN abscissa given to SetValue (it has no place in
     /// the x order). Carries nothing.
-    class RangeException {};
+    class RangeException : public TextError {};
 
     /// Range mode: arguments outside [first x, last x] throw RangeException.
     static constexpr int kRangeMode = 1;

@@ -69,7 +69,7 @@ bool CoincidentGoesAfter(const MeshTopo3D::FaceRecord& c, const MeshTopo3D::Face
 }  // namespace
 
 MeshTopo3D::MeshTopologyError::MeshTopologyError(Reason reason, int faceId, int elementId)
-    : std::runtime_error("bad mesh topology"), reason_(reason), faceId_(faceId), elementId_(elementId)
+    : TextError("bad mesh topology"), reason_(reason), faceId_(faceId), elementId_(elementId)
 {
 }
 

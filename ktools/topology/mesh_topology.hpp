@@ -7,11 +7,11 @@
 // a crack). Node coordinates come from a caller's function; ids are the caller's.
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "ktools/base/dict.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/tuples.hpp"
 #include "ktools/base/vec.hpp"
@@ -24,7 +24,7 @@ class MeshTopo3D {
 public:
     /// Raised for a mesh or query that contradicts the recorded adjacency; what() is
     /// "bad mesh topology", the reason and ids say what was met.
-    class MeshTopologyError : public std::runtime_error {
+    class MeshTopologyError : public TextError {
     public:
         enum class Reason {
             FaceFull,           ///< a third element on a face whose two sides are taken

@@ -7,6 +7,7 @@
 // The region's insertion step catches its errors.
 #include <memory>
 
+#include "ktools/base/except.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/tuples.hpp"
@@ -21,9 +22,9 @@ struct RegionMeshOutput;
 class AddTemplate {
 public:
     /// The templates could not be fitted onto the model surface (a surface normal problem).
-    class TemplateSurfaceError {};
+    class TemplateSurfaceError : public KTools::TextError {};
     /// No face of the model borders a region, or none is left after region assignment.
-    class WatertightLeakError {};
+    class WatertightLeakError : public KTools::TextError {};
 
     // `solid` is left as it was; it is taken by reference because the copies are made by its
     // own (counting) copy operation.

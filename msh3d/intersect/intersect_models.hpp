@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "ktools/base/except.hpp"
 #include "flaws/front_geom_segment.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
@@ -40,11 +41,11 @@ struct TopoSortItem {
 class IntersectModels {
 public:
     /// Region building found a closed part of the result inside no region.
-    class FlawNotInside {};
+    class FlawNotInside : public KTools::TextError {};
     /// The result kept no face after region building.
-    class WatertightLeak {};
+    class WatertightLeak : public KTools::TextError {};
     /// A model face whose vertices are all retained would have to be cut.
-    class InsertInRetained {};
+    class InsertInRetained : public KTools::TextError {};
 
     /// A node of the remesh region as the caller keeps it.
     struct RegionNode {

@@ -10,6 +10,7 @@
 // point id of the edge's traced path.
 #include <memory>
 
+#include "ktools/base/except.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/tuples.hpp"
@@ -29,10 +30,10 @@ namespace Msh3D {
 class TemplateInsert {
 public:
     /// A template could not be fitted onto the model surface (a surface normal problem).
-    class TemplateSurfaceError {};
+    class TemplateSurfaceError : public KTools::TextError {};
     /// A front could not be described or its template not built, or its front data names a
     /// point the template does not have.
-    class TemplateInsertError {};
+    class TemplateInsertError : public KTools::TextError {};
 
     /// Where a point lies on the solid model (the `kind` of a path point and of `placedKind`).
     enum PlaceKind : int {

@@ -76,7 +76,7 @@ bool TemplateInsert::FitAndInsert(Template3D& t, const TemplateParams& params, K
         throw TemplateSurfaceError();
     } catch (const KTools::WorkCancelled&) {
         throw;  // the user's stop is no failure of the build
-    } catch (...) {
+    } catch (...) {  // the build's own errors and any library's alike
         // Any other failure of the build ends this template's insertion; its cause goes to the log.
         KTools::Logger::Instance().Warning("%s", KTools::CaughtText().CStr());
         throw TemplateInsertError();

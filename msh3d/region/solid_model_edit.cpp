@@ -452,7 +452,7 @@ bool SolidModel::CollectRegion(int regionId, Dict<int, int>& faceSide, Dict<int,
                     }
                 }
             }
-        } catch (...) {
+        } catch (...) {  // whatever ends the walk: the results entered, then passed on
             enterResults();
             throw;
         }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "ktools/base/except.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/tuples.hpp"
@@ -64,8 +65,8 @@ struct SurfInt {
 class Template3D {
 public:
     /// The build failed twice (no message).
-    class TemplateError {};
-    class SurfaceNormalError {};
+    class TemplateError : public KTools::TextError {};
+    class SurfaceNormalError : public KTools::TextError {};
 
     /// Kind of a segment end: kind number x 256 plus flags 1 (on a model surface), 2 (a segment
     /// can end here), 4 (a segment can start here), 8 (region change or kink).

@@ -4,6 +4,7 @@
 // (a cubic Bezier curve or a spline). Held by value in the solid model under the face's id.
 // Loop positions: loop edge i runs from position i to (i + 1) mod n; a triangle holds three
 // positions (n + j for inner-loop vertex j while the face has a hole).
+#include "ktools/base/except.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/tuples.hpp"
@@ -31,8 +32,9 @@ struct CartEdge {
 
 struct TrimmedFace {
     /// The mesh of a trimmed face is not watertight.
-    class WatertightMeshError {
+    class WatertightMeshError : public KTools::TextError {
     public:
+        explicit WatertightMeshError(int face = 0) : faceId(face) {}
         int faceId = 0;
     };
 

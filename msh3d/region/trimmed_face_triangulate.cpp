@@ -177,7 +177,7 @@ void TrimmedFace::Retriangulate(bool debug)
             planar = mesh.Triangulate();
         } catch (const std::bad_alloc&) {
             throw;
-        } catch (...) {
+        } catch (...) {  // any failure of the planar mesher: this face has no mesh
             throw WatertightMeshError{id};
         }
         for (const KTools::PlanarMesh::Triangle& t : planar)

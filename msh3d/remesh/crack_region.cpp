@@ -105,14 +105,14 @@ std::string VolumeFailureText()
         return "volume meshing: the front could not be closed";
     } catch (const VolumeMesh::GeneratePyramidError&) {
         return "volume meshing: a quadrilateral face could not be closed with a pyramid";
-    } catch (...) {
+    } catch (...) {  // any other cause, foreign ones too: described by CaughtText
         return KTools::CaughtText().CStr();
     }
 }
 
 }  // namespace
 
-CrackRegion3D::WatertightMeshError::WatertightMeshError(int faceId) : std::runtime_error(WatertightText(faceId)) {}
+CrackRegion3D::WatertightMeshError::WatertightMeshError(int faceId) : TextError(KTools::String(WatertightText(faceId).c_str())) {}
 
 namespace {
 std::string MidNodeText(int mid, int a, int b)
@@ -344,7 +344,7 @@ void CrackRegion3D::InsertInto(RmshRegion3D& remesh, Flaw& flaw)
     };
     try {
         remesh.InsertAndIntersect(flaw, templateParams, templateList, &nextFaceId);
-    } catch (...) {
+    } catch (...) {  // whatever ends the insertion: the templates handed back, then passed on
         takeBack();
         throw;
     }
@@ -403,7 +403,7 @@ void CrackRegion3D::MeshRegion(Flaw& flaw, int inclusionMaterial)
         throw;  // running out of memory is no meshing failure
     } catch (const KTools::WorkCancelled&) {
         throw;  // nor is the user's stop
-    } catch (...) {
+    } catch (...) {  // any failure of the surface mesher, ours or a library's
         // The error names no cause: the log keeps what the surface mesher threw.
         KTools::Logger::Instance().Warning("%s", KTools::CaughtText().CStr());
         throw SurfMeshError();
@@ -419,7 +419,7 @@ void CrackRegion3D::MeshRegion(Flaw& flaw, int inclusionMaterial)
         throw;
     } catch (const KTools::WorkCancelled&) {
         throw;  // the user's stop is no meshing failure
-    } catch (...) {
+    } catch (...) {  // any failure of the volume mesher: logged with its cause, one error out
         KTools::Logger::Instance().Warning("%s", VolumeFailureText().c_str());
         throw VolumeMeshError();
     }

@@ -6,7 +6,6 @@
 // recognises are nested classes here, so callers catch them by the region's names.
 #include <memory>
 #include <ostream>
-#include <stdexcept>
 #include <vector>
 
 #include "ktools/base/dict.hpp"
@@ -29,44 +28,44 @@ namespace Msh3D {
 class CrackRegion3D {
 public:
     // --- Errors: each carries only its message.
-    struct DuplicateNodeError : std::runtime_error {
-        DuplicateNodeError() : std::runtime_error("duplicate node id specified") {}
+    struct DuplicateNodeError : KTools::TextError {
+        DuplicateNodeError() : TextError("duplicate node id specified") {}
     };
-    struct DuplicateElemError : std::runtime_error {
-        DuplicateElemError() : std::runtime_error("duplicate element id specified") {}
+    struct DuplicateElemError : KTools::TextError {
+        DuplicateElemError() : TextError("duplicate element id specified") {}
     };
-    struct OrderMismatchError : std::runtime_error {
-        OrderMismatchError() : std::runtime_error("element order mismatch") {}
+    struct OrderMismatchError : KTools::TextError {
+        OrderMismatchError() : TextError("element order mismatch") {}
     };
-    struct InvalidFlawError : std::runtime_error {
-        InvalidFlawError() : std::runtime_error("invalid flaw description") {}
+    struct InvalidFlawError : KTools::TextError {
+        InvalidFlawError() : TextError("invalid flaw description") {}
     };
-    struct SurfMeshError : std::runtime_error {
-        SurfMeshError() : std::runtime_error("surface meshing error") {}
+    struct SurfMeshError : KTools::TextError {
+        SurfMeshError() : TextError("surface meshing error") {}
     };
-    struct VolumeMeshError : std::runtime_error {
-        VolumeMeshError() : std::runtime_error("volume meshing error") {}
+    struct VolumeMeshError : KTools::TextError {
+        VolumeMeshError() : TextError("volume meshing error") {}
     };
-    struct Max3DRestartError : std::runtime_error {
-        Max3DRestartError() : std::runtime_error("maximun restarts performed") {}
+    struct Max3DRestartError : KTools::TextError {
+        Max3DRestartError() : TextError("maximun restarts performed") {}
     };
-    struct Max3DElementsError : std::runtime_error {
-        Max3DElementsError() : std::runtime_error("maximun allowed elements generated") {}
+    struct Max3DElementsError : KTools::TextError {
+        Max3DElementsError() : TextError("maximun allowed elements generated") {}
     };
-    struct InsertInRetained : std::runtime_error {
-        InsertInRetained() : std::runtime_error("insert in retained face") {}
+    struct InsertInRetained : KTools::TextError {
+        InsertInRetained() : TextError("insert in retained face") {}
     };
-    struct WatertightMeshError : std::runtime_error {
+    struct WatertightMeshError : KTools::TextError {
         explicit WatertightMeshError(int faceId);
     };
-    struct WatertightLeakError : std::runtime_error {
-        WatertightLeakError() : std::runtime_error("error forming watertight model") {}
+    struct WatertightLeakError : KTools::TextError {
+        WatertightLeakError() : TextError("error forming watertight model") {}
     };
-    struct TemplateSurfaceError : std::runtime_error {
-        TemplateSurfaceError() : std::runtime_error("error conforming template to surface") {}
+    struct TemplateSurfaceError : KTools::TextError {
+        TemplateSurfaceError() : TextError("error conforming template to surface") {}
     };
-    struct FlawNotInsideError : std::runtime_error {
-        FlawNotInsideError() : std::runtime_error("the flaw does not appear to be in the body") {}
+    struct FlawNotInsideError : KTools::TextError {
+        FlawNotInsideError() : TextError("the flaw does not appear to be in the body") {}
     };
     /// A new mid-side node whose end nodes are not both output nodes: the deck would get a node
     /// without a position.
@@ -75,7 +74,7 @@ public:
         int mid, a, b;
     };
     /// Caught by the core as "Error adding pyramid element"; raised by no stage today.
-    struct PyramidError {};
+    struct PyramidError : KTools::TextError {};
 
     enum Shape : int { TET = 0, PYRAMID = 1, WEDGE = 2, BRICK = 3 };
 

@@ -200,7 +200,7 @@ TEST(CrackRegionEntries, StageFailuresReachTheCallerAsTheRegionsClasses)
         try {
             region.InsertCrack(flaw);
             ADD_FAILURE() << "no error";
-        } catch (const std::runtime_error& e) {
+        } catch (const KTools::TextError& e) {
             c.check(e);
         }
     }
@@ -222,7 +222,7 @@ TEST(CrackRegionEntries, MeshingCatchAllsLogTheCauseAndPassOutOfMemory)
             });
             KelTest::LogCapture log;
             CrackRegion3D region;
-            EXPECT_THROW(region.InsertCrack(flaw), std::runtime_error);
+            EXPECT_THROW(region.InsertCrack(flaw), KTools::TextError);
             EXPECT_EQ(log.Warnings("edge used three times"), 1);
         }
         RmshRegion3D::SetStepFailure([step](int at) {

@@ -28,9 +28,10 @@ TEST(CrackRegionErrors, MessagesAndTypes)
     EXPECT_STREQ(CrackRegion3D::WatertightMeshError(12).what(), "problem with watertight mesh for face (12)");
     EXPECT_STREQ(CrackRegion3D::Max3DRestartError().what(), "maximun restarts performed");
     EXPECT_STREQ(CrackRegion3D::FlawNotInsideError().what(), "the flaw does not appear to be in the body");
-    const std::runtime_error& base = CrackRegion3D::InvalidFlawError();
-    EXPECT_STREQ(base.what(), "invalid flaw description");
-    static_assert(!std::is_base_of_v<std::exception, CrackRegion3D::PyramidError>);
+    // Under the common root, and still read through std::exception by the handlers that do.
+    const KTools::ExceptBase& root = CrackRegion3D::InvalidFlawError();
+    EXPECT_STREQ(static_cast<const std::exception&>(root).what(), "invalid flaw description");
+    EXPECT_EQ(root.Message(), KTools::String("invalid flaw description"));
 }
 
 TEST(CrackRegionFeed, DuplicatesAreRefusedAndLeaveTheRegionUnchanged)

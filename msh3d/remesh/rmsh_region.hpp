@@ -45,15 +45,15 @@ using CrackFaceSet = FrontCutInfo;
 
 class RmshRegion3D {
 public:
-    class InsertInRetained {};
-    class WatertightMeshError {
+    class InsertInRetained : public KTools::TextError {};
+    class WatertightMeshError : public KTools::TextError {
     public:
         explicit WatertightMeshError(int face = 0) : faceId(face) {}
         int faceId;  ///< the face whose mesh is not watertight
     };
-    class WatertightLeakError {};
-    class TemplateSurfaceError {};
-    class FlawNotInsideError {};
+    class WatertightLeakError : public KTools::TextError {};
+    class TemplateSurfaceError : public KTools::TextError {};
+    class FlawNotInsideError : public KTools::TextError {};
     /// A mesh face could not be meshed; the text says why.
     class SurfMeshError : public KTools::TextError {
     public:

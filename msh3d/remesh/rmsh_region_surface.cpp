@@ -239,7 +239,7 @@ void RmshRegion3D::MeshFace(int meshFaceId, Dict<int, Vec3D>& nodes, Dict<int, U
         mesher.DoIt(outNodes, triangles);
     } catch (const KTools::WorkCancelled&) {
         throw;  // the user's stop is no meshing failure
-    } catch (...) {
+    } catch (...) {  // any failure of the mesher, ours or a library's: logged, one error out
         KTools::Logger::Instance().Warning("%s", KTools::CaughtText().CStr());
         throw SurfMeshError("surface meshing error");
     }

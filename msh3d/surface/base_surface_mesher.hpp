@@ -10,6 +10,7 @@
 // The step counter and the message streams it writes are process-wide: one mesher at a time.
 #include <cstdio>
 
+#include "ktools/base/except.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/heap.hpp"
 #include "ktools/base/list.hpp"
@@ -105,11 +106,11 @@ public:
     };
 
     /// A front edge was consumed twice by the same two node uses.
-    class ReUsedEdgeError {};
+    class ReUsedEdgeError : public KTools::TextError {};
     /// The input or the front cannot be meshed at all (zero-length edge, bad loops).
-    class UnknownMeshError {};
+    class UnknownMeshError : public KTools::TextError {};
     /// No attempt of the surface mesher succeeded (thrown by the driver only).
-    class MaxElementsExceeded {};
+    class MaxElementsExceeded : public KTools::TextError {};
 
     /// Numbers the steps of the front loop in debug output; 0 at the start of every loop.
     static int stepCounter;
@@ -216,7 +217,7 @@ public:
 
 private:
     /// Signals that one attempt cannot go on (an ideal point that no projection reaches).
-    struct AttemptFailed {};
+    struct AttemptFailed : KTools::TextError {};
 
     const Vec3D& NodePosition(int nodeId) const { return nodes_.Find(nodeId)->position; }
     const Vec3D& UsePosition(int use) const { return NodePosition(nodeUses_[use].nodeId); }

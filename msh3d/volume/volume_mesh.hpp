@@ -25,10 +25,10 @@ namespace Msh3D {
 class VolumeMesh {
 public:
     /// The stage could not close the front; the driver restarts with a lower quality factor.
-    class MeshingFailure {};
-    class MaxRestartError {};
-    class GeneratePyramidError {};
-    class MaxGeneratedElementsError {};
+    class MeshingFailure : public KTools::TextError {};
+    class MaxRestartError : public KTools::TextError {};
+    class GeneratePyramidError : public KTools::TextError {};
+    class MaxGeneratedElementsError : public KTools::TextError {};
     /// The front's faces enclose no volume: the surface is wound outwards (the region is inside
     /// out) or flat (all its points in one plane). A restart could not mend it.
     class InsideOutError : public KTools::TextError {
@@ -39,7 +39,7 @@ public:
     /// or is wound against its neighbours (it runs an edge the way another face runs it, more
     /// often than any face runs it back): node id then the edge's start. Thrown before any
     /// attempt; a restart could not mend it.
-    class RegionInputError {
+    class RegionInputError : public KTools::TextError {
     public:
         enum class Reason { MissingNode, UnmatchedEdge };
         RegionInputError(int elementId, int nodeId, Reason reason = Reason::MissingNode)

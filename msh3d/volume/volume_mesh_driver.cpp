@@ -17,7 +17,7 @@ void Timed(const char* name, F&& stage)
     const int token = timers.Start(name, 0);
     try {
         stage();
-    } catch (...) {
+    } catch (...) {  // whatever ends the stage: the timer stopped, then passed on
         timers.Stop(token);
         throw;
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "ktools/base/except.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/tuples.hpp"
@@ -45,7 +46,7 @@ private:
 class VolumeSmooth {
 public:
     /// A small system of the node optimisation could not be solved; caught by SmoothNodes.
-    class SingularSystem {};
+    class SingularSystem : public KTools::TextError {};
 
     using Tets = KTools::Dict<int, std::array<int, 4>>;
     using Pyramids = KTools::Dict<int, std::array<int, 5>>;

@@ -41,7 +41,7 @@ PyObject* RaiseCurrentException()
         PyErr_NoMemory();
     } catch (const std::exception& e) {
         SetRuntimeError(e.what());
-    } catch (...) {
+    } catch (...) {  // foreign code's exception: reported as unknown
         SetRuntimeError("Unknown exception");
     }
     return nullptr;
@@ -53,7 +53,7 @@ PyObject* Getter(PyObject* self, void*)
 {
     try {
         return F(self);
-    } catch (...) {
+    } catch (...) {  // Python's C boundary: nothing may cross it
         return RaiseCurrentException();
     }
 }
@@ -63,7 +63,7 @@ PyObject* Method(PyObject* self, PyObject* args)
 {
     try {
         return F(self, args);
-    } catch (...) {
+    } catch (...) {  // Python's C boundary: nothing may cross it
         return RaiseCurrentException();
     }
 }
@@ -259,7 +259,7 @@ PyObject* NewWithMap(PyTypeObject& type, Record* Object::*recordField, const Rec
     try {
         recordCopy = std::make_unique<Record>(record);
         mapCopy = std::make_unique<LoadStepMap>(map);
-    } catch (...) {
+    } catch (...) {  // Python's C boundary: nothing may cross it
         return RaiseCurrentException();
     }
     Object* self = Allocate<Object>(type);
@@ -891,7 +891,7 @@ PyObject* NewQuillon(const CrackGrowth& record)
     std::unique_ptr<CrackGrowth> copy;
     try {
         copy = std::make_unique<CrackGrowth>(record);
-    } catch (...) {
+    } catch (...) {  // Python's C boundary: nothing may cross it
         return RaiseCurrentException();
     }
     QuillonObject* self = Allocate<QuillonObject>(g_quillonType);

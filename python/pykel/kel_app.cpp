@@ -253,7 +253,7 @@ int KELAppInit(PyObject* object, PyObject* args, PyObject* keywords)
         self->commands = commands.release();
         self->commandLog = nullptr;
         return 0;
-    } catch (...) {
+    } catch (...) {  // Python's C boundary: nothing may cross it
         SetErrorFromCaught();
         return -1;
     }
@@ -282,7 +282,7 @@ bool ResetCommand(KclCommand& command)
     try {
         command.Reset();
         return true;
-    } catch (...) {
+    } catch (...) {  // Python's C boundary: nothing may cross it
         if (!PyErr_Occurred()) SetErrorFromCaught();
         return false;
     }
@@ -381,7 +381,7 @@ void SetErrorFromCaught()
     } catch (const KCore::KELCore::CancelException&) {
         PyErr_SetNone(PyExc_KeyboardInterrupt);
         return;
-    } catch (...) {
+    } catch (...) {  // anything but a cancel: sorted below
     }
     try {
         throw;
@@ -392,7 +392,7 @@ void SetErrorFromCaught()
         SetModuleError(ExceptionMessageOf(e), &code, &e.Message());
     } catch (const std::exception& e) {
         SetRuntimeError(e.what());
-    } catch (...) {
+    } catch (...) {  // foreign code's exception: reported as unknown
         SetRuntimeError("Unknown exception");
     }
 }
@@ -414,7 +414,7 @@ PyObject* RunCommand(KELAppObject* self, const char* name, PyObject* args, PyObj
     std::unique_ptr<KclCommand>* entry = nullptr;
     try {
         entry = self->commands->Lookup(String(name));
-    } catch (...) {
+    } catch (...) {  // Python's C boundary: nothing may cross it
         SetErrorFromCaught();
         return nullptr;
     }
@@ -440,7 +440,7 @@ PyObject* RunCommand(KELAppObject* self, const char* name, PyObject* args, PyObj
             SetRuntimeError(lines.Count() > 0 ? JoinLines(lines)
                                               : String::Format("Parameter Error: status %d", stopped.status));
             ok = false;
-        } catch (...) {
+        } catch (...) {  // Python's C boundary: nothing may cross it
             // After the user's interrupt, what the command ended with is its cancel, whatever
             // error it took (a cancelled insertion ends as a failed one): not logged, not raised.
             if (!watch.Interrupted()) SetErrorFromCaught();

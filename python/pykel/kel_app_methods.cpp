@@ -52,7 +52,7 @@ PyObject* SetPreference(PyObject* self, PyObject* args, PyObject* /*keywords*/)
         const String text = upper == "TRUE" ? String("true") : upper == "FALSE" ? String("false") : given;
         KTools::Settings::Instance().WriteString(section, key, text);
         std::cerr << "registry setting for " << key << " in " << section << " is " << value << std::endl;
-    } catch (...) {
+    } catch (...) {  // Python's C boundary: nothing may cross it
         SetErrorFromCaught();
         return nullptr;
     }
@@ -64,7 +64,7 @@ PyObject* GetQuillon(PyObject* self, PyObject* /*unused*/)
     if (!IsInitialised(App(self))) return nullptr;
     try {
         return NewQuillon(App(self)->core->GetCrackGrowth());
-    } catch (...) {
+    } catch (...) {  // Python's C boundary: nothing may cross it
         SetErrorFromCaught();
         return nullptr;
     }
@@ -103,7 +103,7 @@ PyObject* StartRecording(PyObject* self, PyObject* /*unused*/)
             return nullptr;
         }
         App(self)->core->StartSessionRecord(std::move(stream), kRecordName);
-    } catch (...) {
+    } catch (...) {  // Python's C boundary: nothing may cross it
         SetErrorFromCaught();
         return nullptr;
     }
@@ -125,7 +125,7 @@ PyObject* Cycles(PyObject* self, PyObject* /*unused*/)
     } catch (const StepIntegrator::MissingData&) {
         SetRuntimeError("Cycles: a growth step lacks the front data the integration needs");
         return nullptr;
-    } catch (...) {
+    } catch (...) {  // Python's C boundary: nothing may cross it
         SetErrorFromCaught();
         return nullptr;
     }

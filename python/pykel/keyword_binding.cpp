@@ -1,3 +1,4 @@
+#include "ktools/base/except.hpp"
 #include "python/pykel/keyword_binding.hpp"
 
 #include <climits>
@@ -178,7 +179,7 @@ std::string_view KeyName(PyObject* key)
 
 // A value the check let through that its field still cannot take: a descriptor whose value type
 // and storage kind disagree.
-class FieldMismatch {};
+class FieldMismatch : public KTools::TextError {};
 
 int ToIntField(PyObject* value)
 {

@@ -5,6 +5,7 @@
 // of value texts. Both steps run with the interpreter lock held; they borrow everything.
 #include <Python.h>
 
+#include "ktools/base/except.hpp"
 #include "kcl/language/kcl_command.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
@@ -13,9 +14,9 @@
 namespace KELMod {
 
 /// Raised inside the conversion for a point value without exactly three elements.
-class InvalidVec3D {};
+class InvalidVec3D : public KTools::TextError {};
 /// Raised inside the conversion for a check-list entry without exactly two elements.
-class InvalidCheckItem {};
+class InvalidCheckItem : public KTools::TextError {};
 
 /// True when the call may go on; false with a Python error set when it must stop: TypeError for
 /// an unknown keyword, a value of the wrong Python type, a parameter with no Python form or a

@@ -6,11 +6,11 @@
 // stage that fails leaves by ProgramJobError naming the stage, with the core's code and text.
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/app/kel_core.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/base/vec.hpp"
 #include "mesh_common/template_params.hpp"
 
@@ -58,10 +58,10 @@ struct JobCase {
 };
 
 /// A stage of the program's road that failed: `stage` is its name.
-class ProgramJobError : public std::runtime_error {
+class ProgramJobError : public KTools::TextError {
 public:
     ProgramJobError(std::string stageName, const std::string& what)
-        : std::runtime_error(stageName + ": " + what), stage(std::move(stageName))
+        : TextError(KTools::String((stageName + ": " + what).c_str())), stage(std::move(stageName))
     {
     }
     std::string stage;

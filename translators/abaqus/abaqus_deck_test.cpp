@@ -176,10 +176,10 @@ TEST(AbaqusDecks, CcxExamplesReadThroughEveryEntry)
             ADD_FAILURE() << deck.name << ": " << e.Line().CStr();
         } catch (const AbaqusFileStack::FileOpenError& e) {
             ADD_FAILURE() << deck.name << ": cannot open " << e.fileName.CStr();
-        } catch (const KTools::ExceptBase& e) {
-            ADD_FAILURE() << deck.name << ": " << e.Message().CStr();
         } catch (const ReservedMap::Ambiguous& e) {
             ADD_FAILURE() << deck.name << ": ambiguous " << e.text.CStr();
+        } catch (const KTools::ExceptBase& e) {
+            ADD_FAILURE() << deck.name << ": " << e.Message().CStr();
         }
         // A pre-tension node that no element uses is a reference node of the full read.
         int moved = 0;

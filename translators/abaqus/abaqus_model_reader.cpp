@@ -759,7 +759,7 @@ bool ReadAbaqusModel(FemModel& model, const String& fileName, int readMode, int 
         throw;  // running out of memory is no fault of the deck
     } catch (const KTools::WorkCancelled&) {
         throw;  // nor is the user's stop
-    } catch (...) {
+    } catch (...) {  // any failure of the scan, foreign ones too: the deck is unreadable
         AbaqusModelReader::Warn("Error reading .inp file: %s", fileName.CStr());
         return false;
     }

@@ -236,8 +236,8 @@ TEST(AbaqusModelReader, MutatedDecksEndInDocumentedOutcomes)
             ReadAbaqusMeshOnly(mesh, (dir + "/m.inp").c_str());
         } catch (const KTools::FileIterator::NumValuesExc&) {
         } catch (const AbaqusFileStack::FileOpenError&) {
-        } catch (const KTools::ExceptBase&) {
         } catch (const ReservedMap::Ambiguous&) {
+        } catch (const KTools::ExceptBase&) {
         }
     }
     EXPECT_LT(failed, 600);

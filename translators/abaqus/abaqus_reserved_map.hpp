@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 
+#include "ktools/base/except.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/string.hpp"
 
@@ -16,7 +17,7 @@ class ReservedMap {
 public:
     /// An abbreviation that names more than one reserved word, or an empty text. Carries the
     /// text that was looked up.
-    class Ambiguous {
+    class Ambiguous : public KTools::TextError {
     public:
         explicit Ambiguous(const KTools::String& abbreviation) : text(abbreviation) {}
         KTools::String text;

@@ -325,8 +325,8 @@ TEST(AbaqusSubmodelRobustness, MutatedDecksReadAndWrite)
             WriteAbaqusModel(out, model, AbaqusOutOptions(), kAbaqusOutAnalysis);
         } catch (const KTools::FileIterator::NumValuesExc&) {
         } catch (const AbaqusFileStack::FileOpenError&) {
-        } catch (const KTools::ExceptBase&) {
         } catch (const ReservedMap::Ambiguous&) {
+        } catch (const KTools::ExceptBase&) {
         }
     }
     EXPECT_LT(failed, 400);

@@ -53,7 +53,7 @@ void AnsysFileStack::Open(const KTools::String& path)
     OpenOne(path);
     try {
         FollowIncludes(before + 1);
-    } catch (...) {
+    } catch (...) {  // whatever ends the includes: undone, then passed on
         // Undo the opening, so that the stack is as it was, and let the failure go on.
         while (Depth() > before) Pop();
         throw;

@@ -16,7 +16,7 @@ public:
     /// ExceptBase: readers of ANSYS decks let it reach the caller of the read, which catches it
     /// by this type. `fileName` is the name as it was requested (for an include, as the /INPUT
     /// line builds it); `reason` tells which check failed.
-    class FileOpenError {
+    class FileOpenError : public KTools::TextError {
     public:
         using Reason = IncludeFiles::Failure;
         using enum IncludeFiles::Failure;

@@ -255,7 +255,7 @@ AnsysModelReader::DroppedLoads::~DroppedLoads()
         if (forces > 0)
             KTools::Logger::Instance().Warning(
                 KTools::Translate("%d force entries on nodes the model does not have were not read"), forces);
-    } catch (...) {
+    } catch (...) {  // a destructor path: nothing may escape
         // A destructor must not throw; the warning is lost rather than the program.
     }
 }

@@ -5,12 +5,14 @@
 // the mesher, or in a solve that grows without end). The readers parse a field with the number
 // rule of their format and hand the value to Finite; the reader's pass catches NonFiniteField
 // and fails through its file stack, which names the file and the line.
+#include "ktools/base/except.hpp"
 #include "ktools/base/string.hpp"
 
 namespace DeckNumbers {
 
 /// A field whose number is not finite. `text` is the field as the deck wrote it, blanks trimmed.
-struct NonFiniteField {
+struct NonFiniteField : KTools::TextError {
+    explicit NonFiniteField(const KTools::String& field) : text(field) {}
     KTools::String text;
     /// "field \"<text>\" is not a finite number (nan, inf or beyond the range of a double)".
     KTools::String Reason() const;

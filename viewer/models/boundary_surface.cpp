@@ -72,7 +72,7 @@ BoundaryReadResult ReadBoundaryModelFile(int modelType, const KTools::String& pa
         if (modelType == kBoundaryAnsys) ok = ReadAnsysMeshOnly(model, path);
         else if (modelType == kBoundaryAbaqus) ok = ReadAbaqusMeshOnly(model, path);
         else ok = ReadNastranMeshOnly(in, model, path);
-    } catch (...) {
+    } catch (...) {  // any failure of the reader, foreign ones too
         // A malformed deck must not end the viewer, whatever the reader throws (some file
         // errors of the readers are no std::exception): drop the partial mesh, report the file.
         KTools::LogCaughtException("Boundary surface reading");

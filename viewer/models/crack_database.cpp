@@ -175,7 +175,7 @@ KTools::String CaughtReason(const KTools::String& fdbPath, const char* section, 
                                       section, Printable(e.Line().CStr()).c_str());
     } catch (const std::bad_alloc&) {
         throw;
-    } catch (...) {
+    } catch (...) {  // any other failure of the section, foreign ones too
         const KTools::String text = KTools::CaughtText();
         return KTools::String::Format("%s: the %s section cannot be read (%s)", Where(fdbPath, line).CStr(), section,
                                       text.CStr());
@@ -278,7 +278,7 @@ CrackLoad LoadCrackDatabase(const KTools::String& fdbPath, const PlotDisplayOpti
         load.crack = std::move(crack);
         load.status = CrackLoad::kLoaded;
         return load;
-    } catch (...) {
+    } catch (...) {  // any failure of this database, foreign ones too
         // Every reader's exception (number, format, version, line length) ends this database
         // only: the viewer keeps its other cracks and shows the file and the reason.
         KTools::LogCaughtException("Crack database reading");

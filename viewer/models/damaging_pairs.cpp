@@ -157,7 +157,7 @@ bool ReadDamagingPairs(const KTools::String& fdbPath, const KTools::FemModel& mo
             perStep[-1] = SelectDamagingPairs(data);
         }
         return true;
-    } catch (...) {
+    } catch (...) {  // any failure of this database, foreign ones too
         // A damaged section or an integration that cannot run ends this database's search only.
         KTools::LogCaughtException("Damaging pairs search");
         perStep.Clear();

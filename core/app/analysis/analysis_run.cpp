@@ -273,7 +273,7 @@ void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, c
     std::unique_ptr<AnalysisMeta> ownMeta = std::move(analysisMeta);
     try {
         WriteFdbSections(fdbFile->Stream(), fileName, meta);
-    } catch (...) {
+    } catch (...) {  // whatever ends it: the state put back, then passed on
         analysisMeta = std::move(ownMeta);
         historySummary = summary;
         throw;
@@ -336,7 +336,7 @@ void KELCore::SaveMeshModel(const String& fileName, int modelType, const List<An
         std::unique_ptr<FemModel> merged;
         try {
             merged = wrapper->ConnectGlobalLocal(model.get(), global.get(), &options, this);
-        } catch (...) {
+        } catch (...) {  // whatever ends it: the state put back, then passed on
             nodeMap = std::move(ownNodeMap);
             elementMap = std::move(ownElementMap);
             throw;

@@ -184,7 +184,7 @@ void KELCore::OpenMeshModel(int modelType, const String& fileName, const String&
         }
 
         SetUpOpenedModel(modelType, fileName.BaseName(), fileName, globalName, retainAutoCutSurf, buildGeometry);
-    } catch (...) {
+    } catch (...) {  // whatever ends the open: nothing of it stays, then passed on
         // A half-opened model would pass for a loaded one: nothing of it stays.
         ResetState();
         modelState = 0;
@@ -225,7 +225,7 @@ void KELCore::SetUpOpenedModel(int modelType, const String& name, const String& 
                     modelType != kModelAbaqus && modelType != kModelSierra && modelType != kModelOxbolt;
                 GeomReconFromFemModel(*model, *recon, byAttributePairs, -1, false);
             }
-        } catch (...) {
+        } catch (...) {  // any failure of the reconstruction, foreign ones too: bad mesh data
             throw ExceptionBase(kBadMeshData, String());
         }
         recon->SetKinkAngle(edgeExtractParams.kink_angle);
@@ -259,7 +259,7 @@ void KELCore::OpenMeshMemModel(std::unique_ptr<FemModel>& holder, const String& 
         if (model && model->elems.Count() < 1) model.reset();
         if (!model) throw ExceptionBase(kNoMeshData, String());
         SetUpOpenedModel(modelType, name, name, String(), true, true);
-    } catch (...) {
+    } catch (...) {  // whatever ends the open: nothing of it stays, then passed on
         // The model was handed over: a half-opened one must not pass for a loaded one.
         ResetState();
         modelState = 0;
@@ -319,7 +319,7 @@ void KELCore::ReadResponse(const String& fileName, bool renumber)
         FileReadError error(fileName);
         error.reason = e.reason;
         throw error;
-    } catch (...) {
+    } catch (...) {  // any other failure of the reader, foreign ones too: unreadable
         dropResults();
         throw FileReadError(fileName);
     }
@@ -346,7 +346,7 @@ void KELCore::ReadModalResponse(const String& steadyFileName, const String& moda
     try {
         results = wrapper->ReadModalResponse(steadyFileName, modalFileName, model.get(), &modelState, this,
                                              mapToSubmodel);
-    } catch (...) {
+    } catch (...) {  // whatever ends the read: no results, then passed on
         // As a failed or cancelled ReadResponse: no results, no bit that says there are some.
         results.reset();
         modelState &= ~kStateResultBits;
@@ -369,7 +369,7 @@ void KELCore::ReadCIData(const String& fileName, List<KTools::Vec3D>& points, Li
     if (std::unique_ptr<CodeWrapper> wrapper = CodeWrapper::Create(modelType)) {
         try {
             wrapper->ReadCIData(fileName, model.get(), this, points, values, mapToSubmodel);
-        } catch (...) {
+        } catch (...) {  // any failure of the reader, foreign ones too: unreadable
             throw FileReadError(fileName);
         }
     }

@@ -319,7 +319,7 @@ void KELCore::Submodeler(const List<SubmodelerFlags>& flags, int type, const Str
         if (globalOut && !globalOut->Good()) throw BadFilename(globalName, globalOut->Error());
         if (globalOut && !globalOut->Commit()) throw BadFilename(globalName, globalOut->Error());
         if (submodelOut && !submodelOut->Commit()) throw BadFilename(submodelName, submodelOut->Error());
-    } catch (...) {
+    } catch (...) {  // whatever ends it: the state put back, then passed on
         if (!model && crop) model = std::move(crop->model);
         keepSource();
         throw;

@@ -74,7 +74,7 @@ void RecordedOnItsEnd(KELCore& core, const Command& command)
     } catch (const KELCore::CancelException&) {
         write(true);
         throw;
-    } catch (...) {
+    } catch (...) {  // whatever ends the command: written as failed, then passed on
         write(false);
         throw;
     }

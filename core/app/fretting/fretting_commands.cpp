@@ -198,7 +198,7 @@ void KELCore::FretModelImport(int modelType, const String& fileName, const List<
         const int metaType = analysisMeta ? analysisMeta->analType : 0;
         GeomReconFromFemModel(*model, *recon, metaType != kModelSierra && metaType != kModelOxbolt, -1, false);
         recon->Reconstruct(false);
-    } catch (...) {
+    } catch (...) {  // any failure of the reconstruction, foreign ones too: bad mesh data
         throw ExceptionBase(kBadMeshData, String());
     }
     geomRecon = std::move(recon);

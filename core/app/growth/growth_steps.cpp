@@ -87,7 +87,7 @@ bool RemeshGrownFlaw(KELCore& core, KeptState& kept, const FlawGeometry& grown, 
         throw ExceptionBase(kInsertFailed, String());  // no code of its own: as any other failure
     } catch (const KTools::ExceptBase& e) {
         throw ExceptionBase(e.code, e.message);
-    } catch (...) {
+    } catch (...) {  // foreign code's exception: as any other failed insertion
         throw ExceptionBase(kInsertFailed, String());
     }
     if (!inserted) {

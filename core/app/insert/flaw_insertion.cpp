@@ -32,7 +32,7 @@ KTools::String UnexpectedText()
         return KTools::String("meshing the crack region: the faces do not bound the regions they name") + kWayOn;
     } catch (const Solid::TopoUpdateError&) {
         return KTools::String("meshing the crack region: a face was split at a corner it does not have") + kWayOn;
-    } catch (...) {
+    } catch (...) {  // any other cause, foreign ones too: described by CaughtText
         return KTools::CaughtText();
     }
 }
@@ -93,7 +93,7 @@ bool GuardBuiltInInsertion(const std::function<void()>& entry)
         Raise(kFlawNotInside);
     } catch (const std::bad_alloc&) {
         throw;  // running out of memory is no failure of the insertion
-    } catch (...) {
+    } catch (...) {  // anything else, foreign ones too: an unexpected failure, logged
         RaiseUnexpected(kInsertFailed);
     }
     return true;
@@ -109,7 +109,7 @@ bool GuardOutsideInsertion(const std::function<void()>& entry)
         Raise(kPyramid);
     } catch (const std::bad_alloc&) {
         throw;
-    } catch (...) {
+    } catch (...) {  // anything else, foreign ones too: an unexpected failure, logged
         RaiseUnexpected(kInsertFailed);
     }
     return true;
@@ -121,7 +121,7 @@ void GuardVolumeMeshMerge(const std::function<void()>& entry)
         entry();
     } catch (const std::bad_alloc&) {
         throw;
-    } catch (...) {
+    } catch (...) {  // anything else, foreign ones too: an unexpected failure, logged
         RaiseUnexpected(kVolumeMeshInsert);
     }
 }

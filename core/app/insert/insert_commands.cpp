@@ -107,7 +107,7 @@ std::unique_ptr<FlawGeometry> ReadFlawFile(const String& path)
     KELCore::OpenInputFile(in, path);
     try {
         return std::unique_ptr<FlawGeometry>(FlawGeometry::ReadFlawSurf(in));
-    } catch (...) {
+    } catch (...) {  // any failure of the read, the template's base-less errors too: unreadable
         throw FileReadError(path);
     }
 }
@@ -290,7 +290,7 @@ void KELCore::CombineFlawFiles(const List<String>& fileNames, String& outName)
             std::ifstream in;
             OpenInputFile(in, name);
             flaws.emplace_back(FlawGeometry::ReadFlawSurf(in));
-        } catch (...) {
+        } catch (...) {  // any failure of the read, the template's base-less errors too: a bad file
             throw BadFilename(name);
         }
     }
@@ -501,7 +501,7 @@ void KELCore::InsertUserMeshFlaw(int kind, const String& meshFile, const List<St
         KTools::Logger::Instance().Error(KTools::Translate("Error reading flaw mesh file %s, line %d: \"%s\""),
                                          meshFile.CStr(), e.LineNumber(), e.Line().CStr());
         throw FileReadError(meshFile);
-    } catch (...) {
+    } catch (...) {  // any other failure of the readers, foreign ones too
         // The readers' errors name the line where they know it; running out of memory passes.
         KTools::Logger::Instance().Error(KTools::Translate("Error reading flaw mesh file %s: %s"), meshFile.CStr(),
                                          KTools::CaughtText().CStr());

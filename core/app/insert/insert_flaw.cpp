@@ -247,7 +247,7 @@ bool MeshOutsideVolume(KELCore& core, const FlawGeometry& flaw, const Msh3D::Mes
             throw;
         } catch (const KCore::KELCore::CancelException&) {
             throw;  // the user's stop ends the insertion as a cancel
-        } catch (...) {
+        } catch (...) {  // any failure of the volume read, foreign ones too: nothing read
             read = false;
         }
         if (!read || volume->elems.Count() < 1) throw ExceptionBase(kVolumeMeshInsert, KTools::String());

@@ -92,7 +92,7 @@ void KELCore::RebuildGeomRecon()
         MarkRetainLineNodes(edgeExtractParams.retain_lines, edgeExtractParams.retain_infinite_extent,
                             edgeExtractParams.retain_tolerance);
         Reconstruct(*geomRecon);
-    } catch (...) {
+    } catch (...) {  // whatever ends the reconstruction: dropped, then passed on
         // A half-built reconstruction would answer surface queries wrongly.
         geomRecon.reset();
         throw;

@@ -77,7 +77,7 @@ FileScanResult GlobalDeckCache::Scan(const String& path, GlobalDeckScan& scan, S
         } catch (const std::exception& e) {
             message = String(e.what());
             return FileScanResult::kMalformed;
-        } catch (...) {
+        } catch (...) {  // foreign code's exception: the deck unreadable
             message = String::Format("%s: the deck could not be read", file.c_str());
             return FileScanResult::kMalformed;
         }

@@ -170,7 +170,7 @@ bool Compute(const MatPlotParams& p, const GrowthModelData& model, MatPlotSeries
     // throws from its curve: no curves, and the plot keeps what it shows.
     try {
         return ComputeCurves(p, model, series);
-    } catch (...) {
+    } catch (...) {  // any failure of a curve, foreign ones too: no curves
         series = MatPlotSeries();
         return false;
     }

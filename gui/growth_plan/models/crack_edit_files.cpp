@@ -73,7 +73,7 @@ std::unique_ptr<FlawGeometry> ReadFlawFile(std::istream& in, String& error)
                                  : String("Too few values on a line.");
     } catch (const KTools::ExceptBase& e) {
         error = e.Message().Length() > 0 ? e.Message() : KTools::CaughtText();
-    } catch (...) {
+    } catch (...) {  // foreign code's exception: described by CaughtText
         error = KTools::CaughtText();
     }
     return nullptr;

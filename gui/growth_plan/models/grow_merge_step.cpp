@@ -30,7 +30,7 @@ void GrowMergeStep::Initialise(const GrowthParams& growth, const GrowthVariables
     cycles = stepValues.cycles_step != 0.0 ? stepValues.cycles_step : 1000.0;
     try {
         Compute();
-    } catch (...) {
+    } catch (...) {  // anything, foreign ones too: the growth error
         GrowthExtensions::RaiseGrowthError();
     }
 }
@@ -71,7 +71,7 @@ void GrowMergeStep::Compute()
     if (history_.steps.Count() > 0) saved = history_.steps[-1];
     try {
         runner_(params, variables, history_);
-    } catch (...) {
+    } catch (...) {  // whatever ends the run: the step put back, then passed on
         if (saved) history_.steps[-1] = *saved;
         throw;
     }
@@ -92,7 +92,7 @@ bool GrowMergeStep::OnUserChange(const std::function<void(GrowMergeStep&)>& chan
     try {
         Compute();
         return true;
-    } catch (...) {
+    } catch (...) {  // an event handler of the toolkit: nothing may unwind through it
         // Every error of the computation stops here: none may unwind through the toolkit.
         KTools::LogCaughtException("GrowMergeStep::OnUserChange");
         const int code = GrowthExtensions::GrowthErrorCode();

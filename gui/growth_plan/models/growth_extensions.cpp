@@ -81,7 +81,7 @@ bool GrowthExtensions::LoadGrowthParams(const GrowthParams& source, const Growth
     } catch (const GrowthModel::UserModelError&) {
         if (userHookHandler_) userHookHandler_();
         throw KCore::ExceptionBase(kUserHookCode, KTools::String());
-    } catch (...) {
+    } catch (...) {  // anything else, foreign ones too: the growth error
         RaiseGrowthError();
     }
 }
@@ -197,7 +197,7 @@ bool GrowthExtensions::ComputeExtensions(const GrowthFactorList& factors)
             if (!model_) throw KCore::ExceptionBase(144, "ComputeGrowth");
             lastStatus = ComputeGrowth::Run(sifParams, params, variables, *model_, unitCode, history_);
         }
-    } catch (...) {
+    } catch (...) {  // whatever ends the run: the step put back, then passed on
         lastRunSeconds = now() - started;
         if (savedStep) history_.steps[-1] = *savedStep;
         variables.end_cycle = savedEndCycle;
@@ -299,7 +299,7 @@ int GrowthExtensions::GrowthErrorCode()
         return kUserHookCode;
     } catch (const KTools::ExceptBase& e) {
         return e.Code();
-    } catch (...) {
+    } catch (...) {  // no code of the core's: none
         return 0;
     }
 }
@@ -308,14 +308,15 @@ void GrowthExtensions::RaiseGrowthError()
 {
     try {
         throw;
+    } catch (const GrowthModel::GrowthModelError& e) {
+        // The rate models' errors first: under the common root, they still carry growth codes.
+        throw KCore::ExceptionBase(kGrowthModelCode, e.what);
+    } catch (const GrowthModel::UserModelError& e) {
+        throw KCore::ExceptionBase(kUserHookCode, e.hook);
     } catch (const KTools::ExceptBase&) {
         throw;
     } catch (const ComputeGrowth::ComputeGrowthUnstable&) {
         throw KCore::ExceptionBase(kUnstableCode, KTools::String());
-    } catch (const GrowthModel::GrowthModelError& e) {
-        throw KCore::ExceptionBase(kGrowthModelCode, e.what);
-    } catch (const GrowthModel::UserModelError& e) {
-        throw KCore::ExceptionBase(kUserHookCode, e.hook);
     }
 }
 
@@ -325,6 +326,13 @@ bool GrowthExtensions::Recompute(const GrowthFactorList& factors)
     KTools::String detail;
     try {
         return ComputeExtensions(factors);
+    } catch (const GrowthModel::GrowthModelError& e) {
+        // The rate models' errors first: under the common root, they still carry growth codes.
+        code = kGrowthModelCode;
+        detail = e.what;
+    } catch (const GrowthModel::UserModelError& e) {
+        code = kUserHookCode;
+        detail = e.hook;
     } catch (const KTools::TextError& e) {
         // A family with its text in what() has no code of the growth table: shown as it is.
         extensionsValid = false;
@@ -333,12 +341,6 @@ bool GrowthExtensions::Recompute(const GrowthFactorList& factors)
     } catch (const KTools::ExceptBase& e) {
         code = e.Code();
         detail = e.Message();
-    } catch (const GrowthModel::GrowthModelError& e) {
-        code = kGrowthModelCode;
-        detail = e.what;
-    } catch (const GrowthModel::UserModelError& e) {
-        code = kUserHookCode;
-        detail = e.hook;
     } catch (const ComputeGrowth::ComputeGrowthUnstable&) {
         code = kUnstableCode;
     } catch (const StepPredictor::MissingData&) {

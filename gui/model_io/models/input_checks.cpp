@@ -140,7 +140,7 @@ ModelFileRead GuardedRead(int fileType, const String& fileName, ReadFn read)
         // The user's stop (a watching window's Cancel): no model, and the page that asked stays.
         result.raised = true;
         result.error = Box(Kind::Information, kReadCancelledTitle, kReadCancelledText, fileName);
-    } catch (...) {
+    } catch (...) {  // any other failure of the reader, foreign ones too: an error box
         caught = KTools::CaughtText();
         result.raised = true;
         result.error = Box(Kind::Error, kReadErrorTitle, kReadErrorText, fileName);

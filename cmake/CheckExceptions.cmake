@@ -1,0 +1,60 @@
+# Exception check, run as a test: every exception class of the product derives from
+# KTools::ExceptBase (ktools/base/except.hpp), so that one handler of the root sees every failure
+# of ours. A class of product code (no test, no test support, no benchmark or fuzz driver) fails
+# the check when it derives from a standard exception directly, or is named ...Error or
+# ...Exception and has no base at all. The signals that are deliberately no failure (a stop the
+# user asked for) and the few that cannot take the root are listed below with their reason.
+# Usage: cmake -DROOT=<source dir> -P CheckExceptions.cmake
+cmake_minimum_required(VERSION 3.25)
+if(NOT ROOT OR NOT EXISTS "${ROOT}/ktools/base/except.hpp")
+  message(FATAL_ERROR "CheckExceptions: ROOT must be the source dir")
+endif()
+
+# <file>|<class>: why it stays outside the root.
+set(exempt
+  # The root itself.
+  "ktools/base/except.hpp|ExceptBase"
+  # The user's Cancel in a progress window: no error handler may take it for a failure.
+  "gui/app/kelvane_object.hpp|CancelException"
+  # A playback's stop: no command's error handling may take it for its own.
+  "kcl/language/kcl_support.hpp|KclPlaybackStopped"
+  # Bases of the word errors, which are section read errors as well: a second ExceptBase in
+  # them would make a handler of the root miss them.
+  "mesh_common/template_params.hpp|FormatException"
+  "fracture/front_fit/growth_plan.hpp|FormatException"
+  # Out-parameters and jump buffers named like errors, never thrown.
+  "gui/app/entry_options.hpp|KelOptionError"
+  "gui/bcs/models/crop_panel_state.hpp|RetainedFileError"
+  "gui/commands/logic/image_writers.cpp|JpegError"
+  "gui/kit/plot_manager.cpp|JpegError")
+
+file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/*.cpp" "${ROOT}/*.hpp")
+set(violations 0)
+foreach(file IN LISTS sources)
+  if(file MATCHES "(^|/)(build[^/]*|testsupport|bench|fuzz|testdata|docs)/" OR file MATCHES "_test\\.cpp$"
+     OR file MATCHES "^\\.")
+    continue()
+  endif()
+  file(STRINGS "${ROOT}/${file}" lines REGEX "^[ \t]*(class|struct)[ \t]+[A-Za-z_0-9]+")
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^[ \t]*(class|struct)[ \t]+([A-Za-z_0-9]+)[ \t]*(final[ \t]*)?([:{].*)?$")
+      continue()
+    endif()
+    set(name "${CMAKE_MATCH_2}")
+    set(rest "${CMAKE_MATCH_4}")
+    set(bad "")
+    if(rest MATCHES "^:[^{]*std::(exception|runtime_error|logic_error|invalid_argument|out_of_range|range_error)")
+      set(bad "derives from a standard exception")
+    elseif(name MATCHES "(Error|Exception)$" AND rest MATCHES "^{")
+      set(bad "has no base")
+    endif()
+    if(bad AND NOT "${file}|${name}" IN_LIST exempt)
+      message(SEND_ERROR "${file}: exception class ${name} ${bad}; derive it from KTools::ExceptBase "
+                         "(KTools::TextError for one whose text is what())")
+      math(EXPR violations "${violations} + 1")
+    endif()
+  endforeach()
+endforeach()
+if(violations GREATER 0)
+  message(FATAL_ERROR "CheckExceptions: ${violations} exception class(es) outside KTools::ExceptBase")
+endif()
