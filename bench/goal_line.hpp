@@ -6,6 +6,7 @@
 // latest figure). Header only.
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -124,5 +125,27 @@ private:
     std::string name_;
     std::chrono::steady_clock::time_point start_;
 };
+
+/// Times one run of `pass` and keeps in `best` the fastest run seen (0 when none yet).
+template <class F>
+void KeepBest(double& best, F&& pass)
+{
+    const auto start = std::chrono::steady_clock::now();
+    pass();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (best == 0.0 || seconds < best) best = seconds;
+}
+
+/// For a time per item that should stay flat from size to size (no bound stated): "WHAT, LARGEST /
+/// SMALLEST ITEMS: RATIO: no goal", from the times per item keyed by item count; nothing with
+/// fewer than two sizes.
+template <class Count>
+void PrintFlatPerSize(const std::string& what, const std::map<Count, double>& perSize, const std::string& items)
+{
+    if (perSize.size() < 2) return;
+    PrintGoalLine(what + ", " + std::to_string(perSize.rbegin()->first) + " / " + std::to_string(perSize.begin()->first) +
+                      " " + items,
+                  perSize.rbegin()->second / perSize.begin()->second, NoGoal());
+}
 
 }  // namespace KelBench

@@ -66,26 +66,14 @@ struct Timings {
             KelBench::PrintGoalLine("\nReadNastranPchResults / (getline + split + from_chars) time ratio", punch / loop,
                                     KelBench::AtMost(3.0));
         // Expected flat over the sizes, with no bound stated.
-        if (perCard.size() >= 2)
-            KelBench::PrintGoalLine("FORCE deck time per card, " + std::to_string(perCard.rbegin()->first) + " / " +
-                                        std::to_string(perCard.begin()->first) + " cards",
-                                    perCard.rbegin()->second / perCard.begin()->second, KelBench::NoGoal());
+        KelBench::PrintFlatPerSize("FORCE deck time per card", perCard, "cards");
     }
 } gTimings;
-
-template <class F>
-void Best(double& best, F&& pass)
-{
-    const auto start = std::chrono::steady_clock::now();
-    pass();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (best == 0.0 || seconds < best) best = seconds;
-}
 
 void BM_PunchRead(benchmark::State& state)
 {
     PunchText();   // generated outside the timing
-    for (auto _ : state) Best(gTimings.punch, [&] {
+    for (auto _ : state) KelBench::KeepBest(gTimings.punch, [&] {
         std::istringstream in(PunchText());
         KTools::FemResults results;
         ReadNastranPchResults(in, results);
@@ -97,7 +85,7 @@ void BM_PunchRead(benchmark::State& state)
 void BM_GetlineSplitFromChars(benchmark::State& state)
 {
     PunchText();
-    for (auto _ : state) Best(gTimings.loop, [&] {
+    for (auto _ : state) KelBench::KeepBest(gTimings.loop, [&] {
         std::istringstream in(PunchText());
         std::string line;
         double sum = 0.0;
@@ -138,7 +126,7 @@ void ReadDeck(benchmark::State& state, bool forces)
     const int cards = static_cast<int>(state.range(0));
     const std::string path = ForceDeck(cards, forces);
     double best = 0.0;
-    for (auto _ : state) Best(best, [&] {
+    for (auto _ : state) KelBench::KeepBest(best, [&] {
         KTools::FemModel model;
         std::istringstream unused;
         ReadNastranModel(unused, model, path.c_str(), 0, 0);

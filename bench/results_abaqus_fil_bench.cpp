@@ -96,20 +96,11 @@ struct Timings {
     }
 } gTimings;
 
-template <class F>
-void Best(double& best, F&& pass)
-{
-    const auto start = std::chrono::steady_clock::now();
-    pass();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (best == 0.0 || seconds < best) best = seconds;
-}
-
 void BM_ReadAbaqusFil(benchmark::State& state)
 {
     const std::string& text = FilText();
     for (auto _ : state) {
-        Best(gTimings.reader, [&] {
+        KelBench::KeepBest(gTimings.reader, [&] {
             std::istringstream in(text);
             KTools::FemResults results;
             ReadAbaqusFilResults(in, results);
@@ -123,7 +114,7 @@ BENCHMARK(BM_ReadAbaqusFil)->Unit(benchmark::kMillisecond)->Iterations(2);
 void BM_PlainItemLoop(benchmark::State& state)
 {
     const std::string& text = FilText();
-    for (auto _ : state) Best(gTimings.loop, [&] {
+    for (auto _ : state) KelBench::KeepBest(gTimings.loop, [&] {
         std::string record;
         double sum = 0.0;
         long count = 0;

@@ -63,28 +63,16 @@ struct Timings {
             KelBench::PrintGoalLine("\nReadAnsysListResults / (getline + split + from_chars) time ratio",
                                     listing / baseline, KelBench::AtMost(3.0));
         // Expected flat over the sizes, with no bound stated.
-        if (stlPerFacet.size() >= 2)
-            KelBench::PrintGoalLine("STL merge time per facet, " + std::to_string(stlPerFacet.rbegin()->first) + " / " +
-                                        std::to_string(stlPerFacet.begin()->first) + " facets",
-                                    stlPerFacet.rbegin()->second / stlPerFacet.begin()->second, KelBench::NoGoal());
+        KelBench::PrintFlatPerSize("STL merge time per facet", stlPerFacet, "facets");
     }
 } gTimings;
-
-template <class F>
-void Best(double& best, F&& pass)
-{
-    const auto start = std::chrono::steady_clock::now();
-    pass();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (best == 0.0 || seconds < best) best = seconds;
-}
 
 void BM_StlAsciiMerge(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     const std::string text = GridStl(n);
     double best = 0.0;
-    for (auto _ : state) Best(best, [&] {
+    for (auto _ : state) KelBench::KeepBest(best, [&] {
         std::istringstream in(text);
         KTools::FemModel model;
         ReadStlAscii(in, model, "grid.stl");
@@ -141,7 +129,7 @@ std::string DisplacementListing(int nodes)
 void BM_ListingRead(benchmark::State& state)
 {
     const std::string text = DisplacementListing(static_cast<int>(state.range(0)));
-    for (auto _ : state) Best(gTimings.listing, [&] {
+    for (auto _ : state) KelBench::KeepBest(gTimings.listing, [&] {
         std::istringstream in(text);
         KTools::FemResults results;
         ReadAnsysListResults(in, results);
@@ -168,7 +156,7 @@ BENCHMARK(BM_ListingStoreOnly)->Arg(1000000)->Unit(benchmark::kMillisecond);
 void BM_ListingBaseline(benchmark::State& state)
 {
     const std::string text = DisplacementListing(static_cast<int>(state.range(0)));
-    for (auto _ : state) Best(gTimings.baseline, [&] {
+    for (auto _ : state) KelBench::KeepBest(gTimings.baseline, [&] {
         std::istringstream in(text);
         std::string line;
         std::vector<double> values;
