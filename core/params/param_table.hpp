@@ -29,6 +29,15 @@ enum class ParamType : int {
     RealListList = 11,
 };
 
+/// The kind of unit a parameter's number is in: the model's length, stress or temperature unit
+/// (as the units commands set them), or none (a count, a ratio, an angle in degrees, a word).
+enum class UnitKind : int {
+    None = 0,
+    Length = 1,
+    Stress = 2,
+    Temperature = 3,
+};
+
 /// How a text parameter is written in a statement and taken from it.
 enum class TextForm : int {
     Word = 0,        ///< a name or a quoted text, with backslash escapes
