@@ -184,6 +184,18 @@ struct AnOptArgs {
     AnOptConstraintLists constraint;
 };
 
+/// The analysis codes an option is for, as the model types number them; a row's `codes` is a
+/// sum of them, or every code (a code without a number here too), or none.
+enum AnOptCodes : int {
+    kForNoCode = 0,
+    kForAnsys = 2,
+    kForAbaqus = 4,
+    kForNastran = 8,
+    kForSierra = 16,
+    kForOxbolt = 32,
+    kForEveryCode = -1,
+};
+
 struct AnOptParam {
     const char* keyword;
     const char* meaning;  ///< what the parameter does, in a line of plain English (the reference page, the stub)
@@ -192,7 +204,12 @@ struct AnOptParam {
     const char* echoLabel;  ///< the echo line's label with its padding and ": "; null: see the echo
     TextForm text;          ///< how a text is written: a word or a file name
     bool recorded;          ///< the session record writes it from the shared run options
+    int codes;              ///< the codes whose statement reads or echoes it (AnOptCodes)
+    UnitKind unit;          ///< the unit of its number or numbers
 };
+
+/// Whether analysis code `code` (a model type's number) reads or echoes the option of `row`.
+bool AnOptTakes(const AnOptParam& row, int code);
 
 enum AnOptRow : int {
     kAoFlags, kAoMergeTol, kAoStepInfo, kAoFrontElemType, kAoConnectionType, kAoElementSeriesType,

@@ -14,6 +14,7 @@
 #include "core/app/kel_core.hpp"
 #include "core/app/recorder.hpp"
 #include "core/app/wrapper_support.hpp"
+#include "core/params/analysis_options_params.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -41,6 +42,7 @@ using KTools::FemModel;
 using KTools::FemResults;
 using KTools::List;
 using KTools::String;
+namespace P = KParams;
 using KTools::Vec3D;
 using namespace WrapperSupport;
 
@@ -495,20 +497,24 @@ bool AbaqusWrapper::ExecuteArgs(const String& command, const List<String>& args,
 
 namespace {
 
-void RecordContactOptions(const char* prefix, const AbaqusContactOpts& c, Recorder* recorder)
+// A keyword of the session record, as the analysis options table spells it.
+const char* Key(KParams::AnOptRow row) { return KParams::AnOptKeyword(row); }
+
+// The global-local or (`crackFace`) the crack-face contact record, under its family's keywords.
+void RecordContactOptions(bool crackFace, const AbaqusContactOpts& c, Recorder* recorder)
 {
-    const String p(prefix);
-    recorder->AddArg(p + "_contact_type", c.type);
-    recorder->AddArg(p + "_contact_surf_interact", c.surf_interact);
-    recorder->AddArg(p + "_contact_surf_behavior", c.surf_behavior);
-    recorder->AddArg(p + "_contact_friction", c.friction);
-    recorder->AddArg(p + "_contact_small_sliding", c.small_sliding);
-    recorder->AddArg(p + "_contact_tied", c.tied);
-    recorder->AddArg(p + "_contact_adjust", c.adjust);
-    if (p == "crack") {
-        recorder->AddArg(p + "_contact_nlgeom", c.nlgeom);
-        recorder->AddArg(p + "_contact_include_front", c.include_front);
-        recorder->AddArg(p + "_contact_include_normals", c.include_normals);
+    const auto key = [crackFace](P::AnOptRow locglob, P::AnOptRow crack) { return Key(crackFace ? crack : locglob); };
+    recorder->AddArg(key(P::kAoLocglobContactType, P::kAoCrackContactType), c.type);
+    recorder->AddArg(key(P::kAoLocglobContactSurfInteract, P::kAoCrackContactSurfInteract), c.surf_interact);
+    recorder->AddArg(key(P::kAoLocglobContactSurfBehavior, P::kAoCrackContactSurfBehavior), c.surf_behavior);
+    recorder->AddArg(key(P::kAoLocglobContactFriction, P::kAoCrackContactFriction), c.friction);
+    recorder->AddArg(key(P::kAoLocglobContactSmallSliding, P::kAoCrackContactSmallSliding), c.small_sliding);
+    recorder->AddArg(key(P::kAoLocglobContactTied, P::kAoCrackContactTied), c.tied);
+    recorder->AddArg(key(P::kAoLocglobContactAdjust, P::kAoCrackContactAdjust), c.adjust);
+    if (crackFace) {
+        recorder->AddArg(Key(P::kAoCrackContactNlgeom), c.nlgeom);
+        recorder->AddArg(Key(P::kAoCrackContactIncludeFront), c.include_front);
+        recorder->AddArg(Key(P::kAoCrackContactIncludeNormals), c.include_normals);
     }
 }
 
@@ -530,26 +536,26 @@ void AbaqusWrapper::RecordOptions(AnalysisOptions* options, Recorder* recorder)
     RecordSharedOptions(o, flags, recorder);
 
     if (o->template_material_flag && !o->template_material.IsEmpty())
-        recorder->AddRawArg("template_material", "'" + o->template_material + "'", Recorder::STRING);
+        recorder->AddRawArg(Key(P::kAoTemplateMaterial), "'" + o->template_material + "'", Recorder::STRING);
     if (o->contour_integral) {
         List<String> types;
         if (o->contour_integral_types & 0x2) types.Append("J");
         if (o->contour_integral_types & 0x4) types.Append("C");
         if (o->contour_integral_types & 0x8) types.Append("K");
         if (o->contour_integral_types & 0x10) types.Append("T");
-        if (types.Count() > 0) recorder->AddArg("contour_integral_types", types);
+        if (types.Count() > 0) recorder->AddArg(Key(P::kAoContourIntegralTypes), types);
     }
     if (o->has_global_model) {
         if (o->connection_type == 1) {
-            recorder->AddArg("locglob_constraint_adjust", o->global_constraint.adjust);
-            recorder->AddRawArg("locglob_constraint_pos_tol", RealText(o->global_constraint.pos_tol), Recorder::NUMBER);
+            recorder->AddArg(Key(P::kAoLocglobConstraintAdjust), o->global_constraint.adjust);
+            recorder->AddRawArg(Key(P::kAoLocglobConstraintPosTol), RealText(o->global_constraint.pos_tol), Recorder::NUMBER);
         } else if (o->connection_type == 2) {
-            RecordContactOptions("locglob", o->global_contact, recorder);
+            RecordContactOptions(false, o->global_contact, recorder);
         }
     }
-    if (!o->del_anal_files) recorder->AddArg("del_anal_files", false);
-    else if (!o->del_file_list.IsEmpty()) recorder->AddArg("del_file_list", List<String>{o->del_file_list});
-    if (o->crack_face_contact) RecordContactOptions("crack", o->crack_contact, recorder);
+    if (!o->del_anal_files) recorder->AddArg(Key(P::kAoDelAnalFiles), false);
+    else if (!o->del_file_list.IsEmpty()) recorder->AddArg(Key(P::kAoDelFileList), List<String>{o->del_file_list});
+    if (o->crack_face_contact) RecordContactOptions(true, o->crack_contact, recorder);
 
     // User-defined pairs, split by kind in their order.
     const List<int> contacts =
@@ -565,24 +571,24 @@ void AbaqusWrapper::RecordOptions(AnalysisOptions* options, Recorder* recorder)
     };
     const PairColumns column(recorder);
     if (contacts.Count() > 0) {
-        column(contacts, "contact_connection", Recorder::STRING, [&](int i) {
+        column(contacts, Key(P::kAoContactConnection), Recorder::STRING, [&](int i) {
             return String(o->pair_kinds[i] == AnalysisOptions::kContactSingle ? "SINGLE" : "PAIRED");
         });
-        column(contacts, "contact_masters", Recorder::STRING, [&](int i) { return PairSurfaces(o->pair_masters, i); });
-        column(contacts, "contact_slaves", Recorder::STRING, [&](int i) { return PairSurfaces(o->pair_slaves, i); });
-        column(contacts, "contact_type", Recorder::NUMBER, [&](int i) { return IntText(contact(i).type); });
-        column(contacts, "contact_surf_interact", Recorder::STRING, [&](int i) { return contact(i).surf_interact; });
-        column(contacts, "contact_surf_behavior", Recorder::NUMBER, [&](int i) { return IntText(contact(i).surf_behavior); });
-        column(contacts, "contact_friction", Recorder::NUMBER, [&](int i) { return RealText(contact(i).friction); });
-        column(contacts, "contact_tied", Recorder::BOOL, [&](int i) { return BoolText(contact(i).tied); });
-        column(contacts, "contact_small_sliding", Recorder::BOOL, [&](int i) { return BoolText(contact(i).small_sliding); });
-        column(contacts, "contact_adjust", Recorder::NUMBER, [&](int i) { return RealText(contact(i).adjust); });
+        column(contacts, Key(P::kAoContactMasters), Recorder::STRING, [&](int i) { return PairSurfaces(o->pair_masters, i); });
+        column(contacts, Key(P::kAoContactSlaves), Recorder::STRING, [&](int i) { return PairSurfaces(o->pair_slaves, i); });
+        column(contacts, Key(P::kAoContactType), Recorder::NUMBER, [&](int i) { return IntText(contact(i).type); });
+        column(contacts, Key(P::kAoContactSurfInteract), Recorder::STRING, [&](int i) { return contact(i).surf_interact; });
+        column(contacts, Key(P::kAoContactSurfBehavior), Recorder::NUMBER, [&](int i) { return IntText(contact(i).surf_behavior); });
+        column(contacts, Key(P::kAoContactFriction), Recorder::NUMBER, [&](int i) { return RealText(contact(i).friction); });
+        column(contacts, Key(P::kAoContactTied), Recorder::BOOL, [&](int i) { return BoolText(contact(i).tied); });
+        column(contacts, Key(P::kAoContactSmallSliding), Recorder::BOOL, [&](int i) { return BoolText(contact(i).small_sliding); });
+        column(contacts, Key(P::kAoContactAdjust), Recorder::NUMBER, [&](int i) { return RealText(contact(i).adjust); });
     }
     if (constraints.Count() > 0) {
-        column(constraints, "constraint_masters", Recorder::STRING, [&](int i) { return PairSurfaces(o->pair_masters, i); });
-        column(constraints, "constraint_slaves", Recorder::STRING, [&](int i) { return PairSurfaces(o->pair_slaves, i); });
-        column(constraints, "constraint_adjust", Recorder::BOOL, [&](int i) { return BoolText(constraint(i).adjust); });
-        column(constraints, "constraint_pos_tol", Recorder::NUMBER, [&](int i) { return RealText(constraint(i).pos_tol); });
+        column(constraints, Key(P::kAoConstraintMasters), Recorder::STRING, [&](int i) { return PairSurfaces(o->pair_masters, i); });
+        column(constraints, Key(P::kAoConstraintSlaves), Recorder::STRING, [&](int i) { return PairSurfaces(o->pair_slaves, i); });
+        column(constraints, Key(P::kAoConstraintAdjust), Recorder::BOOL, [&](int i) { return BoolText(constraint(i).adjust); });
+        column(constraints, Key(P::kAoConstraintPosTol), Recorder::NUMBER, [&](int i) { return RealText(constraint(i).pos_tol); });
     }
 }
 

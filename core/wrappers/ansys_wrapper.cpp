@@ -11,6 +11,7 @@
 #include "core/app/kel_core.hpp"
 #include "core/app/recorder.hpp"
 #include "core/app/wrapper_support.hpp"
+#include "core/params/analysis_options_params.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
@@ -36,6 +37,7 @@ namespace KCore {
 
 using KTools::List;
 using KTools::String;
+namespace P = KParams;
 using namespace WrapperSupport;
 
 namespace {
@@ -537,25 +539,29 @@ CodeWrapper::FemModelPtr AnsysWrapper::ConnectGlobalLocal(KTools::FemModel* loca
 
 namespace {
 
-void RecordContactOptions(const char* prefix, const AnsysContactOpts& c, Recorder* recorder)
+// A keyword of the session record, as the analysis options table spells it.
+const char* Key(KParams::AnOptRow row) { return KParams::AnOptKeyword(row); }
+
+// The global-local or (`crackFace`) the crack-face contact record, under its family's keywords.
+void RecordContactOptions(bool crackFace, const AnsysContactOpts& c, Recorder* recorder)
 {
-    const String p(prefix);
-    recorder->AddArg(p + "_contact_symmetric_pair", c.SymmetricPair);
-    if (p == "crack") recorder->AddArg(p + "_contact_add_front_nodes", c.AddFrontNodes);
-    else recorder->AddArg(p + "_contact_as_target", c.AsTarget);
-    recorder->AddArg(p + "_contact_mat_id", c.MatId);
-    recorder->AddArg(p + "_contact_mu", c.Mu);
-    recorder->AddArg(p + "_contact_real_id", c.RealId);
-    recorder->AddArg(p + "_contact_real_mod_3", c.RealMod_3);
-    recorder->AddArg(p + "_contact_real_mod_4", c.RealMod_4);
-    recorder->AddArg(p + "_contact_et170_id", c.Et170Id);
-    recorder->AddArg(p + "_contact_et174_id", c.Et174Id);
-    recorder->AddArg(p + "_contact_keyopt_2", c.KeyOpt_2);
-    recorder->AddArg(p + "_contact_keyopt_5", c.KeyOpt_5);
-    recorder->AddArg(p + "_contact_keyopt_8", c.KeyOpt_8);
-    recorder->AddArg(p + "_contact_keyopt_9", c.KeyOpt_9);
-    recorder->AddArg(p + "_contact_keyopt_10", c.KeyOpt_10);
-    recorder->AddArg(p + "_contact_keyopt_12", c.KeyOpt_12);
+    const auto key = [crackFace](P::AnOptRow locglob, P::AnOptRow crack) { return Key(crackFace ? crack : locglob); };
+    recorder->AddArg(key(P::kAoLocglobContactSymmetricPair, P::kAoCrackContactSymmetricPair), c.SymmetricPair);
+    if (crackFace) recorder->AddArg(Key(P::kAoCrackContactAddFrontNodes), c.AddFrontNodes);
+    else recorder->AddArg(Key(P::kAoLocglobContactAsTarget), c.AsTarget);
+    recorder->AddArg(key(P::kAoLocglobContactMatId, P::kAoCrackContactMatId), c.MatId);
+    recorder->AddArg(key(P::kAoLocglobContactMu, P::kAoCrackContactMu), c.Mu);
+    recorder->AddArg(key(P::kAoLocglobContactRealId, P::kAoCrackContactRealId), c.RealId);
+    recorder->AddArg(key(P::kAoLocglobContactRealMod3, P::kAoCrackContactRealMod3), c.RealMod_3);
+    recorder->AddArg(key(P::kAoLocglobContactRealMod4, P::kAoCrackContactRealMod4), c.RealMod_4);
+    recorder->AddArg(key(P::kAoLocglobContactEt170Id, P::kAoCrackContactEt170Id), c.Et170Id);
+    recorder->AddArg(key(P::kAoLocglobContactEt174Id, P::kAoCrackContactEt174Id), c.Et174Id);
+    recorder->AddArg(key(P::kAoLocglobContactKeyopt2, P::kAoCrackContactKeyopt2), c.KeyOpt_2);
+    recorder->AddArg(key(P::kAoLocglobContactKeyopt5, P::kAoCrackContactKeyopt5), c.KeyOpt_5);
+    recorder->AddArg(key(P::kAoLocglobContactKeyopt8, P::kAoCrackContactKeyopt8), c.KeyOpt_8);
+    recorder->AddArg(key(P::kAoLocglobContactKeyopt9, P::kAoCrackContactKeyopt9), c.KeyOpt_9);
+    recorder->AddArg(key(P::kAoLocglobContactKeyopt10, P::kAoCrackContactKeyopt10), c.KeyOpt_10);
+    recorder->AddArg(key(P::kAoLocglobContactKeyopt12, P::kAoCrackContactKeyopt12), c.KeyOpt_12);
 }
 
 // An option of the command text: present only when found after its first character.
@@ -583,11 +589,11 @@ void AnsysWrapper::RecordOptions(AnalysisOptions* analysis_options, Recorder* re
         List<String> types;
         if (o->contour_integral_types & 2) types.Append("J");
         else if (o->contour_integral_types & 4) types.Append("M");
-        if (types.Count() > 0) recorder->AddArg("contour_integral_types", types);
+        if (types.Count() > 0) recorder->AddArg(Key(P::kAoContourIntegralTypes), types);
     }
-    if (o->connection_modify == 1) recorder->AddArg("connection_modify", "remove_midside");
-    else if (o->connection_modify == 2) recorder->AddArg("connection_modify", "retain_midside");
-    if (o->drop_all_constraints) recorder->AddArg("drop_all_constraints", true);
+    if (o->connection_modify == 1) recorder->AddArg(Key(P::kAoConnectionModify), "remove_midside");
+    else if (o->connection_modify == 2) recorder->AddArg(Key(P::kAoConnectionModify), "retain_midside");
+    if (o->drop_all_constraints) recorder->AddArg(Key(P::kAoDropAllConstraints), true);
 
     if (o->num_procs > 1 && !CommandHas(o->command, "-np"))
         log.Warning("%s", KTools::Translate("ANSYS command missing: -np"));
@@ -598,24 +604,24 @@ void AnsysWrapper::RecordOptions(AnalysisOptions* analysis_options, Recorder* re
 
     static const char* const kSolvers[] = {"DEFAULT", "PCG", "SPARSE", "FRONT"};
     const String solver = o->solver >= 0 && o->solver <= 3 ? String(kSolvers[o->solver]) : String();
-    if (!(solver == "DEFAULT")) recorder->AddArg("solver_type", solver);
+    if (!(solver == "DEFAULT")) recorder->AddArg(Key(P::kAoSolverType), solver);
 
     if (o->has_global_model) {
         if (o->connection_type == 1) {
-            recorder->AddArg("locglob_constraint_dofx", o->locglob_constraint_dofx);
-            recorder->AddArg("locglob_constraint_dofy", o->locglob_constraint_dofy);
-            recorder->AddArg("locglob_constraint_dofz", o->locglob_constraint_dofz);
-            recorder->AddArg("locglob_constraint_tol", o->locglob_constraint_tol);
-            recorder->AddArg("locglob_constraint_mov_tol", o->locglob_constraint_mov_tol);
+            recorder->AddArg(Key(P::kAoLocglobConstraintDofx), o->locglob_constraint_dofx);
+            recorder->AddArg(Key(P::kAoLocglobConstraintDofy), o->locglob_constraint_dofy);
+            recorder->AddArg(Key(P::kAoLocglobConstraintDofz), o->locglob_constraint_dofz);
+            recorder->AddArg(Key(P::kAoLocglobConstraintTol), o->locglob_constraint_tol);
+            recorder->AddArg(Key(P::kAoLocglobConstraintMovTol), o->locglob_constraint_mov_tol);
         } else if (o->connection_type == 2) {
-            RecordContactOptions("locglob", o->locglob_contact, recorder);
+            RecordContactOptions(false, o->locglob_contact, recorder);
         }
     }
 
-    if (!o->del_anal_files) recorder->AddArg("del_anal_files", false);
-    else if (!o->del_file_list.IsEmpty()) recorder->AddArg("del_file_list", List<String>{o->del_file_list});
+    if (!o->del_anal_files) recorder->AddArg(Key(P::kAoDelAnalFiles), false);
+    else if (!o->del_file_list.IsEmpty()) recorder->AddArg(Key(P::kAoDelFileList), List<String>{o->del_file_list});
 
-    if (o->crack_face_contact) RecordContactOptions("crack", o->crack_contact, recorder);
+    if (o->crack_face_contact) RecordContactOptions(true, o->crack_contact, recorder);
 
     // User-defined pairs, split by kind in their order.
     const List<int> contacts =
@@ -631,43 +637,43 @@ void AnsysWrapper::RecordOptions(AnalysisOptions* analysis_options, Recorder* re
         return ItemOr(o->constraint_options, i, fallbackConstraint);
     };
     if (contacts.Count() > 0) {
-        column(contacts, "contact_masters", Recorder::STRING, [&](int i) { return PairSurfaces(o->contact_masters, i); });
-        column(contacts, "contact_slaves", Recorder::STRING, [&](int i) { return PairSurfaces(o->contact_slaves, i); });
-        column(contacts, "contact_symmetric_pair", Recorder::BOOL, [&](int i) { return BoolText(contact(i).SymmetricPair); });
-        column(contacts, "contact_as_target", Recorder::NUMBER, [&](int i) { return IntText(contact(i).AsTarget); });
-        column(contacts, "contact_mat_id", Recorder::NUMBER, [&](int i) { return IntText(contact(i).MatId); });
-        column(contacts, "contact_mu", Recorder::NUMBER, [&](int i) { return RealText(contact(i).Mu); });
-        column(contacts, "contact_real_id", Recorder::NUMBER, [&](int i) { return IntText(contact(i).RealId); });
-        column(contacts, "contact_real_mod_3", Recorder::NUMBER, [&](int i) { return RealText(contact(i).RealMod_3); });
-        column(contacts, "contact_real_mod_4", Recorder::NUMBER, [&](int i) { return RealText(contact(i).RealMod_4); });
-        column(contacts, "contact_et170_id", Recorder::NUMBER, [&](int i) { return IntText(contact(i).Et170Id); });
-        column(contacts, "contact_et174_id", Recorder::NUMBER, [&](int i) { return IntText(contact(i).Et174Id); });
-        column(contacts, "contact_keyopt_2", Recorder::NUMBER, [&](int i) { return RealText(contact(i).KeyOpt_2); });
-        column(contacts, "contact_keyopt_5", Recorder::NUMBER, [&](int i) { return RealText(contact(i).KeyOpt_5); });
-        column(contacts, "contact_keyopt_8", Recorder::NUMBER, [&](int i) { return RealText(contact(i).KeyOpt_8); });
-        column(contacts, "contact_keyopt_9", Recorder::NUMBER, [&](int i) { return RealText(contact(i).KeyOpt_9); });
-        column(contacts, "contact_keyopt_10", Recorder::NUMBER, [&](int i) { return RealText(contact(i).KeyOpt_10); });
-        column(contacts, "contact_keyopt_12", Recorder::NUMBER, [&](int i) { return RealText(contact(i).KeyOpt_12); });
+        column(contacts, Key(P::kAoContactMasters), Recorder::STRING, [&](int i) { return PairSurfaces(o->contact_masters, i); });
+        column(contacts, Key(P::kAoContactSlaves), Recorder::STRING, [&](int i) { return PairSurfaces(o->contact_slaves, i); });
+        column(contacts, Key(P::kAoContactSymmetricPair), Recorder::BOOL, [&](int i) { return BoolText(contact(i).SymmetricPair); });
+        column(contacts, Key(P::kAoContactAsTarget), Recorder::NUMBER, [&](int i) { return IntText(contact(i).AsTarget); });
+        column(contacts, Key(P::kAoContactMatId), Recorder::NUMBER, [&](int i) { return IntText(contact(i).MatId); });
+        column(contacts, Key(P::kAoContactMu), Recorder::NUMBER, [&](int i) { return RealText(contact(i).Mu); });
+        column(contacts, Key(P::kAoContactRealId), Recorder::NUMBER, [&](int i) { return IntText(contact(i).RealId); });
+        column(contacts, Key(P::kAoContactRealMod3), Recorder::NUMBER, [&](int i) { return RealText(contact(i).RealMod_3); });
+        column(contacts, Key(P::kAoContactRealMod4), Recorder::NUMBER, [&](int i) { return RealText(contact(i).RealMod_4); });
+        column(contacts, Key(P::kAoContactEt170Id), Recorder::NUMBER, [&](int i) { return IntText(contact(i).Et170Id); });
+        column(contacts, Key(P::kAoContactEt174Id), Recorder::NUMBER, [&](int i) { return IntText(contact(i).Et174Id); });
+        column(contacts, Key(P::kAoContactKeyopt2), Recorder::NUMBER, [&](int i) { return RealText(contact(i).KeyOpt_2); });
+        column(contacts, Key(P::kAoContactKeyopt5), Recorder::NUMBER, [&](int i) { return RealText(contact(i).KeyOpt_5); });
+        column(contacts, Key(P::kAoContactKeyopt8), Recorder::NUMBER, [&](int i) { return RealText(contact(i).KeyOpt_8); });
+        column(contacts, Key(P::kAoContactKeyopt9), Recorder::NUMBER, [&](int i) { return RealText(contact(i).KeyOpt_9); });
+        column(contacts, Key(P::kAoContactKeyopt10), Recorder::NUMBER, [&](int i) { return RealText(contact(i).KeyOpt_10); });
+        column(contacts, Key(P::kAoContactKeyopt12), Recorder::NUMBER, [&](int i) { return RealText(contact(i).KeyOpt_12); });
     }
     if (constraints.Count() > 0) {
-        column(constraints, "constraint_masters", Recorder::STRING,
+        column(constraints, Key(P::kAoConstraintMasters), Recorder::STRING,
                [&](int i) { return PairSurfaces(o->contact_masters, i); });
-        column(constraints, "constraint_slaves", Recorder::STRING, [&](int i) { return PairSurfaces(o->contact_slaves, i); });
-        column(constraints, "constraint_dofx", Recorder::BOOL, [&](int i) { return BoolText(constraint(i).DofX); });
-        column(constraints, "constraint_dofy", Recorder::BOOL, [&](int i) { return BoolText(constraint(i).DofY); });
-        column(constraints, "constraint_dofz", Recorder::BOOL, [&](int i) { return BoolText(constraint(i).DofZ); });
-        column(constraints, "constraint_tol", Recorder::NUMBER, [&](int i) { return RealText(constraint(i).Tolerance); });
-        column(constraints, "constraint_mov_tol", Recorder::NUMBER,
+        column(constraints, Key(P::kAoConstraintSlaves), Recorder::STRING, [&](int i) { return PairSurfaces(o->contact_slaves, i); });
+        column(constraints, Key(P::kAoConstraintDofx), Recorder::BOOL, [&](int i) { return BoolText(constraint(i).DofX); });
+        column(constraints, Key(P::kAoConstraintDofy), Recorder::BOOL, [&](int i) { return BoolText(constraint(i).DofY); });
+        column(constraints, Key(P::kAoConstraintDofz), Recorder::BOOL, [&](int i) { return BoolText(constraint(i).DofZ); });
+        column(constraints, Key(P::kAoConstraintTol), Recorder::NUMBER, [&](int i) { return RealText(constraint(i).Tolerance); });
+        column(constraints, Key(P::kAoConstraintMovTol), Recorder::NUMBER,
                [&](int i) { return RealText(constraint(i).MovingTolerance); });
     }
 
     if (o->initial_strain) {
         const auto& f = o->initialStrainFiles;
         // The two files are single-quoted texts of the command, as every file name is.
-        recorder->AddRawArg("initial_strain_xyz", "'" + f.coordFile.FileName() + "'", Recorder::STRING);
-        recorder->AddRawArg("initial_strain_strain", "'" + f.strainFile.FileName() + "'", Recorder::STRING);
-        recorder->AddRawArg("initial_strain_xyz_format", "\"" + f.coordFormat + "\"", Recorder::DQ_STRING);
-        recorder->AddRawArg("initial_strain_format", "\"" + f.strainFormat + "\"", Recorder::DQ_STRING);
+        recorder->AddRawArg(Key(P::kAoInitialStrainXyz), "'" + f.coordFile.FileName() + "'", Recorder::STRING);
+        recorder->AddRawArg(Key(P::kAoInitialStrainStrain), "'" + f.strainFile.FileName() + "'", Recorder::STRING);
+        recorder->AddRawArg(Key(P::kAoInitialStrainXyzFormat), "\"" + f.coordFormat + "\"", Recorder::DQ_STRING);
+        recorder->AddRawArg(Key(P::kAoInitialStrainFormat), "\"" + f.strainFormat + "\"", Recorder::DQ_STRING);
     }
 }
 

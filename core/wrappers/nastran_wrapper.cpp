@@ -11,6 +11,7 @@
 #include "core/app/kel_core.hpp"
 #include "core/app/recorder.hpp"
 #include "core/app/wrapper_support.hpp"
+#include "core/params/analysis_options_params.hpp"
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/fem/bound_cond.hpp"
@@ -35,6 +36,7 @@ using KTools::FemModel;
 using KTools::FemResults;
 using KTools::List;
 using KTools::String;
+namespace P = KParams;
 using namespace WrapperSupport;
 
 namespace {
@@ -154,16 +156,18 @@ CodeWrapper::FemResultsPtr ReadResultsFile(const String& file)
     return results;
 }
 
-// A contact group of the record: prefix + "_contact_bctset_id", "_friction", "_min_dist",
-// "_max_dist", "_offset".
-void RecordContactGroup(const char* prefix, const NastranContactOpts& c, Recorder* recorder)
+// A keyword of the session record, as the analysis options table spells it.
+const char* Key(KParams::AnOptRow row) { return KParams::AnOptKeyword(row); }
+
+// The global-local or (`crackFace`) the crack-face contact group, under its family's keywords.
+void RecordContactGroup(bool crackFace, const NastranContactOpts& c, Recorder* recorder)
 {
-    const String p(prefix);
-    recorder->AddArg(p + "_contact_bctset_id", c.contact_set_id);
-    recorder->AddArg(p + "_contact_friction", c.friction);
-    recorder->AddArg(p + "_contact_min_dist", c.min_dist);
-    recorder->AddArg(p + "_contact_max_dist", c.max_dist);
-    recorder->AddArg(p + "_contact_offset", c.offset);
+    const auto key = [crackFace](P::AnOptRow locglob, P::AnOptRow crack) { return Key(crackFace ? crack : locglob); };
+    recorder->AddArg(key(P::kAoLocglobContactBctsetId, P::kAoCrackContactBctsetId), c.contact_set_id);
+    recorder->AddArg(key(P::kAoLocglobContactFriction, P::kAoCrackContactFriction), c.friction);
+    recorder->AddArg(key(P::kAoLocglobContactMinDist, P::kAoCrackContactMinDist), c.min_dist);
+    recorder->AddArg(key(P::kAoLocglobContactMaxDist, P::kAoCrackContactMaxDist), c.max_dist);
+    recorder->AddArg(key(P::kAoLocglobContactOffset, P::kAoCrackContactOffset), c.offset);
 }
 
 // A node set named `label` (and no element or surface set of that name) becomes a surface set
@@ -285,17 +289,17 @@ void NastranWrapper::RecordOptions(AnalysisOptions* options, Recorder* recorder)
 
     if (o->has_global_model) {
         if (o->connection_type == 1) {
-            recorder->AddArg("locglob_constraint_bgset_id", o->locglob_constraint_bgset_id);
-            recorder->AddArg("locglob_constraint_search_dist", o->locglob_constraint_search_dist);
-            recorder->AddArg("locglob_constraint_ext_factor", o->locglob_constraint_ext_factor);
+            recorder->AddArg(Key(P::kAoLocglobConstraintBgsetId), o->locglob_constraint_bgset_id);
+            recorder->AddArg(Key(P::kAoLocglobConstraintSearchDist), o->locglob_constraint_search_dist);
+            recorder->AddArg(Key(P::kAoLocglobConstraintExtFactor), o->locglob_constraint_ext_factor);
         } else if (o->connection_type == 2) {
-            RecordContactGroup("locglob", o->locglob_contact, recorder);
+            RecordContactGroup(false, o->locglob_contact, recorder);
         }
     }
-    if (!o->del_anal_files) recorder->AddArg("del_anal_files", false);
-    else if (!o->del_file_list.IsEmpty()) recorder->AddArg("del_file_list", List<String>{o->del_file_list});
-    if (o->crack_face_contact) RecordContactGroup("crack", o->crack_contact, recorder);
-    if (o->geomcheck_off) recorder->AddArg("geomcheck_off", true);
+    if (!o->del_anal_files) recorder->AddArg(Key(P::kAoDelAnalFiles), false);
+    else if (!o->del_file_list.IsEmpty()) recorder->AddArg(Key(P::kAoDelFileList), List<String>{o->del_file_list});
+    if (o->crack_face_contact) RecordContactGroup(true, o->crack_contact, recorder);
+    if (o->geomcheck_off) recorder->AddArg(Key(P::kAoGeomcheckOff), true);
 
     // User-defined pairs, split by kind in their order.
     const List<int> contacts = PairsOfKind(o->contact_kinds, {AnalysisOptions::kContactPaired});
@@ -310,19 +314,19 @@ void NastranWrapper::RecordOptions(AnalysisOptions* options, Recorder* recorder)
     };
     const PairColumns column(recorder);
     if (contacts.Count() > 0) {
-        column(contacts, "contact_masters", Recorder::STRING, [&](int i) { return PairSurfaces(o->contact_masters, i); });
-        column(contacts, "contact_slaves", Recorder::STRING, [&](int i) { return PairSurfaces(o->contact_slaves, i); });
-        column(contacts, "contact_bctset_id", Recorder::NUMBER, [&](int i) { return IntText(contact(i).contact_set_id); });
-        column(contacts, "contact_friction", Recorder::NUMBER, [&](int i) { return RealText(contact(i).friction); });
+        column(contacts, Key(P::kAoContactMasters), Recorder::STRING, [&](int i) { return PairSurfaces(o->contact_masters, i); });
+        column(contacts, Key(P::kAoContactSlaves), Recorder::STRING, [&](int i) { return PairSurfaces(o->contact_slaves, i); });
+        column(contacts, Key(P::kAoContactBctsetId), Recorder::NUMBER, [&](int i) { return IntText(contact(i).contact_set_id); });
+        column(contacts, Key(P::kAoContactFriction), Recorder::NUMBER, [&](int i) { return RealText(contact(i).friction); });
     }
     if (constraints.Count() > 0) {
-        column(constraints, "constraint_masters", Recorder::STRING,
+        column(constraints, Key(P::kAoConstraintMasters), Recorder::STRING,
                [&](int i) { return PairSurfaces(o->contact_masters, i); });
-        column(constraints, "constraint_slaves", Recorder::STRING, [&](int i) { return PairSurfaces(o->contact_slaves, i); });
-        column(constraints, "constraint_bgset_id", Recorder::NUMBER, [&](int i) { return IntText(constraint(i).set_id); });
-        column(constraints, "constraint_search_dist", Recorder::NUMBER,
+        column(constraints, Key(P::kAoConstraintSlaves), Recorder::STRING, [&](int i) { return PairSurfaces(o->contact_slaves, i); });
+        column(constraints, Key(P::kAoConstraintBgsetId), Recorder::NUMBER, [&](int i) { return IntText(constraint(i).set_id); });
+        column(constraints, Key(P::kAoConstraintSearchDist), Recorder::NUMBER,
                [&](int i) { return RealText(constraint(i).search_dist); });
-        column(constraints, "constraint_ext_factor", Recorder::NUMBER,
+        column(constraints, Key(P::kAoConstraintExtFactor), Recorder::NUMBER,
                [&](int i) { return RealText(constraint(i).ext_factor); });
     }
 }

@@ -1,11 +1,15 @@
 #include "kcl/params/analysis_options_mixin.hpp"
 
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 #include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
 #include "kcl/params/contact_options.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "mesh_common/template_params.hpp"
@@ -56,15 +60,183 @@ void AnOptParamMixin::Clear()
 
 namespace {
 
-void Line(std::ostream& out, const char* label, const String& value) { out << label << value.CStr() << std::endl; }
-void Line(std::ostream& out, const char* label, int value) { out << label << value << std::endl; }
-void Line(std::ostream& out, const char* label, double value) { out << label << value << std::endl; }
-void Line(std::ostream& out, const char* label, bool value) { out << label << (value ? 1 : 0) << std::endl; }
-template <class T>
-void Line(std::ostream& out, const char* label, const List<T>& value)
+using Args = P::AnOptArgs;
+using Condition = bool (*)(const Args&);
+
+// A line of the echo: the row whose value it shows, the condition it is written under (null:
+// always) and, for a row whose label is padded to the width of each code's group, the label of
+// this group (null: the row's own).
+struct EchoLine {
+    P::AnOptRow row;
+    Condition when = nullptr;
+    const char* label = nullptr;
+};
+
+// A group of echo lines, written in order for the codes of `codes` when `when` holds.
+struct EchoGroup {
+    int codes;
+    Condition when;
+    std::span<const EchoLine> lines;
+};
+
+bool Global(const Args& a) { return !a.globalModel.IsEmpty(); }
+bool Contact(const Args& a) { return a.connectionType == "CONTACT"; }
+bool Constrain(const Args& a) { return a.connectionType == "CONSTRAIN"; }
+bool CrackFace(const Args& a) { return a.crackFaceContact; }
+bool ContactPairs(const Args& a) { return a.contactMasters.Count() > 0; }
+bool ConstraintPairs(const Args& a) { return a.constraintMasters.Count() > 0; }
+bool InitialStrain(const Args& a) { return !a.initialStrainXyz.IsEmpty() && !a.initialStrainStrain.IsEmpty(); }
+
+// A line shown only when its own value is given: a text or list not empty, a switch on.
+template <P::AnOptRow R>
+bool Given(const Args& a)
 {
-    WriteListValue(out << label, value) << std::endl;
+    bool given = false;
+    std::visit(
+        [&](auto access) {
+            const auto& v = access(const_cast<Args&>(a));
+            if constexpr (std::is_same_v<std::remove_cvref_t<decltype(v)>, bool>) given = v;
+            else if constexpr (requires { v.IsEmpty(); }) given = !v.IsEmpty();
+            else if constexpr (requires { v.Count(); }) given = v.Count() > 0;
+        },
+        P::AnOptTable()[R].field);
+    return given;
 }
+
+constexpr int kEvery = P::kForEveryCode;
+
+constexpr EchoLine kCommon[] = {
+    {P::kAoFlags}, {P::kAoMergeTol}, {P::kAoConnectionType, Global}, {P::kAoExecutable, Given<P::kAoExecutable>},
+    {P::kAoCommand}, {P::kAoPythonExe, Given<P::kAoPythonExe>}, {P::kAoPythonScript, Given<P::kAoPythonScript>},
+};
+constexpr EchoLine kGlobal[] = {
+    {P::kAoGlobalModel}, {P::kAoMergeSurfLabels}, {P::kAoGlobalSurfLabels}, {P::kAoGlobalIsMaster},
+};
+
+constexpr EchoLine kAbaqusGeneral[] = {{P::kAoContourIntegralTypes, Given<P::kAoContourIntegralTypes>}};
+constexpr EchoLine kAbaqusLocglobContact[] = {
+    {P::kAoLocglobContactType}, {P::kAoLocglobContactSurfInteract}, {P::kAoLocglobContactSurfBehavior},
+    {P::kAoLocglobContactFriction, nullptr, "    locglob_contact_friction       : "},
+    {P::kAoLocglobContactSmallSliding}, {P::kAoLocglobContactTied}, {P::kAoLocglobContactAdjust},
+};
+constexpr EchoLine kAbaqusLocglobConstraint[] = {{P::kAoLocglobConstraintAdjust}, {P::kAoLocglobConstraintPosTol}};
+constexpr EchoLine kAbaqusCrackContact[] = {
+    {P::kAoCrackContactType}, {P::kAoCrackContactSurfInteract}, {P::kAoCrackContactSurfBehavior},
+    {P::kAoCrackContactFriction, nullptr, "    crack_contact_friction        : "},
+    {P::kAoCrackContactSmallSliding}, {P::kAoCrackContactTied}, {P::kAoCrackContactAdjust},
+    {P::kAoCrackContactNlgeom}, {P::kAoCrackContactIncludeFront}, {P::kAoCrackContactIncludeNormals},
+};
+constexpr EchoLine kAbaqusContactPairs[] = {
+    {P::kAoContactMasters, nullptr, "    contact_masters               : "},
+    {P::kAoContactSlaves, nullptr, "    contact_slaves                : "},
+    {P::kAoContactConnection}, {P::kAoContactSurfInteract}, {P::kAoContactSurfBehavior},
+    {P::kAoContactFriction, nullptr, "    contact_friction              : "},
+    {P::kAoContactSmallSliding}, {P::kAoContactTied}, {P::kAoContactAdjust},
+};
+constexpr EchoLine kAbaqusConstraintPairs[] = {
+    {P::kAoConstraintMasters, nullptr, "    constraint_masters            : "},
+    {P::kAoConstraintSlaves, nullptr, "    constraint_slaves             : "},
+    {P::kAoConstraintAdjust}, {P::kAoConstraintPosTol},
+};
+
+constexpr EchoLine kAnsysGeneral[] = {
+    {P::kAoContourIntegralTypes, Given<P::kAoContourIntegralTypes>},
+    {P::kAoConnectionModify, Given<P::kAoConnectionModify>},
+    {P::kAoLicense, Given<P::kAoLicense>},
+    {P::kAoMpiLib, [](const Args& a) { return a.useMpi; }},
+    {P::kAoSetJobname, [](const Args& a) { return a.setJobname > 0; }},
+    {P::kAoJobname, [](const Args& a) { return a.setJobname > 0 && !a.jobname.IsEmpty(); }},
+    {P::kAoUsercmd, [](const Args& a) { return a.addUsercmd; }},
+    {P::kAoDropAllConstraints, Given<P::kAoDropAllConstraints>},
+};
+constexpr EchoLine kAnsysLocglobContact[] = {
+    {P::kAoLocglobContactSymmetricPair}, {P::kAoLocglobContactAsTarget}, {P::kAoLocglobContactMatId},
+    {P::kAoLocglobContactMu}, {P::kAoLocglobContactRealId}, {P::kAoLocglobContactRealMod3},
+    {P::kAoLocglobContactRealMod4}, {P::kAoLocglobContactEt170Id}, {P::kAoLocglobContactEt174Id},
+    {P::kAoLocglobContactKeyopt2}, {P::kAoLocglobContactKeyopt5}, {P::kAoLocglobContactKeyopt8},
+    {P::kAoLocglobContactKeyopt9}, {P::kAoLocglobContactKeyopt10}, {P::kAoLocglobContactKeyopt12},
+};
+constexpr EchoLine kAnsysLocglobConstraint[] = {
+    {P::kAoLocglobConstraintDofx}, {P::kAoLocglobConstraintDofy}, {P::kAoLocglobConstraintDofz},
+    {P::kAoLocglobConstraintTol}, {P::kAoLocglobConstraintMovTol},
+};
+constexpr EchoLine kAnsysCrackContact[] = {
+    {P::kAoCrackContactSymmetricPair}, {P::kAoCrackContactAddFrontNodes}, {P::kAoCrackContactMatId},
+    {P::kAoCrackContactMu}, {P::kAoCrackContactRealId}, {P::kAoCrackContactRealMod3},
+    {P::kAoCrackContactRealMod4}, {P::kAoCrackContactEt170Id}, {P::kAoCrackContactEt174Id},
+    {P::kAoCrackContactKeyopt2}, {P::kAoCrackContactKeyopt5}, {P::kAoCrackContactKeyopt8},
+    {P::kAoCrackContactKeyopt9}, {P::kAoCrackContactKeyopt10}, {P::kAoCrackContactKeyopt12},
+};
+constexpr EchoLine kAnsysContactPairs[] = {
+    {P::kAoContactMasters, nullptr, "    contact_masters               : "},
+    {P::kAoContactSlaves, nullptr, "    contact_slaves                : "},
+    {P::kAoContactSymmetricPair}, {P::kAoContactAsTarget}, {P::kAoContactMatId}, {P::kAoContactMu},
+    {P::kAoContactRealId}, {P::kAoContactRealMod3}, {P::kAoContactRealMod4}, {P::kAoContactEt170Id},
+    {P::kAoContactEt174Id}, {P::kAoContactKeyopt2}, {P::kAoContactKeyopt5}, {P::kAoContactKeyopt8},
+    {P::kAoContactKeyopt9}, {P::kAoContactKeyopt10}, {P::kAoContactKeyopt12},
+};
+constexpr EchoLine kAnsysConstraintPairs[] = {
+    {P::kAoConstraintMasters, nullptr, "    constraint_masters     : "},
+    {P::kAoConstraintSlaves, nullptr, "    constraint_slaves      : "},
+    {P::kAoConstraintDofx}, {P::kAoConstraintDofy}, {P::kAoConstraintDofz}, {P::kAoConstraintTol},
+    {P::kAoConstraintMovTol},
+};
+constexpr EchoLine kAnsysInitialStrain[] = {
+    {P::kAoInitialStrainXyz}, {P::kAoInitialStrainStrain}, {P::kAoInitialStrainXyzFormat},
+    {P::kAoInitialStrainFormat},
+};
+
+constexpr EchoLine kNastranGeneral[] = {{P::kAoGeomcheckOff, Given<P::kAoGeomcheckOff>}};
+constexpr EchoLine kNastranLocglobContact[] = {
+    {P::kAoLocglobContactBctsetId},
+    {P::kAoLocglobContactFriction, nullptr, "    locglob_contact_friction      : "},
+    {P::kAoLocglobContactMinDist}, {P::kAoLocglobContactMaxDist}, {P::kAoLocglobContactOffset},
+};
+constexpr EchoLine kNastranLocglobConstraint[] = {
+    {P::kAoLocglobConstraintBgsetId}, {P::kAoLocglobConstraintSearchDist}, {P::kAoLocglobConstraintExtFactor},
+};
+constexpr EchoLine kNastranCrackContact[] = {
+    {P::kAoCrackContactBctsetId},
+    {P::kAoCrackContactFriction, nullptr, "    crack_contact_BCTSetFric     : "},
+    {P::kAoCrackContactMinDist}, {P::kAoCrackContactMaxDist}, {P::kAoCrackContactOffset},
+};
+constexpr EchoLine kNastranContactPairs[] = {
+    {P::kAoContactMasters, nullptr, "    contact_masters              : "},
+    {P::kAoContactSlaves, nullptr, "    contact_slaves               : "},
+    {P::kAoContactBctsetId},
+    {P::kAoContactFriction, nullptr, "    contact_friction             : "},
+    {P::kAoContactMinDist}, {P::kAoContactMaxDist}, {P::kAoContactOffset},
+};
+constexpr EchoLine kNastranConstraintPairs[] = {
+    {P::kAoConstraintMasters, nullptr, "    constraint_masters           : "},
+    {P::kAoConstraintSlaves, nullptr, "    constraint_slaves            : "},
+    {P::kAoConstraintBgsetId}, {P::kAoConstraintSearchDist}, {P::kAoConstraintExtFactor},
+};
+
+// The echo: the common groups for every code, then each code's own.
+constexpr EchoGroup kEchoGroups[] = {
+    {kEvery, nullptr, kCommon},
+    {kEvery, Global, kGlobal},
+    {P::kForAbaqus, nullptr, kAbaqusGeneral},
+    {P::kForAbaqus, Contact, kAbaqusLocglobContact},
+    {P::kForAbaqus, Constrain, kAbaqusLocglobConstraint},
+    {P::kForAbaqus, CrackFace, kAbaqusCrackContact},
+    {P::kForAbaqus, ContactPairs, kAbaqusContactPairs},
+    {P::kForAbaqus, ConstraintPairs, kAbaqusConstraintPairs},
+    {P::kForAnsys, nullptr, kAnsysGeneral},
+    {P::kForAnsys, Contact, kAnsysLocglobContact},
+    {P::kForAnsys, Constrain, kAnsysLocglobConstraint},
+    {P::kForAnsys, CrackFace, kAnsysCrackContact},
+    {P::kForAnsys, ContactPairs, kAnsysContactPairs},
+    {P::kForAnsys, ConstraintPairs, kAnsysConstraintPairs},
+    {P::kForAnsys, InitialStrain, kAnsysInitialStrain},
+    {P::kForNastran, nullptr, kNastranGeneral},
+    {P::kForNastran, Contact, kNastranLocglobContact},
+    {P::kForNastran, Constrain, kNastranLocglobConstraint},
+    {P::kForNastran, CrackFace, kNastranCrackContact},
+    {P::kForNastran, ContactPairs, kNastranContactPairs},
+    {P::kForNastran, ConstraintPairs, kNastranConstraintPairs},
+};
 
 }  // namespace
 
@@ -72,193 +244,17 @@ void AnOptParamMixin::Echo(int code, std::ostream& out) const
 {
     // Doubles as "%g" writes them, in the "C" locale.
     const SectionText::StreamScope scope(out, 6);
-    const bool global = !globalModel.IsEmpty();
-    const AnOptContactValues& g = locglobContact;
-    const AnOptContactValues& f = crackContact;
-    const AnOptContactLists& p = contact;
-    const AnOptConstraintValues& gc = locglobConstraint;
-    const AnOptConstraintLists& pc = constraint;
-    // The labels of the lines whose padding differs from code to code stay here.
-    const auto L = [](P::AnOptRow row) { return P::AnOptTable()[row].echoLabel; };
-
-    Line(out, L(P::kAoFlags), flags);
-    Line(out, L(P::kAoMergeTol), mergeTol);
-    if (global) Line(out, L(P::kAoConnectionType), connectionType);
-    if (!executable.IsEmpty()) Line(out, L(P::kAoExecutable), executable);
-    Line(out, L(P::kAoCommand), command);
-    if (!pythonExe.IsEmpty()) Line(out, L(P::kAoPythonExe), pythonExe);
-    if (!pythonScript.IsEmpty()) Line(out, L(P::kAoPythonScript), pythonScript);
-    if (global) {
-        Line(out, L(P::kAoGlobalModel), globalModel);
-        Line(out, L(P::kAoMergeSurfLabels), mergeSurfLabels);
-        Line(out, L(P::kAoGlobalSurfLabels), globalSurfLabels);
-        Line(out, L(P::kAoGlobalIsMaster), globalIsMaster);
-    }
-
-    if (code == kAnOptAbaqus) {
-        if (contourIntegralTypes.Count() > 0) Line(out, L(P::kAoContourIntegralTypes), contourIntegralTypes);
-        if (connectionType == "CONTACT") {
-            Line(out, L(P::kAoLocglobContactType), g.type);
-            Line(out, L(P::kAoLocglobContactSurfInteract), g.surfInteract);
-            Line(out, L(P::kAoLocglobContactSurfBehavior), g.surfBehavior);
-            Line(out, "    locglob_contact_friction       : ", g.friction);
-            Line(out, L(P::kAoLocglobContactSmallSliding), g.smallSliding);
-            Line(out, L(P::kAoLocglobContactTied), g.tied);
-            Line(out, L(P::kAoLocglobContactAdjust), g.adjust);
-        } else if (connectionType == "CONSTRAIN") {
-            Line(out, L(P::kAoLocglobConstraintAdjust), gc.adjust);
-            Line(out, L(P::kAoLocglobConstraintPosTol), gc.posTol);
-        }
-        if (crackFaceContact) {
-            Line(out, L(P::kAoCrackContactType), f.type);
-            Line(out, L(P::kAoCrackContactSurfInteract), f.surfInteract);
-            Line(out, L(P::kAoCrackContactSurfBehavior), f.surfBehavior);
-            Line(out, "    crack_contact_friction        : ", f.friction);
-            Line(out, L(P::kAoCrackContactSmallSliding), f.smallSliding);
-            Line(out, L(P::kAoCrackContactTied), f.tied);
-            Line(out, L(P::kAoCrackContactAdjust), f.adjust);
-            Line(out, L(P::kAoCrackContactNlgeom), f.nlgeom);
-            Line(out, L(P::kAoCrackContactIncludeFront), f.includeFront);
-            Line(out, L(P::kAoCrackContactIncludeNormals), f.includeNormals);
-        }
-        if (contactMasters.Count() > 0) {
-            Line(out, "    contact_masters               : ", contactMasters);
-            Line(out, "    contact_slaves                : ", contactSlaves);
-            Line(out, L(P::kAoContactConnection), p.connection);
-            Line(out, L(P::kAoContactSurfInteract), p.surfInteract);
-            Line(out, L(P::kAoContactSurfBehavior), p.surfBehavior);
-            Line(out, "    contact_friction              : ", p.friction);
-            Line(out, L(P::kAoContactSmallSliding), p.smallSliding);
-            Line(out, L(P::kAoContactTied), p.tied);
-            Line(out, L(P::kAoContactAdjust), p.adjust);
-        }
-        if (constraintMasters.Count() > 0) {
-            Line(out, "    constraint_masters            : ", constraintMasters);
-            Line(out, "    constraint_slaves             : ", constraintSlaves);
-            Line(out, L(P::kAoConstraintAdjust), pc.adjust);
-            Line(out, L(P::kAoConstraintPosTol), pc.posTol);
-        }
-    } else if (code == kAnOptAnsys) {
-        if (contourIntegralTypes.Count() > 0) Line(out, L(P::kAoContourIntegralTypes), contourIntegralTypes);
-        if (!connectionModify.IsEmpty()) Line(out, L(P::kAoConnectionModify), connectionModify);
-        if (!license.IsEmpty()) Line(out, L(P::kAoLicense), license);
-        if (useMpi) Line(out, L(P::kAoMpiLib), mpiLib);
-        if (setJobname > 0) {
-            Line(out, L(P::kAoSetJobname), setJobname);
-            if (!jobname.IsEmpty()) Line(out, L(P::kAoJobname), jobname);
-        }
-        if (addUsercmd) Line(out, L(P::kAoUsercmd), usercmd);
-        if (dropAllConstraints) Line(out, L(P::kAoDropAllConstraints), 1);
-        if (connectionType == "CONTACT") {
-            Line(out, L(P::kAoLocglobContactSymmetricPair), g.symmetricPair);
-            Line(out, L(P::kAoLocglobContactAsTarget), g.asTarget);
-            Line(out, L(P::kAoLocglobContactMatId), g.matId);
-            Line(out, L(P::kAoLocglobContactMu), g.mu);
-            Line(out, L(P::kAoLocglobContactRealId), g.realId);
-            Line(out, L(P::kAoLocglobContactRealMod3), g.realMod3);
-            Line(out, L(P::kAoLocglobContactRealMod4), g.realMod4);
-            Line(out, L(P::kAoLocglobContactEt170Id), g.et170Id);
-            Line(out, L(P::kAoLocglobContactEt174Id), g.et174Id);
-            Line(out, L(P::kAoLocglobContactKeyopt2), g.keyopt2);
-            Line(out, L(P::kAoLocglobContactKeyopt5), g.keyopt5);
-            Line(out, L(P::kAoLocglobContactKeyopt8), g.keyopt8);
-            Line(out, L(P::kAoLocglobContactKeyopt9), g.keyopt9);
-            Line(out, L(P::kAoLocglobContactKeyopt10), g.keyopt10);
-            Line(out, L(P::kAoLocglobContactKeyopt12), g.keyopt12);
-        }
-        if (connectionType == "CONSTRAIN") {
-            Line(out, L(P::kAoLocglobConstraintDofx), gc.dofx);
-            Line(out, L(P::kAoLocglobConstraintDofy), gc.dofy);
-            Line(out, L(P::kAoLocglobConstraintDofz), gc.dofz);
-            Line(out, L(P::kAoLocglobConstraintTol), gc.tol);
-            Line(out, L(P::kAoLocglobConstraintMovTol), gc.movTol);
-        }
-        if (crackFaceContact) {
-            Line(out, L(P::kAoCrackContactSymmetricPair), f.symmetricPair);
-            Line(out, L(P::kAoCrackContactAddFrontNodes), f.addFrontNodes);
-            Line(out, L(P::kAoCrackContactMatId), f.matId);
-            Line(out, L(P::kAoCrackContactMu), f.mu);
-            Line(out, L(P::kAoCrackContactRealId), f.realId);
-            Line(out, L(P::kAoCrackContactRealMod3), f.realMod3);
-            Line(out, L(P::kAoCrackContactRealMod4), f.realMod4);
-            Line(out, L(P::kAoCrackContactEt170Id), f.et170Id);
-            Line(out, L(P::kAoCrackContactEt174Id), f.et174Id);
-            Line(out, L(P::kAoCrackContactKeyopt2), f.keyopt2);
-            Line(out, L(P::kAoCrackContactKeyopt5), f.keyopt5);
-            Line(out, L(P::kAoCrackContactKeyopt8), f.keyopt8);
-            Line(out, L(P::kAoCrackContactKeyopt9), f.keyopt9);
-            Line(out, L(P::kAoCrackContactKeyopt10), f.keyopt10);
-            Line(out, L(P::kAoCrackContactKeyopt12), f.keyopt12);
-        }
-        if (contactMasters.Count() > 0) {
-            Line(out, "    contact_masters               : ", contactMasters);
-            Line(out, "    contact_slaves                : ", contactSlaves);
-            Line(out, L(P::kAoContactSymmetricPair), p.symmetricPair);
-            Line(out, L(P::kAoContactAsTarget), p.asTarget);
-            Line(out, L(P::kAoContactMatId), p.matId);
-            Line(out, L(P::kAoContactMu), p.mu);
-            Line(out, L(P::kAoContactRealId), p.realId);
-            Line(out, L(P::kAoContactRealMod3), p.realMod3);
-            Line(out, L(P::kAoContactRealMod4), p.realMod4);
-            Line(out, L(P::kAoContactEt170Id), p.et170Id);
-            Line(out, L(P::kAoContactEt174Id), p.et174Id);
-            Line(out, L(P::kAoContactKeyopt2), p.keyopt2);
-            Line(out, L(P::kAoContactKeyopt5), p.keyopt5);
-            Line(out, L(P::kAoContactKeyopt8), p.keyopt8);
-            Line(out, L(P::kAoContactKeyopt9), p.keyopt9);
-            Line(out, L(P::kAoContactKeyopt10), p.keyopt10);
-            Line(out, L(P::kAoContactKeyopt12), p.keyopt12);
-        }
-        if (constraintMasters.Count() > 0) {
-            Line(out, "    constraint_masters     : ", constraintMasters);
-            Line(out, "    constraint_slaves      : ", constraintSlaves);
-            Line(out, L(P::kAoConstraintDofx), pc.dofx);
-            Line(out, L(P::kAoConstraintDofy), pc.dofy);
-            Line(out, L(P::kAoConstraintDofz), pc.dofz);
-            Line(out, L(P::kAoConstraintTol), pc.tol);
-            Line(out, L(P::kAoConstraintMovTol), pc.movTol);
-        }
-        if (!initialStrainXyz.IsEmpty() && !initialStrainStrain.IsEmpty()) {
-            Line(out, L(P::kAoInitialStrainXyz), initialStrainXyz);
-            Line(out, L(P::kAoInitialStrainStrain), initialStrainStrain);
-            Line(out, L(P::kAoInitialStrainXyzFormat), initialStrainXyzFormat);
-            Line(out, L(P::kAoInitialStrainFormat), initialStrainFormat);
-        }
-    } else if (code == kAnOptNastran) {
-        if (geomcheckOff) Line(out, L(P::kAoGeomcheckOff), 1);
-        if (connectionType == "CONTACT") {
-            Line(out, L(P::kAoLocglobContactBctsetId), g.bctsetId);
-            Line(out, "    locglob_contact_friction      : ", g.friction);
-            Line(out, L(P::kAoLocglobContactMinDist), g.minDist);
-            Line(out, L(P::kAoLocglobContactMaxDist), g.maxDist);
-            Line(out, L(P::kAoLocglobContactOffset), g.offset);
-        } else if (connectionType == "CONSTRAIN") {
-            Line(out, L(P::kAoLocglobConstraintBgsetId), gc.bgsetId);
-            Line(out, L(P::kAoLocglobConstraintSearchDist), gc.searchDist);
-            Line(out, L(P::kAoLocglobConstraintExtFactor), gc.extFactor);
-        }
-        if (crackFaceContact) {
-            Line(out, L(P::kAoCrackContactBctsetId), f.bctsetId);
-            Line(out, "    crack_contact_BCTSetFric     : ", f.friction);
-            Line(out, L(P::kAoCrackContactMinDist), f.minDist);
-            Line(out, L(P::kAoCrackContactMaxDist), f.maxDist);
-            Line(out, L(P::kAoCrackContactOffset), f.offset);
-        }
-        if (contactMasters.Count() > 0) {
-            Line(out, "    contact_masters              : ", contactMasters);
-            Line(out, "    contact_slaves               : ", contactSlaves);
-            Line(out, L(P::kAoContactBctsetId), p.bctsetId);
-            Line(out, "    contact_friction             : ", p.friction);
-            Line(out, L(P::kAoContactMinDist), p.minDist);
-            Line(out, L(P::kAoContactMaxDist), p.maxDist);
-            Line(out, L(P::kAoContactOffset), p.offset);
-        }
-        if (constraintMasters.Count() > 0) {
-            Line(out, "    constraint_masters           : ", constraintMasters);
-            Line(out, "    constraint_slaves            : ", constraintSlaves);
-            Line(out, L(P::kAoConstraintBgsetId), pc.bgsetId);
-            Line(out, L(P::kAoConstraintSearchDist), pc.searchDist);
-            Line(out, L(P::kAoConstraintExtFactor), pc.extFactor);
+    const P::AnOptArgs& args = *this;
+    for (const EchoGroup& group : kEchoGroups) {
+        if ((group.codes & code) == 0 || (group.when != nullptr && !group.when(args))) continue;
+        for (const EchoLine& line : group.lines) {
+            if (line.when != nullptr && !line.when(args)) continue;
+            const P::AnOptParam& row = P::AnOptTable()[line.row];
+            // A line is written for a code that takes the row, with a label.
+            KEL_ASSERT(P::AnOptTakes(row, code));
+            const char* label = line.label != nullptr ? line.label : row.echoLabel;
+            KEL_ASSERT(label != nullptr);
+            KclEchoTableField(out, label, row.field, args);
         }
     }
 }

@@ -21,13 +21,13 @@ namespace KCore {
 class KELCore;
 }
 
-/// The analysis code numbers of the model types.
+/// The analysis code numbers of the model types (the codes a table row is for).
 enum AnOptCode : int {
-    kAnOptAnsys = 2,
-    kAnOptAbaqus = 4,
-    kAnOptNastran = 8,
-    kAnOptSierra = 16,
-    kAnOptOxbolt = 32,
+    kAnOptAnsys = KParams::kForAnsys,
+    kAnOptAbaqus = KParams::kForAbaqus,
+    kAnOptNastran = KParams::kForNastran,
+    kAnOptSierra = KParams::kForSierra,
+    kAnOptOxbolt = KParams::kForOxbolt,
 };
 
 /// A fresh option record of the class of a code's number (one of the codes above); a plain

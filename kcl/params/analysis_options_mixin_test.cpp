@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/app/kel_core.hpp"
 #include "core/wrappers/abaqus_wrapper.hpp"
@@ -265,6 +266,145 @@ TEST(AnOptParamMixin, EchoLinesFollowTheirSwitches)
     const auto ansys = Applied<AnsysOutOptions>(f.core, kAnOptAnsys, "RunAnalysis(usercmd=\"/solu\")");
     EXPECT_TRUE(ansys.add_usercmd);
     EXPECT_TRUE(ansys.usercmd == "/solu");
+}
+
+// The labels of an echo, line by line: each line's text up to and including its " : ".
+std::vector<std::string> EchoLabels(const std::string& echo)
+{
+    std::vector<std::string> labels;
+    std::istringstream in(echo);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t at = line.find(" : ");
+        labels.push_back(at == std::string::npos ? line : line.substr(0, at + 3));
+    }
+    return labels;
+}
+
+std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+TEST(AnOptParamMixin, EveryEchoLineOfEveryCodeInItsOrder)
+{
+    // The labels as the command's documentation gives them, blanks included.
+    const std::vector<std::string> common = {
+        "    flags              : ", "    merge_tol          : ", "    connection_type    : ",
+        "    executable         : ", "    command            : ", "    python_exe      : ",
+        "    python_script      : ", "    global_model       : ", "    merge_surf_labels  : ",
+        "    global_surf_labels : ", "    global_is_master   : "};
+    const std::vector<std::string> abaqusContact = {
+        "    locglob_contact_type           : ", "    locglob_contact_surf_interact  : ",
+        "    locglob_contact_surf_behavior  : ", "    locglob_contact_friction       : ",
+        "    locglob_contact_smal_sliding   : ", "    locglob_contact_tied           : ",
+        "    locglob_contact_adjust         : "};
+    const std::vector<std::string> abaqusConstrain = {"    locglob_constraint_adjust     : ",
+                                                      "    locglob_constraint_pos_tol    : "};
+    const std::vector<std::string> abaqusRest = {
+        "    crack_contact_type            : ", "    crack_contact_surf_interact   : ",
+        "    crack_contact_surf_behavior   : ", "    crack_contact_friction        : ",
+        "    crack_contact_smal_sliding    : ", "    crack_contact_tied            : ",
+        "    crack_contact_adjust          : ", "    crack_contact_nlgeom          : ",
+        "    crack_contact_include_front   : ", "    crack_contact_include_normals : ",
+        "    contact_masters               : ", "    contact_slaves                : ",
+        "    contact_connection            : ", "    contact_surf_interact         : ",
+        "    contact_surf_behavior         : ", "    contact_friction              : ",
+        "    contact_smal_sliding          : ", "    contact_tied                  : ",
+        "    contact_adjust                : ", "    constraint_masters            : ",
+        "    constraint_slaves             : ", "    constraint_adjust             : ",
+        "    constraint_pos_tol            : "};
+    const std::vector<std::string> ansysGeneral = {
+        "    contour_integral_types        : ", "    connection_modify  : ", "    license            : ",
+        "    mpi_lib            : ", "    set_jobname        : ", "    jobname            : ",
+        "    usercmd            : ", "    drop_all_constraints : "};
+    const std::vector<std::string> ansysContact = {
+        "    locglob_contact_symmetric_pair : ", "    locglob_contact_as_target      : ",
+        "    locglob_contact_mat_id         : ", "    locglob_contact_mu             : ",
+        "    locglob_contact_real_id        : ", "    locglob_contact_real_mod_3     : ",
+        "    locglob_contact_real_mod_4     : ", "    locglob_contact_et170_id       : ",
+        "    locglob_contact_et174_id       : ", "    locglob_contact_keyopt_2       : ",
+        "    locglob_contact_keyopt_5       : ", "    locglob_contact_keyopt_8       : ",
+        "    locglob_contact_keyopt_9       : ", "    locglob_contact_keyopt_10      : ",
+        "    locglob_contact_keyopt_12      : "};
+    const std::vector<std::string> ansysConstrain = {
+        "    locglob_constraint_dofx     : ", "    locglob_constraint_dofy     : ",
+        "    locglob_constraint_dofz     : ", "    locglob_constraint_tol      : ",
+        "    locglob_constraint_mov_tol  : "};
+    const std::vector<std::string> ansysRest = {
+        "    crack_contact_symmetric_pair  : ", "    crack_contact_add_front_nodes : ",
+        "    crack_contact_mat_id          : ", "    crack_contact_mu              : ",
+        "    crack_contact_real_id         : ", "    crack_contact_real_mod_3      : ",
+        "    crack_contact_real_mod_4      : ", "    crack_contact_et170_id        : ",
+        "    crack_contact_et174_id        : ", "    crack_contact_keyopt_2        : ",
+        "    crack_contact_keyopt_5        : ", "    crack_contact_keyopt_8        : ",
+        "    crack_contact_keyopt_9        : ", "    crack_contact_keyopt_10       : ",
+        "    crack_contact_keyopt_12       : ", "    contact_masters               : ",
+        "    contact_slaves                : ", "    contact_symmetric_pair : ",
+        "    contact_as_target      : ", "    contact_mat_id         : ",
+        "    contact_mu             : ", "    contact_real_id        : ",
+        "    contact_real_mod_3     : ", "    contact_real_mod_4     : ",
+        "    contact_et170_id       : ", "    contact_et174_id       : ",
+        "    contact_keyopt_2       : ", "    contact_keyopt_5       : ",
+        "    contact_keyopt_8       : ", "    contact_keyopt_9       : ",
+        "    contact_keyopt_10      : ", "    contact_keyopt_12      : ",
+        "    constraint_masters     : ", "    constraint_slaves      : ",
+        "    constraint_dofx        : ", "    constraint_dofy        : ",
+        "    constraint_dofz        : ", "    constraint_tol         : ",
+        "    constraint_mov_tol     : ", "    initial_strain_xyz        : ",
+        "    initial_strain_strain     : ", "    initial_strain_xyz_format : ",
+        "    initial_strain_format     : "};
+    const std::vector<std::string> nastranContact = {
+        "    geomcheck_off          : ", "    locglob_contact_bctset_id     : ",
+        "    locglob_contact_friction      : ", "    locglob_contact_min_dist      : ",
+        "    locglob_contact_max_dist      : ", "    locglob_contact_offset        : "};
+    const std::vector<std::string> nastranConstrain = {
+        "    geomcheck_off          : ", "    locglob_constraint_bgset_id     : ",
+        "    locglob_constraint_search_dist  : ", "    locglob_constraint_ext_factor   : "};
+    const std::vector<std::string> nastranRest = {
+        "    crack_contact_BCTSetId       : ", "    crack_contact_BCTSetFric     : ",
+        "    crack_contact_BCTSetMinD     : ", "    crack_contact_BCTSetMaxD     : ",
+        "    crack_contact_BCOffset       : ", "    contact_masters              : ",
+        "    contact_slaves               : ", "    contact_bctset_id            : ",
+        "    contact_friction             : ", "    contact_min_dist             : ",
+        "    contact_max_dist             : ", "    contact_offset               : ",
+        "    constraint_masters           : ", "    constraint_slaves            : ",
+        "    constraint_bgset_id          : ", "    constraint_search_dist       : ",
+        "    constraint_ext_factor        : "};
+    // Every switch of the echo on, with the connection given last.
+    const std::string everything =
+        "RunAnalysis(global_model='g', executable='x', python_exe='p', python_script='s', "
+        "crack_face_contact=true, contact_masters=[[a]], contact_slaves=[[b]], constraint_masters=[[c]], "
+        "constraint_slaves=[[d]], contour_integral_types=[J], connection_modify=remove_midside, license=lic, "
+        "use_mpi=true, set_jobname=2, jobname=job, add_usercmd=true, usercmd=u, drop_all_constraints=true, "
+        "initial_strain_xyz='a.xyz', initial_strain_strain='a.eps', geomcheck_off=true, connection_type=";
+    struct Case {
+        int code;
+        const char* connection;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {kAnOptAbaqus, "CONTACT", Joined({common, {"    contour_integral_types        : "}, abaqusContact, abaqusRest})},
+        {kAnOptAbaqus, "CONSTRAIN",
+         Joined({common, {"    contour_integral_types        : "}, abaqusConstrain, abaqusRest})},
+        {kAnOptAnsys, "CONTACT", Joined({common, ansysGeneral, ansysContact, ansysRest})},
+        {kAnOptAnsys, "CONSTRAIN", Joined({common, ansysGeneral, ansysConstrain, ansysRest})},
+        {kAnOptNastran, "CONTACT", Joined({common, nastranContact, nastranRest})},
+        {kAnOptNastran, "CONSTRAIN", Joined({common, nastranConstrain, nastranRest})},
+        {kAnOptSierra, "CONTACT", common},
+        {kAnOptOxbolt, "CONSTRAIN", common},
+        {64, "MERGE", common},
+    };
+    for (const Case& c : cases) {
+        const std::string statement = everything + c.connection + ")\n";
+        SCOPED_TRACE(std::to_string(c.code) + " " + c.connection);
+        Fixture f;
+        std::unique_ptr<OptsCommand> command;
+        std::string box;
+        ASSERT_EQ(Play(f.core, c.code, statement, command, &box), 0) << box;
+        EXPECT_EQ(EchoLabels(command->echo.str()), c.labels) << command->echo.str();
+    }
 }
 
 TEST(AnOptParamMixin, AListGivenOnceIsEmptyInTheNextStatement)

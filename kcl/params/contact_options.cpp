@@ -5,6 +5,8 @@
 using KTools::List;
 using KTools::String;
 
+namespace P = KParams;
+
 namespace {
 
 // Entry i of a per-pair list into `field`, when the list has one; otherwise the field keeps the
@@ -94,49 +96,49 @@ void CheckPairLists(const AnOptParamMixin& m, int code)
     const AnOptConstraintLists& c = m.constraint;
 
     const Lengths contacts{m.contactMasters.Count()};
-    contacts.Slaves("contact_slaves", m.contactSlaves.Count());
+    contacts.Slaves(P::AnOptKeyword(P::kAoContactSlaves), m.contactSlaves.Count());
     const Lengths constraints{m.constraintMasters.Count()};
-    constraints.Slaves("constraint_slaves", m.constraintSlaves.Count());
+    constraints.Slaves(P::AnOptKeyword(P::kAoConstraintSlaves), m.constraintSlaves.Count());
 
     if (code == kAnOptAbaqus) {
-        contacts.PerPair("contact_connection", p.connection);
-        contacts.PerPair("contact_type", p.type);
-        contacts.PerPair("contact_surf_interact", p.surfInteract);
-        contacts.PerPair("contact_surf_behavior", p.surfBehavior);
-        contacts.PerPair("contact_friction", p.friction);
-        contacts.PerPair("contact_small_sliding", p.smallSliding);
-        contacts.PerPair("contact_tied", p.tied);
-        contacts.PerPair("contact_adjust", p.adjust);
-        constraints.PerPair("constraint_adjust", c.adjust);
-        constraints.PerPair("constraint_pos_tol", c.posTol);
+        contacts.PerPair(P::AnOptKeyword(P::kAoContactConnection), p.connection);
+        contacts.PerPair(P::AnOptKeyword(P::kAoContactType), p.type);
+        contacts.PerPair(P::AnOptKeyword(P::kAoContactSurfInteract), p.surfInteract);
+        contacts.PerPair(P::AnOptKeyword(P::kAoContactSurfBehavior), p.surfBehavior);
+        contacts.PerPair(P::AnOptKeyword(P::kAoContactFriction), p.friction);
+        contacts.PerPair(P::AnOptKeyword(P::kAoContactSmallSliding), p.smallSliding);
+        contacts.PerPair(P::AnOptKeyword(P::kAoContactTied), p.tied);
+        contacts.PerPair(P::AnOptKeyword(P::kAoContactAdjust), p.adjust);
+        constraints.PerPair(P::AnOptKeyword(P::kAoConstraintAdjust), c.adjust);
+        constraints.PerPair(P::AnOptKeyword(P::kAoConstraintPosTol), c.posTol);
     } else if (code == kAnOptAnsys) {
-        contacts.PerPair("contact_symmetric_pair", p.symmetricPair);
-        contacts.PerPair("contact_as_target", p.asTarget);
-        contacts.PerPair("contact_mat_id", p.matId);
-        contacts.PerPair("contact_mu", p.mu);
-        contacts.PerPair("contact_real_id", p.realId);
-        contacts.PerPair("contact_real_mod_3", p.realMod3);
-        contacts.PerPair("contact_real_mod_4", p.realMod4);
-        contacts.PerPair("contact_et170_id", p.et170Id);
-        contacts.PerPair("contact_et174_id", p.et174Id);
-        contacts.PerPair("contact_keyopt_2", p.keyopt2);
-        contacts.PerPair("contact_keyopt_5", p.keyopt5);
-        contacts.PerPair("contact_keyopt_8", p.keyopt8);
-        contacts.PerPair("contact_keyopt_9", p.keyopt9);
-        contacts.PerPair("contact_keyopt_10", p.keyopt10);
-        contacts.PerPair("contact_keyopt_12", p.keyopt12);
-        constraints.PerPair("constraint_dofx", c.dofx);
-        constraints.PerPair("constraint_dofy", c.dofy);
-        constraints.PerPair("constraint_dofz", c.dofz);
-        constraints.PerPair("constraint_tol", c.tol);
-        constraints.PerPair("constraint_mov_tol", c.movTol);
+        contacts.PerPair(P::AnOptKeyword(P::kAoContactSymmetricPair), p.symmetricPair);
+        contacts.PerPair(P::AnOptKeyword(P::kAoContactAsTarget), p.asTarget);
+        contacts.PerPair(P::AnOptKeyword(P::kAoContactMatId), p.matId);
+        contacts.PerPair(P::AnOptKeyword(P::kAoContactMu), p.mu);
+        contacts.PerPair(P::AnOptKeyword(P::kAoContactRealId), p.realId);
+        contacts.PerPair(P::AnOptKeyword(P::kAoContactRealMod3), p.realMod3);
+        contacts.PerPair(P::AnOptKeyword(P::kAoContactRealMod4), p.realMod4);
+        contacts.PerPair(P::AnOptKeyword(P::kAoContactEt170Id), p.et170Id);
+        contacts.PerPair(P::AnOptKeyword(P::kAoContactEt174Id), p.et174Id);
+        contacts.PerPair(P::AnOptKeyword(P::kAoContactKeyopt2), p.keyopt2);
+        contacts.PerPair(P::AnOptKeyword(P::kAoContactKeyopt5), p.keyopt5);
+        contacts.PerPair(P::AnOptKeyword(P::kAoContactKeyopt8), p.keyopt8);
+        contacts.PerPair(P::AnOptKeyword(P::kAoContactKeyopt9), p.keyopt9);
+        contacts.PerPair(P::AnOptKeyword(P::kAoContactKeyopt10), p.keyopt10);
+        contacts.PerPair(P::AnOptKeyword(P::kAoContactKeyopt12), p.keyopt12);
+        constraints.PerPair(P::AnOptKeyword(P::kAoConstraintDofx), c.dofx);
+        constraints.PerPair(P::AnOptKeyword(P::kAoConstraintDofy), c.dofy);
+        constraints.PerPair(P::AnOptKeyword(P::kAoConstraintDofz), c.dofz);
+        constraints.PerPair(P::AnOptKeyword(P::kAoConstraintTol), c.tol);
+        constraints.PerPair(P::AnOptKeyword(P::kAoConstraintMovTol), c.movTol);
     } else {
         // The three distance lists may be shorter: the pairs past their end take the filler.
-        contacts.PerPair("contact_bctset_id", p.bctsetId);
-        contacts.PerPair("contact_friction", p.friction);
-        constraints.PerPair("constraint_bgset_id", c.bgsetId);
-        constraints.PerPair("constraint_search_dist", c.searchDist);
-        constraints.PerPair("constraint_ext_factor", c.extFactor);
+        contacts.PerPair(P::AnOptKeyword(P::kAoContactBctsetId), p.bctsetId);
+        contacts.PerPair(P::AnOptKeyword(P::kAoContactFriction), p.friction);
+        constraints.PerPair(P::AnOptKeyword(P::kAoConstraintBgsetId), c.bgsetId);
+        constraints.PerPair(P::AnOptKeyword(P::kAoConstraintSearchDist), c.searchDist);
+        constraints.PerPair(P::AnOptKeyword(P::kAoConstraintExtFactor), c.extFactor);
     }
 }
 
