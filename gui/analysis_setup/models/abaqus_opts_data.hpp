@@ -6,6 +6,7 @@
 // record's fields the model does not hold (restart and mapped-state options, deletion of the
 // analysis files) keep the core's values. No toolkit here.
 #include "gui/analysis_setup/models/abaqus_contact.hpp"
+#include "gui/analysis_setup/models/code_opts_data.hpp"
 #include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
@@ -23,37 +24,15 @@ enum AbaqusExtraKind : int {
     kAbaqusTie = 3,
 };
 
-class AbaqusOptsData {
+class AbaqusOptsData : public CodeOpts::RunOpts, public CodeOpts::JoinOpts, public CodeOpts::DeckOpts {
 public:
     ObsInt output_frequency;          ///< 0 last frame, 1 every frame (the record also knows 2)
     ObsInt output_nset;               ///< 0 full model, 1 cracked model, 2 template nodes
-    ObsInt front_elem_type;           ///< 0 wedge, 1 collapsed brick, 2 tetrahedron
-    ObsBool quarter_point;
-    ObsBool constrained;
-    ObsBool contour_integral;         ///< "ABAQUS *contour integral"
-    ObsInt num_contours;              ///< template ring count
     int contour_integral_types = 0;   ///< bits: 2 J, 4 C, 8 K, 16 T
     ObsBool write_template;           ///< "Write template section "
     ObsString template_material;
-    ObsString executable;
-    ObsString python_exe;
-    ObsString python_script;
-    ObsBool connect_to_global;        ///< the record's has_global_model
-    ObsString global_model;
-    ObsBool crack_face_tractions;
-    ObsBool crack_face_contact;
-    ObsBool file_only;
     int num_procs = 0;
     bool ask_delete = false;
-    ObsInt connection_type;           ///< 0 merge, 1 constrain, 2 contact, 3 shell to solid, 4 none
-    ObsDouble merge_tol;
-    ObsBool global_is_master;
-    KTools::List<KTools::String> merge_surf_labels;
-    ObsList<bool> merge_surf_flags;   ///< parallel to merge_surf_labels
-    KTools::List<KTools::String> global_surf_labels;
-    ObsList<bool> global_surf_flags;  ///< parallel to global_surf_labels
-    KTools::List<bool> stored_global_flags;             ///< the core's global flags (load only)
-    KTools::List<KTools::String> stored_global_labels;  ///< the core's global labels (load only)
     ObsBool include_path;             ///< keep the global model's folder; loaded, never stored
     /// The ABAQUS command line; empty means that it is built from the options when needed.
     KTools::String command;

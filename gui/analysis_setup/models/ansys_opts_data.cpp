@@ -20,11 +20,6 @@ void AnsysOptsData::Load(const AnsysOutOptions& record)
     output_frequency.Set(record.all_frames);
     output_nset.Set(record.output_nset);
     drop_all_constraints.Set(record.drop_all_constraints);
-    front_elem_type.Set(record.front_elem_type);
-    quarter_point.Set(record.quarter_point);
-    constrained.Set(record.constrained);
-    contour_integral.Set(record.contour_integral);
-    num_contours.Set(record.num_contours);
 
     contour_integral_types = record.contour_integral_types;
     total_mem = record.total_mem;
@@ -37,31 +32,16 @@ void AnsysOptsData::Load(const AnsysOutOptions& record)
     add_usercmd = record.add_usercmd;
     usercmd = record.usercmd;
 
-    python_exe.Set(record.python_exe);
-    python_script.Set(record.python_script);
-    executable.Set(record.executable);
-    license.Set(record.license);
-    connect_to_global.Set(record.has_global_model);
-    global_model.Set(record.global_model);
-    connection_modify.Set(record.connection_modify);
-    crack_face_tractions.Set(record.crack_face_tractions);
-    crack_face_contact.Set(record.crack_face_contact);
-    initial_strain.Set(record.initial_strain);
-    file_only.Set(record.file_only);
-    connection_type.Set(record.connection_type);
-    merge_tol.Set(record.merge_tol);
-    global_is_master.Set(record.global_is_master);
+    CodeOpts::LoadShared(*this, record,
+                         {[&] { license.Set(record.license); }, [&] { connection_modify.Set(record.connection_modify); },
+                          [&] { initial_strain.Set(record.initial_strain); }});
     solver_type = record.solver;
     include_path.Set(record.include_path);
 
     // An empty record command means "derive it": the model keeps the text it has.
     if (!record.command.IsEmpty()) command = record.command;
 
-    // The local labels are the connection page's; the core's choice only ticks the ones offered.
-    CodeOpts::TickStoredLabels(record.merge_surf_labels, record.merge_surf_used, merge_surf_labels, merge_surf_flags);
-
-    stored_global_flags = record.global_surf_used;
-    stored_global_labels = record.global_surf_labels;
+    CodeOpts::LoadLabels(*this, record);
 
     locglob_contact.LoadFromOpts(record.locglob_contact);
     crack_contact.LoadFromOpts(record.crack_contact);
@@ -85,30 +65,15 @@ void AnsysOptsData::Load(const AnsysOutOptions& record)
 void AnsysOptsData::Store(AnsysOutOptions& record) const
 {
     if (loading) return;
+    CodeOpts::StoreShared(*this, record);
 
     record.all_frames = output_frequency.Get();
     record.output_nset = output_nset.Get();
     record.drop_all_constraints = drop_all_constraints.Get();
-    record.front_elem_type = front_elem_type.Get();
-    record.quarter_point = quarter_point.Get();
-    record.constrained = constrained.Get();
-    record.contour_integral = contour_integral.Get();
-    record.num_contours = num_contours.Get();
     record.contour_integral_types = contour_integral_types;
-    record.executable = executable.Get();
     record.license = license.Get();
-    record.python_exe = python_exe.Get();
-    record.python_script = python_script.Get();
-    record.has_global_model = connect_to_global.Get();
-    record.global_model = global_model.Get();
     record.connection_modify = connection_modify.Get();
-    record.crack_face_tractions = crack_face_tractions.Get();
-    record.crack_face_contact = crack_face_contact.Get();
     record.initial_strain = initial_strain.Get();
-    record.file_only = file_only.Get();
-    record.connection_type = connection_type.Get();
-    record.merge_tol = merge_tol.Get();
-    record.global_is_master = global_is_master.Get();
     record.solver = solver_type;
     record.total_mem = total_mem;
     record.db_mem = db_mem;
@@ -119,10 +84,6 @@ void AnsysOptsData::Store(AnsysOutOptions& record) const
     record.jobname = jobname;
     record.add_usercmd = add_usercmd;
     record.usercmd = usercmd;
-
-    // Every label travels with its flag, so the ones left unticked come back off.
-    CodeOpts::StoreLabelFlags(merge_surf_labels, merge_surf_flags, record.merge_surf_labels, record.merge_surf_used);
-    CodeOpts::StoreLabelFlags(global_surf_labels, global_surf_flags, record.global_surf_labels, record.global_surf_used);
 
     locglob_contact.StoreToOpts(record.locglob_contact);
     crack_contact.StoreToOpts(record.crack_contact);

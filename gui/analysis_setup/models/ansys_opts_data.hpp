@@ -4,6 +4,7 @@
 // AnsysOutOptions when the wizard opens, stored into a copy of it when the wizard finished, and
 // the source of the ANSYS command line (display text and argument vector). No toolkit here.
 #include "gui/analysis_setup/models/ansys_contact.hpp"
+#include "gui/analysis_setup/models/code_opts_data.hpp"
 #include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
@@ -22,39 +23,17 @@ public:
     void Reset();
 };
 
-class AnsysOptsData {
+class AnsysOptsData : public CodeOpts::RunOpts, public CodeOpts::JoinOpts, public CodeOpts::DeckOpts {
 public:
     AnsysOptsData();
 
     ObsInt output_frequency;          ///< 0 last substep, 1 every substep
     ObsInt output_nset;               ///< 0 full model, 1 cracked local model, 2 template nodes
     ObsBool drop_all_constraints;
-    ObsInt front_elem_type;           ///< 0 wedge, 1 brick, 2 tetrahedron
-    ObsBool quarter_point;
-    ObsBool constrained;
-    ObsBool contour_integral;         ///< ANSYS computes contour integrals itself
-    ObsInt num_contours;              ///< template ring count
     int contour_integral_types = 0;   ///< bits: 2 JINT, 4 MFOR
-    ObsString executable;
     ObsString license;
-    ObsString python_exe;
-    ObsString python_script;
-    ObsBool connect_to_global;        ///< the record's has_global_model
-    ObsString global_model;
     ObsInt connection_modify;         ///< 0 none, 1 remove, 2 retain
-    ObsBool crack_face_tractions;
-    ObsBool crack_face_contact;
     ObsBool initial_strain;
-    ObsBool file_only;
-    ObsInt connection_type;           ///< 0 merge nodes, 1 constraint equations, 2 contact
-    ObsDouble merge_tol;
-    ObsBool global_is_master;
-    KTools::List<KTools::String> merge_surf_labels;
-    ObsList<bool> merge_surf_flags;   ///< parallel to merge_surf_labels
-    KTools::List<KTools::String> global_surf_labels;
-    ObsList<bool> global_surf_flags;  ///< parallel to global_surf_labels
-    KTools::List<bool> stored_global_flags;             ///< the core's global flags (load only)
-    KTools::List<KTools::String> stored_global_labels;  ///< the core's global labels (load only)
     int solver_type = 0;              ///< 0 DEFAULT, 1 PCG, 2 SPARSE, 3 FRONT
     int total_mem = 0;
     int db_mem = 0;

@@ -36,4 +36,11 @@ void StoreLabelFlags(const KTools::List<KTools::String>& labels, const KTools::L
     }
 }
 
+void LoadLabels(DeckOpts& model, const AnalysisOptions& record)
+{
+    TickStoredLabels(record.merge_surf_labels, record.merge_surf_used, model.merge_surf_labels, model.merge_surf_flags);
+    model.stored_global_labels = record.global_surf_labels;
+    model.stored_global_flags = record.global_surf_used;
+}
+
 }  // namespace CodeOpts

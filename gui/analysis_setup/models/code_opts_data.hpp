@@ -5,17 +5,60 @@
 // and the command
 // built from a fresh record of the model's values.
 #include <algorithm>
+#include <functional>
 #include <type_traits>
 
 #include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
+#include "translators/ansys/ansys_out_options.hpp"
 
 /// The job file name of a run: `base_name` when `step` is below 0, else numbered with the step
 /// ("_STEP_" and at least three digits before the extension).
 KTools::String JobFileName(const KTools::String& base_name, int step);
 
 namespace CodeOpts {
+
+/// The run options every code's model holds; LoadShared and StoreShared below move them, and the
+/// parts of JoinOpts and DeckOpts a model also has, between the model and its record.
+class RunOpts {
+public:
+    ObsInt front_elem_type;           ///< 0 wedge, 1 brick, 2 tetrahedron
+    ObsBool quarter_point;
+    ObsBool constrained;
+    ObsString executable;
+    ObsBool connect_to_global;        ///< the record's has_global_model
+    ObsString global_model;
+    ObsBool crack_face_tractions;
+    ObsBool crack_face_contact;
+    ObsBool file_only;
+};
+
+/// The join of a local model to its global one, for the codes that take "connection_type",
+/// "merge_tol" and "global_is_master" (ABAQUS, ANSYS, NASTRAN, OxBOLT).
+class JoinOpts {
+public:
+    ObsInt connection_type;           ///< 0 merge, 1 constrain, 2 contact, 3 shell to solid, 4 none
+    ObsDouble merge_tol;
+    ObsBool global_is_master;
+};
+
+/// What the codes that write a deck of their own with contour integrals, Python pre-processing
+/// and labelled connection surfaces share (ABAQUS, ANSYS, NASTRAN). The global labels of the
+/// record wait in `stored_*` until the global file is read.
+class DeckOpts {
+public:
+    ObsBool contour_integral;
+    ObsInt num_contours;              ///< template ring count
+    ObsString python_exe;
+    ObsString python_script;
+    KTools::List<KTools::String> merge_surf_labels;
+    ObsList<bool> merge_surf_flags;   ///< parallel to merge_surf_labels
+    KTools::List<KTools::String> global_surf_labels;
+    ObsList<bool> global_surf_flags;  ///< parallel to global_surf_labels
+    KTools::List<bool> stored_global_flags;             ///< the core's global flags (load only)
+    KTools::List<KTools::String> stored_global_labels;  ///< the core's global labels (load only)
+};
 
 /// The record's entry `i` of a list that should hold one entry per extra connection; a list cut
 /// short (a record built in code, an old session) gives the default entry instead of a read past
@@ -145,6 +188,86 @@ KTools::String BuildJobCommand(const Model& model, const KTools::String& base_na
     write(global, JobFileName(base_name, step), fresh);
     args = fresh.command_args;
     return fresh.command;
+}
+
+/// A code's own observed values that LoadShared sets between the shared ones, so that the
+/// observers hear the code's fixed order; an empty step sets nothing.
+struct LoadSteps {
+    std::function<void()> afterExecutable;  ///< after "executable"
+    std::function<void()> afterGlobalModel; ///< after the global model switch and name
+    std::function<void()> afterCrackFace;   ///< after the crack-face tractions and contact
+};
+
+/// Sets the model's shared observed values (RunOpts and, where the model has them, DeckOpts and
+/// JoinOpts) from the record, observers told in this order: element shape, quarter-point nodes,
+/// constrained front, contour integral and ring count, Python program and script, executable,
+/// global model switch and name, crack-face tractions and contact, file only, connection type,
+/// merge tolerance, global master.
+template <class Model>
+void LoadShared(Model& model, const AnalysisOptions& record, const LoadSteps& steps = {})
+{
+    constexpr bool deck = std::is_base_of_v<DeckOpts, Model>;
+    const auto step = [](const std::function<void()>& f) {
+        if (f) f();
+    };
+    model.front_elem_type.Set(record.front_elem_type);
+    model.quarter_point.Set(record.quarter_point);
+    model.constrained.Set(record.constrained);
+    if constexpr (deck) {
+        model.contour_integral.Set(record.contour_integral);
+        model.num_contours.Set(record.num_contours);
+        model.python_exe.Set(record.python_exe);
+        model.python_script.Set(record.python_script);
+    }
+    model.executable.Set(record.executable);
+    step(steps.afterExecutable);
+    model.connect_to_global.Set(record.has_global_model);
+    model.global_model.Set(record.global_model);
+    step(steps.afterGlobalModel);
+    model.crack_face_tractions.Set(record.crack_face_tractions);
+    model.crack_face_contact.Set(record.crack_face_contact);
+    step(steps.afterCrackFace);
+    model.file_only.Set(record.file_only);
+    if constexpr (std::is_base_of_v<JoinOpts, Model>) {
+        model.connection_type.Set(record.connection_type);
+        model.merge_tol.Set(record.merge_tol);
+        model.global_is_master.Set(record.global_is_master);
+    }
+}
+
+/// The record's connection labels into a DeckOpts model: the merge (local) labels only tick the
+/// ones the connection page offers, each at its first occurrence; the global ones are kept.
+void LoadLabels(DeckOpts& model, const AnalysisOptions& record);
+
+/// Writes the model's shared values into the record; a DeckOpts model writes every label with
+/// its flag, so the ones left unticked come back off.
+template <class Model>
+void StoreShared(const Model& model, AnalysisOptions& record)
+{
+    record.front_elem_type = model.front_elem_type.Get();
+    record.quarter_point = model.quarter_point.Get();
+    record.constrained = model.constrained.Get();
+    record.executable = model.executable.Get();
+    record.has_global_model = model.connect_to_global.Get();
+    record.global_model = model.global_model.Get();
+    record.crack_face_tractions = model.crack_face_tractions.Get();
+    record.crack_face_contact = model.crack_face_contact.Get();
+    record.file_only = model.file_only.Get();
+    if constexpr (std::is_base_of_v<JoinOpts, Model>) {
+        record.connection_type = model.connection_type.Get();
+        record.merge_tol = model.merge_tol.Get();
+        record.global_is_master = model.global_is_master.Get();
+    }
+    if constexpr (std::is_base_of_v<DeckOpts, Model>) {
+        record.contour_integral = model.contour_integral.Get();
+        record.num_contours = model.num_contours.Get();
+        record.python_exe = model.python_exe.Get();
+        record.python_script = model.python_script.Get();
+        StoreLabelFlags(model.merge_surf_labels, model.merge_surf_flags, record.merge_surf_labels,
+                        record.merge_surf_used);
+        StoreLabelFlags(model.global_surf_labels, model.global_surf_flags, record.global_surf_labels,
+                        record.global_surf_used);
+    }
 }
 
 }  // namespace CodeOpts

@@ -1,7 +1,8 @@
 // The pieces the option models share: the ticking of offered labels from a core record (first
 // occurrence only, missing flags off, lists cut short), the storing of labels with their flags,
 // the extra connections carried through with default parts for short lists and a code's fixed
-// values, and the job command built from a fresh record. Expected values are written out by hand
+// values, the job command built from a fresh record, and the shared run options each code's
+// model carries from its record and back. Expected values are written out by hand
 // from those rules and from the job name rule ("_STEP_" and three digits before the extension).
 #include "gui/analysis_setup/models/code_opts_data.hpp"
 
@@ -9,6 +10,12 @@
 
 #include <string>
 #include <vector>
+
+#include "gui/analysis_setup/models/abaqus_opts_data.hpp"
+#include "gui/analysis_setup/models/ansys_opts_data.hpp"
+#include "gui/analysis_setup/models/nastran_opts_data.hpp"
+#include "gui/analysis_setup/models/oxbolt_opts_data.hpp"
+#include "gui/analysis_setup/models/sierra_opts_data.hpp"
 
 namespace {
 
@@ -233,6 +240,73 @@ TEST(CodeOpts, BuildJobCommandWritesAFreshRecordForTheNumberedJob)
             ASSERT_EQ(args.Count(), 1) << c.what;
         }
     }
+}
+
+// ----- The shared options of every code's model -----
+
+// A record whose shared options all differ from a fresh record's.
+template <class Record>
+Record SharedValuesOff()
+{
+    Record r;
+    r.front_elem_type = 2;
+    r.quarter_point = false;
+    r.constrained = false;
+    r.executable = "run.exe";
+    r.has_global_model = false;
+    r.global_model = "big model.inp";
+    r.crack_face_tractions = true;
+    r.crack_face_contact = true;
+    r.file_only = true;
+    r.connection_type = 2;
+    r.merge_tol = 0.25;
+    r.global_is_master = false;
+    r.contour_integral = true;
+    r.num_contours = 7;
+    r.python_exe = "py9";
+    r.python_script = "pre.py";
+    return r;
+}
+
+// Loads the record into a fresh model and stores the model into a fresh record: every shared
+// option the code's model holds comes back as it went in, the others keep the fresh record's.
+template <class Model, class Record>
+void ExpectSharedRoundTrip(const char* code, bool join, bool deck, bool script)
+{
+    SCOPED_TRACE(code);
+    const Record given = SharedValuesOff<Record>();
+    const Record fresh;
+    Model model;
+    model.Load(given);
+    Record back;
+    model.Store(back);
+    EXPECT_EQ(back.front_elem_type, 2);
+    EXPECT_FALSE(back.quarter_point);
+    EXPECT_FALSE(back.constrained);
+    EXPECT_STREQ(back.executable.CStr(), "run.exe");
+    EXPECT_FALSE(back.has_global_model);
+    EXPECT_STREQ(back.global_model.CStr(), "big model.inp");
+    EXPECT_TRUE(back.crack_face_tractions);
+    EXPECT_TRUE(back.crack_face_contact);
+    EXPECT_TRUE(back.file_only);
+    EXPECT_EQ(back.connection_type, join ? 2 : fresh.connection_type);
+    EXPECT_EQ(back.merge_tol, join ? 0.25 : fresh.merge_tol);
+    EXPECT_EQ(back.global_is_master, join ? false : fresh.global_is_master);
+    EXPECT_EQ(back.contour_integral, deck ? true : fresh.contour_integral);
+    EXPECT_EQ(back.num_contours, deck ? 7 : fresh.num_contours);
+    EXPECT_STREQ(back.python_exe.CStr(), deck ? "py9" : fresh.python_exe.CStr());
+    EXPECT_STREQ(back.python_script.CStr(), script ? "pre.py" : fresh.python_script.CStr());
+}
+
+TEST(CodeOpts, EveryCodesModelCarriesTheSharedOptionsItHolds)
+{
+    // ABAQUS, ANSYS and NASTRAN hold all of them; OxBOLT the join without the deck options;
+    // SIERRA neither, but its own Python script.
+    ExpectSharedRoundTrip<AbaqusOptsData, AbaqusOutOptions>("ABAQUS", true, true, true);
+    ExpectSharedRoundTrip<AnsysOptsData, AnsysOutOptions>("ANSYS", true, true, true);
+    ExpectSharedRoundTrip<NastranOptsData, NastranOutOptions>("NASTRAN", true, true, true);
+    ExpectSharedRoundTrip<OxboltOptsData, OxboltOutOptions>("OxBOLT", true, false, false);
+    ExpectSharedRoundTrip<SierraOptsData, SierraOutOptions>("SIERRA", false, false, true);
 }
 
 }  // namespace

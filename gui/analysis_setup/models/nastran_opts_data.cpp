@@ -10,7 +10,6 @@
 
 namespace {
 
-
 // The surface ids every extra connection is written with.
 constexpr int kExtraContactMain = 1;
 constexpr int kExtraContactMate = 2;
@@ -25,34 +24,14 @@ void NastranOptsData::Load(const NastranOutOptions& record)
 
     // The core keeps the output region in output_type (the settings' "output_nset" goes there).
     output_nset.Set(record.output_type);
-    front_elem_type.Set(record.front_elem_type);
-    quarter_point.Set(record.quarter_point);
-    constrained.Set(record.constrained);
-    contour_integral.Set(record.contour_integral);
-    num_contours.Set(record.num_contours);
-    executable.Set(record.executable);
-    python_exe.Set(record.python_exe);
-    python_script.Set(record.python_script);
-    connect_to_global.Set(record.has_global_model);
-    global_model.Set(record.global_model);
-    crack_face_tractions.Set(record.crack_face_tractions);
-    crack_face_contact.Set(record.crack_face_contact);
-    file_only.Set(record.file_only);
-    connection_type.Set(record.connection_type);
-    merge_tol.Set(record.merge_tol);
-    global_is_master.Set(record.global_is_master);
+    CodeOpts::LoadShared(*this, record);
     rbe3_midsides.Set(record.keep_midside);
     geomcheck_off.Set(record.geomcheck_off);
 
     // An empty record command means "derive it": the model keeps the text it has.
     if (!record.command.IsEmpty()) command = record.command;
 
-    // The local labels are the connection page's; the core's choice only ticks the ones offered,
-    // each at its first occurrence.
-    CodeOpts::TickStoredLabels(record.merge_surf_labels, record.merge_surf_used, merge_surf_labels, merge_surf_flags);
-
-    stored_global_labels = record.global_surf_labels;
-    stored_global_flags = record.global_surf_used;
+    CodeOpts::LoadLabels(*this, record);
 
     crack_contact.LoadFromOpts(record.crack_contact);
     locglob_contact.LoadFromOpts(record.locglob_contact);
@@ -71,30 +50,11 @@ void NastranOptsData::Load(const NastranOutOptions& record)
 void NastranOptsData::Store(NastranOutOptions& record) const
 {
     if (loading) return;
+    CodeOpts::StoreShared(*this, record);
 
     record.output_type = output_nset.Get();
-    record.front_elem_type = front_elem_type.Get();
-    record.quarter_point = quarter_point.Get();
-    record.constrained = constrained.Get();
-    record.contour_integral = contour_integral.Get();
-    record.num_contours = num_contours.Get();
-    record.executable = executable.Get();
-    record.python_exe = python_exe.Get();
-    record.python_script = python_script.Get();
-    record.has_global_model = connect_to_global.Get();
-    record.global_model = global_model.Get();
-    record.crack_face_tractions = crack_face_tractions.Get();
-    record.crack_face_contact = crack_face_contact.Get();
-    record.file_only = file_only.Get();
-    record.connection_type = connection_type.Get();
-    record.merge_tol = merge_tol.Get();
-    record.global_is_master = global_is_master.Get();
     record.keep_midside = rbe3_midsides.Get();
     record.geomcheck_off = geomcheck_off.Get();
-
-    // Every label travels with its flag, so the ones left unticked come back off.
-    CodeOpts::StoreLabelFlags(merge_surf_labels, merge_surf_flags, record.merge_surf_labels, record.merge_surf_used);
-    CodeOpts::StoreLabelFlags(global_surf_labels, global_surf_flags, record.global_surf_labels, record.global_surf_used);
 
     locglob_contact.StoreToOpts(record.locglob_contact);
     record.locglob_constraint_bgset_id = locglob_constraint.bgset_id.Get();

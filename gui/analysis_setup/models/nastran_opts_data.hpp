@@ -6,37 +6,16 @@
 // record's fields the model does not hold (the dialect, deletion of the analysis files, the
 // surface ids of the fixed contact and constraint records) keep the core's values. No toolkit.
 #include "gui/analysis_setup/models/nastran_contact.hpp"
+#include "gui/analysis_setup/models/code_opts_data.hpp"
 #include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "translators/nastran/nastran_out_options.hpp"
 
-class NastranOptsData {
+class NastranOptsData : public CodeOpts::RunOpts, public CodeOpts::JoinOpts, public CodeOpts::DeckOpts {
 public:
     ObsInt output_nset;               ///< 0 full model, 1 cracked model, 2 template nodes
-    ObsInt front_elem_type;           ///< 0 wedge, 1 brick, 2 tet
-    ObsBool quarter_point;
-    ObsBool constrained;
-    ObsBool contour_integral;         ///< "NASTRAN contour integral"
-    ObsInt num_contours;              ///< template ring count
-    ObsString executable;
-    ObsString python_exe;
-    ObsString python_script;
-    ObsBool connect_to_global;        ///< the record's has_global_model
-    ObsString global_model;
     ObsInt global_model_check;        ///< -1 when the global model file is unusable
-    ObsBool crack_face_tractions;
-    ObsBool crack_face_contact;
-    ObsBool file_only;
-    ObsInt connection_type;           ///< 0 merge, 1 constrain, 2 contact (3, 4 only from the core)
-    ObsDouble merge_tol;
-    ObsBool global_is_master;
-    KTools::List<KTools::String> merge_surf_labels;
-    ObsList<bool> merge_surf_flags;   ///< parallel to merge_surf_labels
-    KTools::List<KTools::String> global_surf_labels;
-    ObsList<bool> global_surf_flags;  ///< parallel to global_surf_labels
-    KTools::List<bool> stored_global_flags;             ///< the core's global flags (load only)
-    KTools::List<KTools::String> stored_global_labels;  ///< the core's global labels (load only)
     ObsBool rbe3_midsides;            ///< "Apply RBE3 to midsides:"
     ObsBool geomcheck_off;            ///< "Turn off GeomCheck:"
     /// The NASTRAN command line; empty means that it is built from the options when needed.

@@ -4,6 +4,7 @@
 // to. Loaded once from the core's OxboltOutOptions when the wizard opens (after the connection
 // page filled the local names), stored into a copy of it when the wizard finished, and the
 // source of the OxBOLT command line (display text and argument vector). No toolkit.
+#include "gui/analysis_setup/models/code_opts_data.hpp"
 #include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
@@ -21,20 +22,8 @@ inline constexpr const char* kGlobalModel = "model";  ///< the global model of a
 /// True when the extension of `path`'s file name, in any case, is the global model's kind.
 bool IsOxboltGlobalModelName(const KTools::String& path);
 
-class OxboltOptsData {
+class OxboltOptsData : public CodeOpts::RunOpts, public CodeOpts::JoinOpts {
 public:
-    ObsInt front_elem_type;           ///< 0 wedge, 1 brick, 2 tet
-    ObsBool quarter_point;
-    ObsBool constrained;
-    ObsString executable;
-    ObsBool connect_to_global;        ///< the record's has_global_model
-    ObsString global_model;
-    ObsBool crack_face_tractions;
-    ObsBool crack_face_contact;
-    ObsBool file_only;
-    ObsInt connection_type;           ///< 0 merge, 1 constrain, 2 contact (3, 4 only from the core)
-    ObsDouble merge_tol;
-    ObsBool global_is_master;
     KTools::List<KTools::String> local_names;   ///< the local model's node sets and surfaces
     ObsList<bool> local_flags;                  ///< parallel to local_names
     KTools::List<KTools::String> global_names;

@@ -11,16 +11,8 @@ bool Has(int word, int bit) { return (word & bit) != 0; }
 void SierraOptsData::Load(const SierraOutOptions& record)
 {
     loading = true;
+    CodeOpts::LoadShared(*this, record);
 
-    front_elem_type.Set(record.front_elem_type);
-    quarter_point.Set(record.quarter_point);
-    constrained.Set(record.constrained);
-    executable.Set(record.executable);
-    connect_to_global.Set(record.has_global_model);
-    global_model.Set(record.global_model);
-    crack_face_tractions.Set(record.crack_face_tractions);
-    crack_face_contact.Set(record.crack_face_contact);
-    file_only.Set(record.file_only);
     num_procs.Set(record.num_procs);
     python_script.Set(record.python_script);
 
@@ -43,18 +35,10 @@ void SierraOptsData::Load(const SierraOutOptions& record)
 void SierraOptsData::Store(SierraOutOptions& record) const
 {
     if (loading) return;
+    CodeOpts::StoreShared(*this, record);
 
-    record.front_elem_type = front_elem_type.Get();
-    record.quarter_point = quarter_point.Get();
-    record.constrained = constrained.Get();
-    record.executable = executable.Get();
     record.translate_program = translate_program.Get();
     record.python_script = python_script.Get();
-    record.has_global_model = connect_to_global.Get();
-    record.global_model = global_model.Get();
-    record.crack_face_tractions = crack_face_tractions.Get();
-    record.crack_face_contact = crack_face_contact.Get();
-    record.file_only = file_only.Get();
     record.num_procs = num_procs.Get();
 
     int flags = 0;

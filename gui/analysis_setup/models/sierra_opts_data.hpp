@@ -4,6 +4,7 @@
 // SierraOutOptions when the wizard opens, stored into a copy of it when the wizard finished, and
 // the source of the SIERRA command line (display text and argument vector). Values the page shows
 // no control for carry the record's values through the wizard. No toolkit.
+#include "gui/analysis_setup/models/code_opts_data.hpp"
 #include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
@@ -21,19 +22,10 @@ enum SierraFlagBit : int {
     kSierraExtrapolateStress = 256,
 };
 
-class SierraOptsData {
+class SierraOptsData : public CodeOpts::RunOpts {
 public:
-    ObsInt front_elem_type;           ///< 0 wedge, 1 brick, 2 tet
-    ObsBool quarter_point;
-    ObsBool constrained;
-    ObsString executable;
     ObsString translate_program;
     ObsString python_script;          ///< run before the solver
-    ObsBool connect_to_global;        ///< the record's has_global_model
-    ObsString global_model;
-    ObsBool crack_face_tractions;
-    ObsBool crack_face_contact;
-    ObsBool file_only;
     ObsInt num_procs;
     ObsBool composite_tets;           ///< flag bit 1
     ObsInt objectivity;               ///< 0 sets bit 2 (strong objectivity)
