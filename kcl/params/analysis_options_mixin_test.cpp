@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -962,6 +963,48 @@ TEST(ContactOptions, GlobalLocalAndCrackFaceRecordsTakeTheSingleValues)
     EXPECT_EQ(ng.locglob_constraint_ext_factor, 0.0);
     EXPECT_EQ(ng.locglob_constraint_main_surf_id, 101);
     EXPECT_EQ(ng.locglob_constraint_mate_surf_id, 102);
+}
+
+TEST(ContactOptions, EveryPerPairListACodeTakesMustFitItsPairs)
+{
+    // One entry for two pairs: refused, naming the list, for every per-pair list of the code's
+    // pairs; NASTRAN's distance lists alone may be shorter (the pairs past their end take the
+    // filler), and a list of another code's is not read.
+    const std::set<std::string> mayBeShort = {"contact_min_dist", "contact_max_dist", "contact_offset"};
+    const std::string pairs = "contact_masters=[[a],[b]], contact_slaves=[[c],[d]], "
+                              "constraint_masters=[[e],[f]], constraint_slaves=[[g],[h]], ";
+    for (const int code : {kAnOptAbaqus, kAnOptAnsys, kAnOptNastran}) {
+        for (int i = 0; i < KParams::kAnOptRowCount; ++i) {
+            const KParams::AnOptParam& row = KParams::AnOptTable()[i];
+            const std::string keyword = row.keyword;
+            const bool pairList = keyword.rfind("contact_", 0) == 0 || keyword.rfind("constraint_", 0) == 0;
+            if (!pairList || keyword.find("masters") != std::string::npos ||
+                keyword.find("slaves") != std::string::npos)
+                continue;
+            const char* one = nullptr;
+            switch (KParams::FieldType(row.field)) {
+            case KParams::ParamType::BoolList: one = "[true]"; break;
+            case KParams::ParamType::IntList: one = "[1]"; break;
+            case KParams::ParamType::RealList: one = "[0.5]"; break;
+            case KParams::ParamType::WordList: one = "[SINGLE]"; break;
+            default: break;
+            }
+            ASSERT_NE(one, nullptr) << keyword << " is a per-pair list";
+            const std::string statement = "RunAnalysis(" + pairs + keyword + "=" + one + ")\n";
+            SCOPED_TRACE(std::to_string(code) + " " + statement);
+            Fixture f;
+            std::unique_ptr<OptsCommand> command;
+            std::string box;
+            const int status = Play(f.core, code, statement, command, &box);
+            const bool refused = KParams::AnOptTakes(row, code) && mayBeShort.count(keyword) == 0;
+            if (!refused) {
+                EXPECT_EQ(status, 0) << box;
+                continue;
+            }
+            EXPECT_EQ(status, 3);
+            EXPECT_NE(box.find(keyword + ": 1 given for 2 pairs"), std::string::npos) << box;
+        }
+    }
 }
 
 TEST(ContactOptions, PairListsThatDoNotFitAreParameterErrorsNamingThem)

@@ -1,5 +1,8 @@
 #include "kcl/params/contact_options.hpp"
 
+#include <span>
+#include <variant>
+
 #include "records/base/section_text.hpp"
 
 using KTools::List;
@@ -26,10 +29,9 @@ struct Lengths {
     {
         if (count != pairs) Fail(name, count);
     }
-    template <class T>
-    void PerPair(const char* name, const List<T>& list) const
+    void PerPair(const char* name, int count) const
     {
-        if (list.Count() > 0 && list.Count() < pairs) Fail(name, list.Count());
+        if (count > 0 && count < pairs) Fail(name, count);
     }
     [[noreturn]] void Fail(const char* name, int count) const
     {
@@ -89,56 +91,66 @@ NastranContactOpts NastranContactFrom(const AnOptContactValues& v)
     return c;
 }
 
+namespace {
+
+// The per-pair lists each code reads, in the order they are checked: the contact lists, then
+// the constraint lists. NASTRAN's "contact_min_dist", "contact_max_dist" and "contact_offset"
+// may be shorter than their masters (the pairs past their end take the filler), so they are
+// not checked.
+constexpr P::AnOptRow kAbaqusContactLists[] = {
+    P::kAoContactConnection, P::kAoContactType,         P::kAoContactSurfInteract, P::kAoContactSurfBehavior,
+    P::kAoContactFriction,   P::kAoContactSmallSliding, P::kAoContactTied,         P::kAoContactAdjust};
+constexpr P::AnOptRow kAbaqusConstraintLists[] = {P::kAoConstraintAdjust, P::kAoConstraintPosTol};
+constexpr P::AnOptRow kAnsysContactLists[] = {
+    P::kAoContactSymmetricPair, P::kAoContactAsTarget, P::kAoContactMatId,    P::kAoContactMu,
+    P::kAoContactRealId,        P::kAoContactRealMod3, P::kAoContactRealMod4, P::kAoContactEt170Id,
+    P::kAoContactEt174Id,       P::kAoContactKeyopt2,  P::kAoContactKeyopt5,  P::kAoContactKeyopt8,
+    P::kAoContactKeyopt9,       P::kAoContactKeyopt10, P::kAoContactKeyopt12};
+constexpr P::AnOptRow kAnsysConstraintLists[] = {P::kAoConstraintDofx, P::kAoConstraintDofy, P::kAoConstraintDofz,
+                                                 P::kAoConstraintTol, P::kAoConstraintMovTol};
+constexpr P::AnOptRow kNastranContactLists[] = {P::kAoContactBctsetId, P::kAoContactFriction};
+constexpr P::AnOptRow kNastranConstraintLists[] = {P::kAoConstraintBgsetId, P::kAoConstraintSearchDist,
+                                                   P::kAoConstraintExtFactor};
+
+struct CodePairLists {
+    int code;
+    std::span<const P::AnOptRow> contacts;
+    std::span<const P::AnOptRow> constraints;
+};
+constexpr CodePairLists kCheckedPairLists[] = {
+    {kAnOptAbaqus, kAbaqusContactLists, kAbaqusConstraintLists},
+    {kAnOptAnsys, kAnsysContactLists, kAnsysConstraintLists},
+    {kAnOptNastran, kNastranContactLists, kNastranConstraintLists},
+};
+
+// The number of entries of the list a row's field is, in the statement's values.
+int EntryCount(const AnOptParamMixin& m, P::AnOptRow row)
+{
+    int count = 0;
+    // The accessors serve the binding too, so they take the record as writable; this only reads.
+    auto& args = const_cast<P::AnOptArgs&>(static_cast<const P::AnOptArgs&>(m));
+    std::visit(
+        [&](auto access) {
+            const auto& v = access(args);
+            if constexpr (requires { v.Count(); }) count = v.Count();
+        },
+        P::AnOptTable()[row].field);
+    return count;
+}
+
+}  // namespace
+
 void CheckPairLists(const AnOptParamMixin& m, int code)
 {
     if (code != kAnOptAbaqus && code != kAnOptAnsys && code != kAnOptNastran) return;
-    const AnOptContactLists& p = m.contact;
-    const AnOptConstraintLists& c = m.constraint;
-
     const Lengths contacts{m.contactMasters.Count()};
     contacts.Slaves(P::AnOptKeyword(P::kAoContactSlaves), m.contactSlaves.Count());
     const Lengths constraints{m.constraintMasters.Count()};
     constraints.Slaves(P::AnOptKeyword(P::kAoConstraintSlaves), m.constraintSlaves.Count());
-
-    if (code == kAnOptAbaqus) {
-        contacts.PerPair(P::AnOptKeyword(P::kAoContactConnection), p.connection);
-        contacts.PerPair(P::AnOptKeyword(P::kAoContactType), p.type);
-        contacts.PerPair(P::AnOptKeyword(P::kAoContactSurfInteract), p.surfInteract);
-        contacts.PerPair(P::AnOptKeyword(P::kAoContactSurfBehavior), p.surfBehavior);
-        contacts.PerPair(P::AnOptKeyword(P::kAoContactFriction), p.friction);
-        contacts.PerPair(P::AnOptKeyword(P::kAoContactSmallSliding), p.smallSliding);
-        contacts.PerPair(P::AnOptKeyword(P::kAoContactTied), p.tied);
-        contacts.PerPair(P::AnOptKeyword(P::kAoContactAdjust), p.adjust);
-        constraints.PerPair(P::AnOptKeyword(P::kAoConstraintAdjust), c.adjust);
-        constraints.PerPair(P::AnOptKeyword(P::kAoConstraintPosTol), c.posTol);
-    } else if (code == kAnOptAnsys) {
-        contacts.PerPair(P::AnOptKeyword(P::kAoContactSymmetricPair), p.symmetricPair);
-        contacts.PerPair(P::AnOptKeyword(P::kAoContactAsTarget), p.asTarget);
-        contacts.PerPair(P::AnOptKeyword(P::kAoContactMatId), p.matId);
-        contacts.PerPair(P::AnOptKeyword(P::kAoContactMu), p.mu);
-        contacts.PerPair(P::AnOptKeyword(P::kAoContactRealId), p.realId);
-        contacts.PerPair(P::AnOptKeyword(P::kAoContactRealMod3), p.realMod3);
-        contacts.PerPair(P::AnOptKeyword(P::kAoContactRealMod4), p.realMod4);
-        contacts.PerPair(P::AnOptKeyword(P::kAoContactEt170Id), p.et170Id);
-        contacts.PerPair(P::AnOptKeyword(P::kAoContactEt174Id), p.et174Id);
-        contacts.PerPair(P::AnOptKeyword(P::kAoContactKeyopt2), p.keyopt2);
-        contacts.PerPair(P::AnOptKeyword(P::kAoContactKeyopt5), p.keyopt5);
-        contacts.PerPair(P::AnOptKeyword(P::kAoContactKeyopt8), p.keyopt8);
-        contacts.PerPair(P::AnOptKeyword(P::kAoContactKeyopt9), p.keyopt9);
-        contacts.PerPair(P::AnOptKeyword(P::kAoContactKeyopt10), p.keyopt10);
-        contacts.PerPair(P::AnOptKeyword(P::kAoContactKeyopt12), p.keyopt12);
-        constraints.PerPair(P::AnOptKeyword(P::kAoConstraintDofx), c.dofx);
-        constraints.PerPair(P::AnOptKeyword(P::kAoConstraintDofy), c.dofy);
-        constraints.PerPair(P::AnOptKeyword(P::kAoConstraintDofz), c.dofz);
-        constraints.PerPair(P::AnOptKeyword(P::kAoConstraintTol), c.tol);
-        constraints.PerPair(P::AnOptKeyword(P::kAoConstraintMovTol), c.movTol);
-    } else {
-        // The three distance lists may be shorter: the pairs past their end take the filler.
-        contacts.PerPair(P::AnOptKeyword(P::kAoContactBctsetId), p.bctsetId);
-        contacts.PerPair(P::AnOptKeyword(P::kAoContactFriction), p.friction);
-        constraints.PerPair(P::AnOptKeyword(P::kAoConstraintBgsetId), c.bgsetId);
-        constraints.PerPair(P::AnOptKeyword(P::kAoConstraintSearchDist), c.searchDist);
-        constraints.PerPair(P::AnOptKeyword(P::kAoConstraintExtFactor), c.extFactor);
+    for (const CodePairLists& lists : kCheckedPairLists) {
+        if (lists.code != code) continue;
+        for (const P::AnOptRow row : lists.contacts) contacts.PerPair(P::AnOptKeyword(row), EntryCount(m, row));
+        for (const P::AnOptRow row : lists.constraints) constraints.PerPair(P::AnOptKeyword(row), EntryCount(m, row));
     }
 }
 
