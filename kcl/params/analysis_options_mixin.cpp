@@ -72,11 +72,14 @@ struct EchoLine {
     const char* label = nullptr;
 };
 
-// A group of echo lines, written in order for the codes of `codes` when `when` holds.
+// A group of the echo, written for the codes of `codes` when `when` holds: its lines in order,
+// then the rows from `first` to `last` that the code takes, each with its own label.
 struct EchoGroup {
     int codes;
     Condition when;
     std::span<const EchoLine> lines;
+    P::AnOptRow first = P::kAnOptRowCount;
+    P::AnOptRow last = P::kAnOptRowCount;
 };
 
 bool Global(const Args& a) { return !a.globalModel.IsEmpty(); }
@@ -119,7 +122,6 @@ constexpr EchoLine kAbaqusLocglobContact[] = {
     {P::kAoLocglobContactFriction, nullptr, "    locglob_contact_friction       : "},
     {P::kAoLocglobContactSmallSliding}, {P::kAoLocglobContactTied}, {P::kAoLocglobContactAdjust},
 };
-constexpr EchoLine kAbaqusLocglobConstraint[] = {{P::kAoLocglobConstraintAdjust}, {P::kAoLocglobConstraintPosTol}};
 constexpr EchoLine kAbaqusCrackContact[] = {
     {P::kAoCrackContactType}, {P::kAoCrackContactSurfInteract}, {P::kAoCrackContactSurfBehavior},
     {P::kAoCrackContactFriction, nullptr, "    crack_contact_friction        : "},
@@ -136,7 +138,6 @@ constexpr EchoLine kAbaqusContactPairs[] = {
 constexpr EchoLine kAbaqusConstraintPairs[] = {
     {P::kAoConstraintMasters, nullptr, "    constraint_masters            : "},
     {P::kAoConstraintSlaves, nullptr, "    constraint_slaves             : "},
-    {P::kAoConstraintAdjust}, {P::kAoConstraintPosTol},
 };
 
 constexpr EchoLine kAnsysGeneral[] = {
@@ -149,41 +150,13 @@ constexpr EchoLine kAnsysGeneral[] = {
     {P::kAoUsercmd, [](const Args& a) { return a.addUsercmd; }},
     {P::kAoDropAllConstraints, Given<P::kAoDropAllConstraints>},
 };
-constexpr EchoLine kAnsysLocglobContact[] = {
-    {P::kAoLocglobContactSymmetricPair}, {P::kAoLocglobContactAsTarget}, {P::kAoLocglobContactMatId},
-    {P::kAoLocglobContactMu}, {P::kAoLocglobContactRealId}, {P::kAoLocglobContactRealMod3},
-    {P::kAoLocglobContactRealMod4}, {P::kAoLocglobContactEt170Id}, {P::kAoLocglobContactEt174Id},
-    {P::kAoLocglobContactKeyopt2}, {P::kAoLocglobContactKeyopt5}, {P::kAoLocglobContactKeyopt8},
-    {P::kAoLocglobContactKeyopt9}, {P::kAoLocglobContactKeyopt10}, {P::kAoLocglobContactKeyopt12},
-};
-constexpr EchoLine kAnsysLocglobConstraint[] = {
-    {P::kAoLocglobConstraintDofx}, {P::kAoLocglobConstraintDofy}, {P::kAoLocglobConstraintDofz},
-    {P::kAoLocglobConstraintTol}, {P::kAoLocglobConstraintMovTol},
-};
-constexpr EchoLine kAnsysCrackContact[] = {
-    {P::kAoCrackContactSymmetricPair}, {P::kAoCrackContactAddFrontNodes}, {P::kAoCrackContactMatId},
-    {P::kAoCrackContactMu}, {P::kAoCrackContactRealId}, {P::kAoCrackContactRealMod3},
-    {P::kAoCrackContactRealMod4}, {P::kAoCrackContactEt170Id}, {P::kAoCrackContactEt174Id},
-    {P::kAoCrackContactKeyopt2}, {P::kAoCrackContactKeyopt5}, {P::kAoCrackContactKeyopt8},
-    {P::kAoCrackContactKeyopt9}, {P::kAoCrackContactKeyopt10}, {P::kAoCrackContactKeyopt12},
-};
 constexpr EchoLine kAnsysContactPairs[] = {
     {P::kAoContactMasters, nullptr, "    contact_masters               : "},
     {P::kAoContactSlaves, nullptr, "    contact_slaves                : "},
-    {P::kAoContactSymmetricPair}, {P::kAoContactAsTarget}, {P::kAoContactMatId}, {P::kAoContactMu},
-    {P::kAoContactRealId}, {P::kAoContactRealMod3}, {P::kAoContactRealMod4}, {P::kAoContactEt170Id},
-    {P::kAoContactEt174Id}, {P::kAoContactKeyopt2}, {P::kAoContactKeyopt5}, {P::kAoContactKeyopt8},
-    {P::kAoContactKeyopt9}, {P::kAoContactKeyopt10}, {P::kAoContactKeyopt12},
 };
 constexpr EchoLine kAnsysConstraintPairs[] = {
     {P::kAoConstraintMasters, nullptr, "    constraint_masters     : "},
     {P::kAoConstraintSlaves, nullptr, "    constraint_slaves      : "},
-    {P::kAoConstraintDofx}, {P::kAoConstraintDofy}, {P::kAoConstraintDofz}, {P::kAoConstraintTol},
-    {P::kAoConstraintMovTol},
-};
-constexpr EchoLine kAnsysInitialStrain[] = {
-    {P::kAoInitialStrainXyz}, {P::kAoInitialStrainStrain}, {P::kAoInitialStrainXyzFormat},
-    {P::kAoInitialStrainFormat},
 };
 
 constexpr EchoLine kNastranGeneral[] = {{P::kAoGeomcheckOff, Given<P::kAoGeomcheckOff>}};
@@ -191,9 +164,6 @@ constexpr EchoLine kNastranLocglobContact[] = {
     {P::kAoLocglobContactBctsetId},
     {P::kAoLocglobContactFriction, nullptr, "    locglob_contact_friction      : "},
     {P::kAoLocglobContactMinDist}, {P::kAoLocglobContactMaxDist}, {P::kAoLocglobContactOffset},
-};
-constexpr EchoLine kNastranLocglobConstraint[] = {
-    {P::kAoLocglobConstraintBgsetId}, {P::kAoLocglobConstraintSearchDist}, {P::kAoLocglobConstraintExtFactor},
 };
 constexpr EchoLine kNastranCrackContact[] = {
     {P::kAoCrackContactBctsetId},
@@ -210,7 +180,6 @@ constexpr EchoLine kNastranContactPairs[] = {
 constexpr EchoLine kNastranConstraintPairs[] = {
     {P::kAoConstraintMasters, nullptr, "    constraint_masters           : "},
     {P::kAoConstraintSlaves, nullptr, "    constraint_slaves            : "},
-    {P::kAoConstraintBgsetId}, {P::kAoConstraintSearchDist}, {P::kAoConstraintExtFactor},
 };
 
 // The echo: the common groups for every code, then each code's own.
@@ -219,23 +188,23 @@ constexpr EchoGroup kEchoGroups[] = {
     {kEvery, Global, kGlobal},
     {P::kForAbaqus, nullptr, kAbaqusGeneral},
     {P::kForAbaqus, Contact, kAbaqusLocglobContact},
-    {P::kForAbaqus, Constrain, kAbaqusLocglobConstraint},
+    {P::kForAbaqus, Constrain, {}, P::kAoLocglobConstraintAdjust, P::kAoLocglobConstraintPosTol},
     {P::kForAbaqus, CrackFace, kAbaqusCrackContact},
     {P::kForAbaqus, ContactPairs, kAbaqusContactPairs},
-    {P::kForAbaqus, ConstraintPairs, kAbaqusConstraintPairs},
+    {P::kForAbaqus, ConstraintPairs, kAbaqusConstraintPairs, P::kAoConstraintAdjust, P::kAoConstraintPosTol},
     {P::kForAnsys, nullptr, kAnsysGeneral},
-    {P::kForAnsys, Contact, kAnsysLocglobContact},
-    {P::kForAnsys, Constrain, kAnsysLocglobConstraint},
-    {P::kForAnsys, CrackFace, kAnsysCrackContact},
-    {P::kForAnsys, ContactPairs, kAnsysContactPairs},
-    {P::kForAnsys, ConstraintPairs, kAnsysConstraintPairs},
-    {P::kForAnsys, InitialStrain, kAnsysInitialStrain},
+    {P::kForAnsys, Contact, {}, P::kAoLocglobContactSymmetricPair, P::kAoLocglobContactKeyopt12},
+    {P::kForAnsys, Constrain, {}, P::kAoLocglobConstraintDofx, P::kAoLocglobConstraintMovTol},
+    {P::kForAnsys, CrackFace, {}, P::kAoCrackContactSymmetricPair, P::kAoCrackContactKeyopt12},
+    {P::kForAnsys, ContactPairs, kAnsysContactPairs, P::kAoContactSymmetricPair, P::kAoContactKeyopt12},
+    {P::kForAnsys, ConstraintPairs, kAnsysConstraintPairs, P::kAoConstraintDofx, P::kAoConstraintMovTol},
+    {P::kForAnsys, InitialStrain, {}, P::kAoInitialStrainXyz, P::kAoInitialStrainFormat},
     {P::kForNastran, nullptr, kNastranGeneral},
     {P::kForNastran, Contact, kNastranLocglobContact},
-    {P::kForNastran, Constrain, kNastranLocglobConstraint},
+    {P::kForNastran, Constrain, {}, P::kAoLocglobConstraintBgsetId, P::kAoLocglobConstraintExtFactor},
     {P::kForNastran, CrackFace, kNastranCrackContact},
     {P::kForNastran, ContactPairs, kNastranContactPairs},
-    {P::kForNastran, ConstraintPairs, kNastranConstraintPairs},
+    {P::kForNastran, ConstraintPairs, kNastranConstraintPairs, P::kAoConstraintBgsetId, P::kAoConstraintExtFactor},
 };
 
 }  // namespace
@@ -255,6 +224,11 @@ void AnOptParamMixin::Echo(int code, std::ostream& out) const
             const char* label = line.label != nullptr ? line.label : row.echoLabel;
             KEL_ASSERT(label != nullptr);
             KclEchoTableField(out, label, row.field, args);
+        }
+        for (int i = group.first; i <= group.last && i < P::kAnOptRowCount; ++i) {
+            const P::AnOptParam& row = P::AnOptTable()[i];
+            if (P::AnOptTakes(row, code) && row.echoLabel != nullptr)
+                KclEchoTableField(out, row.echoLabel, row.field, args);
         }
     }
 }
