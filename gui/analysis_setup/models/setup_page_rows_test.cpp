@@ -306,4 +306,48 @@ TEST(SetupPageRows, EveryFieldStandsForACommandParameterOfItsKind)
     }
 }
 
+// The model type number of a code's name, as the analysis commands take it.
+int CodeNumber(const std::string& name)
+{
+    if (name == "ANSYS") return 2;
+    if (name == "ABAQUS") return 4;
+    if (name == "NASTRAN") return 8;
+    if (name == "SIERRA") return 16;
+    if (name == "OXBOLT") return 32;
+    return 0;
+}
+
+TEST(SetupPageRows, APageOffersOnlyOptionsItsCodeTakes)
+{
+    // A field of a code's page that stood for a parameter the code does not read would be
+    // stored and recorded for nothing.
+    Models m;
+    for (const bool staticAnalysis : {true, false}) {
+        for (const RunCase& c : RunCases(m, staticAnalysis)) {
+            SCOPED_TRACE(c.code);
+            const int code = CodeNumber(c.code);
+            ASSERT_NE(code, 0);
+            for (const RunRow& row : c.page.rows) {
+                if (row.param < 0) continue;
+                ASSERT_LT(row.param, KParams::kAnOptRowCount);
+                EXPECT_TRUE(KParams::AnOptTakes(KParams::AnOptTable()[row.param], code))
+                    << row.label.CStr() << ": " << KParams::AnOptTable()[row.param].keyword;
+            }
+        }
+        const std::pair<int, ConnectPage> pages[] = {{4, AbaqusConnectPage(m.abaqus, staticAnalysis)},
+                                                     {2, AnsysConnectPage(m.ansys, staticAnalysis)},
+                                                     {8, NastranConnectPage(m.nastran, staticAnalysis)},
+                                                     {32, OxboltConnectPage(m.oxbolt, staticAnalysis)}};
+        for (const auto& [code, page] : pages) {
+            SCOPED_TRACE(page.title.CStr());
+            for (const ConnectRow& row : page.rows) {
+                if (row.param < 0) continue;
+                ASSERT_LT(row.param, KParams::kAnOptRowCount);
+                EXPECT_TRUE(KParams::AnOptTakes(KParams::AnOptTable()[row.param], code))
+                    << row.label.CStr() << ": " << KParams::AnOptTable()[row.param].keyword;
+            }
+        }
+    }
+}
+
 }  // namespace
