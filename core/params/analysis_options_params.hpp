@@ -3,10 +3,11 @@
 // the cracked model is written for the code and how the code is run, one parameter set for every
 // code. Per parameter a row gives its keyword, the field a statement writes (its type follows
 // from the field), the word table, the echo label, whether the value is a file or program name
-// (single-quoted, taken as written) and whether the code's session record writes it from the
-// shared run options. The parser's descriptors and bindings read the rows in row order, the echo
-// takes its labels from them; a parameter not given in a statement takes the value its field has
-// in a newly made argument record, and a list keeps what its field holds.
+// (single-quoted, taken as written), whether the code's session record writes it from the
+// shared run options, the codes that take it and the unit of its number. The parser's
+// descriptors and bindings read the rows in row order, the echo takes its labels from them; a
+// parameter not given in a statement takes the value its field has in a newly made argument
+// record, and a list keeps what its field holds.
 //
 // Program and script names ("command", "executable", "python_exe", "python_script") stay texts
 // here: a code's wrapper starts programs from argument vectors, never through a shell.
