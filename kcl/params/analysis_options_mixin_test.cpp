@@ -1007,6 +1007,110 @@ TEST(ContactOptions, EveryPerPairListACodeTakesMustFitItsPairs)
     }
 }
 
+TEST(ContactOptions, EachPerPairListFillsItsFieldOfEachPair)
+{
+    // Two pairs of each kind, every per-pair list with its own value per pair: entry i of a list
+    // lands in its field of pair i, constraint pairs after the contact pairs.
+    const std::string pairs = "contact_masters=[[a],[b]], contact_slaves=[[c],[d]], "
+                              "constraint_masters=[[e],[f]], constraint_slaves=[[g],[h]], ";
+    {
+        Fixture f;
+        const auto o = Applied<AbaqusOutOptions>(
+            f.core, kAnOptAbaqus,
+            "RunAnalysis(" + pairs +
+                "contact_connection=[PAIRED,SINGLE], contact_type=[2,3], contact_surf_interact=[s1,s2], "
+                "contact_surf_behavior=[0,5], contact_friction=[0.1,0.2], contact_small_sliding=[true,false], "
+                "contact_tied=[false,true], contact_adjust=[0.3,0.4], constraint_adjust=[true,false], "
+                "constraint_pos_tol=[0.5,0.6])");
+        ASSERT_EQ(o.pair_contacts.Count(), 4);
+        ASSERT_EQ(o.pair_constraints.Count(), 4);
+        EXPECT_EQ(o.pair_kinds[0], AnalysisOptions::kContactPaired);
+        EXPECT_EQ(o.pair_kinds[1], AnalysisOptions::kContactSingle);
+        const AbaqusContactOpts& c = o.pair_contacts[1];
+        EXPECT_EQ(o.pair_contacts[0].type, 2);
+        EXPECT_EQ(c.type, 3);
+        EXPECT_STREQ(o.pair_contacts[0].surf_interact.CStr(), "s1");
+        EXPECT_STREQ(c.surf_interact.CStr(), "s2");
+        EXPECT_EQ(c.surf_behavior, 5);
+        EXPECT_DOUBLE_EQ(c.friction, 0.2);
+        EXPECT_TRUE(o.pair_contacts[0].small_sliding);
+        EXPECT_FALSE(c.small_sliding);
+        EXPECT_TRUE(c.tied);
+        EXPECT_DOUBLE_EQ(c.adjust, 0.4);
+        EXPECT_TRUE(o.pair_constraints[2].adjust);
+        EXPECT_FALSE(o.pair_constraints[3].adjust);
+        EXPECT_DOUBLE_EQ(o.pair_constraints[2].pos_tol, 0.5);
+        EXPECT_DOUBLE_EQ(o.pair_constraints[3].pos_tol, 0.6);
+    }
+    {
+        Fixture f;
+        const auto o = Applied<AnsysOutOptions>(
+            f.core, kAnOptAnsys,
+            "RunAnalysis(" + pairs +
+                "contact_symmetric_pair=[true,false], contact_as_target=[1,2], contact_mat_id=[3,4], "
+                "contact_mu=[0.5,0.6], contact_real_id=[7,8], contact_real_mod_3=[0.9,1.5], "
+                "contact_real_mod_4=[2.5,3.5], contact_et170_id=[11,12], contact_et174_id=[13,14], "
+                "contact_keyopt_2=[15,16], contact_keyopt_5=[17,18], contact_keyopt_8=[19,20], "
+                "contact_keyopt_9=[21,22], contact_keyopt_10=[23,24], contact_keyopt_12=[25,26], "
+                "constraint_dofx=[true,false], constraint_dofy=[false,true], constraint_dofz=[true,true], "
+                "constraint_tol=[0.25,0.75], constraint_mov_tol=[0.125,0.375])");
+        ASSERT_EQ(o.contact_options.Count(), 4);
+        ASSERT_EQ(o.constraint_options.Count(), 4);
+        const AnsysContactOpts& c = o.contact_options[1];
+        EXPECT_TRUE(o.contact_options[0].SymmetricPair);
+        EXPECT_FALSE(c.SymmetricPair);
+        EXPECT_EQ(c.AsTarget, 2);
+        EXPECT_EQ(c.MatId, 4);
+        EXPECT_DOUBLE_EQ(c.Mu, 0.6);
+        EXPECT_EQ(c.RealId, 8);
+        EXPECT_DOUBLE_EQ(c.RealMod_3, 1.5);
+        EXPECT_DOUBLE_EQ(c.RealMod_4, 3.5);
+        EXPECT_EQ(c.Et170Id, 12);
+        EXPECT_EQ(c.Et174Id, 14);
+        EXPECT_EQ(c.KeyOpt_2, 16);
+        EXPECT_EQ(c.KeyOpt_5, 18);
+        EXPECT_EQ(c.KeyOpt_8, 20);
+        EXPECT_EQ(c.KeyOpt_9, 22);
+        EXPECT_EQ(c.KeyOpt_10, 24);
+        EXPECT_EQ(c.KeyOpt_12, 26);
+        EXPECT_EQ(o.contact_options[0].KeyOpt_12, 25);
+        const AnsysConstraintOpts& k = o.constraint_options[3];
+        EXPECT_TRUE(o.constraint_options[2].DofX);
+        EXPECT_FALSE(k.DofX);
+        EXPECT_TRUE(k.DofY);
+        EXPECT_TRUE(k.DofZ);
+        EXPECT_DOUBLE_EQ(k.Tolerance, 0.75);
+        EXPECT_DOUBLE_EQ(k.MovingTolerance, 0.375);
+        EXPECT_DOUBLE_EQ(o.constraint_options[2].MovingTolerance, 0.125);
+    }
+    {
+        Fixture f;
+        // The distance lists may stop short: the second pair keeps the record's own values.
+        const auto o = Applied<NastranOutOptions>(
+            f.core, kAnOptNastran,
+            "RunAnalysis(" + pairs +
+                "contact_bctset_id=[5,6], contact_friction=[0.1,0.2], contact_min_dist=[0.01], "
+                "contact_max_dist=[0.02], contact_offset=[0.03], constraint_bgset_id=[7,8], "
+                "constraint_search_dist=[1.5,2.5], constraint_ext_factor=[0.5,0.25])");
+        ASSERT_EQ(o.contact_options.Count(), 4);
+        ASSERT_EQ(o.constraint_options.Count(), 4);
+        const NastranContactOpts filler;
+        EXPECT_EQ(o.contact_options[0].contact_set_id, 5);
+        EXPECT_EQ(o.contact_options[1].contact_set_id, 6);
+        EXPECT_DOUBLE_EQ(o.contact_options[1].friction, 0.2);
+        EXPECT_DOUBLE_EQ(o.contact_options[0].min_dist, 0.01);
+        EXPECT_DOUBLE_EQ(o.contact_options[0].max_dist, 0.02);
+        EXPECT_DOUBLE_EQ(o.contact_options[0].offset, 0.03);
+        EXPECT_DOUBLE_EQ(o.contact_options[1].min_dist, filler.min_dist);
+        EXPECT_DOUBLE_EQ(o.contact_options[1].max_dist, filler.max_dist);
+        EXPECT_DOUBLE_EQ(o.contact_options[1].offset, filler.offset);
+        EXPECT_EQ(o.constraint_options[2].set_id, 7);
+        EXPECT_EQ(o.constraint_options[3].set_id, 8);
+        EXPECT_DOUBLE_EQ(o.constraint_options[3].search_dist, 2.5);
+        EXPECT_DOUBLE_EQ(o.constraint_options[3].ext_factor, 0.25);
+    }
+}
+
 TEST(ContactOptions, PairListsThatDoNotFitAreParameterErrorsNamingThem)
 {
     struct Case {

@@ -1,8 +1,10 @@
 #include "kcl/params/contact_options.hpp"
 
-#include <span>
+#include <cstddef>
+#include <type_traits>
 #include <variant>
 
+#include "ktools/base/except.hpp"
 #include "records/base/section_text.hpp"
 
 using KTools::List;
@@ -11,14 +13,6 @@ using KTools::String;
 namespace P = KParams;
 
 namespace {
-
-// Entry i of a per-pair list into `field`, when the list has one; otherwise the field keeps the
-// filler value it started from.
-template <class T, class F>
-void Take(const List<T>& list, int i, F& field)
-{
-    if (i < list.Count()) field = list[i];
-}
 
 List<String> Entry(const List<List<String>>& list, int i) { return i < list.Count() ? list[i] : List<String>(); }
 
@@ -93,49 +87,109 @@ NastranContactOpts NastranContactFrom(const AnOptContactValues& v)
 
 namespace {
 
-// The per-pair lists each code reads, in the order they are checked: the contact lists, then
-// the constraint lists. NASTRAN's "contact_min_dist", "contact_max_dist" and "contact_offset"
-// may be shorter than their masters (the pairs past their end take the filler), so they are
-// not checked.
-constexpr P::AnOptRow kAbaqusContactLists[] = {
-    P::kAoContactConnection, P::kAoContactType,         P::kAoContactSurfInteract, P::kAoContactSurfBehavior,
-    P::kAoContactFriction,   P::kAoContactSmallSliding, P::kAoContactTied,         P::kAoContactAdjust};
-constexpr P::AnOptRow kAbaqusConstraintLists[] = {P::kAoConstraintAdjust, P::kAoConstraintPosTol};
-constexpr P::AnOptRow kAnsysContactLists[] = {
-    P::kAoContactSymmetricPair, P::kAoContactAsTarget, P::kAoContactMatId,    P::kAoContactMu,
-    P::kAoContactRealId,        P::kAoContactRealMod3, P::kAoContactRealMod4, P::kAoContactEt170Id,
-    P::kAoContactEt174Id,       P::kAoContactKeyopt2,  P::kAoContactKeyopt5,  P::kAoContactKeyopt8,
-    P::kAoContactKeyopt9,       P::kAoContactKeyopt10, P::kAoContactKeyopt12};
-constexpr P::AnOptRow kAnsysConstraintLists[] = {P::kAoConstraintDofx, P::kAoConstraintDofy, P::kAoConstraintDofz,
-                                                 P::kAoConstraintTol, P::kAoConstraintMovTol};
-constexpr P::AnOptRow kNastranContactLists[] = {P::kAoContactBctsetId, P::kAoContactFriction};
-constexpr P::AnOptRow kNastranConstraintLists[] = {P::kAoConstraintBgsetId, P::kAoConstraintSearchDist,
-                                                   P::kAoConstraintExtFactor};
+// A per-pair list and the field of the code's pair record that entry i of it fills for pair i;
+// a pair past the end of an empty or shorter list keeps the record's filler value.
+template <class Opts>
+struct PairField {
+    P::AnOptRow row;
+    std::variant<int Opts::*, double Opts::*, bool Opts::*, String Opts::*> member;
+    bool mayBeShort = false;  ///< not checked against the masters: shorter lists are read as given
+};
 
-struct CodePairLists {
-    int code;
-    std::span<const P::AnOptRow> contacts;
-    std::span<const P::AnOptRow> constraints;
+using AC = AbaqusContactOpts;
+using AK = AbaqusConstraintOpts;
+using NC = AnsysContactOpts;
+using NK = AnsysConstraintOpts;
+using XC = NastranContactOpts;
+using XK = NastranConstraintOpts;
+
+// Each code's per-pair lists, in the order they are checked: the contact lists, then the
+// constraint lists. ABAQUS's "contact_connection" comes first: it gives the pair's kind.
+constexpr PairField<AC> kAbaqusContactFields[] = {
+    {P::kAoContactType, &AC::type},          {P::kAoContactSurfInteract, &AC::surf_interact},
+    {P::kAoContactSurfBehavior, &AC::surf_behavior}, {P::kAoContactFriction, &AC::friction},
+    {P::kAoContactSmallSliding, &AC::small_sliding}, {P::kAoContactTied, &AC::tied},
+    {P::kAoContactAdjust, &AC::adjust},
 };
-constexpr CodePairLists kCheckedPairLists[] = {
-    {kAnOptAbaqus, kAbaqusContactLists, kAbaqusConstraintLists},
-    {kAnOptAnsys, kAnsysContactLists, kAnsysConstraintLists},
-    {kAnOptNastran, kNastranContactLists, kNastranConstraintLists},
+constexpr PairField<AK> kAbaqusConstraintFields[] = {
+    {P::kAoConstraintAdjust, &AK::adjust},
+    {P::kAoConstraintPosTol, &AK::pos_tol},
 };
+constexpr PairField<NC> kAnsysContactFields[] = {
+    {P::kAoContactSymmetricPair, &NC::SymmetricPair}, {P::kAoContactAsTarget, &NC::AsTarget},
+    {P::kAoContactMatId, &NC::MatId},                 {P::kAoContactMu, &NC::Mu},
+    {P::kAoContactRealId, &NC::RealId},               {P::kAoContactRealMod3, &NC::RealMod_3},
+    {P::kAoContactRealMod4, &NC::RealMod_4},          {P::kAoContactEt170Id, &NC::Et170Id},
+    {P::kAoContactEt174Id, &NC::Et174Id},             {P::kAoContactKeyopt2, &NC::KeyOpt_2},
+    {P::kAoContactKeyopt5, &NC::KeyOpt_5},            {P::kAoContactKeyopt8, &NC::KeyOpt_8},
+    {P::kAoContactKeyopt9, &NC::KeyOpt_9},            {P::kAoContactKeyopt10, &NC::KeyOpt_10},
+    {P::kAoContactKeyopt12, &NC::KeyOpt_12},
+};
+constexpr PairField<NK> kAnsysConstraintFields[] = {
+    {P::kAoConstraintDofx, &NK::DofX}, {P::kAoConstraintDofy, &NK::DofY}, {P::kAoConstraintDofz, &NK::DofZ},
+    {P::kAoConstraintTol, &NK::Tolerance}, {P::kAoConstraintMovTol, &NK::MovingTolerance},
+};
+// The three distance lists may be shorter: the pairs past their end take the filler.
+constexpr PairField<XC> kNastranContactFields[] = {
+    {P::kAoContactBctsetId, &XC::contact_set_id},
+    {P::kAoContactFriction, &XC::friction},
+    {P::kAoContactMinDist, &XC::min_dist, true},
+    {P::kAoContactMaxDist, &XC::max_dist, true},
+    {P::kAoContactOffset, &XC::offset, true},
+};
+constexpr PairField<XK> kNastranConstraintFields[] = {
+    {P::kAoConstraintBgsetId, &XK::set_id},
+    {P::kAoConstraintSearchDist, &XK::search_dist},
+    {P::kAoConstraintExtFactor, &XK::ext_factor},
+};
+
+// The accessors serve the binding too, so they take the record as writable; this only reads.
+P::AnOptArgs& Values(const AnOptParamMixin& m) { return const_cast<P::AnOptArgs&>(static_cast<const P::AnOptArgs&>(m)); }
 
 // The number of entries of the list a row's field is, in the statement's values.
 int EntryCount(const AnOptParamMixin& m, P::AnOptRow row)
 {
     int count = 0;
-    // The accessors serve the binding too, so they take the record as writable; this only reads.
-    auto& args = const_cast<P::AnOptArgs&>(static_cast<const P::AnOptArgs&>(m));
     std::visit(
         [&](auto access) {
-            const auto& v = access(args);
+            const auto& v = access(Values(m));
             if constexpr (requires { v.Count(); }) count = v.Count();
         },
         P::AnOptTable()[row].field);
     return count;
+}
+
+// The pair record of pair i: each field from entry i of its list, when the list has one.
+template <class Opts, std::size_t N>
+Opts PairRecord(const AnOptParamMixin& m, const PairField<Opts> (&fields)[N], int i)
+{
+    Opts record;
+    for (const PairField<Opts>& f : fields)
+        std::visit(
+            [&](auto access, auto member) {
+                const auto& list = access(Values(m));
+                using Field = std::remove_cvref_t<decltype(record.*member)>;
+                if constexpr (requires { list.Count(); }) {
+                    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(list[0])>, Field>) {
+                        if (i < list.Count()) record.*member = list[i];
+                        return;
+                    }
+                }
+                // A table whose field and list types differ is this file's own mistake.
+                KEL_ASSERT(false);
+            },
+            P::AnOptTable()[f.row].field, f.member);
+    return record;
+}
+
+template <class C, std::size_t NC_, class K, std::size_t NK_>
+void CheckLists(const AnOptParamMixin& m, const Lengths& contacts, const PairField<C> (&contactFields)[NC_],
+                const Lengths& constraints, const PairField<K> (&constraintFields)[NK_])
+{
+    for (const PairField<C>& f : contactFields)
+        if (!f.mayBeShort) contacts.PerPair(P::AnOptKeyword(f.row), EntryCount(m, f.row));
+    for (const PairField<K>& f : constraintFields)
+        if (!f.mayBeShort) constraints.PerPair(P::AnOptKeyword(f.row), EntryCount(m, f.row));
 }
 
 }  // namespace
@@ -147,128 +201,77 @@ void CheckPairLists(const AnOptParamMixin& m, int code)
     contacts.Slaves(P::AnOptKeyword(P::kAoContactSlaves), m.contactSlaves.Count());
     const Lengths constraints{m.constraintMasters.Count()};
     constraints.Slaves(P::AnOptKeyword(P::kAoConstraintSlaves), m.constraintSlaves.Count());
-    for (const CodePairLists& lists : kCheckedPairLists) {
-        if (lists.code != code) continue;
-        for (const P::AnOptRow row : lists.contacts) contacts.PerPair(P::AnOptKeyword(row), EntryCount(m, row));
-        for (const P::AnOptRow row : lists.constraints) constraints.PerPair(P::AnOptKeyword(row), EntryCount(m, row));
+    if (code == kAnOptAbaqus) {
+        contacts.PerPair(P::AnOptKeyword(P::kAoContactConnection), m.contact.connection.Count());
+        CheckLists(m, contacts, kAbaqusContactFields, constraints, kAbaqusConstraintFields);
+    } else if (code == kAnOptAnsys) {
+        CheckLists(m, contacts, kAnsysContactFields, constraints, kAnsysConstraintFields);
+    } else {
+        CheckLists(m, contacts, kNastranContactFields, constraints, kNastranConstraintFields);
     }
 }
 
 void BuildAbaqusPairs(const AnOptParamMixin& m, AbaqusOutOptions& o)
 {
-    const AnOptContactLists& p = m.contact;
-    const AnOptConstraintLists& c = m.constraint;
+    const List<String>& connection = m.contact.connection;
     o.pair_kinds.Clear();
     o.pair_masters.Clear();
     o.pair_slaves.Clear();
     o.pair_contacts.Clear();
     o.pair_constraints.Clear();
     for (int i = 0; i < m.contactMasters.Count(); ++i) {
-        const bool single = i < p.connection.Count() && p.connection[i] == "SINGLE";
+        const bool single = i < connection.Count() && connection[i] == "SINGLE";
         o.pair_kinds.Append(single ? AnalysisOptions::kContactSingle : AnalysisOptions::kContactPaired);
         o.pair_masters.Append(m.contactMasters[i]);
         o.pair_slaves.Append(Entry(m.contactSlaves, i));
-        AbaqusContactOpts r;
-        Take(p.type, i, r.type);
-        Take(p.surfInteract, i, r.surf_interact);
-        Take(p.surfBehavior, i, r.surf_behavior);
-        Take(p.friction, i, r.friction);
-        Take(p.smallSliding, i, r.small_sliding);
-        Take(p.tied, i, r.tied);
-        Take(p.adjust, i, r.adjust);
-        o.pair_contacts.Append(r);
+        o.pair_contacts.Append(PairRecord(m, kAbaqusContactFields, i));
         o.pair_constraints.Append(AbaqusConstraintOpts());
     }
     for (int i = 0; i < m.constraintMasters.Count(); ++i) {
         o.pair_kinds.Append(AnalysisOptions::kConstraint);
         o.pair_masters.Append(m.constraintMasters[i]);
         o.pair_slaves.Append(Entry(m.constraintSlaves, i));
-        AbaqusConstraintOpts r;
-        Take(c.adjust, i, r.adjust);
-        Take(c.posTol, i, r.pos_tol);
         o.pair_contacts.Append(AbaqusContactOpts());
-        o.pair_constraints.Append(r);
+        o.pair_constraints.Append(PairRecord(m, kAbaqusConstraintFields, i));
     }
 }
 
-void BuildAnsysPairs(const AnOptParamMixin& m, AnsysOutOptions& o)
+namespace {
+
+// ANSYS and NASTRAN keep their pairs alike: the contact pairs of one kind, then the constraints.
+template <class Record, class C, std::size_t NC_, class K, std::size_t NK_>
+void BuildPairs(const AnOptParamMixin& m, Record& o, AnalysisOptions::ContactOptType contactKind,
+                const PairField<C> (&contactFields)[NC_], const PairField<K> (&constraintFields)[NK_])
 {
-    const AnOptContactLists& p = m.contact;
-    const AnOptConstraintLists& c = m.constraint;
     o.contact_kinds.Clear();
     o.contact_masters.Clear();
     o.contact_slaves.Clear();
     o.contact_options.Clear();
     o.constraint_options.Clear();
     for (int i = 0; i < m.contactMasters.Count(); ++i) {
-        o.contact_kinds.Append(AnalysisOptions::kContactSingle);
+        o.contact_kinds.Append(contactKind);
         o.contact_masters.Append(m.contactMasters[i]);
         o.contact_slaves.Append(Entry(m.contactSlaves, i));
-        AnsysContactOpts r;
-        Take(p.symmetricPair, i, r.SymmetricPair);
-        Take(p.asTarget, i, r.AsTarget);
-        Take(p.matId, i, r.MatId);
-        Take(p.mu, i, r.Mu);
-        Take(p.realId, i, r.RealId);
-        Take(p.realMod3, i, r.RealMod_3);
-        Take(p.realMod4, i, r.RealMod_4);
-        Take(p.et170Id, i, r.Et170Id);
-        Take(p.et174Id, i, r.Et174Id);
-        Take(p.keyopt2, i, r.KeyOpt_2);
-        Take(p.keyopt5, i, r.KeyOpt_5);
-        Take(p.keyopt8, i, r.KeyOpt_8);
-        Take(p.keyopt9, i, r.KeyOpt_9);
-        Take(p.keyopt10, i, r.KeyOpt_10);
-        Take(p.keyopt12, i, r.KeyOpt_12);
-        o.contact_options.Append(r);
-        o.constraint_options.Append(AnsysConstraintOpts());
+        o.contact_options.Append(PairRecord(m, contactFields, i));
+        o.constraint_options.Append(K());
     }
     for (int i = 0; i < m.constraintMasters.Count(); ++i) {
         o.contact_kinds.Append(AnalysisOptions::kConstraint);
         o.contact_masters.Append(m.constraintMasters[i]);
         o.contact_slaves.Append(Entry(m.constraintSlaves, i));
-        AnsysConstraintOpts r;
-        Take(c.dofx, i, r.DofX);
-        Take(c.dofy, i, r.DofY);
-        Take(c.dofz, i, r.DofZ);
-        Take(c.tol, i, r.Tolerance);
-        Take(c.movTol, i, r.MovingTolerance);
-        o.contact_options.Append(AnsysContactOpts());
-        o.constraint_options.Append(r);
+        o.contact_options.Append(C());
+        o.constraint_options.Append(PairRecord(m, constraintFields, i));
     }
+}
+
+}  // namespace
+
+void BuildAnsysPairs(const AnOptParamMixin& m, AnsysOutOptions& o)
+{
+    BuildPairs(m, o, AnalysisOptions::kContactSingle, kAnsysContactFields, kAnsysConstraintFields);
 }
 
 void BuildNastranPairs(const AnOptParamMixin& m, NastranOutOptions& o)
 {
-    const AnOptContactLists& p = m.contact;
-    const AnOptConstraintLists& c = m.constraint;
-    o.contact_kinds.Clear();
-    o.contact_masters.Clear();
-    o.contact_slaves.Clear();
-    o.contact_options.Clear();
-    o.constraint_options.Clear();
-    for (int i = 0; i < m.contactMasters.Count(); ++i) {
-        o.contact_kinds.Append(AnalysisOptions::kContactPaired);
-        o.contact_masters.Append(m.contactMasters[i]);
-        o.contact_slaves.Append(Entry(m.contactSlaves, i));
-        NastranContactOpts r;
-        Take(p.bctsetId, i, r.contact_set_id);
-        Take(p.friction, i, r.friction);
-        Take(p.minDist, i, r.min_dist);
-        Take(p.maxDist, i, r.max_dist);
-        Take(p.offset, i, r.offset);
-        o.contact_options.Append(r);
-        o.constraint_options.Append(NastranConstraintOpts());
-    }
-    for (int i = 0; i < m.constraintMasters.Count(); ++i) {
-        o.contact_kinds.Append(AnalysisOptions::kConstraint);
-        o.contact_masters.Append(m.constraintMasters[i]);
-        o.contact_slaves.Append(Entry(m.constraintSlaves, i));
-        NastranConstraintOpts r;
-        Take(c.bgsetId, i, r.set_id);
-        Take(c.searchDist, i, r.search_dist);
-        Take(c.extFactor, i, r.ext_factor);
-        o.contact_options.Append(NastranContactOpts());
-        o.constraint_options.Append(r);
-    }
+    BuildPairs(m, o, AnalysisOptions::kContactPaired, kNastranContactFields, kNastranConstraintFields);
 }
