@@ -237,34 +237,15 @@ void AbaqusModelReader::MakeElementSurface(const String& name, bool named, const
 
 void FindSurfaceByName(AbaqusModelReader& reader, String& name)
 {
-    FemModel& current = *reader.current;
     FemModel& target = *reader.model;
-    if (current.surfaceNames.Contains(name)) return;
-    const String lower = name.ToLower();
-    const String upper = name.ToUpper();
-    if (current.surfaceNames.Contains(lower)) {
-        name = lower;
+    switch (SettleNameCase(reader.current->surfaceNames, target.surfaces, reader.prescanSurfaces, name)) {
+    case AbaqusNameFound::kKnown:
         return;
-    }
-    if (current.surfaceNames.Contains(upper)) {
-        name = upper;
+    case AbaqusNameFound::kPrescanned:
+        if (!target.surfaceNames.Contains(name)) target.NewSurface(name, FemModel::Surface::kTypeNotGiven);
         return;
-    }
-    for (auto it = target.surfaces.Begin(); it.Valid(); it.Next()) {
-        const String& known = it.Value().name;
-        if (known.Length() == name.Length() && known.ToLower() == lower) {
-            name = known;
-            return;
-        }
-    }
-    if (reader.prescanSurfaces.Count() > 0) {
-        const String* forms[3] = {&name, &lower, &upper};
-        for (const String* form : forms) {
-            if (!reader.prescanSurfaces.Contains(*form)) continue;
-            name = *form;
-            if (!target.surfaceNames.Contains(name)) target.NewSurface(name, FemModel::Surface::kTypeNotGiven);
-            return;
-        }
+    case AbaqusNameFound::kNone:
+        break;
     }
     if (reader.readMode < kAbaqusReadCutLocal) {
         AbaqusModelReader::Warn("Surface %s not defined; check case and/or spelling", name.CStr());
