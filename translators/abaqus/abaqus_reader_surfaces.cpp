@@ -37,8 +37,6 @@ int LabelNumber(const String& label, int skip)
 // Whether an element id can carry a face key.
 bool KeyableElem(int id) { return id >= 0 && id <= FemModel::kMaxFaceKeyElemId; }
 
-bool HasPrefixIgnoringCase(const String& name, const char* prefix) { return FemModel::HasSetNamePrefix(name, prefix); }
-
 // The digits of `text` from `at` on as a number, `at` moved past them; -1 without digits.
 int DigitsAt(const String& text, int& at)
 {
@@ -336,7 +334,7 @@ void ReadSurface(AbaqusModelReader& reader)
         }
     }
     files.PushBackLine();
-    if (HasPrefixIgnoringCase(name, "crack_main_side_") || HasPrefixIgnoringCase(name, "crack_mate_side_")) return;
+    if (FemModel::HasSetNamePrefix(name, "crack_main_side_") || FemModel::HasSetNamePrefix(name, "crack_mate_side_")) return;
     if (kind == 1) {
         // A set line after number lines turns the whole surface into sets: look the numbers up
         // as set names too.
