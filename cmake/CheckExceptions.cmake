@@ -1,8 +1,8 @@
 # Exception check, run as a test: every exception class of the product derives from
 # KTools::ExceptBase (ktools/base/except.hpp), so that one handler of the root sees every failure
 # of ours. A class of product code (no test, no test support, no benchmark or fuzz driver) fails
-# the check when it derives from a standard exception directly, or is named ...Error or
-# ...Exception and has no base at all. The signals that are deliberately no failure (a stop the
+# the check when it derives from a standard exception directly, is named ...Error or
+# ...Exception and has no base at all, or is thrown somewhere and has no base. The signals that are deliberately no failure (a stop the
 # user asked for) and the few that cannot take the root are listed below with their reason.
 # Usage: cmake -DROOT=<source dir> -P CheckExceptions.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -18,6 +18,16 @@ set(exempt
   "gui/app/kelvane_object.hpp|CancelException"
   # A playback's stop: no command's error handling may take it for its own.
   "kcl/language/kcl_support.hpp|KclPlaybackStopped"
+  # The user's stop of a long read, mesh or run (KELCore::CancelException), and of a life
+  # integration: the command that asked for the work ends with it, no error handler on the way.
+  "ktools/io/platform.hpp|WorkCancelled"
+  "fracture/growth/step_integrator.hpp|UserCancel"
+  # A growth step without the point data its integration or prediction needs: the results and
+  # growth-table commands say so in their own box, while the core's handlers of the root on the
+  # same paths (the automatic growth's failed step, the playback's error report, the static
+  # analysis' error box) would take it for a core error with a code it does not have.
+  "fracture/growth/step_integrator.hpp|MissingData"
+  "fracture/growth/step_predictor.hpp|MissingData"
   # Bases of the word errors, which are section read errors as well: a second ExceptBase in
   # them would make a handler of the root miss them.
   "mesh_common/template_params.hpp|FormatException"
@@ -29,12 +39,31 @@ set(exempt
   "gui/kit/plot_manager.cpp|JpegError")
 
 file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/*.cpp" "${ROOT}/*.hpp")
-set(violations 0)
+set(product "")
 foreach(file IN LISTS sources)
-  if(file MATCHES "(^|/)(build[^/]*|testsupport|bench|fuzz|testdata|docs)/" OR file MATCHES "_test\\.cpp$"
-     OR file MATCHES "^\\.")
-    continue()
+  if(NOT file MATCHES "(^|/)(build[^/]*|testsupport|bench|fuzz|testdata|docs)/" AND NOT file MATCHES "_test\\.cpp$"
+     AND NOT file MATCHES "^\\.")
+    list(APPEND product "${file}")
   endif()
+endforeach()
+
+# The names product code throws, each without its scopes: a class of one of them that has no
+# base is an exception outside the root whatever it is named.
+set(thrown "")
+foreach(file IN LISTS product)
+  file(STRINGS "${ROOT}/${file}" throws REGEX "throw +[A-Za-z_]")
+  foreach(line IN LISTS throws)
+    string(REGEX MATCHALL "throw +[A-Za-z_][A-Za-z_0-9:]*" hits "${line}")
+    foreach(hit IN LISTS hits)
+      string(REGEX REPLACE "^throw +([A-Za-z_0-9]+::)*" "" thrownName "${hit}")
+      list(APPEND thrown "${thrownName}")
+    endforeach()
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES thrown)
+
+set(violations 0)
+foreach(file IN LISTS product)
   file(STRINGS "${ROOT}/${file}" lines REGEX "^[ \t]*(class|struct)[ \t]+[A-Za-z_0-9]+")
   foreach(line IN LISTS lines)
     if(NOT line MATCHES "^[ \t]*(class|struct)[ \t]+([A-Za-z_0-9]+)[ \t]*(final[ \t]*)?([:{].*)?$")
@@ -47,6 +76,8 @@ foreach(file IN LISTS sources)
       set(bad "derives from a standard exception")
     elseif(name MATCHES "(Error|Exception)$" AND rest MATCHES "^{")
       set(bad "has no base")
+    elseif(rest MATCHES "^{" AND name IN_LIST thrown)
+      set(bad "is thrown and has no base")
     endif()
     if(bad AND NOT "${file}|${name}" IN_LIST exempt)
       message(SEND_ERROR "${file}: exception class ${name} ${bad}; derive it from KTools::ExceptBase "

@@ -64,7 +64,7 @@ List<int> CrackNodes(const FemModel& model)
         const auto& set = it.Value();
         const String lower = set.name.ToLower();
         const bool pairs = lower == "all_crack_node_pairs";
-        const bool front = lower.Length() >= 17 && lower.Substring(0, 17) == "front_temp_nodes_";
+        const bool front = FemModel::HasSetNamePrefix(set.name, FemModel::kFrontTempNodesPrefix);
         if (pairs || front) set.GetNodeIds(nodes, false);
     }
     return nodes;

@@ -3,7 +3,6 @@
 // records give them back their layout. When the deck already carries template sets and a
 // template node has moved since the file was saved (the deck was edited), the deck's own node
 // lists are trusted and only the layout is taken from the records.
-#include <cctype>
 #include <cstdlib>
 
 #include "core/app/kel_core.hpp"
@@ -21,16 +20,6 @@ using KTools::List;
 using KTools::String;
 
 constexpr const char* kVoidTempNodesPrefix = "void_temp_nodes_";
-
-bool BeginsIgnoringCase(const String& name, const char* prefix)
-{
-    const char* text = name.CStr();
-    for (int i = 0; prefix[i] != '\0'; ++i) {
-        if (text[i] == '\0') return false;
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    }
-    return true;
-}
 
 // The integer the name holds after `skip` characters, read as far as it is a number (0 for none).
 int IdAfter(const String& name, int skip) { return int(std::strtol(name.CStr() + skip, nullptr, 10)); }
@@ -87,7 +76,7 @@ bool CarriesTemplateSets(const FemModel& model)
 {
     for (auto it = model.nodeSets.Begin(); it.Valid(); it.Next()) {
         const String& name = it.Value().name;
-        if (BeginsIgnoringCase(name, FemModel::kFrontTempNodesPrefix) || BeginsIgnoringCase(name, kVoidTempNodesPrefix))
+        if (FemModel::HasSetNamePrefix(name, FemModel::kFrontTempNodesPrefix) || FemModel::HasSetNamePrefix(name, kVoidTempNodesPrefix))
             return true;
     }
     return false;
@@ -153,10 +142,10 @@ bool KELCore::RebuildTemplateNodeSets(const TemplateNodes& records, const Templa
     for (auto it = femModel.nodeSets.Begin(); it.Valid(); it.Next()) {
         const FemModel::IdSet& set = it.Value();
         List<int> ids;
-        if (BeginsIgnoringCase(set.name, FemModel::kFrontTempNodesPrefix)) {
+        if (FemModel::HasSetNamePrefix(set.name, FemModel::kFrontTempNodesPrefix)) {
             set.GetNodeIds(ids, true);
             ownTemplates.Insert(IdAfter(set.name, tempPrefix), ids);
-        } else if (BeginsIgnoringCase(set.name, FemModel::kFrontNodesPrefix) && set.values &&
+        } else if (FemModel::HasSetNamePrefix(set.name, FemModel::kFrontNodesPrefix) && set.values &&
                    (set.flags & FemModel::IdSet::kOrderedList) != 0) {
             set.GetNodeIds(ids, true);
             ownFronts.Insert(IdAfter(set.name, frontPrefix), ids);

@@ -9,6 +9,7 @@
 
 #include "kcl/language/kcl_parser.hpp"
 #include "kcl/language/kcl_playback.hpp"
+#include "ktools/base/except.hpp"
 #include "testsupport/growth_timing.hpp"
 #include "testsupport/kcl/binding_test_command.hpp"
 #include "testsupport/log_capture.hpp"
@@ -390,6 +391,37 @@ TEST(KclBinding, AWrongNameIsReportedBeforeMissingRequiredParameters)
     RequiredSet set;
     EXPECT_THROW(set.Bind({"b", "zz"}, {kKclNumber, kKclNumber}), KclPlayback::InvalidParameter);
     EXPECT_THROW(set.Bind({"c"}, {kKclNumber}), KclPlayback::InvalidParameterType);
+}
+
+// A handler of the common root takes every binding error, with the first line of the box the
+// playback shows for it as its text.
+TEST(KclBinding, BindingErrorsReachAHandlerOfTheRootWithTheirBoxLine)
+{
+    const struct {
+        const char* statement;
+        const char* text;
+    } cases[] = {
+        {"TestCommand(nosuch=1)", "Invalid Parameter Error: (nosuch)"},
+        {"TestCommand(count=true)", "Invalid Parameter Type for: (count)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        KclTestCommand cmd;
+        try {
+            Play(cmd, c.statement);
+            ADD_FAILURE() << "bound";
+        } catch (const KTools::ExceptBase& e) {
+            EXPECT_STREQ(e.Message().CStr(), c.text);
+            EXPECT_STREQ(e.what(), c.text);
+        }
+    }
+    RequiredSet set;
+    try {
+        set.Bind({}, {});
+        ADD_FAILURE() << "bound";
+    } catch (const KTools::ExceptBase& e) {
+        EXPECT_STREQ(e.Message().CStr(), "The following required parameters are missing: ");
+    }
 }
 
 TEST(KclBinding, TheBindingStepRewritesQuotedTextsAndTheirTypes)

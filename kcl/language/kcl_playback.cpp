@@ -200,16 +200,14 @@ void KclPlayback::StopAtSignal(KclCommand* command)
 
 KTools::List<KTools::String> KclPlayback::ErrorLinesOf(const InvalidParameter& error)
 {
-    KTools::List<KTools::String> lines =
-        OneLine(KTools::String::Format("Invalid Parameter Error: (%s)", error.parameter.CStr()));
+    KTools::List<KTools::String> lines = OneLine(error.Message());
     if (!error.reason.IsEmpty()) lines.Append(Indented(error.reason));
     return lines;
 }
 
 KTools::List<KTools::String> KclPlayback::ErrorLinesOf(const InvalidParameterType& error)
 {
-    KTools::List<KTools::String> lines =
-        OneLine(KTools::String::Format("Invalid Parameter Type for: (%s)", error.parameter.CStr()));
+    KTools::List<KTools::String> lines = OneLine(error.Message());
     lines.Append(KTools::String::Format("    Expected: %s", error.expected.CStr()));
     lines.Append(KTools::String::Format("    Got     : %s", error.given.CStr()));
     return lines;
@@ -217,7 +215,7 @@ KTools::List<KTools::String> KclPlayback::ErrorLinesOf(const InvalidParameterTyp
 
 KTools::List<KTools::String> KclPlayback::ErrorLinesOf(const MissingRequiredParameters& error)
 {
-    KTools::List<KTools::String> lines = OneLine("The following required parameters are missing: ");
+    KTools::List<KTools::String> lines = OneLine(error.Message());
     for (const KTools::String& name : error.names) lines.Append(KTools::String::Format("    %s", name.CStr()));
     return lines;
 }

@@ -12,25 +12,40 @@
 #include "kcl/language/kcl_parser.hpp"
 #include "ktools/base/checklist.hpp"
 #include "ktools/base/dict.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
 
 class KclPlayback {
 public:
+    // The binding errors: each is a TextError whose text is the first line of its box.
+
     /// A parameter name the command does not have, an integer beyond the range of an int given
     /// for an integer parameter, or a point given without exactly three coordinates (`reason`
     /// says which, when it is not the name).
-    class InvalidParameter {
+    class InvalidParameter : public KTools::TextError {
     public:
+        InvalidParameter(const KTools::String& commandName, const KTools::String& parameterName,
+                         const KTools::String& why, int at)
+            : TextError(KTools::String::Format("Invalid Parameter Error: (%s)", parameterName.CStr())),
+              command(commandName), parameter(parameterName), reason(why), index(at)
+        {
+        }
         KTools::String command;
         KTools::String parameter;
         KTools::String reason;
         int index = -1;  ///< the parameter's place in the statement, -1 when not known
     };
     /// A value of another type than the parameter accepts (display names, KclValueTypeName).
-    class InvalidParameterType {
+    class InvalidParameterType : public KTools::TextError {
     public:
+        InvalidParameterType(const KTools::String& commandName, const KTools::String& parameterName,
+                             const KTools::String& givenType, const KTools::String& expectedType, int at)
+            : TextError(KTools::String::Format("Invalid Parameter Type for: (%s)", parameterName.CStr())),
+              command(commandName), parameter(parameterName), given(givenType), expected(expectedType), index(at)
+        {
+        }
         KTools::String command;
         KTools::String parameter;
         KTools::String given;
@@ -38,8 +53,13 @@ public:
         int index = -1;  ///< the parameter's place in the statement, -1 when not known
     };
     /// Required parameters not given, in descriptor order.
-    class MissingRequiredParameters {
+    class MissingRequiredParameters : public KTools::TextError {
     public:
+        MissingRequiredParameters(const KTools::String& commandName, const KTools::List<KTools::String>& missing)
+            : TextError(KTools::String("The following required parameters are missing: ")), command(commandName),
+              names(missing)
+        {
+        }
         KTools::String command;
         KTools::List<KTools::String> names;
     };

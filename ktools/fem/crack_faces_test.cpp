@@ -107,6 +107,31 @@ void ExpectNodeMapInvariant(const FemModel& model)
 
 // ----- The shared fixture -----
 
+// System set names are matched by prefix in any letter case, as decks of every code spell them.
+TEST(SetNamePrefix, MatchesThePrefixInAnyLetterCase)
+{
+    const struct {
+        const char* name;
+        const char* prefix;
+        bool matches;
+    } cases[] = {
+        {"front_nodes_1", FemModel::kFrontNodesPrefix, true},
+        {"FRONT_Nodes_12", FemModel::kFrontNodesPrefix, true},
+        {"front_nodes_", FemModel::kFrontNodesPrefix, true},
+        {"front_nodes", FemModel::kFrontNodesPrefix, false},
+        {"xfront_nodes_1", FemModel::kFrontNodesPrefix, false},
+        {"Front_Temp_Nodes_3", FemModel::kFrontTempNodesPrefix, true},
+        {"front_nodes_1", FemModel::kFrontTempNodesPrefix, false},
+        {"All_Crack_Node_Pairs", FemModel::kFrontTempNodesPrefix, false},
+        {"", "crack_", false},
+        {"Crack_main_side_1", "crack_", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FemModel::HasSetNamePrefix(c.name, c.prefix), c.matches);
+    }
+}
+
 TEST(CrackedBlockFixture, DefaultBlockHasDuplicatedCrackNodesOffTheFront)
 {
     FemModel model;

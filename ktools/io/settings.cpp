@@ -343,13 +343,13 @@ const String* Settings::FindValue(const String& section, const String& key) cons
 }
 
 void Settings::Note(const String& section, const String& key, const String& defaultValue,
-                    const std::source_location& where) const
+                    const SourceLocation& where) const
 {
     if (reads_ != nullptr) reads_->Append(KeyRead{section, key, defaultValue, where.file_name()});
 }
 
 String Settings::ReadString(const String& section, const String& key, const String& defaultValue,
-                            std::source_location where) const
+                            SourceLocation where) const
 {
     Note(section, key, defaultValue, where);
     const String* value = FindValue(section, key);
@@ -357,7 +357,7 @@ String Settings::ReadString(const String& section, const String& key, const Stri
 }
 
 int Settings::ReadInt(const String& section, const String& key, int defaultValue,
-                      std::source_location where) const
+                      SourceLocation where) const
 {
     if (reads_ != nullptr) Note(section, key, String(std::to_string(defaultValue).c_str()), where);
     const String* value = FindValue(section, key);
@@ -365,7 +365,7 @@ int Settings::ReadInt(const String& section, const String& key, int defaultValue
 }
 
 double Settings::ReadReal(const String& section, const String& key, double defaultValue,
-                          std::source_location where) const
+                          SourceLocation where) const
 {
     if (reads_ != nullptr) {
         char text[32];
@@ -377,7 +377,7 @@ double Settings::ReadReal(const String& section, const String& key, double defau
 }
 
 bool Settings::ReadBool(const String& section, const String& key, bool defaultValue,
-                        std::source_location where) const
+                        SourceLocation where) const
 {
     Note(section, key, defaultValue ? "true" : "false", where);
     const String* value = FindValue(section, key);

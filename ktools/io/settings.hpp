@@ -4,9 +4,8 @@
 // Every reader supplies its own default, so a missing file, section or key is never an error.
 // The section "runtime_only" lives for the current run only and is never written to the file.
 // Single-threaded; the file reader reports problems as lines on standard error and never throws.
-#include <source_location>
-
 #include "ktools/base/dict.hpp"
+#include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 
@@ -53,16 +52,16 @@ public:
 
     /// The stored value, or `defaultValue` when the section or key is missing.
     String ReadString(const String& section, const String& key, const String& defaultValue,
-                      std::source_location where = std::source_location::current()) const;
+                      SourceLocation where = SourceLocation::current()) const;
     /// The stored value converted like atoi (no digits gives 0), or the default when missing.
     int ReadInt(const String& section, const String& key, int defaultValue,
-                std::source_location where = std::source_location::current()) const;
+                SourceLocation where = SourceLocation::current()) const;
     /// The stored value converted like atof in the "C" locale, or the default when missing.
     double ReadReal(const String& section, const String& key, double defaultValue,
-                    std::source_location where = std::source_location::current()) const;
+                    SourceLocation where = SourceLocation::current()) const;
     /// "true"/"yes"/"on"/"1" and "false"/"no"/"off"/"0" in any case; other text gives the default.
     bool ReadBool(const String& section, const String& key, bool defaultValue,
-                  std::source_location where = std::source_location::current()) const;
+                  SourceLocation where = SourceLocation::current()) const;
 
     /// Stores the value, creating the section when missing; always marks the registry modified.
     void WriteString(const String& section, const String& key, const String& value);
@@ -99,7 +98,7 @@ public:
 private:
     const String* FindValue(const String& section, const String& key) const;
     void Note(const String& section, const String& key, const String& defaultValue,
-              const std::source_location& where) const;
+              const SourceLocation& where) const;
 
     String appName_;
     bool modified_ = false;

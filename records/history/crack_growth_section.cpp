@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <istream>
+#include <iterator>
 #include <ostream>
 #include <utility>
 
@@ -39,19 +41,6 @@ void* AddressOf(Record& record)
     return &(record.*Member);
 }
 
-template <class T, class Record>
-T& FieldOf(const FieldDesc<Record>& desc, Record& record)
-{
-    return *static_cast<T*>(desc.field(record));
-}
-
-template <class T, class Record>
-const T& FieldOf(const FieldDesc<Record>& desc, const Record& record)
-{
-    // The accessor only forms the member's address; nothing is written through it here.
-    return *static_cast<const T*>(desc.field(const_cast<Record&>(record)));
-}
-
 template <class Record>
 void AddEntry(List<FieldDesc<Record>>& table, int bit, const char* keyword, int kind, void* (*field)(Record&))
 {
@@ -68,12 +57,6 @@ void BuildKeywordTable(const List<FieldDesc<Record>>& table, KTools::Dict<String
 {
     if (byKeyword.Count() > 0) return;
     for (int i = 0; i < table.Count(); ++i) byKeyword.Insert(table[i].keyword, i);
-}
-
-void BuildWordTable(const List<CodeWord>& words, KTools::Dict<String, int>& codes)
-{
-    if (codes.Count() > 0) return;
-    for (const CodeWord& entry : words) codes.Insert(entry.second, entry.first);
 }
 
 // Lines without tokens are passed over, so a current line without a token (the iterator
@@ -195,11 +178,13 @@ void PutWord(std::ostream& out, const List<CodeWord>& words, int code)
 
 // The code of a word, or of a number written for a code without a word; false for any other
 // token (after a warning).
-bool CodeOf(const KTools::Dict<String, int>& codes, const String& token, int& code)
+bool CodeOf(const List<CodeWord>& words, const String& token, int& code)
 {
-    if (const int* found = codes.Lookup(token)) {
-        code = *found;
-        return true;
+    for (const CodeWord& entry : words) {
+        if (entry.second == token) {
+            code = entry.first;
+            return true;
+        }
     }
     if (SectionText::IsIntText(token)) {
         code = SectionText::ParseInt(token);
@@ -208,6 +193,506 @@ bool CodeOf(const KTools::Dict<String, int>& codes, const String& token, int& co
     Warn("Unrecognized option: %s", token);
     return false;
 }
+
+// --- Field forms ------------------------------------------------------------------------------
+
+// How a field's value stands on its line. Every kind of a record's table (numbered per wrapper)
+// stands for one form, so that one reader and one writer serve the four tables.
+enum class Form {
+    kNone,           // a kind without a form: its line is the keyword alone and is read as nothing
+    kInt,
+    kInt64,          // written in decimal, read through a double
+    kBool,           // "1" or "0"
+    kReal,           // a number as atof reads it
+    kPointReal,      // the same, or "NO_DBL" read as kNoValue
+    kVec3D,
+    kPointVec3D,     // three point numbers
+    kToken,          // a text of one token
+    kLine,           // a text of all the line's values, joined by single blanks
+    kQuotedName,     // a name, in double quotes when it holds blanks
+    kRealList,
+    kPointRealList,  // point numbers, kNoValue written as "NO_DBL"
+    kVec3DList,
+    kPointVec3DList,
+    kFractionList,   // name:thousandths tokens
+    kTable,          // a row count, then a line of point numbers per row
+    kAxes,           // three vectors on one line
+    kShortPair,      // two 16-bit numbers, the second left out when 0
+    kPointRealPair,  // two point numbers, the second left out when 0
+    kFitData,        // a fitting-type word and the fitting numbers
+    kWord,           // the word of a code
+    kWordFlags,      // the words of the bits that are set
+};
+
+struct FieldForm {
+    Form form = Form::kNone;
+    const List<CodeWord>* words = nullptr;  // the code words of kWord, kWordFlags and kFitData
+    // A code that a kWord field keeps as another once read.
+    bool merges = false;
+    int mergedCode = 0;
+    int keptAs = 0;
+};
+
+// The forms of a wrapper's kinds, in the order of its kind list.
+constexpr Form kPointForms[] = {Form::kInt,           Form::kPointReal,      Form::kPointVec3D, Form::kToken,
+                                Form::kPointRealList, Form::kPointVec3DList, Form::kFractionList, Form::kTable,
+                                Form::kAxes,          Form::kShortPair,      Form::kPointRealPair};
+constexpr Form kFrontForms[] = {Form::kInt,      Form::kReal,     Form::kBool,      Form::kQuotedName,
+                                Form::kVec3D,    Form::kRealList, Form::kVec3DList, Form::kFitData};
+constexpr Form kStepForms[] = {Form::kInt,  Form::kReal, Form::kLine,     Form::kInt64,
+                               Form::kWord, Form::kWord, Form::kWordFlags};
+constexpr Form kGrowthForms[] = {Form::kInt, Form::kReal, Form::kVec3D};
+static_assert(std::size(kPointForms) == FrontPointWrapper::kDoublePair + 1);
+static_assert(std::size(kFrontForms) == CrackFrontWrapper::kFitData + 1);
+static_assert(std::size(kStepForms) == CrackStepWrapper::kSifCompWords + 1);
+static_assert(std::size(kGrowthForms) == CrackGrowthWrapper::kVec3D + 1);
+
+template <std::size_t N>
+Form FormAt(const Form (&forms)[N], int kind)
+{
+    return kind >= 0 && kind < static_cast<int>(N) ? forms[kind] : Form::kNone;
+}
+
+FieldForm FormOf(const FrontPointWrapper&, int kind) { return {FormAt(kPointForms, kind)}; }
+
+FieldForm FormOf(const CrackFrontWrapper& wrapper, int kind) { return {FormAt(kFrontForms, kind), &wrapper.FitTypeWords}; }
+
+FieldForm FormOf(const CrackStepWrapper& wrapper, int kind)
+{
+    using W = CrackStepWrapper;
+    // The median extension is kept as a distance extension.
+    if (kind == W::kExtTypeWord) return {Form::kWord, &wrapper.ExtTypeWords, true, CrackStep::kExtMedian, CrackStep::kExtDist};
+    if (kind == W::kStopReasonWord) return {Form::kWord, &wrapper.StopReasonWords};
+    return {FormAt(kStepForms, kind), &wrapper.SifCompWords};
+}
+
+FieldForm FormOf(const CrackGrowthWrapper&, int kind) { return {FormAt(kGrowthForms, kind)}; }
+
+template <class T>
+T& As(void* field)
+{
+    return *static_cast<T*>(field);
+}
+
+template <class T>
+const T& As(const void* field)
+{
+    return *static_cast<const T*>(field);
+}
+
+template <class T>
+List<T> ValueList(FileIterator& it, T (*value)(const String&))
+{
+    const int n = it.NumValues();
+    List<T> values(n - 1);
+    for (int i = 1; i < n; ++i) values.Append(value(it[i]));
+    return values;
+}
+
+// Values come three at a time: a short last vector is a missing token.
+List<Vec3D> VectorList(FileIterator& it, double (*value)(const String&))
+{
+    const int n = it.NumValues();
+    if ((n - 1) % 3 != 0) throw FileIterator::NumValuesExc(it);
+    List<Vec3D> vectors((n - 1) / 3);
+    for (int i = 1; i + 2 < n; i += 3) {
+        const double z = value(it[i + 2]);
+        vectors.Append(Vec3D(value(it[i]), value(it[i + 1]), z));
+    }
+    return vectors;
+}
+
+List<List<double>> ReadTable(FileIterator& it)
+{
+    const int rows = SectionText::ParseInt(it[1]);
+    List<List<double>> table;
+    for (int r = 0; r < rows; ++r) {
+        it.NextLine();
+        // A row is a line of numbers. Anything else means the table holds fewer rows than its
+        // count (a cut-off file, a count gone wrong): taking the line as a row would read its
+        // words as zeros.
+        const int n = AtEnd(it) ? 0 : it.NumValues();
+        if (n == 0) throw CrackGrowth::FormatException(it.Line());
+        List<double> row(n);
+        for (int i = 0; i < n; ++i) {
+            const String& token = it[i];
+            if (!IsPointNumber(token)) throw CrackGrowth::FormatException(it.Line());
+            row.Append(PointReal(token));
+        }
+        table.Append(std::move(row));
+    }
+    return table;
+}
+
+// Only a complete line carries data; a shorter one, or one with an unknown fitting type, leaves
+// the data as it is.
+void ReadFitData(const List<CodeWord>& words, FitFrontParams::FitData& data, FileIterator& it)
+{
+    if (it.NumValues() < 7) return;
+    int fitType = 0;
+    if (!CodeOf(words, it[1], fitType)) return;
+    data.fitType = fitType;
+    data.polyOrder = SectionText::ParseInt(it[2]);
+    data.discardStart = SectionText::ParseInt(it[3]);
+    data.discardEnd = SectionText::ParseInt(it[4]);
+    data.extrapolateStart = SectionText::ParseReal(it[5]);
+    data.extrapolateEnd = SectionText::ParseReal(it[6]);
+    if (it.NumValues() >= 8 && data.fitType == FitFrontParams::MOVING_POLY) data.mvPolyRange = SectionText::ParseInt(it[7]);
+}
+
+// Reads the field's value from the current line (a table also from the lines after it); false
+// when the line holds nothing the field can keep (a word without a code), so that the field
+// stays absent.
+bool ReadValue(const FieldForm& form, void* field, FileIterator& it)
+{
+    switch (form.form) {
+    case Form::kNone:
+        break;
+    case Form::kInt:
+        As<std::int32_t>(field) = SectionText::ParseInt(it[1]);
+        break;
+    case Form::kInt64:
+        As<std::int64_t>(field) = ParseInt64(it[1]);
+        break;
+    case Form::kBool:
+        As<bool>(field) = SectionText::ParseInt(it[1]) != 0;
+        break;
+    case Form::kReal:
+        As<double>(field) = SectionText::ParseReal(it[1]);
+        break;
+    case Form::kPointReal:
+        As<double>(field) = PointReal(it[1]);
+        break;
+    case Form::kVec3D:
+        As<Vec3D>(field) = ReadVec3D(it, 1);
+        break;
+    case Form::kPointVec3D: {
+        const double z = PointReal(it[3]);  // a short line fails before anything is parsed
+        As<Vec3D>(field) = Vec3D(PointReal(it[1]), PointReal(it[2]), z);
+        break;
+    }
+    case Form::kToken:
+        As<String>(field) = it.NumValues() > 1 ? it[1] : String();
+        break;
+    case Form::kLine:
+        As<String>(field) = JoinValues(it);
+        break;
+    case Form::kQuotedName: {
+        const List<String> tokens = SectionText::SplitQuoted(it.Line());
+        As<String>(field) = tokens.Count() > 1 ? tokens[1] : String();
+        break;
+    }
+    case Form::kRealList:
+        As<List<double>>(field) = ValueList(it, &SectionText::ParseReal);
+        break;
+    case Form::kPointRealList:
+        As<List<double>>(field) = ValueList(it, &PointReal);
+        break;
+    case Form::kVec3DList:
+        As<List<Vec3D>>(field) = VectorList(it, &SectionText::ParseReal);
+        break;
+    case Form::kPointVec3DList:
+        As<List<Vec3D>>(field) = VectorList(it, &PointReal);
+        break;
+    case Form::kFractionList:
+        As<List<FractionalPart>>(field) = ValueList(it, &ParseFraction);
+        break;
+    case Form::kTable:
+        As<List<List<double>>>(field) = ReadTable(it);
+        break;
+    case Form::kAxes: {
+        Vec3D* axes = &As<Vec3D>(field);
+        const double last = SectionText::ParseReal(it[9]);  // a short line fails before anything is stored
+        axes[0] = ReadVec3D(it, 1);
+        axes[1] = ReadVec3D(it, 4);
+        axes[2] = Vec3D(SectionText::ParseReal(it[7]), SectionText::ParseReal(it[8]), last);
+        break;
+    }
+    case Form::kShortPair: {
+        std::int16_t* pair = &As<std::int16_t>(field);
+        pair[0] = static_cast<std::int16_t>(SectionText::ParseInt(it[1]));
+        // The writer leaves the second out when it is 0, so a line without it means 0, not the
+        // -1 of a new point: "SectId: 1" must read back as it was written.
+        pair[1] = it.NumValues() > 2 ? static_cast<std::int16_t>(SectionText::ParseInt(it[2])) : 0;
+        break;
+    }
+    case Form::kPointRealPair: {
+        double* pair = &As<double>(field);
+        pair[0] = PointReal(it[1]);
+        if (it.NumValues() > 2) pair[1] = PointReal(it[2]);
+        break;
+    }
+    case Form::kFitData:
+        ReadFitData(*form.words, As<FitFrontParams::FitData>(field), it);
+        break;
+    case Form::kWord: {
+        int code = 0;
+        if (!CodeOf(*form.words, it[1], code)) return false;
+        if (form.merges && code == form.mergedCode) code = form.keptAs;
+        As<std::int32_t>(field) = code;
+        break;
+    }
+    case Form::kWordFlags: {
+        std::int32_t& flags = As<std::int32_t>(field);
+        const int n = it.NumValues();
+        for (int i = 1; i < n; ++i) {
+            int bit = 0;
+            if (CodeOf(*form.words, it[i], bit)) flags |= bit;
+        }
+        break;
+    }
+    }
+    return true;
+}
+
+// The field's value as it follows the keyword on its line, each token after a blank.
+void WriteValue(const FieldForm& form, const void* field, std::ostream& out)
+{
+    switch (form.form) {
+    case Form::kNone:
+        break;
+    case Form::kInt:
+        out << ' ' << As<std::int32_t>(field);
+        break;
+    case Form::kInt64:
+        out << ' ' << As<std::int64_t>(field);
+        break;
+    case Form::kBool:
+        out << (As<bool>(field) ? " 1" : " 0");
+        break;
+    case Form::kReal:
+    case Form::kPointReal:
+        out << ' ' << As<double>(field);
+        break;
+    case Form::kVec3D:
+    case Form::kPointVec3D:
+        PutVec3D(out, As<Vec3D>(field));
+        break;
+    case Form::kToken:
+    case Form::kLine: {
+        const String& text = As<String>(field);
+        if (!text.IsEmpty()) out << ' ' << LineText(text).CStr();
+        break;
+    }
+    case Form::kQuotedName: {
+        const String& name = As<String>(field);
+        if (!name.IsEmpty()) out << ' ' << SectionText::QuoteName(LineText(name), false).CStr();
+        break;
+    }
+    case Form::kRealList:
+        for (double v : As<List<double>>(field)) out << ' ' << v;
+        break;
+    case Form::kPointRealList:
+        for (double v : As<List<double>>(field)) PutPointReal(out, v);
+        break;
+    case Form::kVec3DList:
+        for (const Vec3D& v : As<List<Vec3D>>(field)) PutVec3D(out, v);
+        break;
+    case Form::kPointVec3DList:
+        for (const Vec3D& v : As<List<Vec3D>>(field)) {
+            PutPointReal(out, v.x);
+            PutPointReal(out, v.y);
+            PutPointReal(out, v.z);
+        }
+        break;
+    case Form::kFractionList:
+        for (const FractionalPart& part : As<List<FractionalPart>>(field))
+            out << ' ' << LineText(part.name).CStr() << ':' << FractionThousandths(part.fraction);
+        break;
+    case Form::kTable: {
+        // An empty row would be an empty line, which readers pass over: such rows are left out
+        // (and not counted), so the rows that follow stay rows.
+        const List<List<double>>& table = As<List<List<double>>>(field);
+        int rows = 0;
+        for (const List<double>& row : table)
+            if (row.Count() > 0) ++rows;
+        out << ' ' << rows;
+        for (const List<double>& row : table) {
+            if (row.Count() == 0) continue;
+            out << '\n';
+            for (double v : row) PutPointReal(out, v);
+        }
+        break;
+    }
+    case Form::kAxes: {
+        const Vec3D* axes = &As<Vec3D>(field);
+        for (int i = 0; i < 3; ++i) PutVec3D(out, axes[i]);
+        break;
+    }
+    case Form::kShortPair: {
+        const std::int16_t* pair = &As<std::int16_t>(field);
+        out << ' ' << pair[0];
+        if (pair[1] != 0) out << ' ' << pair[1];
+        break;
+    }
+    case Form::kPointRealPair: {
+        const double* pair = &As<double>(field);
+        out << ' ' << pair[0];
+        if (pair[1] != 0.0) out << ' ' << pair[1];
+        break;
+    }
+    case Form::kFitData: {
+        const FitFrontParams::FitData& data = As<FitFrontParams::FitData>(field);
+        PutWord(out, *form.words, data.fitType);
+        out << ' ' << data.polyOrder << ' ' << data.discardStart << ' ' << data.discardEnd << ' '
+            << data.extrapolateStart << ' ' << data.extrapolateEnd;
+        if (data.fitType == FitFrontParams::MOVING_POLY) out << ' ' << data.mvPolyRange;
+        break;
+    }
+    case Form::kWord:
+        PutWord(out, *form.words, As<std::int32_t>(field));
+        break;
+    case Form::kWordFlags: {
+        const int flags = As<std::int32_t>(field);
+        int named = 0;
+        for (const CodeWord& entry : *form.words) {
+            if ((flags & entry.first) == 0) continue;
+            out << ' ' << entry.second.CStr();
+            named |= entry.first;
+        }
+        // Bits without a word are written as one number, which reads back.
+        if ((flags & ~named) != 0) out << ' ' << (flags & ~named);
+        break;
+    }
+    }
+}
+
+template <class T>
+void CopyAs(void* to, const void* from, int count = 1)
+{
+    std::copy_n(&As<T>(from), count, &As<T>(to));
+}
+
+void CopyValue(Form form, void* to, const void* from)
+{
+    switch (form) {
+    case Form::kNone:
+        break;
+    case Form::kInt:
+    case Form::kWord:
+    case Form::kWordFlags:
+        CopyAs<std::int32_t>(to, from);
+        break;
+    case Form::kInt64:
+        CopyAs<std::int64_t>(to, from);
+        break;
+    case Form::kBool:
+        CopyAs<bool>(to, from);
+        break;
+    case Form::kReal:
+    case Form::kPointReal:
+        CopyAs<double>(to, from);
+        break;
+    case Form::kVec3D:
+    case Form::kPointVec3D:
+        CopyAs<Vec3D>(to, from);
+        break;
+    case Form::kToken:
+    case Form::kLine:
+    case Form::kQuotedName:
+        CopyAs<String>(to, from);
+        break;
+    case Form::kRealList:
+    case Form::kPointRealList:
+        CopyAs<List<double>>(to, from);
+        break;
+    case Form::kVec3DList:
+    case Form::kPointVec3DList:
+        CopyAs<List<Vec3D>>(to, from);
+        break;
+    case Form::kFractionList:
+        CopyAs<List<FractionalPart>>(to, from);
+        break;
+    case Form::kTable:
+        CopyAs<List<List<double>>>(to, from);
+        break;
+    case Form::kAxes:
+        CopyAs<Vec3D>(to, from, 3);
+        break;
+    case Form::kShortPair:
+        CopyAs<std::int16_t>(to, from, 2);
+        break;
+    case Form::kPointRealPair:
+        CopyAs<double>(to, from, 2);
+        break;
+    case Form::kFitData:
+        CopyAs<FitFrontParams::FitData>(to, from);
+        break;
+    }
+}
+
+// --- Records ----------------------------------------------------------------------------------
+
+// What a record's reader does with a line before it is taken as a field line.
+enum class Flow {
+    kField,  // a field line, or an unknown one: read by its keyword
+    kNext,   // taken: go on with the next line
+    kStay,   // taken: go on with the line now current
+    kDone,   // taken, and the record has ended
+};
+
+// How a record ends: the line that closes it (null: none; the list that ends the record closes
+// it), and whether that line, or the end of the input, is taken. A record that leaves its end
+// line current (the body, which the section closes) warns when the input ends before it.
+struct RecordEnd {
+    const char* word;
+    bool taken;
+};
+
+// Reads the field lines of a record up to its end, each by its keyword in the record's table;
+// `otherLine` takes the lines of the record's lists first. A field's presence bit is set once
+// its line has been read.
+template <class Wrapper, class Record, class OtherLine>
+void ReadFieldLines(const Wrapper& wrapper, const List<FieldDesc<Record>>& table,
+                    KTools::Dict<String, int>& byKeyword, RecordEnd end, const char* unknownWarning,
+                    Record& record, FileIterator& it, OtherLine&& otherLine)
+try {
+    BuildKeywordTable(table, byKeyword);
+    for (;;) {
+        if (AtEnd(it)) {
+            if (end.taken) it.NextLine();
+            else Warn("Unexpected end of crack growth data before %s", end.word);
+            return;
+        }
+        const String key = it[0];
+        if (end.word != nullptr && key == end.word) {
+            if (end.taken) it.NextLine();
+            return;
+        }
+        const Flow flow = otherLine(key);
+        if (flow == Flow::kDone) return;
+        if (flow == Flow::kStay) continue;
+        if (flow == Flow::kField) {
+            if (const int* at = byKeyword.Lookup(FieldName(key))) {
+                const FieldDesc<Record>& desc = table[*at];
+                record.mask |= desc.bit;
+                if (!ReadValue(FormOf(wrapper, desc.kind), desc.field(record), it)) record.mask &= ~desc.bit;
+            } else {
+                Warn(unknownWarning, key);
+            }
+        }
+        it.NextLine();
+    }
+} catch (SectionText::SectionReadError& error) {
+    error.Locate(it);  // the place where the read stopped, for the message
+    throw;
+}
+
+// A line per field whose presence bit is set, in table order: the keyword, a colon and the value.
+template <class Wrapper, class Record>
+void WriteFieldLines(const Wrapper& wrapper, const List<FieldDesc<Record>>& table, const Record& record,
+                     std::ostream& out)
+{
+    for (const FieldDesc<Record>& desc : table) {
+        if ((record.mask & desc.bit) == 0) continue;
+        out << desc.keyword.CStr() << ':';
+        // The accessor only forms the member's address; nothing is written through it here.
+        WriteValue(FormOf(wrapper, desc.kind), desc.field(const_cast<Record&>(record)), out);
+        out << '\n';
+    }
+}
+
+Flow FieldLinesOnly(const String&) { return Flow::kField; }
 
 }  // namespace
 
@@ -242,203 +727,22 @@ FrontPointWrapper::FrontPointWrapper()
     AddEntry(t, P::kTGM, "TGM", kString, &AddressOf<P, &P::TGM>);
 }
 
-void FrontPointWrapper::Read(FrontPoint& point, FileIterator& it) { ReadRecord(point, it); }
-
-void FrontPointWrapper::ReadRecord(FrontPoint& point, FileIterator& it)
-try {
-    BuildKeywordTable(FrontPointDesc, byKeyword_);
-    point = FrontPoint();
-    for (;;) {
-        if (AtEnd(it)) {
-            it.NextLine();
-            return;
-        }
-        const String key = it[0];
-        if (key == "ENDFP") {
-            it.NextLine();
-            return;
-        }
-        if (const int* at = byKeyword_.Lookup(FieldName(key))) {
-            const FieldDesc<FrontPoint>& desc = FrontPointDesc[*at];
-            point.mask |= desc.bit;
-            ReadField(desc, point, it);
-        } else {
-            Warn("Unrecognized option: %s", key);
-        }
-        it.NextLine();
-    }
-} catch (SectionText::SectionReadError& error) {
-    error.Locate(it);  // the place where the read stopped, for the message
-    throw;
-}
-
-void FrontPointWrapper::ReadField(const FieldDesc<FrontPoint>& desc, FrontPoint& point, FileIterator& it) const
+void FrontPointWrapper::Read(FrontPoint& point, FileIterator& it)
 {
-    switch (desc.kind) {
-    case kInt:
-        FieldOf<std::int32_t>(desc, point) = SectionText::ParseInt(it[1]);
-        break;
-    case kDouble:
-        FieldOf<double>(desc, point) = PointReal(it[1]);
-        break;
-    case kVec3D: {
-        const double z = PointReal(it[3]);
-        FieldOf<Vec3D>(desc, point) = Vec3D(PointReal(it[1]), PointReal(it[2]), z);
-        break;
-    }
-    case kString:
-        FieldOf<String>(desc, point) = it.NumValues() > 1 ? it[1] : String();
-        break;
-    case kDoubleList: {
-        const int n = it.NumValues();
-        List<double> values(n - 1);
-        for (int i = 1; i < n; ++i) values.Append(PointReal(it[i]));
-        FieldOf<List<double>>(desc, point) = std::move(values);
-        break;
-    }
-    case kVec3DList: {
-        const int n = it.NumValues();
-        // Values come three at a time: a short last vector is a missing token.
-        if ((n - 1) % 3 != 0) throw FileIterator::NumValuesExc(it);
-        List<Vec3D> vectors((n - 1) / 3);
-        for (int i = 1; i + 2 < n; i += 3)
-            vectors.Append(Vec3D(PointReal(it[i]), PointReal(it[i + 1]), PointReal(it[i + 2])));
-        FieldOf<List<Vec3D>>(desc, point) = std::move(vectors);
-        break;
-    }
-    case kFractionList: {
-        const int n = it.NumValues();
-        List<FractionalPart> parts;
-        for (int i = 1; i < n; ++i) parts.Append(ParseFraction(it[i]));
-        FieldOf<List<FractionalPart>>(desc, point) = std::move(parts);
-        break;
-    }
-    case kTable: {
-        const int rows = SectionText::ParseInt(it[1]);
-        List<List<double>> table;
-        for (int r = 0; r < rows; ++r) {
-            it.NextLine();
-            // A row is a line of numbers. Anything else means the table holds fewer rows than
-            // its count (a cut-off file, a count gone wrong): taking the line as a row would
-            // read its words as zeros.
-            const int n = AtEnd(it) ? 0 : it.NumValues();
-            if (n == 0) throw CrackGrowth::FormatException(it.Line());
-            List<double> row(n);
-            for (int i = 0; i < n; ++i) {
-                const String& token = it[i];
-                if (!IsPointNumber(token)) throw CrackGrowth::FormatException(it.Line());
-                row.Append(PointReal(token));
-            }
-            table.Append(std::move(row));
-        }
-        FieldOf<List<List<double>>>(desc, point) = std::move(table);
-        break;
-    }
-    case kAxes: {
-        Vec3D* axes = &FieldOf<Vec3D>(desc, point);
-        const String& last = it[9];  // a short line fails before anything is stored
-        const double lastValue = SectionText::ParseReal(last);
-        axes[0] = ReadVec3D(it, 1);
-        axes[1] = ReadVec3D(it, 4);
-        axes[2] = Vec3D(SectionText::ParseReal(it[7]), SectionText::ParseReal(it[8]), lastValue);
-        break;
-    }
-    case kShortPair: {
-        std::int16_t* pair = &FieldOf<std::int16_t>(desc, point);
-        pair[0] = static_cast<std::int16_t>(SectionText::ParseInt(it[1]));
-        // The writer leaves the second out when it is 0, so a line without it means 0, not the
-        // -1 of a new point: "SectId: 1" must read back as it was written.
-        pair[1] = it.NumValues() > 2 ? static_cast<std::int16_t>(SectionText::ParseInt(it[2])) : 0;
-        break;
-    }
-    case kDoublePair: {
-        double* pair = &FieldOf<double>(desc, point);
-        pair[0] = PointReal(it[1]);
-        if (it.NumValues() > 2) pair[1] = PointReal(it[2]);
-        break;
-    }
-    default:
-        break;
-    }
+    point = FrontPoint();
+    ReadFieldLines(*this, FrontPointDesc, byKeyword_, RecordEnd{"ENDFP", true}, "Unrecognized option: %s", point, it,
+                   FieldLinesOnly);
 }
 
 void FrontPointWrapper::Write(const FrontPoint& point, std::ostream& out) const
 {
     const SectionText::StreamScope scope(out, kSectionPrecision);
-    WriteRecord(point, out);
+    WriteLines(point, out);
 }
 
-void FrontPointWrapper::WriteRecord(const FrontPoint& point, std::ostream& out) const
+void FrontPointWrapper::WriteLines(const FrontPoint& point, std::ostream& out) const
 {
-    for (const FieldDesc<FrontPoint>& desc : FrontPointDesc) {
-        if ((point.mask & desc.bit) == 0) continue;
-        out << desc.keyword.CStr() << ':';
-        switch (desc.kind) {
-        case kInt:
-            out << ' ' << FieldOf<std::int32_t>(desc, point);
-            break;
-        case kDouble:
-            out << ' ' << FieldOf<double>(desc, point);
-            break;
-        case kVec3D:
-            PutVec3D(out, FieldOf<Vec3D>(desc, point));
-            break;
-        case kString: {
-            const String& text = FieldOf<String>(desc, point);
-            if (!text.IsEmpty()) out << ' ' << LineText(text).CStr();
-            break;
-        }
-        case kDoubleList:
-            for (double v : FieldOf<List<double>>(desc, point)) PutPointReal(out, v);
-            break;
-        case kVec3DList:
-            for (const Vec3D& v : FieldOf<List<Vec3D>>(desc, point)) {
-                PutPointReal(out, v.x);
-                PutPointReal(out, v.y);
-                PutPointReal(out, v.z);
-            }
-            break;
-        case kFractionList:
-            for (const FractionalPart& part : FieldOf<List<FractionalPart>>(desc, point))
-                out << ' ' << LineText(part.name).CStr() << ':' << FractionThousandths(part.fraction);
-            break;
-        case kTable: {
-            // An empty row would be an empty line, which readers pass over: such rows are left
-            // out (and not counted), so the rows that follow stay rows.
-            const List<List<double>>& table = FieldOf<List<List<double>>>(desc, point);
-            int rows = 0;
-            for (const List<double>& row : table)
-                if (row.Count() > 0) ++rows;
-            out << ' ' << rows;
-            for (const List<double>& row : table) {
-                if (row.Count() == 0) continue;
-                out << '\n';
-                for (double v : row) PutPointReal(out, v);
-            }
-            break;
-        }
-        case kAxes: {
-            const Vec3D* axes = &FieldOf<Vec3D>(desc, point);
-            for (int i = 0; i < 3; ++i) PutVec3D(out, axes[i]);
-            break;
-        }
-        case kShortPair: {
-            const std::int16_t* pair = &FieldOf<std::int16_t>(desc, point);
-            out << ' ' << pair[0];
-            if (pair[1] != 0) out << ' ' << pair[1];
-            break;
-        }
-        case kDoublePair: {
-            const double* pair = &FieldOf<double>(desc, point);
-            out << ' ' << pair[0];
-            if (pair[1] != 0.0) out << ' ' << pair[1];
-            break;
-        }
-        default:
-            break;
-        }
-        out << '\n';
-    }
+    WriteFieldLines(*this, FrontPointDesc, point, out);
     out << "ENDFP\n";
 }
 
@@ -447,43 +751,8 @@ void FrontPointWrapper::MergePoint(FrontPoint& to, const FrontPoint& from) const
     for (const FieldDesc<FrontPoint>& desc : FrontPointDesc) {
         if ((from.mask & desc.bit) == 0) continue;
         to.mask |= desc.bit;
-        switch (desc.kind) {
-        case kInt:
-            FieldOf<std::int32_t>(desc, to) = FieldOf<std::int32_t>(desc, from);
-            break;
-        case kDouble:
-            FieldOf<double>(desc, to) = FieldOf<double>(desc, from);
-            break;
-        case kVec3D:
-            FieldOf<Vec3D>(desc, to) = FieldOf<Vec3D>(desc, from);
-            break;
-        case kString:
-            FieldOf<String>(desc, to) = FieldOf<String>(desc, from);
-            break;
-        case kDoubleList:
-            FieldOf<List<double>>(desc, to) = FieldOf<List<double>>(desc, from);
-            break;
-        case kVec3DList:
-            FieldOf<List<Vec3D>>(desc, to) = FieldOf<List<Vec3D>>(desc, from);
-            break;
-        case kFractionList:
-            FieldOf<List<FractionalPart>>(desc, to) = FieldOf<List<FractionalPart>>(desc, from);
-            break;
-        case kTable:
-            FieldOf<List<List<double>>>(desc, to) = FieldOf<List<List<double>>>(desc, from);
-            break;
-        case kAxes:
-            std::copy_n(&FieldOf<Vec3D>(desc, from), 3, &FieldOf<Vec3D>(desc, to));
-            break;
-        case kShortPair:
-            std::copy_n(&FieldOf<std::int16_t>(desc, from), 2, &FieldOf<std::int16_t>(desc, to));
-            break;
-        case kDoublePair:
-            std::copy_n(&FieldOf<double>(desc, from), 2, &FieldOf<double>(desc, to));
-            break;
-        default:
-            break;
-        }
+        // The accessor only forms the member's address; nothing is written through it in `from`.
+        CopyValue(FormOf(*this, desc.kind).form, desc.field(to), desc.field(const_cast<FrontPoint&>(from)));
     }
 }
 
@@ -512,162 +781,44 @@ CrackFrontWrapper::CrackFrontWrapper()
     };
 }
 
-void CrackFrontWrapper::Read(CrackFront& front, FileIterator& it) { ReadRecord(front, it); }
-
-void CrackFrontWrapper::ReadRecord(CrackFront& front, FileIterator& it)
-try {
-    BuildKeywordTable(CrackFrontDesc, byKeyword_);
+void CrackFrontWrapper::Read(CrackFront& front, FileIterator& it)
+{
     front = CrackFront();
-    for (;;) {
-        if (AtEnd(it)) {
-            it.NextLine();
-            return;
-        }
-        const String key = it[0];
-        if (key == "FrtPts:") {
-            const int count = SectionText::ParseInt(it[1]);
-            it.NextLine();
-            // Read into a list sized for the count (a moved list hands its storage over).
-            List<FrontPoint> points(std::clamp(count, 0, kMaxPointReserve));
-            try {
-                // Points the input does not hold are not made up: reading ends with the input.
-                for (int i = 0; i < count && !AtEnd(it); ++i) {
-                    points.AppendDefault();
-                    pointWrapper_.ReadRecord(points[-1], it);
-                }
-            } catch (const std::exception&) {
-                front.points = std::move(points);  // the front keeps what was read
-                throw;
-            }
-            front.points = std::move(points);
-            it.NextLine();  // the "ENDCF" line, not examined
-            return;
-        }
-        if (const int* at = byKeyword_.Lookup(FieldName(key))) {
-            const FieldDesc<CrackFront>& desc = CrackFrontDesc[*at];
-            front.mask |= desc.bit;
-            ReadField(desc, front, it);
-        } else {
-            Warn("Unrecognized option: %s", key);
-        }
+    const auto pointList = [&](const String& key) {
+        if (!(key == "FrtPts:")) return Flow::kField;
+        const int count = SectionText::ParseInt(it[1]);
         it.NextLine();
-    }
-} catch (SectionText::SectionReadError& error) {
-    error.Locate(it);  // the place where the read stopped, for the message
-    throw;
-}
-
-void CrackFrontWrapper::ReadField(const FieldDesc<CrackFront>& desc, CrackFront& front, FileIterator& it)
-try {
-    switch (desc.kind) {
-    case kInt:
-        FieldOf<std::int32_t>(desc, front) = SectionText::ParseInt(it[1]);
-        break;
-    case kDouble:
-        FieldOf<double>(desc, front) = SectionText::ParseReal(it[1]);
-        break;
-    case kBool:
-        FieldOf<bool>(desc, front) = SectionText::ParseInt(it[1]) != 0;
-        break;
-    case kString: {
-        // A file name: one token, or in double quotes when it holds blanks.
-        const List<String> tokens = SectionText::SplitQuoted(it.Line());
-        FieldOf<String>(desc, front) = tokens.Count() > 1 ? tokens[1] : String();
-        break;
-    }
-    case kVec3D:
-        FieldOf<Vec3D>(desc, front) = ReadVec3D(it, 1);
-        break;
-    case kDoubleList: {
-        const int n = it.NumValues();
-        List<double> values(n - 1);
-        for (int i = 1; i < n; ++i) values.Append(SectionText::ParseReal(it[i]));
-        FieldOf<List<double>>(desc, front) = std::move(values);
-        break;
-    }
-    case kVec3DList: {
-        const int n = it.NumValues();
-        if ((n - 1) % 3 != 0) throw FileIterator::NumValuesExc(it);
-        List<Vec3D> vectors((n - 1) / 3);
-        for (int i = 1; i + 2 < n; i += 3) vectors.Append(ReadVec3D(it, i));
-        FieldOf<List<Vec3D>>(desc, front) = std::move(vectors);
-        break;
-    }
-    case kFitData: {
-        // Only a complete line carries data; a shorter one marks the data present as it is.
-        if (it.NumValues() < 7) break;
-        BuildWordTable(FitTypeWords, fitTypeCodes_);
-        FitFrontParams::FitData& data = FieldOf<FitFrontParams::FitData>(desc, front);
-        int fitType = 0;
-        if (!CodeOf(fitTypeCodes_, it[1], fitType)) break;
-        data.fitType = fitType;
-        data.polyOrder = SectionText::ParseInt(it[2]);
-        data.discardStart = SectionText::ParseInt(it[3]);
-        data.discardEnd = SectionText::ParseInt(it[4]);
-        data.extrapolateStart = SectionText::ParseReal(it[5]);
-        data.extrapolateEnd = SectionText::ParseReal(it[6]);
-        if (it.NumValues() >= 8 && data.fitType == FitFrontParams::MOVING_POLY)
-            data.mvPolyRange = SectionText::ParseInt(it[7]);
-        break;
-    }
-    default:
-        break;
-    }
-} catch (SectionText::SectionReadError& error) {
-    error.Locate(it);  // the place where the read stopped, for the message
-    throw;
+        // Read into a list sized for the count (a moved list hands its storage over).
+        List<FrontPoint> points(std::clamp(count, 0, kMaxPointReserve));
+        try {
+            // Points the input does not hold are not made up: reading ends with the input.
+            for (int i = 0; i < count && !AtEnd(it); ++i) {
+                points.AppendDefault();
+                pointWrapper_.Read(points[-1], it);
+            }
+        } catch (const std::exception&) {
+            front.points = std::move(points);  // the front keeps what was read
+            throw;
+        }
+        front.points = std::move(points);
+        it.NextLine();  // the "ENDCF" line, not examined
+        return Flow::kDone;
+    };
+    ReadFieldLines(*this, CrackFrontDesc, byKeyword_, RecordEnd{nullptr, true}, "Unrecognized option: %s", front, it,
+                   pointList);
 }
 
 void CrackFrontWrapper::Write(const CrackFront& front, std::ostream& out) const
 {
     const SectionText::StreamScope scope(out, kSectionPrecision);
-    WriteRecord(front, out);
+    WriteLines(front, out);
 }
 
-void CrackFrontWrapper::WriteRecord(const CrackFront& front, std::ostream& out) const
+void CrackFrontWrapper::WriteLines(const CrackFront& front, std::ostream& out) const
 {
-    for (const FieldDesc<CrackFront>& desc : CrackFrontDesc) {
-        if ((front.mask & desc.bit) == 0) continue;
-        out << desc.keyword.CStr() << ':';
-        switch (desc.kind) {
-        case kInt:
-            out << ' ' << FieldOf<std::int32_t>(desc, front);
-            break;
-        case kDouble:
-            out << ' ' << FieldOf<double>(desc, front);
-            break;
-        case kBool:
-            out << (FieldOf<bool>(desc, front) ? " 1" : " 0");
-            break;
-        case kString: {
-            const String& name = FieldOf<String>(desc, front);
-            if (!name.IsEmpty()) out << ' ' << SectionText::QuoteName(LineText(name), false).CStr();
-            break;
-        }
-        case kVec3D:
-            PutVec3D(out, FieldOf<Vec3D>(desc, front));
-            break;
-        case kDoubleList:
-            for (double v : FieldOf<List<double>>(desc, front)) out << ' ' << v;
-            break;
-        case kVec3DList:
-            for (const Vec3D& v : FieldOf<List<Vec3D>>(desc, front)) PutVec3D(out, v);
-            break;
-        case kFitData: {
-            const FitFrontParams::FitData& data = FieldOf<FitFrontParams::FitData>(desc, front);
-            PutWord(out, FitTypeWords, data.fitType);
-            out << ' ' << data.polyOrder << ' ' << data.discardStart << ' ' << data.discardEnd << ' '
-                << data.extrapolateStart << ' ' << data.extrapolateEnd;
-            if (data.fitType == FitFrontParams::MOVING_POLY) out << ' ' << data.mvPolyRange;
-            break;
-        }
-        default:
-            break;
-        }
-        out << '\n';
-    }
+    WriteFieldLines(*this, CrackFrontDesc, front, out);
     out << "FrtPts: " << front.points.Count() << '\n';
-    for (const FrontPoint& point : front.points) pointWrapper_.WriteRecord(point, out);
+    for (const FrontPoint& point : front.points) pointWrapper_.WriteLines(point, out);
     out << "ENDCF\n";
 }
 
@@ -706,152 +857,38 @@ CrackStepWrapper::CrackStepWrapper()
     };
 }
 
-void CrackStepWrapper::BuildReadTables()
+void CrackStepWrapper::Read(CrackStep& step, FileIterator& it)
 {
-    BuildKeywordTable(CrackStepDesc, byKeyword_);
-    BuildWordTable(ExtTypeWords, extTypeCodes_);
-    BuildWordTable(StopReasonWords, stopReasonCodes_);
-    BuildWordTable(SifCompWords, sifCompBits_);
-}
-
-void CrackStepWrapper::Read(CrackStep& step, FileIterator& it) { ReadRecord(step, it); }
-
-void CrackStepWrapper::ReadRecord(CrackStep& step, FileIterator& it)
-try {
-    BuildReadTables();
     step = CrackStep();
-    for (;;) {
-        if (AtEnd(it)) {
-            it.NextLine();
-            return;
-        }
-        const String key = it[0];
-        if (key == "ENDCS") {
-            it.NextLine();
-            return;
-        }
-        if (key == "FrtData:") {
-            const int count = SectionText::ParseInt(it[1]);
-            it.NextLine();
-            for (int i = 0; i < count && !AtEnd(it); ++i) {
-                step.fronts.AppendDefault();
-                frontWrapper_.ReadRecord(step.fronts[-1], it);
-            }
-            it.NextLine();  // the "ENDCS" line, not examined
-            return;
-        }
-        if (const int* at = byKeyword_.Lookup(FieldName(key))) {
-            const FieldDesc<CrackStep>& desc = CrackStepDesc[*at];
-            step.mask |= desc.bit;
-            ReadField(desc, step, it);
-        } else if (!(key == "Extension:") && !(key == "SifCompType:")) {
-            // Those two are fields of an older step record, passed over without a word.
-            Warn("Unrecognized or deprecated option: %s", key);
-        }
+    const auto frontList = [&](const String& key) {
+        // Those two are fields of an older step record, passed over without a word.
+        if (key == "Extension:" || key == "SifCompType:") return Flow::kNext;
+        if (!(key == "FrtData:")) return Flow::kField;
+        const int count = SectionText::ParseInt(it[1]);
         it.NextLine();
-    }
-} catch (SectionText::SectionReadError& error) {
-    error.Locate(it);  // the place where the read stopped, for the message
-    throw;
-}
-
-void CrackStepWrapper::ReadField(const FieldDesc<CrackStep>& desc, CrackStep& step, FileIterator& it)
-try {
-    switch (desc.kind) {
-    case kInt:
-        FieldOf<std::int32_t>(desc, step) = SectionText::ParseInt(it[1]);
-        break;
-    case kDouble:
-        FieldOf<double>(desc, step) = SectionText::ParseReal(it[1]);
-        break;
-    case kString:
-        FieldOf<String>(desc, step) = JoinValues(it);
-        break;
-    case kInt64:
-        FieldOf<std::int64_t>(desc, step) = ParseInt64(it[1]);
-        break;
-    case kExtTypeWord:
-    case kStopReasonWord: {
-        const KTools::Dict<String, int>& codes = desc.kind == kExtTypeWord ? extTypeCodes_ : stopReasonCodes_;
-        int code = 0;
-        if (!CodeOf(codes, it[1], code)) {
-            step.mask &= ~desc.bit;  // nothing known was stored
-            break;
+        for (int i = 0; i < count && !AtEnd(it); ++i) {
+            step.fronts.AppendDefault();
+            frontWrapper_.Read(step.fronts[-1], it);
         }
-        // The median extension is kept as a distance extension.
-        if (desc.kind == kExtTypeWord && code == CrackStep::kExtMedian) code = CrackStep::kExtDist;
-        FieldOf<std::int32_t>(desc, step) = code;
-        break;
-    }
-    case kSifCompWords: {
-        std::int32_t& flags = FieldOf<std::int32_t>(desc, step);
-        const int n = it.NumValues();
-        for (int i = 1; i < n; ++i) {
-            int bit = 0;
-            if (CodeOf(sifCompBits_, it[i], bit)) flags |= bit;
-        }
-        break;
-    }
-    default:
-        break;
-    }
-} catch (SectionText::SectionReadError& error) {
-    error.Locate(it);  // the place where the read stopped, for the message
-    throw;
+        it.NextLine();  // the "ENDCS" line, not examined
+        return Flow::kDone;
+    };
+    ReadFieldLines(*this, CrackStepDesc, byKeyword_, RecordEnd{"ENDCS", true}, "Unrecognized or deprecated option: %s",
+                   step, it, frontList);
 }
 
 void CrackStepWrapper::Write(const CrackStep& step, std::ostream& out) const
 {
     const SectionText::StreamScope scope(out, kSectionPrecision);
-    WriteRecord(step, out);
+    WriteLines(step, out);
 }
 
-void CrackStepWrapper::WriteRecord(const CrackStep& step, std::ostream& out) const
+void CrackStepWrapper::WriteLines(const CrackStep& step, std::ostream& out) const
 {
-    for (const FieldDesc<CrackStep>& desc : CrackStepDesc) {
-        if ((step.mask & desc.bit) == 0) continue;
-        out << desc.keyword.CStr() << ':';
-        switch (desc.kind) {
-        case kInt:
-            out << ' ' << FieldOf<std::int32_t>(desc, step);
-            break;
-        case kDouble:
-            out << ' ' << FieldOf<double>(desc, step);
-            break;
-        case kString: {
-            const String& text = FieldOf<String>(desc, step);
-            if (!text.IsEmpty()) out << ' ' << LineText(text).CStr();
-            break;
-        }
-        case kInt64:
-            out << ' ' << FieldOf<std::int64_t>(desc, step);
-            break;
-        case kExtTypeWord:
-            PutWord(out, ExtTypeWords, FieldOf<std::int32_t>(desc, step));
-            break;
-        case kStopReasonWord:
-            PutWord(out, StopReasonWords, FieldOf<std::int32_t>(desc, step));
-            break;
-        case kSifCompWords: {
-            const int flags = FieldOf<std::int32_t>(desc, step);
-            int named = 0;
-            for (const CodeWord& entry : SifCompWords) {
-                if ((flags & entry.first) == 0) continue;
-                out << ' ' << entry.second.CStr();
-                named |= entry.first;
-            }
-            // Bits without a word are written as one number, which reads back.
-            if ((flags & ~named) != 0) out << ' ' << (flags & ~named);
-            break;
-        }
-        default:
-            break;
-        }
-        out << '\n';
-    }
+    WriteFieldLines(*this, CrackStepDesc, step, out);
     if (step.fronts.Count() > 0) {
         out << "FrtData: " << step.fronts.Count() << '\n';
-        for (const CrackFront& front : step.fronts) frontWrapper_.WriteRecord(front, out);
+        for (const CrackFront& front : step.fronts) frontWrapper_.WriteLines(front, out);
     }
     out << "ENDCS\n";
 }
@@ -866,25 +903,18 @@ CrackGrowthWrapper::CrackGrowthWrapper()
 }
 
 void CrackGrowthWrapper::Read(CrackGrowth& history, FileIterator& it)
-try {
-    BuildKeywordTable(CrackGrowthDesc, byKeyword_);
-    for (;;) {
-        if (AtEnd(it)) {
-            Warn("Unexpected end of crack growth data before %s", "ENDFCGD");
-            return;
-        }
-        const String key = it[0];
-        if (key == "ENDFCGD") return;
+{
+    const auto lists = [&](const String& key) {
         if (key == "StepData:") {
             const int count = SectionText::ParseInt(it[1]);
             it.NextLine();
             for (int i = 0; i < count && !AtEnd(it); ++i) {
                 history.steps.AppendDefault();
-                stepWrapper_.ReadRecord(history.steps[-1], it);
+                stepWrapper_.Read(history.steps[-1], it);
                 // A step without fronts carries nothing the history can use.
                 if (history.steps[-1].fronts.Count() == 0) history.steps.Remove(history.steps.Count() - 1);
             }
-            continue;  // the loop goes on with the line now current
+            return Flow::kStay;
         }
         if (key == "LoadCaseMaps:") {
             const int count = SectionText::ParseInt(it[1]);
@@ -895,33 +925,12 @@ try {
                 if (maps.Count() == 0 || maps[-1].first != firstStep) maps.Append(LoadStepMapPair{firstStep, LoadStepMap()});
                 maps[-1].second.Read(it);
             }
-            it.NextLine();
-            continue;
+            return Flow::kNext;
         }
-        if (const int* at = byKeyword_.Lookup(FieldName(key))) {
-            const FieldDesc<CrackGrowth>& desc = CrackGrowthDesc[*at];
-            history.mask |= desc.bit;
-            switch (desc.kind) {
-            case kInt:
-                FieldOf<std::int32_t>(desc, history) = SectionText::ParseInt(it[1]);
-                break;
-            case kDouble:
-                FieldOf<double>(desc, history) = SectionText::ParseReal(it[1]);
-                break;
-            case kVec3D:
-                FieldOf<Vec3D>(desc, history) = ReadVec3D(it, 1);
-                break;
-            default:
-                break;
-            }
-        } else {
-            Warn("Unrecognized option: %s", key);
-        }
-        it.NextLine();
-    }
-} catch (SectionText::SectionReadError& error) {
-    error.Locate(it);  // the place where the read stopped, for the message
-    throw;
+        return Flow::kField;
+    };
+    ReadFieldLines(*this, CrackGrowthDesc, byKeyword_, RecordEnd{"ENDFCGD", false}, "Unrecognized option: %s", history,
+                   it, lists);
 }
 
 void CrackGrowthWrapper::Write(const CrackGrowth& history, std::ostream& out) const
@@ -934,35 +943,18 @@ void CrackGrowthWrapper::Write(const CrackGrowth& history, std::ostream& out) co
         // Fronts read back exactly: at eight digits a resumed run's front moved by some 3e-8 of
         // its size and its next remeshing differed.
         out.imbue(SectionText::RoundTripLocale());
-        WriteBody(history, out);
+        WriteLines(history, out);
     }
     out.precision(kSectionPrecision);
 }
 
-void CrackGrowthWrapper::WriteBody(const CrackGrowth& history, std::ostream& out) const
+void CrackGrowthWrapper::WriteLines(const CrackGrowth& history, std::ostream& out) const
 {
-    for (const FieldDesc<CrackGrowth>& desc : CrackGrowthDesc) {
-        if ((history.mask & desc.bit) == 0) continue;
-        out << desc.keyword.CStr() << ':';
-        switch (desc.kind) {
-        case kInt:
-            out << ' ' << FieldOf<std::int32_t>(desc, history);
-            break;
-        case kDouble:
-            out << ' ' << FieldOf<double>(desc, history);
-            break;
-        case kVec3D:
-            PutVec3D(out, FieldOf<Vec3D>(desc, history));
-            break;
-        default:
-            break;
-        }
-        out << '\n';
-    }
+    WriteFieldLines(*this, CrackGrowthDesc, history, out);
     const List<CrackStep>& steps = history.steps;
     if (steps.Count() > 0 && steps[0].fronts.Count() > 0) {
         out << "StepData: " << steps.Count() << '\n';
-        for (const CrackStep& step : steps) stepWrapper_.WriteRecord(step, out);
+        for (const CrackStep& step : steps) stepWrapper_.WriteLines(step, out);
     }
     out << "LoadCaseMaps: " << history.loadStepMaps.Count() << '\n';
     for (const LoadStepMapPair& pair : history.loadStepMaps) {

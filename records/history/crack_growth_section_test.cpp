@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <iomanip>
 #include <iterator>
@@ -693,6 +694,109 @@ TEST(CrackGrowthSection, LoadStepCountCheck)
 }
 
 // --- Robustness -------------------------------------------------------------------------------
+
+// Values at the edges of their fields' ranges, and codes without a word, are written as a line
+// that reads back to the value that was stored.
+TEST(CrackGrowthSection, EdgeValuesReadBackAsStored)
+{
+    using Set = void (*)(CrackStep&, CrackFront&, FrontPoint&);
+    using Check = void (*)(const CrackStep&, const CrackFront&, const FrontPoint&);
+    const struct {
+        const char* line;
+        Set set;
+        Check check;
+    } cases[] = {
+        {"Cycles: 9223372036854775807\n",
+         [](CrackStep& s, CrackFront&, FrontPoint&) { s.mask = CrackStep::kCycles, s.Cycles = INT64_MAX; },
+         [](const CrackStep& s, const CrackFront&, const FrontPoint&) { EXPECT_EQ(s.Cycles, INT64_MAX); }},
+        {"TotalPasses: -9223372036854775808\n",
+         [](CrackStep& s, CrackFront&, FrontPoint&) { s.mask = CrackStep::kTotalPasses, s.TotalPasses = INT64_MIN; },
+         [](const CrackStep& s, const CrackFront&, const FrontPoint&) { EXPECT_EQ(s.TotalPasses, INT64_MIN); }},
+        {"ExtType: 42\n", [](CrackStep& s, CrackFront&, FrontPoint&) { s.mask = CrackStep::kExtType, s.ExtType = 42; },
+         [](const CrackStep& s, const CrackFront&, const FrontPoint&) { EXPECT_EQ(s.ExtType, 42); }},
+        {"StopReason: -3\n",
+         [](CrackStep& s, CrackFront&, FrontPoint&) { s.mask = CrackStep::kStopReason, s.StopReason = -3; },
+         [](const CrackStep& s, const CrackFront&, const FrontPoint&) { EXPECT_EQ(s.StopReason, -3); }},
+        // The words in the order of the word table, then the bits without a word as one number.
+        {"SifCompFlags: SIG0 VCCT 4104\n",
+         [](CrackStep& s, CrackFront&, FrontPoint&) {
+             s.mask = CrackStep::kSifCompFlags;
+             s.SifCompFlags = CrackStep::kSifVcct | CrackStep::kSifSig0 | 0x8 | 0x1000;
+         },
+         [](const CrackStep& s, const CrackFront&, const FrontPoint&) { EXPECT_EQ(s.SifCompFlags, 0x120C); }},
+        {"FitParams: 99 -1 0 0 -0 1e-300\n",
+         [](CrackStep&, CrackFront& f, FrontPoint&) {
+             f.mask = CrackFront::kFitParams;
+             f.FitParams = FitFrontParams::FitData{};
+             f.FitParams.fitType = 99;
+             f.FitParams.polyOrder = -1;
+             f.FitParams.discardStart = 0;
+             f.FitParams.discardEnd = 0;
+             f.FitParams.extrapolateStart = -0.0;
+             f.FitParams.extrapolateEnd = 1e-300;
+         },
+         [](const CrackStep&, const CrackFront& f, const FrontPoint&) {
+             EXPECT_EQ(f.FitParams.fitType, 99);
+             EXPECT_EQ(f.FitParams.polyOrder, -1);
+             EXPECT_TRUE(std::signbit(f.FitParams.extrapolateStart));
+             EXPECT_EQ(f.FitParams.extrapolateEnd, 1e-300);
+         }},
+        {"NodeId: -2147483648\n",
+         [](CrackStep&, CrackFront&, FrontPoint& p) { p.mask = FrontPoint::kNodeId, p.NodeId = INT32_MIN; },
+         [](const CrackStep&, const CrackFront&, const FrontPoint& p) { EXPECT_EQ(p.NodeId, INT32_MIN); }},
+        {"SectId: -32768 32767\n",
+         [](CrackStep&, CrackFront&, FrontPoint& p) {
+             p.mask = FrontPoint::kSectId;
+             p.SectId[0] = INT16_MIN;
+             p.SectId[1] = INT16_MAX;
+         },
+         [](const CrackStep&, const CrackFront&, const FrontPoint& p) {
+             EXPECT_EQ(p.SectId[0], INT16_MIN);
+             EXPECT_EQ(p.SectId[1], INT16_MAX);
+         }},
+        {"Ks: NO_DBL NO_DBL NO_DBL -4.9406565e-324 0.30000000000000004 -0\n",
+         [](CrackStep&, CrackFront&, FrontPoint& p) {
+             p.mask = FrontPoint::kKs;
+             p.Ks = {Vec3D(kNoValue, kNoValue, kNoValue), Vec3D(-4.9406564584124654e-324, 0.1 + 0.2, -0.0)};
+         },
+         [](const CrackStep&, const CrackFront&, const FrontPoint& p) {
+             ASSERT_EQ(p.Ks.Count(), 2);
+             EXPECT_EQ(p.Ks[0].y, kNoValue);
+             EXPECT_EQ(p.Ks[1].x, -4.9406564584124654e-324);  // the only double its 8 digits name
+             EXPECT_EQ(p.Ks[1].y, 0.1 + 0.2);
+             EXPECT_TRUE(std::signbit(p.Ks[1].z));
+         }},
+        // An empty list keeps its field present.
+        {"Js:\n", [](CrackStep&, CrackFront&, FrontPoint& p) { p.mask = FrontPoint::kJs; },
+         [](const CrackStep&, const CrackFront&, const FrontPoint& p) {
+             EXPECT_NE(p.mask & FrontPoint::kJs, 0);
+             EXPECT_EQ(p.Js.Count(), 0);
+         }},
+        {"KAng: 1.7976931348623157e+308\n",
+         [](CrackStep&, CrackFront&, FrontPoint& p) { p.mask = FrontPoint::kKAng, p.KAng = 1.7976931348623157e+308; },
+         [](const CrackStep&, const CrackFront&, const FrontPoint& p) { EXPECT_EQ(p.KAng, kNoValue); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto history = std::make_unique<CrackGrowth>();
+        history->EnsureFront(0, 0);
+        CrackStep& step = history->steps[0];
+        CrackFront& front = step.fronts[0];
+        front.points.AppendDefault();
+        step.mask = 0;
+        front.mask = 0;
+        c.set(step, front, front.points[0]);
+        const std::string text = WriteBody(*history);
+        EXPECT_NE(text.find(std::string("\n") + c.line), std::string::npos) << text;
+        const auto back = ReadText(text);
+        ASSERT_EQ(back->steps.Count(), 1);
+        ASSERT_EQ(back->steps[0].fronts.Count(), 1);
+        ASSERT_EQ(back->steps[0].fronts[0].points.Count(), 1);
+        const CrackStep& s = back->steps[0];
+        c.check(s, s.fronts[0], s.fronts[0].points[0]);
+        EXPECT_EQ(WriteBody(*back), text);
+    }
+}
 
 TEST(CrackGrowthSection, MutatedFilesFailCleanly)
 {

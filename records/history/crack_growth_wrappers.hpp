@@ -6,8 +6,10 @@
 // when its bit is set, and read back by keyword, so fields can be added to a table without a
 // version number (an older reader skips unknown lines with a warning).
 //
-// A wrapper also holds the code-to-word tables of its record's enumerated fields; the readers
-// build the reverse tables, and the keyword lookup, once per wrapper on first use. Writers print
+// Each kind stands for one of the value forms the four tables share, so that one field reader
+// and one field writer serve every record; a wrapper adds only the lists its record holds (and
+// the line that ends it). A wrapper also holds the code-to-word tables of its record's enumerated
+// fields; a reader builds the keyword lookup once per wrapper on first use. Writers print
 // doubles with 8 significant digits in the "C" locale and leave the stream's state as they found
 // it. Readers throw KTools::FileIterator::NumValuesExc for a line short of values and
 // CrackGrowth::FormatException for a table row that is not a line of numbers.
@@ -63,9 +65,8 @@ public:
 
 private:
     friend class CrackFrontWrapper;
-    void ReadRecord(FrontPoint& point, KTools::FileIterator& it);
-    void WriteRecord(const FrontPoint& point, std::ostream& out) const;
-    void ReadField(const FieldDesc<FrontPoint>& desc, FrontPoint& point, KTools::FileIterator& it) const;
+    /// Write without the stream settings: the lines as the enclosing record's writer prints them.
+    void WriteLines(const FrontPoint& point, std::ostream& out) const;
 
     KTools::Dict<KTools::String, int> byKeyword_;  ///< keyword -> table position, built on first read
 };
@@ -95,13 +96,10 @@ public:
 
 private:
     friend class CrackStepWrapper;
-    void ReadRecord(CrackFront& front, KTools::FileIterator& it);
-    void WriteRecord(const CrackFront& front, std::ostream& out) const;
-    void ReadField(const FieldDesc<CrackFront>& desc, CrackFront& front, KTools::FileIterator& it);
+    void WriteLines(const CrackFront& front, std::ostream& out) const;
 
     FrontPointWrapper pointWrapper_;
     KTools::Dict<KTools::String, int> byKeyword_;
-    KTools::Dict<KTools::String, int> fitTypeCodes_;  ///< word -> code, built on first read
 };
 
 class CrackStepWrapper {
@@ -130,16 +128,10 @@ public:
 
 private:
     friend class CrackGrowthWrapper;
-    void ReadRecord(CrackStep& step, KTools::FileIterator& it);
-    void WriteRecord(const CrackStep& step, std::ostream& out) const;
-    void ReadField(const FieldDesc<CrackStep>& desc, CrackStep& step, KTools::FileIterator& it);
-    void BuildReadTables();
+    void WriteLines(const CrackStep& step, std::ostream& out) const;
 
     CrackFrontWrapper frontWrapper_;
     KTools::Dict<KTools::String, int> byKeyword_;
-    KTools::Dict<KTools::String, int> extTypeCodes_;
-    KTools::Dict<KTools::String, int> stopReasonCodes_;
-    KTools::Dict<KTools::String, int> sifCompBits_;
 };
 
 class CrackGrowthWrapper {
@@ -162,7 +154,7 @@ public:
     KTools::List<FieldDesc<CrackGrowth>> CrackGrowthDesc;
 
 private:
-    void WriteBody(const CrackGrowth& history, std::ostream& out) const;
+    void WriteLines(const CrackGrowth& history, std::ostream& out) const;
 
     CrackStepWrapper stepWrapper_;
     KTools::Dict<KTools::String, int> byKeyword_;

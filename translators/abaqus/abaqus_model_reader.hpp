@@ -420,6 +420,44 @@ bool IsCrackContactSurfaceName(const KTools::String& name);
 /// "all_mate_side_" + type + "_S" + face; any letter case).
 bool IsCrackContactElemSetName(const KTools::String& name);
 
+/// Where SettleNameCase found a name.
+enum class AbaqusNameFound : int {
+    kNone = 0,        ///< nowhere: the name is as it was
+    kKnown = 1,       ///< in the current or the target model
+    kPrescanned = 2,  ///< only in the pre-scan: defined further down
+};
+
+/// Settles the letter case of a set or surface name in place, as ABAQUS matches names (letter
+/// case aside): the name as written, in lower or in upper case when `current` (the names of the
+/// model being read) holds it; else the name of an item of `target` that differs from it only in
+/// case; else the first of the three forms that `prescanned` holds.
+template <class Named>
+AbaqusNameFound SettleNameCase(const KTools::Dict<KTools::String, int>& current, const KTools::Dict<int, Named>& target,
+                               const KTools::Dict<KTools::String, int>& prescanned, KTools::String& name)
+{
+    if (current.Contains(name)) return AbaqusNameFound::kKnown;
+    const KTools::String lower = name.ToLower();
+    const KTools::String upper = name.ToUpper();
+    for (const KTools::String* form : {&lower, &upper}) {
+        if (!current.Contains(*form)) continue;
+        name = *form;
+        return AbaqusNameFound::kKnown;
+    }
+    for (auto it = target.Begin(); it.Valid(); it.Next()) {
+        const KTools::String& known = it.Value().name;
+        if (known.Length() == name.Length() && known.ToLower() == lower) {
+            name = known;
+            return AbaqusNameFound::kKnown;
+        }
+    }
+    for (const KTools::String* form : std::initializer_list<const KTools::String*>{&name, &lower, &upper}) {
+        if (!prescanned.Contains(*form)) continue;
+        name = *form;
+        return AbaqusNameFound::kPrescanned;
+    }
+    return AbaqusNameFound::kNone;
+}
+
 /// *SURFACE: element, node, revolution, cylinder and union surfaces of the current model.
 void ReadSurface(AbaqusModelReader& reader);
 /// Settles the letter case of a surface name, in place; makes a placeholder surface in the

@@ -216,6 +216,48 @@ TEST(AbaqusModelReader, ParametersAreResolvedAndReported)
     EXPECT_EQ(ToModelName("Part-1-1.\"my set\""), "Part-1-1__my_set_");
 }
 
+// A set or surface name settles on the letter case under which something knows it: the current
+// model as written, in lower then in upper case; the target model in any case; the pre-scan.
+TEST(AbaqusModelReader, NamesSettleOnTheCaseSomethingKnows)
+{
+    struct Named {
+        KTools::String name;
+    };
+    const struct {
+        std::vector<const char*> current, target, prescanned;
+        const char* asked;
+        const char* settled;
+        AbaqusNameFound found;
+    } cases[] = {
+        {{"Bolt"}, {}, {}, "Bolt", "Bolt", AbaqusNameFound::kKnown},
+        {{"bolt"}, {}, {}, "BoLt", "bolt", AbaqusNameFound::kKnown},
+        {{"BOLT"}, {}, {}, "Bolt", "BOLT", AbaqusNameFound::kKnown},
+        {{"BOLT", "bolt"}, {}, {}, "Bolt", "bolt", AbaqusNameFound::kKnown},
+        // A mixed-case name is matched through the target model's items only.
+        {{"BoLt"}, {}, {}, "bolt", "bolt", AbaqusNameFound::kNone},
+        {{}, {"BoLt"}, {}, "bolt", "BoLt", AbaqusNameFound::kKnown},
+        {{"BOLT"}, {"BoLt"}, {}, "bolt", "BOLT", AbaqusNameFound::kKnown},
+        {{}, {"Bolts"}, {}, "bolt", "bolt", AbaqusNameFound::kNone},
+        {{}, {}, {"Later", "later"}, "Later", "Later", AbaqusNameFound::kPrescanned},
+        {{}, {}, {"LATER", "later"}, "Later", "later", AbaqusNameFound::kPrescanned},
+        {{}, {}, {"LATER"}, "later", "LATER", AbaqusNameFound::kPrescanned},
+        {{}, {}, {"LaTeR"}, "later", "later", AbaqusNameFound::kNone},
+        {{}, {}, {}, "", "", AbaqusNameFound::kNone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        KTools::Dict<KTools::String, int> current;
+        KTools::Dict<KTools::String, int> prescanned;
+        KTools::Dict<int, Named> target;
+        for (const char* name : c.current) current.Insert(name, current.Count());
+        for (const char* name : c.prescanned) prescanned.Insert(name, prescanned.Count());
+        for (const char* name : c.target) target.Insert(target.Count(), Named{name});
+        KTools::String name = c.asked;
+        EXPECT_EQ(SettleNameCase(current, target, prescanned, name), c.found);
+        EXPECT_STREQ(name.CStr(), c.settled);
+    }
+}
+
 TEST(AbaqusModelReader, MutatedDecksEndInDocumentedOutcomes)
 {
     const std::string base = kCube +

@@ -30,13 +30,6 @@ String Squeezed(const String& field)
     return out.ToUpper();
 }
 
-bool StartsWithIgnoringCase(const String& text, const char* prefix)
-{
-    const String lower = text.ToLower();
-    const String wanted(prefix);
-    return lower.Length() >= wanted.Length() && lower.Substring(0, wanted.Length()) == wanted;
-}
-
 String CountName(const FemModel& model) { return String::Format("contact_pair_%d", model.contactPairs.Count()); }
 
 // Stores a contact pair with a fresh named-value dictionary and answers it.
@@ -146,7 +139,7 @@ void ReadContactPair(AbaqusModelReader& reader)
     files.PushBackLine();
     if (mates.Count() == 0 || mates.Count() != mains.Count()) return;
     // Pairs on the crack's own surfaces are made anew whenever a cracked model is written.
-    if (StartsWithIgnoringCase(mates[0], "crack_") || StartsWithIgnoringCase(mains[0], "crack_")) return;
+    if (FemModel::HasSetNamePrefix(mates[0], "crack_") || FemModel::HasSetNamePrefix(mains[0], "crack_")) return;
     FemModel::ContactPair* pair = StorePair(model, name, mains, mates);
     FemModel::SetStringValue(*pair->values, "contact_data", keywordLine);
     if (reader.currentStep > 0) FemModel::SetIntValue(*pair->values, "contact_pair_loadstep", reader.currentStep);
@@ -231,7 +224,7 @@ bool IsCrackContactElemSetName(const String& name)
 {
     const String lower = name.ToLower();
     for (const char* side : {"all_main_side_", "all_mate_side_"}) {
-        if (!StartsWithIgnoringCase(lower, side)) continue;
+        if (!FemModel::HasSetNamePrefix(lower, side)) continue;
         // side, the element type code, "_s", the face number
         const String rest = lower.Substring(String(side).Length(), -1);
         const int mark = rest.Find("_s");

@@ -387,34 +387,15 @@ void ReadElset(AbaqusModelReader& reader)
 
 void FindElemSetByName(AbaqusModelReader& reader, String& name, bool warn)
 {
-    FemModel& current = *reader.current;
     FemModel& target = *reader.model;
-    if (current.elemSetNames.Contains(name)) return;
-    const String lower = name.ToLower();
-    const String upper = name.ToUpper();
-    if (current.elemSetNames.Contains(lower)) {
-        name = lower;
+    switch (SettleNameCase(reader.current->elemSetNames, target.elemSets, reader.prescanElemSets, name)) {
+    case AbaqusNameFound::kKnown:
         return;
-    }
-    if (current.elemSetNames.Contains(upper)) {
-        name = upper;
+    case AbaqusNameFound::kPrescanned:
+        if (target.FindElemSet(name) == nullptr) target.NewElemSet(name);
         return;
-    }
-    for (auto it = target.elemSets.Begin(); it.Valid(); it.Next()) {
-        const String& setName = it.Value().name;
-        if (setName.Length() == name.Length() && setName.ToLower() == lower) {
-            name = setName;
-            return;
-        }
-    }
-    if (reader.prescanElemSets.Count() > 0) {
-        const String* forms[3] = {&name, &lower, &upper};
-        for (const String* form : forms) {
-            if (!reader.prescanElemSets.Contains(*form)) continue;
-            name = *form;
-            if (target.FindElemSet(name) == nullptr) target.NewElemSet(name);
-            return;
-        }
+    case AbaqusNameFound::kNone:
+        break;
     }
     if (warn) AbaqusModelReader::Warn("Elem set %s not defined; check case and/or spelling", name.CStr());
 }

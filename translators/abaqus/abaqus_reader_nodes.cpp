@@ -311,32 +311,14 @@ void FindNodeSetByName(AbaqusModelReader& reader, String& name)
 {
     FemModel& current = *reader.current;
     FemModel& target = *reader.model;
-    if (current.nodeSetNames.Contains(name)) return;
-    const String lower = name.ToLower();
-    const String upper = name.ToUpper();
-    if (current.nodeSetNames.Contains(lower)) {
-        name = lower;
+    switch (SettleNameCase(current.nodeSetNames, target.nodeSets, reader.prescanNodeSets, name)) {
+    case AbaqusNameFound::kKnown:
         return;
-    }
-    if (current.nodeSetNames.Contains(upper)) {
-        name = upper;
+    case AbaqusNameFound::kPrescanned:
+        target.GetOrAddNodeSet(name);
         return;
-    }
-    for (auto it = target.nodeSets.Begin(); it.Valid(); it.Next()) {
-        const String& setName = it.Value().name;
-        if (setName.Length() == name.Length() && setName.ToLower() == lower) {
-            name = setName;
-            return;
-        }
-    }
-    if (reader.prescanNodeSets.Count() > 0) {
-        const String* forms[3] = {&name, &lower, &upper};
-        for (const String* form : forms) {
-            if (!reader.prescanNodeSets.Contains(*form)) continue;
-            name = *form;
-            target.GetOrAddNodeSet(name);
-            return;
-        }
+    case AbaqusNameFound::kNone:
+        break;
     }
     if (reader.instanceNames.Count() > 0) {
         bool everyInstance = true;
@@ -356,6 +338,7 @@ void FindNodeSetByName(AbaqusModelReader& reader, String& name)
             return;
         }
     }
+    const String upper = name.ToUpper();
     for (const String& assembly : reader.assemblyNames) {
         if (!(upper.Substring(0, assembly.Length()) == assembly.ToUpper())) continue;
         const int p = name.Find('_');

@@ -37,8 +37,6 @@ int LabelNumber(const String& label, int skip)
 // Whether an element id can carry a face key.
 bool KeyableElem(int id) { return id >= 0 && id <= FemModel::kMaxFaceKeyElemId; }
 
-bool HasPrefixIgnoringCase(const String& name, const char* prefix) { return FemModel::HasSetNamePrefix(name, prefix); }
-
 // The digits of `text` from `at` on as a number, `at` moved past them; -1 without digits.
 int DigitsAt(const String& text, int& at)
 {
@@ -237,34 +235,15 @@ void AbaqusModelReader::MakeElementSurface(const String& name, bool named, const
 
 void FindSurfaceByName(AbaqusModelReader& reader, String& name)
 {
-    FemModel& current = *reader.current;
     FemModel& target = *reader.model;
-    if (current.surfaceNames.Contains(name)) return;
-    const String lower = name.ToLower();
-    const String upper = name.ToUpper();
-    if (current.surfaceNames.Contains(lower)) {
-        name = lower;
+    switch (SettleNameCase(reader.current->surfaceNames, target.surfaces, reader.prescanSurfaces, name)) {
+    case AbaqusNameFound::kKnown:
         return;
-    }
-    if (current.surfaceNames.Contains(upper)) {
-        name = upper;
+    case AbaqusNameFound::kPrescanned:
+        if (!target.surfaceNames.Contains(name)) target.NewSurface(name, FemModel::Surface::kTypeNotGiven);
         return;
-    }
-    for (auto it = target.surfaces.Begin(); it.Valid(); it.Next()) {
-        const String& known = it.Value().name;
-        if (known.Length() == name.Length() && known.ToLower() == lower) {
-            name = known;
-            return;
-        }
-    }
-    if (reader.prescanSurfaces.Count() > 0) {
-        const String* forms[3] = {&name, &lower, &upper};
-        for (const String* form : forms) {
-            if (!reader.prescanSurfaces.Contains(*form)) continue;
-            name = *form;
-            if (!target.surfaceNames.Contains(name)) target.NewSurface(name, FemModel::Surface::kTypeNotGiven);
-            return;
-        }
+    case AbaqusNameFound::kNone:
+        break;
     }
     if (reader.readMode < kAbaqusReadCutLocal) {
         AbaqusModelReader::Warn("Surface %s not defined; check case and/or spelling", name.CStr());
@@ -355,7 +334,7 @@ void ReadSurface(AbaqusModelReader& reader)
         }
     }
     files.PushBackLine();
-    if (HasPrefixIgnoringCase(name, "crack_main_side_") || HasPrefixIgnoringCase(name, "crack_mate_side_")) return;
+    if (FemModel::HasSetNamePrefix(name, "crack_main_side_") || FemModel::HasSetNamePrefix(name, "crack_mate_side_")) return;
     if (kind == 1) {
         // A set line after number lines turns the whole surface into sets: look the numbers up
         // as set names too.

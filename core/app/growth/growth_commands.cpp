@@ -513,9 +513,7 @@ bool KELCore::HasCrackFaceContact() const
     if (!sifCompParams || !sifCompParams->do_crack_face_contact || !results) return false;
     const int steps = model->loadSteps.Count();
     for (auto it = model->nodeSets.Begin(); it.Valid(); it.Next()) {
-        const String lower = it.Value().name.ToLower();
-        if (lower == "all_crack_node_pairs") continue;
-        if (lower.Length() < 17 || lower.Substring(0, 17) != "front_temp_nodes_") continue;
+        if (!KTools::FemModel::HasSetNamePrefix(it.Value().name, KTools::FemModel::kFrontTempNodesPrefix)) continue;
         List<int> nodes;
         it.Value().GetNodeIds(nodes, false);
         for (int n = 0; n < nodes.Count(); ++n)
