@@ -32,10 +32,12 @@ list(REMOVE_DUPLICATES tops)
 
 set(violations 0)
 
-# Every top folder of the tree that holds code is a layer.
+# Every top folder of the tree that holds code is a layer. A build tree inside the source tree
+# (any name: build, build-rel, out...) is known by its CMakeCache.txt and holds generated code.
 file(GLOB entries RELATIVE "${ROOT}" "${ROOT}/*")
 foreach(e IN LISTS entries)
-  if(IS_DIRECTORY "${ROOT}/${e}" AND NOT e IN_LIST tops AND NOT e MATCHES "^(build|cmake|docs|testdata|\\..*)$")
+  if(IS_DIRECTORY "${ROOT}/${e}" AND NOT e IN_LIST tops AND NOT e MATCHES "^(build|cmake|docs|testdata|\\..*)$"
+     AND NOT EXISTS "${ROOT}/${e}/CMakeCache.txt")
     file(GLOB_RECURSE code "${ROOT}/${e}/*.cpp" "${ROOT}/${e}/*.hpp" "${ROOT}/${e}/*.h" "${ROOT}/${e}/*.c")
     if(code)
       message("layout: ${e}/ holds code but is in no layer")

@@ -229,6 +229,9 @@ function(kel_layout_check)
     add_test(NAME LayoutIncludes
              COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DLINKS=${CMAKE_BINARY_DIR}/layout_links.txt
                      -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayout.cmake)
+    add_test(NAME LayoutIncludesRefusals
+             COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DWORK=${CMAKE_BINARY_DIR}/layout_check_test
+                     -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayout_test.cmake)
     # Every exception class of the product under KTools::ExceptBase (cmake/CheckExceptions.cmake).
     add_test(NAME ExceptionRoots
              COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/CheckExceptions.cmake)
