@@ -136,6 +136,7 @@ void MapBc::CollectBcUses(UseMap& uses, FaceUses& faceUses, EdgeUses& edgeUses, 
 {
     size1 = kLargest;
     size2 = kLargest;
+    farNodeCount_ = 0;
 
     for (auto it = nodeSetRegistry.Begin(); it.Valid(); it.Next()) {
         const SetEntry& entry = it.Value();
@@ -145,9 +146,14 @@ void MapBc::CollectBcUses(UseMap& uses, FaceUses& faceUses, EdgeUses& edgeUses, 
         Dict<int, int> faces;
         Set<EdgeId> edges;
         double facesSpacing = kLargest;
-        NodeSetUses(setUses, *set, faces, edges, size1, &facesSpacing);
-        if (setUses.Count() == 0) continue;
-        if (setUses.Begin().Key().kind == NodeUse::kRefNode) {
+        int farNodes = 0;
+        NodeSetUses(setUses, *set, faces, edges, size1, &facesSpacing, &farNodes);
+        // The nodes left out as far from the new exterior count as the uses they would have
+        // given (at least one each, of a face): a set of them still records its faces' spacing.
+        farNodeCount_ += farNodes;
+        const int heldUses = setUses.Count() + farNodes;
+        if (heldUses == 0) continue;
+        if (setUses.Count() > 0 && setUses.Begin().Key().kind == NodeUse::kRefNode) {
             refNodeSetRegistry.Insert(it.Key(), entry);
             continue;
         }
@@ -164,8 +170,8 @@ void MapBc::CollectBcUses(UseMap& uses, FaceUses& faceUses, EdgeUses& edgeUses, 
             FindOrInsert(uses, use).Append(SetRef::Make(
                 entry.id, use.kind == NodeUse::kEdge ? kRefEdgeNodeSet : kRefNodeSet, base, std::move(values)));
         }
-        if (setUses.Count() > 1) {
-            if (faces.Count() > 0)
+        if (heldUses > 1) {
+            if (faces.Count() > 0 || farNodes > 0)
                 RecordFaceUses(faceUses, faces, entry.id, 0, base, *set, size2, facesSpacing);
             else if (edges.Count() > 0)
                 RecordEdgeUses(edgeUses, edges, entry.id, kRefEdgeNodeSet, base, size2);
@@ -216,12 +222,47 @@ void MapBc::CollectBcUses(UseMap& uses, FaceUses& faceUses, EdgeUses& edgeUses, 
 }
 
 void MapBc::NodeSetUses(UseSet& uses, const IdSet& set, Dict<int, int>& faces, Set<EdgeId>& edges, double& size1,
-                        double* facesSpacing)
+                        double* facesSpacing, int* farNodes)
 {
     double smallestFace = kLargest;
     Dict<int, int> remaining;
     set.MergeNodeIdMap(remaining, true);
     faces = oldModel->FindFacesOfNodeSet(set);
+    if (farNodes != nullptr) *farNodes = 0;
+    // Only the faces near the new model's exterior can meet its nodes. A new node looks for
+    // groups of old uses within half its spacing, and for old faces whose boxes, grown by a
+    // quarter of their diagonal, come within rf (at most a quarter of the face's own spacing) of
+    // it; the groups form among uses closer than a tenth of the smallest spacing. A face with no
+    // exterior node within half its diagonal of its box, nor within half the largest exterior
+    // spacing and its own spacing (ten grouping radii), is measured and left: neither it nor a
+    // node on it can take part, and every face of a node that can is near. Every face is still
+    // measured, as the spacing counts them all; the near ones are walked in the order they had.
+    Set<int> farFaces;
+    Set<int> far;
+    if (faces.Count() > 0) {
+        EnsureBoundarySpacing();
+        ExteriorNodeTree();
+        const double reachOfNodes = 0.5 * exteriorSpacingMax_;
+        for (auto it = faces.Begin(); it.Valid(); it.Next()) {
+            const FemModelTools::FaceInfo points = oldTools.GetFacePoints(it.Key());
+            if (points.numNodes == 0 || points.coords.Count() < points.numNodes) continue;
+            const double spacing = FemModelTools::FaceSpacing(points);
+            smallestFace = std::min(smallestFace, spacing);
+            Vec3D lo = points.coords[0], hi = points.coords[0];
+            for (const Vec3D& p : points.coords) {
+                lo = Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+                hi = Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+            }
+            const double reach = 1.01 * std::max(0.5 * (hi - lo).Length(), reachOfNodes + spacing);
+            if (NearNewExterior(lo, hi, reach)) continue;
+            farFaces.Insert(it.Key());
+            for (const int node : points.nodes) {
+                far.Insert(node);
+                remaining.Remove(node);
+            }
+        }
+        if (farNodes != nullptr) *farNodes = far.Count();
+    }
     if (faces.Count() > 0) {
         // Normal groups per node. A set of every node has several groups per node and each
         // node meets a face many times: the face incidences are gathered in one pass, sorted by
@@ -236,12 +277,14 @@ void MapBc::NodeSetUses(UseSet& uses, const IdSet& set, Dict<int, int>& faces, S
         };
         std::vector<Incidence> incidences;
         for (auto it = faces.Begin(); it.Valid(); it.Next()) {
+            if (farFaces.Contains(it.Key())) continue;
             const FemModelTools::FaceInfo info = oldTools.GetFaceInfo(it.Key());
             if (incidences.capacity() == 0)
-                incidences.reserve(static_cast<std::size_t>(faces.Count()) * static_cast<std::size_t>(info.nodes.Count()));
+                incidences.reserve(static_cast<std::size_t>(faces.Count() - farFaces.Count()) *
+                                   static_cast<std::size_t>(info.nodes.Count()));
             for (int j = 0; j < info.nodes.Count() && j < info.normals.Count(); ++j)
-                incidences.push_back(Incidence{info.nodes[j], static_cast<int>(incidences.size()), info.normals[j]});
-            smallestFace = std::min(smallestFace, FemModelTools::FaceSpacing(info));
+                if (!far.Contains(info.nodes[j]))
+                    incidences.push_back(Incidence{info.nodes[j], static_cast<int>(incidences.size()), info.normals[j]});
         }
         size1 = std::min(size1, smallestFace);
         if (facesSpacing != nullptr) *facesSpacing = smallestFace;
@@ -279,6 +322,8 @@ void MapBc::NodeSetUses(UseSet& uses, const IdSet& set, Dict<int, int>& faces, S
             nodeGroups.back().count = static_cast<int>(groups.size()) - start;
         }
         std::vector<Incidence>().swap(incidences);
+        for (auto it = farFaces.Begin(); it.Valid(); it.Next()) faces.Remove(it.Key());
+        farFaces.Clear();
         // The table of nodes filled in order of first appearance, as face by face, so that
         // walking it gives the uses in the same order.
         std::sort(nodeGroups.begin(), nodeGroups.end(),
