@@ -28,7 +28,7 @@ void MapBc::MapBoundarySets(const Dict<int, int>& crackFaceNodes, const Vec3D& c
     double size1 = DBL_MAX;
     double size2 = DBL_MAX;
     CollectBcUses(uses, faceUses, edgeUses, size1, size2);
-    if (uses.Count() == 0 && faceUses.Count() == 0 && edgeUses.Count() == 0 && farNodeCount_ == 0) return;
+    if (uses.Count() == 0 && faceUses.Count() == 0 && edgeUses.Count() == 0 && farFaceCount_ == 0) return;
     if (size2 == DBL_MAX && size1 < DBL_MAX) size2 = size1;
     const double tp = 0.1 * size1;
     const double rf = 0.25 * size2;

@@ -356,12 +356,12 @@ public:
     void CollectBcUses(UseMap& uses, FaceUses& faceUses, EdgeUses& edgeUses, double& size1, double& size2);
     /// facesSpacing (when not null) receives the smallest spacing of the faces found. Faces
     /// that no exterior node of the new model comes near (the inner faces of a set of every
-    /// node) are measured but give neither a face of `faces` nor uses of their nodes: nothing on
-    /// the new exterior could match them. farNodes (when not null) receives the count of nodes
-    /// left out so.
+    /// node) are measured but give neither a face of `faces` nor uses: nothing on the new
+    /// exterior could match them. farFaces (when not null) receives the count of faces left out
+    /// so.
     void NodeSetUses(UseSet& uses, const FemModel::IdSet& set, Dict<int, int>& faces,
                      Set<FemModelTools::EdgeId>& edges, double& size1, double* facesSpacing = nullptr,
-                     int* farNodes = nullptr);
+                     int* farFaces = nullptr);
     void SurfaceUses(const FemModel::IdSet& set, UseSet& uses, List<Dict<int, double>>& tables, double& size1,
                      Dict<int, List<int>>& nodeFaces);
     void EdgesWithinNodeSet(Set<FemModelTools::EdgeId>& out, const Dict<int, int>& nodeIds);
@@ -528,7 +528,7 @@ private:
     const PointSearchTree& ExteriorNodeTree();
     bool boundarySpacingKnown_ = false;
     double exteriorSpacingMax_ = 0.0;   ///< the largest spacing of an exterior node of the new model
-    int farNodeCount_ = 0;              ///< node-set nodes CollectBcUses left out as far from the new exterior
+    int farFaceCount_ = 0;              ///< node-set faces CollectBcUses left out as far from the new exterior
 };
 
 }  // namespace KTools

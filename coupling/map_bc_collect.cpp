@@ -136,7 +136,7 @@ void MapBc::CollectBcUses(UseMap& uses, FaceUses& faceUses, EdgeUses& edgeUses, 
 {
     size1 = kLargest;
     size2 = kLargest;
-    farNodeCount_ = 0;
+    farFaceCount_ = 0;
 
     for (auto it = nodeSetRegistry.Begin(); it.Valid(); it.Next()) {
         const SetEntry& entry = it.Value();
@@ -146,12 +146,12 @@ void MapBc::CollectBcUses(UseMap& uses, FaceUses& faceUses, EdgeUses& edgeUses, 
         Dict<int, int> faces;
         Set<EdgeId> edges;
         double facesSpacing = kLargest;
-        int farNodes = 0;
-        NodeSetUses(setUses, *set, faces, edges, size1, &facesSpacing, &farNodes);
-        // The nodes left out as far from the new exterior count as the uses they would have
-        // given (at least one each, of a face): a set of them still records its faces' spacing.
-        farNodeCount_ += farNodes;
-        const int heldUses = setUses.Count() + farNodes;
+        int farFaces = 0;
+        NodeSetUses(setUses, *set, faces, edges, size1, &facesSpacing, &farFaces);
+        // A face left out as far from the new exterior stands for the uses of its nodes (three
+        // or more): a set of such faces still records its faces' spacing.
+        farFaceCount_ += farFaces;
+        const int heldUses = setUses.Count() + farFaces;
         if (heldUses == 0) continue;
         if (setUses.Count() > 0 && setUses.Begin().Key().kind == NodeUse::kRefNode) {
             refNodeSetRegistry.Insert(it.Key(), entry);
@@ -171,7 +171,7 @@ void MapBc::CollectBcUses(UseMap& uses, FaceUses& faceUses, EdgeUses& edgeUses, 
                 entry.id, use.kind == NodeUse::kEdge ? kRefEdgeNodeSet : kRefNodeSet, base, std::move(values)));
         }
         if (heldUses > 1) {
-            if (faces.Count() > 0 || farNodes > 0)
+            if (faces.Count() > 0 || farFaces > 0)
                 RecordFaceUses(faceUses, faces, entry.id, 0, base, *set, size2, facesSpacing);
             else if (edges.Count() > 0)
                 RecordEdgeUses(edgeUses, edges, entry.id, kRefEdgeNodeSet, base, size2);
@@ -222,48 +222,90 @@ void MapBc::CollectBcUses(UseMap& uses, FaceUses& faceUses, EdgeUses& edgeUses, 
 }
 
 void MapBc::NodeSetUses(UseSet& uses, const IdSet& set, Dict<int, int>& faces, Set<EdgeId>& edges, double& size1,
-                        double* facesSpacing, int* farNodes)
+                        double* facesSpacing, int* farFaces)
 {
     double smallestFace = kLargest;
     Dict<int, int> remaining;
     set.MergeNodeIdMap(remaining, true);
     faces = oldModel->FindFacesOfNodeSet(set);
-    if (farNodes != nullptr) *farNodes = 0;
+    if (farFaces != nullptr) *farFaces = 0;
     // Only the faces near the new model's exterior can meet its nodes. A new node looks for
     // groups of old uses within half its spacing, and for old faces whose boxes, grown by a
     // quarter of their diagonal, come within rf (at most a quarter of the face's own spacing) of
     // it; the groups form among uses closer than a tenth of the smallest spacing. A face with no
     // exterior node within half its diagonal of its box, nor within half the largest exterior
     // spacing and its own spacing (ten grouping radii), is measured and left: neither it nor a
-    // node on it can take part, and every face of a node that can is near. Every face is still
-    // measured, as the spacing counts them all; the near ones are walked in the order they had.
-    Set<int> farFaces;
-    Set<int> far;
-    if (faces.Count() > 0) {
+    // node on it can take part. Every face of a node that can is near, so a node that has a far
+    // face too keeps uses from its near faces alone, which nothing can match either. Every face
+    // is still measured, as the spacing counts them all; the near ones keep their order.
+    std::vector<int> nearFaces;
+    const bool hadFaces = faces.Count() > 0;
+    if (hadFaces) {
         EnsureBoundarySpacing();
         ExteriorNodeTree();
         const double reachOfNodes = 0.5 * exteriorSpacingMax_;
+        // Judged element by element, its faces of the set at once: the element's box holds each
+        // face's, and its diagonal and largest face spacing bound theirs, so a far element has
+        // only far faces. An element whose nodes the model does not all hold is taken as near.
+        Dict<int, int> elemNear;
+        int farCount = 0;
+        FemModelTools::FaceInfo face;
         for (auto it = faces.Begin(); it.Valid(); it.Next()) {
-            const FemModelTools::FaceInfo points = oldTools.GetFacePoints(it.Key());
-            if (points.numNodes == 0 || points.coords.Count() < points.numNodes) continue;
-            const double spacing = FemModelTools::FaceSpacing(points);
-            smallestFace = std::min(smallestFace, spacing);
-            Vec3D lo = points.coords[0], hi = points.coords[0];
-            for (const Vec3D& p : points.coords) {
-                lo = Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
-                hi = Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+            const int elemId = FemModel::FaceKeyElemId(it.Key());
+            if (const int* near = elemNear.Lookup(elemId)) {
+                if (*near != 0) nearFaces.push_back(it.Key());
+                continue;
             }
-            const double reach = 1.01 * std::max(0.5 * (hi - lo).Length(), reachOfNodes + spacing);
-            if (NearNewExterior(lo, hi, reach)) continue;
-            farFaces.Insert(it.Key());
-            for (const int node : points.nodes) {
-                far.Insert(node);
-                remaining.Remove(node);
+            const FemModelTools::ElemInfo elem = oldTools.GetElemInfo(elemId);
+            if (elem.elemClass == nullptr) {
+                elemNear.Insert(elemId, 1);
+                nearFaces.push_back(it.Key());
+                for (int j = 0; j < FemModel::kFaceKeyFactor; ++j) {
+                    const int key = FemModel::FaceKey(elemId, j);
+                    if (!faces.Contains(key)) continue;
+                    const double spacing = FemModelTools::FaceSpacing(oldTools.GetFacePoints(key));
+                    smallestFace = std::min(smallestFace, spacing);
+                }
+                continue;
             }
+            double largestSpacing = 0.0;
+            List<int> setFaces;
+            for (int j = 0; j < elem.elemClass->NumFaces(); ++j) {
+                const int key = FemModel::FaceKey(elemId, j);
+                if (!faces.Contains(key)) continue;
+                const FemModelTools::FaceNodes nodes = oldTools.GetFaceNodes(key);
+                face.coords.Clear();
+                static_cast<FemModelTools::FaceNodes&>(face) = nodes;
+                for (const int node : nodes.nodes)
+                    for (int k = 0; k < elem.nodes.Count(); ++k)
+                        if (elem.nodes[k] == node) {
+                            face.coords.Append(elem.coords[k]);
+                            break;
+                        }
+                const double spacing = FemModelTools::FaceSpacing(face);
+                smallestFace = std::min(smallestFace, spacing);
+                largestSpacing = std::max(largestSpacing, spacing);
+                setFaces.Append(key);
+            }
+            const double reach =
+                1.01 * std::max(0.5 * (elem.boxMax - elem.boxMin).Length(), reachOfNodes + largestSpacing);
+            const bool near = NearNewExterior(elem.boxMin, elem.boxMax, reach);
+            elemNear.Insert(elemId, near ? 1 : 0);
+            if (near) {
+                nearFaces.push_back(it.Key());
+                continue;
+            }
+            farCount += setFaces.Count();
+            for (const int key : setFaces)
+                for (const int node : oldTools.GetFaceNodes(key).nodes) remaining.Remove(node);
         }
-        if (farNodes != nullptr) *farNodes = far.Count();
+        if (farFaces != nullptr) *farFaces = farCount;
+        if (farCount > 0) {
+            faces.Clear();
+            for (const int key : nearFaces) faces.Insert(key);
+        }
     }
-    if (faces.Count() > 0) {
+    if (hadFaces) {
         // Normal groups per node. A set of every node has several groups per node and each
         // node meets a face many times: the face incidences are gathered in one pass, sorted by
         // node (face order kept within a node), and each node's groups are then clustered in
@@ -276,16 +318,14 @@ void MapBc::NodeSetUses(UseSet& uses, const IdSet& set, Dict<int, int>& faces, S
             Vec3D normal;
         };
         std::vector<Incidence> incidences;
-        for (auto it = faces.Begin(); it.Valid(); it.Next()) {
-            if (farFaces.Contains(it.Key())) continue;
-            const FemModelTools::FaceInfo info = oldTools.GetFaceInfo(it.Key());
+        for (const int face : nearFaces) {
+            const FemModelTools::FaceInfo info = oldTools.GetFaceInfo(face);
             if (incidences.capacity() == 0)
-                incidences.reserve(static_cast<std::size_t>(faces.Count() - farFaces.Count()) *
-                                   static_cast<std::size_t>(info.nodes.Count()));
+                incidences.reserve(nearFaces.size() * static_cast<std::size_t>(info.nodes.Count()));
             for (int j = 0; j < info.nodes.Count() && j < info.normals.Count(); ++j)
-                if (!far.Contains(info.nodes[j]))
-                    incidences.push_back(Incidence{info.nodes[j], static_cast<int>(incidences.size()), info.normals[j]});
+                incidences.push_back(Incidence{info.nodes[j], static_cast<int>(incidences.size()), info.normals[j]});
         }
+        std::vector<int>().swap(nearFaces);
         size1 = std::min(size1, smallestFace);
         if (facesSpacing != nullptr) *facesSpacing = smallestFace;
         // Sorted in place: a second array of the incidences would raise the mapping's peak.
@@ -322,8 +362,6 @@ void MapBc::NodeSetUses(UseSet& uses, const IdSet& set, Dict<int, int>& faces, S
             nodeGroups.back().count = static_cast<int>(groups.size()) - start;
         }
         std::vector<Incidence>().swap(incidences);
-        for (auto it = farFaces.Begin(); it.Valid(); it.Next()) faces.Remove(it.Key());
-        farFaces.Clear();
         // The table of nodes filled in order of first appearance, as face by face, so that
         // walking it gives the uses in the same order.
         std::sort(nodeGroups.begin(), nodeGroups.end(),
