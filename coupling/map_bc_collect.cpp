@@ -260,7 +260,7 @@ void MapBc::NodeSetUses(UseSet& uses, const IdSet& set, Dict<int, int>& faces, S
             if (elem.elemClass == nullptr) {
                 elemNear.Insert(elemId, 1);
                 nearFaces.push_back(it.Key());
-                for (int j = 0; j < FemModel::kFaceKeyFactor; ++j) {
+                for (int j = 0; j <= FemModel::kMaxFaceIndex; ++j) {
                     const int key = FemModel::FaceKey(elemId, j);
                     if (!faces.Contains(key)) continue;
                     const double spacing = FemModelTools::FaceSpacing(oldTools.GetFacePoints(key));
