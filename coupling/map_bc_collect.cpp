@@ -249,15 +249,24 @@ void MapBc::NodeSetUses(UseSet& uses, const IdSet& set, Dict<int, int>& faces, S
         // only far faces. An element whose nodes the model does not all hold is taken as near.
         Dict<int, int> elemNear;
         int farCount = 0;
-        FemModelTools::FaceInfo face;
+        FemModelTools::FaceInfo face;       // one face's points, for its spacing
+        std::vector<Vec3D> points;          // the element's node points
+        std::vector<int> setFaces;          // the element's faces of the set
         for (auto it = faces.Begin(); it.Valid(); it.Next()) {
             const int elemId = FemModel::FaceKeyElemId(it.Key());
             if (const int* near = elemNear.Lookup(elemId)) {
                 if (*near != 0) nearFaces.push_back(it.Key());
                 continue;
             }
-            const FemModelTools::ElemInfo elem = oldTools.GetElemInfo(elemId);
-            if (elem.elemClass == nullptr) {
+            const FemModel::Elem* elem = oldModel->FindElem(elemId);
+            const ElemClass* cls = elem != nullptr ? ClassOf(*elem) : nullptr;
+            points.clear();
+            for (int k = 0; cls != nullptr && k < elem->nodes.Count(); ++k) {
+                const FemModel::Node* node = oldModel->FindNode(elem->nodes[k]);
+                if (node == nullptr) break;
+                points.push_back(node->position);
+            }
+            if (cls == nullptr || static_cast<int>(points.size()) < elem->nodes.Count()) {
                 elemNear.Insert(elemId, 1);
                 nearFaces.push_back(it.Key());
                 for (int j = 0; j <= FemModel::kMaxFaceIndex; ++j) {
@@ -268,36 +277,40 @@ void MapBc::NodeSetUses(UseSet& uses, const IdSet& set, Dict<int, int>& faces, S
                 }
                 continue;
             }
+            const int count = elem->nodes.Count();
+            const auto at = [count](int index) { return index >= 0 ? index : index + count; };
+            Vec3D lo = points[0], hi = points[0];
+            for (const Vec3D& p : points) {
+                lo = Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+                hi = Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+            }
             double largestSpacing = 0.0;
-            List<int> setFaces;
-            for (int j = 0; j < elem.elemClass->NumFaces(); ++j) {
+            setFaces.clear();
+            for (int j = 0; j < cls->NumFaces(); ++j) {
                 const int key = FemModel::FaceKey(elemId, j);
                 if (!faces.Contains(key)) continue;
-                const FemModelTools::FaceNodes nodes = oldTools.GetFaceNodes(key);
+                face.numNodes = cls->NumFaceNodes(j);
+                face.surfClass = FemModel::GetFaceClassOfType(elem->type, j);
                 face.coords.Clear();
-                static_cast<FemModelTools::FaceNodes&>(face) = nodes;
-                for (const int node : nodes.nodes)
-                    for (int k = 0; k < elem.nodes.Count(); ++k)
-                        if (elem.nodes[k] == node) {
-                            face.coords.Append(elem.coords[k]);
-                            break;
-                        }
+                const int* row = cls->FaceNodes(j);
+                for (int i = 0; i < face.numNodes; ++i) face.coords.Append(points[static_cast<std::size_t>(at(row[i]))]);
                 const double spacing = FemModelTools::FaceSpacing(face);
                 smallestFace = std::min(smallestFace, spacing);
                 largestSpacing = std::max(largestSpacing, spacing);
-                setFaces.Append(key);
+                setFaces.push_back(j);
             }
-            const double reach =
-                1.01 * std::max(0.5 * (elem.boxMax - elem.boxMin).Length(), reachOfNodes + largestSpacing);
-            const bool near = NearNewExterior(elem.boxMin, elem.boxMax, reach);
+            const double reach = 1.01 * std::max(0.5 * (hi - lo).Length(), reachOfNodes + largestSpacing);
+            const bool near = NearNewExterior(lo, hi, reach);
             elemNear.Insert(elemId, near ? 1 : 0);
             if (near) {
                 nearFaces.push_back(it.Key());
                 continue;
             }
-            farCount += setFaces.Count();
-            for (const int key : setFaces)
-                for (const int node : oldTools.GetFaceNodes(key).nodes) remaining.Remove(node);
+            farCount += static_cast<int>(setFaces.size());
+            for (const int j : setFaces) {
+                const int* row = cls->FaceNodes(j);
+                for (int i = 0; i < cls->NumFaceNodes(j); ++i) remaining.Remove(elem->nodes[at(row[i])]);
+            }
         }
         if (farFaces != nullptr) *farFaces = farCount;
         if (farCount > 0) {
