@@ -22,8 +22,13 @@
 // along an edge (the crop road needs 20 or more). The goals, for 10^6 bricks: the open under
 // 10 s and 1.5 GB on an idle machine, or under 5 times the read alone when the machine is
 // loaded, and in the end within 2 times the read and 1.0 GB; the crop road (cut, open,
-// insertion and merge) under 20 s and 1.5 GB on an idle machine; all are printed. A child that
-// fails ends the program with status 1.
+// insertion and merge) under 20 s and 1.5 GB on an idle machine; all are printed. Beside the crop
+// road, the same penny inserted into the whole model ("--child whole DECK": OpenMeshModel of the
+// deck, then InsertParamFlaw, played as records on one core): the insertion's time, the peak
+// memory of the open and the insertion together, and the load transfer's share of the
+// insertion (the core's "Map boundary conditions" timer); goals for 10^6 bricks: the insertion
+// at most 60 s and the peak at most 3 GB, the transfer at most 15 % of it. A child that fails
+// ends the program with status 1.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -37,11 +42,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/goal_line.hpp"
+#include "bench/timer_seconds.hpp"
 #include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/wrappers/code_wrappers.hpp"
 #include "kcl/command_table.hpp"
 #include "kcl/language/kcl_batch.hpp"
+#include "ktools/io/timers.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/platform.hpp"
 #include "testsupport/run_program.hpp"
@@ -208,11 +216,45 @@ int RunCropChild(const std::string& folder)
     return 0;
 }
 
+// The whole-model insertion's records for the deck of n^3 bricks into `folder`: the deck opened
+// alone and the crop road's penny put into it.
+void WriteWholeRecords(const fs::path& folder, const std::string& deck, int n)
+{
+    const double c = 0.5 * n;
+    char centre[80];
+    std::snprintf(centre, sizeof centre, "[%g,%g,%g]", c, c, c);
+    std::ofstream(folder / "open.kcl") << "OpenMeshModel(\n    model_type=ABAQUS,\n    file_name='" << deck << "')\n";
+    std::ofstream(folder / "insert.kcl") << "InsertParamFlaw(\n    flaw_type=CRACK,\n    crack_type=ELLIPSE,\n"
+                                            "    flaw_params=[3,3],\n    temp_radius=0.5,\n    translation="
+                                         << centre << ")\n";
+}
+
+// The whole-model insertion's child: plays the records of `folder` there and prints "<insertion
+// seconds> <peak kB> <elements> <transfer seconds>", the elements being the cracked model's.
+int RunWholeChild(const std::string& folder)
+{
+    using Clock = std::chrono::steady_clock;
+    fs::current_path(folder);
+    KCore::InstallCodeWrappers();
+    KCore::KELCore core;
+    KclCommandTable commands;
+    BuildCommandTable(&core, nullptr, commands, 0, nullptr);
+    if (KclPlayBatch(core, commands, "open.kcl") != 0) return 5;
+    const int firstTimer = KTools::Timers::Instance().Count();
+    const auto start = Clock::now();
+    if (KclPlayBatch(core, commands, "insert.kcl") != 0) return 5;
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!core.model || !core.flawGeometry) return 6;
+    std::printf("%.3f %ld %ld %.3f\n", seconds, PeakResidentKb(), static_cast<long>(core.model->elems.Count()),
+                KelBench::TimerSeconds("Map boundary conditions", firstTimer));
+    return 0;
+}
+
 struct Figures {
     double seconds = 1e300;
     long peakKb = 0;
     long elems = 0;
-    std::vector<double> stages;  // the crop road's, in kCropStages order
+    std::vector<double> stages;  // the crop road's, in kCropStages order; the whole insertion's transfer
 };
 
 // Starts this program again for one measurement and keeps the faster figures.
@@ -227,6 +269,10 @@ void Measure(const std::string& self, const std::string& what, const std::string
     if (read && what == "crop") {
         f.stages.resize(std::size(kCropStages));
         for (double& s : f.stages) read = read && static_cast<bool>(in >> s);
+    }
+    if (read && what == "whole") {
+        f.stages.resize(1);
+        read = static_cast<bool>(in >> f.stages[0]);
     }
     if (status != 0 || !read) {
         std::fprintf(stderr, "the %s of %s failed (status %d):\n", what.c_str(), input.c_str(), status);
@@ -265,6 +311,7 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--child") == 0)
         return std::strcmp(argv[2], "crop") == 0    ? RunCropChild(argv[3])
+               : std::strcmp(argv[2], "whole") == 0 ? RunWholeChild(argv[3])
                : std::strcmp(argv[2], "close") == 0 ? RunCloseChild(argv[3])
                                                     : RunChild(argv[2], argv[3]);
 
@@ -279,7 +326,8 @@ int main(int argc, char** argv)
         WriteBrickDeck(deck, n);
         const bool crops = n >= 20;
         const fs::path folder = dir / ("crop_" + std::to_string(n));
-        Figures read, open, crop;
+        const fs::path wholeFolder = dir / ("whole_" + std::to_string(n));
+        Figures read, open, crop, whole;
         for (int p = 0; p < pairs; ++p) {
             Measure(self, "read", deck, dir, read);
             Measure(self, "open", deck, dir, open);
@@ -290,6 +338,10 @@ int main(int argc, char** argv)
             WriteCropRecords(folder, deck, n);
             Measure(self, "crop", folder.string(), dir, crop);
             fs::remove_all(folder);
+            fs::create_directories(wholeFolder);
+            WriteWholeRecords(wholeFolder, deck, n);
+            Measure(self, "whole", wholeFolder.string(), dir, whole);
+            fs::remove_all(wholeFolder);
         }
         fs::remove(deck);
         const long nodes = static_cast<long>(n + 1) * (n + 1) * (n + 1);
@@ -302,6 +354,20 @@ int main(int argc, char** argv)
                         crop.stages[0], crop.stages[1], crop.stages[2], crop.stages[3], crop.seconds,
                         crop.peakKb / (1024.0 * 1024.0), 1024.0 * crop.peakKb / open.elems,
                         crop.seconds / read.seconds);
+        if (crops) {
+            const double share = whole.seconds > 0.0 ? 100.0 * whole.stages[0] / whole.seconds : 0.0;
+            std::printf("  whole-model insertion: %.2f s, peak %.2f GB (%.0f B/elem), load transfer %.2f s\n",
+                        whole.seconds, whole.peakKb / (1024.0 * 1024.0), 1024.0 * whole.peakKb / open.elems,
+                        whole.stages[0]);
+            const std::string size = std::to_string(open.elems) + " bricks: whole-model insertion";
+            if (n >= 100) {
+                KelBench::PrintGoalLine(size + " time", whole.seconds, KelBench::AtMost(60.0), "s");
+                KelBench::PrintGoalLine(size + " peak", whole.peakKb / (1024.0 * 1024.0), KelBench::AtMost(3.0), "GB");
+                KelBench::PrintGoalLine(size + ", load transfer's share", share, KelBench::AtMost(15.0), "%");
+            } else {
+                KelBench::PrintGoalLine(size + ", load transfer's share", share, KelBench::NoGoal(), "%");
+            }
+        }
         if (n >= 100) {
             const bool idleGoal = open.seconds < 10.0 && open.peakKb < 1.5 * 1024 * 1024;
             const bool loadedGoal = ratio < 5.0 && open.peakKb < 1.5 * 1024 * 1024;

@@ -29,6 +29,7 @@
 #include <string>
 
 #include "bench/goal_line.hpp"
+#include "bench/timer_seconds.hpp"
 #include "ktools/io/settings.hpp"
 #include "ktools/io/timers.hpp"
 #include "tools/verify/program_job.hpp"
@@ -67,18 +68,7 @@ std::vector<std::string> TimingLines(const std::vector<KelVerify::ProgramStageTi
 // it: the seconds of the timers of that name started from token `first` on.
 constexpr double kTransferShareGoal = 15.0;
 
-double TransferSeconds(int first)
-{
-    const KTools::Timers& timers = KTools::Timers::Instance();
-    double seconds = 0.0;
-    for (int t = first; t < timers.Count(); ++t) {
-        const KTools::Timers::TimerData& data = timers.Timer(t);
-        if (!(data.name == "Map boundary conditions") || data.stop.seconds == 0) continue;
-        seconds += double(data.stop.seconds - data.start.seconds) +
-                   1e-6 * double(data.stop.microseconds - data.start.microseconds);
-    }
-    return seconds;
-}
+double TransferSeconds(int first) { return KelBench::TimerSeconds("Map boundary conditions", first); }
 
 // One line: the load transfer's share of InsertParamFlaw beside its goal.
 void PrintTransferShare(const char* label, double transfer, double insert)

@@ -404,7 +404,8 @@ void ElemMoments(const FemModel& model, FemModelTools& tools, int elemId, const 
     FemModel::GetSolidElemClass(elem->type, cls);
     if (cls == nullptr) return;
     for (int f = 0; f < cls->NumFaces(); ++f) {
-        const FemModelTools::FaceInfo face = tools.GetFaceInfo(FemModel::FaceKey(elemId, f));
+        // The points alone: the face's own tangents and outward normal give the area vectors.
+        const FemModelTools::FaceInfo face = tools.GetFacePoints(FemModel::FaceKey(elemId, f));
         for (const FacePoint& q : FacePoints(model, face)) {
             const Vec3D r = q.x - a;
             const double flux = r.Dot(q.dA);
@@ -1440,14 +1441,16 @@ List<LoadBalance::Finding> LoadBalance::CompareTemperatures(FemModel& before, Fe
 {
     List<Finding> findings;
     const double size = std::max(ModelSize(before), 1e-300);
-    // The old elements holding each old node: the field's variation about a node.
+    // The old elements holding each old node: the field's variation about a node. Made at the
+    // first step with temperatures: a model without any needs no table of every node.
     std::map<int, std::vector<int>> holding;
-    for (auto it = before.elems.Begin(); it.Valid(); it.Next())
-        for (const int n : it.Value().nodes) holding[n].push_back(it.Key());
     const int steps = std::min(before.loadSteps.Count(), after.loadSteps.Count());
     for (int s = 0; s < before.loadSteps.Count(); ++s) {
         const Temperatures old = StepTemperatures(before, before.loadSteps[s]);
         if (old.Empty()) continue;
+        if (holding.empty())
+            for (auto it = before.elems.Begin(); it.Valid(); it.Next())
+                for (const int n : it.Value().nodes) holding[n].push_back(it.Key());
         const Temperatures now = s < steps ? StepTemperatures(after, after.loadSteps[s]) : Temperatures();
         double scale = 1.0;
         for (const auto& [id, v] : old.nodal) scale = std::max(scale, std::abs(v.first));

@@ -27,8 +27,20 @@ void MapBc::MapBoundarySets(const Dict<int, int>& crackFaceNodes, const Vec3D& c
     EdgeUses edgeUses;
     double size1 = DBL_MAX;
     double size2 = DBL_MAX;
+    const bool spacingKnown = boundarySpacingKnown_;
     CollectBcUses(uses, faceUses, edgeUses, size1, size2);
-    if (uses.Count() == 0 && faceUses.Count() == 0 && edgeUses.Count() == 0) return;
+    if (uses.Count() == 0 && faceUses.Count() == 0 && edgeUses.Count() == 0 && farFaceCount_ == 0) {
+        // Nothing to match: the new model's spacings, if the collection took them, are dropped
+        // again, as the value tables' search tolerance reads them only after a matching.
+        if (!spacingKnown && boundarySpacingKnown_) {
+            nodeSpacing.Clear();
+            faceSpacing.Clear();
+            edgeSpacing.Clear();
+            exteriorNodeTree.reset();
+            boundarySpacingKnown_ = false;
+        }
+        return;
+    }
     if (size2 == DBL_MAX && size1 < DBL_MAX) size2 = size1;
     const double tp = 0.1 * size1;
     const double rf = 0.25 * size2;
@@ -55,7 +67,7 @@ void MapBc::MapBoundarySets(const Dict<int, int>& crackFaceNodes, const Vec3D& c
     const std::unique_ptr<RangeSearchTree> faceTree = faceUses.Count() > 0 ? BuildFaceTree(faceUses) : nullptr;
     const std::unique_ptr<RangeSearchTree> edgeTree = edgeUses.Count() > 0 ? BuildEdgeTree(edgeUses) : nullptr;
     const std::unique_ptr<PointGroups> groups = GroupPointUses(uses, tp);
-    newTools.GetBoundarySpacing(nodeSpacing, faceSpacing, edgeSpacing);
+    EnsureBoundarySpacing();
 
     ResultTable result;
     List<NodeUse> candidates;

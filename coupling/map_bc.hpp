@@ -354,9 +354,14 @@ public:
     // ----- Use collection -----
 
     void CollectBcUses(UseMap& uses, FaceUses& faceUses, EdgeUses& edgeUses, double& size1, double& size2);
-    /// facesSpacing (when not null) receives the smallest spacing of the faces found.
+    /// facesSpacing (when not null) receives the smallest spacing of the faces found. Faces
+    /// that no exterior node of the new model comes near (the inner faces of a set of every
+    /// node) are measured but give neither a face of `faces` nor uses: nothing on the new
+    /// exterior could match them. farFaces (when not null) receives the count of faces left out
+    /// so.
     void NodeSetUses(UseSet& uses, const FemModel::IdSet& set, Dict<int, int>& faces,
-                     Set<FemModelTools::EdgeId>& edges, double& size1, double* facesSpacing = nullptr);
+                     Set<FemModelTools::EdgeId>& edges, double& size1, double* facesSpacing = nullptr,
+                     int* farFaces = nullptr);
     void SurfaceUses(const FemModel::IdSet& set, UseSet& uses, List<Dict<int, double>>& tables, double& size1,
                      Dict<int, List<int>>& nodeFaces);
     void EdgesWithinNodeSet(Set<FemModelTools::EdgeId>& out, const Dict<int, int>& nodeIds);
@@ -390,6 +395,9 @@ public:
     /// The exterior node of the new model nearest to p among those within half of it on every
     /// axis (the first of equals in the tree's order); -1 when there is none.
     int NearestExteriorNodeInBox(const Vec3D& p, double half);
+    /// Whether an exterior node of the new model lies in the box [lo, hi] widened by reach on
+    /// every side.
+    bool NearNewExterior(const Vec3D& lo, const Vec3D& hi, double reach);
     void TransferLeftoverPointUses(PendingTable& pending, double rf, const UseMap& uses, ResultTable& result);
 
     // ----- Writing -----
@@ -514,6 +522,13 @@ private:
     double SearchTolerance(double smallest) const;
     // newNodeTree, built on first use.
     const PointSearchTree& NewNodeTree();
+    // nodeSpacing, faceSpacing and edgeSpacing of the new model, taken once.
+    void EnsureBoundarySpacing();
+    // exteriorNodeTree, built on first use from nodeSpacing (with exteriorSpacingMax_).
+    const PointSearchTree& ExteriorNodeTree();
+    bool boundarySpacingKnown_ = false;
+    double exteriorSpacingMax_ = 0.0;   ///< the largest spacing of an exterior node of the new model
+    int farFaceCount_ = 0;              ///< node-set faces CollectBcUses left out as far from the new exterior
 };
 
 }  // namespace KTools

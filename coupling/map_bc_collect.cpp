@@ -136,6 +136,7 @@ void MapBc::CollectBcUses(UseMap& uses, FaceUses& faceUses, EdgeUses& edgeUses, 
 {
     size1 = kLargest;
     size2 = kLargest;
+    farFaceCount_ = 0;
 
     for (auto it = nodeSetRegistry.Begin(); it.Valid(); it.Next()) {
         const SetEntry& entry = it.Value();
@@ -145,9 +146,14 @@ void MapBc::CollectBcUses(UseMap& uses, FaceUses& faceUses, EdgeUses& edgeUses, 
         Dict<int, int> faces;
         Set<EdgeId> edges;
         double facesSpacing = kLargest;
-        NodeSetUses(setUses, *set, faces, edges, size1, &facesSpacing);
-        if (setUses.Count() == 0) continue;
-        if (setUses.Begin().Key().kind == NodeUse::kRefNode) {
+        int farFaces = 0;
+        NodeSetUses(setUses, *set, faces, edges, size1, &facesSpacing, &farFaces);
+        // A face left out as far from the new exterior stands for the uses of its nodes (three
+        // or more): a set of such faces still records its faces' spacing.
+        farFaceCount_ += farFaces;
+        const int heldUses = setUses.Count() + farFaces;
+        if (heldUses == 0) continue;
+        if (setUses.Count() > 0 && setUses.Begin().Key().kind == NodeUse::kRefNode) {
             refNodeSetRegistry.Insert(it.Key(), entry);
             continue;
         }
@@ -164,8 +170,8 @@ void MapBc::CollectBcUses(UseMap& uses, FaceUses& faceUses, EdgeUses& edgeUses, 
             FindOrInsert(uses, use).Append(SetRef::Make(
                 entry.id, use.kind == NodeUse::kEdge ? kRefEdgeNodeSet : kRefNodeSet, base, std::move(values)));
         }
-        if (setUses.Count() > 1) {
-            if (faces.Count() > 0)
+        if (heldUses > 1) {
+            if (faces.Count() > 0 || farFaces > 0)
                 RecordFaceUses(faceUses, faces, entry.id, 0, base, *set, size2, facesSpacing);
             else if (edges.Count() > 0)
                 RecordEdgeUses(edgeUses, edges, entry.id, kRefEdgeNodeSet, base, size2);
@@ -216,13 +222,103 @@ void MapBc::CollectBcUses(UseMap& uses, FaceUses& faceUses, EdgeUses& edgeUses, 
 }
 
 void MapBc::NodeSetUses(UseSet& uses, const IdSet& set, Dict<int, int>& faces, Set<EdgeId>& edges, double& size1,
-                        double* facesSpacing)
+                        double* facesSpacing, int* farFaces)
 {
     double smallestFace = kLargest;
     Dict<int, int> remaining;
     set.MergeNodeIdMap(remaining, true);
     faces = oldModel->FindFacesOfNodeSet(set);
-    if (faces.Count() > 0) {
+    if (farFaces != nullptr) *farFaces = 0;
+    // Only the faces near the new model's exterior can meet its nodes. A new node looks for
+    // groups of old uses within half its spacing, and for old faces whose boxes, grown by a
+    // quarter of their diagonal, come within rf (at most a quarter of the face's own spacing) of
+    // it; the groups form among uses closer than a tenth of the smallest spacing. A face with no
+    // exterior node within half its diagonal of its box, nor within half the largest exterior
+    // spacing and its own spacing (ten grouping radii), is measured and left: neither it nor a
+    // node on it can take part. Every face of a node that can is near, so a node that has a far
+    // face too keeps uses from its near faces alone, which nothing can match either. Every face
+    // is still measured, as the spacing counts them all; the near ones keep their order.
+    std::vector<int> nearFaces;
+    const bool hadFaces = faces.Count() > 0;
+    if (hadFaces) {
+        EnsureBoundarySpacing();
+        ExteriorNodeTree();
+        const double reachOfNodes = 0.5 * exteriorSpacingMax_;
+        // Judged element by element, its faces of the set at once: the element's box holds each
+        // face's, and its diagonal and largest face spacing bound theirs, so a far element has
+        // only far faces. An element whose nodes the model does not all hold is taken as near.
+        Dict<int, int> elemNear;
+        int farCount = 0;
+        FemModelTools::FaceInfo face;       // one face's points, for its spacing
+        std::vector<Vec3D> points;          // the element's node points
+        std::vector<int> setFaces;          // the element's faces of the set
+        for (auto it = faces.Begin(); it.Valid(); it.Next()) {
+            const int elemId = FemModel::FaceKeyElemId(it.Key());
+            if (const int* near = elemNear.Lookup(elemId)) {
+                if (*near != 0) nearFaces.push_back(it.Key());
+                continue;
+            }
+            const FemModel::Elem* elem = oldModel->FindElem(elemId);
+            const ElemClass* cls = elem != nullptr ? ClassOf(*elem) : nullptr;
+            points.clear();
+            for (int k = 0; cls != nullptr && k < elem->nodes.Count(); ++k) {
+                const FemModel::Node* node = oldModel->FindNode(elem->nodes[k]);
+                if (node == nullptr) break;
+                points.push_back(node->position);
+            }
+            if (cls == nullptr || static_cast<int>(points.size()) < elem->nodes.Count()) {
+                elemNear.Insert(elemId, 1);
+                nearFaces.push_back(it.Key());
+                for (int j = 0; j <= FemModel::kMaxFaceIndex; ++j) {
+                    const int key = FemModel::FaceKey(elemId, j);
+                    if (!faces.Contains(key)) continue;
+                    const double spacing = FemModelTools::FaceSpacing(oldTools.GetFacePoints(key));
+                    smallestFace = std::min(smallestFace, spacing);
+                }
+                continue;
+            }
+            const int count = elem->nodes.Count();
+            const auto at = [count](int index) { return index >= 0 ? index : index + count; };
+            Vec3D lo = points[0], hi = points[0];
+            for (const Vec3D& p : points) {
+                lo = Vec3D(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+                hi = Vec3D(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+            }
+            double largestSpacing = 0.0;
+            setFaces.clear();
+            for (int j = 0; j < cls->NumFaces(); ++j) {
+                const int key = FemModel::FaceKey(elemId, j);
+                if (!faces.Contains(key)) continue;
+                face.numNodes = cls->NumFaceNodes(j);
+                face.surfClass = FemModel::GetFaceClassOfType(elem->type, j);
+                face.coords.Clear();
+                const int* row = cls->FaceNodes(j);
+                for (int i = 0; i < face.numNodes; ++i) face.coords.Append(points[static_cast<std::size_t>(at(row[i]))]);
+                const double spacing = FemModelTools::FaceSpacing(face);
+                smallestFace = std::min(smallestFace, spacing);
+                largestSpacing = std::max(largestSpacing, spacing);
+                setFaces.push_back(j);
+            }
+            const double reach = 1.01 * std::max(0.5 * (hi - lo).Length(), reachOfNodes + largestSpacing);
+            const bool near = NearNewExterior(lo, hi, reach);
+            elemNear.Insert(elemId, near ? 1 : 0);
+            if (near) {
+                nearFaces.push_back(it.Key());
+                continue;
+            }
+            farCount += static_cast<int>(setFaces.size());
+            for (const int j : setFaces) {
+                const int* row = cls->FaceNodes(j);
+                for (int i = 0; i < cls->NumFaceNodes(j); ++i) remaining.Remove(elem->nodes[at(row[i])]);
+            }
+        }
+        if (farFaces != nullptr) *farFaces = farCount;
+        if (farCount > 0) {
+            faces.Clear();
+            for (const int key : nearFaces) faces.Insert(key);
+        }
+    }
+    if (hadFaces) {
         // Normal groups per node. A set of every node has several groups per node and each
         // node meets a face many times: the face incidences are gathered in one pass, sorted by
         // node (face order kept within a node), and each node's groups are then clustered in
@@ -235,14 +331,14 @@ void MapBc::NodeSetUses(UseSet& uses, const IdSet& set, Dict<int, int>& faces, S
             Vec3D normal;
         };
         std::vector<Incidence> incidences;
-        for (auto it = faces.Begin(); it.Valid(); it.Next()) {
-            const FemModelTools::FaceInfo info = oldTools.GetFaceInfo(it.Key());
+        for (const int face : nearFaces) {
+            const FemModelTools::FaceInfo info = oldTools.GetFaceInfo(face);
             if (incidences.capacity() == 0)
-                incidences.reserve(static_cast<std::size_t>(faces.Count()) * static_cast<std::size_t>(info.nodes.Count()));
+                incidences.reserve(nearFaces.size() * static_cast<std::size_t>(info.nodes.Count()));
             for (int j = 0; j < info.nodes.Count() && j < info.normals.Count(); ++j)
                 incidences.push_back(Incidence{info.nodes[j], static_cast<int>(incidences.size()), info.normals[j]});
-            smallestFace = std::min(smallestFace, FemModelTools::FaceSpacing(info));
         }
+        std::vector<int>().swap(nearFaces);
         size1 = std::min(size1, smallestFace);
         if (facesSpacing != nullptr) *facesSpacing = smallestFace;
         // Sorted in place: a second array of the incidences would raise the mapping's peak.

@@ -198,16 +198,38 @@ MapBc::EdgeHit MapBc::FindNearestEdge(const Vec3D& x, const RangeSearchTree& tre
     return hit;
 }
 
-int MapBc::NearestExteriorNodeInBox(const Vec3D& p, double half)
+void MapBc::EnsureBoundarySpacing()
+{
+    if (boundarySpacingKnown_) return;
+    newTools.GetBoundarySpacing(nodeSpacing, faceSpacing, edgeSpacing);
+    boundarySpacingKnown_ = true;
+}
+
+const PointSearchTree& MapBc::ExteriorNodeTree()
 {
     if (!exteriorNodeTree) {
         List<Pair<Vec3D, int>> nodes;
+        exteriorSpacingMax_ = 0.0;
         for (auto it = nodeSpacing.Begin(); it.Valid(); it.Next())
-            if (const FemModel::Node* node = newModel->nodes.Lookup(it.Key()))
+            if (const FemModel::Node* node = newModel->nodes.Lookup(it.Key())) {
                 nodes.Append(Pair<Vec3D, int>{node->position, it.Key()});
+                exteriorSpacingMax_ = std::max(exteriorSpacingMax_, it.Value());
+            }
         exteriorNodeTree = std::make_unique<PointSearchTree>(nodes);
     }
-    const List<int> ids = exteriorNodeTree->FindInBox(p - Vec3D(half, half, half), p + Vec3D(half, half, half));
+    return *exteriorNodeTree;
+}
+
+bool MapBc::NearNewExterior(const Vec3D& lo, const Vec3D& hi, double reach)
+{
+    EnsureBoundarySpacing();
+    const Vec3D grow(reach, reach, reach);
+    return ExteriorNodeTree().FindInBox(lo - grow, hi + grow).Count() > 0;
+}
+
+int MapBc::NearestExteriorNodeInBox(const Vec3D& p, double half)
+{
+    const List<int> ids = ExteriorNodeTree().FindInBox(p - Vec3D(half, half, half), p + Vec3D(half, half, half));
     if (ids.Count() == 0) return -1;
     int best = ids[0];
     double bestDistance = (newModel->nodes.Lookup(best)->position - p).Length();

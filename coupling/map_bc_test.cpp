@@ -316,4 +316,55 @@ TEST(MapBoundarySets, NothingRegisteredChangesNothing)
     EXPECT_EQ(mapper.nodeSpacing.Count(), 0);
 }
 
+// A set of every node of a 4 x 4 x 4 block of unit twenty-node bricks, carried onto a copy of the
+// block: the eight inner bricks lie a whole cell from the surface, beyond any reach of its
+// nodes, and give no uses (the middle node none at all), while every face is still measured
+// (the mid-side nodes halve the unit edges); the carried set holds exactly the surface nodes.
+TEST(NodeSetUses, ASetOfEveryNodeTakesUsesNearTheNewExteriorAlone)
+{
+    FemModel model;
+    KelTest::BlockMesher(model).AddBlock({0, 0, 0}, {4, 4, 4}, 4, 4, 4, FemModel::kBrick20);
+    FemModel copy(model);   // the new model, without the set
+    FemModel::IdSet* all = model.GetOrAddNodeSet("all");
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) all->AddId(it.Key());
+    const auto depth = [](const Vec3D& p) {
+        return std::min({p.x, p.y, p.z, 4.0 - p.x, 4.0 - p.y, 4.0 - p.z});
+    };
+    {
+        MapBc mapper(&model, &copy);
+        MapBc::UseSet uses;
+        KTools::Dict<int, int> faces;
+        KTools::Set<FemModelTools::EdgeId> edges;
+        double size1 = DBL_MAX, spacing = DBL_MAX;
+        int farFaces = 0;
+        mapper.NodeSetUses(uses, *all, faces, edges, size1, &spacing, &farFaces);
+        EXPECT_DOUBLE_EQ(size1, 0.5);
+        EXPECT_DOUBLE_EQ(spacing, 0.5);
+        EXPECT_EQ(farFaces, 8 * 6);
+        EXPECT_EQ(faces.Count(), (64 - 8) * 6);
+        std::vector<int> surfaceUses;
+        for (auto it = uses.Begin(); it.Valid(); it.Next()) {
+            EXPECT_EQ(it.Key().kind, NodeUse::kFace);
+            EXPECT_LT(depth(it.Key().point), 1.5) << it.Key().node;
+            if (depth(it.Key().point) == 0.0) surfaceUses.push_back(it.Key().node);
+        }
+        for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+            if (depth(it.Value().position) != 0.0) continue;
+            EXPECT_NE(std::find(surfaceUses.begin(), surfaceUses.end(), it.Key()), surfaceUses.end()) << it.Key();
+        }
+    }
+    MapBc mapper(&model, &copy);
+    mapper.TransferDefinitions();
+    mapper.MapBoundarySets(KTools::Dict<int, int>(), Vec3D());
+    const FemModel::IdSet* carried = copy.FindNodeSet("all");
+    ASSERT_NE(carried, nullptr);
+    int surface = 0;
+    for (auto it = copy.nodes.Begin(); it.Valid(); it.Next()) {
+        const bool onSurface = depth(it.Value().position) == 0.0;
+        surface += onSurface ? 1 : 0;
+        EXPECT_EQ(carried->Contains(it.Key()), onSurface) << it.Key();
+    }
+    EXPECT_EQ(carried->Count(), surface);
+}
+
 }  // namespace

@@ -313,7 +313,10 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
     if (params.do_surface_refine) params.do_crack_proximity_refine = true;
 
     Msh3D::Flaw mesherFlaw;
-    Msh3D::CrackRegion3D region;
+    // Held apart so that its meshing state (the solid model, the volume mesher's tables and its
+    // copy of the model) goes as soon as the cracked model is built, before the mapping needs room.
+    auto regionHolder = std::make_unique<Msh3D::CrackRegion3D>();
+    Msh3D::CrackRegion3D& region = *regionHolder;
     TraceFile trace;
     trace.Attach(region);
     region.meshParams = params;
@@ -379,6 +382,7 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
     // The cracked model, complete before anything of the core changes.
     const bool notch = flaw.kind == FlawGeometry::kNotch;
     FemModelFromCrackRegion(region, useTemplates, *result, *crackFrontIds, *model, ansys, inclusionSection, notch);
+    regionHolder.reset();
     // The mesher's success is not taken on trust: a model it has corrupted fails here, before
     // the core lets go of the model it has.
     const InsertedModelFindings findings =
