@@ -26,7 +26,7 @@ set(exempt
   "gui/app/entry_options.hpp|KelOptionError"
   "gui/bcs/models/crop_panel_state.hpp|RetainedFileError"
   "gui/commands/logic/image_writers.cpp|JpegError"
-  "gui/kit/plot_manager.cpp|JpegError")
+  "gui/kit/plots/plot_manager.cpp|JpegError")
 
 file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/*.cpp" "${ROOT}/*.hpp")
 set(violations 0)

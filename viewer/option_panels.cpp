@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "gui/base/enable_groups.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_swatch.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/kel_swatch.hpp"
 #include "gui/prefs/toolkit_settings.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "viewer/models/option_defaults.hpp"

@@ -2,7 +2,7 @@
 
 #include <fx.h>
 
-#include "gui/kit/kel_canvas.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
 #include "ktools/io/settings.hpp"
 
 // The bindings' modifier bits are the toolkit's.

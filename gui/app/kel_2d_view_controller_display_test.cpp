@@ -5,7 +5,7 @@
 
 #include "testsupport/idle_view_controller.hpp"  // before the X headers
 #include "gui/app/kel_2d_view_controller.hpp"
-#include "gui/kit/kel_canvas.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/kit_x_events.hpp"

@@ -1,6 +1,6 @@
 #include "gui/app/kel_language.hpp"
 
-#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
 
 using namespace FX;
 

@@ -1,8 +1,8 @@
 #include "gui/app/kel_movie_windows.hpp"
 
 #include "display/display_object.hpp"
-#include "gui/kit/kel_canvas.hpp"
-#include "gui/kit/kel_icons.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
+#include "gui/kit/controls/kel_icons.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/views/view_camera_set.hpp"

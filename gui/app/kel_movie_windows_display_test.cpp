@@ -12,7 +12,7 @@
 
 #include "display/display_object.hpp"
 #include "gui/app/kel_movie_windows.hpp"
-#include "gui/kit/kel_canvas.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
 #include "testsupport/kit_window_testing.hpp"
 
 namespace {

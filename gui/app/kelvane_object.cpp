@@ -18,7 +18,7 @@
 #include "gui/app/view_mngr_wrapper.hpp"
 #include "gui/commands/logic/camera_motions.hpp"
 #include "gui/commands/logic/open_url.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/logger.hpp"

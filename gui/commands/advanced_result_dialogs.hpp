@@ -7,7 +7,7 @@
 
 #include "gui/base/obs_values.hpp"
 #include "gui/commands/result_dialogs.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/results/cft_view_dialog.hpp"
 #include "gui/results/front_field_dialogs.hpp"
 #include "gui/results/ring_dialogs.hpp"

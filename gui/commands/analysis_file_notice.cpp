@@ -4,7 +4,7 @@
 
 #include <fx.h>
 
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 namespace KelCmd {

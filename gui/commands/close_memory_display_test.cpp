@@ -27,7 +27,7 @@
 #include "gui/app/kelvane_object.hpp"
 #include "gui/app/start_gui.hpp"
 #include "gui/commands/command_set.hpp"
-#include "gui/kit/kel_canvas.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/mutate.hpp"

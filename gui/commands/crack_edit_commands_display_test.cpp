@@ -20,7 +20,7 @@
 #include "gui/growth_plan/crack_edit_dialog.hpp"
 #include "gui/tractions/traction_list.hpp"
 #include "gui/growth_plan/edge_extract_dialog.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "testsupport/app_window_testing.hpp"
 #include "testsupport/core/fake_core.hpp"

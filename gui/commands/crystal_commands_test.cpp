@@ -22,7 +22,7 @@
 #include "gui/app/kelvane_object.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/crystal_dialogs.hpp"
-#include "gui/kit/kel_top_levels.hpp"
+#include "gui/kit/dialogs/kel_top_levels.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/mat_props.hpp"
 #include "ktools/fem/section.hpp"

@@ -13,7 +13,7 @@
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
 #include "gui/commands/command_set.hpp"
-#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"

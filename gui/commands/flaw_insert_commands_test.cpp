@@ -17,7 +17,7 @@
 #include "gui/app/command_set_hook.hpp"
 #include "gui/app/kelvane_object.hpp"
 #include "gui/commands/command_set.hpp"
-#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
 #include "ktools/io/settings.hpp"
 #include "ktools/fem/fem_model.hpp"

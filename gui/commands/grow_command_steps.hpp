@@ -11,7 +11,7 @@
 #include <fx.h>
 
 #include "core/app/growth/front_fit_context.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "mesh_common/mesh_params.hpp"

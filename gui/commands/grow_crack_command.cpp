@@ -17,7 +17,7 @@
 #include "gui/commands/logic/grow_step_setup.hpp"
 #include "gui/growth_plan/grow_now_wizard.hpp"
 #include "gui/growth_plan/growth_display_panel.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"

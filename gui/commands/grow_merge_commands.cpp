@@ -17,7 +17,7 @@
 #include "gui/commands/read_growth_param_dialogs.hpp"
 #include "gui/growth_plan/grow_merge_wizard.hpp"
 #include "gui/growth_plan/read_growth_wizard.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"

@@ -11,7 +11,7 @@
 #include "flaws/flaw_geometry.hpp"
 #include "gui/growth_params/growth_param_wizard.hpp"
 #include "gui/growth_plan/template_options.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"

@@ -9,7 +9,7 @@
 
 #include "gui/commands/grow_wizards.hpp"
 #include "gui/growth_params/quasi_static_panel.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/growth_param_records.hpp"
 #include "testsupport/kit_window_testing.hpp"

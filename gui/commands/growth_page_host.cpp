@@ -5,8 +5,8 @@
 #include "gui/app/kelvane_object.hpp"
 #include "gui/commands/result_window_steps.hpp"
 #include "gui/commands/sif_result_commands.hpp"
-#include "gui/kit/kel_top_levels.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/kel_top_levels.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/base/analysis_meta.hpp"
 

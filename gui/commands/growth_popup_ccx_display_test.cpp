@@ -22,7 +22,7 @@
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
 #include "gui/commands/progress_status.hpp"
-#include "gui/kit/kel_status_message.hpp"
+#include "gui/kit/dialogs/kel_status_message.hpp"
 #include "mesh_common/template_params.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "testsupport/growth_step_testing.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 // The file types of the dialog that asks where a missing file went, shared by the commands that
 // look for the files a database names.
-#include "gui/kit/ask_file.hpp"
+#include "gui/kit/dialogs/ask_file.hpp"
 #include "ktools/base/string.hpp"
 
 /// One pattern named `patternName` with the lower-cased extension of `name` when it has one;

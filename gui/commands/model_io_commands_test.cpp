@@ -16,7 +16,7 @@
 #include "gui/commands/model_io_dialogs.hpp"
 #include "gui/model_io/mesh_in_wizard.hpp"
 #include "gui/model_io/mesh_out_wizard.hpp"
-#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
 #include "ktools/io/settings.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "testsupport/command_set_testing.hpp"

@@ -18,7 +18,7 @@
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/start_gui.hpp"
 #include "gui/commands/command_set.hpp"
-#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
 #include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "records/views/view_mngr_base.hpp"

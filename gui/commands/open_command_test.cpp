@@ -13,7 +13,7 @@
 #include "core/app/kel_core.hpp"
 #include "gui/app/command_set_hook.hpp"
 #include "gui/commands/command_set.hpp"
-#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/command_set_testing.hpp"
 #include "testsupport/core/core_state.hpp"

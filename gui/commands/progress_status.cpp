@@ -6,7 +6,7 @@
 #include "core/app/kel_core.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
-#include "gui/kit/kel_status_message.hpp"
+#include "gui/kit/dialogs/kel_status_message.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
 #include "gui/app/main_menu.hpp"
-#include "gui/kit/kel_status_message.hpp"
+#include "gui/kit/dialogs/kel_status_message.hpp"
 #include "ktools/io/platform.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/kit_window_testing.hpp"

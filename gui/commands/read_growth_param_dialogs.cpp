@@ -3,8 +3,8 @@
 #include "display/display_object.hpp"
 #include "gui/flaws/mesh_params_panel.hpp"
 #include "gui/flaws/template_configure.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 bool FlawParamDialogs::EditMeshParams(FX::FXWindow* owner, Msh3D::MeshParams& params)

@@ -9,7 +9,7 @@
 #include "gui/commands/read_growth_param_dialogs.hpp"
 #include "gui/flaws/mesh_params_panel.hpp"
 #include "gui/flaws/template_configure.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 

@@ -5,7 +5,7 @@
 #include <fx.h>
 
 #include "flaws/flaw_geometry.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/results/ks_all_dialog.hpp"
 #include "gui/results/ks_dialog.hpp"

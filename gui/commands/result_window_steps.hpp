@@ -6,7 +6,7 @@
 
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
-#include "gui/kit/kel_top_levels.hpp"
+#include "gui/kit/dialogs/kel_top_levels.hpp"
 #include "ktools/base/string.hpp"
 #include "records/views/camera.hpp"
 

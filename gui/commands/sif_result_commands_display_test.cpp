@@ -17,7 +17,7 @@
 #include "gui/app/kelvane_object.hpp"
 #include "gui/commands/command_set.hpp"
 #include "gui/commands/result_dialogs.hpp"
-#include "gui/kit/kel_top_levels.hpp"
+#include "gui/kit/dialogs/kel_top_levels.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/settings.hpp"
 #include "mesh_common/template_params.hpp"

@@ -4,9 +4,9 @@
 #include "flaws/flaw_geometry.hpp"
 #include "gui/app/kel_2d_view_controller.hpp"
 #include "gui/flaws/models/preview_drawing.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_canvas.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

@@ -14,7 +14,7 @@
 
 #include "gui/base/obs_values.hpp"
 #include "gui/flaws/models/bdry_gen.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 
 class DisplayObject;
 class FlawGeometry;

@@ -1,9 +1,9 @@
 #include "gui/flaws/coord_sys_dialog.hpp"
 
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/eqn_buttons.hpp"
-#include "gui/kit/kel_titled_boxes.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/eqn_buttons.hpp"
+#include "gui/kit/controls/kel_titled_boxes.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
 

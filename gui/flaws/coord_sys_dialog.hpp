@@ -22,7 +22,7 @@
 
 #include "gui/base/display_handlers.hpp"
 #include "gui/flaws/models/coord_sys.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "ktools/base/vec.hpp"
 
 class DefineCoordSysPanel;

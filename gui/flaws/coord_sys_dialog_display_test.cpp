@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "gui/flaws/coord_sys_dialog.hpp"
-#include "gui/kit/kel_message_box.hpp"
-#include "gui/kit/kel_titled_boxes.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
+#include "gui/kit/controls/kel_titled_boxes.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/kit_widget_lookup.hpp"
 #include "testsupport/kit_window_testing.hpp"

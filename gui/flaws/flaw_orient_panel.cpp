@@ -7,8 +7,8 @@
 #include "gui/flaws/models/flaw_placement.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/flaws/models/flaw_wizard_rules.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/spatial/geo_search_tree.hpp"
 

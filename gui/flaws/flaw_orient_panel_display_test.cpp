@@ -21,7 +21,7 @@
 #include "gui/flaws/flaw_wizard.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/flaws/shape_param_pages.hpp"
-#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
 #include "ktools/spatial/search_tree_poly.hpp"
 #include "testsupport/kit_widget_lookup.hpp"
 #include "testsupport/kit_window_testing.hpp"

@@ -11,10 +11,10 @@
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/flaws/models/template_proposal.hpp"
 #include "gui/flaws/template_configure.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/display_drawing.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/plots/display_drawing.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

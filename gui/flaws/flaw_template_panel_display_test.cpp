@@ -20,7 +20,7 @@
 #include "gui/flaws/mesh_params_panel.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/flaws/template_configure.hpp"
-#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
 #include "testsupport/kit_widget_lookup.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"

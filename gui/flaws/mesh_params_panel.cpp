@@ -1,9 +1,9 @@
 #include "gui/flaws/mesh_params_panel.hpp"
 
 #include "gui/flaws/models/template_config.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_form.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/kel_form.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/mat_props.hpp"
 #include "ktools/io/message_catalog.hpp"

@@ -6,8 +6,8 @@
 
 #include "gui/base/enable_groups.hpp"
 #include "gui/flaws/models/template_config.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_titled_boxes.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/kel_titled_boxes.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

@@ -20,7 +20,7 @@
 
 #include "gui/flaws/mesh_params_panel.hpp"
 #include "gui/flaws/template_configure.hpp"
-#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/kit_widget_lookup.hpp"

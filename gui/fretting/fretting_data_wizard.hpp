@@ -7,7 +7,7 @@
 
 #include "fracture/fretting/fret_raw_data.hpp"
 #include "gui/base/obs_funcs.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/tuples.hpp"

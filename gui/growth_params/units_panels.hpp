@@ -10,7 +10,7 @@
 #include "gui/base/enable_groups.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/growth_params/models/units_codes.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 
 class KELRleIcon;
 

@@ -3,9 +3,9 @@
 #include <fstream>
 
 #include "gui/growth_plan/models/crack_edit_files.hpp"
-#include "gui/kit/ask_file.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/ask_file.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"

@@ -20,8 +20,8 @@
 #include "gui/base/obs_values.hpp"
 #include "gui/growth_plan/models/crack_edit_display.hpp"
 #include "gui/growth_plan/models/crack_edit_tools.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
-#include "gui/kit/kel_menued.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_menued.hpp"
 #include "gui/prefs/kel_gl_panels.hpp"
 #include "records/views/view_camera_set.hpp"
 

@@ -16,7 +16,7 @@
 
 #include "gui/growth_plan/crack_edit_dialog.hpp"
 #include "gui/growth_plan/models/crack_edit_files.hpp"
-#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "testsupport/flaws/crack_surface_mesh_testing.hpp"
 #include "testsupport/kit_window_testing.hpp"

@@ -15,7 +15,7 @@
 #include "gui/base/obs_float_table.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/growth_plan/models/edge_capture.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/prefs/kel_gl_panels.hpp"
 #include "ktools/base/string.hpp"
 #include "records/views/view_camera_set.hpp"

@@ -1,8 +1,8 @@
 #include "gui/growth_plan/fitting_options.hpp"
 
 #include "gui/base/enable_groups.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

@@ -20,7 +20,7 @@
 #include "gui/growth_plan/models/growth_extensions.hpp"
 #include "gui/growth_plan/models/new_front_fit.hpp"
 #include "gui/growth_plan/new_front_preview.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "gui/prefs/kel_gl_panels.hpp"
 
 class FlawGeometry;

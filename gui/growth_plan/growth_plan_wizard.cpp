@@ -4,12 +4,12 @@
 
 #include "gui/growth_plan/models/user_growth_steps.hpp"
 #include "gui/growth_plan/user_growth_step_panel.hpp"
-#include "gui/kit/ask_file.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_float_table.hpp"
-#include "gui/kit/kel_form.hpp"
-#include "gui/kit/kel_icons.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/ask_file.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/kel_float_table.hpp"
+#include "gui/kit/controls/kel_form.hpp"
+#include "gui/kit/controls/kel_icons.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

@@ -9,7 +9,7 @@
 
 #include "fracture/front_fit/growth_plan.hpp"
 #include "gui/growth_plan/models/growth_plan_values.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "records/growth/growth_params.hpp"
 
 class KELFloatTable;

@@ -12,9 +12,9 @@
 
 #include "gui/growth_plan/growth_plan_wizard.hpp"
 #include "gui/growth_plan/user_growth_step_panel.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_float_table.hpp"
-#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/kel_float_table.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "flaws/flaw_geometry.hpp"
-#include "gui/kit/display_drawing.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/plots/display_drawing.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/history/crack_growth.hpp"
 

@@ -1,7 +1,7 @@
 #include "gui/growth_plan/user_extension_opts.hpp"
 
 #include "fracture/rates/user_api.hpp"
-#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

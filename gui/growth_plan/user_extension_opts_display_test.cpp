@@ -14,7 +14,7 @@
 
 #include "fracture/rates/user_api.hpp"
 #include "gui/growth_plan/user_extension_opts.hpp"
-#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "gui/growth_plan/models/user_growth_steps.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_float_table.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/kel_float_table.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

@@ -1,6 +1,6 @@
 #include "gui/results/def_plane_panel.hpp"
 
-#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

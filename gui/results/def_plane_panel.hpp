@@ -10,7 +10,7 @@
 
 #include "gui/base/enable_groups.hpp"
 #include "gui/base/obs_values.hpp"
-#include "gui/results/models/plane_definition.hpp"
+#include "gui/results/models/dialogs/plane_definition.hpp"
 
 class DefPlanePanel : public FX::FXVerticalFrame {
     FXDECLARE(DefPlanePanel)

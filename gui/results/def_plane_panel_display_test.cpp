@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/kit_widget_lookup.hpp"
 #include "testsupport/kit_window_testing.hpp"

@@ -15,7 +15,7 @@
 
 #include "core/app/file_output_table.hpp"
 #include "display/display_object.hpp"
-#include "gui/kit/kel_canvas.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
 #include "gui/prefs/kel_view_opt_panel.hpp"
 #include "gui/results/front_field_dialogs.hpp"
 #include "gui/results/ks_all_dialog.hpp"

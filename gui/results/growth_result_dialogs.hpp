@@ -14,8 +14,8 @@
 
 #include "flaws/flaw_geometry.hpp"
 #include "gui/base/obs_values.hpp"
-#include "gui/kit/plot_manager.hpp"
-#include "gui/results/models/growth_result_rules.hpp"
+#include "gui/kit/plots/plot_manager.hpp"
+#include "gui/results/models/views/growth_result_rules.hpp"
 #include "gui/results/plot_dialog.hpp"
 #include "gui/results/plot_dialog_levels.hpp"
 #include "gui/results/sif_path_panel.hpp"

@@ -3,8 +3,8 @@
 #include "core/app/kel_core.hpp"
 #include "core/app/result_file_options.hpp"
 #include "display/display_object.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/file_output_preview.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/file_output_preview.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/history/crack_growth.hpp"
 

@@ -12,9 +12,9 @@
 
 #include "records/base/sif_comp_params.hpp"
 #include "flaws/flaw_geometry.hpp"
-#include "gui/kit/plot_manager.hpp"
+#include "gui/kit/plots/plot_manager.hpp"
 #include "gui/base/obs_values.hpp"
-#include "gui/results/models/front_result_choices.hpp"
+#include "gui/results/models/dialogs/front_result_choices.hpp"
 #include "gui/results/plot_dialog.hpp"
 #include "gui/results/plot_dialog_levels.hpp"
 #include "records/base/units.hpp"

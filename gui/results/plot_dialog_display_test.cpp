@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/result_file_options.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/kit_widget_lookup.hpp"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "gui/kit/bound_controls.hpp"
-#include "gui/results/models/front_result_choices.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/results/models/dialogs/front_result_choices.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/history/crack_growth.hpp"

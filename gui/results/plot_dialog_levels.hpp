@@ -5,7 +5,7 @@
 // list box. The concrete dialogs observe the choices and call the level operations.
 #include <fx.h>
 
-#include "gui/results/models/result_choosers.hpp"
+#include "gui/results/models/dialogs/result_choosers.hpp"
 #include "gui/results/plot_dialog.hpp"
 
 class CrackGrowth;

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
 #include "gui/results/plot_dialog_levels.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/history/crack_growth.hpp"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "gui/results/def_plane_panel.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/history/crack_growth.hpp"

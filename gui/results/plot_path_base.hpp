@@ -10,7 +10,7 @@
 
 #include "gui/base/enable_groups.hpp"
 #include "gui/base/obs_values.hpp"
-#include "gui/results/models/path_definition.hpp"
+#include "gui/results/models/dialogs/path_definition.hpp"
 
 class KELIntListBoxObs;
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"

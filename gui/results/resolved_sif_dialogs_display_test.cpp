@@ -12,8 +12,8 @@
 
 #include "core/app/file_output_table.hpp"
 #include "core/app/result_file_options.hpp"
-#include "gui/kit/kel_canvas.hpp"
-#include "gui/results/models/resolved_slip_labels.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
+#include "gui/results/models/views/resolved_slip_labels.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/fake_core.hpp"

@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "gui/growth_params/units_panels.hpp"
-#include "gui/kit/file_output_preview.hpp"
-#include "gui/kit/kel_canvas.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
-#include "gui/kit/kel_mxy_plot.hpp"
+#include "gui/kit/dialogs/file_output_preview.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
+#include "gui/kit/plots/kel_mxy_plot.hpp"
 #include "gui/prefs/kel_view_opt_panel.hpp"
 #include "gui/results/plot_dialog.hpp"
 #include "gui/results/plot_dialog_levels.hpp"

@@ -11,8 +11,8 @@
 
 #include "core/app/file_output_table.hpp"
 #include "core/app/result_file_options.hpp"
-#include "gui/kit/kel_canvas.hpp"
-#include "gui/kit/kel_mxy_plot.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
+#include "gui/kit/plots/kel_mxy_plot.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/fake_core.hpp"

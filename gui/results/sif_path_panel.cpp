@@ -1,8 +1,8 @@
 #include "gui/results/sif_path_panel.hpp"
 
-#include "gui/kit/kel_canvas.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
 #include "gui/prefs/kel_view_opt_panel.hpp"
-#include "gui/results/models/path_drawing.hpp"
+#include "gui/results/models/dialogs/path_drawing.hpp"
 
 using namespace FX;
 

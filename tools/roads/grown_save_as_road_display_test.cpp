@@ -24,7 +24,7 @@
 #include "core/wrappers/code_wrappers.hpp"
 #include "gui/app/entry_settings.hpp"
 #include "gui/app/kelvane_object.hpp"
-#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/settings.hpp"
