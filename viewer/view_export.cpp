@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "gui/base/obs_values.hpp"
-#include "gui/commands/logic/image_writers.hpp"
+#include "gui/command_logic/image_writers.hpp"
 #include "gui/kit/dialogs/ask_file.hpp"
 #include "gui/kit/controls/kel_toggle_lists.hpp"
 #include "gui/kit/dialogs/kel_top_levels.hpp"

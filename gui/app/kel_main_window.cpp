@@ -9,7 +9,7 @@
 #include "core/app/insert/flaw_insertion.hpp"
 #include "display/display_object.hpp"
 #include "display/gl_choice.hpp"
-#include "gui/app/fox_invoker.hpp"
+#include "gui/app/framework/fox_invoker.hpp"
 #include "gui/app/kelvane_object.hpp"
 #include "gui/base/menu_mnemonics.hpp"
 #include "gui/kit/plots/kel_canvas.hpp"

@@ -8,7 +8,7 @@
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
 #include "gui/app/log_file_path_panel.hpp"
-#include "gui/commands/logic/session_numbering.hpp"
+#include "gui/command_logic/session_numbering.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"

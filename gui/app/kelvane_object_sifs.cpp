@@ -13,7 +13,7 @@
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
 #include "gui/app/sifs_under_status.hpp"
-#include "gui/commands/logic/sif_options.hpp"
+#include "gui/command_logic/sif_options.hpp"
 #include "gui/kit/dialogs/kel_status_message.hpp"
 #include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/logger.hpp"

@@ -27,7 +27,7 @@
 #include "core/app/exception_messages.hpp"
 #include "flaws/geom_recon.hpp"
 #include "gui/app/kelvane_object.hpp"
-#include "gui/app/main_menu.hpp"
+#include "gui/app/framework/main_menu.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"
 #include "gui/kit/dialogs/kel_wizard.hpp"
 #include "gui/prefs/kel_gl_panels.hpp"

@@ -20,7 +20,7 @@
 #include "flaws/geom_recon.hpp"
 #include "gui/bcs/edit_retained_wizard.hpp"
 #include "gui/bcs/select_surface.hpp"
-#include "gui/commands/command_set.hpp"
+#include "gui/commands/base/command_set.hpp"
 #include "gui/commands/crack_edit_commands.hpp"
 #include "gui/growth_plan/crack_edit_dialog.hpp"
 #include "gui/tractions/traction_list.hpp"

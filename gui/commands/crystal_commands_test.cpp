@@ -20,7 +20,7 @@
 #include "core/app/kel_core.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
-#include "gui/commands/command_set.hpp"
+#include "gui/commands/base/command_set.hpp"
 #include "gui/commands/crystal_dialogs.hpp"
 #include "gui/kit/dialogs/kel_top_levels.hpp"
 #include "ktools/fem/fem_model.hpp"

@@ -18,7 +18,7 @@
 #include "fracture/fretting/fret_contact_data.hpp"
 #include "fracture/fretting/fretting_swt.hpp"
 #include "gui/app/kelvane_object.hpp"
-#include "gui/commands/command_set.hpp"
+#include "gui/commands/base/command_set.hpp"
 #include "gui/commands/fretting_dialogs.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/bcs/select_surface.hpp"

@@ -8,7 +8,7 @@
 
 #include "gui/app/kel_about_kel.hpp"
 #include "gui/app/kel_main_window.hpp"
-#include "gui/commands/command_set.hpp"
+#include "gui/commands/base/command_set.hpp"
 #include "gui/kit/dialogs/ask_file.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"
 #include "gui/kit/dialogs/ui_prompter.hpp"

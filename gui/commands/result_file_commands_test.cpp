@@ -14,8 +14,8 @@
 
 #include "core/app/kel_core.hpp"
 #include "gui/app/kel_main_window.hpp"
-#include "gui/commands/command_set.hpp"
-#include "gui/commands/result_dialogs.hpp"
+#include "gui/commands/base/command_set.hpp"
+#include "gui/commands/sif_results/result_dialogs.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/kit/dialogs/kel_file_panel.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"

@@ -2,7 +2,7 @@
 
 #include "display/display_object.hpp"
 #include "flaws/flaw_geometry.hpp"
-#include "gui/app/kel_2d_view_controller.hpp"
+#include "gui/app/framework/kel_2d_view_controller.hpp"
 #include "gui/flaws/models/preview_drawing.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/plots/kel_canvas.hpp"

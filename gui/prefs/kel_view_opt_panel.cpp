@@ -11,8 +11,8 @@
 
 #include "display/display_object.hpp"
 #include "gui/base/rle_decoder.hpp"
-#include "gui/commands/logic/camera_motions.hpp"
-#include "gui/commands/logic/image_writers.hpp"
+#include "gui/command_logic/camera_motions.hpp"
+#include "gui/command_logic/image_writers.hpp"
 #include "gui/kit/dialogs/ask_file.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/plots/kel_canvas.hpp"

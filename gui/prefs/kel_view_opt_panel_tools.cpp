@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "display/display_object.hpp"
-#include "gui/commands/logic/view_picking.hpp"
+#include "gui/command_logic/view_picking.hpp"
 #include "gui/kit/plots/kel_canvas.hpp"
 #include "gui/kit/controls/kel_icons.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"

@@ -34,7 +34,7 @@
 #include "gui/analysis_setup/anal_command_dialog.hpp"
 #include "gui/analysis_setup/analysis_code_pages.hpp"
 #include "gui/analysis_setup/analysis_opts_wizard.hpp"
-#include "gui/app/entry_settings.hpp"
+#include "gui/app/framework/entry_settings.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
 #include "gui/flaws/flaw_orient_panel.hpp"

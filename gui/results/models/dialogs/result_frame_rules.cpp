@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "gui/commands/logic/camera_motions.hpp"
+#include "gui/command_logic/camera_motions.hpp"
 
 std::optional<KELView::Camera> FrontViewCamera(const FlawGeometry::LocalSegmentOrientList& frames, int front,
                                                const KELView::Camera& current)
