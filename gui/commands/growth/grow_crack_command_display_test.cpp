@@ -30,7 +30,7 @@
 #include "gui/commands/base/progress_status.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"
 #include "gui/kit/dialogs/kel_top_levels.hpp"
-#include "gui/results/ks_dialog.hpp"
+#include "gui/results/dialogs/ks_dialog.hpp"
 #include "gui/kit/dialogs/kel_status_message.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
