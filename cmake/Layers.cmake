@@ -22,7 +22,7 @@ set(KEL_LAYERS
   display/math display
   gui/base gui/command_logic gui/kit/controls gui/kit/dialogs gui/kit/plots gui/kit/tables gui/kit
   gui/analysis_setup/models gui/bcs/models gui/load_schedule/models
-  gui/growth_params/models gui/growth_plan/models gui/model_io/models gui/flaws/models gui/tractions/models
+  gui/growth_params/models/life_tables gui/growth_params/models gui/growth_plan/models gui/model_io/models gui/flaws/models gui/tractions/models
   gui/prefs/models gui/results/models/life gui/results/models/dialogs gui/results/models/views
   gui/results/models gui/fretting/models
   gui/analysis_setup gui/load_schedule gui/growth_params gui/prefs gui/growth_plan gui/app/framework gui/app gui/results/dialogs gui/results gui/bcs gui/model_io gui/flaws gui/tractions gui/fretting

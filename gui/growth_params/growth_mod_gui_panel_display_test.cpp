@@ -15,7 +15,7 @@
 #include "fracture/rates/growth_model_catalog.hpp"
 #include "gui/growth_params/growth_mod_gui_panel.hpp"
 #include "gui/growth_params/properties_table.hpp"
-#include "gui/growth_params/models/units_codes.hpp"
+#include "gui/growth_params/models/life_tables/units_codes.hpp"
 #include "gui/growth_params/tabular_growth_panels.hpp"
 #include "gui/kit/controls/kel_equation.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"

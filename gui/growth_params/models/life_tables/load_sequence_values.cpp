@@ -1,4 +1,4 @@
-#include "gui/growth_params/models/load_sequence_values.hpp"
+#include "gui/growth_params/models/life_tables/load_sequence_values.hpp"
 
 LoadSequenceValues LoadSequenceValues::From(const ObsLifeParams& params)
 {

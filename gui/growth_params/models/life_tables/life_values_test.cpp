@@ -1,7 +1,7 @@
 // The subcritical page's rules by hand: the schedule state from small event trees, when the page
 // is complete, the two model warnings, and the rate-model summary against the texts the page's
 // description gives for its examples.
-#include "gui/growth_params/models/life_values.hpp"
+#include "gui/growth_params/models/life_tables/life_values.hpp"
 
 #include <memory>
 #include <string>

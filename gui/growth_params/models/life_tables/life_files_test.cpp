@@ -1,7 +1,7 @@
 // The subcritical page's file commands on files written by the record writers: a rate file
 // with only a da/dN model, both models saved to one file and read back by the record reader,
 // a schedule whose load steps the model lacks, and writes that cannot reach their file.
-#include "gui/growth_params/models/life_files.hpp"
+#include "gui/growth_params/models/life_tables/life_files.hpp"
 
 #include <unistd.h>
 
@@ -14,7 +14,7 @@
 
 #include "fracture/rates/growth_model_catalog.hpp"
 #include "records/growth/growth_rate_model.hpp"
-#include "gui/growth_params/models/life_values.hpp"
+#include "gui/growth_params/models/life_tables/life_values.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "records/growth/load_event.hpp"
 

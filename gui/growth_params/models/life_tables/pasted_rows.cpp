@@ -1,4 +1,4 @@
-#include "gui/growth_params/models/pasted_rows.hpp"
+#include "gui/growth_params/models/life_tables/pasted_rows.hpp"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 // test of a pasted field, and the paste into a table's cell texts.
 #include <string>
 
-#include "gui/growth_params/models/growth_table_data.hpp"
+#include "gui/growth_params/models/life_tables/growth_table_data.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 

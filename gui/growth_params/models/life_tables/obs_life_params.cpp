@@ -1,4 +1,4 @@
-#include "gui/growth_params/models/obs_life_params.hpp"
+#include "gui/growth_params/models/life_tables/obs_life_params.hpp"
 
 #include <utility>
 

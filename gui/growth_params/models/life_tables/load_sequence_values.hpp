@@ -2,7 +2,7 @@
 // The values of the load-sequence (retardation) page, free of any toolkit: what the page shows
 // for the subcritical page's bundle, when it may be accepted, and what an accepted page stores
 // back into the bundle.
-#include "gui/growth_params/models/obs_life_params.hpp"
+#include "gui/growth_params/models/life_tables/obs_life_params.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/tuples.hpp"
 

@@ -2,7 +2,7 @@
 // The rules of the subcritical growth page, free of any toolkit: when the page is complete, the
 // schedule and rate-model flags its refresh sets, when its warning icons show, and the one-line
 // summary of the rate model.
-#include "gui/growth_params/models/obs_life_params.hpp"
+#include "gui/growth_params/models/life_tables/obs_life_params.hpp"
 #include "ktools/base/string.hpp"
 
 namespace LifeValues {

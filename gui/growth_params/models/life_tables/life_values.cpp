@@ -1,4 +1,4 @@
-#include "gui/growth_params/models/life_values.hpp"
+#include "gui/growth_params/models/life_tables/life_values.hpp"
 
 #include "fracture/rates/growth_base_model.hpp"
 #include "fracture/rates/growth_model_catalog.hpp"

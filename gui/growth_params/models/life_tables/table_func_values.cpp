@@ -1,4 +1,4 @@
-#include "gui/growth_params/models/table_func_values.hpp"
+#include "gui/growth_params/models/life_tables/table_func_values.hpp"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,7 +2,7 @@
 // The rules of the table-function page, free of any toolkit: the rows the page shows for a list
 // of (x, y) points, the cell texts written and read back, the completeness of a cell, the
 // points of its plot, and the conversion to and from a KTools::TableFunc.
-#include "gui/growth_params/models/growth_table_data.hpp"
+#include "gui/growth_params/models/life_tables/growth_table_data.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/tuples.hpp"

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "gui/base/obs_values.hpp"
-#include "gui/growth_params/models/units_codes.hpp"
+#include "gui/growth_params/models/life_tables/units_codes.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/numeric/interp_func.hpp"
 #include "records/base/load_step_map.hpp"

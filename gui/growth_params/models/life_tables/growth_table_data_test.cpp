@@ -1,6 +1,6 @@
 // The growth-model tables by hand: stored rows kept across a lowered count, the shapes new
 // outer rows get, K_crit growth, the cell-validity rule and the Return/Tab movement.
-#include "gui/growth_params/models/growth_table_data.hpp"
+#include "gui/growth_params/models/life_tables/growth_table_data.hpp"
 
 #include <vector>
 

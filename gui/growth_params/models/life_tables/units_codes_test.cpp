@@ -2,7 +2,7 @@
 // code and the display text. Expected codes are written by hand from the bit layout (length bits
 // 0-3, stress 4-7, temperature 8-11, time 12-15, passes 16-19) and checked against the landed
 // Units record as a second, independent encoding.
-#include "gui/growth_params/models/units_codes.hpp"
+#include "gui/growth_params/models/life_tables/units_codes.hpp"
 
 #include <string>
 #include <vector>

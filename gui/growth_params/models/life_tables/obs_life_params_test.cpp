@@ -2,7 +2,7 @@
 // goes through SetFrom and CopyTo and is written again byte for byte, each page value lands on
 // the keyword line worked out by hand from the section's layout, and the load interaction, the
 // rate model and the growth type follow the page's rules.
-#include "gui/growth_params/models/obs_life_params.hpp"
+#include "gui/growth_params/models/life_tables/obs_life_params.hpp"
 
 #include <algorithm>
 #include <sstream>

@@ -10,7 +10,7 @@
 // taken for a saved one.
 #include <memory>
 
-#include "gui/growth_params/models/obs_life_params.hpp"
+#include "gui/growth_params/models/life_tables/obs_life_params.hpp"
 #include "ktools/base/string.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/growth/fatigue_load_schedule.hpp"

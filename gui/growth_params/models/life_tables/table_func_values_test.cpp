@@ -1,6 +1,6 @@
 // The table-function page's rules by hand: rows for a few point lists, the plot series read
 // back from the cells, cell completeness and the table function conversion.
-#include "gui/growth_params/models/table_func_values.hpp"
+#include "gui/growth_params/models/life_tables/table_func_values.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The load-sequence page's values by hand: the defaults of fresh growth parameters, the Accept
 // rule, and the yield-stress table an accepted page stores, written by the growth-parameter
 // writer and read back.
-#include "gui/growth_params/models/load_sequence_values.hpp"
+#include "gui/growth_params/models/life_tables/load_sequence_values.hpp"
 
 #include <sstream>
 #include <string>

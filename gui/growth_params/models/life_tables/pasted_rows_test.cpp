@@ -1,6 +1,6 @@
 // The paste rules by hand: the two splitters on small texts with every line end, the number
 // test, the text converters on known byte strings, and the paste into a table.
-#include "gui/growth_params/models/pasted_rows.hpp"
+#include "gui/growth_params/models/life_tables/pasted_rows.hpp"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "gui/growth_params/models/life_files.hpp"
+#include "gui/growth_params/models/life_tables/life_files.hpp"
 
 #include <fstream>
 #include <sstream>
