@@ -27,7 +27,7 @@ set(KEL_LAYERS
   gui/results/models gui/fretting/models
   gui/analysis_setup gui/load_schedule gui/growth_params gui/prefs gui/growth_plan gui/app/framework gui/app gui/results/dialogs gui/results gui/bcs gui/model_io gui/flaws gui/tractions gui/fretting
   gui/commands/base gui/commands/sif_results gui/commands/growth gui/commands/file_display gui/commands
-  viewer/models viewer
+  viewer/models viewer/models/contours viewer
   testsupport testsupport/fracture testsupport/standins
   tools tools/record2py tools/verify tools/jobs tools/roads
   bench fuzz)

@@ -17,10 +17,10 @@
 #include "viewer/lumara_commands.hpp"
 #include "viewer/lumara_menu.hpp"
 #include "viewer/models/crack_database.hpp"
-#include "viewer/models/damaging_pairs.hpp"
+#include "viewer/models/contours/damaging_pairs.hpp"
 #include "viewer/models/startup_rules.hpp"
 #include "viewer/models/viewer_drawing.hpp"
-#include "viewer/models/viewer_plot.hpp"
+#include "viewer/models/contours/viewer_plot.hpp"
 
 LumaraParts& Lumara::Parts()
 {

@@ -7,7 +7,7 @@
 #include "gui/kit/controls/kel_swatch.hpp"
 #include "gui/prefs/toolkit_settings.hpp"
 #include "ktools/io/message_catalog.hpp"
-#include "viewer/models/option_defaults.hpp"
+#include "viewer/models/contours/option_defaults.hpp"
 
 using namespace FX;
 

@@ -1,4 +1,4 @@
-#include "viewer/models/option_defaults.hpp"
+#include "viewer/models/contours/option_defaults.hpp"
 
 #include <cmath>
 #include <limits>

@@ -1,9 +1,9 @@
-#include "viewer/models/contour_drawing.hpp"
+#include "viewer/models/contours/contour_drawing.hpp"
 
 #include <cmath>
 #include <limits>
 
-#include "viewer/models/contour_values.hpp"
+#include "viewer/models/contours/contour_values.hpp"
 #include "viewer/models/viewer_drawing.hpp"
 
 namespace Viewer {

@@ -1,4 +1,4 @@
-#include "viewer/models/contour_values.hpp"
+#include "viewer/models/contours/contour_values.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "viewer/models/legend_layout.hpp"
+#include "viewer/models/contours/legend_layout.hpp"
 
 #include <gtest/gtest.h>
 

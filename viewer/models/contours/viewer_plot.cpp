@@ -1,12 +1,12 @@
-#include "viewer/models/viewer_plot.hpp"
+#include "viewer/models/contours/viewer_plot.hpp"
 
 #include <algorithm>
 #include <set>
 #include <utility>
 
-#include "viewer/models/contour_drawing.hpp"
-#include "viewer/models/contour_values.hpp"
-#include "viewer/models/option_defaults.hpp"
+#include "viewer/models/contours/contour_drawing.hpp"
+#include "viewer/models/contours/contour_values.hpp"
+#include "viewer/models/contours/option_defaults.hpp"
 #include "viewer/models/viewer_drawing.hpp"
 
 namespace Viewer {

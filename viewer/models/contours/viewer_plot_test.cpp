@@ -1,4 +1,4 @@
-#include "viewer/models/viewer_plot.hpp"
+#include "viewer/models/contours/viewer_plot.hpp"
 #include "viewer/models/viewer_drawing.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "viewer/models/contour_drawing.hpp"
+#include "viewer/models/contours/contour_drawing.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include "display/display_object.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/penny_history.hpp"
-#include "viewer/models/contour_values.hpp"
+#include "viewer/models/contours/contour_values.hpp"
 #include "viewer/models/crack_database.hpp"
-#include "viewer/models/option_defaults.hpp"
+#include "viewer/models/contours/option_defaults.hpp"
 
 using Viewer::CrackPost;
 

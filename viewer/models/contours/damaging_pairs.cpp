@@ -1,4 +1,4 @@
-#include "viewer/models/damaging_pairs.hpp"
+#include "viewer/models/contours/damaging_pairs.hpp"
 
 #include <fstream>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "viewer/models/legend_format.hpp"
+#include "viewer/models/contours/legend_format.hpp"
 
 #include <gtest/gtest.h>
 

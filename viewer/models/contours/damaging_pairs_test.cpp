@@ -1,4 +1,4 @@
-#include "viewer/models/damaging_pairs.hpp"
+#include "viewer/models/contours/damaging_pairs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "testsupport/mutate.hpp"
 #include "viewer/models/boundary_surface.hpp"
-#include "viewer/models/contour_drawing.hpp"
+#include "viewer/models/contours/contour_drawing.hpp"
 #include "viewer/models/crack_database.hpp"
 
 using Viewer::CrackPost;
