@@ -11,7 +11,7 @@
 
 #include "gui/base/obs_check_list.hpp"
 #include "gui/base/obs_values.hpp"
-#include "gui/growth_plan/fitting_options.hpp"
+#include "gui/growth_plan/options/fitting_options.hpp"
 #include "gui/growth_plan/template_options.hpp"
 #include "gui/kit/dialogs/kel_wizard.hpp"
 #include "ktools/base/list.hpp"

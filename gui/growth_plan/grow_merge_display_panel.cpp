@@ -5,7 +5,7 @@
 #include "flaws/grow_merge_data.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
 #include "fracture/front_fit/grow_merge.hpp"
-#include "gui/growth_plan/new_front_preview.hpp"
+#include "gui/growth_plan/options/new_front_preview.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/plots/display_drawing.hpp"
 #include "gui/kit/tables/kel_chk_float_list.hpp"

@@ -6,7 +6,7 @@
 #include "display/display_object.hpp"
 #include "flaws/display_template.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
-#include "gui/growth_plan/new_front_preview.hpp"
+#include "gui/growth_plan/options/new_front_preview.hpp"
 #include "gui/kit/dialogs/ask_file.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/plots/display_drawing.hpp"

@@ -20,7 +20,7 @@
 #include "gui/app/kelvane_object.hpp"
 #include "gui/commands/base/command_set.hpp"
 #include "gui/commands/file_display/model_io_dialogs.hpp"
-#include "gui/growth_plan/user_extension_opts.hpp"
+#include "gui/growth_plan/options/user_extension_opts.hpp"
 #include "gui/kit/dialogs/ask_file.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"

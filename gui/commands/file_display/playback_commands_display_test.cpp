@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/commands/base/command_set.hpp"
-#include "gui/growth_plan/user_extension_opts.hpp"
+#include "gui/growth_plan/options/user_extension_opts.hpp"
 #include "testsupport/app_window_testing.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/kit_window_testing.hpp"

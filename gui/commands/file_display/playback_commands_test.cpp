@@ -14,7 +14,7 @@
 
 #include "fracture/rates/user_api.hpp"
 #include "gui/commands/base/command_set.hpp"
-#include "gui/growth_plan/user_extension_opts.hpp"
+#include "gui/growth_plan/options/user_extension_opts.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"

@@ -21,7 +21,7 @@
 #include "gui/commands/growth/grow_wizards.hpp"
 #include "gui/commands/growth/grow_command_steps.hpp"
 #include "gui/growth_plan/fit_temp_wizard.hpp"
-#include "gui/growth_plan/growth_plan_wizard.hpp"
+#include "gui/growth_plan/options/growth_plan_wizard.hpp"
 #include "gui/command_logic/grow_step_setup.hpp"
 #include "gui/command_logic/growth_run_names.hpp"
 #include "gui/commands/base/progress_status.hpp"

@@ -28,7 +28,7 @@
 #include "gui/commands/base/command_set.hpp"
 #include "gui/commands/growth/grow_wizards.hpp"
 #include "gui/growth_plan/fit_temp_wizard.hpp"
-#include "gui/growth_plan/growth_plan_wizard.hpp"
+#include "gui/growth_plan/options/growth_plan_wizard.hpp"
 #include "gui/commands/base/progress_status.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"
 #include "gui/kit/dialogs/kel_status_message.hpp"

@@ -1,4 +1,4 @@
-#include "gui/growth_plan/crack_edit_dialog.hpp"
+#include "gui/growth_plan/options/crack_edit_dialog.hpp"
 
 #include <fstream>
 

@@ -10,8 +10,8 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
-#include "gui/growth_plan/growth_plan_wizard.hpp"
-#include "gui/growth_plan/user_growth_step_panel.hpp"
+#include "gui/growth_plan/options/growth_plan_wizard.hpp"
+#include "gui/growth_plan/options/user_growth_step_panel.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/controls/kel_float_table.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"

@@ -1,4 +1,4 @@
-#include "gui/growth_plan/edge_extract_dialog.hpp"
+#include "gui/growth_plan/options/edge_extract_dialog.hpp"
 
 #include <cmath>
 #include <fstream>

@@ -1,6 +1,6 @@
 // The fit-and-preview cycle of a growth step: the boxes go through the UI prompter, and every
 // group is checked against the points it was given.
-#include "gui/growth_plan/new_front_preview.hpp"
+#include "gui/growth_plan/options/new_front_preview.hpp"
 
 #include <cmath>
 #include <cstring>

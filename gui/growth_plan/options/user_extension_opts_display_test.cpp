@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "fracture/rates/user_api.hpp"
-#include "gui/growth_plan/user_extension_opts.hpp"
+#include "gui/growth_plan/options/user_extension_opts.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"

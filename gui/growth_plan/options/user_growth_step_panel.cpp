@@ -1,4 +1,4 @@
-#include "gui/growth_plan/user_growth_step_panel.hpp"
+#include "gui/growth_plan/options/user_growth_step_panel.hpp"
 
 #include <string>
 

@@ -14,7 +14,7 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
-#include "gui/growth_plan/crack_edit_dialog.hpp"
+#include "gui/growth_plan/options/crack_edit_dialog.hpp"
 #include "gui/growth_plan/models/crack_edit_files.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "ktools/fem/fem_model.hpp"

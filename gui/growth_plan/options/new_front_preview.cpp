@@ -1,4 +1,4 @@
-#include "gui/growth_plan/new_front_preview.hpp"
+#include "gui/growth_plan/options/new_front_preview.hpp"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
-#include "gui/growth_plan/growth_plan_wizard.hpp"
+#include "gui/growth_plan/options/growth_plan_wizard.hpp"
 
 #include <fstream>
 
 #include "gui/growth_plan/models/user_growth_steps.hpp"
-#include "gui/growth_plan/user_growth_step_panel.hpp"
+#include "gui/growth_plan/options/user_growth_step_panel.hpp"
 #include "gui/kit/dialogs/ask_file.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/controls/kel_float_table.hpp"

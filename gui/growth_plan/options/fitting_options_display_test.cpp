@@ -8,7 +8,7 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
-#include "gui/growth_plan/fitting_options.hpp"
+#include "gui/growth_plan/options/fitting_options.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "testsupport/kit_window_testing.hpp"
 

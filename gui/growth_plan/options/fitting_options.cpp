@@ -1,4 +1,4 @@
-#include "gui/growth_plan/fitting_options.hpp"
+#include "gui/growth_plan/options/fitting_options.hpp"
 
 #include "gui/base/enable_groups.hpp"
 #include "gui/kit/controls/bound_controls.hpp"

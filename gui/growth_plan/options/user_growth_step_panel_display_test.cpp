@@ -10,7 +10,7 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
-#include "gui/growth_plan/user_growth_step_panel.hpp"
+#include "gui/growth_plan/options/user_growth_step_panel.hpp"
 #include "gui/kit/controls/kel_float_table.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"

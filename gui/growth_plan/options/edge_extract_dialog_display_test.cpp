@@ -19,7 +19,7 @@
 
 #include "coupling/fem_model_adapters.hpp"
 #include "flaws/geom_recon.hpp"
-#include "gui/growth_plan/edge_extract_dialog.hpp"
+#include "gui/growth_plan/options/edge_extract_dialog.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"
 #include "ktools/fem/fem_model.hpp"

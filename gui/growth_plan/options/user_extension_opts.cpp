@@ -1,4 +1,4 @@
-#include "gui/growth_plan/user_extension_opts.hpp"
+#include "gui/growth_plan/options/user_extension_opts.hpp"
 
 #include "fracture/rates/user_api.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
