@@ -20,7 +20,7 @@ set(KEL_LAYERS
   kcl/files kcl
   python/pykel
   display/math display
-  gui/base gui/command_logic gui/kit/controls gui/kit/dialogs gui/kit/plots gui/kit/tables gui/kit
+  gui/base/observed gui/base gui/command_logic gui/kit/controls gui/kit/dialogs gui/kit/plots gui/kit/tables gui/kit
   gui/analysis_setup/models gui/bcs/models gui/load_schedule/models
   gui/growth_params/models/life_tables gui/growth_params/models gui/growth_plan/models gui/model_io/models gui/flaws/models gui/tractions/models
   gui/prefs/models gui/results/models/life gui/results/models/dialogs gui/results/models/views

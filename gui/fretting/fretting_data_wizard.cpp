@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "gui/base/scatter_fits.hpp"
+#include "gui/base/observed/scatter_fits.hpp"
 #include "gui/fretting/models/fret_life_fit.hpp"
 #include "gui/fretting/models/fret_results_input.hpp"
 #include "gui/kit/dialogs/ask_file.hpp"

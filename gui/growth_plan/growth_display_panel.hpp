@@ -13,7 +13,7 @@
 
 #include <fx.h>
 
-#include "gui/base/obs_check_list.hpp"
+#include "gui/base/observed/obs_check_list.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/growth_plan/options/fitting_options.hpp"
 #include "gui/growth_plan/grow_now_wizard.hpp"

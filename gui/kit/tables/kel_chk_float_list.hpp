@@ -6,7 +6,7 @@
 // checks and values in step through SetItemChecked and SetValue.
 #include <fx.h>
 
-#include "gui/base/obs_check_list.hpp"
+#include "gui/base/observed/obs_check_list.hpp"
 #include "gui/kit/controls/kel_float_table.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"

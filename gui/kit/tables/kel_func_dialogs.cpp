@@ -10,7 +10,7 @@
 #include <locale>
 #include <string_view>
 
-#include "gui/base/scatter_points_file.hpp"
+#include "gui/base/observed/scatter_points_file.hpp"
 #include "gui/kit/dialogs/ask_file.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"
 #include "gui/kit/tables/kel_obsg_funcs.hpp"

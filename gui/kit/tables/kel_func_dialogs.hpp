@@ -11,7 +11,7 @@
 
 #include <fx.h>
 
-#include "gui/base/obs_funcs.hpp"
+#include "gui/base/observed/obs_funcs.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/kit/dialogs/kel_menued.hpp"
 #include "ktools/base/list.hpp"

@@ -9,7 +9,7 @@
 #include <locale>
 #include <string_view>
 
-#include "gui/base/scatter_points_file.hpp"
+#include "gui/base/observed/scatter_points_file.hpp"
 #include "gui/kit/dialogs/ask_file.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/controls/kel_float_table.hpp"

@@ -14,7 +14,7 @@
 
 #include <fx.h>
 
-#include "gui/base/obs_mixed_table.hpp"
+#include "gui/base/observed/obs_mixed_table.hpp"
 #include "ktools/base/string.hpp"
 
 class KELDialogBox;

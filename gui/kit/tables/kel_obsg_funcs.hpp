@@ -7,7 +7,7 @@
 // data (once, before the user edits it). The data must outlive the widget. GUI thread only.
 #include <fx.h>
 
-#include "gui/base/obs_funcs.hpp"
+#include "gui/base/observed/obs_funcs.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/kit/controls/kel_float_table.hpp"
 #include "gui/kit/plots/kel_mxy_plot.hpp"

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string_view>
 
-#include "gui/base/scatter_fits.hpp"
-#include "gui/base/scatter_points_file.hpp"
+#include "gui/base/observed/scatter_fits.hpp"
+#include "gui/base/observed/scatter_points_file.hpp"
 #include "gui/kit/dialogs/ask_file.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"

@@ -8,8 +8,8 @@
 
 #include <fx.h>
 
-#include "gui/base/obs_funcs.hpp"
-#include "gui/base/scatter_fits.hpp"
+#include "gui/base/observed/obs_funcs.hpp"
+#include "gui/base/observed/scatter_fits.hpp"
 #include "gui/kit/controls/kel_float_table.hpp"
 #include "gui/kit/dialogs/kel_menued.hpp"
 #include "gui/kit/plots/kel_mxy_plot.hpp"

@@ -1,4 +1,4 @@
-#include "gui/base/obs_check_list.hpp"
+#include "gui/base/observed/obs_check_list.hpp"
 
 #include <string>
 #include <vector>

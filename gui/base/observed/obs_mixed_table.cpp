@@ -1,4 +1,4 @@
-#include "gui/base/obs_mixed_table.hpp"
+#include "gui/base/observed/obs_mixed_table.hpp"
 
 #include <memory>
 #include <new>

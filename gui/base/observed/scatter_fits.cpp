@@ -1,4 +1,4 @@
-#include "gui/base/scatter_fits.hpp"
+#include "gui/base/observed/scatter_fits.hpp"
 
 #include "ktools/numeric/poly_fit.hpp"
 

@@ -1,7 +1,7 @@
 // The observed grid of typed cells: resizing keeps the cells inside both sizes and tells nobody,
 // every setter tells every observer once with its cell, emptying an empty cell tells nobody, and
 // copies (Clone, CopyFrom) hold equal entries of their own and no observers.
-#include "gui/base/obs_mixed_table.hpp"
+#include "gui/base/observed/obs_mixed_table.hpp"
 
 #include <memory>
 #include <string>

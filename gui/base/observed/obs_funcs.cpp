@@ -1,4 +1,4 @@
-#include "gui/base/obs_funcs.hpp"
+#include "gui/base/observed/obs_funcs.hpp"
 
 #include <cmath>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "gui/base/scatter_points_file.hpp"
+#include "gui/base/observed/scatter_points_file.hpp"
 
 #include <fstream>
 #include <sstream>
