@@ -2,7 +2,7 @@
 
 #include "display/display_object.hpp"
 #include "gui/base/display_handlers.hpp"
-#include "gui/flaws/coord_sys_dialog.hpp"
+#include "gui/flaws/dialogs/coord_sys_dialog.hpp"
 #include "gui/flaws/flaw_wizard.hpp"
 #include "gui/flaws/models/flaw_placement.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"

@@ -16,7 +16,7 @@
 #include "display/display_object.hpp"
 #include "flaws/front_geom_segment.hpp"
 #include "gui/base/display_handlers.hpp"
-#include "gui/flaws/coord_sys_dialog.hpp"
+#include "gui/flaws/dialogs/coord_sys_dialog.hpp"
 #include "gui/flaws/flaw_orient_panel.hpp"
 #include "gui/flaws/flaw_wizard.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <memory>
 
-#include "gui/flaws/bdry_refine_dialogs.hpp"
+#include "gui/flaws/dialogs/bdry_refine_dialogs.hpp"
 #include "gui/flaws/models/bdry_gen.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/flaws/models/flaw_wizard_rules.hpp"

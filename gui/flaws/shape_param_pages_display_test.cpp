@@ -16,7 +16,7 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
-#include "gui/flaws/bdry_refine_dialogs.hpp"
+#include "gui/flaws/dialogs/bdry_refine_dialogs.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/flaws/shape_icons.hpp"
 #include "gui/flaws/shape_param_pages.hpp"

@@ -2,8 +2,8 @@
 
 #include "display/display_object.hpp"
 #include "flaws/flaw_geometry.hpp"
-#include "gui/flaws/mesh_params_panel.hpp"
-#include "gui/flaws/template_configure.hpp"
+#include "gui/flaws/dialogs/mesh_params_panel.hpp"
+#include "gui/flaws/dialogs/template_configure.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/logger.hpp"

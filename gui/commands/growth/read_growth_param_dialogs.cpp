@@ -1,8 +1,8 @@
 #include "gui/commands/growth/read_growth_param_dialogs.hpp"
 
 #include "display/display_object.hpp"
-#include "gui/flaws/mesh_params_panel.hpp"
-#include "gui/flaws/template_configure.hpp"
+#include "gui/flaws/dialogs/mesh_params_panel.hpp"
+#include "gui/flaws/dialogs/template_configure.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"

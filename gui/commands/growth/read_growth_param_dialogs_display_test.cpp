@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "gui/commands/growth/read_growth_param_dialogs.hpp"
-#include "gui/flaws/mesh_params_panel.hpp"
-#include "gui/flaws/template_configure.hpp"
+#include "gui/flaws/dialogs/mesh_params_panel.hpp"
+#include "gui/flaws/dialogs/template_configure.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"

@@ -1,4 +1,4 @@
-#include "gui/flaws/coord_sys_dialog.hpp"
+#include "gui/flaws/dialogs/coord_sys_dialog.hpp"
 
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/controls/eqn_buttons.hpp"

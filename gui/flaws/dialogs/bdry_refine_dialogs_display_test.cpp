@@ -14,7 +14,7 @@
 
 #include "display/display_object.hpp"
 #include "flaws/flaw_geometry.hpp"
-#include "gui/flaws/bdry_refine_dialogs.hpp"
+#include "gui/flaws/dialogs/bdry_refine_dialogs.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "testsupport/flaws/flaw_testing.hpp"
 #include "testsupport/gl/pin_libraries.hpp"

@@ -1,4 +1,4 @@
-#include "gui/flaws/bdry_refine_dialogs.hpp"
+#include "gui/flaws/dialogs/bdry_refine_dialogs.hpp"
 
 #include "display/display_object.hpp"
 #include "flaws/flaw_geometry.hpp"

@@ -1,4 +1,4 @@
-#include "gui/flaws/mesh_params_panel.hpp"
+#include "gui/flaws/dialogs/mesh_params_panel.hpp"
 
 #include "gui/flaws/models/template_config.hpp"
 #include "gui/kit/controls/bound_controls.hpp"

@@ -18,8 +18,8 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
-#include "gui/flaws/mesh_params_panel.hpp"
-#include "gui/flaws/template_configure.hpp"
+#include "gui/flaws/dialogs/mesh_params_panel.hpp"
+#include "gui/flaws/dialogs/template_configure.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "testsupport/gl/pin_libraries.hpp"

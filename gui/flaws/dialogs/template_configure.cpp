@@ -1,4 +1,4 @@
-#include "gui/flaws/template_configure.hpp"
+#include "gui/flaws/dialogs/template_configure.hpp"
 
 #include <algorithm>
 #include <cmath>

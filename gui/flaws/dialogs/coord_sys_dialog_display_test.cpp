@@ -12,7 +12,7 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
-#include "gui/flaws/coord_sys_dialog.hpp"
+#include "gui/flaws/dialogs/coord_sys_dialog.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"
 #include "gui/kit/controls/kel_titled_boxes.hpp"
 #include "ktools/io/settings.hpp"
