@@ -36,7 +36,7 @@
 #include "bench/goal_line.hpp"
 #include "display/display_object.hpp"
 #include "display/gl_choice.hpp"
-#include "gui/kit/kel_canvas.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
 #include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/io/settings.hpp"
 #include "records/views/view_camera_set.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/goal_line.hpp"
-#include "gui/results/models/surface_faces.hpp"
+#include "gui/results/models/views/surface_faces.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "testsupport/topology_test_grids.hpp"
 

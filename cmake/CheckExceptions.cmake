@@ -35,8 +35,8 @@ set(exempt
   # Out-parameters and jump buffers named like errors, never thrown.
   "gui/app/entry_options.hpp|KelOptionError"
   "gui/bcs/models/crop_panel_state.hpp|RetainedFileError"
-  "gui/commands/logic/image_writers.cpp|JpegError"
-  "gui/kit/plot_manager.cpp|JpegError")
+  "gui/command_logic/image_writers.cpp|JpegError"
+  "gui/kit/plots/plot_manager.cpp|JpegError")
 
 file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/*.cpp" "${ROOT}/*.hpp")
 set(product "")

@@ -20,11 +20,19 @@ set(KEL_LAYERS
   kcl/files kcl
   python/pykel
   display/math display
-  gui/base gui/commands/logic gui/kit gui/analysis_setup/models gui/bcs/models gui/load_schedule/models
-  gui/growth_params/models gui/growth_plan/models gui/model_io/models gui/flaws/models gui/tractions/models
-  gui/prefs/models gui/results/models gui/fretting/models
-  gui/analysis_setup gui/load_schedule gui/growth_params gui/prefs gui/growth_plan gui/app gui/results gui/bcs gui/model_io gui/flaws gui/tractions gui/fretting gui/commands
-  viewer/models viewer
+  gui/base/observed gui/base gui/command_logic
+  gui/kit/controls gui/kit/dialogs gui/kit/plots gui/kit/tables gui/kit
+  gui/analysis_setup/models gui/bcs/models gui/load_schedule/models
+  gui/growth_params/models/life_tables gui/growth_params/models gui/growth_plan/models
+  gui/model_io/models gui/flaws/models gui/tractions/models gui/prefs/models
+  gui/results/models/life gui/results/models/dialogs gui/results/models/views gui/results/models
+  gui/fretting/models
+  gui/analysis_setup gui/load_schedule gui/growth_params gui/prefs gui/growth_plan/options
+  gui/growth_plan gui/app/framework gui/app gui/results/dialogs gui/results gui/bcs gui/model_io
+  gui/flaws/dialogs gui/flaws gui/tractions gui/fretting
+  gui/commands/base gui/commands/sif_results gui/commands/growth gui/commands/file_display
+  gui/commands
+  viewer/models viewer/models/contours viewer
   testsupport testsupport/fracture testsupport/standins
   tools tools/record2py tools/verify tools/jobs tools/roads
   bench fuzz)

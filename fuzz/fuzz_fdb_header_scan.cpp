@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.hpp"
-#include "gui/commands/logic/fdb_header_scan.hpp"
+#include "gui/command_logic/fdb_header_scan.hpp"
 
 namespace {
 

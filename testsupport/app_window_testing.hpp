@@ -14,10 +14,10 @@
 #include <fx.h>
 #include <gtest/gtest.h>
 
-#include "gui/app/command_set_hook.hpp"
+#include "gui/app/framework/command_set_hook.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
-#include "gui/commands/command_set.hpp"
+#include "gui/commands/base/command_set.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"

@@ -12,9 +12,9 @@
 #include <fx.h>
 #include <gtest/gtest.h>
 
-#include "gui/app/command_set_hook.hpp"
+#include "gui/app/framework/command_set_hook.hpp"
 #include "gui/app/kelvane_object.hpp"
-#include "gui/commands/command_set.hpp"
+#include "gui/commands/base/command_set.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/mutate.hpp"

@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "gui/base/obs_values.hpp"
-#include "gui/kit/kel_toggle_lists.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/controls/kel_toggle_lists.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/fem/fem_model.hpp"

@@ -16,7 +16,7 @@
 #include <fx.h>
 #include <gtest/gtest.h>
 
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 
 namespace KelTest {
 

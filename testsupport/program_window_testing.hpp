@@ -14,11 +14,11 @@
 #include <gtest/gtest.h>
 
 #include "core/app/kel_core.hpp"
-#include "gui/app/command_set_hook.hpp"
+#include "gui/app/framework/command_set_hook.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
 #include "gui/app/start_gui.hpp"
-#include "gui/commands/command_set.hpp"
+#include "gui/commands/base/command_set.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/kit_window_testing.hpp"
 

@@ -12,8 +12,8 @@
 #include <fx.h>
 #include <gtest/gtest.h>
 
-#include "gui/app/kui_command.hpp"
-#include "gui/kit/kel_top_levels.hpp"
+#include "gui/app/framework/kui_command.hpp"
+#include "gui/kit/dialogs/kel_top_levels.hpp"
 #include "testsupport/app_window_testing.hpp"
 
 namespace KelTest {

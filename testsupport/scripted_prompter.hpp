@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 
 namespace KelTest {
 

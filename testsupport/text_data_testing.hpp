@@ -6,7 +6,7 @@
 #include <fx.h>
 #include <gtest/gtest.h>
 
-#include "gui/kit/kel_file_panel.hpp"
+#include "gui/kit/dialogs/kel_file_panel.hpp"
 #include "gui/load_schedule/text_data_wizard.hpp"
 
 namespace KelTest {

@@ -14,9 +14,9 @@
 #include <gtest/gtest.h>
 
 #include "display/display_manager.hpp"
-#include "gui/kit/kel_canvas.hpp"
-#include "gui/kit/kel_message_box.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "gui/prefs/kel_view_opt_panel.hpp"
 #include "testsupport/kit_x_events.hpp"
 #include "testsupport/scripted_prompter.hpp"

@@ -6,7 +6,7 @@
 #include <fx.h>
 #include <gtest/gtest.h>
 
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "testsupport/modal_steps.hpp"
 
 namespace KelTest {

@@ -7,7 +7,7 @@
 #include "display/math/eqn_renderer.hpp"
 #include "ktools/io/settings.hpp"
 #include "viewer/kel_pixbuf_dc.hpp"
-#include "viewer/models/legend_format.hpp"
+#include "viewer/models/contours/legend_format.hpp"
 
 using namespace FX;
 

@@ -13,8 +13,8 @@
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"
 #include "viewer/models/crack_view_fit.hpp"
-#include "viewer/models/legend_layout.hpp"
-#include "viewer/models/viewer_plot.hpp"
+#include "viewer/models/contours/legend_layout.hpp"
+#include "viewer/models/contours/viewer_plot.hpp"
 
 namespace Viewer {
 

@@ -1,6 +1,6 @@
 #include "viewer/lm_preference_dialog.hpp"
 
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "gui/prefs/kel_set_gui_color_panel.hpp"
 #include "gui/prefs/kel_set_view_panel.hpp"
 #include "gui/prefs/toolkit_settings.hpp"

@@ -5,9 +5,9 @@
 
 #include "display/display_object.hpp"
 #include "gui/app/kel_main_window.hpp"
-#include "gui/kit/ask_file.hpp"
-#include "gui/kit/kel_canvas.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/ask_file.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/base/units.hpp"
@@ -17,10 +17,10 @@
 #include "viewer/lumara_commands.hpp"
 #include "viewer/lumara_menu.hpp"
 #include "viewer/models/crack_database.hpp"
-#include "viewer/models/damaging_pairs.hpp"
+#include "viewer/models/contours/damaging_pairs.hpp"
 #include "viewer/models/startup_rules.hpp"
 #include "viewer/models/viewer_drawing.hpp"
-#include "viewer/models/viewer_plot.hpp"
+#include "viewer/models/contours/viewer_plot.hpp"
 
 LumaraParts& Lumara::Parts()
 {

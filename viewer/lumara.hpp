@@ -10,7 +10,7 @@
 
 #include <fx.h>
 
-#include "gui/app/kui_command.hpp"
+#include "gui/app/framework/kui_command.hpp"
 #include "gui/base/overlay_handlers.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"

@@ -7,8 +7,8 @@
 #include <fx.h>
 
 #include "gui/app/kel_main_window.hpp"
-#include "gui/kit/ask_file.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/ask_file.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "gui/prefs/toolkit_settings.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/settings.hpp"

@@ -3,7 +3,7 @@
 // table entry and never lets an error of the work it calls end the viewer: an exception of the
 // library's kind ends the command, and its message is shown in a box ("File Read Error" with the
 // file being read, else "Error"). Undo and redo do nothing.
-#include "gui/app/kui_command.hpp"
+#include "gui/app/framework/kui_command.hpp"
 #include "viewer/models/command_rules.hpp"
 
 class Lumara;

@@ -1,7 +1,7 @@
 #pragma once
 // The viewer's menus: File, Plot and Damage, each row naming the command it runs by its
 // registry key. Labels, help texts and titles are translated by the menu builder.
-#include "gui/app/main_menu.hpp"
+#include "gui/app/framework/main_menu.hpp"
 #include "ktools/base/list.hpp"
 
 namespace Viewer {

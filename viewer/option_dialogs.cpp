@@ -1,7 +1,7 @@
 #include "viewer/option_dialogs.hpp"
 
-#include "gui/kit/kel_dialog_box.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "viewer/option_panels.hpp"
 
 using namespace FX;

@@ -7,8 +7,8 @@
 #include <fx.h>
 #include <gtest/gtest.h>
 
-#include "gui/kit/kel_dialog_box.hpp"
-#include "gui/kit/kel_swatch.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
+#include "gui/kit/controls/kel_swatch.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "viewer/option_dialogs.hpp"
 #include "viewer/option_panels.hpp"

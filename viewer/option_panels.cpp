@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "gui/base/enable_groups.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_swatch.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/kel_swatch.hpp"
 #include "gui/prefs/toolkit_settings.hpp"
 #include "ktools/io/message_catalog.hpp"
-#include "viewer/models/option_defaults.hpp"
+#include "viewer/models/contours/option_defaults.hpp"
 
 using namespace FX;
 

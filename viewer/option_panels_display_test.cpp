@@ -7,8 +7,8 @@
 #include <fx.h>
 #include <gtest/gtest.h>
 
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_swatch.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/kel_swatch.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "viewer/models/startup_rules.hpp"
 #include "viewer/option_panels.hpp"

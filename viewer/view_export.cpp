@@ -4,11 +4,11 @@
 #include <thread>
 
 #include "gui/base/obs_values.hpp"
-#include "gui/commands/logic/image_writers.hpp"
-#include "gui/kit/ask_file.hpp"
-#include "gui/kit/kel_toggle_lists.hpp"
-#include "gui/kit/kel_top_levels.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/command_logic/image_writers.hpp"
+#include "gui/kit/dialogs/ask_file.hpp"
+#include "gui/kit/controls/kel_toggle_lists.hpp"
+#include "gui/kit/dialogs/kel_top_levels.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/base/except.hpp"
 #include "viewer/models/view_export_rules.hpp"
 

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "display/display_object.hpp"
-#include "gui/kit/kel_toggle_lists.hpp"
+#include "gui/kit/controls/kel_toggle_lists.hpp"
 #include "ktools/base/except.hpp"
 #include "testsupport/image_decoder.hpp"
 #include "testsupport/kit_window_testing.hpp"

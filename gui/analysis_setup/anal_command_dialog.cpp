@@ -1,6 +1,6 @@
 #include "gui/analysis_setup/anal_command_dialog.hpp"
 
-#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

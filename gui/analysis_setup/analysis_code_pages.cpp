@@ -1,10 +1,10 @@
 #include "gui/analysis_setup/analysis_code_pages.hpp"
 
 #include "gui/analysis_setup/models/analysis_page_rules.hpp"
-#include "gui/kit/ask_file.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_file_panel.hpp"
-#include "gui/kit/kel_form.hpp"
+#include "gui/kit/dialogs/ask_file.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/kel_file_panel.hpp"
+#include "gui/kit/controls/kel_form.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

@@ -11,7 +11,7 @@
 #include "gui/analysis_setup/models/nastran_opts_data.hpp"
 #include "gui/analysis_setup/models/oxbolt_opts_data.hpp"
 #include "gui/analysis_setup/models/sierra_opts_data.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "ktools/base/string.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
 #include "translators/ansys/ansys_out_options.hpp"

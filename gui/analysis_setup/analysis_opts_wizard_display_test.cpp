@@ -18,8 +18,8 @@
 #include "gui/analysis_setup/ansys/run_ansys_options_panel.hpp"
 #include "gui/analysis_setup/nastran/run_nastran_options_panel.hpp"
 #include "gui/analysis_setup/sierra/run_sierra_options_panel.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_file_panel.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/kel_file_panel.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "testsupport/kit_window_testing.hpp"
 

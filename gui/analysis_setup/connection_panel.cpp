@@ -2,7 +2,7 @@
 
 #include "gui/analysis_setup/models/connect_list_rules.hpp"
 #include "gui/base/enable_groups.hpp"
-#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

@@ -16,9 +16,9 @@
 #include "gui/analysis_setup/models/setup_page_rows.hpp"
 #include "gui/analysis_setup/setup_page_layout.hpp"
 #include "gui/base/obs_values.hpp"
-#include "gui/kit/kel_toggle_lists.hpp"
-#include "gui/kit/kel_wizard.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/controls/kel_toggle_lists.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 

@@ -5,9 +5,9 @@
 #include "gui/analysis_setup/anal_command_dialog.hpp"
 #include "gui/analysis_setup/setup_page_layout.hpp"
 #include "gui/base/enable_groups.hpp"
-#include "gui/kit/ask_file.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/ask_file.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

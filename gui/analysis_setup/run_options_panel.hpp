@@ -14,7 +14,7 @@
 
 #include "gui/analysis_setup/models/setup_page_rows.hpp"
 #include "gui/base/obs_values.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "ktools/base/string.hpp"
 
 class KELCheckButtonObs;

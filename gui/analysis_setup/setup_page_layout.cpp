@@ -5,9 +5,9 @@
 #include <system_error>
 
 #include "gui/analysis_setup/anal_command_dialog.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_wizard.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
 

@@ -9,7 +9,7 @@
 #include <fx.h>
 
 #include "gui/base/obs_values.hpp"
-#include "gui/kit/ask_file.hpp"
+#include "gui/kit/dialogs/ask_file.hpp"
 #include "ktools/base/string.hpp"
 
 class KELCheckButtonObs;

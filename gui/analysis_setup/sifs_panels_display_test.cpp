@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "gui/analysis_setup/sifs_panels.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "mesh_common/template_params.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "testsupport/kit_window_testing.hpp"

@@ -18,8 +18,8 @@
 #include <gtest/gtest.h>
 
 #include "gui/app/kel_main_window.hpp"
-#include "gui/app/kui_command.hpp"
-#include "gui/app/message_types.hpp"
+#include "gui/app/framework/kui_command.hpp"
+#include "gui/app/framework/message_types.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/app/kel_main_window.hpp"
-#include "gui/app/kui_command.hpp"
+#include "gui/app/framework/kui_command.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/kit_window_testing.hpp"
 

@@ -1,8 +1,8 @@
 #include "gui/app/compute_sifs_dialog.hpp"
 
 #include "gui/analysis_setup/sifs_panels.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 bool RunComputeSifsDialog(FX::FXWindow* owner, SifCompParams& options, const TemplateParams* templates)

@@ -9,8 +9,8 @@
 
 #include <fx.h>
 
-#include "gui/app/kui_command.hpp"
-#include "gui/app/main_menu.hpp"
+#include "gui/app/framework/kui_command.hpp"
+#include "gui/app/framework/main_menu.hpp"
 #include "gui/base/display_handlers.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"

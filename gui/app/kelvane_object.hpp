@@ -8,8 +8,8 @@
 #include <fx.h>
 
 #include "flaws/flaw_geometry.hpp"
-#include "gui/app/kui_command.hpp"
-#include "gui/app/startup_settings.hpp"
+#include "gui/app/framework/kui_command.hpp"
+#include "gui/app/framework/startup_settings.hpp"
 #include "gui/base/display_handlers.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"

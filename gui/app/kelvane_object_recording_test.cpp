@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/app/kelvane_object.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"

@@ -1,6 +1,6 @@
 #include "gui/app/log_file_path_panel.hpp"
 
-#include "gui/kit/kel_file_panel.hpp"
+#include "gui/kit/dialogs/kel_file_panel.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

@@ -5,7 +5,7 @@
 // directory until the dialog is accepted, and the chooser's directory from then on.
 #include <fx.h>
 
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "ktools/base/string.hpp"
 
 class KELFilePanel;

@@ -19,7 +19,7 @@
 #include "display/gl_choice.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/start_gui.hpp"
-#include "gui/kit/kel_canvas.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
 #include "ktools/io/settings.hpp"
 
 #include <stdexcept>
@@ -27,9 +27,9 @@
 #include "core/app/exception_messages.hpp"
 #include "flaws/geom_recon.hpp"
 #include "gui/app/kelvane_object.hpp"
-#include "gui/app/main_menu.hpp"
-#include "gui/kit/kel_message_box.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/app/framework/main_menu.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "gui/prefs/kel_gl_panels.hpp"
 #include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/fem/fem_model.hpp"

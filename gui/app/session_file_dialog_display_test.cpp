@@ -13,8 +13,8 @@
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
 #include "gui/app/log_file_path_panel.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
-#include "gui/kit/kel_file_panel.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_file_panel.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/kit_window_testing.hpp"
 

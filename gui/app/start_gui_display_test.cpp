@@ -14,9 +14,9 @@
 
 #include "core/app/kel_core.hpp"
 #include "display/math/eqn_renderer.hpp"
-#include "gui/app/kel_language.hpp"
+#include "gui/app/framework/kel_language.hpp"
 #include "gui/app/kel_main_window.hpp"
-#include "gui/app/kel_translator.hpp"
+#include "gui/app/framework/kel_translator.hpp"
 #include "gui/app/start_gui.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/gl/pin_libraries.hpp"

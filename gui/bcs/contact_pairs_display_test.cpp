@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/bcs/contact_pairs.hpp"
-#include "gui/kit/kel_toggle_lists.hpp"
+#include "gui/kit/controls/kel_toggle_lists.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"

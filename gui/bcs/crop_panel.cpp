@@ -6,9 +6,9 @@
 #include "gui/bcs/crop_panel_widgets.hpp"
 #include "gui/bcs/models/crop_model_disp.hpp"
 #include "gui/bcs/models/croppers.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_message_box.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/io/message_catalog.hpp"
 

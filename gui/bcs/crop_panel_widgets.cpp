@@ -2,7 +2,7 @@
 
 #include "display/display_object.hpp"
 #include "gui/bcs/models/crop_model_disp.hpp"
-#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

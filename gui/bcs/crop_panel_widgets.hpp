@@ -9,8 +9,8 @@
 
 #include "gui/base/enable_groups.hpp"
 #include "gui/base/obs_values.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
-#include "gui/kit/kel_toggle_lists.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
+#include "gui/kit/controls/kel_toggle_lists.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "records/views/view_camera_set.hpp"

@@ -5,7 +5,7 @@
 // a cancelled run changes nothing. The model stays the caller's.
 #include <fx.h>
 
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/fem/fem_model.hpp"

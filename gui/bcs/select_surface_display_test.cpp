@@ -16,8 +16,8 @@
 
 #include "display/display_object.hpp"
 #include "gui/bcs/select_surface.hpp"
-#include "gui/kit/kel_canvas.hpp"
-#include "gui/kit/kel_toggle_lists.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
+#include "gui/kit/controls/kel_toggle_lists.hpp"
 #include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"

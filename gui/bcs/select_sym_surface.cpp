@@ -5,7 +5,7 @@
 #include "display/display_object.hpp"
 #include "gui/bcs/models/surf_faces_drawing.hpp"
 #include "gui/bcs/select_surface.hpp"
-#include "gui/kit/kel_canvas.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
 #include "gui/prefs/kel_view_opt_panel.hpp"
 
 using namespace FX;

@@ -4,8 +4,8 @@
 
 #include "display/display_object.hpp"
 #include "gui/bcs/models/surf_faces_drawing.hpp"
-#include "gui/kit/kel_canvas.hpp"
-#include "gui/kit/kel_toggle_lists.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
+#include "gui/kit/controls/kel_toggle_lists.hpp"
 #include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/io/message_catalog.hpp"
 

@@ -9,7 +9,7 @@
 #include "display/display_manager.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/bcs/models/bc_catalogue.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/fem/fem_model.hpp"

@@ -24,7 +24,7 @@
 #include "flaws/geom_recon.hpp"
 #include "gui/flaws/flaw_wizard.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
-#include "gui/kit/kel_canvas.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
 #include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/fem/crack_face.hpp"
 #include "ktools/fem/fem_model.hpp"

@@ -14,7 +14,7 @@
 #include "display/display_object.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
-#include "gui/commands/command_set.hpp"
+#include "gui/commands/base/command_set.hpp"
 #include "gui/commands/crystal_dialogs.hpp"
 #include "gui/results/view_orient.hpp"
 #include "ktools/fem/fem_model.hpp"

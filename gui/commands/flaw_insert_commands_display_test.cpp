@@ -25,7 +25,7 @@
 #include "gui/flaws/flaw_wizard.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/flaws/multiple_flaws_dialog.hpp"
-#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
 #include "ktools/io/settings.hpp"

@@ -14,10 +14,10 @@
 #include <fx.h>
 #include <gtest/gtest.h>
 
-#include "gui/app/command_set_hook.hpp"
+#include "gui/app/framework/command_set_hook.hpp"
 #include "gui/app/kelvane_object.hpp"
-#include "gui/commands/command_set.hpp"
-#include "gui/kit/kel_message_box.hpp"
+#include "gui/commands/base/command_set.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
 #include "ktools/io/settings.hpp"
 #include "ktools/fem/fem_model.hpp"

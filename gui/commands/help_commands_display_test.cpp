@@ -9,7 +9,7 @@
 
 #include "gui/app/kel_about_kel.hpp"
 #include "gui/app/kel_main_window.hpp"
-#include "gui/commands/command_set.hpp"
+#include "gui/commands/base/command_set.hpp"
 #include "testsupport/app_window_testing.hpp"
 
 namespace {

@@ -19,8 +19,8 @@
 
 #include "gui/app/kel_about_kel.hpp"
 #include "gui/app/kel_main_window.hpp"
-#include "gui/commands/command_set.hpp"
-#include "gui/kit/kel_message_box.hpp"
+#include "gui/commands/base/command_set.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/command_set_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"

@@ -12,8 +12,8 @@
 
 #include "flaws/geom_recon.hpp"
 #include "gui/app/kel_main_window.hpp"
-#include "gui/kit/kel_message_box.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/settings.hpp"

@@ -11,9 +11,9 @@
 
 #include "core/app/kel_core.hpp"
 #include "gui/app/kel_main_window.hpp"
-#include "gui/commands/command_set.hpp"
-#include "gui/commands/result_dialogs.hpp"
-#include "gui/kit/kel_top_levels.hpp"
+#include "gui/commands/base/command_set.hpp"
+#include "gui/commands/sif_results/result_dialogs.hpp"
+#include "gui/kit/dialogs/kel_top_levels.hpp"
 #include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"

@@ -23,7 +23,7 @@
 #include "core/app/kel_core.hpp"
 #include "display/display_object.hpp"
 #include "gui/app/kel_main_window.hpp"
-#include "gui/kit/kel_canvas.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
 #include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/core/core_state.hpp"

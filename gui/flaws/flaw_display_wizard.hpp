@@ -8,7 +8,7 @@
 
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/flaw_orient.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "gui/prefs/kel_gl_panels.hpp"
 #include "ktools/base/list.hpp"
 #include "records/views/view_camera_set.hpp"

@@ -13,7 +13,7 @@
 #include "display/display_object.hpp"
 #include "gui/flaws/flaw_display_wizard.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
-#include "gui/kit/display_drawing.hpp"
+#include "gui/kit/plots/display_drawing.hpp"
 #include "testsupport/kit_window_testing.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/flaw_orient.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"

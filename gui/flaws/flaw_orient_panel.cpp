@@ -2,13 +2,13 @@
 
 #include "display/display_object.hpp"
 #include "gui/base/display_handlers.hpp"
-#include "gui/flaws/coord_sys_dialog.hpp"
+#include "gui/flaws/dialogs/coord_sys_dialog.hpp"
 #include "gui/flaws/flaw_wizard.hpp"
 #include "gui/flaws/models/flaw_placement.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/flaws/models/flaw_wizard_rules.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/spatial/geo_search_tree.hpp"
 

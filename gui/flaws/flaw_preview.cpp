@@ -6,7 +6,7 @@
 #include "display/display_manager.hpp"
 #include "gui/base/display_handlers.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
-#include "gui/kit/display_drawing.hpp"
+#include "gui/kit/plots/display_drawing.hpp"
 
 using KTools::Vec3D;
 

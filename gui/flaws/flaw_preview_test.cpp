@@ -12,7 +12,7 @@
 #include "display/display_object.hpp"
 #include "gui/flaws/models/flaw_placement.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
-#include "gui/kit/display_drawing.hpp"
+#include "gui/kit/plots/display_drawing.hpp"
 
 using KTools::Vec3D;
 

@@ -3,8 +3,8 @@
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/flaws/models/flaw_wizard_rules.hpp"
 #include "gui/flaws/shape_icons.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_form.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/kel_form.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
 

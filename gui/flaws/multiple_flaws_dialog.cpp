@@ -7,8 +7,8 @@
 
 #include "gui/flaws/flaw_display_wizard.hpp"
 #include "gui/flaws/flaw_wizard.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 

@@ -19,7 +19,7 @@
 #include "flaws/flaw_orient.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/flaws/models/multiple_flaws_rules.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "ktools/base/list.hpp"
 #include "mesh_common/mesh_params.hpp"
 #include "mesh_common/template_params.hpp"

@@ -17,8 +17,8 @@
 
 #include "gui/flaws/flaw_wizard.hpp"
 #include "gui/flaws/multiple_flaws_dialog.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/log_capture.hpp"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <numbers>
 
-#include "gui/kit/kel_icons.hpp"
+#include "gui/kit/controls/kel_icons.hpp"
 #include "ktools/base/except.hpp"
 
 namespace FlawShapes {

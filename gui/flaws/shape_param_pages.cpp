@@ -6,16 +6,16 @@
 #include <initializer_list>
 #include <memory>
 
-#include "gui/flaws/bdry_refine_dialogs.hpp"
+#include "gui/flaws/dialogs/bdry_refine_dialogs.hpp"
 #include "gui/flaws/models/bdry_gen.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/flaws/models/flaw_wizard_rules.hpp"
 #include "gui/flaws/models/preview_drawing.hpp"
 #include "gui/flaws/shape_icons.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
-#include "gui/kit/kel_message_box.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

@@ -16,12 +16,12 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
-#include "gui/flaws/bdry_refine_dialogs.hpp"
+#include "gui/flaws/dialogs/bdry_refine_dialogs.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/flaws/shape_icons.hpp"
 #include "gui/flaws/shape_param_pages.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"

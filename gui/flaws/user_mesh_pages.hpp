@@ -8,7 +8,7 @@
 #include <fx.h>
 
 #include "gui/base/obs_values.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/prefs/kel_gl_panels.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"

@@ -17,7 +17,7 @@
 #include "gui/flaws/flaw_wizard.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/flaws/user_mesh_pages.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/model_io/file_step_panels.hpp"
 #include "testsupport/flaws/user_mesh_files.hpp"
 #include "testsupport/kit_window_testing.hpp"

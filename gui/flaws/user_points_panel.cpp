@@ -13,12 +13,12 @@
 #include "gui/flaws/models/user_flaw_drawing.hpp"
 #include "gui/flaws/models/user_points.hpp"
 #include "gui/flaws/shape_icons.hpp"
-#include "gui/kit/ask_file.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_form.hpp"
-#include "gui/kit/kel_message_box.hpp"
-#include "gui/kit/kel_mixed_table.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/ask_file.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/kel_form.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
+#include "gui/kit/tables/kel_mixed_table.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

@@ -7,9 +7,9 @@
 // groups "crack" (patch edges, numbered points) and "front".
 #include <fx.h>
 
-#include "gui/base/obs_mixed_table.hpp"
+#include "gui/base/observed/obs_mixed_table.hpp"
 #include "gui/base/obs_values.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/prefs/kel_gl_panels.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/vec.hpp"

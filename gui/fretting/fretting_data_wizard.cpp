@@ -2,12 +2,12 @@
 
 #include <fstream>
 
-#include "gui/base/scatter_fits.hpp"
+#include "gui/base/observed/scatter_fits.hpp"
 #include "gui/fretting/models/fret_life_fit.hpp"
 #include "gui/fretting/models/fret_results_input.hpp"
-#include "gui/kit/ask_file.hpp"
-#include "gui/kit/kel_scatter_func.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/ask_file.hpp"
+#include "gui/kit/tables/kel_scatter_func.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

@@ -6,8 +6,8 @@
 #include <fx.h>
 
 #include "fracture/fretting/fret_raw_data.hpp"
-#include "gui/base/obs_funcs.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/base/observed/obs_funcs.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/tuples.hpp"

@@ -2,9 +2,9 @@
 
 #include "gui/fretting/models/fret_load_pair.hpp"
 #include "gui/fretting/models/fret_results_input.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_form.hpp"
-#include "gui/kit/kel_toggle_lists.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/kel_form.hpp"
+#include "gui/kit/controls/kel_toggle_lists.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

@@ -17,7 +17,7 @@
 #include "gui/base/obs_values.hpp"
 #include "gui/fretting/models/fret_nucleation.hpp"
 #include "gui/fretting/models/fret_param_files.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"

@@ -2,9 +2,9 @@
 
 #include <fstream>
 
-#include "gui/kit/ask_file.hpp"
-#include "gui/kit/ui_prompter.hpp"
-#include "gui/kit/xy_plot_popups.hpp"
+#include "gui/kit/dialogs/ask_file.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
+#include "gui/kit/plots/xy_plot_popups.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 namespace FretGui {

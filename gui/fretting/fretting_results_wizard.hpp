@@ -8,8 +8,8 @@
 
 #include "gui/base/obs_values.hpp"
 #include "gui/fretting/models/fret_results_input.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"

@@ -13,7 +13,7 @@
 #include "gui/fretting/fretting_param_buttons.hpp"
 #include "gui/fretting/fretting_load_pair.hpp"
 #include "gui/fretting/fretting_results_wizard.hpp"
-#include "gui/kit/kel_scatter_func.hpp"
+#include "gui/kit/tables/kel_scatter_func.hpp"
 #include "testsupport/kit_widget_lookup.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"

@@ -4,7 +4,7 @@
 // type), split into rows of fields; and the paste of those rows into a grid at its current cell.
 #include <fx.h>
 
-#include "gui/growth_params/models/pasted_rows.hpp"
+#include "gui/growth_params/models/life_tables/pasted_rows.hpp"
 
 class PropertiesTable;
 

@@ -6,11 +6,11 @@
 #include "gui/growth_params/mat_plots.hpp"
 #include "gui/growth_params/tabular_growth_panels.hpp"
 #include "gui/growth_params/units_panels.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_equation.hpp"
-#include "gui/kit/kel_icons.hpp"
-#include "gui/kit/kel_message_box.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/kel_equation.hpp"
+#include "gui/kit/controls/kel_icons.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

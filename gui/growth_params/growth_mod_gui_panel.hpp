@@ -14,9 +14,9 @@
 
 #include "gui/base/obs_values.hpp"
 #include "gui/growth_params/models/growth_mod_helpers.hpp"
-#include "gui/growth_params/models/units_codes.hpp"
+#include "gui/growth_params/models/life_tables/units_codes.hpp"
 #include "gui/growth_params/nasgro_panels.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 

@@ -26,7 +26,7 @@
 #include "gui/growth_params/nasgro_entries.hpp"
 #include "gui/growth_params/nasgro_panels.hpp"
 #include "gui/growth_params/properties_table.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "ktools/io/settings.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/kit_window_testing.hpp"

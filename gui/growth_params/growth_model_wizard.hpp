@@ -13,7 +13,7 @@
 
 #include "gui/growth_params/growth_mod_gui_panel.hpp"
 #include "gui/growth_params/models/growth_model_wizard_data.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 
 class GrowthModelWizard;
 class KELEnableGroupObs;

@@ -13,8 +13,8 @@
 
 #include "fracture/rates/growth_model_catalog.hpp"
 #include "gui/growth_params/growth_model_wizard.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"

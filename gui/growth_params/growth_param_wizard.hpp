@@ -12,7 +12,7 @@
 #include <fx.h>
 
 #include "gui/growth_params/models/obs_growth_params.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/growth/growth_params.hpp"
 

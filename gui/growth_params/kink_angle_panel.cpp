@@ -4,10 +4,10 @@
 
 #include "gui/growth_params/models/kink_angle_values.hpp"
 #include "gui/growth_params/units_panels.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_equation.hpp"
-#include "gui/kit/kel_float_table.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/kel_equation.hpp"
+#include "gui/kit/controls/kel_float_table.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

@@ -9,9 +9,9 @@
 
 #include "gui/base/obs_values.hpp"
 #include "gui/growth_params/models/obs_growth_params.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
-#include "gui/kit/kel_icons.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
+#include "gui/kit/controls/kel_icons.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 

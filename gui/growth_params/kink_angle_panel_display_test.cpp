@@ -18,8 +18,8 @@
 
 #include "gui/growth_params/kink_angle_panel.hpp"
 #include "gui/growth_params/models/kink_angle_values.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_float_table.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/kel_float_table.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 

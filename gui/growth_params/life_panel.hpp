@@ -10,8 +10,8 @@
 
 #include <fx.h>
 
-#include "gui/growth_params/models/obs_life_params.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/growth_params/models/life_tables/obs_life_params.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/growth/growth_params.hpp"
 

@@ -2,9 +2,9 @@
 
 #include "gui/base/enable_groups.hpp"
 #include "gui/growth_params/table_func_panel.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_equation.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/kel_equation.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

@@ -6,8 +6,8 @@
 #include <fx.h>
 
 #include "gui/base/obs_values.hpp"
-#include "gui/growth_params/models/load_sequence_values.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/growth_params/models/life_tables/load_sequence_values.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/tuples.hpp"
 

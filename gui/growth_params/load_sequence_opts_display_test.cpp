@@ -12,9 +12,9 @@
 
 #include "gui/growth_params/load_sequence_opts.hpp"
 #include "gui/growth_params/table_func_panel.hpp"
-#include "gui/kit/float_table.hpp"
-#include "gui/kit/kel_mxy_plot.hpp"
-#include "gui/kit/kel_top_levels.hpp"
+#include "gui/kit/plots/float_table.hpp"
+#include "gui/kit/plots/kel_mxy_plot.hpp"
+#include "gui/kit/dialogs/kel_top_levels.hpp"
 #include "records/growth/growth_params.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"

@@ -10,7 +10,7 @@
 
 #include "gui/base/enable_groups.hpp"
 #include "gui/growth_params/models/mat_plot_values.hpp"
-#include "gui/growth_params/models/units_codes.hpp"
+#include "gui/growth_params/models/life_tables/units_codes.hpp"
 #include "gui/base/plot_settings.hpp"
 #include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"

@@ -14,8 +14,8 @@
 
 #include "fracture/rates/growth_model_catalog.hpp"
 #include "gui/growth_params/mat_plots.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_mxy_plot.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/plots/kel_mxy_plot.hpp"
 #include "records/base/units.hpp"
 #include "testsupport/kit_window_testing.hpp"
 

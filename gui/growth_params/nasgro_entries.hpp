@@ -13,7 +13,7 @@
 #include "gui/base/obs_nasgro_params.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/growth_params/models/nasgro_entry_rules.hpp"
-#include "gui/growth_params/models/units_codes.hpp"
+#include "gui/growth_params/models/life_tables/units_codes.hpp"
 #include "ktools/base/list.hpp"
 
 class KELEnableGroupObs;

@@ -25,9 +25,9 @@
 
 #include "gui/growth_params/nasgro_entries.hpp"
 #include "gui/growth_params/nasgro_props_wizard.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/field_rule.hpp"
-#include "gui/kit/kel_toggle_lists.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/field_rule.hpp"
+#include "gui/kit/controls/kel_toggle_lists.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 

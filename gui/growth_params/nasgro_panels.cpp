@@ -5,7 +5,7 @@
 #include "gui/growth_params/models/nasgro_temp_rows.hpp"
 #include "gui/growth_params/nasgro_entries.hpp"
 #include "gui/growth_params/properties_table.hpp"
-#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

@@ -15,8 +15,8 @@
 #include "gui/base/obs_nasgro_params.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/growth_params/models/growth_mod_helpers.hpp"
-#include "gui/growth_params/models/growth_table_data.hpp"
-#include "gui/growth_params/models/units_codes.hpp"
+#include "gui/growth_params/models/life_tables/growth_table_data.hpp"
+#include "gui/growth_params/models/life_tables/units_codes.hpp"
 #include "ktools/base/list.hpp"
 
 class InterpOptionGroups;

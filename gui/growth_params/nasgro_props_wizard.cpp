@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "gui/growth_params/nasgro_entries.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_toggle_lists.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/kel_toggle_lists.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

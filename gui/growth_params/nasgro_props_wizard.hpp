@@ -11,7 +11,7 @@
 #include "gui/base/obs_nasgro_params.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/growth_params/models/nasgro_material_table.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 

@@ -4,8 +4,8 @@
 
 #include <fxkeys.h>
 
-#include "gui/kit/kel_float_table.hpp"
-#include "gui/kit/kel_icons.hpp"
+#include "gui/kit/controls/kel_float_table.hpp"
+#include "gui/kit/controls/kel_icons.hpp"
 
 using namespace FX;
 

@@ -7,7 +7,7 @@
 // paste handed to the owner (a command message with the table's own selector).
 #include <fx.h>
 
-#include "gui/growth_params/models/growth_table_data.hpp"
+#include "gui/growth_params/models/life_tables/growth_table_data.hpp"
 #include "ktools/base/list.hpp"
 
 class KELRleIcon;

@@ -1,8 +1,8 @@
 #include "gui/growth_params/quasi_static_panel.hpp"
 
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/eqn_buttons.hpp"
-#include "gui/kit/kel_equation.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/eqn_buttons.hpp"
+#include "gui/kit/controls/kel_equation.hpp"
 #include "gui/load_schedule/load_step_display.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"

@@ -9,7 +9,7 @@
 
 #include "gui/base/obs_values.hpp"
 #include "gui/growth_params/models/obs_growth_params.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 
 class KELFloatFieldObs;
 class LoadStepDisplay;

@@ -1,11 +1,11 @@
 #include "gui/growth_params/table_func_panel.hpp"
 
-#include "gui/kit/float_table.hpp"
-#include "gui/kit/kel_mxy_plot.hpp"
-#include "gui/kit/kel_top_levels.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/ui_prompter.hpp"
-#include "gui/kit/xy_plot_popups.hpp"
+#include "gui/kit/plots/float_table.hpp"
+#include "gui/kit/plots/kel_mxy_plot.hpp"
+#include "gui/kit/dialogs/kel_top_levels.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
+#include "gui/kit/plots/xy_plot_popups.hpp"
 #include "gui/load_schedule/text_data_wizard.hpp"
 #include "ktools/io/message_catalog.hpp"
 

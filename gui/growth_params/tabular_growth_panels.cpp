@@ -5,9 +5,9 @@
 #include "gui/growth_params/clipboard_rows.hpp"
 #include "gui/growth_params/growth_mod_gui_panel.hpp"
 #include "gui/growth_params/properties_table.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_equation.hpp"
-#include "gui/kit/kel_icons.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/kel_equation.hpp"
+#include "gui/kit/controls/kel_icons.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

@@ -11,7 +11,7 @@
 
 #include "gui/base/obs_values.hpp"
 #include "gui/growth_params/models/growth_mod_helpers.hpp"
-#include "gui/growth_params/models/growth_table_data.hpp"
+#include "gui/growth_params/models/life_tables/growth_table_data.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 

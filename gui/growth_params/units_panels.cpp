@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_form.hpp"
-#include "gui/kit/kel_icons.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/kel_form.hpp"
+#include "gui/kit/controls/kel_icons.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/message_catalog.hpp"
 

@@ -9,8 +9,8 @@
 
 #include "gui/base/enable_groups.hpp"
 #include "gui/base/obs_values.hpp"
-#include "gui/growth_params/models/units_codes.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/growth_params/models/life_tables/units_codes.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 
 class KELRleIcon;
 

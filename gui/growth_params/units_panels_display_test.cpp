@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "gui/growth_params/units_panels.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_icons.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/kel_icons.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/modal_steps.hpp"
 

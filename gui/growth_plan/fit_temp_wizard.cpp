@@ -2,8 +2,8 @@
 
 #include "gui/base/enable_groups.hpp"
 #include "gui/growth_plan/models/fit_temp_values.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_chk_float_list.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/tables/kel_chk_float_list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/history/crack_growth.hpp"

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/growth_plan/fit_temp_wizard.hpp"
-#include "gui/kit/kel_chk_float_list.hpp"
+#include "gui/kit/tables/kel_chk_float_list.hpp"
 #include "records/base/load_step_list.hpp"
 #include "records/growth/fatigue_load_schedule.hpp"
 #include "records/growth/load_event.hpp"

@@ -8,7 +8,7 @@
 // stay separate and, with "Crk Geom", the flaw's patch outlines.
 #include <fx.h>
 
-#include "gui/base/obs_check_list.hpp"
+#include "gui/base/observed/obs_check_list.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/growth_plan/models/grow_merge_step.hpp"
 #include "gui/prefs/kel_gl_panels.hpp"

@@ -11,7 +11,7 @@
 #include <fx.h>
 
 #include "gui/growth_plan/template_options.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "ktools/base/list.hpp"
 #include "mesh_common/mesh_params.hpp"
 #include "mesh_common/template_params.hpp"

@@ -21,7 +21,7 @@
 #include "gui/growth_plan/grow_merge_display_panel.hpp"
 #include "gui/growth_plan/grow_merge_wizard.hpp"
 #include "gui/growth_plan/merge_template_display_panel.hpp"
-#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/fracture/front_fit_testing.hpp"
 #include "testsupport/kit_window_testing.hpp"

@@ -13,14 +13,14 @@
 
 #include <fx.h>
 
-#include "gui/base/obs_check_list.hpp"
+#include "gui/base/observed/obs_check_list.hpp"
 #include "gui/base/obs_values.hpp"
-#include "gui/growth_plan/fitting_options.hpp"
+#include "gui/growth_plan/options/fitting_options.hpp"
 #include "gui/growth_plan/grow_now_wizard.hpp"
 #include "gui/growth_plan/models/growth_extensions.hpp"
 #include "gui/growth_plan/models/new_front_fit.hpp"
-#include "gui/growth_plan/new_front_preview.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/growth_plan/options/new_front_preview.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "gui/prefs/kel_gl_panels.hpp"
 
 class FlawGeometry;

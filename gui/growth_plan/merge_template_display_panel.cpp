@@ -4,7 +4,7 @@
 #include "flaws/display_template.hpp"
 #include "flaws/grow_merge_data.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
-#include "gui/kit/display_drawing.hpp"
+#include "gui/kit/plots/display_drawing.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/history/crack_growth.hpp"
 

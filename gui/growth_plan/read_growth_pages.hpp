@@ -17,7 +17,7 @@
 #include <fx.h>
 
 #include "gui/base/obs_values.hpp"
-#include "gui/growth_plan/fitting_options.hpp"
+#include "gui/growth_plan/options/fitting_options.hpp"
 #include "gui/growth_plan/models/growth_extensions.hpp"
 #include "gui/growth_plan/models/read_growth_rules.hpp"
 #include "gui/growth_plan/read_growth_dialogs.hpp"

@@ -21,7 +21,7 @@
 #include "fracture/front_fit/flaw_front.hpp"
 #include "gui/growth_plan/read_growth_pages.hpp"
 #include "gui/growth_plan/read_growth_wizard.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "mesh_common/template_params.hpp"
 #include "records/views/view_mngr_base.hpp"
 #include "testsupport/fracture/front_fit_testing.hpp"

@@ -9,7 +9,7 @@
 
 #include <fx.h>
 
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"

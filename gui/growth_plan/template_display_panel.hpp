@@ -6,7 +6,7 @@
 // extension (absolute) or 50 percent; Finish stays disabled while the radius is not positive.
 #include <fx.h>
 
-#include "gui/base/obs_check_list.hpp"
+#include "gui/base/observed/obs_check_list.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/growth_plan/template_options.hpp"
 #include "gui/prefs/kel_gl_panels.hpp"

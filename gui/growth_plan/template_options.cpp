@@ -1,7 +1,7 @@
 #include "gui/growth_plan/template_options.hpp"
 
 #include "gui/base/enable_groups.hpp"
-#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/io/message_catalog.hpp"
 

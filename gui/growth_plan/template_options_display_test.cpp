@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/growth_plan/template_options.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "testsupport/kit_window_testing.hpp"
 
 namespace {

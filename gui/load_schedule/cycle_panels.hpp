@@ -10,7 +10,7 @@
 
 #include "gui/base/enable_groups.hpp"
 #include "gui/base/obs_values.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/load_schedule/models/cycle_file_parser.hpp"
 #include "gui/load_schedule/models/cycle_plot.hpp"
 #include "records/growth/load_event.hpp"

@@ -11,9 +11,9 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
-#include "gui/kit/kel_dialog_box.hpp"
-#include "gui/kit/kel_float_table.hpp"
-#include "gui/kit/kel_mxy_plot.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
+#include "gui/kit/controls/kel_float_table.hpp"
+#include "gui/kit/plots/kel_mxy_plot.hpp"
 #include "gui/load_schedule/load_step_display.hpp"
 #include "gui/load_schedule/simple_pages.hpp"
 #include "testsupport/kit_window_testing.hpp"

@@ -3,10 +3,10 @@
 #include <exception>
 #include <fstream>
 
-#include "gui/kit/ask_file.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_form.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/ask_file.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/kel_form.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "gui/load_schedule/models/external_cft_rules.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"

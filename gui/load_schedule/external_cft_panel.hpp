@@ -12,7 +12,7 @@
 
 #include "core/app/code_wrapper.hpp"
 #include "gui/base/obs_values.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/load_schedule/models/external_cft_rules.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "core/wrappers/code_wrappers.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
 #include "gui/load_schedule/external_cft_panel.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/log_capture.hpp"

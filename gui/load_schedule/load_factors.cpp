@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "gui/base/enable_groups.hpp"
-#include "gui/kit/ask_file.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_float_table.hpp"
-#include "gui/kit/kel_icons.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/ask_file.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/kel_float_table.hpp"
+#include "gui/kit/controls/kel_icons.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "gui/load_schedule/models/cycle_file_parser.hpp"
 #include "ktools/io/message_catalog.hpp"
 

@@ -8,9 +8,9 @@
 
 #include <fx.h>
 
-#include "gui/kit/kel_dialog_box.hpp"
-#include "gui/kit/kel_file_content.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_file_content.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "gui/load_schedule/models/load_factor_header.hpp"
 #include "gui/load_schedule/cycle_file_wizard.hpp"
 #include "gui/base/obs_values.hpp"

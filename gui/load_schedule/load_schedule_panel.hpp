@@ -8,7 +8,7 @@
 
 #include <fx.h>
 
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/load_schedule/load_schedule_view.hpp"
 #include "gui/load_schedule/models/load_event_bindings.hpp"
 #include "records/base/load_step_map.hpp"

@@ -12,9 +12,9 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_buttons.hpp"
-#include "gui/kit/kel_titled_boxes.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/kel_buttons.hpp"
+#include "gui/kit/controls/kel_titled_boxes.hpp"
 #include "gui/load_schedule/cycle_panels.hpp"
 #include "gui/load_schedule/external_cft_panel.hpp"
 #include "gui/load_schedule/load_factors.hpp"

@@ -1,6 +1,6 @@
 #include "gui/load_schedule/load_schedule_view.hpp"
 
-#include "gui/kit/kel_icons.hpp"
+#include "gui/kit/controls/kel_icons.hpp"
 #include "gui/load_schedule/models/load_schedule_edits.hpp"
 #include "gui/load_schedule/models/schedule_tree_pictures.hpp"
 #include "ktools/io/message_catalog.hpp"

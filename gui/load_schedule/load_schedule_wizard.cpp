@@ -1,7 +1,7 @@
 #include "gui/load_schedule/load_schedule_wizard.hpp"
 
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "gui/load_schedule/simple_pages.hpp"
 #include "gui/load_schedule/text_data_wizard.hpp"
 #include "ktools/io/message_catalog.hpp"

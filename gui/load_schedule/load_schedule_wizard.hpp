@@ -14,7 +14,7 @@
 #include <fx.h>
 
 #include "gui/base/obs_values.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "gui/load_schedule/models/simple_schedule_builders.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"

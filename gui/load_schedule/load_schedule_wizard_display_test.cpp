@@ -11,8 +11,8 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_file_panel.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/kel_file_panel.hpp"
 #include "gui/load_schedule/text_data_wizard.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
 #include "gui/load_schedule/external_cft_panel.hpp"
-#include "gui/kit/kel_icons.hpp"
+#include "gui/kit/controls/kel_icons.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using KTools::List;

@@ -8,7 +8,7 @@
 #include <fx.h>
 
 #include "gui/base/obs_values.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/load_schedule/models/load_step_labels.hpp"
 #include "records/base/load_step_list.hpp"
 #include "records/base/load_step_map.hpp"

@@ -9,8 +9,8 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_icons.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/kel_icons.hpp"
 #include "gui/load_schedule/load_step_dialogs.hpp"
 #include "testsupport/load_step_testing.hpp"
 #include "testsupport/kit_window_testing.hpp"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "gui/kit/kel_dialog_box.hpp"
-#include "gui/kit/kel_icons.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
+#include "gui/kit/controls/kel_icons.hpp"
 #include "gui/load_schedule/load_step_dialogs.hpp"
 #include "gui/load_schedule/models/load_step_labels.hpp"
 #include "ktools/io/message_catalog.hpp"

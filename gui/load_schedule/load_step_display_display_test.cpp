@@ -7,8 +7,8 @@
 #include <fx.h>
 #include <gtest/gtest.h>
 
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_icons.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/kel_icons.hpp"
 #include "core/wrappers/code_wrappers.hpp"
 #include "gui/load_schedule/external_cft_panel.hpp"
 #include "gui/load_schedule/load_step_dialogs.hpp"

@@ -9,7 +9,7 @@
 
 #include "gui/base/enable_groups.hpp"
 #include "gui/base/obs_values.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "gui/load_schedule/models/simple_page_rules.hpp"
 #include "ktools/base/list.hpp"
 #include "records/base/load_step_map.hpp"

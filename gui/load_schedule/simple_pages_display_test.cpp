@@ -11,8 +11,8 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/float_table.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/plots/float_table.hpp"
 #include "gui/load_schedule/load_schedule_wizard.hpp"
 #include "gui/load_schedule/load_step_display.hpp"
 #include "testsupport/kit_window_testing.hpp"

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "gui/kit/ask_file.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_file_panel.hpp"
+#include "gui/kit/dialogs/ask_file.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/kel_file_panel.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

@@ -8,8 +8,8 @@
 #include <fx.h>
 
 #include "gui/base/obs_values.hpp"
-#include "gui/kit/kel_file_content.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_file_content.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "gui/load_schedule/models/text_column_splitter.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"

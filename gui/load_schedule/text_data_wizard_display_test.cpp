@@ -11,8 +11,8 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
-#include "gui/kit/kel_file_panel.hpp"
-#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/dialogs/kel_file_panel.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 #include "testsupport/text_data_testing.hpp"

@@ -1,8 +1,8 @@
 #include "gui/model_io/file_step_panels.hpp"
 
-#include "gui/kit/ask_file.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_file_panel.hpp"
+#include "gui/kit/dialogs/ask_file.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/kel_file_panel.hpp"
 #include "gui/model_io/models/save_as_rules.hpp"
 #include "ktools/io/message_catalog.hpp"
 

@@ -18,9 +18,9 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
-#include "gui/kit/kel_file_panel.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_file_panel.hpp"
 #include "gui/model_io/file_step_panels.hpp"
 #include "ktools/base/string.hpp"
 #include "testsupport/kit_window_testing.hpp"

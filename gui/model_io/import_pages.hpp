@@ -5,7 +5,7 @@
 // its wizard and to the import data and owns nothing of either.
 #include <fx.h>
 
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "gui/model_io/models/mesh_import_data.hpp"
 #include "records/views/view_camera_set.hpp"
 

@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "core/wrappers/code_wrappers.hpp"
-#include "gui/kit/kel_file_panel.hpp"
-#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/dialogs/kel_file_panel.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
 #include "gui/model_io/import_pages.hpp"
 #include "gui/model_io/mesh_file_panel.hpp"
 #include "gui/model_io/mesh_in_wizard.hpp"

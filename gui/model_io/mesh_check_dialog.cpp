@@ -1,7 +1,7 @@
 #include "gui/model_io/mesh_check_dialog.hpp"
 
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "gui/model_io/models/input_checks.hpp"
 #include "ktools/io/message_catalog.hpp"
 

@@ -5,7 +5,7 @@
 #include <fx.h>
 
 #include "gui/base/obs_values.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 
 class CheckMeshPanel : public KELDialogPanel, public BoolObserver {
     FXDECLARE(CheckMeshPanel)

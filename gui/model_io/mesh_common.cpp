@@ -1,6 +1,6 @@
 #include "gui/model_io/mesh_common.hpp"
 
-#include "gui/kit/ask_file.hpp"
+#include "gui/kit/dialogs/ask_file.hpp"
 #include "gui/model_io/models/fe_file_types.hpp"
 
 void MeshCommonMixIn::MakeFilePatterns(std::array<KTools::String, 7>& patterns)

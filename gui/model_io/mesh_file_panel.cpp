@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_file_panel.hpp"
-#include "gui/kit/kel_message_box.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/kel_file_panel.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "gui/model_io/mesh_check_dialog.hpp"
 #include "gui/model_io/mesh_in_wizard.hpp"
 #include "gui/model_io/models/fe_file_types.hpp"

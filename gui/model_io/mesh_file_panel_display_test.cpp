@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "core/wrappers/code_wrappers.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_file_panel.hpp"
-#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/kel_file_panel.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
 #include "gui/model_io/mesh_in_wizard.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/kit_window_testing.hpp"

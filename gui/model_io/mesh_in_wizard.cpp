@@ -1,7 +1,7 @@
 #include "gui/model_io/mesh_in_wizard.hpp"
 
 #include "gui/app/kelvane_object.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "gui/model_io/globloc_pages.hpp"
 #include "gui/model_io/import_pages.hpp"
 #include "gui/model_io/mesh_file_panel.hpp"

@@ -6,7 +6,7 @@
 // go; after Finish, TakeResult hands everything to the import command.
 #include <fx.h>
 
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "gui/model_io/mesh_common.hpp"
 #include "gui/model_io/models/mesh_import_data.hpp"
 #include "records/views/view_camera_set.hpp"

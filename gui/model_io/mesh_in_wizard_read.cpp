@@ -4,9 +4,9 @@
 // with Cancel: the wizard and the main window repaint meanwhile, and Cancel stops the read.
 #include <optional>
 
-#include "gui/kit/kel_message_box.hpp"
-#include "gui/kit/kel_status_message.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
+#include "gui/kit/dialogs/kel_status_message.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "gui/model_io/mesh_in_wizard.hpp"
 #include "gui/model_io/models/input_checks.hpp"
 #include "ktools/io/message_catalog.hpp"

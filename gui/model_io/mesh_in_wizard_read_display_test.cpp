@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/wrappers/code_wrappers.hpp"
-#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
 #include "gui/model_io/mesh_in_wizard.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/mutate.hpp"

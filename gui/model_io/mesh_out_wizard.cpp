@@ -1,9 +1,9 @@
 #include "gui/model_io/mesh_out_wizard.hpp"
 
 #include "gui/app/kelvane_object.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_file_panel.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/kel_file_panel.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "gui/model_io/mesh_file_panel.hpp"
 #include "gui/model_io/models/fe_file_types.hpp"
 #include "ktools/io/message_catalog.hpp"

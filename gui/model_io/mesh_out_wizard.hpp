@@ -6,7 +6,7 @@
 #include <fx.h>
 
 #include "gui/base/obs_values.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "gui/model_io/mesh_common.hpp"
 #include "gui/model_io/models/mesh_export_record.hpp"
 

@@ -1,7 +1,7 @@
 #include "gui/model_io/save_as_wizards.hpp"
 
 #include "gui/analysis_setup/analysis_code_pages.hpp"
-#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

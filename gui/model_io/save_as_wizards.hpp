@@ -7,7 +7,7 @@
 #include <fx.h>
 
 #include "gui/base/obs_values.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 
 /// The wizard: page "Code" (StaticAnalysisCodePanel, which puts -1 to 2) and page "SaveAs".
 class FdbSaveAsWizard : public KELWizard {

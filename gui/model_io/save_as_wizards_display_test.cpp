@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/analysis_setup/analysis_code_pages.hpp"
-#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
 #include "gui/model_io/models/save_as_rules.hpp"
 #include "gui/model_io/save_as_wizards.hpp"
 #include "testsupport/kit_window_testing.hpp"

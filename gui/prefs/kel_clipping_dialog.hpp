@@ -10,8 +10,8 @@
 #include <fx.h>
 
 #include "display/display_object.hpp"
-#include "gui/kit/kel_adj_canvas.hpp"
-#include "gui/kit/kel_canvas.hpp"
+#include "gui/kit/plots/kel_adj_canvas.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
 #include "records/views/view_camera_set.hpp"
 
 class KELViewOptPanel;

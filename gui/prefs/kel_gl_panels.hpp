@@ -14,10 +14,10 @@
 #include "display/display_object.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/base/overlay_handlers.hpp"
-#include "gui/kit/kel_canvas.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
-#include "gui/kit/kel_top_levels.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_top_levels.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "gui/prefs/kel_view_opt_panel.hpp"
 
 class NodeCoordHandler;

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "gui/base/rle_decoder.hpp"
-#include "gui/kit/ask_file.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_icons.hpp"
-#include "gui/kit/kel_message_box.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/ask_file.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/kel_icons.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "gui/prefs/models/view_names.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/io/logger.hpp"

@@ -15,7 +15,7 @@
 
 #include "display/view_manager.hpp"
 #include "gui/base/obs_values.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "ktools/base/string.hpp"
 
 class KELStringFieldObs;

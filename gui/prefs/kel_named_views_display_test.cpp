@@ -15,8 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "testsupport/idle_view_controller.hpp"
-#include "gui/commands/logic/camera_motions.hpp"
-#include "gui/kit/kel_message_box.hpp"
+#include "gui/command_logic/camera_motions.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
 #include "gui/prefs/kel_named_views.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"

@@ -1,7 +1,7 @@
 #include "gui/prefs/kel_set_3d_color_panel.hpp"
 
-#include "gui/kit/kel_form.hpp"
-#include "gui/kit/kel_swatch.hpp"
+#include "gui/kit/controls/kel_form.hpp"
+#include "gui/kit/controls/kel_swatch.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
 

@@ -1,8 +1,8 @@
 #include "gui/prefs/kel_set_gui_color_panel.hpp"
 
-#include "gui/kit/kel_form.hpp"
-#include "gui/kit/kel_swatch.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/controls/kel_form.hpp"
+#include "gui/kit/controls/kel_swatch.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
 

@@ -1,7 +1,7 @@
 #include "gui/prefs/kel_set_mesh_panel.hpp"
 
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_form.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/kel_form.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
 #include "mesh_common/mesh_params.hpp"

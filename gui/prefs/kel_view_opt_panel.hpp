@@ -14,7 +14,7 @@
 #include "display/view_manager.hpp"
 #include "gui/base/display_handlers.hpp"
 #include "gui/base/obs_values.hpp"
-#include "gui/commands/logic/mouse_bindings.hpp"
+#include "gui/command_logic/mouse_bindings.hpp"
 #include "gui/prefs/models/view_cut_record.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"

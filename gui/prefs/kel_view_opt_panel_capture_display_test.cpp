@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "display/display_object.hpp"
-#include "gui/kit/kel_canvas.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
 #include "gui/prefs/kel_view_opt_panel.hpp"
 #include "records/views/view_mngr_base.hpp"
 #include "testsupport/gl/pin_libraries.hpp"

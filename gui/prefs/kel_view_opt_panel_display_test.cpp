@@ -14,9 +14,9 @@
 #include <gtest/gtest.h>
 
 #include "display/display_object.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_canvas.hpp"
-#include "gui/kit/kel_top_levels.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
+#include "gui/kit/dialogs/kel_top_levels.hpp"
 #include "gui/prefs/kel_clipping_dialog.hpp"
 #include "gui/prefs/kel_named_views.hpp"
 #include "gui/prefs/kel_view_opt_panel.hpp"

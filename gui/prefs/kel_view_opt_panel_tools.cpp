@@ -4,11 +4,11 @@
 #include <optional>
 
 #include "display/display_object.hpp"
-#include "gui/commands/logic/view_picking.hpp"
-#include "gui/kit/kel_canvas.hpp"
-#include "gui/kit/kel_icons.hpp"
-#include "gui/kit/kel_message_box.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/command_logic/view_picking.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
+#include "gui/kit/controls/kel_icons.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/io/message_catalog.hpp"
 

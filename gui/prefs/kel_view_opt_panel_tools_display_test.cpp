@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "display/display_object.hpp"
-#include "gui/kit/kel_canvas.hpp"
-#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
 #include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/spatial/search_tree_poly.hpp"
 #include "records/views/view_mngr_base.hpp"

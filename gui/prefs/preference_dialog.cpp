@@ -1,6 +1,6 @@
 #include "gui/prefs/preference_dialog.hpp"
 
-#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
 #include "gui/prefs/kel_code_panels.hpp"
 #include "gui/prefs/kel_set_3d_color_panel.hpp"
 #include "gui/prefs/kel_set_defaults_panel.hpp"

@@ -12,9 +12,9 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_message_box.hpp"
-#include "gui/kit/kel_swatch.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
+#include "gui/kit/controls/kel_swatch.hpp"
 #include "gui/prefs/kel_code_panels.hpp"
 #include "gui/prefs/kel_set_3d_color_panel.hpp"
 #include "gui/prefs/kel_set_defaults_panel.hpp"

@@ -9,7 +9,7 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
-#include "gui/kit/kel_swatch.hpp"
+#include "gui/kit/controls/kel_swatch.hpp"
 #include "gui/prefs/kel_set_gui_color_panel.hpp"
 #include "gui/prefs/kel_set_view_panel.hpp"
 #include "ktools/io/settings.hpp"

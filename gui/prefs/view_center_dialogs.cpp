@@ -1,7 +1,7 @@
 #include "gui/prefs/view_center_dialogs.hpp"
 
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "gui/prefs/models/view_geometry.hpp"
 #include "ktools/io/message_catalog.hpp"
 

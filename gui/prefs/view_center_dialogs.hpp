@@ -15,8 +15,8 @@
 
 #include "display/display_object.hpp"
 #include "gui/base/obs_values.hpp"
-#include "gui/kit/kel_adj_canvas.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/plots/kel_adj_canvas.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/prefs/kel_gl_panels.hpp"
 #include "ktools/base/vec.hpp"
 #include "records/views/view_camera_set.hpp"

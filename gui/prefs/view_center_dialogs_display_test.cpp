@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "display/display_object.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
 #include "gui/prefs/view_center_dialogs.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "display/display_object.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_icons.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/kel_icons.hpp"
 #include "gui/prefs/view_cuts_panel.hpp"
 #include "ktools/io/message_catalog.hpp"
 

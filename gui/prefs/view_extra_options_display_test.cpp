@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "display/display_object.hpp"
-#include "gui/commands/logic/camera_motions.hpp"
-#include "gui/kit/bound_controls.hpp"
+#include "gui/command_logic/camera_motions.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
 #include "gui/prefs/view_cuts_panel.hpp"
 #include "gui/prefs/view_extra_options.hpp"
 #include "testsupport/kit_window_testing.hpp"

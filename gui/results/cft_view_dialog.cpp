@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "gui/base/enable_groups.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/eqn_buttons.hpp"
-#include "gui/kit/kel_canvas.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/eqn_buttons.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
 #include "gui/prefs/kel_view_opt_panel.hpp"
 #include "gui/results/surface_viewer_parts.hpp"
 #include "ktools/io/message_catalog.hpp"

@@ -9,8 +9,8 @@
 #include <fx.h>
 
 #include "gui/base/obs_values.hpp"
-#include "gui/results/models/mesh_displayer.hpp"
-#include "gui/results/models/viewer_drawing.hpp"
+#include "gui/results/models/views/mesh_displayer.hpp"
+#include "gui/results/models/views/viewer_drawing.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "records/tractions/resid_elem_tract.hpp"

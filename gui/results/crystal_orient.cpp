@@ -1,9 +1,9 @@
 #include "gui/results/crystal_orient.hpp"
 
 #include "display/display_object.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/eqn_buttons.hpp"
-#include "gui/kit/kel_slider.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/eqn_buttons.hpp"
+#include "gui/kit/controls/kel_slider.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/material_table.hpp"
 #include "ktools/io/message_catalog.hpp"

@@ -13,7 +13,7 @@
 #include "gui/base/enable_groups.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/prefs/kel_gl_panels.hpp"
-#include "gui/results/models/crystal_orient_drawing.hpp"
+#include "gui/results/models/views/crystal_orient_drawing.hpp"
 #include "records/views/view_camera_set.hpp"
 
 class DisplayObject;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <fstream>
 
-#include "gui/kit/ask_file.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/ask_file.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "gui/results/plot_front_panel.hpp"
 #include "gui/results/start_point_panel.hpp"
 #include "ktools/io/file_iterator.hpp"

@@ -7,10 +7,10 @@
 
 #include <fx.h>
 
-#include "gui/kit/kel_dialog_box.hpp"
-#include "gui/kit/kel_menued.hpp"
-#include "gui/results/models/growth_hist_model.hpp"
-#include "gui/results/models/growth_hist_tree.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_menued.hpp"
+#include "gui/results/models/views/growth_hist_model.hpp"
+#include "gui/results/models/views/growth_hist_tree.hpp"
 #include "records/views/view_camera_set.hpp"
 
 namespace KCore {

@@ -1,7 +1,7 @@
 #include "gui/results/plot_front_panel.hpp"
 
 #include "display/display_object.hpp"
-#include "gui/results/models/growth_hist_model.hpp"
+#include "gui/results/models/views/growth_hist_model.hpp"
 #include "records/history/crack_growth.hpp"
 
 using namespace FX;

@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "gui/base/enable_groups.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_canvas.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
 #include "gui/prefs/kel_view_opt_panel.hpp"
-#include "gui/results/models/resp_view_model.hpp"
+#include "gui/results/models/views/resp_view_model.hpp"
 #include "gui/results/surface_viewer_parts.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "ktools/io/message_catalog.hpp"

@@ -10,8 +10,8 @@
 #include <fx.h>
 
 #include "gui/base/obs_values.hpp"
-#include "gui/results/models/mesh_displayer.hpp"
-#include "gui/results/models/viewer_drawing.hpp"
+#include "gui/results/models/views/mesh_displayer.hpp"
+#include "gui/results/models/views/viewer_drawing.hpp"
 #include "records/views/view_camera_set.hpp"
 
 namespace KTools {

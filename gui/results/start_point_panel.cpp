@@ -1,6 +1,6 @@
 #include "gui/results/start_point_panel.hpp"
 
-#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
 
 using namespace FX;
 

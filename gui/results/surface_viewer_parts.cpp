@@ -1,10 +1,10 @@
 #include "gui/results/surface_viewer_parts.hpp"
 
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_canvas.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "gui/prefs/kel_view_opt_panel.hpp"
-#include "gui/results/models/viewer_drawing.hpp"
+#include "gui/results/models/views/viewer_drawing.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

@@ -10,7 +10,7 @@
 
 #include "gui/base/enable_groups.hpp"
 #include "gui/base/obs_values.hpp"
-#include "gui/results/models/mesh_displayer.hpp"
+#include "gui/results/models/views/mesh_displayer.hpp"
 #include "records/views/view_camera_set.hpp"
 
 class DisplayObject;

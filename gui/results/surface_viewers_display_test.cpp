@@ -12,8 +12,8 @@
 
 #include "display/font_lookup.hpp"
 #include "display/gl_choice.hpp"
-#include "gui/kit/kel_canvas.hpp"
-#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/plots/kel_canvas.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
 #include "gui/prefs/kel_view_opt_panel.hpp"
 #include "gui/results/cft_view_dialog.hpp"
 #include "gui/results/resp_view_dialog.hpp"

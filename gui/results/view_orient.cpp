@@ -1,9 +1,9 @@
 #include "gui/results/view_orient.hpp"
 
 #include "display/display_object.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_top_levels.hpp"
-#include "gui/results/models/resolved_slip_labels.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/kel_top_levels.hpp"
+#include "gui/results/models/views/resolved_slip_labels.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "records/history/crack_growth.hpp"
 

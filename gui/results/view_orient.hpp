@@ -9,7 +9,7 @@
 
 #include "gui/base/obs_values.hpp"
 #include "gui/prefs/kel_gl_panels.hpp"
-#include "gui/results/models/view_orient_drawing.hpp"
+#include "gui/results/models/views/view_orient_drawing.hpp"
 #include "records/views/view_camera_set.hpp"
 
 class CrackGrowth;

@@ -3,9 +3,9 @@
 
 #include <fstream>
 
-#include "gui/kit/ask_file.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/ask_file.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "gui/tractions/models/traction_keys.hpp"
 #include "ktools/io/message_catalog.hpp"
 

@@ -9,7 +9,7 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
-#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
 #include "gui/tractions/external_pages.hpp"
 #include "gui/tractions/models/traction_keys.hpp"
 #include "testsupport/kit_widget_lookup.hpp"

@@ -1,7 +1,7 @@
 #include "gui/tractions/traction_list.hpp"
 
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "gui/tractions/models/traction_keys.hpp"
 #include "gui/tractions/traction_pages.hpp"
 #include "gui/tractions/traction_wizard.hpp"

@@ -8,8 +8,8 @@
 #include <fx.h>
 
 #include "gui/base/obs_values.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "gui/tractions/models/traction_list_logic.hpp"
 #include "records/views/view_camera_set.hpp"
 

@@ -13,8 +13,8 @@
 #include <fx.h>
 #include <gtest/gtest.h>
 
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "gui/tractions/traction_list.hpp"
 #include "gui/tractions/traction_pages.hpp"
 #include "gui/tractions/traction_wizard.hpp"

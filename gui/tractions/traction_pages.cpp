@@ -7,14 +7,14 @@
 #include <fstream>
 
 #include "gui/bcs/select_surface.hpp"
-#include "gui/kit/ask_file.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/float_table.hpp"
-#include "gui/kit/kel_equation.hpp"
-#include "gui/kit/kel_icons.hpp"
-#include "gui/kit/kel_interp_func.hpp"
-#include "gui/kit/kel_interp_table.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/ask_file.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/plots/float_table.hpp"
+#include "gui/kit/controls/kel_equation.hpp"
+#include "gui/kit/controls/kel_icons.hpp"
+#include "gui/kit/tables/kel_interp_func.hpp"
+#include "gui/kit/tables/kel_interp_table.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "gui/tractions/models/traction_keys.hpp"
 #include "ktools/io/message_catalog.hpp"
 

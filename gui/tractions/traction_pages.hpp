@@ -11,8 +11,8 @@
 
 #include <fx.h>
 
-#include "gui/kit/kel_icons.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/controls/kel_icons.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "gui/tractions/models/traction_page_rules.hpp"
 #include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"

@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "gui/bcs/select_surface.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/float_table.hpp"
-#include "gui/kit/kel_interp_table.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/plots/float_table.hpp"
+#include "gui/kit/tables/kel_interp_table.hpp"
 #include "gui/tractions/models/traction_keys.hpp"
 #include "gui/tractions/traction_pages.hpp"
 #include "ktools/fem/fem_model.hpp"

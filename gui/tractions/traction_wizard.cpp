@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "gui/tractions/external_pages.hpp"
 #include "gui/tractions/models/traction_keys.hpp"
 #include "gui/tractions/models/traction_wizard_rules.hpp"

@@ -22,9 +22,9 @@
 
 #include "core/app/kel_core.hpp"
 #include "core/wrappers/code_wrappers.hpp"
-#include "gui/app/entry_settings.hpp"
+#include "gui/app/framework/entry_settings.hpp"
 #include "gui/app/kelvane_object.hpp"
-#include "gui/kit/kel_message_box.hpp"
+#include "gui/kit/dialogs/kel_message_box.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/settings.hpp"

@@ -5,7 +5,7 @@
 #include <set>
 #include <utility>
 
-#include "gui/results/models/surface_faces.hpp"
+#include "gui/results/models/views/surface_faces.hpp"
 #include "ktools/io/logger.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 #include "translators/ansys/ansys_model_reader.hpp"

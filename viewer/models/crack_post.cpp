@@ -4,7 +4,7 @@
 #include <cmath>
 #include <iostream>
 
-#include "gui/commands/logic/camera_motions.hpp"
+#include "gui/command_logic/camera_motions.hpp"
 #include "ktools/base/jacobi_eigen3.hpp"
 
 namespace Viewer {

@@ -1,6 +1,6 @@
 #include "viewer/models/view_export_rules.hpp"
 
-#include "gui/commands/logic/image_writers.hpp"
+#include "gui/command_logic/image_writers.hpp"
 #include "viewer/models/viewer_drawing.hpp"
 
 namespace Viewer {

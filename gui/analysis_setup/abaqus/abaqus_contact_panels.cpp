@@ -1,8 +1,8 @@
 #include "gui/analysis_setup/abaqus/abaqus_contact_panels.hpp"
 
 #include "gui/base/enable_groups.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 FXIMPLEMENT(AbaqusContactPanel, KELDialogPanel, nullptr, 0)

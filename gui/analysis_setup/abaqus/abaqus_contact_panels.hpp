@@ -10,7 +10,7 @@
 
 #include "gui/analysis_setup/models/abaqus_contact.hpp"
 #include "gui/base/obs_values.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 

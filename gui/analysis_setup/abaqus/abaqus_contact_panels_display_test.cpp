@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "gui/analysis_setup/abaqus/abaqus_contact_panels.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 

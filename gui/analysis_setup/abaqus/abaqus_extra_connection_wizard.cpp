@@ -2,8 +2,8 @@
 
 #include "gui/analysis_setup/abaqus/abaqus_contact_panels.hpp"
 #include "gui/analysis_setup/models/abaqus_opts_data.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_toggle_lists.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/kel_toggle_lists.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/message_catalog.hpp"
 

@@ -11,7 +11,7 @@
 
 #include "gui/analysis_setup/abaqus/abaqus_local_panel.hpp"
 #include "gui/analysis_setup/models/abaqus_opts_data.hpp"
-#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 #include "testsupport/temp_current_dir.hpp"

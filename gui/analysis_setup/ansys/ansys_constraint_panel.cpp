@@ -1,6 +1,6 @@
 #include "gui/analysis_setup/ansys/ansys_constraint_panel.hpp"
 
-#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 FXIMPLEMENT(AnsysConstraintPanel, KELDialogPanel, nullptr, 0)

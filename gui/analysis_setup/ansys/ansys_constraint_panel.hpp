@@ -6,7 +6,7 @@
 #include <fx.h>
 
 #include "gui/analysis_setup/models/ansys_contact.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 
 class AnsysConstraintPanel : public KELDialogPanel {
     FXDECLARE(AnsysConstraintPanel)

@@ -2,8 +2,8 @@
 
 #include "gui/analysis_setup/ansys/ansys_constraint_panel.hpp"
 #include "gui/analysis_setup/ansys/ansys_contact_panel.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 namespace {

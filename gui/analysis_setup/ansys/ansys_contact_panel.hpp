@@ -9,7 +9,7 @@
 
 #include "gui/analysis_setup/models/ansys_contact.hpp"
 #include "gui/base/obs_values.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "ktools/base/string.hpp"
 
 class KELRadioButtonObs;

@@ -7,7 +7,7 @@
 #include <fx.h>
 
 #include "gui/analysis_setup/models/ansys_connect_rules.hpp"
-#include "gui/kit/kel_wizard.hpp"
+#include "gui/kit/dialogs/kel_wizard.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 

@@ -7,7 +7,7 @@
 #include <fx.h>
 
 #include "gui/analysis_setup/models/ansys_opts_data.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
 
 class AnsysInStrainPanel : public KELDialogPanel {
     FXDECLARE(AnsysInStrainPanel)

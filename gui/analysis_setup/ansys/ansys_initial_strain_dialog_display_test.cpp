@@ -13,8 +13,8 @@
 
 #include "gui/analysis_setup/ansys/ansys_initial_strain_dialog.hpp"
 #include "gui/analysis_setup/models/ansys_opts_data.hpp"
-#include "gui/kit/kel_dialog_box.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "testsupport/kit_widget_lookup.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/modal_steps.hpp"

@@ -2,8 +2,8 @@
 
 #include "gui/analysis_setup/models/ansys_local_output_rules.hpp"
 #include "gui/analysis_setup/models/ansys_opts_data.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

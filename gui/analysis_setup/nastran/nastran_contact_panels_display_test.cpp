@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/analysis_setup/nastran/nastran_contact_panels.hpp"
-#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 

@@ -2,9 +2,9 @@
 
 #include "gui/analysis_setup/models/nastran_opts_data.hpp"
 #include "gui/analysis_setup/nastran/nastran_contact_panels.hpp"
-#include "gui/kit/bound_controls.hpp"
-#include "gui/kit/kel_toggle_lists.hpp"
-#include "gui/kit/ui_prompter.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/controls/kel_toggle_lists.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"
 
 using namespace FX;

@@ -17,7 +17,7 @@
 #include "gui/analysis_setup/nastran/nastran_contact_panels.hpp"
 #include "gui/analysis_setup/nastran/nastran_local_panel.hpp"
 #include "gui/analysis_setup/nastran/run_nastran_options_panel.hpp"
-#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/run_page_testing.hpp"

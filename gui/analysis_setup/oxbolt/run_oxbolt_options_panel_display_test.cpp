@@ -14,7 +14,7 @@
 
 #include "gui/analysis_setup/models/oxbolt_opts_data.hpp"
 #include "gui/analysis_setup/oxbolt/run_oxbolt_options_panel.hpp"
-#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/run_page_testing.hpp"

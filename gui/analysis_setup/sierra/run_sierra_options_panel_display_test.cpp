@@ -16,7 +16,7 @@
 #include "gui/analysis_setup/anal_command_dialog.hpp"
 #include "gui/analysis_setup/models/sierra_opts_data.hpp"
 #include "gui/analysis_setup/sierra/run_sierra_options_panel.hpp"
-#include "gui/kit/bound_controls.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/log_capture.hpp"

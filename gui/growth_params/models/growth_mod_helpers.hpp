@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "fracture/rates/growth_model_data.hpp"
-#include "gui/growth_params/models/growth_table_data.hpp"
+#include "gui/growth_params/models/life_tables/growth_table_data.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 

@@ -15,8 +15,8 @@
 
 #include "fracture/rates/growth_model_catalog.hpp"
 #include "fracture/rates/growth_ratio_model.hpp"
-#include "gui/growth_params/models/life_files.hpp"
-#include "gui/growth_params/models/obs_life_params.hpp"
+#include "gui/growth_params/models/life_tables/life_files.hpp"
+#include "gui/growth_params/models/life_tables/obs_life_params.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "records/base/units.hpp"
 #include "testsupport/log_capture.hpp"

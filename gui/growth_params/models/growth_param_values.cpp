@@ -5,7 +5,7 @@
 
 #include "fracture/rates/user_api.hpp"
 #include "gui/growth_params/models/kink_angle_values.hpp"
-#include "gui/growth_params/models/units_codes.hpp"
+#include "gui/growth_params/models/life_tables/units_codes.hpp"
 #include "records/history/crack_growth.hpp"
 
 namespace GrowthParamValues {

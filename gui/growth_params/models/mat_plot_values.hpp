@@ -6,7 +6,7 @@
 // borrowed. Temperatures, stresses and rates are in the plot units.
 #include "fracture/rates/growth_model_data.hpp"
 #include "gui/base/obs_values.hpp"
-#include "gui/growth_params/models/units_codes.hpp"
+#include "gui/growth_params/models/life_tables/units_codes.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 

@@ -3,7 +3,7 @@
 #include <istream>
 #include <ostream>
 
-#include "gui/growth_params/models/units_codes.hpp"
+#include "gui/growth_params/models/life_tables/units_codes.hpp"
 #include "ktools/io/file_iterator.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 // A lowered count hides rows and vectors without dropping them, so raising it again brings them
 // back.
 #include "gui/base/obs_nasgro_params.hpp"
-#include "gui/growth_params/models/growth_table_data.hpp"
+#include "gui/growth_params/models/life_tables/growth_table_data.hpp"
 #include "ktools/base/list.hpp"
 
 /// The vector of a fresh parameter set of `version` (3, else 4).

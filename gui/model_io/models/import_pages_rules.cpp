@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/app/code_wrapper.hpp"
-#include "gui/growth_params/models/units_codes.hpp"
+#include "gui/growth_params/models/life_tables/units_codes.hpp"
 #include "ktools/io/settings.hpp"
 
 namespace ImportPages {

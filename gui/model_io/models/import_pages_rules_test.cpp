@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/growth_params/models/units_codes.hpp"
+#include "gui/growth_params/models/life_tables/units_codes.hpp"
 #include "gui/model_io/models/input_checks.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/platform.hpp"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/growth_params/models/units_codes.hpp"
+#include "gui/growth_params/models/life_tables/units_codes.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"

@@ -5,7 +5,7 @@
 // 64 Alt, 128 reverse) of section "kel_3d_view_func", and the start-up projection.
 #include <array>
 
-#include "gui/commands/logic/mouse_bindings.hpp"
+#include "gui/command_logic/mouse_bindings.hpp"
 
 namespace KTools {
 class Settings;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/commands/logic/camera_motions.hpp"
+#include "gui/command_logic/camera_motions.hpp"
 #include "gui/prefs/models/view_cut_record.hpp"
 #include "gui/prefs/models/view_geometry.hpp"
 #include "gui/prefs/models/view_names.hpp"

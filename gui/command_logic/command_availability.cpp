@@ -1,0 +1,165 @@
+#include "gui/command_logic/command_availability.hpp"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "core/app/kel_core.hpp"
+#include "flaws/flaw_geometry.hpp"
+#include "fracture/fretting/fret_contact_data.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "mesh_common/template_params.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/history/crack_growth.hpp"
+
+namespace KelCmd {
+
+namespace {
+
+using C = Condition;
+
+// The growth-run condition: the bit the failed growth analysis run sets.
+constexpr std::int32_t kGrowthRunBit = KCore::KELCore::kStateGrowthAnalysis;
+constexpr std::int32_t kElectrostaticBit = KCore::KELCore::kStateVoltages;
+
+constexpr const char kFrontNodesPrefix[] = "front_nodes_";
+constexpr int kFrontNodesPrefixLength = sizeof(kFrontNodesPrefix) - 1;  // 12
+
+bool StateBit(const KCore::KELCore& core, std::int32_t bit) { return (core.ModelState() & bit) != 0; }
+
+int StepCount(KCore::KELCore& core)
+{
+    // Only after history held: the record is there and fetching it creates nothing.
+    return core.crackGrowth ? core.GetCrackGrowth().steps.Count() : 0;
+}
+
+// One term of a rule: the condition, negated or not.
+struct Term {
+    Condition condition;
+    bool negated;
+};
+
+constexpr Term Is(Condition c) { return {c, false}; }
+constexpr Term Not(Condition c) { return {c, true}; }
+
+// Every term in order, stopping at the first that fails.
+bool AllHold(std::initializer_list<Term> terms, KCore::KELCore& core)
+{
+    for (const Term& term : terms) {
+        if (ConditionHolds(term.condition, core) == term.negated) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsFrontNodeSetName(const KTools::String& name)
+{
+    return name.Length() >= kFrontNodesPrefixLength &&
+           std::strncmp(name.CStr(), kFrontNodesPrefix, kFrontNodesPrefixLength) == 0;
+}
+
+bool ConditionHolds(Condition condition, KCore::KELCore& core)
+{
+    switch (condition) {
+    case C::kUnsaved: return StateBit(core, KCore::KELCore::kStateChanged);
+    case C::kLoaded: return StateBit(core, KCore::KELCore::kStateMeshLoaded);
+    case C::kCracked: return StateBit(core, KCore::KELCore::kStateFlawPatches);
+    case C::kResults: return StateBit(core, KCore::KELCore::kStateDisplacements);
+    case C::kElectrostatic: return StateBit(core, kElectrostaticBit);
+    case C::kGrowthRun: return StateBit(core, kGrowthRunBit);
+    case C::kModel: return core.model != nullptr;
+    case C::kHistory: return core.crackGrowth != nullptr;
+    case C::kTwoSteps: return StepCount(core) >= 2;
+    case C::kVoidFlaw: return core.flawGeometry != nullptr && core.flawGeometry->kind == FlawGeometry::kVoid;
+    case C::kUncracked: return core.origModel != nullptr;
+    case C::kTemplateOk: {
+        const TemplateParams& params = core.GetTemplateParams();
+        return params.front_elem_type != TemplateParams::COLLAPSED_BRICK || params.constrained_front;
+    }
+    case C::kFretting:
+        return core.frettingState != nullptr && core.frettingState->model_file.Length() > 0;
+    case C::kSubcritical: {
+        const GrowthParams& params = core.GetGrowthParams();
+        return params.growth_type == GrowthParams::GrowthType::SUBCRITICAL && params.load_schedule_data != nullptr;
+    }
+    case C::kFrontSets: {
+        if (core.model == nullptr) return false;
+        KTools::List<KTools::String> names;
+        core.model->GetNodeSetNames(names);
+        for (const KTools::String& name : names) {
+            if (IsFrontNodeSetName(name)) return true;
+        }
+        return false;
+    }
+    }
+    return false;
+}
+
+bool LifePredictionAvailable(KCore::KELCore& core)
+{
+    if (core.model == nullptr) return true;
+    if (!AllHold({Is(C::kHistory), Is(C::kResults)}, core)) return false;
+    const CrackGrowth& growth = core.GetCrackGrowth();
+    if (growth.steps.Count() == 2) {
+        // A two-step record whose second front ends with one point has nothing to integrate.
+        const CrackStep& second = growth.steps[1];
+        if (second.fronts.Count() < 1) return false;
+        const CrackFront& front = second.fronts[0];
+        if (front.points.Count() < 2) return false;
+        if ((front.points[1].mask & FrontPoint::kKs) == 0) return false;
+    }
+    return growth.steps.Count() >= 2;
+}
+
+bool IsAvailable(Rule rule, KCore::KELCore& core)
+{
+    switch (rule) {
+    case Rule::kAlways: return true;
+    case Rule::kModelNotGrowthRun: return AllHold({Not(C::kGrowthRun), Is(C::kModel)}, core);
+    case Rule::kNoModel: return AllHold({Not(C::kModel)}, core);
+    case Rule::kSavedLoaded: return AllHold({Not(C::kUnsaved), Is(C::kLoaded)}, core);
+    case Rule::kLoadedNotGrowthRun: return AllHold({Not(C::kGrowthRun), Is(C::kLoaded)}, core);
+    case Rule::kSifCompute:
+        return AllHold({Not(C::kUnsaved), Is(C::kLoaded), Is(C::kCracked), Is(C::kResults), Is(C::kTemplateOk)}, core);
+    case Rule::kGrowCrack:
+        return AllHold({Not(C::kUnsaved), Is(C::kLoaded), Is(C::kCracked), Is(C::kResults), Not(C::kVoidFlaw),
+                        Is(C::kUncracked), Is(C::kTemplateOk)},
+                       core);
+    case Rule::kReadCrackGrowth:
+        return AllHold({Not(C::kUnsaved), Is(C::kLoaded), Is(C::kCracked), Not(C::kVoidFlaw), Is(C::kUncracked),
+                        Is(C::kTemplateOk)},
+                       core);
+    case Rule::kMergeCrack:
+        return AllHold({Is(C::kModel), Is(C::kFrontSets), Not(C::kUnsaved), Is(C::kLoaded), Is(C::kCracked),
+                        Is(C::kResults), Not(C::kVoidFlaw), Is(C::kUncracked), Is(C::kTemplateOk)},
+                       core);
+    case Rule::kLoadedCracked: return AllHold({Is(C::kLoaded), Is(C::kCracked)}, core);
+    case Rule::kHistoryTwoSteps: return AllHold({Is(C::kHistory), Is(C::kTwoSteps)}, core);
+    case Rule::kSavedLoadedCrackedResults:
+        return AllHold({Not(C::kUnsaved), Is(C::kLoaded), Is(C::kCracked), Is(C::kResults)}, core);
+    case Rule::kLoadedCrackedNotGrowthRun:
+        return AllHold({Not(C::kGrowthRun), Is(C::kLoaded), Is(C::kCracked)}, core);
+    case Rule::kLoaded: return AllHold({Is(C::kLoaded)}, core);
+    case Rule::kCodData:
+        return AllHold({Is(C::kLoaded), Is(C::kCracked), Is(C::kResults), Not(C::kVoidFlaw)}, core);
+    case Rule::kLoadedCrackedResults: return AllHold({Is(C::kLoaded), Is(C::kCracked), Is(C::kResults)}, core);
+    case Rule::kLifePrediction: return LifePredictionAvailable(core);
+    case Rule::kSubcriticalData:
+        return AllHold({Is(C::kModel), Is(C::kResults), Is(C::kHistory), Is(C::kSubcritical)}, core);
+    case Rule::kLoadedResults: return AllHold({Is(C::kLoaded), Is(C::kResults)}, core);
+    case Rule::kGrowthHistory:
+        if (core.model == nullptr) return true;
+        return AllHold({Is(C::kHistory), Is(C::kTwoSteps)}, core);
+    case Rule::kCrackDataExport:
+        return AllHold({Is(C::kLoaded), Is(C::kCracked), Is(C::kResults), Is(C::kHistory)}, core);
+    case Rule::kModel: return AllHold({Is(C::kModel)}, core);
+    case Rule::kSavedModel: return AllHold({Not(C::kUnsaved), Is(C::kModel)}, core);
+    case Rule::kFrettingResults: return AllHold({Is(C::kLoaded), Is(C::kResults), Is(C::kFretting)}, core);
+    case Rule::kFrettingLoaded: return AllHold({Is(C::kLoaded), Is(C::kFretting)}, core);
+    case Rule::kElectrostaticRates:
+        return AllHold({Is(C::kLoaded), Is(C::kCracked), Is(C::kResults), Is(C::kElectrostatic)}, core);
+    }
+    return false;
+}
+
+}  // namespace KelCmd

@@ -1,0 +1,107 @@
+// The fatigue commands' windows on a display: each command runs its window modally over the
+// main window, titled as the command says and holding its dialog, and returns once the user
+// closes it. Each window is kept as a picture to look at.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fx.h>
+#include <gtest/gtest.h>
+
+#include "core/app/kel_core.hpp"
+#include "gui/app/framework/command_set_hook.hpp"
+#include "gui/app/kel_main_window.hpp"
+#include "gui/app/kelvane_object.hpp"
+#include "gui/commands/base/command_set.hpp"
+#include "gui/commands/growth/fatigue_dialogs.hpp"
+#include "gui/kit/dialogs/kel_dialog_box.hpp"
+#include "gui/kit/dialogs/kel_top_levels.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/io/settings.hpp"
+#include "records/base/load_step_list.hpp"
+#include "records/base/load_step_map.hpp"
+#include "records/growth/fatigue_load_schedule.hpp"
+#include "records/growth/growth_params.hpp"
+#include "records/growth/load_event.hpp"
+#include "records/history/crack_growth.hpp"
+#include "testsupport/app_window_testing.hpp"
+#include "testsupport/core/fake_core.hpp"
+#include "testsupport/gl/pin_libraries.hpp"
+#include "testsupport/kit_window_testing.hpp"
+
+namespace {
+
+using KCore::KELCore;
+
+class FatigueWindowsTest : public KelTest::AppWindowTest<KelTest::FakeCore> {
+protected:
+    FatigueWindowsTest() : AppWindowTest(true) {}
+
+    // A model with results and a history of `steps` crack steps, each one front point with SIFs
+    // and the load-step map of step 0.
+    void History(int steps)
+    {
+        core.model = std::make_unique<KTools::FemModel>();
+        core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateDisplacements);
+        core.crackGrowth = std::make_unique<CrackGrowth>();
+        for (int s = 0; s < steps; ++s) {
+            core.crackGrowth->EnsureFront(s, 0);
+            FrontPoint point;
+            point.mask = FrontPoint::kKs;
+            point.Ks.Append(KTools::Vec3D(10.0, 0.0, 0.0));
+            core.crackGrowth->steps[s].fronts[0].points.Append(point);
+            LoadStepMap map;
+            map.AddSubStep(1, 1);
+            core.crackGrowth->SetLoadStepMap(s, map);
+        }
+    }
+
+    // A schedule of one constant-amplitude event on load step 1: the growth-value windows show
+    // one event and refuse a schedule without any.
+    void OneEventSchedule()
+    {
+        core.growthParams = std::make_unique<GrowthParams>();
+        core.growthParams->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+        auto cycle = std::make_unique<SimpleCyclic>();
+        cycle->kmaxCases.items.Append(LoadStepList::LoadStepItem(1, LoadStepList::FINAL, 1.0, 1.0, 0.0));
+        cycle->r = 0.1;
+        core.growthParams->load_schedule_data->AddEvent(std::move(cycle));
+    }
+
+    // Runs `command`; its window is closed as the user would (Cancel).
+    SeenDialog RunAndClose(const char* command, const std::string& picture)
+    {
+        return RunCommandAndAct(command, picture, [this](FX::FXDialogBox* box) { app->stopModal(box, 0); });
+    }
+};
+
+TEST_F(FatigueWindowsTest, EachCommandRunsItsWindowOverTheMainWindow)
+{
+    struct Case {
+        const char* command;
+        int steps;
+        const char* title;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"CmdGrowthData", 1, "Crack front growth values", "fatigue_growth_values.png"},
+        {"CmdGrowthDataPath", 1, "Crack front growth values", "fatigue_path_values.png"},
+        {"CmdGrowthHist", 1, "", "fatigue_growth_history.png"},
+        {"CmdGrowthRateFile", 3, "Crack Growth Step", "fatigue_rate_step.png"},
+        {"CmdLifePrediction", 1, "Fatigue life", "fatigue_life.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        History(c.steps);
+        if (std::string(c.title) == "Crack front growth values") OneEventSchedule();
+        const SeenDialog seen = RunAndClose(c.command, c.picture);
+        ASSERT_TRUE(seen.shown);
+        EXPECT_EQ(seen.title, c.title);
+        EXPECT_EQ(seen.owner, window) << "owned by the main window";
+        EXPECT_GT(seen.ink, 0) << "the window shows nothing";
+    }
+    EXPECT_EQ(core.CountOf("ComputeSif"), 0);  // every history had its SIFs
+    EXPECT_EQ(core.CountOf("WriteGrowthRateFile"), 0);  // the step was cancelled
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#include "gui/commands/growth/growth_page_host.hpp"
+
+#include "core/app/kel_core.hpp"
+#include "display/display_object.hpp"
+#include "gui/app/kelvane_object.hpp"
+#include "gui/commands/sif_results/result_window_steps.hpp"
+#include "gui/commands/sif_results/sif_result_commands.hpp"
+#include "gui/kit/dialogs/kel_top_levels.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "records/base/analysis_meta.hpp"
+
+namespace KelCmd {
+
+const LoadStepMap* GrowthPageCommandHost::LoadSteps()
+{
+    if (app_.core == nullptr) return nullptr;
+    return &app_.core->GetLoadStepMap();
+}
+
+int GrowthPageCommandHost::AnalysisCodes() { return app_.availableCodes; }
+
+int GrowthPageCommandHost::ModelCode()
+{
+    if (app_.core == nullptr || !app_.core->analysisMeta) return 0;
+    return app_.core->analysisMeta->analType;
+}
+
+void GrowthPageCommandHost::ShowSifs(GrowthDisplayPanel& page)
+{
+    if (app_.core == nullptr || page.History() == nullptr) return;
+    const KELView::Camera camera = page.display != nullptr ? page.display->GetCamera() : MainViewCamera(app_);
+    KELModalTopLevel window(page.getShell(), FX::FXString(KTools::Translate("Stress intensity factors")));
+    NewSifDialog(app_, window.clientFrame, &window, camera, page.History(), page.display);
+    UiPrompter::Current().RunModal(window);
+}
+
+}  // namespace KelCmd

@@ -1,1 +1,0 @@
-#include "gui/commands/result_dialogs.hpp"

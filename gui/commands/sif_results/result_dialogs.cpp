@@ -1,0 +1,1 @@
+#include "gui/commands/sif_results/result_dialogs.hpp"

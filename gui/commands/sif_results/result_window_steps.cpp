@@ -1,0 +1,72 @@
+#include "gui/commands/sif_results/result_window_steps.hpp"
+
+#include "core/app/exception_messages.hpp"
+#include "records/base/file_read_error.hpp"
+#include "core/app/kel_core.hpp"
+#include "display/display_object.hpp"
+#include "gui/app/compute_sifs_dialog.hpp"
+#include "gui/command_logic/sif_options.hpp"
+#include "gui/commands/sif_results/sif_result_commands.hpp"
+#include "mesh_common/template_params.hpp"
+#include "records/base/sif_comp_params.hpp"
+#include "records/history/crack_growth.hpp"
+
+namespace KelCmd {
+
+namespace {
+
+// The options missing SIFs are computed with: the core's stored ones, or those `start` gives as
+// the user adjusts them in "Compute SIFs". False on Cancel.
+bool GrowthStepSifOptions(KelvaneObject& app, SifStart start, SifCompParams& options)
+{
+    KCore::KELCore& core = *app.core;
+    options = start == SifStart::kModelDefaults ? KelLogic::StartingSifOptions(core) : SifCompParams();
+    if ((core.ModelState() & KCore::KELCore::kStateSifParams) != 0) {
+        options = core.GetSifCompParams();
+        return true;
+    }
+    return RunComputeSifsDialog(app.mainWindow, options, core.templateParams.get());
+}
+
+}  // namespace
+
+KELView::Camera MainViewCamera(KelvaneObject& app)
+{
+    const DisplayObject* display = app.mainWindow != nullptr ? app.mainWindow->CurrentDisplay() : nullptr;
+    return display != nullptr ? display->GetCamera() : KELView::Camera();
+}
+
+KELView::Camera FirstCrackCamera(KelvaneObject& app)
+{
+    const KELView::Camera current = MainViewCamera(app);
+    KELView::Camera camera = app.CrackCamera(current.perspective);
+    camera.perspective = current.perspective;
+    return camera;
+}
+
+CrackGrowth* GrowthStepSifs(KelvaneObject& app, bool forPath, SifStart start)
+{
+    KCore::KELCore& core = *app.core;
+    if (!core.model) return &core.GetCrackGrowth();
+
+    const int fronts = FrontSetCount(*core.model);
+    CrackGrowth* growth = &core.GetCrackGrowth();
+    bool computed = false;
+    if (fronts > 0 && !growth->LastStepHasSifs() && (core.ModelState() & KCore::KELCore::kStateDisplacements) != 0) {
+        SifCompParams options;
+        if (!GrowthStepSifOptions(app, start, options)) return nullptr;
+        options.do_epj = false;
+        try {
+            core.ComputeSif(options, true);
+        } catch (const KCore::ExceptionBase& error) {
+            app.ShowError(error);
+            return nullptr;
+        }
+        growth = &core.GetCrackGrowth();
+        computed = true;
+    }
+    if (forPath && fronts > 0 && !computed && !KelLogic::HasStepZeroMap(*growth)) core.RebuildGrowthLoadStepMap();
+    return growth;
+}
+
+}  // namespace KelCmd

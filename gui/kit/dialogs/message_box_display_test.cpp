@@ -1,0 +1,490 @@
+// The message box, the status pop-up and the progress dialog on a display (label gui, under
+// xvfb-run): the buttons each set shows, read from the window tree, the id each press answers
+// through the modal loop, the texts of a compiled test catalogue, a math text drawn into the
+// box, and the cancellation of the pop-ups. A capture of every window is kept as PNG in the
+// test's working folder.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <fx.h>
+#include <FXPNGImage.h>
+#include <fxkeys.h>
+#include <gtest/gtest.h>
+
+#include "gui/kit/dialogs/kel_message_box.hpp"
+#include "gui/kit/dialogs/kel_progress_dialog.hpp"
+#include "gui/kit/dialogs/kel_status_message.hpp"
+#include "gui/kit/dialogs/ui_prompter.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "ktools/io/platform.hpp"
+#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/run_program.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace FX;
+
+using KelTest::TimedAction;
+
+// A label as the toolkit shows it: the '&' marking the hot key is taken out of the text.
+std::string Shown(const std::string& label)
+{
+    std::string shown;
+    for (char c : label)
+        if (c != '&') shown += c;
+    return shown;
+}
+
+// The buttons of a window tree, depth first: left to right in a row.
+void CollectButtons(FXWindow* window, std::vector<FXButton*>& buttons)
+{
+    for (FXWindow* w = window->getFirst(); w != nullptr; w = w->getNext()) {
+        if (w->isMemberOf(FXMETACLASS(FXButton))) buttons.push_back(static_cast<FXButton*>(w));
+        CollectButtons(w, buttons);
+    }
+}
+
+std::vector<FXButton*> Buttons(FXWindow* window)
+{
+    std::vector<FXButton*> buttons;
+    CollectButtons(window, buttons);
+    return buttons;
+}
+
+// The window at the end of the focus chain.
+FXWindow* FocusLeaf(FXWindow* window)
+{
+    while (window->getFocus() != nullptr) window = window->getFocus();
+    return window;
+}
+
+// Presses a button as the pointer does: the button sends its command to its target.
+void Press(FXButton* button)
+{
+    ASSERT_NE(button->getTarget(), nullptr);
+    button->getTarget()->handle(button, FXSEL(SEL_COMMAND, button->getSelector()), nullptr);
+}
+
+// Ends a modal loop that a failed test action left running, with a result no button answers.
+void EndModalLoop()
+{
+    ADD_FAILURE() << "the modal loop did not end";
+    FXApp::instance()->stopModal(FXApp::instance()->getModalWindow(), 1);
+}
+
+struct ButtonSet {
+    const char* name;
+    FXuint options;
+    std::vector<std::string> labels;  // left to right
+    std::vector<FXuint> ids;
+    int initial;  // index of the button with the initial focus
+};
+
+const std::vector<ButtonSet>& Sets()
+{
+    static const std::vector<ButtonSet> sets = {
+        {"ok", MBOX_OK, {"&OK"}, {64}, 0},
+        {"ok_cancel", MBOX_OK_CANCEL, {"&OK", "&Cancel"}, {64, 65}, 0},
+        {"yes_no", MBOX_YES_NO, {"&Yes", "&No"}, {62, 63}, 0},
+        {"yes_no_cancel", MBOX_YES_NO_CANCEL, {"&Yes", "&No", "&Cancel"}, {62, 63, 65}, 0},
+        {"quit_cancel", MBOX_QUIT_CANCEL, {"&Quit", "&Cancel"}, {66, 65}, 0},
+        {"quit_save_cancel", MBOX_QUIT_SAVE_CANCEL, {"&Quit", "&Save", "&Cancel"}, {66, 67, 65}, 1},
+        {"skip_skipall_cancel", MBOX_SKIP_SKIPALL_CANCEL, {"&Skip", "Skip &All", "&Cancel"}, {68, 69, 65}, 0},
+        {"save_cancel_dontsave", MBOX_SAVE_CANCEL_DONTSAVE, {"&Don't Save", "&Cancel", "&Save"}, {63, 65, 67}, 2},
+    };
+    return sets;
+}
+
+// The boxes' owner is the fixture's main window, created but never shown.
+class MessageBoxDisplayTest : public KelTest::KitWindowTest {
+protected:
+    void SetUp() override
+    {
+        KitWindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        owner = window;
+        app->create();
+    }
+
+    // Whether the rectangle of `widget` in the capture of `top` holds a pixel far darker than
+    // the base colour: its text, icon or frame has been drawn.
+    bool HasDarkPixel(const FXImage& image, const FXWindow* top, const FXWindow* widget) const
+    {
+        return DarkPixels(image, widget, top) > 0;
+    }
+
+    // Runs `box` modally; `during` runs from a timer inside the loop. Answers the modal result.
+    FXuint ExecuteWith(KELMessageBox& box, std::function<void()> during)
+    {
+        TimedAction action(std::move(during));
+        app->addTimeout(&action, TimedAction::ID_RUN, 30);
+        // A loop the action fails to end would hang the test: a second timer ends it with 0.
+        TimedAction guard(EndModalLoop);
+        app->addTimeout(&guard, TimedAction::ID_RUN, 5000);
+        const FXuint result = box.execute(PLACEMENT_SCREEN);
+        app->removeTimeout(&action, TimedAction::ID_RUN);
+        app->removeTimeout(&guard, TimedAction::ID_RUN);
+        EXPECT_TRUE(action.ran);
+        EXPECT_FALSE(box.shown()) << "the box hides when it answers";
+        return result;
+    }
+
+    FXMainWindow* owner = nullptr;
+};
+
+TEST_F(MessageBoxDisplayTest, EachButtonSetShowsItsButtonsAndEachPressAnswersItsId)
+{
+    std::unique_ptr<FXIcon> icon(KELMessageBox::MakeWarningIcon(app));
+    for (const ButtonSet& set : Sets()) {
+        SCOPED_TRACE(set.name);
+        {
+            KELMessageBox box(owner, "Question", "Do you want to go on?", icon.get(), false, set.options);
+            Show(&box);
+            const std::vector<FXButton*> buttons = Buttons(&box);
+            std::vector<std::string> labels;
+            for (FXButton* b : buttons) labels.push_back(b->getText().text());
+            std::vector<std::string> expected;
+            for (const std::string& l : set.labels) expected.push_back(Shown(l));
+            EXPECT_EQ(labels, expected);
+            ASSERT_EQ(buttons.size(), set.ids.size());
+            for (std::size_t i = 0; i < buttons.size(); ++i) {
+                EXPECT_EQ(buttons[i]->getSelector(), set.ids[i]) << labels[i];
+                EXPECT_EQ((buttons[i]->getButtonStyle() & BUTTON_INITIAL) != 0, int(i) == set.initial) << labels[i];
+                if (i > 0) {
+                    int xPrev = 0, yPrev = 0, x = 0, y = 0;
+                    buttons[i - 1]->translateCoordinatesTo(xPrev, yPrev, &box, 0, 0);
+                    buttons[i]->translateCoordinatesTo(x, y, &box, 0, 0);
+                    EXPECT_GE(x, xPrev + buttons[i - 1]->getWidth()) << labels[i] << " stands right of the one before";
+                }
+            }
+            EXPECT_EQ(FocusLeaf(&box), buttons[set.initial]);
+            FXPNGImage image(app, nullptr, IMAGE_KEEP, box.getWidth(), box.getHeight());
+            Capture(image, &box);
+            Keep(image, std::string("message_box_") + set.name + ".png");
+            for (FXButton* b : buttons) EXPECT_TRUE(HasDarkPixel(image, &box, b)) << b->getText().text();
+            EXPECT_TRUE(HasDarkPixel(image, &box, box.MessageLabel()));
+            box.hide();
+        }
+        for (std::size_t i = 0; i < set.ids.size(); ++i) {
+            KELMessageBox box(owner, "Question", "Do you want to go on?", icon.get(), false, set.options);
+            FXButton* button = Buttons(&box)[i];
+            EXPECT_EQ(ExecuteWith(box, [button] { Press(button); }), set.ids[i]) << set.labels[i];
+        }
+    }
+    if (::testing::Test::HasFailure()) return;
+    // In the save set the Don't Save button stands at the left, Cancel and Save together at the
+    // right: seen in a box made wider than its buttons need.
+    KELMessageBox box(owner, "Save", "Save the changes?", nullptr, false, MBOX_SAVE_CANCEL_DONTSAVE);
+    Show(&box);
+    box.resize(600, box.getHeight());
+    Show(&box);
+    ASSERT_EQ(box.getWidth(), 600);
+    const std::vector<FXButton*> buttons = Buttons(&box);
+    int xDont = 0, xCancel = 0, xSave = 0, y = 0;
+    buttons[0]->translateCoordinatesTo(xDont, y, &box, 0, 0);
+    buttons[1]->translateCoordinatesTo(xCancel, y, &box, 0, 0);
+    buttons[2]->translateCoordinatesTo(xSave, y, &box, 0, 0);
+    EXPECT_LT(xDont, 30);
+    EXPECT_GT(xCancel - (xDont + buttons[0]->getWidth()), 200);
+    EXPECT_EQ(xSave - (xCancel + buttons[1]->getWidth()), 4) << "Cancel and Save 4 pixels apart";
+    EXPECT_EQ(buttons[1]->getWidth(), buttons[2]->getWidth()) << "Cancel and Save of one width";
+    EXPECT_GT(xSave + buttons[2]->getWidth(), 600 - 30);
+    box.hide();
+}
+
+TEST_F(MessageBoxDisplayTest, ClosingOrEscapeAnswersCancelInEverySet)
+{
+    std::vector<FXuint> sets;
+    for (const ButtonSet& set : Sets()) sets.push_back(set.options);
+    sets.push_back(0);  // no buttons at all
+    for (FXuint options : sets) {
+        SCOPED_TRACE(options);
+        KELMessageBox closed(owner, "Close", "Closed by the window frame", nullptr, false, options);
+        EXPECT_EQ(ExecuteWith(closed, [&closed] { closed.handle(&closed, FXSEL(SEL_CLOSE, 0), nullptr); }), 65u);
+        KELMessageBox escaped(owner, "Escape", "Left with Escape", nullptr, false, options);
+        EXPECT_EQ(ExecuteWith(escaped,
+                              [&escaped] {
+                                  FXEvent event;
+                                  event.type = SEL_KEYPRESS;
+                                  event.code = KEY_Escape;
+                                  event.state = 0;
+                                  escaped.handle(&escaped, FXSEL(SEL_KEYPRESS, 0), &event);
+                              }),
+                  65u);
+    }
+    KELMessageBox none(owner, "None", "No buttons", nullptr, false, 0);
+    EXPECT_TRUE(Buttons(&none).empty());
+}
+
+TEST_F(MessageBoxDisplayTest, MathTextIsDrawnIntoTheBoxByTheRenderer)
+{
+    std::unique_ptr<FXIcon> icon(KELMessageBox::MakeInfoIcon(app));
+    KELMessageBox box(owner, "Stress intensity", "$K_I = \\sigma\\sqrt{\\pi a}$", icon.get(), true, MBOX_OK);
+    Show(&box);
+    FXLabel* label = box.MessageLabel();
+    EXPECT_STREQ(label->getText().text(), "") << "math text is shown as an image, never as its source";
+    ASSERT_NE(label->getIcon(), nullptr);
+    EXPECT_GT(label->getIcon()->getWidth(), 20);
+    EXPECT_GT(label->getIcon()->getHeight(), 8);
+    FXPNGImage image(app, nullptr, IMAGE_KEEP, box.getWidth(), box.getHeight());
+    Capture(image, &box);
+    Keep(image, "message_box_math.png");
+    EXPECT_TRUE(HasDarkPixel(image, &box, label)) << "the rendered math shows ink inside the box";
+    box.hide();
+}
+
+TEST_F(MessageBoxDisplayTest, ShortcutsShowTheirIconAndAnswerOk)
+{
+    struct Case {
+        const char* name;
+        FXuint (*show)(FXWindow*, const KTools::String&, const FXString&);
+    } cases[] = {{"error", KELMessageBox::ShowError},
+                 {"info", KELMessageBox::ShowInfo},
+                 {"warning", KELMessageBox::ShowWarning}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The shortcut's box is found as the modal window while its loop runs.
+        TimedAction action([this] {
+            FXWindow* modal = app->getModalWindow();
+            ASSERT_NE(modal, nullptr);
+            std::vector<FXButton*> buttons = Buttons(modal);
+            ASSERT_EQ(buttons.size(), 1u) << modal->getClassName();
+            EXPECT_STREQ(buttons[0]->getText().text(), "OK");
+            Press(buttons[0]);
+        });
+        app->addTimeout(&action, TimedAction::ID_RUN, 30);
+        TimedAction guard(EndModalLoop);
+        app->addTimeout(&guard, TimedAction::ID_RUN, 5000);
+        EXPECT_EQ(c.show(owner, "Caption", "A message"), 64u);
+        app->addTimeout(&action, TimedAction::ID_RUN, 30);  // again, before any window exists
+        EXPECT_EQ(c.show(nullptr, "Caption", "No owner"), 64u);
+        app->removeTimeout(&guard, TimedAction::ID_RUN);
+        EXPECT_TRUE(action.ran);
+    }
+    // The icons are the 32 x 32 pictures they are said to be, with a transparent surround.
+    for (FXIcon* (*make)(FXApp*) : {KELMessageBox::MakeErrorIcon, KELMessageBox::MakeInfoIcon,
+                                     KELMessageBox::MakeWarningIcon}) {
+        std::unique_ptr<FXIcon> icon(make(app));
+        EXPECT_EQ(icon->getWidth(), 32);
+        EXPECT_EQ(icon->getHeight(), 32);
+        EXPECT_EQ(icon->getTransparentColor(), FXRGB(192, 192, 192));
+    }
+}
+
+TEST_F(MessageBoxDisplayTest, ProductionPrompterShowsTheBoxOfTheKindAndAnswersThePressedButton)
+{
+    UiPrompter& prompter = UiPrompter::Current();
+    TimedAction action([this] {
+        FXWindow* modal = app->getModalWindow();
+        ASSERT_NE(modal, nullptr);
+        ASSERT_TRUE(modal->isMemberOf(FXMETACLASS(KELMessageBox)));
+        EXPECT_STREQ(static_cast<FXTopWindow*>(modal)->getTitle().text(), "Overwrite");
+        std::vector<FXButton*> buttons = Buttons(modal);
+        ASSERT_EQ(buttons.size(), 2u);  // a question asks Yes or No
+        Press(buttons[1]);
+    });
+    app->addTimeout(&action, TimedAction::ID_RUN, 30);
+    TimedAction guard(EndModalLoop);
+    app->addTimeout(&guard, TimedAction::ID_RUN, 5000);
+    EXPECT_EQ(prompter.Message(MessageKind::Question, owner, "Overwrite", "Overwrite the file?"), 63u);
+    app->removeTimeout(&guard, TimedAction::ID_RUN);
+    EXPECT_TRUE(action.ran);
+}
+
+// A pop-up whose lines are shorter than its title is wide enough for the whole title beside the
+// frame's buttons (it was cut to "An... tus").
+TEST_F(MessageBoxDisplayTest, AStatusPopupShowsItsWholeTitle)
+{
+    KELStatusMessage status(owner, "Analysis Status: solving the cracked model");
+    status.AddLine("ccx");
+    EXPECT_TRUE(status.Show(false));
+    Show(&status);
+    EXPECT_TRUE(status.Show(true));
+    EXPECT_GT(status.getWidth(), app->getNormalFont()->getTextWidth(status.getTitle()) + 60);
+}
+
+TEST_F(MessageBoxDisplayTest, StatusPopupAnswersFalseOnceCancelledAndHandlesNoEventsThen)
+{
+    KELStatusMessage status(owner, "Inserting the flaw");
+    FXLabel* first = status.AddLine("Meshing the crack front");
+    FXLabel* second = status.AddLine("Remeshing the region");
+    ASSERT_EQ(status.lines.Count(), 2);
+    EXPECT_EQ(status.lines[0], first);
+    EXPECT_EQ(status.lines[1], second);
+    EXPECT_FALSE(status.shown());
+    EXPECT_TRUE(status.Show(false));
+    EXPECT_TRUE(status.id() != 0) << "the first Show makes the windows";
+    EXPECT_FALSE(status.shown()) << "made hidden: only its owner puts it on the screen";
+    EXPECT_TRUE(status.Show(true));
+    EXPECT_FALSE(status.shown()) << "a refresh does not show a hidden pop-up either";
+    Show(&status);
+    first->setText("Meshing the crack front: done");
+    EXPECT_TRUE(status.Show(true));
+    FXLabel* third = status.AddLine("Writing the model");  // added after the windows exist
+    EXPECT_TRUE(third->id() != 0) << "a late line is created with the pop-up";
+    EXPECT_TRUE(status.Show(true));
+    FXPNGImage image(app, nullptr, IMAGE_KEEP, status.getWidth(), status.getHeight());
+    Capture(image, &status);
+    Keep(image, "status_message.png");
+    for (int i = 0; i < status.lines.Count(); ++i) EXPECT_TRUE(HasDarkPixel(image, &status, status.lines[i]));
+    // The pop-up grows to show the longer line and the added one whole, the Cancel button too.
+    EXPECT_GE(status.getWidth(), status.getDefaultWidth());
+    EXPECT_GE(status.getHeight(), status.getDefaultHeight());
+
+    // A pending timer runs in Show(false) while the pop-up is live.
+    TimedAction before([] {});
+    app->addTimeout(&before, TimedAction::ID_RUN, 0);
+    for (int i = 0; i < 50 && !before.ran; ++i) {
+        EXPECT_TRUE(status.Show(false));
+        ::usleep(2000);
+    }
+    EXPECT_TRUE(before.ran);
+
+    const std::vector<FXButton*> buttons = Buttons(&status);
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_STREQ(buttons[0]->getText().text(), "Cancel");
+    EXPECT_EQ(buttons[0]->getSelector(), 62u);
+    Press(buttons[0]);
+    TimedAction after([] {});
+    app->addTimeout(&after, TimedAction::ID_RUN, 0);
+    ::usleep(5000);
+    EXPECT_FALSE(status.Show(false));
+    EXPECT_FALSE(status.Show(true));
+    EXPECT_FALSE(status.Show(false)) << "a cancelled pop-up stays cancelled";
+    EXPECT_FALSE(after.ran) << "no event is handled once cancelled";
+    app->removeTimeout(&after, TimedAction::ID_RUN);
+    status.hide();
+}
+
+TEST_F(MessageBoxDisplayTest, WorkStatusIsUpWhileTheWorkRunsTakesEventsAtItsPollsAndItsCancelStopsTheWork)
+{
+    {
+        KELWorkStatus work(owner, "Import Status", "Reading deck.inp ...");
+        KELStatusMessage* status = work.window;
+        EXPECT_TRUE(status->shown()) << "up before the work starts";
+        EXPECT_STREQ(status->getTitle().text(), "Import Status");
+        ASSERT_EQ(status->lines.Count(), 1);
+        EXPECT_TRUE(status->lines[0]->isEnabled()) << "the work's one line is lit";
+        FXPNGImage image(app, nullptr, IMAGE_KEEP, status->getWidth(), status->getHeight());
+        Capture(image, status);
+        Keep(image, "work_status.png");
+        EXPECT_TRUE(HasDarkPixel(image, status, status->lines[0]));
+
+        // The work's questions to the cancel poll take the pending events: a timer runs.
+        TimedAction pending([] {});
+        app->addTimeout(&pending, TimedAction::ID_RUN, 0);
+        for (int i = 0; i < 100 && !pending.ran; ++i) {
+            EXPECT_FALSE(KTools::CancelRequested());
+            ::usleep(5000);
+        }
+        EXPECT_TRUE(pending.ran);
+
+        const std::vector<FXButton*> buttons = Buttons(status);
+        ASSERT_EQ(buttons.size(), 1u);
+        Press(buttons[0]);
+        // Events are taken at most every few tens of milliseconds: the press is seen at the next.
+        bool stopped = false;
+        for (int i = 0; i < 100 && !stopped; ++i) {
+            stopped = KTools::CancelRequested();
+            ::usleep(5000);
+        }
+        EXPECT_TRUE(stopped);
+        EXPECT_TRUE(work.Stopped());
+        EXPECT_TRUE(KTools::CancelRequested()) << "a stop holds";
+    }
+    EXPECT_FALSE(KTools::CancelRequested()) << "the poll went with the pop-up";
+    // An owner with nothing on the screen (a page built but never made): the work runs bare.
+    auto* unmade = new FXMainWindow(app, "not made");
+    {
+        KELWorkStatus work(unmade, "Import Status", "Reading deck.inp ...");
+        EXPECT_EQ(work.window, nullptr);
+        EXPECT_FALSE(KTools::CancelRequested());
+        EXPECT_FALSE(work.Stopped());
+        EXPECT_EQ(work.StopText("Cancelled."), "Cancelled.");
+    }
+    delete unmade;
+    for (FXWindow* w = app->getRootWindow()->getFirst(); w != nullptr; w = w->getNext())
+        EXPECT_EQ(dynamic_cast<KELStatusMessage*>(w), nullptr) << "the pop-up went with its scope";
+}
+
+TEST_F(MessageBoxDisplayTest, ProgressDialogFollowsTheBarAndReportsCancelUntilStartedAgain)
+{
+    KELProgressDialog progress(owner, "Reading results", "Reading the result file", true);
+    progress.Start();
+    EXPECT_TRUE(progress.shown());
+    EXPECT_EQ(progress.Bar()->getProgress(), 0u);
+    EXPECT_EQ(progress.Bar()->getTotal(), 100u);
+    EXPECT_TRUE(progress.SetProgress(40));
+    EXPECT_EQ(progress.Bar()->getProgress(), 40u);
+    Show(&progress);
+    FXPNGImage image(app, nullptr, IMAGE_KEEP, progress.getWidth(), progress.getHeight());
+    Capture(image, &progress);
+    Keep(image, "progress_dialog.png");
+    // The bar is filled 40 % of its inner width with the bar colour, from the left.
+    FXProgressBar* bar = progress.Bar();
+    int x0 = 0, y0 = 0;
+    bar->translateCoordinatesTo(x0, y0, &progress, 0, 0);
+    int filled = 0;
+    for (int x = x0; x < x0 + bar->getWidth(); ++x)
+        if (image.getPixel(x, y0 + bar->getHeight() / 2) == bar->getBarColor()) ++filled;
+    const int inner = bar->getWidth() - 2 * 2 - 2 * bar->getBorderWidth();  // padding 2, the bar's border
+    EXPECT_NEAR(filled, 0.4 * inner, 3) << "inner width " << inner;
+
+    const std::vector<FXButton*> buttons = Buttons(&progress);
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_STREQ(buttons[0]->getText().text(), "Cancel");
+    Press(buttons[0]);
+    EXPECT_FALSE(progress.SetProgress(50)) << "the first call after Cancel";
+    EXPECT_FALSE(progress.SetProgress(60));
+    progress.Start();  // a new start forgets the cancellation
+    EXPECT_EQ(progress.Bar()->getProgress(), 0u);
+    EXPECT_TRUE(progress.SetProgress(10));
+    progress.Close();
+    EXPECT_FALSE(progress.shown());
+
+    KELProgressDialog plain(owner, "Writing the movie", "Writing frames", false);
+    EXPECT_TRUE(Buttons(&plain).empty());
+    plain.Start();
+    for (int percent : {0, 50, 100, 150}) EXPECT_TRUE(plain.SetProgress(percent)) << percent;
+    EXPECT_EQ(plain.Bar()->getProgress(), 100u);
+    plain.Close();
+}
+
+// Last in the file: a loaded catalogue stays loaded for the rest of the process.
+TEST_F(MessageBoxDisplayTest, ButtonLabelsAndCallerTextsComeFromTheCatalogue)
+{
+    const fs::path dir = fs::path(home) / "catalogue";
+    fs::create_directories(dir);
+    {
+        std::ofstream po(dir / "testlang.po");
+        po << "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+           << "msgid \"&Yes\"\nmsgstr \"&Jawohl\"\n\n"
+           << "msgid \"Overwrite the file?\"\nmsgstr \"Die Datei ueberschreiben?\"\n";
+    }
+    ASSERT_EQ(KelTest::RunProgram({"msgfmt", "-o", (dir / "testlang.mo").string(), (dir / "testlang.po").string()}),
+              0)
+        << "msgfmt could not compile the test catalogue";
+    ASSERT_TRUE(KTools::MessageCatalog::Instance().Load((dir / "testlang").string().c_str()));
+    ASSERT_EQ(KTools::MessageCatalog::Instance().Count(), 2);
+
+    KELMessageBox box(owner, "Overwrite", KTools::Translate("Overwrite the file?"), nullptr, false,
+                      MBOX_YES_NO_CANCEL);
+    Show(&box);
+    std::vector<std::string> labels;
+    for (FXButton* b : Buttons(&box)) labels.push_back(b->getText().text());
+    EXPECT_EQ(labels, (std::vector<std::string>{"Jawohl", "No", "Cancel"})) << "a label without an entry stays";
+    EXPECT_STREQ(box.MessageLabel()->getText().text(), "Die Datei ueberschreiben?");
+    FXPNGImage image(app, nullptr, IMAGE_KEEP, box.getWidth(), box.getHeight());
+    Capture(image, &box);
+    Keep(image, "message_box_catalogue.png");
+    EXPECT_TRUE(HasDarkPixel(image, &box, Buttons(&box)[0]));
+    box.hide();
+}
+
+}  // namespace

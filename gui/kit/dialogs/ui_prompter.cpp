@@ -1,0 +1,58 @@
+// The current prompter of the process and the production prompter on the message box.
+#include "gui/kit/dialogs/ui_prompter.hpp"
+
+#include <memory>
+
+#include "gui/kit/dialogs/kel_message_box.hpp"
+
+using namespace FX;
+
+namespace {
+
+UiPrompter* installed = nullptr;
+
+MessageBoxPrompter& Production()
+{
+    static MessageBoxPrompter production;
+    return production;
+}
+
+}  // namespace
+
+UiPrompter& UiPrompter::Current() { return installed != nullptr ? *installed : Production(); }
+
+UiPrompter* UiPrompter::Install(UiPrompter* prompter)
+{
+    UiPrompter* before = installed;
+    installed = prompter;
+    return before;
+}
+
+FXuint UiPrompter::ButtonSet(MessageKind kind, FXuint buttons)
+{
+    if (buttons != 0) return buttons;
+    return kind == MessageKind::Question ? FXuint(MBOX_YES_NO) : FXuint(MBOX_OK);
+}
+
+FXuint MessageBoxPrompter::Message(MessageKind kind, FXWindow* owner, const KTools::String& title,
+                                   const FXString& text, FXuint buttons)
+{
+    FXApp* app = owner != nullptr ? owner->getApp() : FXApp::instance();
+    std::unique_ptr<FXIcon> icon;
+    switch (kind) {
+    case MessageKind::Error: icon.reset(KELMessageBox::MakeErrorIcon(app)); break;
+    case MessageKind::Warning: icon.reset(KELMessageBox::MakeWarningIcon(app)); break;
+    case MessageKind::Information:
+    case MessageKind::Question: icon.reset(KELMessageBox::MakeInfoIcon(app)); break;
+    }
+    const bool mathText = !text.empty() && text[0] == '$';
+    const FXuint set = ButtonSet(kind, buttons);
+    std::unique_ptr<KELMessageBox> box;
+    if (owner != nullptr) box = std::make_unique<KELMessageBox>(owner, title, text, icon.get(), mathText, set);
+    else box = std::make_unique<KELMessageBox>(app, title, text, icon.get(), mathText, set);
+    const FXuint result = box->execute(owner != nullptr ? PLACEMENT_OWNER : PLACEMENT_SCREEN);
+    box.reset();  // the box before the icon it shows
+    return result;
+}
+
+FXuint MessageBoxPrompter::RunModal(FXDialogBox& dialog) { return dialog.execute(PLACEMENT_OWNER); }

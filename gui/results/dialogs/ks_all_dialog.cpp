@@ -1,0 +1,167 @@
+#include "gui/results/dialogs/ks_all_dialog.hpp"
+
+#include "core/app/kel_core.hpp"
+#include "core/app/result_file_options.hpp"
+#include "display/display_object.hpp"
+#include "gui/kit/controls/bound_controls.hpp"
+#include "gui/kit/dialogs/file_output_preview.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "records/history/crack_growth.hpp"
+
+using namespace FX;
+
+namespace {
+
+using Flags = KCore::KELCore::WriteSifFlags;
+
+enum Tag : int { kLoadStepTag = 0, kFrontTag = 1 };
+
+// The first front of the step has points and its first point carries SIFs.
+bool StepHasSifs(const CrackGrowth& growth, int step)
+{
+    return StepAvailability(growth, step, false).sifs;
+}
+
+}  // namespace
+
+// --- The quantity pages ----------------------------------------------------------------------
+
+KsAllDialogPlotItem::KsAllDialogPlotItem(KsAllDialog* owner, const FrontQuantity& shown)
+    : PlotDialogPlotItem(owner, shown.label, shown.title, KTools::String(KTools::Translate(FrontXAxis().label)),
+                         shown.yLabel, FrontXAxis().unitKind, shown.unitKind, shown.flag),
+      all(owner)
+{
+}
+
+void KsAllDialogPlotItem::Update()
+{
+    PlotCurveData curves;
+    const CrackGrowth* growth = all->inputs.growth;
+    const int steps = growth != nullptr ? growth->steps.Count() : 0;
+    for (int i = 0; i < steps; ++i) {
+        if (!StepHasSifs(*growth, i)) continue;
+        all->currentCrackStep = i;
+        std::unique_ptr<FileOutputTable> table = all->GetOutputTable(tableFlags);
+        PlotPoints points;
+        if (table && table->LastColumn() >= 1)
+            for (int r = 0; r <= table->LastRow(); ++r)
+                points.Append(KTools::UPair<double>{table->GetCellValue(r, 0), table->GetCellValue(r, 1)});
+        curves.Append(points);
+    }
+    ShowCurves(curves);
+}
+
+// --- The dialog ------------------------------------------------------------------------------
+
+FXIMPLEMENT(KsAllDialog, PlotLoadFrontDialog, nullptr, 0)
+
+KsAllDialog::KsAllDialog(FXComposite* parent, FXTopWindow* window, const KELView::Camera& camera,
+                         CrackGrowth* growth, SifCompParams* sifOptions, const Units* fem, const Units* display,
+                         FlawGeometry::LocalSegmentOrientList* frontFrames, DisplayObject* model,
+                         KCore::KELCore* core)
+    : PlotLoadFrontDialog(parent, growth),
+      inputs{window, camera, growth, sifOptions, fem, display, frontFrames, model, core}
+{
+    if (sifOptions != nullptr) sif = *sifOptions;
+    ConnectResultInputs(*this, inputs);
+    this->display = ResultDisplayCopy(inputs);
+    ConnectPlot(window, kResultMenus, 0);
+    Build();
+    loadStepChoice.AddObserver(this, kLoadStepTag);
+    frontChoice.AddObserver(this, kFrontTag);
+    AllStepsOpening open;
+    if (growth != nullptr) open = OpenAllSteps(*growth);
+    else open.available = FrontResultAvailability{false, false, false, false};
+    available = open.available;
+    historyTemperature = open.historyTemperature;
+    SetNumFronts(open.frontCount);
+    SetNumLoadSteps(open.loadStepCount);
+    SelectLoadStep(open.loadIndex);
+}
+
+KsAllDialog::~KsAllDialog() = default;
+
+std::vector<std::unique_ptr<PlotDialogItem>> KsAllDialog::CreateItems()
+{
+    std::vector<std::unique_ptr<PlotDialogItem>> list;
+    const FrontQuantity* q = SifQuantities();
+    for (int i = 0; i < kSifQuantityCount; ++i) list.push_back(std::make_unique<KsAllDialogPlotItem>(this, q[i]));
+    list.push_back(std::make_unique<FrontExportItem>(this, this));
+    return list;
+}
+
+bool KsAllDialog::SumChosen() const { return SumEntryChosen(); }
+
+void KsAllDialog::create()
+{
+    PlotLoadFrontDialog::create();
+    UpdateItemAvailability();
+    display->SetGroupVisible("fronts", true);
+    DrawFront(-1, 0);
+    UpdateCurrentItem();
+}
+
+void KsAllDialog::Update(int, int tag)
+{
+    if (tag == kLoadStepTag) {
+        available.temperature = historyTemperature && !SumChosen();
+        UpdateItemAvailability();
+    } else if (tag == kFrontTag) {
+        FocusFront(frontChoice.Get());
+        DrawFront(-1, frontChoice.Get());
+    }
+    UpdateCurrentItem();
+}
+
+void KsAllDialog::UpdateItemAvailability()
+{
+    const bool on[3] = {available.j, available.tStress, available.temperature};
+    for (int i = 0; i < 3; ++i) {
+        if (static_cast<int>(items.size()) <= 3 + i) break;
+        if (on[i])
+            items[3 + i]->EnableTab();
+        else
+            items[3 + i]->DisableTab();
+    }
+    if (PlotDialogExportItem* exportItem = ExportItem()) exportItem->Update();
+}
+
+std::unique_ptr<FileOutputTable> KsAllDialog::GetOutputTable(int flags)
+{
+    if (inputs.core == nullptr) return nullptr;
+    if (SumChosen()) flags |= Flags::kSifSumSteps;
+    return inputs.core->GetSifTable(currentCrackStep, frontChoice.Get(), loadStepChoice.Get() + 1, -1, flags,
+                                    feUnits, displayUnits);
+}
+
+FileOutputPreview* KsAllDialog::MakePreview(int flags, FXComposite* parent)
+{
+    KTools::List<std::unique_ptr<FileOutputTable>> tables;
+    const int steps = inputs.growth != nullptr ? inputs.growth->steps.Count() : 0;
+    for (int i = 0; i < steps; ++i) {
+        currentCrackStep = i;
+        std::unique_ptr<FileOutputTable> table = GetOutputTable(flags);
+        // A step the core gives no table for previews as an empty one.
+        tables.Append(table ? std::move(table) : std::make_unique<FileOutputTable>());
+    }
+    if (tables.Count() == 0) tables.Append(std::make_unique<FileOutputTable>());
+    return new FileOutputPreview(parent, tables, KTools::String("Crack growth step:"),
+                                 KTools::List<KTools::String>());
+}
+
+void KsAllDialog::WriteFile(const KTools::String& fileName, int flags, FileOutputTable* table,
+                            const KTools::String& format)
+{
+    if (inputs.core == nullptr) return;
+    ResultFileOptions options;
+    options.omit_step = false;
+    options.crack_step = -1;
+    options.front_id = frontChoice.Get();
+    options.load_step = loadStepChoice.Get() + 1;
+    options.load_substep = -1;
+    options.flags = static_cast<std::uint32_t>(flags);
+    options.display_units = displayUnits.code;
+    options.table = table;
+    options.format_string = format;
+    inputs.core->WriteSif(fileName, options, sif);
+}

@@ -1,0 +1,110 @@
+#include "viewer/models/contours/viewer_plot.hpp"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "viewer/models/contours/contour_drawing.hpp"
+#include "viewer/models/contours/contour_values.hpp"
+#include "viewer/models/contours/option_defaults.hpp"
+#include "viewer/models/viewer_drawing.hpp"
+
+namespace Viewer {
+
+KTools::List<KTools::String> PairLegendTitles(int quantity)
+{
+    KTools::List<KTools::String> titles;
+    titles.Append("${\\rm Most\\ Damaging}");
+    titles.Append(quantity == 13 ? "${\\rm LCF\\ Pair}" : "${\\rm HCF\\ Pair}");
+    return titles;
+}
+
+namespace {
+
+KELView::Color ToColor(const Rgba& c) { return KELView::Color(c[0], c[1], c[2], c[3]); }
+
+void ContourPlot(const KTools::List<CrackPost>& cracks, int q, const ViewerOptions& options,
+                 const KTools::String& kUnitLabel, KELView::DisplayManager& display, PlotLegendSink& legends)
+{
+    const std::pair<double, double> range = CommonValueRange(cracks, q);
+    const ContourThresholds thresholds = PlotThresholds(q, options.thresholds);
+    const bool noValue = range.first == CrackPost::kNoValue;
+    KTools::List<double> labels, levels;
+    if (!noValue)
+        ComputeContourLevels(ChosenColourMap(options.plot).Count(), options.plot.nice_values, thresholds, range, labels,
+                             levels);
+    if (!noValue)
+        for (int k = 0; k < cracks.Count(); ++k)
+            if (cracks[k].on)
+                DrawContours(cracks[k], q, levels, CrackGroupName(k), display, options.plot, thresholds);
+    legends.DeleteLegends();
+    // Without any value the level labels would come from the no-value marker: the legend stays empty.
+    legends.ShowContourLegend(ContourLegendTitle(q, kUnitLabel), labels, LegendColours(options.plot, q),
+                              options.plot.contour_lines);
+    legends.Render();
+}
+
+void PairPlot(const KTools::List<CrackPost>& cracks, int q, const ViewerOptions& options,
+              KELView::DisplayManager& display, PlotLegendSink& legends)
+{
+    const KTools::Dict<KTools::String, Rgba> colours = PairColours(cracks, q);
+    for (int k = 0; k < cracks.Count(); ++k)
+        if (cracks[k].on) DrawDamagingPairs(cracks[k], q, CrackGroupName(k), colours, display, options.plot);
+    legends.DeleteLegends();
+    KTools::List<KTools::String> items;
+    KTools::List<Rgba> rowColours;
+    for (auto it = colours.Begin(); it.Valid(); it.Next()) {
+        items.Append(it.Key().IsEmpty() ? KTools::String("$\\rm no \\ data$") : it.Key());
+        Rgba c = it.Value();
+        c[3] = 1.0f;
+        rowColours.Append(c);
+    }
+    legends.ShowPairLegend(PairLegendTitles(q), items, rowColours);
+    legends.Render();
+}
+
+}  // namespace
+
+bool PlotCracks(const KTools::List<CrackPost>& cracks, int q, int& currentQuantity, const ViewerOptions& options,
+                const KTools::String& kUnitLabel, KELView::DisplayManager& display, PlotLegendSink& legends)
+{
+    if (cracks.Count() == 0) return false;
+    currentQuantity = q;
+    const PlotDisplayOptions& plot = options.plot;
+    for (int i = 0; i < cracks.Count(); ++i) {
+        const CrackPost& crack = cracks[i];
+        const KTools::String group = CrackGroupName(i);
+        display.ClearGroup(group);
+        display.BeginGroup(group);
+        if (crack.on) {
+            if (plot.crack_fronts && q != 13 && q != 14) DrawCrackFronts(crack, plot.initial_fronts ? 1 : 0, group, display);
+            if (plot.crack_mouths) DrawCrackMouths(crack, group, display);
+            if (plot.initial_fronts) DrawInitialFront(crack, group, display);
+            if (plot.crack_mesh) DrawCrackMesh(crack, group, display);
+            if (q == 0) DrawCrackSurface(crack, plot.solid_color, group, display);
+        }
+        display.EndGroup();
+    }
+    if (q == 0) {
+        legends.DeleteLegends();
+        legends.Render();
+    } else if (q == 10) {
+        for (int i = 0; i < cracks.Count(); ++i) {
+            if (!cracks[i].on) continue;
+            // Each crack in the colour of its risk band; one without flight counts in the solid colour.
+            const int band = CrackRiskBand(cracks[i], options.assess);
+            display.PushPolyColor(ToColor(band < 0 ? plot.solid_color : options.assess.band_colors[band]));
+            DrawAssessment(cracks[i], plot.crack_fronts, CrackGroupName(i), display);
+            display.PopPolyColor();
+        }
+        legends.DeleteLegends();
+        legends.Render();
+    } else if (q == 13 || q == 14) {
+        PairPlot(cracks, q, options, display, legends);
+    } else {
+        ContourPlot(cracks, q, options, kUnitLabel, display, legends);
+    }
+    return true;
+}
+
+}  // namespace Viewer

@@ -1,0 +1,198 @@
+#include "viewer/models/contours/viewer_plot.hpp"
+#include "viewer/models/viewer_drawing.hpp"
+
+#include <gtest/gtest.h>
+
+#include "display/display_object.hpp"
+
+using Viewer::CrackPost;
+
+namespace {
+
+struct Legends : Viewer::PlotLegendSink {
+    void DeleteLegends() override { ++deletes; }
+    void ShowContourLegend(const KTools::String& t, const KTools::List<double>& l, const KTools::List<Viewer::Rgba>& c,
+                           bool lines) override
+    {
+        ++contours;
+        title = t;
+        labels = l;
+        colours = c;
+        withLines = lines;
+    }
+    void ShowPairLegend(const KTools::List<KTools::String>& t, const KTools::List<KTools::String>& i,
+                        const KTools::List<Viewer::Rgba>& c) override
+    {
+        ++pairLegends;
+        titles = t;
+        items = i;
+        colours = c;
+    }
+    void Render() override { ++renders; }
+    int deletes = 0, contours = 0, pairLegends = 0, renders = 0;
+    KTools::String title;
+    KTools::List<double> labels;
+    KTools::List<Viewer::Rgba> colours;
+    KTools::List<KTools::String> titles, items;
+    bool withLines = false;
+};
+
+// Two triangles (1 2 3) and (1 3 4) over the unit square, and three straight fronts of three
+// points at y = 0, 1, 2 with K = 10, 20, 30 and flights 0, 100, 300.
+CrackPost Square()
+{
+    KTools::Dict<int, KTools::Vec3D> nodes;
+    nodes.Insert(1, KTools::Vec3D(0, 0, 0));
+    nodes.Insert(2, KTools::Vec3D(1, 0, 0));
+    nodes.Insert(3, KTools::Vec3D(1, 1, 0));
+    nodes.Insert(4, KTools::Vec3D(0, 1, 0));
+    KTools::List<int> tris;
+    for (int id : {1, 2, 3, 1, 3, 4}) tris.Append(id);
+    CrackPost crack("sq", nodes, tris, {});
+    for (int s = 0; s < 3; ++s) {
+        crack.frontPts.AppendDefault();
+        for (int k = 0; k < 3; ++k) {
+            CrackPost::FrontPt p;
+            p.pos = KTools::Vec3D(k, s, 0);
+            p.kMaxEquiv = 10.0 * (s + 1);
+            crack.frontPts[s].Append(p);
+        }
+        crack.frontCounts.Append(1);
+    }
+    crack.missions.Append(0);
+    crack.missions.Append(100);
+    crack.missions.Append(300);
+    return crack;
+}
+
+int Vectors(const DisplayObject& d, const char* group)
+{
+    const DisplayObject::Group* g = d.Groups().Lookup(group);
+    return g != nullptr && g->vectors ? g->vectors->Count() : 0;
+}
+
+int Triangles(const DisplayObject& d, const char* group)
+{
+    const DisplayObject::Group* g = d.Groups().Lookup(group);
+    return g != nullptr && g->triangles ? g->triangles->Count() : 0;
+}
+
+}  // namespace
+
+TEST(ViewerPlot, NothingLoadedDoesNothing)
+{
+    DisplayObject display;
+    Legends legends;
+    int current = 4;
+    EXPECT_FALSE(Viewer::PlotCracks({}, 7, current, Viewer::ViewerOptions(), "", display, legends));
+    EXPECT_EQ(current, 4);
+    EXPECT_EQ(legends.renders, 0);
+}
+
+TEST(ViewerPlot, MeshDrawsEverySharedEdgeOnce)
+{
+    DisplayObject display;
+    Viewer::DrawCrackMesh(Square(), "m", display);
+    EXPECT_EQ(Vectors(display, "m"), 5);  // four sides and the diagonal 1-3
+}
+
+TEST(ViewerPlot, SolidSurfaceAndItsExtras)
+{
+    KTools::List<CrackPost> cracks;
+    cracks.Append(Square());
+    Viewer::ViewerOptions options;
+    options.plot.crack_fronts = true;
+    options.plot.crack_mesh = true;
+    DisplayObject display;
+    Legends legends;
+    int current = 0;
+    ASSERT_TRUE(Viewer::PlotCracks(cracks, 0, current, options, "", display, legends));
+    // The fronts of all three steps (two segments each) and the five mesh edges; the two faces.
+    EXPECT_EQ(Vectors(display, "crack_0"), 6 + 5);
+    EXPECT_EQ(Triangles(display, "crack_0"), 2);
+    EXPECT_EQ(legends.deletes, 1);
+    EXPECT_EQ(legends.contours, 0);
+}
+
+TEST(ViewerPlot, HiddenCracksKeepAnEmptyGroupAndTheLegendIsRebuilt)
+{
+    KTools::List<CrackPost> cracks;
+    cracks.Append(Square());
+    cracks[0].on = false;
+    Viewer::ViewerOptions options;
+    DisplayObject display;
+    // Something left from an earlier plot goes.
+    display.BeginGroup("crack_0");
+    display.AddVector(KTools::Vec3D(0, 0, 0), KTools::Vec3D(1, 1, 1));
+    display.EndGroup();
+    Legends legends;
+    int current = 0;
+    ASSERT_TRUE(Viewer::PlotCracks(cracks, 1, current, options, "ksi", display, legends));
+    EXPECT_EQ(current, 1);
+    EXPECT_EQ(Vectors(display, "crack_0"), 0);
+    EXPECT_EQ(Triangles(display, "crack_0"), 0);
+    EXPECT_EQ(legends.contours, 1);
+    EXPECT_EQ(legends.labels.Count(), 0);  // no shown crack has a value
+    EXPECT_STREQ(legends.title.CStr(), "$K_{max}^{equiv} \\ ksi");
+}
+
+TEST(ViewerPlot, ContourPlotOverTheCommonRange)
+{
+    KTools::List<CrackPost> cracks;
+    cracks.Append(Square());
+    Viewer::ViewerOptions options;
+    options.plot.crack_fronts = false;
+    options.plot.contour_lines = true;
+    DisplayObject display;
+    Legends legends;
+    int current = 0;
+    ASSERT_TRUE(Viewer::PlotCracks(cracks, 1, current, options, "", display, legends));
+    // K from 10 to 30 in nine bands: labels 10, 12.22, ..., 30.
+    ASSERT_EQ(legends.labels.Count(), 10);
+    EXPECT_DOUBLE_EQ(legends.labels[0], 10.0);
+    EXPECT_DOUBLE_EQ(legends.labels[9], 30.0);
+    EXPECT_EQ(legends.colours.Count(), 9);
+    EXPECT_TRUE(legends.withLines);
+    // The swept surface (two strips of four triangles) is coloured: area 2 x 2.
+    const DisplayObject::Group* g = display.Groups().Lookup("crack_0");
+    ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(g->triangles);
+    double area = 0.0;
+    for (const auto& t : *g->triangles) area += 0.5 * (t.pts[1] - t.pts[0]).Cross(t.pts[2] - t.pts[0]).Length();
+    EXPECT_NEAR(area, 4.0, 1e-9);
+}
+
+TEST(ViewerPlot, PairPlotsNeverDrawTheFronts)
+{
+    KTools::List<CrackPost> cracks;
+    cracks.Append(Square());
+    Viewer::ViewerOptions options;
+    options.plot.crack_fronts = true;
+    DisplayObject display;
+    Legends legends;
+    int current = 0;
+    ASSERT_TRUE(Viewer::PlotCracks(cracks, 14, current, options, "", display, legends));
+    EXPECT_EQ(Vectors(display, "crack_0"), 0);  // no pairs searched: no coloured segments either
+    EXPECT_EQ(legends.pairLegends, 1);
+    EXPECT_STREQ(legends.titles[1].CStr(), "${\\rm HCF\\ Pair}");
+    EXPECT_EQ(legends.items.Count(), 0);
+}
+
+TEST(ViewerPlot, SummaryAssessmentColoursByRisk)
+{
+    KTools::List<CrackPost> cracks;
+    cracks.Append(Square());  // last flight count 300, below 12500: High Risk, LCF only
+    Viewer::ViewerOptions options;
+    options.assess.band_colors[2] = Viewer::Rgba{1.0f, 0.0f, 0.0f, 1.0f};
+    options.plot.crack_fronts = false;
+    DisplayObject display;
+    Legends legends;
+    int current = 0;
+    ASSERT_TRUE(Viewer::PlotCracks(cracks, 10, current, options, "", display, legends));
+    const DisplayObject::Group* g = display.Groups().Lookup("crack_0");
+    ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(g->triangles);
+    ASSERT_EQ(g->triangles->Count(), 2);
+    for (const auto& t : *g->triangles) EXPECT_EQ(t.color, KELView::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(legends.deletes, 1);
+}
