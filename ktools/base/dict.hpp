@@ -473,6 +473,66 @@ public:
         }
     }
 
+    /// Moves every entry into new nodes that lie in the table's node blocks in iteration order,
+    /// and lets go of the old blocks and every free node. The buckets, chains and walk order stay
+    /// exactly as they were; only where the entries lie in memory changes, so that a walk in
+    /// iteration order then reads the blocks in turn instead of a scattered node per entry. For a
+    /// big table filled one by one (the nodes read from a deck), before it is walked many times.
+    /// Every pointer to a value of the table becomes invalid. On failure (out of memory) the table
+    /// is unchanged.
+    void LayOutInWalkOrder()
+        requires std::is_nothrow_copy_assignable_v<K> && std::is_nothrow_move_assignable_v<V>
+    {
+        // Everything that can fail first: the blocks for every entry.
+        Block* fresh = nullptr;
+        try {
+            for (std::int32_t made = 0; made < count_; made += kBlockNodes) {
+                Block* block = new Block;
+                block->next = fresh;
+                fresh = block;
+            }
+        } catch (...) {  // out of memory: the table stays as it was
+            while (fresh != nullptr) {
+                Block* next = fresh->next;
+                delete fresh;
+                fresh = next;
+            }
+            throw;
+        }
+        // The new nodes in storage order: blocks as listed (a walk in storage order takes the
+        // list from its head), each block's nodes in turn.
+        Block* block = fresh;
+        int slot = 0;
+        for (int b = 0; b < bucketCount_; ++b) {
+            Node** tail = &buckets_[b];
+            for (Node* old = buckets_[b]; old != nullptr; old = old->next) {
+                if (slot == kBlockNodes) {
+                    block = block->next;
+                    slot = 0;
+                }
+                Node* node = &block->nodes[slot++];
+                node->value = std::move(old->value);
+                node->SetKey(old->Key());
+                *tail = node;
+                tail = &node->next;
+            }
+            *tail = nullptr;
+        }
+        // The rest of the last block becomes the free list.
+        freeNodes_ = nullptr;
+        if (block != nullptr)
+            for (int i = kBlockNodes - 1; i >= slot; --i) {
+                block->nodes[i].next = freeNodes_;
+                freeNodes_ = &block->nodes[i];
+            }
+        while (blocks_ != nullptr) {
+            Block* next = blocks_->next;
+            delete blocks_;
+            blocks_ = next;
+        }
+        blocks_ = fresh;
+    }
+
     /// Same as Lookup: callers use it for keys they know are present.
     V* Find(const K& key) { return Lookup(key); }
     const V* Find(const K& key) const { return Lookup(key); }
