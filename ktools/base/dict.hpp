@@ -8,8 +8,9 @@
 //
 // Keys and values are held by value in pre-constructed nodes and placed by assignment, so K and V
 // need default construction and copy/move assignment. A stored value keeps its address until its
-// key is removed or the table is cleared (growth relinks nodes, it never moves them). The table
-// must not be changed while it is being walked, except through the walked values themselves.
+// key is removed, the table is cleared or laid out anew (LayOutInWalkOrder); growth relinks nodes,
+// it never moves them. The table must not be changed while it is being walked, except through the
+// walked values themselves.
 #include <concepts>
 #include <cstdint>
 #include <cstring>
@@ -331,7 +332,7 @@ public:
         order.assign(static_cast<std::size_t>(n), 0);
         GrowthReplay run;
         for (int i = 0; i < n; ++i) run.Insert();
-        int growthAt[kMaxGrowths];
+        int growthAt[kMaxGrowths] = {};
         for (int j = 0; j < run.growths_; ++j) growthAt[j] = static_cast<int>(run.growthAfter_[j]) + 1;
         const Dict empty;
         std::int32_t buckets = empty.bucketCount_;
@@ -405,7 +406,7 @@ public:
         requires std::is_nothrow_copy_assignable_v<K> && std::is_nothrow_copy_assignable_v<V>
     {
         KEL_ASSERT(n == run.count_);
-        int growthAt[kMaxGrowths];
+        int growthAt[kMaxGrowths] = {};
         int left = 0;  // keys entered up to the growth
         for (int j = 0; j < run.growths_; ++j) {
             while (left < n && insertOps[left] <= run.growthAfter_[j]) ++left;
@@ -706,7 +707,7 @@ private:
         KEL_ASSERT(n >= 0);
         GrowthReplay run;
         for (int i = 0; i < n; ++i) run.Insert();
-        int growthAt[kMaxGrowths];
+        int growthAt[kMaxGrowths] = {};
         for (int j = 0; j < run.growths_; ++j) growthAt[j] = static_cast<int>(run.growthAfter_[j]) + 1;
         FillAllNew(keys, n, growthAt, run.growths_, run.threshold_, place);
     }
