@@ -8,8 +8,9 @@
 //
 // Keys and values are held by value in pre-constructed nodes and placed by assignment, so K and V
 // need default construction and copy/move assignment. A stored value keeps its address until its
-// key is removed or the table is cleared (growth relinks nodes, it never moves them). The table
-// must not be changed while it is being walked, except through the walked values themselves.
+// key is removed, the table is cleared or laid out anew (LayOutInWalkOrder); growth relinks nodes,
+// it never moves them. The table must not be changed while it is being walked, except through the
+// walked values themselves.
 #include <concepts>
 #include <cstdint>
 #include <cstring>
@@ -331,7 +332,7 @@ public:
         order.assign(static_cast<std::size_t>(n), 0);
         GrowthReplay run;
         for (int i = 0; i < n; ++i) run.Insert();
-        int growthAt[kMaxGrowths];
+        int growthAt[kMaxGrowths] = {};
         for (int j = 0; j < run.growths_; ++j) growthAt[j] = static_cast<int>(run.growthAfter_[j]) + 1;
         const Dict empty;
         std::int32_t buckets = empty.bucketCount_;
@@ -405,7 +406,7 @@ public:
         requires std::is_nothrow_copy_assignable_v<K> && std::is_nothrow_copy_assignable_v<V>
     {
         KEL_ASSERT(n == run.count_);
-        int growthAt[kMaxGrowths];
+        int growthAt[kMaxGrowths] = {};
         int left = 0;  // keys entered up to the growth
         for (int j = 0; j < run.growths_; ++j) {
             while (left < n && insertOps[left] <= run.growthAfter_[j]) ++left;
@@ -471,6 +472,66 @@ public:
             for (const Node& node : block->nodes)
                 if (freeCount == 0 || !isFree(&node)) visit(node.Key(), node.value);
         }
+    }
+
+    /// Moves every entry into new nodes that lie in the table's node blocks in iteration order,
+    /// and lets go of the old blocks and every free node. The buckets, chains and walk order stay
+    /// exactly as they were; only where the entries lie in memory changes, so that a walk in
+    /// iteration order then reads the blocks in turn instead of a scattered node per entry. For a
+    /// big table filled one by one (the nodes read from a deck), before it is walked many times.
+    /// Every pointer to a value of the table becomes invalid. On failure (out of memory) the table
+    /// is unchanged.
+    void LayOutInWalkOrder()
+        requires std::is_nothrow_copy_assignable_v<K> && std::is_nothrow_move_assignable_v<V>
+    {
+        // Everything that can fail first: the blocks for every entry.
+        Block* fresh = nullptr;
+        try {
+            for (std::int32_t made = 0; made < count_; made += kBlockNodes) {
+                Block* block = new Block;
+                block->next = fresh;
+                fresh = block;
+            }
+        } catch (...) {  // out of memory: the table stays as it was
+            while (fresh != nullptr) {
+                Block* next = fresh->next;
+                delete fresh;
+                fresh = next;
+            }
+            throw;
+        }
+        // The new nodes in storage order: blocks as listed (a walk in storage order takes the
+        // list from its head), each block's nodes in turn.
+        Block* block = fresh;
+        int slot = 0;
+        for (int b = 0; b < bucketCount_; ++b) {
+            Node** tail = &buckets_[b];
+            for (Node* old = buckets_[b]; old != nullptr; old = old->next) {
+                if (slot == kBlockNodes) {
+                    block = block->next;
+                    slot = 0;
+                }
+                Node* node = &block->nodes[slot++];
+                node->value = std::move(old->value);
+                node->SetKey(old->Key());
+                *tail = node;
+                tail = &node->next;
+            }
+            *tail = nullptr;
+        }
+        // The rest of the last block becomes the free list.
+        freeNodes_ = nullptr;
+        if (block != nullptr)
+            for (int i = kBlockNodes - 1; i >= slot; --i) {
+                block->nodes[i].next = freeNodes_;
+                freeNodes_ = &block->nodes[i];
+            }
+        while (blocks_ != nullptr) {
+            Block* next = blocks_->next;
+            delete blocks_;
+            blocks_ = next;
+        }
+        blocks_ = fresh;
     }
 
     /// Same as Lookup: callers use it for keys they know are present.
@@ -646,7 +707,7 @@ private:
         KEL_ASSERT(n >= 0);
         GrowthReplay run;
         for (int i = 0; i < n; ++i) run.Insert();
-        int growthAt[kMaxGrowths];
+        int growthAt[kMaxGrowths] = {};
         for (int j = 0; j < run.growths_; ++j) growthAt[j] = static_cast<int>(run.growthAfter_[j]) + 1;
         FillAllNew(keys, n, growthAt, run.growths_, run.threshold_, place);
     }

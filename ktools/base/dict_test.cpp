@@ -1143,3 +1143,68 @@ TEST(DictKeyInValue, SameTableAsAKeyOfItsOwn)
     apart.FindOrInsert(123456).id = 123456;
     same("find or insert");
 }
+
+TEST(DictLayOutInWalkOrder, SameTableWithItsEntriesStoredInWalkOrder)
+{
+    // Tables after growths, removals, reuse of free nodes and a clear keeping storage: laid out
+    // anew they walk in the same order with the same values and shape, a storage-order visit
+    // gives the entries in walk order, and later inserts, lookups and removals go as in a table
+    // left as it was.
+    struct Case {
+        const char* name;
+        int inserts;      // keys 7 k for k < inserts, value k
+        int removeEvery;  // remove every k-th key (0: none)
+        int reinserts;    // keys inserted after the removals
+    };
+    const Case cases[] = {
+        {"empty", 0, 0, 0},
+        {"inline buckets", 3, 0, 0},
+        {"exactly one block", 20, 0, 0},
+        {"after growths", 5000, 0, 0},
+        {"every third removed", 3000, 3, 0},
+        {"all removed", 200, 1, 0},
+        {"removed then reused", 3000, 2, 450},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dict<int, std::vector<int>> table, untouched;
+        for (Dict<int, std::vector<int>>* t : {&table, &untouched}) {
+            for (int k = 0; k < c.inserts; ++k) t->Insert(7 * k, std::vector<int>(k % 3 + 1, k));
+            if (c.removeEvery > 0)
+                for (int k = 0; k < c.inserts; k += c.removeEvery) t->Remove(7 * k);
+            for (int k = 0; k < c.reinserts; ++k) t->Insert(-k, std::vector<int>(1, -k));
+        }
+        table.LayOutInWalkOrder();
+        std::vector<std::pair<int, std::vector<int>>> walked, expected, visited;
+        for (auto it = table.Begin(); it.Valid(); it.Next()) walked.emplace_back(it.Key(), it.Value());
+        for (auto it = untouched.Begin(); it.Valid(); it.Next()) expected.emplace_back(it.Key(), it.Value());
+        ASSERT_EQ(walked, expected);
+        EXPECT_EQ(table.BucketCount(), untouched.BucketCount());
+        EXPECT_EQ(table.Threshold(), untouched.Threshold());
+        constexpr int kBlockNodes = Dict<int, int>::kBlockNodes;
+        EXPECT_EQ(table.BlockCount(), (table.Count() + kBlockNodes - 1) / kBlockNodes);
+        table.VisitInStorageOrder([&](int key, const std::vector<int>& value) { visited.emplace_back(key, value); });
+        EXPECT_EQ(visited, expected);
+        for (auto it = table.Begin(); it.Valid(); it.Next()) EXPECT_EQ(table.Lookup(it.Key()), &it.Value());
+        for (Dict<int, std::vector<int>>* t : {&table, &untouched}) {
+            for (int k = 0; k < 90; ++k) t->Insert(100000 + k, std::vector<int>(2, k));
+            for (int k = 0; k < c.inserts; k += 5) t->Remove(7 * k);
+        }
+        walked.clear();
+        expected.clear();
+        for (auto it = table.Begin(); it.Valid(); it.Next()) walked.emplace_back(it.Key(), it.Value());
+        for (auto it = untouched.Begin(); it.Valid(); it.Next()) expected.emplace_back(it.Key(), it.Value());
+        EXPECT_EQ(walked, expected);
+    }
+
+    // Records that hold their key keep it.
+    Dict<int, IdRecord> records;
+    for (int k = 0; k < 333; ++k) records.Insert(3 * k + 1, IdRecord{3 * k + 1, k});
+    records.LayOutInWalkOrder();
+    int seen = 0;
+    for (auto it = records.Begin(); it.Valid(); it.Next(), ++seen) {
+        EXPECT_EQ(it.Value().id, it.Key());
+        EXPECT_EQ(3 * it.Value().payload + 1, it.Key());
+    }
+    EXPECT_EQ(seen, 333);
+}

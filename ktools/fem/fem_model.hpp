@@ -3,8 +3,9 @@
 // tables keyed by id or name, each owning its records by value; id counters that only ever
 // rise; name tables; and the derived node-to-element maps, rebuilt on demand. Pointers to
 // records are non-owning and stay valid until the record is removed, replaced by an add of the
-// same id, its table is emptied or the model is destroyed (load steps live in a growable list:
-// their addresses change when a load step is appended). Single-threaded.
+// same id, its table is emptied or laid out anew (Dict::LayOutInWalkOrder) or the model is
+// destroyed (load steps live in a growable list: their addresses change when a load step is
+// appended). Single-threaded.
 //
 // The record kinds of the other tables are nested classes defined in their own headers
 // (id_set.hpp, coord_sys.hpp, ...); include those to work on their tables. The named typed

@@ -75,8 +75,11 @@ bool IsQuadraticSolid(FemModel::ElemType type)
 
 // Hands out mid-side ids: one per edge, shared by every element on the edge, counting up from
 // one past the largest node id and passing over the ids of reference nodes, so that no new node
-// shares its id with one. The edges are found in a flat open-addressed table while the elements
-// are walked (a big model has millions; the chained table would walk a chain per corner pair).
+// shares its id with one. The edges are kept in flat arrays while the elements are walked (a big
+// model has millions): each edge is chained to its smaller end node, whose chain head sits in an
+// array indexed by node id over the nodes' range (a read model is numbered densely), or for an
+// end outside that range (a missing node, ids spread thinly) in a table. A lookup then reads
+// the few edges of one node instead of probing a hash table of all of them at random.
 // The later passes go by the order a walk of the edge table would give, the table filled in
 // the order the edges were first met: that order is worked out without building the table.
 class MidsideIds {
@@ -84,13 +87,18 @@ public:
     explicit MidsideIds(const FemModel& model) : model_(model)
     {
         bool any = false;
-        int largest = 0;
+        long long lowest = 0, largest = 0;
         model.nodes.VisitInStorageOrder([&](int id, const FemModel::Node&) {
             if (!any || id > largest) largest = id;
+            if (!any || id < lowest) lowest = id;
             any = true;
         });
-        next_ = any ? largest + 1 : 0;
+        next_ = any ? static_cast<int>(largest) + 1 : 0;
         firstId_ = next_;
+        if (any && largest - lowest + 1 <= 4 * static_cast<long long>(model.nodes.Count()) + 1024) {
+            low_ = lowest;
+            heads_.assign(static_cast<std::size_t>(largest - lowest + 1), 0);
+        }
     }
 
     /// The first id handed out (one past the largest node id, or 0 in a model without nodes).
@@ -106,19 +114,15 @@ public:
     int Of(const EdgeKey& key)
     {
         largestEnd_ = std::max(largestEnd_, key.second);
-        if (2 * (keys_.size() + 1) > slots_.size()) Rehash();
-        const std::uint64_t packed = Pack(key);
-        for (std::size_t at = SlotOf(packed);; at = (at + 1) & (slots_.size() - 1)) {
-            Slot& slot = slots_[at];
-            if (slot.index < 0) {
-                slot = Slot{packed, static_cast<int>(keys_.size())};
-                while (model_.refNodes.Contains(next_)) ++next_;
-                keys_.push_back(key);
-                ids_.push_back(next_);
-                return next_++;
-            }
-            if (slot.key == packed) return ids_[static_cast<std::size_t>(slot.index)];
-        }
+        int& head = HeadOf(key.first);
+        for (int e = head - 1; e >= 0; e = links_[static_cast<std::size_t>(e)].next - 1)
+            if (links_[static_cast<std::size_t>(e)].other == key.second) return ids_[static_cast<std::size_t>(e)];
+        links_.push_back(Link{key.second, head});
+        keys_.push_back(key);
+        head = static_cast<int>(keys_.size());
+        while (model_.refNodes.Contains(next_)) ++next_;
+        ids_.push_back(next_);
+        return next_++;
     }
 
     /// The edges and their ids in the order a walk of the edge table would give them, the table
@@ -126,7 +130,9 @@ public:
     /// copies (on a big model they are worth a node table). Every later pass reads these arrays.
     void TakeInWalkOrder(std::vector<EdgeKey>& ends, std::vector<int>& ids)
     {
-        std::vector<Slot>().swap(slots_);
+        std::vector<int>().swap(heads_);
+        farHeads_.Clear();
+        std::vector<Link>().swap(links_);
         std::vector<int> order;
         EdgeTable::WalkOrderOfAllNew(keys_.data(), static_cast<int>(keys_.size()), order);
         ends.resize(order.size());
@@ -140,40 +146,26 @@ public:
     }
 
 private:
-    static std::uint64_t Pack(const EdgeKey& key)
-    {
-        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.first)) << 32) |
-               static_cast<std::uint32_t>(key.second);
-    }
-
-    // A slot holds its key, so that a probe reads one place in memory.
-    struct Slot {
-        std::uint64_t key = 0;
-        int index = -1;  // into keys_; -1 free
+    // One edge in the chain of its smaller end: the larger end and the next edge of the chain
+    // (one past its index; 0 ends the chain).
+    struct Link {
+        int other = 0;
+        int next = 0;
     };
 
-    std::size_t SlotOf(std::uint64_t packed) const
+    // The chain head of an end node (one past the index of its newest edge; 0 while none).
+    int& HeadOf(int nodeId)
     {
-        // A 64-bit mix, so that the neighbouring ids of a structured mesh spread over the slots.
-        packed ^= packed >> 33;
-        packed *= 0xff51afd7ed558ccdULL;
-        packed ^= packed >> 33;
-        return static_cast<std::size_t>(packed) & (slots_.size() - 1);
-    }
-
-    void Rehash()
-    {
-        slots_.assign(std::max<std::size_t>(64, 2 * slots_.size()), Slot{});
-        for (std::size_t i = 0; i < keys_.size(); ++i) {
-            const std::uint64_t packed = Pack(keys_[i]);
-            std::size_t at = SlotOf(packed);
-            while (slots_[at].index >= 0) at = (at + 1) & (slots_.size() - 1);
-            slots_[at] = Slot{packed, static_cast<int>(i)};
-        }
+        const long long at = nodeId - low_;
+        if (at >= 0 && at < static_cast<long long>(heads_.size())) return heads_[static_cast<std::size_t>(at)];
+        return farHeads_.FindOrInsert(nodeId);
     }
 
     const FemModel& model_;
-    std::vector<Slot> slots_;    // a power of two of them, at most half in use
+    long long low_ = 0;
+    std::vector<int> heads_;     // by node id - low_ over the nodes' range; empty when spread thinly
+    Dict<int, int> farHeads_;    // the heads of the other end nodes
+    std::vector<Link> links_;    // parallel to keys_
     std::vector<EdgeKey> keys_;  // the edges in the order first met
     std::vector<int> ids_;       // their mid-side ids
     int next_ = 0;

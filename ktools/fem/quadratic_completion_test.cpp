@@ -689,6 +689,97 @@ TEST(QuadraticCompletion, TablesWalkAsIfTheNewNodesWentInOneByOne)
     EXPECT_LT(madeAtLate, 2 * static_cast<int>(lateIds.size()));
 }
 
+// The same bricks and tetrahedron numbered densely from 1 or from 1000, in reverse, or spread
+// thinly over the ids, with the tetrahedron naming a node the model lacks whose id lies below all
+// others: however the nodes are numbered, the mid-side ids go one per edge in the order the
+// element walk first meets the edges, counting up from one past the largest node id, the nodes
+// made sit at the middle of their edges, and the edges to the missing node get ids but no node.
+TEST(QuadraticCompletion, MidsideIdsFollowTheEdgesWhateverTheNodeNumbering)
+{
+    constexpr int nx = 3, ny = 2, nz = 2;
+    constexpr int vertexCount = (nx + 1) * (ny + 1) * (nz + 1);
+    auto vertex = [](int i, int j, int k) { return i + (nx + 1) * (j + (ny + 1) * k); };
+    struct Case {
+        const char* name;
+        int (*id)(int vertex);
+        int missing;
+    };
+    const Case cases[] = {
+        {"dense from 1", [](int v) { return 1 + v; }, -3},
+        {"dense from 1000", [](int v) { return 1000 + v; }, 5},
+        {"dense in reverse", [](int v) { return 5000 - v; }, 2},
+        {"spread thinly", [](int v) { return 7 + 100003 * v; }, 3},
+    };
+    std::vector<std::vector<int>> ranksOfFirstCase;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FemModel model;
+        std::map<int, Vec3D> position;
+        int largest = 0;
+        for (int k = 0; k <= nz; ++k)
+            for (int j = 0; j <= ny; ++j)
+                for (int i = 0; i <= nx; ++i) {
+                    const int id = c.id(vertex(i, j, k));
+                    position[id] = Vec3D(i, j, k);
+                    largest = std::max(largest, id);
+                    model.AddNode(id, position[id], 0);
+                }
+        int elemId = 0;
+        for (int k = 0; k < nz; ++k)
+            for (int j = 0; j < ny; ++j)
+                for (int i = 0; i < nx; ++i) {
+                    List<int> corners;
+                    for (int bits = 0; bits < 8; ++bits)
+                        corners.Append(c.id(vertex(i + (bits & 1), j + ((bits >> 1) & 1), k + ((bits >> 2) & 1))));
+                    model.AddElem(++elemId, 1, FemModel::kBrick8, corners);
+                }
+        model.AddElem(++elemId, 1, FemModel::kTet4,
+                      List<int>{c.id(vertex(0, 0, 0)), c.id(vertex(1, 0, 0)), c.id(vertex(0, 1, 0)), c.missing});
+        LogCapture log;
+        model.ConvertToQuadratic();
+
+        std::map<std::pair<int, int>, int> idOfEdge;
+        std::map<int, std::pair<int, int>> edgeOfId;
+        std::vector<std::vector<int>> ranks;
+        int nextRank = 0;
+        for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+            const FemModel::Elem& elem = it.Value();
+            ASSERT_TRUE(elem.type == FemModel::kBrick20 || elem.type == FemModel::kTet10);
+            const KTools::ElemClass* elemClass = nullptr;
+            FemModel::GetSolidElemClass(elem.type, elemClass);
+            ranks.emplace_back();
+            for (int slot = 0; slot < elem.nodes.Count(); ++slot) {
+                int a = slot, b = slot;
+                elemClass->MidsideEnds(slot, a, b);
+                if (a == b) continue;
+                const std::pair<int, int> edge{std::min(elem.nodes[a], elem.nodes[b]),
+                                               std::max(elem.nodes[a], elem.nodes[b])};
+                const int id = elem.nodes[slot];
+                const auto known = idOfEdge.find(edge);
+                if (known == idOfEdge.end()) {
+                    // A new edge takes the next id.
+                    EXPECT_EQ(id, largest + 1 + nextRank++);
+                    idOfEdge[edge] = id;
+                    EXPECT_TRUE(edgeOfId.emplace(id, edge).second) << "id " << id << " on two edges";
+                } else {
+                    EXPECT_EQ(id, known->second);
+                }
+                ranks.back().push_back(id - largest - 1);
+                const bool endsExist = position.count(edge.first) > 0 && position.count(edge.second) > 0;
+                ASSERT_EQ(model.HasNode(id), endsExist) << "id " << id;
+                if (endsExist) ExpectAt(model, id, (position[edge.first] + position[edge.second]) * 0.5);
+            }
+        }
+        // The bricks' edges along x, y and z; the tetrahedron adds three to the missing node and
+        // the diagonal of a brick face.
+        EXPECT_EQ(nextRank, nx * (ny + 1) * (nz + 1) + (nx + 1) * ny * (nz + 1) + (nx + 1) * (ny + 1) * nz + 4);
+        EXPECT_EQ(model.nodes.Count(), vertexCount + nextRank - 3);
+        EXPECT_NE(log.Text().find(": 13\n"), std::string::npos) << log.Text();
+        if (ranksOfFirstCase.empty()) ranksOfFirstCase = ranks;
+        EXPECT_EQ(ranks, ranksOfFirstCase);
+    }
+}
+
 TEST(QuadraticCompletion, NewIdsPassOverReferenceNodeIds)
 {
     FemModel model;

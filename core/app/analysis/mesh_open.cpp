@@ -201,7 +201,12 @@ void KELCore::SetUpOpenedModel(int modelType, const String& name, const String& 
     modelName = name;
     origModelName = origName;
     origModelType = modelType;
+    // Every pass of the open walks the element and node tables in their order: entries read
+    // one by one lie scattered in memory against that order until laid out anew (the nodes once
+    // the mid-side nodes are in). Nothing holds a record of the model yet.
+    model->elems.LayOutInWalkOrder();
     model->RefreshFaceTables();
+    model->nodes.LayOutInWalkOrder();
 
     origModel = std::make_unique<FemModel>(*model);
     // The point queries answer for the uncracked model; they hold on to the copy that stays.
