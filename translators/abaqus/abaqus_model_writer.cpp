@@ -11,6 +11,7 @@
 #include "translators/abaqus/abaqus_model_reader.hpp"
 #include "translators/abaqus/abaqus_reader_sets.hpp"
 #include "translators/common/model_value_names.hpp"
+#include "translators/common/record_buffer.hpp"
 
 namespace Names = ModelValueNames;
 
@@ -149,22 +150,28 @@ void AbaqusModelWriter::WriteNodes()
     out.setf(std::ios::scientific, std::ios::floatfield);
     out.precision(11);
     out << (outputMode == kAbaqusOutAnalysis ? "*Node, nset=all_nodes\n" : "*Node\n");
-    char line[96];
+    // "%8d,%19.11e,%19.11e,%19.11e" per node.
+    DeckRecords::RecordBuffer buffer(out);
     auto writeNode = [&](const FemModel::Node& node) {
-        const int n = std::snprintf(line, sizeof line, "%8d,%19.11e,%19.11e,%19.11e\n", node.id, node.position.x,
-                                    node.position.y, node.position.z);
-        out.write(line, n);
+        buffer.Int(node.id, 8);
+        for (const double value : {node.position.x, node.position.y, node.position.z}) {
+            buffer.Char(',');
+            buffer.Real(value, 19, 11);
+        }
+        buffer.Char('\n');
     };
     for (int id : AscendingIds(model.nodes)) {
         if (Linear() && midsideNodes.Contains(id)) continue;
         writeNode(*model.nodes.Lookup(id));
     }
+    buffer.Flush();
     List<const FemModel::Node*> refs;
     for (auto it = model.refNodes.Begin(); it.Valid(); it.Next())
         if (!model.nodes.Contains(it.Key())) refs.Append(&it.Value());
     if (refs.Count() == 0) return;
     out << "*Node\n";
     for (const FemModel::Node* node : refs) writeNode(*node);
+    buffer.Flush();
 }
 
 namespace {

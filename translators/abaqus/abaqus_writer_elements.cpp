@@ -8,6 +8,7 @@
 #include "translators/abaqus/abaqus_model_reader.hpp"
 #include "translators/abaqus/abaqus_model_writer.hpp"
 #include "translators/common/model_value_names.hpp"
+#include "translators/common/record_buffer.hpp"
 
 namespace Names = ModelValueNames;
 
@@ -32,24 +33,25 @@ String NativeType(const FemModel::Elem& elem, const char* name) { return StringV
 
 void AbaqusModelWriter::ElementLine(int id, const List<int>& nodes, const int* map, int count)
 {
-    char buffer[16];
-    auto number = [&](int value, char after) {
-        const int n = std::snprintf(buffer, sizeof buffer, "%8d%c", value, after);
-        out.write(buffer, n);
-    };
+    // "%8d" per number, a comma after each but the last.
+    DeckRecords::RecordBuffer buffer(out);
+    buffer.Int(id, 8);
     if (count == 0) {
-        number(id, '\n');
+        buffer.Char('\n');
+        buffer.Flush();
         return;
     }
-    number(id, ',');
+    buffer.Char(',');
     for (int k = 0; k < count; ++k) {
         const int index = map != nullptr ? map[k] : k;
         const int node = index < nodes.Count() ? nodes[index] : 0;
         const bool last = k == count - 1;
-        number(node, last ? '\n' : ',');
+        buffer.Int(node, 8);
+        buffer.Char(last ? '\n' : ',');
         // Twenty nodes take two lines: the id and 15 nodes, then the last five.
-        if (count == 20 && k == 14) out << '\n';
+        if (count == 20 && k == 14) buffer.Char('\n');
     }
+    buffer.Flush();
 }
 
 void AbaqusModelWriter::WriteElements()
