@@ -388,7 +388,10 @@ void ModelMerger::SplitSubmodel(const FemModel& source, const List<int>& localEl
     // 14. cut surface
     localModel = &local;
     globalModel = &global;
-    SetTolerance();
+    // Both halves hold copies of the source's nodes: a node of the cut surface stands at the same
+    // place on both sides, so the id rule needs no tolerance (and no walk over every edge of the
+    // global half to find one).
+    tolerance = 0.0;
     CollectLocalBoundary();
     CollectGlobalCandidates();
     MatchByIds(IdDict());
