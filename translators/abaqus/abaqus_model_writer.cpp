@@ -32,22 +32,23 @@ bool GenerateIsShorter(int highestId, int runs, int count)
     return 2LL * (d + 2) * runs < static_cast<long long>(16 * d + 33) * (count / 16);
 }
 
+}  // namespace
+
 void WriteIdList(std::ostream& out, const List<int>& ids)
 {
-    char buffer[16];
+    DeckRecords::RecordBuffer buffer(out);
     int onLine = 0;
     for (int id : ids) {
-        const int n = std::snprintf(buffer, sizeof buffer, "%d,", id);
-        out.write(buffer, n);
+        buffer.Int(id, 0);
+        buffer.Char(',');
         if (++onLine == 16) {
-            out << '\n';
+            buffer.Char('\n');
             onLine = 0;
         }
     }
-    if (onLine != 0) out << '\n';
+    if (onLine != 0) buffer.Char('\n');
+    buffer.Flush();
 }
-
-}  // namespace
 
 void AbaqusModelWriter::WriteRuns(const List<UPair<int>>& runs)
 {
@@ -59,7 +60,8 @@ void AbaqusModelWriter::WriteRuns(const List<UPair<int>>& runs)
 
 List<UPair<int>> CompressIdRanges(List<int>& ids)
 {
-    std::sort(ids.begin(), ids.end());
+    // Sets mostly come in ascending order already.
+    if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
     List<UPair<int>> runs;
     if (ids.Count() == 0) return runs;
     int start = ids[0];

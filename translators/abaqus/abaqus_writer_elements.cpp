@@ -238,15 +238,7 @@ void AbaqusModelWriter::WriteElset(const String& name, List<int>& ids)
         }
     }
     out << "*Elset,Elset=" << name.CStr() << '\n';
-    int onLine = 0;
-    for (int id : ids) {
-        out << id << ',';
-        if (++onLine == 16) {
-            out << '\n';
-            onLine = 0;
-        }
-    }
-    if (onLine != 0) out << '\n';
+    WriteIdList(out, ids);
 }
 
 void AbaqusModelWriter::WriteElsetMembers()
