@@ -58,10 +58,33 @@ void AbaqusModelWriter::WriteRuns(const List<UPair<int>>& runs)
     for (const UPair<int>& run : runs) out << run.first << ", " << run.second << ", 1\n";
 }
 
+namespace {
+
+// Sorts ids ascending, repeats kept. The ids of a model's set mostly fill the range between the
+// smallest and the largest well: they are counted into that range and read off in order, which
+// is faster than a comparison sort of a few million ids; ids spread thinner are sorted.
+void SortIds(List<int>& ids)
+{
+    if (std::is_sorted(ids.begin(), ids.end())) return;
+    const auto [low, high] = std::minmax_element(ids.begin(), ids.end());
+    const long long span = static_cast<long long>(*high) - *low + 1;
+    if (span > 4LL * ids.Count() + 1024) {
+        std::sort(ids.begin(), ids.end());
+        return;
+    }
+    const int first = *low;
+    std::vector<int> counts(static_cast<std::size_t>(span), 0);
+    for (const int id : ids) ++counts[static_cast<std::size_t>(static_cast<long long>(id) - first)];
+    int i = 0;
+    for (std::size_t k = 0; k < counts.size(); ++k)
+        for (int n = counts[k]; n > 0; --n) ids[i++] = static_cast<int>(first + static_cast<long long>(k));
+}
+
+}  // namespace
+
 List<UPair<int>> CompressIdRanges(List<int>& ids)
 {
-    // Sets mostly come in ascending order already.
-    if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
+    SortIds(ids);
     List<UPair<int>> runs;
     if (ids.Count() == 0) return runs;
     int start = ids[0];
