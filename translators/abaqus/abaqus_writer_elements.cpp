@@ -1,6 +1,7 @@
 // The element writer and the element-set writer of the ABAQUS writer.
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
@@ -208,10 +209,15 @@ void AbaqusModelWriter::WriteElements()
     }
     if (outputMode == kAbaqusOutSurfaceMesh)
         blocks.Append({String("S3"), nullptr, 3, FemModel::kTriangle3, 0, FemModel::kSurfTriangle3});
+    // Each block walks the elements in id order: they are looked up once for all the blocks.
+    std::vector<const FemModel::Elem*> ordered;
+    ordered.reserve(static_cast<size_t>(ids.Count()));
+    for (int id : ids) ordered.push_back(model.elems.Lookup(id));
     for (const Block& block : blocks) {
         bool headed = false;
-        for (int id : ids) {
-            const FemModel::Elem& elem = *model.elems.Lookup(id);
+        for (int i = 0; i < ids.Count(); ++i) {
+            const int id = ids[i];
+            const FemModel::Elem& elem = *ordered[static_cast<size_t>(i)];
             const int type = static_cast<int>(elem.type);
             if (type != block.type && type != block.otherType) continue;
             if (block.templateChoice == 1 && isTemplate(id)) continue;
