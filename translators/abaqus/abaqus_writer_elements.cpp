@@ -1,6 +1,5 @@
 // The element writer and the element-set writer of the ABAQUS writer.
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "ktools/fem/id_set.hpp"
