@@ -140,7 +140,8 @@ void BM_Merge(benchmark::State& state)
     for (auto _ : state) {
         FemModel merged;
         ModelMerger merger;
-        merger.MergeCrackedLocal(f.renumbered, f.global, false, merged);
+        merged.CopyFrom(f.global);
+        merger.MergeCrackedLocal(f.renumbered, merged, false);
         state.counters["walked"] = merger.globalElemsWalked;
         state.counters["merged_nodes"] = merged.nodes.Count();
     }

@@ -15,8 +15,9 @@
 // merged deck on a cube of about 10^6 nodes (KEL_BENCH_CROP_MERGE_SIZE, the gmsh element size,
 // default 0.73 mm): the time of each command and the peak memory the road adds, per node of the
 // uncracked model; the same cube with the penny inserted into the whole model, its cracked deck
-// written. Every case also gives the load transfer's share of the insertion (the core's
-// "Map boundary conditions" timer over InsertParamFlaw; goal at most 15 %).
+// written (goal: the crop road at least 5 times faster). Every case also gives the load transfer's
+// share of the insertion (the core's "Map boundary conditions" timer over InsertParamFlaw; goal at
+// most 15 %).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -233,6 +234,13 @@ void WithoutSolve(benchmark::State& state, bool crop)
         PrintTransferShare(label, transfer, insert);
         std::printf("%s: %.0f nodes, %.2f s to the cracked deck, %.0f B per uncracked node at the peak\n", label, nodes,
                     total, nodes > 0.0 ? peakBytes / nodes : 0.0);
+        // The crop road is there to be cheaper than the insertion into the whole model: once both
+        // have run, the whole insertion's time over the crop road's.
+        static double cropSeconds = 0.0, wholeSeconds = 0.0;
+        (crop ? cropSeconds : wholeSeconds) = total;
+        if (cropSeconds > 0.0 && wholeSeconds > 0.0)
+            KelBench::ReportAtExit("whole-model insertion / crop, insert and merge, without the solve",
+                                   wholeSeconds / cropSeconds, KelBench::AtLeast(5.0));
     }
 }
 

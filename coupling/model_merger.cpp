@@ -180,16 +180,32 @@ void ModelMerger::CollectGlobalCandidates()
     globalElemsWalked = 0;
     // The global nodes in the box, found in one walk of the node table: a small table that the
     // walk of the elements asks instead of the whole node table (for a small cut out of a big
-    // model, every element's corners would be looked up there).
+    // model, every element's corners would be looked up there). Up to an id the box's ids fill
+    // well, a flag per id answers in place of the table.
     IdDict boxNodes;
+    int highest = 0;
+    bool negative = false;
     for (auto it = globalModel->nodes.Begin(); it.Valid(); it.Next())
-        if (inBox(it.Value().position)) boxNodes.Insert(it.Key(), 0);
+        if (inBox(it.Value().position)) {
+            boxNodes.Insert(it.Key(), 0);
+            highest = std::max(highest, it.Key());
+            negative = negative || it.Key() < 0;
+        }
+    const long long nodeCount = globalModel->nodes.Count();
+    const bool flagged = !negative && highest <= 4 * nodeCount + 1024;
+    std::vector<bool> boxFlags(flagged ? static_cast<size_t>(highest) + 1 : 0, false);
+    if (flagged)
+        for (auto it = boxNodes.Begin(); it.Valid(); it.Next()) boxFlags[static_cast<size_t>(it.Key())] = true;
+    const auto inBoxNodes = [&](int id) {
+        if (!flagged) return boxNodes.Contains(id);
+        return id >= 0 && static_cast<size_t>(id) < boxFlags.size() && boxFlags[static_cast<size_t>(id)];
+    };
     for (auto it = globalModel->elems.Begin(); it.Valid(); it.Next()) {
         const FemModel::Elem& elem = it.Value();
         const int n = elem.nodes.Count();
         const int m = n <= 8 ? n : n / 2;
         for (int k = 0; k < m; ++k) {
-            if (boxNodes.Contains(elem.nodes[k])) {
+            if (inBoxNodes(elem.nodes[k])) {
                 AddElemTopology(elem, globalFaces, globalEdges);
                 ++globalElemsWalked;
                 break;

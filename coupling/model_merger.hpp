@@ -67,15 +67,19 @@ public:
     /// adds nothing).
     static void AddElemTopology(const FemModel::Elem& elem, FaceDict& faces, EdgeDict& edges);
 
-    // ----- Merge of the cracked local model into a copy of the global model -----
+    // ----- Merge of the cracked local model into the global model -----
 
-    /// Fills the empty `merged` model with a copy of the global model and the local model's
-    /// nodes, elements, sets, surfaces, load steps, sections, coordinate systems, constraint
-    /// tables, pass-through blocks and model values. Without `renumber` (connection type MERGE)
-    /// a local node matched to a global node takes that node's id; every other local node and
-    /// every local solid element gets a new id above the global ones. Afterwards nodeMap and
-    /// elementMap hold local id -> merged id. Failures are warnings only.
-    void MergeCrackedLocal(const FemModel& local, const FemModel& global, bool renumber, FemModel& merged);
+    /// Merges the local model into `merged`, which holds the global model on entry: the local
+    /// model's nodes, elements, sets, surfaces, load steps, sections, coordinate systems,
+    /// constraint tables, pass-through blocks and model values go in beside the global model's,
+    /// which stay as they were, in their order (no copy of the global model is made: a caller
+    /// that keeps it merges into a copy). Without `renumber` (connection type MERGE) a local node
+    /// matched to a global node takes that node's id; every other local node and every local
+    /// solid element gets a new id above the global ones. Afterwards nodeMap and elementMap hold
+    /// local id -> merged id, and changedGlobalElement names the first global element the merge
+    /// changed (a local other element under its id, as ChangedGlobalElement words it), empty when
+    /// none. Failures are warnings only.
+    void MergeCrackedLocal(const FemModel& local, FemModel& merged, bool renumber);
     /// Faces of the cut surface that the two meshes of `merged` do not share: corner faces whose
     /// corners are all nodes of `cutSet` (the global model's cut-surface nodes, which keep their
     /// ids in a merge without renumbering) held by other than exactly two elements (one: a face
@@ -142,6 +146,9 @@ public:
     Dict<int, int> nodeMap;
     /// Local solid element id -> id in the merged model, of the last MergeCrackedLocal.
     Dict<int, int> elementMap;
+    /// The global element the last MergeCrackedLocal changed ("other element 100: its node list
+    /// differs"); empty when it kept every one.
+    String changedGlobalElement;
     double box[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
     std::unique_ptr<KdTree> candidateTree;
     double smallestLocalEdge = -1.0;

@@ -1,4 +1,4 @@
-// The merge of a cracked local model into a copy of its global model: mesh, sets and surfaces,
+// The merge of a cracked local model into its global model: mesh, sets and surfaces,
 // then load steps, sections, coordinate systems, constraint tables, pass-through blocks, model
 // values and crack-tip node names.
 #include <algorithm>
@@ -254,15 +254,21 @@ String ModelMerger::ChangedGlobalElement(const FemModel& global, const FemModel&
     return String();
 }
 
-void ModelMerger::MergeCrackedLocal(const FemModel& local, const FemModel& global, bool renumber, FemModel& merged)
+void ModelMerger::MergeCrackedLocal(const FemModel& local, FemModel& merged, bool renumber)
 {
     nodeMap.Clear();
     elementMap.Clear();
+    changedGlobalElement = String();
+    // The correspondence and the highest ids are read off the global model before anything of
+    // the local one goes in.
+    const FemModel& global = merged;
 
     // 1. correspondence
     localModel = &local;
     globalModel = &global;
-    SetTolerance();
+    // The cut nodes are matched by place (MatchByCoordinates, with the user's tolerance or the
+    // local edges' own rule) and their mid-side nodes by id: nothing here reads the id rule's
+    // tolerance, which would cost a walk over every edge of the global model.
     CollectLocalBoundary();
     CollectGlobalCandidates();
     MatchByCoordinates();
@@ -277,9 +283,6 @@ void ModelMerger::MergeCrackedLocal(const FemModel& local, const FemModel& globa
             for (const int id : static_cast<const FemModel::ValueIntList*>(pilot->get())->value) n = std::max(n, id);
     for (auto it = global.elems.Begin(); it.Valid(); it.Next()) m = std::max(m, it.Key());
     for (auto it = global.otherElems.Begin(); it.Valid(); it.Next()) m = std::max(m, it.Key());
-
-    // 3. a copy of the global model
-    merged.CopyFrom(global);
 
     // 4. nodes
     // new ids are given in ascending order of the local ids, whatever the tables' order
@@ -327,8 +330,20 @@ void ModelMerger::MergeCrackedLocal(const FemModel& local, const FemModel& globa
         mergedElems.Append(id);
     }
 
-    // 6. other elements, unchanged
-    for (auto it = local.otherElems.Begin(); it.Valid(); it.Next()) merged.AddOtherElemRecord(it.Key(), it.Value());
+    // 6. other elements, unchanged; one under the id of a different global other element
+    // replaces it, and the first such is named
+    for (auto it = local.otherElems.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Elem& e = it.Value();
+        if (const FemModel::Elem* there = merged.otherElems.Lookup(it.Key()); there && changedGlobalElement.IsEmpty()) {
+            const char* what = there->type != e.type         ? "its type differs"
+                               : there->section != e.section ? "its section differs"
+                               : !std::equal(there->nodes.begin(), there->nodes.end(), e.nodes.begin(), e.nodes.end())
+                                   ? "its node list differs"
+                                   : nullptr;
+            if (what != nullptr) changedGlobalElement = String::Format("other element %d: %s", it.Key(), what);
+        }
+        merged.AddOtherElemRecord(it.Key(), e);
+    }
 
     // 7. node sets, 8. "local_cracked_nodes"
     for (auto it = local.nodeSets.Begin(); it.Valid(); it.Next()) {

@@ -1,6 +1,9 @@
 // The split of a model into a local submodel (the chosen solid elements) and its global
 // remainder, each under the source's ids, with the cut surface recorded on both sides.
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "coupling/model_merger.hpp"
 #include "coupling/model_merger_internal.hpp"
@@ -33,11 +36,13 @@ void CarrySetPart(const FemModel::IdSet& s, const List<int>& ids, Make make)
     FemModel::IdSet* t = make();
     t->flags = PlainFlags(s.flags);
     const bool paired = (s.flags & FemModel::IdSet::kPairedValues) != 0;
+    // The members are looked up only to restrict the value tables.
+    const bool tables = s.valueTables.Count() > 0;
     Dict<int, int> members;
     for (int i = 0; i < ids.Count(); ++i) {
         if (paired) t->AddIdValue(ids[i], s.GetPairedValue(ids[i]));
         else t->AddId(ids[i]);
-        members.Insert(ids[i], 0);
+        if (tables) members.Insert(ids[i], 0);
     }
     t->values = s.values;
     for (int k = 0; k < s.valueTables.Count(); ++k) {
@@ -117,24 +122,38 @@ void ModelMerger::SplitSubmodel(const FemModel& source, const List<int>& localEl
     IdDict localElemSet;
     for (int i = 0; i < localElems.Count(); ++i) localElemSet.Insert(localElems[i], 0);
 
-    // 1. node classes
+    // 1. node classes. The table's order is the order the nodes go into the two models; the
+    // classes of ids up to a bound the model's ids fill well are also kept in an array indexed
+    // by id, which answers the many lookups of the walks below.
     Dict<int, int> nodeClass;
+    int highest = 0;
+    for (auto it = source.nodes.Begin(); it.Valid(); it.Next()) highest = std::max(highest, it.Key());
+    for (auto it = source.refNodes.Begin(); it.Valid(); it.Next()) highest = std::max(highest, it.Key());
+    const long long nodeCount = static_cast<long long>(source.nodes.Count()) + source.refNodes.Count();
+    std::vector<std::int8_t> denseClass(highest <= 4 * nodeCount + 1024 ? static_cast<std::size_t>(highest) + 1 : 0,
+                                        std::int8_t{-1});
+    const auto dense = [&denseClass](int id) { return id > 0 && static_cast<std::size_t>(id) < denseClass.size(); };
+    const auto classOf = [&](int id) {
+        if (dense(id)) return static_cast<int>(denseClass[static_cast<std::size_t>(id)]);
+        const int* c = nodeClass.Lookup(id);
+        return c ? *c : -1;
+    };
+    const auto setClass = [&](int id, int c) {
+        nodeClass.Insert(id, c);
+        if (dense(id)) denseClass[static_cast<std::size_t>(id)] = static_cast<std::int8_t>(c);
+    };
     for (auto it = source.elems.Begin(); it.Valid(); it.Next()) {
         const bool isLocal = localElemSet.Contains(it.Key());
         const List<int>& nodes = it.Value().nodes;
         for (int k = 0; k < nodes.Count(); ++k) {
-            int* c = nodeClass.Lookup(nodes[k]);
-            if (!c) nodeClass.Insert(nodes[k], isLocal ? kLocalOnly : kGlobalOnly);
-            else if (*c == (isLocal ? kGlobalOnly : kLocalOnly)) *c = kCut;
+            const int c = classOf(nodes[k]);
+            if (c < 0) setClass(nodes[k], isLocal ? kLocalOnly : kGlobalOnly);
+            else if (c == (isLocal ? kGlobalOnly : kLocalOnly)) setClass(nodes[k], kCut);
         }
     }
     for (auto it = source.nodes.Begin(); it.Valid(); it.Next())
-        if (!nodeClass.Contains(it.Key())) nodeClass.Insert(it.Key(), kGlobalOnly);
-    for (auto it = source.refNodes.Begin(); it.Valid(); it.Next()) nodeClass.Insert(it.Key(), kReference);
-    const auto classOf = [&nodeClass](int id) {
-        const int* c = nodeClass.Lookup(id);
-        return c ? *c : -1;
-    };
+        if (classOf(it.Key()) < 0) setClass(it.Key(), kGlobalOnly);
+    for (auto it = source.refNodes.Begin(); it.Valid(); it.Next()) setClass(it.Key(), kReference);
 
     // 2. both emptied; each keeps its load steps
     local.Clear();
@@ -388,7 +407,10 @@ void ModelMerger::SplitSubmodel(const FemModel& source, const List<int>& localEl
     // 14. cut surface
     localModel = &local;
     globalModel = &global;
-    SetTolerance();
+    // Both halves hold copies of the source's nodes: a node of the cut surface stands at the same
+    // place on both sides, so the id rule needs no tolerance (and no walk over every edge of the
+    // global half to find one).
+    tolerance = 0.0;
     CollectLocalBoundary();
     CollectGlobalCandidates();
     MatchByIds(IdDict());

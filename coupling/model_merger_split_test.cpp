@@ -167,7 +167,8 @@ TEST(SubmodelSplitMerge, SplitThenMergeGivesTheOriginalModelBack)
 
     FemModel merged;
     ModelMerger merger;
-    merger.MergeCrackedLocal(local, global, false, merged);
+    merged.CopyFrom(global);
+    merger.MergeCrackedLocal(local, merged, false);
 
     ASSERT_EQ(merged.nodes.Count(), source.nodes.Count());
     ASSERT_EQ(merged.elems.Count(), source.elems.Count());
@@ -358,7 +359,8 @@ TEST(ModelMerge, RenumberingTranslationsAndLocalTables)
         FemModel merged;
         ModelMerger merger;
         KelTest::LogCapture log;
-        merger.MergeCrackedLocal(local, global, renumber, merged);
+        merged.CopyFrom(global);
+        merger.MergeCrackedLocal(local, merged, renumber);
         const std::string text = log.Text();
         // new ids above the highest node, reference node and "PilotNode" id
         int lowestNew = 1 << 30, shared = 0;
@@ -480,7 +482,8 @@ TEST(ModelMerge, LoadStepsSectionsAndCoordinateSystems)
     FemModel merged;
     ModelMerger merger;
     KelTest::LogCapture log;
-    merger.MergeCrackedLocal(local, global, true, merged);
+    merged.CopyFrom(global);
+    merger.MergeCrackedLocal(local, merged, true);
     EXPECT_EQ(log.Count("Element type conflict in cracked local and global"), 1);
 
     const int elem = *merger.elementMap.Lookup(40);
@@ -526,7 +529,8 @@ TEST(ModelMerge, LoadStepsSectionsAndCoordinateSystems)
     FemModel single(global), merged1;
     single.loadSteps.Remove(1);
     ModelMerger again;
-    again.MergeCrackedLocal(local, single, true, merged1);
+    merged1.CopyFrom(single);
+    again.MergeCrackedLocal(local, merged1, true);
     EXPECT_EQ(merged1.loadSteps.Count(), 1);
     EXPECT_EQ(merged1.loadSteps[0].conditionIds.Count(), 0);
 }

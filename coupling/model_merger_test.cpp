@@ -207,6 +207,43 @@ TEST(ModelMergerMatch, CoordinateRuleAgreesWithBruteForceOnAJitteredRenumberedCu
     EXPECT_EQ(matched, 3 * 9 - 3 * 3 + 1);
 }
 
+// The global elements the merger takes in are those with a corner in the local model's box,
+// counted here by brute force over the corners' places, whether the global node ids are dense
+// or spread over the whole id range.
+TEST(ModelMergerMatch, GlobalElementsTouchingTheLocalBoxAreTakenInWhateverTheIdSpread)
+{
+    const SplitBlock block(4, 2);
+    for (const int spread : {1, 1000000}) {
+        SCOPED_TRACE(spread);
+        FemModel global;
+        for (auto it = block.global.nodes.Begin(); it.Valid(); it.Next())
+            global.AddNode(it.Key() * spread, it.Value().position, 0);
+        for (auto it = block.global.elems.Begin(); it.Valid(); it.Next()) {
+            List<int> nodes;
+            for (const int id : it.Value().nodes) nodes.Append(id * spread);
+            global.AddElem(it.Key(), it.Value().section, it.Value().type, nodes);
+        }
+        ModelMerger merger;
+        merger.localModel = &block.local;
+        merger.globalModel = &global;
+        merger.CollectLocalBoundary();
+        merger.CollectGlobalCandidates();
+        int touching = 0;
+        for (auto it = global.elems.Begin(); it.Valid(); it.Next()) {
+            bool in = false;
+            for (int k = 0; k < 8 && !in; ++k) {
+                const Vec3D p = global.FindNode(it.Value().nodes[k])->position;
+                in = p.x >= merger.box[0] && p.y >= merger.box[1] && p.z >= merger.box[2] && p.x <= merger.box[3] &&
+                     p.y <= merger.box[4] && p.z <= merger.box[5];
+            }
+            touching += in ? 1 : 0;
+        }
+        // the bricks of [0, 3]^3 but the local [0, 2]^3: 27 - 8 share a corner with the box
+        EXPECT_EQ(touching, 19);
+        EXPECT_EQ(merger.globalElemsWalked, touching);
+    }
+}
+
 TEST(ModelMergerMatch, NothingMatchesWithoutGlobalElementsNearTheLocalModel)
 {
     FemModel local, global;

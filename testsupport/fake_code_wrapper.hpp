@@ -21,7 +21,7 @@ public:
     {
         return nullptr;
     }
-    FemModelPtr ConnectGlobalLocal(KTools::FemModel*, KTools::FemModel*, AnalysisOptions*, KELCore*) override { return nullptr; }
+    FemModelPtr ConnectGlobalLocal(KTools::FemModel*, FemModelPtr, AnalysisOptions*, KELCore*) override { return nullptr; }
     bool ReadMeshStress(const KTools::String&, const KTools::String&, FemModelPtr&, FemResultsPtr&) override { return false; }
     bool ReadMeshStrain(const KTools::String&, const KTools::String&, FemModelPtr&, FemResultsPtr&) override { return false; }
     bool ReadMeshResults(const KTools::String&, const KTools::String&, FemModelPtr&, FemResultsPtr&) override { return false; }

@@ -101,33 +101,37 @@ void CodeWrapper::TransferLoadSteps(KTools::FemModel* global_model, KTools::FemM
     merger.TransferLoadSteps(*global_model, *local_model);
 }
 
-CodeWrapper::FemModelPtr CodeWrapper::JoinGlobalLocal(KTools::FemModel* local_model, KTools::FemModel* global_model,
+CodeWrapper::FemModelPtr CodeWrapper::JoinGlobalLocal(KTools::FemModel* local_model, FemModelPtr global_model,
                                                       AnalysisOptions* options, KELCore* core)
 {
-    auto merged = std::make_unique<KTools::FemModel>();
-    if (!local_model || !global_model) return merged;
+    if (!local_model || !global_model) return std::make_unique<KTools::FemModel>();
     KTools::ModelMerger merger;
-    // The user's merge tolerance decides which cut nodes are one; the merger's own tolerance
-    // is set from the meshes for its id and mid-side checks.
+    // The user's merge tolerance decides which cut nodes are one.
     if (options) merger.mergeTolerance = options->merge_tol;
     const bool keepApart = !options || options->connection_type != 0;
-    merger.MergeCrackedLocal(*local_model, *global_model, keepApart, *merged);
+    // A global model the cut wrote names its cut surface; one of the user's own may not, and
+    // then the global nodes the merge matched local ones to are that surface. It is the global
+    // model's own, taken before the local model's sets go into it.
+    KTools::FemModel::IdSet cut;
+    const KTools::FemModel::IdSet* named = global_model->FindNodeSet("GLOBAL_CONNECT_SURF");
+    if (named != nullptr) {
+        KTools::List<int> ids;
+        named->GetIds(ids, true);
+        cut.AddIds(ids, true);
+    }
+    // The merged model is the global model itself, the local model merged into it.
+    FemModelPtr merged = std::move(global_model);
+    merger.MergeCrackedLocal(*local_model, *merged, keepApart);
     // Merged, the two meshes must meet face to face and node for node on the cut surface: a
     // cracked local model whose mesher did not keep the global model's faces there (a face left
     // open, or split into faces the rest does not have), or whose quadratic faces meet linear
     // global ones (their mid-side nodes held by nothing across the cut), would be solved with the
     // load carried across the cut in part or not at all.
-    // A global model the cut wrote names its cut surface; one of the user's own may not, and
-    // then the global nodes the merge matched local ones to are that surface.
-    KTools::FemModel::IdSet matched;
-    const KTools::FemModel::IdSet* cut = global_model->FindNodeSet("GLOBAL_CONNECT_SURF");
-    if (cut == nullptr) {
-        for (auto it = merger.localToGlobal.Begin(); it.Valid(); it.Next()) matched.AddId(it.Value());
-        cut = &matched;
-    }
-    if (!keepApart && cut->Count() > 0) {
+    if (named == nullptr)
+        for (auto it = merger.localToGlobal.Begin(); it.Valid(); it.Next()) cut.AddId(it.Value());
+    if (!keepApart && cut.Count() > 0) {
         KTools::List<int> first;
-        if (const int unshared = KTools::ModelMerger::UnsharedCutFaces(*merged, *cut, &first); unshared > 0) {
+        if (const int unshared = KTools::ModelMerger::UnsharedCutFaces(*merged, cut, &first); unshared > 0) {
             String corners;
             for (const int id : first) corners += String::Format(corners.Length() > 0 ? ", %d" : "%d", id);
             throw ExceptionBase(kCutSurfaceNotShared,
@@ -140,9 +144,9 @@ CodeWrapper::FemModelPtr CodeWrapper::JoinGlobalLocal(KTools::FemModel* local_mo
     // The rest of the model goes into the analysis as it was: a merge that lost or changed an
     // element outside the local model (a local element under a global one's id) would solve
     // another model than the user's.
-    if (const String changed = KTools::ModelMerger::ChangedGlobalElement(*global_model, *merged); changed.Length() > 0)
-        throw ExceptionBase(kCutSurfaceNotShared,
-                            String::Format("the merged model does not keep the global model's %s", changed.CStr()));
+    if (merger.changedGlobalElement.Length() > 0)
+        throw ExceptionBase(kCutSurfaceNotShared, String::Format("the merged model does not keep the global model's %s",
+                                                                 merger.changedGlobalElement.CStr()));
     if (core) {
         core->nodeMap = std::make_unique<KTools::Dict<int, int>>(merger.nodeMap);
         core->elementMap = std::make_unique<KTools::Dict<int, int>>(merger.elementMap);

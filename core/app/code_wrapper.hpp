@@ -86,7 +86,9 @@ public:
     /// One body for every code: completes the local model from the global one (nodes, sections,
     /// load steps and their markers).
     virtual void TransferLoadSteps(KTools::FemModel* global_model, KTools::FemModel* local_model);
-    virtual FemModelPtr ConnectGlobalLocal(KTools::FemModel* local_model, KTools::FemModel* global_model,
+    /// The merged model of the local model and the global one, which it is made of: the global
+    /// model is taken, and the local one merged into it (no copy of the global model is made).
+    virtual FemModelPtr ConnectGlobalLocal(KTools::FemModel* local_model, FemModelPtr global_model,
                                            AnalysisOptions* options, KELCore* core) = 0;
     virtual bool ReadMeshStress(const KTools::String& mesh_file, const KTools::String& results_file,
                                 FemModelPtr& model, FemResultsPtr& results) = 0;
@@ -201,12 +203,12 @@ public:
 
     // ----- Global-local join -----
 
-    /// The ConnectGlobalLocal body of the ANSYS, ABAQUS, NASTRAN and SIERRA wrappers: a new model
-    /// holding the global model and the local one (local nodes keep apart from global ones unless
-    /// the connection type is MERGE, 0, whose coincident nodes take the global ids, within the
-    /// options' merge tolerance); the core's node and element maps are replaced by the join's
-    /// local -> full maps. Never null.
-    static FemModelPtr JoinGlobalLocal(KTools::FemModel* local_model, KTools::FemModel* global_model,
+    /// The ConnectGlobalLocal body of the ANSYS, ABAQUS, NASTRAN and SIERRA wrappers: the global
+    /// model, taken, with the local one merged into it (local nodes keep apart from global ones
+    /// unless the connection type is MERGE, 0, whose coincident nodes take the global ids, within
+    /// the options' merge tolerance); the core's node and element maps are replaced by the join's
+    /// local -> full maps. Never null (an empty model when either model is missing).
+    static FemModelPtr JoinGlobalLocal(KTools::FemModel* local_model, FemModelPtr global_model,
                                        AnalysisOptions* options, KELCore* core);
 
     // ----- Crack-face temperatures -----

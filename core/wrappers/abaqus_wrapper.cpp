@@ -682,10 +682,10 @@ void AbaqusWrapper::RunStressScript(const String& odb_path, int kinds)
 
 // ----- Global-local connection -----
 
-CodeWrapper::FemModelPtr AbaqusWrapper::ConnectGlobalLocal(FemModel* local_model, FemModel* global_model,
+CodeWrapper::FemModelPtr AbaqusWrapper::ConnectGlobalLocal(FemModel* local_model, FemModelPtr global_model,
                                                            AnalysisOptions* options, KELCore* core)
 {
-    FemModelPtr merged = JoinGlobalLocal(local_model, global_model, options, core);
+    FemModelPtr merged = JoinGlobalLocal(local_model, std::move(global_model), options, core);
     merged->BuildNodeElemMap();
     merged->BuildCrackFaceTable();
     auto* o = dynamic_cast<AbaqusOutOptions*>(options);

@@ -25,7 +25,7 @@ public:
     /// The shared join, then the chosen surface labels as element-face surfaces and one tie
     /// (connection type 1) or contact pair (type 2) between the one chosen global and the one
     /// chosen local surface.
-    FemModelPtr ConnectGlobalLocal(KTools::FemModel* local_model, KTools::FemModel* global_model,
+    FemModelPtr ConnectGlobalLocal(KTools::FemModel* local_model, FemModelPtr global_model,
                                    AnalysisOptions* options, KELCore* core) override;
     FemModelPtr ReadModelWithExtras(const KTools::String& file, std::istream& in,
                                     const KTools::List<KTools::FileName>* extra_files, int read_mode,

@@ -1273,7 +1273,7 @@ TEST_F(AbaqusConnect, TieAndContactPairBetweenTheChosenSurfaces)
 {
     options_.global_constraint.adjust = true;
     options_.global_constraint.pos_tol = 0.0;
-    auto merged = wrapper_.ConnectGlobalLocal(&local_, &global_, &options_, &core_);
+    auto merged = wrapper_.ConnectGlobalLocal(&local_, std::make_unique<KTools::FemModel>(global_), &options_, &core_);
     EXPECT_TRUE(merged->HasSurface("G"));
     EXPECT_TRUE(merged->HasSurface("L"));
     const FemModel::Tie* tie = merged->ties.Lookup("tie_surface_L_G");
@@ -1286,7 +1286,7 @@ TEST_F(AbaqusConnect, TieAndContactPairBetweenTheChosenSurfaces)
 
     options_.merge_surf_labels = {"AUTO_CUT_SURF"};
     options_.global_is_master = false;
-    merged = wrapper_.ConnectGlobalLocal(&local_, &global_, &options_, &core_);
+    merged = wrapper_.ConnectGlobalLocal(&local_, std::make_unique<KTools::FemModel>(global_), &options_, &core_);
     tie = merged->ties.Lookup("KEL_LG_TIE_SURFACE");
     ASSERT_NE(tie, nullptr);
     EXPECT_EQ(std::string(tie->mainSurfaces[0].CStr()), "AUTO_CUT_SURF");
@@ -1297,7 +1297,7 @@ TEST_F(AbaqusConnect, TieAndContactPairBetweenTheChosenSurfaces)
     options_.merge_surf_labels = {"L"};
     options_.global_contact.adjust = 0.0;
     options_.global_contact.tied = true;
-    merged = wrapper_.ConnectGlobalLocal(&local_, &global_, &options_, &core_);
+    merged = wrapper_.ConnectGlobalLocal(&local_, std::make_unique<KTools::FemModel>(global_), &options_, &core_);
     const FemModel::ContactPair* pair = merged->contactPairs.Lookup("contact_pair_L_G");
     ASSERT_NE(pair, nullptr);
     ASSERT_TRUE(pair->values);
@@ -1343,13 +1343,14 @@ TEST_F(AbaqusConnect, ATiedOrContactConnectionWithoutOneSurfaceOfEachIsRefusedUn
         if (c.deckTie) global.NewTie("deck_tie");
         if (c.refused) {
             try {
-                wrapper_.ConnectGlobalLocal(&local_, &global, &options_, &core_);
+                wrapper_.ConnectGlobalLocal(&local_, std::make_unique<KTools::FemModel>(global), &options_, &core_);
                 ADD_FAILURE() << "not refused";
             } catch (const KCore::ExceptionBase& e) {
                 EXPECT_EQ(e.Code(), 213);
             }
         } else {
-            EXPECT_NO_THROW(wrapper_.ConnectGlobalLocal(&local_, &global, &options_, &core_));
+            EXPECT_NO_THROW(
+                wrapper_.ConnectGlobalLocal(&local_, std::make_unique<KTools::FemModel>(global), &options_, &core_));
         }
     }
 }

@@ -505,7 +505,7 @@ void AnsysWrapper::ReadCIData(const String& file, KTools::FemModel* model, KELCo
 }
 
 CodeWrapper::FemModelPtr AnsysWrapper::ConnectGlobalLocal(KTools::FemModel* local_model,
-                                                          KTools::FemModel* global_model, AnalysisOptions* options,
+                                                          FemModelPtr global_model, AnalysisOptions* options,
                                                           KELCore* core)
 {
     auto* ansys = dynamic_cast<AnsysOutOptions*>(options);
@@ -515,7 +515,7 @@ CodeWrapper::FemModelPtr AnsysWrapper::ConnectGlobalLocal(KTools::FemModel* loca
     if (asConstrain) options->connection_type = 1;
     FemModelPtr merged;
     try {
-        merged = JoinGlobalLocal(local_model, global_model, options, core);
+        merged = JoinGlobalLocal(local_model, std::move(global_model), options, core);
     } catch (...) {  // whatever ends the join: the option put back, then passed on
         if (asConstrain) options->connection_type = saved;
         throw;

@@ -494,7 +494,7 @@ TEST(AnsysWrapperRecording, GlobalLocalJoinReducesTheLabels)
     o.merge_surf_labels = {"x"};
     o.merge_surf_used = {false};
     KCore::KELCore core;
-    auto merged = w.ConnectGlobalLocal(&local, &global, &o, &core);
+    auto merged = w.ConnectGlobalLocal(&local, std::make_unique<KTools::FemModel>(global), &o, &core);
     ASSERT_NE(merged, nullptr);
     EXPECT_EQ(o.connection_type, 0);
     // joined as CONSTRAIN: the local nodes kept apart from the global ones

@@ -212,7 +212,7 @@ TEST(CodeWrapperJoin, LocalModelJoinsTheGlobalOneAndTheCoreKeepsTheMaps)
         AnalysisOptions options;
         options.connection_type = c.connection;
         KCore::KELCore core;
-        auto merged = CodeWrapper::JoinGlobalLocal(&local, &global, &options, &core);
+        auto merged = CodeWrapper::JoinGlobalLocal(&local, std::make_unique<FemModel>(global), &options, &core);
         ASSERT_NE(merged, nullptr);
         ASSERT_TRUE(core.nodeMap && core.elementMap);
         EXPECT_EQ(*core.nodeMap->Lookup(1), c.node1) << "connection " << c.connection;
@@ -268,7 +268,7 @@ TEST(CodeWrapperJoin, MergeToleranceOfTheOptionsDecidesWhichCutNodesAreOne)
         options.connection_type = 0;
         if (c.mergeTol >= 0.0) options.merge_tol = c.mergeTol;
         KCore::KELCore core;
-        const auto merged = CodeWrapper::JoinGlobalLocal(&local, &global, &options, &core);
+        const auto merged = CodeWrapper::JoinGlobalLocal(&local, std::make_unique<FemModel>(global), &options, &core);
         ASSERT_TRUE(merged && core.nodeMap);
         for (int n = 1; n <= 3; ++n) {
             const int expected = c.merged ? n + 1 : 4 + n;
@@ -301,7 +301,7 @@ std::string JoinedCentreBrick(const std::function<void(FemModel&)>& breakIt, Fem
     options.connection_type = 0;
     KCore::KELCore core;
     try {
-        auto merged = CodeWrapper::JoinGlobalLocal(&local, &global, &options, &core);
+        auto merged = CodeWrapper::JoinGlobalLocal(&local, std::make_unique<FemModel>(global), &options, &core);
         if (joined) joined->CopyFrom(*merged);
         if (globalOut) globalOut->CopyFrom(global);
     } catch (const KCore::ExceptionBase& e) {

@@ -98,8 +98,8 @@ void DeckCodeWrapper::WriteDecks(std::ofstream& localOut, const String& fullDeck
     WrapperSupport::TimerScope timer("Merge models", progress_level);
     writes.writeLocalAlone(localOut);
     localOut.close();
-    const FemModelPtr global = writes.readGlobal();
-    const FemModelPtr merged = ConnectGlobalLocal(&model, global.get(), options, core);
+    FemModelPtr global = writes.readGlobal();
+    const FemModelPtr merged = ConnectGlobalLocal(&model, std::move(global), options, core);
     merged->AddCftFixedBcs();
     TransferCftTemperatures(merged.get(), core);
     if (writes.beforeWrite) writes.beforeWrite(*merged);

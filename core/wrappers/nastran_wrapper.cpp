@@ -345,10 +345,10 @@ void NastranWrapper::WriteModel(const String& file, std::ostream& out, FemModel*
 
 // ----- Global-local connection -----
 
-CodeWrapper::FemModelPtr NastranWrapper::ConnectGlobalLocal(FemModel* local_model, FemModel* global_model,
+CodeWrapper::FemModelPtr NastranWrapper::ConnectGlobalLocal(FemModel* local_model, FemModelPtr global_model,
                                                             AnalysisOptions* options, KELCore* core)
 {
-    FemModelPtr merged = JoinGlobalLocal(local_model, global_model, options, core);
+    FemModelPtr merged = JoinGlobalLocal(local_model, std::move(global_model), options, core);
     merged->BuildCrackFaceTable();
     auto* o = dynamic_cast<NastranOutOptions*>(options);
     if (!o) return merged;

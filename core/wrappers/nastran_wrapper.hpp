@@ -22,7 +22,7 @@ public:
     /// The shared join, then the chosen surface labels as element-face surfaces, one glue (tie)
     /// or contact pair between the chosen global and local surfaces, and face surfaces for the
     /// node-set surfaces of the user's own ties.
-    FemModelPtr ConnectGlobalLocal(KTools::FemModel* local_model, KTools::FemModel* global_model,
+    FemModelPtr ConnectGlobalLocal(KTools::FemModel* local_model, FemModelPtr global_model,
                                    AnalysisOptions* options, KELCore* core) override;
     FemModelPtr ReadModelWithExtras(const KTools::String& file, std::istream& in,
                                     const KTools::List<KTools::FileName>* extra_files, int read_mode,

@@ -885,7 +885,7 @@ protected:
 
 TEST_F(NastranConnect, ContactPairBetweenTheChosenSurfaces)
 {
-    auto merged = w_.ConnectGlobalLocal(&local_, &global_, &o_, &core_);
+    auto merged = w_.ConnectGlobalLocal(&local_, std::make_unique<KTools::FemModel>(global_), &o_, &core_);
     ASSERT_NE(merged, nullptr);
     EXPECT_EQ(SurfaceFaces(*merged, "glob_face"), 1);
     EXPECT_EQ(SurfaceFaces(*merged, "loc_face"), 1);
@@ -900,14 +900,14 @@ TEST_F(NastranConnect, ContactPairBetweenTheChosenSurfaces)
 
     // a pair the global model holds between the same surfaces (either order) suppresses it
     global_.SetContactPair("user", "loc_face", "glob_face");
-    merged = w_.ConnectGlobalLocal(&local_, &global_, &o_, &core_);
+    merged = w_.ConnectGlobalLocal(&local_, std::make_unique<KTools::FemModel>(global_), &o_, &core_);
     EXPECT_EQ(merged->contactPairs.Count(), 1);
     EXPECT_NE(merged->contactPairs.Lookup("user"), nullptr);
 
     // more global labels: surfaces for each but the whole model, in any case; no pair
     global_.contactPairs.Clear();
     o_.global_surf_used = {true, true, true};
-    merged = w_.ConnectGlobalLocal(&local_, &global_, &o_, &core_);
+    merged = w_.ConnectGlobalLocal(&local_, std::make_unique<KTools::FemModel>(global_), &o_, &core_);
     EXPECT_EQ(SurfaceFaces(*merged, "glob_two"), 1);
     EXPECT_EQ(merged->surfSetNames.Lookup("ALL_Nodes"), nullptr);
     EXPECT_EQ(merged->contactPairs.Count(), 0);
@@ -920,7 +920,7 @@ TEST_F(NastranConnect, GlueTieAndUserTieSurfaces)
     FemModel::Tie* user = global_.NewTie("user_tie");
     user->mainSurfaces.Append("glob_two");
     user->mateSurfaces.Append("absent_set");
-    auto merged = w_.ConnectGlobalLocal(&local_, &global_, &o_, &core_);
+    auto merged = w_.ConnectGlobalLocal(&local_, std::make_unique<KTools::FemModel>(global_), &o_, &core_);
     const FemModel::Tie* tie = merged->ties.Lookup("KEL_LG_TIE_SURFACE_loc_face_glob_face");
     ASSERT_NE(tie, nullptr);
     EXPECT_EQ(tie->mainSurfaces[0], "loc_face");   // swapped: the global side is not the master
@@ -934,7 +934,7 @@ TEST_F(NastranConnect, GlueTieAndUserTieSurfaces)
     local_.FindNodeSet("loc_face")->GetIds(cut, true);
     local_.GetOrAddNodeSet("AUTO_CUT_SURF")->AddIds(cut, false);
     o_.merge_surf_labels = {"AUTO_CUT_SURF"};
-    merged = w_.ConnectGlobalLocal(&local_, &global_, &o_, &core_);
+    merged = w_.ConnectGlobalLocal(&local_, std::make_unique<KTools::FemModel>(global_), &o_, &core_);
     EXPECT_NE(merged->ties.Lookup("KEL_LG_TIE_SURFACE"), nullptr);
 
     // a node set holding no whole face: a warning, no surface
@@ -943,7 +943,7 @@ TEST_F(NastranConnect, GlueTieAndUserTieSurfaces)
     o_.global_surf_labels = {"lone"};
     o_.global_surf_used = {true};
     KelTest::LogCapture log;
-    merged = w_.ConnectGlobalLocal(&local_, &global_, &o_, &core_);
+    merged = w_.ConnectGlobalLocal(&local_, std::make_unique<KTools::FemModel>(global_), &o_, &core_);
     EXPECT_EQ(log.WarningsContaining("Could not create surface from node set lone"), 1);
     EXPECT_EQ(SurfaceFaces(*merged, "lone"), -1);
 }

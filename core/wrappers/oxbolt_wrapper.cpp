@@ -68,7 +68,7 @@ void OxboltWrapper::RecordOptions(AnalysisOptions* options, Recorder* recorder)
     RecordSharedOptions(options, flags, recorder);
 }
 
-CodeWrapper::FemModelPtr OxboltWrapper::ConnectGlobalLocal(FemModel*, FemModel*, AnalysisOptions*, KELCore*)
+CodeWrapper::FemModelPtr OxboltWrapper::ConnectGlobalLocal(FemModel*, FemModelPtr, AnalysisOptions*, KELCore*)
 {
     return nullptr;
 }

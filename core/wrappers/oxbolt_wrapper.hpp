@@ -17,7 +17,7 @@ public:
                               AnalysisOptions* options, bool growth_step, int step, const KTools::String& step_tag,
                               const KTools::String& prev_step_tag, KTools::FemModel* model, int* core_flags,
                               KELCore* core, int progress_level) override;
-    FemModelPtr ConnectGlobalLocal(KTools::FemModel* local_model, KTools::FemModel* global_model,
+    FemModelPtr ConnectGlobalLocal(KTools::FemModel* local_model, FemModelPtr global_model,
                                    AnalysisOptions* options, KELCore* core) override;
     bool ReadMeshStress(const KTools::String& mesh_file, const KTools::String& results_file, FemModelPtr& model,
                         FemResultsPtr& results) override;

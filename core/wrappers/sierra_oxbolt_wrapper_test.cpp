@@ -382,7 +382,7 @@ TEST_F(SierraJoin, LocalOnlyConditionsFollowTheGlobalNumbers)
     AddDeck(global_, {"g1", "g2", "g3", "g4", "g5", "g6", "g7"});
     AddDeck(local_, {"g1", "local_a", "local_b"});
     FemModel::SetIntListValue(global_.modelValues, "block_to_section", List<int>{1, 2});
-    auto joined = w_.ConnectGlobalLocal(&local_, &global_, &o_, &core_);
+    auto joined = w_.ConnectGlobalLocal(&local_, std::make_unique<KTools::FemModel>(global_), &o_, &core_);
     ASSERT_NE(joined, nullptr);
     const List<String>& region = Lines(*joined, "/adagio/region:REGION");
     ASSERT_EQ(region.Count(), 11);
@@ -404,14 +404,14 @@ TEST_F(SierraJoin, EqualConditionsAddNothingAndNoRegionWarns)
 {
     AddDeck(global_, {"g1", "g2"});
     AddDeck(local_, {"g2"});
-    auto joined = w_.ConnectGlobalLocal(&local_, &global_, &o_, &core_);
+    auto joined = w_.ConnectGlobalLocal(&local_, std::make_unique<KTools::FemModel>(global_), &o_, &core_);
     EXPECT_EQ(Lines(*joined, "/adagio/region:REGION").Count(), 4);
 
     // a global model without deck sections: nowhere to put the local condition
     FemModel plain;
     KelTest::BlockMesher(plain).AddBlock({1.0, 0.0, 0.0}, {1.0, 1.0, 1.0}, 1, 1, 1, FemModel::kBrick8);
     KelTest::LogCapture log;
-    joined = w_.ConnectGlobalLocal(&local_, &plain, &o_, &core_);
+    joined = w_.ConnectGlobalLocal(&local_, std::make_unique<KTools::FemModel>(plain), &o_, &core_);
     EXPECT_EQ(log.WarningsContaining("SIERRA joined model has no region"), 1);
     SierraWrapper::BoundCondMap map;
     EXPECT_EQ(SierraWrapper::CollectBoundConds(joined.get(), map), -1);

@@ -192,15 +192,15 @@ bool SierraWrapper::AddBoundCondSection(const FemModel::ValueDict& source, const
 
 // ----- Global-local join -----
 
-CodeWrapper::FemModelPtr SierraWrapper::ConnectGlobalLocal(FemModel* local_model, FemModel* global_model,
+CodeWrapper::FemModelPtr SierraWrapper::ConnectGlobalLocal(FemModel* local_model, FemModelPtr global_model,
                                                            AnalysisOptions* options, KELCore* core)
 {
     auto& log = KTools::Logger::Instance();
-    if (!local_model || !global_model) return JoinGlobalLocal(local_model, global_model, options, core);
+    if (!local_model || !global_model) return JoinGlobalLocal(local_model, std::move(global_model), options, core);
     auto copy = std::make_unique<FemModel>(*local_model);
     BoundCondMap globalConds;
     BoundCondMap localConds;
-    int largest = CollectBoundConds(global_model, globalConds);
+    int largest = CollectBoundConds(global_model.get(), globalConds);
     CollectBoundConds(local_model, localConds);
 
     List<String> localOnly;
@@ -219,11 +219,14 @@ CodeWrapper::FemModelPtr SierraWrapper::ConnectGlobalLocal(FemModel* local_model
         if (name.Length() > 0 && (name.CharAt(0) == '/' || name.CharAt(0) == ':')) sections.Append(name);
     }
     for (const auto& name : sections) copy->modelValues.Remove(name);
-    FemModelPtr joined = JoinGlobalLocal(copy.get(), global_model, options, core);
+    // The global deck's block map, taken before the join takes the global model.
+    std::unique_ptr<FemModel::Value> blocks;
+    if (const auto* found = global_model->modelValues.Lookup("block_to_section"))
+        if (*found) blocks = (*found)->Clone();
+    FemModelPtr joined = JoinGlobalLocal(copy.get(), std::move(global_model), options, core);
     copy.reset();
 
-    if (const auto* blocks = global_model->modelValues.Lookup("block_to_section"))
-        if (*blocks) FemModel::SetValue(joined->modelValues, "block_to_section", (*blocks)->Clone());
+    if (blocks) FemModel::SetValue(joined->modelValues, "block_to_section", std::move(blocks));
 
     if (localOnly.Count() > 0) {
         String regionKey;
@@ -385,7 +388,7 @@ CodeWrapper::FemResultsPtr SierraWrapper::RunAnalysis(const String& job_file, co
         TimerScope timer("Merge models", progress_level);
         auto global = std::make_unique<FemModel>();   // the global-deck read point gives it nothing
         if (global->HasUnusedNodes()) global->RemoveUnusedNodes();
-        FemModelPtr joined = ConnectGlobalLocal(model, global.get(), options, core);
+        FemModelPtr joined = ConnectGlobalLocal(model, std::move(global), options, core);
         if (joined) joined->AddCftFixedBcs();
     }
 

@@ -59,7 +59,7 @@ public:
     /// The shared join, carrying the local model's own boundary-condition sections (those no
     /// global section equals) into the joined model's region under the next free numbers. When
     /// the joined model has no region, they are not added and a warning says so.
-    FemModelPtr ConnectGlobalLocal(KTools::FemModel* local_model, KTools::FemModel* global_model,
+    FemModelPtr ConnectGlobalLocal(KTools::FemModel* local_model, FemModelPtr global_model,
                                    AnalysisOptions* options, KELCore* core) override;
     bool ReadMeshStress(const KTools::String& mesh_file, const KTools::String& results_file, FemModelPtr& model,
                         FemResultsPtr& results) override;

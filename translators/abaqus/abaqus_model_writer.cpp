@@ -11,6 +11,7 @@
 #include "translators/abaqus/abaqus_model_reader.hpp"
 #include "translators/abaqus/abaqus_reader_sets.hpp"
 #include "translators/common/model_value_names.hpp"
+#include "translators/common/record_buffer.hpp"
 
 namespace Names = ModelValueNames;
 
@@ -31,22 +32,23 @@ bool GenerateIsShorter(int highestId, int runs, int count)
     return 2LL * (d + 2) * runs < static_cast<long long>(16 * d + 33) * (count / 16);
 }
 
+}  // namespace
+
 void WriteIdList(std::ostream& out, const List<int>& ids)
 {
-    char buffer[16];
+    DeckRecords::RecordBuffer buffer(out);
     int onLine = 0;
     for (int id : ids) {
-        const int n = std::snprintf(buffer, sizeof buffer, "%d,", id);
-        out.write(buffer, n);
+        buffer.Int(id, 0);
+        buffer.Char(',');
         if (++onLine == 16) {
-            out << '\n';
+            buffer.Char('\n');
             onLine = 0;
         }
     }
-    if (onLine != 0) out << '\n';
+    if (onLine != 0) buffer.Char('\n');
+    buffer.Flush();
 }
-
-}  // namespace
 
 void AbaqusModelWriter::WriteRuns(const List<UPair<int>>& runs)
 {
@@ -56,9 +58,33 @@ void AbaqusModelWriter::WriteRuns(const List<UPair<int>>& runs)
     for (const UPair<int>& run : runs) out << run.first << ", " << run.second << ", 1\n";
 }
 
+namespace {
+
+// Sorts ids ascending, repeats kept. The ids of a model's set mostly fill the range between the
+// smallest and the largest well: they are counted into that range and read off in order, which
+// is faster than a comparison sort of a few million ids; ids spread thinner are sorted.
+void SortIds(List<int>& ids)
+{
+    if (std::is_sorted(ids.begin(), ids.end())) return;
+    const auto [low, high] = std::minmax_element(ids.begin(), ids.end());
+    const long long span = static_cast<long long>(*high) - *low + 1;
+    if (span > 4LL * ids.Count() + 1024) {
+        std::sort(ids.begin(), ids.end());
+        return;
+    }
+    const int first = *low;
+    std::vector<int> counts(static_cast<std::size_t>(span), 0);
+    for (const int id : ids) ++counts[static_cast<std::size_t>(static_cast<long long>(id) - first)];
+    int i = 0;
+    for (std::size_t k = 0; k < counts.size(); ++k)
+        for (int n = counts[k]; n > 0; --n) ids[i++] = static_cast<int>(first + static_cast<long long>(k));
+}
+
+}  // namespace
+
 List<UPair<int>> CompressIdRanges(List<int>& ids)
 {
-    std::sort(ids.begin(), ids.end());
+    SortIds(ids);
     List<UPair<int>> runs;
     if (ids.Count() == 0) return runs;
     int start = ids[0];
@@ -149,22 +175,28 @@ void AbaqusModelWriter::WriteNodes()
     out.setf(std::ios::scientific, std::ios::floatfield);
     out.precision(11);
     out << (outputMode == kAbaqusOutAnalysis ? "*Node, nset=all_nodes\n" : "*Node\n");
-    char line[96];
+    // "%8d,%19.11e,%19.11e,%19.11e" per node.
+    DeckRecords::RecordBuffer buffer(out);
     auto writeNode = [&](const FemModel::Node& node) {
-        const int n = std::snprintf(line, sizeof line, "%8d,%19.11e,%19.11e,%19.11e\n", node.id, node.position.x,
-                                    node.position.y, node.position.z);
-        out.write(line, n);
+        buffer.Int(node.id, 8);
+        for (const double value : {node.position.x, node.position.y, node.position.z}) {
+            buffer.Char(',');
+            buffer.Real(value, 19, 11);
+        }
+        buffer.Char('\n');
     };
     for (int id : AscendingIds(model.nodes)) {
         if (Linear() && midsideNodes.Contains(id)) continue;
         writeNode(*model.nodes.Lookup(id));
     }
+    buffer.Flush();
     List<const FemModel::Node*> refs;
     for (auto it = model.refNodes.Begin(); it.Valid(); it.Next())
         if (!model.nodes.Contains(it.Key())) refs.Append(&it.Value());
     if (refs.Count() == 0) return;
     out << "*Node\n";
     for (const FemModel::Node* node : refs) writeNode(*node);
+    buffer.Flush();
 }
 
 namespace {

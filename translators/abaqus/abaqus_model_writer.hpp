@@ -26,6 +26,9 @@ enum AbaqusOutputMode : int {
 /// repeated id starts a new run.
 KTools::List<KTools::UPair<int>> CompressIdRanges(KTools::List<int>& ids);
 
+/// The ids of a set's data lines: each followed by a comma, 16 to a line.
+void WriteIdList(std::ostream& out, const KTools::List<int>& ids);
+
 class AbaqusModelWriter {
 public:
     AbaqusModelWriter(std::ostream& stream, KTools::FemModel& model, const AbaqusOutOptions& options, int mode);

@@ -148,6 +148,37 @@ TEST(AbaqusWriter, NodeSetsChooseTheShorterForm)
     EXPECT_EQ(runs[2].first, 7);
 }
 
+// The runs come from the ids in ascending order, repeats kept, whether the ids fill their range
+// (counted into it) or are spread thin (compared): against std::sort of the same ids.
+TEST(AbaqusWriter, IdRunsComeFromTheIdsSortedWithTheirRepeats)
+{
+    std::vector<std::vector<int>> cases;
+    std::vector<int> dense;
+    for (int i = 0; i < 5000; ++i) dense.push_back(1 + (i * 7919) % 4000);  // each id once or twice, shuffled
+    cases.push_back(dense);
+    cases.push_back({-3, 5, -7, 0, 5, -3, 2});                              // negative ids and zero
+    cases.push_back({999999999, 5, 999999000, 70000000, 5});                // spread over the whole id range
+    cases.push_back({-2147483647 - 1, 2147483647, 0});                      // the ends of int
+    cases.push_back({1, 2, 3, 3, 9});                                       // in order already
+    for (const std::vector<int>& c : cases) {
+        List<int> ids;
+        for (const int id : c) ids.Append(id);
+        std::vector<int> expected = c;
+        std::sort(expected.begin(), expected.end());
+        const List<KTools::UPair<int>> runs = CompressIdRanges(ids);
+        ASSERT_EQ(ids.Count(), static_cast<int>(expected.size()));
+        for (int i = 0; i < ids.Count(); ++i) EXPECT_EQ(ids[i], expected[static_cast<size_t>(i)]) << "at " << i;
+        // Each run is consecutive ids, and the runs together are the sorted ids.
+        size_t at = 0;
+        for (const KTools::UPair<int>& run : runs)
+            for (long long id = run.first; id <= run.second; ++id) {
+                ASSERT_LT(at, expected.size());
+                EXPECT_EQ(id, expected[at++]);
+            }
+        EXPECT_EQ(at, expected.size());
+    }
+}
+
 TEST(AbaqusWriter, SparseIdsNearTheTopAreWrittenInOrder)
 {
     FemModel model;

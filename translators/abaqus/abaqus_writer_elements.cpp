@@ -1,6 +1,6 @@
 // The element writer and the element-set writer of the ABAQUS writer.
 #include <cmath>
-#include <cstdio>
+#include <vector>
 
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
@@ -8,6 +8,7 @@
 #include "translators/abaqus/abaqus_model_reader.hpp"
 #include "translators/abaqus/abaqus_model_writer.hpp"
 #include "translators/common/model_value_names.hpp"
+#include "translators/common/record_buffer.hpp"
 
 namespace Names = ModelValueNames;
 
@@ -32,24 +33,25 @@ String NativeType(const FemModel::Elem& elem, const char* name) { return StringV
 
 void AbaqusModelWriter::ElementLine(int id, const List<int>& nodes, const int* map, int count)
 {
-    char buffer[16];
-    auto number = [&](int value, char after) {
-        const int n = std::snprintf(buffer, sizeof buffer, "%8d%c", value, after);
-        out.write(buffer, n);
-    };
+    // "%8d" per number, a comma after each but the last.
+    DeckRecords::RecordBuffer buffer(out);
+    buffer.Int(id, 8);
     if (count == 0) {
-        number(id, '\n');
+        buffer.Char('\n');
+        buffer.Flush();
         return;
     }
-    number(id, ',');
+    buffer.Char(',');
     for (int k = 0; k < count; ++k) {
         const int index = map != nullptr ? map[k] : k;
         const int node = index < nodes.Count() ? nodes[index] : 0;
         const bool last = k == count - 1;
-        number(node, last ? '\n' : ',');
+        buffer.Int(node, 8);
+        buffer.Char(last ? '\n' : ',');
         // Twenty nodes take two lines: the id and 15 nodes, then the last five.
-        if (count == 20 && k == 14) out << '\n';
+        if (count == 20 && k == 14) buffer.Char('\n');
     }
+    buffer.Flush();
 }
 
 void AbaqusModelWriter::WriteElements()
@@ -206,10 +208,15 @@ void AbaqusModelWriter::WriteElements()
     }
     if (outputMode == kAbaqusOutSurfaceMesh)
         blocks.Append({String("S3"), nullptr, 3, FemModel::kTriangle3, 0, FemModel::kSurfTriangle3});
+    // Each block walks the elements in id order: they are looked up once for all the blocks.
+    std::vector<const FemModel::Elem*> ordered;
+    ordered.reserve(static_cast<size_t>(ids.Count()));
+    for (int id : ids) ordered.push_back(model.elems.Lookup(id));
     for (const Block& block : blocks) {
         bool headed = false;
-        for (int id : ids) {
-            const FemModel::Elem& elem = *model.elems.Lookup(id);
+        for (int i = 0; i < ids.Count(); ++i) {
+            const int id = ids[i];
+            const FemModel::Elem& elem = *ordered[static_cast<size_t>(i)];
             const int type = static_cast<int>(elem.type);
             if (type != block.type && type != block.otherType) continue;
             if (block.templateChoice == 1 && isTemplate(id)) continue;
@@ -236,15 +243,7 @@ void AbaqusModelWriter::WriteElset(const String& name, List<int>& ids)
         }
     }
     out << "*Elset,Elset=" << name.CStr() << '\n';
-    int onLine = 0;
-    for (int id : ids) {
-        out << id << ',';
-        if (++onLine == 16) {
-            out << '\n';
-            onLine = 0;
-        }
-    }
-    if (onLine != 0) out << '\n';
+    WriteIdList(out, ids);
 }
 
 void AbaqusModelWriter::WriteElsetMembers()

@@ -1,6 +1,5 @@
 // *SURFACE blocks with the element sets they are made of, *Orientation and *Amplitude.
 #include <algorithm>
-#include <cstdio>
 
 #include "ktools/fem/coord_sys.hpp"
 #include "ktools/fem/id_set.hpp"
@@ -175,17 +174,7 @@ void AbaqusModelWriter::ExpandSurfaceSet(int surfSetId, const String& surfaceNam
         const String lower = generated.name.ToLower();
         if (!writtenElemSets.Contains(lower)) {
             out << "*Elset, elset=" << generated.name.CStr() << '\n';
-            char buffer[16];
-            int onLine = 0;
-            for (int id : generated.ids) {
-                const int n = std::snprintf(buffer, sizeof buffer, "%d,", id);
-                out.write(buffer, n);
-                if (++onLine == 16) {
-                    out << '\n';
-                    onLine = 0;
-                }
-            }
-            if (onLine != 0) out << '\n';
+            WriteIdList(out, generated.ids);
             writtenElemSets.Insert(lower, 0);
         }
         labels.Append(generated.name);

@@ -2,7 +2,6 @@
 // rebuild contact and SURF154 surfaces, and the components of the node and element sets and of
 // the crack-front templates. The deck reads back into the same mesh.
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include "ktools/io/message_catalog.hpp"
 #include "translators/ansys/ansys_model_values.hpp"
 #include "translators/ansys/ansys_model_writer.hpp"
+#include "translators/common/record_buffer.hpp"
 
 #include "ktools/base/c_numbers.hpp"
 #include "translators/ansys/ansys_value_lookup.hpp"
@@ -150,76 +150,17 @@ bool HasPrefix(const String& text, const char* prefix)
     return text.Length() >= length && std::strncmp(text.CStr(), prefix, length) == 0;
 }
 
-// Records of the node and element blocks, put together in memory and handed to the stream a
-// few kilobytes at a time. The fields come from std::to_chars, which gives the digits of printf's
-// "%*d" and "%21.12e" in the "C" locale without parsing a format for every field. Nothing else
-// may write to the stream while a buffer holds unflushed text.
-class RecordBuffer {
-public:
-    explicit RecordBuffer(std::ostream& out) : out_(out) {}
-    RecordBuffer(const RecordBuffer&) = delete;
-    RecordBuffer& operator=(const RecordBuffer&) = delete;
+using DeckRecords::RecordBuffer;
 
-    /// Right-aligned integer in `width` columns (wider when the number needs it).
-    void Int(int value, int width)
-    {
-        char digits[16];
-        const int length = static_cast<int>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
-        Blanks(width - length);
-        Room(length);
-        std::memcpy(data_ + size_, digits, static_cast<std::size_t>(length));
-        size_ += length;
+// x, y, z in 21 columns of scientific notation with 12 digits after the point, each followed by
+// a blank.
+void Reals(RecordBuffer& buffer, const KTools::Vec3D& v)
+{
+    for (const double value : {v.x, v.y, v.z}) {
+        buffer.Real(value, 21, 12);
+        buffer.Char(' ');
     }
-
-    /// x, y, z in 21 columns of scientific notation with 12 digits after the point, each
-    /// followed by a blank.
-    void Reals(const KTools::Vec3D& v)
-    {
-        for (const double value : {v.x, v.y, v.z}) {
-            char digits[48];
-            const std::to_chars_result result =
-                std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, 12);
-            const int length = static_cast<int>(result.ptr - digits);
-            Blanks(21 - length);
-            Room(length + 1);
-            std::memcpy(data_ + size_, digits, static_cast<std::size_t>(length));
-            size_ += length;
-            data_[size_++] = ' ';
-        }
-    }
-
-    void Blanks(int count)
-    {
-        if (count <= 0) return;
-        Room(count);
-        std::memset(data_ + size_, ' ', static_cast<std::size_t>(count));
-        size_ += count;
-    }
-
-    void Char(char c)
-    {
-        Room(1);
-        data_[size_++] = c;
-    }
-
-    void Flush()
-    {
-        if (size_ > 0) out_.write(data_, size_);
-        size_ = 0;
-    }
-
-private:
-    static constexpr int kCapacity = 8192;
-
-    void Room(int count)
-    {
-        if (size_ + count > kCapacity) Flush();
-    }
-
-    std::ostream& out_;
-    char data_[kCapacity];
-    int size_ = 0;
-};
+}
 
 // Right-aligned integer in `width` columns, straight to the stream.
 void Field(std::ostream& out, int value, int width)
@@ -312,10 +253,10 @@ void AnsysModelWriter::WriteNodes()
         buffer.Int(1, w);
         buffer.Int(0, w);
         buffer.Char(' ');
-        buffer.Reals(node.position);
+        Reals(buffer, node.position);
         if (node.coordSys != 0) {
             if (const FemModel::CoordSys* system = model->coordSystems.Lookup(node.coordSys))
-                buffer.Reals(system->GetAngles());
+                Reals(buffer, system->GetAngles());
         }
         buffer.Char('\n');
     };

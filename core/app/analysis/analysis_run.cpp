@@ -335,7 +335,7 @@ void KELCore::SaveMeshModel(const String& fileName, int modelType, const List<An
         AnalysisOptions options;
         std::unique_ptr<FemModel> merged;
         try {
-            merged = wrapper->ConnectGlobalLocal(model.get(), global.get(), &options, this);
+            merged = wrapper->ConnectGlobalLocal(model.get(), std::move(global), &options, this);
         } catch (...) {  // whatever ends it: the state put back, then passed on
             nodeMap = std::move(ownNodeMap);
             elementMap = std::move(ownElementMap);

@@ -113,7 +113,7 @@ public:
         return global;
     }
     // The join: the global nodes and the local ones; the core's node map names the join.
-    FemModelPtr ConnectGlobalLocal(FemModel* local, FemModel* global, AnalysisOptions*, KELCore* core) override
+    FemModelPtr ConnectGlobalLocal(FemModel* local, FemModelPtr global, AnalysisOptions*, KELCore* core) override
     {
         auto merged = std::make_unique<FemModel>(*global);
         for (auto it = local->nodes.Begin(); it.Valid(); it.Next()) merged->AddNode(it.Key(), it.Value().position, 0);
@@ -133,7 +133,7 @@ int RunWrapper::g_readExtras = -2;
 class NoJoinWrapper : public RunWrapper {
 public:
     explicit NoJoinWrapper(int type) : RunWrapper(type) {}
-    FemModelPtr ConnectGlobalLocal(FemModel*, FemModel*, AnalysisOptions*, KELCore*) override { return nullptr; }
+    FemModelPtr ConnectGlobalLocal(FemModel*, FemModelPtr, AnalysisOptions*, KELCore*) override { return nullptr; }
 };
 
 std::unique_ptr<KCore::CodeWrapper> MakeRunWrapper(int type)

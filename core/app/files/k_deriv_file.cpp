@@ -183,7 +183,7 @@ void KELCore::WriteKDerivFile(std::ostream& out)
         std::unique_ptr<FemModel> global = wrapper->ReadModelWithExtras(globalFile, in, nullptr, 0, 0);
         if (!global) throw BadFilename(globalFile);
         AnalysisOptions options;
-        joined = wrapper->ConnectGlobalLocal(model.get(), global.get(), &options, this);
+        joined = wrapper->ConnectGlobalLocal(model.get(), std::move(global), &options, this);
         joined->AddCftFixedBcs();
     }
     FemModel& chosen = joined ? *joined : *model;

@@ -253,7 +253,7 @@ public:
         global->AddNode(5000, Vec3D(1e3, 0, 0), 0);
         return global;
     }
-    FemModelPtr ConnectGlobalLocal(FemModel* local, FemModel* global, AnalysisOptions*, KCore::KELCore*) override
+    FemModelPtr ConnectGlobalLocal(FemModel* local, FemModelPtr global, AnalysisOptions*, KCore::KELCore*) override
     {
         ++g_joins;
         auto joined = std::make_unique<FemModel>(*local);

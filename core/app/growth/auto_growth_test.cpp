@@ -252,7 +252,7 @@ public:
         return KelTest::ModeINearTipResults(model, kKI, loadSteps);
     }
 
-    FemModelPtr ConnectGlobalLocal(KTools::FemModel*, KTools::FemModel*, AnalysisOptions*, KCore::KELCore*) override
+    FemModelPtr ConnectGlobalLocal(KTools::FemModel*, FemModelPtr, AnalysisOptions*, KCore::KELCore*) override
     {
         return nullptr;
     }

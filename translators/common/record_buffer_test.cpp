@@ -1,0 +1,90 @@
+// The deck record buffer against the C library's printf, the format the decks were first written
+// with: each field must come out character for character as "%*d" and "%*.*e" give it, across a
+// buffer flush too.
+#include "translators/common/record_buffer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string Printf(const char* format, auto... values)
+{
+    char text[128];
+    const int n = std::snprintf(text, sizeof text, format, values...);
+    return std::string(text, static_cast<std::size_t>(n));
+}
+
+TEST(RecordBuffer, IntegersAsPrintfRightAligned)
+{
+    const struct {
+        int value;
+        int width;
+    } cases[] = {{0, 8}, {7, 8}, {-7, 8}, {12345678, 8}, {123456789, 8}, {std::numeric_limits<int>::min(), 8},
+                 {std::numeric_limits<int>::max(), 10}, {42, 0}, {-1, 1}};
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        DeckRecords::RecordBuffer buffer(out);
+        buffer.Int(c.value, c.width);
+        buffer.Flush();
+        EXPECT_EQ(out.str(), Printf("%*d", c.width, c.value)) << c.value << " in " << c.width;
+    }
+}
+
+TEST(RecordBuffer, RealsAsPrintfScientific)
+{
+    const double values[] = {0.0,
+                             -0.0,
+                             1.0,
+                             -1.0,
+                             0.1,
+                             1.0 / 3.0,
+                             2.5e-5,
+                             -123456.789,
+                             9.999999999995e99,  // rounds up into a three-digit exponent
+                             5e-324,
+                             std::numeric_limits<double>::max(),
+                             0.125,  // a tie at the last kept digit for few digits
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             std::nan("")};
+    const struct {
+        int width;
+        int precision;
+    } formats[] = {{19, 11}, {21, 12}, {0, 2}, {12, 0}};
+    for (const auto& f : formats)
+        for (const double value : values) {
+            std::ostringstream out;
+            DeckRecords::RecordBuffer buffer(out);
+            buffer.Real(value, f.width, f.precision);
+            buffer.Flush();
+            EXPECT_EQ(out.str(), Printf("%*.*e", f.width, f.precision, value))
+                << value << " as %" << f.width << "." << f.precision << "e";
+        }
+}
+
+TEST(RecordBuffer, LongRecordsCrossTheFlushWhole)
+{
+    std::ostringstream out;
+    std::string expected;
+    {
+        DeckRecords::RecordBuffer buffer(out);
+        for (int id = 1; id <= 2000; ++id) {
+            buffer.Int(id, 8);
+            buffer.Char(',');
+            buffer.Real(id * 0.37, 19, 11);
+            buffer.Blanks(3);
+            buffer.Char('\n');
+            expected += Printf("%8d,%19.11e   \n", id, id * 0.37);
+        }
+        buffer.Flush();
+    }
+    EXPECT_EQ(out.str(), expected);
+}
+
+}  // namespace
