@@ -232,18 +232,8 @@ PCmdOpenMeshModel::PCmdOpenMeshModel(KCore::KELCore* kelCore, std::ostream* logS
     : KclCommand("OpenMeshModel", logStream), core(kelCore)
 {
     P::OpenMeshModelArgs& args = *this;
-    for (int i = 0; i < P::kOpenMeshModelRowCount; ++i) {
-        const P::OpenMeshModelParam& row = P::OpenMeshModelTable()[i];
-        KclParamDesc desc = KclRowDescriptor(row, args);
-        if (i == P::kOmRetainedNodes) {
-            // An omitted list is the empty one, not what the statement before gave.
-            KclParamDesc none(row.keyword, desc.type, desc.required, desc.storage, &kNoRetainedNodes);
-            none.meaning = desc.meaning;
-            none.unit = desc.unit;
-            desc = none;
-        }
-        AddParameter(desc);
-    }
+    KclAddTableParams(*this, P::OpenMeshModelTable(), P::kOpenMeshModelRowCount, args);
+    descriptors[P::kOmRetainedNodes] = KclListDefault(descriptors[P::kOmRetainedNodes], &kNoRetainedNodes);
     KclBindTableParams(*this, P::OpenMeshModelTable(), P::kOpenMeshModelRowCount, args);
     IndexParameters();
 }

@@ -322,6 +322,18 @@ KclParamDesc KclTableDescriptor(const char* keyword, const KParams::FieldOf<A>& 
         field);
 }
 
+/// `desc` with `list` as the default of its list instead of the field: an omitted list is then a
+/// copy of `list`, not what the last call left in the field.
+template <class T>
+KclParamDesc KclListDefault(const KclParamDesc& desc, const KTools::List<T>* list)
+{
+    KclParamDesc out(desc.name, desc.type, desc.required, desc.storage, list);
+    out.meaning = desc.meaning;
+    out.words = desc.words;
+    out.unit = desc.unit;
+    return out;
+}
+
 /// Binds parameter `keyword` to `field` of `args`.
 template <class A>
 void KclBindTableField(KclCommand& command, const char* keyword, const KParams::FieldOf<A>& field, A& args)
