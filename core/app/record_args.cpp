@@ -14,6 +14,7 @@
 
 #include "core/app/flaw_insert_options.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/params/fretting_params.hpp"
 #include "core/params/write_file_params.hpp"
 #include "core/app/result_file_options.hpp"
 #include "core/params/cft_temp_params.hpp"
@@ -180,7 +181,8 @@ void KELCore::RecordArgs(const String& fileName, const ResultFileOptions& option
     recorder.AddFileArg(KParams::WriteFileKeyword(KParams::kWfFileName), fileName);
     if (!options.omit_step) {
         const int steps = crackGrowth != nullptr ? crackGrowth->steps.Count() : 0;
-        if (options.crack_step >= 0 && options.crack_step < steps) recorder.AddArg(KParams::WriteFileKeyword(KParams::kWfCrackStep), options.crack_step);
+        if (options.crack_step >= 0 && options.crack_step < steps)
+            recorder.AddArg(KParams::WriteFileKeyword(KParams::kWfCrackStep), options.crack_step);
         if (options.front_id > 0) recorder.AddArg(KParams::WriteFileKeyword(KParams::kWfFrontId), options.front_id);
     }
     if (options.load_step > 0) recorder.AddArg(KParams::WriteFileKeyword(KParams::kWfLoadStep), options.load_step);
@@ -195,7 +197,8 @@ void KELCore::RecordArgs(const String& fileName, const ResultFileOptions& option
     if (units.LengthField() != Units::Length::UNKNOWN && units.StressField() != Units::Stress::UNKNOWN &&
         units.TemperatureField() != Units::Temperature::UNKNOWN && units.TimeField() != Units::Time::UNKNOWN)
         recorder.AddWordArg(KParams::WriteFileKeyword(KParams::kWfDisplayUnits), units.ToString());
-    if (!options.format_string.IsEmpty()) recorder.AddQuotedArg(KParams::WriteFileKeyword(KParams::kWfFormatString), options.format_string);
+    if (!options.format_string.IsEmpty())
+        recorder.AddQuotedArg(KParams::WriteFileKeyword(KParams::kWfFormatString), options.format_string);
 }
 
 void KELCore::RecordArgs(const KTools::Dict<String, double>& frettingParams)
@@ -212,8 +215,8 @@ void KELCore::RecordArgs(const KTools::Dict<String, double>& frettingParams)
         names.Append(name);
         values.Append(*frettingParams.Lookup(name));
     }
-    recorder.AddWordArg("fretting_param_names", names);
-    recorder.AddArg("fretting_param_vals", values);
+    recorder.AddWordArg(KParams::FretCyclesKeyword(KParams::kFcFrettingParamNames), names);
+    recorder.AddArg(KParams::FretCyclesKeyword(KParams::kFcFrettingParamVals), values);
 }
 
 // ----- Flaw insertion -----
