@@ -114,4 +114,14 @@ const GrowMergeParam* GrowMergeTable()
     return kRows;
 }
 
+const FatigueLifeParam* FatigueLifeTable()
+{
+    using A = FatigueLifeArgs;
+    static const FatigueLifeParam kRows[kFatigueLifeRowCount] = {
+        {"path_file_name", "the SIF path file the life is integrated along", U::None,
+         KEL_PARAM_FIELD(A, pathFileName), T::QuotedFile, false, nullptr},
+    };
+    return kRows;
+}
+
 }  // namespace KParams

@@ -113,4 +113,18 @@ enum GrowMergeRow : int {
 const GrowMergeParam* GrowMergeTable();
 inline const char* GrowMergeKeyword(GrowMergeRow row) { return GrowMergeTable()[row].keyword; }
 
+/// The SIF path file of FatigueLife.
+struct FatigueLifeArgs {
+    KTools::String pathFileName;
+};
+
+using FatigueLifeParam = CommandParam<FatigueLifeArgs>;
+
+enum FatigueLifeRow : int {
+    kFlPathFileName, kFatigueLifeRowCount
+};
+
+const FatigueLifeParam* FatigueLifeTable();
+inline const char* FatigueLifeKeyword(FatigueLifeRow row) { return FatigueLifeTable()[row].keyword; }
+
 }  // namespace KParams

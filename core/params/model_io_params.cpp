@@ -160,4 +160,18 @@ const TestDumpParam* TestDumpTable()
     return kRows;
 }
 
+const MemModelParam* MemModelTable()
+{
+    using A = MemModelArgs;
+    static const MemModelParam kRows[kMemModelRowCount] = {
+        {"model_name", "the name the model is known by", U::None,
+         KEL_PARAM_FIELD(A, modelName), T::Word, true, nullptr},
+        {"model_type", "the analysis code of the model", U::None,
+         KEL_PARAM_FIELD(A, modelType), T::Word, true, nullptr},
+        {"retained_nodes", "the nodes kept unchanged by a flaw insertion", U::None,
+         KEL_PARAM_FIELD(A, retainedNodes), T::Word, false, nullptr},
+    };
+    return kRows;
+}
+
 }  // namespace KParams

@@ -175,4 +175,20 @@ enum TestDumpRow : int {
 const TestDumpParam* TestDumpTable();
 inline const char* TestDumpKeyword(TestDumpRow row) { return TestDumpTable()[row].keyword; }
 
+/// The model of OpenMeshMemModel, held in memory; the model itself is handed over, not written.
+struct MemModelArgs {
+    KTools::String modelName;
+    KTools::String modelType;
+    KTools::List<int> retainedNodes;
+};
+
+using MemModelParam = CommandParam<MemModelArgs>;
+
+enum MemModelRow : int {
+    kMmModelName, kMmModelType, kMmRetainedNodes, kMemModelRowCount
+};
+
+const MemModelParam* MemModelTable();
+inline const char* MemModelKeyword(MemModelRow row) { return MemModelTable()[row].keyword; }
+
 }  // namespace KParams

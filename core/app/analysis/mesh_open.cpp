@@ -250,9 +250,11 @@ void KELCore::OpenMeshMemModel(std::unique_ptr<FemModel>& holder, const String& 
     if (recordingOn) {
         // The model itself has no form in the record; its name and type say what was opened.
         recorder.BeginCommand("OpenMeshMemModel");
-        recorder.AddWordArg("model_name", name);
-        recorder.AddRawArg("model_type", RecordedModelTypeName(modelType), Recorder::STRING);
-        if (retainedNodesIn.Count() > 0) recorder.AddArg("retained_nodes", retainedNodesIn);
+        recorder.AddWordArg(KParams::MemModelKeyword(KParams::kMmModelName), name);
+        recorder.AddRawArg(KParams::MemModelKeyword(KParams::kMmModelType),
+                           RecordedModelTypeName(modelType), Recorder::STRING);
+        if (retainedNodesIn.Count() > 0)
+            recorder.AddArg(KParams::MemModelKeyword(KParams::kMmRetainedNodes), retainedNodesIn);
         recorder.EndCommand();
     }
     ResetState();

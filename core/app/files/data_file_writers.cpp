@@ -14,6 +14,7 @@
 
 #include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/params/model_io_params.hpp"
 #include "core/params/write_file_params.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "ktools/base/except.hpp"
@@ -92,7 +93,7 @@ void KELCore::WriteCrackGeometry(const String& fileName)
     Info("Write Crack Geometry File (%s)", fileName);
     if (recordingOn) {
         recorder.BeginCommand("WriteCrackGeometry");
-        recorder.AddFileArg("file_name", fileName);
+        recorder.AddFileArg(KParams::WriteOneFileKeyword(KParams::kWoFileName), fileName);
         recorder.EndCommand();
     }
     if (!flawGeometry) throw ExceptionBase(kInvalidFlaw, String());
@@ -137,7 +138,8 @@ void KELCore::WriteGrowthParams(const String& fileName, int step, int front, con
         if (f == kSifReverse) reverse = true;
     }
     // A step or front the history lacks would give an empty file that passes for a table.
-    CheckCrackStepAndFront(crackGrowth.get(), KParams::WriteGrowthParamsKeyword(KParams::kWgStep), step, KParams::WriteGrowthParamsKeyword(KParams::kWgFrontId), front, false);
+    CheckCrackStepAndFront(crackGrowth.get(), KParams::WriteGrowthParamsKeyword(KParams::kWgStep), step,
+                           KParams::WriteGrowthParamsKeyword(KParams::kWgFrontId), front, false);
     TextOut text;
     const int s = Position(step, steps);
     const int fr = Position(front, crackGrowth->steps[s].fronts.Count());
@@ -176,7 +178,8 @@ void KELCore::WriteGrowthRateFile(const String& fileName, int step)
     KTools::Logger::Instance().Info("%s", "WriteGrowthRateFile");
     if (recordingOn) {
         recorder.BeginCommand("WriteGrowthRateFile");
-        if (!fileName.IsEmpty()) recorder.AddFileArg(KParams::WriteGrowthRateFileKeyword(KParams::kWrFileName), fileName);
+        if (!fileName.IsEmpty())
+            recorder.AddFileArg(KParams::WriteGrowthRateFileKeyword(KParams::kWrFileName), fileName);
         if (step >= 0) recorder.AddArg(KParams::WriteGrowthRateFileKeyword(KParams::kWrStep), step);
         recorder.EndCommand();
     }
@@ -264,8 +267,8 @@ void KELCore::WriteMeshModel(int type, const String& fileName)
     Info("WriteMeshModel (%s)", fileName);
     if (recordingOn) {
         recorder.BeginCommand("WriteMeshModel");
-        recorder.AddArg("model_type", RecordedModelTypeName(type));
-        recorder.AddFileArg("file_name", fileName);
+        recorder.AddArg(KParams::SaveMeshModelKeyword(KParams::kSmModelType), RecordedModelTypeName(type));
+        recorder.AddFileArg(KParams::SaveMeshModelKeyword(KParams::kSmFileName), fileName);
         recorder.EndCommand();
     }
     std::unique_ptr<CodeWrapper> wrapper = CodeWrapper::Create(type);
