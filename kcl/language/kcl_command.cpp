@@ -86,6 +86,7 @@ KclParamDesc::KclParamDesc(const KclParamDesc& other)
       meaning(other.meaning),
       words(other.words),
       unit(other.unit),
+      row(other.row),
       defaultInt_(other.defaultInt_),
       defaultDouble_(other.defaultDouble_),
       defaultBool_(other.defaultBool_),
@@ -103,6 +104,7 @@ KclParamDesc::KclParamDesc(KclParamDesc&& other) noexcept
       meaning(other.meaning),
       words(other.words),
       unit(other.unit),
+      row(other.row),
       defaultInt_(other.defaultInt_),
       defaultDouble_(other.defaultDouble_),
       defaultBool_(other.defaultBool_),
@@ -132,6 +134,7 @@ KclParamDesc& KclParamDesc::operator=(KclParamDesc&& other) noexcept
         meaning = other.meaning;
         words = other.words;
         unit = other.unit;
+        row = other.row;
         defaultInt_ = other.defaultInt_;
         defaultDouble_ = other.defaultDouble_;
         defaultBool_ = other.defaultBool_;

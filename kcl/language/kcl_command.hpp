@@ -115,6 +115,8 @@ public:
     const KParams::WordTable* words = nullptr;
     /// The unit a number is in (a table row's unit kind); none for a parameter no table describes.
     KParams::UnitKind unit = KParams::UnitKind::None;
+    /// The table row the parameter comes from, as its identity; null for one no table declares.
+    const void* row = nullptr;
 
 private:
     // Only the member of the storage kind's form is set; the others stay zero.
@@ -331,6 +333,7 @@ KclParamDesc KclListDefault(const KclParamDesc& desc, const KTools::List<T>* lis
     out.meaning = desc.meaning;
     out.words = desc.words;
     out.unit = desc.unit;
+    out.row = desc.row;
     return out;
 }
 
@@ -353,6 +356,7 @@ KclParamDesc KclRowDescriptor(const Row& row, A& args, const KTools::String* def
     KclParamDesc desc = KclTableDescriptor(row.keyword, row.field, args, defaultWord, form, required);
     desc.meaning = row.meaning;
     if constexpr (requires { row.unit; }) desc.unit = row.unit;
+    desc.row = &row;
     if constexpr (requires { row.words; }) desc.words = row.words;
     return desc;
 }

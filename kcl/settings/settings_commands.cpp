@@ -60,7 +60,7 @@ void PCmdSetLoadSchedule::Execute() { core->SetLoadSchedule(fileName); }
 void PCmdSetLoadSchedule::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "file_name", 19, fileName);
+    EchoLine(out, P::FileNameKeyword(P::kFnFileName), 19, fileName);
 }
 
 PCmdSetStatusFile::PCmdSetStatusFile(KCore::KELCore* c, std::ostream* l) : KclFileNameCommand("SetStatusFile", true, c, l)
