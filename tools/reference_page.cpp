@@ -80,7 +80,8 @@ void WriteKeywords(std::ostream& out, const KclCommand& command)
         for (const std::string& word : KclParamDoc::Words(*desc)) words += (words.empty() ? "" : ", ") + Code(word);
         const std::string given = desc->required ? std::string("required") : Code(KclParamDoc::DefaultText(*desc));
         out << "| `" << Cell(desc->name.CStr()) << "` | " << Cell(desc->meaning != nullptr ? desc->meaning : "")
-            << " | " << KclParamDoc::UnitName(*desc) << " | " << KclParamDoc::TypeName(*desc) << " | " << words << " | " << given << " |\n";
+            << " | " << KclParamDoc::UnitName(*desc) << " | " << KclParamDoc::TypeName(*desc) << " | " << words
+            << " | " << given << " |\n";
     }
     out << '\n';
 }

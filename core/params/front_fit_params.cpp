@@ -34,7 +34,8 @@ const FitFrontParam* FitFrontTable()
          "FitFrontParameters.retain", true},
         {"auto_adjust_fit", "adjust the fit by itself where it fails", U::None,
          KEL_PARAM_FIELD(A, autoAdjustFit), "    auto_adjust_fit         : ", nullptr, true},
-        {"is_partial_fit", "fit only part of the front", U::None, KEL_PARAM_FIELD(A, partialFits), nullptr, nullptr, false},
+        {"is_partial_fit", "fit only part of the front", U::None,
+         KEL_PARAM_FIELD(A, partialFits), nullptr, nullptr, false},
         {"partial_extension_tol", "the extension below which a point is left out of a partial fit", U::Length,
          KEL_PARAM_FIELD(A, partialExtensionTols), nullptr, nullptr, false},
     };

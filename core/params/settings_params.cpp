@@ -27,7 +27,8 @@ const EdgeParamsParam* EdgeParamsTable()
 {
     using E = EdgeParamsArgs;
     static const EdgeParamsParam kRows[kEdgeParamsRowCount] = {
-        {"kink_angle", "the angle between neighbouring faces, in degrees, that makes their common line an edge", U::None,
+        {"kink_angle", "the angle between neighbouring faces, in degrees, that makes their common line an edge",
+         U::None,
          KEL_PARAM_FIELD(E, kinkAngle), T::Word, false, nullptr},
         {"do_planar_seed", "seed the edges of nearly planar face groups", U::None,
          KEL_PARAM_FIELD(E, doPlanarSeed), T::Word, false, nullptr},

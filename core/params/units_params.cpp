@@ -27,7 +27,8 @@ const UnitsParam* UnitsTable()
         {"model_length", "the length unit of the model", U::None, KEL_PARAM_FIELD(A, modelLength), &kLengthWords},
         {"model_stress", "the stress unit of the model", U::None, KEL_PARAM_FIELD(A, modelStress), &kStressWords},
         {"temperature", "the temperature unit", U::None, KEL_PARAM_FIELD(A, temperature), &kTemperatureWords},
-        {"ZIDODI_units", "the units of the growth-rate data tables", U::None, KEL_PARAM_FIELD(A, zidodiUnits), &kZidodiWords},
+        {"ZIDODI_units", "the units of the growth-rate data tables", U::None,
+         KEL_PARAM_FIELD(A, zidodiUnits), &kZidodiWords},
     };
     return kRows;
 }

@@ -168,6 +168,9 @@ enum WriteGrowthRateFileRow : int {
 };
 
 const WriteGrowthRateFileParam* WriteGrowthRateFileTable();
-inline const char* WriteGrowthRateFileKeyword(WriteGrowthRateFileRow row) { return WriteGrowthRateFileTable()[row].keyword; }
+inline const char* WriteGrowthRateFileKeyword(WriteGrowthRateFileRow row)
+{
+    return WriteGrowthRateFileTable()[row].keyword;
+}
 
 }  // namespace KParams

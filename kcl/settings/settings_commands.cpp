@@ -190,28 +190,29 @@ void PCmdSetMeshingParameters::Echo(std::ostream& out)
     settings.LoadSettings();
     const Msh3D::MeshParams& r = record;
     // Doubles compared exactly: a value that is not a number is never equal, so always written.
-    const auto number = [&out](const char* label, double value, double setting) {
-        if (!(value == setting)) EchoLine(out, label, width, value);
+    const auto number = [&out](P::MeshingParamsRow row, double value, double setting) {
+        if (!(value == setting)) EchoLine(out, P::MeshingParamsKeyword(row), width, value);
     };
-    const auto flag = [&out](const char* label, bool value, bool setting) {
-        if (value != setting) EchoLine(out, label, width, value);
+    const auto flag = [&out](P::MeshingParamsRow row, bool value, bool setting) {
+        if (value != setting) EchoLine(out, P::MeshingParamsKeyword(row), width, value);
     };
     if (r.max_generated_elems != settings.max_generated_elems)
         EchoLine(out, P::MeshingParamsKeyword(P::kMeshMaxGenElems), width, r.max_generated_elems);
-    number(P::MeshingParamsKeyword(P::kMeshSurfRefineBdryFactor), r.surf_ref_bdry_factor, settings.surf_ref_bdry_factor);
-    number(P::MeshingParamsKeyword(P::kMeshSurfNearBdryFactor), r.surf_near_bdry_factor, settings.surf_near_bdry_factor);
-    flag(P::MeshingParamsKeyword(P::kMeshAllPlanarSurfMeshing), r.do_all_planar_surf_mesh, settings.do_all_planar_surf_mesh);
-    flag(P::MeshingParamsKeyword(P::kMeshDoSurfaceSmoothing), r.do_3d_surface_smoothing, settings.do_3d_surface_smoothing);
-    flag(P::MeshingParamsKeyword(P::kMeshDoCoarsenCrackMouth), r.do_coarsen_crack_mouth, settings.do_coarsen_crack_mouth);
-    flag(P::MeshingParamsKeyword(P::kMeshDoSurfaceRefinement), r.do_surface_refine, settings.do_surface_refine);
-    flag(P::MeshingParamsKeyword(P::kMeshDoNotCoarsenUncracked), r.do_not_coarsen_uncracked, settings.do_not_coarsen_uncracked);
-    if (r.max_vol_restarts != settings.max_vol_restarts) EchoLine(out, P::MeshingParamsKeyword(P::kMeshMaxVolRestarts), width, r.max_vol_restarts);
-    flag(P::MeshingParamsKeyword(P::kMeshDoCrackProximityRefinement), r.do_crack_proximity_refine, settings.do_crack_proximity_refine);
-    number(P::MeshingParamsKeyword(P::kMeshSurfMaxInternalCelRatio), r.surf_max_intern_ratio, settings.surf_max_intern_ratio);
-    number(P::MeshingParamsKeyword(P::kMeshSurfMeshDensityDecayRatio), r.surf_dens_decay_ratio, settings.surf_dens_decay_ratio);
-    number(P::MeshingParamsKeyword(P::kMeshSurfCurvatureRefinementFactor), r.surf_curvature_factor, settings.surf_curvature_factor);
-    number(P::MeshingParamsKeyword(P::kMeshSurfCurvatureRefinementLimit), r.surf_curvature_limit, settings.surf_curvature_limit);
-    number(P::MeshingParamsKeyword(P::kMeshSurfCrackFrontDecayRatio), r.surf_front_decay_ratio, settings.surf_front_decay_ratio);
+    number(P::kMeshSurfRefineBdryFactor, r.surf_ref_bdry_factor, settings.surf_ref_bdry_factor);
+    number(P::kMeshSurfNearBdryFactor, r.surf_near_bdry_factor, settings.surf_near_bdry_factor);
+    flag(P::kMeshAllPlanarSurfMeshing, r.do_all_planar_surf_mesh, settings.do_all_planar_surf_mesh);
+    flag(P::kMeshDoSurfaceSmoothing, r.do_3d_surface_smoothing, settings.do_3d_surface_smoothing);
+    flag(P::kMeshDoCoarsenCrackMouth, r.do_coarsen_crack_mouth, settings.do_coarsen_crack_mouth);
+    flag(P::kMeshDoSurfaceRefinement, r.do_surface_refine, settings.do_surface_refine);
+    flag(P::kMeshDoNotCoarsenUncracked, r.do_not_coarsen_uncracked, settings.do_not_coarsen_uncracked);
+    if (r.max_vol_restarts != settings.max_vol_restarts)
+        EchoLine(out, P::MeshingParamsKeyword(P::kMeshMaxVolRestarts), width, r.max_vol_restarts);
+    flag(P::kMeshDoCrackProximityRefinement, r.do_crack_proximity_refine, settings.do_crack_proximity_refine);
+    number(P::kMeshSurfMaxInternalCelRatio, r.surf_max_intern_ratio, settings.surf_max_intern_ratio);
+    number(P::kMeshSurfMeshDensityDecayRatio, r.surf_dens_decay_ratio, settings.surf_dens_decay_ratio);
+    number(P::kMeshSurfCurvatureRefinementFactor, r.surf_curvature_factor, settings.surf_curvature_factor);
+    number(P::kMeshSurfCurvatureRefinementLimit, r.surf_curvature_limit, settings.surf_curvature_limit);
+    number(P::kMeshSurfCrackFrontDecayRatio, r.surf_front_decay_ratio, settings.surf_front_decay_ratio);
     if (!(volumeMeshingMethod == VolumeMesherWord(settings.volume_meshing))) {
         EchoLine(out, P::MeshingParamsKeyword(P::kMeshVolumeMeshingMethod), width, volumeMeshingMethod);
         const int method = VolumeMesherCodeOr(volumeMeshingMethod);
@@ -222,7 +223,7 @@ void PCmdSetMeshingParameters::Echo(std::ostream& out)
             EchoLine(out, P::MeshingParamsKeyword(P::kMeshAbaqusExecutable), width, r.abaqus_executable);
         }
     }
-    flag(P::MeshingParamsKeyword(P::kMeshDoPromptForFile), r.write_files_only, settings.write_files_only);
+    flag(P::kMeshDoPromptForFile, r.write_files_only, settings.write_files_only);
     if (!(r.inclusion_mat_name == settings.inclusion_mat_name))
         EchoLine(out, P::MeshingParamsKeyword(P::kMeshInclusionMaterial), width, r.inclusion_mat_name);
 }

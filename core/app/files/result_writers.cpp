@@ -607,7 +607,8 @@ void KELCore::WriteFatigueData(const String& fileName, unsigned flags, int step,
                 u.TemperatureField() != Units::Temperature::UNKNOWN && u.TimeField() != Units::Time::UNKNOWN)
                 recorder.AddWordArg(KParams::WriteFatigueDataKeyword(KParams::kWdDisplayUnits), u.ToString());
         }
-        if (!formatString.IsEmpty()) recorder.AddQuotedArg(KParams::WriteFatigueDataKeyword(KParams::kWdFormatString), formatString);
+        if (!formatString.IsEmpty())
+            recorder.AddQuotedArg(KParams::WriteFatigueDataKeyword(KParams::kWdFormatString), formatString);
         recorder.EndCommand();
     }
     const CrackGrowth* h = history != nullptr ? history : crackGrowth.get();

@@ -157,19 +157,23 @@ void KELCore::SetMeshingParameters(const Msh3D::MeshParams& params)
         const MP& p = params;
         Recorder& r = recorder;
         r.BeginCommand("SetMeshingParameters");
-        if (p.max_generated_elems != d.max_generated_elems) r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshMaxGenElems), p.max_generated_elems);
-        if (p.max_vol_restarts != d.max_vol_restarts) r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshMaxVolRestarts), p.max_vol_restarts);
+        if (p.max_generated_elems != d.max_generated_elems)
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshMaxGenElems), p.max_generated_elems);
+        if (p.max_vol_restarts != d.max_vol_restarts)
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshMaxVolRestarts), p.max_vol_restarts);
         if (p.do_all_planar_surf_mesh != d.do_all_planar_surf_mesh)
             r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshAllPlanarSurfMeshing), p.do_all_planar_surf_mesh);
         if (p.do_3d_surface_smoothing != d.do_3d_surface_smoothing)
             r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshDoSurfaceSmoothing), p.do_3d_surface_smoothing);
         if (p.do_coarsen_crack_mouth != d.do_coarsen_crack_mouth)
             r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshDoCoarsenCrackMouth), p.do_coarsen_crack_mouth);
-        if (p.do_surface_refine != d.do_surface_refine) r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshDoSurfaceRefinement), p.do_surface_refine);
+        if (p.do_surface_refine != d.do_surface_refine)
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshDoSurfaceRefinement), p.do_surface_refine);
         if (p.do_not_coarsen_uncracked != d.do_not_coarsen_uncracked)
             r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshDoNotCoarsenUncracked), p.do_not_coarsen_uncracked);
         if (p.do_crack_proximity_refine != d.do_crack_proximity_refine)
-            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshDoCrackProximityRefinement), p.do_crack_proximity_refine);
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshDoCrackProximityRefinement),
+                     p.do_crack_proximity_refine);
         if (Differs(p.surf_ref_bdry_factor, d.surf_ref_bdry_factor))
             r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshSurfRefineBdryFactor), p.surf_ref_bdry_factor);
         if (Differs(p.surf_near_bdry_factor, d.surf_near_bdry_factor))
@@ -179,27 +183,34 @@ void KELCore::SetMeshingParameters(const Msh3D::MeshParams& params)
         if (Differs(p.surf_dens_decay_ratio, d.surf_dens_decay_ratio))
             r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshSurfMeshDensityDecayRatio), p.surf_dens_decay_ratio);
         if (Differs(p.surf_curvature_factor, d.surf_curvature_factor))
-            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshSurfCurvatureRefinementFactor), p.surf_curvature_factor);
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshSurfCurvatureRefinementFactor),
+                     p.surf_curvature_factor);
         if (Differs(p.surf_curvature_limit, d.surf_curvature_limit))
             r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshSurfCurvatureRefinementLimit), p.surf_curvature_limit);
         if (Differs(p.surf_front_decay_ratio, d.surf_front_decay_ratio))
             r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshSurfCrackFrontDecayRatio), p.surf_front_decay_ratio);
         if (Differs(p.optimal_sphere_factor, d.optimal_sphere_factor))
             r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshOptimalSphereFactor), p.optimal_sphere_factor);
-        if (Differs(p.optimal_size_factor, d.optimal_size_factor)) r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshOptimalSizeFactor), p.optimal_size_factor);
+        if (Differs(p.optimal_size_factor, d.optimal_size_factor))
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshOptimalSizeFactor), p.optimal_size_factor);
         if (Differs(p.volume_refine_factor, d.volume_refine_factor))
             r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshVolumeRefineFactor), p.volume_refine_factor);
-        if (p.start_node_num != d.start_node_num) r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshStartNodeNum), p.start_node_num);
-        if (p.start_elem_num != d.start_elem_num) r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshStartElemNum), p.start_elem_num);
-        if (p.write_files_only != d.write_files_only) r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshDoPromptForFile), p.write_files_only);
-        if (p.use_new_insert_lib != d.use_new_insert_lib) r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshUseNewInsertLib), p.use_new_insert_lib);
+        if (p.start_node_num != d.start_node_num)
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshStartNodeNum), p.start_node_num);
+        if (p.start_elem_num != d.start_elem_num)
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshStartElemNum), p.start_elem_num);
+        if (p.write_files_only != d.write_files_only)
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshDoPromptForFile), p.write_files_only);
+        if (p.use_new_insert_lib != d.use_new_insert_lib)
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshUseNewInsertLib), p.use_new_insert_lib);
         // The outside mesher's program goes with its method, so a replay starts the same one.
         const bool ansys = p.volume_meshing == MP::ANSYS;
         const bool abaqus = p.volume_meshing == MP::ABAQUS;
         if (p.volume_meshing != d.volume_meshing ||
             (ansys && (p.ansys_executable != d.ansys_executable || p.ansys_license != d.ansys_license)) ||
             (abaqus && p.abaqus_executable != d.abaqus_executable)) {
-            r.AddWordArg(KParams::MeshingParamsKeyword(KParams::kMeshVolumeMeshingMethod), VolumeMesherWord(p.volume_meshing));
+            r.AddWordArg(KParams::MeshingParamsKeyword(KParams::kMeshVolumeMeshingMethod),
+                         VolumeMesherWord(p.volume_meshing));
             if (ansys) {
                 r.AddFileArg(KParams::MeshingParamsKeyword(KParams::kMeshAnsysExecutable), p.ansys_executable);
                 r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshAnsysLicense), p.ansys_license);
@@ -207,7 +218,8 @@ void KELCore::SetMeshingParameters(const Msh3D::MeshParams& params)
                 r.AddFileArg(KParams::MeshingParamsKeyword(KParams::kMeshAbaqusExecutable), p.abaqus_executable);
             }
         }
-        if (p.inclusion_mat_name != d.inclusion_mat_name) r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshInclusionMaterial), p.inclusion_mat_name);
+        if (p.inclusion_mat_name != d.inclusion_mat_name)
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshInclusionMaterial), p.inclusion_mat_name);
         if (r.keys.Count() > 0) r.EndCommand();
     }
     meshParams = params;
