@@ -160,9 +160,10 @@ PCmdFatigueLife::PCmdFatigueLife(KELCore* kelCore, std::ostream* logStream)
     : KclCommand("FatigueLife", logStream), core(kelCore)
 {
     GrowthParamMixin::AddParams(*this);
-    AddParameter({"path_file_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    KParams::FatigueLifeArgs& args = *this;
+    KclAddTableParams(*this, KParams::FatigueLifeTable(), KParams::kFatigueLifeRowCount, args);
     GrowthParamMixin::BindParams(*this);
-    Bind("path_file_name", pathFileName);
+    KclBindTableParams(*this, KParams::FatigueLifeTable(), KParams::kFatigueLifeRowCount, args);
     IndexParameters();
 }
 
@@ -177,7 +178,8 @@ void PCmdFatigueLife::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
     GrowthParamMixin::Echo(out);
-    EchoLine(out, "file_name", 24, pathFileName);
+    // The path file's line bears the plain file keyword.
+    EchoLine(out, KParams::FileNameKeyword(KParams::kFnFileName), 24, pathFileName);
 }
 
 // ----- OpenMeshMemModel -----
@@ -186,13 +188,11 @@ PCmdOpenMeshMemModel::PCmdOpenMeshMemModel(KELCore* kelCore, std::ostream* logSt
     : KclCommand("OpenMeshMemModel", logStream), core(kelCore)
 {
     AddParameter({"fem_model", kKclFemModel, true, K::FemModelHolder});
-    AddParameter({"model_name", kKclString, true, K::EscapedString, ""});
-    AddParameter({"model_type", kKclString, true, K::EscapedString, ""});
-    AddParameter({"retained_nodes", kKclNumberList, false, K::IntList, &retainedNodes});
+    // The model is an object in memory, which no table row's field holds.
+    KParams::MemModelArgs& args = *this;
+    KclAddTableParams(*this, KParams::MemModelTable(), KParams::kMemModelRowCount, args);
     Bind("fem_model", model);
-    Bind("model_name", modelName);
-    Bind("model_type", modelType);
-    Bind("retained_nodes", retainedNodes);
+    KclBindTableParams(*this, KParams::MemModelTable(), KParams::kMemModelRowCount, args);
     IndexParameters();
 }
 
@@ -209,8 +209,8 @@ void PCmdOpenMeshMemModel::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
     EchoLine(out, "fem_model", 21, "<fem_model>");
-    EchoLine(out, "model_name", 21, modelName);
-    EchoLine(out, "model_type", 21, modelType);
+    EchoLine(out, KParams::MemModelKeyword(KParams::kMmModelName), 21, modelName);
+    EchoLine(out, KParams::MemModelKeyword(KParams::kMmModelType), 21, modelType);
 }
 
 void PCmdOpenMeshMemModel::Reset() { model.reset(); }
@@ -242,8 +242,9 @@ void PCmdReadMemResponse::Reset() { results.reset(); }
 PCmdWriteCrackGeometry::PCmdWriteCrackGeometry(KELCore* kelCore, std::ostream* logStream)
     : KclCommand("WriteCrackGeometry", logStream), core(kelCore)
 {
-    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
-    Bind("file_name", fileName);
+    KParams::WriteOneFileArgs& args = *this;
+    KclAddTableParams(*this, KParams::WriteOneFileTable(), KParams::kWriteOneFileRowCount, args);
+    KclBindTableParams(*this, KParams::WriteOneFileTable(), KParams::kWriteOneFileRowCount, args);
     IndexParameters();
 }
 
@@ -256,5 +257,5 @@ void PCmdWriteCrackGeometry::Execute()
 void PCmdWriteCrackGeometry::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "file_name", 10, fileName);
+    EchoLine(out, KParams::WriteOneFileKeyword(KParams::kWoFileName), 10, fileName);
 }

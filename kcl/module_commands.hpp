@@ -7,6 +7,9 @@
 #include <memory>
 #include <ostream>
 
+#include "core/params/growth_commands_params.hpp"
+#include "core/params/model_io_params.hpp"
+#include "core/params/write_file_params.hpp"
 #include "kcl/params/growth_params_mixin.hpp"
 #include "kcl/language/kcl_command.hpp"
 #include "ktools/base/list.hpp"
@@ -45,20 +48,19 @@ public:
 
 /// Applies the growth parameters of the call (the load schedule read, the growth model built);
 /// no core command follows. `path_file_name` is only echoed.
-class PCmdFatigueLife : public KclCommand, public GrowthParamMixin {
+class PCmdFatigueLife : public KclCommand, public GrowthParamMixin, public KParams::FatigueLifeArgs {
 public:
     PCmdFatigueLife(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
     void Echo(std::ostream& out) override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String pathFileName;
 };
 
 /// Makes the FE model in the holder the core's current and uncracked model, with the name and
 /// model type given. The core takes the model out of the holder; a model the core was not given
 /// (a refused model type) stays in the holder until the reset or the command's end destroys it.
-class PCmdOpenMeshMemModel : public KclCommand {
+class PCmdOpenMeshMemModel : public KclCommand, public KParams::MemModelArgs {
 public:
     PCmdOpenMeshMemModel(KCore::KELCore* core, std::ostream* log);
     ~PCmdOpenMeshMemModel() override;
@@ -69,9 +71,6 @@ public:
 
     KCore::KELCore* core = nullptr;
     std::unique_ptr<KTools::FemModel> model;  ///< the model to hand over; empty at construction
-    KTools::String modelName;
-    KTools::String modelType;
-    KTools::List<int> retainedNodes;
 };
 
 /// Makes the FE results in the holder the core's current results; an empty holder leaves the
@@ -90,12 +89,11 @@ public:
 };
 
 /// Writes the current flaw's surface ("vertices:" and "triangles:") to `file_name`.
-class PCmdWriteCrackGeometry : public KclCommand {
+class PCmdWriteCrackGeometry : public KclCommand, public KParams::WriteOneFileArgs {
 public:
     PCmdWriteCrackGeometry(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
     void Echo(std::ostream& out) override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String fileName;
 };

@@ -74,13 +74,14 @@ void WriteKeywords(std::ostream& out, const KclCommand& command)
         out << "No keywords.\n\n";
         return;
     }
-    out << "| keyword | meaning | type | words | default |\n|---|---|---|---|---|\n";
+    out << "| keyword | meaning | unit | type | words | default |\n|---|---|---|---|---|---|\n";
     for (const KclParamDesc* desc : keywords) {
         std::string words;
         for (const std::string& word : KclParamDoc::Words(*desc)) words += (words.empty() ? "" : ", ") + Code(word);
         const std::string given = desc->required ? std::string("required") : Code(KclParamDoc::DefaultText(*desc));
         out << "| `" << Cell(desc->name.CStr()) << "` | " << Cell(desc->meaning != nullptr ? desc->meaning : "")
-            << " | " << KclParamDoc::TypeName(*desc) << " | " << words << " | " << given << " |\n";
+            << " | " << KclParamDoc::UnitName(*desc) << " | " << KclParamDoc::TypeName(*desc) << " | " << words
+            << " | " << given << " |\n";
     }
     out << '\n';
 }
@@ -327,8 +328,9 @@ std::string ReferencePage(const fs::path& sourceRoot)
            "`keyword = value` in the statement's parentheses. A keyword left out takes the default shown (a\n"
            "list keeps what it holds); a word keyword with words listed takes only those, written exactly.\n"
            "Flags are written TRUE or FALSE, lists in brackets `[1,2]`, points `[x,y,z]`, file names in single\n"
-           "quotes where so typed. Numbers are in the model's units unless the meaning says otherwise; angles\n"
-           "in degrees where the meaning says so.\n\n";
+           "quotes where so typed. A number with a unit is in the model's unit of that kind (length, stress,\n"
+           "temperature) as the units commands set it; a number without one is a count, a ratio or, where the\n"
+           "meaning says so, an angle in degrees.\n\n";
     const std::vector<std::string> batchNames = SortedNames(batch);
     for (const std::string& name : batchNames) {
         out << "### " << name << "\n\n";

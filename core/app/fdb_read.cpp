@@ -16,6 +16,7 @@
 #include "core/app/code_wrapper.hpp"
 #include "core/app/fdb_read.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/params/model_io_params.hpp"
 #include "core/app/view_wrapper.hpp"
 #include "coupling/mesh_tools.hpp"
 #include "coupling/model_merger.hpp"
@@ -113,12 +114,14 @@ void KELCore::OpenFdbModel(const String& fileName, const String& origMeshFile, c
     for (const KTools::FileName& extra : extraFiles) extraNames.Append(extra.name);
     if (recordingOn) {
         recorder.BeginCommand("OpenFdbModel");
-        recorder.AddFileArg("file_name", fileName);
-        recorder.AddFileArg("orig_mesh_file", origMeshFile);
-        if (globalFile.Length() > 0) recorder.AddFileArg("global_file", globalFile);
-        if (extraNames.Count() > 0) recorder.AddFileArg("extra_files", extraNames);
-        recorder.AddFileArg("mesh_file", meshFile);
-        if (respFile.Length() > 0) recorder.AddFileArg("resp_file", respFile);
+        recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfFileName), fileName);
+        recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfOrigMeshFile), origMeshFile);
+        if (globalFile.Length() > 0)
+            recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfGlobalFile), globalFile);
+        if (extraNames.Count() > 0)
+            recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfExtraFiles), extraNames);
+        recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfMeshFile), meshFile);
+        if (respFile.Length() > 0) recorder.AddFileArg(KParams::OpenFdbModelKeyword(KParams::kOfRespFile), respFile);
         recorder.EndCommand();
     }
 

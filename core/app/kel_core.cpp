@@ -1,4 +1,5 @@
 #include "core/app/kel_core.hpp"
+#include "core/params/model_io_params.hpp"
 
 #include <fstream>
 
@@ -16,7 +17,7 @@ void KELCore::SetLoadSchedule(const KTools::String& file)
     // Recorded before the file is read, as the other settings are, so a replay meets the same.
     if (recordingOn) {
         recorder.BeginCommand("SetLoadSchedule");
-        recorder.AddFileArg("file_name", file);
+        recorder.AddFileArg(KParams::FileNameKeyword(KParams::kFnFileName), file);
         recorder.EndCommand();
     }
     std::ifstream in;

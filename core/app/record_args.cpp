@@ -14,6 +14,8 @@
 
 #include "core/app/flaw_insert_options.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/params/fretting_params.hpp"
+#include "core/params/write_file_params.hpp"
 #include "core/app/result_file_options.hpp"
 #include "core/params/cft_temp_params.hpp"
 #include "core/params/crack_growth_params.hpp"
@@ -176,25 +178,27 @@ void KELCore::RecordArgs(const KParams::TrimRegionsArgs& regions)
 void KELCore::RecordArgs(const String& fileName, const ResultFileOptions& options, const List<String>& flagWords)
 {
     List<String> words = flagWords;
-    recorder.AddFileArg("file_name", fileName);
+    recorder.AddFileArg(KParams::WriteFileKeyword(KParams::kWfFileName), fileName);
     if (!options.omit_step) {
         const int steps = crackGrowth != nullptr ? crackGrowth->steps.Count() : 0;
-        if (options.crack_step >= 0 && options.crack_step < steps) recorder.AddArg("crack_step", options.crack_step);
-        if (options.front_id > 0) recorder.AddArg("front_id", options.front_id);
+        if (options.crack_step >= 0 && options.crack_step < steps)
+            recorder.AddArg(KParams::WriteFileKeyword(KParams::kWfCrackStep), options.crack_step);
+        if (options.front_id > 0) recorder.AddArg(KParams::WriteFileKeyword(KParams::kWfFrontId), options.front_id);
     }
-    if (options.load_step > 0) recorder.AddArg("load_step", options.load_step);
+    if (options.load_step > 0) recorder.AddArg(KParams::WriteFileKeyword(KParams::kWfLoadStep), options.load_step);
     if (options.load_substep >= 1)
-        recorder.AddArg("load_substep", options.load_substep);
+        recorder.AddArg(KParams::WriteFileKeyword(KParams::kWfLoadSubstep), options.load_substep);
     else if (options.load_substep == -2)
         words.Append("FINAL_SUB");
     else if (options.load_substep == -3)
         words.Append("ALL_SUBS");
-    if (words.Count() > 0) recorder.AddWordArg("flags", words);
+    if (words.Count() > 0) recorder.AddWordArg(KParams::WriteFileKeyword(KParams::kWfFlags), words);
     const Units units(options.display_units);
     if (units.LengthField() != Units::Length::UNKNOWN && units.StressField() != Units::Stress::UNKNOWN &&
         units.TemperatureField() != Units::Temperature::UNKNOWN && units.TimeField() != Units::Time::UNKNOWN)
-        recorder.AddWordArg("display_units", units.ToString());
-    if (!options.format_string.IsEmpty()) recorder.AddQuotedArg("format_string", options.format_string);
+        recorder.AddWordArg(KParams::WriteFileKeyword(KParams::kWfDisplayUnits), units.ToString());
+    if (!options.format_string.IsEmpty())
+        recorder.AddQuotedArg(KParams::WriteFileKeyword(KParams::kWfFormatString), options.format_string);
 }
 
 void KELCore::RecordArgs(const KTools::Dict<String, double>& frettingParams)
@@ -211,8 +215,8 @@ void KELCore::RecordArgs(const KTools::Dict<String, double>& frettingParams)
         names.Append(name);
         values.Append(*frettingParams.Lookup(name));
     }
-    recorder.AddWordArg("fretting_param_names", names);
-    recorder.AddArg("fretting_param_vals", values);
+    recorder.AddWordArg(KParams::FretCyclesKeyword(KParams::kFcFrettingParamNames), names);
+    recorder.AddArg(KParams::FretCyclesKeyword(KParams::kFcFrettingParamVals), values);
 }
 
 // ----- Flaw insertion -----

@@ -28,6 +28,7 @@ struct CftTempArgs {
 struct CftTempParam {
     const char* keyword;
     const char* meaning;  ///< what the parameter does, in a line of plain English (the reference page, the stub)
+    UnitKind unit;        ///< the unit its number is in
     FieldOf<CftTempArgs> field;
     const WordTable* words;
     const char* echoLabel;  ///< the echo line's label with its padding and ": "; null: no line

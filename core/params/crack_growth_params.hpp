@@ -50,6 +50,7 @@ struct GrowthParamArgs {
 struct GrowthParamParam {
     const char* keyword;
     const char* meaning;  ///< what the parameter does, in a line of plain English (the reference page, the stub)
+    UnitKind unit;        ///< the unit its number is in
     FieldOf<GrowthParamArgs> field;
     const char* echoLabel;  ///< the echo line's label with its padding and ": "; null: no line
     TextForm text;          ///< how a text is written: a word or a file name

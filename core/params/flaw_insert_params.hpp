@@ -54,6 +54,7 @@ enum class TemplateRecording : int {
 struct TemplateParam {
     const char* keyword;
     const char* meaning;  ///< what the parameter does, in a line of plain English (the reference page, the stub)
+    UnitKind unit;        ///< the unit its number is in
     FieldOf<TemplateArgs> field;
     int plainRow;  ///< for a second spelling, the row of the first; -1 for a first spelling
     const WordTable* words;
@@ -101,6 +102,7 @@ struct PlacementArgs {
 struct PlacementParam {
     const char* keyword;
     const char* meaning;  ///< what the parameter does, in a line of plain English (the reference page, the stub)
+    UnitKind unit;        ///< the unit its number is in
     FieldOf<PlacementArgs> field;
     int plainRow;  ///< for a second spelling, the row of the first; -1 for a first spelling
     const WordTable* words;

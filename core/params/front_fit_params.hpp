@@ -26,6 +26,7 @@ struct FitFrontArgs {
 struct FitFrontParam {
     const char* keyword;
     const char* meaning;  ///< what the parameter does, in a line of plain English (the reference page, the stub)
+    UnitKind unit;        ///< the unit its number is in
     FieldOf<FitFrontArgs> field;
     const char* echoLabel;  ///< the echo line's label with its padding and ": "; null: no line
     const char* configKey;  ///< the core's configuration variable of a front's default; null: none

@@ -27,6 +27,7 @@ enum class ParamType : int {
     WordListList = 9,  ///< lists of names, each inner list one entry
     IntListList = 10,
     RealListList = 11,
+    PointList = 12,
 };
 
 /// The kind of unit a parameter's number is in: the model's length, stress or temperature unit
@@ -79,7 +80,8 @@ using FieldOf = std::variant<bool& (*)(A&), int& (*)(A&), double& (*)(A&), KTool
                              KTools::Vec3D& (*)(A&), KTools::List<int>& (*)(A&), KTools::List<double>& (*)(A&),
                              KTools::List<KTools::String>& (*)(A&), KTools::List<bool>& (*)(A&),
                              KTools::List<KTools::List<KTools::String>>& (*)(A&),
-                             KTools::List<KTools::List<int>>& (*)(A&), KTools::List<KTools::List<double>>& (*)(A&)>;
+                             KTools::List<KTools::List<int>>& (*)(A&), KTools::List<KTools::List<double>>& (*)(A&),
+                             KTools::List<KTools::Vec3D>& (*)(A&)>;
 
 /// The value a row stands for in the record the core receives (`R`), as the recorder reads it;
 /// an int of a row with a word table is that table's code. Empty for a row that only feeds
@@ -97,7 +99,7 @@ ParamType FieldType(const FieldOf<A>& field)
                                            ParamType::Word,     ParamType::Point,    ParamType::IntList,
                                            ParamType::RealList, ParamType::WordList, ParamType::BoolList,
                                            ParamType::WordListList, ParamType::IntListList,
-                                           ParamType::RealListList};
+                                           ParamType::RealListList, ParamType::PointList};
     static_assert(std::size(kTypes) == std::variant_size_v<FieldOf<A>>);
     return kTypes[field.index()];
 }
@@ -116,12 +118,29 @@ template <class Args, class Rec>
 struct TableParam {
     const char* keyword;
     const char* meaning;  ///< what the parameter does, in a line of plain English (the reference page, the stub)
+    UnitKind unit;        ///< the unit its number is in
     FieldOf<Args> field;
     const WordTable* words;
     const char* echoLabel;  ///< the echo line's label with its padding and ": "; null: no line
     ValueOf<Rec> value;
     Recording recorded;
     bool (*when)(const Rec&) = nullptr;  ///< the condition of the record's line; null: none
+};
+
+/// A row of a command whose statement values go to the command's own argument record `Args`,
+/// which the core receives as the operation's arguments: there is no core record to read back, so
+/// the recorder and the echo spell the row's keyword (and echo label) and take the values from
+/// the call. A list of texts written as a file or a bare name is split at every comma and taken
+/// as written.
+template <class Args>
+struct CommandParam {
+    const char* keyword;
+    const char* meaning;  ///< what the parameter does, in a line of plain English (the reference page, the stub)
+    UnitKind unit;        ///< the unit its number is in
+    FieldOf<Args> field;
+    TextForm text;          ///< how a text (or each text of a list) is written
+    bool required;          ///< every statement must give it
+    const WordTable* words;  ///< the words a word parameter takes; null: any
 };
 
 }  // namespace KParams

@@ -9,13 +9,19 @@
 #include "core/params/analysis_options_params.hpp"
 #include "core/params/cft_temp_params.hpp"
 #include "core/params/crack_growth_params.hpp"
+#include "core/params/flaw_commands_params.hpp"
 #include "core/params/flaw_insert_params.hpp"
+#include "core/params/fretting_params.hpp"
 #include "core/params/front_fit_params.hpp"
+#include "core/params/growth_commands_params.hpp"
 #include "core/params/growth_plan_params.hpp"
+#include "core/params/model_io_params.hpp"
 #include "core/params/settings_params.hpp"
 #include "core/params/sif_comp_params.hpp"
 #include "core/params/sif_path_params.hpp"
+#include "core/params/traction_params.hpp"
 #include "core/params/units_params.hpp"
+#include "core/params/write_file_params.hpp"
 
 namespace {
 
@@ -85,6 +91,56 @@ TEST(ParamTables, TablesHoldTogether)
     ExpectRows(KParams::CftTempTable(), KParams::kCftTempRowCount);
     ExpectRows(KParams::UnitsTable(), KParams::kUnitsRowCount);
     ExpectRows(KParams::TrimRegionsTable(), KParams::kTrimRegionsRowCount);
+    ExpectRows(KParams::EdgeParamsTable(), KParams::kEdgeParamsRowCount);
+    ExpectRows(KParams::MeshingParamsTable(), KParams::kMeshingParamsRowCount);
+    ExpectRows(KParams::UserExtensionsTable(), KParams::kUserExtensionsRowCount);
+    ExpectRows(KParams::WorkingDirectoryTable(), KParams::kWorkingDirectoryRowCount);
+    ExpectRows(KParams::GrowthParamsFileTable(), KParams::kGrowthParamsFileRowCount);
+    ExpectRows(KParams::WriteFileTable(), KParams::kWriteFileRowCount);
+    ExpectRows(KParams::WriteOneFileTable(), KParams::kWriteOneFileRowCount);
+    ExpectRows(KParams::WriteInternalTable(), KParams::kWriteInternalRowCount);
+    ExpectRows(KParams::WriteSerrTable(), KParams::kWriteSerrRowCount);
+    ExpectRows(KParams::WriteSifHistoryTable(), KParams::kWriteSifHistoryRowCount);
+    ExpectRows(KParams::WriteFatigueDataTable(), KParams::kWriteFatigueDataRowCount);
+    ExpectRows(KParams::GrowthEventTable(), KParams::kGrowthEventRowCount);
+    ExpectRows(KParams::WriteGrowthParamsTable(), KParams::kWriteGrowthParamsRowCount);
+    ExpectRows(KParams::WriteGrowthRateFileTable(), KParams::kWriteGrowthRateFileRowCount);
+    ExpectRows(KParams::FileNameTable(), KParams::kFileNameRowCount);
+    ExpectRows(KParams::OpenFdbModelTable(), KParams::kOpenFdbModelRowCount);
+    ExpectRows(KParams::OpenMeshModelTable(), KParams::kOpenMeshModelRowCount);
+    ExpectRows(KParams::RunAnalysisTable(), KParams::kRunAnalysisRowCount);
+    ExpectRows(KParams::SaveFdbModelTable(), KParams::kSaveFdbModelRowCount);
+    ExpectRows(KParams::SaveMeshModelTable(), KParams::kSaveMeshModelRowCount);
+    ExpectRows(KParams::SubmodelerTable(), KParams::kSubmodelerRowCount);
+    ExpectRows(KParams::SifHistoryTable(), KParams::kSifHistoryRowCount);
+    ExpectRows(KParams::TestDumpTable(), KParams::kTestDumpRowCount);
+    ExpectRows(KParams::MemModelTable(), KParams::kMemModelRowCount);
+    ExpectRows(KParams::TractPolyTable(), KParams::kTractPolyRowCount);
+    ExpectRows(KParams::TractRad1Table(), KParams::kTractRad1RowCount);
+    ExpectRows(KParams::TractRad2Table(), KParams::kTractRad2RowCount);
+    ExpectRows(KParams::TractConstTable(), KParams::kTractConstRowCount);
+    ExpectRows(KParams::TractDeleteTable(), KParams::kTractDeleteRowCount);
+    ExpectRows(KParams::TractExternalTable(), KParams::kTractExternalRowCount);
+    ExpectRows(KParams::TractSurfaceTable(), KParams::kTractSurfaceRowCount);
+    ExpectRows(KParams::FlawFileTable(), KParams::kFlawFileRowCount);
+    ExpectRows(KParams::FlawFilesTable(), KParams::kFlawFilesRowCount);
+    ExpectRows(KParams::MultParamFlawTable(), KParams::kMultParamFlawRowCount);
+    ExpectRows(KParams::ParamFlawTable(), KParams::kParamFlawRowCount);
+    ExpectRows(KParams::BoundaryFlawTable(), KParams::kBoundaryFlawRowCount);
+    ExpectRows(KParams::MeshFlawTable(), KParams::kMeshFlawRowCount);
+    ExpectRows(KParams::IntegrateStepTable(), KParams::kIntegrateStepRowCount);
+    ExpectRows(KParams::ComputeCodTable(), KParams::kComputeCodRowCount);
+    ExpectRows(KParams::FretModelTable(), KParams::kFretModelRowCount);
+    ExpectRows(KParams::FretCyclesTable(), KParams::kFretCyclesRowCount);
+    ExpectRows(KParams::FretDataTable(), KParams::kFretDataRowCount);
+    ExpectRows(KParams::IncludeTable(), KParams::kIncludeRowCount);
+    ExpectRows(KParams::AutoGrowthTable(), KParams::kAutoGrowthRowCount);
+    ExpectRows(KParams::GrowthStatusTable(), KParams::kGrowthStatusRowCount);
+    ExpectRows(KParams::GrowthDumpTable(), KParams::kGrowthDumpRowCount);
+    ExpectRows(KParams::GrowCrackTable(), KParams::kGrowCrackRowCount);
+    ExpectRows(KParams::GrowFromFileTable(), KParams::kGrowFromFileRowCount);
+    ExpectRows(KParams::GrowMergeTable(), KParams::kGrowMergeRowCount);
+    ExpectRows(KParams::FatigueLifeTable(), KParams::kFatigueLifeRowCount);
 }
 
 // Only a text names a file or a program, and it has no word table.

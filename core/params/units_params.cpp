@@ -4,6 +4,8 @@ namespace KParams {
 
 namespace {
 
+using U = UnitKind;
+
 // A code with two words is written as the first.
 constexpr WordCode kLengths[] = {{0, "UNKNOWN"}, {1, "INCH"}, {1, "IN"}, {2, "M"}, {3, "MM"}, {4, "OTHER"}};
 constexpr WordCode kStresses[] = {{0, "UNKNOWN"}, {16, "PSI"}, {32, "KSI"}, {48, "MPA"}, {64, "PA"}, {80, "OTHER"}};
@@ -22,10 +24,11 @@ using A = UnitsArgs;
 const UnitsParam* UnitsTable()
 {
     static const UnitsParam kRows[kUnitsRowCount] = {
-        {"model_length", "the length unit of the model", KEL_PARAM_FIELD(A, modelLength), &kLengthWords},
-        {"model_stress", "the stress unit of the model", KEL_PARAM_FIELD(A, modelStress), &kStressWords},
-        {"temperature", "the temperature unit", KEL_PARAM_FIELD(A, temperature), &kTemperatureWords},
-        {"ZIDODI_units", "the units of the growth-rate data tables", KEL_PARAM_FIELD(A, zidodiUnits), &kZidodiWords},
+        {"model_length", "the length unit of the model", U::None, KEL_PARAM_FIELD(A, modelLength), &kLengthWords},
+        {"model_stress", "the stress unit of the model", U::None, KEL_PARAM_FIELD(A, modelStress), &kStressWords},
+        {"temperature", "the temperature unit", U::None, KEL_PARAM_FIELD(A, temperature), &kTemperatureWords},
+        {"ZIDODI_units", "the units of the growth-rate data tables", U::None,
+         KEL_PARAM_FIELD(A, zidodiUnits), &kZidodiWords},
     };
     return kRows;
 }

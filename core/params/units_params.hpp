@@ -18,6 +18,7 @@ struct UnitsArgs {
 struct UnitsParam {
     const char* keyword;
     const char* meaning;  ///< what the parameter does, in a line of plain English (the reference page, the stub)
+    UnitKind unit;        ///< the unit its number is in
     FieldOf<UnitsArgs> field;
     const WordTable* words;  ///< codes as bits of the packed units code
 };

@@ -28,7 +28,7 @@ using KTools::String;
 
 namespace {
 
-using K = KclStorageKind;
+namespace P = KParams;
 
 // "No mesh data available for operation (%s)".
 constexpr int kNoMesh = 144;
@@ -96,15 +96,18 @@ KclFileNameCommand::KclFileNameCommand(const char* commandName, bool required, K
                                        std::ostream* logStream)
     : KclCommand(commandName, logStream), core(kelCore)
 {
-    AddParameter({"file_name", kKclSingleQuotedString, required, K::VerbatimString, ""});
-    Bind("file_name", fileName);
+    P::FileNameArgs& args = *this;
+    KclParamDesc file = KclRowDescriptor(P::FileNameTable()[P::kFnFileName], args);
+    file.required = required;
+    AddParameter(file);
+    KclBindTableParams(*this, P::FileNameTable(), P::kFileNameRowCount, args);
     IndexParameters();
 }
 
 void KclFileNameCommand::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "file_name", labelWidth, fileName);
+    EchoLine(out, P::FileNameKeyword(P::kFnFileName), labelWidth, fileName);
 }
 
 PCmdReadCIData::PCmdReadCIData(KCore::KELCore* c, std::ostream* l) : KclFileNameCommand("ReadCIData", true, c, l)
@@ -129,7 +132,7 @@ void PCmdReadFullGrowthHist::Execute() { core->ReadFullGrowthHist(fileName); }
 void PCmdReadFullGrowthHist::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "file_name", 19, fileName);
+    EchoLine(out, P::FileNameKeyword(P::kFnFileName), 19, fileName);
 }
 
 PCmdReadGrowthParams::PCmdReadGrowthParams(KCore::KELCore* c, std::ostream* l)
@@ -142,7 +145,7 @@ void PCmdReadGrowthParams::Execute() { core->ReadGrowthParams(fileName); }
 void PCmdReadGrowthParams::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "file_name", 19, fileName);
+    EchoLine(out, P::FileNameKeyword(P::kFnFileName), 19, fileName);
 }
 
 PCmdReadResponse::PCmdReadResponse(KCore::KELCore* c, std::ostream* l) : KclFileNameCommand("ReadResponse", false, c, l)
@@ -191,7 +194,7 @@ void PCmdGetBuildInfo::Echo(std::ostream& out) { EchoHeader(out, name); }
 void PCmdSaveGrowthParams::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "file_name", 18, fileName);
+    EchoLine(out, P::FileNameKeyword(P::kFnFileName), 18, fileName);
 }
 
 // ----- OpenFdbModel -----
@@ -199,18 +202,9 @@ void PCmdSaveGrowthParams::Echo(std::ostream& out)
 PCmdOpenFdbModel::PCmdOpenFdbModel(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("OpenFdbModel", logStream), core(kelCore)
 {
-    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
-    AddParameter({"orig_mesh_file", kKclSingleQuotedString, false, K::VerbatimString, ""});
-    AddParameter({"extra_files", kKclSingleQuotedStringList, false, K::StringList, &extraFiles});
-    AddParameter({"mesh_file", kKclSingleQuotedString, true, K::VerbatimString, ""});
-    AddParameter({"resp_file", kKclSingleQuotedString, false, K::VerbatimString, ""});
-    AddParameter({"global_file", kKclSingleQuotedString, false, K::VerbatimString, ""});
-    Bind("file_name", fileName);
-    Bind("orig_mesh_file", origMeshFile);
-    Bind("extra_files", extraFiles);
-    Bind("mesh_file", meshFile);
-    Bind("resp_file", respFile);
-    Bind("global_file", globalFile);
+    KParams::OpenFdbModelArgs& args = *this;
+    KclAddTableParams(*this, KParams::OpenFdbModelTable(), KParams::kOpenFdbModelRowCount, args);
+    KclBindTableParams(*this, KParams::OpenFdbModelTable(), KParams::kOpenFdbModelRowCount, args);
     IndexParameters();
 }
 
@@ -222,12 +216,12 @@ void PCmdOpenFdbModel::Execute()
 void PCmdOpenFdbModel::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "file_name", 16, fileName);
-    EchoLine(out, "orig_mesh_file", 16, origMeshFile);
-    EchoLine(out, "extra_files", 16, extraFiles);
-    EchoLine(out, "mesh_file", 16, meshFile);
-    EchoLine(out, "resp_file", 16, respFile);
-    EchoLine(out, "global_file", 16, globalFile);
+    EchoLine(out, P::OpenFdbModelKeyword(P::kOfFileName), 16, fileName);
+    EchoLine(out, P::OpenFdbModelKeyword(P::kOfOrigMeshFile), 16, origMeshFile);
+    EchoLine(out, P::OpenFdbModelKeyword(P::kOfExtraFiles), 16, extraFiles);
+    EchoLine(out, P::OpenFdbModelKeyword(P::kOfMeshFile), 16, meshFile);
+    EchoLine(out, P::OpenFdbModelKeyword(P::kOfRespFile), 16, respFile);
+    EchoLine(out, P::OpenFdbModelKeyword(P::kOfGlobalFile), 16, globalFile);
 }
 
 void PCmdOpenFdbModel::Reset() { extraFiles.Clear(); }
@@ -237,28 +231,10 @@ void PCmdOpenFdbModel::Reset() { extraFiles.Clear(); }
 PCmdOpenMeshModel::PCmdOpenMeshModel(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("OpenMeshModel", logStream), core(kelCore)
 {
-    AddParameter({"model_type", kKclString, true, K::EscapedString, ""});
-    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
-    AddParameter({"global_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
-    AddParameter({"extra_files", kKclSingleQuotedStringList, false, K::StringList, &extraFiles});
-    AddParameter({"retained_nodes", kKclNumberList, false, K::IntList, &kNoRetainedNodes});
-    AddParameter({"retained_nodes_file", kKclSingleQuotedString, false, K::VerbatimString, ""});
-    AddParameter({"retain_old_fronts", kKclBool, false, K::Bool, false});
-    AddParameter({"ansys_exe", kKclSingleQuotedString, false, K::VerbatimString, ""});
-    AddParameter({"ansys_lic", kKclString, false, K::EscapedString, ""});
-    AddParameter({"retain_auto_cut_surf", kKclBool, false, K::Bool, true});
-    AddParameter({"check_input_mesh", kKclNumber, false, K::Int, 0});
-    Bind("model_type", modelType);
-    Bind("file_name", fileName);
-    Bind("global_name", globalName);
-    Bind("extra_files", extraFiles);
-    Bind("retained_nodes", retainedNodes);
-    Bind("retained_nodes_file", retainedNodesFile);
-    Bind("retain_old_fronts", retainOldFronts);
-    Bind("ansys_exe", ansysExe);
-    Bind("ansys_lic", ansysLic);
-    Bind("retain_auto_cut_surf", retainAutoCutSurf);
-    Bind("check_input_mesh", checkInputMesh);
+    P::OpenMeshModelArgs& args = *this;
+    KclAddTableParams(*this, P::OpenMeshModelTable(), P::kOpenMeshModelRowCount, args);
+    descriptors[P::kOmRetainedNodes] = KclListDefault(descriptors[P::kOmRetainedNodes], &kNoRetainedNodes);
+    KclBindTableParams(*this, P::OpenMeshModelTable(), P::kOpenMeshModelRowCount, args);
     IndexParameters();
 }
 
@@ -278,13 +254,13 @@ void PCmdOpenMeshModel::Execute()
 void PCmdOpenMeshModel::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "model_type", 18, modelType);
-    EchoLine(out, "file_name", 18, fileName);
-    if (globalName.Length() > 0) EchoLine(out, "global_name", 18, globalName);
-    if (extraFiles.Count() > 0) EchoLine(out, "extra_files", 18, extraFiles);
-    if (retainOldFronts) EchoLine(out, "retain_old_fronts", 18, retainOldFronts);
-    if (!retainAutoCutSurf) EchoLine(out, "retain_auto_cut_surf", 21, retainAutoCutSurf);
-    if (checkInputMesh != 0) EchoLine(out, "check_input_mesh", 17, checkInputMesh);
+    EchoLine(out, P::OpenMeshModelKeyword(P::kOmModelType), 18, modelType);
+    EchoLine(out, P::OpenMeshModelKeyword(P::kOmFileName), 18, fileName);
+    if (globalName.Length() > 0) EchoLine(out, P::OpenMeshModelKeyword(P::kOmGlobalName), 18, globalName);
+    if (extraFiles.Count() > 0) EchoLine(out, P::OpenMeshModelKeyword(P::kOmExtraFiles), 18, extraFiles);
+    if (retainOldFronts) EchoLine(out, P::OpenMeshModelKeyword(P::kOmRetainOldFronts), 18, retainOldFronts);
+    if (!retainAutoCutSurf) EchoLine(out, P::OpenMeshModelKeyword(P::kOmRetainAutoCutSurf), 21, retainAutoCutSurf);
+    if (checkInputMesh != 0) EchoLine(out, P::OpenMeshModelKeyword(P::kOmCheckInputMesh), 17, checkInputMesh);
 }
 
 void PCmdOpenMeshModel::Reset() { extraFiles.Clear(); }
@@ -294,11 +270,10 @@ void PCmdOpenMeshModel::Reset() { extraFiles.Clear(); }
 PCmdRunAnalysis::PCmdRunAnalysis(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("RunAnalysis", logStream), core(kelCore)
 {
-    AddParameter({"model_type", kKclString, true, K::EscapedString, ""});
-    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    KParams::RunAnalysisArgs& args = *this;
+    KclAddTableParams(*this, KParams::RunAnalysisTable(), KParams::kRunAnalysisRowCount, args);
     AnOptParamMixin::AddParams(*this);
-    Bind("model_type", modelType);
-    Bind("file_name", fileName);
+    KclBindTableParams(*this, KParams::RunAnalysisTable(), KParams::kRunAnalysisRowCount, args);
     AnOptParamMixin::BindParams(*this);
     IndexParameters();
 }
@@ -316,8 +291,8 @@ void PCmdRunAnalysis::Execute()
 void PCmdRunAnalysis::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "model_type", 18, modelType);
-    EchoLine(out, "file_name", 18, fileName);
+    EchoLine(out, P::RunAnalysisKeyword(P::kRaModelType), 18, modelType);
+    EchoLine(out, P::RunAnalysisKeyword(P::kRaFileName), 18, fileName);
     int code = 0;
     try {
         code = KclModelTypeCode(modelType);
@@ -334,18 +309,9 @@ void PCmdRunAnalysis::Reset() { AnOptParamMixin::Clear(); }
 PCmdSaveFdbModel::PCmdSaveFdbModel(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("SaveFdbModel", logStream), core(kelCore)
 {
-    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
-    AddParameter({"mesh_file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
-    AddParameter({"rslt_file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
-    AddParameter({"global_file_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
-    AddParameter({"analysis_code", kKclString, true, K::EscapedString, ""});
-    AddParameter({"flags", kKclStringList, false, K::EscapedStringList, &flags});
-    Bind("file_name", fileName);
-    Bind("mesh_file_name", meshFileName);
-    Bind("rslt_file_name", rsltFileName);
-    Bind("global_file_name", globalFileName);
-    Bind("analysis_code", analysisCode);
-    Bind("flags", flags);
+    KParams::SaveFdbModelArgs& args = *this;
+    KclAddTableParams(*this, KParams::SaveFdbModelTable(), KParams::kSaveFdbModelRowCount, args);
+    KclBindTableParams(*this, KParams::SaveFdbModelTable(), KParams::kSaveFdbModelRowCount, args);
     IndexParameters();
 }
 
@@ -359,12 +325,12 @@ void PCmdSaveFdbModel::Execute()
 void PCmdSaveFdbModel::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "file_name", 18, fileName);
-    EchoLine(out, "mesh_file_name", 18, meshFileName);
-    EchoLine(out, "rslt_file_name", 18, rsltFileName);
-    if (globalFileName.Length() > 0) EchoLine(out, "global_file_name", 20, globalFileName);
-    EchoLine(out, "analysis_code", 18, analysisCode);
-    EchoLine(out, "flags", 18, flags);
+    EchoLine(out, P::SaveFdbModelKeyword(P::kSfFileName), 18, fileName);
+    EchoLine(out, P::SaveFdbModelKeyword(P::kSfMeshFileName), 18, meshFileName);
+    EchoLine(out, P::SaveFdbModelKeyword(P::kSfRsltFileName), 18, rsltFileName);
+    if (globalFileName.Length() > 0) EchoLine(out, P::SaveFdbModelKeyword(P::kSfGlobalFileName), 20, globalFileName);
+    EchoLine(out, P::SaveFdbModelKeyword(P::kSfAnalysisCode), 18, analysisCode);
+    EchoLine(out, P::SaveFdbModelKeyword(P::kSfFlags), 18, flags);
 }
 
 void PCmdSaveFdbModel::Reset() { flags.Clear(); }
@@ -372,14 +338,9 @@ void PCmdSaveFdbModel::Reset() { flags.Clear(); }
 PCmdSaveMeshModel::PCmdSaveMeshModel(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("SaveMeshModel", logStream), core(kelCore)
 {
-    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
-    AddParameter({"model_type", kKclString, true, K::EscapedString, ""});
-    AddParameter({"flags", kKclStringList, false, K::EscapedStringList, &flags});
-    AddParameter({"step_info", kKclString, false, K::EscapedString, ""});
-    Bind("file_name", fileName);
-    Bind("model_type", modelType);
-    Bind("flags", flags);
-    Bind("step_info", stepInfo);
+    KParams::SaveMeshModelArgs& args = *this;
+    KclAddTableParams(*this, KParams::SaveMeshModelTable(), KParams::kSaveMeshModelRowCount, args);
+    KclBindTableParams(*this, KParams::SaveMeshModelTable(), KParams::kSaveMeshModelRowCount, args);
     IndexParameters();
 }
 
@@ -393,9 +354,9 @@ void PCmdSaveMeshModel::Execute()
 void PCmdSaveMeshModel::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "file_name", 18, fileName);
-    EchoLine(out, "model_type", 18, modelType);
-    EchoLine(out, "flags", 18, flags);
+    EchoLine(out, P::SaveMeshModelKeyword(P::kSmFileName), 18, fileName);
+    EchoLine(out, P::SaveMeshModelKeyword(P::kSmModelType), 18, modelType);
+    EchoLine(out, P::SaveMeshModelKeyword(P::kSmFlags), 18, flags);
 }
 
 void PCmdSaveMeshModel::Reset() { flags.Clear(); }
@@ -405,28 +366,9 @@ void PCmdSaveMeshModel::Reset() { flags.Clear(); }
 PCmdSubmodeler::PCmdSubmodeler(KCore::KELCore* kelCore, std::ostream* logStream, int argCount, char** argVector)
     : KclCommand("Submodeler", logStream), core(kelCore), argc(argCount), argv(argVector)
 {
-    AddParameter({"flags", kKclStringList, false, K::EscapedStringList, &flags});
-    AddParameter({"model_type", kKclString, true, K::EscapedString, ""});
-    AddParameter({"orig_file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
-    AddParameter({"elem_file_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
-    AddParameter({"submodel_file_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
-    AddParameter({"global_file_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
-    AddParameter({"extra_files", kKclSingleQuotedStringList, false, K::StringList, &extraFiles});
-    AddParameter({"elem_groups", kKclStringList, false, K::EscapedStringList, &elemGroups});
-    AddParameter({"x_range", kKclNumberList, false, K::DoubleList, &xRange});
-    AddParameter({"y_range", kKclNumberList, false, K::DoubleList, &yRange});
-    AddParameter({"z_range", kKclNumberList, false, K::DoubleList, &zRange});
-    Bind("flags", flags);
-    Bind("model_type", modelType);
-    Bind("orig_file_name", origFileName);
-    Bind("elem_file_name", elemFileName);
-    Bind("submodel_file_name", submodelFileName);
-    Bind("global_file_name", globalFileName);
-    Bind("extra_files", extraFiles);
-    Bind("elem_groups", elemGroups);
-    Bind("x_range", xRange);
-    Bind("y_range", yRange);
-    Bind("z_range", zRange);
+    KParams::SubmodelerArgs& args = *this;
+    KclAddTableParams(*this, KParams::SubmodelerTable(), KParams::kSubmodelerRowCount, args);
+    KclBindTableParams(*this, KParams::SubmodelerTable(), KParams::kSubmodelerRowCount, args);
     IndexParameters();
 }
 
@@ -458,17 +400,17 @@ void PCmdSubmodeler::Execute()
 void PCmdSubmodeler::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "flags", 19, flags);
-    EchoLine(out, "model_type", 19, modelType);
-    EchoLine(out, "orig_file_name", 19, origFileName);
-    EchoLine(out, "elem_file_name", 19, elemFileName);
-    EchoLine(out, "submodel_file_name", 19, submodelFileName);
-    EchoLine(out, "global_file_name", 19, globalFileName);
-    EchoLine(out, "extra_files", 19, extraFiles);
-    EchoLine(out, "elem_groups", 19, elemGroups);
-    EchoLine(out, "x_range", 19, xRange);
-    EchoLine(out, "y_range", 19, yRange);
-    EchoLine(out, "z_range", 19, zRange);
+    EchoLine(out, P::SubmodelerKeyword(P::kSbFlags), 19, flags);
+    EchoLine(out, P::SubmodelerKeyword(P::kSbModelType), 19, modelType);
+    EchoLine(out, P::SubmodelerKeyword(P::kSbOrigFileName), 19, origFileName);
+    EchoLine(out, P::SubmodelerKeyword(P::kSbElemFileName), 19, elemFileName);
+    EchoLine(out, P::SubmodelerKeyword(P::kSbSubmodelFileName), 19, submodelFileName);
+    EchoLine(out, P::SubmodelerKeyword(P::kSbGlobalFileName), 19, globalFileName);
+    EchoLine(out, P::SubmodelerKeyword(P::kSbExtraFiles), 19, extraFiles);
+    EchoLine(out, P::SubmodelerKeyword(P::kSbElemGroups), 19, elemGroups);
+    EchoLine(out, P::SubmodelerKeyword(P::kSbXRange), 19, xRange);
+    EchoLine(out, P::SubmodelerKeyword(P::kSbYRange), 19, yRange);
+    EchoLine(out, P::SubmodelerKeyword(P::kSbZRange), 19, zRange);
 }
 
 void PCmdSubmodeler::Reset()
@@ -486,14 +428,15 @@ void PCmdSubmodeler::Reset()
 PCmdSifHistory::PCmdSifHistory(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("SifHistory", logStream), core(kelCore)
 {
-    AddParameter({"flags", kKclStringList, false, K::EscapedStringList, &flags});
+    // The option words first, the path keywords, then the files.
+    P::SifHistoryArgs& args = *this;
+    const P::SifHistoryParam* rows = P::SifHistoryTable();
+    AddParameter(KclRowDescriptor(rows[P::kShFlags], args));
     SifHistParamMixin::AddParams(*this);
-    AddParameter({"growth_data_file", kKclSingleQuotedString, false, K::VerbatimString, ""});
-    AddParameter({"sif_files", kKclSingleQuotedStringList, false, K::StringList, &sifFiles});
-    Bind("flags", flags);
+    AddParameter(KclRowDescriptor(rows[P::kShGrowthDataFile], args));
+    AddParameter(KclRowDescriptor(rows[P::kShSifFiles], args));
+    KclBindTableParams(*this, rows, P::kSifHistoryRowCount, args);
     SifHistParamMixin::BindParams(*this);
-    Bind("growth_data_file", growthDataFile);
-    Bind("sif_files", sifFiles);
     IndexParameters();
 }
 
@@ -521,10 +464,10 @@ void PCmdSifHistory::Execute()
 void PCmdSifHistory::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "flags", 17, flags);
+    EchoLine(out, P::SifHistoryKeyword(P::kShFlags), 17, flags);
     SifHistParamMixin::Echo(out);
-    EchoLine(out, "growth_data_file", 17, growthDataFile);
-    EchoLine(out, "sif_files", 17, sifFiles);
+    EchoLine(out, P::SifHistoryKeyword(P::kShGrowthDataFile), 17, growthDataFile);
+    EchoLine(out, P::SifHistoryKeyword(P::kShSifFiles), 17, sifFiles);
 }
 
 void PCmdSifHistory::Reset()
@@ -538,8 +481,9 @@ void PCmdSifHistory::Reset()
 PCmdTestDumpFemModel::PCmdTestDumpFemModel(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("TestDumpFemModel", logStream), core(kelCore)
 {
-    AddParameter({"flags", kKclStringList, true, K::EscapedStringList, &flags});
-    Bind("flags", flags);
+    KParams::TestDumpArgs& args = *this;
+    KclAddTableParams(*this, KParams::TestDumpTable(), KParams::kTestDumpRowCount, args);
+    KclBindTableParams(*this, KParams::TestDumpTable(), KParams::kTestDumpRowCount, args);
     IndexParameters();
 }
 
@@ -554,7 +498,7 @@ void PCmdTestDumpFemModel::Execute()
 void PCmdTestDumpFemModel::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "flags", 8, flags);
+    EchoLine(out, P::TestDumpKeyword(P::kTdFlags), 8, flags);
 }
 
 void PCmdTestDumpFemModel::Reset() { flags.Clear(); }

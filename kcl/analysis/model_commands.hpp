@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 
+#include "core/params/model_io_params.hpp"
 #include "kcl/params/analysis_options_mixin.hpp"
 #include "kcl/insert/flaw_insert_commands.hpp"
 #include "kcl/language/kcl_command.hpp"
@@ -30,13 +31,12 @@ int KclModelTypeCode(const KTools::String& word);
 
 /// A command whose one parameter is a file name (`file_name`, single quoted), handed to its
 /// core operation.
-class KclFileNameCommand : public KclCommand {
+class KclFileNameCommand : public KclCommand, public KParams::FileNameArgs {
 public:
     KclFileNameCommand(const char* commandName, bool required, KCore::KELCore* core, std::ostream* log);
     void Echo(std::ostream& out) override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String fileName;
     int labelWidth = 18;  ///< the echo's label width, which differs between the commands
 };
 
@@ -100,7 +100,7 @@ public:
 };
 
 /// A model database file with the FE files it names.
-class PCmdOpenFdbModel : public KclCommand {
+class PCmdOpenFdbModel : public KclCommand, public KParams::OpenFdbModelArgs {
 public:
     PCmdOpenFdbModel(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
@@ -108,16 +108,10 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String fileName;
-    KTools::String origMeshFile;
-    KTools::List<KTools::String> extraFiles;
-    KTools::String meshFile;
-    KTools::String respFile;
-    KTools::String globalFile;
 };
 
 /// A new analysis from an uncracked mesh file.
-class PCmdOpenMeshModel : public KclCommand {
+class PCmdOpenMeshModel : public KclCommand, public KParams::OpenMeshModelArgs {
 public:
     PCmdOpenMeshModel(KCore::KELCore* core, std::ostream* log);
     /// An ANSYS ".db" file is no longer converted: a warning, and nothing else happens.
@@ -126,21 +120,10 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String modelType;
-    KTools::String fileName;
-    KTools::String globalName;
-    KTools::List<KTools::String> extraFiles;
-    KTools::List<int> retainedNodes;
-    KTools::String retainedNodesFile;
-    bool retainOldFronts = false;
-    KTools::String ansysExe;  ///< accepted, not used
-    KTools::String ansysLic;  ///< accepted, not used
-    bool retainAutoCutSurf = true;
-    int checkInputMesh = 0;
 };
 
 /// The cracked model written for an analysis code, the code run and its results read back.
-class PCmdRunAnalysis : public KclCommand, public AnOptParamMixin {
+class PCmdRunAnalysis : public KclCommand, public AnOptParamMixin, public KParams::RunAnalysisArgs {
 public:
     PCmdRunAnalysis(KCore::KELCore* core, std::ostream* log);
     /// A global model named without a merge tolerance is a parameter error that ends the run
@@ -151,12 +134,10 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String modelType;
-    KTools::String fileName;
 };
 
 /// The database file and the cracked mesh, saved together.
-class PCmdSaveFdbModel : public KclCommand {
+class PCmdSaveFdbModel : public KclCommand, public KParams::SaveFdbModelArgs {
 public:
     PCmdSaveFdbModel(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
@@ -164,16 +145,10 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String fileName;
-    KTools::String meshFileName;
-    KTools::String rsltFileName;
-    KTools::String globalFileName;
-    KTools::String analysisCode;
-    KTools::List<KTools::String> flags;
 };
 
 /// The cracked mesh in an analysis code's format.
-class PCmdSaveMeshModel : public KclCommand {
+class PCmdSaveMeshModel : public KclCommand, public KParams::SaveMeshModelArgs {
 public:
     PCmdSaveMeshModel(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
@@ -181,14 +156,10 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String fileName;
-    KTools::String modelType;
-    KTools::List<KTools::String> flags;
-    KTools::String stepInfo;  ///< accepted, not used
 };
 
 /// A submodel cut out of a model by a box, an element file or element groups.
-class PCmdSubmodeler : public KclCommand {
+class PCmdSubmodeler : public KclCommand, public KParams::SubmodelerArgs {
 public:
     PCmdSubmodeler(KCore::KELCore* core, std::ostream* log, int argc = 0, char** argv = nullptr);
     /// A range of at least two entries adds its flag (7, 8, 9) and gives its first two entries;
@@ -200,21 +171,10 @@ public:
     KCore::KELCore* core = nullptr;
     int argc = 0;            ///< kept, not used
     char** argv = nullptr;   ///< kept, not used
-    KTools::List<KTools::String> flags;
-    KTools::String modelType;
-    KTools::String origFileName;
-    KTools::String elemFileName;
-    KTools::String submodelFileName;
-    KTools::String globalFileName;
-    KTools::List<KTools::String> extraFiles;
-    KTools::List<KTools::String> elemGroups;
-    KTools::List<double> xRange;
-    KTools::List<double> yRange;
-    KTools::List<double> zRange;
 };
 
 /// The SIF history path through the fronts of the growth history.
-class PCmdSifHistory : public KclCommand, public SifHistParamMixin {
+class PCmdSifHistory : public KclCommand, public SifHistParamMixin, public KParams::SifHistoryArgs {
 public:
     PCmdSifHistory(KCore::KELCore* core, std::ostream* log);
     /// A path or start type word outside its table ends the run with a parameter error (status
@@ -224,13 +184,10 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    KTools::List<KTools::String> flags;
-    KTools::String growthDataFile;
-    KTools::List<KTools::String> sifFiles;
 };
 
 /// The debug dump of parts of the current FE model.
-class PCmdTestDumpFemModel : public KclCommand {
+class PCmdTestDumpFemModel : public KclCommand, public KParams::TestDumpArgs {
 public:
     PCmdTestDumpFemModel(KCore::KELCore* core, std::ostream* log);
     /// 144 without a current model.
@@ -239,7 +196,6 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    KTools::List<KTools::String> flags;
 };
 
 /// No parameters: the face grouping of the current model's surface reconstruction into

@@ -16,7 +16,6 @@ using KTools::String;
 
 namespace {
 
-using K = KclStorageKind;
 
 // The message codes of a flag word outside its command's set: "Unrecognized write fatigue data
 // flag (%s)", "Unrecognized write sif flag (%s)" (the write-SIF, resolved and growth-data sets
@@ -98,15 +97,16 @@ ResultFileOptions FileOptions(const WriteFileMixin& group, const KELCore::FlagKe
 PCmdWriteOneFile::PCmdWriteOneFile(const char* commandName, KELCore* kelCore, std::ostream* logStream)
     : KclCommand(commandName, logStream), core(kelCore)
 {
-    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
-    Bind("file_name", fileName);
+    KParams::WriteOneFileArgs& args = *this;
+    KclAddTableParams(*this, KParams::WriteOneFileTable(), KParams::kWriteOneFileRowCount, args);
+    KclBindTableParams(*this, KParams::WriteOneFileTable(), KParams::kWriteOneFileRowCount, args);
     IndexParameters();
 }
 
 void PCmdWriteOneFile::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "file_name", 10, fileName);
+    EchoLine(out, KParams::WriteOneFileKeyword(KParams::kWoFileName), 10, fileName);
 }
 
 void PCmdWriteQuillon::Execute() { core->WriteQuillon(fileName); }
@@ -120,10 +120,9 @@ void PCmdWriteStdTempData::Execute() { core->WriteStdTempData(fileName); }
 PCmdWriteInternal::PCmdWriteInternal(KELCore* kelCore, std::ostream* logStream)
     : KclCommand("WriteInternal", logStream), core(kelCore)
 {
-    AddParameter({"request", kKclString, true, K::EscapedString, ""});
-    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
-    Bind("request", request);
-    Bind("file_name", fileName);
+    KParams::WriteInternalArgs& args = *this;
+    KclAddTableParams(*this, KParams::WriteInternalTable(), KParams::kWriteInternalRowCount, args);
+    KclBindTableParams(*this, KParams::WriteInternalTable(), KParams::kWriteInternalRowCount, args);
     IndexParameters();
 }
 
@@ -132,8 +131,8 @@ void PCmdWriteInternal::Execute() { core->WriteInternal(request, fileName); }
 void PCmdWriteInternal::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "request", 7, request);
-    EchoLine(out, "file_name", 9, fileName);
+    EchoLine(out, KParams::WriteInternalKeyword(KParams::kWiRequest), 7, request);
+    EchoLine(out, KParams::WriteInternalKeyword(KParams::kWiFileName), 9, fileName);
 }
 
 // ----- WriteCOD, WriteJInt -----
@@ -314,24 +313,9 @@ void PCmdWriteResolvedMaxDirPath::Execute()
 PCmdWriteSERR::PCmdWriteSERR(KELCore* kelCore, std::ostream* logStream)
     : KclCommand("WriteSERR", logStream), core(kelCore)
 {
-    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
-    AddParameter({"crack_step", kKclNumber, false, K::Int, -1});
-    AddParameter({"front_id", kKclNumber, false, K::Int, 0});
-    AddParameter({"load_step", kKclNumber, false, K::Int, 1});
-    AddParameter({"load_substep", kKclNumber, false, K::Int, -1});
-    AddParameter({"flags", kKclStringList, false, K::EscapedStringList, &flags});
-    AddParameter({"fem_units", kKclString, false, K::EscapedString, ""});
-    AddParameter({"display_units", kKclString, false, K::EscapedString, ""});
-    AddParameter({"format_string", kKclString, false, K::EscapedString, ""});
-    Bind("file_name", fileName);
-    Bind("crack_step", crackStep);
-    Bind("front_id", frontId);
-    Bind("load_step", loadStep);
-    Bind("load_substep", loadSubstep);
-    Bind("flags", flags);
-    Bind("fem_units", femUnits);
-    Bind("display_units", displayUnits);
-    Bind("format_string", formatString);
+    KParams::WriteSerrArgs& args = *this;
+    KclAddTableParams(*this, KParams::WriteSerrTable(), KParams::kWriteSerrRowCount, args);
+    KclBindTableParams(*this, KParams::WriteSerrTable(), KParams::kWriteSerrRowCount, args);
     IndexParameters();
 }
 
@@ -357,12 +341,12 @@ void PCmdWriteSERR::Execute()
 void PCmdWriteSERR::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "file_name", 12, fileName);
-    EchoLine(out, "crack_step", 12, crackStep);
-    EchoLine(out, "front_id", 12, frontId);
-    EchoLine(out, "load_step", 12, loadStep);
-    EchoLine(out, "load_substep", 12, loadSubstep);
-    EchoLine(out, "flags", 12, flags);
+    EchoLine(out, KParams::WriteSerrKeyword(KParams::kWsFileName), 12, fileName);
+    EchoLine(out, KParams::WriteSerrKeyword(KParams::kWsCrackStep), 12, crackStep);
+    EchoLine(out, KParams::WriteSerrKeyword(KParams::kWsFrontId), 12, frontId);
+    EchoLine(out, KParams::WriteSerrKeyword(KParams::kWsLoadStep), 12, loadStep);
+    EchoLine(out, KParams::WriteSerrKeyword(KParams::kWsLoadSubstep), 12, loadSubstep);
+    EchoLine(out, KParams::WriteSerrKeyword(KParams::kWsFlags), 12, flags);
 }
 
 void PCmdWriteSERR::Reset()
@@ -377,14 +361,9 @@ void PCmdWriteSERR::Reset()
 PCmdWriteSifHistory::PCmdWriteSifHistory(KELCore* kelCore, std::ostream* logStream)
     : KclCommand("WriteSifHistory", logStream), core(kelCore)
 {
-    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
-    AddParameter({"front_id", kKclNumber, false, K::Int, 0});
-    AddParameter({"flags", kKclStringList, false, K::EscapedStringList, &flags});
-    AddParameter({"geometry_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
-    Bind("file_name", fileName);
-    Bind("front_id", frontId);
-    Bind("flags", flags);
-    Bind("geometry_name", geometryName);
+    KParams::WriteSifHistoryArgs& args = *this;
+    KclAddTableParams(*this, KParams::WriteSifHistoryTable(), KParams::kWriteSifHistoryRowCount, args);
+    KclBindTableParams(*this, KParams::WriteSifHistoryTable(), KParams::kWriteSifHistoryRowCount, args);
     IndexParameters();
 }
 
@@ -398,10 +377,10 @@ void PCmdWriteSifHistory::Execute()
 void PCmdWriteSifHistory::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "file_name", 17, fileName);
-    EchoLine(out, "front_id", 17, frontId);
-    EchoLine(out, "flags", 17, flags);
-    EchoLine(out, "geometry_name", 17, geometryName);
+    EchoLine(out, KParams::WriteSifHistoryKeyword(KParams::kWhFileName), 17, fileName);
+    EchoLine(out, KParams::WriteSifHistoryKeyword(KParams::kWhFrontId), 17, frontId);
+    EchoLine(out, KParams::WriteSifHistoryKeyword(KParams::kWhFlags), 17, flags);
+    EchoLine(out, KParams::WriteSifHistoryKeyword(KParams::kWhGeometryName), 17, geometryName);
 }
 
 void PCmdWriteSifHistory::Reset() { flags.Clear(); }
@@ -411,24 +390,11 @@ void PCmdWriteSifHistory::Reset() { flags.Clear(); }
 PCmdWriteFatigueData::PCmdWriteFatigueData(KELCore* kelCore, std::ostream* logStream)
     : KclCommand("WriteFatigueData", logStream), core(kelCore)
 {
-    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
-    AddParameter({"step", kKclNumber, false, K::Int, -1});
-    AddParameter({"front", kKclNumber, false, K::Int, 0});
-    AddParameter({"point", kKclNumber, false, K::Int, 0});
-    AddParameter({"flags", kKclStringList, false, K::EscapedStringList, &flags});
-    AddParameter({"fem_units", kKclString, false, K::EscapedString, ""});
-    AddParameter({"display_units", kKclString, false, K::EscapedString, ""});
-    AddParameter({"format_string", kKclString, false, K::EscapedString, ""});
+    KParams::WriteFatigueDataArgs& args = *this;
+    KclAddTableParams(*this, KParams::WriteFatigueDataTable(), KParams::kWriteFatigueDataRowCount, args);
     GrowthParamMixin::AddParams(*this);
     SifPathParamMixin::AddParams(*this);
-    Bind("file_name", fileName);
-    Bind("step", step);
-    Bind("front", front);
-    Bind("point", point);
-    Bind("flags", flags);
-    Bind("fem_units", GrowthParamMixin::femUnits);
-    Bind("display_units", displayUnits);
-    Bind("format_string", formatString);
+    KclBindTableParams(*this, KParams::WriteFatigueDataTable(), KParams::kWriteFatigueDataRowCount, args);
     GrowthParamMixin::BindParams(*this);
     SifPathParamMixin::BindParams(*this);
     IndexParameters();
@@ -452,11 +418,11 @@ void PCmdWriteFatigueData::Execute()
 void PCmdWriteFatigueData::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "file_name", 11, fileName);
-    EchoLine(out, "flags", 11, flags);
-    EchoLine(out, "step", 11, step);
-    EchoLine(out, "front", 11, front);
-    EchoLine(out, "point", 11, point);
+    EchoLine(out, KParams::WriteFatigueDataKeyword(KParams::kWdFileName), 11, fileName);
+    EchoLine(out, KParams::WriteFatigueDataKeyword(KParams::kWdFlags), 11, flags);
+    EchoLine(out, KParams::WriteFatigueDataKeyword(KParams::kWdStep), 11, step);
+    EchoLine(out, KParams::WriteFatigueDataKeyword(KParams::kWdFront), 11, front);
+    EchoLine(out, KParams::WriteFatigueDataKeyword(KParams::kWdPoint), 11, point);
     GrowthParamMixin::Echo(out);
     SifPathParamMixin::Echo(out);
 }
@@ -473,10 +439,11 @@ void PCmdWriteFatigueData::Reset()
 PCmdWriteGrowthData::PCmdWriteGrowthData(KELCore* kelCore, std::ostream* logStream)
     : KclCommand("WriteGrowthData", logStream), core(kelCore)
 {
-    AddParameter({"event", kKclNumber, false, K::Int, 1});
+    KParams::GrowthEventArgs& args = *this;
+    KclAddTableParams(*this, KParams::GrowthEventTable(), KParams::kGrowthEventRowCount, args);
     WriteFileMixin::AddParams(*this);
     GrowthParamMixin::AddParams(*this);
-    Bind("event", event);
+    KclBindTableParams(*this, KParams::GrowthEventTable(), KParams::kGrowthEventRowCount, args);
     WriteFileMixin::BindParams(*this);
     GrowthParamMixin::BindParams(*this);
     IndexParameters();
@@ -512,14 +479,9 @@ void PCmdWriteGrowthData::Reset()
 PCmdWriteGrowthParams::PCmdWriteGrowthParams(KELCore* kelCore, std::ostream* logStream)
     : KclCommand("WriteGrowthParams", logStream), core(kelCore)
 {
-    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
-    AddParameter({"step", kKclNumber, false, K::Int, -1});
-    AddParameter({"front_id", kKclNumber, false, K::Int, 0});
-    AddParameter({"flags", kKclStringList, false, K::EscapedStringList, &flags});
-    Bind("file_name", fileName);
-    Bind("step", step);
-    Bind("front_id", frontId);
-    Bind("flags", flags);
+    KParams::WriteGrowthParamsArgs& args = *this;
+    KclAddTableParams(*this, KParams::WriteGrowthParamsTable(), KParams::kWriteGrowthParamsRowCount, args);
+    KclBindTableParams(*this, KParams::WriteGrowthParamsTable(), KParams::kWriteGrowthParamsRowCount, args);
     IndexParameters();
 }
 
@@ -534,10 +496,10 @@ void PCmdWriteGrowthParams::Execute()
 void PCmdWriteGrowthParams::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "file_name", 10, fileName);
-    EchoLine(out, "step", 10, step);
-    EchoLine(out, "front_id", 10, frontId);
-    EchoLine(out, "flags", 10, flags);
+    EchoLine(out, KParams::WriteGrowthParamsKeyword(KParams::kWgFileName), 10, fileName);
+    EchoLine(out, KParams::WriteGrowthParamsKeyword(KParams::kWgStep), 10, step);
+    EchoLine(out, KParams::WriteGrowthParamsKeyword(KParams::kWgFrontId), 10, frontId);
+    EchoLine(out, KParams::WriteGrowthParamsKeyword(KParams::kWgFlags), 10, flags);
 }
 
 void PCmdWriteGrowthParams::Reset() { flags.Clear(); }
@@ -547,11 +509,12 @@ void PCmdWriteGrowthParams::Reset() { flags.Clear(); }
 PCmdWriteGrowthPathData::PCmdWriteGrowthPathData(KELCore* kelCore, std::ostream* logStream)
     : KclCommand("WriteGrowthPathData", logStream), core(kelCore)
 {
-    AddParameter({"event", kKclNumber, false, K::Int, 1});
+    KParams::GrowthEventArgs& args = *this;
+    KclAddTableParams(*this, KParams::GrowthEventTable(), KParams::kGrowthEventRowCount, args);
     WriteFileMixin::AddParams(*this);
     GrowthParamMixin::AddParams(*this);
     SifPathParamMixin::AddParams(*this);
-    Bind("event", event);
+    KclBindTableParams(*this, KParams::GrowthEventTable(), KParams::kGrowthEventRowCount, args);
     WriteFileMixin::BindParams(*this);
     GrowthParamMixin::BindParams(*this);
     SifPathParamMixin::BindParams(*this);
@@ -590,10 +553,9 @@ void PCmdWriteGrowthPathData::Reset()
 PCmdWriteGrowthRateFile::PCmdWriteGrowthRateFile(KELCore* kelCore, std::ostream* logStream)
     : KclCommand("WriteGrowthRateFile", logStream), core(kelCore)
 {
-    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
-    AddParameter({"step", kKclNumber, false, K::Int, -1});
-    Bind("file_name", fileName);
-    Bind("step", step);
+    KParams::WriteGrowthRateFileArgs& args = *this;
+    KclAddTableParams(*this, KParams::WriteGrowthRateFileTable(), KParams::kWriteGrowthRateFileRowCount, args);
+    KclBindTableParams(*this, KParams::WriteGrowthRateFileTable(), KParams::kWriteGrowthRateFileRowCount, args);
     IndexParameters();
 }
 
@@ -602,8 +564,8 @@ void PCmdWriteGrowthRateFile::Execute() { core->WriteGrowthRateFile(fileName, st
 void PCmdWriteGrowthRateFile::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "file_name", 11, fileName);
-    EchoLine(out, "step", 11, step);
+    EchoLine(out, KParams::WriteGrowthRateFileKeyword(KParams::kWrFileName), 11, fileName);
+    EchoLine(out, KParams::WriteGrowthRateFileKeyword(KParams::kWrStep), 11, step);
 }
 
 // ----- The table -----

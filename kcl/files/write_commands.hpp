@@ -11,6 +11,7 @@
 // log stream.
 #include <ostream>
 
+#include "core/params/write_file_params.hpp"
 #include "kcl/insert/flaw_insert_commands.hpp"
 #include "kcl/params/growth_params_mixin.hpp"
 #include "kcl/language/kcl_command.hpp"
@@ -28,13 +29,12 @@ class KELCore;
 void AddWriteCommands(KclCommandTable& table, KCore::KELCore* core, std::ostream* log);
 
 /// A command whose one parameter is the file to write.
-class PCmdWriteOneFile : public KclCommand {
+class PCmdWriteOneFile : public KclCommand, public KParams::WriteOneFileArgs {
 public:
     PCmdWriteOneFile(const char* commandName, KCore::KELCore* core, std::ostream* log);
     void Echo(std::ostream& out) override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String fileName;
 };
 
 /// The crack data file.
@@ -57,15 +57,13 @@ public:
 };
 
 /// The material matrices ("material matrices [T]").
-class PCmdWriteInternal : public KclCommand {
+class PCmdWriteInternal : public KclCommand, public KParams::WriteInternalArgs {
 public:
     PCmdWriteInternal(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
     void Echo(std::ostream& out) override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String request;
-    KTools::String fileName;
 };
 
 /// The crack opening displacements along the fronts.
@@ -163,7 +161,7 @@ public:
 };
 
 /// The electrostatic energy release rate along one front (the core's WriteElectrostaticERR).
-class PCmdWriteSERR : public KclCommand {
+class PCmdWriteSERR : public KclCommand, public KParams::WriteSerrArgs {
 public:
     PCmdWriteSERR(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
@@ -171,19 +169,10 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String fileName;
-    int crackStep = -1;
-    int frontId = 0;
-    int loadStep = 1;
-    int loadSubstep = -1;
-    KTools::List<KTools::String> flags;
-    KTools::String femUnits;  ///< kept, not used further
-    KTools::String displayUnits;
-    KTools::String formatString;
 };
 
 /// The SIF history along its path.
-class PCmdWriteSifHistory : public KclCommand {
+class PCmdWriteSifHistory : public KclCommand, public KParams::WriteSifHistoryArgs {
 public:
     PCmdWriteSifHistory(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
@@ -191,14 +180,13 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String fileName;
-    int frontId = 0;
-    KTools::List<KTools::String> flags;
-    KTools::String geometryName;
 };
 
 /// The fatigue life table; the growth parameters and the path from the statement.
-class PCmdWriteFatigueData : public KclCommand, public GrowthParamMixin, public SifPathParamMixin {
+class PCmdWriteFatigueData : public KclCommand,
+                             public GrowthParamMixin,
+                             public SifPathParamMixin,
+                             public KParams::WriteFatigueDataArgs {
 public:
     PCmdWriteFatigueData(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
@@ -206,17 +194,13 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String fileName;
-    int step = -1;
-    int front = 0;
-    int point = 0;
-    KTools::List<KTools::String> flags;
-    KTools::String displayUnits;
-    KTools::String formatString;
 };
 
 /// The growth quantities of one load event along a front.
-class PCmdWriteGrowthData : public KclCommand, public WriteFileMixin, public GrowthParamMixin {
+class PCmdWriteGrowthData : public KclCommand,
+                            public WriteFileMixin,
+                            public GrowthParamMixin,
+                            public KParams::GrowthEventArgs {
 public:
     PCmdWriteGrowthData(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
@@ -224,11 +208,10 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    int event = 1;
 };
 
 /// The points of one crack front with their coordinates and axes.
-class PCmdWriteGrowthParams : public KclCommand {
+class PCmdWriteGrowthParams : public KclCommand, public KParams::WriteGrowthParamsArgs {
 public:
     PCmdWriteGrowthParams(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
@@ -236,17 +219,14 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String fileName;
-    int step = -1;
-    int frontId = 0;
-    KTools::List<KTools::String> flags;
 };
 
 /// The growth quantities of one load event along the SIF path; `front_id` leaves the path alone.
 class PCmdWriteGrowthPathData : public KclCommand,
                                 public WriteFileMixin,
                                 public GrowthParamMixin,
-                                public SifPathParamMixin {
+                                public SifPathParamMixin,
+                                public KParams::GrowthEventArgs {
 public:
     PCmdWriteGrowthPathData(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
@@ -254,17 +234,14 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    int event = 1;
 };
 
 /// The growth-rate file of one crack step.
-class PCmdWriteGrowthRateFile : public KclCommand {
+class PCmdWriteGrowthRateFile : public KclCommand, public KParams::WriteGrowthRateFileArgs {
 public:
     PCmdWriteGrowthRateFile(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
     void Echo(std::ostream& out) override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String fileName;
-    int step = -1;
 };

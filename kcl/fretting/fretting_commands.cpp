@@ -16,7 +16,7 @@ using KTools::String;
 
 namespace {
 
-using K = KclStorageKind;
+namespace P = KParams;
 
 constexpr KclKeyword kFretModelWords[] = {
     {0, "FRET_SEQ"}, {1, "FRET_GCRIT"}, {2, "FRET_SWT"}, {3, "FRET_RUIZ"}, {4, "FRET_MSWT"}};
@@ -43,10 +43,9 @@ int FrettingAveragingCode(const String& word) { return KclKeywordCode(kFretAvera
 PCmdComputeCOD::PCmdComputeCOD(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("ComputeCOD", logStream), core(kelCore)
 {
-    AddParameter({"distance", kKclNumber, true, K::Double, 0.0});
-    AddParameter({"at_nodes", kKclBool, false, K::Bool, true});
-    Bind("distance", distance);
-    Bind("at_nodes", atNodes);
+    KParams::ComputeCodArgs& args = *this;
+    KclAddTableParams(*this, KParams::ComputeCodTable(), KParams::kComputeCodRowCount, args);
+    KclBindTableParams(*this, KParams::ComputeCodTable(), KParams::kComputeCodRowCount, args);
     IndexParameters();
 }
 
@@ -55,8 +54,8 @@ void PCmdComputeCOD::Execute() { core->ComputeCOD(distance, atNodes); }
 void PCmdComputeCOD::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "distance", 18, distance);
-    EchoLine(out, "at_nodes", 18, atNodes);
+    EchoLine(out, P::ComputeCodKeyword(P::kCcDistance), 18, distance);
+    EchoLine(out, P::ComputeCodKeyword(P::kCcAtNodes), 18, atNodes);
 }
 
 // ----- FretModelImport -----
@@ -64,18 +63,9 @@ void PCmdComputeCOD::Echo(std::ostream& out)
 PCmdFretModelImport::PCmdFretModelImport(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("FretModelImport", logStream), core(kelCore)
 {
-    AddParameter({"model_type", kKclString, true, K::EscapedString, ""});
-    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
-    AddParameter({"results_files", kKclSingleQuotedStringList, true, K::StringList, &resultsFiles});
-    AddParameter({"results_lcs", kKclNumberListList, true, K::IntListList, &resultsLcs});
-    AddParameter({"contact_pair", kKclStringList, false, K::EscapedStringList, &contactPair});
-    AddParameter({"results_option", kKclNumber, false, K::Int, 0});
-    Bind("model_type", modelType);
-    Bind("file_name", fileName);
-    Bind("results_files", resultsFiles);
-    Bind("results_lcs", resultsLcs);
-    Bind("contact_pair", contactPair);
-    Bind("results_option", resultsOption);
+    KParams::FretModelArgs& args = *this;
+    KclAddTableParams(*this, KParams::FretModelTable(), KParams::kFretModelRowCount, args);
+    KclBindTableParams(*this, KParams::FretModelTable(), KParams::kFretModelRowCount, args);
     IndexParameters();
 }
 
@@ -95,12 +85,12 @@ void PCmdFretModelImport::Echo(std::ostream& out)
 {
     constexpr int width = 19;
     EchoHeader(out, name);
-    EchoLine(out, "model_type", width, modelType);
-    EchoLine(out, "file_name", width, fileName);
-    EchoLine(out, "results_files", width, resultsFiles);
-    EchoLine(out, "results_lcs", width, resultsLcs);
-    EchoLine(out, "contact_pair", width, contactPair);
-    if (resultsOption != 0) EchoLine(out, "results_option", width, resultsOption);
+    EchoLine(out, P::FretModelKeyword(P::kFoModelType), width, modelType);
+    EchoLine(out, P::FretModelKeyword(P::kFoFileName), width, fileName);
+    EchoLine(out, P::FretModelKeyword(P::kFoResultsFiles), width, resultsFiles);
+    EchoLine(out, P::FretModelKeyword(P::kFoResultsLcs), width, resultsLcs);
+    EchoLine(out, P::FretModelKeyword(P::kFoContactPair), width, contactPair);
+    if (resultsOption != 0) EchoLine(out, P::FretModelKeyword(P::kFoResultsOption), width, resultsOption);
 }
 
 // The other fields are given at every call or take their defaults.
@@ -111,26 +101,9 @@ void PCmdFretModelImport::Reset() { contactPair.Clear(); }
 PCmdFretNucleationCycles::PCmdFretNucleationCycles(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("FretNucleationCycles", logStream), core(kelCore)
 {
-    AddParameter({"fretting_model_type", kKclString, true, K::EscapedString, ""});
-    AddParameter({"fretting_param_names", kKclStringList, true, K::EscapedStringList, &paramNames});
-    AddParameter({"fretting_param_vals", kKclNumberList, true, K::DoubleList, &paramValues});
-    AddParameter({"do_averaging", kKclString, true, K::EscapedString, ""});
-    AddParameter({"do_add_residual", kKclBool, true, K::Bool, false});
-    AddParameter({"rdata", kKclNumberListList, false, K::DoubleListList, &residualRows});
-    AddParameter({"rfile_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
-    AddParameter({"save_file", kKclSingleQuotedString, false, K::VerbatimString, ""});
-    AddParameter({"max_load_step", kKclNumberList, true, K::IntList, &maxLoadStep});
-    AddParameter({"min_load_step", kKclNumberList, true, K::IntList, &minLoadStep});
-    Bind("fretting_model_type", modelType);
-    Bind("fretting_param_names", paramNames);
-    Bind("fretting_param_vals", paramValues);
-    Bind("do_averaging", averaging);
-    Bind("do_add_residual", addResidual);
-    Bind("rdata", residualRows);
-    Bind("rfile_name", residualFile);
-    Bind("save_file", saveFile);
-    Bind("max_load_step", maxLoadStep);
-    Bind("min_load_step", minLoadStep);
+    KParams::FretCyclesArgs& args = *this;
+    KclAddTableParams(*this, KParams::FretCyclesTable(), KParams::kFretCyclesRowCount, args);
+    KclBindTableParams(*this, KParams::FretCyclesTable(), KParams::kFretCyclesRowCount, args);
     IndexParameters();
 }
 
@@ -165,18 +138,18 @@ void PCmdFretNucleationCycles::Echo(std::ostream& out)
 {
     constexpr int width = 21;
     EchoHeader(out, name);
-    EchoLine(out, "fretting_model_type", width, modelType);
-    EchoLine(out, "fretting_param_names", width, paramNames);
-    EchoLine(out, "fretting_param_vals", width, paramValues);
-    EchoLine(out, "do_averaging", width, averaging);
-    EchoLine(out, "do_add_residual", width, addResidual);
+    EchoLine(out, P::FretCyclesKeyword(P::kFcFrettingModelType), width, modelType);
+    EchoLine(out, P::FretCyclesKeyword(P::kFcFrettingParamNames), width, paramNames);
+    EchoLine(out, P::FretCyclesKeyword(P::kFcFrettingParamVals), width, paramValues);
+    EchoLine(out, P::FretCyclesKeyword(P::kFcDoAveraging), width, averaging);
+    EchoLine(out, P::FretCyclesKeyword(P::kFcDoAddResidual), width, addResidual);
     if (addResidual) {
-        EchoLine(out, "rdata", width, residualRows);
-        EchoLine(out, "rfile_name", width, residualFile);
+        EchoLine(out, P::FretCyclesKeyword(P::kFcRdata), width, residualRows);
+        EchoLine(out, P::FretCyclesKeyword(P::kFcRfileName), width, residualFile);
     }
-    if (saveFile.Length() > 0) EchoLine(out, "save_file", width, saveFile);
-    EchoLine(out, "max_load_step", width, maxLoadStep);
-    EchoLine(out, "min_load_step", width, minLoadStep);
+    if (saveFile.Length() > 0) EchoLine(out, P::FretCyclesKeyword(P::kFcSaveFile), width, saveFile);
+    EchoLine(out, P::FretCyclesKeyword(P::kFcMaxLoadStep), width, maxLoadStep);
+    EchoLine(out, P::FretCyclesKeyword(P::kFcMinLoadStep), width, minLoadStep);
 }
 
 // ----- FretNucleationDataImport -----
@@ -184,12 +157,9 @@ void PCmdFretNucleationCycles::Echo(std::ostream& out)
 PCmdFretNucleationDataImport::PCmdFretNucleationDataImport(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("FretNucleationDataImport", logStream), core(kelCore)
 {
-    AddParameter({"fretting_raw_data_file", kKclSingleQuotedString, true, K::VerbatimString, ""});
-    AddParameter({"fretting_function_type", kKclNumber, true, K::Int, 0});
-    AddParameter({"fretting_function_id", kKclNumber, true, K::Int, 0});
-    Bind("fretting_raw_data_file", rawDataFile);
-    Bind("fretting_function_type", functionType);
-    Bind("fretting_function_id", functionId);
+    KParams::FretDataArgs& args = *this;
+    KclAddTableParams(*this, KParams::FretDataTable(), KParams::kFretDataRowCount, args);
+    KclBindTableParams(*this, KParams::FretDataTable(), KParams::kFretDataRowCount, args);
     IndexParameters();
 }
 
@@ -199,9 +169,9 @@ void PCmdFretNucleationDataImport::Echo(std::ostream& out)
 {
     constexpr int width = 24;
     EchoHeader(out, name);
-    EchoLine(out, "fretting_raw_data_file", width, rawDataFile);
-    EchoLine(out, "fretting_function_type", width, functionType);
-    EchoLine(out, "fretting_function_id", width, functionId);
+    EchoLine(out, P::FretDataKeyword(P::kFdFrettingRawDataFile), width, rawDataFile);
+    EchoLine(out, P::FretDataKeyword(P::kFdFrettingFunctionType), width, functionType);
+    EchoLine(out, P::FretDataKeyword(P::kFdFrettingFunctionId), width, functionId);
 }
 
 // ----- Include -----
@@ -209,10 +179,9 @@ void PCmdFretNucleationDataImport::Echo(std::ostream& out)
 PCmdInclude::PCmdInclude(KCore::KELCore* kelCore, std::ostream* logStream, int argCount, char** argVector)
     : KclCommand("Include", logStream), core(kelCore), argc(argCount), argv(argVector)
 {
-    AddParameter({"flags", kKclStringList, false, K::EscapedStringList, &flags});
-    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
-    Bind("flags", flags);
-    Bind("file_name", fileName);
+    KParams::IncludeArgs& args = *this;
+    KclAddTableParams(*this, KParams::IncludeTable(), KParams::kIncludeRowCount, args);
+    KclBindTableParams(*this, KParams::IncludeTable(), KParams::kIncludeRowCount, args);
     IndexParameters();
 }
 
@@ -237,7 +206,7 @@ void PCmdInclude::Execute()
 void PCmdInclude::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "file_name", 18, fileName);
+    EchoLine(out, P::IncludeKeyword(P::kInFileName), 18, fileName);
 }
 
 // ----- The table -----

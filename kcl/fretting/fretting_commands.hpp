@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "kcl/language/kcl_command.hpp"
+#include "core/params/fretting_params.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
@@ -28,18 +29,16 @@ void AddFrettingCommands(KclCommandTable& table, KCore::KELCore* core, std::ostr
 int FrettingModelCode(const KTools::String& word);
 int FrettingAveragingCode(const KTools::String& word);
 
-class PCmdComputeCOD : public KclCommand {
+class PCmdComputeCOD : public KclCommand, public KParams::ComputeCodArgs {
 public:
     PCmdComputeCOD(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
     void Echo(std::ostream& out) override;
 
     KCore::KELCore* core = nullptr;
-    double distance = 0.0;
-    bool atNodes = true;
 };
 
-class PCmdFretModelImport : public KclCommand {
+class PCmdFretModelImport : public KclCommand, public KParams::FretModelArgs {
 public:
     PCmdFretModelImport(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
@@ -48,15 +47,9 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String modelType;
-    KTools::String fileName;
-    KTools::List<KTools::String> resultsFiles;
-    KTools::List<KTools::List<int>> resultsLcs;
-    KTools::List<KTools::String> contactPair;
-    int resultsOption = 0;
 };
 
-class PCmdFretNucleationCycles : public KclCommand {
+class PCmdFretNucleationCycles : public KclCommand, public KParams::FretCyclesArgs {
 public:
     PCmdFretNucleationCycles(KCore::KELCore* core, std::ostream* log);
     /// Starts from an empty parameter table at every call, so a call hands the core only its
@@ -67,38 +60,25 @@ public:
     void Echo(std::ostream& out) override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String modelType;
-    KTools::List<KTools::String> paramNames;
-    KTools::List<double> paramValues;
-    KTools::String averaging;
-    bool addResidual = false;
-    KTools::List<KTools::List<double>> residualRows;
-    KTools::String residualFile;
-    KTools::String saveFile;
-    KTools::List<int> maxLoadStep;
-    KTools::List<int> minLoadStep;
     /// What the last call handed the core.
     KTools::Dict<KTools::String, double> parameters;
     /// The residual distribution of the last call that added residual stress.
     KTools::InterpFunc residual;
 };
 
-class PCmdFretNucleationDataImport : public KclCommand {
+class PCmdFretNucleationDataImport : public KclCommand, public KParams::FretDataArgs {
 public:
     PCmdFretNucleationDataImport(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
     void Echo(std::ostream& out) override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String rawDataFile;
-    int functionType = 0;
-    int functionId = 0;
 };
 
 /// Plays a record file on the running playback engine, then the including file goes on. A file
 /// that does not open ends the run: the two lines "IncludeFile Error: " and "   Cannot open file
 /// (name)" reported, the error status 2 written, exit status 1.
-class PCmdInclude : public KclCommand {
+class PCmdInclude : public KclCommand, public KParams::IncludeArgs {
 public:
     PCmdInclude(KCore::KELCore* core, std::ostream* log, int argc, char** argv);
     void Execute() override;
@@ -107,6 +87,4 @@ public:
     KCore::KELCore* core = nullptr;
     int argc = 0;
     char** argv = nullptr;
-    KTools::List<KTools::String> flags;
-    KTools::String fileName;
 };

@@ -26,7 +26,7 @@ using KTools::Vec3D;
 
 namespace {
 
-using K = KclStorageKind;
+namespace P = KParams;
 
 // The growth parameter group alone, for what a statement that gives none of its keys leaves in
 // its fields.
@@ -111,20 +111,15 @@ PCmdAutoGrowth::PCmdAutoGrowth(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("AutoGrowth", logStream), AnOptParamMixin(false), core(kelCore)
 {
     GrowthParamMixin::AddParams(*this);
-    AddParameter({"model_type", kKclString, true, K::EscapedString, ""});
-    AddParameter({"cur_step", kKclNumber, true, K::Int, 0});
-    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
-    AddParameter({"check_fit", kKclBool, false, K::Bool, true});
+    KParams::AutoGrowthArgs& args = *this;
+    KclAddTableParams(*this, KParams::AutoGrowthTable(), KParams::kAutoGrowthRowCount, args);
     SifCompParamsMixin::AddParams(*this);
     GrowthPlanMixin::AddParams(*this);
     TemplateParamsMixin::AddParams(*this);
     FitFrontParamMixin::AddParams(*this);
     AnOptParamMixin::AddParams(*this);
+    KclBindTableParams(*this, KParams::AutoGrowthTable(), KParams::kAutoGrowthRowCount, args);
     GrowthParamMixin::BindParams(*this);
-    Bind("model_type", modelType);
-    Bind("cur_step", curStep);
-    Bind("file_name", fileName);
-    Bind("check_fit", checkFit);
     SifCompParamsMixin::BindParams(*this);
     GrowthPlanMixin::BindParams(*this);
     TemplateParamsMixin::BindParams(*this);
@@ -184,10 +179,10 @@ void PCmdAutoGrowth::Execute()
 void PCmdAutoGrowth::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "model_type", 19, modelType);
-    EchoLine(out, "cur_step", 19, curStep);
-    EchoLine(out, "file_name", 19, fileName);
-    if (!checkFit) EchoLine(out, "check_fit", 24, checkFit);
+    EchoLine(out, P::AutoGrowthKeyword(P::kAgModelType), 19, modelType);
+    EchoLine(out, P::AutoGrowthKeyword(P::kAgCurStep), 19, curStep);
+    EchoLine(out, P::AutoGrowthKeyword(P::kAgFileName), 19, fileName);
+    if (!checkFit) EchoLine(out, P::AutoGrowthKeyword(P::kAgCheckFit), 24, checkFit);
     SifCompParamsMixin::Echo(out);
     GrowthPlanMixin::Echo(out);
     TemplateParamsMixin::Echo(out);
@@ -215,18 +210,9 @@ void PCmdAutoGrowth::Reset()
 PCmdCheckGrowthStatus::PCmdCheckGrowthStatus(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("CheckGrowthStatus", logStream), core(kelCore)
 {
-    AddParameter({"file_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
-    AddParameter({"step", kKclNumber, false, K::Int, -1});
-    AddParameter({"print", kKclBool, false, K::Bool, false});
-    AddParameter({"sx_transition", kKclBool, false, K::Bool, false});
-    AddParameter({"tran_lambda", kKclNumber, false, K::Double, 1.0});
-    AddParameter({"debug_pairs_plot", kKclBool, false, K::Bool, false});
-    Bind("file_name", fileName);
-    Bind("step", step);
-    Bind("print", print);
-    Bind("sx_transition", sxTransition);
-    Bind("tran_lambda", tranLambda);
-    Bind("debug_pairs_plot", debugPairsPlot);
+    KParams::GrowthStatusArgs& args = *this;
+    KclAddTableParams(*this, KParams::GrowthStatusTable(), KParams::kGrowthStatusRowCount, args);
+    KclBindTableParams(*this, KParams::GrowthStatusTable(), KParams::kGrowthStatusRowCount, args);
     IndexParameters();
 }
 
@@ -244,14 +230,9 @@ void PCmdCheckGrowthStatus::Reset() { fileName = String(); }
 PCmdDebugDumpGrowthData::PCmdDebugDumpGrowthData(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("DebugDumpGrowthData", logStream), core(kelCore)
 {
-    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
-    AddParameter({"step", kKclNumber, false, K::Int, -1});
-    AddParameter({"front", kKclNumber, false, K::Int, 0});
-    AddParameter({"point", kKclNumber, false, K::Int, 0});
-    Bind("file_name", fileName);
-    Bind("step", step);
-    Bind("front", front);
-    Bind("point", point);
+    KParams::GrowthDumpArgs& args = *this;
+    KclAddTableParams(*this, KParams::GrowthDumpTable(), KParams::kGrowthDumpRowCount, args);
+    KclBindTableParams(*this, KParams::GrowthDumpTable(), KParams::kGrowthDumpRowCount, args);
     IndexParameters();
 }
 
@@ -269,17 +250,16 @@ PCmdGrowCrack::PCmdGrowCrack(KCore::KELCore* kelCore, std::ostream* logStream)
     GrowthVariablesMixin::AddParams(*this);
     TemplateParamsMixin::AddParams(*this);
     FitFrontParamMixin::AddParams(*this);
-    AddParameter({"file_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
-    AddParameter({"check_fit", kKclBool, false, K::Bool, true});
+    KParams::GrowCrackArgs& args = *this;
+    KclAddTableParams(*this, KParams::GrowCrackTable(), KParams::kGrowCrackRowCount, args);
     // The growth variables bind after the growth parameters: the constant median and cycles
     // steps both declare reach the variables.
+    KclBindTableParams(*this, KParams::GrowCrackTable(), KParams::kGrowCrackRowCount, args);
     GrowthParamMixin::BindParams(*this);
     SifCompParamsMixin::BindParams(*this);
     GrowthVariablesMixin::BindParams(*this);
     TemplateParamsMixin::BindParams(*this);
     FitFrontParamMixin::BindParams(*this);
-    Bind("file_name", fileName);
-    Bind("check_fit", checkFit);
     IndexParameters();
 }
 
@@ -307,8 +287,8 @@ void PCmdGrowCrack::Echo(std::ostream& out)
     GrowthVariablesMixin::Echo(out);
     TemplateParamsMixin::Echo(out);
     FitFrontParamMixin::Echo(out);
-    EchoLine(out, "file_name", 24, fileName);
-    if (!checkFit) EchoLine(out, "check_fit", 24, checkFit);
+    EchoLine(out, P::GrowCrackKeyword(P::kGcFileName), 24, fileName);
+    if (!checkFit) EchoLine(out, P::GrowCrackKeyword(P::kGcCheckFit), 24, checkFit);
 }
 
 void PCmdGrowCrack::Reset()
@@ -326,15 +306,12 @@ PCmdGrowCrackFromFile::PCmdGrowCrackFromFile(KCore::KELCore* kelCore, std::ostre
     SifCompParamsMixin::AddParams(*this);
     TemplateParamsMixin::AddParams(*this);
     FitFrontParamMixin::AddParams(*this);
-    AddParameter({"read_files", kKclSingleQuotedStringList, true, K::StringList, &readFiles});
-    AddParameter({"front_indices", kKclNumberList, true, K::IntList, &frontIndices});
-    AddParameter({"save_file", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    KParams::GrowFromFileArgs& args = *this;
+    KclAddTableParams(*this, KParams::GrowFromFileTable(), KParams::kGrowFromFileRowCount, args);
+    KclBindTableParams(*this, KParams::GrowFromFileTable(), KParams::kGrowFromFileRowCount, args);
     SifCompParamsMixin::BindParams(*this);
     TemplateParamsMixin::BindParams(*this);
     FitFrontParamMixin::BindParams(*this);
-    Bind("read_files", readFiles);
-    Bind("front_indices", frontIndices);
-    Bind("save_file", saveFile);
     IndexParameters();
 }
 
@@ -365,8 +342,8 @@ void PCmdGrowCrackFromFile::Echo(std::ostream& out)
     EchoHeader(out, name);
     TemplateParamsMixin::Echo(out);
     FitFrontParamMixin::Echo(out);
-    EchoLine(out, "read_files", 18, readFiles);
-    EchoLine(out, "save_file", 18, saveFile);
+    EchoLine(out, P::GrowFromFileKeyword(P::kGfReadFiles), 18, readFiles);
+    EchoLine(out, P::GrowFromFileKeyword(P::kGfSaveFile), 18, saveFile);
 }
 
 void PCmdGrowCrackFromFile::Reset()
@@ -389,30 +366,14 @@ PCmdGrowMergeCrack::PCmdGrowMergeCrack(KCore::KELCore* kelCore, std::ostream* lo
     GrowthVariablesMixin::AddParams(*this);
     TemplateParamsMixin::AddParams(*this);
     FitFrontParamMixin::AddParams(*this);
-    AddParameter({"file_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
-    // The twelve merge parameters in their order, each on the one field of its kind.
-    const struct {
-        const char* key;
-        int list;  // 0 points, 1 indices, 2 orders
-    } merge[] = {{"merge_fit_points", 0},      {"front_merge_index", 1}, {"front_merge_order", 2},
-                 {"front_not_merged", 1},      {"not_merged_fit_points", 0}, {"front_skipped", 1},
-                 {"fit_points", 0},            {"old_points", 0},        {"norms", 0},
-                 {"frt_idx", 1},               {"frt_ord", 2},           {"frt_skip", 1}};
-    for (const auto& m : merge) {
-        if (m.list == 0) AddParameter({m.key, kKclNumberListList, false, K::Vec3DList, &mergePoints});
-        if (m.list == 1) AddParameter({m.key, kKclNumberList, false, K::IntList, &mergeIndices});
-        if (m.list == 2) AddParameter({m.key, kKclBoolList, false, K::BoolList, &mergeOrders});
-    }
+    // The file, then the twelve merge parameters in their order, each on the one field of its kind.
+    P::GrowMergeArgs& args = *this;
+    KclAddTableParams(*this, P::GrowMergeTable(), P::kGrowMergeRowCount, args);
     SifCompParamsMixin::BindParams(*this);
     GrowthVariablesMixin::BindParams(*this);
     TemplateParamsMixin::BindParams(*this);
     FitFrontParamMixin::BindParams(*this);
-    Bind("file_name", fileName);
-    for (const auto& m : merge) {
-        if (m.list == 0) Bind(m.key, mergePoints);
-        if (m.list == 1) Bind(m.key, mergeIndices);
-        if (m.list == 2) Bind(m.key, mergeOrders);
-    }
+    KclBindTableParams(*this, P::GrowMergeTable(), P::kGrowMergeRowCount, args);
     IndexParameters();
 }
 
@@ -434,7 +395,7 @@ void PCmdGrowMergeCrack::Echo(std::ostream& out)
     GrowthVariablesMixin::Echo(out);
     TemplateParamsMixin::Echo(out);
     FitFrontParamMixin::Echo(out);
-    EchoLine(out, "file_name", 24, fileName);
+    EchoLine(out, P::GrowMergeKeyword(P::kGmFileName), 24, fileName);
 }
 
 void PCmdGrowMergeCrack::Reset() { FitFrontParamMixin::Clear(); }

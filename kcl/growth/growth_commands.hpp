@@ -6,6 +6,7 @@
 // stream; the command table owns the commands.
 #include <ostream>
 
+#include "core/params/growth_commands_params.hpp"
 #include "kcl/params/analysis_options_mixin.hpp"
 #include "kcl/insert/flaw_insert_commands.hpp"
 #include "kcl/params/flaw_insert_mixins.hpp"
@@ -39,7 +40,8 @@ class PCmdAutoGrowth : public KclCommand,
                        public TemplateParamsMixin,
                        public FitFrontParamMixin,
                        public AnOptParamMixin,
-                       public GrowthParamMixin {
+                       public GrowthParamMixin,
+                       public KParams::AutoGrowthArgs {
 public:
     PCmdAutoGrowth(KCore::KELCore* core, std::ostream* log);
     /// Applies the groups and runs the core's AutoGrowth; given growth parameters replace the
@@ -49,10 +51,6 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String modelType;
-    int curStep = 0;
-    KTools::String fileName;
-    bool checkFit = true;
     /// A growth step that fails: false (a record's playback) reports it, notes it as a failed
     /// computation and lets the record go on, unless a user hook called sys.exit, which ends the
     /// run there with kHookExitRunStatus; true (a script's call) raises GrowthStepFailed.
@@ -63,7 +61,7 @@ public:
 };
 
 /// The growth status of one crack step.
-class PCmdCheckGrowthStatus : public KclCommand {
+class PCmdCheckGrowthStatus : public KclCommand, public KParams::GrowthStatusArgs {
 public:
     PCmdCheckGrowthStatus(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
@@ -73,16 +71,10 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String fileName;
-    int step = -1;
-    bool print = false;
-    bool sxTransition = false;
-    double tranLambda = 1.0;
-    bool debugPairsPlot = false;
 };
 
 /// A text dump of the growth parameters and one front point's growth data.
-class PCmdDebugDumpGrowthData : public KclCommand {
+class PCmdDebugDumpGrowthData : public KclCommand, public KParams::GrowthDumpArgs {
 public:
     PCmdDebugDumpGrowthData(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
@@ -90,10 +82,6 @@ public:
     void Echo(std::ostream& out) override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String fileName;
-    int step = -1;
-    int front = 0;
-    int point = 0;
 };
 
 /// One growth step from the computed extensions.
@@ -102,7 +90,8 @@ class PCmdGrowCrack : public KclCommand,
                       public GrowthVariablesMixin,
                       public TemplateParamsMixin,
                       public FitFrontParamMixin,
-                      public GrowthParamMixin {
+                      public GrowthParamMixin,
+                      public KParams::GrowCrackArgs {
 public:
     PCmdGrowCrack(KCore::KELCore* core, std::ostream* log);
     /// Applies the groups and runs the core's GrowCrack; given growth parameters replace the
@@ -112,15 +101,14 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String fileName;
-    bool checkFit = true;
 };
 
 /// One growth step to the front points of files, one file per front.
 class PCmdGrowCrackFromFile : public KclCommand,
                               public SifCompParamsMixin,
                               public TemplateParamsMixin,
-                              public FitFrontParamMixin {
+                              public FitFrontParamMixin,
+                              public KParams::GrowFromFileArgs {
 public:
     PCmdGrowCrackFromFile(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
@@ -134,9 +122,6 @@ public:
                                                         const KTools::List<int>& indices);
 
     KCore::KELCore* core = nullptr;
-    KTools::List<KTools::String> readFiles;
-    KTools::List<int> frontIndices;
-    KTools::String saveFile;
 };
 
 /// One growth step whose grown fronts that meet are merged. The merge lists are accepted and
@@ -146,7 +131,8 @@ class PCmdGrowMergeCrack : public KclCommand,
                            public GrowthVariablesMixin,
                            public TemplateParamsMixin,
                            public FitFrontParamMixin,
-                           public GrowthParamMixin {
+                           public GrowthParamMixin,
+                           public KParams::GrowMergeArgs {
 public:
     PCmdGrowMergeCrack(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
@@ -154,8 +140,4 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String fileName;
-    KTools::List<KTools::Vec3D> mergePoints;  ///< every point-list parameter
-    KTools::List<int> mergeIndices;           ///< every index-list parameter
-    KTools::List<bool> mergeOrders;           ///< every order parameter
 };

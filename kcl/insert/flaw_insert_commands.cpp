@@ -21,7 +21,7 @@ using KTools::Vec3D;
 
 namespace {
 
-using K = KclStorageKind;
+namespace P = KParams;
 
 struct Word {
     const char* word;
@@ -162,10 +162,11 @@ void SurfaceAxes(const Vec3D& normal, const List<double>& stress, Vec3D& xAxis, 
 PCmdInsertFileFlaw::PCmdInsertFileFlaw(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("InsertFileFlaw", logStream), core(kelCore)
 {
-    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    KParams::FlawFileArgs& args = *this;
+    KclAddTableParams(*this, KParams::FlawFileTable(), KParams::kFlawFileRowCount, args);
     TemplateParamsMixin::AddParams(*this);
     FlawInsertMixin::AddParams(*this);
-    Bind("file_name", fileName);
+    KclBindTableParams(*this, KParams::FlawFileTable(), KParams::kFlawFileRowCount, args);
     TemplateParamsMixin::BindParams(*this);
     FlawInsertMixin::BindParams(*this);
     IndexParameters();
@@ -183,7 +184,7 @@ void PCmdInsertFileFlaw::Execute()
 void PCmdInsertFileFlaw::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "file_name", kLabelWidth, fileName);
+    EchoLine(out, P::FlawFileKeyword(P::kFfFileName), kLabelWidth, fileName);
     TemplateParamsMixin::Echo(out);
     FlawInsertMixin::Echo(out);
 }
@@ -199,10 +200,11 @@ void PCmdInsertFileFlaw::Reset()
 PCmdInsertMergedFlaw::PCmdInsertMergedFlaw(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("InsertMergedFlaw", logStream), core(kelCore)
 {
-    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
+    KParams::FlawFileArgs& args = *this;
+    KclAddTableParams(*this, KParams::FlawFileTable(), KParams::kFlawFileRowCount, args);
     TemplateParamsMixin::AddParams(*this);
     FlawInsertMixin::AddParams(*this);
-    Bind("file_name", fileName);
+    KclBindTableParams(*this, KParams::FlawFileTable(), KParams::kFlawFileRowCount, args);
     TemplateParamsMixin::BindParams(*this);
     FlawInsertMixin::BindParams(*this);
     IndexParameters();
@@ -219,7 +221,7 @@ void PCmdInsertMergedFlaw::Execute()
 void PCmdInsertMergedFlaw::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "file_name", kLabelWidth, fileName);
+    EchoLine(out, P::FlawFileKeyword(P::kFfFileName), kLabelWidth, fileName);
     TemplateParamsMixin::Echo(out);
     FlawInsertMixin::Echo(out);
 }
@@ -235,8 +237,9 @@ void PCmdInsertMergedFlaw::Reset()
 PCmdInsertMultFileFlaw::PCmdInsertMultFileFlaw(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("InsertMultFileFlaw", logStream), core(kelCore)
 {
-    AddParameter({"file_names", kKclSingleQuotedStringList, true, K::StringList, &fileNames});
-    Bind("file_names", fileNames);
+    KParams::FlawFilesArgs& args = *this;
+    KclAddTableParams(*this, KParams::FlawFilesTable(), KParams::kFlawFilesRowCount, args);
+    KclBindTableParams(*this, KParams::FlawFilesTable(), KParams::kFlawFilesRowCount, args);
     IndexParameters();
 }
 
@@ -249,7 +252,7 @@ void PCmdInsertMultFileFlaw::Execute()
 void PCmdInsertMultFileFlaw::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "file_names", kLabelWidth, fileNames);
+    EchoLine(out, P::FlawFilesKeyword(P::kFmFileNames), kLabelWidth, fileNames);
 }
 
 void PCmdInsertMultFileFlaw::Reset() { fileNames.Clear(); }
@@ -259,41 +262,10 @@ void PCmdInsertMultFileFlaw::Reset() { fileNames.Clear(); }
 PCmdInsertMultParamFlaw::PCmdInsertMultParamFlaw(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("InsertMultParamFlaw", logStream), core(kelCore)
 {
-    AddParameter({"flaw_type", kKclStringList, true, K::EscapedStringList, &flawType});
-    AddParameter({"crack_type", kKclStringList, false, K::EscapedStringList, &crackType});
-    AddParameter({"notch_type", kKclStringList, false, K::EscapedStringList, &notchType});
-    AddParameter({"void_type", kKclStringList, false, K::EscapedStringList, &voidType});
-    AddParameter({"flaw_params", kKclNumberListList, true, K::DoubleListList, &flawParams});
-    AddParameter({"rotation_axes", kKclNumberListList, false, K::IntListList, &rotationAxes});
-    AddParameter({"rotation_mag", kKclNumberListList, false, K::DoubleListList, &rotationMag});
-    AddParameter({"translation", kKclNumberListList, false, K::Vec3DList, &translation});
-    AddParameter({"local_x_axis", kKclNumberListList, false, K::Vec3DList, &localXAxis});
-    AddParameter({"local_y_axis", kKclNumberListList, false, K::Vec3DList, &localYAxis});
-    AddParameter({"refinement_level", kKclNumberList, false, K::IntList, &refinementLevel});
-    AddParameter({"mesh_file", kKclSingleQuotedString, false, K::VerbatimString, ""});
-    AddParameter({"symmetry_flag", kKclBool, false, K::Bool, false});
-    AddParameter({"symmetry_surf_name", kKclString, false, K::EscapedString, ""});
-    AddParameter({"symmetry_surf_type", kKclString, false, K::EscapedString, "NODE_SET"});
-    AddParameter({"bi_material_flag", kKclBool, false, K::Bool, false});
-    AddParameter({"bi_material_angle", kKclNumber, false, K::Double, 0.0});
+    KParams::MultParamFlawArgs& args = *this;
+    KclAddTableParams(*this, KParams::MultParamFlawTable(), KParams::kMultParamFlawRowCount, args);
     TemplateParamsMixin::AddParams(*this);
-    Bind("flaw_type", flawType);
-    Bind("crack_type", crackType);
-    Bind("notch_type", notchType);
-    Bind("void_type", voidType);
-    Bind("flaw_params", flawParams);
-    Bind("rotation_axes", rotationAxes);
-    Bind("rotation_mag", rotationMag);
-    Bind("translation", translation);
-    Bind("local_x_axis", localXAxis);
-    Bind("local_y_axis", localYAxis);
-    Bind("refinement_level", refinementLevel);
-    Bind("mesh_file", meshFile);
-    Bind("symmetry_flag", symmetry);
-    Bind("symmetry_surf_name", symmetrySurfName);
-    Bind("symmetry_surf_type", symmetrySurfType);
-    Bind("bi_material_flag", biMaterial);
-    Bind("bi_material_angle", biMaterialAngle);
+    KclBindTableParams(*this, KParams::MultParamFlawTable(), KParams::kMultParamFlawRowCount, args);
     TemplateParamsMixin::BindParams(*this);
     IndexParameters();
 }
@@ -322,7 +294,7 @@ void PCmdInsertMultParamFlaw::Execute()
         int kind = FlawKindCode(flawType[i]);
         String word;
         if (kind == FlawGeometry::kVoid) {
-            const String hole = typeAt(voidType, i, "void_type");
+            const String hole = typeAt(voidType, i, P::MultParamFlawKeyword(P::kMpVoidType));
             if (LegacyNotchName(hole) != hole) {
                 kind = FlawGeometry::kNotch;
                 word = LegacyNotchName(hole);
@@ -330,7 +302,8 @@ void PCmdInsertMultParamFlaw::Execute()
                 word = hole;
             }
         } else {
-            word = kind == FlawGeometry::kCrack ? typeAt(crackType, i, "crack_type") : typeAt(notchType, i, "notch_type");
+            word = kind == FlawGeometry::kCrack ? typeAt(crackType, i, P::MultParamFlawKeyword(P::kMpCrackType))
+                                                : typeAt(notchType, i, P::MultParamFlawKeyword(P::kMpNotchType));
         }
         if (word.IsEmpty())
             ParameterError(core, log,
@@ -341,7 +314,7 @@ void PCmdInsertMultParamFlaw::Execute()
         codes.Append(kind == FlawGeometry::kCrack   ? CrackTypeCode(word)
                      : kind == FlawGeometry::kNotch ? NotchTypeCode(word)
                                                     : VoidTypeCode(word));
-        entry(flawParams.Count(), i, "flaw_params");
+        entry(flawParams.Count(), i, P::MultParamFlawKeyword(P::kMpFlawParams));
         if (kind == FlawGeometry::kVoid && word == "UMESH" && flawParams[i].Count() == 0)
             ParameterError(core, log, String::Format("    flaw_params entry %d has no mesh scaling", i + 1));
         kinds.Append(kind);
@@ -350,13 +323,13 @@ void PCmdInsertMultParamFlaw::Execute()
     // The placement lists, when given at all (the session record leaves out a list that holds
     // only defaults). The orientation has three rotation slots and one angle for each axis.
     for (int i = 0; i < count; ++i) {
-        if (translation.Count() > 0) entry(translation.Count(), i, "translation");
-        if (localXAxis.Count() > 0) entry(localXAxis.Count(), i, "local_x_axis");
-        if (localYAxis.Count() > 0) entry(localYAxis.Count(), i, "local_y_axis");
+        if (translation.Count() > 0) entry(translation.Count(), i, P::MultParamFlawKeyword(P::kMpTranslation));
+        if (localXAxis.Count() > 0) entry(localXAxis.Count(), i, P::MultParamFlawKeyword(P::kMpLocalXAxis));
+        if (localYAxis.Count() > 0) entry(localYAxis.Count(), i, P::MultParamFlawKeyword(P::kMpLocalYAxis));
         if (rotationAxes.Count() == 0) continue;
-        entry(rotationAxes.Count(), i, "rotation_axes");
+        entry(rotationAxes.Count(), i, P::MultParamFlawKeyword(P::kMpRotationAxes));
         if (rotationAxes[i].Count() == 0) continue;
-        entry(rotationMag.Count(), i, "rotation_mag");
+        entry(rotationMag.Count(), i, P::MultParamFlawKeyword(P::kMpRotationMag));
         if (rotationAxes[i].Count() > 3 || rotationMag[i].Count() < rotationAxes[i].Count())
             throw KCore::ExceptionBase(kBadRotationData, String());
     }
@@ -430,29 +403,31 @@ void PCmdInsertMultParamFlaw::Echo(std::ostream& out)
         const List<String>& types;
         const char* kind;
         const char* key;
-    } kinds[] = {{crackType, "CRACK", "crack_type"}, {notchType, "NOTCH", "notch_type"}, {voidType, "VOID", "void_type"}};
+    } kinds[] = {{crackType, "CRACK", P::MultParamFlawKeyword(P::kMpCrackType)},
+                 {notchType, "NOTCH", P::MultParamFlawKeyword(P::kMpNotchType)},
+                 {voidType, "VOID", P::MultParamFlawKeyword(P::kMpVoidType)}};
     for (const auto& k : kinds)
         if (k.types.Count() > 0) {
-            EchoLine(out, "flaw_type", kLabelWidth, k.kind);
+            EchoLine(out, P::MultParamFlawKeyword(P::kMpFlawType), kLabelWidth, k.kind);
             EchoLine(out, k.key, kLabelWidth, k.types);
             break;
         }
-    EchoLine(out, "flaw_params", kLabelWidth, flawParams);
-    EchoLine(out, "rotation_axes", kLabelWidth, rotationAxes);
-    EchoLine(out, "rotation_mag", kLabelWidth, rotationMag);
-    EchoLine(out, "translation", kLabelWidth, translation);
-    EchoLine(out, "local_x_axis", kLabelWidth, localXAxis);
-    EchoLine(out, "local_y_axis", kLabelWidth, localYAxis);
-    EchoLine(out, "refinement_level", kLabelWidth, refinementLevel);
+    EchoLine(out, P::MultParamFlawKeyword(P::kMpFlawParams), kLabelWidth, flawParams);
+    EchoLine(out, P::MultParamFlawKeyword(P::kMpRotationAxes), kLabelWidth, rotationAxes);
+    EchoLine(out, P::MultParamFlawKeyword(P::kMpRotationMag), kLabelWidth, rotationMag);
+    EchoLine(out, P::MultParamFlawKeyword(P::kMpTranslation), kLabelWidth, translation);
+    EchoLine(out, P::MultParamFlawKeyword(P::kMpLocalXAxis), kLabelWidth, localXAxis);
+    EchoLine(out, P::MultParamFlawKeyword(P::kMpLocalYAxis), kLabelWidth, localYAxis);
+    EchoLine(out, P::MultParamFlawKeyword(P::kMpRefinementLevel), kLabelWidth, refinementLevel);
     TemplateParamsMixin::Echo(out);
     if (symmetry) {
-        EchoLine(out, "symmetry_flag", kLabelWidth, true);
-        EchoLine(out, "symmetry_surf_name", kLabelWidth, symmetrySurfName);
-        EchoLine(out, "symmetry_surf_type", kLabelWidth, symmetrySurfType);
+        EchoLine(out, P::MultParamFlawKeyword(P::kMpSymmetryFlag), kLabelWidth, true);
+        EchoLine(out, P::MultParamFlawKeyword(P::kMpSymmetrySurfName), kLabelWidth, symmetrySurfName);
+        EchoLine(out, P::MultParamFlawKeyword(P::kMpSymmetrySurfType), kLabelWidth, symmetrySurfType);
     }
     if (biMaterial) {
-        EchoLine(out, "bi_material_flag", kLabelWidth, true);
-        EchoLine(out, "bi_material_angle", kLabelWidth, biMaterialAngle);
+        EchoLine(out, P::MultParamFlawKeyword(P::kMpBiMaterialFlag), kLabelWidth, true);
+        EchoLine(out, P::MultParamFlawKeyword(P::kMpBiMaterialAngle), kLabelWidth, biMaterialAngle);
     }
 }
 
@@ -477,18 +452,11 @@ void PCmdInsertMultParamFlaw::Reset()
 PCmdInsertParamFlaw::PCmdInsertParamFlaw(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("InsertParamFlaw", logStream), core(kelCore)
 {
-    AddParameter({"flaw_type", kKclString, false, K::EscapedString, "CRACK"});
-    AddParameter({"crack_type", kKclString, false, K::EscapedString, ""});
-    AddParameter({"notch_type", kKclString, false, K::EscapedString, ""});
-    AddParameter({"void_type", kKclString, false, K::EscapedString, ""});
-    AddParameter({"flaw_params", kKclNumberList, true, K::DoubleList, &flawParams});
+    KParams::ParamFlawArgs& args = *this;
+    KclAddTableParams(*this, KParams::ParamFlawTable(), KParams::kParamFlawRowCount, args);
     TemplateParamsMixin::AddParams(*this);
     FlawInsertMixin::AddParams(*this);
-    Bind("flaw_type", flawType);
-    Bind("crack_type", crackType);
-    Bind("notch_type", notchType);
-    Bind("void_type", voidType);
-    Bind("flaw_params", flawParams);
+    KclBindTableParams(*this, KParams::ParamFlawTable(), KParams::kParamFlawRowCount, args);
     TemplateParamsMixin::BindParams(*this);
     FlawInsertMixin::BindParams(*this);
     IndexParameters();
@@ -581,14 +549,16 @@ void PCmdInsertParamFlaw::Echo(std::ostream& out)
         const String& type;
         const char* kind;
         const char* key;
-    } kinds[] = {{crackType, "CRACK", "crack_type"}, {notchType, "NOTCH", "notch_type"}, {voidType, "VOID", "void_type"}};
+    } kinds[] = {{crackType, "CRACK", P::ParamFlawKeyword(P::kPfCrackType)},
+                 {notchType, "NOTCH", P::ParamFlawKeyword(P::kPfNotchType)},
+                 {voidType, "VOID", P::ParamFlawKeyword(P::kPfVoidType)}};
     for (const auto& k : kinds)
         if (!k.type.IsEmpty()) {
-            EchoLine(out, "flaw_type", kLabelWidth, k.kind);
+            EchoLine(out, P::ParamFlawKeyword(P::kPfFlawType), kLabelWidth, k.kind);
             EchoLine(out, k.key, kLabelWidth, k.type);
             break;
         }
-    EchoLine(out, "flaw_params", kLabelWidth, flawParams);
+    EchoLine(out, P::ParamFlawKeyword(P::kPfFlawParams), kLabelWidth, flawParams);
     TemplateParamsMixin::Echo(out);
     FlawInsertMixin::Echo(out);
 }
@@ -605,16 +575,11 @@ void PCmdInsertParamFlaw::Reset()
 PCmdInsertUserBdryFlaw::PCmdInsertUserBdryFlaw(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("InsertUserBdryFlaw", logStream), core(kelCore)
 {
-    AddParameter({"points", kKclNumberListList, false, K::Vec3DList, &points});
-    AddParameter({"front_flags", kKclNumberList, false, K::IntList, &frontFlags});
-    AddParameter({"file_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
-    AddParameter({"num_smooth", kKclNumber, false, K::Int, 0});
+    KParams::BoundaryFlawArgs& args = *this;
+    KclAddTableParams(*this, KParams::BoundaryFlawTable(), KParams::kBoundaryFlawRowCount, args);
     TemplateParamsMixin::AddParams(*this);
     FlawInsertMixin::AddParams(*this);
-    Bind("points", points);
-    Bind("front_flags", frontFlags);
-    Bind("file_name", fileName);
-    Bind("num_smooth", numSmooth);
+    KclBindTableParams(*this, KParams::BoundaryFlawTable(), KParams::kBoundaryFlawRowCount, args);
     TemplateParamsMixin::BindParams(*this);
     FlawInsertMixin::BindParams(*this);
     IndexParameters();
@@ -632,10 +597,10 @@ void PCmdInsertUserBdryFlaw::Execute()
 void PCmdInsertUserBdryFlaw::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "points", kLabelWidth, points);
-    EchoLine(out, "front_flags", kLabelWidth, frontFlags);
-    EchoLine(out, "file_name", kLabelWidth, fileName);
-    EchoLine(out, "num_smooth", kLabelWidth, numSmooth);
+    EchoLine(out, P::BoundaryFlawKeyword(P::kBfPoints), kLabelWidth, points);
+    EchoLine(out, P::BoundaryFlawKeyword(P::kBfFrontFlags), kLabelWidth, frontFlags);
+    EchoLine(out, P::BoundaryFlawKeyword(P::kBfFileName), kLabelWidth, fileName);
+    EchoLine(out, P::BoundaryFlawKeyword(P::kBfNumSmooth), kLabelWidth, numSmooth);
     TemplateParamsMixin::Echo(out);
     FlawInsertMixin::Echo(out);
 }
@@ -654,20 +619,11 @@ void PCmdInsertUserBdryFlaw::Reset()
 PCmdInsertUserMeshFlaw::PCmdInsertUserMeshFlaw(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("InsertUserMeshFlaw", logStream), core(kelCore)
 {
-    AddParameter({"flaw_type", kKclString, false, K::EscapedString, "CRACK"});
-    AddParameter({"mesh_file", kKclSingleQuotedString, true, K::VerbatimString, ""});
-    AddParameter({"front_groups", kKclStringList, false, K::EscapedStringList, &frontGroups});
-    AddParameter({"front_points", kKclNumberListList, false, K::Vec3DList, &frontPoints});
-    AddParameter({"scaling", kKclNumber, false, K::Double, 1.0});
-    AddParameter({"do_reverse", kKclBool, false, K::Bool, false});
+    KParams::MeshFlawArgs& args = *this;
+    KclAddTableParams(*this, KParams::MeshFlawTable(), KParams::kMeshFlawRowCount, args);
     TemplateParamsMixin::AddParams(*this);
     FlawInsertMixin::AddParams(*this);
-    Bind("flaw_type", flawType);
-    Bind("mesh_file", meshFile);
-    Bind("front_groups", frontGroups);
-    Bind("front_points", frontPoints);
-    Bind("scaling", scaling);
-    Bind("do_reverse", doReverse);
+    KclBindTableParams(*this, KParams::MeshFlawTable(), KParams::kMeshFlawRowCount, args);
     TemplateParamsMixin::BindParams(*this);
     FlawInsertMixin::BindParams(*this);
     IndexParameters();
@@ -687,12 +643,12 @@ void PCmdInsertUserMeshFlaw::Execute()
 void PCmdInsertUserMeshFlaw::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "flaw_type", kLabelWidth, flawType);
-    EchoLine(out, "mesh_file", kLabelWidth, meshFile);
-    if (frontGroups.Count() > 0) EchoLine(out, "front_groups", kLabelWidth, frontGroups);
-    if (frontPoints.Count() > 0) EchoLine(out, "front_points", kLabelWidth, frontPoints);
-    if (scaling != 1.0) EchoLine(out, "scaling", kLabelWidth, scaling);
-    if (doReverse) EchoLine(out, "do_reverse", kLabelWidth, true);
+    EchoLine(out, P::MeshFlawKeyword(P::kMfFlawType), kLabelWidth, flawType);
+    EchoLine(out, P::MeshFlawKeyword(P::kMfMeshFile), kLabelWidth, meshFile);
+    if (frontGroups.Count() > 0) EchoLine(out, P::MeshFlawKeyword(P::kMfFrontGroups), kLabelWidth, frontGroups);
+    if (frontPoints.Count() > 0) EchoLine(out, P::MeshFlawKeyword(P::kMfFrontPoints), kLabelWidth, frontPoints);
+    if (scaling != 1.0) EchoLine(out, P::MeshFlawKeyword(P::kMfScaling), kLabelWidth, scaling);
+    if (doReverse) EchoLine(out, P::MeshFlawKeyword(P::kMfDoReverse), kLabelWidth, true);
     TemplateParamsMixin::Echo(out);
     FlawInsertMixin::Echo(out);
 }
@@ -713,8 +669,9 @@ void PCmdInsertUserMeshFlaw::Reset()
 PCmdIntegrateStep::PCmdIntegrateStep(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("IntegrateStep", logStream), core(kelCore)
 {
-    AddParameter({"step", kKclNumber, false, K::Int, -1});
-    Bind("step", step);
+    KParams::IntegrateStepArgs& args = *this;
+    KclAddTableParams(*this, KParams::IntegrateStepTable(), KParams::kIntegrateStepRowCount, args);
+    KclBindTableParams(*this, KParams::IntegrateStepTable(), KParams::kIntegrateStepRowCount, args);
     IndexParameters();
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 
+#include "core/params/flaw_commands_params.hpp"
 #include "kcl/params/flaw_insert_mixins.hpp"
 #include "kcl/language/kcl_command.hpp"
 #include "ktools/base/dict.hpp"
@@ -40,7 +41,10 @@ void SurfaceAxes(const KTools::Vec3D& normal, const KTools::List<double>& stress
                  KTools::Vec3D& yAxis);
 
 /// One flaw from a flaw file, with the command's templates in place of the file's.
-class PCmdInsertFileFlaw : public KclCommand, public FlawInsertMixin, public TemplateParamsMixin {
+class PCmdInsertFileFlaw : public KclCommand,
+                           public FlawInsertMixin,
+                           public TemplateParamsMixin,
+                           public KParams::FlawFileArgs {
 public:
     PCmdInsertFileFlaw(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
@@ -48,11 +52,13 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String fileName;
 };
 
 /// One flaw from a flaw file merged with the flaw already in the model.
-class PCmdInsertMergedFlaw : public KclCommand, public FlawInsertMixin, public TemplateParamsMixin {
+class PCmdInsertMergedFlaw : public KclCommand,
+                             public FlawInsertMixin,
+                             public TemplateParamsMixin,
+                             public KParams::FlawFileArgs {
 public:
     PCmdInsertMergedFlaw(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
@@ -60,11 +66,10 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String fileName;
 };
 
 /// The flaws of several flaw files, combined and inserted as one.
-class PCmdInsertMultFileFlaw : public KclCommand {
+class PCmdInsertMultFileFlaw : public KclCommand, public KParams::FlawFilesArgs {
 public:
     PCmdInsertMultFileFlaw(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
@@ -72,13 +77,12 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    KTools::List<KTools::String> fileNames;
 };
 
 /// Several catalogue flaws in one insertion, each with its own type, shape and placement: a
 /// per-flaw list reaches every flaw that reads it (a parameter error names the list and the
 /// missing entry); the placement lists may be left out for their defaults.
-class PCmdInsertMultParamFlaw : public KclCommand, public TemplateParamsMixin {
+class PCmdInsertMultParamFlaw : public KclCommand, public TemplateParamsMixin, public KParams::MultParamFlawArgs {
 public:
     PCmdInsertMultParamFlaw(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
@@ -86,27 +90,13 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    KTools::List<KTools::String> flawType;
-    KTools::List<KTools::String> crackType;
-    KTools::List<KTools::String> notchType;
-    KTools::List<KTools::String> voidType;
-    KTools::List<KTools::List<double>> flawParams;
-    KTools::List<KTools::List<int>> rotationAxes;
-    KTools::List<KTools::List<double>> rotationMag;
-    KTools::List<KTools::Vec3D> translation;
-    KTools::List<KTools::Vec3D> localXAxis;
-    KTools::List<KTools::Vec3D> localYAxis;
-    KTools::List<int> refinementLevel;
-    KTools::String meshFile;
-    bool symmetry = false;
-    KTools::String symmetrySurfName;
-    KTools::String symmetrySurfType;
-    bool biMaterial = false;
-    double biMaterialAngle = 0.0;
 };
 
 /// One catalogue flaw.
-class PCmdInsertParamFlaw : public KclCommand, public FlawInsertMixin, public TemplateParamsMixin {
+class PCmdInsertParamFlaw : public KclCommand,
+                            public FlawInsertMixin,
+                            public TemplateParamsMixin,
+                            public KParams::ParamFlawArgs {
 public:
     PCmdInsertParamFlaw(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
@@ -114,15 +104,13 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String flawType;
-    KTools::String crackType;
-    KTools::String notchType;
-    KTools::String voidType;
-    KTools::List<double> flawParams;
 };
 
 /// A planar crack inside boundary points given in the call or in a points file.
-class PCmdInsertUserBdryFlaw : public KclCommand, public FlawInsertMixin, public TemplateParamsMixin {
+class PCmdInsertUserBdryFlaw : public KclCommand,
+                               public FlawInsertMixin,
+                               public TemplateParamsMixin,
+                               public KParams::BoundaryFlawArgs {
 public:
     PCmdInsertUserBdryFlaw(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
@@ -130,14 +118,13 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    KTools::List<KTools::Vec3D> points;
-    KTools::List<int> frontFlags;
-    KTools::String fileName;
-    int numSmooth = 0;
 };
 
 /// A crack or void surface given as a mesh file.
-class PCmdInsertUserMeshFlaw : public KclCommand, public FlawInsertMixin, public TemplateParamsMixin {
+class PCmdInsertUserMeshFlaw : public KclCommand,
+                               public FlawInsertMixin,
+                               public TemplateParamsMixin,
+                               public KParams::MeshFlawArgs {
 public:
     PCmdInsertUserMeshFlaw(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
@@ -145,21 +132,14 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String flawType;
-    KTools::String meshFile;
-    KTools::List<KTools::String> frontGroups;
-    KTools::List<KTools::Vec3D> frontPoints;
-    double scaling = 1.0;
-    bool doReverse = false;
 };
 
 /// One growth step integrated over the load schedule.
-class PCmdIntegrateStep : public KclCommand {
+class PCmdIntegrateStep : public KclCommand, public KParams::IntegrateStepArgs {
 public:
     PCmdIntegrateStep(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
     void Echo(std::ostream& out) override;
 
     KCore::KELCore* core = nullptr;
-    int step = -1;
 };

@@ -85,6 +85,8 @@ KclParamDesc::KclParamDesc(const KclParamDesc& other)
       storage(other.storage),
       meaning(other.meaning),
       words(other.words),
+      unit(other.unit),
+      row(other.row),
       defaultInt_(other.defaultInt_),
       defaultDouble_(other.defaultDouble_),
       defaultBool_(other.defaultBool_),
@@ -101,6 +103,8 @@ KclParamDesc::KclParamDesc(KclParamDesc&& other) noexcept
       storage(other.storage),
       meaning(other.meaning),
       words(other.words),
+      unit(other.unit),
+      row(other.row),
       defaultInt_(other.defaultInt_),
       defaultDouble_(other.defaultDouble_),
       defaultBool_(other.defaultBool_),
@@ -129,6 +133,8 @@ KclParamDesc& KclParamDesc::operator=(KclParamDesc&& other) noexcept
         storage = other.storage;
         meaning = other.meaning;
         words = other.words;
+        unit = other.unit;
+        row = other.row;
         defaultInt_ = other.defaultInt_;
         defaultDouble_ = other.defaultDouble_;
         defaultBool_ = other.defaultBool_;

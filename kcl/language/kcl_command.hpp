@@ -113,6 +113,10 @@ public:
     const char* meaning = nullptr;
     /// The words a word parameter accepts (a table row's word table); null for any other.
     const KParams::WordTable* words = nullptr;
+    /// The unit a number is in (a table row's unit kind); none for a parameter no table describes.
+    KParams::UnitKind unit = KParams::UnitKind::None;
+    /// The table row the parameter comes from, as its identity; null for one no table declares.
+    const void* row = nullptr;
 
 private:
     // Only the member of the storage kind's form is set; the others stay zero.
@@ -275,45 +279,62 @@ public:
 /// value type and storage follow from the field's type; the default is the field's value now
 /// (`defaultWord` instead, when given, for a word), and a list's default is the field itself,
 /// so that an omitted list keeps what the field holds. A file name (`form`) is taken as written,
-/// a quoted one single-quoted.
+/// a quoted one single-quoted; a list of file names or bare names is split at every comma.
 template <class A>
 KclParamDesc KclTableDescriptor(const char* keyword, const KParams::FieldOf<A>& field, A& args,
                                 const KTools::String* defaultWord = nullptr,
-                                KParams::TextForm form = KParams::TextForm::Word)
+                                KParams::TextForm form = KParams::TextForm::Word, bool required = false)
 {
     return std::visit(
         [&](auto access) -> KclParamDesc {
             auto& f = access(args);
             using T = std::remove_reference_t<decltype(f)>;
             using K = KclStorageKind;
+            const bool word = form == KParams::TextForm::Word;
+            const bool quoted = form == KParams::TextForm::QuotedFile;
             if constexpr (std::is_same_v<T, bool>)
-                return {keyword, kKclBool, false, K::Bool, f};
+                return {keyword, kKclBool, required, K::Bool, f};
             else if constexpr (std::is_same_v<T, int>)
-                return {keyword, kKclNumber, false, K::Int, f};
+                return {keyword, kKclNumber, required, K::Int, f};
             else if constexpr (std::is_same_v<T, double>)
-                return {keyword, kKclNumber, false, K::Double, f};
+                return {keyword, kKclNumber, required, K::Double, f};
             else if constexpr (std::is_same_v<T, KTools::String>)
-                return {keyword, form == KParams::TextForm::QuotedFile ? kKclSingleQuotedString : kKclString, false,
-                        form == KParams::TextForm::Word ? K::EscapedString : K::VerbatimString,
-                        defaultWord ? *defaultWord : f};
+                return {keyword, quoted ? kKclSingleQuotedString : kKclString, required,
+                        word ? K::EscapedString : K::VerbatimString, defaultWord ? *defaultWord : f};
             else if constexpr (std::is_same_v<T, KTools::Vec3D>)
-                return {keyword, kKclNumberList, false, K::Vec3D, f};
+                return {keyword, kKclNumberList, required, K::Vec3D, f};
             else if constexpr (std::is_same_v<T, KTools::List<int>>)
-                return {keyword, kKclNumberList, false, K::IntList, &f};
+                return {keyword, kKclNumberList, required, K::IntList, &f};
             else if constexpr (std::is_same_v<T, KTools::List<double>>)
-                return {keyword, kKclNumberList, false, K::DoubleList, &f};
+                return {keyword, kKclNumberList, required, K::DoubleList, &f};
             else if constexpr (std::is_same_v<T, KTools::List<KTools::String>>)
-                return {keyword, kKclStringList, false, K::EscapedStringList, &f};
+                return {keyword, quoted ? kKclSingleQuotedStringList : kKclStringList, required,
+                        word ? K::EscapedStringList : K::StringList, &f};
             else if constexpr (std::is_same_v<T, KTools::List<bool>>)
-                return {keyword, kKclBoolList, false, K::BoolList, &f};
+                return {keyword, kKclBoolList, required, K::BoolList, &f};
             else if constexpr (std::is_same_v<T, KTools::List<KTools::List<KTools::String>>>)
-                return {keyword, kKclStringListList, false, K::StringListList, &f};
+                return {keyword, kKclStringListList, required, K::StringListList, &f};
             else if constexpr (std::is_same_v<T, KTools::List<KTools::List<int>>>)
-                return {keyword, kKclNumberListList, false, K::IntListList, &f};
+                return {keyword, kKclNumberListList, required, K::IntListList, &f};
+            else if constexpr (std::is_same_v<T, KTools::List<KTools::Vec3D>>)
+                return {keyword, kKclNumberListList, required, K::Vec3DList, &f};
             else
-                return {keyword, kKclNumberListList, false, K::DoubleListList, &f};
+                return {keyword, kKclNumberListList, required, K::DoubleListList, &f};
         },
         field);
+}
+
+/// `desc` with `list` as the default of its list instead of the field: an omitted list is then a
+/// copy of `list`, not what the last call left in the field.
+template <class T>
+KclParamDesc KclListDefault(const KclParamDesc& desc, const KTools::List<T>* list)
+{
+    KclParamDesc out(desc.name, desc.type, desc.required, desc.storage, list);
+    out.meaning = desc.meaning;
+    out.words = desc.words;
+    out.unit = desc.unit;
+    out.row = desc.row;
+    return out;
 }
 
 /// Binds parameter `keyword` to `field` of `args`.
@@ -324,14 +345,18 @@ void KclBindTableField(KclCommand& command, const char* keyword, const KParams::
 }
 
 /// The descriptor of table row `row` (KclTableDescriptor of its keyword and field, its text
-/// form when the row has one), carrying the row's meaning and word table.
+/// form and required flag when the row has them), carrying the row's meaning, unit and word table.
 template <class Row, class A>
 KclParamDesc KclRowDescriptor(const Row& row, A& args, const KTools::String* defaultWord = nullptr)
 {
     KParams::TextForm form = KParams::TextForm::Word;
     if constexpr (requires { row.text; }) form = row.text;
-    KclParamDesc desc = KclTableDescriptor(row.keyword, row.field, args, defaultWord, form);
+    bool required = false;
+    if constexpr (requires { row.required; }) required = row.required;
+    KclParamDesc desc = KclTableDescriptor(row.keyword, row.field, args, defaultWord, form, required);
     desc.meaning = row.meaning;
+    if constexpr (requires { row.unit; }) desc.unit = row.unit;
+    desc.row = &row;
     if constexpr (requires { row.words; }) desc.words = row.words;
     return desc;
 }

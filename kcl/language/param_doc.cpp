@@ -41,6 +41,17 @@ std::string NumberText(double value)
     return std::string(text, end);
 }
 
+std::string UnitName(const KclParamDesc& desc)
+{
+    switch (desc.unit) {
+    case KParams::UnitKind::Length: return "length";
+    case KParams::UnitKind::Stress: return "stress";
+    case KParams::UnitKind::Temperature: return "temperature";
+    case KParams::UnitKind::None: break;
+    }
+    return std::string();
+}
+
 std::string TypeName(const KclParamDesc& desc)
 {
     switch (desc.storage) {

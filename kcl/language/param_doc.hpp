@@ -14,6 +14,10 @@ namespace KclParamDoc {
 /// "whole number", "number", "flag", "point", "list of numbers" and so on.
 std::string TypeName(const KclParamDesc& desc);
 
+/// The unit the keyword's number is in: "length", "stress" or "temperature" (the model's units
+/// of that kind); empty for a count, a ratio, an angle, a word or a keyword no table describes.
+std::string UnitName(const KclParamDesc& desc);
+
 /// The default as a statement writes it: TRUE or FALSE, a number in its shortest exact form, the
 /// text, a point or a list in brackets. Empty when the keyword is required, has no default or
 /// its default is an empty text or list.

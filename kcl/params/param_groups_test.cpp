@@ -915,6 +915,7 @@ std::vector<std::string> OffDefault(P::ParamType type, const KclParamDesc& desc,
     case P::ParamType::WordListList: return {"[[SYM_FACE,TOP],[BOTTOM]]"};
     case P::ParamType::IntListList: return {"[[1,2],[3]]"};
     case P::ParamType::RealListList: return {"[[0.1,0.2],[0.3]]"};
+    case P::ParamType::PointList: return {"[[0,0,0],[1,2,3]]"};
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include "kcl/params/units_params_mixin.hpp"
 
+#include "kcl/language/command_echo.hpp"
 #include "kcl/language/keyword_sets.hpp"
 #include "records/base/units.hpp"
 
@@ -8,8 +9,6 @@ using KTools::String;
 namespace P = KParams;
 
 namespace {
-
-using K = KclStorageKind;
 
 // The words of a units row as a keyword set with the message of a word outside it.
 KclKeywordSet SetOf(P::UnitsRow row, int messageCode)
@@ -51,30 +50,12 @@ std::uint32_t UnitsMixin::GetUnits() const
 
 void WriteFileMixin::AddParams(KclDirective& c)
 {
-    c.AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
-    c.AddParameter({"crack_step", kKclNumber, false, K::Int, -1});
-    c.AddParameter({"front_id", kKclNumber, false, K::Int, 0});
-    c.AddParameter({"load_step", kKclNumber, false, K::Int, 1});
-    c.AddParameter({"load_substep", kKclNumber, false, K::Int, -1});
-    c.AddParameter({"front_mat_id", kKclNumber, false, K::Int, 1});
-    c.AddParameter({"flags", kKclStringList, false, K::StringList, &flags});
-    c.AddParameter({"fem_units", kKclString, false, K::EscapedString, ""});
-    c.AddParameter({"display_units", kKclString, false, K::EscapedString, ""});
-    c.AddParameter({"format_string", kKclString, false, K::EscapedString, ""});
+    KclAddTableParams(c, P::WriteFileTable(), P::kWriteFileRowCount, static_cast<P::WriteFileArgs&>(*this));
 }
 
 void WriteFileMixin::BindParams(KclCommand& c)
 {
-    c.Bind("file_name", fileName);
-    c.Bind("crack_step", crackStep);
-    c.Bind("front_id", frontId);
-    c.Bind("load_step", loadStep);
-    c.Bind("load_substep", loadSubstep);
-    c.Bind("front_mat_id", frontMatId);
-    c.Bind("flags", flags);
-    c.Bind("fem_units", femUnits);
-    c.Bind("display_units", displayUnits);
-    c.Bind("format_string", formatString);
+    KclBindTableParams(c, P::WriteFileTable(), P::kWriteFileRowCount, static_cast<P::WriteFileArgs&>(*this));
 }
 
 ResultFileOptions WriteFileMixin::GetOptions(std::uint32_t optionBits, bool omitStep) const
@@ -103,12 +84,14 @@ void WriteFileMixin::Clear()
 
 void WriteFileMixin::Echo(std::ostream& out) const
 {
-    out << "    file_name   : " << fileName.CStr() << std::endl;
-    out << "    crack_step  : " << crackStep << std::endl;
-    out << "    front_id    : " << frontId << std::endl;
-    out << "    load_step   : " << loadStep << std::endl;
-    out << "    load_substep: " << loadSubstep << std::endl;
-    out << "    flags       : ";
-    WriteListValue(out, flags) << std::endl;
-    out << "    format      : " << formatString.CStr() << std::endl;
+    const auto key = [](P::WriteFileRow row) { return P::WriteFileKeyword(row); };
+    constexpr int width = 12;
+    EchoLine(out, key(P::kWfFileName), width, fileName);
+    EchoLine(out, key(P::kWfCrackStep), width, crackStep);
+    EchoLine(out, key(P::kWfFrontId), width, frontId);
+    EchoLine(out, key(P::kWfLoadStep), width, loadStep);
+    EchoLine(out, key(P::kWfLoadSubstep), width, loadSubstep);
+    EchoLine(out, key(P::kWfFlags), width, flags);
+    // The number format's line bears a shorter label than its keyword.
+    EchoLine(out, "format", width, formatString);
 }

@@ -8,6 +8,7 @@
 
 #include "core/app/result_file_options.hpp"
 #include "core/params/units_params.hpp"
+#include "core/params/write_file_params.hpp"
 #include "kcl/language/kcl_command.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
@@ -27,7 +28,7 @@ public:
 };
 
 /// The options of the result-writing commands.
-class WriteFileMixin {
+class WriteFileMixin : public KParams::WriteFileArgs {
 public:
     /// Appends the ten descriptors, "file_name" (required) to "format_string".
     void AddParams(KclDirective& command);
@@ -38,15 +39,4 @@ public:
     /// Empties the option words, the FE units and the display units.
     void Clear();
     void Echo(std::ostream& out) const;
-
-    KTools::String fileName;
-    int crackStep = -1;
-    int frontId = 0;
-    int loadStep = 1;
-    int loadSubstep = -1;
-    int frontMatId = 1;               ///< kept, not used further
-    KTools::List<KTools::String> flags;
-    KTools::String femUnits;          ///< kept, not used further
-    KTools::String displayUnits;
-    KTools::String formatString;
 };

@@ -14,7 +14,7 @@ using KTools::String;
 
 namespace {
 
-using K = KclStorageKind;
+namespace P = KParams;
 
 // "Unrecognized volume meshing option (%s)".
 constexpr KclKeyword kVolumeMesherWords[] = {
@@ -60,7 +60,7 @@ void PCmdSetLoadSchedule::Execute() { core->SetLoadSchedule(fileName); }
 void PCmdSetLoadSchedule::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "file_name", 19, fileName);
+    EchoLine(out, P::FileNameKeyword(P::kFnFileName), 19, fileName);
 }
 
 PCmdSetStatusFile::PCmdSetStatusFile(KCore::KELCore* c, std::ostream* l) : KclFileNameCommand("SetStatusFile", true, c, l)
@@ -72,8 +72,9 @@ void PCmdSetStatusFile::Execute() { core->SetStatusFile(fileName); }
 PCmdSetWorkingDirectory::PCmdSetWorkingDirectory(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("SetWorkingDirectory", logStream), core(kelCore)
 {
-    AddParameter({"directory", kKclSingleQuotedString, true, K::VerbatimString, ""});
-    Bind("directory", directory);
+    WorkingDirectoryArgs& args = *this;
+    KclAddTableParams(*this, P::WorkingDirectoryTable(), P::kWorkingDirectoryRowCount, args);
+    KclBindTableParams(*this, P::WorkingDirectoryTable(), P::kWorkingDirectoryRowCount, args);
     IndexParameters();
 }
 
@@ -83,7 +84,7 @@ void PCmdSetWorkingDirectory::Execute() { core->SetWorkingDirectory(directory); 
 void PCmdSetWorkingDirectory::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "directory", 18, directory);
+    EchoLine(out, P::WorkingDirectoryKeyword(P::kWorkingDirectory), 18, directory);
 }
 
 // ----- SetGrowthParams -----
@@ -93,10 +94,11 @@ PCmdSetGrowthParams::PCmdSetGrowthParams(KCore::KELCore* kelCore, std::ostream* 
 {
     // The descriptors' defaults are those of the cleared group.
     GrowthParamMixin::Clear();
-    AddParameter({"file_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
+    GrowthParamsFileArgs& file = *this;
+    KclAddTableParams(*this, P::GrowthParamsFileTable(), P::kGrowthParamsFileRowCount, file);
     GrowthParamMixin::AddParams(*this);
     GrowthVariablesMixin::AddParams(*this);
-    Bind("file_name", fileName);
+    KclBindTableParams(*this, P::GrowthParamsFileTable(), P::kGrowthParamsFileRowCount, file);
     GrowthParamMixin::BindParams(*this);
     GrowthVariablesMixin::BindParams(*this);
     IndexParameters();
@@ -116,7 +118,7 @@ void PCmdSetGrowthParams::Echo(std::ostream& out)
     if (fileName.IsEmpty())
         GrowthParamMixin::Echo(out);
     else
-        out << " file_name : " << fileName.CStr() << std::endl;
+        out << ' ' << P::GrowthParamsFileKeyword(P::kGrowthParamsFileName) << " : " << fileName.CStr() << std::endl;
     GrowthVariablesMixin::Echo(out);
 }
 
@@ -131,20 +133,9 @@ PCmdSetEdgeParameters::PCmdSetEdgeParameters(KCore::KELCore* kelCore, std::ostre
         planarAngle = core->ConfigDouble("SetEdgeParameters.planar_angle");
         planarFacets = core->ConfigInt("SetEdgeParameters.planar_facets");
     }
-    AddParameter({"kink_angle", kKclNumber, false, K::Double, kinkAngle});
-    AddParameter({"do_planar_seed", kKclBool, false, K::Bool, doPlanarSeed});
-    AddParameter({"planar_angle", kKclNumber, false, K::Double, planarAngle});
-    AddParameter({"planar_facets", kKclNumber, false, K::Int, planarFacets});
-    AddParameter({"retain_lines", kKclNumberListList, false, K::Vec3DList, &retainLines});
-    AddParameter({"retain_infinite_extent", kKclBoolList, false, K::BoolList, &retainInfiniteExtent});
-    AddParameter({"retain_tolerance", kKclNumberList, false, K::DoubleList, &retainTolerance});
-    Bind("kink_angle", kinkAngle);
-    Bind("do_planar_seed", doPlanarSeed);
-    Bind("planar_angle", planarAngle);
-    Bind("planar_facets", planarFacets);
-    Bind("retain_lines", retainLines);
-    Bind("retain_infinite_extent", retainInfiniteExtent);
-    Bind("retain_tolerance", retainTolerance);
+    EdgeParamsArgs& args = *this;
+    KclAddTableParams(*this, P::EdgeParamsTable(), P::kEdgeParamsRowCount, args);
+    KclBindTableParams(*this, P::EdgeParamsTable(), P::kEdgeParamsRowCount, args);
     IndexParameters();
 }
 
@@ -157,14 +148,14 @@ void PCmdSetEdgeParameters::Execute()
 void PCmdSetEdgeParameters::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "kink_angle", 18, kinkAngle);
-    EchoLine(out, "do_planar_seed", 18, doPlanarSeed);
-    EchoLine(out, "planar_angle", 18, planarAngle);
-    EchoLine(out, "planar_facets", 18, planarFacets);
+    EchoLine(out, P::EdgeParamsKeyword(P::kEdgeKinkAngle), 18, kinkAngle);
+    EchoLine(out, P::EdgeParamsKeyword(P::kEdgeDoPlanarSeed), 18, doPlanarSeed);
+    EchoLine(out, P::EdgeParamsKeyword(P::kEdgePlanarAngle), 18, planarAngle);
+    EchoLine(out, P::EdgeParamsKeyword(P::kEdgePlanarFacets), 18, planarFacets);
     if (retainLines.Count() > 0) {
-        EchoLine(out, "retain_lines", 23, retainLines);
-        EchoLine(out, "retain_infinite_extent", 23, retainInfiniteExtent);
-        EchoLine(out, "retain_tolerance", 23, retainTolerance);
+        EchoLine(out, P::EdgeParamsKeyword(P::kEdgeRetainLines), 23, retainLines);
+        EchoLine(out, P::EdgeParamsKeyword(P::kEdgeRetainInfiniteExtent), 23, retainInfiniteExtent);
+        EchoLine(out, P::EdgeParamsKeyword(P::kEdgeRetainTolerance), 23, retainTolerance);
     }
 }
 
@@ -175,62 +166,9 @@ PCmdSetMeshingParameters::PCmdSetMeshingParameters(KCore::KELCore* kelCore, std:
 {
     record.LoadSettings();
     volumeMeshingMethod = VolumeMesherWord(record.volume_meshing);
-    const Msh3D::MeshParams& d = record;
-    AddParameter({"max_vol_restarts", kKclNumber, false, K::Int, d.max_vol_restarts});
-    AddParameter({"max_gen_elems", kKclNumber, false, K::Int, d.max_generated_elems});
-    AddParameter({"all_planar_surf_meshing", kKclBool, false, K::Bool, d.do_all_planar_surf_mesh});
-    AddParameter({"do_surface_smoothing", kKclBool, false, K::Bool, d.do_3d_surface_smoothing});
-    AddParameter({"do_coarsen_crack_mouth", kKclBool, false, K::Bool, d.do_coarsen_crack_mouth});
-    AddParameter({"do_surface_refinement", kKclBool, false, K::Bool, d.do_surface_refine});
-    AddParameter({"do_not_coarsen_uncracked", kKclBool, false, K::Bool, d.do_not_coarsen_uncracked});
-    AddParameter({"do_crack_proximity_refinement", kKclBool, false, K::Bool, d.do_crack_proximity_refine});
-    AddParameter({"surf_refine_bdry_factor", kKclNumber, false, K::Double, d.surf_ref_bdry_factor});
-    AddParameter({"surf_near_bdry_factor", kKclNumber, false, K::Double, d.surf_near_bdry_factor});
-    AddParameter({"surf_max_internal_cel_ratio", kKclNumber, false, K::Double, d.surf_max_intern_ratio});
-    AddParameter({"surf_mesh_density_decay_ratio", kKclNumber, false, K::Double, d.surf_dens_decay_ratio});
-    AddParameter({"surf_curvature_refinement_factor", kKclNumber, false, K::Double, d.surf_curvature_factor});
-    AddParameter({"surf_curvature_refinement_limit", kKclNumber, false, K::Double, d.surf_curvature_limit});
-    AddParameter({"surf_crack_front_decay_ratio", kKclNumber, false, K::Double, d.surf_front_decay_ratio});
-    AddParameter({"optimal_sphere_factor", kKclNumber, false, K::Double, d.optimal_sphere_factor});
-    AddParameter({"optimal_size_factor", kKclNumber, false, K::Double, d.optimal_size_factor});
-    AddParameter({"volume_refine_factor", kKclNumber, false, K::Double, d.volume_refine_factor});
-    AddParameter({"start_node_num", kKclNumber, false, K::Int, d.start_node_num});
-    AddParameter({"start_elem_num", kKclNumber, false, K::Int, d.start_elem_num});
-    AddParameter({"volume_meshing_method", kKclString, false, K::EscapedString, volumeMeshingMethod});
-    AddParameter({"do_prompt_for_file", kKclBool, false, K::Bool, d.write_files_only});
-    AddParameter({"ansys_executable", kKclSingleQuotedString, false, K::VerbatimString, d.ansys_executable});
-    AddParameter({"ansys_license", kKclString, false, K::EscapedString, d.ansys_license});
-    AddParameter({"abaqus_executable", kKclSingleQuotedString, false, K::VerbatimString, d.abaqus_executable});
-    AddParameter({"use_new_insert_lib", kKclBool, false, K::Bool, d.use_new_insert_lib});
-    AddParameter({"inclusion_material", kKclString, false, K::EscapedString, d.inclusion_mat_name});
-    Msh3D::MeshParams& r = record;
-    Bind("max_vol_restarts", r.max_vol_restarts);
-    Bind("max_gen_elems", r.max_generated_elems);
-    Bind("all_planar_surf_meshing", r.do_all_planar_surf_mesh);
-    Bind("do_surface_smoothing", r.do_3d_surface_smoothing);
-    Bind("do_coarsen_crack_mouth", r.do_coarsen_crack_mouth);
-    Bind("do_surface_refinement", r.do_surface_refine);
-    Bind("do_not_coarsen_uncracked", r.do_not_coarsen_uncracked);
-    Bind("do_crack_proximity_refinement", r.do_crack_proximity_refine);
-    Bind("surf_refine_bdry_factor", r.surf_ref_bdry_factor);
-    Bind("surf_near_bdry_factor", r.surf_near_bdry_factor);
-    Bind("surf_max_internal_cel_ratio", r.surf_max_intern_ratio);
-    Bind("surf_mesh_density_decay_ratio", r.surf_dens_decay_ratio);
-    Bind("surf_curvature_refinement_factor", r.surf_curvature_factor);
-    Bind("surf_curvature_refinement_limit", r.surf_curvature_limit);
-    Bind("surf_crack_front_decay_ratio", r.surf_front_decay_ratio);
-    Bind("optimal_sphere_factor", r.optimal_sphere_factor);
-    Bind("optimal_size_factor", r.optimal_size_factor);
-    Bind("volume_refine_factor", r.volume_refine_factor);
-    Bind("start_node_num", r.start_node_num);
-    Bind("start_elem_num", r.start_elem_num);
-    Bind("volume_meshing_method", volumeMeshingMethod);
-    Bind("do_prompt_for_file", r.write_files_only);
-    Bind("ansys_executable", r.ansys_executable);
-    Bind("ansys_license", r.ansys_license);
-    Bind("abaqus_executable", r.abaqus_executable);
-    Bind("use_new_insert_lib", r.use_new_insert_lib);
-    Bind("inclusion_material", r.inclusion_mat_name);
+    MeshingParamsArgs& args = *this;
+    KclAddTableParams(*this, P::MeshingParamsTable(), P::kMeshingParamsRowCount, args);
+    KclBindTableParams(*this, P::MeshingParamsTable(), P::kMeshingParamsRowCount, args);
     IndexParameters();
 }
 
@@ -252,41 +190,42 @@ void PCmdSetMeshingParameters::Echo(std::ostream& out)
     settings.LoadSettings();
     const Msh3D::MeshParams& r = record;
     // Doubles compared exactly: a value that is not a number is never equal, so always written.
-    const auto number = [&out](const char* label, double value, double setting) {
-        if (!(value == setting)) EchoLine(out, label, width, value);
+    const auto number = [&out](P::MeshingParamsRow row, double value, double setting) {
+        if (!(value == setting)) EchoLine(out, P::MeshingParamsKeyword(row), width, value);
     };
-    const auto flag = [&out](const char* label, bool value, bool setting) {
-        if (value != setting) EchoLine(out, label, width, value);
+    const auto flag = [&out](P::MeshingParamsRow row, bool value, bool setting) {
+        if (value != setting) EchoLine(out, P::MeshingParamsKeyword(row), width, value);
     };
     if (r.max_generated_elems != settings.max_generated_elems)
-        EchoLine(out, "max_gen_elems", width, r.max_generated_elems);
-    number("surf_refine_bdry_factor", r.surf_ref_bdry_factor, settings.surf_ref_bdry_factor);
-    number("surf_near_bdry_factor", r.surf_near_bdry_factor, settings.surf_near_bdry_factor);
-    flag("all_planar_surf_meshing", r.do_all_planar_surf_mesh, settings.do_all_planar_surf_mesh);
-    flag("do_surface_smoothing", r.do_3d_surface_smoothing, settings.do_3d_surface_smoothing);
-    flag("do_coarsen_crack_mouth", r.do_coarsen_crack_mouth, settings.do_coarsen_crack_mouth);
-    flag("do_surface_refinement", r.do_surface_refine, settings.do_surface_refine);
-    flag("do_not_coarsen_uncracked", r.do_not_coarsen_uncracked, settings.do_not_coarsen_uncracked);
-    if (r.max_vol_restarts != settings.max_vol_restarts) EchoLine(out, "max_vol_restarts", width, r.max_vol_restarts);
-    flag("do_crack_proximity_refinement", r.do_crack_proximity_refine, settings.do_crack_proximity_refine);
-    number("surf_max_internal_cel_ratio", r.surf_max_intern_ratio, settings.surf_max_intern_ratio);
-    number("surf_mesh_density_decay_ratio", r.surf_dens_decay_ratio, settings.surf_dens_decay_ratio);
-    number("surf_curvature_refinement_factor", r.surf_curvature_factor, settings.surf_curvature_factor);
-    number("surf_curvature_refinement_limit", r.surf_curvature_limit, settings.surf_curvature_limit);
-    number("surf_crack_front_decay_ratio", r.surf_front_decay_ratio, settings.surf_front_decay_ratio);
+        EchoLine(out, P::MeshingParamsKeyword(P::kMeshMaxGenElems), width, r.max_generated_elems);
+    number(P::kMeshSurfRefineBdryFactor, r.surf_ref_bdry_factor, settings.surf_ref_bdry_factor);
+    number(P::kMeshSurfNearBdryFactor, r.surf_near_bdry_factor, settings.surf_near_bdry_factor);
+    flag(P::kMeshAllPlanarSurfMeshing, r.do_all_planar_surf_mesh, settings.do_all_planar_surf_mesh);
+    flag(P::kMeshDoSurfaceSmoothing, r.do_3d_surface_smoothing, settings.do_3d_surface_smoothing);
+    flag(P::kMeshDoCoarsenCrackMouth, r.do_coarsen_crack_mouth, settings.do_coarsen_crack_mouth);
+    flag(P::kMeshDoSurfaceRefinement, r.do_surface_refine, settings.do_surface_refine);
+    flag(P::kMeshDoNotCoarsenUncracked, r.do_not_coarsen_uncracked, settings.do_not_coarsen_uncracked);
+    if (r.max_vol_restarts != settings.max_vol_restarts)
+        EchoLine(out, P::MeshingParamsKeyword(P::kMeshMaxVolRestarts), width, r.max_vol_restarts);
+    flag(P::kMeshDoCrackProximityRefinement, r.do_crack_proximity_refine, settings.do_crack_proximity_refine);
+    number(P::kMeshSurfMaxInternalCelRatio, r.surf_max_intern_ratio, settings.surf_max_intern_ratio);
+    number(P::kMeshSurfMeshDensityDecayRatio, r.surf_dens_decay_ratio, settings.surf_dens_decay_ratio);
+    number(P::kMeshSurfCurvatureRefinementFactor, r.surf_curvature_factor, settings.surf_curvature_factor);
+    number(P::kMeshSurfCurvatureRefinementLimit, r.surf_curvature_limit, settings.surf_curvature_limit);
+    number(P::kMeshSurfCrackFrontDecayRatio, r.surf_front_decay_ratio, settings.surf_front_decay_ratio);
     if (!(volumeMeshingMethod == VolumeMesherWord(settings.volume_meshing))) {
-        EchoLine(out, "volume_meshing_method", width, volumeMeshingMethod);
+        EchoLine(out, P::MeshingParamsKeyword(P::kMeshVolumeMeshingMethod), width, volumeMeshingMethod);
         const int method = VolumeMesherCodeOr(volumeMeshingMethod);
         if (method == Msh3D::MeshParams::ANSYS) {
-            EchoLine(out, "ansys_executable", width, r.ansys_executable);
-            EchoLine(out, "ansys_license", width, r.ansys_license);
+            EchoLine(out, P::MeshingParamsKeyword(P::kMeshAnsysExecutable), width, r.ansys_executable);
+            EchoLine(out, P::MeshingParamsKeyword(P::kMeshAnsysLicense), width, r.ansys_license);
         } else if (method == Msh3D::MeshParams::ABAQUS) {
-            EchoLine(out, "abaqus_executable", width, r.abaqus_executable);
+            EchoLine(out, P::MeshingParamsKeyword(P::kMeshAbaqusExecutable), width, r.abaqus_executable);
         }
     }
-    flag("do_prompt_for_file", r.write_files_only, settings.write_files_only);
+    flag(P::kMeshDoPromptForFile, r.write_files_only, settings.write_files_only);
     if (!(r.inclusion_mat_name == settings.inclusion_mat_name))
-        EchoLine(out, "inclusion_material", width, r.inclusion_mat_name);
+        EchoLine(out, P::MeshingParamsKeyword(P::kMeshInclusionMaterial), width, r.inclusion_mat_name);
 }
 
 // ----- SetTrimRegions -----
@@ -316,10 +255,9 @@ void PCmdSetTrimRegions::Reset() { TrimRegionsMixin::Clear(); }
 PCmdSetUserExtensionsFile::PCmdSetUserExtensionsFile(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("SetUserExtensionFile", logStream), core(kelCore)
 {
-    AddParameter({"file_name", kKclSingleQuotedString, true, K::VerbatimString, ""});
-    AddParameter({"flags", kKclStringList, false, K::EscapedStringList, &flags});
-    Bind("file_name", fileName);
-    Bind("flags", flags);
+    UserExtensionsArgs& args = *this;
+    KclAddTableParams(*this, P::UserExtensionsTable(), P::kUserExtensionsRowCount, args);
+    KclBindTableParams(*this, P::UserExtensionsTable(), P::kUserExtensionsRowCount, args);
     IndexParameters();
 }
 
@@ -335,8 +273,8 @@ void PCmdSetUserExtensionsFile::Execute()
 void PCmdSetUserExtensionsFile::Echo(std::ostream& out)
 {
     EchoHeader(out, "SetUserExtensionsFile");
-    EchoLine(out, "file_name", 18, fileName);
-    EchoLine(out, "flags", 18, flags);
+    EchoLine(out, P::UserExtensionsKeyword(P::kUserExtFileName), 18, fileName);
+    EchoLine(out, P::UserExtensionsKeyword(P::kUserExtFlags), 18, flags);
 }
 
 // ----- The table -----

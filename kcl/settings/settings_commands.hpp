@@ -11,6 +11,7 @@
 #include "kcl/insert/flaw_insert_commands.hpp"
 #include "kcl/params/growth_params_mixin.hpp"
 #include "kcl/params/growth_plan_mixin.hpp"
+#include "core/params/settings_params.hpp"
 #include "kcl/params/trim_regions_mixin.hpp"
 #include "kcl/language/kcl_command.hpp"
 #include "kcl/analysis/model_commands.hpp"
@@ -41,18 +42,20 @@ public:
 
 /// The working directory of the core, the recorder and the process; a folder that cannot be
 /// entered leaves all three (the core warns).
-class PCmdSetWorkingDirectory : public KclCommand {
+class PCmdSetWorkingDirectory : public KclCommand, public KParams::WorkingDirectoryArgs {
 public:
     PCmdSetWorkingDirectory(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
     void Echo(std::ostream& out) override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String directory;
 };
 
 /// The growth parameters and variables, given or read from a growth parameters file.
-class PCmdSetGrowthParams : public KclCommand, public GrowthParamMixin, public GrowthVariablesMixin {
+class PCmdSetGrowthParams : public KclCommand,
+                            public GrowthParamMixin,
+                            public GrowthVariablesMixin,
+                            public KParams::GrowthParamsFileArgs {
 public:
     PCmdSetGrowthParams(KCore::KELCore* core, std::ostream* log);
     /// Without a file the growth parameter group is applied first (its failures end the run);
@@ -63,30 +66,22 @@ public:
     void Echo(std::ostream& out) override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String fileName;
 };
 
 /// Edge extraction of the model surface, with lines to retain as edges. The retained lines
 /// are settings like the others: a call that omits them hands the core those of the last call.
-class PCmdSetEdgeParameters : public KclCommand {
+class PCmdSetEdgeParameters : public KclCommand, public KParams::EdgeParamsArgs {
 public:
     PCmdSetEdgeParameters(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
     void Echo(std::ostream& out) override;
 
     KCore::KELCore* core = nullptr;
-    double kinkAngle = 150.0;
-    bool doPlanarSeed = false;
-    double planarAngle = 179.0;
-    int planarFacets = 5;
-    KTools::List<KTools::Vec3D> retainLines;
-    KTools::List<bool> retainInfiniteExtent;
-    KTools::List<double> retainTolerance;
 };
 
 /// The meshing parameters, bound into a record made from the built-in meshing defaults and the
 /// settings file when the command is made.
-class PCmdSetMeshingParameters : public KclCommand {
+class PCmdSetMeshingParameters : public KclCommand, public KParams::MeshingParamsArgs {
 public:
     PCmdSetMeshingParameters(KCore::KELCore* core, std::ostream* log);
     /// The method word ("KELVANE" 0, "ANSYS" 1, "ABAQUS" 2, exactly) into the record, then the
@@ -96,8 +91,6 @@ public:
     void Echo(std::ostream& out) override;
 
     KCore::KELCore* core = nullptr;
-    Msh3D::MeshParams record;
-    KTools::String volumeMeshingMethod;
 };
 
 /// The ids of the regions whose elements a flaw insertion keeps unchanged; a statement without
@@ -117,13 +110,11 @@ public:
 /// The user's Python extension file and the hooks it serves. The file is run by the core's
 /// user-hook host, never through a shell: a record that names one is executable content. A
 /// hook word outside its table raises KTools::ExceptBase 131 with the word.
-class PCmdSetUserExtensionsFile : public KclCommand {
+class PCmdSetUserExtensionsFile : public KclCommand, public KParams::UserExtensionsArgs {
 public:
     PCmdSetUserExtensionsFile(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
     void Echo(std::ostream& out) override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String fileName;
-    KTools::List<KTools::String> flags;
 };

@@ -29,10 +29,10 @@ KclUnitsCommand::KclUnitsCommand(const char* commandName, KCore::KELCore* kelCor
 void KclUnitsCommand::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "model_length", kWidth, modelLength);
-    EchoLine(out, "model_stress", kWidth, modelStress);
-    EchoLine(out, "temperature", kWidth, temperature);
-    EchoLine(out, "ZIDODI_units", kWidth, zidodiUnits);
+    EchoLine(out, KParams::UnitsRowAt(KParams::kModelLength).keyword, kWidth, modelLength);
+    EchoLine(out, KParams::UnitsRowAt(KParams::kModelStress).keyword, kWidth, modelStress);
+    EchoLine(out, KParams::UnitsRowAt(KParams::kTemperature).keyword, kWidth, temperature);
+    EchoLine(out, KParams::UnitsRowAt(KParams::kZidodiUnits).keyword, kWidth, zidodiUnits);
 }
 
 PCmdSetDisplayUnits::PCmdSetDisplayUnits(KCore::KELCore* c, std::ostream* l)

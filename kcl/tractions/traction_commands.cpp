@@ -16,7 +16,7 @@ using KTools::String;
 
 namespace {
 
-using K = KclStorageKind;
+namespace P = KParams;
 
 // The label widths of the echo: 16 for most lines; 17 for the external traction's own lines up
 // to its load case; 12 for the polynomial traction's amplitude.
@@ -35,10 +35,6 @@ constexpr int kPolyAmplitudeWidth = 12;
     if (core != nullptr) ExitWithStatus(*core, 3, lines);
     KclFatalExit(3);
 }
-
-// The amplitude name every traction command takes; `index` and `load_case` stand where each
-// command's table puts them.
-void AddAmplitude(KclDirective& c) { c.AddParameter({"amplitude", kKclString, false, K::EscapedString, ""}); }
 
 // The scale a call that names none has: linear in both variables. Its own empty list, not the
 // bound field, so that an omitted scale never carries the last call's.
@@ -73,12 +69,12 @@ KTools::InterpFunc TableOf(const List<List<double>>& rows, const List<String>& s
 }
 
 // The lines the constant, polynomial and radial tractions end with: load case, the amplitude when
-// one is named, the temperature group.
+// one is named, the temperature group. Every traction table spells the two keywords alike.
 void EchoTail(std::ostream& out, const CftTempMixin& temperature, int loadCase, const String& amplitude,
               int amplitudeWidth)
 {
-    EchoLine(out, "load_case", kWidth, loadCase);
-    if (!amplitude.IsEmpty()) EchoLine(out, "amplitude", amplitudeWidth, amplitude);
+    EchoLine(out, P::TractConstKeyword(P::kTcLoadCase), kWidth, loadCase);
+    if (!amplitude.IsEmpty()) EchoLine(out, P::TractConstKeyword(P::kTcAmplitude), amplitudeWidth, amplitude);
     temperature.Echo(out);
 }
 
@@ -98,21 +94,10 @@ int ModelTypeFromExtension(const String& meshFile)
 PCmdCrackTract1DPoly::PCmdCrackTract1DPoly(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("CrackTract1DPoly", logStream), core(kelCore)
 {
-    AddParameter({"index", kKclNumber, true, K::Int, -1});
-    AddParameter({"force_dir", kKclNumberList, true, K::Vec3D, KTools::Vec3D()});
-    AddParameter({"variation_dir", kKclNumberList, true, K::Vec3D, KTools::Vec3D()});
-    AddParameter({"origin", kKclNumberList, true, K::Vec3D, KTools::Vec3D()});
-    AddParameter({"coefficients", kKclNumberList, true, K::DoubleList, &coefficients});
-    AddParameter({"load_case", kKclNumber, true, K::Int, -1});
-    AddAmplitude(*this);
+    KParams::TractPolyArgs& args = *this;
+    KclAddTableParams(*this, KParams::TractPolyTable(), KParams::kTractPolyRowCount, args);
     CftTempMixin::AddParams(*this);
-    Bind("index", index);
-    Bind("force_dir", forceDir);
-    Bind("variation_dir", variationDir);
-    Bind("origin", origin);
-    Bind("coefficients", coefficients);
-    Bind("load_case", loadCase);
-    Bind("amplitude", amplitude);
+    KclBindTableParams(*this, KParams::TractPolyTable(), KParams::kTractPolyRowCount, args);
     CftTempMixin::BindParams(*this);
     IndexParameters();
 }
@@ -126,10 +111,10 @@ void PCmdCrackTract1DPoly::Execute()
 void PCmdCrackTract1DPoly::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "index", kWidth, index);
+    EchoLine(out, P::TractPolyKeyword(P::kTpIndex), kWidth, index);
     EchoLine(out, "force dir", kWidth, forceDir);
     EchoLine(out, "vary dir", kWidth, variationDir);
-    EchoLine(out, "origin", kWidth, origin);
+    EchoLine(out, P::TractPolyKeyword(P::kTpOrigin), kWidth, origin);
     EchoLine(out, "coeffs", kWidth, coefficients);
     EchoTail(out, *this, loadCase, amplitude, kPolyAmplitudeWidth);
 }
@@ -141,22 +126,12 @@ void PCmdCrackTract1DPoly::Reset() { coefficients.Clear(); }
 PCmdCrackTract1DRad::PCmdCrackTract1DRad(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("CrackTract1DRad", logStream), core(kelCore)
 {
-    AddParameter({"index", kKclNumber, true, K::Int, -1});
-    AddParameter({"axis", kKclNumber, true, K::Int, -1});
-    AddParameter({"offset", kKclNumberList, true, K::Vec3D, KTools::Vec3D()});
-    AddParameter({"dist", kKclNumberListList, true, K::DoubleListList, &dist});
+    KParams::TractRad1Args& args = *this;
+    KclAddTableParams(*this, KParams::TractRad1Table(), KParams::kTractRad1RowCount, args);
     // The record names the interpolation of a table that is not linear in both variables.
-    AddParameter({"scale", kKclStringList, false, K::EscapedStringList, &kLinearScale});
-    AddParameter({"load_case", kKclNumber, true, K::Int, -1});
-    AddAmplitude(*this);
+    descriptors[KParams::kTrScale] = KclListDefault(descriptors[KParams::kTrScale], &kLinearScale);
     CftTempMixin::AddParams(*this);
-    Bind("index", index);
-    Bind("axis", axis);
-    Bind("offset", offset);
-    Bind("dist", dist);
-    Bind("scale", scale);
-    Bind("load_case", loadCase);
-    Bind("amplitude", amplitude);
+    KclBindTableParams(*this, KParams::TractRad1Table(), KParams::kTractRad1RowCount, args);
     CftTempMixin::BindParams(*this);
     IndexParameters();
 }
@@ -171,10 +146,10 @@ void PCmdCrackTract1DRad::Execute()
 void PCmdCrackTract1DRad::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "index", kWidth, index);
-    EchoLine(out, "axis", kWidth, axis);
-    EchoLine(out, "offset", kWidth, offset);
-    EchoLine(out, "dist", kWidth, dist);
+    EchoLine(out, P::TractRad1Keyword(P::kTrIndex), kWidth, index);
+    EchoLine(out, P::TractRad1Keyword(P::kTrAxis), kWidth, axis);
+    EchoLine(out, P::TractRad1Keyword(P::kTrOffset), kWidth, offset);
+    EchoLine(out, P::TractRad1Keyword(P::kTrDist), kWidth, dist);
     EchoTail(out, *this, loadCase, amplitude, kWidth);
 }
 
@@ -185,21 +160,10 @@ void PCmdCrackTract1DRad::Reset() { dist.Clear(); }
 PCmdCrackTract2DRad::PCmdCrackTract2DRad(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("CrackTract2DRad", logStream), core(kelCore)
 {
-    AddParameter({"index", kKclNumber, true, K::Int, -1});
-    AddParameter({"axis", kKclNumber, true, K::Int, -1});
-    AddParameter({"axial", kKclNumberList, true, K::DoubleList, &axial});
-    AddParameter({"radial", kKclNumberList, true, K::DoubleList, &radial});
-    AddParameter({"dist", kKclNumberListList, true, K::DoubleListList, &dist});
-    AddParameter({"load_case", kKclNumber, true, K::Int, -1});
-    AddAmplitude(*this);
+    KParams::TractRad2Args& args = *this;
+    KclAddTableParams(*this, KParams::TractRad2Table(), KParams::kTractRad2RowCount, args);
     CftTempMixin::AddParams(*this);
-    Bind("index", index);
-    Bind("axis", axis);
-    Bind("axial", axial);
-    Bind("radial", radial);
-    Bind("dist", dist);
-    Bind("load_case", loadCase);
-    Bind("amplitude", amplitude);
+    KclBindTableParams(*this, KParams::TractRad2Table(), KParams::kTractRad2RowCount, args);
     CftTempMixin::BindParams(*this);
     IndexParameters();
 }
@@ -223,11 +187,11 @@ void PCmdCrackTract2DRad::Execute()
 void PCmdCrackTract2DRad::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "index", kWidth, index);
-    EchoLine(out, "axis", kWidth, axis);
-    EchoLine(out, "axial", kWidth, axial);
-    EchoLine(out, "radial", kWidth, radial);
-    EchoLine(out, "dist", kWidth, dist);
+    EchoLine(out, P::TractRad2Keyword(P::kTqIndex), kWidth, index);
+    EchoLine(out, P::TractRad2Keyword(P::kTqAxis), kWidth, axis);
+    EchoLine(out, P::TractRad2Keyword(P::kTqAxial), kWidth, axial);
+    EchoLine(out, P::TractRad2Keyword(P::kTqRadial), kWidth, radial);
+    EchoLine(out, P::TractRad2Keyword(P::kTqDist), kWidth, dist);
     EchoTail(out, *this, loadCase, amplitude, kWidth);
 }
 
@@ -243,15 +207,10 @@ void PCmdCrackTract2DRad::Reset()
 PCmdCrackTractConst::PCmdCrackTractConst(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("CrackTractConst", logStream), core(kelCore)
 {
-    AddParameter({"index", kKclNumber, true, K::Int, -1});
-    AddParameter({"pressure", kKclNumber, true, K::Double, 0.0});
-    AddParameter({"load_case", kKclNumber, true, K::Int, -1});
-    AddAmplitude(*this);
+    KParams::TractConstArgs& args = *this;
+    KclAddTableParams(*this, KParams::TractConstTable(), KParams::kTractConstRowCount, args);
     CftTempMixin::AddParams(*this);
-    Bind("index", index);
-    Bind("pressure", pressure);
-    Bind("load_case", loadCase);
-    Bind("amplitude", amplitude);
+    KclBindTableParams(*this, KParams::TractConstTable(), KParams::kTractConstRowCount, args);
     CftTempMixin::BindParams(*this);
     IndexParameters();
 }
@@ -265,8 +224,8 @@ void PCmdCrackTractConst::Execute()
 void PCmdCrackTractConst::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "index", kWidth, index);
-    EchoLine(out, "pressure", kWidth, pressure);
+    EchoLine(out, P::TractConstKeyword(P::kTcIndex), kWidth, index);
+    EchoLine(out, P::TractConstKeyword(P::kTcPressure), kWidth, pressure);
     EchoTail(out, *this, loadCase, amplitude, kWidth);
 }
 
@@ -275,8 +234,9 @@ void PCmdCrackTractConst::Echo(std::ostream& out)
 PCmdCrackTractDelete::PCmdCrackTractDelete(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("CrackTractDelete", logStream), core(kelCore)
 {
-    AddParameter({"index", kKclNumber, true, K::Int, -1});
-    Bind("index", index);
+    KParams::TractDeleteArgs& args = *this;
+    KclAddTableParams(*this, KParams::TractDeleteTable(), KParams::kTractDeleteRowCount, args);
+    KclBindTableParams(*this, KParams::TractDeleteTable(), KParams::kTractDeleteRowCount, args);
     IndexParameters();
 }
 
@@ -285,7 +245,7 @@ void PCmdCrackTractDelete::Execute() { core->CrackTractDelete(index); }
 void PCmdCrackTractDelete::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "index", kWidth, index);
+    EchoLine(out, P::TractDeleteKeyword(P::kTdIndex), kWidth, index);
 }
 
 // ----- CrackTractExternalDist -----
@@ -293,32 +253,10 @@ void PCmdCrackTractDelete::Echo(std::ostream& out)
 PCmdCrackTractExternalDist::PCmdCrackTractExternalDist(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("CrackTractExternalDist", logStream), core(kelCore)
 {
-    AddParameter({"model_type", kKclString, false, K::EscapedString, ""});
-    AddParameter({"index", kKclNumber, true, K::Int, -1});
-    AddParameter({"mesh_file", kKclSingleQuotedString, true, K::VerbatimString, ""});
-    AddParameter({"stress_file", kKclSingleQuotedString, true, K::VerbatimString, ""});
-    AddParameter({"external_case", kKclNumber, false, K::Int, 1});
-    AddParameter({"external_step", kKclNumber, false, K::Int, 1});
-    AddParameter({"external_substep", kKclNumber, false, K::Int, -1});
-    AddParameter({"stress_scale", kKclNumber, false, K::Double, 1.0});
-    AddParameter({"load_case", kKclNumber, true, K::Int, -1});
-    AddAmplitude(*this);
-    AddParameter({"modal_analysis", kKclBool, false, K::Bool, false});
-    // The record names the second sub-step of a modal traction when it is not the first mode.
-    AddParameter({"second_substep", kKclNumber, false, K::Int, 1});
+    KParams::TractExternalArgs& args = *this;
+    KclAddTableParams(*this, KParams::TractExternalTable(), KParams::kTractExternalRowCount, args);
     CftTempMixin::AddParams(*this);
-    Bind("model_type", modelType);
-    Bind("index", index);
-    Bind("mesh_file", meshFile);
-    Bind("stress_file", stressFile);
-    Bind("external_case", externalStep);
-    Bind("external_step", externalStep);
-    Bind("external_substep", externalSubstep);
-    Bind("stress_scale", stressScale);
-    Bind("load_case", loadCase);
-    Bind("amplitude", amplitude);
-    Bind("modal_analysis", modalAnalysis);
-    Bind("second_substep", secondSubstep);
+    KclBindTableParams(*this, KParams::TractExternalTable(), KParams::kTractExternalRowCount, args);
     CftTempMixin::BindParams(*this);
     IndexParameters();
 }
@@ -339,16 +277,16 @@ void PCmdCrackTractExternalDist::Execute()
 void PCmdCrackTractExternalDist::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "model_type", kExternalWidth, modelType);
-    EchoLine(out, "index", kExternalWidth, index);
-    EchoLine(out, "mesh_file", kExternalWidth, meshFile);
-    EchoLine(out, "stress_file", kExternalWidth, stressFile);
-    EchoLine(out, "external_step", kExternalWidth, externalStep);
-    EchoLine(out, "external_substep", kExternalWidth, externalSubstep);
-    EchoLine(out, "stress_scale", kExternalWidth, stressScale);
-    EchoLine(out, "load_case", kExternalWidth, loadCase);
-    if (!amplitude.IsEmpty()) EchoLine(out, "amplitude", kWidth, amplitude);
-    if (modalAnalysis) EchoLine(out, "modal_analysis", kWidth, true);
+    EchoLine(out, P::TractExternalKeyword(P::kTeModelType), kExternalWidth, modelType);
+    EchoLine(out, P::TractExternalKeyword(P::kTeIndex), kExternalWidth, index);
+    EchoLine(out, P::TractExternalKeyword(P::kTeMeshFile), kExternalWidth, meshFile);
+    EchoLine(out, P::TractExternalKeyword(P::kTeStressFile), kExternalWidth, stressFile);
+    EchoLine(out, P::TractExternalKeyword(P::kTeExternalStep), kExternalWidth, externalStep);
+    EchoLine(out, P::TractExternalKeyword(P::kTeExternalSubstep), kExternalWidth, externalSubstep);
+    EchoLine(out, P::TractExternalKeyword(P::kTeStressScale), kExternalWidth, stressScale);
+    EchoLine(out, P::TractExternalKeyword(P::kTeLoadCase), kExternalWidth, loadCase);
+    if (!amplitude.IsEmpty()) EchoLine(out, P::TractExternalKeyword(P::kTeAmplitude), kWidth, amplitude);
+    if (modalAnalysis) EchoLine(out, P::TractExternalKeyword(P::kTeModalAnalysis), kWidth, true);
     CftTempMixin::Echo(out);
 }
 
@@ -357,20 +295,12 @@ void PCmdCrackTractExternalDist::Echo(std::ostream& out)
 PCmdCrackTractSurface::PCmdCrackTractSurface(KCore::KELCore* kelCore, std::ostream* logStream)
     : KclCommand("CrackTractSurface", logStream), core(kelCore)
 {
-    AddParameter({"index", kKclNumber, true, K::Int, -1});
-    AddParameter({"dist", kKclNumberListList, true, K::DoubleListList, &dist});
+    KParams::TractSurfaceArgs& args = *this;
+    KclAddTableParams(*this, KParams::TractSurfaceTable(), KParams::kTractSurfaceRowCount, args);
     // The record names the interpolation of a table that is not linear in both variables.
-    AddParameter({"scale", kKclStringList, false, K::EscapedStringList, &kLinearScale});
-    AddParameter({"load_case", kKclNumber, true, K::Int, -1});
-    AddParameter({"file_name", kKclSingleQuotedString, false, K::VerbatimString, ""});
-    AddAmplitude(*this);
+    descriptors[KParams::kTsScale] = KclListDefault(descriptors[KParams::kTsScale], &kLinearScale);
     CftTempMixin::AddParams(*this);
-    Bind("index", index);
-    Bind("dist", dist);
-    Bind("scale", scale);
-    Bind("load_case", loadCase);
-    Bind("file_name", fileName);
-    Bind("amplitude", amplitude);
+    KclBindTableParams(*this, KParams::TractSurfaceTable(), KParams::kTractSurfaceRowCount, args);
     CftTempMixin::BindParams(*this);
     IndexParameters();
 }
@@ -385,11 +315,11 @@ void PCmdCrackTractSurface::Execute()
 void PCmdCrackTractSurface::Echo(std::ostream& out)
 {
     EchoHeader(out, name);
-    EchoLine(out, "index", kWidth, index);
-    EchoLine(out, "dist", kWidth, dist);
-    EchoLine(out, "load_case", kWidth, loadCase);
-    EchoLine(out, "file_name", kWidth, fileName);
-    if (!amplitude.IsEmpty()) EchoLine(out, "amplitude", kWidth, amplitude);
+    EchoLine(out, P::TractSurfaceKeyword(P::kTsIndex), kWidth, index);
+    EchoLine(out, P::TractSurfaceKeyword(P::kTsDist), kWidth, dist);
+    EchoLine(out, P::TractSurfaceKeyword(P::kTsLoadCase), kWidth, loadCase);
+    EchoLine(out, P::TractSurfaceKeyword(P::kTsFileName), kWidth, fileName);
+    if (!amplitude.IsEmpty()) EchoLine(out, P::TractSurfaceKeyword(P::kTsAmplitude), kWidth, amplitude);
     CftTempMixin::Echo(out);
 }
 

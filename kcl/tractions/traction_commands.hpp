@@ -6,6 +6,7 @@
 // core and the log stream.
 #include <ostream>
 
+#include "core/params/traction_params.hpp"
 #include "kcl/params/cft_temp_mixin.hpp"
 #include "kcl/insert/flaw_insert_commands.hpp"
 #include "kcl/language/kcl_command.hpp"
@@ -25,7 +26,7 @@ void AddTractionCommands(KclCommandTable& table, KCore::KELCore* core, std::ostr
 int ModelTypeFromExtension(const KTools::String& meshFile);
 
 /// A traction that varies as a polynomial along one direction.
-class PCmdCrackTract1DPoly : public KclCommand, public CftTempMixin {
+class PCmdCrackTract1DPoly : public KclCommand, public CftTempMixin, public KParams::TractPolyArgs {
 public:
     PCmdCrackTract1DPoly(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
@@ -33,17 +34,12 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    int index = -1;
-    KTools::Vec3D forceDir;
-    KTools::Vec3D variationDir;
-    KTools::Vec3D origin;
-    KTools::List<double> coefficients;
-    int loadCase = -1;
-    KTools::String amplitude;
+    /// The traction's number, not the descriptors' name index.
+    using KParams::TractPolyArgs::index;
 };
 
 /// A traction given against the distance from an axis parallel to a coordinate axis.
-class PCmdCrackTract1DRad : public KclCommand, public CftTempMixin {
+class PCmdCrackTract1DRad : public KclCommand, public CftTempMixin, public KParams::TractRad1Args {
 public:
     PCmdCrackTract1DRad(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
@@ -51,19 +47,12 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    int index = -1;
-    int axis = -1;
-    KTools::Vec3D offset;
-    KTools::List<KTools::List<double>> dist;
-    /// Empty, or the interpolation of the distance and of the traction: LINEAR or LOGARITHMIC;
-    /// empty again in every call that does not name it.
-    KTools::List<KTools::String> scale;
-    int loadCase = -1;
-    KTools::String amplitude;
+    /// The traction's number, not the descriptors' name index.
+    using KParams::TractRad1Args::index;
 };
 
 /// A traction given on a grid of radial and axial coordinates of a cylinder.
-class PCmdCrackTract2DRad : public KclCommand, public CftTempMixin {
+class PCmdCrackTract2DRad : public KclCommand, public CftTempMixin, public KParams::TractRad2Args {
 public:
     PCmdCrackTract2DRad(KCore::KELCore* core, std::ostream* log);
     /// Checks the table's shape, rows first; a table of the wrong shape ends the run with
@@ -73,42 +62,36 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    int index = -1;
-    int axis = -1;
-    KTools::List<double> axial;
-    KTools::List<double> radial;
-    KTools::List<KTools::List<double>> dist;
-    int loadCase = -1;
-    KTools::String amplitude;
+    /// The traction's number, not the descriptors' name index.
+    using KParams::TractRad2Args::index;
 };
 
 /// A constant pressure on the crack faces.
-class PCmdCrackTractConst : public KclCommand, public CftTempMixin {
+class PCmdCrackTractConst : public KclCommand, public CftTempMixin, public KParams::TractConstArgs {
 public:
     PCmdCrackTractConst(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
     void Echo(std::ostream& out) override;
 
     KCore::KELCore* core = nullptr;
-    int index = -1;
-    double pressure = 0.0;
-    int loadCase = -1;
-    KTools::String amplitude;
+    /// The traction's number, not the descriptors' name index.
+    using KParams::TractConstArgs::index;
 };
 
 /// Removes the traction at `index` from the core's list.
-class PCmdCrackTractDelete : public KclCommand {
+class PCmdCrackTractDelete : public KclCommand, public KParams::TractDeleteArgs {
 public:
     PCmdCrackTractDelete(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
     void Echo(std::ostream& out) override;
 
     KCore::KELCore* core = nullptr;
-    int index = -1;
+    /// The traction's number, not the descriptors' name index.
+    using KParams::TractDeleteArgs::index;
 };
 
 /// The stresses of an external model's results file, mapped onto the crack faces.
-class PCmdCrackTractExternalDist : public KclCommand, public CftTempMixin {
+class PCmdCrackTractExternalDist : public KclCommand, public CftTempMixin, public KParams::TractExternalArgs {
 public:
     PCmdCrackTractExternalDist(KCore::KELCore* core, std::ostream* log);
     /// A modal analysis reads sub-step 0 with `second_substep` as the second sub-step, and the
@@ -118,21 +101,12 @@ public:
     void Echo(std::ostream& out) override;
 
     KCore::KELCore* core = nullptr;
-    KTools::String modelType;
-    int index = -1;
-    KTools::String meshFile;
-    KTools::String stressFile;
-    int externalStep = 1;  ///< bound by "external_case" and "external_step"
-    int externalSubstep = -1;
-    double stressScale = 1.0;
-    int loadCase = -1;
-    KTools::String amplitude;
-    bool modalAnalysis = false;
-    int secondSubstep = 1;
+    /// The traction's number, not the descriptors' name index.
+    using KParams::TractExternalArgs::index;
 };
 
 /// The traction of a surface treatment, a table of (x, traction), on the faces of a face file.
-class PCmdCrackTractSurface : public KclCommand, public CftTempMixin {
+class PCmdCrackTractSurface : public KclCommand, public CftTempMixin, public KParams::TractSurfaceArgs {
 public:
     PCmdCrackTractSurface(KCore::KELCore* core, std::ostream* log);
     void Execute() override;
@@ -140,12 +114,6 @@ public:
     void Reset() override;
 
     KCore::KELCore* core = nullptr;
-    int index = -1;
-    KTools::List<KTools::List<double>> dist;
-    /// Empty, or the interpolation of x and of the traction: LINEAR or LOGARITHMIC; empty
-    /// again in every call that does not name it.
-    KTools::List<KTools::String> scale;
-    int loadCase = -1;
-    KTools::String fileName;
-    KTools::String amplitude;
+    /// The traction's number, not the descriptors' name index.
+    using KParams::TractSurfaceArgs::index;
 };

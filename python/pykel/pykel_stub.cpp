@@ -132,6 +132,8 @@ std::string CommandDoc(const char* name, const std::vector<std::pair<const KclPa
     for (const auto& [desc, type] : keywords) {
         doc << "            " << desc->name.CStr() << ": "
             << DocText(desc->meaning != nullptr ? desc->meaning : KclParamDoc::TypeName(*desc));
+        const std::string unit = KclParamDoc::UnitName(*desc);
+        if (!unit.empty()) doc << " (in the model's " << unit << " unit)";
         if (desc->required) doc << " (required)";
         const std::string given = KclParamDoc::DefaultText(*desc);
         if (!desc->required && !given.empty()) doc << "; default " << DocText(given);

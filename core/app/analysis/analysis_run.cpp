@@ -12,6 +12,7 @@
 #include "core/app/code_wrapper.hpp"
 #include "ktools/io/run_lock.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/params/model_io_params.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "ktools/io/atomic_file.hpp"
@@ -177,8 +178,9 @@ void KELCore::RunAnalysis(int modelType, const String& fileName, AnalysisOptions
 
     if (recordingOn) {
         recorder.BeginCommand("RunAnalysis");
-        recorder.AddRawArg("model_type", RecordedModelTypeName(modelType), Recorder::STRING);
-        recorder.AddFileArg("file_name", fileName);
+        recorder.AddRawArg(KParams::RunAnalysisKeyword(KParams::kRaModelType),
+                           RecordedModelTypeName(modelType), Recorder::STRING);
+        recorder.AddFileArg(KParams::RunAnalysisKeyword(KParams::kRaFileName), fileName);
         wrapper->RecordOptions(options, &recorder);
         recorder.EndCommand();
     }
@@ -214,12 +216,14 @@ void KELCore::SaveFdbModel(const String& fileName, const String& meshFileName, c
     if (!fileName.IsEmpty()) HoldRunLock(fileName);
     if (recordingOn) {
         recorder.BeginCommand("SaveFdbModel");
-        recorder.AddFileArg("file_name", fileName);
-        recorder.AddFileArg("mesh_file_name", meshFileName);
-        recorder.AddFileArg("rslt_file_name", rsltFileName);
-        if (globalFileName.Length() > 0) recorder.AddFileArg("global_file_name", globalFileName);
-        recorder.AddRawArg("analysis_code", RecordedModelTypeName(analysisCode), Recorder::STRING);
-        if (flags.Count() > 0) recorder.AddArg("flags", FlagNames(flags));
+        recorder.AddFileArg(KParams::SaveFdbModelKeyword(KParams::kSfFileName), fileName);
+        recorder.AddFileArg(KParams::SaveFdbModelKeyword(KParams::kSfMeshFileName), meshFileName);
+        recorder.AddFileArg(KParams::SaveFdbModelKeyword(KParams::kSfRsltFileName), rsltFileName);
+        if (globalFileName.Length() > 0)
+            recorder.AddFileArg(KParams::SaveFdbModelKeyword(KParams::kSfGlobalFileName), globalFileName);
+        recorder.AddRawArg(KParams::SaveFdbModelKeyword(KParams::kSfAnalysisCode),
+                           RecordedModelTypeName(analysisCode), Recorder::STRING);
+        if (flags.Count() > 0) recorder.AddArg(KParams::SaveFdbModelKeyword(KParams::kSfFlags), FlagNames(flags));
         recorder.EndCommand();
     }
 
@@ -308,9 +312,10 @@ void KELCore::SaveMeshModel(const String& fileName, int modelType, const List<An
     KTools::Logger::Instance().Info("SaveMeshModel (%s)", fileName.CStr());
     if (recordingOn) {
         recorder.BeginCommand("SaveMeshModel");
-        recorder.AddFileArg("file_name", fileName);
-        recorder.AddRawArg("model_type", RecordedModelTypeName(modelType), Recorder::STRING);
-        if (flags.Count() > 0) recorder.AddArg("flags", FlagNames(flags));
+        recorder.AddFileArg(KParams::SaveMeshModelKeyword(KParams::kSmFileName), fileName);
+        recorder.AddRawArg(KParams::SaveMeshModelKeyword(KParams::kSmModelType),
+                           RecordedModelTypeName(modelType), Recorder::STRING);
+        if (flags.Count() > 0) recorder.AddArg(KParams::SaveMeshModelKeyword(KParams::kSmFlags), FlagNames(flags));
         recorder.EndCommand();
     }
     std::unique_ptr<KTools::AtomicFile> out = OpenOutputFile(fileName);
@@ -356,7 +361,7 @@ void KELCore::SaveGrowthParams(const String& fileName)
     KTools::Logger::Instance().Info("SaveGrowthParams (%s)", fileName.CStr());
     if (recordingOn) {
         recorder.BeginCommand("SaveGrowthParams");
-        recorder.AddFileArg("file_name", fileName);
+        recorder.AddFileArg(KParams::FileNameKeyword(KParams::kFnFileName), fileName);
         recorder.EndCommand();
     }
     if (!growthParams) {

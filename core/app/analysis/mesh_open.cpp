@@ -11,6 +11,7 @@
 
 #include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/params/model_io_params.hpp"
 #include "coupling/fem_model_adapters.hpp"
 #include "coupling/mesh_tools.hpp"
 #include "coupling/model_merger.hpp"
@@ -84,20 +85,23 @@ void KELCore::OpenMeshModel(int modelType, const String& fileName, const String&
     KTools::Logger::Instance().Info("OpenMeshModel (%s)", fileName.CStr());
     if (recordingOn) {
         recorder.BeginCommand("OpenMeshModel");
-        recorder.AddRawArg("model_type", RecordedModelTypeName(modelType), Recorder::STRING);
-        recorder.AddFileArg("file_name", fileName);
-        if (globalName.Length() > 0) recorder.AddFileArg("global_name", globalName);
+        recorder.AddRawArg(KParams::OpenMeshModelKeyword(KParams::kOmModelType),
+                           RecordedModelTypeName(modelType), Recorder::STRING);
+        recorder.AddFileArg(KParams::OpenMeshModelKeyword(KParams::kOmFileName), fileName);
+        if (globalName.Length() > 0)
+            recorder.AddFileArg(KParams::OpenMeshModelKeyword(KParams::kOmGlobalName), globalName);
         if (extraFiles.Count() > 0) {
             List<String> names;
             for (const KTools::FileName& f : extraFiles) names.Append(f.name);
-            recorder.AddFileArg("extra_files", names);
+            recorder.AddFileArg(KParams::OpenMeshModelKeyword(KParams::kOmExtraFiles), names);
         }
         if (retainedNodesIn.Count() > 0)
-            recorder.AddArg("retained_nodes", retainedNodesIn);
+            recorder.AddArg(KParams::OpenMeshModelKeyword(KParams::kOmRetainedNodes), retainedNodesIn);
         else if (retainedNodesFile.Length() > 0)
-            recorder.AddFileArg("retained_nodes_file", retainedNodesFile);
-        if (retainOldFronts) recorder.AddArg("retain_old_fronts", true);
-        if (!retainAutoCutSurf && globalName.Length() > 0) recorder.AddArg("retain_auto_cut_surf", false);
+            recorder.AddFileArg(KParams::OpenMeshModelKeyword(KParams::kOmRetainedNodesFile), retainedNodesFile);
+        if (retainOldFronts) recorder.AddArg(KParams::OpenMeshModelKeyword(KParams::kOmRetainOldFronts), true);
+        if (!retainAutoCutSurf && globalName.Length() > 0)
+            recorder.AddArg(KParams::OpenMeshModelKeyword(KParams::kOmRetainAutoCutSurf), false);
         recorder.EndCommand();
     }
     ResetState();
@@ -251,9 +255,11 @@ void KELCore::OpenMeshMemModel(std::unique_ptr<FemModel>& holder, const String& 
     if (recordingOn) {
         // The model itself has no form in the record; its name and type say what was opened.
         recorder.BeginCommand("OpenMeshMemModel");
-        recorder.AddWordArg("model_name", name);
-        recorder.AddRawArg("model_type", RecordedModelTypeName(modelType), Recorder::STRING);
-        if (retainedNodesIn.Count() > 0) recorder.AddArg("retained_nodes", retainedNodesIn);
+        recorder.AddWordArg(KParams::MemModelKeyword(KParams::kMmModelName), name);
+        recorder.AddRawArg(KParams::MemModelKeyword(KParams::kMmModelType),
+                           RecordedModelTypeName(modelType), Recorder::STRING);
+        if (retainedNodesIn.Count() > 0)
+            recorder.AddArg(KParams::MemModelKeyword(KParams::kMmRetainedNodes), retainedNodesIn);
         recorder.EndCommand();
     }
     ResetState();
@@ -298,7 +304,7 @@ void KELCore::ReadResponse(const String& fileName, bool renumber)
     KTools::Logger::Instance().Info("Read response file (%s)", fileName.CStr());
     if (recordingOn) {
         recorder.BeginCommand("ReadResponse");
-        recorder.AddFileArg("file_name", fileName);
+        recorder.AddFileArg(KParams::FileNameKeyword(KParams::kFnFileName), fileName);
         recorder.EndCommand();
     }
     if (!analysisMeta) analysisMeta = std::make_unique<AnalysisMeta>();
@@ -366,7 +372,7 @@ void KELCore::ReadCIData(const String& fileName, List<KTools::Vec3D>& points, Li
     KTools::Logger::Instance().Info("Read contour integral data from (%s)", fileName.CStr());
     if (recordingOn) {
         recorder.BeginCommand("ReadCIData");
-        recorder.AddFileArg("file_name", fileName);
+        recorder.AddFileArg(KParams::FileNameKeyword(KParams::kFnFileName), fileName);
         recorder.EndCommand();
     }
     CheckOpens(fileName);
@@ -390,7 +396,7 @@ void KELCore::ReadFullGrowthHist(const String& fileName)
     KTools::Logger::Instance().Info("Read Full Growth Hist (%s)", fileName.CStr());
     if (recordingOn) {
         recorder.BeginCommand("ReadFullGrowthHist");
-        recorder.AddFileArg("file_name", fileName);
+        recorder.AddFileArg(KParams::FileNameKeyword(KParams::kFnFileName), fileName);
         recorder.EndCommand();
     }
     std::ifstream in;
@@ -410,7 +416,7 @@ void KELCore::ReadGrowthParams(const String& fileName)
     KTools::Logger::Instance().Info("Read Growth Parameters (%s)", fileName.CStr());
     if (recordingOn) {
         recorder.BeginCommand("ReadGrowthParams");
-        recorder.AddFileArg("file_name", fileName);
+        recorder.AddFileArg(KParams::FileNameKeyword(KParams::kFnFileName), fileName);
         recorder.EndCommand();
     }
     std::ifstream in;

@@ -10,6 +10,7 @@
 
 #include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/params/model_io_params.hpp"
 #include "core/app/analysis/submodel_crop_source.hpp"
 #include "coupling/crop_model.hpp"
 #include "coupling/mesh_tools.hpp"
@@ -104,10 +105,12 @@ void KELCore::SifHistory(const List<SifHistFlags>& flags, const SifHistParams& p
     KTools::Logger::Instance().Info("Compute Sif History");
     if (recordingOn) {
         recorder.BeginCommand("SifHistory");
-        if (flags.Count() > 0) recorder.AddArg("flags", KeywordsOf(flags, kSifHistKeywords));
+        if (flags.Count() > 0)
+            recorder.AddArg(KParams::SifHistoryKeyword(KParams::kShFlags), KeywordsOf(flags, kSifHistKeywords));
         RecordArgs(params);
-        if (growthDataFile.Length() > 0) recorder.AddFileArg("growth_data_file", growthDataFile);
-        if (sifFiles.Count() > 0) recorder.AddFileArg("sif_files", sifFiles);
+        if (growthDataFile.Length() > 0)
+            recorder.AddFileArg(KParams::SifHistoryKeyword(KParams::kShGrowthDataFile), growthDataFile);
+        if (sifFiles.Count() > 0) recorder.AddFileArg(KParams::SifHistoryKeyword(KParams::kShSifFiles), sifFiles);
         recorder.EndCommand();
     }
     if (Holds(flags, kSifHistInteractive)) {
@@ -176,17 +179,21 @@ void KELCore::Submodeler(const List<SubmodelerFlags>& flags, int type, const Str
         recorder.BeginCommand("Submodeler");
         // The range flags have no word: a list of them alone is no flags at all.
         const List<String> words = KeywordsOf(flags, kSubmodelerKeywords);
-        if (words.Count() > 0) recorder.AddArg("flags", words);
-        recorder.AddRawArg("model_type", RecordedModelTypeName(type), Recorder::STRING);
-        recorder.AddFileArg("orig_file_name", origFileName);
-        if (submodelFileName.Length() > 0) recorder.AddFileArg("submodel_file_name", submodelFileName);
-        if (globalFileName.Length() > 0) recorder.AddFileArg("global_file_name", globalFileName);
-        if (elemFileName.Length() > 0) recorder.AddFileArg("elem_file_name", elemFileName);
-        if (extraFiles.Count() > 0) recorder.AddFileArg("extra_files", extraFiles);
-        if (elemGroups.Count() > 0) recorder.AddWordArg("elem_groups", elemGroups);
-        if (xGiven) recorder.AddArg("x_range", List<double>{xMin, xMax});
-        if (yGiven) recorder.AddArg("y_range", List<double>{yMin, yMax});
-        if (zGiven) recorder.AddArg("z_range", List<double>{zMin, zMax});
+        if (words.Count() > 0) recorder.AddArg(KParams::SubmodelerKeyword(KParams::kSbFlags), words);
+        recorder.AddRawArg(KParams::SubmodelerKeyword(KParams::kSbModelType),
+                           RecordedModelTypeName(type), Recorder::STRING);
+        recorder.AddFileArg(KParams::SubmodelerKeyword(KParams::kSbOrigFileName), origFileName);
+        if (submodelFileName.Length() > 0)
+            recorder.AddFileArg(KParams::SubmodelerKeyword(KParams::kSbSubmodelFileName), submodelFileName);
+        if (globalFileName.Length() > 0)
+            recorder.AddFileArg(KParams::SubmodelerKeyword(KParams::kSbGlobalFileName), globalFileName);
+        if (elemFileName.Length() > 0)
+            recorder.AddFileArg(KParams::SubmodelerKeyword(KParams::kSbElemFileName), elemFileName);
+        if (extraFiles.Count() > 0) recorder.AddFileArg(KParams::SubmodelerKeyword(KParams::kSbExtraFiles), extraFiles);
+        if (elemGroups.Count() > 0) recorder.AddWordArg(KParams::SubmodelerKeyword(KParams::kSbElemGroups), elemGroups);
+        if (xGiven) recorder.AddArg(KParams::SubmodelerKeyword(KParams::kSbXRange), List<double>{xMin, xMax});
+        if (yGiven) recorder.AddArg(KParams::SubmodelerKeyword(KParams::kSbYRange), List<double>{yMin, yMax});
+        if (zGiven) recorder.AddArg(KParams::SubmodelerKeyword(KParams::kSbZRange), List<double>{zMin, zMax});
         recorder.EndCommand();
     }
     // Without a crop source an interactive cut would end having written nothing: refused

@@ -14,6 +14,8 @@
 
 #include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/params/model_io_params.hpp"
+#include "core/params/write_file_params.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -76,7 +78,7 @@ void KELCore::WriteQuillon(const String& fileName)
     Info("Write Crack Data File (%s)", fileName);
     if (recordingOn) {
         recorder.BeginCommand("WriteQuillon");
-        recorder.AddFileArg("file_name", fileName);
+        recorder.AddFileArg(KParams::WriteOneFileKeyword(KParams::kWoFileName), fileName);
         recorder.EndCommand();
     }
     if ((modelState & kStateDisplacements) == 0) throw ExceptionBase(kNoDisplacementData, String());
@@ -91,7 +93,7 @@ void KELCore::WriteCrackGeometry(const String& fileName)
     Info("Write Crack Geometry File (%s)", fileName);
     if (recordingOn) {
         recorder.BeginCommand("WriteCrackGeometry");
-        recorder.AddFileArg("file_name", fileName);
+        recorder.AddFileArg(KParams::WriteOneFileKeyword(KParams::kWoFileName), fileName);
         recorder.EndCommand();
     }
     if (!flawGeometry) throw ExceptionBase(kInvalidFlaw, String());
@@ -116,12 +118,12 @@ void KELCore::WriteGrowthParams(const String& fileName, int step, int front, con
     const int steps = crackGrowth ? crackGrowth->steps.Count() : 0;
     if (recordingOn) {
         recorder.BeginCommand("WriteGrowthParams");
-        recorder.AddFileArg("file_name", fileName);
-        if (step >= 0 && step < steps) recorder.AddArg("step", step);
-        if (front > 0) recorder.AddArg("front_id", front);
+        recorder.AddFileArg(KParams::WriteGrowthParamsKeyword(KParams::kWgFileName), fileName);
+        if (step >= 0 && step < steps) recorder.AddArg(KParams::WriteGrowthParamsKeyword(KParams::kWgStep), step);
+        if (front > 0) recorder.AddArg(KParams::WriteGrowthParamsKeyword(KParams::kWgFrontId), front);
         List<String> words;
         for (WriteSifFlags f : flags) words.Append(FlagWord(kWriteSifFlagWords, f));
-        if (words.Count() > 0) recorder.AddWordArg("flags", words);
+        if (words.Count() > 0) recorder.AddWordArg(KParams::WriteGrowthParamsKeyword(KParams::kWgFlags), words);
         recorder.EndCommand();
     }
     if (!crackGrowth || steps == 0 || !crackGrowth->LastStepHasSifs()) throw ExceptionBase(kNoSifData, String());
@@ -136,7 +138,8 @@ void KELCore::WriteGrowthParams(const String& fileName, int step, int front, con
         if (f == kSifReverse) reverse = true;
     }
     // A step or front the history lacks would give an empty file that passes for a table.
-    CheckCrackStepAndFront(crackGrowth.get(), "step", step, "front_id", front, false);
+    CheckCrackStepAndFront(crackGrowth.get(), KParams::WriteGrowthParamsKeyword(KParams::kWgStep), step,
+                           KParams::WriteGrowthParamsKeyword(KParams::kWgFrontId), front, false);
     TextOut text;
     const int s = Position(step, steps);
     const int fr = Position(front, crackGrowth->steps[s].fronts.Count());
@@ -175,8 +178,9 @@ void KELCore::WriteGrowthRateFile(const String& fileName, int step)
     KTools::Logger::Instance().Info("%s", "WriteGrowthRateFile");
     if (recordingOn) {
         recorder.BeginCommand("WriteGrowthRateFile");
-        if (!fileName.IsEmpty()) recorder.AddFileArg("file_name", fileName);
-        if (step >= 0) recorder.AddArg("step", step);
+        if (!fileName.IsEmpty())
+            recorder.AddFileArg(KParams::WriteGrowthRateFileKeyword(KParams::kWrFileName), fileName);
+        if (step >= 0) recorder.AddArg(KParams::WriteGrowthRateFileKeyword(KParams::kWrStep), step);
         recorder.EndCommand();
     }
     auto warn = [](const char* text) {
@@ -250,7 +254,7 @@ void KELCore::WriteKDerivData(const String& fileName)
 {
     if (recordingOn) {
         recorder.BeginCommand("WriteKDerivData");
-        recorder.AddFileArg("file_name", fileName);
+        recorder.AddFileArg(KParams::WriteOneFileKeyword(KParams::kWoFileName), fileName);
         recorder.EndCommand();
     }
     TextOut text;
@@ -263,8 +267,8 @@ void KELCore::WriteMeshModel(int type, const String& fileName)
     Info("WriteMeshModel (%s)", fileName);
     if (recordingOn) {
         recorder.BeginCommand("WriteMeshModel");
-        recorder.AddArg("model_type", RecordedModelTypeName(type));
-        recorder.AddFileArg("file_name", fileName);
+        recorder.AddArg(KParams::SaveMeshModelKeyword(KParams::kSmModelType), RecordedModelTypeName(type));
+        recorder.AddFileArg(KParams::SaveMeshModelKeyword(KParams::kSmFileName), fileName);
         recorder.EndCommand();
     }
     std::unique_ptr<CodeWrapper> wrapper = CodeWrapper::Create(type);
@@ -281,12 +285,13 @@ void KELCore::WriteSifHistory(const String& fileName, int frontId, const List<Wr
     Info("Write Sif History File (%s)", fileName);
     if (recordingOn) {
         recorder.BeginCommand("WriteSifHistory");
-        recorder.AddFileArg("file_name", fileName);
-        if (frontId > 0) recorder.AddArg("front_id", frontId);
+        recorder.AddFileArg(KParams::WriteSifHistoryKeyword(KParams::kWhFileName), fileName);
+        if (frontId > 0) recorder.AddArg(KParams::WriteSifHistoryKeyword(KParams::kWhFrontId), frontId);
         List<String> words;
         for (WriteSifHistFlags f : flags) words.Append(FlagWord(kWriteSifHistFlagWords, f));
-        if (words.Count() > 0) recorder.AddWordArg("flags", words);
-        if (!geometryName.IsEmpty()) recorder.AddFileArg("geometry_name", geometryName);
+        if (words.Count() > 0) recorder.AddWordArg(KParams::WriteSifHistoryKeyword(KParams::kWhFlags), words);
+        if (!geometryName.IsEmpty())
+            recorder.AddFileArg(KParams::WriteSifHistoryKeyword(KParams::kWhGeometryName), geometryName);
         recorder.EndCommand();
     }
     char sep = ' ';
@@ -387,7 +392,7 @@ void KELCore::WriteStdTempData(const String& fileName)
     Info("Write Std Template Data (%s)", fileName);
     if (recordingOn) {
         recorder.BeginCommand("WriteStdTempData");
-        recorder.AddFileArg("file_name", fileName);
+        recorder.AddFileArg(KParams::WriteOneFileKeyword(KParams::kWoFileName), fileName);
         recorder.EndCommand();
     }
     if (!model) throw ExceptionBase(kNoMesh, String("WriteStdTempData"));

@@ -11,6 +11,7 @@
 #include "core/app/file_output_table.hpp"
 #include "core/app/files/table_labels.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/params/write_file_params.hpp"
 #include "core/app/result_file_options.hpp"
 #include "flaws/flaw_orient.hpp"
 #include "ktools/base/except.hpp"
@@ -196,7 +197,7 @@ void CheckLoadStep(CrackGrowth* history, const ResultFileOptions& options, bool 
 {
     if (history == nullptr || history->steps.Count() == 0) return;
     const int count = history->steps.Count();
-    const String keyword("load_step");
+    const String keyword(KParams::WriteFileKeyword(KParams::kWfLoadStep));
     if (everyStep) {
         for (int step = 0; step < count; ++step)
             history->GetLoadStepMap(step).CheckLoadStep(keyword, options.load_step, true);
@@ -213,7 +214,8 @@ void CheckStepAndFront(const CrackGrowth* history, const ResultFileOptions& opti
                        bool tableWritten)
 {
     if (tableWritten) return;
-    KELCore::CheckCrackStepAndFront(history, "crack_step", options.crack_step, "front_id", options.front_id, everyStep);
+    KELCore::CheckCrackStepAndFront(history, KParams::WriteFileKeyword(KParams::kWfCrackStep), options.crack_step,
+                                    KParams::WriteFileKeyword(KParams::kWfFrontId), options.front_id, everyStep);
 }
 
 // `count` things named `one` and `many` with their indices in words: "3 crack steps: 0 to 2 (or
@@ -541,7 +543,7 @@ void KELCore::WriteGrowthData(const String& fileName, int event, const ResultFil
     const GrowthParams* params = growth != nullptr ? growth : growthParams.get();
     if (recordingOn) {
         recorder.BeginCommand("WriteGrowthData");
-        if (event > 0) recorder.AddArg("event", event);
+        if (event > 0) recorder.AddArg(KParams::GrowthEventKeyword(KParams::kGeEvent), event);
         RecordArgs(fileName, options, FlagWords(kWriteGrowthFlagWords, options.flags));
         if (params != nullptr) RecordArgs(*params);
         recorder.EndCommand();
@@ -566,7 +568,7 @@ void KELCore::WriteGrowthPathData(const String& fileName, int event, const Resul
     const SifPathParams& p = path != nullptr ? *path : defaultPath;
     if (recordingOn) {
         recorder.BeginCommand("WriteGrowthPathData");
-        if (event > 0) recorder.AddArg("event", event);
+        if (event > 0) recorder.AddArg(KParams::GrowthEventKeyword(KParams::kGeEvent), event);
         RecordArgs(fileName, options, FlagWords(kWriteGrowthFlagWords, options.flags));
         if (params != nullptr) RecordArgs(*params);
         RecordArgs(p);
@@ -591,21 +593,22 @@ void KELCore::WriteFatigueData(const String& fileName, unsigned flags, int step,
     const Units out = TableUnits(displayUnitsGiven != nullptr ? displayUnitsGiven->code : 0, femUnits);
     if (recordingOn) {
         recorder.BeginCommand("WriteFatigueData");
-        recorder.AddFileArg("file_name", fileName);
+        recorder.AddFileArg(KParams::WriteFatigueDataKeyword(KParams::kWdFileName), fileName);
         const List<String> words = FlagWords(kWriteFatigueFlagWords, flags);
-        if (words.Count() > 0) recorder.AddWordArg("flags", words);
-        if (step > 0) recorder.AddArg("step", step);
-        if (front > 0) recorder.AddArg("front", front);
-        if (point > 0) recorder.AddArg("point", point);
+        if (words.Count() > 0) recorder.AddWordArg(KParams::WriteFatigueDataKeyword(KParams::kWdFlags), words);
+        if (step > 0) recorder.AddArg(KParams::WriteFatigueDataKeyword(KParams::kWdStep), step);
+        if (front > 0) recorder.AddArg(KParams::WriteFatigueDataKeyword(KParams::kWdFront), front);
+        if (point > 0) recorder.AddArg(KParams::WriteFatigueDataKeyword(KParams::kWdPoint), point);
         if (params != nullptr) RecordArgs(*params);
         RecordArgs(p);
         if (displayUnitsGiven != nullptr) {
             const Units& u = *displayUnitsGiven;
             if (u.LengthField() != Units::Length::UNKNOWN && u.StressField() != Units::Stress::UNKNOWN &&
                 u.TemperatureField() != Units::Temperature::UNKNOWN && u.TimeField() != Units::Time::UNKNOWN)
-                recorder.AddWordArg("display_units", u.ToString());
+                recorder.AddWordArg(KParams::WriteFatigueDataKeyword(KParams::kWdDisplayUnits), u.ToString());
         }
-        if (!formatString.IsEmpty()) recorder.AddQuotedArg("format_string", formatString);
+        if (!formatString.IsEmpty())
+            recorder.AddQuotedArg(KParams::WriteFatigueDataKeyword(KParams::kWdFormatString), formatString);
         recorder.EndCommand();
     }
     const CrackGrowth* h = history != nullptr ? history : crackGrowth.get();

@@ -12,6 +12,7 @@
 #include "coupling/mesh_tools.hpp"
 #include "flaws/flaw_orient.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/params/fretting_params.hpp"
 #include "fracture/growth/compute_growth.hpp"
 #include "fracture/growth/electrostatic_err.hpp"
 #include "fracture/growth/step_predictor.hpp"
@@ -470,8 +471,8 @@ void KELCore::ComputeCOD(double distance, bool atNodes)
     KTools::Logger::Instance().Info("%s", KTools::Translate("Compute COD"));
     if (recordingOn) {
         recorder.BeginCommand("ComputeCOD");
-        recorder.AddArg("distance", distance);
-        if (!atNodes) recorder.AddArg("at_nodes", false);
+        recorder.AddArg(KParams::ComputeCodKeyword(KParams::kCcDistance), distance);
+        if (!atNodes) recorder.AddArg(KParams::ComputeCodKeyword(KParams::kCcAtNodes), false);
     }
     RecordedOnItsEnd(*this, [&] {
         if (const int missing = MissingMeshOrDisplacements(*this)) Raise(missing);

@@ -12,6 +12,7 @@
 
 #include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/params/fretting_params.hpp"
 #include "coupling/fem_model_adapters.hpp"
 #include "coupling/mesh_tools.hpp"
 #include "flaws/flaw_orient.hpp"
@@ -155,14 +156,16 @@ void KELCore::FretModelImport(int modelType, const String& fileName, const List<
     KTools::Logger::Instance().Info("FretModelImport (%s)", fileName.CStr());
     if (recordingOn) {
         recorder.BeginCommand("FretModelImport");
-        recorder.AddRawArg("model_type", RecordedModelTypeName(modelType), Recorder::STRING);
-        recorder.AddFileArg("file_name", fileName);
-        recorder.AddFileArg("results_files", resultsFiles);
+        recorder.AddRawArg(KParams::FretModelKeyword(KParams::kFoModelType),
+                           RecordedModelTypeName(modelType), Recorder::STRING);
+        recorder.AddFileArg(KParams::FretModelKeyword(KParams::kFoFileName), fileName);
+        recorder.AddFileArg(KParams::FretModelKeyword(KParams::kFoResultsFiles), resultsFiles);
         List<List<int>> cases;
         for (const ResultsId& id : resultsLcs) cases.Append(IdPair(id));
-        recorder.AddArg("results_lcs", cases);
-        if (contactPair.Count() > 0) recorder.AddWordArg("contact_pair", contactPair);
-        if (resultsOption != 0) recorder.AddArg("results_option", resultsOption);
+        recorder.AddArg(KParams::FretModelKeyword(KParams::kFoResultsLcs), cases);
+        if (contactPair.Count() > 0)
+            recorder.AddWordArg(KParams::FretModelKeyword(KParams::kFoContactPair), contactPair);
+        if (resultsOption != 0) recorder.AddArg(KParams::FretModelKeyword(KParams::kFoResultsOption), resultsOption);
         recorder.EndCommand();
     }
     ResetState();
@@ -268,17 +271,19 @@ void KELCore::FretNucleationCycles(int modelType, const KTools::Dict<String, dou
     KTools::Logger::Instance().Info("%s", "FretNucleationCycles");
     if (recordingOn) {
         recorder.BeginCommand("FretNucleationCycles");
-        recorder.AddRawArg("fretting_model_type", CodeName(kFretModelNames, modelType), Recorder::STRING);
+        recorder.AddRawArg(KParams::FretCyclesKeyword(KParams::kFcFrettingModelType),
+                           CodeName(kFretModelNames, modelType), Recorder::STRING);
         RecordArgs(parameters);
-        recorder.AddRawArg("do_averaging", CodeName(kFretAveragingNames, averaging), Recorder::STRING);
-        recorder.AddArg("do_add_residual", addResidual);
+        recorder.AddRawArg(KParams::FretCyclesKeyword(KParams::kFcDoAveraging),
+                           CodeName(kFretAveragingNames, averaging), Recorder::STRING);
+        recorder.AddArg(KParams::FretCyclesKeyword(KParams::kFcDoAddResidual), addResidual);
         if (addResidual) {
-            recorder.AddArg("rdata", "stress", residual);
-            recorder.AddFileArg("rfile_name", residualFile);
+            recorder.AddArg(KParams::FretCyclesKeyword(KParams::kFcRdata), "stress", residual);
+            recorder.AddFileArg(KParams::FretCyclesKeyword(KParams::kFcRfileName), residualFile);
         }
-        if (saveFile.Length() > 0) recorder.AddFileArg("save_file", saveFile);
-        recorder.AddArg("max_load_step", IdPair(maxLoadStep));
-        recorder.AddArg("min_load_step", IdPair(minLoadStep));
+        if (saveFile.Length() > 0) recorder.AddFileArg(KParams::FretCyclesKeyword(KParams::kFcSaveFile), saveFile);
+        recorder.AddArg(KParams::FretCyclesKeyword(KParams::kFcMaxLoadStep), IdPair(maxLoadStep));
+        recorder.AddArg(KParams::FretCyclesKeyword(KParams::kFcMinLoadStep), IdPair(minLoadStep));
         recorder.EndCommand();
     }
     // The run reads the imported contact model: without an import there is nothing to run on.
@@ -330,9 +335,9 @@ void KELCore::FretNucleationDataImport(const String& rawDataFile, int functionTy
     KTools::Logger::Instance().Info("%s", "FretNucleationDataImport");
     if (recordingOn) {
         recorder.BeginCommand("FretNucleationDataImport");
-        recorder.AddFileArg("fretting_raw_data_file", rawDataFile);
-        recorder.AddArg("fretting_function_type", functionType);
-        recorder.AddArg("fretting_function_id", functionId);
+        recorder.AddFileArg(KParams::FretDataKeyword(KParams::kFdFrettingRawDataFile), rawDataFile);
+        recorder.AddArg(KParams::FretDataKeyword(KParams::kFdFrettingFunctionType), functionType);
+        recorder.AddArg(KParams::FretDataKeyword(KParams::kFdFrettingFunctionId), functionId);
         recorder.EndCommand();
     }
     {

@@ -16,6 +16,7 @@
 #include "core/app/exception_messages.hpp"
 #include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/params/growth_commands_params.hpp"
 #include "core/app/view_wrapper.hpp"
 #include "core/app/wrapper_support.hpp"
 #include "flaws/flaw_geometry.hpp"
@@ -104,16 +105,16 @@ void KELCore::AutoGrowth(int modelType, int currentStep, const String& fileName,
 
     if (recordingOn) {
         recorder.BeginCommand("AutoGrowth");
-        recorder.AddWordArg("model_type", ModelTypeName(modelType));
-        recorder.AddArg("cur_step", currentStep);
-        recorder.AddFileArg("file_name", fileName);
+        recorder.AddWordArg(KParams::AutoGrowthKeyword(KParams::kAgModelType), ModelTypeName(modelType));
+        recorder.AddArg(KParams::AutoGrowthKeyword(KParams::kAgCurStep), currentStep);
+        recorder.AddFileArg(KParams::AutoGrowthKeyword(KParams::kAgFileName), fileName);
         RecordArgs(sif);
         RecordArgs(plan);
         RecordArgs(templates);
         RecordArgs(fits);
         wrapper->RecordOptions(runOptions.get(), &recorder);
         // A replay checks the fits only when the run did.
-        if (!checkFit) recorder.AddArg("check_fit", false);
+        if (!checkFit) recorder.AddArg(KParams::AutoGrowthKeyword(KParams::kAgCheckFit), false);
         recorder.EndCommand();
     }
     // Without a model there is nothing to grow: an error as GrowCrack's, not a run that did
@@ -161,14 +162,14 @@ void KELCore::CheckGrowthStatus(const String& fileName, int step, bool print, bo
     KTools::Logger::Instance().Info("CheckGrowthStatus");
     if (recordingOn) {
         recorder.BeginCommand("CheckGrowthStatus");
-        if (!fileName.IsEmpty()) recorder.AddFileArg("file_name", fileName);
-        if (step >= 0) recorder.AddArg("step", step);
-        if (print) recorder.AddArg("print", true);
+        if (!fileName.IsEmpty()) recorder.AddFileArg(KParams::GrowthStatusKeyword(KParams::kGsFileName), fileName);
+        if (step >= 0) recorder.AddArg(KParams::GrowthStatusKeyword(KParams::kGsStep), step);
+        if (print) recorder.AddArg(KParams::GrowthStatusKeyword(KParams::kGsPrint), true);
         if (sxTransition) {
-            recorder.AddArg("sx_transition", true);
-            recorder.AddArg("tran_lambda", transitionLambda);
+            recorder.AddArg(KParams::GrowthStatusKeyword(KParams::kGsSxTransition), true);
+            recorder.AddArg(KParams::GrowthStatusKeyword(KParams::kGsTranLambda), transitionLambda);
         }
-        if (debugPairsPlot) recorder.AddArg("debug_pairs_plot", true);
+        if (debugPairsPlot) recorder.AddArg(KParams::GrowthStatusKeyword(KParams::kGsDebugPairsPlot), true);
         recorder.EndCommand();
     }
     if (!growthParams) {
@@ -210,8 +211,9 @@ void KELCore::GrowCrack(const SifCompParams& sif, const GrowthVariables& variabl
         RecordArgs(variables);
         RecordArgs(templates);
         RecordArgs(fits);
-        if (!fileName.IsEmpty()) recorder.AddFileArg("file_name", fileName.StripExtension());
-        if (!checkFit) recorder.AddArg("check_fit", false);
+        if (!fileName.IsEmpty())
+            recorder.AddFileArg(KParams::GrowCrackKeyword(KParams::kGcFileName), fileName.StripExtension());
+        if (!checkFit) recorder.AddArg(KParams::GrowCrackKeyword(KParams::kGcCheckFit), false);
         recorder.EndCommand();
     }
     if ((modelState & kStateMeshLoaded) == 0 || !model) throw ExceptionBase(kNoMeshData, String());
@@ -274,9 +276,9 @@ void KELCore::GrowCrackFromFile(const KTools::Dict<int, String>& frontFiles, con
         RecordArgs(sif);
         RecordArgs(templates);
         RecordArgs(fits);
-        recorder.AddFileArg("read_files", names);
-        recorder.AddArg("front_indices", indices);
-        if (!saveFile.IsEmpty()) recorder.AddFileArg("save_file", saveFile);
+        recorder.AddFileArg(KParams::GrowFromFileKeyword(KParams::kGfReadFiles), names);
+        recorder.AddArg(KParams::GrowFromFileKeyword(KParams::kGfFrontIndices), indices);
+        if (!saveFile.IsEmpty()) recorder.AddFileArg(KParams::GrowFromFileKeyword(KParams::kGfSaveFile), saveFile);
         recorder.EndCommand();
     }
     if ((modelState & kStateMeshLoaded) == 0 || !model) throw ExceptionBase(kNoMeshData, String());
@@ -373,7 +375,8 @@ void KELCore::GrowMergeCrack(const SifCompParams& sif, const GrowthVariables& va
         RecordArgs(variables);
         RecordArgs(templates);
         RecordArgs(fits);
-        if (!fileName.IsEmpty()) recorder.AddFileArg("file_name", fileName.StripExtension());
+        if (!fileName.IsEmpty())
+            recorder.AddFileArg(KParams::GrowMergeKeyword(KParams::kGmFileName), fileName.StripExtension());
         recorder.EndCommand();
     }
     if ((modelState & kStateMeshLoaded) == 0 || !model) throw ExceptionBase(kNoMeshData, String());

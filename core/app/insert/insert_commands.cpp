@@ -10,6 +10,8 @@
 #include "core/app/flaw_insert_options.hpp"
 #include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/params/flaw_commands_params.hpp"
+#include "core/params/flaw_insert_params.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/flaw_orient.hpp"
 #include "flaws/geom_recon.hpp"
@@ -65,9 +67,11 @@ struct TypeName {
 TypeName FlawTypeName(const FlawGeometry& flaw)
 {
     switch (flaw.kind) {
-    case FlawGeometry::kCrack: return {"crack_type", NameOf(kCrackTypeNames, flaw.crack_type)};
-    case FlawGeometry::kNotch: return {"notch_type", NameOf(kNotchTypeNames, flaw.notch_type)};
-    default: return {"void_type", NameOf(kVoidTypeNames, flaw.void_type)};
+    case FlawGeometry::kCrack: return {KParams::ParamFlawKeyword(KParams::kPfCrackType), NameOf(kCrackTypeNames,
+                                                                 flaw.crack_type)};
+    case FlawGeometry::kNotch: return {KParams::ParamFlawKeyword(KParams::kPfNotchType), NameOf(kNotchTypeNames,
+                                                                 flaw.notch_type)};
+    default: return {KParams::ParamFlawKeyword(KParams::kPfVoidType), NameOf(kVoidTypeNames, flaw.void_type)};
     }
 }
 
@@ -221,15 +225,17 @@ void KELCore::InsertParamFlaw(FlawGeometry& flaw, const FlawOrient& orient, int 
     const bool templated = flaw.kind == FlawGeometry::kCrack || flaw.kind == FlawGeometry::kNotch;
     if (recordingOn) {
         recorder.BeginCommand("InsertParamFlaw");
-        recorder.AddWordArg("flaw_type", NameOf(kKindNames, flaw.kind));
+        recorder.AddWordArg(KParams::ParamFlawKeyword(KParams::kPfFlawType), NameOf(kKindNames, flaw.kind));
         const TypeName type = FlawTypeName(flaw);
         recorder.AddWordArg(type.key, type.name);
         const auto* parametric = dynamic_cast<const ParametricFlaw*>(&flaw);
-        recorder.AddArg("flaw_params", parametric != nullptr ? parametric->params : List<double>());
+        recorder.AddArg(KParams::ParamFlawKeyword(KParams::kPfFlawParams),
+                        parametric != nullptr ? parametric->params : List<double>());
         if (templated) RecordArgs(flaw.template_params);
         RecordArgs(orient);
         RecordArgs(flaw, false);
-        if (refinementLevel != 1) recorder.AddArg("refinement_level", refinementLevel);
+        if (refinementLevel != 1)
+            recorder.AddArg(KParams::PlacementKeyword(KParams::kRefinementLevel), refinementLevel);
         recorder.EndCommand();
     }
 
@@ -263,7 +269,7 @@ void KELCore::InsertFileFlaw(const String& path, const FlawOrient& orient, const
 
     if (recordingOn) {
         recorder.BeginCommand("InsertFileFlaw");
-        recorder.AddFileArg("file_name", path);
+        recorder.AddFileArg(KParams::FlawFileKeyword(KParams::kFfFileName), path);
         RecordArgs(params);
         RecordArgs(orient);
         RecordArgs(*flaw, true);
@@ -339,7 +345,7 @@ void KELCore::InsertMultFileFlaw(const List<String>& paths, KELCoreStatusHandler
     }
     if (recordingOn) {
         recorder.BeginCommand("InsertMultFileFlaw");
-        recorder.AddFileArg("file_names", paths);
+        recorder.AddFileArg(KParams::FlawFilesKeyword(KParams::kFmFileNames), paths);
         recorder.EndCommand();
     }
     FreshModel fresh(*this, (modelState & kStateFlawPatches) != 0);
@@ -368,8 +374,9 @@ void KELCore::InsertMergedFlaw(const String& path, const FlawOrient& orient, con
 
     if (recordingOn) {
         recorder.BeginCommand("InsertMergedFlaw");
-        recorder.AddFileArg("file_name", path);
-        if (options.refinement_level != 1) recorder.AddArg("refinement_level", options.refinement_level);
+        recorder.AddFileArg(KParams::FlawFileKeyword(KParams::kFfFileName), path);
+        if (options.refinement_level != 1)
+            recorder.AddArg(KParams::PlacementKeyword(KParams::kRefinementLevel), options.refinement_level);
         RecordArgs(params);
         RecordArgs(orient);
         RecordArgs(*flaw, false);
@@ -402,12 +409,12 @@ void KELCore::InsertUserBdryFlaw(const List<Vec3D>& points, const List<int>& fro
     if (recordingOn) {
         recorder.BeginCommand("InsertUserBdryFlaw");
         if (points.Count() == 0) {
-            recorder.AddFileArg("file_name", pointsFile);
+            recorder.AddFileArg(KParams::BoundaryFlawKeyword(KParams::kBfFileName), pointsFile);
         } else {
-            recorder.AddArg("points", points);
-            recorder.AddArg("front_flags", frontFlags);
+            recorder.AddArg(KParams::BoundaryFlawKeyword(KParams::kBfPoints), points);
+            recorder.AddArg(KParams::BoundaryFlawKeyword(KParams::kBfFrontFlags), frontFlags);
         }
-        if (numSmooth > 0) recorder.AddArg("num_smooth", numSmooth);
+        if (numSmooth > 0) recorder.AddArg(KParams::BoundaryFlawKeyword(KParams::kBfNumSmooth), numSmooth);
         RecordArgs(orient);
         RecordArgs(options);
         RecordArgs(params);
@@ -459,12 +466,14 @@ void KELCore::InsertUserMeshFlaw(int kind, const String& meshFile, const List<St
     if (recordingOn) {
         recorder.BeginCommand("InsertUserMeshFlaw");
         // The kind the flaw is built as: every kind but a crack makes a void.
-        recorder.AddWordArg("flaw_type", NameOf(kKindNames, crack ? FlawGeometry::kCrack : FlawGeometry::kVoid));
-        recorder.AddFileArg("mesh_file", meshFile);
-        if (frontGroups.Count() > 0) recorder.AddWordArg("front_groups", frontGroups);
-        if (frontPoints.Count() > 0) recorder.AddArg("front_points", frontPoints);
-        if (scaling != 1.0) recorder.AddArg("scaling", scaling);
-        if (reverse) recorder.AddArg("do_reverse", true);
+        recorder.AddWordArg(KParams::MeshFlawKeyword(KParams::kMfFlawType),
+                            NameOf(kKindNames, crack ? FlawGeometry::kCrack : FlawGeometry::kVoid));
+        recorder.AddFileArg(KParams::MeshFlawKeyword(KParams::kMfMeshFile), meshFile);
+        if (frontGroups.Count() > 0)
+            recorder.AddWordArg(KParams::MeshFlawKeyword(KParams::kMfFrontGroups), frontGroups);
+        if (frontPoints.Count() > 0) recorder.AddArg(KParams::MeshFlawKeyword(KParams::kMfFrontPoints), frontPoints);
+        if (scaling != 1.0) recorder.AddArg(KParams::MeshFlawKeyword(KParams::kMfScaling), scaling);
+        if (reverse) recorder.AddArg(KParams::MeshFlawKeyword(KParams::kMfDoReverse), true);
         RecordArgs(orient);
         RecordArgs(options);
         RecordArgs(params);
@@ -549,11 +558,13 @@ void KELCore::InsertMultParamFlaw(const List<FlawGeometry*>& flaws, const List<F
             templated = templated || flaw->kind == FlawGeometry::kCrack || flaw->kind == FlawGeometry::kNotch;
             if (flaw->kind >= 0 && flaw->kind < 3) kindSeen[flaw->kind] = true;
         }
-        recorder.AddWordArg("flaw_type", kinds);
+        recorder.AddWordArg(KParams::MultParamFlawKeyword(KParams::kMpFlawType), kinds);
         if (templated) RecordArgs(merged);
         // One type list per kind present, NONE where a flaw is of another kind, so that a list
         // of mixed kinds reads back flaw by flaw.
-        const char* keys[3] = {"crack_type", "notch_type", "void_type"};
+        const char* keys[3] = {KParams::MultParamFlawKeyword(KParams::kMpCrackType),
+                               KParams::MultParamFlawKeyword(KParams::kMpNotchType),
+                               KParams::MultParamFlawKeyword(KParams::kMpVoidType)};
         for (int kind = 0; kind < 3; ++kind) {
             if (!kindSeen[kind]) continue;
             List<String> names;
@@ -570,13 +581,13 @@ void KELCore::InsertMultParamFlaw(const List<FlawGeometry*>& flaws, const List<F
                 if (!mesh->mesh_file.IsEmpty()) meshFile = mesh->mesh_file;
             }
         }
-        recorder.AddArg("flaw_params", params);
+        recorder.AddArg(KParams::MultParamFlawKeyword(KParams::kMpFlawParams), params);
         RecordArgs(orients);
         RecordArgs(flaws);
         bool refined = false;
         for (const int level : levels) refined = refined || level != 1;
-        if (refined) recorder.AddArg("refinement_level", levels);
-        if (!meshFile.IsEmpty()) recorder.AddFileArg("mesh_file", meshFile);
+        if (refined) recorder.AddArg(KParams::MultParamFlawKeyword(KParams::kMpRefinementLevel), levels);
+        if (!meshFile.IsEmpty()) recorder.AddFileArg(KParams::MultParamFlawKeyword(KParams::kMpMeshFile), meshFile);
         recorder.EndCommand();
     }
 
@@ -601,7 +612,7 @@ void KELCore::IntegrateStep(int step)
     KTools::Logger::Instance().Info("IntegrateStep");
     if (recordingOn) {
         recorder.BeginCommand("IntegrateStep");
-        if (step >= 0) recorder.AddArg("step", step);
+        if (step >= 0) recorder.AddArg(KParams::IntegrateStepKeyword(KParams::kIsStep), step);
         recorder.EndCommand();
     }
     // Without a growth history there is no step to integrate from.

@@ -88,16 +88,16 @@ void KELCore::SetEdgeParameters(double kinkAngle, bool planarSeed, double planar
     KTools::Logger::Instance().Info("%s", "Set Edge Parameters");
     if (recordingOn) {
         recorder.BeginCommand("SetEdgeParameters");
-        recorder.AddArg("kink_angle", kinkAngle);
+        recorder.AddArg(KParams::EdgeParamsKeyword(KParams::kEdgeKinkAngle), kinkAngle);
         if (planarSeed) {
-            recorder.AddArg("do_planar_seed", true);
-            recorder.AddArg("planar_angle", planarAngle);
-            recorder.AddArg("planar_facets", planarFacets);
+            recorder.AddArg(KParams::EdgeParamsKeyword(KParams::kEdgeDoPlanarSeed), true);
+            recorder.AddArg(KParams::EdgeParamsKeyword(KParams::kEdgePlanarAngle), planarAngle);
+            recorder.AddArg(KParams::EdgeParamsKeyword(KParams::kEdgePlanarFacets), planarFacets);
         }
         if (retainLines.Count() > 0) {
-            recorder.AddArg("retain_lines", retainLines);
-            recorder.AddArg("retain_infinite_extent", infiniteExtent);
-            recorder.AddArg("retain_tolerance", tolerances);
+            recorder.AddArg(KParams::EdgeParamsKeyword(KParams::kEdgeRetainLines), retainLines);
+            recorder.AddArg(KParams::EdgeParamsKeyword(KParams::kEdgeRetainInfiniteExtent), infiniteExtent);
+            recorder.AddArg(KParams::EdgeParamsKeyword(KParams::kEdgeRetainTolerance), tolerances);
         }
         recorder.EndCommand();
     }
@@ -118,7 +118,7 @@ void KELCore::SetGrowthParams(const GrowthParams* params, const GrowthVariables&
     if (recordingOn) {
         recorder.BeginCommand("SetGrowthParams");
         if (file != nullptr)
-            recorder.AddFileArg("file_name", *file);
+            recorder.AddFileArg(KParams::GrowthParamsFileKeyword(KParams::kGrowthParamsFileName), *file);
         else if (params != nullptr)
             RecordArgs(*params);
         RecordArgs(variables);
@@ -157,57 +157,69 @@ void KELCore::SetMeshingParameters(const Msh3D::MeshParams& params)
         const MP& p = params;
         Recorder& r = recorder;
         r.BeginCommand("SetMeshingParameters");
-        if (p.max_generated_elems != d.max_generated_elems) r.AddArg("max_gen_elems", p.max_generated_elems);
-        if (p.max_vol_restarts != d.max_vol_restarts) r.AddArg("max_vol_restarts", p.max_vol_restarts);
+        if (p.max_generated_elems != d.max_generated_elems)
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshMaxGenElems), p.max_generated_elems);
+        if (p.max_vol_restarts != d.max_vol_restarts)
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshMaxVolRestarts), p.max_vol_restarts);
         if (p.do_all_planar_surf_mesh != d.do_all_planar_surf_mesh)
-            r.AddArg("all_planar_surf_meshing", p.do_all_planar_surf_mesh);
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshAllPlanarSurfMeshing), p.do_all_planar_surf_mesh);
         if (p.do_3d_surface_smoothing != d.do_3d_surface_smoothing)
-            r.AddArg("do_surface_smoothing", p.do_3d_surface_smoothing);
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshDoSurfaceSmoothing), p.do_3d_surface_smoothing);
         if (p.do_coarsen_crack_mouth != d.do_coarsen_crack_mouth)
-            r.AddArg("do_coarsen_crack_mouth", p.do_coarsen_crack_mouth);
-        if (p.do_surface_refine != d.do_surface_refine) r.AddArg("do_surface_refinement", p.do_surface_refine);
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshDoCoarsenCrackMouth), p.do_coarsen_crack_mouth);
+        if (p.do_surface_refine != d.do_surface_refine)
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshDoSurfaceRefinement), p.do_surface_refine);
         if (p.do_not_coarsen_uncracked != d.do_not_coarsen_uncracked)
-            r.AddArg("do_not_coarsen_uncracked", p.do_not_coarsen_uncracked);
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshDoNotCoarsenUncracked), p.do_not_coarsen_uncracked);
         if (p.do_crack_proximity_refine != d.do_crack_proximity_refine)
-            r.AddArg("do_crack_proximity_refinement", p.do_crack_proximity_refine);
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshDoCrackProximityRefinement),
+                     p.do_crack_proximity_refine);
         if (Differs(p.surf_ref_bdry_factor, d.surf_ref_bdry_factor))
-            r.AddArg("surf_refine_bdry_factor", p.surf_ref_bdry_factor);
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshSurfRefineBdryFactor), p.surf_ref_bdry_factor);
         if (Differs(p.surf_near_bdry_factor, d.surf_near_bdry_factor))
-            r.AddArg("surf_near_bdry_factor", p.surf_near_bdry_factor);
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshSurfNearBdryFactor), p.surf_near_bdry_factor);
         if (Differs(p.surf_max_intern_ratio, d.surf_max_intern_ratio))
-            r.AddArg("surf_max_internal_cel_ratio", p.surf_max_intern_ratio);
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshSurfMaxInternalCelRatio), p.surf_max_intern_ratio);
         if (Differs(p.surf_dens_decay_ratio, d.surf_dens_decay_ratio))
-            r.AddArg("surf_mesh_density_decay_ratio", p.surf_dens_decay_ratio);
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshSurfMeshDensityDecayRatio), p.surf_dens_decay_ratio);
         if (Differs(p.surf_curvature_factor, d.surf_curvature_factor))
-            r.AddArg("surf_curvature_refinement_factor", p.surf_curvature_factor);
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshSurfCurvatureRefinementFactor),
+                     p.surf_curvature_factor);
         if (Differs(p.surf_curvature_limit, d.surf_curvature_limit))
-            r.AddArg("surf_curvature_refinement_limit", p.surf_curvature_limit);
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshSurfCurvatureRefinementLimit), p.surf_curvature_limit);
         if (Differs(p.surf_front_decay_ratio, d.surf_front_decay_ratio))
-            r.AddArg("surf_crack_front_decay_ratio", p.surf_front_decay_ratio);
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshSurfCrackFrontDecayRatio), p.surf_front_decay_ratio);
         if (Differs(p.optimal_sphere_factor, d.optimal_sphere_factor))
-            r.AddArg("optimal_sphere_factor", p.optimal_sphere_factor);
-        if (Differs(p.optimal_size_factor, d.optimal_size_factor)) r.AddArg("optimal_size_factor", p.optimal_size_factor);
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshOptimalSphereFactor), p.optimal_sphere_factor);
+        if (Differs(p.optimal_size_factor, d.optimal_size_factor))
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshOptimalSizeFactor), p.optimal_size_factor);
         if (Differs(p.volume_refine_factor, d.volume_refine_factor))
-            r.AddArg("volume_refine_factor", p.volume_refine_factor);
-        if (p.start_node_num != d.start_node_num) r.AddArg("start_node_num", p.start_node_num);
-        if (p.start_elem_num != d.start_elem_num) r.AddArg("start_elem_num", p.start_elem_num);
-        if (p.write_files_only != d.write_files_only) r.AddArg("do_prompt_for_file", p.write_files_only);
-        if (p.use_new_insert_lib != d.use_new_insert_lib) r.AddArg("use_new_insert_lib", p.use_new_insert_lib);
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshVolumeRefineFactor), p.volume_refine_factor);
+        if (p.start_node_num != d.start_node_num)
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshStartNodeNum), p.start_node_num);
+        if (p.start_elem_num != d.start_elem_num)
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshStartElemNum), p.start_elem_num);
+        if (p.write_files_only != d.write_files_only)
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshDoPromptForFile), p.write_files_only);
+        if (p.use_new_insert_lib != d.use_new_insert_lib)
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshUseNewInsertLib), p.use_new_insert_lib);
         // The outside mesher's program goes with its method, so a replay starts the same one.
         const bool ansys = p.volume_meshing == MP::ANSYS;
         const bool abaqus = p.volume_meshing == MP::ABAQUS;
         if (p.volume_meshing != d.volume_meshing ||
             (ansys && (p.ansys_executable != d.ansys_executable || p.ansys_license != d.ansys_license)) ||
             (abaqus && p.abaqus_executable != d.abaqus_executable)) {
-            r.AddWordArg("volume_meshing_method", VolumeMesherWord(p.volume_meshing));
+            r.AddWordArg(KParams::MeshingParamsKeyword(KParams::kMeshVolumeMeshingMethod),
+                         VolumeMesherWord(p.volume_meshing));
             if (ansys) {
-                r.AddFileArg("ansys_executable", p.ansys_executable);
-                r.AddArg("ansys_license", p.ansys_license);
+                r.AddFileArg(KParams::MeshingParamsKeyword(KParams::kMeshAnsysExecutable), p.ansys_executable);
+                r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshAnsysLicense), p.ansys_license);
             } else if (abaqus) {
-                r.AddFileArg("abaqus_executable", p.abaqus_executable);
+                r.AddFileArg(KParams::MeshingParamsKeyword(KParams::kMeshAbaqusExecutable), p.abaqus_executable);
             }
         }
-        if (p.inclusion_mat_name != d.inclusion_mat_name) r.AddArg("inclusion_material", p.inclusion_mat_name);
+        if (p.inclusion_mat_name != d.inclusion_mat_name)
+            r.AddArg(KParams::MeshingParamsKeyword(KParams::kMeshInclusionMaterial), p.inclusion_mat_name);
         if (r.keys.Count() > 0) r.EndCommand();
     }
     meshParams = params;
@@ -246,8 +258,8 @@ void KELCore::SetUserExtensionsFile(const String& file, const List<UserExtFlags>
             for (const FlagName& f : kUserExtNames)
                 if (f.flag == flags[i]) names.Append(f.name);
         recorder.BeginCommand("SetUserExtensionsFile");
-        recorder.AddFileArg("file_name", file);
-        recorder.AddWordArg("flags", names);
+        recorder.AddFileArg(KParams::UserExtensionsKeyword(KParams::kUserExtFileName), file);
+        recorder.AddWordArg(KParams::UserExtensionsKeyword(KParams::kUserExtFlags), names);
         recorder.EndCommand();
     }
     if (!load) return;
@@ -281,7 +293,7 @@ bool KELCore::SetWorkingDirectory(const String& directory)
     KTools::Logger::Instance().Info("%s", "Set Working Directory");
     if (recordingOn) {
         recorder.BeginCommand("SetWorkingDirectory");
-        recorder.AddPathArg("directory", directory);
+        recorder.AddPathArg(KParams::WorkingDirectoryKeyword(KParams::kWorkingDirectory), directory);
         recorder.EndCommand();
     }
     const String previous = workingDirectory;

@@ -2,6 +2,7 @@
 // message lines (the error box of a failed statement, or why automatic growth stopped). The
 // format is the status word, then one line per message; WriteStatusFile writes it whole.
 #include "core/app/kel_core.hpp"
+#include "core/params/model_io_params.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 
@@ -36,7 +37,7 @@ void KELCore::SetStatusFile(const KTools::String& fileName)
     // Recording is on while the session record is open.
     if (recorder.commandStream != nullptr) {
         recorder.BeginCommand("SetStatusFile");
-        recorder.AddFileArg("file_name", fileName);
+        recorder.AddFileArg(KParams::FileNameKeyword(KParams::kFnFileName), fileName);
         recorder.EndCommand();
     }
     statusFileName = fileName;

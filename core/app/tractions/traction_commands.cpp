@@ -10,6 +10,7 @@
 
 #include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/params/traction_params.hpp"
 #include "flaws/flaw_orient.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -162,7 +163,7 @@ int EffectiveLoadCase(const AnalysisMeta* meta, int loadCase)
 void KELCore::RecordCftTail(const CftTemperature& temperature, const String& amplitude)
 {
     if (temperature.temperature_source != CftTemperature::kNoTemperature) RecordArgs(temperature);
-    if (amplitude.Length() > 0) recorder.AddQuotedArg("amplitude", amplitude);
+    if (amplitude.Length() > 0) recorder.AddQuotedArg(KParams::TractConstKeyword(KParams::kTcAmplitude), amplitude);
 }
 
 void KELCore::CrackTractConst(int index, double pressure, int loadCase, const CftTemperature& temperature,
@@ -172,9 +173,9 @@ void KELCore::CrackTractConst(int index, double pressure, int loadCase, const Cf
     loadCase = EffectiveLoadCase(analysisMeta.get(), loadCase);
     if (recordingOn) {
         recorder.BeginCommand("CrackTractConst");
-        recorder.AddArg("index", index);
-        recorder.AddArg("pressure", pressure);
-        recorder.AddArg("load_case", loadCase);
+        recorder.AddArg(KParams::TractConstKeyword(KParams::kTcIndex), index);
+        recorder.AddArg(KParams::TractConstKeyword(KParams::kTcPressure), pressure);
+        recorder.AddArg(KParams::TractConstKeyword(KParams::kTcLoadCase), loadCase);
         RecordCftTail(temperature, amplitude);
         recorder.EndCommand();
     }
@@ -192,12 +193,12 @@ void KELCore::CrackTract1DPoly(int index, const KTools::Vec3D& forceDir, const K
     loadCase = EffectiveLoadCase(analysisMeta.get(), loadCase);
     if (recordingOn) {
         recorder.BeginCommand("CrackTract1DPoly");
-        recorder.AddArg("index", index);
-        recorder.AddArg("force_dir", forceDir);
-        recorder.AddArg("variation_dir", variationDir);
-        recorder.AddArg("origin", origin);
-        recorder.AddArg("coefficients", coefficients);
-        recorder.AddArg("load_case", loadCase);
+        recorder.AddArg(KParams::TractPolyKeyword(KParams::kTpIndex), index);
+        recorder.AddArg(KParams::TractPolyKeyword(KParams::kTpForceDir), forceDir);
+        recorder.AddArg(KParams::TractPolyKeyword(KParams::kTpVariationDir), variationDir);
+        recorder.AddArg(KParams::TractPolyKeyword(KParams::kTpOrigin), origin);
+        recorder.AddArg(KParams::TractPolyKeyword(KParams::kTpCoefficients), coefficients);
+        recorder.AddArg(KParams::TractPolyKeyword(KParams::kTpLoadCase), loadCase);
         RecordCftTail(temperature, amplitude);
         recorder.EndCommand();
     }
@@ -217,11 +218,12 @@ void KELCore::CrackTract1DRad(int index, int axis, const KTools::Vec3D& offset, 
     loadCase = EffectiveLoadCase(analysisMeta.get(), loadCase);
     if (recordingOn) {
         recorder.BeginCommand("CrackTract1DRad");
-        recorder.AddArg("index", index);
-        recorder.AddArg("axis", axis);
-        recorder.AddArg("offset", offset);
-        recorder.AddArg("dist", "scale", dist);
-        recorder.AddArg("load_case", loadCase);
+        recorder.AddArg(KParams::TractRad1Keyword(KParams::kTrIndex), index);
+        recorder.AddArg(KParams::TractRad1Keyword(KParams::kTrAxis), axis);
+        recorder.AddArg(KParams::TractRad1Keyword(KParams::kTrOffset), offset);
+        recorder.AddArg(KParams::TractRad1Keyword(KParams::kTrDist),
+                        KParams::TractRad1Keyword(KParams::kTrScale), dist);
+        recorder.AddArg(KParams::TractRad1Keyword(KParams::kTrLoadCase), loadCase);
         RecordCftTail(temperature, amplitude);
         recorder.EndCommand();
     }
@@ -240,10 +242,10 @@ void KELCore::CrackTract2DRad(int index, int axis, const KTools::InterpTable& di
     loadCase = EffectiveLoadCase(analysisMeta.get(), loadCase);
     if (recordingOn) {
         recorder.BeginCommand("CrackTract2DRad");
-        recorder.AddArg("index", index);
-        recorder.AddArg("axis", axis);
-        recorder.AddArg("axial", dist.ys);
-        recorder.AddArg("radial", dist.xs);
+        recorder.AddArg(KParams::TractRad2Keyword(KParams::kTqIndex), index);
+        recorder.AddArg(KParams::TractRad2Keyword(KParams::kTqAxis), axis);
+        recorder.AddArg(KParams::TractRad2Keyword(KParams::kTqAxial), dist.ys);
+        recorder.AddArg(KParams::TractRad2Keyword(KParams::kTqRadial), dist.xs);
         // One row per radial coordinate, one value per axial coordinate, as the command reads it.
         List<List<double>> rows;
         for (int i = 0; i < dist.xs.Count(); ++i) {
@@ -254,8 +256,8 @@ void KELCore::CrackTract2DRad(int index, int axis, const KTools::InterpTable& di
             }
             rows.Append(row);
         }
-        recorder.AddArg("dist", rows);
-        recorder.AddArg("load_case", loadCase);
+        recorder.AddArg(KParams::TractRad2Keyword(KParams::kTqDist), rows);
+        recorder.AddArg(KParams::TractRad2Keyword(KParams::kTqLoadCase), loadCase);
         RecordCftTail(temperature, amplitude);
         recorder.EndCommand();
     }
@@ -278,10 +280,11 @@ void KELCore::CrackTractSurface(int index, const KTools::InterpFunc& dist, int l
     loadCase = EffectiveLoadCase(analysisMeta.get(), loadCase);
     if (recordingOn) {
         recorder.BeginCommand("CrackTractSurface");
-        recorder.AddArg("index", index);
-        recorder.AddArg("dist", "scale", dist);
-        recorder.AddArg("load_case", loadCase);
-        recorder.AddFileArg("file_name", faceFile);
+        recorder.AddArg(KParams::TractSurfaceKeyword(KParams::kTsIndex), index);
+        recorder.AddArg(KParams::TractSurfaceKeyword(KParams::kTsDist),
+                        KParams::TractSurfaceKeyword(KParams::kTsScale), dist);
+        recorder.AddArg(KParams::TractSurfaceKeyword(KParams::kTsLoadCase), loadCase);
+        recorder.AddFileArg(KParams::TractSurfaceKeyword(KParams::kTsFileName), faceFile);
         RecordCftTail(temperature, amplitude);
         recorder.EndCommand();
     }
@@ -301,20 +304,23 @@ void KELCore::CrackTractExternalDist(int index, int modelType, const String& mes
     loadCase = EffectiveLoadCase(analysisMeta.get(), loadCase);
     if (recordingOn) {
         recorder.BeginCommand("CrackTractExternalDist");
-        recorder.AddRawArg("model_type", RecordedModelTypeName(modelType), Recorder::STRING);
-        recorder.AddArg("index", index);
-        recorder.AddFileArg("mesh_file", meshFile);
-        recorder.AddFileArg("stress_file", stressFile);
-        recorder.AddArg("external_step", externalStep);
+        recorder.AddRawArg(KParams::TractExternalKeyword(KParams::kTeModelType),
+                           RecordedModelTypeName(modelType), Recorder::STRING);
+        recorder.AddArg(KParams::TractExternalKeyword(KParams::kTeIndex), index);
+        recorder.AddFileArg(KParams::TractExternalKeyword(KParams::kTeMeshFile), meshFile);
+        recorder.AddFileArg(KParams::TractExternalKeyword(KParams::kTeStressFile), stressFile);
+        recorder.AddArg(KParams::TractExternalKeyword(KParams::kTeExternalStep), externalStep);
         if (modal) {
-            recorder.AddArg("modal_analysis", true);
-            if (externalSubStep != 0) recorder.AddArg("external_substep", externalSubStep);
-            if (secondSubStep != -1 && secondSubStep != 1) recorder.AddArg("second_substep", secondSubStep);
+            recorder.AddArg(KParams::TractExternalKeyword(KParams::kTeModalAnalysis), true);
+            if (externalSubStep != 0)
+                recorder.AddArg(KParams::TractExternalKeyword(KParams::kTeExternalSubstep), externalSubStep);
+            if (secondSubStep != -1 && secondSubStep != 1)
+                recorder.AddArg(KParams::TractExternalKeyword(KParams::kTeSecondSubstep), secondSubStep);
         } else if (externalSubStep != -1) {
-            recorder.AddArg("external_substep", externalSubStep);
+            recorder.AddArg(KParams::TractExternalKeyword(KParams::kTeExternalSubstep), externalSubStep);
         }
-        if (stressScale != 1.0) recorder.AddArg("stress_scale", stressScale);
-        recorder.AddArg("load_case", loadCase);
+        if (stressScale != 1.0) recorder.AddArg(KParams::TractExternalKeyword(KParams::kTeStressScale), stressScale);
+        recorder.AddArg(KParams::TractExternalKeyword(KParams::kTeLoadCase), loadCase);
         RecordCftTail(temperature, amplitude);
         recorder.EndCommand();
     }
@@ -338,7 +344,7 @@ void KELCore::CrackTractDelete(int index)
     KTools::Logger::Instance().Info("Delete Crack Traction");
     if (recordingOn) {
         recorder.BeginCommand("CrackTractDelete");
-        recorder.AddArg("index", index);
+        recorder.AddArg(KParams::TractDeleteKeyword(KParams::kTdIndex), index);
         recorder.EndCommand();
     }
     CheckCrackTractionIndex(index, true);
