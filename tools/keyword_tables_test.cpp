@@ -167,25 +167,6 @@ TEST(KeywordTables, EveryKeywordOfEveryCommandComesFromOneTableRow)
     ExpectEveryParameterFromARow(module, rows);
 }
 
-// The analysis options' readers are being moved onto their table separately; until they are,
-// these files still spell the options' keywords by hand. The list only shrinks.
-const std::set<std::string> kConvertedSeparately = {
-    "kcl/params/analysis_options_mixin.cpp",
-    "kcl/params/contact_options.cpp",
-    "core/wrappers/abaqus_wrapper.cpp",
-    "core/wrappers/ansys_wrapper.cpp",
-    "core/wrappers/deck_code_wrapper.cpp",
-    "core/wrappers/nastran_wrapper.cpp",
-    "core/wrappers/outside_code_wrapper.cpp",
-    "core/wrappers/oxbolt_wrapper.cpp",
-    "core/wrappers/sierra_wrapper.cpp",
-    "gui/analysis_setup/models/abaqus_opts_data.cpp",
-    "gui/analysis_setup/models/ansys_opts_data.cpp",
-    "gui/analysis_setup/models/code_opts_data.cpp",
-    "gui/analysis_setup/models/nastran_opts_data.cpp",
-    "gui/analysis_setup/models/oxbolt_opts_data.cpp",
-    "gui/analysis_setup/models/sierra_opts_data.cpp",
-};
 
 // The product's source folders; the tables' own folder declares the keywords.
 constexpr const char* kFolders[] = {"ktools", "records", "mesh_common", "translators", "flaws", "msh3d", "fracture",
@@ -214,7 +195,6 @@ TEST(KeywordTables, NoProductSourceSpellsAKeywordWhereParametersAreDeclaredOrRec
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
             const fs::path relative = fs::relative(entry.path(), root);
             if (!entry.is_regular_file() || !ProductSource(relative)) continue;
-            if (kConvertedSeparately.count(relative.generic_string()) != 0) continue;
             ++files;
             std::ifstream in(entry.path(), std::ios::binary);
             int line = 0;
