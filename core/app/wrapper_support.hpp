@@ -1,7 +1,8 @@
 #pragma once
 // Small pieces the code wrappers share in their run operations: a stopwatch that stops on every
 // path, the open test of a file, the replacement of the core's analysis record, the status bits
-// of the core flags, and the texts of recorded lists and of the user's connection pairs.
+// of the core flags, the surfaces made from the user's connection labels, and the texts of
+// recorded lists and of the user's connection pairs.
 #include <fstream>
 #include <functional>
 #include <initializer_list>
@@ -12,8 +13,12 @@
 #include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
+#include "ktools/fem/fem_model.hpp"
+#include "ktools/fem/id_set.hpp"
+#include "ktools/fem/section.hpp"
 #include "ktools/io/file_iterator.hpp"
 #include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
 #include "ktools/io/timers.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
@@ -194,6 +199,31 @@ inline KTools::List<KTools::String> SelectedLabels(const KTools::List<KTools::St
     for (int i = 0; i < labels.Count() && i < used.Count(); ++i)
         if (used[i]) out.Append(labels[i]);
     return out;
+}
+
+/// Whether a node set that shares its name with an element set still becomes a surface.
+enum class ElemSetNames { kTaken, kSkipped };
+
+/// The node set named `label` becomes a surface set of the element faces it holds whole and an
+/// element-based surface of the same name, for a user's connection label. Nothing is made for
+/// "all_nodes" (in any letter case), for a label with no node set or whose name a surface set
+/// holds already, nor, with `elemSetNames` kSkipped, for one an element set is named by; a node
+/// set that holds no whole face is said in a warning.
+inline void LabelToSurface(KTools::FemModel& model, const KTools::String& label, ElemSetNames elemSetNames)
+{
+    if (label.ToLower() == KTools::FemModel::kAllNodesSetName) return;
+    const KTools::FemModel::IdSet* nodes = model.FindNodeSet(label);
+    if (!nodes || model.surfSetNames.Contains(label)) return;
+    if (elemSetNames == ElemSetNames::kSkipped && model.HasElemSet(label)) return;
+    const KTools::Dict<int, int> faces = model.FindFacesOfNodeSet(*nodes);
+    if (faces.Count() == 0) {
+        KTools::Logger::Instance().Warning(KTools::Translate("Could not create surface from node set %s"),
+                                           label.CStr());
+        return;
+    }
+    KTools::FemModel::IdSet* set = model.NewSurfSet(label);
+    set->AddKeys(faces);
+    model.NewSurface(label, KTools::FemModel::Surface::kElementBased)->AddSetId(set->id);
 }
 
 /// Whether a contact pair or tie joins the two surfaces (first names), in either order.

@@ -320,24 +320,6 @@ void ReorderElementLists(FemResults& results)
     results.AddResultType(FemResults::kTotalEnergyDensity, group);
 }
 
-// A node set named `label` (not "all_nodes") becomes a surface set and a face surface of the
-// same name.
-void LabelToSurface(FemModel& model, const String& label)
-{
-    if (label.ToLower() == "all_nodes") return;
-    const FemModel::IdSet* nodes = model.FindNodeSet(label);
-    if (!nodes || model.surfSetNames.Contains(label)) return;
-    const KTools::Dict<int, int> faces = model.FindFacesOfNodeSet(*nodes);
-    if (faces.Count() == 0) {
-        KTools::Logger::Instance().Warning(KTools::Translate("Could not create surface from node set %s"),
-                                           label.CStr());
-        return;
-    }
-    FemModel::IdSet* set = model.NewSurfSet(label);
-    set->AddKeys(faces);
-    model.NewSurface(label, FemModel::Surface::kElementBased)->AddSetId(set->id);
-}
-
 int VersionFlag() { return KTools::Settings::Instance().ReadInt(kAbaqusSettingsSection, "version", 0); }
 
 // Whether the settings give [kel_abaqus] version at all: without it the results script takes
@@ -692,8 +674,8 @@ CodeWrapper::FemModelPtr AbaqusWrapper::ConnectGlobalLocal(FemModel* local_model
     if (!o) return merged;
     const List<String> g = SelectedLabels(o->global_surf_labels, o->global_surf_used);
     const List<String> l = SelectedLabels(o->merge_surf_labels, o->merge_surf_used);
-    for (const auto& label : g) LabelToSurface(*merged, label);
-    for (const auto& label : l) LabelToSurface(*merged, label);
+    for (const auto& label : g) LabelToSurface(*merged, label, ElemSetNames::kTaken);
+    for (const auto& label : l) LabelToSurface(*merged, label, ElemSetNames::kTaken);
     if (g.Count() != 1 || l.Count() != 1) {
         // A tie or a contact pair joins the two meshes, which were kept apart; without one of
         // each surface none is made, and unless the decks bring their own the cracked local

@@ -170,24 +170,6 @@ void RecordContactGroup(bool crackFace, const NastranContactOpts& c, Recorder* r
     recorder->AddArg(key(P::kAoLocglobContactOffset, P::kAoCrackContactOffset), c.offset);
 }
 
-// A node set named `label` (and no element or surface set of that name) becomes a surface set
-// and a face surface of the same name.
-void LabelToSurface(FemModel& model, const String& label)
-{
-    if (label.ToLower() == "all_nodes") return;
-    const FemModel::IdSet* nodes = model.FindNodeSet(label);
-    if (!nodes || model.HasElemSet(label) || model.surfSetNames.Contains(label)) return;
-    const KTools::Dict<int, int> faces = model.FindFacesOfNodeSet(*nodes);
-    if (faces.Count() == 0) {
-        KTools::Logger::Instance().Warning(KTools::Translate("Could not create surface from node set %s"),
-                                           label.CStr());
-        return;
-    }
-    FemModel::IdSet* set = model.NewSurfSet(label);
-    set->AddKeys(faces);
-    model.NewSurface(label, FemModel::Surface::kElementBased)->AddSetId(set->id);
-}
-
 // The surface set of a tie's node-set surface holds exactly the element faces inside the set.
 void RefillTieSurface(FemModel& model, const String& name)
 {
@@ -354,8 +336,8 @@ CodeWrapper::FemModelPtr NastranWrapper::ConnectGlobalLocal(FemModel* local_mode
     if (!o) return merged;
     const List<String> g = SelectedLabels(o->global_surf_labels, o->global_surf_used);
     const List<String> l = SelectedLabels(o->merge_surf_labels, o->merge_surf_used);
-    for (const auto& label : g) LabelToSurface(*merged, label);
-    for (const auto& label : l) LabelToSurface(*merged, label);
+    for (const auto& label : g) LabelToSurface(*merged, label, ElemSetNames::kSkipped);
+    for (const auto& label : l) LabelToSurface(*merged, label, ElemSetNames::kSkipped);
 
     const bool oneEach = g.Count() == 1 && l.Count() == 1;
     if (oneEach && o->connection_type == 2) {

@@ -404,3 +404,70 @@ TEST(CoreServices, MapStateOnlySaysItDoesNothing)
 }
 
 }  // namespace
+
+#include "core/app/wrapper_support.hpp"
+
+namespace {
+
+// A connection label to a surface, on a 2 x 1 x 1 block of bricks: the plane x = 2 holds one
+// whole face (of the element at the far end), a lone node none.
+TEST(ConnectionLabels, ANodeSetBecomesTheSurfaceOfTheFacesItHoldsWhole)
+{
+    using KCore::WrapperSupport::ElemSetNames;
+    struct Case {
+        const char* name;
+        const char* label;
+        ElemSetNames elemSetNames;
+        bool made;      // a new surface set and surface of the label's name
+        int warnings;   // "Could not create surface" warnings
+    };
+    const Case cases[] = {
+        {"the end plane", "end", ElemSetNames::kSkipped, true, 0},
+        {"the whole model, any case", "ALL_Nodes", ElemSetNames::kTaken, false, 0},
+        {"a name no node set has", "nowhere", ElemSetNames::kTaken, false, 0},
+        {"a node set an element set shares, taken", "shared", ElemSetNames::kTaken, true, 0},
+        {"a node set an element set shares, skipped", "shared", ElemSetNames::kSkipped, false, 0},
+        {"a surface set of that name already", "made", ElemSetNames::kTaken, false, 0},
+        {"a lone node", "lone", ElemSetNames::kTaken, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FemModel model;
+        KelTest::BlockMesher mesher(model);
+        mesher.AddBlock({0.0, 0.0, 0.0}, {2.0, 1.0, 1.0}, 2, 1, 1, FemModel::kBrick8);
+        for (const char* name : {"end", "shared", "made"}) {
+            FemModel::IdSet* set = model.GetOrAddNodeSet(name);
+            for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
+                if (it.Value().position.x == 2.0) set->AddId(it.Key());
+        }
+        model.GetOrAddElemSet("shared")->AddId(model.elems.Begin().Key());
+        model.NewSurfSet("made");
+        model.GetOrAddNodeSet("lone")->AddId(mesher.NodeAt({2.0, 1.0, 1.0}));
+        const int surfSets = model.surfSets.Count();
+        const int surfaces = model.surfaces.Count();
+        KelTest::LogCapture log;
+        KCore::WrapperSupport::LabelToSurface(model, c.label, c.elemSetNames);
+        EXPECT_EQ(log.WarningsContaining(std::string("Could not create surface from node set ") + c.label), c.warnings);
+        EXPECT_EQ(model.surfSets.Count(), surfSets + (c.made ? 1 : 0));
+        EXPECT_EQ(model.surfaces.Count(), surfaces + (c.made ? 1 : 0));
+        if (!c.made) continue;
+        const int* setId = model.surfSetNames.Lookup(c.label);
+        const int* surfaceId = model.surfaceNames.Lookup(c.label);
+        ASSERT_NE(setId, nullptr);
+        ASSERT_NE(surfaceId, nullptr);
+        const FemModel::Surface* surface = model.FindSurface(*surfaceId);
+        EXPECT_EQ(surface->type, FemModel::Surface::kElementBased);
+        ASSERT_EQ(surface->setIds.Count(), 1);
+        EXPECT_EQ(surface->setIds[0], *setId);
+        // One face, all four of its nodes on the plane x = 2.
+        KTools::List<int> keys;
+        model.FindSurfSet(*setId)->GetIds(keys, true);
+        ASSERT_EQ(keys.Count(), 1);
+        const KTools::Dict<int, int> nodes = model.GetFaceNodeIds(keys[0] / 10, keys[0] % 10);
+        EXPECT_EQ(nodes.Count(), 4);
+        for (auto it = nodes.Begin(); it.Valid(); it.Next())
+            EXPECT_EQ(model.nodes.Lookup(it.Key())->position.x, 2.0);
+    }
+}
+
+}  // namespace

@@ -2,18 +2,20 @@
 // GrowthPlan: how many growth steps to take, how large each is and which stopping checks
 // apply. The growth commands fill it from their script parameters; the command recorder writes
 // only the values that differ from the defaults set by SetDefaults.
-#include <exception>
-
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
+#include "records/base/section_text.hpp"
 
 class GrowthPlan {
 public:
-    /// A step type name that is not one of "SCONST", "LINEAR", "SUSER", "COMPUTED".
-    class FormatException : public std::exception {
+    /// A step type name that is not one of "SCONST", "LINEAR", "SUSER", "COMPUTED": a read
+    /// error of the text, so that it has one std::exception and one KTools::ExceptBase, and a
+    /// handler of either catches whatever is made from it. what() is "Unknown exception" unless
+    /// a maker gives a reason.
+    class FormatException : public SectionText::SectionReadError {
     public:
-        explicit FormatException(const KTools::String& name) : name_(name) {}
-        const char* what() const noexcept override { return "Unknown exception"; }
+        explicit FormatException(const KTools::String& name) : FormatException(name, "Unknown exception") {}
+        FormatException(const KTools::String& name, const char* reason) : SectionReadError(reason), name_(name) {}
         const KTools::String& Name() const { return name_; }
 
     private:

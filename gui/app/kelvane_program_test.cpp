@@ -83,6 +83,21 @@ TEST(KelvaneProgram, BatchRecordsAndTheirExitCodes)
         {"a failing command", {"-b", "run.kcl"},
          "SetStatusFile(file_name='run.status')\nOpenMeshModel(model_type=ABAQUS, file_name='gone.inp')\n", 5, "gone.inp",
          "ERROR_STATUS"},
+        // A step type the growth plan does not take is the statement's parameter error; an
+        // empty one keeps the plan's own, so the command runs and the core refuses it.
+        {"a lower-case step type", {"-b", "run.kcl"},
+         "SetStatusFile(file_name='run.status')\nAutoGrowth(model_type=ABAQUS, cur_step=1, file_name='x.inp', "
+         "step_type=linear)\n",
+         3, "Parameter Error: \n    step_type: linear\n    step_type takes one of: SCONST, LINEAR, SUSER, COMPUTED\n",
+         "ERROR_PARAMETER"},
+        {"a step type with a letter more", {"-b", "run.kcl"},
+         "SetStatusFile(file_name='run.status')\nAutoGrowth(model_type=ABAQUS, cur_step=1, file_name='x.inp', "
+         "step_type=SCONSTX)\n",
+         3, "    step_type: SCONSTX\n", "ERROR_PARAMETER"},
+        {"an empty step type", {"-b", "run.kcl"},
+         "SetStatusFile(file_name='run.status')\nAutoGrowth(model_type=ABAQUS, cur_step=1, file_name='x.inp', "
+         "step_type='')\n",
+         5, "Cannot compute SIF's because there is no mesh data", "ERROR_STATUS"},
         {"a missing record", {"-b", "missing.kcl"}, nullptr, 1, nullptr, ""},
         {"a folder as record", {"-b", "."}, nullptr, 1, nullptr, ""},
         // Opening it waited for a writer for ever.

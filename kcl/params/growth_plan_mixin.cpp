@@ -7,8 +7,7 @@ namespace P = KParams;
 // ----- GrowthPlanMixin -----
 
 GrowthPlanWordError::GrowthPlanWordError(const char* parameter, const String& word, const P::WordTable* words)
-    : GrowthPlan::FormatException(word),
-      SectionText::SectionReadError(String::Format("%s: %s", parameter, word.CStr()).CStr()),
+    : GrowthPlan::FormatException(word, String::Format("%s: %s", parameter, word.CStr()).CStr()),
       KclUnknownWord(parameter, word, words)
 {
 }

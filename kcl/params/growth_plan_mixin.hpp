@@ -16,13 +16,11 @@
 
 /// A step type text that is none of "SCONST", "LINEAR", "SUSER", "COMPUTED": the plan's format
 /// error, which also names the parameter and its text ("step_type: linear") as a parameter error
-/// of the command, so that the playback reports what was refused and stops with status 3.
-class GrowthPlanWordError : public GrowthPlan::FormatException,
-                            public SectionText::SectionReadError,
-                            public KclUnknownWord {
+/// of the command, so that the playback reports what was refused and stops with status 3. The
+/// format error is itself a section read error: one std::exception base, caught by any handler.
+class GrowthPlanWordError : public GrowthPlan::FormatException, public KclUnknownWord {
 public:
     GrowthPlanWordError(const char* parameter, const KTools::String& word, const KParams::WordTable* words);
-    const char* what() const noexcept override { return SectionText::SectionReadError::what(); }
 };
 
 /// The growth plan (the growth plan table's rows and their fields).

@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 #include "kcl/params/growth_params_mixin.hpp"
 #include "kcl/params/growth_plan_mixin.hpp"
@@ -121,6 +122,41 @@ TEST(GrowthPlanMixin, UnknownStepTypeIsAParameterErrorNamingItsText)
     } catch (const GrowthPlan::FormatException& error) {
         EXPECT_STREQ(error.Name().CStr(), "linear");
     }
+}
+
+// What a word the plan refuses leaves by: every handler that may stand between the plan and the
+// user (the plan's own, the playback's read error, the core's root, the generic one) takes it,
+// with the parameter and its text; a bare format error still says nothing of a parameter.
+TEST(GrowthPlanMixin, EveryHandlerCatchesARefusedStepTypeWithItsText)
+{
+    const auto refuse = [] {
+        GrowthPlanMixin plan;
+        plan.stepType = "SCONSTX";
+        plan.Apply();
+    };
+    const auto said = [](const auto& thrower, auto tag) -> std::string {
+        using Caught = typename decltype(tag)::type;
+        try {
+            thrower();
+        } catch (const Caught& error) {
+            return error.what();
+        } catch (...) {
+            return "missed";
+        }
+        return "no exception";
+    };
+    EXPECT_EQ(said(refuse, std::type_identity<GrowthPlan::FormatException>{}), "step_type: SCONSTX");
+    EXPECT_EQ(said(refuse, std::type_identity<SectionText::SectionReadError>{}), "step_type: SCONSTX");
+    EXPECT_EQ(said(refuse, std::type_identity<KTools::ExceptBase>{}), "step_type: SCONSTX");
+    EXPECT_EQ(said(refuse, std::type_identity<std::exception>{}), "step_type: SCONSTX");
+    try {
+        refuse();
+    } catch (const KclUnknownWord& word) {
+        EXPECT_EQ(std::string(word.keyword.CStr()), "step_type");
+        EXPECT_EQ(std::string(word.AllowedWords().CStr()), "SCONST, LINEAR, SUSER, COMPUTED");
+    }
+    const auto bare = [] { GrowthPlan::StepTypeFromName("SCONSTX"); };
+    EXPECT_EQ(said(bare, std::type_identity<std::exception>{}), "Unknown exception");
 }
 
 TEST(GrowthPlanMixin, EchoShowsEveryLineAsSupplied)

@@ -71,6 +71,14 @@ ERRORS = [
     # Growth without a model is the core's error, never a call that returns as if it had grown.
     (lambda k: k.AutoGrowth(model_type="ABAQUS", cur_step=0, file_name="run.inp"), PyKEL.Error, 151,
      "Cannot compute SIF's because there is no mesh data"),
+    # A step type the growth plan does not take names the keyword and its text; an empty one keeps
+    # the plan's own, and the growth reaches the core.
+    (lambda k: k.AutoGrowth(model_type="ABAQUS", cur_step=1, file_name="run.inp", step_type="linear"), PyKEL.Error, 0,
+     "step_type: linear"),
+    (lambda k: k.AutoGrowth(model_type="ABAQUS", cur_step=1, file_name="run.inp", step_type="SCONSTX"), PyKEL.Error,
+     0, "step_type: SCONSTX"),
+    (lambda k: k.AutoGrowth(model_type="ABAQUS", cur_step=1, file_name="run.inp", step_type=""), PyKEL.Error, 151,
+     "Cannot compute SIF's because there is no mesh data"),
     (lambda k: k.SetEdgeParameters(retain_lines=[[0, 0, 0], [1, 2]]), TypeError, None,
      "Vec3D objects should have 3 elements"),
     (lambda k: k.SetEdgeParameters(retain_lines=[[0, 0, 0, 4]]), TypeError, None,

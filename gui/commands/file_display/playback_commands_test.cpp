@@ -122,6 +122,44 @@ TEST_F(PlaybackTest, AFailingStatementIsShownInTheErrorBoxAndTheModelIsKept)
     EXPECT_EQ(appObject->modelDisplay, nullptr);  // no model open: no display is built
 }
 
+// A step type the growth plan does not take stops the record at that statement: the error box
+// names the parameter, its text and the words it takes, and the core's growth never starts. An
+// empty step type keeps the plan's own and the growth runs.
+TEST_F(PlaybackTest, ARefusedStepTypeIsShownInTheErrorBoxAndNoGrowthRuns)
+{
+    const struct {
+        const char* word;
+        const char* box;  // empty: no error box
+    } cases[] = {
+        {"linear", "Parameter Error: \n    step_type: linear\n    step_type takes one of: SCONST, LINEAR, SUSER, "
+                   "COMPUTED"},
+        {"SCONSTX", "Parameter Error: \n    step_type: SCONSTX\n"},
+        {"''", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        core.calls.clear();
+        const std::string path =
+            Record("grow.kel", std::string("AutoGrowth(model_type=ABAQUS, cur_step=1, file_name='x.inp', step_type=") +
+                                   c.word + ")\nCloseModel()\n");
+        KelTest::ScriptedPrompter prompter;
+        prompter.AnswerFile(path.c_str());
+        if (*c.box != '\0') prompter.Answer(kOk);
+        Run("CmdPlayback");
+        if (*c.box == '\0') {
+            EXPECT_EQ(KelTest::Titles(prompter), (std::vector<std::string>{"playback session file"}));
+            EXPECT_EQ(core.CountOf("AutoGrowth"), 1);
+            EXPECT_EQ(core.CountOf("CloseModel"), 1);
+            continue;
+        }
+        ASSERT_EQ(KelTest::Titles(prompter), (std::vector<std::string>{"playback session file", "KELVANE Error"}));
+        EXPECT_NE(prompter.asked[1].text.find(c.box), std::string::npos) << prompter.asked[1].text;
+        EXPECT_EQ(core.CountOf("AutoGrowth"), 0);
+        EXPECT_EQ(core.CountOf("CloseModel"), 0);
+        EXPECT_EQ(GetPlaybackHolder(), nullptr);
+    }
+}
+
 // Played from inside a running playback (a record playing a record), the file joins the running
 // engine, which stays installed for the rest of the outer record.
 TEST_F(PlaybackTest, InsideARunningPlaybackTheFileJoinsTheRunningEngine)
