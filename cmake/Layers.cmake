@@ -9,7 +9,8 @@ set(KEL_LAYERS
   records/base records/history records/growth records/tractions records/fronts records/sif_paths records/views records
   python/quillon
   mesh_common
-  translators/common translators/ansys translators/results translators/abaqus translators/nastran
+  translators/common translators/ansys/reader translators/ansys/writer translators/ansys
+  translators/results translators/abaqus translators/nastran
   flaws flaws/readers
   msh3d/volume msh3d/surface msh3d/triangulate msh3d/region msh3d/intersect msh3d/sizing msh3d/remesh
   fracture/rates fracture/params fracture/fatigue fracture/growth fracture/front_fit fracture

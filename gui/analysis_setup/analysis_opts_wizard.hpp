@@ -14,7 +14,7 @@
 #include "gui/kit/kel_wizard.hpp"
 #include "ktools/base/string.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
-#include "translators/ansys/ansys_out_options.hpp"
+#include "translators/ansys/writer/ansys_out_options.hpp"
 #include "translators/nastran/nastran_out_options.hpp"
 #include "translators/results/analysis_command_lines.hpp"
 

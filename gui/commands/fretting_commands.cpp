@@ -30,7 +30,7 @@
 #include "ktools/io/settings.hpp"
 #include "records/base/file_read_error.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
-#include "translators/ansys/ansys_model_reader.hpp"
+#include "translators/ansys/reader/ansys_model_reader.hpp"
 #include "translators/nastran/nastran_model_reader.hpp"
 
 using namespace FX;

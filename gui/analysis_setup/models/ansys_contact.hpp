@@ -4,7 +4,7 @@
 // construction or assignment) copies the values and tells no observer; LoadFromOpts and SetFrom
 // go through the setters, so bound controls and observers follow.
 #include "gui/base/obs_values.hpp"
-#include "translators/ansys/ansys_out_options.hpp"
+#include "translators/ansys/writer/ansys_out_options.hpp"
 
 class AnsysContact {
 public:

@@ -8,7 +8,7 @@
 #include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
-#include "translators/ansys/ansys_out_options.hpp"
+#include "translators/ansys/writer/ansys_out_options.hpp"
 
 /// Files and Fortran formats of an initial strain field.
 class InitialStrainFiles {

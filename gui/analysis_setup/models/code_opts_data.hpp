@@ -11,7 +11,7 @@
 #include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
-#include "translators/ansys/ansys_out_options.hpp"
+#include "translators/ansys/writer/ansys_out_options.hpp"
 
 /// The job file name of a run: `base_name` when `step` is below 0, else numbered with the step
 /// ("_STEP_" and at least three digits before the extension).
