@@ -21,8 +21,8 @@
 #include "msh3d/intersect/intersection_curve.hpp"
 #include "msh3d/intersect/surface_patch.hpp"
 #include "msh3d/region/mesher_flaw.hpp"
-#include "msh3d/region/solid_model.hpp"
-#include "msh3d/region/trimmed_face.hpp"
+#include "msh3d/region/solid/solid_model.hpp"
+#include "msh3d/region/faces/trimmed_face.hpp"
 
 namespace Msh3D {
 

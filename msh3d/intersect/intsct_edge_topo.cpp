@@ -2,7 +2,7 @@
 
 #include "mesh_common/message_streams.hpp"
 #include "msh3d/intersect/end_flags.hpp"
-#include "msh3d/region/trimmed_face.hpp"
+#include "msh3d/region/faces/trimmed_face.hpp"
 
 #include <algorithm>
 #include <cmath>

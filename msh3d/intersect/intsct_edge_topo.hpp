@@ -22,7 +22,7 @@
 #include "mesh_common/point_registry.hpp"
 #include "msh3d/intersect/intersection_curve.hpp"
 #include "msh3d/intersect/trim_edge.hpp"
-#include "msh3d/region/solid_model.hpp"
+#include "msh3d/region/solid/solid_model.hpp"
 
 namespace Msh3D {
 
