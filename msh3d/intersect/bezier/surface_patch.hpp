@@ -13,9 +13,9 @@
 #include "ktools/base/list.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
-#include "msh3d/intersect/bez_hull.hpp"
-#include "msh3d/intersect/bezier_curve.hpp"
-#include "msh3d/intersect/bezier_surface.hpp"
+#include "msh3d/intersect/bezier/bez_hull.hpp"
+#include "msh3d/intersect/bezier/bezier_curve.hpp"
+#include "msh3d/intersect/bezier/bezier_surface.hpp"
 
 namespace Msh3D {
 

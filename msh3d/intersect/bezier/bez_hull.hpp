@@ -5,7 +5,7 @@
 #include "ktools/base/list.hpp"
 #include "ktools/base/tuples.hpp"
 #include "ktools/base/vec.hpp"
-#include "msh3d/intersect/bez_hull_gen.hpp"
+#include "msh3d/intersect/bezier/bez_hull_gen.hpp"
 
 namespace Msh3D {
 

@@ -1,4 +1,4 @@
-#include "msh3d/intersect/end_flags.hpp"
+#include "msh3d/intersect/bezier/end_flags.hpp"
 
 namespace Msh3D {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "msh3d/intersect/end_flags.hpp"
-#include "msh3d/intersect/intersection_curve.hpp"
+#include "msh3d/intersect/bezier/end_flags.hpp"
+#include "msh3d/intersect/bezier/intersection_curve.hpp"
 
 namespace Msh3D {
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "msh3d/intersect/end_flags.hpp"
-#include "msh3d/intersect/surface_patch.hpp"
+#include "msh3d/intersect/bezier/end_flags.hpp"
+#include "msh3d/intersect/bezier/surface_patch.hpp"
 
 namespace Msh3D {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "testsupport/msh3d/intersect_test_shapes.hpp"
-#include "msh3d/intersect/intersection_curve.hpp"
+#include "msh3d/intersect/bezier/intersection_curve.hpp"
 
 namespace Msh3D {
 namespace {

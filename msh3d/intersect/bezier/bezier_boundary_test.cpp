@@ -1,6 +1,6 @@
 // Boundary frames on a flat right triangle, where the distance from the triangle in each
 // corner and edge region is known in closed form, and on a curved triangle's interior.
-#include "msh3d/intersect/bezier_boundary.hpp"
+#include "msh3d/intersect/bezier/bezier_boundary.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "msh3d/intersect/bez_hull_gen.hpp"
+#include "msh3d/intersect/bezier/bez_hull_gen.hpp"
 
 #include <algorithm>
 #include <cmath>

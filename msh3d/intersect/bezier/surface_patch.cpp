@@ -1,11 +1,11 @@
-#include "msh3d/intersect/surface_patch.hpp"
+#include "msh3d/intersect/bezier/surface_patch.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "msh3d/intersect/bez_hull_gen.hpp"
-#include "msh3d/intersect/bezier_boundary.hpp"
-#include "msh3d/intersect/end_flags.hpp"
+#include "msh3d/intersect/bezier/bez_hull_gen.hpp"
+#include "msh3d/intersect/bezier/bezier_boundary.hpp"
+#include "msh3d/intersect/bezier/end_flags.hpp"
 
 namespace Msh3D {
 

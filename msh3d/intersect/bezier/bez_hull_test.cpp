@@ -1,6 +1,6 @@
 // Hull planes of generator hulls whose shape is known by hand: a straight curve, a flat
 // triangle net and the tetrahedron of a twisted curve net.
-#include "msh3d/intersect/bez_hull.hpp"
+#include "msh3d/intersect/bezier/bez_hull.hpp"
 
 #include <gtest/gtest.h>
 

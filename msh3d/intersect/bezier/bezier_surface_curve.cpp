@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "msh3d/intersect/bez_hull_gen.hpp"
-#include "msh3d/intersect/bezier_surface.hpp"
+#include "msh3d/intersect/bezier/bez_hull_gen.hpp"
+#include "msh3d/intersect/bezier/bezier_surface.hpp"
 
 namespace Msh3D {
 

@@ -1,7 +1,7 @@
 // Bezier curve pieces and clipping against independent truths: the polynomial roots of Eigen's
 // solver, de Casteljau halves, dense sampling refined by golden section, curves built to cross
 // at a known point.
-#include "msh3d/intersect/bezier_curve.hpp"
+#include "msh3d/intersect/bezier/bezier_curve.hpp"
 
 #include <gtest/gtest.h>
 

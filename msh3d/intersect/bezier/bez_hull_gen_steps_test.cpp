@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "msh3d/intersect/bez_hull_gen.hpp"
+#include "msh3d/intersect/bezier/bez_hull_gen.hpp"
 
 namespace Msh3D {
 namespace {

@@ -1,7 +1,7 @@
 // Bezier triangle pieces: exact subdivision against the parent at the mapped parameters, the
 // Newton iterations against points built on the triangle, and the line-along-edge hits of a
 // flat net whose answer is known by hand.
-#include "msh3d/intersect/bezier_surface.hpp"
+#include "msh3d/intersect/bezier/bezier_surface.hpp"
 
 #include <gtest/gtest.h>
 

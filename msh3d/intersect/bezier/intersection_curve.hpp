@@ -13,8 +13,8 @@
 #include "ktools/geometry/bspline3d.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
 #include "ktools/numeric/minimize.hpp"
-#include "msh3d/intersect/bezier_surface.hpp"
-#include "msh3d/intersect/surface_patch.hpp"
+#include "msh3d/intersect/bezier/bezier_surface.hpp"
+#include "msh3d/intersect/bezier/surface_patch.hpp"
 
 namespace Msh3D {
 

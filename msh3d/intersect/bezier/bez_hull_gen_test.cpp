@@ -1,6 +1,6 @@
 // The hull generator against Qhull on random control nets (generic, nearly planar, nearly
 // collinear) and the small cases whose answer is known by hand.
-#include "msh3d/intersect/bez_hull_gen.hpp"
+#include "msh3d/intersect/bezier/bez_hull_gen.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "msh3d/intersect/bezier_curve.hpp"
+#include "msh3d/intersect/bezier/bezier_curve.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "msh3d/intersect/bez_hull.hpp"
+#include "msh3d/intersect/bezier/bez_hull.hpp"
 
 namespace Msh3D {
 

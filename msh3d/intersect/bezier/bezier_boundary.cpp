@@ -1,4 +1,4 @@
-#include "msh3d/intersect/bezier_boundary.hpp"
+#include "msh3d/intersect/bezier/bezier_boundary.hpp"
 
 #include <algorithm>
 #include <cmath>

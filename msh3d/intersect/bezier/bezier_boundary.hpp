@@ -6,7 +6,7 @@
 // face's boundary. EdgeFrame is the one-curve form built from four given surface normals.
 #include "ktools/base/vec.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
-#include "msh3d/intersect/bezier_curve.hpp"
+#include "msh3d/intersect/bezier/bezier_curve.hpp"
 
 namespace Msh3D {
 

@@ -1,10 +1,10 @@
-#include "msh3d/intersect/surface_patch.hpp"
+#include "msh3d/intersect/bezier/surface_patch.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "msh3d/intersect/bezier_boundary.hpp"
+#include "msh3d/intersect/bezier/bezier_boundary.hpp"
 #include "testsupport/msh3d/intersect_test_shapes.hpp"
 
 namespace Msh3D {

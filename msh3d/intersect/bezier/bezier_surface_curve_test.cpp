@@ -8,11 +8,11 @@
 #include <random>
 #include <vector>
 
-#include "msh3d/intersect/bez_hull.hpp"
-#include "msh3d/intersect/bez_hull_gen.hpp"
-#include "msh3d/intersect/bezier_boundary.hpp"
-#include "msh3d/intersect/bezier_curve.hpp"
-#include "msh3d/intersect/bezier_surface.hpp"
+#include "msh3d/intersect/bezier/bez_hull.hpp"
+#include "msh3d/intersect/bezier/bez_hull_gen.hpp"
+#include "msh3d/intersect/bezier/bezier_boundary.hpp"
+#include "msh3d/intersect/bezier/bezier_curve.hpp"
+#include "msh3d/intersect/bezier/bezier_surface.hpp"
 
 namespace Msh3D {
 namespace {

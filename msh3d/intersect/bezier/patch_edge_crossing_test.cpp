@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "msh3d/intersect/surface_patch.hpp"
+#include "msh3d/intersect/bezier/surface_patch.hpp"
 
 namespace Msh3D {
 namespace {
