@@ -16,7 +16,7 @@
 #include "fracture/growth/electrostatic_err.hpp"
 #include "fracture/growth/step_predictor.hpp"
 #include "fracture/params/fracture_driver.hpp"
-#include "fracture/params/fracture_params.hpp"
+#include "fracture/params/iterators/fracture_params.hpp"
 #include "fracture/rates/growth_base_model.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"

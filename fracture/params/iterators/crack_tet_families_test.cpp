@@ -1,4 +1,4 @@
-#include "fracture/params/crack_tet_families.hpp"
+#include "fracture/params/iterators/crack_tet_families.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "fracture/params/crack_tip_fields.hpp"
+#include "fracture/params/iterators/crack_tip_fields.hpp"
 
 namespace FractureParams {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "fracture/params/fracture_params.hpp"
-#include "fracture/params/front_layer_iterator.hpp"
+#include "fracture/params/iterators/fracture_params.hpp"
+#include "fracture/params/iterators/front_layer_iterator.hpp"
 #include "mesh_common/template_params.hpp"
 #include "records/fronts/template_nodes.hpp"
 

@@ -1,8 +1,8 @@
-#include "fracture/params/template_iterators.hpp"
+#include "fracture/params/iterators/template_iterators.hpp"
 
 #include <gtest/gtest.h>
 
-#include "fracture/params/node_maps.hpp"
+#include "fracture/params/iterators/node_maps.hpp"
 
 namespace FractureParams {
 namespace {

@@ -1,4 +1,4 @@
-#include "fracture/params/tensor_transform6.hpp"
+#include "fracture/params/iterators/tensor_transform6.hpp"
 
 namespace FractureParams {
 

@@ -1,9 +1,9 @@
-#include "fracture/params/crack_tip_fields.hpp"
+#include "fracture/params/iterators/crack_tip_fields.hpp"
 
 #include <cmath>
 #include <limits>
 
-#include "fracture/params/tensor_transform6.hpp"
+#include "fracture/params/iterators/tensor_transform6.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 

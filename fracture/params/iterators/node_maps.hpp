@@ -2,7 +2,7 @@
 // Constant node maps of the template elements and faces (node order of the shape functions that
 // consume the iterators) and the q weights of the virtual crack extension at their nodes.
 
-#include "fracture/params/template_iterators.hpp"
+#include "fracture/params/iterators/template_iterators.hpp"
 
 namespace FractureParams::NodeMaps {
 

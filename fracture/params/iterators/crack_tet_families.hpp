@@ -4,7 +4,7 @@
 // 10-node tetrahedra, outer positions brick-shaped and split into five; the split alternates
 // with a parity so that neighbouring positions share their face diagonals.
 
-#include "fracture/params/front_layer_iterator.hpp"
+#include "fracture/params/iterators/front_layer_iterator.hpp"
 
 namespace FractureParams {
 

@@ -1,8 +1,8 @@
-#include "fracture/params/notch_families.hpp"
+#include "fracture/params/iterators/notch_families.hpp"
 
 #include <cmath>
 
-#include "fracture/params/node_maps.hpp"
+#include "fracture/params/iterators/node_maps.hpp"
 
 namespace FractureParams {
 

@@ -1,8 +1,8 @@
-#include "fracture/params/layer_iterator_factory.hpp"
+#include "fracture/params/iterators/layer_iterator_factory.hpp"
 
-#include "fracture/params/crack_families.hpp"
-#include "fracture/params/crack_tet_families.hpp"
-#include "fracture/params/notch_families.hpp"
+#include "fracture/params/iterators/crack_families.hpp"
+#include "fracture/params/iterators/crack_tet_families.hpp"
+#include "fracture/params/iterators/notch_families.hpp"
 
 namespace FractureParams {
 

@@ -6,7 +6,7 @@
 // nodes repeat, one per row position). n positions per ring. Child iterators read the layer
 // iterator's window and must not outlive it.
 
-#include "fracture/params/front_layer_iterator.hpp"
+#include "fracture/params/iterators/front_layer_iterator.hpp"
 
 namespace FractureParams {
 

@@ -1,6 +1,6 @@
-#include "fracture/params/crack_tet_families.hpp"
+#include "fracture/params/iterators/crack_tet_families.hpp"
 
-#include "fracture/params/node_maps.hpp"
+#include "fracture/params/iterators/node_maps.hpp"
 
 namespace FractureParams {
 

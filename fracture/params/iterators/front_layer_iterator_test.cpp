@@ -1,11 +1,11 @@
-#include "fracture/params/front_layer_iterator.hpp"
+#include "fracture/params/iterators/front_layer_iterator.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 
-#include "fracture/params/tensor_transform6.hpp"
+#include "fracture/params/iterators/tensor_transform6.hpp"
 
 namespace FractureParams {
 namespace {

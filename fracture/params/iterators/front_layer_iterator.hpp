@@ -5,8 +5,8 @@
 // into it, and the front accessors. A family supplies SectionNodeCount, FrontReference and its
 // ring iterators. Borrows the model and results store (must outlive it); owns the layer data.
 
-#include "fracture/params/crack_tip_fields.hpp"
-#include "fracture/params/template_iterators.hpp"
+#include "fracture/params/iterators/crack_tip_fields.hpp"
+#include "fracture/params/iterators/template_iterators.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"

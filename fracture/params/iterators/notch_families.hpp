@@ -7,8 +7,8 @@
 // window and must not outlive it. The tetrahedral notch family (NotchTet) has the same positions,
 // wedge-shaped ones split into three 10-node tetrahedra and brick-shaped ones into five.
 
-#include "fracture/params/crack_tet_families.hpp"
-#include "fracture/params/front_layer_iterator.hpp"
+#include "fracture/params/iterators/crack_tet_families.hpp"
+#include "fracture/params/iterators/front_layer_iterator.hpp"
 
 namespace FractureParams {
 

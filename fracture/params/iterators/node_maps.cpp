@@ -1,4 +1,4 @@
-#include "fracture/params/node_maps.hpp"
+#include "fracture/params/iterators/node_maps.hpp"
 
 namespace FractureParams::NodeMaps {
 

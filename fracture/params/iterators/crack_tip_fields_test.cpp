@@ -1,4 +1,4 @@
-#include "fracture/params/crack_tip_fields.hpp"
+#include "fracture/params/iterators/crack_tip_fields.hpp"
 
 #include <gtest/gtest.h>
 
