@@ -7,7 +7,7 @@
 
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 #include "display/display_object.hpp"
 #include "display/model_display.hpp"
 #include "flaws/geom_recon.hpp"

@@ -12,7 +12,7 @@
 #include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
 #include "coupling/fem_model_adapters.hpp"
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 #include "coupling/model_merger.hpp"
 #include "flaws/geom_recon.hpp"
 #include "fracture/fatigue/mission_file.hpp"

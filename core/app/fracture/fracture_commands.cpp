@@ -9,7 +9,7 @@
 #include "core/app/code_wrapper.hpp"
 #include "core/app/exception_messages.hpp"
 #include "core/app/fracture/kept_sif_results.hpp"
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 #include "flaws/flaw_orient.hpp"
 #include "core/app/kel_core.hpp"
 #include "fracture/growth/compute_growth.hpp"

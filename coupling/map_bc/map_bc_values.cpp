@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "coupling/map_bc.hpp"
+#include "coupling/map_bc/map_bc.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/spatial/kd_tree.hpp"
 #include "ktools/io/logger.hpp"

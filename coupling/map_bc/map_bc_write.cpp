@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "coupling/map_bc.hpp"
+#include "coupling/map_bc/map_bc.hpp"
 #include "ktools/fem/bound_cond.hpp"
 
 namespace KTools {

@@ -1,4 +1,4 @@
-#include "coupling/sparse_system.hpp"
+#include "coupling/map_bc/sparse_system.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "coupling/map_bc.hpp"
+#include "coupling/map_bc/map_bc.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/near.hpp"

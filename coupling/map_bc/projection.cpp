@@ -2,7 +2,7 @@
 // the shape functions. Pure functions; the callers judge the parameters and distances.
 #include <cmath>
 
-#include "coupling/model_tools.hpp"
+#include "coupling/map_bc/model_tools.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/elements/surf_elem_class.hpp"
 

@@ -2,7 +2,7 @@
 // comparison of two models of the same part. Surface loads are integrated over each face with the
 // face's own shape functions (a quadratic face as such), body loads over each element's volume
 // through its faces (divergence theorem), so that every element type the faces cover is taken.
-#include "coupling/load_balance.hpp"
+#include "coupling/map_bc/load_balance.hpp"
 
 #include <algorithm>
 #include <array>
@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "coupling/mesh_tools.hpp"
-#include "coupling/model_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
+#include "coupling/map_bc/model_tools.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/coord_sys.hpp"
 #include "ktools/fem/elements/elem_class.hpp"

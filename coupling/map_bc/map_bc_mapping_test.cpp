@@ -9,7 +9,7 @@
 #include <functional>
 #include <set>
 
-#include "coupling/map_bc.hpp"
+#include "coupling/map_bc/map_bc.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "testsupport/structured_block.hpp"
 

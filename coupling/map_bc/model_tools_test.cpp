@@ -1,4 +1,4 @@
-#include "coupling/model_tools.hpp"
+#include "coupling/map_bc/model_tools.hpp"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,5 +1,5 @@
 // Jacobi-preconditioned conjugate gradients over a hash table of matrix entries.
-#include "coupling/sparse_system.hpp"
+#include "coupling/map_bc/sparse_system.hpp"
 
 #include <algorithm>
 #include <cmath>

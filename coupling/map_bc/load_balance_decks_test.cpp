@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "coupling/load_balance.hpp"
+#include "coupling/map_bc/load_balance.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"

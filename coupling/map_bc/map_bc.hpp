@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "coupling/model_tools.hpp"
+#include "coupling/map_bc/model_tools.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"

@@ -3,7 +3,7 @@
 // set that is refilled by location is recreated empty and registered by name.
 #include <cstring>
 
-#include "coupling/map_bc.hpp"
+#include "coupling/map_bc/map_bc.hpp"
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/constraint.hpp"

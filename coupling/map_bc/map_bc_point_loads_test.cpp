@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "coupling/map_bc.hpp"
+#include "coupling/map_bc/map_bc.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/nodal_load_resultant.hpp"

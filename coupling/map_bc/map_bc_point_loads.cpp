@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "coupling/load_balance.hpp"
-#include "coupling/map_bc.hpp"
+#include "coupling/map_bc/load_balance.hpp"
+#include "coupling/map_bc/map_bc.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/io/logger.hpp"

@@ -1,5 +1,5 @@
 // The point groups and the result table of the location mapping, and the driver's entry.
-#include "coupling/map_bc.hpp"
+#include "coupling/map_bc/map_bc.hpp"
 
 #include <gtest/gtest.h>
 

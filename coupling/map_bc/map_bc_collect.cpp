@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "coupling/map_bc.hpp"
+#include "coupling/map_bc/map_bc.hpp"
 #include "ktools/fem/elem_faces.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/io/logger.hpp"

@@ -4,8 +4,8 @@
 // scaled to the old net force.
 #include <cmath>
 
-#include "coupling/map_bc.hpp"
-#include "coupling/sparse_system.hpp"
+#include "coupling/map_bc/map_bc.hpp"
+#include "coupling/map_bc/sparse_system.hpp"
 #include "ktools/fem/elements/surf_elem_class.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"

@@ -1,6 +1,6 @@
 // The resultants of hand-built models against resultants integrated by hand, and the comparison
 // of two balances on both sides of its tolerance.
-#include "coupling/load_balance.hpp"
+#include "coupling/map_bc/load_balance.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Carrying the definitions of an old model into a new one by name.
 #include <gtest/gtest.h>
 
-#include "coupling/map_bc.hpp"
+#include "coupling/map_bc/map_bc.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/constraint.hpp"
 #include "ktools/fem/named_values.hpp"

@@ -7,7 +7,7 @@
 // units; moments about a point the caller gives (the same point for both models).
 #include <cstdint>
 
-#include "coupling/model_tools.hpp"
+#include "coupling/map_bc/model_tools.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"

@@ -5,7 +5,7 @@
 #include <cfloat>
 #include <vector>
 
-#include "coupling/map_bc.hpp"
+#include "coupling/map_bc/map_bc.hpp"
 #include "ktools/fem/elements/surf_elem_class.hpp"
 
 namespace KTools {

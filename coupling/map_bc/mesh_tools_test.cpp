@@ -1,4 +1,4 @@
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The mapper's construction, its location-mapping driver entry and the result table of matched
 // uses.
-#include "coupling/map_bc.hpp"
+#include "coupling/map_bc/map_bc.hpp"
 
 #include <cfloat>
 #include <memory>

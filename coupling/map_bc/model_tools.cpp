@@ -1,6 +1,6 @@
 // Element, face and edge records of one model for the boundary-condition mapper, the node-use
 // equality, and the local mesh sizes (spacings) that scale the mapper's search tolerances.
-#include "coupling/model_tools.hpp"
+#include "coupling/map_bc/model_tools.hpp"
 
 #include <algorithm>
 #include <cfloat>
