@@ -22,8 +22,8 @@
 #include "translators/ansys/reader/ansys_model_reader.hpp"
 #include "translators/ansys/writer/ansys_model_writer.hpp"
 #include "translators/ansys/writer/ansys_out_options.hpp"
-#include "translators/nastran/nastran_file_stack.hpp"
-#include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/nastran/reader/nastran_file_stack.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"
 
 namespace {

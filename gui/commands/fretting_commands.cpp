@@ -31,7 +31,7 @@
 #include "records/base/file_read_error.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 #include "translators/ansys/reader/ansys_model_reader.hpp"
-#include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 
 using namespace FX;
 using KCore::KELCore;

@@ -9,7 +9,7 @@
 #include "ktools/io/logger.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 #include "translators/ansys/reader/ansys_model_reader.hpp"
-#include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 
 namespace Viewer {
 

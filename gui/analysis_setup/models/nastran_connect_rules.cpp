@@ -10,7 +10,7 @@
 #include "gui/analysis_setup/models/nastran_opts_data.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
-#include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 
 namespace NastranConnect {
 

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "gui/analysis_setup/models/code_opts_data.hpp"
-#include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 #include "translators/results/analysis_command_lines.hpp"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "ktools/io/message_catalog.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 #include "translators/ansys/reader/ansys_model_reader.hpp"
-#include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 #include "translators/results/stl_mesh_reader.hpp"
 
 using KTools::FemModel;

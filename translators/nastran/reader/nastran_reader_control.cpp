@@ -5,7 +5,7 @@
 
 #include "ktools/fem/id_set.hpp"
 #include "translators/common/model_value_names.hpp"
-#include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 
 namespace Names = ModelValueNames;
 

@@ -1,4 +1,4 @@
-#include "translators/nastran/nastran_file_iterator.hpp"
+#include "translators/nastran/reader/nastran_file_iterator.hpp"
 
 #include <cctype>
 #include <cstring>

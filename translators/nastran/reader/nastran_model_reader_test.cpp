@@ -1,6 +1,6 @@
 // The NASTRAN reader frame and its mesh cards on small hand-written decks: passes, load steps,
 // pass-through text, includes, coordinate systems, element forms, warnings and mutated input.
-#include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "ktools/base/vec.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
-#include "translators/nastran/nastran_file_stack.hpp"
+#include "translators/nastran/reader/nastran_file_stack.hpp"
 
 /// Reads `fileName` (the stream is not read: the stacks open the file by its name) into `model`
 /// in `readMode`, with the mesh checks `meshCheckFlags` (0: none). Answers true; throws

@@ -4,7 +4,7 @@
 
 #include "ktools/base/c_numbers.hpp"
 #include "translators/common/deck_numbers.hpp"
-#include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The card iterators on the small texts that show each rule of the three card forms.
-#include "translators/nastran/nastran_file_iterator.hpp"
+#include "translators/nastran/reader/nastran_file_iterator.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The reader frame: keyword tables, the two passes, pass-through text, the status check and the
 // reading entries.
-#include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 
 #include <string_view>
 

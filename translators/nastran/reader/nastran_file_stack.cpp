@@ -1,4 +1,4 @@
-#include "translators/nastran/nastran_file_stack.hpp"
+#include "translators/nastran/reader/nastran_file_stack.hpp"
 
 #include "ktools/io/logger.hpp"
 

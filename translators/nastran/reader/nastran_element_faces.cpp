@@ -1,7 +1,7 @@
 // Element faces named by grids: the PLOAD4 form (element, G1, G34), the BSURFS form (element and
 // three corners) and the search by grids alone among the exterior faces.
 #include "ktools/fem/elements/elem_class.hpp"
-#include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 
 using KTools::ElemClass;
 using KTools::FemModel;

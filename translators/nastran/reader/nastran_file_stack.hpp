@@ -8,7 +8,7 @@
 // single-threaded.
 #include "ktools/base/string.hpp"
 #include "translators/common/include_file_stack.hpp"
-#include "translators/nastran/nastran_file_iterator.hpp"
+#include "translators/nastran/reader/nastran_file_iterator.hpp"
 
 class NastranFileStack : public IncludeFiles::FileStack<NastranFileIterator> {
 public:
