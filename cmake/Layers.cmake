@@ -22,7 +22,7 @@ set(KEL_LAYERS
   kcl/files kcl
   python/pykel
   display/math display
-  gui/base gui/commands/logic gui/kit gui/analysis_setup/models gui/bcs/models gui/load_schedule/models
+  gui/base gui/commands/logic gui/kit gui/analysis_setup/models/options gui/analysis_setup/models gui/bcs/models gui/load_schedule/models
   gui/growth_params/models gui/growth_plan/models gui/model_io/models gui/flaws/models gui/tractions/models
   gui/prefs/models gui/results/models gui/fretting/models
   gui/analysis_setup gui/load_schedule gui/growth_params gui/prefs gui/growth_plan gui/app gui/results gui/bcs gui/model_io gui/flaws gui/tractions gui/fretting gui/commands

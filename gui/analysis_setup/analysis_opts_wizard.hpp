@@ -6,11 +6,11 @@
 // model, with its command line, into a copy of the core's record of that code.
 #include <fx.h>
 
-#include "gui/analysis_setup/models/abaqus_opts_data.hpp"
-#include "gui/analysis_setup/models/ansys_opts_data.hpp"
-#include "gui/analysis_setup/models/nastran_opts_data.hpp"
-#include "gui/analysis_setup/models/oxbolt_opts_data.hpp"
-#include "gui/analysis_setup/models/sierra_opts_data.hpp"
+#include "gui/analysis_setup/models/options/abaqus_opts_data.hpp"
+#include "gui/analysis_setup/models/options/ansys_opts_data.hpp"
+#include "gui/analysis_setup/models/options/nastran_opts_data.hpp"
+#include "gui/analysis_setup/models/options/oxbolt_opts_data.hpp"
+#include "gui/analysis_setup/models/options/sierra_opts_data.hpp"
 #include "gui/kit/kel_wizard.hpp"
 #include "ktools/base/string.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"

@@ -17,7 +17,7 @@
 #include "gui/analysis_setup/anal_command_dialog.hpp"
 #include "gui/analysis_setup/analysis_opts_wizard.hpp"
 #include "gui/analysis_setup/abaqus/abaqus_extra_connection_wizard.hpp"
-#include "gui/analysis_setup/models/abaqus_opts_data.hpp"
+#include "gui/analysis_setup/models/options/abaqus_opts_data.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_dialog_box.hpp"
 #include "gui/kit/kel_toggle_lists.hpp"

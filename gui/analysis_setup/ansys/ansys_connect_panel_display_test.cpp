@@ -22,7 +22,7 @@
 #include "gui/analysis_setup/ansys/ansys_constraint_panel.hpp"
 #include "gui/analysis_setup/ansys/ansys_contact_panel.hpp"
 #include "gui/analysis_setup/ansys/ansys_extra_connection_wizard.hpp"
-#include "gui/analysis_setup/models/ansys_opts_data.hpp"
+#include "gui/analysis_setup/models/options/ansys_opts_data.hpp"
 #include "gui/kit/bound_controls.hpp"
 #include "gui/kit/kel_file_panel.hpp"
 #include "gui/kit/kel_toggle_lists.hpp"

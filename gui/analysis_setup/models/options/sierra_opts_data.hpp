@@ -4,7 +4,7 @@
 // SierraOutOptions when the wizard opens, stored into a copy of it when the wizard finished, and
 // the source of the SIERRA command line (display text and argument vector). Values the page shows
 // no control for carry the record's values through the wizard. No toolkit.
-#include "gui/analysis_setup/models/code_opts_data.hpp"
+#include "gui/analysis_setup/models/options/code_opts_data.hpp"
 #include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"

@@ -5,8 +5,8 @@
 // finished, and the source of the ABAQUS command line (display text and argument vector). The
 // record's fields the model does not hold (restart and mapped-state options, deletion of the
 // analysis files) keep the core's values. No toolkit here.
-#include "gui/analysis_setup/models/abaqus_contact.hpp"
-#include "gui/analysis_setup/models/code_opts_data.hpp"
+#include "gui/analysis_setup/models/options/abaqus_contact.hpp"
+#include "gui/analysis_setup/models/options/code_opts_data.hpp"
 #include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"

@@ -5,8 +5,8 @@
 // finished, and the source of the NASTRAN command line (display text and argument vector). The
 // record's fields the model does not hold (the dialect, deletion of the analysis files, the
 // surface ids of the fixed contact and constraint records) keep the core's values. No toolkit.
-#include "gui/analysis_setup/models/nastran_contact.hpp"
-#include "gui/analysis_setup/models/code_opts_data.hpp"
+#include "gui/analysis_setup/models/options/nastran_contact.hpp"
+#include "gui/analysis_setup/models/options/code_opts_data.hpp"
 #include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"

@@ -1,4 +1,4 @@
-#include "gui/analysis_setup/models/nastran_contact.hpp"
+#include "gui/analysis_setup/models/options/nastran_contact.hpp"
 
 void NastranContact::LoadFromOpts(const NastranContactOpts& opts)
 {

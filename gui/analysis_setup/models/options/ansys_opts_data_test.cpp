@@ -1,7 +1,7 @@
 // The ANSYS option model against independent truths: its command lines as Python's shlex reads
 // them, its load and store against the values of the record handed in, and the loading guard
 // against an observer that writes into a core record on every notification.
-#include "gui/analysis_setup/models/ansys_opts_data.hpp"
+#include "gui/analysis_setup/models/options/ansys_opts_data.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "gui/analysis_setup/models/code_opts_data.hpp"
+#include "gui/analysis_setup/models/options/code_opts_data.hpp"
 #include "testsupport/shlex_words.hpp"
 
 namespace {

@@ -2,7 +2,7 @@
 // written out by hand from the command rule; the contact set numbering of Load; what Store gives
 // back (every label with its flag, the fixed surface ids of the extra connections); the global
 // model check on small files written here.
-#include "gui/analysis_setup/models/nastran_opts_data.hpp"
+#include "gui/analysis_setup/models/options/nastran_opts_data.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // to. Loaded once from the core's OxboltOutOptions when the wizard opens (after the connection
 // page filled the local names), stored into a copy of it when the wizard finished, and the
 // source of the OxBOLT command line (display text and argument vector). No toolkit.
-#include "gui/analysis_setup/models/code_opts_data.hpp"
+#include "gui/analysis_setup/models/options/code_opts_data.hpp"
 #include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"

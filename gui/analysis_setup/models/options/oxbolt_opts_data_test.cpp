@@ -2,7 +2,7 @@
 // written out by hand from the command rule (executable, "-i" and the job's path without
 // extension, "_full" added when connected to a named global model); the local names the core's
 // record ticks; what Load and Store carry through; the global model's file kind.
-#include "gui/analysis_setup/models/oxbolt_opts_data.hpp"
+#include "gui/analysis_setup/models/options/oxbolt_opts_data.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "gui/analysis_setup/models/ansys_contact.hpp"
+#include "gui/analysis_setup/models/options/ansys_contact.hpp"
 
 void AnsysContact::LoadFromOpts(const AnsysContactOpts& opts)
 {

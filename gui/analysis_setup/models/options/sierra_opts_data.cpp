@@ -1,6 +1,6 @@
-#include "gui/analysis_setup/models/sierra_opts_data.hpp"
+#include "gui/analysis_setup/models/options/sierra_opts_data.hpp"
 
-#include "gui/analysis_setup/models/code_opts_data.hpp"
+#include "gui/analysis_setup/models/options/code_opts_data.hpp"
 
 namespace {
 

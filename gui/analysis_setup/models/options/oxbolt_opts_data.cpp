@@ -1,6 +1,6 @@
-#include "gui/analysis_setup/models/oxbolt_opts_data.hpp"
+#include "gui/analysis_setup/models/options/oxbolt_opts_data.hpp"
 
-#include "gui/analysis_setup/models/code_opts_data.hpp"
+#include "gui/analysis_setup/models/options/code_opts_data.hpp"
 
 bool IsOxboltGlobalModelName(const KTools::String& path)
 {

@@ -3,8 +3,8 @@
 // analysis as observed values the pages bind their controls to. Loaded once from the core's
 // AnsysOutOptions when the wizard opens, stored into a copy of it when the wizard finished, and
 // the source of the ANSYS command line (display text and argument vector). No toolkit here.
-#include "gui/analysis_setup/models/ansys_contact.hpp"
-#include "gui/analysis_setup/models/code_opts_data.hpp"
+#include "gui/analysis_setup/models/options/ansys_contact.hpp"
+#include "gui/analysis_setup/models/options/code_opts_data.hpp"
 #include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"

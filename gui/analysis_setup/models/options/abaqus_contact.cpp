@@ -1,4 +1,4 @@
-#include "gui/analysis_setup/models/abaqus_contact.hpp"
+#include "gui/analysis_setup/models/options/abaqus_contact.hpp"
 
 #include <cctype>
 

@@ -4,18 +4,18 @@
 // values, the job command built from a fresh record, and the shared run options each code's
 // model carries from its record and back. Expected values are written out by hand
 // from those rules and from the job name rule ("_STEP_" and three digits before the extension).
-#include "gui/analysis_setup/models/code_opts_data.hpp"
+#include "gui/analysis_setup/models/options/code_opts_data.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "gui/analysis_setup/models/abaqus_opts_data.hpp"
-#include "gui/analysis_setup/models/ansys_opts_data.hpp"
-#include "gui/analysis_setup/models/nastran_opts_data.hpp"
-#include "gui/analysis_setup/models/oxbolt_opts_data.hpp"
-#include "gui/analysis_setup/models/sierra_opts_data.hpp"
+#include "gui/analysis_setup/models/options/abaqus_opts_data.hpp"
+#include "gui/analysis_setup/models/options/ansys_opts_data.hpp"
+#include "gui/analysis_setup/models/options/nastran_opts_data.hpp"
+#include "gui/analysis_setup/models/options/oxbolt_opts_data.hpp"
+#include "gui/analysis_setup/models/options/sierra_opts_data.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "gui/analysis_setup/models/code_opts_data.hpp"
+#include "gui/analysis_setup/models/options/code_opts_data.hpp"
 
 #include "core/app/code_wrapper.hpp"
 

@@ -3,7 +3,7 @@
 // "-i" and the job's name without folder and extension plus ".i", "_full" for a connected ".i" or
 // ".fi" global model); the flag word's bits against the table of bits and words; what Load and
 // Store carry through.
-#include "gui/analysis_setup/models/sierra_opts_data.hpp"
+#include "gui/analysis_setup/models/options/sierra_opts_data.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "gui/analysis_setup/models/nastran_opts_data.hpp"
+#include "gui/analysis_setup/models/options/nastran_opts_data.hpp"
 
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
-#include "gui/analysis_setup/models/code_opts_data.hpp"
+#include "gui/analysis_setup/models/options/code_opts_data.hpp"
 #include "translators/nastran/reader/nastran_model_reader.hpp"
 #include "translators/results/analysis_command_lines.hpp"
 

@@ -1,6 +1,6 @@
-#include "gui/analysis_setup/models/abaqus_opts_data.hpp"
+#include "gui/analysis_setup/models/options/abaqus_opts_data.hpp"
 
-#include "gui/analysis_setup/models/code_opts_data.hpp"
+#include "gui/analysis_setup/models/options/code_opts_data.hpp"
 #include "translators/abaqus/abaqus_scripts.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 // The ABAQUS option model: its command lines as Python's shlex reads them, against word lists
 // written out by hand from the command rule; what Load takes from the core's record and Store
 // gives back; the contact and tie records' starting values.
-#include "gui/analysis_setup/models/abaqus_opts_data.hpp"
+#include "gui/analysis_setup/models/options/abaqus_opts_data.hpp"
 
 #include <gtest/gtest.h>
 

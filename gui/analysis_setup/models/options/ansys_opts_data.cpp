@@ -1,6 +1,6 @@
-#include "gui/analysis_setup/models/ansys_opts_data.hpp"
+#include "gui/analysis_setup/models/options/ansys_opts_data.hpp"
 
-#include "gui/analysis_setup/models/code_opts_data.hpp"
+#include "gui/analysis_setup/models/options/code_opts_data.hpp"
 #include "translators/ansys/ansys_run.hpp"
 
 void InitialStrainFiles::Reset()
