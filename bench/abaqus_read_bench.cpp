@@ -35,7 +35,7 @@
 #include "bench/generated_deck.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
-#include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 
 // Heap accounting for the peak figures: every block the program takes through operator new is
 // counted at the size the allocator gives it plus its 8-byte header, while gCountHeap is set.

@@ -22,7 +22,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/platform.hpp"
 #include "mesh_common/check_mesh.hpp"
-#include "translators/ansys/ansys_model_reader.hpp"
+#include "translators/ansys/reader/ansys_model_reader.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "bench/generated_deck.hpp"
 #include "bench/goal_line.hpp"
 #include "ktools/io/platform.hpp"
-#include "translators/ansys/ansys_file_stack.hpp"
+#include "translators/ansys/reader/ansys_file_stack.hpp"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/section.hpp"
 #include "ktools/io/platform.hpp"
-#include "translators/ansys/ansys_model_writer.hpp"
-#include "translators/ansys/ansys_out_options.hpp"
+#include "translators/ansys/writer/ansys_model_writer.hpp"
+#include "translators/ansys/writer/ansys_out_options.hpp"
 
 namespace {
 

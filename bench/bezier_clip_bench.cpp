@@ -11,7 +11,7 @@
 #include <unsupported/Eigen/Polynomials>
 
 #include "bench/goal_line.hpp"
-#include "msh3d/intersect/bezier_curve.hpp"
+#include "msh3d/intersect/bezier/bezier_curve.hpp"
 
 namespace {
 

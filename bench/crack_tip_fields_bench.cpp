@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench/goal_line.hpp"
-#include "fracture/params/crack_families.hpp"
-#include "fracture/params/crack_tip_fields.hpp"
+#include "fracture/params/iterators/crack_families.hpp"
+#include "fracture/params/iterators/crack_tip_fields.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "bench/goal_line.hpp"
 #include "ktools/planar/planar_mesh.hpp"
-#include "msh3d/region/bez_triangulator.hpp"
+#include "msh3d/region/faces/bez_triangulator.hpp"
 #include "msh3d/triangulate/triangulator.hpp"
 
 namespace {

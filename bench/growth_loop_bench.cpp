@@ -31,7 +31,7 @@
 #include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/wrappers/abaqus_wrapper.hpp"
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "ktools/base/except.hpp"

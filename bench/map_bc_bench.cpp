@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/goal_line.hpp"
-#include "coupling/map_bc.hpp"
+#include "coupling/map_bc/map_bc.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/id_set.hpp"

@@ -14,7 +14,7 @@
 
 #include "bench/goal_line.hpp"
 #include "bench/map_bc_bench_loads.hpp"
-#include "coupling/map_bc.hpp"
+#include "coupling/map_bc/map_bc.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/id_set.hpp"
 

@@ -42,7 +42,7 @@
 #include <vector>
 
 #include "bench/map_bc_bench_loads.hpp"
-#include "coupling/map_bc.hpp"
+#include "coupling/map_bc/map_bc.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/platform.hpp"

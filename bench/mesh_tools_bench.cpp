@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "bench/goal_line.hpp"
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/spatial/kd_tree.hpp"
 

@@ -19,7 +19,7 @@
 #include "bench/goal_line.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
-#include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 #include "translators/results/nastran_pch_reader.hpp"
 
 namespace {

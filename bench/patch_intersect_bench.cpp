@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "bench/goal_line.hpp"
-#include "msh3d/intersect/intersection_curve.hpp"
-#include "msh3d/intersect/surface_patch.hpp"
+#include "msh3d/intersect/bezier/intersection_curve.hpp"
+#include "msh3d/intersect/bezier/surface_patch.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "bench/goal_line.hpp"
-#include "fracture/params/crack_tip_fields.hpp"
+#include "fracture/params/iterators/crack_tip_fields.hpp"
 #include "fracture/growth/resolved_sifs.hpp"
 
 namespace {

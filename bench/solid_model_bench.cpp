@@ -18,8 +18,8 @@ extern "C" {
 }
 
 #include "bench/goal_line.hpp"
-#include "msh3d/intersect/bez_hull_gen.hpp"
-#include "msh3d/region/solid_model.hpp"
+#include "msh3d/intersect/bezier/bez_hull_gen.hpp"
+#include "msh3d/region/solid/solid_model.hpp"
 
 namespace {
 long long gAllocations = 0;

@@ -11,7 +11,7 @@
 
 #include "bench/goal_line.hpp"
 #include "ktools/spatial/search_tree_poly.hpp"
-#include "msh3d/region/solid_model.hpp"
+#include "msh3d/region/solid/solid_model.hpp"
 
 namespace {
 

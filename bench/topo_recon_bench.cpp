@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench/goal_line.hpp"
-#include "msh3d/region/topo_recon.hpp"
+#include "msh3d/region/faces/topo_recon.hpp"
 
 namespace {
 

@@ -22,12 +22,8 @@ set(KEL_FOLDER_MAX_FILES 45)
 # list once it is split: the check fails on a listed folder that no longer needs its place here.
 set(KEL_FOLDERS_WAITING_SPLIT
   ktools/fem
-  translators/ansys translators/abaqus translators/nastran
+  translators/abaqus
   flaws
-  msh3d/region msh3d/intersect
-  fracture/params
-  coupling
-  gui/analysis_setup/models
   testsupport
   bench)
 

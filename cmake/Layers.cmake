@@ -9,11 +9,13 @@ set(KEL_LAYERS
   records/base records/history records/growth records/tractions records/fronts records/sif_paths records/views records
   python/quillon
   mesh_common
-  translators/common translators/ansys translators/results translators/abaqus translators/nastran
+  translators/common translators/ansys/reader translators/ansys/writer translators/ansys
+  translators/results translators/abaqus translators/nastran/reader translators/nastran
   flaws flaws/readers
-  msh3d/volume msh3d/surface msh3d/triangulate msh3d/region msh3d/intersect msh3d/sizing msh3d/remesh
-  fracture/rates fracture/params fracture/fatigue fracture/growth fracture/front_fit fracture
-  coupling fracture/fretting
+  msh3d/volume msh3d/surface msh3d/triangulate msh3d/region/faces msh3d/region/solid msh3d/region
+  msh3d/intersect/bezier msh3d/intersect msh3d/sizing msh3d/remesh
+  fracture/rates fracture/params/iterators fracture/params fracture/fatigue fracture/growth fracture/front_fit fracture
+  coupling/map_bc coupling fracture/fretting
   core/params core/app core/app/settings core/app/analysis core/app/insert core/app/tractions core/app/fracture
   core/app/growth core/app/files core/app/fretting core core/wrappers
   kcl/language kcl/params kcl/insert kcl/analysis kcl/settings kcl/tractions kcl/fretting kcl/growth
@@ -22,7 +24,7 @@ set(KEL_LAYERS
   display/math display
   gui/base/observed gui/base gui/command_logic
   gui/kit/controls gui/kit/dialogs gui/kit/plots gui/kit/tables gui/kit
-  gui/analysis_setup/models gui/bcs/models gui/load_schedule/models
+  gui/analysis_setup/models/options gui/analysis_setup/models gui/bcs/models gui/load_schedule/models
   gui/growth_params/models/life_tables gui/growth_params/models gui/growth_plan/models
   gui/model_io/models gui/flaws/models gui/tractions/models gui/prefs/models
   gui/results/models/life gui/results/models/dialogs gui/results/models/views gui/results/models

@@ -14,7 +14,7 @@
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "msh3d/region/front_desc.hpp"
-#include "msh3d/region/solid_model.hpp"
+#include "msh3d/region/solid/solid_model.hpp"
 #include "msh3d/region/template3d.hpp"
 #include "records/fronts/crack_front_ids.hpp"
 

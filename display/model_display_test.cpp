@@ -18,7 +18,7 @@
 #include "flaws/geom_recon.hpp"
 #include "flaws/mesh_boundary_3d.hpp"
 #include "ktools/fem/crack_face.hpp"
-#include "fracture/params/crack_tip_fields.hpp"
+#include "fracture/params/iterators/crack_tip_fields.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
 #include "ktools/spatial/search_tree_poly.hpp"

@@ -17,9 +17,9 @@
 #include "fuzz/fuzz_support.hpp"
 #include "ktools/io/logger.hpp"
 #include "translators/ansys/ansys_fdb_sections.hpp"
-#include "translators/ansys/ansys_model_reader.hpp"
-#include "translators/ansys/ansys_model_writer.hpp"
-#include "translators/ansys/ansys_out_options.hpp"
+#include "translators/ansys/reader/ansys_model_reader.hpp"
+#include "translators/ansys/writer/ansys_model_writer.hpp"
+#include "translators/ansys/writer/ansys_out_options.hpp"
 #include "translators/ansys/ansys_quick_scan.hpp"
 #include "translators/ansys/ansys_run.hpp"
 

@@ -17,7 +17,7 @@
 #include "mesh_common/template_params.hpp"
 #include "translators/abaqus/abaqus_file_stack.hpp"
 #include "translators/abaqus/abaqus_reserved_map.hpp"
-#include "translators/nastran/nastran_file_stack.hpp"
+#include "translators/nastran/reader/nastran_file_stack.hpp"
 #include "translators/results/stl_mesh_reader.hpp"
 
 #ifndef KEL_FUZZ_ENTRY

@@ -13,7 +13,7 @@
 #include "records/history/crack_growth.hpp"
 #include "records/growth/load_event.hpp"
 #include "records/base/section_text.hpp"
-#include "translators/ansys/ansys_file_stack.hpp"
+#include "translators/ansys/reader/ansys_file_stack.hpp"
 #include "translators/results/results_file_cut.hpp"
 
 namespace KelFuzz {

@@ -25,8 +25,8 @@
 #include "translators/abaqus/abaqus_model_writer.hpp"
 #include "translators/abaqus/abaqus_reserved_map.hpp"
 #include "translators/nastran/nastran_fdb_sections.hpp"
-#include "translators/nastran/nastran_file_stack.hpp"
-#include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/nastran/reader/nastran_file_stack.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"
 
 #ifndef KEL_FUZZ_ENTRY

@@ -12,7 +12,7 @@
 #include "ktools/io/logger.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
-#include "translators/ansys/ansys_model_reader.hpp"
+#include "translators/ansys/reader/ansys_model_reader.hpp"
 
 namespace AnsysControlTesting {
 

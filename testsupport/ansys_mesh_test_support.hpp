@@ -12,8 +12,8 @@
 #include "ktools/io/logger.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
-#include "translators/ansys/ansys_file_stack.hpp"
-#include "translators/ansys/ansys_model_reader.hpp"
+#include "translators/ansys/reader/ansys_file_stack.hpp"
+#include "translators/ansys/reader/ansys_model_reader.hpp"
 
 namespace AnsysMeshTest {
 

@@ -8,7 +8,7 @@
 #include "core/app/kel_core.hpp"
 #include "core/app/load_event_services.hpp"
 #include "core/app/view_wrapper.hpp"
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/geom_recon.hpp"
 #include "flaws/readers/register_flaw_mesh_readers.hpp"

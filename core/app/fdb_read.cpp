@@ -18,7 +18,7 @@
 #include "core/app/kel_core.hpp"
 #include "core/params/model_io_params.hpp"
 #include "core/app/view_wrapper.hpp"
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 #include "coupling/model_merger.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "ktools/fem/fem_model.hpp"

@@ -29,7 +29,7 @@
 #include "records/history/crack_growth.hpp"
 #include "records/history/fit_front_params.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
-#include "translators/ansys/ansys_out_options.hpp"
+#include "translators/ansys/writer/ansys_out_options.hpp"
 #include "translators/nastran/nastran_out_options.hpp"
 #include "translators/results/analysis_command_lines.hpp"
 

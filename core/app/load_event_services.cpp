@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/app/code_wrapper.hpp"
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 #include "fracture/growth/load_event_mnpl.hpp"
 #include "records/growth/load_event.hpp"
 #include "records/growth/load_event_services.hpp"

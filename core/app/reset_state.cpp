@@ -5,7 +5,7 @@
 // and stop reasons, last integration results, the default step size, the working directory, the
 // status file name and the saved views.
 #include "core/app/kel_core.hpp"
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/geom_recon.hpp"
 #include "fracture/fatigue/mission_file.hpp"

@@ -4,7 +4,7 @@
 // listing, deletes its scratch files through std::filesystem and reads the results back.
 // Stateless: everything comes in as arguments.
 #include "core/wrappers/deck_code_wrapper.hpp"
-#include "translators/ansys/ansys_out_options.hpp"
+#include "translators/ansys/writer/ansys_out_options.hpp"
 
 namespace KCore {
 

@@ -21,7 +21,7 @@
 #include "core/app/recorder.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "ktools/fem/named_values.hpp"
-#include "translators/ansys/ansys_model_reader.hpp"
+#include "translators/ansys/reader/ansys_model_reader.hpp"
 #include "ktools/base/except.hpp"
 #include "mesh_common/template_params.hpp"
 #include "records/base/analysis_meta.hpp"
@@ -31,7 +31,7 @@
 #include "testsupport/run_program.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/structured_block.hpp"
-#include "translators/ansys/ansys_model_writer.hpp"
+#include "translators/ansys/writer/ansys_model_writer.hpp"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "flaws/flaw_geometry.hpp"
 #include "core/wrappers/abaqus_wrapper.hpp"
 #include "core/app/code_wrapper.hpp"
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "records/base/file_read_error.hpp"

@@ -180,7 +180,7 @@ TEST(CodeWrapperLoadSteps, ClearCrackFaceLoadsMarksTheLastStepOnce)
 }  // namespace
 
 #include "core/app/kel_core.hpp"
-#include "translators/ansys/ansys_out_options.hpp"
+#include "translators/ansys/writer/ansys_out_options.hpp"
 
 namespace {
 

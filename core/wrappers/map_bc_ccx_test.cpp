@@ -16,7 +16,7 @@
 #include "core/app/kel_core.hpp"
 #include "ktools/fem/section.hpp"
 #include "core/wrappers/abaqus_wrapper.hpp"
-#include "coupling/map_bc.hpp"
+#include "coupling/map_bc/map_bc.hpp"
 #include "ktools/io/settings.hpp"
 #include "records/base/file_read_error.hpp"
 #include "testsupport/mutate.hpp"

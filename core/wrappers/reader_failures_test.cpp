@@ -19,9 +19,9 @@
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
-#include "translators/ansys/ansys_model_reader.hpp"
-#include "translators/nastran/nastran_file_stack.hpp"
-#include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/ansys/reader/ansys_model_reader.hpp"
+#include "translators/nastran/reader/nastran_file_stack.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 
 namespace {
 

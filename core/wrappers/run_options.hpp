@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "ktools/io/settings.hpp"
-#include "translators/ansys/ansys_out_options.hpp"
+#include "translators/ansys/writer/ansys_out_options.hpp"
 #include "translators/results/analysis_command_lines.hpp"
 
 namespace KCore {

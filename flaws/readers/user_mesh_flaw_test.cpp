@@ -15,9 +15,9 @@
 #include "testsupport/gmsh_msh.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
-#include "translators/ansys/ansys_file_stack.hpp"
-#include "translators/ansys/ansys_model_writer.hpp"
-#include "translators/ansys/ansys_out_options.hpp"
+#include "translators/ansys/reader/ansys_file_stack.hpp"
+#include "translators/ansys/writer/ansys_model_writer.hpp"
+#include "translators/ansys/writer/ansys_out_options.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 #include "fracture/fretting/fret_contact_data.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"

@@ -3,7 +3,7 @@
 // closed nodes onto the opposite side.
 #include <limits>
 
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 #include "fracture/fretting/fret_contact_data.hpp"
 
 namespace Fretting {

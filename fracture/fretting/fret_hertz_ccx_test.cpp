@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 #include "fracture/fretting/fret_contact_data.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/results/fem_results.hpp"

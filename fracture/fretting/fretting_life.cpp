@@ -3,7 +3,7 @@
 #include <cmath>
 #include <iomanip>
 
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "testsupport/log_capture.hpp"

@@ -4,7 +4,7 @@
 // A read that fails leaves its outputs as they were; nothing here throws or writes messages.
 #include <cmath>
 
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 #include "fracture/fretting/fretting_life.hpp"
 #include "ktools/base/tensor_transform.hpp"
 #include "ktools/fem/fem_model.hpp"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 #include "fracture/fretting/fretting_life.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "testsupport/structured_block.hpp"

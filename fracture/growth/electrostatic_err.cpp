@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fracture/params/fracture_driver.hpp"
-#include "fracture/params/fracture_params.hpp"
+#include "fracture/params/iterators/fracture_params.hpp"
 #include "fracture/growth/step_predictor.hpp"
 #include "ktools/fem/elements/ec_brick.hpp"
 #include "ktools/fem/elements/ec_wedge.hpp"

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "fracture/params/fracture_params.hpp"
+#include "fracture/params/iterators/fracture_params.hpp"
 #include "ktools/fem/mat_props.hpp"
 #include "ktools/fem/section.hpp"
 #include "testsupport/mutate.hpp"

@@ -7,7 +7,7 @@
 // for one growth step (or, the non-proportional one, per evaluation of the fatigue integration).
 #include <memory>
 
-#include "fracture/params/crack_tip_fields.hpp"
+#include "fracture/params/iterators/crack_tip_fields.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/numeric/minimize.hpp"

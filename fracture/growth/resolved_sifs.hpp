@@ -8,7 +8,7 @@
 // tangent) unless said otherwise. F is a point's Axes (rows = front axes in model axes); A is the
 // material's orientation as the material table keeps it (columns = crystal axes in model axes,
 // identity without a coordinate system); R = F A takes crystal vectors into the front frame.
-#include "fracture/params/crack_tip_fields.hpp"
+#include "fracture/params/iterators/crack_tip_fields.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/tuples.hpp"
 #include "ktools/base/vec.hpp"

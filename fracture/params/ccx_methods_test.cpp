@@ -15,7 +15,7 @@
 #include "fracture/params/crack_face_loads.hpp"
 #include "fracture/params/disp_correlation.hpp"
 #include "testsupport/fracture/exact_field_template.hpp"
-#include "fracture/params/layer_iterator_factory.hpp"
+#include "fracture/params/iterators/layer_iterator_factory.hpp"
 #include "fracture/params/m_integral.hpp"
 #include "testsupport/fracture/template_solver_deck.hpp"
 #include "ktools/fem/bound_cond.hpp"

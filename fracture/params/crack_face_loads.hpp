@@ -4,7 +4,7 @@
 // order (corners 0 to 3, then the mid-sides 4 (0-1), 5 (1-2), 6 (2-3), 7 (3-0)); nodes 0 and 1
 // lie on the front.
 
-#include "fracture/params/crack_tip_fields.hpp"
+#include "fracture/params/iterators/crack_tip_fields.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/fem/bound_cond.hpp"

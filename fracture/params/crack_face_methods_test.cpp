@@ -12,7 +12,7 @@
 #include "fracture/params/crack_face_loads.hpp"
 #include "testsupport/fracture/exact_field_template.hpp"
 #include "fracture/params/j_rings.hpp"
-#include "fracture/params/layer_iterator_factory.hpp"
+#include "fracture/params/iterators/layer_iterator_factory.hpp"
 #include "fracture/params/m_integral.hpp"
 #include "fracture/params/vcct.hpp"
 #include "ktools/fem/bound_cond.hpp"

@@ -1,4 +1,4 @@
-#include "fracture/params/crack_families.hpp"
+#include "fracture/params/iterators/crack_families.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <map>
 #include <memory>
 
-#include "fracture/params/crack_tip_fields.hpp"
+#include "fracture/params/iterators/crack_tip_fields.hpp"
 #include "fracture/params/flaw_integral.hpp"
-#include "fracture/params/layer_iterator_factory.hpp"
+#include "fracture/params/iterators/layer_iterator_factory.hpp"
 #include "ktools/fem/mat_props.hpp"
 #include "ktools/fem/section.hpp"
 

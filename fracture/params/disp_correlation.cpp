@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "fracture/params/flaw_integral.hpp"
-#include "fracture/params/layer_iterator_factory.hpp"
+#include "fracture/params/iterators/layer_iterator_factory.hpp"
 #include "ktools/io/platform.hpp"
 
 namespace FractureParams {

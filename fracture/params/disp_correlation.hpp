@@ -4,7 +4,7 @@
 // layer's mid section. Displacement correlation equates it with the near-tip field at that
 // node's distance from the front; the opening displacement is reported as it is.
 
-#include "fracture/params/fracture_params.hpp"
+#include "fracture/params/iterators/fracture_params.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "fracture/params/crack_tip_fields.hpp"
-#include "fracture/params/front_layer_iterator.hpp"
+#include "fracture/params/iterators/crack_tip_fields.hpp"
+#include "fracture/params/iterators/front_layer_iterator.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/fem/results/material_table.hpp"
 

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "fracture/params/fracture_params.hpp"
+#include "fracture/params/iterators/fracture_params.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
-#include "fracture/params/front_layer_iterator.hpp"
+#include "fracture/params/iterators/front_layer_iterator.hpp"
 #include "mesh_common/template_params.hpp"
 #include "records/history/crack_growth.hpp"
 #include "records/base/load_step_map.hpp"

@@ -2,8 +2,8 @@
 // J-integral alone along a crack front by the equivalent domain integral over the element rings
 // around it: one value per domain, the domain ending at ring 1, ring 2, ... up to the outermost.
 
-#include "fracture/params/fracture_params.hpp"
-#include "fracture/params/front_layer_iterator.hpp"
+#include "fracture/params/iterators/fracture_params.hpp"
+#include "fracture/params/iterators/front_layer_iterator.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"

@@ -8,7 +8,7 @@
 
 #include "testsupport/fracture/exact_field_template.hpp"
 #include "fracture/params/flaw_integral.hpp"
-#include "fracture/params/layer_iterator_factory.hpp"
+#include "fracture/params/iterators/layer_iterator_factory.hpp"
 #include "ktools/fem/elements/ec_brick.hpp"
 #include "ktools/fem/elements/ec_wedge.hpp"
 

@@ -5,7 +5,7 @@
 
 #include "fracture/params/crack_face_loads.hpp"
 #include "fracture/params/flaw_integral.hpp"
-#include "fracture/params/layer_iterator_factory.hpp"
+#include "fracture/params/iterators/layer_iterator_factory.hpp"
 #include "ktools/fem/elements/ec_brick.hpp"
 #include "ktools/fem/elements/ec_wedge.hpp"
 #include "ktools/io/platform.hpp"

@@ -3,8 +3,8 @@
 // an equivalent domain integral over the two innermost element rings of every layer with the
 // auxiliary near-tip fields of unit KI, KII, KIII and of a line force at the tip.
 
-#include "fracture/params/fracture_params.hpp"
-#include "fracture/params/front_layer_iterator.hpp"
+#include "fracture/params/iterators/fracture_params.hpp"
+#include "fracture/params/iterators/front_layer_iterator.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"

@@ -1,4 +1,4 @@
-#include "fracture/params/notch_families.hpp"
+#include "fracture/params/iterators/notch_families.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <set>
 #include <vector>
 
-#include "fracture/params/crack_tip_fields.hpp"
+#include "fracture/params/iterators/crack_tip_fields.hpp"
 #include "fracture/params/flaw_integral.hpp"
-#include "fracture/params/layer_iterator_factory.hpp"
-#include "fracture/params/node_maps.hpp"
+#include "fracture/params/iterators/layer_iterator_factory.hpp"
+#include "fracture/params/iterators/node_maps.hpp"
 #include "ktools/fem/elements/ec_brick.hpp"
 #include "ktools/fem/elements/ec_wedge.hpp"
 

@@ -3,7 +3,7 @@
 // closure: the work of the closing forces at the front and ahead nodes of the innermost wedge
 // ring on the opening of the crack-face nodes behind the front.
 
-#include "fracture/params/fracture_params.hpp"
+#include "fracture/params/iterators/fracture_params.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"

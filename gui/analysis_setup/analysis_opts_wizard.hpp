@@ -6,15 +6,15 @@
 // model, with its command line, into a copy of the core's record of that code.
 #include <fx.h>
 
-#include "gui/analysis_setup/models/abaqus_opts_data.hpp"
-#include "gui/analysis_setup/models/ansys_opts_data.hpp"
-#include "gui/analysis_setup/models/nastran_opts_data.hpp"
-#include "gui/analysis_setup/models/oxbolt_opts_data.hpp"
-#include "gui/analysis_setup/models/sierra_opts_data.hpp"
+#include "gui/analysis_setup/models/options/abaqus_opts_data.hpp"
+#include "gui/analysis_setup/models/options/ansys_opts_data.hpp"
+#include "gui/analysis_setup/models/options/nastran_opts_data.hpp"
+#include "gui/analysis_setup/models/options/oxbolt_opts_data.hpp"
+#include "gui/analysis_setup/models/options/sierra_opts_data.hpp"
 #include "gui/kit/dialogs/kel_wizard.hpp"
 #include "ktools/base/string.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
-#include "translators/ansys/ansys_out_options.hpp"
+#include "translators/ansys/writer/ansys_out_options.hpp"
 #include "translators/nastran/nastran_out_options.hpp"
 #include "translators/results/analysis_command_lines.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 #include "display/display_object.hpp"
 #include "display/model_display.hpp"
 #include "flaws/geom_recon.hpp"
@@ -30,8 +30,8 @@
 #include "ktools/io/settings.hpp"
 #include "records/base/file_read_error.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
-#include "translators/ansys/ansys_model_reader.hpp"
-#include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/ansys/reader/ansys_model_reader.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 
 using namespace FX;
 using KCore::KELCore;

@@ -19,7 +19,7 @@
 #include "records/base/file_read_error.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
-#include "translators/ansys/ansys_out_options.hpp"
+#include "translators/ansys/writer/ansys_out_options.hpp"
 #include "translators/nastran/nastran_out_options.hpp"
 #include "translators/results/analysis_command_lines.hpp"
 

@@ -7,7 +7,7 @@
 // record, so that index i is pair i in every list.
 #include "kcl/params/analysis_options_mixin.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
-#include "translators/ansys/ansys_out_options.hpp"
+#include "translators/ansys/writer/ansys_out_options.hpp"
 #include "translators/nastran/nastran_out_options.hpp"
 
 /// ABAQUS contact from one family's values; nlgeom, include front and include normals only for

@@ -1,6 +1,6 @@
 // End flags: the bit helpers' stated cases, and the classification of points against a flat
 // right triangle whose edge distances are known by hand.
-#include "msh3d/intersect/end_flags.hpp"
+#include "msh3d/intersect/bezier/end_flags.hpp"
 
 #include <gtest/gtest.h>
 

@@ -18,11 +18,11 @@
 #include "ktools/geometry/cubic_bez_surf.hpp"
 #include "mesh_common/point_registry.hpp"
 #include "msh3d/intersect/front_cut_info.hpp"
-#include "msh3d/intersect/intersection_curve.hpp"
-#include "msh3d/intersect/surface_patch.hpp"
+#include "msh3d/intersect/bezier/intersection_curve.hpp"
+#include "msh3d/intersect/bezier/surface_patch.hpp"
 #include "msh3d/region/mesher_flaw.hpp"
-#include "msh3d/region/solid_model.hpp"
-#include "msh3d/region/trimmed_face.hpp"
+#include "msh3d/region/solid/solid_model.hpp"
+#include "msh3d/region/faces/trimmed_face.hpp"
 
 namespace Msh3D {
 

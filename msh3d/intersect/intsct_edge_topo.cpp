@@ -1,8 +1,8 @@
 #include "msh3d/intersect/intsct_edge_topo.hpp"
 
 #include "mesh_common/message_streams.hpp"
-#include "msh3d/intersect/end_flags.hpp"
-#include "msh3d/region/trimmed_face.hpp"
+#include "msh3d/intersect/bezier/end_flags.hpp"
+#include "msh3d/region/faces/trimmed_face.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -20,9 +20,9 @@
 #include "ktools/geometry/cubic_bez_surf.hpp"
 #include "flaws/front_geom_segment.hpp"
 #include "mesh_common/point_registry.hpp"
-#include "msh3d/intersect/intersection_curve.hpp"
+#include "msh3d/intersect/bezier/intersection_curve.hpp"
 #include "msh3d/intersect/trim_edge.hpp"
-#include "msh3d/region/solid_model.hpp"
+#include "msh3d/region/solid/solid_model.hpp"
 
 namespace Msh3D {
 

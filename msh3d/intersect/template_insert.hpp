@@ -21,9 +21,9 @@
 #include "mesh_common/point_registry.hpp"
 #include "mesh_common/template_params.hpp"
 #include "msh3d/intersect/front_cut_info.hpp"
-#include "msh3d/region/solid_model.hpp"
+#include "msh3d/region/solid/solid_model.hpp"
 #include "msh3d/region/template3d.hpp"
-#include "msh3d/region/trimmed_face.hpp"
+#include "msh3d/region/faces/trimmed_face.hpp"
 
 namespace Msh3D {
 

@@ -14,7 +14,7 @@
 #include "ktools/geometry/bspline3d.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
 #include "mesh_common/point_registry.hpp"
-#include "msh3d/intersect/intersection_curve.hpp"
+#include "msh3d/intersect/bezier/intersection_curve.hpp"
 
 namespace Msh3D {
 

@@ -7,7 +7,7 @@
 #include "ktools/base/except.hpp"
 #include "mesh_common/message_streams.hpp"
 #include "msh3d/region/front_desc.hpp"
-#include "msh3d/region/solid_model.hpp"
+#include "msh3d/region/solid/solid_model.hpp"
 
 namespace Msh3D {
 

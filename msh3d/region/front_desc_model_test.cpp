@@ -9,7 +9,7 @@
 #include <cmath>
 #include <functional>
 
-#include "msh3d/region/solid_model.hpp"
+#include "msh3d/region/solid/solid_model.hpp"
 
 namespace {
 

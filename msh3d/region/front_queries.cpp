@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "msh3d/region/front_desc.hpp"
-#include "msh3d/region/solid_model.hpp"
+#include "msh3d/region/solid/solid_model.hpp"
 
 namespace Msh3D {
 

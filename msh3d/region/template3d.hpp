@@ -24,7 +24,7 @@
 #include "mesh_common/template_params.hpp"
 #include "msh3d/region/edge_mid_map.hpp"
 #include "msh3d/region/front_desc.hpp"
-#include "msh3d/region/solid_model.hpp"
+#include "msh3d/region/solid/solid_model.hpp"
 #include "msh3d/region/temp_xsection.hpp"
 
 namespace Msh3D {

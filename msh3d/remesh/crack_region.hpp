@@ -20,7 +20,7 @@
 #include "msh3d/region/mesher_flaw.hpp"
 #include "msh3d/region/region_records.hpp"
 #include "msh3d/remesh/rmsh_region.hpp"
-#include "msh3d/region/solid_model.hpp"
+#include "msh3d/region/solid/solid_model.hpp"
 #include "msh3d/region/template3d.hpp"
 
 namespace Msh3D {

@@ -23,7 +23,7 @@
 
 #include "flaws/mesh_based_param_flaw.hpp"
 #include "msh3d/region/fill_mesh_flaw.hpp"
-#include "msh3d/region/solid_model.hpp"
+#include "msh3d/region/solid/solid_model.hpp"
 #include "msh3d/remesh/crack_region.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/msh3d/crack_region_test_checks.hpp"

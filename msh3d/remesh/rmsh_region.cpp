@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "ktools/fem/fem_model.hpp"
-#include "msh3d/region/solid_model.hpp"
+#include "msh3d/region/solid/solid_model.hpp"
 
 namespace Msh3D {
 

@@ -25,7 +25,7 @@
 #include "msh3d/region/mesher_flaw.hpp"
 #include "msh3d/region/region_records.hpp"
 #include "msh3d/region/template3d.hpp"
-#include "msh3d/region/trimmed_face.hpp"
+#include "msh3d/region/faces/trimmed_face.hpp"
 #include "msh3d/sizing/mesh_edge_nodes.hpp"
 #include "msh3d/remesh/uncracked_face_index.hpp"
 

@@ -9,7 +9,7 @@
 
 #include "ktools/base/dllist.hpp"
 #include "msh3d/remesh/rmsh_region.hpp"
-#include "msh3d/region/solid_model.hpp"
+#include "msh3d/region/solid/solid_model.hpp"
 #include "msh3d/region/template3d.hpp"
 
 namespace Msh3D {

@@ -6,7 +6,7 @@
 
 #include "msh3d/remesh/rmsh_region.hpp"
 #include "testsupport/msh3d/rmsh_region_test_fixture.hpp"
-#include "msh3d/region/solid_model.hpp"
+#include "msh3d/region/solid/solid_model.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "msh3d/region/region_mesh_output.hpp"
-#include "msh3d/region/solid_model.hpp"
+#include "msh3d/region/solid/solid_model.hpp"
 #include "msh3d/remesh/rmsh_region.hpp"
 
 namespace Msh3D {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "msh3d/remesh/rmsh_region.hpp"
-#include "msh3d/region/solid_model.hpp"
+#include "msh3d/region/solid/solid_model.hpp"
 
 namespace Msh3D {
 

@@ -10,7 +10,7 @@
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
 #include "msh3d/remesh/rmsh_region.hpp"
-#include "msh3d/region/solid_model.hpp"
+#include "msh3d/region/solid/solid_model.hpp"
 #include "msh3d/surface/surface_mesher.hpp"
 #include "ktools/io/platform.hpp"
 

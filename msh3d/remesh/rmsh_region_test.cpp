@@ -10,7 +10,7 @@
 
 #include "ktools/fem/fem_model.hpp"
 #include "testsupport/msh3d/rmsh_region_test_fixture.hpp"
-#include "msh3d/region/solid_model.hpp"
+#include "msh3d/region/solid/solid_model.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "ktools/fem/fem_model.hpp"
 #include "msh3d/remesh/rmsh_region.hpp"
-#include "msh3d/region/solid_model.hpp"
+#include "msh3d/region/solid/solid_model.hpp"
 #include "msh3d/region/template3d.hpp"
 #include "msh3d/volume/volume_mesh.hpp"
 

@@ -24,7 +24,7 @@
 #include "ktools/geometry/bspline3d.hpp"
 #include "mesh_common/mesh_params.hpp"
 #include "msh3d/region/mesher_flaw.hpp"
-#include "msh3d/region/solid_model.hpp"
+#include "msh3d/region/solid/solid_model.hpp"
 #include "msh3d/region/template3d.hpp"
 
 namespace Msh3D {

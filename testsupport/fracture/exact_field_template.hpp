@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "fracture/params/crack_tip_fields.hpp"
-#include "fracture/params/fracture_params.hpp"
-#include "fracture/params/layer_iterator_factory.hpp"
+#include "fracture/params/iterators/crack_tip_fields.hpp"
+#include "fracture/params/iterators/fracture_params.hpp"
+#include "fracture/params/iterators/layer_iterator_factory.hpp"
 #include "ktools/fem/mat_props.hpp"
 #include "ktools/fem/section.hpp"
 

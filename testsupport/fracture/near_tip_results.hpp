@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "fracture/params/crack_tip_fields.hpp"
+#include "fracture/params/iterators/crack_tip_fields.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/vec.hpp"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "testsupport/fracture/exact_field_template.hpp"
-#include "fracture/params/layer_iterator_factory.hpp"
+#include "fracture/params/iterators/layer_iterator_factory.hpp"
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/fem/elements/ec_brick.hpp"
 #include "testsupport/ccx_dat.hpp"

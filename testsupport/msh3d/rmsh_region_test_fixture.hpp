@@ -8,7 +8,7 @@
 #include "ktools/base/list.hpp"
 #include "ktools/base/vec.hpp"
 #include "msh3d/remesh/rmsh_region.hpp"
-#include "msh3d/region/solid_model.hpp"
+#include "msh3d/region/solid/solid_model.hpp"
 
 namespace Msh3D::Testing {
 

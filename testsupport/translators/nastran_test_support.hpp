@@ -10,7 +10,7 @@
 
 #include "ktools/fem/fem_model.hpp"
 #include "testsupport/mutate.hpp"
-#include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"
 
 namespace NastranTest {

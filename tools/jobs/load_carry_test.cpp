@@ -37,8 +37,8 @@
 #include "tools/verify/program_job.hpp"
 #include "translators/abaqus/abaqus_model_writer.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
-#include "translators/ansys/ansys_model_writer.hpp"
-#include "translators/ansys/ansys_out_options.hpp"
+#include "translators/ansys/writer/ansys_model_writer.hpp"
+#include "translators/ansys/writer/ansys_out_options.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"
 #include "translators/nastran/nastran_out_options.hpp"
 

@@ -7,7 +7,7 @@
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/io/settings.hpp"
-#include "translators/ansys/ansys_out_options.hpp"
+#include "translators/ansys/writer/ansys_out_options.hpp"
 
 /// One ABAQUS contact definition (crack faces, global-local and extra connections).
 struct AbaqusContactOpts {

@@ -7,8 +7,8 @@
 
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
-#include "translators/ansys/ansys_model_values.hpp"
-#include "translators/ansys/ansys_numbers.hpp"
+#include "translators/ansys/reader/ansys_model_values.hpp"
+#include "translators/ansys/reader/ansys_numbers.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "ktools/io/file_iterator.hpp"
-#include "translators/ansys/ansys_out_options.hpp"
+#include "translators/ansys/writer/ansys_out_options.hpp"
 
 /// Writes the "ANSYS_CFC_PARAMS" section; reals at the stream's precision, general form.
 void WriteAnsysCfcParams(const AnsysContactOpts& options, std::ostream& out);

@@ -4,8 +4,8 @@
 #include "translators/ansys/ansys_quick_scan.hpp"
 
 #include "ktools/base/dict.hpp"
-#include "translators/ansys/ansys_file_iterator.hpp"
-#include "translators/ansys/ansys_model_values.hpp"
+#include "translators/ansys/reader/ansys_file_iterator.hpp"
+#include "translators/ansys/reader/ansys_model_values.hpp"
 
 namespace {
 

@@ -19,7 +19,7 @@
 // Paths are written with '/'; both '/' and '\\' are read as separators.
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
-#include "translators/ansys/ansys_out_options.hpp"
+#include "translators/ansys/writer/ansys_out_options.hpp"
 
 /// Sets `options.command` to the batch command line that solves `deck` (path or name, with or
 /// without extension) and `options.command_args` to the same line as program and arguments.

@@ -19,7 +19,7 @@
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
 #include "translators/abaqus/abaqus_model_writer.hpp"
-#include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ktools/fem/elements/elem_class.hpp"
-#include "translators/nastran/nastran_file_stack.hpp"
-#include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/nastran/reader/nastran_file_stack.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"
 
 namespace {

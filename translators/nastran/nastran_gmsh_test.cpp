@@ -22,7 +22,7 @@
 #include "ktools/fem/elements/elem_class.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
-#include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"
 #include "testsupport/translators/nastran_test_support.hpp"
 

@@ -12,7 +12,7 @@
 
 #include "testsupport/log_capture.hpp"
 #include "testsupport/number_texts.hpp"
-#include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"
 
 namespace {

@@ -21,8 +21,8 @@
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/translators/nastran_test_support.hpp"
-#include "translators/nastran/nastran_file_stack.hpp"
-#include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/nastran/reader/nastran_file_stack.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "ktools/fem/section.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
-#include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"
 
 using KTools::FemModel;

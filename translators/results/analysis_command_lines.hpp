@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "ktools/base/string.hpp"
-#include "translators/ansys/ansys_out_options.hpp"
+#include "translators/ansys/writer/ansys_out_options.hpp"
 
 /// SIERRA run options: the process count, the SIERRA flag word (bits: 1 COMPOSITE_TETS,
 /// 2 STRONG_OBJ, 4 CUB_DEG_3, 8 VOLUME_AVG_OFF, 16 JAC_ANALYTIC, 32 INITIAL_DEF_GRAD,

@@ -13,7 +13,7 @@
 #include "core/app/kel_core.hpp"
 #include "core/params/model_io_params.hpp"
 #include "coupling/fem_model_adapters.hpp"
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 #include "coupling/model_merger.hpp"
 #include "flaws/geom_recon.hpp"
 #include "fracture/fatigue/mission_file.hpp"

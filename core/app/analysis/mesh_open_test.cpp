@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/app/kel_core.hpp"
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 #include "flaws/geom_recon.hpp"
 #include "flaws/topo_recon_3d.hpp"
 #include "fracture/fatigue/mission_file.hpp"

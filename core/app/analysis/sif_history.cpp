@@ -13,7 +13,7 @@
 #include "core/params/model_io_params.hpp"
 #include "core/app/analysis/submodel_crop_source.hpp"
 #include "coupling/crop_model.hpp"
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 #include "coupling/model_merger.hpp"
 #include "flaws/flaw_orient.hpp"
 #include "ktools/fem/fem_model.hpp"

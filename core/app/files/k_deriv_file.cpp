@@ -20,7 +20,7 @@
 #include "ktools/fem/section.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
-#include "translators/ansys/ansys_out_options.hpp"
+#include "translators/ansys/writer/ansys_out_options.hpp"
 
 namespace KCore {
 namespace {

@@ -14,7 +14,7 @@
 #include "core/app/kel_core.hpp"
 #include "core/params/fretting_params.hpp"
 #include "coupling/fem_model_adapters.hpp"
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 #include "flaws/flaw_orient.hpp"
 #include "flaws/geom_recon.hpp"
 #include "fracture/fretting/fret_contact_data.hpp"

@@ -23,7 +23,7 @@
 #include "core/app/kel_core.hpp"
 #include "core/app/view_wrapper.hpp"
 #include "flaws/flaw_geometry.hpp"
-#include "fracture/params/crack_tip_fields.hpp"
+#include "fracture/params/iterators/crack_tip_fields.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "records/base/analysis_meta.hpp"

@@ -1,8 +1,8 @@
 #pragma once
 // What the boundary-condition mapping after a flaw insertion takes from the cracked model.
 #include "core/app/insert/flaw_insertion.hpp"
-#include "coupling/load_balance.hpp"
-#include "coupling/map_bc.hpp"
+#include "coupling/map_bc/load_balance.hpp"
+#include "coupling/map_bc/map_bc.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/fem/fem_model.hpp"

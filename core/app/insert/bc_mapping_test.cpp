@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/app/kel_core.hpp"
-#include "coupling/load_balance.hpp"
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/load_balance.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/mesh_based_param_flaw.hpp"
 #include "ktools/fem/crack_face.hpp"

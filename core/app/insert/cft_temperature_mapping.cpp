@@ -4,7 +4,7 @@
 // other model or results would put a wrong field on the crack faces.
 #include <algorithm>
 
-#include "coupling/map_bc.hpp"
+#include "coupling/map_bc/map_bc.hpp"
 #include "core/app/kel_core.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/fem_model.hpp"

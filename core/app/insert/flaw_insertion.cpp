@@ -5,7 +5,7 @@
 #include "core/app/exception_messages.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
-#include "msh3d/region/solid_model.hpp"
+#include "msh3d/region/solid/solid_model.hpp"
 #include "msh3d/remesh/crack_region.hpp"
 
 namespace KCore {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "msh3d/region/solid_model.hpp"
+#include "msh3d/region/solid/solid_model.hpp"
 #include "msh3d/remesh/crack_region.hpp"
 #include "testsupport/log_capture.hpp"
 

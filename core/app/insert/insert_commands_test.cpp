@@ -20,7 +20,7 @@
 #include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/inserted_model_check.hpp"
 #include "core/app/kel_core.hpp"
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/flaw_mesh_readers.hpp"
 #include "flaws/flaw_orient.hpp"

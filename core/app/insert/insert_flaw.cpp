@@ -43,9 +43,9 @@
 #include "translators/abaqus/abaqus_model_writer.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
 #include "translators/abaqus/abaqus_scripts.hpp"
-#include "translators/ansys/ansys_model_reader.hpp"
-#include "translators/ansys/ansys_model_writer.hpp"
-#include "translators/ansys/ansys_out_options.hpp"
+#include "translators/ansys/reader/ansys_model_reader.hpp"
+#include "translators/ansys/writer/ansys_model_writer.hpp"
+#include "translators/ansys/writer/ansys_out_options.hpp"
 #include "translators/ansys/ansys_run.hpp"
 
 namespace KCore {

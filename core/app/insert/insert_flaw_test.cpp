@@ -20,7 +20,7 @@
 
 #include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/kel_core.hpp"
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/mesh_based_param_flaw.hpp"
 #include "ktools/fem/crack_face.hpp"

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "core/app/kel_core.hpp"
-#include "coupling/load_balance.hpp"
-#include "coupling/model_tools.hpp"
+#include "coupling/map_bc/load_balance.hpp"
+#include "coupling/map_bc/model_tools.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/base/tuples.hpp"
 #include "ktools/fem/bound_cond.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/app/kel_core.hpp"
-#include "coupling/model_tools.hpp"
+#include "coupling/map_bc/model_tools.hpp"
 #include "flaws/geom_recon.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/section.hpp"

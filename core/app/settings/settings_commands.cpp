@@ -10,7 +10,7 @@
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/params/settings_params.hpp"
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/flaw_orient.hpp"
 #include "fracture/front_fit/growth_plan.hpp"

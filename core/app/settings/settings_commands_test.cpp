@@ -11,7 +11,7 @@
 
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 #include "fracture/rates/user_api.hpp"
 #include "mesh_common/template_params.hpp"
 #include "records/base/file_read_error.hpp"

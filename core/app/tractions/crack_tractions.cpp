@@ -8,7 +8,7 @@
 #include "core/app/tractions/analytic_tractions.hpp"
 #include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"

@@ -3,7 +3,7 @@
 // stress exerts across the crack plane, -sigma.n at each face node.
 #include "core/app/tractions/analytic_tractions.hpp"
 #include "core/app/kel_core.hpp"
-#include "coupling/mesh_tools.hpp"
+#include "coupling/map_bc/mesh_tools.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/crack_face.hpp"
 #include "ktools/fem/fem_model.hpp"

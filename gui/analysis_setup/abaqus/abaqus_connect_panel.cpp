@@ -2,7 +2,7 @@
 
 #include "gui/analysis_setup/abaqus/abaqus_contact_panels.hpp"
 #include "gui/analysis_setup/abaqus/abaqus_extra_connection_wizard.hpp"
-#include "gui/analysis_setup/models/abaqus_opts_data.hpp"
+#include "gui/analysis_setup/models/options/abaqus_opts_data.hpp"
 #include "ktools/fem/fem_model.hpp"
 
 using namespace FX;

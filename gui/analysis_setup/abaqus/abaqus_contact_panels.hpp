@@ -8,7 +8,7 @@
 
 #include <fx.h>
 
-#include "gui/analysis_setup/models/abaqus_contact.hpp"
+#include "gui/analysis_setup/models/options/abaqus_contact.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "ktools/base/list.hpp"

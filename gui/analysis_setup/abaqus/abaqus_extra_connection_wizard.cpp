@@ -1,7 +1,7 @@
 #include "gui/analysis_setup/abaqus/abaqus_extra_connection_wizard.hpp"
 
 #include "gui/analysis_setup/abaqus/abaqus_contact_panels.hpp"
-#include "gui/analysis_setup/models/abaqus_opts_data.hpp"
+#include "gui/analysis_setup/models/options/abaqus_opts_data.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/controls/kel_toggle_lists.hpp"
 #include "ktools/fem/fem_model.hpp"

@@ -2,8 +2,8 @@
 
 #include "gui/analysis_setup/abaqus/abaqus_contact_panels.hpp"
 #include "gui/analysis_setup/abaqus/abaqus_local_panel.hpp"
-#include "gui/analysis_setup/models/abaqus_opts_data.hpp"
-#include "gui/analysis_setup/models/code_opts_data.hpp"
+#include "gui/analysis_setup/models/options/abaqus_opts_data.hpp"
+#include "gui/analysis_setup/models/options/code_opts_data.hpp"
 #include "gui/analysis_setup/setup_page_layout.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "translators/abaqus/abaqus_scripts.hpp"

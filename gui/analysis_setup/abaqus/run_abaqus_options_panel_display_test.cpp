@@ -14,7 +14,7 @@
 
 #include "gui/analysis_setup/abaqus/abaqus_contact_panels.hpp"
 #include "gui/analysis_setup/abaqus/run_abaqus_options_panel.hpp"
-#include "gui/analysis_setup/models/abaqus_opts_data.hpp"
+#include "gui/analysis_setup/models/options/abaqus_opts_data.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "testsupport/kit_window_testing.hpp"

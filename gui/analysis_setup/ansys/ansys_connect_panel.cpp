@@ -2,7 +2,7 @@
 
 #include "gui/analysis_setup/ansys/ansys_contact_dialogs.hpp"
 #include "gui/analysis_setup/ansys/ansys_extra_connection_wizard.hpp"
-#include "gui/analysis_setup/models/ansys_opts_data.hpp"
+#include "gui/analysis_setup/models/options/ansys_opts_data.hpp"
 
 using namespace FX;
 

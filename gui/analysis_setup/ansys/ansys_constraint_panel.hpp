@@ -5,7 +5,7 @@
 // ask for at least one direction.
 #include <fx.h>
 
-#include "gui/analysis_setup/models/ansys_contact.hpp"
+#include "gui/analysis_setup/models/options/ansys_contact.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 
 class AnsysConstraintPanel : public KELDialogPanel {

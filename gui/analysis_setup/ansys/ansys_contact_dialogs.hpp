@@ -5,7 +5,7 @@
 // back into the record only on Accept; each answers whether the dialog was accepted.
 #include <fx.h>
 
-#include "gui/analysis_setup/models/ansys_contact.hpp"
+#include "gui/analysis_setup/models/options/ansys_contact.hpp"
 
 /// "ANSYS Crack Face Contact Parameters" (mode "crack_face") over a copy of `record` without a
 /// symmetric pair. Cancel leaves `record` as it was.

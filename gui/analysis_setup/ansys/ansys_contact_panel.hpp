@@ -7,7 +7,7 @@
 // asymmetric selection, while a symmetric pair has no target surface to choose.
 #include <fx.h>
 
-#include "gui/analysis_setup/models/ansys_contact.hpp"
+#include "gui/analysis_setup/models/options/ansys_contact.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "ktools/base/string.hpp"

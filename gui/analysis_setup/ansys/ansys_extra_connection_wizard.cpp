@@ -1,7 +1,7 @@
 #include "gui/analysis_setup/ansys/ansys_extra_connection_wizard.hpp"
 
 #include "gui/analysis_setup/ansys/ansys_contact_dialogs.hpp"
-#include "gui/analysis_setup/models/ansys_opts_data.hpp"
+#include "gui/analysis_setup/models/options/ansys_opts_data.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/controls/kel_toggle_lists.hpp"
 #include "ktools/io/message_catalog.hpp"

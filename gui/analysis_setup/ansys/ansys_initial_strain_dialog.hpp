@@ -6,7 +6,7 @@
 // nor the formats are checked here.
 #include <fx.h>
 
-#include "gui/analysis_setup/models/ansys_opts_data.hpp"
+#include "gui/analysis_setup/models/options/ansys_opts_data.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 
 class AnsysInStrainPanel : public KELDialogPanel {

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/analysis_setup/ansys/ansys_initial_strain_dialog.hpp"
-#include "gui/analysis_setup/models/ansys_opts_data.hpp"
+#include "gui/analysis_setup/models/options/ansys_opts_data.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/kit/dialogs/ui_prompter.hpp"
 #include "testsupport/kit_widget_lookup.hpp"

@@ -1,7 +1,7 @@
 #include "gui/analysis_setup/ansys/ansys_local_output_dialog.hpp"
 
 #include "gui/analysis_setup/models/ansys_local_output_rules.hpp"
-#include "gui/analysis_setup/models/ansys_opts_data.hpp"
+#include "gui/analysis_setup/models/options/ansys_opts_data.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"

@@ -13,7 +13,7 @@
 #include "gui/analysis_setup/ansys/ansys_local_output_dialog.hpp"
 #include "gui/analysis_setup/ansys/run_ansys_options_panel.hpp"
 #include "gui/analysis_setup/ansys/ansys_initial_strain_dialog.hpp"
-#include "gui/analysis_setup/models/ansys_opts_data.hpp"
+#include "gui/analysis_setup/models/options/ansys_opts_data.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/kit/dialogs/kel_wizard.hpp"
 #include "testsupport/kit_widget_lookup.hpp"

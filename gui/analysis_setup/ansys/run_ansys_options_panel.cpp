@@ -3,8 +3,8 @@
 #include "gui/analysis_setup/ansys/ansys_contact_dialogs.hpp"
 #include "gui/analysis_setup/ansys/ansys_initial_strain_dialog.hpp"
 #include "gui/analysis_setup/ansys/ansys_local_output_dialog.hpp"
-#include "gui/analysis_setup/models/ansys_opts_data.hpp"
-#include "gui/analysis_setup/models/code_opts_data.hpp"
+#include "gui/analysis_setup/models/options/ansys_opts_data.hpp"
+#include "gui/analysis_setup/models/options/code_opts_data.hpp"
 #include "gui/analysis_setup/setup_page_layout.hpp"
 #include "translators/ansys/ansys_run.hpp"
 

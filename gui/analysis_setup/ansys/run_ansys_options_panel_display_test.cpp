@@ -20,7 +20,7 @@
 #include "gui/analysis_setup/anal_command_dialog.hpp"
 #include "gui/analysis_setup/ansys/ansys_contact_panel.hpp"
 #include "gui/analysis_setup/ansys/run_ansys_options_panel.hpp"
-#include "gui/analysis_setup/models/ansys_opts_data.hpp"
+#include "gui/analysis_setup/models/options/ansys_opts_data.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"
 #include "ktools/io/settings.hpp"

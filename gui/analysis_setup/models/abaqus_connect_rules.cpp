@@ -4,8 +4,8 @@
 #include <exception>
 #include <sstream>
 
-#include "gui/analysis_setup/models/code_opts_data.hpp"
-#include "gui/analysis_setup/models/abaqus_opts_data.hpp"
+#include "gui/analysis_setup/models/options/code_opts_data.hpp"
+#include "gui/analysis_setup/models/options/abaqus_opts_data.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/file_iterator.hpp"

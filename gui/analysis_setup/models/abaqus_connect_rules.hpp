@@ -6,7 +6,7 @@
 // of one new extra connection with its append to the option model. Everything edits the
 // AbaqusOptsData it is given; nothing here owns a model. The list rules shared with the other
 // codes' pages (reserved names, sorting of short lists, counting checks) are ConnectLists'.
-#include "gui/analysis_setup/models/abaqus_contact.hpp"
+#include "gui/analysis_setup/models/options/abaqus_contact.hpp"
 #include "gui/analysis_setup/models/connect_list_rules.hpp"
 #include "gui/analysis_setup/models/file_scan_cache.hpp"
 #include "gui/base/obs_values.hpp"

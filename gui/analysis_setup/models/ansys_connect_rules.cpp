@@ -5,8 +5,8 @@
 #include <fstream>
 #include <system_error>
 
-#include "gui/analysis_setup/models/code_opts_data.hpp"
-#include "gui/analysis_setup/models/ansys_opts_data.hpp"
+#include "gui/analysis_setup/models/options/code_opts_data.hpp"
+#include "gui/analysis_setup/models/options/ansys_opts_data.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/file_iterator.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/analysis_setup/models/ansys_contact.hpp"
+#include "gui/analysis_setup/models/options/ansys_contact.hpp"
 #include "gui/analysis_setup/models/connect_list_rules.hpp"
 #include "gui/analysis_setup/models/file_scan_cache.hpp"
 #include "gui/base/obs_values.hpp"

@@ -6,11 +6,11 @@
 #include <system_error>
 
 #include "gui/analysis_setup/models/ansys_connect_rules.hpp"
-#include "gui/analysis_setup/models/code_opts_data.hpp"
-#include "gui/analysis_setup/models/nastran_opts_data.hpp"
+#include "gui/analysis_setup/models/options/code_opts_data.hpp"
+#include "gui/analysis_setup/models/options/nastran_opts_data.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
-#include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 
 namespace NastranConnect {
 

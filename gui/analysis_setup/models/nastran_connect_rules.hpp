@@ -6,7 +6,7 @@
 // name-list rules (reserved names, the short-list sort, counting checks) are the ones the other
 // connection pages use. Everything edits the NastranOptsData it is given; nothing here owns a
 // model.
-#include "gui/analysis_setup/models/nastran_contact.hpp"
+#include "gui/analysis_setup/models/options/nastran_contact.hpp"
 #include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"

@@ -1,10 +1,10 @@
 #include "gui/analysis_setup/models/setup_page_rows.hpp"
 
-#include "gui/analysis_setup/models/abaqus_opts_data.hpp"
-#include "gui/analysis_setup/models/ansys_opts_data.hpp"
-#include "gui/analysis_setup/models/nastran_opts_data.hpp"
-#include "gui/analysis_setup/models/oxbolt_opts_data.hpp"
-#include "gui/analysis_setup/models/sierra_opts_data.hpp"
+#include "gui/analysis_setup/models/options/abaqus_opts_data.hpp"
+#include "gui/analysis_setup/models/options/ansys_opts_data.hpp"
+#include "gui/analysis_setup/models/options/nastran_opts_data.hpp"
+#include "gui/analysis_setup/models/options/oxbolt_opts_data.hpp"
+#include "gui/analysis_setup/models/options/sierra_opts_data.hpp"
 
 using KTools::String;
 

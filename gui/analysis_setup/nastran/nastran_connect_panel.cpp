@@ -1,7 +1,7 @@
 #include "gui/analysis_setup/nastran/nastran_connect_panel.hpp"
 
 #include "gui/analysis_setup/models/nastran_connect_rules.hpp"
-#include "gui/analysis_setup/models/nastran_opts_data.hpp"
+#include "gui/analysis_setup/models/options/nastran_opts_data.hpp"
 #include "gui/analysis_setup/nastran/nastran_contact_panels.hpp"
 #include "gui/analysis_setup/nastran/nastran_extra_connection_wizard.hpp"
 

@@ -5,7 +5,7 @@
 // panel refuses Accept.
 #include <fx.h>
 
-#include "gui/analysis_setup/models/nastran_contact.hpp"
+#include "gui/analysis_setup/models/options/nastran_contact.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "ktools/base/string.hpp"
 

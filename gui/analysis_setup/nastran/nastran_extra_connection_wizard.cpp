@@ -1,6 +1,6 @@
 #include "gui/analysis_setup/nastran/nastran_extra_connection_wizard.hpp"
 
-#include "gui/analysis_setup/models/nastran_opts_data.hpp"
+#include "gui/analysis_setup/models/options/nastran_opts_data.hpp"
 #include "gui/analysis_setup/nastran/nastran_contact_panels.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/controls/kel_toggle_lists.hpp"

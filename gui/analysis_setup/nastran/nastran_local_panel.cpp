@@ -1,6 +1,6 @@
 #include "gui/analysis_setup/nastran/nastran_local_panel.hpp"
 
-#include "gui/analysis_setup/models/nastran_opts_data.hpp"
+#include "gui/analysis_setup/models/options/nastran_opts_data.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"

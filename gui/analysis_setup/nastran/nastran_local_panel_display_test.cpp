@@ -9,7 +9,7 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
-#include "gui/analysis_setup/models/nastran_opts_data.hpp"
+#include "gui/analysis_setup/models/options/nastran_opts_data.hpp"
 #include "gui/analysis_setup/nastran/nastran_local_panel.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "testsupport/kit_window_testing.hpp"

@@ -1,6 +1,6 @@
 #include "gui/analysis_setup/nastran/run_nastran_options_panel.hpp"
 
-#include "gui/analysis_setup/models/nastran_opts_data.hpp"
+#include "gui/analysis_setup/models/options/nastran_opts_data.hpp"
 #include "gui/analysis_setup/nastran/nastran_contact_panels.hpp"
 #include "gui/analysis_setup/nastran/nastran_local_panel.hpp"
 #include "gui/analysis_setup/setup_page_layout.hpp"

@@ -1,6 +1,6 @@
 #include "gui/analysis_setup/oxbolt/oxbolt_connect_panel.hpp"
 
-#include "gui/analysis_setup/models/oxbolt_opts_data.hpp"
+#include "gui/analysis_setup/models/options/oxbolt_opts_data.hpp"
 #include "ktools/fem/fem_model.hpp"
 
 using namespace FX;

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/analysis_setup/anal_command_dialog.hpp"
-#include "gui/analysis_setup/models/oxbolt_opts_data.hpp"
+#include "gui/analysis_setup/models/options/oxbolt_opts_data.hpp"
 #include "gui/analysis_setup/oxbolt/oxbolt_connect_panel.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/controls/kel_toggle_lists.hpp"

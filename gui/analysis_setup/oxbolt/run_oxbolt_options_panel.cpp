@@ -1,6 +1,6 @@
 #include "gui/analysis_setup/oxbolt/run_oxbolt_options_panel.hpp"
 
-#include "gui/analysis_setup/models/oxbolt_opts_data.hpp"
+#include "gui/analysis_setup/models/options/oxbolt_opts_data.hpp"
 
 using namespace FX;
 

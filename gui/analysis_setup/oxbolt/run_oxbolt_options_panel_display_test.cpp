@@ -12,7 +12,7 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
-#include "gui/analysis_setup/models/oxbolt_opts_data.hpp"
+#include "gui/analysis_setup/models/options/oxbolt_opts_data.hpp"
 #include "gui/analysis_setup/oxbolt/run_oxbolt_options_panel.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "ktools/io/settings.hpp"

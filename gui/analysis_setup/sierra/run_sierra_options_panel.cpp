@@ -1,6 +1,6 @@
 #include "gui/analysis_setup/sierra/run_sierra_options_panel.hpp"
 
-#include "gui/analysis_setup/models/sierra_opts_data.hpp"
+#include "gui/analysis_setup/models/options/sierra_opts_data.hpp"
 
 using namespace FX;
 

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/analysis_setup/anal_command_dialog.hpp"
-#include "gui/analysis_setup/models/sierra_opts_data.hpp"
+#include "gui/analysis_setup/models/options/sierra_opts_data.hpp"
 #include "gui/analysis_setup/sierra/run_sierra_options_panel.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "ktools/io/settings.hpp"

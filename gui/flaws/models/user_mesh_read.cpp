@@ -10,8 +10,8 @@
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
-#include "translators/ansys/ansys_model_reader.hpp"
-#include "translators/nastran/nastran_model_reader.hpp"
+#include "translators/ansys/reader/ansys_model_reader.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
 #include "translators/results/stl_mesh_reader.hpp"
 
 using KTools::FemModel;

@@ -1,0 +1,1575 @@
+// Resultants of the loads of an FE model per load step, the entities its supports hold, and the
+// comparison of two models of the same part. Surface loads are integrated over each face with the
+// face's own shape functions (a quadratic face as such), body loads over each element's volume
+// through its faces (divergence theorem), so that every element type the faces cover is taken.
+#include "coupling/map_bc/load_balance.hpp"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "coupling/map_bc/mesh_tools.hpp"
+#include "coupling/map_bc/model_tools.hpp"
+#include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/coord_sys.hpp"
+#include "ktools/fem/elements/elem_class.hpp"
+#include "ktools/fem/elements/surf_elem_class.hpp"
+#include "ktools/fem/id_set.hpp"
+#include "ktools/fem/mat_props.hpp"
+#include "ktools/fem/named_values.hpp"
+#include "ktools/fem/section.hpp"
+#include "ktools/spatial/kd_tree.hpp"
+
+namespace KTools {
+
+namespace {
+
+using BoundCond = FemModel::BoundCond;
+
+// ----- Face quadrature -----
+// Degree-5 rules: a quadratic face carrying a quadratic pressure, with the lever arm of the
+// moment, is integrated exactly while the face is flat and its nodes regular.
+
+struct QuadPoint {
+    Vec2D nat;
+    double weight;
+};
+
+// 3 x 3 Gauss points on [-1, 1]^2.
+std::vector<QuadPoint> QuadrilateralRule()
+{
+    const double a = std::sqrt(0.6);
+    const double x[3] = {-a, 0.0, a};
+    const double w[3] = {5.0 / 9.0, 8.0 / 9.0, 5.0 / 9.0};
+    std::vector<QuadPoint> rule;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) rule.push_back({Vec2D{x[i], x[j]}, w[i] * w[j]});
+    return rule;
+}
+
+// Seven points on the triangle (0, 0), (1, 0), (0, 1) (Dunavant 1985, degree 5); the weights
+// sum to its area 1/2.
+std::vector<QuadPoint> TriangleRule()
+{
+    const double a1 = 0.059715871789770, b1 = 0.470142064105115, w1 = 0.132394152788506;
+    const double a2 = 0.797426985353087, b2 = 0.101286507323456, w2 = 0.125939180544827;
+    std::vector<QuadPoint> rule;
+    rule.push_back({Vec2D{1.0 / 3.0, 1.0 / 3.0}, 0.5 * 0.225});
+    // Barycentric (a, b, b) and its permutations; the natural point is the last two.
+    const double bary[2][2] = {{a1, b1}, {a2, b2}};
+    const double weight[2] = {w1, w2};
+    for (int k = 0; k < 2; ++k) {
+        const double a = bary[k][0];
+        const double b = bary[k][1];
+        rule.push_back({Vec2D{b, b}, 0.5 * weight[k]});
+        rule.push_back({Vec2D{a, b}, 0.5 * weight[k]});
+        rule.push_back({Vec2D{b, a}, 0.5 * weight[k]});
+    }
+    return rule;
+}
+
+const std::vector<QuadPoint>& FaceRule(int corners)
+{
+    static const std::vector<QuadPoint> quad = QuadrilateralRule();
+    static const std::vector<QuadPoint> tri = TriangleRule();
+    return corners == 3 ? tri : quad;
+}
+
+// One point of a face: its position and its area vector (outward normal times the area it
+// stands for).
+struct FacePoint {
+    Vec3D x;
+    Vec3D dA;
+    double N[SurfElemClass::kMaxNodes] = {};
+};
+
+// The quadrature points of a face of a solid element, the area vectors pointing out of the
+// element. Empty for a face without a surface class or points.
+std::vector<FacePoint> FacePoints(const FemModel& model, const FemModelTools::FaceInfo& face)
+{
+    std::vector<FacePoint> points;
+    if (face.surfClass == nullptr || face.coords.Count() < face.numNodes || face.numNodes < 3) return points;
+    const SurfElemClass& cls = *face.surfClass;
+    const Vec3D* pts = face.coords.begin();
+    // The face table's node order decides which way the tangents' cross product points; the
+    // element's own outward normal settles it.
+    double t[9];
+    cls.Tangents(pts, cls.CenterPoint(), t);
+    double sign = 1.0;
+    if (const FemModel::Elem* elem = model.FindElem(face.elem)) {
+        const Vec3D outward = model.ElemFaceNormal(*elem, face.face);
+        if (Vec3D(t[6], t[7], t[8]).Dot(outward) < 0.0) sign = -1.0;
+    }
+    for (const QuadPoint& q : FaceRule(face.numCorners)) {
+        FacePoint p;
+        cls.ShapeFunctions2D(q.nat, p.N);
+        p.x = cls.InterpolatePoint(q.nat, pts);
+        cls.Tangents(pts, q.nat, t);
+        p.dA = Vec3D(t[6], t[7], t[8]) * (sign * q.weight);
+        points.push_back(p);
+    }
+    return points;
+}
+
+Vec3D FaceCentroid(const FemModelTools::FaceInfo& face)
+{
+    if (face.surfClass != nullptr && face.coords.Count() >= face.numNodes)
+        return face.surfClass->InterpolatePoint(face.surfClass->CenterPoint(), face.coords.begin());
+    Vec3D sum;
+    for (const Vec3D& p : face.coords) sum += p;
+    return face.coords.Count() > 0 ? sum * (1.0 / face.coords.Count()) : sum;
+}
+
+// ----- Targets -----
+
+String TargetName(const FemModel& model, const BoundCond& bc)
+{
+    String name;
+    switch (bc.targetKind) {
+    case BoundCond::kTargetNodeSet:
+        if (const FemModel::IdSet* set = model.FindNodeSetById(bc.targetId)) name = set->name;
+        break;
+    case BoundCond::kTargetElemSet:
+        if (const FemModel::IdSet* set = model.elemSets.Lookup(bc.targetId)) name = set->name;
+        break;
+    case BoundCond::kTargetSurfSet:
+        if (const FemModel::IdSet* set = model.FindSurfSet(bc.targetId)) name = set->name;
+        break;
+    case BoundCond::kTargetSurface:
+        if (const FemModel::Surface* surface = model.FindSurface(bc.targetId)) name = surface->name;
+        break;
+    case BoundCond::kTargetNode: return String::Format("node %d", bc.targetId);
+    case BoundCond::kTargetFace: return String::Format("face %d", bc.targetId);
+    default: break;
+    }
+    return name.IsEmpty() ? String::Format("target %d of kind %d", bc.targetId, bc.targetKind) : name;
+}
+
+// The set whose value tables hold the condition's values per node; null for none.
+const FemModel::IdSet* ValueSet(const FemModel& model, const BoundCond& bc)
+{
+    if (bc.hasTable == 0) return nullptr;
+    const FemModel::IdSet* set = nullptr;
+    if (bc.targetKind == BoundCond::kTargetNodeSet) set = model.FindNodeSetById(bc.targetId);
+    if (bc.targetKind == BoundCond::kTargetSurfSet) set = model.FindSurfSet(bc.targetId);
+    if (set == nullptr || bc.tableIndex < 0 || bc.tableIndex >= set->valueTables.Count()) return nullptr;
+    return set;
+}
+
+// The condition's value at a node: its value table's entry (null when the table lacks the node),
+// or its one value.
+const double* NodeValue(const BoundCond& bc, const FemModel::IdSet* valueSet, int node)
+{
+    if (valueSet != nullptr) return valueSet->valueTables[bc.tableIndex].Lookup(node);
+    return &bc.value[0];
+}
+
+List<int> TargetNodes(FemModel& model, const BoundCond& bc)
+{
+    List<int> ids;
+    if (bc.targetKind == BoundCond::kTargetNodeSet) {
+        if (const FemModel::IdSet* set = model.FindNodeSetById(bc.targetId)) set->GetNodeIds(ids, true);
+    } else if (bc.targetKind == BoundCond::kTargetNode) {
+        ids.Append(bc.targetId);
+    }
+    return ids;
+}
+
+void AppendKeys(const Dict<int, int>& keys, std::set<int>& out)
+{
+    for (auto it = keys.Begin(); it.Valid(); it.Next()) out.insert(it.Key());
+}
+
+void AppendSetIds(const FemModel::IdSet& set, std::set<int>& out)
+{
+    List<int> ids;
+    set.GetIds(ids, true);
+    out.insert(ids.begin(), ids.end());
+}
+
+// The face keys a surface load acts on.
+std::set<int> TargetFaces(FemModel& model, const BoundCond& bc)
+{
+    std::set<int> keys;
+    switch (bc.targetKind) {
+    case BoundCond::kTargetSurfSet:
+        if (const FemModel::IdSet* set = model.FindSurfSet(bc.targetId)) AppendSetIds(*set, keys);
+        break;
+    case BoundCond::kTargetNodeSet:
+        if (const FemModel::IdSet* set = model.FindNodeSetById(bc.targetId))
+            AppendKeys(model.FindFacesOfNodeSet(*set), keys);
+        break;
+    case BoundCond::kTargetSurface:
+        if (const FemModel::Surface* surface = model.FindSurface(bc.targetId)) {
+            for (const int setId : surface->setIds) {
+                if (surface->type == FemModel::Surface::kNodeBased) {
+                    if (const FemModel::IdSet* set = model.FindNodeSetById(setId))
+                        AppendKeys(model.FindFacesOfNodeSet(*set), keys);
+                } else if (const FemModel::IdSet* set = model.FindSurfSet(setId)) {
+                    AppendSetIds(*set, keys);
+                }
+            }
+        }
+        break;
+    case BoundCond::kTargetFace: keys.insert(bc.targetId); break;
+    default: break;
+    }
+    return keys;
+}
+
+// ----- Accumulation -----
+
+bool IsConcentrated(int type)
+{
+    return type == BoundCond::kForceTable || type == BoundCond::kForce || type == BoundCond::kMomentTable ||
+           type == BoundCond::kMoment;
+}
+bool IsSurface(int type)
+{
+    return type == BoundCond::kPressTable || type == BoundCond::kPress || type == BoundCond::kTractTable ||
+           type == BoundCond::kTract;
+}
+bool IsSupport(int type) { return type == BoundCond::kDispTable || type == BoundCond::kDisp; }
+
+struct Axis {
+    std::uint32_t bit;
+    Vec3D direction;
+    bool rotation;
+};
+const Axis kAxes[] = {
+    {BoundCond::kX, Vec3D(1, 0, 0), false},  {BoundCond::kY, Vec3D(0, 1, 0), false},
+    {BoundCond::kZ, Vec3D(0, 0, 1), false},  {BoundCond::kRX, Vec3D(1, 0, 0), true},
+    {BoundCond::kRY, Vec3D(0, 1, 0), true},  {BoundCond::kRZ, Vec3D(0, 0, 1), true},
+};
+
+// Resultants of one step keyed by (kind, target name), in order of first appearance.
+class StepResultants {
+public:
+    explicit StepResultants(int step) : step_(step) {}
+    LoadBalance::Resultant& At(int kind, const String& target)
+    {
+        const auto key = std::make_pair(kind, std::string(target.CStr()));
+        const auto found = index_.find(key);
+        if (found != index_.end()) return list_[found->second];
+        index_.emplace(key, list_.size());
+        faceIndex_.emplace_back();
+        LoadBalance::Resultant r;
+        r.step = step_;
+        r.kind = kind;
+        r.target = target;
+        list_.push_back(r);
+        return list_.back();
+    }
+    // The index into the resultant's faces by face key.
+    std::map<int, int>& FaceIndex(const LoadBalance::Resultant& r)
+    {
+        return faceIndex_[static_cast<std::size_t>(&r - list_.data())];
+    }
+    void MoveTo(List<LoadBalance::Resultant>& out)
+    {
+        for (LoadBalance::Resultant& r : list_) out.Append(std::move(r));
+    }
+
+private:
+    int step_;
+    std::map<std::pair<int, std::string>, std::size_t> index_;
+    std::vector<LoadBalance::Resultant> list_;
+    std::vector<std::map<int, int>> faceIndex_;
+};
+
+void AddConcentrated(FemModel& model, const BoundCond& bc, double scale, const Vec3D& about, LoadBalance::Resultant& r)
+{
+    const bool momentType = bc.type == BoundCond::kMomentTable || bc.type == BoundCond::kMoment;
+    const FemModel::IdSet* valueSet = ValueSet(model, bc);
+    for (const int node : TargetNodes(model, bc)) {
+        const FemModel::Node* n = model.nodes.Lookup(node);
+        const double* v = NodeValue(bc, valueSet, node);
+        if (n == nullptr || v == nullptr || *v == 0.0) continue;
+        for (const Axis& axis : kAxes) {
+            if ((bc.components & axis.bit) == 0) continue;
+            const Vec3D load = axis.direction * (*v * scale);
+            if (momentType || axis.rotation) {
+                r.moment += load;
+            } else {
+                r.force += load;
+                r.gross += load.Length();
+                r.moment += (n->position - about).Cross(load);
+            }
+        }
+        r.points.Append({node, n->position, 0.0});
+    }
+}
+
+void AddSurface(FemModel& model, FemModelTools& tools, const BoundCond& bc, double scale, const Vec3D& about,
+                LoadBalance::Resultant& r, std::map<int, int>& faceIndex, bool first)
+{
+    const bool traction = bc.type == BoundCond::kTractTable || bc.type == BoundCond::kTract;
+    // A traction's magnitude is kept with the sign of a pressure (the readers store -t): it acts
+    // along -value * direction. A pressure acts along value * outward normal (a compressive
+    // pressure is negative).
+    Vec3D direction(bc.value[1], bc.value[2], bc.value[3]);
+    if (traction) {
+        const double length = direction.Length();
+        if (length == 0.0) return;
+        direction = direction * (-1.0 / length);
+    }
+    // The faces' values tell the load only while it is of one kind (and one direction).
+    if (first) {
+        r.traction = traction;
+        r.direction = direction;
+    } else if (r.traction != traction || (traction && (r.direction - direction).Length() > 1e-12)) {
+        r.mixed = true;
+    }
+    const FemModel::IdSet* valueSet = ValueSet(model, bc);
+    for (const int key : TargetFaces(model, bc)) {
+        const FemModelTools::FaceInfo face = tools.GetFaceInfo(key);
+        if (face.surfClass == nullptr) continue;
+        double p[SurfElemClass::kMaxNodes] = {};
+        bool any = false;
+        std::vector<bool> given(static_cast<std::size_t>(face.numNodes), false);
+        for (int k = 0; k < face.numNodes; ++k) {
+            if (const double* v = NodeValue(bc, valueSet, face.nodes[k])) {
+                p[k] = *v * scale;
+                given[static_cast<std::size_t>(k)] = true;
+            }
+        }
+        // A mid-side node the table lacks takes the mean of its corners: the corner values vary
+        // linearly along the edge, as corner-valued face pressures do.
+        for (int k = face.numCorners; k < face.numNodes; ++k) {
+            if (given[static_cast<std::size_t>(k)]) continue;
+            int a = 0;
+            int b = 0;
+            face.surfClass->MidsideEnds(k, a, b);
+            p[k] = 0.5 * (p[a] + p[b]);
+        }
+        for (int k = 0; k < face.numNodes; ++k) any = any || p[k] != 0.0;
+        if (!any) continue;
+        double area = 0.0;
+        for (const FacePoint& q : FacePoints(model, face)) {
+            double value = 0.0;
+            for (int k = 0; k < face.numNodes; ++k) value += q.N[k] * p[k];
+            const Vec3D load = traction ? direction * (value * q.dA.Length()) : q.dA * value;
+            r.force += load;
+            r.gross += load.Length();
+            r.moment += (q.x - about).Cross(load);
+            area += q.dA.Length();
+        }
+        for (const Vec3D& x : face.coords) r.lever = std::max(r.lever, (x - about).Length());
+        const auto known = faceIndex.find(key);
+        if (known != faceIndex.end()) {
+            LoadBalance::LoadedFace& held = r.faces[known->second];
+            for (int k = 0; k < face.numNodes && k < SurfElemClass::kMaxNodes; ++k) held.values[k] += p[k];
+            continue;
+        }
+        faceIndex.emplace(key, r.faces.Count());
+        LoadBalance::LoadedFace loaded;
+        loaded.face = face;
+        loaded.face.normals.Clear();
+        loaded.face.csys.Clear();
+        for (int k = 0; k < face.numNodes && k < SurfElemClass::kMaxNodes; ++k) loaded.values[k] = p[k];
+        loaded.area = area;
+        r.area += area;
+        r.faces.Append(loaded);
+        const Vec3D centroid = FaceCentroid(face);
+        double radius = 0.0;
+        for (int k = 0; k < face.numCorners && k < face.coords.Count(); ++k)
+            radius = std::max(radius, (face.coords[k] - centroid).Length());
+        r.points.Append({key, centroid, radius});
+    }
+}
+
+// Volume, first moment S = integral of r and second moment J = integral of r r^T (r = x - a) of
+// one solid element, from its faces (divergence theorem): V = 1/3 closed integral of r.n dA,
+// S_i = 1/2 closed integral of r_i^2 n_i dA, J_ij = 1/5 closed integral of r_i r_j (r.n) dA
+// (div(r_i r_j r) = 5 r_i r_j). `second` null: the volume and first moment only.
+void ElemMoments(const FemModel& model, FemModelTools& tools, int elemId, const Vec3D& a, double& volume, Vec3D& first,
+                 double (*second)[3] = nullptr)
+{
+    volume = 0.0;
+    first = Vec3D();
+    if (second != nullptr)
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) second[i][j] = 0.0;
+    const FemModel::Elem* elem = model.FindElem(elemId);
+    if (elem == nullptr) return;
+    const ElemClass* cls = nullptr;
+    FemModel::GetSolidElemClass(elem->type, cls);
+    if (cls == nullptr) return;
+    for (int f = 0; f < cls->NumFaces(); ++f) {
+        // The points alone: the face's own tangents and outward normal give the area vectors.
+        const FemModelTools::FaceInfo face = tools.GetFacePoints(FemModel::FaceKey(elemId, f));
+        for (const FacePoint& q : FacePoints(model, face)) {
+            const Vec3D r = q.x - a;
+            const double flux = r.Dot(q.dA);
+            volume += flux / 3.0;
+            first += Vec3D(r.x * r.x * q.dA.x, r.y * r.y * q.dA.y, r.z * r.z * q.dA.z) * 0.5;
+            if (second == nullptr) continue;
+            const double c[3] = {r.x, r.y, r.z};
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) second[i][j] += c[i] * c[j] * flux / 5.0;
+        }
+    }
+}
+
+// The element's density from its section's material; 1 where the model gives none, so that a
+// body load still weighs the volumes it acts on.
+double ElemDensity(const FemModel& model, const FemModel::Elem& elem)
+{
+    const FemModel::Section* section = model.FindSectionById(elem.section);
+    const FemModel::MatProps* material = section != nullptr ? model.FindMatProps(section->material) : nullptr;
+    const double density = material != nullptr ? material->GetValue(FemModel::MatProps::kDensity, 0, 0.0) : 0.0;
+    return density > 0.0 ? density : 1.0;
+}
+
+void AddBody(FemModel& model, FemModelTools& tools, const BoundCond& bc, double scale, const Vec3D& about,
+             LoadBalance::Resultant& r)
+{
+    // Acceleration = magnitude x direction, as both gravity readers store it.
+    const Vec3D accel = Vec3D(bc.value[1], bc.value[2], bc.value[3]) * (bc.value[0] * scale);
+    if (accel.Length() == 0.0) return;
+    const FemModel::IdSet* set = model.elemSets.Lookup(bc.targetId);
+    if (set == nullptr) return;
+    List<int> elems;
+    set->GetElemIds(elems, true);
+    for (const int id : elems) {
+        const FemModel::Elem* elem = model.FindElem(id);
+        if (elem == nullptr) continue;
+        double volume = 0.0;
+        Vec3D first;
+        ElemMoments(model, tools, id, about, volume, first);
+        const double rho = ElemDensity(model, *elem);
+        r.force += accel * (rho * volume);
+        r.gross += (accel * (rho * volume)).Length();
+        r.moment += (first * rho).Cross(accel);
+    }
+}
+
+// ----- Rotational body loads -----
+
+// The axis of a rotational load: a point on it, its unit direction and the angular velocity
+// (or acceleration) about it. ABAQUS keeps the point and direction in "CENT" (CENTRIF, CENT)
+// or "ROTA", the magnitude in value[0]; NASTRAN's RFORCE keeps the grid of the point in
+// "grid_id" (0 for the origin), the rotation vector (value[1..3], in "csys_id") and 2 pi times
+// its scale in value[0]. False when the axis cannot be found in this model (a grid it lacks),
+// which leaves the load with no resultant: a carried load then differs and is found.
+bool RotationAxis(const FemModel& model, const BoundCond& bc, Vec3D& point, Vec3D& direction, double& rate)
+{
+    const FemModel::Value* stored = nullptr;
+    for (const char* name : {"CENT", "ROTA"})
+        if (stored == nullptr && bc.values && bc.values->Contains(name)) stored = bc.values->Lookup(name)->get();
+    if (const auto* list = dynamic_cast<const FemModel::ValueFloatList*>(stored)) {
+        if (list->value.Count() < 6) return false;
+        point = Vec3D(list->value[0], list->value[1], list->value[2]);
+        direction = Vec3D(list->value[3], list->value[4], list->value[5]);
+        rate = bc.value[0];
+    } else if (bc.values && bc.values->Contains("grid_id")) {
+        const int grid = FemModel::GetIntValue(*bc.values, "grid_id");
+        if (grid != 0) {
+            const FemModel::Node* node = model.FindNode(grid);
+            if (node == nullptr) node = model.FindRefNode(grid);
+            if (node == nullptr) return false;
+            point = node->position;
+        }
+        direction = Vec3D(bc.value[1], bc.value[2], bc.value[3]);
+        const int cid = bc.values->Contains("csys_id") ? FemModel::GetIntValue(*bc.values, "csys_id") : 0;
+        if (cid != 0) {
+            const FemModel::CoordSys* system = model.FindCoordSys(cid);
+            if (system == nullptr) return false;
+            double axes[9];
+            system->AxesAt(system->origin, axes);
+            direction = Vec3D(axes[0] * direction.x + axes[1] * direction.y + axes[2] * direction.z,
+                              axes[3] * direction.x + axes[4] * direction.y + axes[5] * direction.z,
+                              axes[6] * direction.x + axes[7] * direction.y + axes[8] * direction.z);
+        }
+        rate = bc.value[0] * direction.Length();
+    } else {
+        return false;
+    }
+    const double length = direction.Length();
+    if (length == 0.0) return false;
+    direction = direction * (1.0 / length);
+    return true;
+}
+
+// A centrifugal load (angular velocity w about the axis through a along e): the body force
+// rho w^2 (r - (r.e) e), r = x - a; its resultant rho w^2 (S - (S.e) e) and its moment about c
+// -rho w^2 (J e) x e + (a - c) x F. A rotary acceleration (ABAQUS ROTA, alpha about the same
+// axis): rho alpha e x r, resultant rho alpha e x S, moment rho alpha (e tr J - J e) + (a - c) x F.
+void AddRotation(FemModel& model, FemModelTools& tools, const BoundCond& bc, double scale, const Vec3D& about,
+                 LoadBalance::Resultant& r)
+{
+    Vec3D a, e;
+    double rate = 0.0;
+    if (!RotationAxis(model, bc, a, e, rate)) return;
+    const bool acceleration = bc.type == BoundCond::kAccel;
+    // A centrifugal load grows with the square of the velocity, so a step's scale of the
+    // velocity is squared; the acceleration is scaled as is.
+    const double factor = acceleration ? rate * scale : rate * rate * scale * scale;
+    if (factor == 0.0) return;
+    const FemModel::IdSet* set = model.elemSets.Lookup(bc.targetId);
+    if (set == nullptr) return;
+    List<int> elems;
+    set->GetElemIds(elems, true);
+    for (const int id : elems) {
+        const FemModel::Elem* elem = model.FindElem(id);
+        if (elem == nullptr) continue;
+        double volume = 0.0;
+        Vec3D first;
+        double second[3][3];
+        ElemMoments(model, tools, id, a, volume, first, second);
+        const double rho = ElemDensity(model, *elem);
+        const Vec3D je(second[0][0] * e.x + second[0][1] * e.y + second[0][2] * e.z,
+                       second[1][0] * e.x + second[1][1] * e.y + second[1][2] * e.z,
+                       second[2][0] * e.x + second[2][1] * e.y + second[2][2] * e.z);
+        Vec3D force, moment;
+        if (acceleration) {
+            force = e.Cross(first) * (rho * factor);
+            const double trace = second[0][0] + second[1][1] + second[2][2];
+            moment = (e * trace - je) * (rho * factor);
+        } else {
+            force = (first - e * first.Dot(e)) * (rho * factor);
+            moment = je.Cross(e) * (-rho * factor);
+        }
+        moment += (a - about).Cross(force);
+        r.force += force;
+        r.gross += force.Length();
+        r.moment += moment;
+    }
+}
+
+// ----- Supports -----
+
+struct HeldNodes {
+    std::uint32_t components = 0;
+    std::set<int> nodes;
+};
+
+double EdgeLength(const Vec3D& a, const Vec3D& b, const Vec3D* mid)
+{
+    if (mid == nullptr) return (b - a).Length();
+    // The three-node curve x(t) = a t(t-1)/2 + b t(t+1)/2 + m (1 - t^2), 3-point Gauss on [-1, 1].
+    const double g = std::sqrt(0.6);
+    const double ts[3] = {-g, 0.0, g};
+    const double ws[3] = {5.0 / 9.0, 8.0 / 9.0, 5.0 / 9.0};
+    double length = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        const double t = ts[i];
+        const Vec3D dx = a * (t - 0.5) + b * (t + 0.5) + *mid * (-2.0 * t);
+        length += ws[i] * dx.Length();
+    }
+    return length;
+}
+
+int LocalNode(const FemModel::Elem& elem, int local)
+{
+    const int index = local < 0 ? elem.nodes.Count() + local : local;
+    return index >= 0 && index < elem.nodes.Count() ? elem.nodes[index] : -1;
+}
+
+// pointNodes (when not null) receives the held nodes counted as points, ascending.
+LoadBalance::Support MeasureSupport(FemModel& model, FemModelTools& tools, int step, const String& target,
+                                    const HeldNodes& held, List<int>* pointNodes = nullptr)
+{
+    LoadBalance::Support s;
+    s.step = step;
+    s.target = target;
+    s.components = held.components;
+    // Every node of every element is asked: a hash set answers that without a walk down the
+    // ordered set for each.
+    Set<int> heldSet;
+    for (const int n : held.nodes) heldSet.Insert(n);
+    auto isHeld = [&](int node) { return heldSet.Contains(node); };
+    std::set<std::vector<int>> faces;
+    std::set<int> onFace;
+    std::set<std::pair<int, int>> faceEdges;
+    std::map<std::pair<int, int>, std::pair<double, int>> edges;   // (length, mid-side node or -1)
+    std::set<int> onEdge;
+    for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Elem& elem = it.Value();
+        bool touches = false;
+        for (const int n : elem.nodes) touches = touches || isHeld(n);
+        if (!touches) continue;
+        const ElemClass* cls = nullptr;
+        FemModel::GetSolidElemClass(elem.type, cls);
+        if (cls == nullptr) continue;
+        for (int f = 0; f < cls->NumFaces(); ++f) {
+            const FemModelTools::FaceInfo face = tools.GetFaceInfo(FemModel::FaceKey(it.Key(), f));
+            if (face.surfClass == nullptr || face.numNodes < 3) continue;
+            bool all = true;
+            for (const int n : face.nodes) all = all && isHeld(n);
+            if (!all) continue;
+            std::vector<int> key(face.nodes.begin(), face.nodes.end());
+            std::sort(key.begin(), key.end());
+            if (!faces.insert(key).second) continue;
+            const double area = face.surfClass->Area(face.coords.begin());
+            s.area += area;
+            LoadBalance::LoadedFace kept;
+            kept.face = face;
+            kept.face.normals.Clear();
+            kept.face.csys.Clear();
+            kept.area = area;
+            s.faces.Append(kept);
+            onFace.insert(face.nodes.begin(), face.nodes.end());
+            for (int k = 0; k < face.numCorners; ++k) {
+                const int a = face.nodes[k];
+                const int b = face.nodes[(k + 1) % face.numCorners];
+                faceEdges.insert({std::min(a, b), std::max(a, b)});
+            }
+        }
+        for (int e = 0; e < cls->NumEdges(); ++e) {
+            const int* row = cls->EdgeNodes(e);
+            const int a = LocalNode(elem, row[0]);
+            const int b = LocalNode(elem, row[1]);
+            const int m = row[2] >= 0 ? LocalNode(elem, row[2]) : -1;
+            if (!isHeld(a) || !isHeld(b) || (row[2] >= 0 && !isHeld(m))) continue;
+            const std::pair<int, int> key{std::min(a, b), std::max(a, b)};
+            if (edges.count(key) > 0) continue;
+            const FemModel::Node* pa = model.nodes.Lookup(a);
+            const FemModel::Node* pb = model.nodes.Lookup(b);
+            const FemModel::Node* pm = m >= 0 ? model.nodes.Lookup(m) : nullptr;
+            if (pa == nullptr || pb == nullptr) continue;
+            const double length = EdgeLength(pa->position, pb->position, pm != nullptr ? &pm->position : nullptr);
+            edges.emplace(key, std::make_pair(length, m));
+        }
+    }
+    for (const auto& [key, edge] : edges) {
+        if (faceEdges.count(key) > 0) continue;
+        s.length += edge.first;
+        onEdge.insert(key.first);
+        onEdge.insert(key.second);
+        if (edge.second >= 0) onEdge.insert(edge.second);
+    }
+    for (const int n : held.nodes) {
+        if (onFace.count(n) > 0 || onEdge.count(n) > 0 || model.nodes.Lookup(n) == nullptr) continue;
+        ++s.points;
+        if (pointNodes != nullptr) pointNodes->Append(n);
+    }
+    return s;
+}
+
+// The box of the model's nodes; both corners 0 without nodes.
+void NodeBox(const FemModel& model, Vec3D& low, Vec3D& high)
+{
+    low = high = Vec3D();
+    bool first = true;
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+        const Vec3D& p = it.Value().position;
+        if (first) {
+            low = high = p;
+            first = false;
+        }
+        low = Vec3D(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+        high = Vec3D(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+    }
+}
+
+// ----- Numbers -----
+
+String Number(double v)
+{
+    if (v == 0.0) return String("0");
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 6);
+    return String(std::string(buffer, result.ptr).c_str());
+}
+
+bool Near(const Vec3D& a, const Vec3D& b, double allowed) { return (a - b).Length() <= allowed; }
+
+double Largest(const List<LoadBalance::Resultant>& loads, int step, bool moment)
+{
+    double largest = 0.0;
+    for (const LoadBalance::Resultant& r : loads)
+        if (r.step == step)
+            largest = std::max(largest, moment ? r.moment.Length() : std::max(r.force.Length(), r.gross));
+    return largest;
+}
+
+const LoadBalance::Resultant* FindLoad(const List<LoadBalance::Resultant>& loads, int step, int kind,
+                                       const String& target)
+{
+    for (const LoadBalance::Resultant& r : loads)
+        if (r.step == step && r.kind == kind && r.target == target) return &r;
+    return nullptr;
+}
+
+const LoadBalance::Support* FindSupport(const List<LoadBalance::Support>& supports, int step, const String& target)
+{
+    for (const LoadBalance::Support& s : supports)
+        if (s.step == step && s.target == target) return &s;
+    return nullptr;
+}
+
+// The first old load place with no new place of the same load within reach; -1 for none.
+int LostPlace(const LoadBalance::Resultant* before, const LoadBalance::Resultant* after, double reach)
+{
+    if (before == nullptr) return -1;
+    for (const LoadBalance::LoadPoint& old : before->points) {
+        bool carried = false;
+        if (after != nullptr)
+            for (const LoadBalance::LoadPoint& now : after->points)
+                if ((now.position - old.position).Length() <= reach + old.radius + now.radius) {
+                    carried = true;
+                    break;
+                }
+        if (!carried) return old.id;
+    }
+    return -1;
+}
+
+bool SameMeasure(double a, double b)
+{
+    return std::abs(a - b) <= LoadBalance::kSupportTolerance * std::max(std::abs(a), std::abs(b));
+}
+
+
+// ----- Re-faceted surface loads -----
+// A remesh that divides a curved rim of a loaded face group again (or re-facets a curved loaded
+// face) changes the group's discrete area and so the pressure's resultant, though nothing is
+// lost. Such a load is told from a loss by what must hold when only the faceting changed:
+//  1. the same load on every new face: at each node of each new face the load's value equals
+//     the old value at that place (the old face nearest the node, evaluated at the node's foot
+//     on it; off the old face's edge the value may change at the rate it changes across that
+//     face), with the same kind and direction;
+//  2. the same surface: each new face node lies on the old faces, within kRefacetBand of the
+//     larger reach of the two faces (the sag of a re-divided chord is far below it);
+//  3. the same rim: every node of the new group's rim (the face edges one face of the group
+//     holds) lies on the old rim and every old rim node on the new rim, within kRefacetBand of
+//     the longer of the two rim edges: a face dropped or added inside or along the edge leaves
+//     a rim a whole face away;
+//  4. the change is what the rims' offset explains: with h the largest rim offset measured in
+//     3 and P the longer rim, the two groups differ by at most the strip 2 P h, so the area
+//     changes by no more than that, the force by at most the largest load value times it and
+//     the moment by that times the lever arm (beyond the load's own tolerance). A uniform
+//     pressure's force and moment depend on the rim only, so this bounds them on any surface.
+// A support's held faces, whose discrete area changes the same way, are told apart by 2 to 4
+// (their area alone).
+
+struct RimSegment {
+    Vec3D a, b;          // the straight piece
+    double edge = 0.0;   // the length of the face edge it is part of
+};
+
+struct Rim {
+    std::vector<RimSegment> segments;
+    std::vector<std::pair<Vec3D, double>> points;   // rim nodes with the length of their edge
+    double length = 0.0;
+};
+
+// The edges of a face as (corner, corner, mid-side node or -1), local indices.
+std::vector<std::array<int, 3>> FaceEdges(const FemModelTools::FaceInfo& face)
+{
+    std::vector<std::array<int, 3>> edges;
+    for (int k = 0; k < face.numCorners; ++k) edges.push_back({k, (k + 1) % face.numCorners, -1});
+    for (int m = face.numCorners; m < face.numNodes && face.surfClass != nullptr; ++m) {
+        int a = 0;
+        int b = 0;
+        face.surfClass->MidsideEnds(m, a, b);
+        for (auto& e : edges)
+            if ((e[0] == a && e[1] == b) || (e[0] == b && e[1] == a)) e[2] = m;
+    }
+    return edges;
+}
+
+Rim RimOf(const List<LoadBalance::LoadedFace>& faces)
+{
+    struct Use {
+        int count = 0;
+        Vec3D a, b, m;
+        bool mid = false;
+    };
+    std::map<std::pair<int, int>, Use> uses;
+    for (const LoadBalance::LoadedFace& lf : faces) {
+        const FemModelTools::FaceInfo& f = lf.face;
+        if (f.coords.Count() < f.numNodes) continue;
+        for (const auto& e : FaceEdges(f)) {
+            const int a = f.nodes[e[0]];
+            const int b = f.nodes[e[1]];
+            Use& use = uses[{std::min(a, b), std::max(a, b)}];
+            ++use.count;
+            use.a = f.coords[e[0]];
+            use.b = f.coords[e[1]];
+            use.mid = e[2] >= 0;
+            if (use.mid) use.m = f.coords[e[2]];
+        }
+    }
+    Rim rim;
+    for (const auto& [key, use] : uses) {
+        if (use.count != 1) continue;
+        const double edge = (use.b - use.a).Length();
+        rim.length += edge;
+        rim.points.emplace_back(use.a, edge);
+        rim.points.emplace_back(use.b, edge);
+        if (use.mid) {
+            rim.points.emplace_back(use.m, edge);
+            rim.segments.push_back({use.a, use.m, edge});
+            rim.segments.push_back({use.m, use.b, edge});
+        } else {
+            rim.segments.push_back({use.a, use.b, edge});
+        }
+    }
+    return rim;
+}
+
+double SegmentDistance(const Vec3D& p, const Vec3D& a, const Vec3D& b)
+{
+    const Vec3D d = b - a;
+    const double l2 = d.Dot(d);
+    const double t = l2 > 0.0 ? std::clamp((p - a).Dot(d) / l2, 0.0, 1.0) : 0.0;
+    return (p - (a + d * t)).Length();
+}
+
+// Points kept in a tree, each with the reach around it the queries must add.
+class PointIndex {
+public:
+    explicit PointIndex(std::vector<Vec3D> points) : points_(std::move(points))
+    {
+        std::vector<int> ids(points_.size());
+        for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = static_cast<int>(i);
+        tree_ = std::make_unique<KdTree>(static_cast<int>(points_.size()), points_.data(), ids.data());
+    }
+    List<int> Near(const Vec3D& x, double reach) const
+    {
+        const Vec3D r(reach, reach, reach);
+        return tree_->FindInBox(x - r, x + r);
+    }
+
+private:
+    std::vector<Vec3D> points_;
+    std::unique_ptr<KdTree> tree_;
+};
+
+// The largest offset of `from`'s rim nodes from `to`'s rim; fails (returns false, with the
+// node) where one lies beyond the band.
+bool RimWithin(const Rim& from, const Rim& to, double& offset, Vec3D& outside, double& outsideBy)
+{
+    if (to.segments.empty()) {
+        if (from.points.empty()) return true;
+        outside = from.points[0].first;
+        outsideBy = 0.0;
+        return false;
+    }
+    std::vector<Vec3D> mids;
+    double longest = 0.0;
+    for (const RimSegment& s : to.segments) {
+        mids.push_back((s.a + s.b) * 0.5);
+        longest = std::max(longest, (s.b - s.a).Length());
+    }
+    const PointIndex index(mids);
+    for (const auto& [p, edge] : from.points) {
+        double best = -1.0;
+        double bestEdge = 0.0;
+        // Any rim piece within the band lies within the band plus its half length of its middle.
+        const double reach = 0.5 * longest + LoadBalance::kRefacetBand * std::max(edge, longest);
+        for (const int i : index.Near(p, reach)) {
+            const RimSegment& s = to.segments[static_cast<std::size_t>(i)];
+            const double d = SegmentDistance(p, s.a, s.b);
+            if (best < 0.0 || d < best) {
+                best = d;
+                bestEdge = s.edge;
+            }
+        }
+        if (best < 0.0 || best > LoadBalance::kRefacetBand * std::max(edge, bestEdge)) {
+            outside = p;
+            outsideBy = best;
+            return false;
+        }
+        offset = std::max(offset, best);
+    }
+    return true;
+}
+
+double FaceReach(const FemModelTools::FaceInfo& f)
+{
+    const Vec3D c = FaceCentroid(f);
+    double radius = 0.0;
+    for (int k = 0; k < f.numCorners && k < f.coords.Count(); ++k) radius = std::max(radius, (f.coords[k] - c).Length());
+    return radius;
+}
+
+double LargestValue(const LoadBalance::Resultant& r)
+{
+    double largest = 0.0;
+    for (const LoadBalance::LoadedFace& lf : r.faces)
+        for (int k = 0; k < lf.face.numNodes && k < SurfElemClass::kMaxNodes; ++k)
+            largest = std::max(largest, std::abs(lf.values[k]));
+    return largest;
+}
+
+// The nearest place of the old faces to a new face node: the old face (its index), the foot's
+// natural coordinates on it and the distance.
+struct Foot {
+    int face = -1;
+    Vec2D uv;
+    double distance = -1.0;
+};
+
+// Whether after's faces cover the surface before's cover, only faceted anew: criteria 2 and 3
+// above, each new face node also passed to `value` (the new face, the node's index on it and its
+// foot on the old faces), which may refuse it with its own cause. strip: the strip 2 P h of
+// criterion 4. On false, cause says which part fails and where, the faces called `what`.
+bool SameSurface(const char* what, const List<LoadBalance::LoadedFace>& before, const List<LoadBalance::LoadedFace>& after,
+                 const std::function<bool(const LoadBalance::LoadedFace&, int, const Foot&, String&)>& value,
+                 double& strip, String& cause)
+{
+    // 2: every new face node on the old faces.
+    std::vector<Vec3D> centroids;
+    std::vector<double> reaches;
+    double widest = 0.0;
+    for (const LoadBalance::LoadedFace& lf : before) {
+        centroids.push_back(FaceCentroid(lf.face));
+        reaches.push_back(FaceReach(lf.face));
+        widest = std::max(widest, reaches.back());
+    }
+    const PointIndex oldFaces(centroids);
+    for (const LoadBalance::LoadedFace& nf : after) {
+        const FemModelTools::FaceInfo& f = nf.face;
+        if (f.surfClass == nullptr || f.coords.Count() < f.numNodes) continue;
+        const double reach = FaceReach(f);
+        for (int k = 0; k < f.numNodes && k < SurfElemClass::kMaxNodes; ++k) {
+            const Vec3D& x = f.coords[k];
+            Foot best;
+            for (const int i : oldFaces.Near(x, widest + LoadBalance::kRefacetBand * std::max(widest, reach))) {
+                const FemModelTools::FaceInfo& of = before[i].face;
+                if (of.surfClass == nullptr || of.coords.Count() < of.numNodes) continue;
+                Vec3D foot;
+                Vec2D uv;
+                FemModelTools::ProjectToFace(of, x, foot, uv);
+                uv = of.surfClass->ClampToElem2D(uv);
+                foot = of.surfClass->InterpolatePoint(uv, of.coords.begin());
+                const double d = (foot - x).Length();
+                if (best.distance >= 0.0 && d >= best.distance) continue;
+                best.face = i;
+                best.uv = uv;
+                best.distance = d;
+            }
+            const double bestReach = best.face >= 0 ? reaches[static_cast<std::size_t>(best.face)] : 0.0;
+            if (best.face < 0 || best.distance > LoadBalance::kRefacetBand * std::max(reach, bestReach)) {
+                cause = String::Format("node %d of the cracked model's face %d at ", f.nodes[k],
+                                       FemModel::FaceKey(f.elem, f.face)) +
+                        LoadBalance::VectorText(x) + " lies off the old " + what +
+                        (best.face < 0 ? String() : String(" by ") + Number(best.distance));
+                return false;
+            }
+            if (value && !value(nf, k, best, cause)) return false;
+        }
+    }
+    // 3: the same rim.
+    const Rim oldRim = RimOf(before);
+    const Rim newRim = RimOf(after);
+    double offset = 0.0;
+    Vec3D outside;
+    double outsideBy = 0.0;
+    if (!RimWithin(newRim, oldRim, offset, outside, outsideBy) || !RimWithin(oldRim, newRim, offset, outside, outsideBy)) {
+        cause = String("the edge of the ") + what + " moved at " + LoadBalance::VectorText(outside) +
+                (outsideBy > 0.0 ? String(" by ") + Number(outsideBy) : String()) +
+                ": faces were dropped or added, not re-faceted";
+        return false;
+    }
+    strip = 2.0 * std::max(oldRim.length, newRim.length) * offset;
+    return true;
+}
+
+// Whether an area change from `before` to `after` is within the strip the rims' offset spans
+// (criterion 4); on false, cause says so, the area called `what`.
+bool AreaWithinStrip(const char* what, double before, double after, double strip, String& cause)
+{
+    if (std::abs(after - before) <= strip + 1e-9 * std::max(after, before)) return true;
+    const double percent = before > 0.0 ? 100.0 * (after - before) / before : 0.0;
+    cause = String("the ") + what + " changed from " + Number(before) + " to " + Number(after) + " (" + Number(percent) +
+            " %), more than re-faceting its edge explains (" + Number(strip) + ")";
+    return false;
+}
+
+// Whether after's surface load is before's on re-faceted faces (the criterion above); on false,
+// cause says which part fails and where.
+bool Refaceted(const LoadBalance::Resultant& b, const LoadBalance::Resultant& a, double forceTolerance,
+               double momentTolerance, String& cause)
+{
+    const char* what = b.traction ? "traction" : "pressure";
+    if (b.mixed || a.mixed || b.traction != a.traction || (b.traction && (b.direction - a.direction).Length() > 1e-9)) {
+        cause = "the load's kind or direction differs, or pressures and tractions are mixed on the target";
+        return false;
+    }
+    if (b.faces.Count() == 0 || a.faces.Count() == 0) {
+        cause = a.faces.Count() == 0 ? "the cracked model loads no face of it" : "the uncracked model loads no face of it";
+        return false;
+    }
+    const double largest = std::max(LargestValue(b), LargestValue(a));
+    // 1: the old value at every new face node; off an old face's edge it may change at the rate
+    // it changes across that face.
+    auto sameValue = [&](const LoadBalance::LoadedFace& nf, int k, const Foot& foot, String& why) {
+        const FemModelTools::FaceInfo& of = b.faces[foot.face].face;
+        const double* values = b.faces[foot.face].values;
+        const double old = of.surfClass->InterpolateScalar(foot.uv, values);
+        double lo = values[0];
+        double hi = values[0];
+        for (int j = 1; j < of.numNodes; ++j) {
+            lo = std::min(lo, values[j]);
+            hi = std::max(hi, values[j]);
+        }
+        const double reach = FaceReach(of);
+        const double allowed =
+            LoadBalance::kRelativeTolerance * largest + (reach > 0.0 ? (hi - lo) * foot.distance / reach : 0.0);
+        if (std::abs(nf.values[k] - old) <= allowed) return true;
+        const FemModelTools::FaceInfo& f = nf.face;
+        why = String::Format("the %s at node %d of the cracked model's face %d at ", what, f.nodes[k],
+                             FemModel::FaceKey(f.elem, f.face)) +
+              LoadBalance::VectorText(f.coords[k]) + " is " + Number(nf.values[k]) + " where the old faces have " +
+              Number(old);
+        return false;
+    };
+    double strip = 0.0;
+    if (!SameSurface("loaded faces", b.faces, a.faces, sameValue, strip, cause)) return false;
+    // 4: the change within the strip the rims' offset spans.
+    if (!AreaWithinStrip("loaded area", b.area, a.area, strip, cause)) return false;
+    const double percent = b.area > 0.0 ? 100.0 * (a.area - b.area) / b.area : 0.0;
+    if ((a.force - b.force).Length() > largest * strip + forceTolerance ||
+        (a.moment - b.moment).Length() > largest * strip * std::max(a.lever, b.lever) + momentTolerance) {
+        cause = String("the same ") + what + " on every face, but the resultant changed more than the area change (" +
+                Number(percent) + " %) explains";
+        return false;
+    }
+    return true;
+}
+
+// ----- Temperatures -----
+
+bool IsTemperature(int type) { return type == BoundCond::kTempTable || type == BoundCond::kTemp; }
+
+// The temperatures one load step gives: per node and per element, each with the target that
+// gave it; a later condition of the step overrides an earlier one at the same place, as the
+// decks' temperature lines do.
+struct Temperatures {
+    std::map<int, std::pair<double, std::string>> nodal;
+    std::map<int, std::pair<double, std::string>> element;
+    bool Empty() const { return nodal.empty() && element.empty(); }
+};
+
+Temperatures StepTemperatures(FemModel& model, const FemModel::LoadStep& step)
+{
+    Temperatures t;
+    for (int i = 0; i < step.conditionIds.Count(); ++i) {
+        const BoundCond* bc = model.boundConds.Lookup(step.conditionIds[i]);
+        if (bc == nullptr || !IsTemperature(bc->type)) continue;
+        const double scale = i < step.conditionScales.Count() ? step.conditionScales[i] : 1.0;
+        const std::string name = TargetName(model, *bc).CStr();
+        if (bc->targetKind == BoundCond::kTargetElemSet || bc->targetKind == BoundCond::kTargetElem) {
+            List<int> elems;
+            const FemModel::IdSet* set = nullptr;
+            if (bc->targetKind == BoundCond::kTargetElem) {
+                elems.Append(bc->targetId);
+            } else if ((set = model.elemSets.Lookup(bc->targetId)) != nullptr) {
+                set->GetElemIds(elems, true);
+            }
+            const Dict<int, double>* table =
+                bc->hasTable != 0 && set != nullptr && bc->tableIndex >= 0 && bc->tableIndex < set->valueTables.Count()
+                    ? &set->valueTables[bc->tableIndex]
+                    : nullptr;
+            for (const int e : elems) {
+                const double* v = table != nullptr ? table->Lookup(e) : (bc->hasTable != 0 ? nullptr : &bc->value[0]);
+                if (v != nullptr && model.FindElem(e) != nullptr) t.element[e] = {*v * scale, name};
+            }
+            continue;
+        }
+        const FemModel::IdSet* valueSet = ValueSet(model, *bc);
+        if (bc->hasTable != 0 && valueSet == nullptr) continue;
+        for (const int node : TargetNodes(model, *bc)) {
+            const double* v = NodeValue(*bc, valueSet, node);
+            if (v != nullptr && model.nodes.Lookup(node) != nullptr) t.nodal[node] = {*v * scale, name};
+        }
+    }
+    return t;
+}
+
+// The temperature field of one model in one step at any point: its node at the point, else
+// its element holding the point.
+class TemperatureField {
+public:
+    TemperatureField(FemModel& model, const Temperatures& t, double size)
+        : t_(t), tools_(&model), mesh_(MeshTools::Borrow{}, model), near_(1e-9 * size),
+          outside_(LoadBalance::kReachTolerance * size)
+    {
+        std::vector<Vec3D> points;
+        for (const auto& [node, value] : t_.nodal) {
+            points.push_back(model.nodes.Lookup(node)->position);
+            ids_.push_back(node);
+        }
+        nodes_ = std::make_unique<PointIndex>(points);
+        points_ = std::move(points);
+    }
+    // The value at x: coincide tells whether a node of the model lies there. False where no
+    // element of the model holds x (the cracked model lacks that material: a notch's void) or
+    // the element holding it has no temperature at every node.
+    bool At(const Vec3D& x, bool elementFirst, double& value, bool& coincide, int& elemId)
+    {
+        coincide = false;
+        elemId = -1;
+        if (!elementFirst) {
+            for (const int i : nodes_->Near(x, near_)) {
+                if ((points_[static_cast<std::size_t>(i)] - x).Length() > near_) continue;
+                value = t_.nodal.at(ids_[static_cast<std::size_t>(i)]).first;
+                coincide = true;
+                return true;
+            }
+        }
+        const ElemClass* cls = nullptr;
+        Vec3D nat;
+        double distance = 0.0;
+        // A place outside every element by more than the re-faceting of a curved surface can
+        // explain lies in material the model does not have.
+        if (!mesh_.FindElement(x, elemId, cls, nat, distance, -1, true) || distance > outside_) {
+            elemId = -1;
+            return false;
+        }
+        const auto own = t_.element.find(elemId);
+        if (own != t_.element.end()) {
+            value = own->second.first;
+            return true;
+        }
+        const FemModelTools::ElemInfo info = tools_.GetElemInfo(elemId);
+        Vec3D local;
+        if (info.elemClass == nullptr || !FemModelTools::GetNaturalCoords(info, x, local)) return false;
+        double N[27] = {};
+        const int n = info.elemClass->ShapeFunctions(info.elemClass->ClampToElem(local), N);
+        value = 0.0;
+        for (int k = 0; k < n && k < info.nodes.Count(); ++k) {
+            const auto found = t_.nodal.find(info.nodes[k]);
+            if (found == t_.nodal.end()) return false;
+            value += N[k] * found->second.first;
+        }
+        return true;
+    }
+
+private:
+    const Temperatures& t_;
+    FemModelTools tools_;
+    MeshTools mesh_;
+    double near_;
+    double outside_;
+    std::vector<Vec3D> points_;
+    std::vector<int> ids_;
+    std::unique_ptr<PointIndex> nodes_;
+};
+
+// The mean of the element's nodes: a point inside it (its faces are convex or nearly so).
+Vec3D ElemCentroid(const FemModel& model, const FemModel::Elem& elem)
+{
+    Vec3D sum;
+    int count = 0;
+    for (const int id : elem.nodes)
+        if (const FemModel::Node* n = model.nodes.Lookup(id)) {
+            sum += n->position;
+            ++count;
+        }
+    return count > 0 ? sum * (1.0 / count) : sum;
+}
+}  // namespace
+
+const char* LoadBalance::KindName(int kind)
+{
+    switch (kind) {
+    case kConcentrated: return "concentrated";
+    case kSurface: return "surface";
+    case kBody: return "body";
+    case kTemperature: return "temperature";
+    default: return "support";
+    }
+}
+
+List<int> LoadBalance::PointNodes(FemModel& model, const List<int>& nodes)
+{
+    HeldNodes held;
+    held.nodes.insert(nodes.begin(), nodes.end());
+    FemModelTools tools(&model);
+    List<int> points;
+    MeasureSupport(model, tools, 0, String(), held, &points);
+    return points;
+}
+
+LoadBalance::Balance LoadBalance::Compute(FemModel& model, const Vec3D& about)
+{
+    Balance balance;
+    FemModelTools tools(&model);
+    balance.stepCount = model.loadSteps.Count();
+    for (int s = 0; s < model.loadSteps.Count(); ++s) {
+        const FemModel::LoadStep& step = model.loadSteps[s];
+        StepResultants loads(s + 1);
+        std::map<std::string, HeldNodes> held;
+        std::vector<std::string> heldOrder;
+        std::set<std::string> surfaceTargets;
+        for (int i = 0; i < step.conditionIds.Count(); ++i) {
+            const BoundCond* bc = model.boundConds.Lookup(step.conditionIds[i]);
+            if (bc == nullptr) continue;
+            const double scale = i < step.conditionScales.Count() ? step.conditionScales[i] : 1.0;
+            if (IsConcentrated(bc->type)) {
+                AddConcentrated(model, *bc, scale, about, loads.At(kConcentrated, TargetName(model, *bc)));
+            } else if (IsSurface(bc->type)) {
+                LoadBalance::Resultant& r = loads.At(kSurface, TargetName(model, *bc));
+                std::map<int, int>& faceIndex = loads.FaceIndex(r);
+                AddSurface(model, tools, *bc, scale, about, r, faceIndex, surfaceTargets.insert(r.target.CStr()).second);
+            } else if (bc->type == BoundCond::kOmega ||
+                       (bc->type == BoundCond::kAccel && bc->values && bc->values->Contains("ROTA"))) {
+                AddRotation(model, tools, *bc, scale, about, loads.At(kBody, TargetName(model, *bc)));
+            } else if (bc->type == BoundCond::kAccel) {
+                AddBody(model, tools, *bc, scale, about, loads.At(kBody, TargetName(model, *bc)));
+            } else if (IsSupport(bc->type)) {
+                const std::string name = TargetName(model, *bc).CStr();
+                if (held.count(name) == 0) heldOrder.push_back(name);
+                HeldNodes& h = held[name];
+                h.components |= bc->components;
+                for (const int n : TargetNodes(model, *bc)) h.nodes.insert(n);
+            }
+        }
+        loads.MoveTo(balance.loads);
+        for (const std::string& name : heldOrder)
+            balance.supports.Append(MeasureSupport(model, tools, s + 1, String(name.c_str()), held[name]));
+    }
+    return balance;
+}
+
+Vec3D LoadBalance::Centroid(FemModel& model)
+{
+    FemModelTools tools(&model);
+    Vec3D low, high;
+    NodeBox(model, low, high);
+    const Vec3D middle = (low + high) * 0.5;
+    double volume = 0.0;
+    Vec3D moment;
+    for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+        double v = 0.0;
+        Vec3D m;
+        ElemMoments(model, tools, it.Key(), middle, v, m);
+        volume += v;
+        moment += m;
+    }
+    if (volume > 0.0) return middle + moment * (1.0 / volume);
+    Vec3D sum;
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) sum += it.Value().position;
+    return model.nodes.Count() > 0 ? sum * (1.0 / model.nodes.Count()) : sum;
+}
+
+double LoadBalance::ModelSize(const FemModel& model)
+{
+    Vec3D low, high;
+    NodeBox(model, low, high);
+    return (high - low).Length();
+}
+
+List<LoadBalance::Finding> LoadBalance::Compare(const Balance& before, const Balance& after, double modelSize,
+                                                double releasedArea, List<String>* notes)
+{
+    List<Finding> findings;
+    const double size = modelSize > 0.0 ? modelSize : 1.0;
+    const int steps = std::max(before.stepCount, after.stepCount);
+    for (int step = 1; step <= steps; ++step) {
+        // Every load either model has in the step, the old model's first.
+        List<const Resultant*> seen;
+        for (const List<Resultant>* list : {&before.loads, &after.loads}) {
+            for (const Resultant& r : *list) {
+                if (r.step != step) continue;
+                bool known = false;
+                for (const Resultant* k : seen) known = known || (k->kind == r.kind && k->target == r.target);
+                if (!known) seen.Append(&r);
+            }
+        }
+        for (const Resultant* r : seen) {
+            const Resultant* b = FindLoad(before.loads, step, r->kind, r->target);
+            const Resultant* a = FindLoad(after.loads, step, r->kind, r->target);
+            const Vec3D fb = b != nullptr ? b->force : Vec3D();
+            const Vec3D fa = a != nullptr ? a->force : Vec3D();
+            const Vec3D mb = b != nullptr ? b->moment : Vec3D();
+            const Vec3D ma = a != nullptr ? a->moment : Vec3D();
+            // The load's own size in either model, not the step's largest load: a small load
+            // beside a large one must keep its own value.
+            double ownForce = 0.0;
+            double ownMoment = 0.0;
+            for (const Resultant* x : {b, a}) {
+                if (x == nullptr) continue;
+                ownForce = std::max({ownForce, x->force.Length(), x->gross});
+                ownMoment = std::max(ownMoment, x->moment.Length());
+            }
+            const double forceScale = std::max(ownForce, ownMoment / size);
+            const double momentScale = std::max(ownMoment, ownForce * size);
+            const double forceTolerance = kRelativeTolerance * forceScale;
+            const double momentTolerance = kRelativeTolerance * momentScale;
+            if (Near(fb, fa, forceTolerance) && Near(mb, ma, momentTolerance)) continue;
+            String cause;
+            if (r->kind == kSurface && b != nullptr && a != nullptr && (b->faces.Count() > 0 || a->faces.Count() > 0) &&
+                Refaceted(*b, *a, forceTolerance, momentTolerance, cause)) {
+                if (notes != nullptr) {
+                    const double fz = kRounding * forceScale;
+                    const double mz = kRounding * momentScale;
+                    const double percent = b->area > 0.0 ? 100.0 * (a->area - b->area) / b->area : 0.0;
+                    notes->Append(StepLabel(step) + String::Format(": surface load on %s re-faceted: area ", r->target.CStr()) +
+                                  Number(b->area) + " -> " + Number(a->area) + " (" + (percent > 0.0 ? "+" : "") +
+                                  Number(percent) + " %), the same " + (b->traction ? "traction" : "pressure") +
+                                  " on every new face; force " + VectorText(fb, fz) + " -> " + VectorText(fa, fz) +
+                                  ", moment " + VectorText(mb, mz) + " -> " + VectorText(ma, mz));
+                }
+                continue;
+            }
+            Finding f;
+            f.step = step;
+            f.forceScale = forceScale;
+            f.momentScale = momentScale;
+            f.kind = r->kind;
+            f.target = r->target;
+            f.forceBefore = fb;
+            f.forceAfter = fa;
+            f.momentBefore = mb;
+            f.momentAfter = ma;
+            f.places = b != nullptr ? b->points.Count() : a->points.Count();
+            if (r->kind != kBody) f.lostId = LostPlace(b, a, kReachTolerance * size);
+            if (f.lostId < 0) {
+                if (b == nullptr) {
+                    f.cause = "the uncracked model has no such load";
+                } else if (a == nullptr) {
+                    f.cause = "the cracked model carries none of it";
+                } else if (!cause.IsEmpty()) {
+                    f.cause = cause;
+                } else {
+                    const double off = std::max((fa - fb).Length() / std::max(forceScale, 1e-300),
+                                                (ma - mb).Length() / std::max(momentScale, 1e-300));
+                    f.cause = String("its resultant changed by ") + Number(100.0 * off) + " % of its size";
+                }
+            }
+            findings.Append(f);
+        }
+        for (const List<Support>* list : {&before.supports, &after.supports}) {
+            for (const Support& s : *list) {
+                if (s.step != step) continue;
+                const Support* b = FindSupport(before.supports, step, s.target);
+                const Support* a = FindSupport(after.supports, step, s.target);
+                if (list == &after.supports && b != nullptr) continue;   // compared from the old side
+                Finding f;
+                f.step = step;
+                f.kind = -1;
+                f.target = s.target;
+                if (b != nullptr) f.supportBefore = *b;
+                if (a != nullptr) f.supportAfter = *a;
+                const Support& x = f.supportBefore;
+                const Support& y = f.supportAfter;
+                const bool sameArea =
+                    SameMeasure(x.area, y.area) || (releasedArea > 0.0 && SameMeasure(x.area, y.area + releasedArea));
+                if (b == nullptr) {
+                    f.cause = "the uncracked model has no such support";
+                } else if (a == nullptr) {
+                    f.cause = "the cracked model holds none of it";
+                } else if (x.components != y.components) {
+                    f.cause = "it holds other components";
+                } else if (x.points != y.points) {
+                    f.cause = String::Format("it holds %d single points instead of %d", y.points, x.points);
+                } else if (!SameMeasure(x.length, y.length)) {
+                    f.cause = String("the length of its held edges changed by ") +
+                              Number(100.0 * (y.length - x.length) / std::max(x.length, 1e-300)) + " %";
+                } else if (sameArea) {
+                    continue;
+                } else {
+                    // A held face group whose curved rims were divided anew.
+                    double strip = 0.0;
+                    if (SameSurface("held faces", x.faces, y.faces, nullptr, strip, f.cause) &&
+                        AreaWithinStrip("held area", x.area, y.area, strip, f.cause)) {
+                        if (notes != nullptr) {
+                            const double percent = x.area > 0.0 ? 100.0 * (y.area - x.area) / x.area : 0.0;
+                            notes->Append(StepLabel(step) + String::Format(": support on %s re-faceted: faces of area ", s.target.CStr()) +
+                                          Number(x.area) + " -> " + Number(y.area) + " (" + (percent > 0.0 ? "+" : "") +
+                                          Number(percent) + " %), the same faces held");
+                        }
+                        continue;
+                    }
+                }
+                findings.Append(f);
+            }
+        }
+    }
+    return findings;
+}
+
+String LoadBalance::VectorText(const Vec3D& v, double zeroBelow)
+{
+    // Components within rounding of a sum that should be zero print as 0: below a billionth of
+    // the largest component, or below the caller's bound.
+    const double largest = std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+    const double bound = std::max(1e-9 * largest, zeroBelow);
+    auto clean = [bound](double c) { return std::abs(c) <= bound ? 0.0 : c; };
+    return String("(") + Number(clean(v.x)) + ", " + Number(clean(v.y)) + ", " + Number(clean(v.z)) + ")";
+}
+
+String LoadBalance::Finding::Describe() const
+{
+    if (kind < 0) {
+        auto entity = [](const Support& s) {
+            return String::Format("components %u on %d points, edges of length ", s.components, s.points) +
+                   Number(s.length) + ", faces of area " + Number(s.area);
+        };
+        return StepLabel(step) + String::Format(": support on %s holds ", target.CStr()) + entity(supportBefore) +
+               " -> " + entity(supportAfter);
+    }
+    if (kind == kTemperature) {
+        String text = StepLabel(step) + String::Format(": temperature on %s: ", target.CStr());
+        text += elemId >= 0 ? String::Format("element %d, centroid ", elemId) : String::Format("node %d at ", lostId);
+        text += VectorText(position) + ", " + Number(valueBefore) + " -> ";
+        return text + (cause.IsEmpty() ? Number(valueAfter) : String("none"));
+    }
+    const double fz = kRounding * forceScale;
+    const double mz = kRounding * momentScale;
+    String text = StepLabel(step) + String::Format(": %s load on %s: force ", KindName(kind), target.CStr()) +
+                  VectorText(forceBefore, fz) + " -> " + VectorText(forceAfter, fz) + ", moment " +
+                  VectorText(momentBefore, mz) + " -> " + VectorText(momentAfter, mz);
+    if (lostId >= 0)
+        text += kind == kConcentrated ? String::Format("; node %d has no new node within reach", lostId)
+                                      : String::Format("; face %d has no new face within reach", lostId);
+    return text;
+}
+
+String LoadBalance::Finding::Message() const
+{
+    String text = Describe();
+    if (!cause.IsEmpty()) text += String("; ") + cause;
+    return text;
+}
+
+List<LoadBalance::Finding> LoadBalance::CompareTemperatures(FemModel& before, FemModel& after)
+{
+    List<Finding> findings;
+    const double size = std::max(ModelSize(before), 1e-300);
+    // The old elements holding each old node: the field's variation about a node. Made at the
+    // first step with temperatures: a model without any needs no table of every node.
+    std::map<int, std::vector<int>> holding;
+    const int steps = std::min(before.loadSteps.Count(), after.loadSteps.Count());
+    for (int s = 0; s < before.loadSteps.Count(); ++s) {
+        const Temperatures old = StepTemperatures(before, before.loadSteps[s]);
+        if (old.Empty()) continue;
+        if (holding.empty())
+            for (auto it = before.elems.Begin(); it.Valid(); it.Next())
+                for (const int n : it.Value().nodes) holding[n].push_back(it.Key());
+        const Temperatures now = s < steps ? StepTemperatures(after, after.loadSteps[s]) : Temperatures();
+        double scale = 1.0;
+        for (const auto& [id, v] : old.nodal) scale = std::max(scale, std::abs(v.first));
+        for (const auto& [id, v] : old.element) scale = std::max(scale, std::abs(v.first));
+        const double tolerance = kTemperatureTolerance * scale;
+        TemperatureField field(after, now, size);
+        std::set<std::string> reported;
+        auto report = [&](const std::string& target, int node, int elem, const Vec3D& x, double was, bool found,
+                          double is) {
+            if (!reported.insert(target).second) return;
+            Finding f;
+            f.step = s + 1;
+            f.kind = kTemperature;
+            f.target = target.c_str();
+            f.lostId = node;
+            f.elemId = elem;
+            f.position = x;
+            f.valueBefore = was;
+            f.valueAfter = is;
+            if (!found) f.cause = "the cracked model gives no temperature there";
+            findings.Append(f);
+        };
+        for (const auto& [node, v] : old.nodal) {
+            if (reported.count(v.second) > 0) continue;
+            const auto held = holding.find(node);
+            if (held == holding.end()) continue;   // no material of the old model
+            const Vec3D& x = before.nodes.Lookup(node)->position;
+            double value = 0.0;
+            bool coincide = false;
+            int elem = -1;
+            if (!field.At(x, false, value, coincide, elem)) {
+                // No element of the cracked model holds the place: its material is gone (a
+                // notch's void), and with it the temperature there. A place an element holds
+                // that has no temperature is a loss.
+                if (elem >= 0) report(v.second, node, -1, x, v.first, false, 0.0);
+                continue;
+            }
+            double allowed = tolerance;
+            if (!coincide) {
+                double lo = v.first;
+                double hi = v.first;
+                for (const int e : held->second)
+                    for (const int n : before.FindElem(e)->nodes) {
+                        const auto t = old.nodal.find(n);
+                        if (t == old.nodal.end()) continue;
+                        lo = std::min(lo, t->second.first);
+                        hi = std::max(hi, t->second.first);
+                    }
+                allowed += kTemperatureInterpolation * (hi - lo);
+            }
+            if (std::abs(value - v.first) > allowed) report(v.second, node, -1, x, v.first, true, value);
+        }
+        for (const auto& [elemId, v] : old.element) {
+            if (reported.count(v.second) > 0) continue;
+            const FemModel::Elem* elem = before.FindElem(elemId);
+            const Vec3D x = ElemCentroid(before, *elem);
+            double value = 0.0;
+            bool coincide = false;
+            int holder = -1;
+            if (!field.At(x, true, value, coincide, holder)) {
+                if (holder >= 0) report(v.second, -1, elemId, x, v.first, false, 0.0);
+                continue;
+            }
+            // The same element keeps its value; another one takes a value of the old elements
+            // about the place: the old element's or a neighbour's.
+            double lo = v.first;
+            double hi = v.first;
+            const FemModel::Elem* kept = after.FindElem(holder);
+            const bool same = holder == elemId && kept != nullptr && kept->nodes.Count() == elem->nodes.Count() &&
+                              std::equal(kept->nodes.begin(), kept->nodes.end(), elem->nodes.begin());
+            if (!same)
+                for (const int n : elem->nodes) {
+                    const auto around = holding.find(n);
+                    if (around == holding.end()) continue;
+                    for (const int e : around->second) {
+                        const auto t = old.element.find(e);
+                        if (t == old.element.end()) continue;
+                        lo = std::min(lo, t->second.first);
+                        hi = std::max(hi, t->second.first);
+                    }
+                }
+            if (value < lo - tolerance || value > hi + tolerance) report(v.second, -1, elemId, x, v.first, true, value);
+        }
+    }
+    return findings;
+}
+
+String LoadBalance::StepLabel(int step)
+{
+    // The balance counts the model's load steps from 1 with its base state first; the results
+    // and every table count the analysis steps from 1 after it.
+    return step <= 1 ? String("model data") : String::Format("load step %d", step - 1);
+}
+
+List<String> LoadBalance::StepLines(const Balance& before, const Balance& after, double modelSize)
+{
+    List<String> lines;
+    const double size = modelSize > 0.0 ? modelSize : 1.0;
+    const int steps = std::max(before.stepCount, after.stepCount);
+    for (int step = 1; step <= steps; ++step) {
+        const double largestForce = std::max(Largest(before.loads, step, false), Largest(after.loads, step, false));
+        const double largestMoment = std::max(Largest(before.loads, step, true), Largest(after.loads, step, true));
+        const double fz = kRounding * std::max(largestForce, largestMoment / size);
+        const double mz = kRounding * std::max(largestMoment, largestForce * size);
+        Vec3D fb, fa, mb, ma;
+        for (const Resultant& r : before.loads)
+            if (r.step == step) {
+                fb += r.force;
+                mb += r.moment;
+            }
+        for (const Resultant& r : after.loads)
+            if (r.step == step) {
+                fa += r.force;
+                ma += r.moment;
+            }
+        lines.Append(StepLabel(step) + ": force " + VectorText(fb, fz) + " -> " + VectorText(fa, fz) +
+                     ", moment " + VectorText(mb, mz) + " -> " + VectorText(ma, mz));
+    }
+    return lines;
+}
+
+}  // namespace KTools

@@ -1,0 +1,148 @@
+// Couplings, constraint equations, inertia loads and load-step deletes of the ANSYS reader.
+// CP sets become coupled node sets of the model with their deck lines kept for writing back;
+// constraint equations and inertia commands pass through as text, the tables the inertia
+// commands name are recorded as type-27 conditions; the delete commands mark the load step.
+#include <string>
+
+#include "ktools/fem/bound_cond.hpp"
+#include "ktools/fem/constraint.hpp"
+#include "ktools/fem/id_set.hpp"
+#include "ktools/io/logger.hpp"
+#include "ktools/io/message_catalog.hpp"
+#include "translators/ansys/reader/ansys_model_reader.hpp"
+#include "translators/ansys/reader/ansys_model_values.hpp"
+
+namespace {
+
+using KTools::FemModel;
+using KTools::String;
+namespace Names = AnsysValueNames;
+
+
+String Decimal(int value) { return String(std::to_string(value).c_str()); }
+
+/// Gives `record` a named-value table holding the CP lines.
+template <class Record>
+void StoreCpLines(Record& record, const KTools::List<String>& lines)
+{
+    FemModel::SetStringListValue(record.values.Ensure(), Names::kCpData, lines);
+}
+
+}  // namespace
+
+// ----- CP -----
+
+void AnsysModelReader::OnCp()
+{
+    AnsysFileStack& in = *input;
+    in.Current().SplitLineCsv();
+    const int count = AnsysIntField(in.Current()[2].CStr());
+    if (count < 2) return;  // nothing to couple: the line is dropped
+    const int id = model->coupledNodeSets.Count() + 1;
+    KTools::List<String> lines;
+    if (count >= 3) {
+        KTools::List<int> nodes;
+        bool complete = false;
+        while (!in.AtEnd()) {
+            lines.Append(in.Current().LineText());
+            const int fields = in.NumValues();
+            for (int i = 5; i < fields && nodes.Count() < count; ++i)
+                nodes.Append(AnsysIntField(in.Current()[i].CStr()));
+            in.NextLine();
+            if (nodes.Count() >= count) {
+                complete = true;
+                break;
+            }
+            in.Current().SplitLineCsv();
+        }
+        if (complete) {
+            const String name = Names::kCpdofSetPrefix + Decimal(id);
+            model->GetOrAddNodeSet(name)->AddIds(nodes, false);
+            StoreCpLines(*model->AddCoupledNodeSet(id, name), lines);
+        }
+    } else {
+        KTools::List<int> low;
+        KTools::List<int> high;
+        for (;;) {
+            lines.Append(in.Current().LineText());
+            if (in.NumValues() > 6) {
+                low.Append(AnsysIntField(in.Current()[5].CStr()));
+                high.Append(AnsysIntField(in.Current()[6].CStr()));
+            }
+            in.NextLine();
+            if (in.AtEnd()) break;
+            AnsysFileIterator& next = in.Current();
+            next.SplitLineCsv();
+            if (in.NumValues() < 1 || next[0].ToUpper() != "CP") break;
+            if (AnsysIntField(next[2].CStr()) != 2) break;
+        }
+        const String lowName = Names::kCpLowSetPrefix + Decimal(id);
+        const String highName = Names::kCpHighSetPrefix + Decimal(id);
+        model->GetOrAddNodeSet(lowName)->AddIds(low, false);
+        model->GetOrAddNodeSet(highName)->AddIds(high, false);
+        StoreCpLines(*model->AddCoupledNodeSet(id, lowName, highName), lines);
+    }
+    in.PushBackLine();
+}
+
+// ----- CE, CERIG, CECMOD -----
+
+void AnsysModelReader::OnCe()
+{
+    if (!ceWarned) {
+        KTools::Logger::Instance().Warning("%s", KTools::Translate("CE, CECMOD, CERIG passed through"));
+        ceWarned = true;
+    }
+    section = Names::kPreSolu;
+    passThroughRequested = true;
+}
+
+// ----- Inertia loads -----
+
+void AnsysModelReader::OnInertia()
+{
+    AnsysFileIterator& line = input->Current();
+    line.SplitLineCsv();
+    if (phase == kPreprocessing) {
+        section = Names::kPreSolu;
+    } else {
+        section = Names::kBcData;
+        OpenLoadStep();
+    }
+    const int fields = input->NumValues();
+    for (int i = 1; i < fields; ++i) {
+        const String field = line[i];
+        if (field.IsEmpty() || field.CharAt(0) != '%' || field.CharAt(field.Length() - 1) != '%') continue;
+        FemModel::BoundCond* bc = model->AddBoundCond(FemModel::BoundCond::kInertiaFunc, FemModel::BoundCond::kTargetElemSet, 0);
+        bc->tableName = field;
+        const int bcId = bc->id;
+        FemModel::LoadStep* step = model->GetLoadStep(currentLoadStep);
+        step->conditionIds.Append(bcId);
+        step->conditionScales.Append(1.0);
+        FemModel::SetStringValue(step->values.Ensure(), Names::kOmegaType, line[0]);
+    }
+    passThroughRequested = true;
+}
+
+void AnsysModelReader::OnPrescanInertia()
+{
+    AnsysFileIterator& line = prescanInput.Current();
+    line.SplitLineCsv();
+    const int fields = prescanInput.NumValues();
+    if (fields < 2) return;
+    for (int i = 1; i < fields; ++i) {
+        const String field = line[i];
+        if (field.IsEmpty() || field.CharAt(0) != '%') continue;
+        if (tableKinds.Contains(field) && !inertiaTables.Contains(field)) inertiaTables.Insert(field);
+    }
+}
+
+// ----- Load-step deletes: any deletion marks the whole load step -----
+
+void AnsysModelReader::OnDdele() { FemModel::SetStringValue(CurrentLoadStepValues(), Names::kDeleteDisp, Names::kDeleteAll); }
+void AnsysModelReader::OnFdele() { FemModel::SetStringValue(CurrentLoadStepValues(), Names::kDeleteForce, Names::kDeleteAll); }
+void AnsysModelReader::OnSfedele() { FemModel::SetStringValue(CurrentLoadStepValues(), Names::kDeleteSfe, Names::kDeleteAll); }
+void AnsysModelReader::OnBfdele()
+{
+    FemModel::SetStringValue(CurrentLoadStepValues(), Names::kDeleteBodyForce, Names::kDeleteAll);
+}

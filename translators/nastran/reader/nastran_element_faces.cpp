@@ -1,0 +1,132 @@
+// Element faces named by grids: the PLOAD4 form (element, G1, G34), the BSURFS form (element and
+// three corners) and the search by grids alone among the exterior faces.
+#include "ktools/fem/elements/elem_class.hpp"
+#include "translators/nastran/reader/nastran_model_reader.hpp"
+
+using KTools::ElemClass;
+using KTools::FemModel;
+using KTools::List;
+using KTools::Vec3D;
+
+namespace {
+
+int LocalIndex(const FemModel::Elem& elem, int index) { return index < 0 ? index + elem.nodes.Count() : index; }
+
+bool InSet(const List<int>& set, int id)
+{
+    for (int i = 0; i < set.Count(); ++i)
+        if (set[i] == id) return true;
+    return false;
+}
+
+// The first three nodes of a face, which give its normal, are grids of the model: an element
+// may name a grid the deck lacks (it is dropped once the file is read), and its face then has no
+// normal.
+bool NormalNodesKnown(const FemModel& model, const List<int>& faceNodes)
+{
+    if (faceNodes.Count() < 3) return false;
+    for (int i = 0; i < 3; ++i)
+        if (!model.HasNode(faceNodes[i]) && model.FindRefNode(faceNodes[i]) == nullptr) return false;
+    return true;
+}
+
+bool IsTet(FemModel::ElemType t) { return t == FemModel::kTet4 || t == FemModel::kTet10; }
+bool IsPyramid(FemModel::ElemType t) { return t == FemModel::kPyramid5 || t == FemModel::kPyramid13; }
+bool IsWedge(FemModel::ElemType t) { return t == FemModel::kWedge6 || t == FemModel::kWedge15; }
+bool IsBrick(FemModel::ElemType t) { return t == FemModel::kBrick8 || t == FemModel::kBrick20; }
+
+// Whether face j of the element is the one the distinct grids `set` name (`secondGrid` is the
+// card's G34, the second grid of its list).
+bool FaceMatches(const FemModel::Elem& elem, const ElemClass& elemClass, int j, const List<int>& set, int secondGrid)
+{
+    const int k = elemClass.NumFaceCorners(j);
+    const int* corners = elemClass.FaceCorners(j);
+    const int l = set.Count();
+    bool cornerIn[4] = {false, false, false, false};
+    int c = 0;
+    for (int i = 0; i < k && i < 4; ++i) {
+        cornerIn[i] = InSet(set, elem.nodes[LocalIndex(elem, corners[i])]);
+        if (cornerIn[i]) ++c;
+    }
+    if (c == l && c == k) return true;
+    if (l == 1) return c == 1 && IsWedge(elem.type) && k == 3;
+    if (l == 2 && c == 1) {
+        if (!IsTet(elem.type)) return false;
+        return elem.nodes[LocalIndex(elem, elemClass.OppositeNode(j))] == secondGrid;
+    }
+    if ((l == 2 || l == 3) && c == l) {
+        if (IsBrick(elem.type) || IsWedge(elem.type)) return k == 4;
+        if (IsPyramid(elem.type)) {
+            if (k == 4) return (cornerIn[0] && cornerIn[2]) || (cornerIn[1] && cornerIn[3]);
+            return (cornerIn[0] && cornerIn[1]) || (cornerIn[1] && cornerIn[2]) || (cornerIn[2] && cornerIn[0]);
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void NastranModelReader::BuildFaceMaps()
+{
+    faceMapsBuilt = true;
+    exteriorFaces.Clear();
+    gridFaces.Clear();
+    model.CollectElemFaces(exteriorFaces);
+    for (auto it = exteriorFaces.Begin(); it.Valid(); it.Next()) {
+        const FemModel::Face& face = it.Value();
+        for (int i = 0; i < face.nodes.Count(); ++i) {
+            List<FemModel::Face>* faces = gridFaces.Lookup(face.nodes[i]);
+            if (faces == nullptr) {
+                gridFaces.Insert(face.nodes[i], List<FemModel::Face>());
+                faces = gridFaces.Lookup(face.nodes[i]);
+            }
+            faces->Append(face);
+        }
+    }
+}
+
+void NastranModelReader::FindElementFace(int& elemId, const List<int>& grids, int& faceNumber, List<int>& faceNodes,
+                                         Vec3D& normal)
+{
+    faceNodes.Clear();
+    List<int> set;
+    for (int i = 0; i < grids.Count(); ++i)
+        if (!InSet(set, grids[i])) set.Append(grids[i]);
+
+    if (elemId != -1) {
+        const FemModel::Elem* elem = model.FindElem(elemId);
+        if (elem == nullptr) return;
+        const ElemClass* elemClass = nullptr;
+        if (FemModel::GetSolidElemClass(elem->type, elemClass) == nullptr || elem->type > FemModel::kBrick20) return;
+        const int secondGrid = grids.Count() > 1 ? grids[1] : 0;
+        for (int j = 0; j < elemClass->NumFaces(); ++j) {
+            if (!FaceMatches(*elem, *elemClass, j, set, secondGrid)) continue;
+            const int* row = elemClass->FaceNodes(j);
+            for (int i = 0; i < elemClass->NumFaceNodes(j); ++i) faceNodes.Append(elem->nodes[LocalIndex(*elem, row[i])]);
+            faceNumber = j;
+            if (NormalNodesKnown(model, faceNodes)) normal = model.PlaneNormalOfNodes(*elem, faceNodes);
+            return;
+        }
+        return;
+    }
+
+    if (!faceMapsBuilt) BuildFaceMaps();
+    if (grids.Count() == 0) return;
+    const List<FemModel::Face>* candidates = gridFaces.Lookup(grids[0]);
+    if (candidates == nullptr) return;
+    for (int i = 0; i < candidates->Count(); ++i) {
+        const FemModel::Face* face = exteriorFaces.Lookup((*candidates)[i]);
+        if (face == nullptr) continue;
+        int held = 0;
+        for (int n = 0; n < face->nodes.Count(); ++n)
+            if (InSet(set, face->nodes[n])) ++held;
+        if (held != set.Count()) continue;
+        elemId = face->elemId;
+        faceNumber = face->faceIndex;
+        faceNodes = face->nodes;
+        const FemModel::Elem* elem = model.FindElem(elemId);
+        if (elem != nullptr && faceNodes.Count() >= 3 && NormalNodesKnown(model, faceNodes))
+            normal = model.PlaneNormalOfNodes(*elem, faceNodes);
+        return;
+    }
+}
