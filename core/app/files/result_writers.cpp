@@ -12,6 +12,7 @@
 #include "core/app/files/table_labels.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/result_file_options.hpp"
+#include "core/app/state_access.hpp"
 #include "flaws/flaw_orient.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/atomic_file.hpp"
@@ -277,9 +278,9 @@ void KELCore::WriteSifFromMethod(const SifCompParams& sif, const std::function<v
         std::int32_t sifBit;
         ~Restore()
         {
-            core.crackGrowth = std::move(history);
-            core.sifCompParams = std::move(params);
-            core.loadStepMap = std::move(map);
+            GrowthOf(core).crackGrowth = std::move(history);
+            AnalysisOf(core).sifCompParams = std::move(params);
+            AnalysisOf(core).loadStepMap = std::move(map);
             core.modelState = (core.modelState & ~kStateSifParams) | sifBit;
         }
     } restore{*this, std::move(crackGrowth), std::move(sifCompParams), std::move(loadStepMap),
