@@ -103,7 +103,8 @@ struct SolvedPenny {
             core->RunAnalysis(KCore::kModelAbaqus, "penny.inp", &options);
             for (int t = first; t < timers.Count(); ++t)
                 if (std::string(timers.Timer(t).name.CStr()) == "Run abaqus") solveSeconds += Seconds(timers.Timer(t));
-            if (!core->CurrentResults() || solveSeconds <= 0.0) throw std::runtime_error("the analysis gave no results");
+            if (!core->CurrentResults() || solveSeconds <= 0.0)
+                throw std::runtime_error("the analysis gave no results");
         } catch (const KTools::ExceptBase& e) {
             error = "error " + std::to_string(e.code) + ": " + e.message.CStr();
         } catch (const std::exception& e) {

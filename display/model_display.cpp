@@ -476,7 +476,8 @@ std::unique_ptr<DisplayObject> BuildTemplateDisplay(KCore::KELCore& core,
                                                     std::unique_ptr<KTools::SearchTreePoly>& facetTree)
 {
     if (!core.CrackHistory()) core.GetCrackGrowth();
-    if (!core.ModelRecon()) throw std::logic_error("BuildTemplateDisplay: the core holds no model-surface reconstruction");
+    if (!core.ModelRecon())
+        throw std::logic_error("BuildTemplateDisplay: the core holds no model-surface reconstruction");
     PickTrees trees;
     std::unique_ptr<CrackFaceCorners> crack;
     if (core.CurrentModel()) crack = std::make_unique<CrackFaceCorners>(*core.CurrentModel());
@@ -493,7 +494,8 @@ std::unique_ptr<DisplayObject> BuildTemplateDisplay(KCore::KELCore& core,
         List<TemplateNodes::FrontData> fronts;
         core.GetTemplateFrontData(*core.CurrentModel(), fronts);
         display->BeginGroup(kTemplateGroup);
-        for (const TemplateNodes::FrontData& front : fronts) AddTemplateFront(*display, params, front, *core.CurrentModel(), flags);
+        for (const TemplateNodes::FrontData& front : fronts)
+            AddTemplateFront(*display, params, front, *core.CurrentModel(), flags);
         display->EndGroup();
     }
     trees.Commit(surfaceTree, facetTree);

@@ -178,9 +178,9 @@ KELCore::KELCore()
     growthStatus = kGrowthNormal;
 }
 
-// The members go in reverse order of declaration, the view store first; the recorder closes
-// any session record it holds open. The configuration variables and the exception message
-// table are process-wide and stay.
+// The core's own members go first, then the holders in reverse order of their bases, the
+// settings' view store first; the recorder closes any session record it holds open. The
+// configuration variables and the exception message table are process-wide and stay.
 KELCore::~KELCore() = default;
 
 int KELCore::GrowthStatusOfStopReason(int stopReason)

@@ -28,8 +28,8 @@ struct FlawInsertState {
     std::unique_ptr<TemplateParams> templateParams;       ///< crack-front template defaults; kept
     std::unique_ptr<CrackFrontIds> crackFrontIds;         ///< CRACKFRONTIDS; deleted
     KTools::List<int> noCrackRegions;                     ///< NO_CRACK_REGIONS; emptied
-    /// Set by the wrappers' layer (KELCore::InstallOutsideMesher); without it outside volume
-    /// meshing fails with code 169; kept.
+    /// Set by the wrappers' layer (InstallOutsideMesher, through KELCore::SetOutsideMesher);
+    /// without it outside volume meshing fails with code 169; kept.
     OutsideMesherRun outsideMesher;
 
     const std::unique_ptr<FlawGeometry>& CurrentFlaw() const { return flawGeometry; }

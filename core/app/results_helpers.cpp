@@ -174,7 +174,8 @@ void CodeWrapper::MapResultsToSubmodel(FemResultsPtr& results, KELCore* core)
 {
     if (!results || !core || !core->SubmodelNodeMap()) return;
     const Dict<int, int> nodes = Inverted(*core->SubmodelNodeMap());
-    const Dict<int, int> elements = core->SubmodelElementMap() ? Inverted(*core->SubmodelElementMap()) : Dict<int, int>();
+    const Dict<int, int> elements =
+        core->SubmodelElementMap() ? Inverted(*core->SubmodelElementMap()) : Dict<int, int>();
     if (nodes.Count() == 0 && elements.Count() == 0) return;
     results = std::make_unique<FemResults>(results->Extract(nodes, elements, true));
 }

@@ -67,6 +67,8 @@ bool DeclaresData(const std::string& statement)
     if (s.empty()) return false;
     for (const char* word : {"using", "friend", "enum", "struct", "class", "typedef", "template", "virtual"})
         if (StartsWith(s, word)) return false;
+    // "operator=" and its kin are functions, whatever "=" they hold.
+    if (s.find("operator") != std::string::npos) return false;
     if (StartsWith(s, "static")) {
         const std::string rest = Trimmed(s.substr(6));
         if (StartsWith(rest, "constexpr") || StartsWith(rest, "const")) return false;
@@ -81,6 +83,19 @@ bool DeclaresData(const std::string& statement)
         if (angle == 0) return false;
     }
     return true;
+}
+
+// Whether a "{" after `statement` opens a body (of a function or a type) rather than a brace
+// initializer: a function's parameters have closed, or a type is being declared; an open
+// parenthesis (a default argument) makes it an initializer.
+bool OpensBody(const std::string& statement)
+{
+    const std::string s = Trimmed(statement);
+    for (const char* word : {"struct", "class", "enum", "union"})
+        if (StartsWith(s, word)) return true;
+    int open = 0;
+    for (const char c : s) open += c == '(' ? 1 : c == ')' ? -1 : 0;
+    return open == 0 && s.find(')') != std::string::npos;
 }
 
 // The public data members of class `name` as declared in `header`: each statement at the top of
@@ -107,6 +122,17 @@ std::vector<std::string> PublicDataMembers(const std::string& header, const std:
     for (; i < text.size(); ++i) {
         const char c = text[i];
         if (depth == 0 && c == '}') break;
+        if (c == '{' && depth == 0 && !OpensBody(statement)) {
+            // A brace initializer of data ("= {1, 2}", "{0}") or of a default argument belongs to
+            // its statement.
+            int inner = 0;
+            for (; i < text.size(); ++i) {
+                inner += text[i] == '{' ? 1 : text[i] == '}' ? -1 : 0;
+                if (inner == 0) break;
+            }
+            statement += "{}";
+            continue;
+        }
         if (c == '{') {
             ++depth;
             continue;
@@ -154,6 +180,10 @@ TEST(CoreStateScan, TheScanTellsDataFromEverythingElse)
         {"public: struct Inner { int a; double b; }; class Other;", {}},
         {"public: friend struct Access; // int commented = 0;\n", {}},
         {"protected: int kept; public: using Base::Kept;", {}},
+        {"public: int values[2] = {1, 2}; double scale{1.0};", {"int values[2] = {};", "double scale{};"}},
+        {"public: void Fill(const List<int>& ids = {}, int n = 0);", {}},
+        {"public: Probe& operator=(const Probe&) = delete; bool operator==(const Probe&) const;", {}},
+        {"public: virtual void Empty() {}\n int after = 1;", {"int after = 1;"}},
     };
     for (const Case& c : cases) {
         const std::string header = std::string("class Probe : private Base {\n") + c.body + "\n};\n";

@@ -524,7 +524,8 @@ static void RunCmdFlawFromFile(KelvaneObject* app)
     std::unique_ptr<FlawFileWizardBase> wizard;
     SymmetryPlaneChoice plane;
     if (flaw->symmetric) {
-        if (core->CurrentModel() == nullptr || !FindSymmetryPlane(*flaw, *core->CurrentModel(), plane, insertion.Window())) return;
+        if (core->CurrentModel() == nullptr || !FindSymmetryPlane(*flaw, *core->CurrentModel(), plane, insertion.Window()))
+            return;
         // The page's surface code: 0 a node set, 1 a surface of element faces.
         wizard = std::make_unique<SymFlawOrientWizard>(
             context.owner, FX::FXString(KTools::Translate("Orient file flaw")), context.cameraSet, context.display,

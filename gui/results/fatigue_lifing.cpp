@@ -247,7 +247,8 @@ FatigueLifing::FatigueLifing(FXComposite* parent, CrackGrowth* givenHistory, con
 {
     if (givenHistory != nullptr) history = givenHistory->Clone();
     if (givenParams != nullptr) params = std::make_unique<GrowthParams>(*givenParams);
-    if (core != nullptr && core->CurrentModel()) materials = std::make_unique<KTools::MaterialTable>(*core->CurrentModel());
+    if (core != nullptr && core->CurrentModel())
+        materials = std::make_unique<KTools::MaterialTable>(*core->CurrentModel());
     GiveHistoryMap();
     hasMainDisplay = display != nullptr;
     viewDisplay = display != nullptr ? std::make_unique<DisplayObject>(*display) : std::make_unique<DisplayObject>();

@@ -74,7 +74,8 @@ private:
 // bit). True when any was added.
 bool AddExternalDistTractions(KELCore& core, AnalysisOptions& options)
 {
-    if (!core.StoredGrowthParams() || core.StoredGrowthParams()->growth_type != GrowthParams::GrowthType::SUBCRITICAL) return false;
+    if (!core.StoredGrowthParams() || core.StoredGrowthParams()->growth_type != GrowthParams::GrowthType::SUBCRITICAL)
+        return false;
     if (!core.StepMap()) return false;
     const KTools::List<LoadStepCFTInfo> extras = core.StepMap()->GetExtraSteps();
     if (extras.Count() == 0) return false;

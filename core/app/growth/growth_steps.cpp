@@ -96,7 +96,8 @@ bool RemeshGrownFlaw(KELCore& core, KeptState& kept, const FlawGeometry& grown, 
         return false;
     }
     kept.done = true;
-    if (undoScaling && core.StoredTemplates() && core.StoredTemplates()->RadiiScaled()) core.StoredTemplates()->ResetRadii();
+    if (undoScaling && core.StoredTemplates() && core.StoredTemplates()->RadiiScaled())
+        core.StoredTemplates()->ResetRadii();
     return true;
 }
 

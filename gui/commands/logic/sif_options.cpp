@@ -52,7 +52,8 @@ SifCompParams StartingSifOptions(KCore::KELCore& core)
     SifCompParams options;
     DefaultSifOptions(SifModelFactsOf(core), options);
     // Initial stresses come from another analysis the user named; the defaults cannot know them.
-    if (core.StoredSifParams() && core.StoredSifParams()->init_stress) CopyInitialStress(*core.StoredSifParams(), options, true);
+    if (core.StoredSifParams() && core.StoredSifParams()->init_stress)
+        CopyInitialStress(*core.StoredSifParams(), options, true);
     return options;
 }
 
