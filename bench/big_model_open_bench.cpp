@@ -125,7 +125,7 @@ int RunCloseChild(const std::string& deck)
     KCore::KELCore core;
     const long heapBefore = HeapInUse(), rssBefore = ResidentKb();
     core.OpenMeshModel(KCore::kModelAbaqus, deck.c_str(), "", {}, {}, "", false, nullptr, nullptr, true, true, false);
-    if (!core.model || !core.geomRecon) return 3;
+    if (!core.CurrentModel() || !core.ModelRecon()) return 3;
     const long heapOpen = HeapInUse(), rssOpen = ResidentKb();
     core.CloseModel();
     const long heapClosed = HeapInUse(), rssClosed = ResidentKb();
@@ -154,8 +154,8 @@ int RunChild(const std::string& what, const std::string& deck)
         core.OpenMeshModel(KCore::kModelAbaqus, deck.c_str(), "", {}, {}, "", false, nullptr, nullptr, true, true,
                            false);
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (!core.model || !core.geomRecon) return 3;
-        elems = core.model->elems.Count();
+        if (!core.CurrentModel() || !core.ModelRecon()) return 3;
+        elems = core.CurrentModel()->elems.Count();
     } else {
         return 4;
     }
@@ -209,8 +209,8 @@ int RunCropChild(const std::string& folder)
         stages.push_back(std::chrono::duration<double>(Clock::now() - from).count());
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (!core.model || !fs::exists("crop_full.inp")) return 6;
-    std::printf("%.3f %ld %ld", seconds, PeakResidentKb(), static_cast<long>(core.model->elems.Count()));
+    if (!core.CurrentModel() || !fs::exists("crop_full.inp")) return 6;
+    std::printf("%.3f %ld %ld", seconds, PeakResidentKb(), static_cast<long>(core.CurrentModel()->elems.Count()));
     for (const double s : stages) std::printf(" %.3f", s);
     std::printf("\n");
     return 0;

@@ -114,9 +114,9 @@ std::unique_ptr<KCore::KELCore> CrackedBlockCore(int cells, int steps)
     auto core = std::make_unique<KCore::KELCore>();
     auto block = std::make_unique<KTools::FemModel>();
     if (!ReadAbaqusModel(*block, "block.inp", 0, 0, false)) throw std::runtime_error("cannot read block.inp");
-    core->origModel = std::make_unique<KTools::FemModel>(*block);
-    core->origModelQueries = std::make_unique<KTools::MeshTools>(*core->origModel);
-    core->model = std::move(block);
+    KelTest::ModelsOf(*core).origModel = std::make_unique<KTools::FemModel>(*block);
+    KelTest::ModelsOf(*core).origModelQueries = std::make_unique<KTools::MeshTools>(*core->OrigModel());
+    KelTest::ModelsOf(*core).model = std::move(block);
     KelTest::SetModelType(*core, 4);
 
     TemplateParams templates;
@@ -202,14 +202,14 @@ void BM_GrowthLoop(benchmark::State& state)
         try {
             RunFolder folder;
             std::unique_ptr<KCore::KELCore> core = CrackedBlockCore(cells, steps);
-            nodes = core->origModel->nodes.Count();
+            nodes = core->OrigModel()->nodes.Count();
             KCore::AbaqusWrapper wrapper;
             const int first = KTools::Timers::Instance().Count();
             mask = core->AutoGrowthLoop("job.inp", String(), wrapper, options, 0, steps, nullptr, nullptr, true);
             times = StepTimes(first);
-            crackedNodes = core->model ? core->model->nodes.Count() : 0;
-            radius = core->flawGeometry ? MeanFrontRadius(*core->flawGeometry) : 0.0;
-            if (mask != 64 || !core->crackGrowth || core->crackGrowth->steps.Count() != steps + 1) {
+            crackedNodes = core->CurrentModel() ? core->CurrentModel()->nodes.Count() : 0;
+            radius = core->CurrentFlaw() ? MeanFrontRadius(*core->CurrentFlaw()) : 0.0;
+            if (mask != 64 || !core->CrackHistory() || core->CrackHistory()->steps.Count() != steps + 1) {
                 state.SkipWithError(("the run stopped early, mask " + std::to_string(mask)).c_str());
                 return;
             }

@@ -207,17 +207,17 @@ void WithoutSolve(benchmark::State& state, bool crop)
             return;
         }
         const double peakBytes = 1024.0 * double(StatusKb("VmHWM:") - before);
-        if (crop && (!run.core->globalModel || !run.core->origModel)) {
+        if (crop && (!run.core->GlobalFeModel() || !run.core->OrigModel())) {
             state.SkipWithError("the core holds no submodel and rest after the crop");
             return;
         }
         // The uncracked model's nodes: for a crop the submodel's and the rest's, the cut
         // surface's once.
-        double nodes = run.core->origModel ? double(run.core->origModel->nodes.Count()) : 0.0;
+        double nodes = run.core->OrigModel() ? double(run.core->OrigModel()->nodes.Count()) : 0.0;
         if (crop) {
-            const KTools::FemModel& global = *run.core->globalModel;
+            const KTools::FemModel& global = *run.core->GlobalFeModel();
             nodes = double(global.nodes.Count());
-            for (auto it = run.core->origModel->nodes.Begin(); it.Valid(); it.Next())
+            for (auto it = run.core->OrigModel()->nodes.Begin(); it.Valid(); it.Next())
                 if (global.nodes.Lookup(it.Key()) == nullptr) nodes += 1.0;
         }
         state.counters["uncracked nodes"] = nodes;

@@ -103,7 +103,8 @@ struct SolvedPenny {
             core->RunAnalysis(KCore::kModelAbaqus, "penny.inp", &options);
             for (int t = first; t < timers.Count(); ++t)
                 if (std::string(timers.Timer(t).name.CStr()) == "Run abaqus") solveSeconds += Seconds(timers.Timer(t));
-            if (!core->results || solveSeconds <= 0.0) throw std::runtime_error("the analysis gave no results");
+            if (!core->CurrentResults() || solveSeconds <= 0.0)
+                throw std::runtime_error("the analysis gave no results");
         } catch (const KTools::ExceptBase& e) {
             error = "error " + std::to_string(e.code) + ": " + e.message.CStr();
         } catch (const std::exception& e) {
@@ -145,7 +146,7 @@ void BM_RunSifComputation(benchmark::State& state)
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         try {
-            core.RunSifComputation(*core.model, *core.results, params, jRings);
+            core.RunSifComputation(*core.CurrentModel(), *core.CurrentResults(), params, jRings);
         } catch (const KTools::ExceptBase& e) {
             state.SkipWithError(("error " + std::to_string(e.code)).c_str());
             return;
@@ -167,7 +168,7 @@ void BM_RunSifComputation(benchmark::State& state)
     printed[method] = true;
     double sum = 0.0;
     int points = 0;
-    const CrackStep& step = core.crackGrowth->steps[-1];
+    const CrackStep& step = core.CrackHistory()->steps[-1];
     for (const FrontPoint& p : step.fronts[0].points) {
         if (jRings) {
             if (p.EPJs.Count() > 0 && p.EPJs[0].Count() > 0) sum += p.EPJs[0][p.EPJs[0].Count() - 1];

@@ -475,28 +475,27 @@ std::unique_ptr<DisplayObject> BuildTemplateDisplay(KCore::KELCore& core,
                                                     std::unique_ptr<KTools::SearchTreeSpline>& surfaceTree,
                                                     std::unique_ptr<KTools::SearchTreePoly>& facetTree)
 {
-    if (!core.crackGrowth) core.crackGrowth = std::make_unique<CrackGrowth>();
-    if (!core.geomRecon) throw std::logic_error("BuildTemplateDisplay: the core holds no model-surface reconstruction");
+    if (!core.CrackHistory()) core.GetCrackGrowth();
+    if (!core.ModelRecon())
+        throw std::logic_error("BuildTemplateDisplay: the core holds no model-surface reconstruction");
     PickTrees trees;
     std::unique_ptr<CrackFaceCorners> crack;
-    if (core.model) crack = std::make_unique<CrackFaceCorners>(*core.model);
+    if (core.CurrentModel()) crack = std::make_unique<CrackFaceCorners>(*core.CurrentModel());
     std::unique_ptr<DisplayObject> display =
-        BuildModel(*core.geomRecon, core.crackGrowth.get(), false, trees, crack.get());
+        BuildModel(*core.ModelRecon(), core.CrackHistory().get(), false, trees, crack.get());
 
-    if (!core.templateParams) {
-        auto defaults = std::make_unique<TemplateParams>();
-        defaults->SetDefaults();
-        core.templateParams = std::move(defaults);
-    }
-    if (core.flawGeometry && core.templateParams && core.model) {
-        const TemplateParams& params = *core.templateParams;
+    // Made with their defaults when the core has none.
+    if (!core.StoredTemplates()) core.GetTemplateParams();
+    if (core.CurrentFlaw() && core.StoredTemplates() && core.CurrentModel()) {
+        const TemplateParams& params = *core.StoredTemplates();
         int flags = 0;
-        if (core.flawGeometry->symmetric) flags += FractureParams::kSymmetric;
+        if (core.CurrentFlaw()->symmetric) flags += FractureParams::kSymmetric;
         if (params.tet_elems) flags += FractureParams::kTetElements;
         List<TemplateNodes::FrontData> fronts;
-        core.GetTemplateFrontData(*core.model, fronts);
+        core.GetTemplateFrontData(*core.CurrentModel(), fronts);
         display->BeginGroup(kTemplateGroup);
-        for (const TemplateNodes::FrontData& front : fronts) AddTemplateFront(*display, params, front, *core.model, flags);
+        for (const TemplateNodes::FrontData& front : fronts)
+            AddTemplateFront(*display, params, front, *core.CurrentModel(), flags);
         display->EndGroup();
     }
     trees.Commit(surfaceTree, facetTree);

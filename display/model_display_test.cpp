@@ -25,6 +25,7 @@
 #include "ktools/spatial/search_tree_spline.hpp"
 #include "mesh_common/template_params.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/fracture/exact_field_template.hpp"
 #include "testsupport/structured_block.hpp"
 
@@ -503,10 +504,10 @@ public:
         : field(FractureParams::testing::kE, FractureParams::testing::kNu),
           tpl(8, 2, 2, symmetric, field, FractureParams::testing::Vec3K{1.0, 0.0, 0.0}, 0.0, {1.0}, 1, 1)
     {
-        model = std::make_unique<FemModel>(tpl.model);
-        geomRecon = PlainBlock(1, 1, 1);
-        flawGeometry = std::make_unique<FlawGeometry>();
-        flawGeometry->symmetric = symmetric;
+        KelTest::ModelsOf(*this).model = std::make_unique<FemModel>(tpl.model);
+        KelTest::ModelsOf(*this).geomRecon = PlainBlock(1, 1, 1);
+        KelTest::FlawsOf(*this).flawGeometry = std::make_unique<FlawGeometry>();
+        CurrentFlaw()->symmetric = symmetric;
     }
     void GetTemplateFrontData(const FemModel&, List<TemplateNodes::FrontData>& fronts) override
     {
@@ -527,9 +528,9 @@ TEST(ModelDisplayTest, TemplateGroupHoldsTheOuterFacesOfTheOutermostRing)
         SurfaceSlot surface;
         FacetSlot facets;
         auto display = BuildTemplateDisplay(core, surface, facets);
-        ASSERT_TRUE(core.crackGrowth);  // an empty history is made
-        EXPECT_EQ(core.crackGrowth->steps.Count(), 0);
-        ASSERT_TRUE(core.templateParams);
+        ASSERT_TRUE(core.CrackHistory());  // an empty history is made
+        EXPECT_EQ(core.CrackHistory()->steps.Count(), 0);
+        ASSERT_TRUE(core.StoredTemplates());
         ASSERT_TRUE(surface && facets);
         EXPECT_NE(FindGroup(*display, "fronts"), nullptr);
         EXPECT_NE(FindGroup(*display, "solid"), nullptr);
@@ -560,14 +561,14 @@ TEST(ModelDisplayTest, TemplateGroupHoldsTheOuterFacesOfTheOutermostRing)
 TEST(ModelDisplayTest, TemplateDisplayWithoutFlawIsTheModelDisplay)
 {
     KCore::KELCore core;
-    core.geomRecon = PlainBlock(1, 1, 1);
+    KelTest::ModelsOf(core).geomRecon = PlainBlock(1, 1, 1);
     SurfaceSlot surface;
     FacetSlot facets;
     auto display = BuildTemplateDisplay(core, surface, facets);
     EXPECT_EQ(FindGroup(*display, "template"), nullptr);
     EXPECT_NE(FindGroup(*display, "fronts"), nullptr);
-    ASSERT_TRUE(core.templateParams);
-    EXPECT_EQ(core.templateParams->temp_type, TemplateParams::CRACK);
+    ASSERT_TRUE(core.StoredTemplates());
+    EXPECT_EQ(core.StoredTemplates()->temp_type, TemplateParams::CRACK);
     EXPECT_EQ(CountOf(FindGroup(*display, "solid")->triangles), 9 * 12);
     EXPECT_EQ(FindGroup(*display, "crack"), nullptr);  // an uncracked model has no crack group
 }
@@ -645,8 +646,8 @@ TEST(ModelDisplayTest, CrackFacesAreDrawnInTheirOwnGroupAndColour)
     model.crackFaces.Insert(10 * upperId, Face(upperId, upper, FemModel::CrackFace::kMateFace));
 
     KCore::KELCore core;
-    core.geomRecon = ReconOf(model, [](const Vec3D&) { return 1; });
-    core.model = std::make_unique<FemModel>(model);
+    KelTest::ModelsOf(core).geomRecon = ReconOf(model, [](const Vec3D&) { return 1; });
+    KelTest::ModelsOf(core).model = std::make_unique<FemModel>(model);
     SurfaceSlot surface;
     FacetSlot facets;
     auto display = BuildTemplateDisplay(core, surface, facets);

@@ -40,15 +40,15 @@ bool Open(KCore::KELCore& core, const std::string& path)
     } catch (const TemplateParams::FormatException&) {
     } catch (const KTools::ExceptBase&) {
     }
-    if (!opened && (core.model || core.flawGeometry || core.crackGrowth || core.ModelState() != 0 ||
-                    core.crackTractions->tractions.Count() != 0))
+    if (!opened && (core.CurrentModel() || core.CurrentFlaw() || core.CrackHistory() || core.ModelState() != 0 ||
+                    core.CrackTractions()->tractions.Count() != 0))
         std::abort();  // a failed open left part of a model behind
     return opened;
 }
 
 std::string Saved(KCore::KELCore& core, const std::string& path)
 {
-    core.WriteFdbFile(path.c_str(), *core.analysisMeta);
+    core.WriteFdbFile(path.c_str(), *core.StaticMeta());
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();

@@ -24,6 +24,7 @@
 #include "ktools/base/except.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/kcl/bind_statement.hpp"
 #include "testsupport/flaws/flaw_testing.hpp"
 #include "testsupport/structured_block.hpp"
@@ -280,29 +281,29 @@ TEST(OpenMeshMemModel, HandsTheModelToTheCoreAsCurrentAndUncrackedModel)
     open.Execute();
 
     EXPECT_EQ(open.model, nullptr) << "the core takes the model";
-    ASSERT_TRUE(core.model);
-    EXPECT_EQ(core.model.get(), given) << "taken over, not copied";
-    EXPECT_EQ(core.model->nodes.Count(), QuadraticBlockNodes(4, 2, 2));
-    EXPECT_EQ(core.model->elems.Count(), 4 * 2 * 2);
+    ASSERT_TRUE(core.CurrentModel());
+    EXPECT_EQ(core.CurrentModel().get(), given) << "taken over, not copied";
+    EXPECT_EQ(core.CurrentModel()->nodes.Count(), QuadraticBlockNodes(4, 2, 2));
+    EXPECT_EQ(core.CurrentModel()->elems.Count(), 4 * 2 * 2);
     EXPECT_EQ(std::string(core.ModelName().CStr()), "block");
     EXPECT_EQ(std::string(core.OrigModelName().CStr()), "block");
     EXPECT_EQ(core.ModelType(), 2);
-    EXPECT_EQ(core.origModelType, 2);
-    ASSERT_TRUE(core.origModel);
-    EXPECT_NE(core.origModel.get(), core.model.get());
-    EXPECT_EQ(core.origModel->nodes.Count(), QuadraticBlockNodes(4, 2, 2));
-    EXPECT_TRUE(core.origModelQueries);
-    ASSERT_TRUE(core.geomRecon);
-    EXPECT_GT(core.geomRecon->patches.Count(), 0);
+    EXPECT_EQ(core.OrigModelType(), 2);
+    ASSERT_TRUE(core.OrigModel());
+    EXPECT_NE(core.OrigModel().get(), core.CurrentModel().get());
+    EXPECT_EQ(core.OrigModel()->nodes.Count(), QuadraticBlockNodes(4, 2, 2));
+    EXPECT_TRUE(core.OrigModelQueries());
+    ASSERT_TRUE(core.ModelRecon());
+    EXPECT_GT(core.ModelRecon()->patches.Count(), 0);
     EXPECT_NE(core.ModelState() & KELCore::kStateMeshLoaded, 0);
-    EXPECT_EQ(std::vector<int>(core.retainedNodes.begin(), core.retainedNodes.end()), (std::vector<int>{1, 45}));
+    EXPECT_EQ(std::vector<int>(core.RetainedNodeList().begin(), core.RetainedNodeList().end()), (std::vector<int>{1, 45}));
     const List<int> marked = core.GetRetainedNodeIds();
     EXPECT_EQ(std::vector<int>(marked.begin(), marked.end()), (std::vector<int>{1, 45}));
 
     // A linear model comes up quadratic for the crack work, as a mesh file's does.
     open.model = Block(4, 2, 2);
     open.Execute();
-    EXPECT_EQ(core.model->nodes.Count(), QuadraticBlockNodes(4, 2, 2));
+    EXPECT_EQ(core.CurrentModel()->nodes.Count(), QuadraticBlockNodes(4, 2, 2));
 }
 
 TEST(OpenMeshMemModel, AnUnknownModelTypeRaises104AndLeavesTheModelHeldUntilTheReset)
@@ -316,7 +317,7 @@ TEST(OpenMeshMemModel, AnUnknownModelTypeRaises104AndLeavesTheModelHeldUntilTheR
         open.retainedNodes = {3};
         EXPECT_EQ(CodeOf([&] { open.Execute(); }), 104) << "'" << word << "'";
         EXPECT_NE(open.model, nullptr) << "the core was not called";
-        EXPECT_FALSE(core.model);
+        EXPECT_FALSE(core.CurrentModel());
         open.Reset();
         EXPECT_EQ(open.model, nullptr) << "the reset destroys what is held";
         EXPECT_EQ(open.retainedNodes.Count(), 1) << "the reset leaves the retained nodes";
@@ -338,7 +339,7 @@ TEST(OpenMeshMemModel, EveryModelTypeWordReachesTheCoreAsItsCode)
         open.modelType = word;
         open.Execute();
         EXPECT_EQ(core.ModelType(), code) << word;
-        EXPECT_EQ(core.origModelType, code) << word;
+        EXPECT_EQ(core.OrigModelType(), code) << word;
     }
 }
 
@@ -386,14 +387,14 @@ TEST(ReadMemResponse, AnEmptyHolderLeavesTheCoreWithoutResults)
     response.results = std::move(results);
     response.Execute();
     EXPECT_EQ(response.results, nullptr);
-    EXPECT_EQ(core.results.get(), given);
+    EXPECT_EQ(core.CurrentResults().get(), given);
     EXPECT_NE(core.ModelState() & KELCore::kStateDisplacements, 0);
-    ASSERT_TRUE(core.analysisMeta);
-    EXPECT_EQ(core.analysisMeta->analType, 4);
+    ASSERT_TRUE(core.StaticMeta());
+    EXPECT_EQ(core.StaticMeta()->analType, 4);
 
     // The script's road: the holder is always empty.
     response.Execute();
-    EXPECT_FALSE(core.results);
+    EXPECT_FALSE(core.CurrentResults());
     EXPECT_EQ(core.ModelState() & KELCore::kStateResultBits, 0) << "no result kinds without results";
     EXPECT_NE(core.ModelState() & KELCore::kStateMeshLoaded, 0);
 
@@ -416,7 +417,7 @@ TEST(WriteCrackGeometry, WritesTheCurrentFlawsVerticesAndTriangles)
     auto flaw = std::make_unique<FlawGeometry>();
     flaw->AddPatch(2, 4, 6, FlawTesting::FlatPatch({0, 0, 0}, {1, 0, 0}, {1, 1, 0}));
     flaw->AddPatch(2, 6, 8, FlawTesting::FlatPatch({0, 0, 0}, {1, 1, 0}, {0, 1, 0}));
-    core.flawGeometry = std::move(flaw);
+    KelTest::FlawsOf(core).flawGeometry = std::move(flaw);
     write.Execute();
     EXPECT_EQ(ReadFile("crack.txt"),
               "vertices: 4\n2 0 0 0\n4 1 0 0\n6 1 1 0\n8 0 1 0\ntriangles: 2\n2 4 6\n2 6 8\n");
@@ -432,7 +433,7 @@ TEST(Exit, WithoutAStatusFileWritesNothingAndCanBeCalledAgain)
     EXPECT_TRUE(fs::is_empty(here.dir));
 
     // With a status file name the status and no stopping reason are written.
-    core.statusFileName = "status.txt";
+    KelTest::SettingsOf(core).statusFileName = "status.txt";
     exitCommand.Execute();
     EXPECT_EQ(ReadFile("status.txt"), "SUCCESS\n");
 }
@@ -446,9 +447,9 @@ TEST(FatigueLife, AppliesTheGrowthParametersWithoutACoreCommandAndKeepsListsAcro
     life.Execute();
     // The apply step built the Paris model in the command's own record; the core got nothing.
     EXPECT_NE(life.GrowthParamMixin::record.current_growth_model, nullptr);
-    EXPECT_FALSE(core.growthParams);
-    EXPECT_FALSE(core.crackGrowth);
-    EXPECT_FALSE(core.model);
+    EXPECT_FALSE(core.StoredGrowthParams());
+    EXPECT_FALSE(core.CrackHistory());
+    EXPECT_FALSE(core.CurrentModel());
     EXPECT_EQ(core.ModelState() & KELCore::kStateGrowthParams, 0);
     EXPECT_EQ(std::string(life.pathFileName.CStr()), "life path.txt");
 

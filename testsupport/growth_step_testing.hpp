@@ -39,9 +39,9 @@ inline void LoadDemoBlock(KCore::KELCore& core)
     auto block = std::make_unique<KTools::FemModel>();
     const std::string deck = TestData("demo/block_hex20.inp");
     EXPECT_TRUE(ReadAbaqusModel(*block, deck.c_str(), 0, 0, false));
-    core.origModel = std::make_unique<KTools::FemModel>(*block);
-    core.origModelQueries = std::make_unique<KTools::MeshTools>(*core.origModel);
-    core.model = std::move(block);
+    KelTest::ModelsOf(core).origModel = std::make_unique<KTools::FemModel>(*block);
+    KelTest::ModelsOf(core).origModelQueries = std::make_unique<KTools::MeshTools>(*KelTest::ModelsOf(core).origModel);
+    KelTest::ModelsOf(core).model = std::move(block);
     KelTest::SetModelType(core, 4);
     // As the opening commands leave it: a model is loaded.
     KelTest::SetModelState(core, core.ModelState() | KCore::KELCore::kStateMeshLoaded);

@@ -34,6 +34,7 @@
 #include "ktools/io/settings.hpp"
 #include "mesh_common/template_params.hpp"
 #include "records/base/sif_comp_params.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/kcl/test_commands.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
@@ -304,8 +305,8 @@ CoreRun RunThroughTheCore()
     std::ostringstream* record = KelTest::RecordCommands(core);
     // The recorder owns its Python stream as it owns the command stream.
     auto* python = new std::ostringstream;
-    core.recorder.pythonStream = python;
-    core.recorder.WritePythonHeader();
+    KelTest::SettingsOf(core).recorder.pythonStream = python;
+    KelTest::SettingsOf(core).recorder.WritePythonHeader();
     using KC = KCore::KELCore;
     core.SetStatusFile("run.status");
     core.OpenMeshModel(KCore::kModelAbaqus, "block.inp", "", {}, {}, "", false, nullptr, nullptr, true, true, false);
@@ -329,7 +330,7 @@ CoreRun RunThroughTheCore()
     write.flags = KC::FlagBits(KC::kWriteSifFlagWords, {"COMMA", "KI", "KII", "KIII"});
     core.WriteSif("k.csv", write, SifCompParams());
     core.SaveFdbModel("saved.fdb", "saved.inp", "penny.dtp", "", KCore::kModelAbaqus, {});
-    core.recorder.EndPythonScript();
+    KelTest::SettingsOf(core).recorder.EndPythonScript();
     core.Exit();
     return {record->str(), python->str()};
 }

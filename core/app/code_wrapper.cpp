@@ -12,6 +12,7 @@
 
 #include "core/app/inserted_model_check.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/app/state_access.hpp"
 #include "core/app/wrapper_support.hpp"
 #include "coupling/model_merger.hpp"
 #include "ktools/base/list.hpp"
@@ -148,8 +149,8 @@ CodeWrapper::FemModelPtr CodeWrapper::JoinGlobalLocal(KTools::FemModel* local_mo
         throw ExceptionBase(kCutSurfaceNotShared, String::Format("the merged model does not keep the global model's %s",
                                                                  merger.changedGlobalElement.CStr()));
     if (core) {
-        core->nodeMap = std::make_unique<KTools::Dict<int, int>>(merger.nodeMap);
-        core->elementMap = std::make_unique<KTools::Dict<int, int>>(merger.elementMap);
+        ModelsOf(*core).nodeMap = std::make_unique<KTools::Dict<int, int>>(merger.nodeMap);
+        ModelsOf(*core).elementMap = std::make_unique<KTools::Dict<int, int>>(merger.elementMap);
     }
     return merged;
 }
@@ -284,7 +285,7 @@ void CodeWrapper::AbandonRun() { lastGoodRun_.reset(); }
 AnalysisMeta CodeWrapper::StartRecord(KELCore* core, const KTools::FemModel* model, int code, const String& fdbFile,
                                       const String& meshFile, const String& resultsFile)
 {
-    if (model) RefuseFoldedElements(*model, core && core->flawGeometry && core->model.get() == model);
+    if (model) RefuseFoldedElements(*model, core && core->CurrentFlaw() && core->CurrentModel().get() == model);
     // A job named as the uncracked model, in its folder, would write the cracked deck over it.
     if (core != nullptr)
         for (const String* file : {&fdbFile, &meshFile, &resultsFile})

@@ -7,6 +7,7 @@
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/load_event_services.hpp"
+#include "core/app/state_access.hpp"
 #include "core/app/view_wrapper.hpp"
 #include "coupling/map_bc/mesh_tools.hpp"
 #include "flaws/flaw_geometry.hpp"
@@ -59,6 +60,19 @@ std::unique_ptr<T> CopyOf(const std::unique_ptr<T>& member)
 
 }  // namespace
 
+// The holders are made and ended only as parts of the core, here where every type they own is
+// complete.
+ModelResultsState::ModelResultsState() = default;
+ModelResultsState::~ModelResultsState() = default;
+FlawInsertState::FlawInsertState() = default;
+FlawInsertState::~FlawInsertState() = default;
+AnalysisState::AnalysisState() = default;
+AnalysisState::~AnalysisState() = default;
+GrowthState::GrowthState() = default;
+GrowthState::~GrowthState() = default;
+SettingsState::SettingsState() = default;
+SettingsState::~SettingsState() = default;
+
 struct KELCore::CommandKeep::Parts {
     std::unique_ptr<KTools::FemResults> results;
     std::unique_ptr<AnalysisMeta> meta;
@@ -83,21 +97,21 @@ struct KELCore::CommandKeep::Parts {
 KELCore::CommandKeep::CommandKeep(const KELCore& core) : parts_(std::make_unique<Parts>())
 {
     Parts& p = *parts_;
-    p.results = CopyOf(core.results);
-    p.meta = CopyOf(core.analysisMeta);
-    p.history = CopyOf(core.crackGrowth);
-    p.sif = CopyOf(core.sifCompParams);
-    p.map = CopyOf(core.loadStepMap);
-    p.abaqus = CopyOf(core.abaqusOptions);
-    p.abaqusContact = CopyOf(core.abaqusCfcParams);
-    p.ansys = CopyOf(core.ansysOptions);
-    p.ansysContact = CopyOf(core.ansysCfcParams);
-    p.ansysStrain = CopyOf(core.ansysInitialStrain);
-    p.nastran = CopyOf(core.nastranOptions);
-    p.nastranContact = CopyOf(core.nastranCfcParams);
-    p.oxbolt = CopyOf(core.oxboltOptions);
-    p.sierra = CopyOf(core.sierraOptions);
-    p.summary = core.historySummary;
+    p.results = CopyOf(core.CurrentResults());
+    p.meta = CopyOf(core.StaticMeta());
+    p.history = CopyOf(core.CrackHistory());
+    p.sif = CopyOf(core.StoredSifParams());
+    p.map = CopyOf(core.StepMap());
+    p.abaqus = CopyOf(core.AbaqusOptions());
+    p.abaqusContact = CopyOf(core.AbaqusContactParams());
+    p.ansys = CopyOf(core.AnsysOptions());
+    p.ansysContact = CopyOf(core.AnsysContactParams());
+    p.ansysStrain = CopyOf(core.AnsysInitialStrain());
+    p.nastran = CopyOf(core.NastranOptions());
+    p.nastranContact = CopyOf(core.NastranContactParams());
+    p.oxbolt = CopyOf(core.OxboltOptions());
+    p.sierra = CopyOf(core.SierraOptions());
+    p.summary = core.StoredHistorySummary();
     p.name = core.modelName;
     p.state = core.modelState;
     p.stepNumber = core.currentStepNumber;
@@ -109,21 +123,21 @@ void KELCore::CommandKeep::PutBack(KELCore& core)
 {
     if (!parts_) return;
     Parts& p = *parts_;
-    core.results = std::move(p.results);
-    core.analysisMeta = std::move(p.meta);
-    core.crackGrowth = std::move(p.history);
-    core.sifCompParams = std::move(p.sif);
-    core.loadStepMap = std::move(p.map);
-    core.abaqusOptions = std::move(p.abaqus);
-    core.abaqusCfcParams = std::move(p.abaqusContact);
-    core.ansysOptions = std::move(p.ansys);
-    core.ansysCfcParams = std::move(p.ansysContact);
-    core.ansysInitialStrain = std::move(p.ansysStrain);
-    core.nastranOptions = std::move(p.nastran);
-    core.nastranCfcParams = std::move(p.nastranContact);
-    core.oxboltOptions = std::move(p.oxbolt);
-    core.sierraOptions = std::move(p.sierra);
-    core.historySummary = p.summary;
+    ModelsOf(core).results = std::move(p.results);
+    AnalysisOf(core).analysisMeta = std::move(p.meta);
+    GrowthOf(core).crackGrowth = std::move(p.history);
+    AnalysisOf(core).sifCompParams = std::move(p.sif);
+    AnalysisOf(core).loadStepMap = std::move(p.map);
+    AnalysisOf(core).abaqusOptions = std::move(p.abaqus);
+    AnalysisOf(core).abaqusCfcParams = std::move(p.abaqusContact);
+    AnalysisOf(core).ansysOptions = std::move(p.ansys);
+    AnalysisOf(core).ansysCfcParams = std::move(p.ansysContact);
+    AnalysisOf(core).ansysInitialStrain = std::move(p.ansysStrain);
+    AnalysisOf(core).nastranOptions = std::move(p.nastran);
+    AnalysisOf(core).nastranCfcParams = std::move(p.nastranContact);
+    AnalysisOf(core).oxboltOptions = std::move(p.oxbolt);
+    AnalysisOf(core).sierraOptions = std::move(p.sierra);
+    GrowthOf(core).historySummary = p.summary;
     core.modelName = p.name;
     core.modelState = p.state;
     core.currentStepNumber = p.stepNumber;
@@ -164,9 +178,9 @@ KELCore::KELCore()
     growthStatus = kGrowthNormal;
 }
 
-// The members go in reverse order of declaration, the view store first; the recorder closes
-// any session record it holds open. The configuration variables and the exception message
-// table are process-wide and stay.
+// The core's own members go first, then the holders in reverse order of their bases, the
+// settings' view store first; the recorder closes any session record it holds open. The
+// configuration variables and the exception message table are process-wide and stay.
 KELCore::~KELCore() = default;
 
 int KELCore::GrowthStatusOfStopReason(int stopReason)

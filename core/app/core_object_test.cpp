@@ -36,32 +36,32 @@ TEST(CoreObject, ANewCoreStartsEmptyWithItsConfiguredEdgeExtraction)
 {
     const KELCore core;
     EXPECT_EQ(core.ModelState(), 0);
-    EXPECT_EQ(core.currentStep, -1);
+    EXPECT_EQ(core.CurrentCrackStep(), -1);
     EXPECT_EQ(core.CurrentStepNumber(), 0);
-    ASSERT_NE(core.crackTractions, nullptr);
-    EXPECT_EQ(core.crackTractions->tractions.Count(), 0);
-    EXPECT_EQ(core.crackTractions->next_id, 1);
-    EXPECT_EQ(core.edgeExtractParams.kink_angle, 150.0);
-    EXPECT_FALSE(core.edgeExtractParams.do_planar_seed);
-    EXPECT_EQ(core.edgeExtractParams.planar_angle, 179.0);
-    EXPECT_EQ(core.edgeExtractParams.planar_facets, 5);
-    EXPECT_EQ(core.edgeExtractParams.retain_lines.Count(), 0);
-    EXPECT_EQ(core.growthStatus, KELCore::kGrowthNormal);
-    EXPECT_EQ(core.growthStopReasons, 0);
-    EXPECT_EQ(core.lastIntegration.stopReason, 0);
-    EXPECT_EQ(core.lastIntegration.totalCycles, 0);
-    EXPECT_EQ(core.configVariables.Count(), 30);
-    ASSERT_NE(core.analysisMeta, nullptr);
-    EXPECT_NE(dynamic_cast<KCore::BaseViewMngrWrapper*>(core.viewManager.get()), nullptr);
-    EXPECT_EQ(core.databaseVersion, "9.0");
+    ASSERT_NE(core.CrackTractions(), nullptr);
+    EXPECT_EQ(core.CrackTractions()->tractions.Count(), 0);
+    EXPECT_EQ(core.CrackTractions()->next_id, 1);
+    EXPECT_EQ(core.EdgeParams().kink_angle, 150.0);
+    EXPECT_FALSE(core.EdgeParams().do_planar_seed);
+    EXPECT_EQ(core.EdgeParams().planar_angle, 179.0);
+    EXPECT_EQ(core.EdgeParams().planar_facets, 5);
+    EXPECT_EQ(core.EdgeParams().retain_lines.Count(), 0);
+    EXPECT_EQ(core.GrowthStatus(), KELCore::kGrowthNormal);
+    EXPECT_EQ(core.GrowthStopReasons(), 0);
+    EXPECT_EQ(core.LastIntegration().stopReason, 0);
+    EXPECT_EQ(core.LastIntegration().totalCycles, 0);
+    EXPECT_EQ(core.ConfigVariableTable().Count(), 30);
+    ASSERT_NE(core.StaticMeta(), nullptr);
+    EXPECT_NE(dynamic_cast<KCore::BaseViewMngrWrapper*>(core.SavedViews().get()), nullptr);
+    EXPECT_EQ(core.DatabaseVersion(), "9.0");
     EXPECT_TRUE(core.BuildNumber().IsEmpty());
     EXPECT_TRUE(core.BuildDate().IsEmpty());
     EXPECT_TRUE(core.WorkingDirectory().IsEmpty());
     EXPECT_FALSE(core.IsRecording());
-    EXPECT_EQ(core.model, nullptr);
-    EXPECT_EQ(core.results, nullptr);
-    EXPECT_EQ(core.flawGeometry, nullptr);
-    EXPECT_EQ(core.crackGrowth, nullptr);
+    EXPECT_EQ(core.CurrentModel(), nullptr);
+    EXPECT_EQ(core.CurrentResults(), nullptr);
+    EXPECT_EQ(core.CurrentFlaw(), nullptr);
+    EXPECT_EQ(core.CrackHistory(), nullptr);
     EXPECT_EQ(core.ModelType(), 0);
 }
 
@@ -69,72 +69,72 @@ TEST(CoreObject, ANewCoreStartsEmptyWithItsConfiguredEdgeExtraction)
 TEST(CoreObject, TheResetKeepsTheSessionAndDropsTheModel)
 {
     KELCore core;
-    core.results = std::make_unique<KTools::FemResults>();
-    core.growthVariables = std::make_unique<GrowthVariables>();
-    core.templateParams = std::make_unique<TemplateParams>();
-    core.sierraOptions = std::make_unique<SierraOutOptions>();
-    const void* results = core.results.get();
-    const void* variables = core.growthVariables.get();
-    const void* templates = core.templateParams.get();
-    const void* sierra = core.sierraOptions.get();
+    KelTest::ModelsOf(core).results = std::make_unique<KTools::FemResults>();
+    KelTest::GrowthOf(core).growthVariables = std::make_unique<GrowthVariables>();
+    KelTest::FlawsOf(core).templateParams = std::make_unique<TemplateParams>();
+    KelTest::AnalysisOf(core).sierraOptions = std::make_unique<SierraOutOptions>();
+    const void* results = core.CurrentResults().get();
+    const void* variables = core.StoredGrowthVariables().get();
+    const void* templates = core.StoredTemplates().get();
+    const void* sierra = core.SierraOptions().get();
     core.SetBuildInfo("1234", "");
     KelTest::StringAttributesOf(core).Insert("input_model_type", "inp");
-    core.growthStatus = KELCore::kGrowthCritical;
-    core.growthStopReasons = KELCore::kStopKcrit;
-    core.lastIntegration.totalCycles = 77;
+    KelTest::GrowthOf(core).growthStatus = KELCore::kGrowthCritical;
+    KelTest::GrowthOf(core).growthStopReasons = KELCore::kStopKcrit;
+    KelTest::GrowthOf(core).lastIntegration.totalCycles = 77;
 
-    core.crackGrowth = std::make_unique<CrackGrowth>();
-    core.growthParams = std::make_unique<GrowthParams>();
-    core.loadStepMap = std::make_unique<LoadStepMap>();
-    core.growthPlan = std::make_unique<GrowthPlan>();
-    core.sifCompParams = std::make_unique<SifCompParams>();
-    core.flawGeometry = std::make_unique<FlawGeometry>();
-    core.model = std::make_unique<KTools::FemModel>();
+    KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
+    KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
+    KelTest::AnalysisOf(core).loadStepMap = std::make_unique<LoadStepMap>();
+    KelTest::GrowthOf(core).growthPlan = std::make_unique<GrowthPlan>();
+    KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
+    KelTest::FlawsOf(core).flawGeometry = std::make_unique<FlawGeometry>();
+    KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
     KelTest::SetModelState(core, KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches);
-    core.currentStep = 3;
+    KelTest::GrowthOf(core).currentStep = 3;
     core.NameModel("block");
-    core.noCrackRegions.Append(2);
-    core.nodeMap = std::make_unique<KTools::Dict<int, int>>();
-    core.nodeMap->Insert(1, 101);
-    core.crackTractions->next_id = 4;
-    core.edgeExtractParams.kink_angle = 120.0;
-    core.edgeExtractParams.planar_angle = 170.0;
-    core.edgeExtractParams.do_planar_seed = true;
-    core.analysisMeta->rsltFile = "old.rst";
+    KelTest::FlawsOf(core).noCrackRegions.Append(2);
+    KelTest::ModelsOf(core).nodeMap = std::make_unique<KTools::Dict<int, int>>();
+    core.SubmodelNodeMap()->Insert(1, 101);
+    core.CrackTractions()->next_id = 4;
+    KelTest::ModelsOf(core).edgeExtractParams.kink_angle = 120.0;
+    KelTest::ModelsOf(core).edgeExtractParams.planar_angle = 170.0;
+    KelTest::ModelsOf(core).edgeExtractParams.do_planar_seed = true;
+    core.StaticMeta()->rsltFile = "old.rst";
 
     core.ResetState();
 
-    EXPECT_EQ(core.results.get(), results);
-    EXPECT_EQ(core.growthVariables.get(), variables);
-    EXPECT_EQ(core.templateParams.get(), templates);
-    EXPECT_EQ(core.sierraOptions.get(), sierra);
+    EXPECT_EQ(core.CurrentResults().get(), results);
+    EXPECT_EQ(core.StoredGrowthVariables().get(), variables);
+    EXPECT_EQ(core.StoredTemplates().get(), templates);
+    EXPECT_EQ(core.SierraOptions().get(), sierra);
     EXPECT_EQ(core.BuildNumber(), "1234");
     EXPECT_NE(core.StringAttributes().Lookup("input_model_type"), nullptr);
-    EXPECT_EQ(core.growthStatus, KELCore::kGrowthCritical);
-    EXPECT_EQ(core.growthStopReasons, KELCore::kStopKcrit);
-    EXPECT_EQ(core.lastIntegration.totalCycles, 77);
-    EXPECT_EQ(core.configVariables.Count(), 30);
+    EXPECT_EQ(core.GrowthStatus(), KELCore::kGrowthCritical);
+    EXPECT_EQ(core.GrowthStopReasons(), KELCore::kStopKcrit);
+    EXPECT_EQ(core.LastIntegration().totalCycles, 77);
+    EXPECT_EQ(core.ConfigVariableTable().Count(), 30);
 
-    EXPECT_EQ(core.crackGrowth, nullptr);
-    EXPECT_EQ(core.growthParams, nullptr);
-    EXPECT_EQ(core.loadStepMap, nullptr);
-    EXPECT_EQ(core.growthPlan, nullptr);
-    EXPECT_EQ(core.sifCompParams, nullptr);
-    EXPECT_EQ(core.flawGeometry, nullptr);
-    EXPECT_EQ(core.model, nullptr);
+    EXPECT_EQ(core.CrackHistory(), nullptr);
+    EXPECT_EQ(core.StoredGrowthParams(), nullptr);
+    EXPECT_EQ(core.StepMap(), nullptr);
+    EXPECT_EQ(core.StoredGrowthPlan(), nullptr);
+    EXPECT_EQ(core.StoredSifParams(), nullptr);
+    EXPECT_EQ(core.CurrentFlaw(), nullptr);
+    EXPECT_EQ(core.CurrentModel(), nullptr);
     EXPECT_EQ(core.ModelState(), 0);
-    EXPECT_EQ(core.currentStep, -1);
+    EXPECT_EQ(core.CurrentCrackStep(), -1);
     EXPECT_TRUE(core.ModelName().IsEmpty());
-    EXPECT_EQ(core.noCrackRegions.Count(), 0);
-    ASSERT_NE(core.nodeMap, nullptr);
-    EXPECT_EQ(core.nodeMap->Count(), 0);
-    EXPECT_EQ(core.crackTractions->next_id, 1);
+    EXPECT_EQ(core.NoCrackRegions().Count(), 0);
+    ASSERT_NE(core.SubmodelNodeMap(), nullptr);
+    EXPECT_EQ(core.SubmodelNodeMap()->Count(), 0);
+    EXPECT_EQ(core.CrackTractions()->next_id, 1);
     // A reset gives its own edge extraction, one degree above the configured kink angle.
-    EXPECT_EQ(core.edgeExtractParams.kink_angle, 151.0);
-    EXPECT_EQ(core.edgeExtractParams.planar_angle, 179.0);
-    EXPECT_FALSE(core.edgeExtractParams.do_planar_seed);
-    ASSERT_NE(core.analysisMeta, nullptr);
-    EXPECT_TRUE(core.analysisMeta->rsltFile.IsEmpty());
+    EXPECT_EQ(core.EdgeParams().kink_angle, 151.0);
+    EXPECT_EQ(core.EdgeParams().planar_angle, 179.0);
+    EXPECT_FALSE(core.EdgeParams().do_planar_seed);
+    ASSERT_NE(core.StaticMeta(), nullptr);
+    EXPECT_TRUE(core.StaticMeta()->rsltFile.IsEmpty());
 }
 
 // Each get makes a default object on first use and hands back that same object afterwards.
@@ -160,20 +160,20 @@ TEST(CoreObject, AGetMakesTheDefaultObjectOnceAndKeepsIt)
         ASSERT_NE(first, nullptr) << c.member;
         EXPECT_EQ(c.get(), first) << c.member;
     }
-    EXPECT_EQ(core.crackGrowth->steps.Count(), 0);
-    EXPECT_EQ(core.frontFitData->Count(), 0);
-    EXPECT_FALSE(*core.sifCompParams != SifCompParams());
+    EXPECT_EQ(core.CrackHistory()->steps.Count(), 0);
+    EXPECT_EQ(core.StoredFitData()->Count(), 0);
+    EXPECT_FALSE(*core.StoredSifParams() != SifCompParams());
     const GrowthPlan plan;
-    EXPECT_EQ(core.growthPlan->checkFlags, plan.checkFlags);
-    EXPECT_EQ(core.growthPlan->stepType, plan.stepType);
+    EXPECT_EQ(core.StoredGrowthPlan()->checkFlags, plan.checkFlags);
+    EXPECT_EQ(core.StoredGrowthPlan()->stepType, plan.stepType);
     const TemplateParams templates;
-    EXPECT_EQ(core.templateParams->temp_type, templates.temp_type);
-    EXPECT_EQ(core.templateParams->num_rings, templates.num_rings);
-    EXPECT_EQ(core.loadStepMap->NumLoadSteps(), 0);  // no model to build it from
+    EXPECT_EQ(core.StoredTemplates()->temp_type, templates.temp_type);
+    EXPECT_EQ(core.StoredTemplates()->num_rings, templates.num_rings);
+    EXPECT_EQ(core.StepMap()->NumLoadSteps(), 0);  // no model to build it from
 
     // The replacements give new default objects.
-    core.growthPlan->numSteps = 9;
-    core.frontFitData->Append(FitFrontParams::FitData());
+    core.StoredGrowthPlan()->numSteps = 9;
+    core.StoredFitData()->Append(FitFrontParams::FitData());
     core.ResetGrowthPlan();
     core.ResetFitDataList();
     EXPECT_EQ(core.GetGrowthPlan().numSteps, plan.numSteps);
@@ -186,20 +186,20 @@ TEST(CoreObject, TheLoadStepMapIsBuiltFromTheModelAndRebuiltOnRequest)
     KELCore core;
     auto model = std::make_unique<KTools::FemModel>();
     while (model->loadSteps.Count() < 4) model->AddLoadStep();  // base step and load steps 1 to 3
-    core.model = std::move(model);
+    KelTest::ModelsOf(core).model = std::move(model);
     LoadStepMap& first = core.GetLoadStepMap();
     EXPECT_EQ(first.NumLoadSteps(), 3);
     EXPECT_EQ(&core.GetLoadStepMap(), &first);
 
-    core.model->AddLoadStep();
+    core.CurrentModel()->AddLoadStep();
     EXPECT_EQ(core.GetLoadStepMap().NumLoadSteps(), 3);  // kept until rebuilt
     EXPECT_EQ(core.RebuildLoadStepMap().NumLoadSteps(), 4);
 
     core.RebuildGrowthLoadStepMap();
-    ASSERT_NE(core.crackGrowth, nullptr);
-    ASSERT_EQ(core.crackGrowth->loadStepMaps.Count(), 1);
-    EXPECT_EQ(core.crackGrowth->loadStepMaps[0].first, 0);  // in force from crack step 0
-    EXPECT_EQ(core.crackGrowth->loadStepMaps[0].second.NumLoadSteps(), 4);
+    ASSERT_NE(core.CrackHistory(), nullptr);
+    ASSERT_EQ(core.CrackHistory()->loadStepMaps.Count(), 1);
+    EXPECT_EQ(core.CrackHistory()->loadStepMaps[0].first, 0);  // in force from crack step 0
+    EXPECT_EQ(core.CrackHistory()->loadStepMaps[0].second.NumLoadSteps(), 4);
 }
 
 // The SIF computation parameters follow the model on every read.
@@ -230,18 +230,18 @@ TEST(CoreObject, TheSifParametersFollowTheQuarterPointMarkAndTheInitialStrainFil
     };
     for (const Case& c : cases) {
         KELCore core;
-        if (!c.meta) core.analysisMeta.reset();
-        else core.analysisMeta->notQuarterPoint = c.notQuarterPoint;
+        if (!c.meta) KelTest::AnalysisOf(core).analysisMeta.reset();
+        else core.StaticMeta()->notQuarterPoint = c.notQuarterPoint;
         if (c.coordFile) {
             AnsysInitialStrainFiles strain;
             strain.coordFile = c.coordFile;
             strain.strainFile = c.strainFile;
             core.SetAnsysInitialStrain(strain);
         }
-        core.sifCompParams = std::make_unique<SifCompParams>();
-        core.sifCompParams->do_midside_dc = c.storedMidside;
-        core.sifCompParams->do_press_terms = c.pressure;
-        core.sifCompParams->do_crack_face_contact = c.contact;
+        KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
+        core.StoredSifParams()->do_midside_dc = c.storedMidside;
+        core.StoredSifParams()->do_press_terms = c.pressure;
+        core.StoredSifParams()->do_crack_face_contact = c.contact;
         const SifCompParams& params = core.GetSifCompParams();
         EXPECT_EQ(params.do_midside_dc, c.wantMidside) << c.meta << c.notQuarterPoint;
         EXPECT_EQ(params.do_initial_strain, c.wantInitialStrain) << (c.coordFile ? c.coordFile : "-");
@@ -255,21 +255,21 @@ TEST(CoreObject, ASetKeepsACopyAndDiscardingTheResultsClearsTheirBits)
     flaw.symmetric = true;
     core.SetFlawGeometry(flaw);
     flaw.symmetric = false;
-    ASSERT_NE(core.flawGeometry, nullptr);
-    EXPECT_TRUE(core.flawGeometry->symmetric);
+    ASSERT_NE(core.CurrentFlaw(), nullptr);
+    EXPECT_TRUE(core.CurrentFlaw()->symmetric);
 
     core.SetFemResults(KTools::FemResults());
-    ASSERT_NE(core.results, nullptr);
-    core.analysisMeta->rsltFile = "job.rst";
+    ASSERT_NE(core.CurrentResults(), nullptr);
+    core.StaticMeta()->rsltFile = "job.rst";
     KelTest::SetModelState(core, KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches |
                                      KELCore::kStateDisplacements | KELCore::kStateTemperatures |
                                      KELCore::kStateCrackFacePressures | KELCore::kStateVoltages |
                                      KELCore::kStateContactPressures | KELCore::kStateSifParams);
     core.DiscardResults();
-    EXPECT_EQ(core.results, nullptr);
+    EXPECT_EQ(core.CurrentResults(), nullptr);
     EXPECT_EQ(core.ModelState(),
               KELCore::kStateChanged | KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateSifParams);
-    EXPECT_TRUE(core.analysisMeta->rsltFile.IsEmpty());
+    EXPECT_TRUE(core.StaticMeta()->rsltFile.IsEmpty());
 }
 
 // What a command changed before its run was cancelled goes back: the results (the same values),
@@ -281,7 +281,7 @@ TEST(CoreObject, ACommandKeepPutsBackWhatTheCommandChanged)
     KTools::FemResults results;
     results.AddVector(7, 0, KTools::FemResults::kDisplacement, KTools::Vec3D(0.25, 0, 0), {1, -1});
     core.SetFemResults(results);
-    core.analysisMeta->rsltFile = "first.dtp";
+    core.StaticMeta()->rsltFile = "first.dtp";
     core.NameModel("first");
     core.SetCurrentStepNumber(3);
     KelTest::SetModelState(core, KELCore::kStateMeshLoaded | KELCore::kStateDisplacements);
@@ -296,19 +296,19 @@ TEST(CoreObject, ACommandKeepPutsBackWhatTheCommandChanged)
     abaqus.executable = "second";
     core.SetAbaqusOptions(abaqus);
     core.SetNastranOptions(NastranOutOptions());
-    core.analysisMeta->rsltFile = "second.dtp";
+    core.StaticMeta()->rsltFile = "second.dtp";
     keep.PutBack(core);
 
-    ASSERT_NE(core.results, nullptr);
-    EXPECT_EQ(core.results->GetVector(7, KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement, {1, -1}),
+    ASSERT_NE(core.CurrentResults(), nullptr);
+    EXPECT_EQ(core.CurrentResults()->GetVector(7, KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement, {1, -1}),
               KTools::Vec3D(0.25, 0, 0));
-    EXPECT_EQ(std::string(core.analysisMeta->rsltFile.CStr()), "first.dtp");
+    EXPECT_EQ(std::string(core.StaticMeta()->rsltFile.CStr()), "first.dtp");
     EXPECT_EQ(std::string(core.ModelName().CStr()), "first");
     EXPECT_EQ(core.CurrentStepNumber(), 3);
     EXPECT_EQ(core.ModelState(), KELCore::kStateMeshLoaded | KELCore::kStateDisplacements);
-    ASSERT_NE(core.abaqusOptions, nullptr);
-    EXPECT_EQ(std::string(core.abaqusOptions->executable.CStr()), "first");
-    EXPECT_EQ(core.nastranOptions, nullptr);
+    ASSERT_NE(core.AbaqusOptions(), nullptr);
+    EXPECT_EQ(std::string(core.AbaqusOptions()->executable.CStr()), "first");
+    EXPECT_EQ(core.NastranOptions(), nullptr);
 }
 
 // The bits as the GUI and the database file read them.
@@ -341,17 +341,17 @@ TEST(CoreObject, AnIntegrationSetsTheGrowthStatusFromItsStopReason)
     };
     for (const auto& [stopReason, status] : cases) {
         KELCore core;
-        core.growthStatus = KELCore::kGrowthFrontFailed;
+        KelTest::GrowthOf(core).growthStatus = KELCore::kGrowthFrontFailed;
         KELCore::IntegrationResults record;
         record.stopReason = stopReason;
         record.stepCycles = 5;
         record.totalCycles = 12;
         record.totalPasses = 3;
         core.StoreIntegrationResults(record);
-        EXPECT_EQ(core.growthStatus, status) << "stop reason " << stopReason;
-        EXPECT_EQ(core.lastIntegration.stopReason, stopReason);
-        EXPECT_EQ(core.lastIntegration.totalCycles, 12);
-        EXPECT_EQ(core.lastIntegration.totalPasses, 3);
+        EXPECT_EQ(core.GrowthStatus(), status) << "stop reason " << stopReason;
+        EXPECT_EQ(core.LastIntegration().stopReason, stopReason);
+        EXPECT_EQ(core.LastIntegration().totalCycles, 12);
+        EXPECT_EQ(core.LastIntegration().totalPasses, 3);
     }
 }
 
@@ -539,12 +539,12 @@ TEST(CoreObject, ADeletedRecordingCoreLeavesItsRecordComplete)
     const std::string path = KelTest::TempDir("core_object_record") + "/session.kcl";
     auto core = std::make_unique<KELCore>();
     core->StartSessionRecord(std::make_unique<std::ofstream>(path, std::ios::binary), path.c_str());
-    core->recorder.BeginCommand("CloseModel");
-    core->recorder.EndCommand();
-    core->recorder.BeginCommand("ComputeCOD");
-    core->recorder.AddArg("distance", 0.01);
-    core->recorder.AddArg("at_nodes", false);
-    core->recorder.EndCommand();
+    KelTest::SettingsOf(*core).recorder.BeginCommand("CloseModel");
+    KelTest::SettingsOf(*core).recorder.EndCommand();
+    KelTest::SettingsOf(*core).recorder.BeginCommand("ComputeCOD");
+    KelTest::SettingsOf(*core).recorder.AddArg("distance", 0.01);
+    KelTest::SettingsOf(*core).recorder.AddArg("at_nodes", false);
+    KelTest::SettingsOf(*core).recorder.EndCommand();
     core.reset();
     EXPECT_EQ(KelTest::ReadFile(path), "\nCloseModel()\n\nComputeCOD(\n    distance=0.01,\n    at_nodes=false)\n");
 }
@@ -570,7 +570,7 @@ TEST(CoreObject, TheCoreOwnsTheViewStoreThatReplacesItsOwn)
         EXPECT_EQ(secondGone, 0);
         core.SetViewMngrWrapper(nullptr);  // refused: the database writer needs a store
         std::ostringstream out;
-        core.viewManager->WriteViews(out);
+        core.SavedViews()->WriteViews(out);
         EXPECT_EQ(out.str(), "views\n");
     }
     EXPECT_EQ(secondGone, 1);
@@ -621,7 +621,7 @@ TEST(CoreObject, TheCommandOperationsAreVirtualAndTheEmptySlotsDoNothing)
     plain.EmptyOperation54();
     plain.EmptyOperation59();
     EXPECT_EQ(plain.ModelState(), KELCore::kStateMeshLoaded);
-    EXPECT_EQ(plain.currentStep, -1);
+    EXPECT_EQ(plain.CurrentCrackStep(), -1);
 }
 
 }  // namespace
@@ -632,12 +632,12 @@ TEST(CoreObject, ClearingTheLastStepResultsLeavesEarlierStepsAndGeometry)
 {
     KCore::KELCore core;
     core.ClearLastStepResults();  // no history: nothing to do
-    EXPECT_EQ(core.crackGrowth, nullptr);
+    EXPECT_EQ(core.CrackHistory(), nullptr);
     core.GetCrackGrowth().steps.Append(CrackStep());
     core.ClearLastStepResults();  // a step without fronts
     for (int s = 0; s < 2; ++s) {
-        if (s == 1) core.crackGrowth->steps.Append(CrackStep());
-        CrackStep& step = core.crackGrowth->steps[s];
+        if (s == 1) core.CrackHistory()->steps.Append(CrackStep());
+        CrackStep& step = core.CrackHistory()->steps[s];
         step.fronts.Clear();
         for (int f = 0; f < 2; ++f) {
             CrackFront front;
@@ -651,8 +651,8 @@ TEST(CoreObject, ClearingTheLastStepResultsLeavesEarlierStepsAndGeometry)
         }
     }
     core.ClearLastStepResults();
-    const CrackStep& first = core.crackGrowth->steps[0];
-    const CrackStep& last = core.crackGrowth->steps[1];
+    const CrackStep& first = core.CrackHistory()->steps[0];
+    const CrackStep& last = core.CrackHistory()->steps[1];
     for (int f = 0; f < 2; ++f)
         for (int p = 0; p < 2; ++p) {
             EXPECT_EQ(first.fronts[f].points[p].mask & FrontPoint::kKs, FrontPoint::kKs);
@@ -665,7 +665,7 @@ TEST(CoreObject, ClearingTheLastStepResultsLeavesEarlierStepsAndGeometry)
     FitFrontParams* made = &core.GetFitFrontParams();
     EXPECT_EQ(&core.GetFitFrontParams(), made);
     core.ResetFitFrontParams();
-    EXPECT_NE(core.fitFrontParams, nullptr);
+    EXPECT_NE(core.FrontFitParams(), nullptr);
 }
 
 namespace {
@@ -710,8 +710,8 @@ TEST(CoreObject, SettingTheSifParametersKeepsACopy)
     params.ref_temp = 21.5;
     core.SetSifCompParams(params);
     params.ref_temp = 0.0;
-    ASSERT_NE(core.sifCompParams, nullptr);
-    EXPECT_EQ(core.sifCompParams->ref_temp, 21.5);
+    ASSERT_NE(core.StoredSifParams(), nullptr);
+    EXPECT_EQ(core.StoredSifParams()->ref_temp, 21.5);
 }
 
 // A session record holds the commands run while it was the core's record, from its start to
@@ -749,7 +749,7 @@ TEST(CoreObject, ASessionRecordHoldsTheCommandsRunWhileItWasOpen)
     core.StopSessionRecord();
     EXPECT_FALSE(core.IsRecording());
     EXPECT_TRUE(core.SessionLogName().IsEmpty());
-    EXPECT_EQ(core.recorder.commandStream, nullptr);
+    EXPECT_EQ(core.CommandRecorder().commandStream, nullptr);
     core.CloseModel();  // after the stop: recorded nowhere
     core.StopSessionRecord();  // nothing open: no error
     EXPECT_EQ(KelTest::ReadFile(second), "\nCloseModel()\n");
@@ -771,7 +771,7 @@ TEST(CoreObject, APythonScriptGetsItsHeaderTheCommandsAndItsEnd)
     core.StartPythonScript(std::make_unique<std::ofstream>(script, std::ios::binary));
     core.CloseModel();
     core.StopPythonScript();
-    EXPECT_EQ(core.recorder.pythonStream, nullptr);
+    EXPECT_EQ(core.CommandRecorder().pythonStream, nullptr);
     core.CloseModel();  // into the session record only
     core.StopSessionRecord();
     const std::string text = KelTest::ReadFile(script);

@@ -106,9 +106,9 @@ std::unique_ptr<KTools::FemModel> BlockModel()
 // ANSYS run options.
 void GiveModelAndOptions(KELCore& core)
 {
-    core.model = BlockModel();
-    core.ansysOptions = std::make_unique<AnsysOutOptions>();
-    core.ansysOptions->initial_strain = true;
+    KelTest::ModelsOf(core).model = BlockModel();
+    KelTest::AnalysisOf(core).ansysOptions = std::make_unique<AnsysOutOptions>();
+    core.AnsysOptions()->initial_strain = true;
 }
 
 // A core holding every section and header key the writer knows, for analysis code `code`.
@@ -116,64 +116,64 @@ void Fill(KELCore& core, int code)
 {
     KelTest::SetOrigModelName(core, "uncracked_block.inp");
     KelTest::SetModelType(core, code);
-    core.extraModelFiles = List<String>{String("extra_one.inp"), String("extra_two.inp")};
+    KelTest::ModelsOf(core).extraModelFiles = List<String>{String("extra_one.inp"), String("extra_two.inp")};
     KelTest::SetModelState(core, core.ModelState() | (KELCore::kRetainLastFront | KELCore::kAutoCutSurfNotRetained));
-    core.defaultStepSize = 0.1234567890123;
+    KelTest::GrowthOf(core).defaultStepSize = 0.1234567890123;
 
     {
         std::ifstream in = Fixture("flaws/v5_not_refined.crk");
-        core.flawGeometry.reset(FlawGeometry::ReadFlawSurf(in));
+        KelTest::FlawsOf(core).flawGeometry.reset(FlawGeometry::ReadFlawSurf(in));
     }
-    core.crackFrontIds = std::make_unique<CrackFrontIds>();
-    ReadWithIterator(*core.crackFrontIds, "records/crack_front_ids.txt");
-    core.sifCompParams = std::make_unique<SifCompParams>();
-    ReadWithIterator(*core.sifCompParams, "records/sif_comp_params.txt");
-    core.growthParams = std::make_unique<GrowthParams>();
-    ReadWithIterator(*core.growthParams, "records/growth_params_quasi_static.txt");
-    core.growthVariables = std::make_unique<GrowthVariables>();
-    ReadWithIterator(*core.growthVariables, "records/growth_variables.txt");
+    KelTest::FlawsOf(core).crackFrontIds = std::make_unique<CrackFrontIds>();
+    ReadWithIterator(*core.StoredFrontIds(), "records/crack_front_ids.txt");
+    KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
+    ReadWithIterator(*core.StoredSifParams(), "records/sif_comp_params.txt");
+    KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
+    ReadWithIterator(*core.StoredGrowthParams(), "records/growth_params_quasi_static.txt");
+    KelTest::GrowthOf(core).growthVariables = std::make_unique<GrowthVariables>();
+    ReadWithIterator(*core.StoredGrowthVariables(), "records/growth_variables.txt");
     {
         std::ifstream in = Fixture("records/crack_tract_list_v4.txt");
-        core.crackTractions->Read(in);
+        core.CrackTractions()->Read(in);
     }
-    core.ansysCfcParams = std::make_unique<AnsysContactOpts>();
-    core.abaqusCfcParams = std::make_unique<AbaqusContactOpts>();
-    core.abaqusCfcParams->surf_interact = "crack_contact";
-    core.nastranCfcParams = std::make_unique<NastranContactOpts>();
-    core.ansysInitialStrain = std::make_unique<AnsysInitialStrainFiles>();
-    core.ansysInitialStrain->coordFile = "coords.txt";
-    core.ansysInitialStrain->strainFile = "strains.txt";
-    core.edgeExtractParams.kink_angle = 143.25;
+    KelTest::AnalysisOf(core).ansysCfcParams = std::make_unique<AnsysContactOpts>();
+    KelTest::AnalysisOf(core).abaqusCfcParams = std::make_unique<AbaqusContactOpts>();
+    core.AbaqusContactParams()->surf_interact = "crack_contact";
+    KelTest::AnalysisOf(core).nastranCfcParams = std::make_unique<NastranContactOpts>();
+    KelTest::AnalysisOf(core).ansysInitialStrain = std::make_unique<AnsysInitialStrainFiles>();
+    core.AnsysInitialStrain()->coordFile = "coords.txt";
+    core.AnsysInitialStrain()->strainFile = "strains.txt";
+    KelTest::ModelsOf(core).edgeExtractParams.kink_angle = 143.25;
     KelTest::MeshingParametersOf(core).surf_curvature_factor = 0.3141592653589793;
-    core.noCrackRegions = List<int>{4, 9, 2};
-    core.crackGrowth = CrackGrowthTesting::GeneratedHistory(6, 2);
-    core.sifHistParams = std::make_unique<SifHistParams>();
+    KelTest::FlawsOf(core).noCrackRegions = List<int>{4, 9, 2};
+    KelTest::GrowthOf(core).crackGrowth = CrackGrowthTesting::GeneratedHistory(6, 2);
+    KelTest::AnalysisOf(core).sifHistParams = std::make_unique<SifHistParams>();
     {
         std::ifstream in = Fixture("records/sif_hist_params_old_layout.txt");
-        core.sifHistParams->Read(in);
+        core.StoredSifHistParams()->Read(in);
     }
-    core.sifPathData = std::make_unique<SifPath>();
+    KelTest::AnalysisOf(core).sifPathData = std::make_unique<SifPath>();
     {
         std::ifstream in = Fixture("records/sif_path_data_v2.txt");
-        core.sifPathData->Read(in);
+        core.StoredSifPath()->Read(in);
     }
     KelTest::SetFemUnits(core, Units(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC));
     KelTest::SetDisplayUnits(core, Units(Units::Length::INCH, Units::Stress::KSI, Units::Temperature::F,
                                          Units::Time::HOUR));
-    core.nodeMap = std::make_unique<KTools::Dict<int, int>>();
-    core.elementMap = std::make_unique<KTools::Dict<int, int>>();
+    KelTest::ModelsOf(core).nodeMap = std::make_unique<KTools::Dict<int, int>>();
+    KelTest::ModelsOf(core).elementMap = std::make_unique<KTools::Dict<int, int>>();
     for (int i = 1; i <= 7; ++i) {
-        core.nodeMap->Insert(i * 11, 1000 + i);
-        core.elementMap->Insert(i * 13, 2000 + i);
+        core.SubmodelNodeMap()->Insert(i * 11, 1000 + i);
+        core.SubmodelElementMap()->Insert(i * 13, 2000 + i);
     }
-    core.retainedNodes = List<int>{7, 3, 5};
+    KelTest::ModelsOf(core).retainedNodes = List<int>{7, 3, 5};
     GiveModelAndOptions(core);
 }
 
 // Saved views besides the reset view: one with blanks in its name, the default, and one without a name.
 void GiveViews(KELCore& core)
 {
-    KELView::ViewList& views = dynamic_cast<KCore::BaseViewMngrWrapper&>(*core.viewManager).views;
+    KELView::ViewList& views = dynamic_cast<KCore::BaseViewMngrWrapper&>(*core.SavedViews()).views;
     views.names = List<String>{String("(reset)"), String("Top view (d)"), String("")};
     for (int i = 0; i < 3; ++i) {
         KELView::Camera camera;
@@ -302,24 +302,24 @@ TEST_F(FdbFileTest, AFileWrittenReadAndWrittenAgainIsByteIdenticalWithEverySecti
             EXPECT_EQ(pairs, expectedPairs);
         }
         EXPECT_NE(written.find("NO_CRACK_REGIONS\n(\nVERSION: 1\nNUM_REGIONS: 3\n    4 9 2\n)\n"), std::string::npos);
-        EXPECT_EQ(std::vector<int>(core.retainedNodes.begin(), core.retainedNodes.end()), (std::vector<int>{3, 5, 7}));
+        EXPECT_EQ(std::vector<int>(core.RetainedNodeList().begin(), core.RetainedNodeList().end()), (std::vector<int>{3, 5, 7}));
 
         KELCore reread;
         ReadSections(reread, first.string().c_str(), "uncracked_block.inp",
                      List<String>{String("extra_one.inp"), String("extra_two.inp")});
         GiveModelAndOptions(reread);
         // Doubles come back as the same doubles (six digits gave 0.123457 and 0.314159).
-        EXPECT_EQ(*reread.defaultStepSize, 0.1234567890123);
+        EXPECT_EQ(*reread.DefaultStepSize(), 0.1234567890123);
         EXPECT_EQ(reread.MeshingParameters().surf_curvature_factor, 0.3141592653589793);
-        EXPECT_EQ(reread.historySummary.Count(), 1);
-        EXPECT_EQ(reread.noCrackRegions.Count(), 3);
-        EXPECT_EQ(reread.nodeMap->Count(), 7);
-        EXPECT_EQ(*reread.elementMap->Lookup(91), 2007);
-        const KELView::ViewList& views = dynamic_cast<KCore::BaseViewMngrWrapper&>(*reread.viewManager).views;
+        EXPECT_EQ(reread.StoredHistorySummary().Count(), 1);
+        EXPECT_EQ(reread.NoCrackRegions().Count(), 3);
+        EXPECT_EQ(reread.SubmodelNodeMap()->Count(), 7);
+        EXPECT_EQ(*reread.SubmodelElementMap()->Lookup(91), 2007);
+        const KELView::ViewList& views = dynamic_cast<KCore::BaseViewMngrWrapper&>(*reread.SavedViews()).views;
         EXPECT_EQ(views.names.Count(), 3);
         EXPECT_EQ(views.defaultIndex, 1);
         EXPECT_EQ(views.cameras[2].eye.x, 3.0);
-        reread.WriteFdbFile(first.string().c_str(), *reread.analysisMeta);
+        reread.WriteFdbFile(first.string().c_str(), *reread.StaticMeta());
         const std::string again = ReadWhole(first);
         EXPECT_TRUE(again == written);
     }
@@ -330,13 +330,13 @@ TEST_F(FdbFileTest, AFileWrittenReadAndWrittenAgainIsByteIdenticalWithEverySecti
 TEST_F(FdbFileTest, ACoreWithoutAFlawWritesOnlyTheSectionsThatNeedNone)
 {
     KELCore core;
-    core.model = std::make_unique<KTools::FemModel>();
-    KelTest::BuildCrackedBlock(*core.model);
-    core.crackFrontIds = std::make_unique<CrackFrontIds>();
-    core.sifCompParams = std::make_unique<SifCompParams>();
-    core.growthParams = std::make_unique<GrowthParams>();
-    core.growthVariables = std::make_unique<GrowthVariables>();
-    core.ansysCfcParams = std::make_unique<AnsysContactOpts>();
+    KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
+    KelTest::BuildCrackedBlock(*core.CurrentModel());
+    KelTest::FlawsOf(core).crackFrontIds = std::make_unique<CrackFrontIds>();
+    KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
+    KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
+    KelTest::GrowthOf(core).growthVariables = std::make_unique<GrowthVariables>();
+    KelTest::AnalysisOf(core).ansysCfcParams = std::make_unique<AnsysContactOpts>();
     std::ostringstream out;
     out.precision(3);
     core.WriteFdbSections(out, "x.fdb", MetaOf(2));
@@ -482,7 +482,7 @@ TEST_F(FdbFileTest, AnOpenTheUserStopsRaisesTheCancelAndRestoresTheViewsWhatever
     // read, must not be stopped by the same word.
     KELCore core;
     GiveViews(core);
-    const KELView::ViewList& views = dynamic_cast<KCore::BaseViewMngrWrapper&>(*core.viewManager).views;
+    const KELView::ViewList& views = dynamic_cast<KCore::BaseViewMngrWrapper&>(*core.SavedViews()).views;
     const List<String> names = views.names;
     const int defaultIndex = views.defaultIndex;
     const fs::path file = folder_ / "stopped.fdb";
@@ -492,7 +492,7 @@ TEST_F(FdbFileTest, AnOpenTheUserStopsRaisesTheCancelAndRestoresTheViewsWhatever
         EXPECT_THROW(core.OpenFdbModel(file.string().c_str(), "a.inp", {}, "a.inp", "", ""), KELCore::CancelException);
     }
     EXPECT_EQ(core.ModelState(), 0);
-    const KELView::ViewList& after = dynamic_cast<KCore::BaseViewMngrWrapper&>(*core.viewManager).views;
+    const KELView::ViewList& after = dynamic_cast<KCore::BaseViewMngrWrapper&>(*core.SavedViews()).views;
     ASSERT_EQ(after.names.Count(), names.Count());
     for (int i = 0; i < names.Count(); ++i) EXPECT_EQ(std::string(after.names[i].CStr()), names[i].CStr()) << i;
     EXPECT_EQ(after.cameras.Count(), names.Count());
@@ -566,7 +566,7 @@ TEST_F(FdbFileTest, AFreshCoresFileOpensAgainAndTheHeaderKeysComeBack)
     KELCore reread;
     ReadSections(reread, file.string().c_str(), "u.inp");
     EXPECT_EQ(reread.ModelType(), 0);
-    EXPECT_FALSE(reread.defaultStepSize.has_value());
+    EXPECT_FALSE(reread.DefaultStepSize().has_value());
 
     WriteWhole(file, "KEL_V10.0\n(\nVERSION: 4\nORIG_MODEL_NAME: x\nORIG_MODEL_TYPE: NASTRAN\n"
                      "RETAIN_MESH_FLAGS: 1 1 0 0 0 0 1\nAUTO_CUT_SURF_NOT_RETAINED:\nDEF_STEP_SIZE:\n"
@@ -581,11 +581,11 @@ TEST_F(FdbFileTest, AFreshCoresFileOpensAgainAndTheHeaderKeysComeBack)
     EXPECT_EQ(std::string(version.CStr()), "10.0");
     EXPECT_EQ(core.ModelType(), 8);
     EXPECT_EQ(std::string(core.OrigModelName().CStr()), "given.inp");
-    EXPECT_EQ(core.extraModelFiles.Count(), 1);
-    EXPECT_EQ(core.legacyRetainFlags, 0x2000 + 0x4000 + 0x80000);
+    EXPECT_EQ(core.ExtraModelFiles().Count(), 1);
+    EXPECT_EQ(core.LegacyRetainFlags(), 0x2000 + 0x4000 + 0x80000);
     EXPECT_NE(core.ModelState() & KELCore::kAutoCutSurfNotRetained, 0);
     EXPECT_EQ(core.ModelState() & KELCore::kRetainLastFront, 0);
-    EXPECT_EQ(*core.defaultStepSize, 0.0);
+    EXPECT_EQ(*core.DefaultStepSize(), 0.0);
     EXPECT_TRUE(symmetry);
     EXPECT_TRUE(surfaceSet);
     EXPECT_EQ(std::string(surface.CStr()), "sym_faces");
@@ -598,7 +598,7 @@ TEST_F(FdbFileTest, AfterResetStateTheCoreWritesAResetFreshCoresBytes)
     const fs::path reset = folder_ / "reset.fdb";
     KELCore core;
     Fill(core, 2);
-    core.sierraOptions = std::make_unique<SierraOutOptions>();
+    KelTest::AnalysisOf(core).sierraOptions = std::make_unique<SierraOutOptions>();
     core.WriteFdbFile(reset.string().c_str(), MetaOf(2));
     core.ResetState();
     core.WriteFdbFile(reset.string().c_str(), AnalysisMeta());
@@ -606,29 +606,29 @@ TEST_F(FdbFileTest, AfterResetStateTheCoreWritesAResetFreshCoresBytes)
     KELCore other;
     other.ResetState();  // a fresh core's edge extraction (150 degrees) is not a reset one's (151)
     // The session's own values, which a reset keeps.
-    other.defaultStepSize = core.defaultStepSize;
+    KelTest::GrowthOf(other).defaultStepSize = KelTest::GrowthOf(core).defaultStepSize;
     KelTest::SetFemUnits(other, core.FemUnits());
     KelTest::SetDisplayUnits(other, core.DisplayUnits());
     const std::string afterReset = ReadWhole(reset);
     other.WriteFdbFile(reset.string().c_str(), AnalysisMeta());
     EXPECT_EQ(afterReset, ReadWhole(reset));
 
-    EXPECT_EQ(core.edgeExtractParams.kink_angle, 151.0);
-    EXPECT_FALSE(core.edgeExtractParams.do_planar_seed);
-    EXPECT_EQ(core.edgeExtractParams.planar_angle, 179.0);
-    EXPECT_EQ(core.edgeExtractParams.planar_facets, 5);
-    EXPECT_EQ(core.crackTractions->tractions.Count(), 0);
-    EXPECT_EQ(core.crackTractions->next_id, 1);
-    EXPECT_EQ(core.currentStep, -1);
+    EXPECT_EQ(core.EdgeParams().kink_angle, 151.0);
+    EXPECT_FALSE(core.EdgeParams().do_planar_seed);
+    EXPECT_EQ(core.EdgeParams().planar_angle, 179.0);
+    EXPECT_EQ(core.EdgeParams().planar_facets, 5);
+    EXPECT_EQ(core.CrackTractions()->tractions.Count(), 0);
+    EXPECT_EQ(core.CrackTractions()->next_id, 1);
+    EXPECT_EQ(core.CurrentCrackStep(), -1);
     EXPECT_EQ(core.ModelState(), 0);
-    EXPECT_TRUE(core.sierraOptions != nullptr);
-    EXPECT_TRUE(core.growthVariables != nullptr);
-    EXPECT_EQ(core.nodeMap->Count(), 0);
+    EXPECT_TRUE(core.SierraOptions() != nullptr);
+    EXPECT_TRUE(core.StoredGrowthVariables() != nullptr);
+    EXPECT_EQ(core.SubmodelNodeMap()->Count(), 0);
 
     KELCore newCore;
-    EXPECT_EQ(newCore.edgeExtractParams.kink_angle, 150.0);
-    EXPECT_EQ(newCore.currentStep, -1);
-    EXPECT_EQ(newCore.crackTractions->next_id, 1);
+    EXPECT_EQ(newCore.EdgeParams().kink_angle, 150.0);
+    EXPECT_EQ(newCore.CurrentCrackStep(), -1);
+    EXPECT_EQ(newCore.CrackTractions()->next_id, 1);
 }
 
 // ----- A received file -----
@@ -650,7 +650,7 @@ TEST_F(FdbFileTest, ReadingAReceivedFileStartsNoProgramAndNoPython)
         KelTest::MeshingParametersOf(core).volume_meshing = Msh3D::MeshParams::ANSYS;
         KelTest::MeshingParametersOf(core).ansys_executable = program.string().c_str();
         KelTest::MeshingParametersOf(core).abaqus_executable = program.string().c_str();
-        core.growthParams->user_py_file = script.string().c_str();
+        core.StoredGrowthParams()->user_py_file = script.string().c_str();
         core.WriteFdbFile(file.string().c_str(), MetaOf(2));
     }
     const std::string text = ReadWhole(file);
@@ -664,7 +664,7 @@ TEST_F(FdbFileTest, ReadingAReceivedFileStartsNoProgramAndNoPython)
         try {
             KELCore core;
             ReadSections(core, file.string().c_str(), "uncracked_block.inp");
-            if (core.growthParams == nullptr) status |= 2;
+            if (core.StoredGrowthParams() == nullptr) status |= 2;
         } catch (...) {
             status |= 4;
         }

@@ -124,7 +124,7 @@ std::string FixtureText(const char* relative)
 std::string Saved(KELCore& core)
 {
     std::ostringstream out;
-    core.WriteFdbSections(out, "state.fdb", core.analysisMeta ? *core.analysisMeta : AnalysisMeta());
+    core.WriteFdbSections(out, "state.fdb", core.StaticMeta() ? *core.StaticMeta() : AnalysisMeta());
     return out.str();
 }
 
@@ -206,13 +206,13 @@ TEST(OpenFdbModel, AwkwardFilesGiveTheirAnswers)
         {"version 8.0, a global model and no node map", "a.fdb", Header("8.0") + Meta("ABAQUS", "m.inp"), "m.inp",
          "", "g.inp", 0, "", "",
          [](const KELCore& c) {
-             ASSERT_TRUE(c.globalModel);
-             EXPECT_EQ(c.globalModel->nodes.Count(), 8);
+             ASSERT_TRUE(c.GlobalFeModel());
+             EXPECT_EQ(c.GlobalFeModel()->nodes.Count(), 8);
          }},
         {"a submodel with its node map", "a.fdb", abaqus + nodeMap, "m.inp", "", "g.inp", 0, "", "",
          [](const KELCore& c) {
-             ASSERT_TRUE(c.globalModel);
-             EXPECT_EQ(*c.nodeMap->Lookup(2), 12);
+             ASSERT_TRUE(c.GlobalFeModel());
+             EXPECT_EQ(*c.SubmodelNodeMap()->Lookup(2), 12);
          }},
         {"job_STEP_012.fdb", "job_STEP_012.fdb", abaqus, "m.inp", "", "", 0, "", "",
          [](const KELCore& c) { EXPECT_EQ(c.CurrentStepNumber(), 12); }},
@@ -226,9 +226,9 @@ TEST(OpenFdbModel, AwkwardFilesGiveTheirAnswers)
          0, "", "",
          [](const KELCore& c) {
              EXPECT_EQ(std::string(c.OrigModelName().CStr()), "u.inp");
-             ASSERT_TRUE(c.origModel);
+             ASSERT_TRUE(c.OrigModel());
              EXPECT_NE(c.ModelState() & KELCore::kStateOrigFromFdb, 0);
-             EXPECT_TRUE(c.origModelQueries);
+             EXPECT_TRUE(c.OrigModelQueries());
          }},
         {"an uncracked mesh nowhere", "a.fdb", abaqus, "m.inp", "/no/such/folder/nothing.inp", "", 101,
          "/no/such/folder/nothing.inp", "", nullptr},
@@ -258,14 +258,14 @@ TEST(OpenFdbModel, AwkwardFilesGiveTheirAnswers)
             EXPECT_EQ(log.Count(c.logged), 1) << log.Text();
         }
         if (code == 0) {
-            ASSERT_TRUE(core.model);
-            EXPECT_EQ(core.model->elems.Count(), 1);
+            ASSERT_TRUE(core.CurrentModel());
+            EXPECT_EQ(core.CurrentModel()->elems.Count(), 1);
             EXPECT_NE(core.ModelState() & KELCore::kStateMeshLoaded, 0);
             if (c.check) c.check(core);
         } else {
-            EXPECT_FALSE(core.model);
-            EXPECT_FALSE(core.globalModel);
-            EXPECT_FALSE(core.origModel);
+            EXPECT_FALSE(core.CurrentModel());
+            EXPECT_FALSE(core.GlobalFeModel());
+            EXPECT_FALSE(core.OrigModel());
             EXPECT_EQ(core.ModelState(), 0);
         }
     }
@@ -291,9 +291,9 @@ TEST(OpenFdbModel, TemplateParametersAfterTheFlawAreReadAndDropped)
     const String mesh = Fixture::File("m.inp", kBrick);
     KELCore core;
     core.OpenFdbModel(fdb, "", {}, mesh, "", "");
-    ASSERT_TRUE(core.templateParams);
-    EXPECT_EQ(core.templateParams->num_rings, expected->template_params.num_rings);
-    ASSERT_TRUE(core.flawGeometry);
+    ASSERT_TRUE(core.StoredTemplates());
+    EXPECT_EQ(core.StoredTemplates()->num_rings, expected->template_params.num_rings);
+    ASSERT_TRUE(core.CurrentFlaw());
     EXPECT_NE(core.ModelState() & KELCore::kStateFlawPatches, 0);
 }
 
@@ -303,17 +303,17 @@ TEST(OpenFdbModel, TemplateParametersAfterTheFlawAreReadAndDropped)
 // growth variables.
 void GiveSession(KELCore& core)
 {
-    core.model = std::make_unique<FemModel>();
-    ReadAbaqusModel(*core.model, Fixture::File("old.inp", kBrick), 0, 0, false);
+    KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
+    ReadAbaqusModel(*core.CurrentModel(), Fixture::File("old.inp", kBrick), 0, 0, false);
     KelTest::SetModelState(core, KELCore::kStateMeshLoaded | KELCore::kStateDisplacements);
-    core.results = std::make_unique<KTools::FemResults>();
-    core.templateParams = std::make_unique<TemplateParams>();
-    core.templateParams->num_circ = 10;
+    KelTest::ModelsOf(core).results = std::make_unique<KTools::FemResults>();
+    KelTest::FlawsOf(core).templateParams = std::make_unique<TemplateParams>();
+    core.StoredTemplates()->num_circ = 10;
     KelTest::SetFemUnits(core, Units(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC));
-    core.historySummary.AddStep(3, "old.fdb", HistoryItem::No_Extension, 0.0);
-    core.growthVariables = std::make_unique<GrowthVariables>();
-    core.noCrackRegions = List<int>{5};
-    KELView::ViewList& views = dynamic_cast<KCore::BaseViewMngrWrapper&>(*core.viewManager).views;
+    KelTest::GrowthOf(core).historySummary.AddStep(3, "old.fdb", HistoryItem::No_Extension, 0.0);
+    KelTest::GrowthOf(core).growthVariables = std::make_unique<GrowthVariables>();
+    KelTest::FlawsOf(core).noCrackRegions = List<int>{5};
+    KELView::ViewList& views = dynamic_cast<KCore::BaseViewMngrWrapper&>(*core.SavedViews()).views;
     views.names = List<String>{String("(reset)"), String("old view")};
     views.cameras.Append(KELView::Camera());
     views.cameras.Append(KELView::Camera());
@@ -360,16 +360,16 @@ TEST(OpenFdbModel, AFailureAtAnyStageLeavesTheCoreAsTheResetLeavesItAndTheNextOp
         KELCore core, reference;
         GiveSession(core);
         GiveSession(reference);
-        KTools::FemResults* heldResults = core.results.get();
+        KTools::FemResults* heldResults = core.CurrentResults().get();
         reference.ResetState();
         EXPECT_NE(CodeOf([&] { core.OpenFdbModel(fdb, c.origMesh, {}, mesh, "r.frd", c.global); }), 0);
-        EXPECT_FALSE(core.model);
-        EXPECT_FALSE(core.origModel);
-        EXPECT_FALSE(core.globalModel);
-        EXPECT_FALSE(core.flawGeometry);
+        EXPECT_FALSE(core.CurrentModel());
+        EXPECT_FALSE(core.OrigModel());
+        EXPECT_FALSE(core.GlobalFeModel());
+        EXPECT_FALSE(core.CurrentFlaw());
         EXPECT_EQ(core.ModelState(), 0);
-        EXPECT_EQ(core.results.get(), heldResults);
-        EXPECT_EQ(core.templateParams->num_circ, 10);
+        EXPECT_EQ(core.CurrentResults().get(), heldResults);
+        EXPECT_EQ(core.StoredTemplates()->num_circ, 10);
         EXPECT_EQ(Saved(core), Saved(reference));
 
         // The next command starts from that reset core: the good file opens as on a fresh one.
@@ -393,17 +393,17 @@ TEST(OpenFdbModel, AFailureAtAnyStageLeavesTheCoreAsTheResetLeavesItAndTheNextOp
 void ExpectFixedPoint(KELCore& core, const String& mesh, const String& global)
 {
     const fs::path file = fs::current_path() / "fixed.fdb";
-    core.WriteFdbFile(file.string().c_str(), *core.analysisMeta);
+    core.WriteFdbFile(file.string().c_str(), *core.StaticMeta());
     const std::string first = ReadWhole(file);
     KELCore reread;
     reread.OpenFdbModel(file.string().c_str(), "", {}, mesh, "", global);
-    reread.WriteFdbFile(file.string().c_str(), *reread.analysisMeta);
+    reread.WriteFdbFile(file.string().c_str(), *reread.StaticMeta());
     const std::string second = ReadWhole(file);
     EXPECT_TRUE(first == second) << "first:\n" << first << "\nsecond:\n" << second;
     // And once more from the reread core: the file is a fixed point, not a drift.
     KELCore third;
     third.OpenFdbModel(file.string().c_str(), "", {}, mesh, "", global);
-    third.WriteFdbFile(file.string().c_str(), *third.analysisMeta);
+    third.WriteFdbFile(file.string().c_str(), *third.StaticMeta());
     EXPECT_TRUE(ReadWhole(file) == second);
 }
 
@@ -416,12 +416,12 @@ TEST(OpenFdbModel, ASubmodelWithItsIdMapsIsAFixedPoint)
         Fixture::File("start.fdb", Header() + Meta("ABAQUS", "m.inp") + "SUBMODEL_NODE_MAP\n(\n 1 1\n)\n" + kResetView);
     KELCore core;
     core.OpenFdbModel(fdb, "", {}, mesh, "", global);
-    core.nodeMap = std::make_unique<KTools::Dict<int, int>>();
-    core.elementMap = std::make_unique<KTools::Dict<int, int>>();
-    for (int i = 1; i <= 8; ++i) core.nodeMap->Insert(i, 100 + i);
-    core.elementMap->Insert(1, 501);
-    core.retainedNodes = List<int>{2, 5};
-    core.analysisMeta->globalFile = global;
+    KelTest::ModelsOf(core).nodeMap = std::make_unique<KTools::Dict<int, int>>();
+    KelTest::ModelsOf(core).elementMap = std::make_unique<KTools::Dict<int, int>>();
+    for (int i = 1; i <= 8; ++i) core.SubmodelNodeMap()->Insert(i, 100 + i);
+    core.SubmodelElementMap()->Insert(1, 501);
+    KelTest::ModelsOf(core).retainedNodes = List<int>{2, 5};
+    core.StaticMeta()->globalFile = global;
     ExpectFixedPoint(core, mesh, global);
     const std::string text = ReadWhole(fs::current_path() / "fixed.fdb");
     EXPECT_NE(text.find("SUBMODEL_NODE_MAP\n(\n 1 101 2 102 3 103 4 104 5 105 6 106\n 7 107 8 108\n)\n"),
@@ -438,7 +438,7 @@ TEST(OpenFdbModel, AModelWithEveryTractionKindIsAFixedPoint)
     const String fdb = Fixture::File("start.fdb", Header() + Meta("ABAQUS", "m.inp") + list + kResetView);
     KELCore core;
     core.OpenFdbModel(fdb, "", {}, mesh, "", "");
-    ASSERT_TRUE(core.crackTractions);
+    ASSERT_TRUE(core.CrackTractions());
     // The list holds one traction of each kind the reader knows.
     std::vector<std::string> kinds;
     for (std::size_t at = list.find("CRACK_TRACT_TYPE: "); at != std::string::npos;
@@ -446,7 +446,7 @@ TEST(OpenFdbModel, AModelWithEveryTractionKindIsAFixedPoint)
         kinds.push_back(list.substr(at + 18, list.find('\n', at) - at - 18));
     EXPECT_EQ(kinds, (std::vector<std::string>{"CONSTANT", "RAD_1D_DIST", "RAD_2D_DIST", "POLY_1D_DIST",
                                                "SURFACE_TREAT", "EXTERNAL_DIST"}));
-    EXPECT_EQ(core.crackTractions->tractions.Count(), 6);
+    EXPECT_EQ(core.CrackTractions()->tractions.Count(), 6);
     ExpectFixedPoint(core, mesh, "");
 }
 
@@ -464,7 +464,7 @@ TEST(OpenFdbModel, OpeningAReceivedFileStartsNothing)
     KelTest::MeshingParametersOf(writer).abaqus_executable = program.c_str();
     KelTest::MeshingParametersOf(writer).ansys_executable = program.c_str();
     const String named = Fixture::File("named.fdb", "");
-    writer.WriteFdbFile(named, *writer.analysisMeta);
+    writer.WriteFdbFile(named, *writer.StaticMeta());
     KELCore core;
     core.OpenFdbModel(named, "", {}, mesh, program.c_str(), "");
     EXPECT_EQ(g_programsStarted, 0);
@@ -499,7 +499,7 @@ TEST(OpenFdbModel, ADatabaseOpensOnlyBesideTheMeshSavedWithIt)
         writer.OpenFdbModel(Fixture::File("s.fdb", Header() + Meta("ABAQUS", "m.inp") + kResetView), "", {}, mesh, "",
                             "");
         const String saved = Fixture::File("saved.fdb", "");
-        writer.WriteFdbFile(saved, *writer.analysisMeta);
+        writer.WriteFdbFile(saved, *writer.StaticMeta());
         std::string text = ReadWhole(saved.CStr());
         const std::size_t section = text.find("MESH_FINGERPRINT\n(\nVERSION: 1\nBYTES: ");
         ASSERT_NE(section, std::string::npos) << text;
@@ -513,9 +513,9 @@ TEST(OpenFdbModel, ADatabaseOpensOnlyBesideTheMeshSavedWithIt)
         String detail;
         EXPECT_EQ(CodeOf([&] { core.OpenFdbModel(saved, "", {}, mesh, "", ""); }, &detail), c.code) << detail.CStr();
         if (c.code == 0) {
-            ASSERT_TRUE(core.model);
+            ASSERT_TRUE(core.CurrentModel());
             // The brick's eight corners and, as a model opens quadratic, a mid-side node per edge.
-            EXPECT_EQ(core.model->nodes.Count(), 8 + 12);
+            EXPECT_EQ(core.CurrentModel()->nodes.Count(), 8 + 12);
             continue;
         }
         const std::string message = detail.CStr();
@@ -526,8 +526,8 @@ TEST(OpenFdbModel, ADatabaseOpensOnlyBesideTheMeshSavedWithIt)
         EXPECT_NE(message.find(std::string(mesh.CStr()) + " holds " + std::to_string(c.mesh.size()) + " bytes"),
                   std::string::npos)
             << message;
-        EXPECT_FALSE(core.model);
-        EXPECT_FALSE(core.flawGeometry);
+        EXPECT_FALSE(core.CurrentModel());
+        EXPECT_FALSE(core.CurrentFlaw());
     }
 }
 
@@ -542,7 +542,7 @@ TEST(OpenFdbModel, RecordsTheFilesItWasGiven)
     const String fdb = Fixture::File("a.fdb", Header() + Meta("ABAQUS", "m.inp") + "SUBMODEL_NODE_MAP\n(\n 1 1\n)\n");
     KELCore core;
     auto* out = new std::ostringstream;
-    core.recorder.SetDirectory(fs::current_path().string().c_str());
+    KelTest::SettingsOf(core).recorder.SetDirectory(fs::current_path().string().c_str());
     core.StartSessionRecord(std::unique_ptr<std::ostream>(out), "");
     core.OpenFdbModel(fdb, "u.inp", List<KTools::FileName>{KTools::FileName{"x1.inp"}}, mesh, "r.frd", global);
     core.OpenFdbModel(fdb, "u.inp", {}, mesh, "", "");
@@ -595,14 +595,14 @@ TEST(OpenFdbModel, MutatedAndCutFilesEndInDocumentedErrorsAndNeverInAHalfModel)
         KELCore core;
         std::string why;
         ASSERT_EQ(OpenOutcome(core, fdb, mesh, why), 0) << why;
-        EXPECT_EQ(core.crackTractions->tractions.Count(), 6);
-        EXPECT_EQ(core.noCrackRegions.Count(), 3);
-        EXPECT_EQ(core.nodeMap->Count(), 8);
-        EXPECT_EQ(core.retainedNodes.Count(), 2);
-        EXPECT_TRUE(core.abaqusCfcParams);
-        EXPECT_TRUE(core.sifHistParams);
-        EXPECT_TRUE(core.sifPathData);
-        EXPECT_TRUE(core.flawGeometry);
+        EXPECT_EQ(core.CrackTractions()->tractions.Count(), 6);
+        EXPECT_EQ(core.NoCrackRegions().Count(), 3);
+        EXPECT_EQ(core.SubmodelNodeMap()->Count(), 8);
+        EXPECT_EQ(core.RetainedNodeList().Count(), 2);
+        EXPECT_TRUE(core.AbaqusContactParams());
+        EXPECT_TRUE(core.StoredSifHistParams());
+        EXPECT_TRUE(core.StoredSifPath());
+        EXPECT_TRUE(core.CurrentFlaw());
     }
     std::vector<KelTest::Mutation> inputs = KelTest::Mutations(seed, 300);
     for (KelTest::Mutation& cut : KelTest::Cuts(seed)) inputs.push_back(std::move(cut));
@@ -618,15 +618,15 @@ TEST(OpenFdbModel, MutatedAndCutFilesEndInDocumentedErrorsAndNeverInAHalfModel)
         ASSERT_NE(outcome, 2) << why;
         if (outcome == 0) {
             ++opened;
-            ASSERT_TRUE(core.model);
+            ASSERT_TRUE(core.CurrentModel());
             continue;
         }
         ++refused;
-        EXPECT_FALSE(core.model);
-        EXPECT_FALSE(core.flawGeometry);
-        EXPECT_FALSE(core.crackGrowth);
-        EXPECT_FALSE(core.growthParams);
-        EXPECT_EQ(core.crackTractions->tractions.Count(), 0);
+        EXPECT_FALSE(core.CurrentModel());
+        EXPECT_FALSE(core.CurrentFlaw());
+        EXPECT_FALSE(core.CrackHistory());
+        EXPECT_FALSE(core.StoredGrowthParams());
+        EXPECT_EQ(core.CrackTractions()->tractions.Count(), 0);
         EXPECT_EQ(core.ModelState(), 0);
     }
     // Every cut of the file is refused: a file cut short never passes for a whole one.
@@ -646,7 +646,7 @@ TEST(OpenFdbModel, MutatedAndCutFilesEndInDocumentedErrorsAndNeverInAHalfModel)
         EXPECT_LT(cost.seconds, KelTest::kBatterySeconds);
         EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
         EXPECT_EQ(outcome, 1) << why;
-        EXPECT_FALSE(core.model);
+        EXPECT_FALSE(core.CurrentModel());
         EXPECT_EQ(core.ModelState(), 0);
     }
 }

@@ -12,7 +12,12 @@
 #include <memory>
 #include <optional>
 
+#include "core/app/analysis_state.hpp"
 #include "core/app/file_output_table.hpp"
+#include "core/app/flaw_state.hpp"
+#include "core/app/growth_state.hpp"
+#include "core/app/model_state.hpp"
+#include "core/app/settings_state.hpp"
 #include "core/app/recorder.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
@@ -86,7 +91,15 @@ namespace KCore {
 
 class KELCoreViewMngrWrapper;
 
-class KELCore {
+/// The core's state lives in the holders of its families (model and results, flaw and insertion,
+/// analysis, growth, settings), which it derives from privately: its own operations change them,
+/// everyone else reads them through the const accessors below and changes them through the
+/// commands and the named operations.
+class KELCore : private ModelResultsState,
+                private FlawInsertState,
+                private AnalysisState,
+                private GrowthState,
+                private SettingsState {
 public:
     KELCore();
     KELCore(const KELCore&) = delete;
@@ -172,16 +185,7 @@ public:
 
     /// The outcome of the last single-step integration, in the order the scripting module reads
     /// it.
-    struct IntegrationResults {
-        int stopReason = 0;  ///< stop-reason bits of the integration
-        std::int64_t stepCycles = 0;
-        std::int64_t totalCycles = 0;
-        double stepTime = 0.0;
-        double totalTime = 0.0;
-        double stepFraction = 0.0;  ///< extension fraction of the step
-        std::int64_t stepPasses = 0;
-        std::int64_t totalPasses = 0;
-    };
+    using IntegrationResults = GrowthState::IntegrationResults;
     /// The growth status an integration's stop reason gives: critical for a bit of 0xc, else
     /// threshold for a bit of 0x30, else normal.
     static int GrowthStatusOfStopReason(int stopReason);
@@ -909,7 +913,7 @@ public:
     // ----- The analysis database file (fdb_file.cpp) and the model reset (reset_state.cpp) -----
 
     /// The version text of the database files this core writes and expects.
-    static constexpr const char* kDatabaseVersion = "9.0";
+    using SettingsState::kDatabaseVersion;
     /// Core error codes of the database reader.
     static constexpr int kFdbFormatError = 148;   ///< ".fdb file format error (%s)"
     static constexpr int kFdbVersionError = 149;  ///< ".fdb file version error (%s)"
@@ -994,11 +998,6 @@ public:
     bool LocateInputFile(KTools::String& path) const;
 
     // ----- Fretting commands (fretting_commands.cpp) -----
-    /// The fretting state: the contact model's file, results cases and contact pairs, the contact
-    /// data, the last nucleation model and the test data. Made by the first FretModelImport or
-    /// FretNucleationDataImport and kept by the model reset; the core is its only owner (shared
-    /// only so that the core's other files need not see the fretting types).
-    std::shared_ptr<Fretting::FretModelData> frettingState;
     /// The fretting state, made empty on first use.
     Fretting::FretModelData& GetFrettingState();
     /// The fretting state becomes `state`, taken over; a null one leaves the core without one.
@@ -1023,11 +1022,6 @@ public:
     void RecordCftTail(const CftTemperature& temperature, const KTools::String& amplitude);
 
     // ----- Crack-face tractions (crack_tractions.cpp, external_tractions.cpp) -----
-    /// The outside meshes and stress results the crack-face tractions read, keyed by the file name
-    /// as the traction gives it: emptied and refilled by each application of the tractions, and
-    /// read again by the boundary-condition mapping when the analysis input is written.
-    KTools::Dict<KTools::String, std::unique_ptr<KTools::FemModel>> externalMeshes;
-    KTools::Dict<KTools::String, std::unique_ptr<KTools::FemResults>> externalResults;
 
     /// Writes the loads of every crack-face traction definition into the load steps of the
     /// current model, after removing those of the previous application from every step but 0;
@@ -1115,6 +1109,13 @@ public:
     virtual void IntegrateStep(int step);
     /// Refuses an insertion without the uncracked model (warning, 165).
     void RequireUncrackedModel() const;
+    /// The outside volume mesher of analysis codes 2 (ANSYS) and 4 (ABAQUS): its argument vector
+    /// (program first; `command` the same as one line) and the surface mesh in, whether the run
+    /// succeeded out.
+    using OutsideMesherRun = FlawInsertState::OutsideMesherRun;
+    /// Makes `run` the outside volume mesher (the wrappers' layer installs it); an empty one
+    /// makes outside volume meshing fail with code 169.
+    void SetOutsideMesher(OutsideMesherRun run);
     /// Meshes the placed flaw into the current model; false from the meshing raises 165.
     void MeshPlacedFlaw(const FlawGeometry& flaw, class KELCoreStatusHandler* status);
     /// A growth plan when there is none, and the default step size from the new flaw's templates.
@@ -1146,13 +1147,6 @@ public:
     /// the crack faces free of every surface condition: the symmetry conditions that would close
     /// a crack on a symmetry plane, and loads of faces near the crack (the flag is no longer read).
     void MapBoundaryConditions(bool symmetryCrack);
-    /// Runs an outside volume mesher of analysis code `code` (2 ANSYS, 4 ABAQUS) from its
-    /// argument vector (program first; `command` the same as one line) on the surface mesh
-    /// `surfaceFile`, answering whether the run succeeded. Set by the wrappers' layer
-    /// (InstallOutsideMesher); without it outside volume meshing fails with code 169.
-    std::function<bool(int code, const KTools::String& command, const KTools::List<KTools::String>& args,
-                       const KTools::String& surfaceFile)>
-        outsideMesher;
 
     // ----- Crack front propagation (propagation.cpp) -----
     // The grown flaw of a growth step, built from the fronts of the last crack step and the
@@ -1190,9 +1184,6 @@ public:
     /// the flaw's fronts or a set matches no front. Throws ExceptionBase 181 when every front
     /// failed; a set naming a node the model lacks fails its front.
     PropagationResult PropagateFrontsFromFile(const FlawGeometry& oldFlaw, KTools::GeoSearchTree& boundaryTree);
-    /// The growth plan of the last automatic growth command, or null before the first (the
-    /// propagation's checks then are the defaults, the integration has no depth limit).
-    std::unique_ptr<GrowthPlan> growthPlan;
 
     // ----- Model surface, retained nodes, single-step integration (model_surface.cpp) -----
     /// A new search tree, owned by the caller, over copies of the exterior patches of `recon`
@@ -1226,12 +1217,8 @@ public:
     unsigned IntegrateCrackStep(int step, IntegrationData& record);
 
     // ----- Status file, error status and exit -----
-    /// Why the last automatic growth stopped (the driver's stop mask); 0 until one has run.
-    int growthStopReasons = 0;
 
     // ----- Status file, template node sets, retained marks, load-step maps -----
-    /// The status file `SetStatusFile` names; "" (the default): no status file is written.
-    KTools::String statusFileName;
     /// Writes the status file: the status word, then each message, every line ended by a line
     /// feed. The text goes to a temporary of its own in the file's folder that is then renamed
     /// over the file (a link there is replaced, never followed), so a reader finds the old text
@@ -1305,22 +1292,11 @@ public:
     void BuildLoadStepList(const KTools::FemModel& current, const KTools::FemModel* global);
 
     // ----- Recorded argument groups and configuration variables -----
-    /// The session record's command recorder.
-    Recorder recorder;
 
-    /// A configuration variable: its type code (1 int, 2 double, 3 bool, 5 point of three
-    /// doubles) and where its process-wide value lives.
-    struct ConfigVariable {
-        int type = 0;
-        void* value = nullptr;
-    };
-    static constexpr int kConfigInt = 1;
-    static constexpr int kConfigDouble = 2;
-    static constexpr int kConfigBool = 3;
-    static constexpr int kConfigPoint = 5;
-    /// The configuration variables by name ("FitFrontParameters.poly_order"); every core's table
-    /// points at the same values.
-    KTools::Dict<KTools::String, ConfigVariable> configVariables;
+    /// A configuration variable: its type code and where its process-wide value lives.
+    using ConfigVariable = SettingsState::ConfigVariable;
+    using SettingsState::kConfigInt, SettingsState::kConfigDouble, SettingsState::kConfigBool,
+        SettingsState::kConfigPoint;
     /// The value of a registered variable of the given type. A name not registered, or registered
     /// with another type, is the caller's error and raises std::logic_error.
     int ConfigInt(const KTools::String& name) const;
@@ -1433,9 +1409,6 @@ public:
         kGrowthFrontFailed = 3,  ///< an automatic growth whose step failed (GrowthStepFailed)
         kGrowthSxTransition = 4,
     };
-    /// The growth status of the last status check; kGrowthFrontFailed after an automatic growth
-    /// whose step failed, until the next automatic growth starts.
-    int growthStatus = kGrowthNormal;
     /// Evaluates the fatigue growth of crack step `step` (negative counts from the end; its SIFs
     /// computed first when missing, StepWithSifs) over the load schedule and sets `growthStatus`
     /// (normal, critical or threshold); with a file name, writes the tab-separated table of
@@ -1680,13 +1653,13 @@ public:
     /// template front of `feModel` its check and computation. 153 without template fronts, 155
     /// for an even circumferential count, 156, 157 or 163 for a front's missing data.
     void PrepareElectrostaticFronts(KTools::FemModel& feModel, const KTools::FemResults& feResults);
-    /// The messages of the fracture computations that failed without raising (the scripts'
-    /// calls): while any is held, Exit writes "ERROR_STATUS" with them instead of "SUCCESS".
-    KTools::List<KTools::String> failedComputations;
     /// Logs the failure (core error `code` with `detail`, then ": " and `reason` when there is
     /// one) of a computation of `command` at ERROR and keeps its message for Exit.
     void NoteFailedComputation(const char* command, int code, const KTools::String& detail,
                                const KTools::String& reason = KTools::String());
+    /// Keeps `message` (the command's name, ": " and why it failed) among the failed
+    /// computations Exit reports, as NoteFailedComputation does after its log line; not logged.
+    void KeepFailedComputation(const KTools::String& message);
     /// Raises the refusal `code` of a command's check; without `raiseErrors` (a script's call)
     /// the refusal is noted as a failed computation first, so that the run does not end as a
     /// success.
@@ -1815,78 +1788,38 @@ public:
                           const KTools::String& globalName, bool retainAutoCutSurf, bool buildGeometry);
 
     // ----- The state the database file carries -----
-    // The core's members, most of them here, the others with their topics above (configuration
-    // variables, recorder, status file name, growth stop reasons, growth plan, growth status, the
-    // transfer sources of the crack-face tractions). Every pointer owns what it points to and is null until first
-    // set unless said otherwise. "reset" says what the model reset (ResetState) does: deleted
-    // (null), emptied, its value given, or kept for the session.
-
-    std::unique_ptr<AbaqusOutOptions> abaqusOptions;      ///< deleted
-    std::unique_ptr<AbaqusContactOpts> abaqusCfcParams;   ///< ABAQUS_CFC_PARAMS; deleted
-    std::unique_ptr<AnsysOutOptions> ansysOptions;        ///< deleted
-    std::unique_ptr<AnsysContactOpts> ansysCfcParams;     ///< ANSYS_CFC_PARAMS; deleted
-    std::unique_ptr<AnsysInitialStrainFiles> ansysInitialStrain;  ///< ANSYS_INITIAL_STRAIN; deleted
-    /// The crack-growth history (crack steps, fronts, front points; CRACK_GROWTH_DATA); deleted.
-    std::unique_ptr<CrackGrowth> crackGrowth;
-    // units: displayUnits (DISPLAY_UNITS) and femUnits (FEM_UNITS), 0: not set; kept
-    std::unique_ptr<GrowthParams> growthParams;           ///< GROWTH_PARAMS; deleted
-    std::unique_ptr<GrowthVariables> growthVariables;     ///< GROWTH_VARIABLES; kept
-    std::unique_ptr<FitFrontParams> fitFrontParams;       ///< deleted
-    int currentStep = -1;                                 ///< index of the last crack step; -1
-    IntegrationResults lastIntegration;                   ///< of the last integration; kept
-    /// Map between the analysis code's load steps and the core's; deleted.
-    std::unique_ptr<LoadStepMap> loadStepMap;
-    std::unique_ptr<NastranOutOptions> nastranOptions;    ///< deleted
-    std::unique_ptr<NastranContactOpts> nastranCfcParams;  ///< NASTRAN_CFC_PARAMS; deleted
-    std::unique_ptr<OxboltOutOptions> oxboltOptions;      ///< deleted
-    std::unique_ptr<SierraOutOptions> sierraOptions;      ///< kept
-    std::unique_ptr<SifCompParams> sifCompParams;         ///< SIF_COMP_PARAMS; deleted
-    std::unique_ptr<SifHistParams> sifHistParams;         ///< SIF_HIST_PARAMS; deleted
-    std::unique_ptr<SifPath> sifPathData;                 ///< SIF_PATH_DATA; deleted
-    // growth stop reasons: growthStopReasons (GrowthStopReason bits), with the status file; kept
-    // working directory: workingDirectory, set by SetWorkingDirectory; kept
-    /// Fit parameters per crack front for the next growth step; deleted.
-    std::unique_ptr<KTools::List<FitFrontParams::FitData>> frontFitData;
-    std::unique_ptr<CrackFrontIds> crackFrontIds;         ///< CRACKFRONTIDS; deleted
-    /// CRACK_TRACT_LIST: made empty with next id 1 by the constructor; emptied, next id 1.
-    std::unique_ptr<CrackTractionList> crackTractions;
-    std::optional<double> defaultStepSize;                ///< DEF_STEP_SIZE: of the header; kept
-    /// EDGE_EXTRACT_PARAMS: the configured values at construction; 151.0, false, 179.0, 5, no
-    /// lines.
-    EdgeExtractParams edgeExtractParams;
-    KTools::List<KTools::String> extraModelFiles;         ///< EXTRA_MODEL_FILES: of the header; emptied
-    std::unique_ptr<KTools::FemModel> model;              ///< the current (cracked) model; deleted
-    std::unique_ptr<KTools::FemModel> globalModel;        ///< of a global/local analysis; deleted
-    // model state: modelState (ModelStateBit bits), with the accessors; 0
-    std::unique_ptr<FlawGeometry> flawGeometry;           ///< FLAWSURF, the current flaw; deleted
-    std::unique_ptr<GeomRecon> geomRecon;                 ///< of the current model; deleted
-    HistorySummary historySummary;                        ///< HISTORY_SUMMARY; emptied
-    // model type: modelType, the analysis-code type of the current model, with the accessors; 0
-    /// The mission load schedule of the last SetLoadSchedule; kept.
-    std::unique_ptr<LoadSchedule> loadSchedule;
-    KTools::List<int> noCrackRegions;                     ///< NO_CRACK_REGIONS; emptied
-    std::unique_ptr<KTools::FemModel> origModel;          ///< the uncracked model; deleted
-    std::unique_ptr<GeomRecon> origGeomRecon;             ///< deleted
-    std::unique_ptr<KTools::MeshTools> origModelQueries;  ///< deleted
-    // original model name: origModelName (ORIG_MODEL_NAME:), with the accessors; empty
-    int origModelType = 0;                                ///< ORIG_MODEL_TYPE:; 0
-    std::unique_ptr<KTools::MeshTools> transferModelQueries;  ///< deleted
-    // named texts: stringAttributes, with the accessors; kept
-    KTools::List<int> retainedNodes;                      ///< RETAINED_NODES; emptied
-    std::unique_ptr<KTools::FemResults> results;          ///< of the current model; kept
-    /// STATICMETA, replaced whole; a new empty one at construction and after a reset.
-    std::unique_ptr<AnalysisMeta> analysisMeta;
-    /// SUBMODEL_ELEM_MAP and SUBMODEL_NODE_MAP: local-model id to full-model id of the last
-    /// global-local join, replaced whole by each join; emptied.
-    std::unique_ptr<KTools::Dict<int, int>> elementMap;
-    std::unique_ptr<KTools::Dict<int, int>> nodeMap;
-    std::unique_ptr<TemplateParams> templateParams;       ///< crack-front template defaults; kept
-    // current step number: currentStepNumber, with the accessors; 0
-    // meshing parameters: meshParams (MESH_PARAMS), with the accessors; reloaded from the settings
-    KTools::String databaseVersion = kDatabaseVersion;    ///< written and expected; kept
-    /// SAVED_VIEWS: a BaseViewMngrWrapper at construction; kept.
-    std::unique_ptr<KELCoreViewMngrWrapper> viewManager;
-    int legacyRetainFlags = 0;  ///< RETAIN_MESH_FLAGS: of a header older than version 5; 0
+    // The holders of the families keep it, each member with what the model reset (ResetState)
+    // does to it; here are their const accessors, named for what they give. The core's own
+    // values below keep theirs with the accessors above (units, working directory, model state,
+    // model type, original model name, named texts, current step number, meshing parameters).
+    // The state outside the core's own operations changes only through the commands and the
+    // named operations.
+    /// The models and results (model_state.hpp).
+    using ModelResultsState::CurrentModel, ModelResultsState::GlobalFeModel, ModelResultsState::OrigModel,
+        ModelResultsState::CurrentResults, ModelResultsState::ModelRecon, ModelResultsState::OrigGeomRecon,
+        ModelResultsState::OrigModelQueries, ModelResultsState::TransferModelQueries,
+        ModelResultsState::OrigModelType, ModelResultsState::RetainedNodeList, ModelResultsState::SubmodelElementMap,
+        ModelResultsState::SubmodelNodeMap, ModelResultsState::ExtraModelFiles, ModelResultsState::EdgeParams;
+    /// The flaw and its insertion (flaw_state.hpp).
+    using FlawInsertState::CurrentFlaw, FlawInsertState::StoredTemplates, FlawInsertState::StoredFrontIds,
+        FlawInsertState::NoCrackRegions, FlawInsertState::OutsideMesher;
+    /// The analysis (analysis_state.hpp).
+    using AnalysisState::StaticMeta, AnalysisState::StepMap, AnalysisState::CrackTractions,
+        AnalysisState::ExternalMeshes, AnalysisState::ExternalResults, AnalysisState::AbaqusOptions,
+        AnalysisState::AbaqusContactParams, AnalysisState::AnsysOptions, AnalysisState::AnsysContactParams,
+        AnalysisState::AnsysInitialStrain, AnalysisState::NastranOptions, AnalysisState::NastranContactParams,
+        AnalysisState::OxboltOptions, AnalysisState::SierraOptions, AnalysisState::StoredSifParams,
+        AnalysisState::StoredSifHistParams, AnalysisState::StoredSifPath, AnalysisState::FailedComputations,
+        AnalysisState::FrettingState;
+    /// Crack growth (growth_state.hpp).
+    using GrowthState::CrackHistory, GrowthState::StoredGrowthParams, GrowthState::StoredGrowthVariables,
+        GrowthState::FrontFitParams, GrowthState::StoredFitData, GrowthState::CurrentCrackStep,
+        GrowthState::LastIntegration, GrowthState::StoredGrowthPlan, GrowthState::GrowthStopReasons,
+        GrowthState::GrowthStatus, GrowthState::DefaultStepSize, GrowthState::StoredLoadSchedule,
+        GrowthState::StoredHistorySummary;
+    /// The session settings (settings_state.hpp).
+    using SettingsState::CommandRecorder, SettingsState::ConfigVariableTable, SettingsState::StatusFileName,
+        SettingsState::DatabaseVersion, SettingsState::SavedViews, SettingsState::LegacyRetainFlags;
 
 private:
     // Read through their accessors and changed only by the core's own commands and the
@@ -1913,6 +1846,12 @@ private:
     struct CompletedStep;
     /// Test set-ups reach a state without the commands that lead to it (testsupport).
     friend struct KELCoreTestAccess;
+    /// The core's own helpers that are not its operations change the holders (state_access.hpp).
+    friend ModelResultsState& ModelsOf(KELCore& core);
+    friend FlawInsertState& FlawsOf(KELCore& core);
+    friend AnalysisState& AnalysisOf(KELCore& core);
+    friend GrowthState& GrowthOf(KELCore& core);
+    friend SettingsState& SettingsOf(KELCore& core);
 };
 
 }  // namespace KCore

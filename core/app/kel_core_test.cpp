@@ -37,26 +37,26 @@ const char* kMission =
 TEST(KelCoreLoadSchedule, ReadsTheMissionAndReplacesThePreviousSchedule)
 {
     KCore::KELCore core;
-    EXPECT_EQ(core.loadSchedule, nullptr);
+    EXPECT_EQ(core.StoredLoadSchedule(), nullptr);
     core.SetLoadSchedule(WriteFile("mission.txt", kMission).c_str());
-    ASSERT_NE(core.loadSchedule, nullptr);
-    EXPECT_EQ(core.loadSchedule->pairs.Count(), 2);
-    EXPECT_EQ(core.loadSchedule->loadSteps.Count(), 5);  // one per step up to the highest named
-    EXPECT_EQ(core.loadSchedule->residualSteps.Count(), 1);
+    ASSERT_NE(core.StoredLoadSchedule(), nullptr);
+    EXPECT_EQ(core.StoredLoadSchedule()->pairs.Count(), 2);
+    EXPECT_EQ(core.StoredLoadSchedule()->loadSteps.Count(), 5);  // one per step up to the highest named
+    EXPECT_EQ(core.StoredLoadSchedule()->residualSteps.Count(), 1);
 
     const std::string single = "*MISSION\n*LOADSTEPS\na 1 1 1\na 0 1 2\n*END LOADSTEPS\n*END MISSION\n";
     core.SetLoadSchedule(WriteFile("single.txt", single).c_str());
-    ASSERT_NE(core.loadSchedule, nullptr);
-    EXPECT_EQ(core.loadSchedule->pairs.Count(), 1);
-    EXPECT_EQ(core.loadSchedule->residualSteps.Count(), 0);
+    ASSERT_NE(core.StoredLoadSchedule(), nullptr);
+    EXPECT_EQ(core.StoredLoadSchedule()->pairs.Count(), 1);
+    EXPECT_EQ(core.StoredLoadSchedule()->residualSteps.Count(), 0);
 }
 
 TEST(KelCoreLoadSchedule, BadFilesRaiseTheCoreErrorsAndKeepThePreviousSchedule)
 {
     KCore::KELCore core;
     core.SetLoadSchedule(WriteFile("good.txt", kMission).c_str());
-    ASSERT_NE(core.loadSchedule, nullptr);
-    const LoadSchedule* before = core.loadSchedule.get();
+    ASSERT_NE(core.StoredLoadSchedule(), nullptr);
+    const LoadSchedule* before = core.StoredLoadSchedule().get();
 
     const std::string missing = KelTest::TempDir("kel_core_schedule") + "/no such mission.txt";
     try {
@@ -65,7 +65,7 @@ TEST(KelCoreLoadSchedule, BadFilesRaiseTheCoreErrorsAndKeepThePreviousSchedule)
     } catch (const KCore::BadFilename& e) {
         EXPECT_EQ(e.Code(), KCore::BadFilename::kCode);
     }
-    EXPECT_EQ(core.loadSchedule.get(), before);
+    EXPECT_EQ(core.StoredLoadSchedule().get(), before);
 
     const char* bad[] = {
         "*MISSION\n*LOADSTEPS\na 1 1 1\n",                     // ends inside a section
@@ -74,7 +74,7 @@ TEST(KelCoreLoadSchedule, BadFilesRaiseTheCoreErrorsAndKeepThePreviousSchedule)
     for (const char* text : bad) {
         SCOPED_TRACE(text);
         EXPECT_THROW(core.SetLoadSchedule(WriteFile("bad.txt", text).c_str()), KCore::FileReadError);
-        EXPECT_EQ(core.loadSchedule.get(), before);
+        EXPECT_EQ(core.StoredLoadSchedule().get(), before);
     }
 }
 
@@ -86,8 +86,8 @@ TEST(KelCoreLoadSchedule, BatteryEndsInTheScheduleOrTheCoreErrors)
     const std::string text = KelTest::ReadFile(KelTest::TestData("fatigue/mission.txt"));
     KCore::KELCore core;
     core.SetLoadSchedule(KelTest::TestData("fatigue/mission.txt").c_str());
-    ASSERT_NE(core.loadSchedule, nullptr);
-    const LoadSchedule* before = core.loadSchedule.get();
+    ASSERT_NE(core.StoredLoadSchedule(), nullptr);
+    const LoadSchedule* before = core.StoredLoadSchedule().get();
     for (const KelTest::BadInput& input : KelTest::BadInputFiles(KelTest::TempDir("kel_core_battery"), "m.txt", text)) {
         SCOPED_TRACE(input.what);
         const KelTest::ReadCost cost = KelTest::Measure([&] {
@@ -99,7 +99,7 @@ TEST(KelCoreLoadSchedule, BatteryEndsInTheScheduleOrTheCoreErrors)
             } catch (const KCore::FileReadError&) {
             }
         });
-        EXPECT_EQ(core.loadSchedule.get(), before);
+        EXPECT_EQ(core.StoredLoadSchedule().get(), before);
         EXPECT_LT(cost.seconds, KelTest::kBatterySeconds);
         EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
     }

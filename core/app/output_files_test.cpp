@@ -112,23 +112,23 @@ std::unique_ptr<KELCore> BrickCore(double z8)
 {
     auto core = std::make_unique<KELCore>();
     Write("brick.in", Brick(z8));
-    core->model = std::make_unique<FemModel>();
-    EXPECT_TRUE(ReadAbaqusModel(*core->model, "brick.in", 0, 0, false));
+    KelTest::ModelsOf(*core).model = std::make_unique<FemModel>();
+    EXPECT_TRUE(ReadAbaqusModel(*core->CurrentModel(), "brick.in", 0, 0, false));
     fs::remove("brick.in");
-    core->crackGrowth = std::make_unique<CrackGrowth>();
-    core->crackGrowth->EnsureFront(0, 0);
+    KelTest::GrowthOf(*core).crackGrowth = std::make_unique<CrackGrowth>();
+    core->CrackHistory()->EnsureFront(0, 0);
     for (int i = 0; i < 3; ++i) {
         FrontPoint p;
         p.mask = FrontPoint::kNPos | FrontPoint::kKs | FrontPoint::kJs | FrontPoint::kCoord;
         p.NPos = i / 2.0;
         p.Ks.Append(KTools::Vec3D(100.0 + i, 0.0, 0.0));
         p.Js.Append(0.05);
-        core->crackGrowth->steps[0].fronts[0].points.Append(p);
+        core->CrackHistory()->steps[0].fronts[0].points.Append(p);
     }
     LoadStepMap map;
     map.AddSubStep(1, 1);
-    core->crackGrowth->SetLoadStepMap(0, map);
-    core->growthParams = std::make_unique<GrowthParams>();
+    core->CrackHistory()->SetLoadStepMap(0, map);
+    KelTest::GrowthOf(*core).growthParams = std::make_unique<GrowthParams>();
     return core;
 }
 
@@ -232,8 +232,8 @@ double OpenedCorner(std::string* detail = nullptr)
 {
     KELCore core;
     const int code = CodeOf([&] { core.OpenFdbModel(kFdb, "", {}, kMesh, "", ""); }, detail);
-    if (code != 0 || !core.model) return 0.0;
-    const FemModel::Node* corner = core.model->FindNode(8);
+    if (code != 0 || !core.CurrentModel()) return 0.0;
+    const FemModel::Node* corner = core.CurrentModel()->FindNode(8);
     return corner != nullptr ? corner->position.z : 0.0;
 }
 

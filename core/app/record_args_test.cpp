@@ -26,6 +26,7 @@
 #include "records/history/crack_growth.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
 #include "records/tractions/crack_traction.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/record_values.hpp"
 
 namespace KCore {
@@ -54,11 +55,11 @@ using Args = std::vector<std::string>;
 template <class... A>
 Args Recorded(KELCore& core, const A&... args)
 {
-    core.recorder.BeginCommand("Cmd");
+    KelTest::SettingsOf(core).recorder.BeginCommand("Cmd");
     RecordArgsAccess::Record(core, args...);
     Args out;
-    for (int i = 0; i < core.recorder.keys.Count(); ++i)
-        out.push_back(std::string(core.recorder.keys[i].CStr()) + "=" + core.recorder.values[i].CStr());
+    for (int i = 0; i < core.CommandRecorder().keys.Count(); ++i)
+        out.push_back(std::string(core.CommandRecorder().keys[i].CStr()) + "=" + core.CommandRecorder().values[i].CStr());
     return out;
 }
 
@@ -134,10 +135,10 @@ TEST(RecordArgs, UnitsOpenTheirCommand)
     KELCore core;
     EXPECT_EQ(Recorded(core, 1u | 16u | 256u, String("SetUnits")),
               (Args{"model_length=INCH", "model_stress=PSI", "temperature=F"}));
-    EXPECT_EQ(std::string(core.recorder.command.CStr()), "SetUnits");
+    EXPECT_EQ(std::string(core.CommandRecorder().command.CStr()), "SetUnits");
     EXPECT_EQ(Recorded(core, 3u | 48u | 512u | (2u << 20), String("SetDisplayUnits")),
               (Args{"model_length=MM", "model_stress=MPA", "temperature=C", "ZIDODI_units=SI"}));
-    EXPECT_EQ(std::string(core.recorder.command.CStr()), "SetDisplayUnits");
+    EXPECT_EQ(std::string(core.CommandRecorder().command.CStr()), "SetDisplayUnits");
     EXPECT_EQ(Recorded(core, 0u, String("SetUnits")),
               (Args{"model_length=UNKNOWN", "model_stress=UNKNOWN", "temperature=UNKNOWN"}));
     EXPECT_EQ(Recorded(core, 7u | 96u, String("SetUnits")),
@@ -147,9 +148,9 @@ TEST(RecordArgs, UnitsOpenTheirCommand)
 TEST(RecordArgs, ResultFileOptions)
 {
     KELCore core;
-    core.crackGrowth = std::make_unique<CrackGrowth>();
-    core.crackGrowth->steps.AppendDefault();
-    core.crackGrowth->steps.AppendDefault();
+    KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
+    core.CrackHistory()->steps.AppendDefault();
+    core.CrackHistory()->steps.AppendDefault();
     ResultFileOptions o;
     o.load_substep = -2;
     EXPECT_EQ(Recorded(core, String("k.sif"), o, List<String>{}), (Args{"file_name='k.sif'", "flags=[FINAL_SUB]"}));
@@ -523,7 +524,7 @@ using Check = std::function<void(const RecordValue&)>;
 void ExpectFields(const KELCore& core, const std::map<std::string, Check>& checks, const std::string& where)
 {
     std::set<std::string> seen;
-    const KCore::Recorder& r = core.recorder;
+    const KCore::Recorder& r = core.CommandRecorder();
     ASSERT_EQ(r.keys.Count(), r.values.Count());
     ASSERT_EQ(r.keys.Count(), r.kinds.Count());
     for (int i = 0; i < r.keys.Count(); ++i) {
@@ -1146,9 +1147,9 @@ TEST(RecordArgsReadBack, FrettingParameters)
         for (int k = 0; k < given.Count(); ++k) byRecordedName[AsRecorded(given[k])].push_back(*params.Lookup(given[k]));
         KELCore core;
         Recorded(core, params);
-        ASSERT_EQ(core.recorder.keys.Count(), 2);
-        const RecordValue names = RecordValueReader::Read(core.recorder.values[0].CStr());
-        const RecordValue vals = RecordValueReader::Read(core.recorder.values[1].CStr());
+        ASSERT_EQ(core.CommandRecorder().keys.Count(), 2);
+        const RecordValue names = RecordValueReader::Read(core.CommandRecorder().values[0].CStr());
+        const RecordValue vals = RecordValueReader::Read(core.CommandRecorder().values[1].CStr());
         ASSERT_EQ(names.Count(), static_cast<std::size_t>(params.Count()));
         ASSERT_EQ(vals.Count(), names.Count());
         for (std::size_t i = 0; i < names.Count(); ++i) {

@@ -156,8 +156,8 @@ bool CodeWrapper::HasCrackNodeTemperature(FemModel* model, FemResults* results, 
 
 void CodeWrapper::MapNodeIdsToSubmodel(List<int>& node_ids, KELCore* core)
 {
-    if (!core || !core->nodeMap) return;
-    const Dict<int, int> back = Inverted(*core->nodeMap);
+    if (!core || !core->SubmodelNodeMap()) return;
+    const Dict<int, int> back = Inverted(*core->SubmodelNodeMap());
     List<int> mapped;
     for (int i = 0; i < node_ids.Count(); ++i) {
         const int* local = back.Lookup(node_ids[i]);
@@ -172,9 +172,10 @@ void CodeWrapper::MapNodeIdsToSubmodel(List<int>& node_ids, KELCore* core)
 
 void CodeWrapper::MapResultsToSubmodel(FemResultsPtr& results, KELCore* core)
 {
-    if (!results || !core || !core->nodeMap) return;
-    const Dict<int, int> nodes = Inverted(*core->nodeMap);
-    const Dict<int, int> elements = core->elementMap ? Inverted(*core->elementMap) : Dict<int, int>();
+    if (!results || !core || !core->SubmodelNodeMap()) return;
+    const Dict<int, int> nodes = Inverted(*core->SubmodelNodeMap());
+    const Dict<int, int> elements =
+        core->SubmodelElementMap() ? Inverted(*core->SubmodelElementMap()) : Dict<int, int>();
     if (nodes.Count() == 0 && elements.Count() == 0) return;
     results = std::make_unique<FemResults>(results->Extract(nodes, elements, true));
 }

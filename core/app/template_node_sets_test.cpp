@@ -10,6 +10,7 @@
 #include "flaws/flaw_geometry.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/cracked_block.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
@@ -144,10 +145,10 @@ TEST(TemplateNodeSets, ASavedModelGetsEqualSetsBackFromItsDatabaseFile)
     const std::string folder = KelTest::TempDir(notch ? "template_sets_fdb_notch" : "template_sets_fdb");
     const FemModel original = CrackedModel(notch);
     KELCore core;
-    core.model = std::make_unique<FemModel>(original);
+    KelTest::ModelsOf(core).model = std::make_unique<FemModel>(original);
     {
         std::ifstream in(KelTest::TestData("flaws/v5_not_refined.crk"));
-        core.flawGeometry.reset(FlawGeometry::ReadFlawSurf(in));
+        KelTest::FlawsOf(core).flawGeometry.reset(FlawGeometry::ReadFlawSurf(in));
     }
     const std::string path = folder + "/cracked.fdb";
     core.WriteFdbFile(path.c_str(), AnalysisMeta());

@@ -36,7 +36,7 @@ using KTools::String;
 
 std::string ReadWhole(const fs::path& path) { return KelTest::ReadFile(path.string()); }
 
-KELView::ViewList& ViewsOf(KELCore& core) { return dynamic_cast<BaseViewMngrWrapper&>(*core.viewManager).views; }
+KELView::ViewList& ViewsOf(KELCore& core) { return dynamic_cast<BaseViewMngrWrapper&>(*core.SavedViews()).views; }
 
 std::vector<std::string> Names(const KELView::ViewList& views)
 {
@@ -114,7 +114,7 @@ TEST_F(SavedViewsFdb, ADatabaseWithViewsRoundTripsByteForByte)
     EXPECT_EQ(Names(ViewsOf(reread)), (std::vector<std::string>{"(reset)", "Crack front view (d)", ""}));
     EXPECT_EQ(ViewsOf(reread).defaultIndex, 1);
     EXPECT_EQ(ViewsOf(reread).cameras[2].farDist, 400.0);
-    reread.WriteFdbFile(file.string().c_str(), *reread.analysisMeta);
+    reread.WriteFdbFile(file.string().c_str(), *reread.StaticMeta());
     EXPECT_EQ(ReadWhole(file), written);
 }
 
@@ -129,7 +129,7 @@ TEST_F(SavedViewsFdb, TheSectionEndsAtItsBraceAndADatabaseWithoutItKeepsTheViews
     KELCore core;
     ReadSections(core, file.string().c_str(), "a.inp");
     EXPECT_EQ(Names(ViewsOf(core)), (std::vector<std::string>{"(reset)", "Side view"}));
-    EXPECT_EQ(core.retainedNodes.Count(), 2);
+    EXPECT_EQ(core.RetainedNodeList().Count(), 2);
 
     std::ofstream(file, std::ios::trunc) << kHeader;
     ReadSections(core, file.string().c_str(), "a.inp");

@@ -10,6 +10,7 @@
 
 #include "core/app/kel_core.hpp"
 #include "core/app/recorder.hpp"
+#include "core/app/state_access.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
@@ -62,13 +63,13 @@ inline bool Opens(const KTools::String& name)
 /// The core's analysis record, or a default one when the core holds none (or there is no core).
 inline AnalysisMeta CopyMeta(const KELCore* core)
 {
-    return core && core->analysisMeta ? *core->analysisMeta : AnalysisMeta();
+    return core && core->StaticMeta() ? *core->StaticMeta() : AnalysisMeta();
 }
 
 /// Makes a copy of `meta` the core's analysis record.
 inline void StoreMeta(KELCore* core, const AnalysisMeta& meta)
 {
-    if (core) core->analysisMeta = std::make_unique<AnalysisMeta>(meta);
+    if (core) AnalysisOf(*core).analysisMeta = std::make_unique<AnalysisMeta>(meta);
 }
 
 /// Clears the "cracked model not saved" bit.

@@ -795,7 +795,7 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::ReadResponse(const String& results_fil
                                                        KELCore* core, bool map_to_submodel)
 {
     // Fracture values of the last crack step belong to the results read before these.
-    const bool hadSifs = core && core->crackGrowth && core->crackGrowth->LastStepHasSifs();
+    const bool hadSifs = core && core->CrackHistory() && core->CrackHistory()->LastStepHasSifs();
     auto results = std::make_unique<FemResults>();
     const String ext = results_file.Extension().ToUpper();
     if (ext != "FIL" && ext != "RPT" && ext != "DTP") throw ExceptionBase(kUnsupportedResultsCode, results_file);
@@ -838,7 +838,7 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::ReadResponse(const String& results_fil
     if (results->HasResultType(FemResults::kElasticEnergyDensity, FemResults::kElemGroup))
         ReorderElementLists(*results);
     if (hadSifs) {
-        CrackStep& last = core->crackGrowth->steps[-1];
+        CrackStep& last = core->CrackHistory()->steps[-1];
         for (int f = 0; f < last.fronts.Count(); ++f)
             for (int p = 0; p < last.fronts[f].points.Count(); ++p) last.fronts[f].points[p].ClearResults();
     }
@@ -943,8 +943,8 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
     auto* options = dynamic_cast<AbaqusOutOptions*>(analysis_options);
     if (!options || !model) return nullptr;
 
-    if (core && core->flawGeometry && core->flawGeometry->symmetric) options->cint_symmetry = true;
-    if (core && !core->crackGrowth) core->crackGrowth = std::make_unique<CrackGrowth>();
+    if (core && core->CurrentFlaw() && core->CurrentFlaw()->symmetric) options->cint_symmetry = true;
+    if (core && !core->CrackHistory()) core->GetCrackGrowth();
     if (core && options->deform_state) core->MapState({KELCore::kMapState}, 0);
     if (growth_step) options->file_only = false;
 
@@ -981,7 +981,7 @@ CodeWrapper::FemResultsPtr AbaqusWrapper::RunAnalysis(const String& job_file, co
                              model->HasNodeSet("all_void_faces") || model->surfSetNames.Contains("all_void_faces") ||
                                  model->HasElemSet("all_void_faces"));
 
-        const CrackGrowth* growth = core ? core->crackGrowth.get() : nullptr;
+        const CrackGrowth* growth = core ? core->CrackHistory().get() : nullptr;
         DeckWrites writes;
         writes.writeLocalAlone = [&](std::ostream& out) { WriteAbaqusModel(out, *model, *options, 0); };
         writes.readGlobal = [&] {

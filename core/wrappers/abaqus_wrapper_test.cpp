@@ -235,8 +235,8 @@ TEST_F(AbaqusWrapperRun, CantileverTipDeflectionAgreesWithBeamTheory)
     EXPECT_TRUE(fs::exists(dir_ / "c b/writeDtpFile.py"));
     EXPECT_EQ(flags_ & 0x1, 0);
     EXPECT_NE(flags_ & 0x10, 0);
-    ASSERT_TRUE(core_.analysisMeta);
-    EXPECT_EQ(std::string(core_.analysisMeta->rsltFile.CStr()), "c b/beam.dtp");
+    ASSERT_TRUE(core_.StaticMeta());
+    EXPECT_EQ(std::string(core_.StaticMeta()->rsltFile.CStr()), "c b/beam.dtp");
     // The job ran from the argument vector in the deck's folder.
     const std::string calls = ReadAll(dir_ / "c b/standin_calls.txt");
     EXPECT_NE(calls.find("job=beam"), std::string::npos) << calls;
@@ -490,8 +490,8 @@ TEST_F(AbaqusWrapperRun, FileOnlyNamesMergingAndGrowthSteps)
     ASSERT_NE(results, nullptr);
     EXPECT_FALSE(options_.file_only);
     EXPECT_TRUE(fs::exists(dir_ / "c b/crack_STEP_007.fdb"));
-    EXPECT_EQ(std::string(core_.analysisMeta->rsltFile.CStr()), "c b/crack_STEP_007.dtp");
-    EXPECT_EQ(std::string(core_.analysisMeta->meshFile.CStr()), "c b/crack_STEP_007.inp");
+    EXPECT_EQ(std::string(core_.StaticMeta()->rsltFile.CStr()), "c b/crack_STEP_007.dtp");
+    EXPECT_EQ(std::string(core_.StaticMeta()->meshFile.CStr()), "c b/crack_STEP_007.inp");
     // An empty previous tag empties the command: nothing can start.
     options_.command = String();
     const auto [code, text] = Raised(
@@ -543,8 +543,8 @@ TEST_F(AbaqusWrapperRun, ContourIntegralNeedsMidSideBricksAndNoVoidOfAnySetKind)
 {
     Cantilever beam{2, 1, 1, 2.0, 1.0, 1.0, 100.0, {}, {}};
     const std::string deck = beam.Deck();
-    core_.flawGeometry = std::make_unique<FlawGeometry>();  // an inserted flaw with its template
-    core_.templateParams = std::make_unique<TemplateParams>();
+    KelTest::FlawsOf(core_).flawGeometry = std::make_unique<FlawGeometry>();  // an inserted flaw with its template
+    KelTest::FlawsOf(core_).templateParams = std::make_unique<TemplateParams>();
     options_.file_only = true;
     const char* const kElementType = "Element type settings incorrect for contour integral";
     const char* const kVoid = "Contour integral for notch or void not supported";

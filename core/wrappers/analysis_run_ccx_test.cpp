@@ -50,21 +50,21 @@ TEST(RunAnalysisCcx, TheDemoBlockStretchesAsUniaxialTensionSays)
     } catch (const KTools::ExceptBase& e) {
         FAIL() << "error " << e.code << ": " << e.message.CStr();
     }
-    ASSERT_TRUE(core.results);
+    ASSERT_TRUE(core.CurrentResults());
     EXPECT_NE(core.ModelState() & KELCore::kStateDisplacements, 0);
     EXPECT_EQ(std::string(core.ModelName().CStr()), "block_run.inp");
     EXPECT_TRUE(fs::exists("block_run.inp"));
 
     // Every node against the field of the pinned corner at (-10, -10, -10).
-    const KTools::ResultsId step{core.results->LastLoadStep(), -1};
+    const KTools::ResultsId step{core.CurrentResults()->LastLoadStep(), -1};
     const double strain = kSigma / kE;
     int checked = 0;
-    for (auto it = core.model->nodes.Begin(); it.Valid(); it.Next()) {
+    for (auto it = core.CurrentModel()->nodes.Begin(); it.Valid(); it.Next()) {
         const KTools::Vec3D& p = it.Value().position;
-        ASSERT_TRUE(core.results->HasResult(it.Key(), FemResults::kNodalGroup, FemResults::kDisplacement, step))
+        ASSERT_TRUE(core.CurrentResults()->HasResult(it.Key(), FemResults::kNodalGroup, FemResults::kDisplacement, step))
             << it.Key();
         const KTools::Vec3D u =
-            core.results->GetVector(it.Key(), FemResults::kNodalGroup, FemResults::kDisplacement, step);
+            core.CurrentResults()->GetVector(it.Key(), FemResults::kNodalGroup, FemResults::kDisplacement, step);
         // Solver output to six significant digits of the largest displacement.
         const double tol = 1e-5 * strain * kSide;
         EXPECT_NEAR(u.z, strain * (p.z + 10.0), tol) << it.Key();

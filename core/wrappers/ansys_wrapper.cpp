@@ -413,7 +413,7 @@ CodeWrapper::FemResultsPtr AnsysWrapper::ReadResponse(const String& results_file
                                                       int* core_flags, KELCore* core, bool map_to_submodel)
 {
     // Fracture values of the last crack step belong to the results read before these.
-    const bool hadSifs = core && core->crackGrowth && core->crackGrowth->LastStepHasSifs();
+    const bool hadSifs = core && core->CrackHistory() && core->CrackHistory()->LastStepHasSifs();
     auto results = std::make_unique<KTools::FemResults>();
     const String ext = UpperExtension(results_file);
     const bool listing = ext == "DSP" || ext == "STR";
@@ -446,7 +446,7 @@ CodeWrapper::FemResultsPtr AnsysWrapper::ReadResponse(const String& results_file
     if (map_to_submodel) MapResultsToSubmodel(results, core);
     if (results->HasResultType(kContactPressureType, 0)) AverageCrackPairContactPressure(model, results.get());
     if (hadSifs) {
-        CrackStep& last = core->crackGrowth->steps[-1];
+        CrackStep& last = core->CrackHistory()->steps[-1];
         for (int f = 0; f < last.fronts.Count(); ++f)
             for (int p = 0; p < last.fronts[f].points.Count(); ++p) last.fronts[f].points[p].ClearResults();
     }
@@ -723,8 +723,8 @@ CodeWrapper::FemResultsPtr AnsysWrapper::RunAnalysis(const String& job_file, con
     auto* options = dynamic_cast<AnsysOutOptions*>(analysis_options);
     if (!options || !model) return nullptr;
 
-    if (core && core->flawGeometry && core->flawGeometry->symmetric) options->cint_symmetry = true;
-    if (core && !core->crackGrowth) core->crackGrowth = std::make_unique<CrackGrowth>();
+    if (core && core->CurrentFlaw() && core->CurrentFlaw()->symmetric) options->cint_symmetry = true;
+    if (core && !core->CrackHistory()) core->GetCrackGrowth();
     if (growth_step) options->file_only = false;
     const bool merge = options->connection_type != 4 && !global_file.IsEmpty() &&
                        global_file.Extension().ToLower() == "cdb";
@@ -749,8 +749,8 @@ CodeWrapper::FemResultsPtr AnsysWrapper::RunAnalysis(const String& job_file, con
         std::ofstream localOut(localDeck.CStr(), std::ios::binary | std::ios::trunc);
         if (!localOut) throw BadFilename(localDeck, errno);
         CheckContourIntegral(*options, core, model->surfSetNames.Contains("all_void_faces"));
-        if (options->contour_integral && core && core->flawGeometry && core->templateParams && core->crackGrowth)
-            StoreCrackTipAxes(*core->crackGrowth, *model);
+        if (options->contour_integral && core && core->CurrentFlaw() && core->StoredTemplates() && core->CrackHistory())
+            StoreCrackTipAxes(*core->CrackHistory(), *model);
 
         DeckWrites writes;
         writes.writeLocalAlone = [&](std::ostream& out) {

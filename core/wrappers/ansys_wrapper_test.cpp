@@ -21,6 +21,7 @@
 #include "core/app/recorder.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "ktools/fem/named_values.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "translators/ansys/reader/ansys_model_reader.hpp"
 #include "ktools/base/except.hpp"
 #include "mesh_common/template_params.hpp"
@@ -140,10 +141,10 @@ TEST_F(AnsysWrapperRun, GrowthStepEndToEnd)
     ExpectOracle(model_, *results);
     EXPECT_EQ(flags_ & 0x10, 0x10);
     EXPECT_EQ(flags_ & 0x1, 0);
-    ASSERT_NE(core_.analysisMeta, nullptr);
-    EXPECT_EQ(core_.analysisMeta->analType, 2);
-    EXPECT_EQ(std::string(core_.analysisMeta->meshFile.CStr()), (dir_ / "run_STEP_007.cdb").string());
-    EXPECT_EQ(std::string(core_.analysisMeta->rsltFile.CStr()), (dir_ / "run_STEP_007.dtp").string());
+    ASSERT_NE(core_.StaticMeta(), nullptr);
+    EXPECT_EQ(core_.StaticMeta()->analType, 2);
+    EXPECT_EQ(std::string(core_.StaticMeta()->meshFile.CStr()), (dir_ / "run_STEP_007.cdb").string());
+    EXPECT_EQ(std::string(core_.StaticMeta()->rsltFile.CStr()), (dir_ / "run_STEP_007.dtp").string());
     EXPECT_EQ(std::string(options_.model_name.CStr()), (dir_ / "run_STEP_007").string());
 }
 
@@ -239,8 +240,8 @@ TEST_F(AnsysWrapperRun, MissingResultsAndMissingProgram)
     EXPECT_EQ(results, nullptr);
     EXPECT_NE(log.Text().find("no such ansys"), std::string::npos) << log.Text();
     EXPECT_NE(log.Text().find("101"), std::string::npos) << log.Text();
-    ASSERT_NE(core_.analysisMeta, nullptr);
-    EXPECT_TRUE(core_.analysisMeta->rsltFile.IsEmpty());
+    ASSERT_NE(core_.StaticMeta(), nullptr);
+    EXPECT_TRUE(core_.StaticMeta()->rsltFile.IsEmpty());
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), before);
 }
 
@@ -312,7 +313,7 @@ TEST_F(AnsysWrapperRun, MergeModeRunsTheFullDeck)
     EXPECT_NE(ReadAll(dir_ / "run_STEP_007.txt").find("-i \"run_STEP_007_full.cdb\" -o \"run_STEP_007_full.out\""),
               std::string::npos);
     ExpectOracle(model_, *results);
-    EXPECT_EQ(std::string(core_.analysisMeta->rsltFile.CStr()), (dir_ / "run_STEP_007_full.dtp").string());
+    EXPECT_EQ(std::string(core_.StaticMeta()->rsltFile.CStr()), (dir_ / "run_STEP_007_full.dtp").string());
 
     // connection NONE: the local deck alone runs, its results keep the local ids (the id maps of
     // the earlier join are not applied)
@@ -368,11 +369,11 @@ TEST_F(AnsysWrapperRun, ExtraLoadStepFilesInNumberOrder)
 
 TEST_F(AnsysWrapperRun, CrackTipAxesFromTheFirstPointWithAxesOfEachFront)
 {
-    core_.crackGrowth = std::make_unique<CrackGrowth>();
-    core_.flawGeometry = std::make_unique<FlawGeometry>();  // an inserted flaw with its template
-    core_.templateParams = std::make_unique<TemplateParams>();
-    core_.crackGrowth->steps.AppendDefault();
-    CrackStep& last = core_.crackGrowth->steps[-1];
+    KelTest::GrowthOf(core_).crackGrowth = std::make_unique<CrackGrowth>();
+    KelTest::FlawsOf(core_).flawGeometry = std::make_unique<FlawGeometry>();  // an inserted flaw with its template
+    KelTest::FlawsOf(core_).templateParams = std::make_unique<TemplateParams>();
+    core_.CrackHistory()->steps.AppendDefault();
+    CrackStep& last = core_.CrackHistory()->steps[-1];
     const auto point = [](bool axes, double tag) {
         FrontPoint p;
         if (axes) {
@@ -406,7 +407,7 @@ TEST_F(AnsysWrapperRun, CrackTipAxesFromTheFirstPointWithAxesOfEachFront)
     // file only: decks, database and command file written, nothing ran, no results file named
     for (const char* f : {"run.cdb", "run.fdb", "run.txt"}) EXPECT_TRUE(fs::exists(dir_ / f)) << f;
     EXPECT_FALSE(fs::exists(dir_ / "standin_calls.txt"));
-    EXPECT_TRUE(core_.analysisMeta->rsltFile.IsEmpty());
+    EXPECT_TRUE(core_.StaticMeta()->rsltFile.IsEmpty());
 
     // wedge fronts: the contour integral is switched off with a warning, nothing stored
     FemModel fresh;
@@ -553,17 +554,17 @@ TEST_F(AnsysWrapperRun, ModalSetsGoIntoNewLoadStepsAndListingCompanion)
 
     // a DTP results file with its listing beside it reads; the fracture values of the last crack
     // step go with the results they came from; a DSP listing takes the listing path
-    core_.crackGrowth = std::make_unique<CrackGrowth>();
-    core_.crackGrowth->steps.AppendDefault();
-    core_.crackGrowth->steps[-1].fronts.AppendDefault();
+    KelTest::GrowthOf(core_).crackGrowth = std::make_unique<CrackGrowth>();
+    core_.CrackHistory()->steps.AppendDefault();
+    core_.CrackHistory()->steps[-1].fronts.AppendDefault();
     FrontPoint point;
     point.mask = FrontPoint::kKs | FrontPoint::kCoord;
-    core_.crackGrowth->steps[-1].fronts[-1].points.Append(point);
+    core_.CrackHistory()->steps[-1].fronts[-1].points.Append(point);
     Touch(dir_ / "steady.out", " NUMBER OF ERROR MESSAGES ENCOUNTERED= 0\n");
     results = wrapper_.ReadResponse(Job("steady.dtp"), &model_, &flags, &core_, false);
     EXPECT_EQ(x(1), 1.0);
-    EXPECT_FALSE(core_.crackGrowth->LastStepHasSifs());
-    EXPECT_TRUE(core_.crackGrowth->LastStepHasCoords());
+    EXPECT_FALSE(core_.CrackHistory()->LastStepHasSifs());
+    EXPECT_TRUE(core_.CrackHistory()->LastStepHasCoords());
     Touch(dir_ / "results.DSP", "");
     EXPECT_NE(wrapper_.ReadResponse(Job("results.DSP"), &model_, &flags, &core_, false), nullptr);
 }

@@ -82,11 +82,11 @@ struct RadiusWindow : KCore::KELCoreGrowthStatus {
     std::vector<FrontRadius> radii;
     void Show() override
     {
-        if (radii.empty()) radii.push_back(RadiusOf(*core->flawGeometry));
+        if (radii.empty()) radii.push_back(RadiusOf(*core->CurrentFlaw()));
     }
     void Step(int step, int stage) override
     {
-        if (step > 0 && stage == 0) radii.push_back(RadiusOf(*core->flawGeometry));
+        if (step > 0 && stage == 0) radii.push_back(RadiusOf(*core->CurrentFlaw()));
     }
     void Hide() override {}
     void Reset() override {}
@@ -160,16 +160,16 @@ struct ParisPennyRun {
     /// wrappers' factory; its stop mask is the core's stop reasons.
     void Command(int steps)
     {
-        GrowthPlan plan = *core->growthPlan;
+        GrowthPlan plan = *core->StoredGrowthPlan();
         plan.numSteps = steps;
-        const TemplateParams templates = *core->templateParams;
+        const TemplateParams templates = *core->StoredTemplates();
         commandAnalyses = 0;
         KCore::CodeWrapper::SetFactory(&MakeCountingAbaqus);
         KelTest::LogCapture capture;
         try {
             core->AutoGrowth(KCore::kModelAbaqus, 0, "job.inp", SifCompParams(), plan, templates, {}, options,
                              &insertion, &window, true);
-            mask = core->growthStopReasons;
+            mask = core->GrowthStopReasons();
         } catch (const KTools::ExceptBase& e) {
             ADD_FAILURE() << "error " << e.code << ": " << e.message.CStr();
         }
@@ -181,7 +181,7 @@ struct ParisPennyRun {
     /// Each growth step's cycles against the closed-form life between the measured radii.
     void ExpectClosedFormLives() const
     {
-        const CrackGrowth& history = *core->crackGrowth;
+        const CrackGrowth& history = *core->CrackHistory();
         ASSERT_EQ(window.radii.size(), static_cast<std::size_t>(history.steps.Count()));
         for (int s = 1; s < history.steps.Count(); ++s) {
             SCOPED_TRACE("step " + std::to_string(s));
@@ -213,8 +213,8 @@ TEST(AutoGrowthCcx, AnInsertionCancelledInTheSecondStepKeepsStepOnesModel)
     EXPECT_EQ(run.mask, 2048);
     EXPECT_EQ(run.insertion.insertions, 2);
     EXPECT_EQ(run.analyses, 2) << "an analysis ran after the cancelled insertion";
-    ASSERT_TRUE(run.core->crackGrowth);
-    const CrackGrowth& history = *run.core->crackGrowth;
+    ASSERT_TRUE(run.core->CrackHistory());
+    const CrackGrowth& history = *run.core->CrackHistory();
     ASSERT_EQ(history.steps.Count(), 2) << text;
     ASSERT_NE(history.steps[-1].mask & CrackStep::kStopReason, 0);
     EXPECT_EQ(history.steps[-1].StopReason, 9);
@@ -225,13 +225,13 @@ TEST(AutoGrowthCcx, AnInsertionCancelledInTheSecondStepKeepsStepOnesModel)
     // Step 1's flaw, model and results stay: the model's front is the grown flaw's front (its
     // mid-side nodes lie on chords, 3.4e-3 inside a circle of 38 layers), one step out from a0.
     ASSERT_EQ(run.window.radii.size(), 2u);
-    ASSERT_TRUE(run.core->flawGeometry);
+    ASSERT_TRUE(run.core->CurrentFlaw());
     const double a1 = run.window.radii[1].mean;
-    EXPECT_NEAR(RadiusOf(*run.core->flawGeometry).mean, a1, 1e-9);
+    EXPECT_NEAR(RadiusOf(*run.core->CurrentFlaw()).mean, a1, 1e-9);
     EXPECT_GT(a1 - kA0, 0.5 * 0.03 * kA0);
-    ASSERT_TRUE(run.core->model);
-    EXPECT_NEAR(KelTest::MeanFrontRadius(*run.core->model), a1, 0.005);
-    EXPECT_TRUE(run.core->results);
+    ASSERT_TRUE(run.core->CurrentModel());
+    EXPECT_NEAR(KelTest::MeanFrontRadius(*run.core->CurrentModel()), a1, 0.005);
+    EXPECT_TRUE(run.core->CurrentResults());
 }
 
 // The command as a script runs it: two steps stop at the step count and Exit reports it; then the
@@ -245,9 +245,9 @@ TEST(AutoGrowthCcx, TwoParisStepsOfTheCommandAndAThirdOfTheDriverFollowTheClosed
     run.Command(2);
     ASSERT_EQ(run.mask, KELCore::kStopMaxSteps) << run.log;
     EXPECT_EQ(run.analyses, 3);  // the start step and two growth steps
-    ASSERT_TRUE(run.core->crackGrowth);
-    ASSERT_EQ(run.core->crackGrowth->steps.Count(), 3) << run.log;
-    EXPECT_TRUE(run.core->geomRecon);
+    ASSERT_TRUE(run.core->CrackHistory());
+    ASSERT_EQ(run.core->CrackHistory()->steps.Count(), 3) << run.log;
+    EXPECT_TRUE(run.core->ModelRecon());
     run.ExpectClosedFormLives();
     run.core->SetStatusFile("status.txt");
     run.core->Exit();
@@ -257,7 +257,7 @@ TEST(AutoGrowthCcx, TwoParisStepsOfTheCommandAndAThirdOfTheDriverFollowTheClosed
     const std::string& text = run.log;
     ASSERT_EQ(run.mask, 64) << text;
     EXPECT_EQ(run.analyses, 4);  // the start step and three growth steps
-    const CrackGrowth& history = *run.core->crackGrowth;
+    const CrackGrowth& history = *run.core->CrackHistory();
     ASSERT_EQ(history.steps.Count(), 4) << text;
     EXPECT_EQ(history.steps[-1].StopReason, CrackStep::kStopMaxSteps);
     for (const char* name : {"job_STEP_001.inp.fdb", "job_STEP_002.inp.fdb", "job_STEP_003.inp.fdb"})
@@ -280,8 +280,8 @@ TEST(AutoGrowthCcx, TwoParisStepsOfTheCommandAndAThirdOfTheDriverFollowTheClosed
     run.ExpectClosedFormLives();
 
     run.core->CloseModel();
-    EXPECT_EQ(run.core->edgeExtractParams.kink_angle, 151.0);
-    EXPECT_FALSE(run.core->model);
+    EXPECT_EQ(run.core->EdgeParams().kink_angle, 151.0);
+    EXPECT_FALSE(run.core->CurrentModel());
 }
 
 }  // namespace

@@ -214,12 +214,12 @@ TEST(CodeWrapperJoin, LocalModelJoinsTheGlobalOneAndTheCoreKeepsTheMaps)
         KCore::KELCore core;
         auto merged = CodeWrapper::JoinGlobalLocal(&local, std::make_unique<FemModel>(global), &options, &core);
         ASSERT_NE(merged, nullptr);
-        ASSERT_TRUE(core.nodeMap && core.elementMap);
-        EXPECT_EQ(*core.nodeMap->Lookup(1), c.node1) << "connection " << c.connection;
-        EXPECT_EQ(*core.nodeMap->Lookup(2), c.node2);
-        EXPECT_EQ(*core.nodeMap->Lookup(3), c.node3);
-        EXPECT_EQ(*core.elementMap->Lookup(1), 11);
-        EXPECT_EQ(*core.nodeMap->Lookup(4), c.node3 + 1);
+        ASSERT_TRUE(core.SubmodelNodeMap() && core.SubmodelElementMap());
+        EXPECT_EQ(*core.SubmodelNodeMap()->Lookup(1), c.node1) << "connection " << c.connection;
+        EXPECT_EQ(*core.SubmodelNodeMap()->Lookup(2), c.node2);
+        EXPECT_EQ(*core.SubmodelNodeMap()->Lookup(3), c.node3);
+        EXPECT_EQ(*core.SubmodelElementMap()->Lookup(1), 11);
+        EXPECT_EQ(*core.SubmodelNodeMap()->Lookup(4), c.node3 + 1);
         EXPECT_EQ(merged->nodes.Count(), c.node3 + 1);
         const FemModel::Elem* e = merged->elems.Lookup(11);
         ASSERT_NE(e, nullptr);
@@ -269,12 +269,12 @@ TEST(CodeWrapperJoin, MergeToleranceOfTheOptionsDecidesWhichCutNodesAreOne)
         if (c.mergeTol >= 0.0) options.merge_tol = c.mergeTol;
         KCore::KELCore core;
         const auto merged = CodeWrapper::JoinGlobalLocal(&local, std::make_unique<FemModel>(global), &options, &core);
-        ASSERT_TRUE(merged && core.nodeMap);
+        ASSERT_TRUE(merged && core.SubmodelNodeMap());
         for (int n = 1; n <= 3; ++n) {
             const int expected = c.merged ? n + 1 : 4 + n;
-            EXPECT_EQ(*core.nodeMap->Lookup(n), expected) << "gap " << c.gap << ", tolerance " << c.mergeTol;
+            EXPECT_EQ(*core.SubmodelNodeMap()->Lookup(n), expected) << "gap " << c.gap << ", tolerance " << c.mergeTol;
         }
-        EXPECT_EQ(*core.nodeMap->Lookup(4), c.merged ? 5 : 8);
+        EXPECT_EQ(*core.SubmodelNodeMap()->Lookup(4), c.merged ? 5 : 8);
         EXPECT_EQ(merged->nodes.Count(), c.merged ? 5 : 8);
     }
 }

@@ -67,10 +67,10 @@ TEST(CrackTractionsThroughTheWrappers, AUniformDtpStressGivesMinusSigmaNOnBothCr
     Files files;
     KCore::KELCore core;
     KelTest::SetWorkingDirectoryName(core, files.dir.string().c_str());
-    core.model = std::make_unique<FemModel>();
-    const KelTest::CrackedBlock block = KelTest::BuildCrackedBlock(*core.model);
-    core.model->BuildCrackFaceTable();
-    core.crackTractions = std::make_unique<CrackTractionList>();
+    KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
+    const KelTest::CrackedBlock block = KelTest::BuildCrackedBlock(*core.CurrentModel());
+    core.CurrentModel()->BuildCrackFaceTable();
+    KelTest::AnalysisOf(core).crackTractions = std::make_unique<CrackTractionList>();
     for (int loadCase : {1, 2}) {
         auto t = std::make_unique<ExternalCrackTraction>();
         t->load_case = loadCase;
@@ -79,16 +79,16 @@ TEST(CrackTractionsThroughTheWrappers, AUniformDtpStressGivesMinusSigmaNOnBothCr
         t->stress_file = "uncracked.dtp";
         t->external_step = 1;
         t->stress_scale = loadCase == 1 ? 1.0 : -1.0;
-        core.crackTractions->tractions.Append(std::move(t));
+        core.CrackTractions()->tractions.Append(std::move(t));
     }
     KelTest::LogCapture log;
     core.ApplyCrackTractions(false);
     EXPECT_EQ(log.WarningCount(), 0) << log.Text();
-    ASSERT_EQ(core.externalMeshes.Count(), 1);
-    ASSERT_EQ(core.externalResults.Count(), 1);
+    ASSERT_EQ(core.ExternalMeshes().Count(), 1);
+    ASSERT_EQ(core.ExternalResults().Count(), 1);
     for (int step = 1; step <= 2; ++step) {
         const double sign = step == 1 ? 1.0 : -1.0;
-        const FemModel::LoadStep* s = core.model->GetLoadStep(step);
+        const FemModel::LoadStep* s = core.CurrentModel()->GetLoadStep(step);
         ASSERT_EQ(s->conditionIds.Count(), 4) << "step " << step;
         const FemModel::BoundCond* bc = s->GetBoundCond(0);
         ASSERT_EQ(bc->type, FemModel::BoundCond::kCftTract);

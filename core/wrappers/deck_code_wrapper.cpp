@@ -52,7 +52,7 @@ bool DeckCodeWrapper::ExecuteSolver(const String& command, const String& /*aux_t
 
 void DeckCodeWrapper::CheckContourIntegral(AnalysisOptions& options, const KELCore* core, bool voidFaces)
 {
-    if (!options.contour_integral || !core || !core->flawGeometry || !core->templateParams) return;
+    if (!options.contour_integral || !core || !core->CurrentFlaw() || !core->StoredTemplates()) return;
     auto& log = KTools::Logger::Instance();
     if (options.front_elem_type != 1 || options.quarter_point) {
         log.Warning("%s", KTools::Translate("Element type settings incorrect for contour integral"));

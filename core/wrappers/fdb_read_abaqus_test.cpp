@@ -90,18 +90,18 @@ TEST(GrownPennyFdb, OpensWithEverySectionAndCarriesTheRecordsAsTheGrowthRunWrote
     WriteWhole("job_STEP_001.inp.fdb", p.fixture);
     KELCore core;
     GrownPenny::Open(core, "job_STEP_001.inp.fdb", "job_STEP_001.inp");
-    ASSERT_TRUE(core.model);
-    ASSERT_TRUE(core.flawGeometry);
-    ASSERT_TRUE(core.crackGrowth);
-    EXPECT_EQ(core.crackGrowth->steps.Count(), 2);  // the start step and one growth step
-    EXPECT_EQ(core.currentStep, 1);
+    ASSERT_TRUE(core.CurrentModel());
+    ASSERT_TRUE(core.CurrentFlaw());
+    ASSERT_TRUE(core.CrackHistory());
+    EXPECT_EQ(core.CrackHistory()->steps.Count(), 2);  // the start step and one growth step
+    EXPECT_EQ(core.CurrentCrackStep(), 1);
     EXPECT_EQ(core.CurrentStepNumber(), 1);  // from the name's "_STEP_001"
     EXPECT_EQ(core.ModelType(), KCore::kModelAbaqus);
     // The mesh's own header says how many nodes and elements it holds at most.
     EXPECT_NE(p.fixture.find("MESH_FILE: job_STEP_001.inp"), std::string::npos);
-    EXPECT_LE(core.model->elems.Count(), 9530);
-    EXPECT_GT(core.model->elems.Count(), 1000);
-    EXPECT_NE(core.model->FindNodeSet("front_nodes_0"), nullptr);
+    EXPECT_LE(core.CurrentModel()->elems.Count(), 9530);
+    EXPECT_GT(core.CurrentModel()->elems.Count(), 1000);
+    EXPECT_NE(core.CurrentModel()->FindNodeSet("front_nodes_0"), nullptr);
     EXPECT_EQ(core.ModelState() & (KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateFlawFronts |
                                  KELCore::kStateSifParams | KELCore::kStateGrowthParams),
               KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateFlawFronts |
@@ -159,12 +159,12 @@ TEST(GrownPennyFdb, OpenedWithItsResultsTheLastStepKeepsItsFactors)
     GrownPenny::Open(without, "grown.fdb", "job_STEP_001.inp");
     KELCore with;
     with.OpenFdbModel("grown.fdb", "", {}, "job_STEP_001.inp", "job_STEP_001.dtp", "");
-    ASSERT_TRUE(without.crackGrowth && with.crackGrowth);
+    ASSERT_TRUE(without.CrackHistory() && with.CrackHistory());
     ASSERT_NE(with.ModelState() & KELCore::kStateDisplacements, 0) << "the results were not read";
-    ASSERT_TRUE(without.crackGrowth->LastStepHasSifs());
-    EXPECT_TRUE(with.crackGrowth->LastStepHasSifs());
-    const KTools::List<FrontPoint>& read = without.crackGrowth->steps[-1].fronts[0].points;
-    const KTools::List<FrontPoint>& kept = with.crackGrowth->steps[-1].fronts[0].points;
+    ASSERT_TRUE(without.CrackHistory()->LastStepHasSifs());
+    EXPECT_TRUE(with.CrackHistory()->LastStepHasSifs());
+    const KTools::List<FrontPoint>& read = without.CrackHistory()->steps[-1].fronts[0].points;
+    const KTools::List<FrontPoint>& kept = with.CrackHistory()->steps[-1].fronts[0].points;
     ASSERT_EQ(kept.Count(), read.Count());
     for (int i = 0; i < read.Count(); ++i) {
         ASSERT_EQ(kept[i].Ks.Count(), read[i].Ks.Count()) << "point " << i;
@@ -213,9 +213,9 @@ TEST(GrownPennyFdb, ACopyCutAtEachTenthOpensTheSameModelOrNamesTheFileAndLeavesT
             ADD_FAILURE() << "neither a core error nor a located section error";
         }
         EXPECT_EQ(refused, refusedBefore + 1);
-        EXPECT_FALSE(core.model);
-        EXPECT_FALSE(core.flawGeometry);
-        EXPECT_FALSE(core.crackGrowth);
+        EXPECT_FALSE(core.CurrentModel());
+        EXPECT_FALSE(core.CurrentFlaw());
+        EXPECT_FALSE(core.CrackHistory());
         EXPECT_EQ(core.ModelState(), 0);
     }
     // No tenth falls on the end of a section: every cut copy is refused.

@@ -27,6 +27,7 @@
 #include "records/base/file_read_error.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
@@ -89,26 +90,26 @@ TEST(FractureCommandsCcx, ThePennyGivesItsClosedFormByEachMethod)
     // Before the analysis there is nothing to compute from: the GUI's call raises 152, a
     // script's logs the refusal at ERROR and the run ends in ERROR_STATUS.
     EXPECT_EQ(CodeOf([&] { core.ComputeSif(SifCompParams(), true); }), 152);
-    EXPECT_EQ(core.failedComputations.Count(), 0);
+    EXPECT_EQ(core.FailedComputations().Count(), 0);
     {
         KelTest::LogCapture log;
         EXPECT_EQ(CodeOf([&] { core.ComputeSif(SifCompParams(), false); }), 152);
         EXPECT_NE(log.Text().find("ERROR"), std::string::npos);
     }
-    EXPECT_EQ(core.failedComputations.Count(), 1);
+    EXPECT_EQ(core.FailedComputations().Count(), 1);
 
     try {
         core.RunAnalysis(KCore::kModelAbaqus, "penny.inp", &run.options);
     } catch (const KTools::ExceptBase& e) {
         FAIL() << "error " << e.code << ": " << e.message.CStr();
     }
-    ASSERT_TRUE(core.results);
+    ASSERT_TRUE(core.CurrentResults());
 
     SifCompParams m;
     m.sif_method = SifCompParams::M_INTEGRAL;
     core.ComputeSif(m, true);
-    ASSERT_TRUE(core.crackGrowth);
-    const CrackFront& front = core.crackGrowth->steps[-1].fronts[0];
+    ASSERT_TRUE(core.CrackHistory());
+    const CrackFront& front = core.CrackHistory()->steps[-1].fronts[0];
     ASSERT_GT(front.points.Count(), 8);
     const double J = kKI * kKI * (1.0 - kNu * kNu) / kE;
     double worstKI = 0.0, worstT = 0.0, worstDC = 0.0;
@@ -125,12 +126,12 @@ TEST(FractureCommandsCcx, ThePennyGivesItsClosedFormByEachMethod)
         ASSERT_GT(p.Js.Count(), 0);
         EXPECT_NEAR(p.Js[0], J, 0.06 * J);
     }
-    EXPECT_EQ(core.crackGrowth->steps[-1].SifCompFlags, CrackStep::kSifMIntegral);
+    EXPECT_EQ(core.CrackHistory()->steps[-1].SifCompFlags, CrackStep::kSifMIntegral);
 
     SifCompParams dc;
     dc.sif_method = SifCompParams::DISP_CORR;
     core.ComputeSif(dc, true);
-    for (const FrontPoint& p : core.crackGrowth->steps[-1].fronts[0].points) {
+    for (const FrontPoint& p : core.CrackHistory()->steps[-1].fronts[0].points) {
         SCOPED_TRACE(p.NPos);
         ASSERT_GT(p.Ks.Count(), 0);
         EXPECT_NEAR(p.Ks[0].x, kKI, 0.05 * kKI);
@@ -144,7 +145,7 @@ TEST(FractureCommandsCcx, ThePennyGivesItsClosedFormByEachMethod)
     // J by element rings: every ring's J is the front's.
     core.ComputeJRings(SifCompParams(), true);
     int rings = 0;
-    for (const FrontPoint& p : core.crackGrowth->steps[-1].fronts[0].points) {
+    for (const FrontPoint& p : core.CrackHistory()->steps[-1].fronts[0].points) {
         ASSERT_GT(p.EPJs.Count(), 0);
         for (const auto& byStep : p.EPJs)
             for (const double j : byStep) {
@@ -155,7 +156,7 @@ TEST(FractureCommandsCcx, ThePennyGivesItsClosedFormByEachMethod)
     EXPECT_GT(rings, 0);
 
     // The script's refusal before the analysis still fails the run.
-    core.statusFileName = "run.status";
+    KelTest::SettingsOf(core).statusFileName = "run.status";
     core.Exit();
     EXPECT_EQ(KelTest::ReadFile("run.status").rfind("ERROR_STATUS\n", 0), 0u);
 }

@@ -92,8 +92,8 @@ struct Solved {
 std::vector<double> FrontKI(const KELCore& core)
 {
     std::vector<double> out;
-    if (!core.crackGrowth || core.crackGrowth->steps.Count() == 0) return out;
-    const CrackStep& step = core.crackGrowth->steps[-1];
+    if (!core.CrackHistory() || core.CrackHistory()->steps.Count() == 0) return out;
+    const CrackStep& step = core.CrackHistory()->steps[-1];
     if (step.fronts.Count() == 0) return out;
     for (const FrontPoint& p : step.fronts[0].points)
         if (p.Ks.Count() > 0) out.push_back(p.Ks[0].x);
@@ -118,7 +118,7 @@ protected:
             KELCore uncracked;
             uncracked.OpenMeshModel(KCore::kModelAbaqus, "stressed_block.inp", "", {}, {}, "", false, nullptr, nullptr,
                                     true, true, false);
-            KelTest::WriteFile("uniform.dtp", UniformStressResults(*uncracked.model));
+            KelTest::WriteFile("uniform.dtp", UniformStressResults(*uncracked.CurrentModel()));
             stressed->core.ComputeSif(WithInitialStress(), true);
             stressed->ki = FrontKI(stressed->core);
             SifCompParams m;
@@ -170,7 +170,7 @@ protected:
             run.core.InsertParamFlaw(*penny, FlawOrient(), 1, nullptr);
             run.core.RunAnalysis(KCore::kModelAbaqus, job, &options);
             run.deck = KelTest::ReadFile(job);
-            if (!run.core.results) run.error = std::string(job) + " gave no results";
+            if (!run.core.CurrentResults()) run.error = std::string(job) + " gave no results";
         } catch (const KTools::ExceptBase& e) {
             run.error = std::string(job) + ": error " + std::to_string(e.code) + ": " + e.message.CStr();
         }
@@ -196,11 +196,11 @@ TEST_F(InitialStressCcx, TheInitialStressReachesTheAnalysisAndComesBack)
     EXPECT_EQ(applied->deck.find("TYPE=STRESS"), std::string::npos);
     using R = KTools::FemResults;
     const KTools::ResultsId step{1, -1};
-    EXPECT_TRUE(stressed->core.results->HasResultType(R::kTotalStrain, R::kNodalGroup));
+    EXPECT_TRUE(stressed->core.CurrentResults()->HasResultType(R::kTotalStrain, R::kNodalGroup));
     // The opening of the penny at radius r: 8 (1 - nu^2) sigma sqrt(a^2 - r^2) / (pi E), taken at
     // the pair of crack-face nodes nearest the centre.
     for (const Solved* run : {stressed.get(), applied.get()}) {
-        const KTools::FemModel& model = *run->core.model;
+        const KTools::FemModel& model = *run->core.CurrentModel();
         double radius = kA;
         KTools::Vec3D at;
         for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
@@ -221,7 +221,7 @@ TEST_F(InitialStressCcx, TheInitialStressReachesTheAnalysisAndComesBack)
         bool first = true;
         for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
             if ((it.Value().position - at).Length() > 1e-9) continue;
-            const double uz = run->core.results->GetVector(it.Key(), R::kNodalGroup, R::kDisplacement, step).z;
+            const double uz = run->core.CurrentResults()->GetVector(it.Key(), R::kNodalGroup, R::kDisplacement, step).z;
             upper = first ? uz : std::max(upper, uz);
             lower = first ? uz : std::min(lower, uz);
             first = false;
@@ -244,11 +244,11 @@ TEST_F(InitialStressCcx, AnInitialStressGivesTheHandbookK)
     RecordProperty("worst_KI_initial_stress_pct", std::to_string(100.0 * worst));
     // J of the same domain with the initial-field terms, in plane strain at the front.
     const double J = kKI * kKI * (1.0 - kNu * kNu) / kE;
-    for (const FrontPoint& p : stressed->core.crackGrowth->steps[-1].fronts[0].points) {
+    for (const FrontPoint& p : stressed->core.CrackHistory()->steps[-1].fronts[0].points) {
         ASSERT_GT(p.Js.Count(), 0);
         EXPECT_NEAR(p.Js[0], J, 0.06 * J) << p.NPos;
     }
-    EXPECT_EQ(stressed->core.crackGrowth->steps[-1].SifCompFlags,
+    EXPECT_EQ(stressed->core.CrackHistory()->steps[-1].SifCompFlags,
               CrackStep::kSifMIntegral | CrackStep::kSifSig0 | CrackStep::kSifEps0);
 }
 
@@ -274,7 +274,7 @@ TEST_F(InitialStressCcx, EveryRingsJOfTheInitialStressIsTheFronts)
     stressed->core.ComputeJRings(WithInitialStress(), true);
     const double J = kKI * kKI * (1.0 - kNu * kNu) / kE;
     int rings = 0;
-    for (const FrontPoint& p : stressed->core.crackGrowth->steps[-1].fronts[0].points) {
+    for (const FrontPoint& p : stressed->core.CrackHistory()->steps[-1].fronts[0].points) {
         ASSERT_GT(p.EPJs.Count(), 0);
         for (const auto& byStep : p.EPJs)
             for (const double j : byStep) {

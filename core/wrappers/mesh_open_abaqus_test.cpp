@@ -43,25 +43,25 @@ TEST(OpenMeshModelAbaqus, TheDemoBlockBecomesTheCurrentAndUncrackedModel)
     KCore::InstallCodeWrappers();
     KELCore core;
     Open(core, KelTest::TestData("demo/block_hex20.inp").c_str());
-    ASSERT_TRUE(core.model);
+    ASSERT_TRUE(core.CurrentModel());
     // 4 x 4 x 4 bricks of 20 nodes: 5^3 corners and 3 * 4 * 5 * 5 mid-side nodes.
-    EXPECT_EQ(core.model->elems.Count(), 64);
-    EXPECT_EQ(core.model->nodes.Count(), 125 + 300);
-    ASSERT_TRUE(core.origModel);
-    EXPECT_EQ(core.origModel->nodes.Count(), 425);
+    EXPECT_EQ(core.CurrentModel()->elems.Count(), 64);
+    EXPECT_EQ(core.CurrentModel()->nodes.Count(), 125 + 300);
+    ASSERT_TRUE(core.OrigModel());
+    EXPECT_EQ(core.OrigModel()->nodes.Count(), 425);
     EXPECT_EQ(core.ModelState(), KELCore::kStateMeshLoaded);
     EXPECT_EQ(core.ModelType(), KCore::kModelAbaqus);
     EXPECT_EQ(std::string(core.ModelName().CStr()), "block_hex20");
-    ASSERT_TRUE(core.geomRecon);
-    EXPECT_GT(core.geomRecon->patches.Count(), 0);
+    ASSERT_TRUE(core.ModelRecon());
+    EXPECT_GT(core.ModelRecon()->patches.Count(), 0);
     // The rollers' node set: every node on z = -10, a 9 x 9 grid less the face centres' holes of
     // the 20-node layout (5 x 5 corners and 2 * 4 * 5 edge mid-sides).
-    const KTools::FemModel::IdSet* bottom = core.model->FindNodeSet("BOTTOM");
+    const KTools::FemModel::IdSet* bottom = core.CurrentModel()->FindNodeSet("BOTTOM");
     ASSERT_NE(bottom, nullptr);
     KTools::List<int> ids;
     bottom->GetNodeIds(ids, true);
     EXPECT_EQ(ids.Count(), 25 + 40);
-    for (const int id : ids) EXPECT_NEAR(core.model->nodes.Lookup(id)->position.z, -10.0, 1e-12) << id;
+    for (const int id : ids) EXPECT_NEAR(core.CurrentModel()->nodes.Lookup(id)->position.z, -10.0, 1e-12) << id;
 }
 
 TEST(OpenMeshModelAbaqus, AMeshWithoutMaterialNamesTheMeshAndLeavesTheCoreReset)
@@ -93,8 +93,8 @@ TEST(OpenMeshModelAbaqus, AMeshWithoutMaterialNamesTheMeshAndLeavesTheCoreReset)
     EXPECT_EQ(std::string(detail.CStr()), path);
     EXPECT_GE(log.Count("Elastic modulus or Poisson ratio missing"), 1) << log.Text();
     EXPECT_EQ(core.ModelState(), 0);
-    EXPECT_FALSE(core.model);
-    EXPECT_FALSE(core.origModel);
+    EXPECT_FALSE(core.CurrentModel());
+    EXPECT_FALSE(core.OrigModel());
     fs::remove_all(dir);
 }
 

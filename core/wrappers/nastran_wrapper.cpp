@@ -440,7 +440,7 @@ CodeWrapper::FemResultsPtr NastranWrapper::ReadResponse(const String& results_fi
                                                         int* core_flags, KELCore* core, bool map_to_submodel)
 {
     // Fracture values of the last crack step belong to the results read before these.
-    const bool hadSifs = core && core->crackGrowth && core->crackGrowth->LastStepHasSifs();
+    const bool hadSifs = core && core->CrackHistory() && core->CrackHistory()->LastStepHasSifs();
     auto results = std::make_unique<FemResults>();
     const String ext = results_file.Extension().ToUpper();
     const bool punch = ext == "F06" || ext == "PCH";
@@ -467,7 +467,7 @@ CodeWrapper::FemResultsPtr NastranWrapper::ReadResponse(const String& results_fi
         AverageCrackPairContactPressure(model, results.get());
     }
     if (hadSifs) {
-        CrackStep& last = core->crackGrowth->steps[-1];
+        CrackStep& last = core->CrackHistory()->steps[-1];
         for (int f = 0; f < last.fronts.Count(); ++f)
             for (int p = 0; p < last.fronts[f].points.Count(); ++p) last.fronts[f].points[p].ClearResults();
     }

@@ -29,6 +29,7 @@
 #include "mesh_common/template_params.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
@@ -153,10 +154,10 @@ TEST_F(NastranWrapperRun, RunInTheDeckFolderReadsThePunchAndDeletesTheDefaultLis
     for (const char* f : {"run.pch", "run.log", "run.bdf", "run.fdb"}) EXPECT_TRUE(fs::exists(job / f)) << f;
 
     EXPECT_EQ(flags_ & 0x11, 0x10);
-    ASSERT_NE(core_.analysisMeta, nullptr);
-    EXPECT_EQ(core_.analysisMeta->analType, 8);
-    EXPECT_EQ(std::string(core_.analysisMeta->meshFile.CStr()), "n b/run.bdf");
-    EXPECT_EQ(std::string(core_.analysisMeta->rsltFile.CStr()), "n b/run.pch");
+    ASSERT_NE(core_.StaticMeta(), nullptr);
+    EXPECT_EQ(core_.StaticMeta()->analType, 8);
+    EXPECT_EQ(std::string(core_.StaticMeta()->meshFile.CStr()), "n b/run.bdf");
+    EXPECT_EQ(std::string(core_.StaticMeta()->rsltFile.CStr()), "n b/run.pch");
     EXPECT_EQ(std::string(options_.model_name.CStr()), "n b/run");
     EXPECT_EQ(std::string(options_.command.CStr()), "\"" + KelTest::StandinPath("nastran") + "\" \"run.bdf\" ");
 }
@@ -205,8 +206,8 @@ TEST_F(NastranWrapperRun, ACrackedModelWithAnInvertedElementIsRefusedBeforeItsDe
 TEST_F(NastranWrapperRun, KeptPathsAndStaleJoinMaps)
 {
     // The id maps of an earlier join stay in the core: a local run's results keep the local ids.
-    core_.nodeMap = std::make_unique<KTools::Dict<int, int>>();
-    for (auto it = model_.nodes.Begin(); it.Valid(); it.Next()) core_.nodeMap->Insert(it.Key(), it.Key() + 1000);
+    KelTest::ModelsOf(core_).nodeMap = std::make_unique<KTools::Dict<int, int>>();
+    for (auto it = model_.nodes.Begin(); it.Valid(); it.Next()) core_.SubmodelNodeMap()->Insert(it.Key(), it.Key() + 1000);
     // With the path kept, the deck is named whole: the program starts in the deck's folder.
     options_.include_path = true;
     auto results = Run("n b/run.bdf");
@@ -241,7 +242,7 @@ TEST_F(NastranWrapperRun, FatalErrorsRaise203AndDeleteNothingAMissingProgramGive
     const std::string text = log.Text();
     EXPECT_NE(text.find("Error 101"), std::string::npos) << text;
     EXPECT_NE(text.find("no such nastran"), std::string::npos) << text;
-    EXPECT_TRUE(core_.analysisMeta->rsltFile.IsEmpty());
+    EXPECT_TRUE(core_.StaticMeta()->rsltFile.IsEmpty());
     EXPECT_EQ(flags_ & 0x1, 0);
 
     // No command and no program: refused with 102 naming both, the deck not written.
@@ -472,8 +473,8 @@ TEST_F(NastranWrapperRun, GrowthStepMergeModeAndFileOnly)
     EXPECT_TRUE(fs::exists(dir_ / "run_STEP_007_full.pch"));
     EXPECT_FALSE(options_.file_only);
     ExpectOracle(model_, *results, ResultsId{1, 0});
-    EXPECT_EQ(std::string(core_.analysisMeta->meshFile.CStr()), (dir_ / "run_STEP_007.bdf").string());
-    EXPECT_EQ(std::string(core_.analysisMeta->rsltFile.CStr()), (dir_ / "run_STEP_007_full.pch").string());
+    EXPECT_EQ(std::string(core_.StaticMeta()->meshFile.CStr()), (dir_ / "run_STEP_007.bdf").string());
+    EXPECT_EQ(std::string(core_.StaticMeta()->rsltFile.CStr()), (dir_ / "run_STEP_007_full.pch").string());
     const std::string calls = ReadAll(dir_ / "standin_calls.txt");
     EXPECT_NE(calls.find("\"argv\": [\"run_STEP_007_full.bdf\"]"), std::string::npos) << calls;
 
@@ -486,7 +487,7 @@ TEST_F(NastranWrapperRun, GrowthStepMergeModeAndFileOnly)
               nullptr);
     for (const char* f : {"fo.bdf", "fo.fdb", "fo.txt"}) EXPECT_TRUE(fs::exists(dir_ / f)) << f;
     EXPECT_FALSE(fs::exists(dir_ / "standin_calls.txt"));
-    EXPECT_TRUE(core_.analysisMeta->rsltFile.IsEmpty());
+    EXPECT_TRUE(core_.StaticMeta()->rsltFile.IsEmpty());
 
     // a global deck of another code leaves merge mode off and names no deck; a missing one is
     // refused before anything is written
@@ -505,8 +506,8 @@ TEST_F(NastranWrapperRun, GrowthStepMergeModeAndFileOnly)
 
 TEST_F(NastranWrapperRun, ContourIntegralNeedsMidSideBricksAndNoVoid)
 {
-    core_.flawGeometry = std::make_unique<FlawGeometry>();  // an inserted flaw with its template
-    core_.templateParams = std::make_unique<TemplateParams>();
+    KelTest::FlawsOf(core_).flawGeometry = std::make_unique<FlawGeometry>();  // an inserted flaw with its template
+    KelTest::FlawsOf(core_).templateParams = std::make_unique<TemplateParams>();
     model_.AddLoadStep();   // one subcase, where the request stands
     options_.file_only = true;
     options_.contour_integral = true;

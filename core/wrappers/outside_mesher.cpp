@@ -15,7 +15,7 @@ constexpr int kAbaqusCode = 4;
 
 void InstallOutsideMesher(KELCore& core)
 {
-    core.outsideMesher = [](int code, const KTools::String& command, const KTools::List<KTools::String>& args,
+    core.SetOutsideMesher([](int code, const KTools::String& command, const KTools::List<KTools::String>& args,
                             const KTools::String& surfaceFile) {
         // A fresh wrapper per run, as for a solve; the run's output is checked by the core,
         // which reads the volume mesh back.
@@ -28,7 +28,7 @@ void InstallOutsideMesher(KELCore& core)
             return wrapper.ExecuteArgs(command, args, surfaceFile, false, false, KTools::String(), false, true);
         }
         return false;
-    };
+    });
 }
 
 }  // namespace KCore

@@ -56,15 +56,15 @@ TEST(InstallOutsideMesher, AbaqusFillsTheSurfaceMeshAroundAVoidInTheBlock)
     auto block = std::make_unique<FemModel>();
     const std::string deck = KelTest::TestData("demo/block_hex20.inp");
     ASSERT_TRUE(ReadAbaqusModel(*block, deck.c_str(), 0, 0, false));
-    core.origModel = std::make_unique<FemModel>(*block);
-    core.origModelQueries = std::make_unique<KTools::MeshTools>(*core.origModel);
-    core.model = std::move(block);
+    KelTest::ModelsOf(core).origModel = std::make_unique<FemModel>(*block);
+    KelTest::ModelsOf(core).origModelQueries = std::make_unique<KTools::MeshTools>(*KelTest::ModelsOf(core).origModel);
+    KelTest::ModelsOf(core).model = std::move(block);
     KelTest::SetModelType(core, 4);
     KelTest::MeshingParametersOf(core).volume_meshing = Msh3D::MeshParams::ABAQUS;
     // As a received database file could carry it: never what is run.
     KelTest::MeshingParametersOf(core).abaqus_executable = "/bin/false";
     KCore::InstallOutsideMesher(core);
-    ASSERT_TRUE(core.outsideMesher);
+    ASSERT_TRUE(core.OutsideMesher());
 
     const auto cavity = ParametricFlaw::CreateVoid(0, {1, 2, 3});
     ASSERT_TRUE(cavity);
@@ -99,20 +99,20 @@ TEST(InstallOutsideMesher, AbaqusFillsTheSurfaceMeshAroundAVoidInTheBlock)
 
     // The block with its void, filled as tetrahedra: the void's nodes recorded on its facets'
     // hull.
-    ASSERT_TRUE(core.model->HasNodeSet("all_void_nodes"));
+    ASSERT_TRUE(core.CurrentModel()->HasNodeSet("all_void_nodes"));
     KTools::List<int> voidNodes;
-    core.model->FindNodeSet("all_void_nodes")->GetIds(voidNodes, true);
+    core.CurrentModel()->FindNodeSet("all_void_nodes")->GetIds(voidNodes, true);
     EXPECT_GT(voidNodes.Count(), 0);
     for (const int id : voidNodes) {
-        const KTools::Vec3D& p = core.model->nodes.Lookup(id)->position;
+        const KTools::Vec3D& p = core.CurrentModel()->nodes.Lookup(id)->position;
         // The facets' corners lie on the ellipsoid; nothing of the void reaches past it by more
         // than the facets' sag.
         EXPECT_LE(std::sqrt(p.x * p.x / 1.0 + p.y * p.y / 4.0 + p.z * p.z / 9.0), 1.01) << id;
     }
     int quadraticTets = 0;
-    for (auto it = core.model->elems.Begin(); it.Valid(); it.Next())
+    for (auto it = core.CurrentModel()->elems.Begin(); it.Valid(); it.Next())
         quadraticTets += it.Value().nodes.Count() == 10 ? 1 : 0;
-    EXPECT_EQ(quadraticTets, core.model->elems.Count());
+    EXPECT_EQ(quadraticTets, core.CurrentModel()->elems.Count());
     EXPECT_GT(quadraticTets, 0);
     EXPECT_EQ(core.ModelState() & 0x5, 0x5);
 }

@@ -55,8 +55,8 @@ TEST(WriteCODCcx, ThePennysOpeningsInTheFileAreTheEllipsoidsOfTheHandbook)
     auto penny = KelTest::CentredPenny(kA);
     penny->template_params.num_circ = 6;
     ASSERT_TRUE(core->InsertAndMeshFlaw(*penny, nullptr));
-    if (!core->analysisMeta) core->analysisMeta = std::make_unique<AnalysisMeta>();
-    core->analysisMeta->analType = KCore::kModelAbaqus;
+    if (!KelTest::AnalysisOf(*core).analysisMeta) KelTest::AnalysisOf(*core).analysisMeta = std::make_unique<AnalysisMeta>();
+    core->StaticMeta()->analType = KCore::kModelAbaqus;
 
     ResultFileOptions o;
     o.crack_step = -1;
@@ -65,7 +65,7 @@ TEST(WriteCODCcx, ThePennysOpeningsInTheFileAreTheEllipsoidsOfTheHandbook)
     o.flags = KELCore::kSifComma | KELCore::kSifCod;
     try {
         core->RunAnalysis(KCore::kModelAbaqus, "job.inp", &options);
-        ASSERT_TRUE(core->results);
+        ASSERT_TRUE(core->CurrentResults());
         // The fixture's model was put in place, not opened: the state a mesh opening and the
         // results reading leave.
         KelTest::SetModelState(*core, core->ModelState() | (KELCore::kStateMeshLoaded | KELCore::kStateDisplacements));
@@ -80,7 +80,7 @@ TEST(WriteCODCcx, ThePennysOpeningsInTheFileAreTheEllipsoidsOfTheHandbook)
     ASSERT_GE(rows.size(), 2u);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"NCoord", "COD"}));
 
-    const CrackStep& step = core->crackGrowth->steps[-1];
+    const CrackStep& step = core->CrackHistory()->steps[-1];
     ASSERT_GT(step.fronts.Count(), 0);
     const CrackFront& front = step.fronts[0];
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(1 + front.points.Count()));

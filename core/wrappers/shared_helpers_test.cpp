@@ -12,6 +12,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "ktools/fem/named_values.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/structured_block.hpp"
 #include "translators/ansys/writer/ansys_out_options.hpp"
@@ -155,11 +156,11 @@ TEST(ResultsHelpers, JoinedIdsComeBackToTheLocalModel)
     CodeWrapper::MapNodeIdsToSubmodel(ids, &core);  // no map yet: unchanged
     EXPECT_EQ(ids[0], 101);
 
-    core.nodeMap = std::make_unique<KTools::Dict<int, int>>();
-    core.nodeMap->Insert(1, 101);
-    core.nodeMap->Insert(3, 103);
-    core.elementMap = std::make_unique<KTools::Dict<int, int>>();
-    core.elementMap->Insert(7, 207);
+    KelTest::ModelsOf(core).nodeMap = std::make_unique<KTools::Dict<int, int>>();
+    core.SubmodelNodeMap()->Insert(1, 101);
+    core.SubmodelNodeMap()->Insert(3, 103);
+    KelTest::ModelsOf(core).elementMap = std::make_unique<KTools::Dict<int, int>>();
+    core.SubmodelElementMap()->Insert(7, 207);
     CodeWrapper::MapNodeIdsToSubmodel(ids, &core);
     EXPECT_EQ(ids[0], 1);
     EXPECT_EQ(ids[1], 3);
@@ -280,9 +281,9 @@ TEST(CftTemperatures, TheCoresMappingsFillTheMarkedSteps)
     results->RegisterStep({7, 1});
 
     KCore::KELCore core;
-    core.externalMeshes.Insert(String("hot.inp"), std::move(outside));
-    core.externalMeshes.Insert(String("m.cdb"), std::make_unique<FemModel>());
-    core.externalResults.Insert(String("r.dtp"), std::move(results));
+    KelTest::AnalysisOf(core).externalMeshes.Insert(String("hot.inp"), std::move(outside));
+    KelTest::AnalysisOf(core).externalMeshes.Insert(String("m.cdb"), std::make_unique<FemModel>());
+    KelTest::AnalysisOf(core).externalResults.Insert(String("r.dtp"), std::move(results));
 
     FemModel m;
     KelTest::BlockMesher(m).AddBlock({0.1, 0.2, 0.3}, {0.7, 0.6, 0.5}, 3, 2, 2, FemModel::kBrick8);

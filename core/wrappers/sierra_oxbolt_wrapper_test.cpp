@@ -120,9 +120,9 @@ TEST_F(StandinRun, SierraGrowthStepRunsInTheJobFolder)
     EXPECT_EQ(ReadAll(dir_ / "plate_STEP_003.e.old").rfind("stand-in SIERRA results marker", 0), 0u);
     EXPECT_EQ(ReadAll(dir_ / "plate_STEP_003.txt"),
               "\"" + KelTest::StandinPath("sierra") + "\"  -j 8 adagio -i plate_STEP_003.i\n");
-    EXPECT_EQ(core_.analysisMeta->analType, 16);
-    EXPECT_EQ(std::string(core_.analysisMeta->meshFile.CStr()), (dir_ / "plate_STEP_003.i").string());
-    EXPECT_EQ(std::string(core_.analysisMeta->rsltFile.CStr()), (dir_ / "plate_STEP_003.e").string());
+    EXPECT_EQ(core_.StaticMeta()->analType, 16);
+    EXPECT_EQ(std::string(core_.StaticMeta()->meshFile.CStr()), (dir_ / "plate_STEP_003.i").string());
+    EXPECT_EQ(std::string(core_.StaticMeta()->rsltFile.CStr()), (dir_ / "plate_STEP_003.e").string());
     EXPECT_TRUE(TimersStopped("Run sierra"));
 }
 
@@ -148,7 +148,7 @@ TEST_F(StandinRun, SierraFileOnlyMissingResultsAndAMissingGlobalDeck)
               nullptr);
     EXPECT_NE(ReadAll(dir_ / "plate.txt").find("-i plate_full.i"), std::string::npos);
     EXPECT_TRUE(fs::exists(dir_ / "plate_full.e"));
-    EXPECT_EQ(std::string(core_.analysisMeta->rsltFile.CStr()), (dir_ / "plate_full.e").string());
+    EXPECT_EQ(std::string(core_.StaticMeta()->rsltFile.CStr()), (dir_ / "plate_full.e").string());
 
     sierra_.file_only = false;
     sierra_.command = String();
@@ -181,8 +181,8 @@ TEST_F(StandinRun, TheRunsDatabaseFileIsWholeAndAFailedSaveKeepsTheOldOne)
         w.RunAnalysis(job, String(), &oxbolt_, false, 0, "", "", &model_, &flags, withCore ? &core_ : nullptr, 0);
         KCore::KELCore reread;
         ReadSections(reread, job, "");
-        EXPECT_EQ(reread.analysisMeta->analType, 32);
-        EXPECT_EQ(std::string(reread.analysisMeta->meshFile.CStr()), (dir_ / "o b" / "bolt.in.h5").string());
+        EXPECT_EQ(reread.StaticMeta()->analType, 32);
+        EXPECT_EQ(std::string(reread.StaticMeta()->meshFile.CStr()), (dir_ / "o b" / "bolt.in.h5").string());
     }
 
     const std::string good = ReadAll(fdb);
@@ -230,9 +230,9 @@ TEST_F(StandinRun, OxboltRunAndFileOnlyReturnNullWithBitZeroClearedAndNoTimerRun
     EXPECT_TRUE(fs::exists(dir_ / "o b" / "bolt.fdb"));
     EXPECT_EQ(ReadAll(dir_ / "o b" / "bolt.txt"),
               "\"" + KelTest::StandinPath("oxbolt") + "\" -i \"" + (dir_ / "o b" / "bolt").string() + "\"\n");
-    EXPECT_EQ(core_.analysisMeta->analType, 32);
-    EXPECT_EQ(std::string(core_.analysisMeta->meshFile.CStr()), (dir_ / "o b" / "bolt.in.h5").string());
-    EXPECT_EQ(std::string(core_.analysisMeta->rsltFile.CStr()), (dir_ / "o b" / "bolt.out.h5m").string());
+    EXPECT_EQ(core_.StaticMeta()->analType, 32);
+    EXPECT_EQ(std::string(core_.StaticMeta()->meshFile.CStr()), (dir_ / "o b" / "bolt.in.h5").string());
+    EXPECT_EQ(std::string(core_.StaticMeta()->rsltFile.CStr()), (dir_ / "o b" / "bolt.out.h5m").string());
 
     // a growth step numbers the base; a global model adds "_full" to the command only
     oxbolt_.file_only = true;

@@ -26,6 +26,7 @@
 #include "records/base/sif_comp_params.hpp"
 #include "records/history/crack_growth.hpp"
 #include "records/tractions/crack_traction.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/growth_step_testing.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
@@ -53,41 +54,41 @@ TEST(CrackTractConstCcx, APressureOnThePennyFacesGivesTheRemoteTensionsKI)
     auto penny = KelTest::CentredPenny(kA);
     penny->template_params.num_circ = 6;
     ASSERT_TRUE(core->InsertAndMeshFlaw(*penny, nullptr));
-    if (!core->analysisMeta) core->analysisMeta = std::make_unique<AnalysisMeta>();
-    core->analysisMeta->analType = KCore::kModelAbaqus;
-    const int remoteStep = core->model->loadSteps.Count() - 1;
+    if (!KelTest::AnalysisOf(*core).analysisMeta) KelTest::AnalysisOf(*core).analysisMeta = std::make_unique<AnalysisMeta>();
+    core->StaticMeta()->analType = KCore::kModelAbaqus;
+    const int remoteStep = core->CurrentModel()->loadSteps.Count() - 1;
     ASSERT_EQ(remoteStep, 1);
 
     CrackStep dispCorr, mInt;
     try {
         core->CrackTractConst(0, kPressure, 2, CftTemperature(), "");
         core->RunAnalysis(KCore::kModelAbaqus, "job.inp", &options);
-        ASSERT_TRUE(core->results);
+        ASSERT_TRUE(core->CurrentResults());
         // The displacement correlation reads K from the opening behind the front alone, so the
         // face load needs no term of its own.
         SifCompParams& sif = core->GetSifCompParams();
         sif.sif_method = SifCompParams::DISP_CORR;
-        core->RunSifComputation(*core->model, *core->results, sif, false);
-        ASSERT_TRUE(core->crackGrowth);
-        ASSERT_GT(core->crackGrowth->steps.Count(), 0);
-        dispCorr = core->crackGrowth->steps[-1];
+        core->RunSifComputation(*core->CurrentModel(), *core->CurrentResults(), sif, false);
+        ASSERT_TRUE(core->CrackHistory());
+        ASSERT_GT(core->CrackHistory()->steps.Count(), 0);
+        dispCorr = core->CrackHistory()->steps[-1];
         // The interaction integral needs the face term: the pressure works through the
         // auxiliary opening of the faces inside the domain.
         sif.do_press_terms = true;
         sif.sif_method = SifCompParams::M_INTEGRAL;
-        core->RunSifComputation(*core->model, *core->results, sif, false);
-        mInt = core->crackGrowth->steps[-1];
+        core->RunSifComputation(*core->CurrentModel(), *core->CurrentResults(), sif, false);
+        mInt = core->CrackHistory()->steps[-1];
         // The crack closure takes the face load as work over the opening behind the front.
         sif.sif_method = SifCompParams::VCCT;
-        core->RunSifComputation(*core->model, *core->results, sif, false);
+        core->RunSifComputation(*core->CurrentModel(), *core->CurrentResults(), sif, false);
     } catch (const KTools::ExceptBase& e) {
         FAIL() << "error " << e.code << ": " << e.message.CStr();
     }
-    ASSERT_TRUE(core->crackGrowth);
-    ASSERT_GT(core->crackGrowth->steps.Count(), 0);
+    ASSERT_TRUE(core->CrackHistory());
+    ASSERT_GT(core->CrackHistory()->steps.Count(), 0);
     const CrackStep& step = dispCorr;
     const CrackStep& mStep = mInt;
-    const CrackStep& vStep = core->crackGrowth->steps[-1];
+    const CrackStep& vStep = core->CrackHistory()->steps[-1];
     ASSERT_GT(step.fronts.Count(), 0);
     ASSERT_EQ(mStep.fronts.Count(), step.fronts.Count());
     ASSERT_EQ(vStep.fronts.Count(), step.fronts.Count());

@@ -97,10 +97,10 @@ void KelvaneObject::ReplaceModelDisplay()
     // The view draws the current model as the core holds it, cracked or not (the uncracked copy
     // is only the base of the next insertion), with its crack faces and templates.
     // A core that holds only the uncracked model (nothing inserted into it yet) shows that one.
-    if (!core->geomRecon && core->model) core->RebuildGeomRecon();
+    if (!core->ModelRecon() && core->CurrentModel()) core->RebuildGeomRecon();
     // Built first: a build that throws leaves the shown display and its search trees as they were.
     std::unique_ptr<DisplayObject> display =
-        core->geomRecon ? BuildTemplateDisplay(*core, splineTree, polyTree)
+        core->ModelRecon() ? BuildTemplateDisplay(*core, splineTree, polyTree)
                         : BuildModelDisplay(core->GetGeomRecon(), &core->GetCrackGrowth(), splineTree, polyTree);
     KELViewOptPanel* panel = mainWindow != nullptr ? mainWindow->SidePanel() : nullptr;
     const bool haveCamera = panel != nullptr;
@@ -214,12 +214,12 @@ KTools::List<NodeCoordHandler::CornerNode> KelvaneObject::GetCornerNodes()
 // The core builds its surface reconstruction from the uncracked model on first use.
 bool KelvaneObject::HasSurface() const
 {
-    return core != nullptr && (core->origGeomRecon || core->origModel);
+    return core != nullptr && (core->OrigGeomRecon() || core->OrigModel());
 }
 
 KTools::FemModel* KelvaneObject::GetModel()
 {
-    return core == nullptr ? nullptr : core->model.get();
+    return core == nullptr ? nullptr : core->CurrentModel().get();
 }
 
 // ---- Messages and the window title ----
@@ -240,7 +240,7 @@ KTools::String KelvaneObject::WindowTitle() const
 {
     const KTools::String base = core == nullptr ? KTools::String() : core->ModelName().StripExtension();
     if (base.IsEmpty()) return title;
-    const KTools::String results = core->analysisMeta ? core->analysisMeta->rsltFile : KTools::String();
+    const KTools::String results = core->StaticMeta() ? core->StaticMeta()->rsltFile : KTools::String();
     if (results.IsEmpty()) return KTools::String::Format("KELVANE: %s", base.FileName().CStr());
     return KTools::String::Format("KELVANE: %s.fdb/%s", base.FileName().CStr(), results.FileName().CStr());
 }
@@ -366,8 +366,8 @@ KTools::List<KTools::String> KelvaneObject::FileTypeNames(int availableCodesArg)
 
 FlawGeometry::LocalSegmentOrientList* KelvaneObject::UpdateCrackFrames()
 {
-    if (core == nullptr || !core->flawGeometry) return nullptr;
-    segmentOrientations = core->flawGeometry->GetLocalSegmentOrients();
+    if (core == nullptr || !core->CurrentFlaw()) return nullptr;
+    segmentOrientations = core->CurrentFlaw()->GetLocalSegmentOrients();
     return &segmentOrientations;
 }
 
@@ -491,7 +491,7 @@ void KelvaneObject::MakeCrackNamedViews(bool projection, ViewMngrBase& views)
     if (UpdateCrackFrames() != nullptr) {
         // The views frame the whole grown crack: every front of the history with the flaw.
         const FlawGeometry::LocalSegmentOrientList frames =
-            CrackViewFrames(*core->flawGeometry, &core->GetCrackGrowth());
+            CrackViewFrames(*core->CurrentFlaw(), &core->GetCrackGrowth());
         for (int i = 0; i < frames.orients.Count(); ++i) cameras.Append(FrameCamera(frames.orients[i], projection));
     }
     ReplaceCrackNamedViews(views, cameras);

@@ -107,10 +107,10 @@ TEST_F(RecordingTest, SessionRecordIsTheNextOfTheModelsDirectory)
     EXPECT_TRUE(appObject->sessionLogOpen);
     EXPECT_TRUE(core.IsRecording());
     EXPECT_EQ(std::string(core.SessionLogName().CStr()), record.string());
-    ASSERT_NE(core.recorder.commandStream, nullptr);
+    ASSERT_NE(core.CommandRecorder().commandStream, nullptr);
     // What the recorder writes lands in the file, after the title line.
-    core.recorder.BeginCommand("OPEN_FDB");
-    core.recorder.EndCommand();
+    KelTest::SettingsOf(core).recorder.BeginCommand("OPEN_FDB");
+    KelTest::SettingsOf(core).recorder.EndCommand();
     const std::string text = ReadAll(record);
     EXPECT_EQ(text.rfind(kTitleLine, 0), 0u) << text;
     EXPECT_NE(text.find("OPEN_FDB", std::string(kTitleLine).size()), std::string::npos) << text;
@@ -180,7 +180,7 @@ TEST_F(RecordingTest, DecliningTheSessionRecordHoldsForTheRun)
     EXPECT_FALSE(appObject->offerSessionLog);
     EXPECT_FALSE(appObject->sessionLogOpen);
     EXPECT_FALSE(core.IsRecording());
-    EXPECT_EQ(core.recorder.commandStream, nullptr);
+    EXPECT_EQ(core.CommandRecorder().commandStream, nullptr);
 
     // No question and no file later, from a directory that would take one.
     DirectoryPrompter unasked;
@@ -193,7 +193,7 @@ TEST_F(RecordingTest, PythonScriptOnlyWhenAsked)
 {
     appObject->StartPythonRecording(Model("part.inp"));
     EXPECT_FALSE(fs::exists(models / "part.py"));
-    EXPECT_EQ(core.recorder.pythonStream, nullptr);
+    EXPECT_EQ(core.CommandRecorder().pythonStream, nullptr);
     appObject->StopPythonRecording();  // none open: nothing to do
 }
 
@@ -201,7 +201,7 @@ TEST_F(RecordingTest, PythonScriptBesideTheModelEndsWithAnEmptyLine)
 {
     KTools::Settings::Instance().WriteString("prog_defs", "python_rerun", "true");
     appObject->StartPythonRecording(Model("part.inp"));
-    ASSERT_NE(core.recorder.pythonStream, nullptr);
+    ASSERT_NE(core.CommandRecorder().pythonStream, nullptr);
     const std::string header = std::string(kTitleLine) + "\nimport PyKEL\n\nkel = PyKEL.KELApp()\n";
     EXPECT_EQ(ReadAll(models / "part.py"), header);
 
@@ -211,7 +211,7 @@ TEST_F(RecordingTest, PythonScriptBesideTheModelEndsWithAnEmptyLine)
     EXPECT_EQ(ReadAll(models / "part.py"), header);
 
     appObject->StopPythonRecording();
-    EXPECT_EQ(core.recorder.pythonStream, nullptr);
+    EXPECT_EQ(core.CommandRecorder().pythonStream, nullptr);
     EXPECT_EQ(ReadAll(models / "wing.py"), header + "\n");
 }
 
@@ -230,7 +230,7 @@ TEST_F(RecordingTest, PythonScriptElsewhereIsNumberedAndDecliningAsksAgainNextTi
         EXPECT_EQ(prompter.declineLabels[0], "No recording");
         EXPECT_EQ(prompter.seeded[0], missing.string());
     }
-    EXPECT_EQ(core.recorder.pythonStream, nullptr);
+    EXPECT_EQ(core.CommandRecorder().pythonStream, nullptr);
 
     DirectoryPrompter prompter;
     prompter.Choose(other.string());

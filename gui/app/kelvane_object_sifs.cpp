@@ -98,8 +98,8 @@ bool KelvaneObject::ComputeSifs()
     }
 
     bool notch = false;
-    if (c.templateParams) {
-        const TemplateParams& templates = *c.templateParams;
+    if (c.StoredTemplates()) {
+        const TemplateParams& templates = *c.StoredTemplates();
         if (!templates.use_templates) {
             options.sif_method = SifCompParams::DISP_CORR;
             options.do_midside_dc = true;
@@ -110,9 +110,9 @@ bool KelvaneObject::ComputeSifs()
             return false;
         }
     }
-    if (c.flawGeometry && c.flawGeometry->kind == FlawGeometry::kVoid) options.flaw_mark = true;
+    if (c.CurrentFlaw() && c.CurrentFlaw()->kind == FlawGeometry::kVoid) options.flaw_mark = true;
 
-    if (!RunComputeSifsDialog(mainWindow, options, c.templateParams.get())) return false;
+    if (!RunComputeSifsDialog(mainWindow, options, c.StoredTemplates().get())) return false;
 
     if (notch && (options.sif_method == SifCompParams::DISP_CORR || options.sif_method == SifCompParams::VCCT)) {
         InformationBox(mainWindow, "SIFs cannot be computed", "Not available for notches.");
@@ -156,7 +156,7 @@ bool KelvaneObject::PrepareGrowthDisplay(CrackGrowth*& growth, KTools::List<KToo
     if (!growth->LastStepHasSifs()) {
         SifCompParams options = KelLogic::StartingSifOptions(c);
         if ((c.ModelState() & KCore::KELCore::kStateSifParams) == 0 &&
-            !RunComputeSifsDialog(mainWindow, options, c.templateParams.get()))
+            !RunComputeSifsDialog(mainWindow, options, c.StoredTemplates().get()))
             return false;
         options.do_epj = false;
         try {
@@ -188,7 +188,7 @@ bool KelvaneObject::PrepareGrowthDisplay(CrackGrowth*& growth, KTools::List<KToo
     delete materials;
     materials = nullptr;
     // The table reads the model's materials and keeps pointing at it: no model, no table.
-    if (!c.model) return false;
-    materials = new KTools::MaterialTable(*c.model);
+    if (!c.CurrentModel()) return false;
+    materials = new KTools::MaterialTable(*c.CurrentModel());
     return true;
 }

@@ -67,20 +67,20 @@ void LoadPenny(KELCore& core)
 {
     auto mesher = KelTest::DemoBlockCore();
     ASSERT_TRUE(mesher->InsertAndMeshFlaw(*KelTest::CentredPenny(2.0), nullptr));
-    core.model = std::move(mesher->model);
-    core.templateParams = std::move(mesher->templateParams);
-    core.results = KelTest::ModeINearTipResults(*core.model, 100.0, 1);
+    KelTest::ModelsOf(core).model = std::move(KelTest::ModelsOf(*mesher).model);
+    KelTest::FlawsOf(core).templateParams = std::move(KelTest::FlawsOf(*mesher).templateParams);
+    KelTest::ModelsOf(core).results = KelTest::ModeINearTipResults(*KelTest::ModelsOf(core).model, 100.0, 1);
     KelTest::SetModelState(core, KELCore::kStateMeshLoaded | KELCore::kStateDisplacements);
 }
 
 // Everything of the history a SIF computation writes, each number by its bits.
 std::string HistoryText(const KELCore& core)
 {
-    if (!core.crackGrowth) return "no history";
+    if (!core.CrackHistory()) return "no history";
     std::ostringstream out;
-    core.crackGrowth->Write(out);
+    core.CrackHistory()->Write(out);
     out << std::hex;
-    for (const CrackStep& step : core.crackGrowth->steps) {
+    for (const CrackStep& step : core.CrackHistory()->steps) {
         out << "step " << step.mask << " " << step.SifCompFlags << "\n";
         for (const CrackFront& front : step.fronts)
             for (const FrontPoint& p : front.points) {
@@ -162,9 +162,9 @@ TEST_F(SifComputationDisplayTest, CancelDuringTheComputationLeavesTheSifsAsBefor
     }(), true);
     const std::string historyBefore = HistoryText(core);
     ASSERT_NE(historyBefore.find("step"), std::string::npos);
-    const SifCompParams paramsBefore = *core.sifCompParams;
+    const SifCompParams paramsBefore = *core.StoredSifParams();
     const std::int32_t stateBefore = core.ModelState();
-    const CrackGrowth* historyAt = core.crackGrowth.get();
+    const CrackGrowth* historyAt = core.CrackHistory().get();
 
     // The M-integral asked for; Cancel pressed from the computation's first events, once the
     // pop-up is seen and captured over the main window.
@@ -198,10 +198,10 @@ TEST_F(SifComputationDisplayTest, CancelDuringTheComputationLeavesTheSifsAsBefor
     // The pop-up is gone and the core holds what it held.
     PumpFor(100);
     EXPECT_EQ(ShownStatusWindow(app, kStatusTitle), nullptr);
-    EXPECT_EQ(core.crackGrowth.get(), historyAt);
+    EXPECT_EQ(core.CrackHistory().get(), historyAt);
     EXPECT_EQ(HistoryText(core), historyBefore);
-    ASSERT_TRUE(core.sifCompParams);
-    EXPECT_FALSE(*core.sifCompParams != paramsBefore);
+    ASSERT_TRUE(core.StoredSifParams());
+    EXPECT_FALSE(*core.StoredSifParams() != paramsBefore);
     EXPECT_EQ(core.ModelState(), stateBefore);
     EXPECT_STREQ(main->StatusBar()->getStatusLine()->getNormalText().text(), "Ready.");
 

@@ -24,6 +24,7 @@
 #include "mesh_common/template_params.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/load_event.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/heated_results.hpp"
 #include "testsupport/log_capture.hpp"
@@ -46,9 +47,9 @@ public:
         FakeCore::ComputeSif(params, raiseErrors);
         if (!cancelAfter) return;
         // As the fracture methods end at the user's Cancel: part of the front written.
-        if (crackGrowth && crackGrowth->steps.Count() > 0 && crackGrowth->steps[-1].fronts.Count() > 0)
-            crackGrowth->steps[-1].fronts[0].points.AppendDefault();
-        sifCompParams = std::make_unique<SifCompParams>(params);
+        if (CrackHistory() && CrackHistory()->steps.Count() > 0 && CrackHistory()->steps[-1].fronts.Count() > 0)
+            CrackHistory()->steps[-1].fronts[0].points.AppendDefault();
+        KelTest::AnalysisOf(*this).sifCompParams = std::make_unique<SifCompParams>(params);
         throw CancelException();
     }
     bool cancelAfter = false;  ///< the computation ends with the user's cancel
@@ -105,16 +106,16 @@ protected:
     // One crack step with one front of `points` points carrying SIFs.
     void GiveSifs(int points)
     {
-        core.crackGrowth = std::make_unique<CrackGrowth>();
-        core.crackGrowth->steps.Append(CrackStep());
-        core.crackGrowth->steps[0].fronts.Append(CrackFront());
+        KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
+        core.CrackHistory()->steps.Append(CrackStep());
+        core.CrackHistory()->steps[0].fronts.Append(CrackFront());
         for (int i = 0; i < points; ++i) {
             FrontPoint p;
             p.mask = FrontPoint::kKs;
-            core.crackGrowth->steps[0].fronts[0].points.Append(p);
+            core.CrackHistory()->steps[0].fronts[0].points.Append(p);
         }
     }
-    int PointCount() const { return core.crackGrowth->steps[0].fronts[0].points.Count(); }
+    int PointCount() const { return core.CrackHistory()->steps[0].fronts[0].points.Count(); }
 
     KTools::Settings settings;
     SifCore core;
@@ -128,8 +129,8 @@ protected:
 TEST_F(ComputeSifsTest, ThermalTermsWithoutTemperaturesAreTurnedOffBeforeTheDialog)
 {
     core.SetState(KCore::KELCore::kStateSifParams);
-    core.sifCompParams = std::make_unique<SifCompParams>();
-    core.sifCompParams->do_therm_terms = true;
+    KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
+    core.StoredSifParams()->do_therm_terms = true;
     KelTest::LogCapture log;
     PagePrompter prompter;
     prompter.Answer(kAccept);
@@ -165,10 +166,10 @@ TEST_F(ComputeSifsTest, BluntBrickCrackTemplatesAreRefusedBeforeTheDialog)
         {TemplateParams::NOTCH, TemplateParams::COLLAPSED_BRICK, false, false},
     };
     for (const Case& c : cases) {
-        core.templateParams = std::make_unique<TemplateParams>();
-        core.templateParams->temp_type = c.type;
-        core.templateParams->front_elem_type = c.elems;
-        core.templateParams->constrained_front = c.constrained;
+        KelTest::FlawsOf(core).templateParams = std::make_unique<TemplateParams>();
+        core.StoredTemplates()->temp_type = c.type;
+        core.StoredTemplates()->front_elem_type = c.elems;
+        core.StoredTemplates()->constrained_front = c.constrained;
         core.computed.clear();
         PagePrompter prompter;
         prompter.Answer(c.refused ? FX::FXuint(FX::MBOX_CLICKED_OK) : kCancel);
@@ -222,9 +223,9 @@ TEST_F(ComputeSifsTest, ACancelledComputationGivesBackWhatTheCoreHeld)
         if (points > 0) {
             GiveSifs(points);
         } else {
-            core.crackGrowth.reset();
+            KelTest::GrowthOf(core).crackGrowth.reset();
         }
-        core.sifCompParams.reset();
+        KelTest::AnalysisOf(core).sifCompParams.reset();
         core.cancelAfter = true;
         PagePrompter prompter;
         prompter.change = [](SifsPanel& page) { page.method.Set(SifCompParams::DISP_CORR); };
@@ -234,9 +235,9 @@ TEST_F(ComputeSifsTest, ACancelledComputationGivesBackWhatTheCoreHeld)
         if (points > 0) {
             EXPECT_EQ(PointCount(), points);
         } else {
-            EXPECT_EQ(core.crackGrowth, nullptr);
+            EXPECT_EQ(core.CrackHistory(), nullptr);
         }
-        EXPECT_EQ(core.sifCompParams, nullptr);
+        EXPECT_EQ(core.StoredSifParams(), nullptr);
         EXPECT_EQ(StatusText(), "Before");
     }
     EXPECT_EQ(core.computed.size(), 2u);
@@ -248,9 +249,9 @@ TEST_F(ComputeSifsTest, UnchangedOptionsKeepTheStoredSifs)
 {
     GiveSifs(2);
     core.SetState(KCore::KELCore::kStateSifParams);
-    core.sifCompParams = std::make_unique<SifCompParams>();
-    core.sifCompParams->do_midside_dc = true;
-    core.analysisMeta.reset();
+    KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
+    core.StoredSifParams()->do_midside_dc = true;
+    KelTest::AnalysisOf(core).analysisMeta.reset();
     PagePrompter prompter;
     prompter.Answer(kAccept);
     EXPECT_TRUE(appObject->ComputeSifs());
@@ -318,8 +319,8 @@ TEST_F(ComputeSifsTest, OtherCoreErrorsAreThrownOn)
 // Notch templates take the M-integral only.
 TEST_F(ComputeSifsTest, NotchesRefuseDisplacementCorrelationAndVcct)
 {
-    core.templateParams = std::make_unique<TemplateParams>();
-    core.templateParams->temp_type = TemplateParams::NOTCH;
+    KelTest::FlawsOf(core).templateParams = std::make_unique<TemplateParams>();
+    core.StoredTemplates()->temp_type = TemplateParams::NOTCH;
     for (int method : {SifCompParams::DISP_CORR, SifCompParams::VCCT, SifCompParams::M_INTEGRAL}) {
         core.computed.clear();
         PagePrompter prompter;
@@ -342,10 +343,10 @@ TEST_F(ComputeSifsTest, NotchesRefuseDisplacementCorrelationAndVcct)
 TEST_F(ComputeSifsTest, ModelFactsAndTemplatesShapeTheOptions)
 {
     core.SetState(KCore::KELCore::kStateContactPressures);
-    core.flawGeometry = std::make_unique<FlawGeometry>();
-    core.flawGeometry->kind = FlawGeometry::kVoid;
-    core.templateParams = std::make_unique<TemplateParams>();
-    core.templateParams->use_templates = false;
+    KelTest::FlawsOf(core).flawGeometry = std::make_unique<FlawGeometry>();
+    core.CurrentFlaw()->kind = FlawGeometry::kVoid;
+    KelTest::FlawsOf(core).templateParams = std::make_unique<TemplateParams>();
+    core.StoredTemplates()->use_templates = false;
     PagePrompter prompter;
     prompter.Answer(kAccept);
     EXPECT_TRUE(appObject->ComputeSifs());
@@ -364,10 +365,10 @@ TEST_F(ComputeSifsTest, ModelFactsAndTemplatesShapeTheOptions)
 TEST_F(ComputeSifsTest, ContactPassesThroughAndInitialStressesAreKept)
 {
     core.SetState(KCore::KELCore::kStateContactPressures | KCore::KELCore::kStateCrackFacePressures);
-    core.sifCompParams = std::make_unique<SifCompParams>();
-    core.sifCompParams->init_stress = true;
-    core.sifCompParams->initial_stress_file = "pre.rst";
-    core.sifCompParams->initial_stress_step = 2;
+    KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
+    core.StoredSifParams()->init_stress = true;
+    core.StoredSifParams()->initial_stress_file = "pre.rst";
+    core.StoredSifParams()->initial_stress_step = 2;
     KelTest::LogCapture log;
     PagePrompter prompter;
     prompter.change = [](SifsPanel& page) { page.method.Set(SifCompParams::VCCT); };
@@ -398,11 +399,11 @@ TEST_F(ComputeSifsTest, ThePageOffersTheMethodsTheFrontElementsAllow)
     };
     for (const Case& c : cases) {
         core.SetState(KCore::KELCore::kStateSifParams);
-        core.sifCompParams = std::make_unique<SifCompParams>();
-        core.sifCompParams->sif_method = SifCompParams::VCCT;
-        core.templateParams = std::make_unique<TemplateParams>();
-        core.templateParams->front_elem_type = c.elems;
-        core.templateParams->constrained_front = true;
+        KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
+        core.StoredSifParams()->sif_method = SifCompParams::VCCT;
+        KelTest::FlawsOf(core).templateParams = std::make_unique<TemplateParams>();
+        core.StoredTemplates()->front_elem_type = c.elems;
+        core.StoredTemplates()->constrained_front = true;
         PagePrompter prompter;
         prompter.Answer(kCancel);
         EXPECT_FALSE(appObject->ComputeSifs());
@@ -459,7 +460,7 @@ protected:
         ComputeSifsTest::SetUp();
         auto model = std::make_unique<KTools::FemModel>();
         while (model->loadSteps.Count() < 3) model->AddLoadStep();
-        core.model = std::move(model);
+        KelTest::ModelsOf(core).model = std::move(model);
     }
     ~GrowthDisplayTest() override { delete materials; }
     bool Prepare() { return appObject->PrepareGrowthDisplay(growth, events, params, materials); }
@@ -475,18 +476,18 @@ protected:
 TEST_F(GrowthDisplayTest, AHistoryWithSifsIsReadyWithItsEventsAndMaterials)
 {
     GiveSifs(1);
-    core.growthParams = std::make_unique<GrowthParams>();
-    core.growthParams->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
-    core.growthParams->load_schedule_data->AddEvent(std::make_unique<SimpleCyclic>());
-    core.growthParams->load_schedule_data->AddEvent(std::make_unique<HoldEvent>());
+    KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
+    core.StoredGrowthParams()->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+    core.StoredGrowthParams()->load_schedule_data->AddEvent(std::make_unique<SimpleCyclic>());
+    core.StoredGrowthParams()->load_schedule_data->AddEvent(std::make_unique<HoldEvent>());
     PagePrompter prompter;
-    materials = new KTools::MaterialTable(*core.model);  // a table held before is replaced
+    materials = new KTools::MaterialTable(*core.CurrentModel());  // a table held before is replaced
     EXPECT_TRUE(Prepare());
-    EXPECT_EQ(growth, core.crackGrowth.get());
+    EXPECT_EQ(growth, core.CrackHistory().get());
     ASSERT_EQ(growth->loadStepMaps.Count(), 1);
     EXPECT_EQ(growth->loadStepMaps[0].first, 0);
     EXPECT_EQ(growth->loadStepMaps[0].second.NumLoadSteps(), 2);  // the model's steps after the base
-    EXPECT_EQ(params, core.growthParams.get());
+    EXPECT_EQ(params, core.StoredGrowthParams().get());
     ASSERT_EQ(events.Count(), 2);
     EXPECT_EQ(events[0].second->typeBit, LoadEvent::kSimpleCyclic);
     EXPECT_EQ(events[1].second->typeBit, LoadEvent::kHold);
@@ -499,11 +500,11 @@ TEST_F(GrowthDisplayTest, AHistoryWithSifsIsReadyWithItsEventsAndMaterials)
 TEST_F(GrowthDisplayTest, ASpectrumEventStopsTheDisplay)
 {
     GiveSifs(1);
-    core.growthParams = std::make_unique<GrowthParams>();
-    core.growthParams->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
-    core.growthParams->load_schedule_data->AddEvent(std::make_unique<SimpleCyclic>());
-    core.growthParams->load_schedule_data->AddEvent(std::make_unique<SpectrumEvent>());
-    core.growthParams->load_schedule_data->AddEvent(std::make_unique<DynamicPairEvent>());
+    KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
+    core.StoredGrowthParams()->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+    core.StoredGrowthParams()->load_schedule_data->AddEvent(std::make_unique<SimpleCyclic>());
+    core.StoredGrowthParams()->load_schedule_data->AddEvent(std::make_unique<SpectrumEvent>());
+    core.StoredGrowthParams()->load_schedule_data->AddEvent(std::make_unique<DynamicPairEvent>());
     PagePrompter prompter;
     prompter.Answer(FX::MBOX_CLICKED_OK);
     EXPECT_FALSE(Prepare());
@@ -516,9 +517,9 @@ TEST_F(GrowthDisplayTest, ASpectrumEventStopsTheDisplay)
 TEST_F(GrowthDisplayTest, ADynamicPairingEventStopsTheDisplay)
 {
     GiveSifs(1);
-    core.growthParams = std::make_unique<GrowthParams>();
-    core.growthParams->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
-    core.growthParams->load_schedule_data->AddEvent(std::make_unique<DynamicPairEvent>());
+    KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
+    core.StoredGrowthParams()->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+    core.StoredGrowthParams()->load_schedule_data->AddEvent(std::make_unique<DynamicPairEvent>());
     PagePrompter prompter;
     prompter.Answer(FX::MBOX_CLICKED_OK);
     EXPECT_FALSE(Prepare());

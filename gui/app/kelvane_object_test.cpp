@@ -24,6 +24,7 @@
 #include "records/base/analysis_meta.hpp"
 #include "records/views/view_mngr_base.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/flaws/flaw_testing.hpp"
 #include "testsupport/log_capture.hpp"
@@ -181,7 +182,7 @@ TEST_F(KelvaneObjectTest, TitleNamesTheModelAndItsResultsFile)
 {
     KelTest::FakeCore core;
     Make(&core);
-    ASSERT_NE(core.analysisMeta, nullptr);
+    ASSERT_NE(core.StaticMeta(), nullptr);
     EXPECT_STREQ(appObject->WindowTitle().CStr(), "KELVANE Version 9.0.0");
 
     struct Case {
@@ -197,11 +198,11 @@ TEST_F(KelvaneObjectTest, TitleNamesTheModelAndItsResultsFile)
     };
     for (const Case& c : cases) {
         core.NameModel(c.model);
-        core.analysisMeta->rsltFile = c.results;
+        core.StaticMeta()->rsltFile = c.results;
         EXPECT_STREQ(appObject->WindowTitle().CStr(), c.title) << c.model;
     }
     core.NameModel("m.fdb");
-    core.analysisMeta.reset();
+    KelTest::AnalysisOf(core).analysisMeta.reset();
     EXPECT_STREQ(appObject->WindowTitle().CStr(), "KELVANE: m");
     appObject->UpdateWindowTitle();
     EXPECT_STREQ(appObject->mainWindow->getTitle().text(), "KELVANE: m");
@@ -384,9 +385,9 @@ TEST_F(KelvaneObjectTest, TheAdapterLooksNodesUpInTheCoresModel)
     KTools::Vec3D closest;
     EXPECT_FALSE(nodes.ClosestSurfacePoint(distance, KTools::Vec3D(0, 0, 0), closest, normal));
 
-    core.model = std::make_unique<KTools::FemModel>();
-    core.model->AddNode(7, KTools::Vec3D(1.5, -2, 3), 0);
-    EXPECT_EQ(nodes.GetModel(), core.model.get());
+    KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
+    core.CurrentModel()->AddNode(7, KTools::Vec3D(1.5, -2, 3), 0);
+    EXPECT_EQ(nodes.GetModel(), core.CurrentModel().get());
     ASSERT_TRUE(nodes.GetNodeCoord(7, point));
     EXPECT_EQ(point.x, 1.5);
     EXPECT_EQ(point.y, -2.0);
@@ -439,18 +440,18 @@ TEST(KelvaneObjectCrackViews, ThreeFramesReplaceEveryEarlierCrackView)
 // The unit cube [0, 1]^3 as one brick: the core's current model and its surface reconstruction.
 void GiveCoreAUnitCube(KelTest::FakeCore& core)
 {
-    core.model = std::make_unique<KTools::FemModel>();
-    KelTest::BlockMesher(*core.model).AddBlock(KTools::Vec3D(0, 0, 0), KTools::Vec3D(1, 1, 1), 1, 1, 1,
+    KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
+    KelTest::BlockMesher(*core.CurrentModel()).AddBlock(KTools::Vec3D(0, 0, 0), KTools::Vec3D(1, 1, 1), 1, 1, 1,
                                                KTools::FemModel::kBrick8);
     auto recon = std::make_unique<GeomRecon>();
-    for (auto it = core.model->nodes.Begin(); it.Valid(); it.Next()) {
+    for (auto it = core.CurrentModel()->nodes.Begin(); it.Valid(); it.Next()) {
         const KTools::Vec3D& p = it.Value().position;
         recon->AddNode(it.Key(), p.x, p.y, p.z, false);
     }
-    for (auto it = core.model->elems.Begin(); it.Valid(); it.Next())
+    for (auto it = core.CurrentModel()->elems.Begin(); it.Valid(); it.Next())
         recon->AddElement(it.Key(), 1, GeomRecon::kBrick, 0, it.Value().nodes);
     recon->Reconstruct(false);
-    core.origGeomRecon = std::move(recon);
+    KelTest::ModelsOf(core).origGeomRecon = std::move(recon);
 }
 
 TEST_F(KelvaneObjectTest, SurfaceQueriesOnAUnitCube)
@@ -476,7 +477,7 @@ TEST_F(KelvaneObjectTest, SurfaceQueriesOnAUnitCube)
 
     // At the corner (0, 0, 0) three equal faces meet: the mean normal points along -(1, 1, 1).
     int origin = 0;
-    for (auto it = core.model->nodes.Begin(); it.Valid(); it.Next()) {
+    for (auto it = core.CurrentModel()->nodes.Begin(); it.Valid(); it.Next()) {
         const KTools::Vec3D& p = it.Value().position;
         if (p.x == 0.0 && p.y == 0.0 && p.z == 0.0) origin = it.Key();
     }
@@ -491,7 +492,7 @@ TEST_F(KelvaneObjectTest, SurfaceQueriesOnAUnitCube)
     // The nearest surface point through the trees kept with the display: straight below a
     // point above the top face, at the distance between them, on the face's outward normal.
     appObject->modelDisplay =
-        BuildModelDisplay(*core.origGeomRecon, nullptr, appObject->splineTree, appObject->polyTree);
+        BuildModelDisplay(*core.OrigGeomRecon(), nullptr, appObject->splineTree, appObject->polyTree);
     double distance = -1;
     KTools::Vec3D closest;
     ASSERT_TRUE(nodes.ClosestSurfacePoint(distance, KTools::Vec3D(0.25, 0.5, 4.0), closest, normal));

@@ -676,7 +676,7 @@ TEST_F(MainWindowDisplayTest, ResetViewMakesTheModelCurrentAndFramesItsNodes)
     EXPECT_EQ(Window()->CurrentDisplay(), model);
     EXPECT_EQ(panel->GetDisplay(), model) << "the panel drives the model's display";
     const KELView::Camera fitted = panel->GetCamera();
-    ExpectInView(fitted, NodePositions(*fake->model));
+    ExpectInView(fitted, NodePositions(*fake->CurrentModel()));
     EXPECT_EQ(model->GetCamera(), fitted);
     EXPECT_EQ(panel->GetViewRecord()->reference, fitted) << "kept as the reset view";
 
@@ -1084,9 +1084,9 @@ TEST_F(FocusedMainWindowTest, TheMagnifierZoomsAndTheRulerNamesTheNodeClicked)
     PumpFor(60);
     DisplayObject* display = appObject->modelDisplay.get();
     EXPECT_EQ(display->PickMode(), 1) << "with the mesh shown a pick names nodes";
-    const int node = NearestNode(*fake->model, panel->GetCamera().eye);
+    const int node = NearestNode(*fake->CurrentModel(), panel->GetCamera().eye);
     // The block is 3 long: the point the ray met lies within 0.05 of the node.
-    KelTest::ExpectRulerNamesTheNode(panel, display, node, fake->model->nodes.Lookup(node)->position, 0.05, Pumper());
+    KelTest::ExpectRulerNamesTheNode(panel, display, node, fake->CurrentModel()->nodes.Lookup(node)->position, 0.05, Pumper());
     FX::FXPNGImage image(app, nullptr, FX::IMAGE_KEEP, Window()->getWidth(), Window()->getHeight());
     CaptureWindow(image, "main_window_after_ruler.png");
 }

@@ -176,7 +176,7 @@ TEST_F(SessionFileDialogTest, NoRecordingDeclinesForTheRun)
     appObject->StartSessionLog((tree / "gone" / "part.inp").c_str());
     EXPECT_FALSE(appObject->offerSessionLog);
     EXPECT_FALSE(appObject->sessionLogOpen);
-    EXPECT_EQ(core.recorder.commandStream, nullptr);
+    EXPECT_EQ(core.CommandRecorder().commandStream, nullptr);
     EXPECT_TRUE(fs::is_empty(tree));
 }
 

@@ -132,9 +132,9 @@ TEST(ViewMngrWrapper, TheApplicationObjectInstallsTheProgramsViewManager)
     KTools::Settings settings;
     auto* app = new FX::FXApp("kelvane", "test");
     auto* object = new KelvaneObject(&core, app, settings);
-    EXPECT_NE(dynamic_cast<ViewMngrWrapper*>(core.viewManager.get()), nullptr);
+    EXPECT_NE(dynamic_cast<ViewMngrWrapper*>(core.SavedViews().get()), nullptr);
     std::ostringstream out;
-    core.viewManager->WriteViews(out);
+    core.SavedViews()->WriteViews(out);
     std::ostringstream program;
     ViewMngrBase::Instance().WriteViews(program);
     EXPECT_EQ(out.str(), program.str());

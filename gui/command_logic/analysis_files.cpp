@@ -64,7 +64,7 @@ KTools::List<GuardedFile> GuardedFiles(int modelType, const AnalysisOptions& opt
         if (!(inDir == name)) files.Append({inDir, format});
     };
     add(core.OrigModelName(), kWouldOverwriteUncracked);
-    if (core.analysisMeta) add(core.analysisMeta->globalFile, kWouldOverwriteGlobal);
+    if (core.StaticMeta()) add(core.StaticMeta()->globalFile, kWouldOverwriteGlobal);
     if (options.has_global_model) {
         add(options.global_model, kWouldOverwriteGlobal);
         // An ANSYS global model named without extension is read as its ".cdb".
@@ -177,8 +177,8 @@ bool CheckAnalysisFiles(AnalysisOptions& options, const KTools::String& base_nam
 
 bool CheckExternalTractionFiles(const KCore::KELCore& core, const AnalysisFileNotice& notice)
 {
-    if (!core.crackTractions) return true;
-    for (const auto& traction : core.crackTractions->tractions) {
+    if (!core.CrackTractions()) return true;
+    for (const auto& traction : core.CrackTractions()->tractions) {
         const auto* external = dynamic_cast<const ExternalCrackTraction*>(traction.get());
         if (external == nullptr) continue;
         std::error_code ec;

@@ -29,7 +29,7 @@ bool StateBit(const KCore::KELCore& core, std::int32_t bit) { return (core.Model
 int StepCount(KCore::KELCore& core)
 {
     // Only after history held: the record is there and fetching it creates nothing.
-    return core.crackGrowth ? core.GetCrackGrowth().steps.Count() : 0;
+    return core.CrackHistory() ? core.GetCrackGrowth().steps.Count() : 0;
 }
 
 // One term of a rule: the condition, negated or not.
@@ -67,25 +67,25 @@ bool ConditionHolds(Condition condition, KCore::KELCore& core)
     case C::kResults: return StateBit(core, KCore::KELCore::kStateDisplacements);
     case C::kElectrostatic: return StateBit(core, kElectrostaticBit);
     case C::kGrowthRun: return StateBit(core, kGrowthRunBit);
-    case C::kModel: return core.model != nullptr;
-    case C::kHistory: return core.crackGrowth != nullptr;
+    case C::kModel: return core.CurrentModel() != nullptr;
+    case C::kHistory: return core.CrackHistory() != nullptr;
     case C::kTwoSteps: return StepCount(core) >= 2;
-    case C::kVoidFlaw: return core.flawGeometry != nullptr && core.flawGeometry->kind == FlawGeometry::kVoid;
-    case C::kUncracked: return core.origModel != nullptr;
+    case C::kVoidFlaw: return core.CurrentFlaw() != nullptr && core.CurrentFlaw()->kind == FlawGeometry::kVoid;
+    case C::kUncracked: return core.OrigModel() != nullptr;
     case C::kTemplateOk: {
         const TemplateParams& params = core.GetTemplateParams();
         return params.front_elem_type != TemplateParams::COLLAPSED_BRICK || params.constrained_front;
     }
     case C::kFretting:
-        return core.frettingState != nullptr && core.frettingState->model_file.Length() > 0;
+        return core.FrettingState() != nullptr && core.FrettingState()->model_file.Length() > 0;
     case C::kSubcritical: {
         const GrowthParams& params = core.GetGrowthParams();
         return params.growth_type == GrowthParams::GrowthType::SUBCRITICAL && params.load_schedule_data != nullptr;
     }
     case C::kFrontSets: {
-        if (core.model == nullptr) return false;
+        if (core.CurrentModel() == nullptr) return false;
         KTools::List<KTools::String> names;
-        core.model->GetNodeSetNames(names);
+        core.CurrentModel()->GetNodeSetNames(names);
         for (const KTools::String& name : names) {
             if (IsFrontNodeSetName(name)) return true;
         }
@@ -97,7 +97,7 @@ bool ConditionHolds(Condition condition, KCore::KELCore& core)
 
 bool LifePredictionAvailable(KCore::KELCore& core)
 {
-    if (core.model == nullptr) return true;
+    if (core.CurrentModel() == nullptr) return true;
     if (!AllHold({Is(C::kHistory), Is(C::kResults)}, core)) return false;
     const CrackGrowth& growth = core.GetCrackGrowth();
     if (growth.steps.Count() == 2) {
@@ -148,7 +148,7 @@ bool IsAvailable(Rule rule, KCore::KELCore& core)
         return AllHold({Is(C::kModel), Is(C::kResults), Is(C::kHistory), Is(C::kSubcritical)}, core);
     case Rule::kLoadedResults: return AllHold({Is(C::kLoaded), Is(C::kResults)}, core);
     case Rule::kGrowthHistory:
-        if (core.model == nullptr) return true;
+        if (core.CurrentModel() == nullptr) return true;
         return AllHold({Is(C::kHistory), Is(C::kTwoSteps)}, core);
     case Rule::kCrackDataExport:
         return AllHold({Is(C::kLoaded), Is(C::kCracked), Is(C::kResults), Is(C::kHistory)}, core);

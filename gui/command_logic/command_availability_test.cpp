@@ -106,17 +106,17 @@ void SetUpEverything(KelTest::FakeCore& core)
 {
     core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateDisplacements |
                   KELCore::kStateVoltages);
-    core.model = std::make_unique<KTools::FemModel>();
-    core.model->AddNodeSet(3, "front_nodes_1");
-    core.origModel = std::make_unique<KTools::FemModel>();
-    core.flawGeometry = std::make_unique<FlawGeometry>();
-    core.flawGeometry->kind = FlawGeometry::kCrack;
+    KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
+    core.CurrentModel()->AddNodeSet(3, "front_nodes_1");
+    KelTest::ModelsOf(core).origModel = std::make_unique<KTools::FemModel>();
+    KelTest::FlawsOf(core).flawGeometry = std::make_unique<FlawGeometry>();
+    core.CurrentFlaw()->kind = FlawGeometry::kCrack;
     core.GetTemplateParams().front_elem_type = TemplateParams::WEDGE;
-    core.crackGrowth = Growth(2, 3);
+    KelTest::GrowthOf(core).crackGrowth = Growth(2, 3);
     core.GetGrowthParams().growth_type = GrowthParams::GrowthType::SUBCRITICAL;
     core.GetGrowthParams().load_schedule_data = std::make_unique<FatigueLoadSchedule>();
-    core.frettingState = std::make_shared<Fretting::FretModelData>();
-    core.frettingState->model_file = "contact.cdb";
+    KelTest::AnalysisOf(core).frettingState = std::make_shared<Fretting::FretModelData>();
+    core.FrettingState()->model_file = "contact.cdb";
 }
 
 TEST(CommandAvailability, WithoutAModelOnlyTheAlwaysAndNoModelRulesHold)
@@ -125,20 +125,20 @@ TEST(CommandAvailability, WithoutAModelOnlyTheAlwaysAndNoModelRulesHold)
     EXPECT_EQ(Available(core),
               (std::set<std::string>{"always", "no-model", "life-prediction", "growth-history"}));
     // Nothing was created by asking.
-    EXPECT_EQ(core.crackGrowth, nullptr);
+    EXPECT_EQ(core.CrackHistory(), nullptr);
 }
 
 TEST(CommandAvailability, AModelJustOpenedEnablesTheModelRulesAndCreatesNoRecord)
 {
     KelTest::FakeCore core;
     core.SetState(KELCore::kStateMeshLoaded);
-    core.model = std::make_unique<KTools::FemModel>();
+    KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
     EXPECT_EQ(Available(core), (std::set<std::string>{"always", "model-not-growth-run", "saved-loaded",
                                                       "loaded-not-growth-run", "loaded", "model", "saved-model"}));
     // Every rule stopped before the template or growth parameters: neither was fetched.
-    EXPECT_EQ(core.templateParams, nullptr);
-    EXPECT_EQ(core.growthParams, nullptr);
-    EXPECT_EQ(core.crackGrowth, nullptr);
+    EXPECT_EQ(core.StoredTemplates(), nullptr);
+    EXPECT_EQ(core.StoredGrowthParams(), nullptr);
+    EXPECT_EQ(core.CrackHistory(), nullptr);
     EXPECT_TRUE(core.calls.empty());
 }
 
@@ -157,7 +157,7 @@ TEST(CommandAvailability, EachMissingConditionDisablesExactlyTheRulesThatNeedIt)
         {"a failed growth run",
          [](KelTest::FakeCore& c) { KelTest::SetModelState(c, c.ModelState() | KELCore::kStateGrowthAnalysis); },
          {"model-not-growth-run", "loaded-not-growth-run", "loaded-cracked-not-growth-run"}},
-        {"a void flaw", [](KelTest::FakeCore& c) { c.flawGeometry->kind = FlawGeometry::kVoid; },
+        {"a void flaw", [](KelTest::FakeCore& c) { c.CurrentFlaw()->kind = FlawGeometry::kVoid; },
          {"grow-crack", "read-crack-growth", "merge-crack", "cod-data"}},
         {"collapsed bricks without the constrained front",
          [](KelTest::FakeCore& c) {
@@ -165,9 +165,9 @@ TEST(CommandAvailability, EachMissingConditionDisablesExactlyTheRulesThatNeedIt)
              c.GetTemplateParams().constrained_front = false;
          },
          {"sif-compute", "grow-crack", "read-crack-growth", "merge-crack"}},
-        {"two steps, the second's front of one point", [](KelTest::FakeCore& c) { c.crackGrowth = Growth(2, 1); },
+        {"two steps, the second's front of one point", [](KelTest::FakeCore& c) { KelTest::GrowthOf(c).crackGrowth = Growth(2, 1); },
          {"life-prediction"}},
-        {"one crack step", [](KelTest::FakeCore& c) { c.crackGrowth = Growth(1, 3); },
+        {"one crack step", [](KelTest::FakeCore& c) { KelTest::GrowthOf(c).crackGrowth = Growth(1, 3); },
          {"history-two-steps", "life-prediction", "growth-history"}},
         {"no results",
          [](KelTest::FakeCore& c) { KelTest::SetModelState(c, c.ModelState() & ~KELCore::kStateDisplacements); },
@@ -177,17 +177,17 @@ TEST(CommandAvailability, EachMissingConditionDisablesExactlyTheRulesThatNeedIt)
         {"no electrostatic results",
          [](KelTest::FakeCore& c) { KelTest::SetModelState(c, c.ModelState() & ~KELCore::kStateVoltages); },
          {"electrostatic-rates"}},
-        {"no growth record", [](KelTest::FakeCore& c) { c.crackGrowth.reset(); },
+        {"no growth record", [](KelTest::FakeCore& c) { KelTest::GrowthOf(c).crackGrowth.reset(); },
          {"history-two-steps", "life-prediction", "subcritical-data", "growth-history", "crack-data-export"}},
-        {"no uncracked model", [](KelTest::FakeCore& c) { c.origModel.reset(); },
+        {"no uncracked model", [](KelTest::FakeCore& c) { KelTest::ModelsOf(c).origModel.reset(); },
          {"grow-crack", "read-crack-growth", "merge-crack"}},
         {"front node set in capitals",
          [](KelTest::FakeCore& c) {
-             c.model = std::make_unique<KTools::FemModel>();
-             c.model->AddNodeSet(3, "FRONT_NODES_1");
+             KelTest::ModelsOf(c).model = std::make_unique<KTools::FemModel>();
+             c.CurrentModel()->AddNodeSet(3, "FRONT_NODES_1");
          },
          {"merge-crack"}},
-        {"fretting record without a model file", [](KelTest::FakeCore& c) { c.frettingState->model_file = ""; },
+        {"fretting record without a model file", [](KelTest::FakeCore& c) { c.FrettingState()->model_file = ""; },
          {"fretting-results", "fretting-loaded"}},
         {"quasi-static growth",
          [](KelTest::FakeCore& c) { c.GetGrowthParams().growth_type = GrowthParams::GrowthType::QUASI_STATIC; },
@@ -255,13 +255,13 @@ TEST(CommandAvailability, TheLifeRuleLooksIntoATwoStepRecordOnly)
     for (const Case& c : cases) {
         KelTest::FakeCore core;
         SetUpEverything(core);
-        core.crackGrowth = c.growth();
+        KelTest::GrowthOf(core).crackGrowth = c.growth();
         EXPECT_EQ(KelCmd::LifePredictionAvailable(core), c.available) << c.what;
         EXPECT_EQ(IsAvailable(Rule::kLifePrediction, core), c.available) << c.what;
     }
     // Without a model the record is not looked at.
     KelTest::FakeCore bare;
-    bare.crackGrowth = Growth(2, 1);
+    KelTest::GrowthOf(bare).crackGrowth = Growth(2, 1);
     EXPECT_TRUE(KelCmd::LifePredictionAvailable(bare));
 }
 
@@ -271,25 +271,25 @@ TEST(CommandAvailability, TemplateAndGrowthParametersAreCreatedOnlyWhenEveryEarl
     // template parameters, which the core then holds with their defaults.
     KelTest::FakeCore core;
     core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateDisplacements);
-    ASSERT_EQ(core.templateParams, nullptr);
+    ASSERT_EQ(core.StoredTemplates(), nullptr);
     EXPECT_FALSE(IsAvailable(Rule::kGrowCrack, core));  // stops at uncracked, before template ok
-    EXPECT_EQ(core.templateParams, nullptr);
+    EXPECT_EQ(core.StoredTemplates(), nullptr);
     TemplateParams defaults;
     defaults.SetDefaults();
     const bool defaultsOk = defaults.front_elem_type != TemplateParams::COLLAPSED_BRICK || defaults.constrained_front;
     EXPECT_EQ(IsAvailable(Rule::kSifCompute, core), defaultsOk);
-    ASSERT_NE(core.templateParams, nullptr);
-    EXPECT_EQ(core.templateParams->front_elem_type, defaults.front_elem_type);
-    EXPECT_EQ(core.templateParams->constrained_front, defaults.constrained_front);
+    ASSERT_NE(core.StoredTemplates(), nullptr);
+    EXPECT_EQ(core.StoredTemplates()->front_elem_type, defaults.front_elem_type);
+    EXPECT_EQ(core.StoredTemplates()->constrained_front, defaults.constrained_front);
 
     // The growth parameters: only once model, results and history hold.
-    core.model = std::make_unique<KTools::FemModel>();
+    KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
     EXPECT_FALSE(IsAvailable(Rule::kSubcriticalData, core));
-    EXPECT_EQ(core.growthParams, nullptr);
-    EXPECT_EQ(core.crackGrowth, nullptr);
-    core.crackGrowth = std::make_unique<CrackGrowth>();
+    EXPECT_EQ(core.StoredGrowthParams(), nullptr);
+    EXPECT_EQ(core.CrackHistory(), nullptr);
+    KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
     EXPECT_FALSE(IsAvailable(Rule::kSubcriticalData, core));  // a new record is not subcritical
-    EXPECT_NE(core.growthParams, nullptr);
+    EXPECT_NE(core.StoredGrowthParams(), nullptr);
 }
 
 TEST(CommandAvailability, FrontNodeSetNamesNeedTheExactTwelveCharacterPrefix)
@@ -306,11 +306,11 @@ TEST(CommandAvailability, FrontNodeSetNamesNeedTheExactTwelveCharacterPrefix)
 
     KelTest::FakeCore core;
     SetUpEverything(core);
-    core.model = std::make_unique<KTools::FemModel>();
-    core.model->AddNodeSet(1, "front_node_1");
-    core.model->AddNodeSet(2, "crack_front");
+    KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
+    core.CurrentModel()->AddNodeSet(1, "front_node_1");
+    core.CurrentModel()->AddNodeSet(2, "crack_front");
     EXPECT_FALSE(IsAvailable(Rule::kMergeCrack, core));
-    core.model->AddNodeSet(3, "front_nodes_2");
+    core.CurrentModel()->AddNodeSet(3, "front_nodes_2");
     EXPECT_TRUE(IsAvailable(Rule::kMergeCrack, core));
 }
 

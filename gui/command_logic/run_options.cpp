@@ -66,8 +66,8 @@ bool HasFeature(const KTools::FemModel& model, const char* name)
 
 KTools::String RunGlobalModelName(const KCore::KELCore& core)
 {
-    if (!core.analysisMeta) return KTools::String();
-    const KTools::String& global = core.analysisMeta->globalFile;
+    if (!core.StaticMeta()) return KTools::String();
+    const KTools::String& global = core.StaticMeta()->globalFile;
     if (global.IsEmpty()) return global;
     if (global.DirName() == core.WorkingDirectory()) return global.FileName();
     return global;
@@ -82,30 +82,30 @@ void LoadRunOptions(std::unique_ptr<AnsysOutOptions>& ansys, std::unique_ptr<Aba
     const TemplateParams& templates = core.GetTemplateParams();
 
     // Built whole before any owner changes, so a throw leaves the callers' records as they were.
-    auto newAnsys = StoredOrNew(core.ansysOptions, [&](AnsysOutOptions& options) {
+    auto newAnsys = StoredOrNew(core.AnsysOptions(), [&](AnsysOutOptions& options) {
         SetGlobalModel(globalName, options);
         ReadAnsysSettings(settings, options);
         ApplyTemplates(templates, true, options);
     });
-    auto newAbaqus = StoredOrNew(core.abaqusOptions, [&](AbaqusOutOptions& options) {
+    auto newAbaqus = StoredOrNew(core.AbaqusOptions(), [&](AbaqusOutOptions& options) {
         SetGlobalModel(globalName, options);
         KCore::ReadSharedRunSettings(settings, KCore::kModelAbaqus, options);
         ReadAbaqusSettings(settings, options);
         ApplyTemplates(templates, true, options);
     });
-    auto newNastran = StoredOrNew(core.nastranOptions, [&](NastranOutOptions& options) {
+    auto newNastran = StoredOrNew(core.NastranOptions(), [&](NastranOutOptions& options) {
         // The NASTRAN loader starts from a fresh record with its own settings defaults, so it
         // runs before the global model is set.
         MakeNastranRunOptions(settings, options);
         SetGlobalModel(globalName, options);
         ApplyTemplates(templates, false, options);
     });
-    auto newSierra = StoredOrNew(core.sierraOptions, [&](SierraOutOptions& options) {
+    auto newSierra = StoredOrNew(core.SierraOptions(), [&](SierraOutOptions& options) {
         SetGlobalModel(globalName, options);
         KCore::ReadSharedRunSettings(settings, KCore::kModelSierra, options);
         ApplyTemplates(templates, false, options);
     });
-    auto newOxbolt = StoredOrNew(core.oxboltOptions, [&](OxboltOutOptions& options) {
+    auto newOxbolt = StoredOrNew(core.OxboltOptions(), [&](OxboltOutOptions& options) {
         SetGlobalModel(globalName, options);
         KCore::ReadSharedRunSettings(settings, KCore::kModelOxbolt, options);
     });
@@ -121,14 +121,14 @@ void LoadRunOptions(std::unique_ptr<AnsysOutOptions>& ansys, std::unique_ptr<Aba
         newAbaqus->crack_face_contact = true;
         newNastran->crack_face_contact = true;
         newOxbolt->crack_face_contact = true;
-        if (core.ansysCfcParams) newAnsys->crack_contact = *core.ansysCfcParams;
-        if (core.abaqusCfcParams) newAbaqus->crack_contact = *core.abaqusCfcParams;
-        if (core.nastranCfcParams) newNastran->crack_contact = *core.nastranCfcParams;
+        if (core.AnsysContactParams()) newAnsys->crack_contact = *core.AnsysContactParams();
+        if (core.AbaqusContactParams()) newAbaqus->crack_contact = *core.AbaqusContactParams();
+        if (core.NastranContactParams()) newNastran->crack_contact = *core.NastranContactParams();
     }
 
-    if (core.ansysInitialStrain) {
+    if (core.AnsysInitialStrain()) {
         newAnsys->initial_strain = true;
-        newAnsys->initialStrainFiles = *core.ansysInitialStrain;
+        newAnsys->initialStrainFiles = *core.AnsysInitialStrain();
     }
 
     if (HasFeature(model, "modal_analysis")) newAbaqus->output_frequency = 1;  // every frame

@@ -10,8 +10,8 @@ SifModelFacts SifModelFactsOf(const KCore::KELCore& core)
 {
     SifModelFacts facts;
     facts.modelState = core.ModelState();
-    if (core.model) facts.hasRefTemp = core.model->GetRefTemp(facts.refTemp);
-    facts.hasInitialStrain = core.ansysInitialStrain != nullptr;
+    if (core.CurrentModel()) facts.hasRefTemp = core.CurrentModel()->GetRefTemp(facts.refTemp);
+    facts.hasInitialStrain = core.AnsysInitialStrain() != nullptr;
     facts.hasEpjData = core.HasElasticPlasticJData();
     return facts;
 }
@@ -52,7 +52,8 @@ SifCompParams StartingSifOptions(KCore::KELCore& core)
     SifCompParams options;
     DefaultSifOptions(SifModelFactsOf(core), options);
     // Initial stresses come from another analysis the user named; the defaults cannot know them.
-    if (core.sifCompParams && core.sifCompParams->init_stress) CopyInitialStress(*core.sifCompParams, options, true);
+    if (core.StoredSifParams() && core.StoredSifParams()->init_stress)
+        CopyInitialStress(*core.StoredSifParams(), options, true);
     return options;
 }
 

@@ -59,8 +59,8 @@ TEST(SifOptions, StartingOptionsKeepTheStoredInitialStressesOnly)
 {
     KELCore core;
     KelTest::SetModelState(core, KELCore::kStateCrackFacePressures);
-    core.sifCompParams = std::make_unique<SifCompParams>();
-    SifCompParams& stored = *core.sifCompParams;
+    KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
+    SifCompParams& stored = *core.StoredSifParams();
     stored.sif_method = SifCompParams::VCCT;
     stored.large_rotations = true;
     stored.init_stress = true;
@@ -96,10 +96,10 @@ TEST(SifOptions, StartingOptionsAreTheCoresOnceSet)
 {
     KELCore core;
     KelTest::SetModelState(core, KELCore::kStateSifParams | KELCore::kStateTemperatures);
-    core.sifCompParams = std::make_unique<SifCompParams>();
-    core.sifCompParams->sif_method = SifCompParams::DISP_CORR;
-    core.sifCompParams->do_crack_face_contact = true;
-    core.analysisMeta.reset();
+    KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
+    core.StoredSifParams()->sif_method = SifCompParams::DISP_CORR;
+    core.StoredSifParams()->do_crack_face_contact = true;
+    KelTest::AnalysisOf(core).analysisMeta.reset();
     const SifCompParams start = KelLogic::StartingSifOptions(core);
     EXPECT_EQ(start.sif_method, SifCompParams::DISP_CORR);
     EXPECT_FALSE(start.do_therm_terms);   // not re-derived from the temperatures

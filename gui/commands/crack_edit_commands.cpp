@@ -82,7 +82,7 @@ const CrackTractionList* Guarded(KCore::KELCore& core, KelvaneObject& app, Call 
     } catch (const KTools::ExceptBase& error) {
         app.ShowError(error);
     }
-    return core.crackTractions.get();
+    return core.CrackTractions().get();
 }
 
 }  // namespace
@@ -169,7 +169,7 @@ const CrackTractionList* CmdCrackTractionCallback::Poly1D(
     });
 }
 
-const CrackTractionList* CmdCrackTractionCallback::GetTractions() { return core->crackTractions.get(); }
+const CrackTractionList* CmdCrackTractionCallback::GetTractions() { return core->CrackTractions().get(); }
 
 // ---- The commands ----
 
@@ -177,7 +177,7 @@ Kui::KuiStateToken* CmdEditCrackGeomDialog::Execute()
 {
     KelvaneObject& app = *App();
     KELCore& core = *app.core;
-    if (!core.origModel) {
+    if (!core.OrigModel()) {
         UiPrompter::Current().Message(MessageKind::Information, app.mainWindow,
                                       Translate("Cannot edit crack geometry"),
                                       FXString(Translate("Cannot edit crack geometry.\nThis requires the uncracked FE model.")),
@@ -186,7 +186,7 @@ Kui::KuiStateToken* CmdEditCrackGeomDialog::Execute()
     }
     // The editor works on copies: the core's flaw changes only when the edit is accepted.
     const std::unique_ptr<FlawGeometry> flaw =
-        core.flawGeometry ? std::make_unique<FlawGeometry>(*core.flawGeometry) : std::make_unique<FlawGeometry>();
+        core.CurrentFlaw() ? std::make_unique<FlawGeometry>(*core.CurrentFlaw()) : std::make_unique<FlawGeometry>();
     std::unique_ptr<KTools::SearchTreeSpline> tree;
     try {
         tree = core.MakeBoundarySearchTree();
@@ -195,7 +195,7 @@ Kui::KuiStateToken* CmdEditCrackGeomDialog::Execute()
         return nullptr;
     }
     EditGeomDialog dialog(app.mainWindow, FXString(Translate("Edit crack geometry")),
-                          KelCmd::CurrentViewRecord(app.mainWindow), core.origModel.get(), flaw.get(), tree.get());
+                          KelCmd::CurrentViewRecord(app.mainWindow), core.OrigModel().get(), flaw.get(), tree.get());
     dialog.acceptButton->setText(Translate("Replace crack with edited version..."));
     if (UiPrompter::Current().RunModal(dialog) == 0) return nullptr;
 
@@ -209,7 +209,7 @@ Kui::KuiStateToken* CmdCrackTractionDialog::Execute()
 {
     KelvaneObject& app = *App();
     KELCore& core = *app.core;
-    const int analysisCode = core.analysisMeta ? core.analysisMeta->analType : 0;
+    const int analysisCode = core.StaticMeta() ? core.StaticMeta()->analType : 0;
     const LoadStepMap* loadSteps = nullptr;
     try {
         loadSteps = &core.GetLoadStepMap();
@@ -222,7 +222,7 @@ Kui::KuiStateToken* CmdCrackTractionDialog::Execute()
     // The panel owns the callback from here on; it goes with the dialog.
     std::unique_ptr<CrackTractionCallback> callback = std::make_unique<CmdCrackTractionCallback>(&core, &app);
     auto* panel = new CrackTractionPanel(dialog.container, &dialog, app.availableCodes, analysisCode, loadSteps,
-                                         core.origModel.get(), core.model.get(),
+                                         core.OrigModel().get(), core.CurrentModel().get(),
                                          KelCmd::CurrentViewRecord(app.mainWindow), callback);
     // The prompter runs it centred on the main window.
     if (UiPrompter::Current().RunModal(dialog) != 0) return nullptr;
@@ -237,10 +237,10 @@ Kui::KuiStateToken* CmdEditRetained::Execute()
 {
     KelvaneObject& app = *App();
     KELCore& core = *app.core;
-    if (!core.model) return nullptr;  // the rule needs a model; nothing to edit without one
+    if (!core.CurrentModel()) return nullptr;  // the rule needs a model; nothing to edit without one
     const KTools::List<int> retained = core.GetRetainedNodeIds();
     auto wizard = std::make_unique<EditRetainedWizard>(app.mainWindow, KTools::String(Translate("Edit retained nodes")),
-                                                       KelCmd::CurrentViewRecord(app.mainWindow), core.model.get(),
+                                                       KelCmd::CurrentViewRecord(app.mainWindow), core.CurrentModel().get(),
                                                        retained);
     // Its only step is its last: Next reads Finish and ends the modal run with result 1. The
     // step runs through the prompter, as every dialog of the commands does.
@@ -277,7 +277,7 @@ Kui::KuiStateToken* CmdEdgeWizard::Execute()
     ExtractEdgesWizard wizard(app.mainWindow, FXString(Translate("Edge extraction")),
                               KelCmd::CurrentViewRecord(app.mainWindow), surface);
     wizard.workingDirectory = core.WorkingDirectory();
-    const EdgeExtractParams& params = core.edgeExtractParams;
+    const EdgeExtractParams& params = core.EdgeParams();
     wizard.SetInt("kink_angle", WholeDegrees(params.kink_angle));
     wizard.SetBool("do_planar_seed", params.do_planar_seed);
     wizard.SetInt("planar_angle", WholeDegrees(params.planar_angle));

@@ -23,6 +23,7 @@
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "testsupport/app_window_testing.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/flaws/crack_surface_mesh_testing.hpp"
 #include "testsupport/kit_window_testing.hpp"
@@ -70,10 +71,10 @@ protected:
 // The retained-node editor's one step ends with Finish (its Next): the marks move.
 TEST_F(CrackEditWindowsTest, RetainedNodeStepFinishesWithItsNextButton)
 {
-    core.model = FiveNodes({1});
-    core.origModel = FiveNodes({1});
-    core.origGeomRecon = std::make_unique<GeomRecon>();
-    core.retainedNodes = KTools::List<int>{1};
+    KelTest::ModelsOf(core).model = FiveNodes({1});
+    KelTest::ModelsOf(core).origModel = FiveNodes({1});
+    KelTest::ModelsOf(core).origGeomRecon = std::make_unique<GeomRecon>();
+    KelTest::ModelsOf(core).retainedNodes = KTools::List<int>{1};
     core.SetState(KELCore::kStateMeshLoaded);
     const SeenDialog seen = RunAndAct("CmdEditRetained", "crack_edit_retained.png", [&](FX::FXDialogBox* box) {
         auto* step = dynamic_cast<KELWizardDBox*>(box);
@@ -87,18 +88,18 @@ TEST_F(CrackEditWindowsTest, RetainedNodeStepFinishesWithItsNextButton)
         Press(box, step->nextButton);
     });
     ExpectShownOverTheMainWindow(seen, "Edit retained nodes");
-    const KTools::FemModel::Node* five = core.model->FindNode(5);
+    const KTools::FemModel::Node* five = core.CurrentModel()->FindNode(5);
     EXPECT_TRUE(five->values && five->values.Contains("Retain"));
-    const KTools::FemModel::Node* one = core.model->FindNode(1);
+    const KTools::FemModel::Node* one = core.CurrentModel()->FindNode(1);
     EXPECT_FALSE(one->values && one->values.Contains("Retain"));
 }
 
 // The edge dialog's Accept stores the parameters and the main view gets a new display.
 TEST_F(CrackEditWindowsTest, EdgeDialogAcceptStoresTheParameters)
 {
-    core.model = FiveNodes({});
-    core.origGeomRecon = std::make_unique<GeomRecon>();
-    core.edgeExtractParams.kink_angle = 120.4;
+    KelTest::ModelsOf(core).model = FiveNodes({});
+    KelTest::ModelsOf(core).origGeomRecon = std::make_unique<GeomRecon>();
+    KelTest::ModelsOf(core).edgeExtractParams.kink_angle = 120.4;
     core.SetState(KELCore::kStateMeshLoaded);
     const SeenDialog seen = RunAndAct("CmdEdgeWizard", "crack_edit_edges.png", [&](FX::FXDialogBox* box) {
         auto* wizard = dynamic_cast<ExtractEdgesWizard*>(box);
@@ -116,9 +117,9 @@ TEST_F(CrackEditWindowsTest, EdgeDialogAcceptStoresTheParameters)
 // The geometry editor's Accept, relabelled, replaces the core's flaw with the edited one.
 TEST_F(CrackEditWindowsTest, GeometryEditorAcceptReplacesTheFlaw)
 {
-    core.origModel = FiveNodes({});
-    core.origGeomRecon = std::make_unique<GeomRecon>();
-    core.flawGeometry = CrackMeshTesting::OneFaceFlaw();
+    KelTest::ModelsOf(core).origModel = FiveNodes({});
+    KelTest::ModelsOf(core).origGeomRecon = std::make_unique<GeomRecon>();
+    KelTest::FlawsOf(core).flawGeometry = CrackMeshTesting::OneFaceFlaw();
     core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches);
     const SeenDialog seen = RunAndAct("CmdEditCrackGeomDialog", "crack_edit_geometry.png", [&](FX::FXDialogBox* box) {
         auto* dialog = dynamic_cast<EditGeomDialog*>(box);
@@ -128,7 +129,7 @@ TEST_F(CrackEditWindowsTest, GeometryEditorAcceptReplacesTheFlaw)
         Press(box, dialog->acceptButton);
     });
     ExpectShownOverTheMainWindow(seen, "Edit crack geometry");
-    EXPECT_EQ(core.flawGeometry->patches.Count(), 2);
+    EXPECT_EQ(core.CurrentFlaw()->patches.Count(), 2);
 }
 
 }  // namespace

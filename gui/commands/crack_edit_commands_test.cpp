@@ -34,6 +34,7 @@
 #include "records/tractions/crack_traction.hpp"
 #include "records/tractions/crack_traction_list.hpp"
 #include "testsupport/command_set_testing.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/scripted_prompter.hpp"
 #include "testsupport/temp_current_dir.hpp"
@@ -138,7 +139,7 @@ TEST_F(CrackEditTest, EachCommandIsAvailableUnderItsOwnRule)
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "state " << c.state << " model " << c.model);
         core.SetState(c.state);
-        core.model = c.model ? FiveNodes({}) : nullptr;
+        KelTest::ModelsOf(core).model = c.model ? FiveNodes({}) : nullptr;
         EXPECT_EQ(Enabled("CmdEditCrackGeomDialog"), c.geometry);
         EXPECT_EQ(Enabled("CmdCrackTractionDialog"), c.traction);
         EXPECT_EQ(Enabled("CmdEditRetained"), c.retained);
@@ -150,7 +151,7 @@ TEST_F(CrackEditTest, EachCommandIsAvailableUnderItsOwnRule)
 
 TEST_F(CrackEditTest, GeometryEditorRefusesWithoutTheUncrackedModel)
 {
-    core.flawGeometry = std::make_unique<FlawGeometry>(FlawOfPatches(1));
+    KelTest::FlawsOf(core).flawGeometry = std::make_unique<FlawGeometry>(FlawOfPatches(1));
     KelTest::ScriptedPrompter prompter;
     prompter.Answer(kOk);
     Run("CmdEditCrackGeomDialog");
@@ -160,7 +161,7 @@ TEST_F(CrackEditTest, GeometryEditorRefusesWithoutTheUncrackedModel)
     EXPECT_EQ(prompter.asked[0].title, "Cannot edit crack geometry");
     EXPECT_EQ(prompter.asked[0].text, "Cannot edit crack geometry.\nThis requires the uncracked FE model.");
     EXPECT_EQ(prompter.asked[0].buttons, FX::MBOX_OK);
-    EXPECT_EQ(core.flawGeometry->patches.Count(), 1);
+    EXPECT_EQ(core.CurrentFlaw()->patches.Count(), 1);
 }
 
 // The editor gets a copy of the flaw over the uncracked model; the edit replaces the core's
@@ -179,12 +180,12 @@ TEST_F(CrackEditTest, GeometryEditorReplacesTheFlawOnlyWithAnAcceptedEditThatHas
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        core.origModel = FiveNodes({});
-        core.origGeomRecon = std::make_unique<GeomRecon>();
-        core.flawGeometry = std::make_unique<FlawGeometry>(FlawOfPatches(1));
+        KelTest::ModelsOf(core).origModel = FiveNodes({});
+        KelTest::ModelsOf(core).origGeomRecon = std::make_unique<GeomRecon>();
+        KelTest::FlawsOf(core).flawGeometry = std::make_unique<FlawGeometry>(FlawOfPatches(1));
         const int stateBefore = State::kStateMeshLoaded | State::kStateFlawPatches;
         core.SetState(stateBefore);
-        const FlawGeometry* before = core.flawGeometry.get();
+        const FlawGeometry* before = core.CurrentFlaw().get();
 
         KelTest::ScriptedPrompter prompter;
         bool seen = false;
@@ -193,7 +194,7 @@ TEST_F(CrackEditTest, GeometryEditorReplacesTheFlawOnlyWithAnAcceptedEditThatHas
             ASSERT_NE(dialog, nullptr);
             seen = true;
             EXPECT_EQ(std::string(dialog->acceptButton->getText().text()), "Replace crack with edited version...");
-            EXPECT_EQ(dialog->uncracked, core.origModel.get());
+            EXPECT_EQ(dialog->uncracked, core.OrigModel().get());
             EXPECT_NE(dialog->tree, nullptr);
             ASSERT_NE(dialog->GetFlaw(), nullptr);
             EXPECT_NE(dialog->GetFlaw(), before);  // a copy
@@ -204,12 +205,12 @@ TEST_F(CrackEditTest, GeometryEditorReplacesTheFlawOnlyWithAnAcceptedEditThatHas
         Run("CmdEditCrackGeomDialog");
         EXPECT_TRUE(seen);
         EXPECT_EQ(KelTest::Titles(prompter), std::vector<std::string>{"Edit crack geometry"});
-        ASSERT_NE(core.flawGeometry, nullptr);
-        EXPECT_EQ(core.flawGeometry->patches.Count(), c.patchesAfter);
+        ASSERT_NE(core.CurrentFlaw(), nullptr);
+        EXPECT_EQ(core.CurrentFlaw()->patches.Count(), c.patchesAfter);
         if (c.patchesAfter == 3) {
             // The edited surface's faces, in whatever order the editor hands them over.
             std::set<std::vector<int>> corners;
-            for (const auto& p : core.flawGeometry->patches) corners.insert({p.vertex0, p.vertex1, p.vertex2});
+            for (const auto& p : core.CurrentFlaw()->patches) corners.insert({p.vertex0, p.vertex1, p.vertex2});
             EXPECT_EQ(corners, (std::set<std::vector<int>>{{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}));
         }
         EXPECT_EQ(core.ModelState(), stateBefore);
@@ -239,7 +240,7 @@ TEST_F(TractionTest, EveryOperationReachesTheCoreAtOnce)
 {
     KelTest::InTempDir here("kel_crack_edit_tract");
     core.NameModel("part.cdb");
-    const CrackTractionList* list = core.crackTractions.get();
+    const CrackTractionList* list = core.CrackTractions().get();
     ASSERT_NE(list, nullptr);
     CrackTractionCallback& cb = Callback();
     CftTemperature temperature;
@@ -311,8 +312,8 @@ TEST_F(TractionTest, FailuresAreShownAndTheCallerGetsTheListAsItIs)
     const CrackTractionList* fromConst = Callback().Const(0, 1.0, 1, CftTemperature(), "");
     const CrackTractionList* fromSurface =
         Callback().Surface(1, KTools::InterpFunc(), 1, KTools::List<int>{5}, CftTemperature(), "");
-    EXPECT_EQ(fromConst, core.crackTractions.get());
-    EXPECT_EQ(fromSurface, core.crackTractions.get());
+    EXPECT_EQ(fromConst, core.CrackTractions().get());
+    EXPECT_EQ(fromSurface, core.CrackTractions().get());
     ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(prompter.asked[0].title, "KELVANE Error");
     EXPECT_EQ(prompter.asked[0].text, ErrorText("Bad crack face traction item index"));
@@ -339,10 +340,10 @@ TEST_F(CrackEditTest, RetainedNodeEditMovesTheMarksOnlyWhenFinished)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        core.model = FiveNodes({2, 4});
-        core.origModel = FiveNodes({2, 4});
-        core.origGeomRecon = std::make_unique<GeomRecon>();
-        core.retainedNodes = KTools::List<int>{2, 4};
+        KelTest::ModelsOf(core).model = FiveNodes({2, 4});
+        KelTest::ModelsOf(core).origModel = FiveNodes({2, 4});
+        KelTest::ModelsOf(core).origGeomRecon = std::make_unique<GeomRecon>();
+        KelTest::ModelsOf(core).retainedNodes = KTools::List<int>{2, 4};
         core.SetState(State::kStateMeshLoaded);
         const DisplayObject* displayBefore = appObject->modelDisplay.get();
         KelTest::ScriptedPrompter prompter;
@@ -354,7 +355,7 @@ TEST_F(CrackEditTest, RetainedNodeEditMovesTheMarksOnlyWhenFinished)
             ASSERT_NE(wizard, nullptr);
             seen = true;
             SelectSurface* widget = wizard->panel->widget;
-            EXPECT_EQ(widget->Model(), core.model.get());
+            EXPECT_EQ(widget->Model(), core.CurrentModel().get());
             EXPECT_EQ(Sorted(Ints(wizard->SelectedNodes())), (std::vector<int>{2, 4}));
             // The user's edit: everything dropped, then the edited nodes marked.
             widget->faces.ClearSelection();
@@ -366,14 +367,14 @@ TEST_F(CrackEditTest, RetainedNodeEditMovesTheMarksOnlyWhenFinished)
         Run("CmdEditRetained");
         EXPECT_TRUE(seen);
         ASSERT_EQ(KelTest::Titles(prompter), std::vector<std::string>{"Edit retained nodes"});
-        EXPECT_EQ(MarkedIds(*core.model), c.after);
-        EXPECT_EQ(MarkedIds(*core.origModel), c.after);
+        EXPECT_EQ(MarkedIds(*core.CurrentModel()), c.after);
+        EXPECT_EQ(MarkedIds(*core.OrigModel()), c.after);
         if (c.answer == kAccept) {
-            EXPECT_EQ(Ints(core.retainedNodes), Sorted(c.edited));  // ascending, whatever the selection order
+            EXPECT_EQ(Ints(core.RetainedNodeList()), Sorted(c.edited));  // ascending, whatever the selection order
             EXPECT_NE(appObject->modelDisplay, nullptr);  // shown afresh
             EXPECT_NE(appObject->modelDisplay.get(), displayBefore);
         } else {
-            EXPECT_EQ(Ints(core.retainedNodes), (std::vector<int>{2, 4}));
+            EXPECT_EQ(Ints(core.RetainedNodeList()), (std::vector<int>{2, 4}));
             EXPECT_EQ(appObject->modelDisplay.get(), displayBefore);
         }
     }
@@ -386,8 +387,8 @@ protected:
     void SetUp() override
     {
         CrackEditTest::SetUp();
-        core.origGeomRecon = std::make_unique<GeomRecon>();
-        EdgeExtractParams& p = core.edgeExtractParams;
+        KelTest::ModelsOf(core).origGeomRecon = std::make_unique<GeomRecon>();
+        EdgeExtractParams& p = KelTest::ModelsOf(core).edgeExtractParams;
         p.kink_angle = 29.9;
         p.do_planar_seed = true;
         p.planar_angle = 178.6;
@@ -409,7 +410,7 @@ TEST_F(EdgeTest, WizardShowsWholeDegreesAndAnUnchangedAcceptStoresThemBack)
         auto* wizard = dynamic_cast<ExtractEdgesWizard*>(&box);
         ASSERT_NE(wizard, nullptr);
         seen = true;
-        EXPECT_EQ(wizard->source, core.origGeomRecon.get());
+        EXPECT_EQ(wizard->source, core.OrigGeomRecon().get());
         EXPECT_EQ(wizard->panel->kinkAngle.value, 29);
         EXPECT_EQ(wizard->panel->planarAngle.value, 178);
         EXPECT_EQ(wizard->panel->planarFacets.value, 7);
@@ -440,8 +441,8 @@ TEST_F(EdgeTest, WizardShowsWholeDegreesAndAnUnchangedAcceptStoresThemBack)
 // Negative angles are cut toward zero too, not down.
 TEST_F(EdgeTest, NegativeAnglesAreCutTowardZero)
 {
-    core.edgeExtractParams.kink_angle = -12.7;
-    core.edgeExtractParams.planar_angle = -0.5;
+    KelTest::ModelsOf(core).edgeExtractParams.kink_angle = -12.7;
+    KelTest::ModelsOf(core).edgeExtractParams.planar_angle = -0.5;
     prompter.Answer(kAccept);
     Run("CmdEdgeWizard");
     EXPECT_EQ(core.LastCall("SetEdgeParameters").args[0], "-12");
@@ -452,7 +453,7 @@ TEST_F(EdgeTest, NegativeAnglesAreCutTowardZero)
 // form, an int of another kind as 0, a flag of another kind as set, lists as given.
 TEST_F(EdgeTest, EditedValuesAreReadBackInEitherFormAndOtherKindsGiveTheirDefaults)
 {
-    core.edgeExtractParams.do_planar_seed = false;
+    KelTest::ModelsOf(core).edgeExtractParams.do_planar_seed = false;
     ObsInt observedKink(45);
     double wrongFacets = 12.0;
     int wrongSeed = 0;
@@ -487,7 +488,7 @@ TEST_F(EdgeTest, CancelChangesNothingAndShowsNothingAfresh)
     Run("CmdEdgeWizard");
     EXPECT_EQ(core.CountOf("SetEdgeParameters"), 0);
     EXPECT_EQ(appObject->modelDisplay, nullptr);
-    EXPECT_EQ(core.edgeExtractParams.kink_angle, 29.9);
+    EXPECT_EQ(core.EdgeParams().kink_angle, 29.9);
 }
 
 // A core that refuses the parameters: its error in the box, and the display is built afresh
@@ -507,7 +508,7 @@ TEST_F(EdgeTest, RefusedParametersAreShownAndTheDisplayIsStillRebuilt)
 // Without any surface reconstruction to show, the wizard does not open: the error is shown.
 TEST_F(EdgeTest, NoSurfaceToShowIsAnError)
 {
-    core.origGeomRecon.reset();
+    KelTest::ModelsOf(core).origGeomRecon.reset();
     prompter.Answer(kOk);
     Run("CmdEdgeWizard");
     ASSERT_EQ(prompter.asked.size(), 1u);

@@ -32,6 +32,7 @@
 #include "records/tractions/crack_traction.hpp"
 #include "records/tractions/crack_traction_list.hpp"
 #include "testsupport/app_window_testing.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/fake_code_wrapper.hpp"
 #include "testsupport/modal_steps.hpp"
@@ -104,10 +105,10 @@ protected:
         std::filesystem::create_directories(kScreens);
         KCore::CodeWrapper::SetFactory(&MakeWrapper);
         // Two load steps of an ABAQUS model: a new traction step is number 3.
-        core.model = ModelOfSteps(3);
-        core.origModel = ModelOfSteps(3);
-        if (!core.analysisMeta) core.analysisMeta = std::make_unique<AnalysisMeta>();
-        core.analysisMeta->analType = KCore::kModelAbaqus;
+        KelTest::ModelsOf(core).model = ModelOfSteps(3);
+        KelTest::ModelsOf(core).origModel = ModelOfSteps(3);
+        if (!KelTest::AnalysisOf(core).analysisMeta) KelTest::AnalysisOf(core).analysisMeta = std::make_unique<AnalysisMeta>();
+        core.StaticMeta()->analType = KCore::kModelAbaqus;
         core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches);
         stepsBefore = Strings(core.GetLoadStepMap().ToStrings());
     }
@@ -172,9 +173,9 @@ TEST_F(CrackTractionWindowsTest, AnAddReachesTheCoreAndOnlyCancelTakesItBack)
                 ASSERT_NE(panel, nullptr);
                 EXPECT_EQ(panel->code_mask, 2 | 4);
                 EXPECT_EQ(panel->model_code, KCore::kModelAbaqus);
-                EXPECT_EQ(panel->uncracked_model, core.origModel.get());
-                EXPECT_EQ(panel->current_model, core.model.get());
-                EXPECT_EQ(panel->book->tractions, core.crackTractions.get());
+                EXPECT_EQ(panel->uncracked_model, core.OrigModel().get());
+                EXPECT_EQ(panel->current_model, core.CurrentModel().get());
+                EXPECT_EQ(panel->book->tractions, core.CrackTractions().get());
                 EXPECT_EQ(Strings(panel->book->step_map.ToStrings()), stepsBefore);
                 EXPECT_FALSE(panel->editButton->isEnabled()) << "nothing selected";
 
@@ -204,12 +205,12 @@ TEST_F(CrackTractionWindowsTest, AnAddReachesTheCoreAndOnlyCancelTakesItBack)
         if (cancel) {
             EXPECT_EQ(core.Ops(), (std::vector<std::string>{"CrackTractConst", "CrackTractDelete"}));
             EXPECT_EQ(core.LastCall("CrackTractDelete").args, Args{"0"});
-            EXPECT_EQ(core.crackTractions->tractions.Count(), 0);
+            EXPECT_EQ(core.CrackTractions()->tractions.Count(), 0);
             EXPECT_EQ(Strings(core.GetLoadStepMap().ToStrings()), stepsBefore) << "the added step went again";
         } else {
             EXPECT_EQ(core.Ops(), std::vector<std::string>{"CrackTractConst"});
-            ASSERT_EQ(core.crackTractions->tractions.Count(), 1);
-            EXPECT_EQ(core.crackTractions->tractions[0]->load_case, 3);
+            ASSERT_EQ(core.CrackTractions()->tractions.Count(), 1);
+            EXPECT_EQ(core.CrackTractions()->tractions[0]->load_case, 3);
             EXPECT_EQ(core.GetLoadStepMap().NumLoadSteps(), 3);
         }
     }
@@ -220,7 +221,7 @@ TEST_F(CrackTractionWindowsTest, AnAddReachesTheCoreAndOnlyCancelTakesItBack)
 // the amplitude and load step cannot be edited, and the new pressure keeps both.
 TEST_F(CrackTractionWindowsTest, AnAmplitudeFromTheModelIsPassedAndItsEditWarns)
 {
-    KTools::FemModel::Amplitude* amp = core.origModel->AddAmplitude(1, "AMP1");
+    KTools::FemModel::Amplitude* amp = core.OrigModel()->AddAmplitude(1, "AMP1");
     amp->points.Append({0.0, 0.0});
     amp->points.Append({1.0, 1.0});
 
@@ -260,7 +261,7 @@ TEST_F(CrackTractionWindowsTest, AnAmplitudeFromTheModelIsPassedAndItsEditWarns)
         EXPECT_TRUE(add.Done());
         ASSERT_EQ(core.CountOf("CrackTractConst"), 1);
         EXPECT_EQ(core.LastCall("CrackTractConst").args, (Args{"0", "2", "3", "-", "AMP1"}));
-        ASSERT_EQ(core.crackTractions->tractions.Count(), 1);
+        ASSERT_EQ(core.CrackTractions()->tractions.Count(), 1);
 
         panel->selection.Set(0);
         EXPECT_TRUE(panel->editButton->isEnabled());
@@ -295,8 +296,8 @@ TEST_F(CrackTractionWindowsTest, AnAmplitudeFromTheModelIsPassedAndItsEditWarns)
     ASSERT_EQ(core.CountOf("CrackTractConst"), 2);
     EXPECT_EQ(core.LastCall("CrackTractConst").args, (Args{"0", "9", "3", "-", "AMP1"}));
     EXPECT_EQ(core.CountOf("CrackTractDelete"), 0) << "accepted: nothing taken back";
-    ASSERT_EQ(core.crackTractions->tractions.Count(), 1);
-    EXPECT_EQ(core.crackTractions->tractions[0]->amplitude, KTools::String("AMP1"));
+    ASSERT_EQ(core.CrackTractions()->tractions.Count(), 1);
+    EXPECT_EQ(core.CrackTractions()->tractions[0]->amplitude, KTools::String("AMP1"));
 }
 
 }  // namespace

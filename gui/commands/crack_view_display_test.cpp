@@ -104,7 +104,7 @@ protected:
         prompter.Answer(1);
         delete appObject->commands.Find("CmdFlawWizard")->Execute();
         ASSERT_NE(core->ModelState() & KCore::KELCore::kStateFlawPatches, 0) << "the crack was not inserted";
-        ASSERT_GT(core->model->crackFaces.Count(), 0);
+        ASSERT_GT(core->CurrentModel()->crackFaces.Count(), 0);
     }
 
     // The camera of the saved view "(crack)".
@@ -144,14 +144,14 @@ protected:
         CrackPlace place;
         std::vector<Vec3D>& corners = place.corners;
         std::vector<Vec3D> centres;
-        for (auto it = core->model->crackFaces.Begin(); it.Valid(); it.Next()) {
+        for (auto it = core->CurrentModel()->crackFaces.Begin(); it.Valid(); it.Next()) {
             const KTools::FemModel::CrackFace& face = it.Value();
             if (!face.IsMainSide()) continue;
             const int n = face.nodeIds.Count() == 8 || face.nodeIds.Count() == 6 ? face.nodeIds.Count() / 2
                                                                                    : face.nodeIds.Count();
             Vec3D centre;
             for (int k = 0; k < n; ++k) {
-                const Vec3D p = core->model->FindNode(face.nodeIds[k])->position;
+                const Vec3D p = core->CurrentModel()->FindNode(face.nodeIds[k])->position;
                 corners.push_back(p);
                 centre += p;
             }

@@ -67,7 +67,7 @@ using KelCmd::OpenResultWindow;
 bool CubicMaterialsOrWarned(KelvaneObject& app)
 {
     const KCore::KELCore& core = *app.core;
-    if (!core.model || KelCmd::AllMaterialsCubic(*core.model)) return true;
+    if (!core.CurrentModel() || KelCmd::AllMaterialsCubic(*core.CurrentModel())) return true;
     KelCmd::GrowthBox(MessageKind::Information, app.mainWindow, "Cubic Material Warning",
                       "Resolved SIF's currently only implemented for cubic materials.", MBOX_OK);
     return false;
@@ -88,14 +88,14 @@ void ResolvedOnFronts(KelvaneObject& app, const char* base)
     SifCompParams& options = core.GetSifCompParams();
     OpenResultWindow(app, KelCmd::ResolvedSifTitle(base, options.sif_method), [&](FXComposite* frame, FXTopWindow* window) {
         auto* dialog = new Dialog(frame, window, camera, &growth, &options, &core.FemUnits(), &core.DisplayUnits(),
-                                  app.UpdateCrackFrames(), app.modelDisplay.get(), core.model.get(), &core);
+                                  app.UpdateCrackFrames(), app.modelDisplay.get(), core.CurrentModel().get(), &core);
         // "View Orientations": the crystal at a point of the chosen front, in material 1's
         // orientation (a material without one gives a zero matrix).
         KCore::KELCore* owner = &core;
         CrackGrowth* history = &growth;
         dialog->viewOrientations = [owner, history, window](int step, int front) {
             double orientation[9] = {};
-            if (owner->model) KTools::MaterialTable(*owner->model).GetOrientation(1, orientation);
+            if (owner->CurrentModel()) KTools::MaterialTable(*owner->CurrentModel()).GetOrientation(1, orientation);
             RunViewOrientPopup(window, step, front, history, orientation);
         };
     });
@@ -115,7 +115,7 @@ void ResolvedOnPath(KelvaneObject& app, KelCmd::SifStart start)
                      [&](FXComposite* frame, FXTopWindow* window) {
                          new Dialog(frame, window, camera, growth, &core.GetSifCompParams(), &core.FemUnits(),
                                     &core.DisplayUnits(), app.UpdateCrackFrames(), app.modelDisplay.get(),
-                                    core.model.get(), &core);
+                                    core.CurrentModel().get(), &core);
                      });
 }
 

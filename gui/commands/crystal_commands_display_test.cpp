@@ -23,6 +23,7 @@
 #include "mesh_common/template_params.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/sif_recording_core.hpp"
 #include "testsupport/result_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -42,41 +43,41 @@ protected:
     // SIFs or not.
     void Cracked(bool withSifs)
     {
-        core.model = std::make_unique<KTools::FemModel>();
-        core.model->AddNodeSet(1, "front_nodes_1");
-        MatProps* mat = core.model->AddMatProps(1);
+        KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
+        core.CurrentModel()->AddNodeSet(1, "front_nodes_1");
+        MatProps* mat = core.CurrentModel()->AddMatProps(1);
         for (int i = 0; i < 3; ++i) {
             mat->Set(MatProps::kYoungsModulus, i, 130e3, 20.0);
             mat->Set(MatProps::kMajorPoisson, i, 0.38, 20.0);
             mat->Set(MatProps::kShearModulus, i, 120e3, 20.0);
         }
-        core.model->AddSection(3)->material = 1;
-        core.templateParams = std::make_unique<TemplateParams>();
+        core.CurrentModel()->AddSection(3)->material = 1;
+        KelTest::FlawsOf(core).templateParams = std::make_unique<TemplateParams>();
         core.SetState(KCore::KELCore::kStateMeshLoaded | KCore::KELCore::kStateFlawPatches |
                       KCore::KELCore::kStateDisplacements | KCore::KELCore::kStateVoltages);
-        core.crackGrowth = std::make_unique<CrackGrowth>();
-        core.crackGrowth->steps.Append(CrackStep());
-        core.crackGrowth->steps[0].fronts.Append(CrackFront());
+        KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
+        core.CrackHistory()->steps.Append(CrackStep());
+        core.CrackHistory()->steps[0].fronts.Append(CrackFront());
         FrontPoint point;
         if (withSifs) point.mask = FrontPoint::kKs;
-        core.crackGrowth->steps[0].fronts[0].points.Append(point);
+        core.CrackHistory()->steps[0].fronts[0].points.Append(point);
     }
     void StoreSifMethod(int method)
     {
         core.SetState(core.ModelState() | KCore::KELCore::kStateSifParams);
-        core.sifCompParams = std::make_unique<SifCompParams>();
-        core.sifCompParams->sif_method = method;
+        KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
+        core.StoredSifParams()->sif_method = method;
     }
     // What every resolved-SIF dialog must be handed.
     void ExpectResolvedInputs(const ResolvedDialogInputs& inputs)
     {
-        EXPECT_EQ(inputs.growth, core.crackGrowth.get());
-        EXPECT_EQ(inputs.sifOptions, core.sifCompParams.get());
+        EXPECT_EQ(inputs.growth, core.CrackHistory().get());
+        EXPECT_EQ(inputs.sifOptions, core.StoredSifParams().get());
         EXPECT_EQ(inputs.femUnits, &core.FemUnits());
         EXPECT_EQ(inputs.displayUnits, &core.DisplayUnits());
         EXPECT_EQ(inputs.display, appObject->modelDisplay.get());
         EXPECT_EQ(inputs.frontFrames, nullptr);  // no flaw
-        EXPECT_EQ(inputs.model, core.model.get());
+        EXPECT_EQ(inputs.model, core.CurrentModel().get());
         EXPECT_EQ(inputs.core, &core);
         EXPECT_NE(inputs.window, nullptr);
     }
@@ -99,7 +100,7 @@ TEST_F(CrystalWindowsTest, FrontVariantsOpenTheirWindowsAfterComputingSifs)
     EXPECT_EQ(prompter.asked[0].title, "Compute SIFs");
     EXPECT_EQ(core.sifs.size(), 1u);
 
-    core.sifCompParams->sif_method = SifCompParams::M_INTEGRAL;
+    core.StoredSifParams()->sif_method = SifCompParams::M_INTEGRAL;
     prompter.Answer(kAccept);
     CmdResolvedMaxDirKs maxDir(appObject);
     auto* maxDialog = RunAndFind<KsResolvedMaxDirDialog>(
@@ -108,7 +109,7 @@ TEST_F(CrystalWindowsTest, FrontVariantsOpenTheirWindowsAfterComputingSifs)
     ExpectResolvedInputs(maxDialog->inputs);
     EXPECT_EQ(core.sifs.size(), 2u);
 
-    core.sifCompParams->sif_method = SifCompParams::VCE;
+    core.StoredSifParams()->sif_method = SifCompParams::VCE;
     prompter.Answer(kAccept);
     ASSERT_NE(RunAndFind<KsResolvedMaxDirDialog>(maxDir, "Resolved Max shear direction stress intensity factors"),
               nullptr);
@@ -158,8 +159,8 @@ TEST_F(CrystalWindowsTest, PathVariantsOpenAtOnceOverSifsAndBuildTheLoadStepMap)
     auto* slipDialog = RunAndFind<KsResolvedPathDialog>(slip, " Resolved stress intensity factors");
     ASSERT_NE(slipDialog, nullptr);
     ExpectResolvedInputs(slipDialog->inputs);
-    ASSERT_EQ(core.crackGrowth->loadStepMaps.Count(), 1);
-    EXPECT_EQ(core.crackGrowth->loadStepMaps[0].first, 0);
+    ASSERT_EQ(core.CrackHistory()->loadStepMaps.Count(), 1);
+    EXPECT_EQ(core.CrackHistory()->loadStepMaps[0].first, 0);
 
     const KELView::Camera camera = slipDialog->inputs.camera;
     EXPECT_EQ(camera.eye, KTools::Vec3D(0.0, 0.0, 1.0));
@@ -171,19 +172,19 @@ TEST_F(CrystalWindowsTest, PathVariantsOpenAtOnceOverSifsAndBuildTheLoadStepMap)
     auto* maxDialog = RunAndFind<KsResolvedPathMaxDirDialog>(maxDir, " Resolved stress intensity factors");
     ASSERT_NE(maxDialog, nullptr);
     ExpectResolvedInputs(maxDialog->inputs);
-    EXPECT_EQ(core.crackGrowth->loadStepMaps.Count(), 1);  // the map was there: kept as it is
+    EXPECT_EQ(core.CrackHistory()->loadStepMaps.Count(), 1);  // the map was there: kept as it is
     EXPECT_TRUE(prompter.asked.empty());
     EXPECT_TRUE(core.sifs.empty());
 
     // Without a current model there are no materials to check and no fronts to compute SIFs
     // for: the window opens over the growth record as it is, without a model.
     Cracked(false);
-    core.model.reset();
+    KelTest::ModelsOf(core).model.reset();
     auto* bare = RunAndFind<KsResolvedPathMaxDirDialog>(maxDir, " Resolved stress intensity factors");
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(bare->inputs.model, nullptr);
-    EXPECT_EQ(bare->inputs.growth, core.crackGrowth.get());
-    EXPECT_EQ(core.crackGrowth->loadStepMaps.Count(), 0);
+    EXPECT_EQ(bare->inputs.growth, core.CrackHistory().get());
+    EXPECT_EQ(core.CrackHistory()->loadStepMaps.Count(), 0);
     EXPECT_TRUE(prompter.asked.empty());
     EXPECT_TRUE(core.sifs.empty());
 }
@@ -203,7 +204,7 @@ TEST_F(CrystalWindowsTest, ElectrostaticRatesOpenTheirWindowOrTheErrorBox)
     auto* dialog = RunAndFind<ESERRDialog>(command, "Electrostatic energy release rate");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(core.CountOf("ComputeElectrostaticERR"), 1);
-    EXPECT_EQ(dialog->inputs.growth, core.crackGrowth.get());
+    EXPECT_EQ(dialog->inputs.growth, core.CrackHistory().get());
     EXPECT_EQ(dialog->inputs.sifOptions, nullptr);
     EXPECT_EQ(dialog->inputs.femUnits, &core.FemUnits());
     EXPECT_EQ(dialog->inputs.core, &core);

@@ -32,6 +32,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/command_set_testing.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/sif_recording_core.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
@@ -231,20 +232,20 @@ protected:
     // step whose front point carries SIFs or not.
     void Cracked(bool withSifs)
     {
-        core.model = std::make_unique<FemModel>();
-        core.model->AddNodeSet(1, "front_nodes_1");
-        AddElastic(*core.model, 1, kCubic);
-        AddSection(*core.model, 1, 1);
-        core.templateParams = std::make_unique<TemplateParams>();
+        KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
+        core.CurrentModel()->AddNodeSet(1, "front_nodes_1");
+        AddElastic(*core.CurrentModel(), 1, kCubic);
+        AddSection(*core.CurrentModel(), 1, 1);
+        KelTest::FlawsOf(core).templateParams = std::make_unique<TemplateParams>();
         core.SetState(KCore::KELCore::kStateMeshLoaded | KCore::KELCore::kStateFlawPatches |
                       KCore::KELCore::kStateDisplacements);
-        core.crackGrowth = std::make_unique<CrackGrowth>();
-        core.crackGrowth->steps.Append(CrackStep());
-        core.crackGrowth->steps[0].fronts.Append(CrackFront());
+        KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
+        core.CrackHistory()->steps.Append(CrackStep());
+        core.CrackHistory()->steps[0].fronts.Append(CrackFront());
         FrontPoint point;
         if (withSifs) point.mask = FrontPoint::kKs;
-        core.crackGrowth->steps[0].fronts[0].points.Append(point);
-        core.growthParams.reset();
+        core.CrackHistory()->steps[0].fronts[0].points.Append(point);
+        KelTest::GrowthOf(core).growthParams.reset();
         core.sifs.clear();
         core.calls.clear();
     }
@@ -277,8 +278,8 @@ TEST_F(CrystalCommandsTest, ResolvedCommandsRefuseANonCubicMaterial)
     for (const Named& named : ResolvedCommands()) {
         SCOPED_TRACE(named.name);
         Cracked(false);
-        AddElastic(*core.model, 2, kOrthotropic);
-        AddSection(*core.model, 2, 2);
+        AddElastic(*core.CurrentModel(), 2, kOrthotropic);
+        AddSection(*core.CurrentModel(), 2, 2);
         KelTest::ScriptedPrompter prompter;
         prompter.Answer(kOk);
         EXPECT_EQ(named.make(appObject)->Execute(), nullptr);
@@ -288,8 +289,8 @@ TEST_F(CrystalCommandsTest, ResolvedCommandsRefuseANonCubicMaterial)
         EXPECT_EQ(prompter.asked[0].text, "Resolved SIF's currently only implemented for cubic materials.");
         EXPECT_EQ(prompter.asked[0].buttons, FX::MBOX_OK);
         EXPECT_TRUE(core.calls.empty());
-        EXPECT_EQ(core.growthParams, nullptr);
-        EXPECT_EQ(core.crackGrowth->loadStepMaps.Count(), 0);
+        EXPECT_EQ(core.StoredGrowthParams(), nullptr);
+        EXPECT_EQ(core.CrackHistory()->loadStepMaps.Count(), 0);
     }
 }
 
@@ -302,7 +303,7 @@ TEST_F(CrystalCommandsTest, FrontVariantsAlwaysAskAndEndOnCancel)
             SCOPED_TRACE(std::string(named.name) + (withSifs ? " over SIFs" : " without SIFs"));
             Cracked(withSifs);
             core.SetState(core.ModelState() | KCore::KELCore::kStateSifParams);
-            core.sifCompParams = std::make_unique<SifCompParams>();
+            KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
             KelTest::ScriptedPrompter prompter;
             prompter.Answer(kCancel);
             EXPECT_EQ(named.make(appObject)->Execute(), nullptr);
@@ -310,7 +311,7 @@ TEST_F(CrystalCommandsTest, FrontVariantsAlwaysAskAndEndOnCancel)
             EXPECT_EQ(prompter.asked[0].title, "Compute SIFs");
             EXPECT_TRUE(prompter.asked[0].modal);
             EXPECT_TRUE(core.sifs.empty());
-            EXPECT_NE(core.growthParams, nullptr);
+            EXPECT_NE(core.StoredGrowthParams(), nullptr);
         }
     }
 }
@@ -341,9 +342,9 @@ TEST_F(CrystalCommandsTest, PathVariantsComputeMissingSifsWithTheirStartingOptio
         core.SetState(core.ModelState() | KCore::KELCore::kStateCrackFacePressures);
         if (c.stored) {
             core.SetState(core.ModelState() | KCore::KELCore::kStateSifParams);
-            core.sifCompParams = std::make_unique<SifCompParams>();
-            core.sifCompParams->sif_method = SifCompParams::VCCT;
-            core.sifCompParams->do_epj = true;
+            KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
+            core.StoredSifParams()->sif_method = SifCompParams::VCCT;
+            core.StoredSifParams()->do_epj = true;
         }
         core.ThrowOn("ComputeSif", KelTest::FakeCore::kSifError);
         KelTest::ScriptedPrompter prompter;
@@ -365,7 +366,7 @@ TEST_F(CrystalCommandsTest, PathVariantsComputeMissingSifsWithTheirStartingOptio
         }
         EXPECT_EQ(prompter.asked.back().title, "KELVANE Error");
         EXPECT_EQ(prompter.asked.back().text, ErrorText(KelTest::FakeCore::kSifError));
-        EXPECT_EQ(core.crackGrowth->loadStepMaps.Count(), 0);
+        EXPECT_EQ(core.CrackHistory()->loadStepMaps.Count(), 0);
     }
 }
 
@@ -407,7 +408,7 @@ TEST_F(CrystalCommandsTest, ElectrostaticErrorIsShownAndEndsTheCommand)
 TEST_F(CrystalCommandsTest, CrystalOrientRunsItsPanelModally)
 {
     Cracked(false);
-    core.model->AddNode(5, KTools::Vec3D(1.0, 2.0, 3.0), 0);
+    core.CurrentModel()->AddNode(5, KTools::Vec3D(1.0, 2.0, 3.0), 0);
     KelTest::ScriptedPrompter prompter;
     bool seen = false;
     prompter.fill = [&](FX::FXDialogBox& dialog) {

@@ -277,11 +277,11 @@ TEST_F(FlawFileInsertTest, TheCoreRecordsThePlacedFileCrackAsWrittenByHand)
     // (1, 2, 3) in the plane z = 3.
     ASSERT_NE(core->ModelState() & KELCore::kStateFlawPatches, 0) << record->str();
     KTools::List<KTools::List<int>> fronts;
-    core->model->GetFrontNodeLists(fronts);
+    core->CurrentModel()->GetFrontNodeLists(fronts);
     ASSERT_EQ(fronts.Count(), 1);
     ASSERT_GE(fronts[0].Count(), 9);
     for (int k = 0; k < fronts[0].Count(); k += 2) {
-        const Vec3D p = core->model->nodes.Lookup(fronts[0][k])->position;
+        const Vec3D p = core->CurrentModel()->nodes.Lookup(fronts[0][k])->position;
         EXPECT_NEAR(p.z, 3.0, 1e-6) << "front corner " << k;
         EXPECT_NEAR(std::hypot(p.x - 1.0, p.y - 2.0), 2.0, 1e-6) << "front corner " << k;
     }

@@ -116,7 +116,7 @@ public:
                                       : static_cast<KTools::GeoSearchTree*>(app_->splineTree.get());
         nodes_ = std::make_unique<KELObjectGetNode>(app_);
         c.nodes = nodes_.get();
-        c.model = core_->model.get();
+        c.model = core_->CurrentModel().get();
         return c;
     }
 
@@ -441,8 +441,8 @@ static void RunCmdFlawWizard(KelvaneObject* app)
     const FlawInsertOptions options = OptionsFor(*placed, refinementLevel, symmetrySurface, symmetrySurfaceKind);
 
     if (merge) {
-        if (core->flawGeometry != nullptr &&
-            !CheckFlawCompatibility(*core->flawGeometry, *placed, insertion.Window()))
+        if (core->CurrentFlaw() != nullptr &&
+            !CheckFlawCompatibility(*core->CurrentFlaw(), *placed, insertion.Window()))
             return;
         if (!savedToFile) {
             flawFile = kTempFlawFile;
@@ -524,11 +524,12 @@ static void RunCmdFlawFromFile(KelvaneObject* app)
     std::unique_ptr<FlawFileWizardBase> wizard;
     SymmetryPlaneChoice plane;
     if (flaw->symmetric) {
-        if (core->model == nullptr || !FindSymmetryPlane(*flaw, *core->model, plane, insertion.Window())) return;
+        if (core->CurrentModel() == nullptr || !FindSymmetryPlane(*flaw, *core->CurrentModel(), plane, insertion.Window()))
+            return;
         // The page's surface code: 0 a node set, 1 a surface of element faces.
         wizard = std::make_unique<SymFlawOrientWizard>(
             context.owner, FX::FXString(KTools::Translate("Orient file flaw")), context.cameraSet, context.display,
-            context.recon, context.searchTree, *flaw, context.nodes, core->model.get(), plane.nodeIds, plane.name,
+            context.recon, context.searchTree, *flaw, context.nodes, core->CurrentModel().get(), plane.nodeIds, plane.name,
             plane.kind == 0 ? 0 : 1, plane.normal, plane.offset);
     } else {
         wizard = std::make_unique<FlawOrientWizard>(context.owner, FX::FXString(KTools::Translate("Orient user flaw")),
@@ -559,8 +560,8 @@ static void RunCmdFlawFromFile(KelvaneObject* app)
     const std::unique_ptr<KCore::KELCoreStatusHandler> status = MakeInsertStatus(insertion.Window());
     const TemplateParams templates = flaw->template_params;
     if (merge) {
-        if (core->flawGeometry != nullptr &&
-            !CheckFlawCompatibility(*core->flawGeometry, *placed, insertion.Window()))
+        if (core->CurrentFlaw() != nullptr &&
+            !CheckFlawCompatibility(*core->CurrentFlaw(), *placed, insertion.Window()))
             return;
         const FlawInsertOptions options = OptionsFor(*placed, 1, symmetrySurface, symmetrySurfaceKind);
         // Here the file holds the flaw in its own frame: the wizard's placement goes with it.

@@ -29,6 +29,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
 #include "ktools/io/settings.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/growth_step_testing.hpp"
@@ -103,8 +104,8 @@ protected:
         StartProgram(core);
         if (HasFatalFailure()) return;
         core->SetState(KELCore::kStateMeshLoaded);
-        core->model = std::make_unique<KTools::FemModel>();
-        core->origModel = std::make_unique<KTools::FemModel>();
+        KelTest::ModelsOf(*core).model = std::make_unique<KTools::FemModel>();
+        KelTest::ModelsOf(*core).origModel = std::make_unique<KTools::FemModel>();
     }
 
     void Run(const char* command)
@@ -166,7 +167,7 @@ TEST_F(FlawInsertDisplayTest, AFailedInsertionShowsTheCoreErrorAndPutsTheUncrack
         SCOPED_TRACE(c.name);
         core->calls.clear();
         core->SetState(c.state);
-        core->flawGeometry = OnePatchFlaw(FlawGeometry::kCrack);
+        KelTest::FlawsOf(*core).flawGeometry = OnePatchFlaw(FlawGeometry::kCrack);
         core->ThrowOn(c.op, KelTest::FakeCore::kFlawInsertOrGrowError);
         KelTest::ScriptedPrompter prompter;
         prompter.fill = WizardWith(SmallPenny, kFlawNoFile);
@@ -207,7 +208,7 @@ TEST_F(FlawInsertDisplayTest, ACrackedUnsavedModelRefusesBeforeAnyDialog)
 TEST_F(FlawInsertDisplayTest, AVoidIsNotMergedIntoACrackedModel)
 {
     core->SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches);
-    core->flawGeometry = OnePatchFlaw(FlawGeometry::kCrack);
+    KelTest::FlawsOf(*core).flawGeometry = OnePatchFlaw(FlawGeometry::kCrack);
     KelTest::ScriptedPrompter prompter;
     prompter.fill = WizardWith(SmallSphere, kFlawNoFile);
     prompter.Answer(KELMessageBox::ID_CLICKED_YES);
@@ -516,8 +517,8 @@ TEST_F(FlawInsertDisplayTest, ASymmetryCrackIsMergedOnTheRecordsSurface)
         core->calls.clear();
         core->mergeOptions.clear();
         core->SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches);
-        core->flawGeometry = OnePatchFlaw(FlawGeometry::kCrack);
-        core->flawGeometry->symmetric = true;
+        KelTest::FlawsOf(*core).flawGeometry = OnePatchFlaw(FlawGeometry::kCrack);
+        core->CurrentFlaw()->symmetric = true;
         KelTest::ScriptedPrompter prompter;
         prompter.fill = WizardWith(
             [&c](FlawWizardData& d) {

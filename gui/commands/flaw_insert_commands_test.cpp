@@ -271,7 +271,7 @@ const char* const kTooFarText =
 
 TEST_F(DemoBlockFlawTest, ASymmetricFlawOnTheHeldFaceFindsThatPlane)
 {
-    const std::set<int> bottom = NodeSetIds(*core.model, "BOTTOM");
+    const std::set<int> bottom = NodeSetIds(*core.CurrentModel(), "BOTTOM");
     ASSERT_EQ(bottom.size(), 65u);  // the deck's list: the 9 x 9 face grid less the 16 quad centres
     // On the face, and a hair (1e-4 of the 2 mm radius) off it: both within a hundredth of the
     // flaw's extent.
@@ -279,7 +279,7 @@ TEST_F(DemoBlockFlawTest, ASymmetricFlawOnTheHeldFaceFindsThatPlane)
         SCOPED_TRACE(z);
         KelTest::ScriptedPrompter prompter;
         SymmetryPlaneChoice plane;
-        ASSERT_TRUE(FindSymmetryPlane(*PennyAt(Vec3D(0, 0, z), nullptr, true), *core.model, plane, nullptr));
+        ASSERT_TRUE(FindSymmetryPlane(*PennyAt(Vec3D(0, 0, z), nullptr, true), *core.CurrentModel(), plane, nullptr));
         EXPECT_TRUE(prompter.asked.empty());
         EXPECT_EQ(std::string(plane.name.CStr()), "BOTTOM");
         EXPECT_EQ(plane.kind, 0);  // a node set
@@ -293,7 +293,7 @@ TEST_F(DemoBlockFlawTest, ASymmetricFlawOnTheHeldFaceFindsThatPlane)
         // The plane n.x + offset = 0 is the face z = -10.
         EXPECT_NEAR(plane.offset, 10.0 * plane.normal.z, 1e-12);
         for (const int id : bottom) {
-            EXPECT_NEAR(core.model->FindNode(id)->position.Dot(plane.normal) + plane.offset, 0.0, 1e-12) << id;
+            EXPECT_NEAR(core.CurrentModel()->FindNode(id)->position.Dot(plane.normal) + plane.offset, 0.0, 1e-12) << id;
         }
     }
 }
@@ -320,10 +320,10 @@ TEST_F(DemoBlockFlawTest, TheSymmetryPlaneSearchRefusesWithTheTextOfItsReason)
     const std::unique_ptr<FlawGeometry> onFace = PennyAt(Vec3D(0, 0, -10), nullptr, true);
     const Case cases[] = {
         {"a model without held planes", onFace.get(), &unheld, "No Symmetry Surface Found", kNoCandidateText},
-        {"patch normals not consistent", &twoNormals, core.model.get(), "Symmetry Surface Normals",
+        {"patch normals not consistent", &twoNormals, core.CurrentModel().get(), "Symmetry Surface Normals",
          "Symmetry crack surface normals are not consistent."},
-        {"parallel but 1 mm off the face", far.get(), core.model.get(), "No Symmetry Surface Found", kTooFarText},
-        {"upright on the face: no parallel plane", upright.get(), core.model.get(), "No Symmetry Surface Found",
+        {"parallel but 1 mm off the face", far.get(), core.CurrentModel().get(), "No Symmetry Surface Found", kTooFarText},
+        {"upright on the face: no parallel plane", upright.get(), core.CurrentModel().get(), "No Symmetry Surface Found",
          kTooFarText},
     };
     for (const Case& c : cases) {
@@ -350,7 +350,7 @@ TEST_F(DemoBlockFlawTest, OfTwoHeldFacesTheNearerOneIsChosen)
     }
     std::string top = "*NSET, NSET=TOPN\n";
     std::set<int> topIds;
-    for (auto it = core.model->nodes.Begin(); it.Valid(); it.Next())
+    for (auto it = core.CurrentModel()->nodes.Begin(); it.Valid(); it.Next())
         if (it.Value().position.z == 10.0) {
             topIds.insert(it.Key());
             top += std::to_string(it.Key()) + ",\n";

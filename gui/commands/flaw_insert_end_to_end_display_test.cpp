@@ -198,12 +198,12 @@ TEST_F(FlawWizardEndToEnd, EveryFrontNodeLiesOnTheEllipseOfEqualAxes)
     }
     EXPECT_NE(core->ModelState() & KCore::KELCore::kStateFlawPatches, 0);
     KTools::List<KTools::List<int>> fronts;
-    core->model->GetFrontNodeLists(fronts);
+    core->CurrentModel()->GetFrontNodeLists(fronts);
     ASSERT_EQ(fronts.Count(), 1);
     ASSERT_GE(fronts[0].Count(), 9);
     // The quadratic front: corner nodes (even places) on the circle, each mid-side node on the
     // chord between its two corners (the mesher keeps front edges straight).
-    const auto at = [&](int k) { return core->model->nodes.Lookup(fronts[0][k])->position; };
+    const auto at = [&](int k) { return core->CurrentModel()->nodes.Lookup(fronts[0][k])->position; };
     for (int k = 0; k < fronts[0].Count(); ++k) {
         const KTools::Vec3D p = at(k);
         EXPECT_NEAR(p.z, 0.0, 1e-6 * a) << "front node " << k;
@@ -228,16 +228,16 @@ TEST_F(FlawWizardEndToEnd, TheWalkedEllipseIsRecordedAsWrittenByHandAndPlaysBack
     RunTheWalk("flaw_wizard_ellipse_page.png");
     if (HasFatalFailure()) return;
     ASSERT_NE(core->ModelState() & KCore::KELCore::kStateFlawPatches, 0) << record->str();
-    ASSERT_NE(core->flawGeometry, nullptr);
+    ASSERT_NE(core->CurrentFlaw(), nullptr);
     EXPECT_EQ(InsertParamFlawCommand(record->str()), kHandWrittenLine) << record->str();
 
     // The front of the placed ellipse: x' along global x, y' turned onto global z; centred at
     // (5, 2, 6): (x - 5)^2 / 9 + (z - 6)^2 = 1 in the plane y = 2.
     KTools::List<KTools::List<int>> fronts;
-    core->model->GetFrontNodeLists(fronts);
+    core->CurrentModel()->GetFrontNodeLists(fronts);
     ASSERT_EQ(fronts.Count(), 1);
     for (int k = 0; k < fronts[0].Count(); k += 2) {
-        const KTools::Vec3D p = core->model->nodes.Lookup(fronts[0][k])->position;
+        const KTools::Vec3D p = core->CurrentModel()->nodes.Lookup(fronts[0][k])->position;
         EXPECT_NEAR(p.y, 2.0, 1e-6) << "front corner " << k;
         EXPECT_NEAR((p.x - 5.0) * (p.x - 5.0) / 9.0 + (p.z - 6.0) * (p.z - 6.0), 1.0, 1e-6) << "front corner " << k;
     }
@@ -247,10 +247,10 @@ TEST_F(FlawWizardEndToEnd, TheWalkedEllipseIsRecordedAsWrittenByHandAndPlaysBack
     KelTest::LoadDemoBlock(batch);
     KelTest::SetModelState(batch, KCore::KELCore::kStateMeshLoaded);
     ASSERT_EQ(KelTest::PlayOnTestTable(batch, kHandWrittenLine), 0);
-    ASSERT_NE(batch.flawGeometry, nullptr);
-    const std::string gui = FlawSurfText(*core->flawGeometry);
+    ASSERT_NE(batch.CurrentFlaw(), nullptr);
+    const std::string gui = FlawSurfText(*core->CurrentFlaw());
     ASSERT_NE(gui.find("FLAWSURF"), std::string::npos) << gui;
-    EXPECT_EQ(FlawSurfText(*batch.flawGeometry), gui);
+    EXPECT_EQ(FlawSurfText(*batch.CurrentFlaw()), gui);
 }
 
 // A FakeCore that keeps the placement and level each InsertParamFlaw call is handed.

@@ -118,7 +118,7 @@ std::unique_ptr<KTools::FemModel> ReadSelectionModel(KelvaneObject& app, int mod
 // The core's boundary geometry, or null when the core has none to give.
 GeomRecon* BoundaryGeometry(KELCore& core)
 {
-    if (!core.geomRecon && !core.origModel && !core.model) return nullptr;
+    if (!core.ModelRecon() && !core.OrigModel() && !core.CurrentModel()) return nullptr;
     try {
         return &core.GetGeomRecon();
     } catch (const KCore::ExceptionBase&) {
@@ -287,13 +287,13 @@ Kui::KuiStateToken* CmdFrettingNucleation::Execute()
     if (recon != nullptr) display = BuildModelDisplay(*recon, &core.GetCrackGrowth(), splineTree, polyTree, false);
     std::unique_ptr<KTools::FemModel> model;
     std::unique_ptr<KTools::MeshTools> locator;
-    if (core.model) {
-        model = std::make_unique<KTools::FemModel>(*core.model);
+    if (core.CurrentModel()) {
+        model = std::make_unique<KTools::FemModel>(*core.CurrentModel());
         model->BuildNodeElemMap();
         locator = std::make_unique<KTools::MeshTools>(*model);
     }
     std::unique_ptr<KTools::FemResults> results;
-    if (core.results) results = std::make_unique<KTools::FemResults>(*core.results);
+    if (core.CurrentResults()) results = std::make_unique<KTools::FemResults>(*core.CurrentResults());
 
     FrettingNucleationWizard wizard(app.mainWindow, KTools::Translate("Fretting nucleation"),
                                     KelCmd::CurrentViewRecord(app.mainWindow), display.get(), recon, model.get(),

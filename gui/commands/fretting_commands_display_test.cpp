@@ -96,10 +96,10 @@ TEST_F(FrettingWindowTest, TheImportedContactModelIsShownByRegionAndTheSwitchTur
     EXPECT_EQ(KelTest::Titles(prompter),
               (std::vector<std::string>{"Open File", "Fretting read results", "Select contact-pair surface"}));
 
-    ASSERT_TRUE(core.frettingState);
-    EXPECT_EQ(core.frettingState->model_file, String(model.c_str()));
-    EXPECT_EQ(core.frettingState->load_case_count, 2);
-    EXPECT_TRUE(core.frettingState->color_regions);
+    ASSERT_TRUE(core.FrettingState());
+    EXPECT_EQ(core.FrettingState()->model_file, String(model.c_str()));
+    EXPECT_EQ(core.FrettingState()->load_case_count, 2);
+    EXPECT_TRUE(core.FrettingState()->color_regions);
     ASSERT_NE(appObject->modelDisplay, nullptr);
     EXPECT_EQ(appObject->mainWindow->CurrentDisplay(), appObject->modelDisplay.get());
     EXPECT_FALSE(panel->GetViewRecord()->showMesh);
@@ -113,7 +113,7 @@ TEST_F(FrettingWindowTest, TheImportedContactModelIsShownByRegionAndTheSwitchTur
         again.Answer(kAccept);
         Run("CmdFrettingRegionColor");
     }
-    EXPECT_FALSE(core.frettingState->color_regions);
+    EXPECT_FALSE(core.FrettingState()->color_regions);
     ASSERT_NE(appObject->modelDisplay, nullptr);
     EXPECT_NE(appObject->modelDisplay.get(), coloured);
     EXPECT_EQ(appObject->mainWindow->CurrentDisplay(), appObject->modelDisplay.get());

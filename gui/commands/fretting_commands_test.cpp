@@ -49,7 +49,7 @@ public:
         maxCase = maxLoadStep;
         minCase = minLoadStep;
         this->parameters = parameters;
-        stateAtCall = frettingState.get();
+        stateAtCall = FrettingState().get();
         FakeCore::FretNucleationCycles(modelType, parameters, averaging, saveFile, addResidual, residual,
                                        residualFile, maxLoadStep, minLoadStep);
     }
@@ -97,8 +97,8 @@ protected:
     // the pair the first and the last case.
     Fretting::FretModelData& Imported(int count)
     {
-        core.frettingState = std::make_shared<Fretting::FretModelData>();
-        Fretting::FretModelData& state = *core.frettingState;
+        KelTest::AnalysisOf(core).frettingState = std::make_shared<Fretting::FretModelData>();
+        Fretting::FretModelData& state = *core.FrettingState();
         state.model_file = "contact.cdb";
         for (int i = 0; i < count; ++i) state.load_cases.Append(ResultsId{i + 1, 2 * i});
         state.load_case_count = count;
@@ -134,12 +134,12 @@ TEST_F(FrettingCommandsTest, ThreeCasesWithNoneCheckedFindThePairOnTheFirstAndTh
     EXPECT_EQ(core.maxCase, (ResultsId{1, 0}));
     EXPECT_EQ(core.minCase, (ResultsId{3, 4}));
     // The chosen pair persists, with "Find pair", in the record stored before the run.
-    ASSERT_TRUE(core.frettingState);
-    EXPECT_EQ(core.stateAtCall, core.frettingState.get());
-    EXPECT_EQ(core.frettingState->first_load_case, (ResultsId{1, 0}));
-    EXPECT_EQ(core.frettingState->last_load_case, (ResultsId{3, 4}));
-    EXPECT_TRUE(core.frettingState->multi_step);
-    EXPECT_TRUE(core.frettingState->color_regions);  // the region colours survive the run
+    ASSERT_TRUE(core.FrettingState());
+    EXPECT_EQ(core.stateAtCall, core.FrettingState().get());
+    EXPECT_EQ(core.FrettingState()->first_load_case, (ResultsId{1, 0}));
+    EXPECT_EQ(core.FrettingState()->last_load_case, (ResultsId{3, 4}));
+    EXPECT_TRUE(core.FrettingState()->multi_step);
+    EXPECT_TRUE(core.FrettingState()->color_regions);  // the region colours survive the run
 }
 
 TEST_F(FrettingCommandsTest, CheckedCasesMakeThePairInListOrder)
@@ -178,7 +178,7 @@ TEST_F(FrettingCommandsTest, CheckedCasesMakeThePairInListOrder)
         ASSERT_EQ(core.CountOf("FretNucleationCycles"), 1);
         EXPECT_EQ(core.maxCase, c.max);
         EXPECT_EQ(core.minCase, c.min);
-        EXPECT_EQ(core.frettingState->multi_step, c.findPair);
+        EXPECT_EQ(core.FrettingState()->multi_step, c.findPair);
     }
 }
 
@@ -195,14 +195,14 @@ TEST_F(FrettingCommandsTest, TwoCasesSkipThePairPageAndNoCaseDoesNothing)
     }
     Imported(0);
     core.calls.clear();
-    const Fretting::FretModelData* before = core.frettingState.get();
+    const Fretting::FretModelData* before = core.FrettingState().get();
     {
         KelTest::ScriptedPrompter prompter;
         Run("CmdFrettingNucleation");
         EXPECT_TRUE(prompter.asked.empty());
     }
     EXPECT_TRUE(core.calls.empty());
-    EXPECT_EQ(core.frettingState.get(), before);
+    EXPECT_EQ(core.FrettingState().get(), before);
 }
 
 TEST_F(FrettingCommandsTest, CancelLeavesTheCoreRecordAsItWas)
@@ -223,7 +223,7 @@ TEST_F(FrettingCommandsTest, CancelLeavesTheCoreRecordAsItWas)
         SCOPED_TRACE(std::string(c.command) + " after " + std::to_string(c.answers.size()) + " answers");
         Imported(c.cases);
         core.calls.clear();
-        const Fretting::FretModelData* before = core.frettingState.get();
+        const Fretting::FretModelData* before = core.FrettingState().get();
         KelTest::ScriptedPrompter prompter;
         prompter.fill = [](FX::FXDialogBox& box) {
             // Whatever the window did to its copy stays there.
@@ -239,7 +239,7 @@ TEST_F(FrettingCommandsTest, CancelLeavesTheCoreRecordAsItWas)
         for (FX::FXuint a : c.answers) prompter.Answer(a);
         Run(c.command);
         EXPECT_TRUE(core.calls.empty());
-        ASSERT_EQ(core.frettingState.get(), before);
+        ASSERT_EQ(core.FrettingState().get(), before);
         EXPECT_EQ(before->first_load_case, (ResultsId{1, 0}));
         EXPECT_EQ(before->raw_data.file_name, String("old_data.txt"));
         EXPECT_FALSE(before->color_regions);
@@ -251,7 +251,7 @@ TEST_F(FrettingCommandsTest, TheResidualSurfacesGoToTheWorkingDirectoryOneIdALin
     Imported(2);
     core.NameModel(String(dir.c_str()) + "/contact.cdb");
     // One brick: its faces are 11 to 16 (element id x 10 + local face).
-    core.model = std::make_unique<KTools::FemModel>(KelTest::UnitBrickBlock(1, 1, 1));
+    KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>(KelTest::UnitBrickBlock(1, 1, 1));
     // A file of that name beside the model is never overwritten.
     const std::string besideModel = dir + "/contact_FRET_RS_SURF.txt";
     std::ofstream(besideModel, std::ios::binary) << "keep\n";
@@ -343,7 +343,7 @@ TEST_F(FrettingCommandsTest, AnUnwritableResidualFileStopsBeforeTheCore)
     Imported(2);
     core.NameModel(String(dir.c_str()) + "/contact.cdb");
     KelTest::SetWorkingDirectoryName(core, String(dir.c_str()) + "/no_such_folder");
-    core.model = std::make_unique<KTools::FemModel>(KelTest::UnitBrickBlock(1, 1, 1));
+    KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>(KelTest::UnitBrickBlock(1, 1, 1));
     KelTest::ScriptedPrompter prompter;
     prompter.fill = [](FX::FXDialogBox& box) {
         auto* wizard = dynamic_cast<FrettingNucleationWizard*>(&box);
@@ -386,8 +386,8 @@ TEST_F(FrettingCommandsTest, CoreErrorsComeBackAsTheErrorBoxAndTheCommandEnds)
         EXPECT_EQ(KelTest::Titles(prompter), c.titles);
         EXPECT_EQ(prompter.asked.back().text.rfind("Error: \n", 0), 0u) << prompter.asked.back().text;
         EXPECT_EQ(core.CountOf(c.op), 1);
-        ASSERT_TRUE(core.frettingState);
-        EXPECT_EQ(core.frettingState->model_file, String("contact.cdb"));
+        ASSERT_TRUE(core.FrettingState());
+        EXPECT_EQ(core.FrettingState()->model_file, String("contact.cdb"));
     }
 }
 
@@ -421,8 +421,8 @@ TEST_F(FrettingCommandsTest, NucleationDataImportStoresAWholeCopyAndPassesTheWiz
     EXPECT_EQ(call.args, (std::vector<std::string>{"tests.txt", "1", "2"}));
     // The core holds a record of its own: not the old one, not the window's copy (which is gone;
     // reading through a shared part would fail under the address checker).
-    ASSERT_TRUE(core.frettingState);
-    const Fretting::FretModelData& stored = *core.frettingState;
+    ASSERT_TRUE(core.FrettingState());
+    const Fretting::FretModelData& stored = *core.FrettingState();
     EXPECT_NE(&stored.raw_data, dialogData);
     ASSERT_EQ(stored.raw_data.points.Count(), 2);
     EXPECT_EQ(stored.raw_data.points[1].first, 2000.0);
@@ -464,7 +464,7 @@ TEST_F(FrettingCommandsTest, ACopiedRecordSharesNothingWithItsSource)
 TEST_F(FrettingCommandsTest, RegionColourStoresOnlyAChangedSetting)
 {
     Imported(2);
-    const Fretting::FretModelData* before = core.frettingState.get();
+    const Fretting::FretModelData* before = core.FrettingState().get();
     {
         KelTest::ScriptedPrompter prompter;
         prompter.Answer(kAccept);  // the setting as it was (off)
@@ -473,17 +473,17 @@ TEST_F(FrettingCommandsTest, RegionColourStoresOnlyAChangedSetting)
         };
         Run("CmdFrettingRegionColor");
     }
-    EXPECT_EQ(core.frettingState.get(), before);
+    EXPECT_EQ(core.FrettingState().get(), before);
     {
         KelTest::ScriptedPrompter prompter;
         prompter.fill = [](FX::FXDialogBox& box) { static_cast<ColorRegionDialog&>(box).SetBool("do_color_region", true); };
         prompter.Answer(kAccept);
         Run("CmdFrettingRegionColor");
     }
-    ASSERT_TRUE(core.frettingState);
-    EXPECT_NE(core.frettingState.get(), before);
-    EXPECT_TRUE(core.frettingState->color_regions);
-    EXPECT_EQ(core.frettingState->model_file, String("contact.cdb"));
+    ASSERT_TRUE(core.FrettingState());
+    EXPECT_NE(core.FrettingState().get(), before);
+    EXPECT_TRUE(core.FrettingState()->color_regions);
+    EXPECT_EQ(core.FrettingState()->model_file, String("contact.cdb"));
     // No model: no display was built.
     EXPECT_EQ(appObject->modelDisplay, nullptr);
 }
@@ -525,8 +525,8 @@ TEST_F(FrettingCommandsTest, TheModelTypeComesFromTheLowerCasedExtension)
         EXPECT_EQ(call.args[0], std::to_string(c.modelType));
         EXPECT_EQ(call.args[1], path);
         EXPECT_EQ(core.importFiles.Count(), 2);
-        ASSERT_TRUE(core.frettingState);
-        EXPECT_TRUE(core.frettingState->color_regions);
+        ASSERT_TRUE(core.FrettingState());
+        EXPECT_TRUE(core.FrettingState()->color_regions);
     }
 }
 
@@ -597,8 +597,8 @@ TEST_F(FrettingCommandsTest, AFailedImportIsShownAndTheRecordStillGetsRegionColo
     prompter.Answer(kOk);
     Run("CmdFrettingModelRead");
     EXPECT_EQ(KelTest::Titles(prompter).back(), "KELVANE Error");
-    ASSERT_TRUE(core.frettingState);
-    EXPECT_TRUE(core.frettingState->color_regions);
+    ASSERT_TRUE(core.FrettingState());
+    EXPECT_TRUE(core.FrettingState()->color_regions);
 }
 
 TEST_F(FrettingCommandsTest, TheChooserOffersThePreferredCodeFirst)
@@ -643,7 +643,7 @@ protected:
     std::ostringstream* Record()
     {
         auto* out = new std::ostringstream;  // the recorder owns it
-        core.recorder.SetDirectory(dir.c_str());
+        KelTest::SettingsOf(core).recorder.SetDirectory(dir.c_str());
         core.StartSessionRecord(std::unique_ptr<std::ostream>(out), "");
         return out;
     }
@@ -666,14 +666,14 @@ TEST_F(FrettingRecordTest, TheImportedDataAreRecordedWithTheWizardsAnswers)
     EXPECT_EQ(record->str(),
               "\nFretNucleationDataImport(\n    fretting_raw_data_file='tests.txt',\n    fretting_function_type=0,\n"
               "    fretting_function_id=1)\n");
-    ASSERT_TRUE(core.frettingState);
-    EXPECT_EQ(core.frettingState->raw_data.points.Count(), 3);
+    ASSERT_TRUE(core.FrettingState());
+    EXPECT_EQ(core.FrettingState()->raw_data.points.Count(), 3);
 }
 
 TEST_F(FrettingRecordTest, ARunTheCoreRefusesIsRecordedAndShownAndTheRecordKept)
 {
-    core.frettingState = std::make_shared<Fretting::FretModelData>();
-    Fretting::FretModelData& state = *core.frettingState;
+    KelTest::AnalysisOf(core).frettingState = std::make_shared<Fretting::FretModelData>();
+    Fretting::FretModelData& state = *core.FrettingState();
     state.model_file = "contact.inp";
     state.load_cases = KTools::List<ResultsId>{{1, 0}, {2, 0}, {3, 4}};
     state.load_case_count = 3;
@@ -700,9 +700,9 @@ TEST_F(FrettingRecordTest, ARunTheCoreRefusesIsRecordedAndShownAndTheRecordKept)
               "    fretting_param_vals=[0.000178,-0.767,126100,1.1247229183187948,0.000356,12201.84,-0.766822,32.4,0,"
               "0.5,376.6],\n    do_averaging=FRET_ELEM_CENT,\n    do_add_residual=false,\n"
               "    max_load_step=[1,0],\n    min_load_step=[3,4])\n");
-    ASSERT_TRUE(core.frettingState);
-    EXPECT_EQ(core.frettingState->model_file, String("contact.inp"));
-    EXPECT_EQ(core.frettingState->last_load_case, (ResultsId{3, 4}));
+    ASSERT_TRUE(core.FrettingState());
+    EXPECT_EQ(core.FrettingState()->model_file, String("contact.inp"));
+    EXPECT_EQ(core.FrettingState()->last_load_case, (ResultsId{3, 4}));
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ protected:
         settings.WriteString("prog_defs", "electrical", "true");
         StartProgram(core, 20);
         if (HasFatalFailure()) return;
-        if (core->model) appObject->RebuildDisplayAndResetView();
+        if (core->CurrentModel()) appObject->RebuildDisplayAndResetView();
         KelTest::GiveKeyboardFocus(window);
         ASSERT_TRUE(PumpUntil([this] { return window->hasFocus(); }, 5000)) << "the window took no focus";
         PumpFor(100);

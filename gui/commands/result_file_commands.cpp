@@ -49,7 +49,7 @@ Kui::KuiStateToken* CmdReadResults::Execute()
 {
     KelvaneObject& app = *App();
     KELCore& core = *app.core;
-    const int code = core.analysisMeta ? core.analysisMeta->analType : 0;
+    const int code = core.StaticMeta() ? core.StaticMeta()->analType : 0;
 
     KELDialogBox dialog(app.mainWindow, FXString(KTools::Translate("Results file")));
     new ReadDispPanel(dialog.container, &dialog, KTools::String(KTools::Translate(ResultPatterns(code))));
@@ -77,7 +77,7 @@ Kui::KuiStateToken* CmdViewResponse::Execute()
     auto* window = new KELTopLevel(app.mainWindow->getApp(), FXString(KTools::Translate("Response")), DECOR_ALL, 0, 0,
                                    0, 0, 4, 4, 4, 4);
     app.mainWindow->SetStatusText(KTools::Translate("Finding model surface information ..."));
-    new RespViewDialog(window->frame, SidePanelRecord(app), core.model.get(), core.results.get());
+    new RespViewDialog(window->frame, SidePanelRecord(app), core.CurrentModel().get(), core.CurrentResults().get());
     window->create();
     app.mainWindow->ClearStatusText();
     window->show(PLACEMENT_SCREEN);

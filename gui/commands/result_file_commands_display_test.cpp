@@ -17,6 +17,7 @@
 #include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/result_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
@@ -29,8 +30,8 @@ protected:
 
 TEST_F(ViewResponseTest, OpensAModelessResponseWindowOverTheCoreRecords)
 {
-    core.model = std::make_unique<KTools::FemModel>();
-    core.results = std::make_unique<KTools::FemResults>();
+    KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
+    KelTest::ModelsOf(core).results = std::make_unique<KTools::FemResults>();
     core.SetState(KCore::KELCore::kStateMeshLoaded | KCore::KELCore::kStateDisplacements);
     const int depth = appObject->mainWindow->StatusDepth();
     KELViewOptPanel* panel = appObject->mainWindow->SidePanel();
@@ -55,8 +56,8 @@ TEST_F(ViewResponseTest, OpensAModelessResponseWindowOverTheCoreRecords)
     EXPECT_EQ(window->frame->getPadBottom(), 4);
     auto* view = dynamic_cast<RespViewDialog*>(window->frame->getFirst());
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->Model(), core.model.get());
-    EXPECT_EQ(view->Results(), core.results.get());
+    EXPECT_EQ(view->Model(), core.CurrentModel().get());
+    EXPECT_EQ(view->Results(), core.CurrentResults().get());
     EXPECT_EQ(view->InitialView().current, camera);
     EXPECT_EQ(appObject->mainWindow->StatusDepth(), depth) << "the status text is removed again";
     EXPECT_TRUE(prompter.asked.empty());

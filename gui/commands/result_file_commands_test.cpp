@@ -24,6 +24,7 @@
 #include "records/base/sif_comp_params.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/command_set_testing.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/sif_recording_core.hpp"
 #include "testsupport/scripted_prompter.hpp"
 
@@ -76,8 +77,8 @@ protected:
     // A history of one crack step, one front of one point, with KI when `withSifs`.
     void History(bool withSifs)
     {
-        core.crackGrowth = std::make_unique<CrackGrowth>();
-        core.crackGrowth->EnsureFront(0, 0);
+        KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
+        core.CrackHistory()->EnsureFront(0, 0);
         FrontPoint p;
         p.mask = FrontPoint::kNPos | FrontPoint::kCoord;
         p.Coord = KTools::Vec3D(1.0, 0.0, 0.0);
@@ -85,12 +86,12 @@ protected:
             p.mask |= FrontPoint::kKs;
             p.Ks.Append(KTools::Vec3D(10.0, 0.0, 0.0));
         }
-        core.crackGrowth->steps[0].fronts[0].points.Append(p);
+        core.CrackHistory()->steps[0].fronts[0].points.Append(p);
     }
     void AnalysisCode(int code)
     {
-        core.analysisMeta = std::make_unique<AnalysisMeta>();
-        core.analysisMeta->analType = code;
+        KelTest::AnalysisOf(core).analysisMeta = std::make_unique<AnalysisMeta>();
+        core.StaticMeta()->analType = code;
     }
     std::string Path(const std::string& name) const { return dir + "/" + name; }
 };
@@ -205,8 +206,8 @@ TEST_F(ResultFileCommandsTest, ExportCrackDataComputesSifsOnlyWhenTheNewestStepL
         if (c.results) state |= KELCore::kStateDisplacements;
         if (c.sifParams) state |= KELCore::kStateSifParams;
         core.SetState(state);
-        core.sifCompParams = std::make_unique<SifCompParams>();
-        core.sifCompParams->do_epj = true;
+        KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
+        core.StoredSifParams()->do_epj = true;
         KelTest::ScriptedPrompter prompter;
         for (FX::FXuint answer : c.dialogAnswers) prompter.Answer(answer);
         if (c.written) prompter.AnswerFile(Path("history.fcg").c_str());
@@ -261,7 +262,7 @@ TEST_F(ResultFileCommandsTest, ExportCrackDataShowsASifErrorAndWritesNothing)
 {
     History(false);
     core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateDisplacements | KELCore::kStateSifParams);
-    core.sifCompParams = std::make_unique<SifCompParams>();
+    KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
     core.ThrowOn("ComputeSif", KelTest::FakeCore::kSifError, "front");
     KelTest::ScriptedPrompter prompter;
     prompter.Answer(kOk);

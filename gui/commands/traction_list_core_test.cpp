@@ -23,6 +23,7 @@
 #include "records/tractions/crack_traction.hpp"
 #include "records/tractions/crack_traction_list.hpp"
 #include "testsupport/command_set_testing.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/fake_code_wrapper.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
@@ -37,11 +38,11 @@ std::unique_ptr<KCore::CodeWrapper> MakeWrapper(int type)
 // One node and `entries` load-step entries (the base included) of an ABAQUS analysis.
 void GiveModel(KCore::KELCore& core, int entries)
 {
-    core.model = std::make_unique<KTools::FemModel>();
-    core.model->AddNode(1, KTools::Vec3D(0, 0, 0), 0);
-    while (core.model->loadSteps.Count() < entries) core.model->AddLoadStep();
-    core.analysisMeta = std::make_unique<AnalysisMeta>();
-    core.analysisMeta->analType = KCore::kModelAbaqus;
+    KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
+    core.CurrentModel()->AddNode(1, KTools::Vec3D(0, 0, 0), 0);
+    while (core.CurrentModel()->loadSteps.Count() < entries) core.CurrentModel()->AddLoadStep();
+    KelTest::AnalysisOf(core).analysisMeta = std::make_unique<AnalysisMeta>();
+    core.StaticMeta()->analType = KCore::kModelAbaqus;
 }
 
 std::vector<std::string> Strings(const KTools::List<KTools::String>& list)
@@ -86,7 +87,7 @@ TEST_F(TractionListCoreTest, AnAddIsRecordedAndItsLinePlaysBackToTheSameList)
         GiveModel(core, 2);
         LoadStepMap opened = core.GetLoadStepMap();
         auto* out = new std::ostringstream;
-        core.recorder.SetDirectory(dir.c_str());
+        KelTest::SettingsOf(core).recorder.SetDirectory(dir.c_str());
         core.StartSessionRecord(std::unique_ptr<std::ostream>(out), "");  // the core owns the stream
 
         std::unique_ptr<CrackTractionCallback> cb = std::make_unique<CmdCrackTractionCallback>(&core, appObject);
@@ -113,9 +114,9 @@ TEST_F(TractionListCoreTest, AnAddIsRecordedAndItsLinePlaysBackToTheSameList)
             std::istringstream in(c.line);
             ASSERT_TRUE(engine.Run(in, "record.kcl"));
         }
-        ASSERT_NE(replay.crackTractions, nullptr);
-        ASSERT_EQ(replay.crackTractions->tractions.Count(), 1);
-        const CrackTraction& played = *replay.crackTractions->tractions[0];
+        ASSERT_NE(replay.CrackTractions(), nullptr);
+        ASSERT_EQ(replay.CrackTractions()->tractions.Count(), 1);
+        const CrackTraction& played = *replay.CrackTractions()->tractions[0];
         EXPECT_EQ(played.kind, CrackTraction::kConstant);
         EXPECT_EQ(made.kind, CrackTraction::kConstant);
         EXPECT_EQ(played.load_case, made.load_case);

@@ -250,7 +250,7 @@ TEST_F(MeshOutWizardTest, BarExportedAsAbaqusSolvesByCcxToPLOverE)
     KCore::InstallCodeWrappers();
     KCore::KELCore core;
     core.OpenMeshModel(KCore::kModelAbaqus, source.c_str(), "", {}, {}, "", false, nullptr, nullptr, false, false, false);
-    ASSERT_NE(core.model, nullptr);
+    ASSERT_NE(core.CurrentModel(), nullptr);
 
     Show();
     MeshOutWizard wizard(window, nullptr);

@@ -247,7 +247,8 @@ FatigueLifing::FatigueLifing(FXComposite* parent, CrackGrowth* givenHistory, con
 {
     if (givenHistory != nullptr) history = givenHistory->Clone();
     if (givenParams != nullptr) params = std::make_unique<GrowthParams>(*givenParams);
-    if (core != nullptr && core->model) materials = std::make_unique<KTools::MaterialTable>(*core->model);
+    if (core != nullptr && core->CurrentModel())
+        materials = std::make_unique<KTools::MaterialTable>(*core->CurrentModel());
     GiveHistoryMap();
     hasMainDisplay = display != nullptr;
     viewDisplay = display != nullptr ? std::make_unique<DisplayObject>(*display) : std::make_unique<DisplayObject>();
@@ -414,7 +415,7 @@ void FatigueLifing::UpdateButtons()
 
 SurfaceDepth FatigueLifing::BuildSurfaceDepth()
 {
-    if (core == nullptr || !core->model) return {};
+    if (core == nullptr || !core->CurrentModel()) return {};
     if (!surfaceTree_) surfaceTree_ = core->BuildSurfaceSearchTree(core->GetGeomRecon());
     auto tree = std::static_pointer_cast<KTools::SearchTreeSpline>(surfaceTree_);
     return [tree](const KTools::Vec3D& p) {
@@ -593,7 +594,7 @@ long FatigueLifing::onSetParameters(FXObject*, FXSelector, void*)
         return 1;
     }
     KELDialogBox box(this, Tr("Growth Parameters"), DECOR_TITLE | DECOR_BORDER);
-    const int codeType = core != nullptr && core->analysisMeta ? core->analysisMeta->analType : 4;
+    const int codeType = core != nullptr && core->StaticMeta() ? core->StaticMeta()->analType : 4;
     auto* page = new LifePanel(box.container, codes, codeType, history.get(), &loadStepMap, 0, core != nullptr);
     if (!params) {
         params = std::make_unique<GrowthParams>();
@@ -861,8 +862,8 @@ long FatigueLifing::onCrackFrontPlots(FXObject*, FXSelector, void*)
         ShowBox({LifeBox::Information, "Dynamic Pairing Event", "Cannot create plot for dynamic pairing load event.\n"});
         return 1;
     }
-    FlawGeometry::LocalSegmentOrientList frames = core != nullptr && core->flawGeometry
-                                                      ? core->flawGeometry->GetLocalSegmentOrients()
+    FlawGeometry::LocalSegmentOrientList frames = core != nullptr && core->CurrentFlaw()
+                                                      ? core->CurrentFlaw()->GetLocalSegmentOrients()
                                                       : LifeFrontsFrame(*history, stepCount);
     Units fem(static_cast<std::uint32_t>(femUnits)), shown(static_cast<std::uint32_t>(displayUnits));
     KELModalTopLevel window(this, Tr("Crack Front Growth Parameters"), DECOR_TITLE | DECOR_CLOSE | DECOR_BORDER);

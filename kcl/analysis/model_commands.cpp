@@ -491,8 +491,8 @@ void PCmdTestDumpFemModel::Execute()
 {
     const int mask = KclModelDumpMask(flags);
     // A dump of no model is a plain mistake of the record, not a dump of nothing.
-    if (!core->model) throw KCore::ExceptionBase(kNoMesh, String("TestDumpFemModel"));
-    core->model->DumpTestModel(mask);
+    if (!core->CurrentModel()) throw KCore::ExceptionBase(kNoMesh, String("TestDumpFemModel"));
+    core->CurrentModel()->DumpTestModel(mask);
 }
 
 void PCmdTestDumpFemModel::Echo(std::ostream& out)
@@ -511,11 +511,11 @@ PCmdTestDumpReconGroups::PCmdTestDumpReconGroups(KCore::KELCore* kelCore, std::o
 
 void PCmdTestDumpReconGroups::Execute()
 {
-    if (!core->model) throw KCore::ExceptionBase(kNoMesh, String("TestDumpReconGroups"));
-    if (!core->geomRecon) core->RebuildGeomRecon();
-    if (!core->geomRecon || !core->geomRecon->topo)
+    if (!core->CurrentModel()) throw KCore::ExceptionBase(kNoMesh, String("TestDumpReconGroups"));
+    if (!core->ModelRecon()) core->RebuildGeomRecon();
+    if (!core->ModelRecon() || !core->ModelRecon()->topo)
         throw KCore::ExceptionBase(kNoMesh, String("TestDumpReconGroups"));
-    core->geomRecon->topo->DumpGroups();
+    core->ModelRecon()->topo->DumpGroups();
 }
 
 void PCmdTestDumpReconGroups::Echo(std::ostream& out) { EchoHeader(out, name); }

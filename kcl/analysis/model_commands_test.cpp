@@ -24,6 +24,7 @@
 #include "ktools/base/except.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/kcl/bind_statement.hpp"
 #include "testsupport/kcl/quiet_errors.hpp"
 #include "testsupport/kcl/recorded_keys.hpp"
@@ -294,14 +295,14 @@ TEST(ModelCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
         // The wrapper records the options before it writes anything; the empty model then
         // fails to run.
         const Wrappers wrappers;
-        core.model = std::make_unique<KTools::FemModel>();
+        KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
         AbaqusOutOptions options;
         options.global_model = "g.inp";
         try {
             core.RunAnalysis(4, "job.inp", &options);
         } catch (...) {
         }
-        core.model.reset();
+        KelTest::ModelsOf(core).model.reset();
     }
     const std::string text = record->str();
 
@@ -363,8 +364,8 @@ TEST(ModelCommands, APlayedRecordRecordsItselfAgain)
     std::ostringstream* again = KelTest::RecordCommands(core);
     ASSERT_EQ(KelTest::PlayOnTestTable(core, first), 0) << first;
     EXPECT_EQ(again->str(), first);
-    ASSERT_TRUE(core.analysisMeta);
-    EXPECT_EQ(std::string(core.analysisMeta->rsltFile.CStr()), results);
+    ASSERT_TRUE(core.StaticMeta());
+    EXPECT_EQ(std::string(core.StaticMeta()->rsltFile.CStr()), results);
 }
 
 // The words, ranges and names of a call as the core receives them; refusals before the core.
@@ -519,8 +520,8 @@ TEST(ModelCommands, DumpFlagsAndTheDump)
     } catch (const KTools::ExceptBase& e) {
         EXPECT_EQ(e.Code(), 144);
     }
-    core.model = std::make_unique<KTools::FemModel>();
-    for (int id = 1; id <= 3; ++id) core.model->AddNode(id, KTools::Vec3D(id, 0.5 * id, 0.0), 0);
+    KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
+    for (int id = 1; id <= 3; ++id) core.CurrentModel()->AddNode(id, KTools::Vec3D(id, 0.5 * id, 0.0), 0);
     RunCall(Command(table, "TestDumpFemModel"), "TestDumpFemModel(flags=[NODES])");
     std::ifstream dump(KTools::FemModel::kTestDumpFileName);
     std::string line;
@@ -543,8 +544,8 @@ TEST(ModelCommands, TheReconstructionGroupsOfABox)
         EXPECT_EQ(e.Code(), 144);
     }
     EXPECT_FALSE(std::filesystem::exists("test_grp.grp"));
-    core.model = std::make_unique<KTools::FemModel>();
-    KelTest::BlockMesher(*core.model).AddBlock(KTools::Vec3D(0.0, 0.0, 0.0), KTools::Vec3D(2.0, 1.0, 1.0), 2, 1, 1,
+    KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
+    KelTest::BlockMesher(*core.CurrentModel()).AddBlock(KTools::Vec3D(0.0, 0.0, 0.0), KTools::Vec3D(2.0, 1.0, 1.0), 2, 1, 1,
                                                KTools::FemModel::kBrick8);
     RunCall(Command(table, "TestDumpReconGroups"), "TestDumpReconGroups()");
     std::ifstream dump("test_grp.grp");

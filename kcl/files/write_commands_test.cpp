@@ -19,6 +19,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/kcl/test_commands.hpp"
 #include "testsupport/paris_growth_setup.hpp"
 #include "testsupport/temp_current_dir.hpp"
@@ -412,18 +413,18 @@ TEST(WriteCommands, ARecordedWriteSERRPlaysBackToTheSameRecord)
 {
     KelTest::InTempDir here("kel_write_commands");
     auto history = [](KELCore& core) {
-        core.crackGrowth = std::make_unique<CrackGrowth>();
-        core.crackGrowth->EnsureFront(0, 0);
+        KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
+        core.CrackHistory()->EnsureFront(0, 0);
         for (int i = 0; i < 3; ++i) {
             FrontPoint p;
             p.mask = FrontPoint::kNPos | FrontPoint::kJs;
             p.NPos = 0.5 * i;
             p.Js.Append(0.25 * (i + 1));
-            core.crackGrowth->steps[0].fronts[0].points.Append(p);
+            core.CrackHistory()->steps[0].fronts[0].points.Append(p);
         }
         LoadStepMap map;
         map.AddSubStep(1, 1);
-        core.crackGrowth->SetLoadStepMap(0, map);
+        core.CrackHistory()->SetLoadStepMap(0, map);
     };
     KELCore first;
     history(first);
@@ -737,7 +738,7 @@ TEST(WriteCommands, AFatigueTableWithoutGrowthKeysIntegratesWithTheCoresParamete
 {
     KelTest::InTempDir here{"kel_fatigue_table"};
     KELCore core;
-    core.crackGrowth = KelTest::StraightFrontHistory({1.0, 1.1, 1.2}, 5, 20.0);
+    KelTest::GrowthOf(core).crackGrowth = KelTest::StraightFrontHistory({1.0, 1.1, 1.2}, 5, 20.0);
     ASSERT_EQ(Play(core, "SetGrowthParams(load_model=CONST_GIVEN_R, fcg_model_flags=[PARIS], "
                          "fcg_model_props=[1e-8, 3, 0, 1e6])\n"
                          "WriteFatigueData(file_name='core.csv', flags=[COMMA, CYCLES, STEPS])\n"
@@ -781,7 +782,7 @@ TEST(WriteCommands, GrowthTablesWithoutGrowthKeysUseTheCoresParameters)
 {
     KelTest::InTempDir here{"kel_growth_table"};
     KELCore core;
-    core.crackGrowth = KelTest::StraightFrontHistory({1.0, 1.1, 1.2}, 5, 20.0);
+    KelTest::GrowthOf(core).crackGrowth = KelTest::StraightFrontHistory({1.0, 1.1, 1.2}, 5, 20.0);
     ASSERT_EQ(Play(core, "SetGrowthParams(load_model=CONST_GIVEN_R, fcg_model_flags=[PARIS], "
                          "fcg_model_props=[1e-8, 3, 0, 1e6])\n"
                          "WriteGrowthData(file_name='front.csv', flags=[COMMA, DK])\n"

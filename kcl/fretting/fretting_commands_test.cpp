@@ -360,7 +360,7 @@ TEST(FrettingCommands, APlayedRecordRecordsItselfAgain)
             FAIL() << "the session through the core failed: " << e.Code() << " " << e.Message().CStr();
         }
         first = record->str();
-        fitted = core.frettingState->raw_data.coefficients;
+        fitted = core.FrettingState()->raw_data.coefficients;
     }
     for (const char* command : {"FretModelImport", "FretNucleationDataImport", "FretNucleationCycles", "rdata=",
                                 "ComputeCOD"})
@@ -377,12 +377,12 @@ TEST(FrettingCommands, APlayedRecordRecordsItselfAgain)
         ASSERT_EQ(status, 0) << quiet.text.str() << first;
     }
     EXPECT_EQ(again->str(), first);
-    ASSERT_TRUE(core.frettingState);
-    EXPECT_EQ(core.frettingState->load_cases.Count(), 2);
-    const List<double>& refitted = core.frettingState->raw_data.coefficients;
+    ASSERT_TRUE(core.FrettingState());
+    EXPECT_EQ(core.FrettingState()->load_cases.Count(), 2);
+    const List<double>& refitted = core.FrettingState()->raw_data.coefficients;
     ASSERT_EQ(refitted.Count(), fitted.Count());
     for (int i = 0; i < fitted.Count(); ++i) EXPECT_EQ(refitted[i], fitted[i]) << i;
-    EXPECT_TRUE(core.frettingState->life_model->add_residual);
+    EXPECT_TRUE(core.FrettingState()->life_model->add_residual);
 }
 
 // The echo lines in the playback log, typed from the echo table; the results option only when

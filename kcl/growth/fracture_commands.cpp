@@ -15,7 +15,7 @@ void MarkVoid(const KCore::KELCore& core, SifCompParams& params)
 {
     // A record of the same command object that marked a void earlier must not carry the mark
     // to a crack inserted since.
-    params.flaw_mark = core.flawGeometry != nullptr && core.flawGeometry->kind == FlawGeometry::kVoid;
+    params.flaw_mark = core.CurrentFlaw() != nullptr && core.CurrentFlaw()->kind == FlawGeometry::kVoid;
 }
 
 }  // namespace

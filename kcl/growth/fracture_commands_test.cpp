@@ -20,6 +20,7 @@
 #include "records/base/sif_comp_params.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/kcl/test_commands.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
@@ -142,7 +143,7 @@ TEST(FractureCommands, AVoidAsCurrentFlawMarksTheRecord)
         for (const char* command : {"ComputeSif", "ComputeJRings"}) {
             SCOPED_TRACE(std::string(command) + " on " + c.flaw);
             LoggingCore core;
-            core.flawGeometry = c.make();
+            KelTest::FlawsOf(core).flawGeometry = c.make();
             ASSERT_EQ(Play(core, std::string(command) + "()\n"), 0);
             ASSERT_EQ(core.calls.size(), 1u);
             EXPECT_EQ(core.calls[0].sif.flaw_mark, c.marked);
@@ -150,11 +151,11 @@ TEST(FractureCommands, AVoidAsCurrentFlawMarksTheRecord)
     }
     // The same command object after the void made way for a crack: no mark left over.
     LoggingCore core;
-    core.flawGeometry = std::make_unique<FlawGeometry>(FlawGeometry::kGenericVoid);
+    KelTest::FlawsOf(core).flawGeometry = std::make_unique<FlawGeometry>(FlawGeometry::kGenericVoid);
     KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
     KclCommand& sif = **table.Find("ComputeSif");
     sif.Execute();
-    core.flawGeometry = std::make_unique<FlawGeometry>(FlawGeometry::kCrack, FlawGeometry::kGenericCrack, TemplateParams());
+    KelTest::FlawsOf(core).flawGeometry = std::make_unique<FlawGeometry>(FlawGeometry::kCrack, FlawGeometry::kGenericCrack, TemplateParams());
     sif.Execute();
     ASSERT_EQ(core.calls.size(), 2u);
     EXPECT_TRUE(core.calls[0].sif.flaw_mark);
@@ -170,7 +171,7 @@ public:
     {
         LoggingCore::ComputeGrowthParams(sif, growth, variables, raiseErrors);
         if (raiseErrors) throw KCore::ExceptionBase(208, KTools::String());
-        failedComputations.Append("ComputeGrowthParams: Not all data available for crack extension");
+        KeepFailedComputation("ComputeGrowthParams: Not all data available for crack extension");
     }
 };
 
@@ -191,10 +192,10 @@ TEST(FractureCommands, ComputeGrowthParamsStartsFromTheDefaultStepVariables)
 {
     KelTest::InTempDir here("kel_fracture_variables");
     LoggingCore core;
-    core.growthVariables = std::make_unique<GrowthVariables>();
-    core.growthVariables->dist_step = 9.0;
-    core.growthVariables->scale_node = 0.25;
-    core.growthVariables->front_mult = {2.0, 3.0};
+    KelTest::GrowthOf(core).growthVariables = std::make_unique<GrowthVariables>();
+    core.StoredGrowthVariables()->dist_step = 9.0;
+    core.StoredGrowthVariables()->scale_node = 0.25;
+    core.StoredGrowthVariables()->front_mult = {2.0, 3.0};
     ASSERT_EQ(Play(core, "ComputeGrowthParams()\n"), 0);
     ASSERT_EQ(core.calls.size(), 1u);
     // The defaults of a step variables record: no step, the median scale node 0.5, no

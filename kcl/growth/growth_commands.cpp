@@ -82,7 +82,7 @@ bool SameValue(KclBindingKind kind, const void* a, const void* b)
 // SetGrowthParams statement without variables would leave them.
 GrowthVariables HeldVariables(const KCore::KELCore& core)
 {
-    return core.growthVariables ? *core.growthVariables : GrowthVariables();
+    return core.StoredGrowthVariables() ? *core.StoredGrowthVariables() : GrowthVariables();
 }
 
 }  // namespace
@@ -157,7 +157,7 @@ void PCmdAutoGrowth::Execute()
         // ends as failed (Exit writes ERROR_STATUS with this message, the exit code is 5).
         const KTools::String text = ExceptionMessageOf(failure);
         KTools::Logger::Instance().Error(KTools::Translate("%s failed: %s"), "AutoGrowth", text.CStr());
-        core->failedComputations.Append(KTools::String("AutoGrowth: ") + text);
+        core->KeepFailedComputation(KTools::String("AutoGrowth: ") + text);
         KTools::List<KTools::String> lines;
         lines.Append("Error: ");
         lines.Append(text);
@@ -170,7 +170,7 @@ void PCmdAutoGrowth::Execute()
                                                                "with status %d"),
                                              kHookExitRunStatus);
             PrintErrorBox(lines, log);
-            ExitWithStatus(*core, kHookExitRunStatus, core->failedComputations);
+            ExitWithStatus(*core, kHookExitRunStatus, core->FailedComputations());
         }
         PrintErrorBox(lines, log);
     }

@@ -108,12 +108,12 @@ public:
 
     void Held(Call& c)
     {
-        c.heldGrowth = growthParams != nullptr;
-        if (growthParams) {
-            c.growthType = growthParams->growth_type;
-            c.quasiStaticN = growthParams->quasi_static_n;
+        c.heldGrowth = StoredGrowthParams() != nullptr;
+        if (StoredGrowthParams()) {
+            c.growthType = StoredGrowthParams()->growth_type;
+            c.quasiStaticN = StoredGrowthParams()->quasi_static_n;
         }
-        c.rateAt10 = RateAt(growthParams.get(), 10.0);
+        c.rateAt10 = RateAt(StoredGrowthParams().get(), 10.0);
     }
     void AutoGrowth(int modelType, int currentStep, const String& fileName, const SifCompParams& sif,
                     const GrowthPlan&, const TemplateParams& templates, const List<FitFrontParams::FitData>& fits,
@@ -388,8 +388,8 @@ TEST(AutoGrowth, AFailedGrowthStepIsReportedAndTheRecordGoesOn)
     core.growthFailure = 3;
     KelTest::LogCapture log;
     RunStatement(table, "AutoGrowth(model_type=ABAQUS, cur_step=0, file_name='run.inp')");
-    ASSERT_EQ(core.failedComputations.Count(), 1);
-    EXPECT_STREQ(core.failedComputations[0].CStr(),
+    ASSERT_EQ(core.FailedComputations().Count(), 1);
+    EXPECT_STREQ(core.FailedComputations()[0].CStr(),
                  "AutoGrowth: Growth step 3: Error running ABAQUS: nonpositive jacobian");
     EXPECT_EQ(log.Count("AutoGrowth failed: Growth step 3: Error running ABAQUS: nonpositive jacobian"), 1)
         << log.Text();
@@ -407,7 +407,7 @@ TEST(AutoGrowth, AFailedGrowthStepIsReportedAndTheRecordGoesOn)
     } catch (const KTools::ExceptBase& e) {
         EXPECT_EQ(e.code, 141);
     }
-    EXPECT_EQ(core.failedComputations.Count(), 1);
+    EXPECT_EQ(core.FailedComputations().Count(), 1);
 }
 
 // A script's AutoGrowth raises the failed step with the record's message, and notes nothing for
@@ -450,7 +450,7 @@ TEST(AutoGrowth, AScriptsFailedStepRaisesAndAHooksExitEndsTheRecordAsFailed)
         if (c.script) {
             EXPECT_EQ(raised, c.message);
             EXPECT_EQ(stopped, -1);
-            EXPECT_EQ(core.failedComputations.Count(), 0);
+            EXPECT_EQ(core.FailedComputations().Count(), 0);
             EXPECT_FALSE(std::ifstream("status.txt").is_open());
             continue;
         }
@@ -570,8 +570,8 @@ TEST(DebugDumpGrowthData, OnlyAFileNameDumpsTheFirstPointOfTheFirstFrontOfTheLas
 {
     KelTest::InTempDir here("kel_kcl_growth_dump");
     KCore::KELCore core;
-    core.crackGrowth = std::make_unique<CrackGrowth>();
-    CrackGrowth& cg = *core.crackGrowth;
+    KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
+    CrackGrowth& cg = *core.CrackHistory();
     // Both steps hold the fronts the points go into.
     cg.EnsureFront(0, 0);
     cg.EnsureFront(1, 1);
@@ -585,7 +585,7 @@ TEST(DebugDumpGrowthData, OnlyAFileNameDumpsTheFirstPointOfTheFirstFrontOfTheLas
     cg.steps[1].fronts[0].points.Append(point(4.0));  // the one
     cg.steps[1].fronts[0].points.Append(point(7.0));
     cg.steps[1].fronts[1].points.Append(point(9.0));
-    core.growthParams = std::make_unique<GrowthParams>();
+    KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
     KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
     RunStatement(table, "DebugDumpGrowthData(file_name='dump.txt')");
     std::ifstream in("dump.txt");
@@ -625,9 +625,9 @@ TEST(GrowthCommands, AStatementsGrowthModelReachesTheCore)
     for (const std::string& statement : statements) {
         SCOPED_TRACE(statement);
         SpyCore core;
-        core.growthParams = std::make_unique<GrowthParams>();
-        core.growthParams->growth_type = GP::GrowthType::QUASI_STATIC;
-        core.growthParams->quasi_static_n = 3.5;
+        KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
+        core.StoredGrowthParams()->growth_type = GP::GrowthType::QUASI_STATIC;
+        core.StoredGrowthParams()->quasi_static_n = 3.5;
         KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
         RunStatement(table, statement);
         EXPECT_TRUE(core.last.heldGrowth);
@@ -654,9 +654,9 @@ TEST(GrowthCommands, AStatementsGrowthModelReachesTheCore)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
         SpyCore core;
-        core.growthParams = std::make_unique<GrowthParams>();
-        core.growthParams->growth_type = GP::GrowthType::QUASI_STATIC;
-        core.growthParams->quasi_static_n = 3.5;
+        KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
+        core.StoredGrowthParams()->growth_type = GP::GrowthType::QUASI_STATIC;
+        core.StoredGrowthParams()->quasi_static_n = 3.5;
         KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
         RunStatement(table, c.statement);
         EXPECT_EQ(core.last.growthType, c.type);
@@ -666,7 +666,7 @@ TEST(GrowthCommands, AStatementsGrowthModelReachesTheCore)
     SpyCore core;
     KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
     RunStatement(table, std::string("GrowCrack(") + paris + ")");
-    core.growthParams->quasi_static_n = 4.5;  // changed after the statement, as another command would
+    core.StoredGrowthParams()->quasi_static_n = 4.5;  // changed after the statement, as another command would
     RunStatement(table, "GrowCrack()");
     EXPECT_EQ(core.last.quasiStaticN, 4.5);
     EXPECT_NEAR(core.last.rateAt10, 1e-7, 1e-12 * 1e-7);
@@ -1135,7 +1135,7 @@ std::unique_ptr<KCore::KELCore> PennyWithResults()
 {
     auto core = KelTest::DemoBlockCore();
     EXPECT_TRUE(core->InsertAndMeshFlaw(*KelTest::CentredPenny(2.0), nullptr));
-    core->results = KelTest::ModeINearTipResults(*core->model, 100.0, 1);
+    KelTest::ModelsOf(*core).results = KelTest::ModeINearTipResults(*KelTest::ModelsOf(*core).model, 100.0, 1);
     KelTest::SetModelState(*core,
                            core->ModelState() | KCore::KELCore::kStateMeshLoaded | KCore::KELCore::kStateDisplacements);
     return core;
@@ -1146,7 +1146,7 @@ std::unique_ptr<KCore::KELCore> PennyWithResults()
 std::string HistoryText(const KCore::KELCore& core)
 {
     std::ostringstream text;
-    if (core.crackGrowth) core.crackGrowth->Write(text);
+    if (core.CrackHistory()) core.CrackHistory()->Write(text);
     return text.str();
 }
 
@@ -1173,8 +1173,8 @@ TEST(GrowthCommands, AGrowthStepByPassesReplayedFromItsRecordGrowsTheSameCrack)
     const std::string recorded = record->str();
     for (const char* key : {"passes_step=2", "hcf_threshold_off=true", "extension_type=PASSES"})
         EXPECT_NE(recorded.find(key), std::string::npos) << key << "\n" << recorded;
-    ASSERT_TRUE(first->crackGrowth);
-    ASSERT_EQ(first->crackGrowth->steps.Count(), 2);
+    ASSERT_TRUE(first->CrackHistory());
+    ASSERT_EQ(first->CrackHistory()->steps.Count(), 2);
     const std::string history = HistoryText(*first);
     // Paris at R = 0 over 2 passes of 1000 cycles at each point's K_I of the analysed step:
     // Ext = 2000 * 1e-10 * K_I^3.

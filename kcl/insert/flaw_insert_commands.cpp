@@ -491,11 +491,11 @@ void PCmdInsertParamFlaw::Execute()
     const int anchor = AnchorNode();
     if (anchor >= 0) {
         // The surface of the current model, reconstructed first when the core holds none.
-        if (!core->model) throw KCore::ExceptionBase(kNoMesh, String("InsertParamFlaw"));
-        if (!core->geomRecon) core->RebuildGeomRecon();
-        if (!core->geomRecon) throw KCore::ExceptionBase(kNoMesh, String("InsertParamFlaw"));
+        if (!core->CurrentModel()) throw KCore::ExceptionBase(kNoMesh, String("InsertParamFlaw"));
+        if (!core->ModelRecon()) core->RebuildGeomRecon();
+        if (!core->ModelRecon()) throw KCore::ExceptionBase(kNoMesh, String("InsertParamFlaw"));
         Vec3D p, n;
-        if (!core->geomRecon->GetSurfaceNodeNormal(anchor, p, n))
+        if (!core->ModelRecon()->GetSurfaceNodeNormal(anchor, p, n))
             ParameterError(core, log, "    Specified node not a surface node");
         if (anchorNormal && nodeStress.Count() > 0 && nodeStress.Count() != 6)
             ParameterError(core, log, "    No stress does not have 6 components");

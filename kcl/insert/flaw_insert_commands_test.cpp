@@ -182,11 +182,11 @@ void ExpectTheRecordRecordsItselfAgain(int half, const std::vector<const char*>&
     if (half == 0) return;
     // The played session left what the core's own calls leave: a model with the user mesh crack
     // and the results of the file.
-    ASSERT_TRUE(core.model);
-    ASSERT_TRUE(core.flawGeometry);
-    EXPECT_EQ(core.flawGeometry->fronts.Count(), 1);
-    ASSERT_TRUE(core.analysisMeta);
-    EXPECT_EQ(std::string(core.analysisMeta->rsltFile.CStr()), results);
+    ASSERT_TRUE(core.CurrentModel());
+    ASSERT_TRUE(core.CurrentFlaw());
+    EXPECT_EQ(core.CurrentFlaw()->fronts.Count(), 1);
+    ASSERT_TRUE(core.StaticMeta());
+    EXPECT_EQ(std::string(core.StaticMeta()->rsltFile.CStr()), results);
 }
 
 TEST(FlawInsertCommands, APlayedRecordRecordsItselfAgain)
@@ -212,8 +212,8 @@ TEST(FlawInsertCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
     }
     KCore::KELCore core;
     std::ostringstream* record = KelTest::RecordCommands(core);
-    core.origModel = std::make_unique<KTools::FemModel>();  // the commands check, record, then fail to mesh
-    core.model = std::make_unique<KTools::FemModel>();
+    KelTest::ModelsOf(core).origModel = std::make_unique<KTools::FemModel>();  // the commands check, record, then fail to mesh
+    KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
     const auto tryIt = [](const std::function<void()>& run) {
         try {
             run();
@@ -275,7 +275,7 @@ TEST(FlawInsertCommands, EveryRecordedKeyIsAParameterOfItsRecordedType)
     TemplateParams none;
     none.use_templates = false;
     tryIt([&] { core.InsertFileFlaw("penny.crk", At(Vec3D(0, 0, 0)), none, false, "", 0, nullptr); });
-    core.flawGeometry = KelTest::CentredPenny(1.5);  // a saved model with a flaw to merge into
+    KelTest::FlawsOf(core).flawGeometry = KelTest::CentredPenny(1.5);  // a saved model with a flaw to merge into
     KelTest::SetModelState(core, core.ModelState() & ~1);
     FlawInsertOptions unsymmetric = options;  // the file's penny is no symmetry flaw
     unsymmetric.symmetry = false;
@@ -421,14 +421,14 @@ TEST(FlawInsertCommands, CallsRefusedBeforeTheCore)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto core = KelTest::DemoBlockCore();
-        const int nodes = core->model->nodes.Count();
+        const int nodes = core->CurrentModel()->nodes.Count();
         std::ostringstream* record = KelTest::RecordCommands(*core);
         QuietErrors errors;
         EXPECT_EQ(KelTest::PlayOnTestTable(*core, std::string(c.statement) + "\n"), c.status);
         EXPECT_NE(errors.text.str().find(c.box), std::string::npos) << errors.text.str();
         EXPECT_EQ(record->str(), "");
-        EXPECT_EQ(core->model->nodes.Count(), nodes);
-        EXPECT_FALSE(core->flawGeometry);
+        EXPECT_EQ(core->CurrentModel()->nodes.Count(), nodes);
+        EXPECT_FALSE(core->CurrentFlaw());
         EXPECT_FALSE(std::filesystem::exists("X"));
     }
 }
@@ -477,7 +477,7 @@ TEST(FlawInsertCommands, EmptyListsACallerGivesAreRefused)
         EXPECT_EQ(status, 3);
         EXPECT_NE(errors.text.str().find(c.box), std::string::npos) << errors.text.str();
         EXPECT_EQ(record->str(), "");
-        EXPECT_FALSE(core->flawGeometry);
+        EXPECT_FALSE(core->CurrentFlaw());
     }
 }
 
@@ -536,8 +536,8 @@ TEST(FlawInsertCommands, TypeWordsAndListsAsTheCoreReceivesThem)
         // Empty models: the core checks and records the call, then has nothing to mesh.
         KCore::KELCore kel;
         KCore::KELCore* core = &kel;
-        core->origModel = std::make_unique<KTools::FemModel>();
-        core->model = std::make_unique<KTools::FemModel>();
+        KelTest::ModelsOf(*core).origModel = std::make_unique<KTools::FemModel>();
+        KelTest::ModelsOf(*core).model = std::make_unique<KTools::FemModel>();
         std::ostringstream* record = KelTest::RecordCommands(*core);
         QuietErrors errors;
         EXPECT_EQ(KelTest::PlayOnTestTable(*core, std::string(c.statement) + "\n"), 5);
@@ -580,8 +580,8 @@ TEST(FlawInsertCommands, AFileFlawsTemplatesAreTheStart)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         KCore::KELCore core;
-        core.origModel = std::make_unique<KTools::FemModel>();  // nothing to mesh into
-        core.model = std::make_unique<KTools::FemModel>();
+        KelTest::ModelsOf(core).origModel = std::make_unique<KTools::FemModel>();  // nothing to mesh into
+        KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
         KelTest::CommandTable table = KelTest::TestCommandTable(core, nullptr);
         auto& command = static_cast<PCmdInsertFileFlaw&>(**table.Find("InsertFileFlaw"));
         KelTest::LogCapture log;
@@ -638,11 +638,11 @@ TEST(FlawInsertCommands, UserMeshFlawTakesItsParametersAndFails)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statement);
         auto core = KelTest::DemoBlockCore();
-        const int nodes = core->model->nodes.Count();
+        const int nodes = core->CurrentModel()->nodes.Count();
         QuietErrors errors;
         EXPECT_NE(KelTest::PlayOnTestTable(*core, std::string(c.statement) + "\n"), 0);
         EXPECT_NE(errors.text.str().find(c.box), std::string::npos) << errors.text.str();
-        EXPECT_EQ(core->model->nodes.Count(), nodes);
+        EXPECT_EQ(core->CurrentModel()->nodes.Count(), nodes);
     }
     KCore::KELCore core;
     PCmdInsertUserMeshFlaw command(&core, nullptr);
@@ -774,8 +774,8 @@ TEST(FlawInsertCommands, EchoInThePlaybackLog)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statement);
         KCore::KELCore core;
-        core.origModel = std::make_unique<KTools::FemModel>();
-        core.model = std::make_unique<KTools::FemModel>();
+        KelTest::ModelsOf(core).origModel = std::make_unique<KTools::FemModel>();
+        KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
         std::ofstream log("playback.log");
         KelTest::CommandTable table = KelTest::TestCommandTable(core, &log);
         KclPlayback engine(&table, &log, &core);
@@ -984,7 +984,7 @@ TEST(FlawInsertMixin, Placement)
     auto core = KelTest::DemoBlockCore();
     int someNode = 0;
     Vec3D itsPosition;
-    for (auto it = core->model->nodes.Begin(); it.Valid(); it.Next()) {
+    for (auto it = core->CurrentModel()->nodes.Begin(); it.Valid(); it.Next()) {
         someNode = it.Key();
         itsPosition = it.Value().position;
         break;

@@ -24,6 +24,7 @@
 #include "kcl/language/kcl_playback.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/growth_step_testing.hpp"
 #include "testsupport/kcl/param_group_testing.hpp"
 #include "testsupport/kcl/quiet_errors.hpp"
@@ -67,10 +68,10 @@ Placed PlaceStatement(KCore::KELCore& core, const std::string& statement,
 // A model of three nodes: the anchor 12, node 0 and node 5.
 void GiveModel(KCore::KELCore& core)
 {
-    core.model = std::make_unique<KTools::FemModel>();
-    core.model->AddNode(12, Vec3D(1.5, -2.25, 4.0), 0);
-    core.model->AddNode(0, Vec3D(-7.0, 0.5, 0.125), 0);
-    core.model->AddNode(5, Vec3D(3.0, 3.0, -1.0), 0);
+    KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
+    core.CurrentModel()->AddNode(12, Vec3D(1.5, -2.25, 4.0), 0);
+    core.CurrentModel()->AddNode(0, Vec3D(-7.0, 0.5, 0.125), 0);
+    core.CurrentModel()->AddNode(5, Vec3D(3.0, 3.0, -1.0), 0);
 }
 
 void ExpectNear(const Vec3D& got, const Vec3D& want, double tolerance, const std::string& where)
@@ -448,7 +449,7 @@ int TopFaceNode(KCore::KELCore& core, Vec3D& position)
 {
     double top = -1e300;
     Vec3D low(1e300, 1e300, 1e300), high(-1e300, -1e300, -1e300);
-    for (auto it = core.model->nodes.Begin(); it.Valid(); it.Next()) {
+    for (auto it = core.CurrentModel()->nodes.Begin(); it.Valid(); it.Next()) {
         const Vec3D& p = it.Value().position;
         top = std::max(top, p.z);
         low = Vec3D(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
@@ -458,10 +459,10 @@ int TopFaceNode(KCore::KELCore& core, Vec3D& position)
     int best = -1;
     double bestDistance = 1e300;
     const Vec3D middle((low.x + high.x) / 2, (low.y + high.y) / 2, top);
-    for (auto it = core.model->nodes.Begin(); it.Valid(); it.Next()) {
+    for (auto it = core.CurrentModel()->nodes.Begin(); it.Valid(); it.Next()) {
         const Vec3D& p = it.Value().position;
         Vec3D at, normal;
-        if (p.z != top || !core.geomRecon->GetSurfaceNodeNormal(it.Key(), at, normal)) continue;
+        if (p.z != top || !core.ModelRecon()->GetSurfaceNodeNormal(it.Key(), at, normal)) continue;
         const double distance = (p - middle).Length();
         if (distance < bestDistance) {
             best = it.Key();
@@ -500,7 +501,7 @@ TEST(FlawPlacement, AnInsertAnchoredOnTheTopFace)
         auto core = KelTest::DemoBlockCore();
         Vec3D position;
         const int node = TopFaceNode(*core, position);
-        core->origModel.reset();
+        KelTest::ModelsOf(*core).origModel.reset();
         PCmdInsertParamFlaw command(core.get(), nullptr);
         List<String> names{"crack_type", "flaw_params", "temp_radius", "anchor_node", "anchor_normal",
                            "local_x_axis", "local_y_axis", "translation"};
@@ -555,7 +556,7 @@ TEST(FlawPlacement, AnchoredInsertsRefused)
         EXPECT_EQ(KelTest::PlayOnTestTable(*core, statement), c.status);
         EXPECT_NE(errors.text.str().find(c.box), std::string::npos) << errors.text.str();
         EXPECT_EQ(record->str(), "");
-        EXPECT_FALSE(core->flawGeometry);
+        EXPECT_FALSE(core->CurrentFlaw());
     }
 }
 

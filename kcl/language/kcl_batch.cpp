@@ -95,7 +95,7 @@ int KclPlayBatch(KCore::KELCore& core, KTools::Dict<KTools::String, std::unique_
     try {
         core.Exit();
         // Exit wrote ERROR_STATUS: a computation failed that the script went on after.
-        if (core.failedComputations.Count() > 0) return 5;
+        if (core.FailedComputations().Count() > 0) return 5;
     } catch (const KTools::ExceptBase& error) {
         KclCommand::PrintErrorBox(Lines("Error: ", ExceptionMessageOf(error)), &log);
         return 5;

@@ -19,7 +19,7 @@ constexpr const char* kKclBatchLogName = "playback.log";
 /// log kKclBatchLogName is opened (replaced) and becomes every command's log stream, the
 /// engine is registered in the playback holder for the run. After the last statement the
 /// core's Exit writes the success status and 0 is answered; when a computation failed that the
-/// script went on after (KELCore::failedComputations), Exit writes "ERROR_STATUS" and 5 is
+/// script went on after (KELCore::FailedComputations), Exit writes "ERROR_STATUS" and 5 is
 /// answered. The first statement that cannot
 /// run ends the process with its status (the default fatal handler); a record file that
 /// cannot be opened ends it with 2 (ERROR_FILE_NAME). A success status that cannot be written

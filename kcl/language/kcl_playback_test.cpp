@@ -119,7 +119,7 @@ TEST(KclPlayback, EachCommandIsEchoedRunAndFollowedByAnEmptyLogLine)
               0);
     EXPECT_EQ(session.LogText(), "TestOk(stop_reasons=3)\nTestOk ran\n\n"
                                  "TestTyped(count=2, scale=0.5, flag=true, label=\"a\nb\", point=[1,2,-3], values=[4,5,6])\n\n");
-    EXPECT_EQ(session.core.growthStopReasons, 3);
+    EXPECT_EQ(session.core.GrowthStopReasons(), 3);
     const KelTest::TestTypedCommand& typed = session.Typed();
     EXPECT_EQ(typed.seen.runs, 1);
     EXPECT_EQ(typed.seen.count, 2);
@@ -189,7 +189,7 @@ TEST(KclPlayback, AFailingStatementStopsAtItsBox)
         std::string status = std::string(kWords[c.status]) + "\n";
         for (const std::string& line : c.lines) status += line + "\n";
         EXPECT_EQ(KelTest::ReadFile("status.txt"), status) << c.statement;
-        EXPECT_EQ(session.core.growthStopReasons, 64) << c.statement;  // the statement after it never ran
+        EXPECT_EQ(session.core.GrowthStopReasons(), 64) << c.statement;  // the statement after it never ran
         EXPECT_EQ(session.Engine().parsers.Count(), 0);
         const KelTest::TestTypedCommand& typed = session.Typed();
         EXPECT_EQ(typed.count, 0) << c.statement;
@@ -229,7 +229,7 @@ TEST(KclPlayback, AParseErrorBoxCarriesTheStatementUnderARule)
     EXPECT_EQ(err.size() - err.rfind(kEq), kEq.size() + 1);
     EXPECT_EQ(session.LogText().substr(session.LogText().size() - err.size()), err);
     EXPECT_EQ(KelTest::ReadFile("status.txt").rfind("ERROR_PARSE\nParse Error: \n    ", 0), 0u);
-    EXPECT_EQ(session.core.growthStopReasons, 64);
+    EXPECT_EQ(session.core.GrowthStopReasons(), 64);
     // The line of the error, not the statement's first.
     EXPECT_NE(logged.Text().find(" : Playback error in rec.kcl, line 3\n"), std::string::npos);
 }
@@ -242,7 +242,7 @@ TEST(KclPlayback, WithTheLogClosedNothingGoesToItAndBoxesOnlyToStandardError)
     EXPECT_EQ(session.Play("TestOk(stop_reasons=16)\nBogus()\n"), 4);
     EXPECT_EQ(io.errText.str(), Box({"Invalid Command Error: (Bogus)"}));
     EXPECT_FALSE(std::filesystem::exists("playback.log"));
-    EXPECT_EQ(session.core.growthStopReasons, 16);
+    EXPECT_EQ(session.core.GrowthStopReasons(), 16);
 }
 
 // Includes play on the same engine; a parse error in the included file's third statement
@@ -255,7 +255,7 @@ TEST(KclPlayback, IncludedFilesPlayInsideTheOuterOne)
     KelTest::WriteFile("inner.kcl", "TestOk(stop_reasons=16)\nTestTyped(count=5)\n\nTestOk(stop_reasons=)\nTestOk()\n");
     KelTest::LogCapture logged;
     EXPECT_EQ(session.Play("TestOk(stop_reasons=64)\nInclude(file_name='inner.kcl')\nTestOk(stop_reasons=4)\n"), 4);
-    EXPECT_EQ(session.core.growthStopReasons, 16);
+    EXPECT_EQ(session.core.GrowthStopReasons(), 16);
     EXPECT_EQ(session.Typed().seen.count, 5);
     EXPECT_EQ(session.Engine().parsers.Count(), 0);
     EXPECT_NE(logged.Text().find(" : Playback error in inner.kcl, line 4\n"), std::string::npos) << logged.Text();
@@ -264,7 +264,7 @@ TEST(KclPlayback, IncludedFilesPlayInsideTheOuterOne)
     KelTest::WriteFile("inner.kcl", "TestOk(stop_reasons=16)\n");
     EXPECT_EQ(session.Play("Include(file_name='inner.kcl')\nTestTyped(count=8)\nInclude(file_name='inner.kcl')\n"), 0);
     EXPECT_EQ(session.Typed().seen.count, 8);
-    EXPECT_EQ(session.core.growthStopReasons, 16);
+    EXPECT_EQ(session.core.GrowthStopReasons(), 16);
 }
 
 TEST(KclPlayback, AFileIncludingItselfStopsAtTheDepthBound)

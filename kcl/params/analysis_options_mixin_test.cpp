@@ -24,6 +24,7 @@
 #include "kcl/language/kcl_support.hpp"
 #include "ktools/base/except.hpp"
 #include "mesh_common/template_params.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/log_capture.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
 #include "translators/ansys/writer/ansys_out_options.hpp"
@@ -503,9 +504,9 @@ TEST(AnOptParamMixinApply, TemplatesInUseWinOverTheFlags)
 TEST(AnOptParamMixinApply, ACoreWithoutTemplateParametersGetsTheDefaultOnes)
 {
     KCore::KELCore core;
-    ASSERT_EQ(core.templateParams, nullptr);
+    ASSERT_EQ(core.StoredTemplates(), nullptr);
     const auto o = Applied<AbaqusOutOptions>(core, kAnOptAbaqus, "RunAnalysis(flags=[BRICK, MID_SIDE])");
-    ASSERT_NE(core.templateParams, nullptr);
+    ASSERT_NE(core.StoredTemplates(), nullptr);
     const TemplateParams defaults;
     ASSERT_TRUE(defaults.use_templates);
     EXPECT_EQ(o.front_elem_type, int(defaults.front_elem_type));
@@ -595,7 +596,7 @@ TEST(AnOptParamMixinApply, AnsysCommandChecksWarnAndGoOn)
     EXPECT_EQ(o.mpi_lib, 3);
     EXPECT_EQ(o.set_jobname, 1);
     EXPECT_TRUE(o.jobname == "job");
-    ASSERT_NE(f.core.ansysOptions, nullptr);
+    ASSERT_NE(f.core.AnsysOptions(), nullptr);
 }
 
 TEST(AnOptParamMixinApply, AnEmptyCommandWarnsAndTheOptionsStillHold)
@@ -619,10 +620,10 @@ TEST(AnOptParamMixinApply, AnEmptyCommandWarnsAndTheOptionsStillHold)
     EXPECT_EQ(o.front_elem_type, 1);
     EXPECT_TRUE(o.command.IsEmpty());
     EXPECT_TRUE(o.executable.IsEmpty());
-    ASSERT_NE(f.core.abaqusOptions, nullptr);
-    EXPECT_TRUE(f.core.abaqusOptions->global_model == "g.inp");
-    ASSERT_NE(f.core.abaqusCfcParams, nullptr);
-    EXPECT_TRUE(f.core.abaqusCfcParams->tied);
+    ASSERT_NE(f.core.AbaqusOptions(), nullptr);
+    EXPECT_TRUE(f.core.AbaqusOptions()->global_model == "g.inp");
+    ASSERT_NE(f.core.AbaqusContactParams(), nullptr);
+    EXPECT_TRUE(f.core.AbaqusContactParams()->tied);
 }
 
 TEST(AnOptParamMixinApply, UnknownConnectionOrSolverTypeIsTheCoresError)
@@ -645,8 +646,8 @@ TEST(AnOptParamMixinApply, UnknownConnectionOrSolverTypeIsTheCoresError)
         EXPECT_EQ(Play(f.core, c.code, std::string(c.statement) + "\n", command, &box), 5) << c.statement;
         const String message = KCore::ExceptionMessage(c.error, c.detail);
         EXPECT_NE(box.find(message.CStr()), std::string::npos) << box;
-        EXPECT_EQ(f.core.abaqusOptions, nullptr);
-        EXPECT_EQ(f.core.ansysOptions, nullptr);
+        EXPECT_EQ(f.core.AbaqusOptions(), nullptr);
+        EXPECT_EQ(f.core.AnsysOptions(), nullptr);
     }
     // The direct call raises the code with the text as detail.
     Fixture f;
@@ -765,8 +766,8 @@ TEST(AnOptParamMixinApply, CodeOutputsAndSierraBits)
         EXPECT_EQ(s.composite_tets, c.compositeTets) << c.flags;
         EXPECT_EQ(s.num_procs, 3);
         EXPECT_TRUE(s.python_script == "p.py");
-        ASSERT_NE(f.core.sierraOptions, nullptr);
-        EXPECT_EQ(f.core.sierraOptions->sierra_flags, c.bits);
+        ASSERT_NE(f.core.SierraOptions(), nullptr);
+        EXPECT_EQ(f.core.SierraOptions()->sierra_flags, c.bits);
     }
 }
 
@@ -807,24 +808,24 @@ TEST(AnOptParamMixinApply, TheCoreKeepsOnlyTheCopiesOfTheStepThatRan)
     Applied<AnsysOutOptions>(f.core, kAnOptAnsys,
                              "RunAnalysis(flags=[CFACE_CNTCT], crack_contact_mu=0.2, initial_strain_xyz='x.txt', "
                              "initial_strain_strain='e.txt', initial_strain_format=\"6E20.12\")");
-    ASSERT_NE(f.core.ansysOptions, nullptr);
-    ASSERT_NE(f.core.ansysCfcParams, nullptr);
-    EXPECT_EQ(f.core.ansysCfcParams->Mu, 0.2);
-    ASSERT_NE(f.core.ansysInitialStrain, nullptr);
-    EXPECT_TRUE(f.core.ansysInitialStrain->coordFile == "x.txt");
-    EXPECT_TRUE(f.core.ansysInitialStrain->strainFile == "e.txt");
-    EXPECT_TRUE(f.core.ansysInitialStrain->strainFormat == "6E20.12");
-    EXPECT_TRUE(f.core.ansysOptions->initial_strain);
-    const AnsysOutOptions ansysKept = *f.core.ansysOptions;
+    ASSERT_NE(f.core.AnsysOptions(), nullptr);
+    ASSERT_NE(f.core.AnsysContactParams(), nullptr);
+    EXPECT_EQ(f.core.AnsysContactParams()->Mu, 0.2);
+    ASSERT_NE(f.core.AnsysInitialStrain(), nullptr);
+    EXPECT_TRUE(f.core.AnsysInitialStrain()->coordFile == "x.txt");
+    EXPECT_TRUE(f.core.AnsysInitialStrain()->strainFile == "e.txt");
+    EXPECT_TRUE(f.core.AnsysInitialStrain()->strainFormat == "6E20.12");
+    EXPECT_TRUE(f.core.AnsysOptions()->initial_strain);
+    const AnsysOutOptions ansysKept = *f.core.AnsysOptions();
 
     Applied<AbaqusOutOptions>(f.core, kAnOptAbaqus, "RunAnalysis(command='abaqus job=x')");
-    ASSERT_NE(f.core.abaqusOptions, nullptr);
-    EXPECT_EQ(f.core.abaqusCfcParams, nullptr);  // crack-face contact off: no copy
-    EXPECT_TRUE(f.core.abaqusOptions->command == "abaqus job=x");
-    EXPECT_TRUE(f.core.ansysOptions->crack_face_contact);  // the ANSYS copy as it was
-    EXPECT_EQ(f.core.ansysOptions->crack_contact.Mu, ansysKept.crack_contact.Mu);
-    EXPECT_EQ(f.core.nastranOptions, nullptr);
-    EXPECT_EQ(f.core.oxboltOptions, nullptr);
+    ASSERT_NE(f.core.AbaqusOptions(), nullptr);
+    EXPECT_EQ(f.core.AbaqusContactParams(), nullptr);  // crack-face contact off: no copy
+    EXPECT_TRUE(f.core.AbaqusOptions()->command == "abaqus job=x");
+    EXPECT_TRUE(f.core.AnsysOptions()->crack_face_contact);  // the ANSYS copy as it was
+    EXPECT_EQ(f.core.AnsysOptions()->crack_contact.Mu, ansysKept.crack_contact.Mu);
+    EXPECT_EQ(f.core.NastranOptions(), nullptr);
+    EXPECT_EQ(f.core.OxboltOptions(), nullptr);
     // One initial-strain file alone sets nothing.
     const auto one = Applied<AnsysOutOptions>(f.core, kAnOptAnsys, "RunAnalysis(initial_strain_xyz='x.txt')");
     EXPECT_FALSE(one.initial_strain);
@@ -952,8 +953,8 @@ TEST(ContactOptions, GlobalLocalAndCrackFaceRecordsTakeTheSingleValues)
     EXPECT_EQ(nf.locglob_contact.mate_surf_id, 2);
     EXPECT_EQ(nf.crack_contact.contact_set_id, 4);
     EXPECT_EQ(nf.crack_contact.main_surf_id, 1);
-    ASSERT_NE(f.core.nastranCfcParams, nullptr);
-    EXPECT_EQ(f.core.nastranCfcParams->contact_set_id, 4);
+    ASSERT_NE(f.core.NastranContactParams(), nullptr);
+    EXPECT_EQ(f.core.NastranContactParams()->contact_set_id, 4);
     const auto ng = Applied<NastranOutOptions>(
         f.core, kAnOptNastran,
         "RunAnalysis(global_model='g.bdf', connection_type=CONSTRAIN, locglob_constraint_bgset_id=8, "
@@ -1147,9 +1148,9 @@ TEST(ContactOptions, PairListsThatDoNotFitAreParameterErrorsNamingThem)
         EXPECT_EQ(status, 3) << c.statement;
         EXPECT_NE(box.find("Parameter Error"), std::string::npos) << box;
         EXPECT_NE(box.find(c.named), std::string::npos) << box;
-        EXPECT_EQ(f.core.abaqusOptions, nullptr);
-        EXPECT_EQ(f.core.ansysOptions, nullptr);
-        EXPECT_EQ(f.core.nastranOptions, nullptr);
+        EXPECT_EQ(f.core.AbaqusOptions(), nullptr);
+        EXPECT_EQ(f.core.AnsysOptions(), nullptr);
+        EXPECT_EQ(f.core.NastranOptions(), nullptr);
     }
 }
 
@@ -1159,10 +1160,10 @@ TEST(ContactOptions, PairListsThatDoNotFitAreParameterErrorsNamingThem)
 std::string Recorded(KCore::KELCore& core, KCore::CodeWrapper& wrapper, AnalysisOptions& options)
 {
     auto* text = new std::ostringstream;
-    core.recorder.commandStream = text;  // the recorder owns it
-    core.recorder.BeginCommand("RunAnalysis");
-    wrapper.RecordOptions(&options, &core.recorder);
-    core.recorder.EndCommand();
+    KelTest::SettingsOf(core).recorder.commandStream = text;  // the recorder owns it
+    KelTest::SettingsOf(core).recorder.BeginCommand("RunAnalysis");
+    wrapper.RecordOptions(&options, &KelTest::SettingsOf(core).recorder);
+    KelTest::SettingsOf(core).recorder.EndCommand();
     return text->str();
 }
 

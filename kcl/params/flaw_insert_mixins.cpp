@@ -191,8 +191,8 @@ FlawOrient FlawInsertMixin::GetOrient(const KCore::KELCore* core)
     if (rotationAxes.Count() > 3 || rotationMag.Count() < rotationAxes.Count())
         throw KCore::ExceptionBase(kBadRotationData, String());
     const int anchor = AnchorNode();
-    if (anchor >= 0 && core != nullptr && core->model)
-        if (const auto* node = core->model->nodes.Lookup(anchor)) translation = node->position;
+    if (anchor >= 0 && core != nullptr && core->CurrentModel())
+        if (const auto* node = core->CurrentModel()->nodes.Lookup(anchor)) translation = node->position;
     if (symmetry) symmetrySurfaceSet = symmetrySurfType == P::kSymmetrySurfTypeWords.WordOf(1) ? 1 : 0;
     FlawOrient orient;
     for (int i = 0; i < rotationAxes.Count(); ++i) {

@@ -50,7 +50,7 @@ template <class T>
 class ConfigScope {
 public:
     ConfigScope(KCore::KELCore& core, const char* name, T value)
-        : value_(static_cast<T*>(core.configVariables.Lookup(String(name))->value)), saved_(*value_)
+        : value_(static_cast<T*>(core.ConfigVariableTable().Lookup(String(name))->value)), saved_(*value_)
     {
         *value_ = value;
     }

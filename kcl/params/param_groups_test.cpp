@@ -35,6 +35,7 @@
 #include "core/app/code_wrapper.hpp"
 #include "kcl/params/analysis_options_mixin.hpp"
 #include "kcl/params/cft_temp_mixin.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
 #include "kcl/params/flaw_insert_mixins.hpp"
 #include "kcl/params/front_fit_mixin.hpp"
@@ -141,10 +142,10 @@ template <class... A>
 std::string Recorded(KCore::KELCore& core, const char* name, const A&... args)
 {
     auto* text = new std::ostringstream;
-    core.recorder.commandStream = text;  // the recorder owns it
-    core.recorder.BeginCommand(name);
+    KelTest::SettingsOf(core).recorder.commandStream = text;  // the recorder owns it
+    KelTest::SettingsOf(core).recorder.BeginCommand(name);
     RecordArgsAccess::Record(core, args...);
-    core.recorder.EndCommand();
+    KelTest::SettingsOf(core).recorder.EndCommand();
     return text->str();
 }
 
@@ -435,9 +436,9 @@ TEST(ParamGroupsRoundTrip, Units)
     for (const std::uint32_t code : codes) {
         KCore::KELCore core;
         auto* text = new std::ostringstream;
-        core.recorder.commandStream = text;
+        KelTest::SettingsOf(core).recorder.commandStream = text;
         RecordArgsAccess::Record(core, code, String("UnitsCmd"));
-        core.recorder.EndCommand();
+        KelTest::SettingsOf(core).recorder.EndCommand();
         SCOPED_TRACE(text->str());
         std::uint32_t played = 99;
         auto command =
@@ -479,8 +480,8 @@ TEST(ParamGroupsRoundTrip, ResultFileOptions)
 {
     // A history of three steps, so that the crack step is recorded.
     KCore::KELCore core;
-    core.crackGrowth = std::make_unique<CrackGrowth>();
-    for (int i = 0; i < 3; ++i) core.crackGrowth->steps.Append(CrackStep());
+    KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
+    for (int i = 0; i < 3; ++i) core.CrackHistory()->steps.Append(CrackStep());
     ResultFileOptions original;
     original.crack_step = 2;
     original.front_id = 4;
@@ -1036,11 +1037,11 @@ TEST(ParamTablesRoundTrip, EveryPlacementKeyword)
         if (recorded != nullptr) {
             KCore::KELCore core;
             auto* stream = new std::ostringstream;
-            core.recorder.commandStream = stream;  // the recorder owns it
-            core.recorder.BeginCommand("P");
+            KelTest::SettingsOf(core).recorder.commandStream = stream;  // the recorder owns it
+            KelTest::SettingsOf(core).recorder.BeginCommand("P");
             RecordArgsAccess::Record(core, out.orient);
             RecordArgsAccess::Record(core, out.options);
-            core.recorder.EndCommand();
+            KelTest::SettingsOf(core).recorder.EndCommand();
             *recorded = stream->str();
         }
         return status;
@@ -1290,10 +1291,10 @@ std::string RecordedShared(SharedRun& run)
 {
     KCore::KELCore core;
     auto* text = new std::ostringstream;
-    core.recorder.commandStream = text;  // the recorder owns it
-    core.recorder.BeginCommand("G");
-    KCore::CodeWrapper::RecordSharedOptions(&run.options, run.flags, &core.recorder);
-    core.recorder.EndCommand();
+    KelTest::SettingsOf(core).recorder.commandStream = text;  // the recorder owns it
+    KelTest::SettingsOf(core).recorder.BeginCommand("G");
+    KCore::CodeWrapper::RecordSharedOptions(&run.options, run.flags, &KelTest::SettingsOf(core).recorder);
+    KelTest::SettingsOf(core).recorder.EndCommand();
     return text->str();
 }
 
@@ -1660,9 +1661,9 @@ TEST(ParamTablesRoundTrip, EveryUnitsWord)
             EXPECT_EQ(given, static_cast<std::uint32_t>((*row.words)[w].code));
             KCore::KELCore core;
             auto* text = new std::ostringstream;
-            core.recorder.commandStream = text;  // the recorder owns it
+            KelTest::SettingsOf(core).recorder.commandStream = text;  // the recorder owns it
             RecordArgsAccess::Record(core, given, String("U"));
-            core.recorder.EndCommand();
+            KelTest::SettingsOf(core).recorder.EndCommand();
             SCOPED_TRACE(text->str());
             EXPECT_EQ(played(text->str()), given);
         }

@@ -22,6 +22,7 @@
 #include "records/base/file_read_error.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/kcl/bind_statement.hpp"
 #include "testsupport/kcl/logged_playback.hpp"
 #include "testsupport/kcl/recorded_keys.hpp"
@@ -383,7 +384,7 @@ TEST(SettingsCommands, MeshingParametersReplayAlike)
     ASSERT_EQ(KelTest::PlayOnTestTable(core, first), 0) << first;
     EXPECT_EQ(again->str(), first);
     EXPECT_TRUE(core.MeshingParameters() == given);
-    EXPECT_EQ(core.edgeExtractParams.kink_angle, 135.0);
+    EXPECT_EQ(core.EdgeParams().kink_angle, 135.0);
 }
 
 std::vector<int> Ids(const List<int>& ids) { return std::vector<int>(ids.begin(), ids.end()); }
@@ -414,13 +415,13 @@ TEST(SettingsCommands, TrimRegionsPlayBackFromTheirRecord)
         // A fresh core, and the one that holds the regions of the case before.
         KCore::KELCore fresh;
         ASSERT_EQ(KelTest::PlayOnTestTable(fresh, record->str()), 0);
-        EXPECT_EQ(Ids(fresh.noCrackRegions), c.given);
+        EXPECT_EQ(Ids(fresh.NoCrackRegions()), c.given);
         ASSERT_EQ(KelTest::PlayOnTestTable(played, record->str()), 0);
-        EXPECT_EQ(Ids(played.noCrackRegions), c.given);
+        EXPECT_EQ(Ids(played.NoCrackRegions()), c.given);
     }
     // The list of one statement is not the next one's.
     ASSERT_EQ(KelTest::PlayOnTestTable(played, "SetTrimRegions(regions=[3])\nSetTrimRegions()\n"), 0);
-    EXPECT_EQ(Ids(played.noCrackRegions), std::vector<int>{});
+    EXPECT_EQ(Ids(played.NoCrackRegions()), std::vector<int>{});
 }
 
 // A region id that is not an integer stops the playback with a parameter error that names the
@@ -438,7 +439,7 @@ TEST(SettingsCommands, TrimRegionsThatAreNotIntegersAreAParameterError)
     for (const auto& [value, status] : cases) {
         SCOPED_TRACE(value);
         KCore::KELCore core;
-        core.noCrackRegions.Append(9);
+        KelTest::FlawsOf(core).noCrackRegions.Append(9);
         const std::string text =
             std::string("# regions\nSetTrimRegions(regions=[1])\n\nSetTrimRegions(\n    regions=") + value + ")\n";
         const KelTest::LoggedPlay play = KelTest::PlayLogged(core, text);
@@ -447,7 +448,7 @@ TEST(SettingsCommands, TrimRegionsThatAreNotIntegersAreAParameterError)
             EXPECT_NE(play.errors.find("(regions)"), std::string::npos) << play.errors;
         }
         EXPECT_NE(play.errors.find("line 5"), std::string::npos) << play.errors;
-        EXPECT_EQ(Ids(core.noCrackRegions), std::vector<int>{1});
+        EXPECT_EQ(Ids(core.NoCrackRegions()), std::vector<int>{1});
     }
 }
 
@@ -466,7 +467,7 @@ TEST(SettingsCommands, AWorkingDirectoryThatCannotBeEntered)
     RunCall(Command(table, "SetWorkingDirectory"), "SetWorkingDirectory(directory='no_such_folder')");
     EXPECT_EQ(std::filesystem::current_path(), start / "inner");
     EXPECT_EQ(std::string(core.WorkingDirectory().CStr()), "inner");
-    EXPECT_EQ(std::string(core.recorder.directory.CStr()), "inner");
+    EXPECT_EQ(std::string(core.CommandRecorder().directory.CStr()), "inner");
     std::filesystem::current_path(start);
 }
 
@@ -486,7 +487,7 @@ TEST(SettingsCommands, AUserExtensionFileThatDoesNotImport)
         EXPECT_EQ(e.Code(), 209);
     }
     RunCall(Command(table, "SetEdgeParameters"), "SetEdgeParameters(kink_angle=100)");
-    EXPECT_EQ(core.edgeExtractParams.kink_angle, 100.0);
+    EXPECT_EQ(core.EdgeParams().kink_angle, 100.0);
 }
 
 // A growth parameters file skips the growth parameter group: a load schedule file that does not

@@ -24,6 +24,7 @@
 #include "records/base/analysis_meta.hpp"
 #include "records/tractions/crack_traction.hpp"
 #include "records/tractions/crack_traction_list.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/cracked_block.hpp"
 #include "testsupport/fake_code_wrapper.hpp"
 #include "testsupport/kcl/quiet_errors.hpp"
@@ -54,11 +55,11 @@ struct Wrappers {
 // The 2 x 2 x 2 block with its surface crack as the model of an ABAQUS analysis.
 void GiveCrackedBlock(KCore::KELCore& core)
 {
-    core.model = std::make_unique<KTools::FemModel>();
-    KelTest::BuildCrackedBlock(*core.model);
-    while (core.model->loadSteps.Count() < 2) core.model->AddLoadStep();
-    core.analysisMeta = std::make_unique<AnalysisMeta>();
-    core.analysisMeta->analType = KCore::kModelAbaqus;
+    KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
+    KelTest::BuildCrackedBlock(*core.CurrentModel());
+    while (core.CurrentModel()->loadSteps.Count() < 2) core.CurrentModel()->AddLoadStep();
+    KelTest::AnalysisOf(core).analysisMeta = std::make_unique<AnalysisMeta>();
+    core.StaticMeta()->analType = KCore::kModelAbaqus;
 }
 
 KTools::InterpFunc Table(std::initializer_list<KTools::UPair<double>> points, int logX, int logY)
@@ -167,8 +168,8 @@ TEST(TractionCommands, APlayedRecordRecordsItselfAgain)
     EXPECT_EQ(again->str(), first);
 
     // The played tractions against the session's input, not against another record.
-    ASSERT_TRUE(core.crackTractions);
-    const auto& list = core.crackTractions->tractions;
+    ASSERT_TRUE(core.CrackTractions());
+    const auto& list = core.CrackTractions()->tractions;
     ASSERT_EQ(list.Count(), 7);
     const auto* constant = dynamic_cast<const ConstantCrackTraction*>(list[0].get());
     ASSERT_NE(constant, nullptr);
@@ -203,7 +204,7 @@ TEST(TractionCommands, APlayedRecordRecordsItselfAgain)
     EXPECT_EQ(list[1]->temperature.temperature_source, CftTemperature::kMeshFile);
     EXPECT_EQ(list[1]->temperature.external_temp_loadstep, 3);
     EXPECT_FALSE(list[1]->temperature.do_thermal_expansion);
-    EXPECT_EQ(core.model->loadSteps.Count(), 8);  // the base step and load cases 1 to 7
+    EXPECT_EQ(core.CurrentModel()->loadSteps.Count(), 8);  // the base step and load cases 1 to 7
 }
 
 // Every key the recorder writes for these commands is a parameter of the command's table and of
@@ -895,8 +896,8 @@ TEST(TractionCommands, DeleteRemovesTheTractionAtItsIndex)
                                              "CrackTractConst(index=1, pressure=20, load_case=1)\n"
                                              "CrackTractDelete(index=0)\n"),
               0);
-    ASSERT_TRUE(core.crackTractions);
-    const auto& list = core.crackTractions->tractions;
+    ASSERT_TRUE(core.CrackTractions());
+    const auto& list = core.CrackTractions()->tractions;
     ASSERT_EQ(list.Count(), 1);
     const auto* constant = dynamic_cast<const ConstantCrackTraction*>(list[0].get());
     ASSERT_NE(constant, nullptr);

@@ -73,13 +73,13 @@ PyObject* GetQuillon(PyObject* self, PyObject* /*unused*/)
 PyObject* GetIntegrationResults(PyObject* self, PyObject* /*unused*/)
 {
     if (!IsInitialised(App(self))) return nullptr;
-    return NewIntResults(App(self)->core->lastIntegration);
+    return NewIntResults(App(self)->core->LastIntegration());
 }
 
 PyObject* GetGrowthStatus(PyObject* self, PyObject* /*unused*/)
 {
     if (!IsInitialised(App(self))) return nullptr;
-    switch (App(self)->core->growthStatus) {
+    switch (App(self)->core->GrowthStatus()) {
     case KCore::KELCore::kGrowthCritical: return PyUnicode_FromString("CRITICAL");
     case KCore::KELCore::kGrowthThreshold: return PyUnicode_FromString("THRESHOLD");
     case KCore::KELCore::kGrowthFrontFailed: return PyUnicode_FromString("FRONT_FAILED");

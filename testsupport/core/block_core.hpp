@@ -7,6 +7,7 @@
 #include "flaws/geom_recon.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/fem/fem_model.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/structured_block.hpp"
 
@@ -17,17 +18,17 @@ namespace KelTest {
 inline FakeCore* FakeCoreWithBlock(const KTools::Vec3D& corner)
 {
     auto* core = new FakeCore();
-    core->model = std::make_unique<KTools::FemModel>();
-    BlockMesher(*core->model).AddBlock(corner, KTools::Vec3D(3, 2, 1), 3, 2, 1, KTools::FemModel::kBrick8);
+    KelTest::ModelsOf(*core).model = std::make_unique<KTools::FemModel>();
+    BlockMesher(*core->CurrentModel()).AddBlock(corner, KTools::Vec3D(3, 2, 1), 3, 2, 1, KTools::FemModel::kBrick8);
     auto recon = std::make_unique<GeomRecon>();
-    for (auto it = core->model->nodes.Begin(); it.Valid(); it.Next()) {
+    for (auto it = core->CurrentModel()->nodes.Begin(); it.Valid(); it.Next()) {
         const KTools::Vec3D& p = it.Value().position;
         recon->AddNode(it.Key(), p.x, p.y, p.z, false);
     }
-    for (auto it = core->model->elems.Begin(); it.Valid(); it.Next())
+    for (auto it = core->CurrentModel()->elems.Begin(); it.Valid(); it.Next())
         recon->AddElement(it.Key(), 1, GeomRecon::kBrick, 0, it.Value().nodes);
     recon->Reconstruct(false);
-    core->origGeomRecon = std::move(recon);
+    KelTest::ModelsOf(*core).origGeomRecon = std::move(recon);
     return core;
 }
 

@@ -27,6 +27,11 @@ struct KELCoreTestAccess {
     {
         return core.stringAttributes;
     }
+    static ModelResultsState& Models(KELCore& core) { return core; }
+    static FlawInsertState& Flaws(KELCore& core) { return core; }
+    static AnalysisState& Analysis(KELCore& core) { return core; }
+    static GrowthState& Growth(KELCore& core) { return core; }
+    static SettingsState& Settings(KELCore& core) { return core; }
 };
 
 }  // namespace KCore
@@ -78,5 +83,13 @@ inline KTools::Dict<KTools::String, KTools::String>& StringAttributesOf(KCore::K
 {
     return KCore::KELCoreTestAccess::StringAttributes(core);
 }
+
+/// The holders of the core's state, for a test to set up the state a case starts from (a model,
+/// results, a history, parameters) without the commands that lead to it.
+inline KCore::ModelResultsState& ModelsOf(KCore::KELCore& core) { return KCore::KELCoreTestAccess::Models(core); }
+inline KCore::FlawInsertState& FlawsOf(KCore::KELCore& core) { return KCore::KELCoreTestAccess::Flaws(core); }
+inline KCore::AnalysisState& AnalysisOf(KCore::KELCore& core) { return KCore::KELCoreTestAccess::Analysis(core); }
+inline KCore::GrowthState& GrowthOf(KCore::KELCore& core) { return KCore::KELCoreTestAccess::Growth(core); }
+inline KCore::SettingsState& SettingsOf(KCore::KELCore& core) { return KCore::KELCoreTestAccess::Settings(core); }
 
 }  // namespace KelTest

@@ -18,6 +18,7 @@
 #include "kcl/language/kcl_support.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/string.hpp"
+#include "testsupport/core/core_state.hpp"
 
 namespace KCore {
 // Opens the core's recording groups to the tests.
@@ -102,11 +103,11 @@ template <class... A>
 std::string RecordedStatement(KCore::KELCore& core, const char* name, const A&... args)
 {
     auto* text = new std::ostringstream;
-    delete core.recorder.commandStream;  // the recorder owns its stream
-    core.recorder.commandStream = text;
-    core.recorder.BeginCommand(name);
+    delete core.CommandRecorder().commandStream;  // the recorder owns its stream
+    KelTest::SettingsOf(core).recorder.commandStream = text;
+    KelTest::SettingsOf(core).recorder.BeginCommand(name);
     KCore::RecordArgsAccess::Record(core, args...);
-    core.recorder.EndCommand();
+    KelTest::SettingsOf(core).recorder.EndCommand();
     return text->str();
 }
 

@@ -10,6 +10,7 @@
 #include "ktools/base/except.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/section_text.hpp"
+#include "testsupport/core/core_state.hpp"
 
 namespace KelTest {
 
@@ -140,7 +141,7 @@ CommandTable TestCommandTable(KCore::KELCore& core, std::ostream* log)
     Enter(table, MakeFileCommand("SetStatusFile", true, log, [kel](auto& c) { kel->SetStatusFile(c.fileName); }));
     Enter(table, MakeFileCommand("TestFail", true, log, [](auto& c) -> void { throw KCore::BadFilename(c.fileName); }));
     Enter(table, MakeIntCommand("TestOk", "stop_reasons", log, [kel](auto& c) {
-              kel->growthStopReasons = c.value;
+              KelTest::GrowthOf(*kel).growthStopReasons = c.value;
               if (c.log != nullptr) *c.log << "TestOk ran\n";
           }));
     Enter(table, MakeIntCommand("TestSifFailed", "code", log, [kel](auto& c) {

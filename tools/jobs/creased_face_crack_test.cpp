@@ -135,18 +135,18 @@ KelVerify::JobCase CreasedBarJob(const std::string& dir, const CreaseCase& c)
 // front reaching the surface by the crease.
 void ExpectSoundInsertion(const KelVerify::ProgramRun& run, const CreaseCase& c)
 {
-    const KelTest::DeckJacobians judged = KelTest::JudgeDeckJacobians(run.crackedDeck, FrontNodes(*run.core->model));
+    const KelTest::DeckJacobians judged = KelTest::JudgeDeckJacobians(run.crackedDeck, FrontNodes(*run.core->CurrentModel()));
     EXPECT_GT(judged.elements, 1000);
     EXPECT_GT(judged.types.count("C3D15"), 0u);  // the crack-tip wedges were judged
     for (const KelTest::DeckFold& f : judged.folds)
         ADD_FAILURE() << "element " << f.id << " (" << f.type << ") centred at (" << f.centroid[0] << ", "
                       << f.centroid[1] << ", " << f.centroid[2] << "): Jacobian " << f.jacobian << " at " << f.where;
     KTools::List<KTools::List<int>> fronts;
-    run.core->model->GetFrontNodeLists(fronts);
+    run.core->CurrentModel()->GetFrontNodeLists(fronts);
     double nearEnd = -1e9;  // x of the front node nearest the crease
     for (const KTools::List<int>& front : fronts)
         for (const int id : front) {
-            const Vec3D p = run.core->model->nodes.Lookup(id)->position;
+            const Vec3D p = run.core->CurrentModel()->nodes.Lookup(id)->position;
             EXPECT_NEAR(p.z, 0.0, 1e-6);
             EXPECT_LE(p.y, TopAt(c, p.x) + 1e-6);
             nearEnd = std::max(nearEnd, p.x);

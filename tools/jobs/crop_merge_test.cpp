@@ -198,8 +198,8 @@ TEST(CropInsertMerge, PennyInATetrahedralCubeKeepsTheRestAndMatchesTheClosedForm
     const double cube = std::pow(2.0 * kHalf, 3);
     EXPECT_NEAR(MeshVolume(merged), cube, 1e-9 * cube);
 
-    ASSERT_TRUE(run.core->globalModel);
-    const FemModel::IdSet* cut = run.core->globalModel->FindNodeSet("GLOBAL_CONNECT_SURF");
+    ASSERT_TRUE(run.core->GlobalFeModel());
+    const FemModel::IdSet* cut = run.core->GlobalFeModel()->FindNodeSet("GLOBAL_CONNECT_SURF");
     ASSERT_NE(cut, nullptr);
     ExpectCutSurfaceShared(merged, *cut);
     KelTest::ExpectConforming(KelTest::CountFaceConformity(merged, KelTest::OnBoxWalls(Vec3D(-kHalf, -kHalf, -kHalf),
@@ -390,8 +390,8 @@ TEST_F(BrickCropMerge, TheElementsOutsideTheCropAreTheInputs)
 // other face either has its partner or lies on the block's surface or the crack.
 TEST_F(BrickCropMerge, TheMergedBlockSharesTheCutSurfaceFaceForFace)
 {
-    ASSERT_TRUE(run_->core->globalModel);
-    const FemModel::IdSet* cut = run_->core->globalModel->FindNodeSet("GLOBAL_CONNECT_SURF");
+    ASSERT_TRUE(run_->core->GlobalFeModel());
+    const FemModel::IdSet* cut = run_->core->GlobalFeModel()->FindNodeSet("GLOBAL_CONNECT_SURF");
     ASSERT_NE(cut, nullptr);
     ExpectCutSurfaceShared(*merged_, *cut);
     KelTest::ExpectConforming(KelTest::CountFaceConformity(*merged_, KelTest::OnBoxWalls(Vec3D(-kHalf, -kHalf, -kHalf),
@@ -451,7 +451,7 @@ TEST(CropInsertMerge, ABowedEdgeOfTheCutSurfaceKeepsItsMidSideNode)
         }
     }
     EXPECT_EQ(outside, 64 - 8);
-    const FemModel::IdSet* cut = run.core->globalModel->FindNodeSet("GLOBAL_CONNECT_SURF");
+    const FemModel::IdSet* cut = run.core->GlobalFeModel()->FindNodeSet("GLOBAL_CONNECT_SURF");
     ASSERT_NE(cut, nullptr);
     ExpectCutSurfaceShared(merged, *cut);
 }

@@ -88,7 +88,7 @@ void Grow(KELCore& core, int startStep, int steps, const TemplateParams& templat
     } catch (const KTools::ExceptBase& e) {
         FAIL() << "error " << e.code << ": " << e.message.CStr() << "\n" << log.Text();
     }
-    EXPECT_EQ(core.growthStopReasons, KELCore::kStopMaxSteps) << log.Text();
+    EXPECT_EQ(core.GrowthStopReasons(), KELCore::kStopMaxSteps) << log.Text();
 }
 
 TEST(GrowthResume, TheStepTwoDatabaseGrowsOnAsTheUninterruptedRun)
@@ -107,13 +107,13 @@ TEST(GrowthResume, TheStepTwoDatabaseGrowsOnAsTheUninterruptedRun)
     penny->template_params.num_circ = 6;
     ASSERT_TRUE(whole->InsertAndMeshFlaw(*penny, nullptr));
     KelTest::SetSavedParisGrowth(*whole, kC, kDN, 4);
-    ASSERT_TRUE(whole->templateParams);
-    const TemplateParams templates = *whole->templateParams;
+    ASSERT_TRUE(whole->StoredTemplates());
+    const TemplateParams templates = *whole->StoredTemplates();
     Grow(*whole, 0, 4, templates, options);
-    ASSERT_TRUE(whole->crackGrowth);
-    ASSERT_EQ(whole->crackGrowth->steps.Count(), 5);
-    const std::vector<StepRecord> run = Steps(*whole->crackGrowth);
-    CrackGrowth stepTwo(*whole->crackGrowth);
+    ASSERT_TRUE(whole->CrackHistory());
+    ASSERT_EQ(whole->CrackHistory()->steps.Count(), 5);
+    const std::vector<StepRecord> run = Steps(*whole->CrackHistory());
+    CrackGrowth stepTwo(*whole->CrackHistory());
     while (stepTwo.steps.Count() > 3) stepTwo.steps.Remove(stepTwo.steps.Count() - 1);
     const std::vector<double> runK = LastStepKI(stepTwo);
     whole.reset();
@@ -129,14 +129,14 @@ TEST(GrowthResume, TheStepTwoDatabaseGrowsOnAsTheUninterruptedRun)
             FAIL() << "error " << e.code << ": " << e.message.CStr() << "\n" << log.Text();
         }
     }
-    ASSERT_TRUE(resumed.crackGrowth);
-    ASSERT_EQ(resumed.crackGrowth->steps.Count(), 3);
+    ASSERT_TRUE(resumed.CrackHistory());
+    ASSERT_EQ(resumed.CrackHistory()->steps.Count(), 3);
     Grow(resumed, 2, 2, templates, options);
-    ASSERT_EQ(resumed.crackGrowth->steps.Count(), 5);
-    const std::vector<StepRecord> again = Steps(*resumed.crackGrowth);
+    ASSERT_EQ(resumed.CrackHistory()->steps.Count(), 5);
+    const std::vector<StepRecord> again = Steps(*resumed.CrackHistory());
 
     // Step 2's factors computed again on the reopened model.
-    CrackGrowth resumedTwo(*resumed.crackGrowth);
+    CrackGrowth resumedTwo(*resumed.CrackHistory());
     while (resumedTwo.steps.Count() > 3) resumedTwo.steps.Remove(resumedTwo.steps.Count() - 1);
     const std::vector<double> againK = LastStepKI(resumedTwo);
     ASSERT_EQ(againK.size(), runK.size());

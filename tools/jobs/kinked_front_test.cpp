@@ -126,7 +126,7 @@ TEST_P(KinkedFront, TemplatesRunThroughBothKinksSoundAndConforming)
     Configure(run, dir, &fold);
     run.solve = false;
     KelVerify::RunOnProgram(run);
-    const KTools::FemModel& cracked = *run.core->model;
+    const KTools::FemModel& cracked = *run.core->CurrentModel();
     const double side = 2.0 * kHalf;
     PennyChecks::CheckElements(cracked, side * side * side, 1e-7);
     const Vec3D lo(-kHalf, -kHalf, -kHalf), hi(kHalf, kHalf, kHalf);
@@ -199,7 +199,7 @@ TEST_P(KinkedFrontSolved, FactorsMirrorAndBalanceTheOpeningVolume)
     KelVerify::ProgramRun run;
     Configure(run, KelTest::TempDir(std::string("kinked_front_solved_") + c.name), c.folded ? &fold : nullptr);
     KelVerify::RunOnProgram(run);
-    const KTools::FemResults& results = *run.core->results;
+    const KTools::FemResults& results = *run.core->CurrentResults();
     const double flat = KelTest::PennyClosedForm(kSigma, kA), r = run.job.templateRadius;
 
     // Mirror.
@@ -235,7 +235,7 @@ TEST_P(KinkedFrontSolved, FactorsMirrorAndBalanceTheOpeningVolume)
     const KTools::ResultsId step = results.StepKey(KTools::ResultsId{results.LastLoadStep(), -1});
     const Vec3D lo(-kHalf, -kHalf, -kHalf), hi(kHalf, kHalf, kHalf);
     const double v = KelTest::CrackOpeningVolume(
-        *run.core->model,
+        *run.core->CurrentModel(),
         [&](int id) {
             return results.GetVector(id, KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement, step);
         },

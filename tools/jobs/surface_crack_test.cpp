@@ -111,7 +111,7 @@ void RunCase(ProgramRun& run, const CrackCase& c, const std::string& dir, bool s
 void Solve(ProgramRun& run, const CrackCase& c, const std::string& dir)
 {
     RunCase(run, c, dir, true);
-    KelTest::ExpectConforming(KelTest::CountFaceConformity(*run.core->model, KelTest::OnBoxWalls(c.lo, c.hi)));
+    KelTest::ExpectConforming(KelTest::CountFaceConformity(*run.core->CurrentModel(), KelTest::OnBoxWalls(c.lo, c.hi)));
     ASSERT_FALSE(run.front.empty());
 }
 
@@ -119,7 +119,7 @@ void Solve(ProgramRun& run, const CrackCase& c, const std::string& dir)
 // its templates again.
 std::vector<Vec3D> FrontEnds(ProgramRun& run)
 {
-    const KTools::FemModel& cracked = *run.core->model;
+    const KTools::FemModel& cracked = *run.core->CurrentModel();
     KTools::List<TemplateNodes::FrontData> fronts;
     run.core->GetTemplateFrontData(cracked, fronts);
     std::vector<Vec3D> ends;
@@ -306,8 +306,8 @@ TEST(SurfaceCracks, FlawEdgesInOrBeyondTheSurfaceGoInWithTemplates)
         const Vec3D size = c.hi - c.lo;
         // The template elements' quadrilaterals on the flaw's curved surface are not flat: the
         // corner polyhedra sum to the box's within 1e-7 of it.
-        PennyChecks::CheckElements(*run.core->model, size.x * size.y * size.z, 1e-7);
-        KelTest::ExpectConforming(KelTest::CountFaceConformity(*run.core->model, KelTest::OnBoxWalls(c.lo, c.hi)));
+        PennyChecks::CheckElements(*run.core->CurrentModel(), size.x * size.y * size.z, 1e-7);
+        KelTest::ExpectConforming(KelTest::CountFaceConformity(*run.core->CurrentModel(), KelTest::OnBoxWalls(c.lo, c.hi)));
         const std::vector<Vec3D> ends = FrontEnds(run);
         ASSERT_FALSE(ends.empty());
         for (const Vec3D& end : ends) EXPECT_NEAR(std::fabs(end.y), c.lo.y < -2.0 ? 3.0 : 1.5, 1e-6);

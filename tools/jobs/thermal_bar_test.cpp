@@ -89,7 +89,7 @@ protected:
     // K_I of every front point of the last crack step in load step `loadStep` (its last substep).
     static std::vector<double> KIOfStep(int loadStep)
     {
-        CrackGrowth& growth = *run->core->crackGrowth;
+        CrackGrowth& growth = *run->core->CrackHistory();
         const KTools::List<KTools::UPair<int>> steps = growth.GetLoadStepMap(-1).GetStepList();
         int index = -1;
         for (int i = 0; i < steps.Count(); ++i)
@@ -109,7 +109,7 @@ KelVerify::ProgramRun* ThermalBar::run = nullptr;
 // The warning of the default computation: what the results hold, what is left out and the way on.
 TEST_F(ThermalBar, DefaultComputeSifSaysTheThermalTermsAreLeftOut)
 {
-    ASSERT_TRUE(run->core && run->core->crackGrowth);
+    ASSERT_TRUE(run->core && run->core->CrackHistory());
     KelTest::LogCapture log;
     run->core->ComputeSif(SifCompParams(), true);
     const std::vector<std::string> warnings = log.WarningMessages();
@@ -130,7 +130,7 @@ TEST_F(ThermalBar, DefaultComputeSifSaysTheThermalTermsAreLeftOut)
 // where the method is meant to meet it.
 TEST_F(ThermalBar, KIWithTheThermalTermsMeetsTheHandValue)
 {
-    ASSERT_TRUE(run->core && run->core->crackGrowth);
+    ASSERT_TRUE(run->core && run->core->CrackHistory());
     struct Method {
         const char* name;
         int method;
@@ -183,7 +183,7 @@ TEST_F(ThermalBar, KIWithTheThermalTermsMeetsTheHandValue)
 // J by element rings takes the thermal strain only with the terms, as the M-integral does.
 TEST_F(ThermalBar, JRingsWithoutTheTermsAreWarnedAbout)
 {
-    ASSERT_TRUE(run->core && run->core->crackGrowth);
+    ASSERT_TRUE(run->core && run->core->CrackHistory());
     KelTest::LogCapture log;
     run->core->ComputeJRings(SifCompParams(), true);
     const std::vector<std::string> warnings = log.WarningMessages();

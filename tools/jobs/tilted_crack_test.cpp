@@ -60,7 +60,7 @@ void TiltedCrackOnPlate(bool tetrahedra, const std::vector<TiltedCase>& cases)
             continue;
         }
         const KelTest::DeckJacobians judged =
-            KelTest::JudgeDeckJacobians(run.crackedDeck, FrontNodes(*run.core->model));
+            KelTest::JudgeDeckJacobians(run.crackedDeck, FrontNodes(*run.core->CurrentModel()));
         EXPECT_GT(judged.elements, 1000);
         EXPECT_GT(judged.types.count("C3D15"), 0u);  // the crack-tip wedges were judged
         for (const KelTest::DeckFold& f : judged.folds)

@@ -45,10 +45,10 @@ std::string GrownModelText(const KCore::KELCore& core)
 {
     std::ostringstream s;
     s.precision(17);
-    if (core.model == nullptr || core.crackGrowth == nullptr) return "no model or no growth history";
-    s << "nodes " << core.model->nodes.Count() << " elements " << core.model->elems.Count() << "\n";
+    if (core.CurrentModel() == nullptr || core.CrackHistory() == nullptr) return "no model or no growth history";
+    s << "nodes " << core.CurrentModel()->nodes.Count() << " elements " << core.CurrentModel()->elems.Count() << "\n";
     int stepIndex = 0;
-    for (const CrackStep& step : core.crackGrowth->steps) {
+    for (const CrackStep& step : core.CrackHistory()->steps) {
         s << "step " << stepIndex++ << " mask " << step.mask << " cycles " << step.Cycles << " time " << step.Time
           << " length " << step.Length << " area " << step.CrackArea << " passes " << step.TotalPasses
           << " fraction " << step.Fraction << " ext " << step.ExtType << " sif " << step.SifCompFlags << "\n";
@@ -144,14 +144,14 @@ TEST_F(GrownSaveAsRoad, AStepGrownAndSavedAsANewNameOpensInANewProgramAsSaved)
     if (HasFatalFailure()) return;
     KCore::KELCore& core = *programCore;
     Open(folder / "roads_grown.fdb");
-    ASSERT_NE(core.crackGrowth, nullptr) << "the grown database did not open";
-    ASSERT_EQ(core.crackGrowth->steps.Count(), 2) << "the batch road's database holds the start and one grown step";
+    ASSERT_NE(core.CrackHistory(), nullptr) << "the grown database did not open";
+    ASSERT_EQ(core.CrackHistory()->steps.Count(), 2) << "the batch road's database holds the start and one grown step";
     // The database's K of its last step, as the batch road's table of that step printed it.
-    ASSERT_TRUE(core.crackGrowth->LastStepHasSifs()) << "the open dropped the K of the last step";
+    ASSERT_TRUE(core.CrackHistory()->LastStepHasSifs()) << "the open dropped the K of the last step";
     {
         std::string header;
         const std::vector<std::vector<double>> rows = KelTest::ReadSifRows(batch / "roads_sif_1.csv", header);
-        const KTools::List<FrontPoint>& points = core.crackGrowth->steps[-1].fronts[0].points;
+        const KTools::List<FrontPoint>& points = core.CrackHistory()->steps[-1].fronts[0].points;
         ASSERT_EQ(static_cast<int>(rows.size()), points.Count());
         for (int i = 0; i < points.Count(); ++i) {
             const double tolerance = 1e-5 * std::abs(rows[i][1]);  // the table's six digits
@@ -168,7 +168,7 @@ TEST_F(GrownSaveAsRoad, AStepGrownAndSavedAsANewNameOpensInANewProgramAsSaved)
         prompter.Answer(KELMessageBox::ID_CLICKED_NO);  // "Save growth parameters to a file?"
         prompter.Answer(1);                             // the step's progress window
         delete appObject->commands.Find("CmdGrowCrackWizard")->Execute();
-        ASSERT_EQ(core.crackGrowth->steps.Count(), 3) << "no step was grown; asked:\n" << AskedTitles(prompter);
+        ASSERT_EQ(core.CrackHistory()->steps.Count(), 3) << "no step was grown; asked:\n" << AskedTitles(prompter);
     }
     const std::string grown = GrownModelText(core);
 

@@ -350,7 +350,7 @@ TEST_F(GuiRoad, TheGuiGivesTheBatchRoadsRecordDatabaseAndSifTable)
     // 1. The deck, through the import wizard; the session record starts with it.
     OpenTheDeck(prompter);
     if (HasFatalFailure()) return;
-    ASSERT_NE(core.model, nullptr) << "the deck did not open";
+    ASSERT_NE(core.CurrentModel(), nullptr) << "the deck did not open";
     ASSERT_TRUE(core.IsRecording()) << "no session record was started";
     const fs::path record = core.SessionLogName().CStr();
     EXPECT_EQ(record.parent_path(), folder);
@@ -448,7 +448,7 @@ TEST_F(GuiRoad, TheGuiGivesTheBatchRoadsRecordDatabaseAndSifTable)
         delete appObject->commands.Find("CmdStaticAnalysis")->Execute();
         prompter.fill = nullptr;
     }
-    ASSERT_NE(core.results, nullptr) << "the analysis gave no results";
+    ASSERT_NE(core.CurrentResults(), nullptr) << "the analysis gave no results";
 
     // 4. K along the front and its plot; the database saved; the plot's export page writing the
     // comma table of the coordinates and K_I, K_II, K_III.
@@ -462,7 +462,7 @@ TEST_F(GuiRoad, TheGuiGivesTheBatchRoadsRecordDatabaseAndSifTable)
         prompter.Answer(1);  // "Compute SIFs" as it comes
         delete appObject->commands.Find("CmdSIFWizard")->Execute();
         PumpFor(300);
-        ASSERT_TRUE(core.crackGrowth && core.crackGrowth->LastStepHasSifs()) << "no SIFs were computed";
+        ASSERT_TRUE(core.CrackHistory() && core.CrackHistory()->LastStepHasSifs()) << "no SIFs were computed";
         KELTopLevel* shown = nullptr;
         std::size_t after = 0;
         for (FX::FXWindow* w = app->getRootWindow()->getFirst(); w != nullptr; w = w->getNext())
@@ -489,7 +489,7 @@ TEST_F(GuiRoad, TheGuiGivesTheBatchRoadsRecordDatabaseAndSifTable)
         prompter.AnswerFile((folder / "roads_sif.csv").string().c_str());
         dialog->handle(dialog, FXSEL(FX::SEL_COMMAND, PlotDialogBase::ID_WRITE_FILE), nullptr);
     }
-    core.recorder.commandStream->flush();
+    core.CommandRecorder().commandStream->flush();
 
 
 

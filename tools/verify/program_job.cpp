@@ -91,10 +91,10 @@ FlawOrient CaseOrient(const JobCase& job)
 // step (as the last ComputeSif left them).
 std::vector<const FrontPoint*> LastStepPoints(const KCore::KELCore& core)
 {
-    if (!core.crackGrowth || core.crackGrowth->steps.Count() == 0)
+    if (!core.CrackHistory() || core.CrackHistory()->steps.Count() == 0)
         throw ProgramJobError("ComputeSif", "the crack history holds no crack step");
     std::vector<const FrontPoint*> points;
-    for (const CrackFront& f : core.crackGrowth->steps[core.crackGrowth->steps.Count() - 1].fronts)
+    for (const CrackFront& f : core.CrackHistory()->steps[core.CrackHistory()->steps.Count() - 1].fronts)
         for (const FrontPoint& p : f.points) {
             if (p.Ks.Count() == 0)
                 throw ProgramJobError("ComputeSif", "a front point has no stress intensity factors");
@@ -190,7 +190,7 @@ void RunOnProgram(ProgramRun& run)
         core.RunAnalysis(KCore::kModelAbaqus, run.crackedDeck.c_str(), &options);
         // With a rest to merge into, the code runs the merged deck the wrapper writes beside.
         if (!globalDeck.empty()) run.crackedDeck = (dir / (job.jobName + "_full.inp")).string();
-        if (run.solve && !core.results)
+        if (run.solve && !core.CurrentResults())
             throw ProgramJobError("RunAnalysis", "the analysis gave no results for " + run.crackedDeck);
     });
 

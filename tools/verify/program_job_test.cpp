@@ -73,7 +73,7 @@ std::vector<std::string> InsertedMeshLines(const std::string& deck)
     KelVerify::JobCase job;
     job.templateRadius = 0.5;
     KelVerify::InsertCase(core, job);
-    const KTools::FemModel& cracked = *core.model;
+    const KTools::FemModel& cracked = *core.CurrentModel();
     std::vector<std::string> lines;
     char line[160];
     std::snprintf(line, sizeof line, "nodes %d elements %d", cracked.nodes.Count(), cracked.elems.Count());

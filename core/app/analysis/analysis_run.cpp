@@ -144,8 +144,8 @@ bool CrackFaceContactPressure(const FemModel& model, const FemResults& results)
 SifCompParams DefaultSifCompParams(const KELCore& core)
 {
     SifCompParams params;
-    const FemModel* model = core.model.get();
-    const FemResults* results = core.results.get();
+    const FemModel* model = core.CurrentModel().get();
+    const FemResults* results = core.CurrentResults().get();
     double refTemp = 0.0;
     const bool hasRefTemp = model != nullptr && model->GetRefTemp(refTemp);
     if (results != nullptr && results->HasResultType(FemResults::kTemperature, FemResults::kNodalGroup))
@@ -155,11 +155,11 @@ SifCompParams DefaultSifCompParams(const KELCore& core)
     if (params.do_therm_terms && hasRefTemp) params.ref_temp = refTemp;
 
     if (model != nullptr) {
-        const bool tractions = core.crackTractions && core.crackTractions->tractions.Count() > 0;
+        const bool tractions = core.CrackTractions() && core.CrackTractions()->tractions.Count() > 0;
         params.do_press_terms = tractions || model->modelValues.Contains(String("crack_face_traction"));
         params.do_crack_face_contact =
             model->modelValues.Contains(String("crack_face_contact")) ||
-            (core.sifCompParams && core.sifCompParams->do_crack_face_contact && results != nullptr &&
+            (core.StoredSifParams() && core.StoredSifParams()->do_crack_face_contact && results != nullptr &&
              CrackFaceContactPressure(*model, *results));
     }
     return params;

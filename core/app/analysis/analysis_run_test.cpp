@@ -117,8 +117,8 @@ public:
     {
         auto merged = std::make_unique<FemModel>(*global);
         for (auto it = local->nodes.Begin(); it.Valid(); it.Next()) merged->AddNode(it.Key(), it.Value().position, 0);
-        core->nodeMap = std::make_unique<KTools::Dict<int, int>>();
-        core->nodeMap->Insert(1, 1001);
+        KelTest::ModelsOf(*core).nodeMap = std::make_unique<KTools::Dict<int, int>>();
+        core->SubmodelNodeMap()->Insert(1, 1001);
         return merged;
     }
     static int g_readMode;
@@ -150,8 +150,8 @@ struct Fixture {
     {
         KCore::CodeWrapper::SetFactory(&MakeRunWrapper);
         g_run = RunSeen();
-        core.model = std::make_unique<FemModel>();
-        core.model->AddNode(1, KTools::Vec3D(0, 0, 0), 0);
+        KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
+        core.CurrentModel()->AddNode(1, KTools::Vec3D(0, 0, 0), 0);
     }
     ~Fixture()
     {
@@ -161,7 +161,7 @@ struct Fixture {
     std::ostringstream* Record()
     {
         auto* out = new std::ostringstream;
-        core.recorder.SetDirectory(dir.c_str());
+        KelTest::SettingsOf(core).recorder.SetDirectory(dir.c_str());
         core.StartSessionRecord(std::unique_ptr<std::ostream>(out), "");
         return out;
     }
@@ -219,14 +219,14 @@ TEST(RunAnalysis, HandsTheWrapperACopyOfTheOptionsAndTakesItsResults)
     EXPECT_EQ(g_run.step, -1);
     EXPECT_EQ(g_run.tag, "");
     EXPECT_EQ(g_run.previousTag, "");
-    EXPECT_EQ(g_run.model, f.core.model.get());
+    EXPECT_EQ(g_run.model, f.core.CurrentModel().get());
     EXPECT_EQ(g_run.flagsIn, KELCore::kStateChanged | KELCore::kStateFlawPatches);
     EXPECT_EQ(g_run.core, &f.core);
     EXPECT_EQ(g_run.kind, 1);
     // The flags the wrapper set are the core's; its results replace the core's.
     EXPECT_EQ(f.core.ModelState(), KELCore::kStateFlawPatches | KELCore::kStateDisplacements);
-    ASSERT_TRUE(f.core.results);
-    EXPECT_TRUE(f.core.results->HasResult(1, 0, KTools::FemResults::kDisplacement, {1, -1}));
+    ASSERT_TRUE(f.core.CurrentResults());
+    EXPECT_TRUE(f.core.CurrentResults()->HasResult(1, 0, KTools::FemResults::kDisplacement, {1, -1}));
     EXPECT_EQ(std::string(f.core.ModelName().CStr()), "job.inp");
 }
 
@@ -259,11 +259,11 @@ TEST(RunAnalysis, AppliesCrackFaceContactBeforeTheRunAndMarksTheSifParameters)
     Fixture f;
     AnalysisOptions options;
     options.crack_face_contact = true;
-    f.core.sifCompParams = std::make_unique<SifCompParams>();
+    KelTest::AnalysisOf(f.core).sifCompParams = std::make_unique<SifCompParams>();
     f.core.RunAnalysis(KCore::kModelAbaqus, "job.inp", &options);
     EXPECT_EQ(g_run.contactValue, "contact");
-    EXPECT_TRUE(f.core.sifCompParams->do_crack_face_contact);
-    EXPECT_TRUE(f.core.sifCompParams->have_contact_data);
+    EXPECT_TRUE(f.core.StoredSifParams()->do_crack_face_contact);
+    EXPECT_TRUE(f.core.StoredSifParams()->have_contact_data);
 
     Fixture g;
     AnalysisOptions plain;
@@ -282,7 +282,7 @@ TEST(RunAnalysis, RefusesACodeWithoutWrapperOrACoreWithoutModelBeforeRecording)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         Fixture f;
-        if (!c.model) f.core.model.reset();
+        if (!c.model) KelTest::ModelsOf(f.core).model.reset();
         std::ostringstream* out = f.Record();
         AnalysisOptions options;
         String detail;
@@ -290,7 +290,7 @@ TEST(RunAnalysis, RefusesACodeWithoutWrapperOrACoreWithoutModelBeforeRecording)
         EXPECT_EQ(std::string(detail.CStr()), "run.inp");
         EXPECT_EQ(out->str(), "");
         EXPECT_EQ(g_run.calls, 0);
-        EXPECT_FALSE(f.core.results);
+        EXPECT_FALSE(f.core.CurrentResults());
     }
 }
 
@@ -306,9 +306,9 @@ TEST(RunAnalysis, RecordsTheTypeNameTheFileAndTheWrappersOptions)
 TEST(SaveFdbModel, WritesTheDatabaseNamingTheSaveAndTheMeshAndLeavesTheModelSavedAfterTwoSaves)
 {
     Fixture f;
-    f.core.analysisMeta = std::make_unique<AnalysisMeta>();
-    f.core.analysisMeta->meshFile = "old.inp";
-    f.core.analysisMeta->globalFile = "glob.inp";
+    KelTest::AnalysisOf(f.core).analysisMeta = std::make_unique<AnalysisMeta>();
+    f.core.StaticMeta()->meshFile = "old.inp";
+    f.core.StaticMeta()->globalFile = "glob.inp";
     KelTest::SetModelState(f.core, KELCore::kStateChanged | KELCore::kStateMeshLoaded);
     for (int save = 1; save <= 2; ++save) {
         SCOPED_TRACE(save);
@@ -327,7 +327,7 @@ TEST(SaveFdbModel, WritesTheDatabaseNamingTheSaveAndTheMeshAndLeavesTheModelSave
         EXPECT_EQ(db.substr(db.rfind("MESH_FINGERPRINT\n")),
                   "MESH_FINGERPRINT\n(\nVERSION: 1\nBYTES: 15\nFNV1A64: " + mesh->HashText() + "\n)\n");
         // The core's own metadata is not the file's.
-        EXPECT_EQ(std::string(f.core.analysisMeta->meshFile.CStr()), "old.inp");
+        EXPECT_EQ(std::string(f.core.StaticMeta()->meshFile.CStr()), "old.inp");
         EXPECT_EQ(std::string(f.core.ModelName().CStr()), "m.fdb");
     }
     EXPECT_EQ(f.FileCount(), 2);
@@ -360,9 +360,9 @@ TEST(SaveFdbModel, TheResultsFileTheDatabaseNamesIsThere)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f;
-        f.core.analysisMeta = std::make_unique<AnalysisMeta>();
+        KelTest::AnalysisOf(f.core).analysisMeta = std::make_unique<AnalysisMeta>();
         if (c.readFrom != nullptr) {
-            f.core.analysisMeta->rsltFile = f.Path(c.readFrom);
+            f.core.StaticMeta()->rsltFile = f.Path(c.readFrom);
             if (c.present) KelTest::WriteFile(f.dir + "/" + c.readFrom, results);
         }
         const String asked = c.asked[0] == '\0' ? String() : f.Path(c.asked);
@@ -379,7 +379,7 @@ TEST(SaveFdbModel, TheResultsFileTheDatabaseNamesIsThere)
             EXPECT_EQ(f.Text(c.readFrom), results) << "the file read from stays";
         }
         // The core's own metadata still names the file its results came from.
-        EXPECT_EQ(std::string(f.core.analysisMeta->rsltFile.CStr()), c.readFrom ? f.dir + "/" + c.readFrom : "");
+        EXPECT_EQ(std::string(f.core.StaticMeta()->rsltFile.CStr()), c.readFrom ? f.dir + "/" + c.readFrom : "");
     }
 }
 
@@ -417,7 +417,7 @@ TEST(SaveFdbModel, AFailedSaveLeavesBothOldFilesByteForByte)
         EXPECT_EQ(f.Text("m.inp"), "old mesh\n");
         EXPECT_EQ(f.FileCount(), 2);  // no temporary left behind
         EXPECT_EQ(f.core.ModelState() & KELCore::kStateChanged, KELCore::kStateChanged);
-        EXPECT_EQ(f.core.historySummary.Count(), 0);
+        EXPECT_EQ(f.core.StoredHistorySummary().Count(), 0);
     }
 }
 
@@ -440,21 +440,21 @@ TEST(SaveFdbModel, DerivesSifParametersFromTheModelUnlessTheyWereReadOrSet)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f;
-        if (c.modelValue != nullptr) FemModel::SetStringValue(f.core.model->modelValues, c.modelValue, "yes");
+        if (c.modelValue != nullptr) FemModel::SetStringValue(f.core.CurrentModel()->modelValues, c.modelValue, "yes");
         if (c.temperatureResults) {
-            f.core.results = std::make_unique<KTools::FemResults>();
-            f.core.results->AddResultType(KTools::FemResults::kTemperature, 0);
-            f.core.results->AddScalar(1, 0, KTools::FemResults::kTemperature, 20.0, {1, -1});
+            KelTest::ModelsOf(f.core).results = std::make_unique<KTools::FemResults>();
+            f.core.CurrentResults()->AddResultType(KTools::FemResults::kTemperature, 0);
+            f.core.CurrentResults()->AddScalar(1, 0, KTools::FemResults::kTemperature, 20.0, {1, -1});
         }
         if (c.stateBit) {
-            f.core.sifCompParams = std::make_unique<SifCompParams>();
+            KelTest::AnalysisOf(f.core).sifCompParams = std::make_unique<SifCompParams>();
             KelTest::SetModelState(f.core, f.core.ModelState() | KELCore::kStateSifParams);
         }
         f.Save();
-        ASSERT_TRUE(f.core.sifCompParams);
-        EXPECT_EQ(f.core.sifCompParams->do_press_terms, c.pressure);
-        EXPECT_EQ(f.core.sifCompParams->do_therm_terms, c.thermal);
-        EXPECT_EQ(f.core.sifCompParams->do_crack_face_contact, c.contact);
+        ASSERT_TRUE(f.core.StoredSifParams());
+        EXPECT_EQ(f.core.StoredSifParams()->do_press_terms, c.pressure);
+        EXPECT_EQ(f.core.StoredSifParams()->do_therm_terms, c.thermal);
+        EXPECT_EQ(f.core.StoredSifParams()->do_crack_face_contact, c.contact);
         EXPECT_EQ(f.core.ModelState() & KELCore::kStateSifParams, c.stateBit ? KELCore::kStateSifParams : 0);
     }
 }
@@ -489,15 +489,15 @@ TEST(SaveMeshModel, WritesTheCrackedModelAloneOrMergedIntoItsGlobalModel)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f;
-        f.core.analysisMeta = std::make_unique<AnalysisMeta>();
+        KelTest::AnalysisOf(f.core).analysisMeta = std::make_unique<AnalysisMeta>();
         if (c.submodel) {
             KelTest::WriteFile(f.dir + "/glob.inp", "global\n");
-            f.core.analysisMeta->globalFile = f.Path("glob.inp");
+            f.core.StaticMeta()->globalFile = f.Path("glob.inp");
         }
         f.core.SaveMeshModel(f.Path("out.inp"), KCore::kModelAbaqus, c.flags);
         EXPECT_EQ(f.Text("out.inp"), c.text);
-        EXPECT_EQ(f.core.model->nodes.Count(), 1);  // the core's models do not change
-        EXPECT_FALSE(f.core.nodeMap);                // nor its id maps
+        EXPECT_EQ(f.core.CurrentModel()->nodes.Count(), 1);  // the core's models do not change
+        EXPECT_FALSE(f.core.SubmodelNodeMap());                // nor its id maps
         if (c.submodel && c.flags[0] != KELCore::kNoMerge) {
             EXPECT_EQ(RunWrapper::g_readMode, 4);
             EXPECT_EQ(RunWrapper::g_readChecks, 0);
@@ -527,8 +527,8 @@ TEST(SaveMeshModel, RefusesWhatItCannotWriteAndKeepsTheOldFile)
         Fixture f;
         KelTest::WriteFile(f.dir + "/glob.inp", "global\n");
         KelTest::WriteFile(f.dir + "/out.inp", "old mesh\n");
-        f.core.analysisMeta = std::make_unique<AnalysisMeta>();
-        if (c.global[0] != '\0') f.core.analysisMeta->globalFile = f.Path(c.global);
+        KelTest::AnalysisOf(f.core).analysisMeta = std::make_unique<AnalysisMeta>();
+        if (c.global[0] != '\0') f.core.StaticMeta()->globalFile = f.Path(c.global);
         String detail;
         EXPECT_EQ(CodeOf([&] { f.core.SaveMeshModel(f.Path(c.file), c.type, {}); }, &detail), c.code);
         EXPECT_EQ(std::string(detail.CStr()), f.dir + "/" + c.detail);
@@ -559,17 +559,17 @@ TEST(SaveGrowthParams, WritesParametersThatReadBackAndRefusesWithoutAny)
         EXPECT_EQ(log.WarningCount(), 1);
         EXPECT_FALSE(fs::exists(f.dir + "/gp.txt"));
     }
-    f.core.growthParams = std::make_unique<GrowthParams>();
-    f.core.growthParams->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
-    f.core.growthParams->gamma_II = 0.75;
+    KelTest::GrowthOf(f.core).growthParams = std::make_unique<GrowthParams>();
+    f.core.StoredGrowthParams()->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
+    f.core.StoredGrowthParams()->gamma_II = 0.75;
     f.core.SaveGrowthParams(f.Path("gp.txt"));
     EXPECT_EQ(out->str(), "\nSaveGrowthParams(\n    file_name='gp.txt')\n\nSaveGrowthParams(\n    file_name='gp.txt')\n");
 
     KELCore other;
     other.ReadGrowthParams(f.Path("gp.txt"));
-    ASSERT_TRUE(other.growthParams);
-    EXPECT_EQ(other.growthParams->growth_type, GrowthParams::GrowthType::QUASI_STATIC);
-    EXPECT_EQ(other.growthParams->gamma_II, 0.75);
+    ASSERT_TRUE(other.StoredGrowthParams());
+    EXPECT_EQ(other.StoredGrowthParams()->growth_type, GrowthParams::GrowthType::QUASI_STATIC);
+    EXPECT_EQ(other.StoredGrowthParams()->gamma_II, 0.75);
 
     String detail;
     EXPECT_EQ(CodeOf([&] { f.core.SaveGrowthParams(f.Path("none/gp.txt")); }, &detail), 101);
@@ -594,15 +594,15 @@ TEST(RunAnalysis, CrackFaceTractionsGoOntoTheLoadStepsWhenTheOptionsAskAndAlways
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f;
-        f.core.model = std::make_unique<FemModel>();
-        KelTest::BuildCrackedBlock(*f.core.model);
-        f.core.model->BuildCrackFaceTable();
-        f.core.model->AddLoadStep();
-        f.core.crackTractions = std::make_unique<CrackTractionList>();
+        KelTest::ModelsOf(f.core).model = std::make_unique<FemModel>();
+        KelTest::BuildCrackedBlock(*f.core.CurrentModel());
+        f.core.CurrentModel()->BuildCrackFaceTable();
+        f.core.CurrentModel()->AddLoadStep();
+        KelTest::AnalysisOf(f.core).crackTractions = std::make_unique<CrackTractionList>();
         auto pressure = std::make_unique<ConstantCrackTraction>();
         pressure->load_case = 1;
         pressure->pressure = 5.0;
-        f.core.crackTractions->tractions.Append(std::move(pressure));
+        f.core.CrackTractions()->tractions.Append(std::move(pressure));
         if (c.run) {
             AnalysisOptions options;
             options.crack_face_tractions = c.tractions;
@@ -611,8 +611,8 @@ TEST(RunAnalysis, CrackFaceTractionsGoOntoTheLoadStepsWhenTheOptionsAskAndAlways
         } else {
             f.Save();
         }
-        ASSERT_GE(f.core.model->loadSteps.Count(), 2);
-        EXPECT_EQ(f.core.model->GetLoadStep(1)->conditionIds.Count(), c.conditions);
+        ASSERT_GE(f.core.CurrentModel()->loadSteps.Count(), 2);
+        EXPECT_EQ(f.core.CurrentModel()->GetLoadStep(1)->conditionIds.Count(), c.conditions);
     }
 }
 

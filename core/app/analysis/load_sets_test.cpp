@@ -9,6 +9,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "records/tractions/crack_traction.hpp"
+#include "testsupport/core/core_state.hpp"
 
 namespace {
 
@@ -29,7 +30,7 @@ struct StepSets {
 std::unique_ptr<KCore::KELCore> CoreWithSteps(const StepSets& step0, const std::vector<StepSets>& steps)
 {
     auto core = std::make_unique<KCore::KELCore>();
-    core->model = std::make_unique<FemModel>();
+    KelTest::ModelsOf(*core).model = std::make_unique<FemModel>();
     auto fill = [](FemModel::LoadStep& step, const StepSets& sets) {
         step.loadSetId = sets.loadSet;
         step.caseControl = sets.assigned;
@@ -38,8 +39,8 @@ std::unique_ptr<KCore::KELCore> CoreWithSteps(const StepSets& step0, const std::
         for (const auto& [id, scale] : sets.dload) step.AddDloadCombination({id, scale});
         step.initTempSetId = sets.tempSet;
     };
-    fill(*core->model->GetLoadStep(0), step0);
-    for (const StepSets& sets : steps) fill(*core->model->AddLoadStep(), sets);
+    fill(*core->CurrentModel()->GetLoadStep(0), step0);
+    for (const StepSets& sets : steps) fill(*core->CurrentModel()->AddLoadStep(), sets);
     return core;
 }
 
@@ -103,7 +104,7 @@ TEST(LoadSetNumbering, UnitLoadSetOfAStep)
         EXPECT_EQ(core->GetUnitLoadSet(c.index), c.expected);
         // A second call finds the set the first made or chose.
         EXPECT_EQ(core->GetUnitLoadSet(c.index), c.expected);
-        const FemModel::LoadStep& step = *core->model->GetLoadStep(c.index);
+        const FemModel::LoadStep& step = *core->CurrentModel()->GetLoadStep(c.index);
         EXPECT_EQ(step.loadSetId, c.ownSet);
         EXPECT_EQ(CombinationOf(step), c.combination);
     }
@@ -113,7 +114,7 @@ TEST(LoadSetNumbering, AnUnassignedStepIsMarkedAssigned)
 {
     const auto core = CoreWithSteps({}, {{.loadSet = 3}, {}});
     EXPECT_EQ(core->GetUnitLoadSet(2), 4);
-    EXPECT_TRUE(core->model->GetLoadStep(2)->caseControl);
+    EXPECT_TRUE(core->CurrentModel()->GetLoadStep(2)->caseControl);
     // Taken now, so the next free number moves on.
     EXPECT_EQ(core->NextFreeLoadSet(), 5);
 }
@@ -166,7 +167,7 @@ TEST(CftLoadSteps, MarkingRecordsTheKindTheSetAndTheTemperatureSource)
         const auto core = CoreWithSteps({}, {{.loadSet = 3}, {}});
         int loadSet = 0;
         core->MarkNewCftLoadStep(-1, "surface", c.temp, loadSet);
-        const FemModel::LoadStep& step = *core->model->GetLoadStep(2);
+        const FemModel::LoadStep& step = *core->CurrentModel()->GetLoadStep(2);
         EXPECT_EQ(loadSet, 4);
         EXPECT_EQ(step.loadSetId, 4);
         EXPECT_TRUE(step.caseControl);
@@ -194,7 +195,7 @@ TEST(CftLoadSteps, MarkingAgainKeepsTheAssignedSetsAndReplacesTheSource)
     CftTemperature noName;
     noName.temperature_source = CftTemperature::kMeshFile;
     core->MarkNewCftLoadStep(1, "external_dist", noName, loadSet);
-    const FemModel::LoadStep& step = *core->model->GetLoadStep(1);
+    const FemModel::LoadStep& step = *core->CurrentModel()->GetLoadStep(1);
     EXPECT_EQ(loadSet, 12);
     EXPECT_EQ(step.loadSetId, 12);
     EXPECT_EQ(step.initTempSetId, 7);
@@ -206,8 +207,8 @@ TEST(CftLoadSteps, MarkingAgainKeepsTheAssignedSetsAndReplacesTheSource)
 TEST(CftLoadSteps, RemovingDeletesOnlyTractionConditionsAndResetsScales)
 {
     KCore::KELCore core;
-    core.model = std::make_unique<FemModel>();
-    FemModel& model = *core.model;
+    KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
+    FemModel& model = *core.CurrentModel();
     model.GetOrAddNodeSet("all_nodes");
     const int target = model.GetOrAddNodeSet("CFT_nodes")->id;
     auto add = [&](const char* prefix, bool traction) {
@@ -222,18 +223,18 @@ TEST(CftLoadSteps, RemovingDeletesOnlyTractionConditionsAndResetsScales)
     const auto elsewhere = add("t3_", true);  // a traction of another step stays
     const auto last = add("keep2_", false);
 
-    FemModel::LoadStep* step = core.model->AddLoadStep();
+    FemModel::LoadStep* step = core.CurrentModel()->AddLoadStep();
     const int ids[] = {first.first, other.first, second.first, last.first};
     const double scales[] = {1.0, 0.5, 1.0, 2.0};
     for (int k = 0; k < 4; ++k) {
         step->conditionIds.Append(ids[k]);
         step->conditionScales.Append(scales[k]);
     }
-    core.model->AddLoadStep()->conditionIds.Append(elsewhere.first);
-    core.model->GetLoadStep(2)->conditionScales.Append(1.0);
+    core.CurrentModel()->AddLoadStep()->conditionIds.Append(elsewhere.first);
+    core.CurrentModel()->GetLoadStep(2)->conditionScales.Append(1.0);
 
     core.RemoveCftBoundConds(-2);
-    step = core.model->GetLoadStep(1);
+    step = core.CurrentModel()->GetLoadStep(1);
     ASSERT_EQ(step->conditionIds.Count(), 2);
     EXPECT_EQ(step->conditionIds[0], other.first);
     EXPECT_EQ(step->conditionIds[1], last.first);
@@ -241,14 +242,14 @@ TEST(CftLoadSteps, RemovingDeletesOnlyTractionConditionsAndResetsScales)
     EXPECT_EQ(step->conditionScales[0], 1.0);
     EXPECT_EQ(step->conditionScales[1], 1.0);
     for (const auto& gone : {first, second}) {
-        EXPECT_EQ(core.model->boundConds.Lookup(gone.first), nullptr) << gone.second;
-        EXPECT_EQ(core.model->boundCondNames.Lookup(KTools::String(gone.second.c_str())), nullptr) << gone.second;
+        EXPECT_EQ(core.CurrentModel()->boundConds.Lookup(gone.first), nullptr) << gone.second;
+        EXPECT_EQ(core.CurrentModel()->boundCondNames.Lookup(KTools::String(gone.second.c_str())), nullptr) << gone.second;
     }
     for (const auto& kept : {other, last, elsewhere}) {
-        EXPECT_NE(core.model->boundConds.Lookup(kept.first), nullptr) << kept.second;
-        EXPECT_NE(core.model->boundCondNames.Lookup(KTools::String(kept.second.c_str())), nullptr) << kept.second;
+        EXPECT_NE(core.CurrentModel()->boundConds.Lookup(kept.first), nullptr) << kept.second;
+        EXPECT_NE(core.CurrentModel()->boundCondNames.Lookup(KTools::String(kept.second.c_str())), nullptr) << kept.second;
     }
-    EXPECT_EQ(core.model->GetLoadStep(2)->conditionIds.Count(), 1);
+    EXPECT_EQ(core.CurrentModel()->GetLoadStep(2)->conditionIds.Count(), 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "records/base/load_step_map.hpp"
+#include "testsupport/core/core_state.hpp"
 
 namespace {
 
@@ -119,9 +120,9 @@ TEST(LoadStepMaps, LoadStepListMergesTheGlobalAndTheCurrentModel)
         const auto global = ModelWithSteps(c.global);
         KELCore core;
         core.BuildLoadStepList(*current, c.hasGlobal ? global.get() : nullptr);
-        ASSERT_NE(core.analysisMeta, nullptr);
+        ASSERT_NE(core.StaticMeta(), nullptr);
         std::vector<ListEntry> entries;
-        for (const AnalysisMeta::LoadStepInfo& info : core.analysisMeta->loadSteps)
+        for (const AnalysisMeta::LoadStepInfo& info : core.StaticMeta()->loadSteps)
             entries.push_back({info.name.CStr(), info.source});
         EXPECT_EQ(entries, c.expected);
     }
@@ -130,13 +131,13 @@ TEST(LoadStepMaps, LoadStepListMergesTheGlobalAndTheCurrentModel)
 TEST(LoadStepMaps, TheListIsAppendedToTheMetadataTheCoreHolds)
 {
     KELCore core;
-    core.analysisMeta = std::make_unique<AnalysisMeta>();
-    core.analysisMeta->loadSteps.Append({KTools::String("earlier"), AnalysisMeta::kSourceKel});
+    KelTest::AnalysisOf(core).analysisMeta = std::make_unique<AnalysisMeta>();
+    core.StaticMeta()->loadSteps.Append({KTools::String("earlier"), AnalysisMeta::kSourceKel});
     const auto current = ModelWithSteps({"x"});
     core.BuildLoadStepList(*current, nullptr);
-    ASSERT_EQ(core.analysisMeta->loadSteps.Count(), 2);
-    EXPECT_EQ(std::string(core.analysisMeta->loadSteps[0].name.CStr()), "earlier");
-    EXPECT_EQ(std::string(core.analysisMeta->loadSteps[1].name.CStr()), "x");
+    ASSERT_EQ(core.StaticMeta()->loadSteps.Count(), 2);
+    EXPECT_EQ(std::string(core.StaticMeta()->loadSteps[0].name.CStr()), "earlier");
+    EXPECT_EQ(std::string(core.StaticMeta()->loadSteps[1].name.CStr()), "x");
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ struct Fixture {
     std::ostringstream* Record()
     {
         auto* out = new std::ostringstream;
-        core.recorder.SetDirectory(dir.c_str());
+        KelTest::SettingsOf(core).recorder.SetDirectory(dir.c_str());
         core.StartSessionRecord(std::unique_ptr<std::ostream>(out), "");
         return out;
     }
@@ -146,23 +146,23 @@ TEST(OpenMeshModel, ReadsTheMeshAsCurrentAndOriginalModelWithMeshBitOnly)
     Fixture f;
     const String deck = f.File("brick.inp", BrickDeck(kSteel));
     f.Open(deck);
-    ASSERT_TRUE(f.core.model);
-    ASSERT_TRUE(f.core.origModel);
+    ASSERT_TRUE(f.core.CurrentModel());
+    ASSERT_TRUE(f.core.OrigModel());
     // The linear brick comes up quadratic for the crack work: 8 corners and 12 mid-side nodes.
-    EXPECT_EQ(f.core.model->nodes.Count(), 20);
-    EXPECT_EQ(f.core.model->elems.Count(), 1);
-    EXPECT_EQ(f.core.origModel->nodes.Count(), 20);
-    EXPECT_NE(f.core.model.get(), f.core.origModel.get());
+    EXPECT_EQ(f.core.CurrentModel()->nodes.Count(), 20);
+    EXPECT_EQ(f.core.CurrentModel()->elems.Count(), 1);
+    EXPECT_EQ(f.core.OrigModel()->nodes.Count(), 20);
+    EXPECT_NE(f.core.CurrentModel().get(), f.core.OrigModel().get());
     EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded);
     EXPECT_EQ(f.core.ModelType(), KCore::kModelAbaqus);
-    EXPECT_EQ(f.core.origModelType, KCore::kModelAbaqus);
+    EXPECT_EQ(f.core.OrigModelType(), KCore::kModelAbaqus);
     EXPECT_EQ(std::string(f.core.ModelName().CStr()), "brick");
     EXPECT_EQ(f.core.OrigModelName(), deck);
-    ASSERT_TRUE(f.core.crackFrontIds);
-    EXPECT_FALSE(f.core.flawGeometry);
-    ASSERT_TRUE(f.core.analysisMeta);
-    EXPECT_EQ(f.core.analysisMeta->analType, KCore::kModelAbaqus);
-    EXPECT_TRUE(f.core.origModelQueries);
+    ASSERT_TRUE(f.core.StoredFrontIds());
+    EXPECT_FALSE(f.core.CurrentFlaw());
+    ASSERT_TRUE(f.core.StaticMeta());
+    EXPECT_EQ(f.core.StaticMeta()->analType, KCore::kModelAbaqus);
+    EXPECT_TRUE(f.core.OrigModelQueries());
 }
 
 TEST(OpenMeshModel, BuildsTheSurfaceReconstructionWhenAsked)
@@ -170,8 +170,8 @@ TEST(OpenMeshModel, BuildsTheSurfaceReconstructionWhenAsked)
     Fixture f;
     const String deck = f.File("brick.inp", BrickDeck(kSteel));
     f.core.OpenMeshModel(KCore::kModelAbaqus, deck, "", {}, {}, "", false, nullptr, nullptr, true, true, false);
-    ASSERT_TRUE(f.core.geomRecon);
-    EXPECT_GT(f.core.geomRecon->patches.Count(), 0);
+    ASSERT_TRUE(f.core.ModelRecon());
+    EXPECT_GT(f.core.ModelRecon()->patches.Count(), 0);
 }
 
 // An n x n x n block of unit C3D8 bricks with node ids 1 + stride (i + (n+1) (j + (n+1) k)).
@@ -213,22 +213,22 @@ TEST(OpenMeshModel, ABrickBlockOpensAsACubeOfSixFacesTwelveEdgesEightVertices)
         f.core.OpenMeshModel(KCore::kModelAbaqus, deck, "", {}, {}, "", false, nullptr, nullptr, true, true, false);
         const int n = c.n;
         const int m = n + 1;
-        ASSERT_TRUE(f.core.model);
-        EXPECT_EQ(f.core.model->elems.Count(), n * n * n);
+        ASSERT_TRUE(f.core.CurrentModel());
+        EXPECT_EQ(f.core.CurrentModel()->elems.Count(), n * n * n);
         // Corners, then one mid-side node per mesh edge: 3 n (n+1)^2 edges.
-        EXPECT_EQ(f.core.model->nodes.Count(), m * m * m + 3 * n * m * m);
+        EXPECT_EQ(f.core.CurrentModel()->nodes.Count(), m * m * m + 3 * n * m * m);
 
-        ASSERT_TRUE(f.core.origModelQueries);
-        const FemModel& boundary = f.core.origModelQueries->BoundaryModel();
+        ASSERT_TRUE(f.core.OrigModelQueries());
+        const FemModel& boundary = f.core.OrigModelQueries()->BoundaryModel();
         EXPECT_EQ(boundary.elems.Count(), 6 * n * n);
         for (auto it = boundary.elems.Begin(); it.Valid(); it.Next())
             EXPECT_EQ(it.Value().type, FemModel::kSurfQuad8) << it.Key();
         // Surface corners V = F + 2 (Euler, V - E + F = 2 with E = 2 F) and one mid-side node per edge.
         EXPECT_EQ(boundary.nodes.Count(), (6 * n * n + 2) + 12 * n * n);
 
-        ASSERT_TRUE(f.core.geomRecon);
-        ASSERT_TRUE(f.core.geomRecon->topo);
-        const TopoRecon3D& topo = *f.core.geomRecon->topo;
+        ASSERT_TRUE(f.core.ModelRecon());
+        ASSERT_TRUE(f.core.ModelRecon()->topo);
+        const TopoRecon3D& topo = *f.core.ModelRecon()->topo;
         ASSERT_EQ(topo.face_groups.Count(), 6);
         List<int> planes;  // 2 axis + (0 low side, 1 high side), once per face
         for (const auto& group : topo.face_groups) {
@@ -240,7 +240,7 @@ TEST(OpenMeshModel, ABrickBlockOpensAsACubeOfSixFacesTwelveEdgesEightVertices)
                 const List<int>* vertices = const_cast<TopoRecon3D&>(topo).FacetVertices(it.Key());
                 ASSERT_NE(vertices, nullptr);
                 for (const int v : *vertices) {
-                    const KTools::Vec3D p = f.core.model->FindNode(v)->position;
+                    const KTools::Vec3D p = f.core.CurrentModel()->FindNode(v)->position;
                     const double x[3] = {p.x, p.y, p.z};
                     for (int a = 0; a < 3; ++a) {
                         onSide[2 * a] = onSide[2 * a] && x[a] == 0.0;
@@ -260,18 +260,18 @@ TEST(OpenMeshModel, ABrickBlockOpensAsACubeOfSixFacesTwelveEdgesEightVertices)
         ASSERT_EQ(topo.vertex_groups.Count(), 8);
         for (const auto& group : topo.vertex_groups) {
             ASSERT_EQ(group->Count(), 1);
-            const KTools::Vec3D p = f.core.model->FindNode(group->Begin().Key())->position;
+            const KTools::Vec3D p = f.core.CurrentModel()->FindNode(group->Begin().Key())->position;
             for (const double x : {p.x, p.y, p.z}) EXPECT_TRUE(x == 0.0 || x == n) << group->Begin().Key();
         }
         // A model edge per edge group, each a straight chain of n unit mesh edges between two corners.
-        ASSERT_EQ(f.core.geomRecon->edges.Count(), 12);
-        for (auto it = f.core.geomRecon->edges.Begin(); it.Valid(); it.Next()) {
+        ASSERT_EQ(f.core.ModelRecon()->edges.Count(), 12);
+        for (auto it = f.core.ModelRecon()->edges.Begin(); it.Valid(); it.Next()) {
             EXPECT_EQ(it.Value().segs.Count(), n);
-            const KTools::Vec3D a = f.core.model->FindNode(it.Value().start_node)->position;
-            const KTools::Vec3D b = f.core.model->FindNode(it.Value().end_node)->position;
+            const KTools::Vec3D a = f.core.CurrentModel()->FindNode(it.Value().start_node)->position;
+            const KTools::Vec3D b = f.core.CurrentModel()->FindNode(it.Value().end_node)->position;
             EXPECT_EQ((b - a).Length(), n);
         }
-        EXPECT_EQ(f.core.geomRecon->patches.Count(), 12 * n * n);
+        EXPECT_EQ(f.core.ModelRecon()->patches.Count(), 12 * n * n);
     }
 }
 
@@ -281,10 +281,10 @@ TEST(OpenMeshModel, RetainedNodesFromListElseFileAndStateBitsAsAsked)
     const String deck = f.File("brick.inp", BrickDeck(kSteel));
     const String ids = f.File("ids.txt", "RETAINED_NODES\n(\n    VERSION: 1\n    LEN: 2\n    7 3\n)\n");
     f.Open(deck, {}, ids, true);
-    EXPECT_EQ(std::vector<int>(f.core.retainedNodes.begin(), f.core.retainedNodes.end()), (std::vector<int>{7, 3}));
+    EXPECT_EQ(std::vector<int>(f.core.RetainedNodeList().begin(), f.core.RetainedNodeList().end()), (std::vector<int>{7, 3}));
     EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded | KELCore::kRetainLastFront);
     f.Open(deck, {5}, ids);
-    EXPECT_EQ(std::vector<int>(f.core.retainedNodes.begin(), f.core.retainedNodes.end()), (std::vector<int>{5}));
+    EXPECT_EQ(std::vector<int>(f.core.RetainedNodeList().begin(), f.core.RetainedNodeList().end()), (std::vector<int>{5}));
     // Without a global model a false retain_auto_cut_surf sets nothing.
     f.core.OpenMeshModel(KCore::kModelAbaqus, deck, "", {}, {}, "", false, nullptr, nullptr, false, false, false);
     EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded);
@@ -348,8 +348,8 @@ TEST(OpenMeshModel, FailuresLeaveTheCoreReset)
         EXPECT_EQ(detail, deck) << c.what;
         EXPECT_GE(log.Count(c.warning), 1) << c.what << "\n" << log.Text();
         EXPECT_EQ(f.core.ModelState(), 0) << c.what;
-        EXPECT_FALSE(f.core.model) << c.what;
-        EXPECT_FALSE(f.core.origModel) << c.what;
+        EXPECT_FALSE(f.core.CurrentModel()) << c.what;
+        EXPECT_FALSE(f.core.OrigModel()) << c.what;
         EXPECT_EQ(f.core.ModelType(), 0) << c.what;
     }
 }
@@ -367,8 +367,8 @@ TEST(OpenMeshModel, MaterialsOfDifferentDensitiesOnlyWarn)
     KelTest::LogCapture log;
     f.Open(f.File("two.inp", BrickDeck(materials, second)));
     EXPECT_EQ(log.Count("Densities differ in materials"), 1) << log.Text();
-    ASSERT_TRUE(f.core.model);
-    EXPECT_EQ(f.core.model->elems.Count(), 2);
+    ASSERT_TRUE(f.core.CurrentModel());
+    EXPECT_EQ(f.core.CurrentModel()->elems.Count(), 2);
     EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded);
 }
 
@@ -395,9 +395,9 @@ TEST(OpenMeshModel, ASubmodelTakesTheGlobalModelsStepsAndMarksItsCutSurface)
         const String extra = f.File("extra.inp", "** more steps\n");
         f.core.OpenMeshModel(KCore::kModelAbaqus, local, f.File("global_name.inp", "unused"),
                              {KTools::FileName{extra}}, {}, "", false, nullptr, &global, c.retainCut, false, false);
-        ASSERT_TRUE(f.core.globalModel) << c.set;
+        ASSERT_TRUE(f.core.GlobalFeModel()) << c.set;
         EXPECT_EQ(f.core.ModelState(), c.bits) << c.set;
-        const FemModel::IdSet* set = f.core.model->FindNodeSet(c.set);
+        const FemModel::IdSet* set = f.core.CurrentModel()->FindNodeSet(c.set);
         ASSERT_NE(set, nullptr) << c.set;
         List<int> ids;
         set->GetNodeIds(ids, true);
@@ -406,9 +406,9 @@ TEST(OpenMeshModel, ASubmodelTakesTheGlobalModelsStepsAndMarksItsCutSurface)
         EXPECT_EQ(ids.Count(), 20) << c.set;
         for (const int id : {1, 2, 3, 4, 5, 6, 7, 8})
             EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
-        EXPECT_EQ(f.core.extraModelFiles.Count(), 1);
-        EXPECT_EQ(f.core.analysisMeta->extraModelFiles.Count(), 1);
-        EXPECT_EQ(std::string(f.core.analysisMeta->globalFile.CStr()), f.dir + "/global_name.inp");
+        EXPECT_EQ(f.core.ExtraModelFiles().Count(), 1);
+        EXPECT_EQ(f.core.StaticMeta()->extraModelFiles.Count(), 1);
+        EXPECT_EQ(std::string(f.core.StaticMeta()->globalFile.CStr()), f.dir + "/global_name.inp");
     }
 }
 
@@ -450,16 +450,16 @@ TEST(ReadResponse, ReplacesTheResultsAndNamesTheFileOrLeavesNoneOnFailure)
     f.Open(f.File("brick.inp", BrickDeck(kSteel)));
     const String rst = f.File("r.dat", "results");
     f.core.ReadResponse(rst, true);
-    EXPECT_TRUE(f.core.results);
-    EXPECT_EQ(f.core.analysisMeta->rsltFile, rst);
+    EXPECT_TRUE(f.core.CurrentResults());
+    EXPECT_EQ(f.core.StaticMeta()->rsltFile, rst);
     EXPECT_NE(f.core.ModelState() & KELCore::kStateDisplacements, 0);
 
     g_response = []() -> std::unique_ptr<KTools::FemResults> { throw std::runtime_error("bad"); };
     const String other = f.File("s.dat", "results");
     EXPECT_EQ(CodeOf([&] { f.core.ReadResponse(other, true); }), KCore::FileReadError::kCode);
-    EXPECT_FALSE(f.core.results);
+    EXPECT_FALSE(f.core.CurrentResults());
     EXPECT_EQ(f.core.ModelState() & KELCore::kStateDisplacements, 0);
-    EXPECT_EQ(f.core.analysisMeta->rsltFile, rst);
+    EXPECT_EQ(f.core.StaticMeta()->rsltFile, rst);
 }
 
 // The user's Cancel inside the results reader ends the command with the cancel itself, and the
@@ -473,9 +473,9 @@ TEST(ReadResponse, ACancelledReadEndsWithTheCancelAndLeavesNoResults)
     ASSERT_NE(f.core.ModelState() & KELCore::kStateDisplacements, 0);
     g_response = []() -> std::unique_ptr<KTools::FemResults> { throw KTools::WorkCancelled(); };
     EXPECT_THROW(f.core.ReadResponse(f.File("s.dat", "results"), true), KELCore::CancelException);
-    EXPECT_FALSE(f.core.results);
+    EXPECT_FALSE(f.core.CurrentResults());
     EXPECT_EQ(f.core.ModelState() & KELCore::kStateResultBits, 0);
-    EXPECT_EQ(f.core.analysisMeta->rsltFile, rst);
+    EXPECT_EQ(f.core.StaticMeta()->rsltFile, rst);
 }
 
 TEST(ReadModalResponse, AFailedOrCancelledReadLeavesNoResultsAndPassesItsErrorOn)
@@ -495,7 +495,7 @@ TEST(ReadModalResponse, AFailedOrCancelledReadLeavesNoResultsAndPassesItsErrorOn
             EXPECT_THROW(f.core.ReadModalResponse(steady, modal, true), std::runtime_error);
         }
         g_modalThrows = 0;
-        EXPECT_FALSE(f.core.results);
+        EXPECT_FALSE(f.core.CurrentResults());
         EXPECT_EQ(f.core.ModelState() & KELCore::kStateResultBits, 0);
     }
 }
@@ -503,10 +503,10 @@ TEST(ReadModalResponse, AFailedOrCancelledReadLeavesNoResultsAndPassesItsErrorOn
 TEST(ReadResponse, WithoutWrapperGivesEmptyResultsAndKeepsTheFileName)
 {
     Fixture f;
-    f.core.analysisMeta->rsltFile = "before.dat";
+    f.core.StaticMeta()->rsltFile = "before.dat";
     f.core.ReadResponse(f.File("r.dat", "results"), true);
-    ASSERT_TRUE(f.core.results);
-    EXPECT_EQ(std::string(f.core.analysisMeta->rsltFile.CStr()), "before.dat");
+    ASSERT_TRUE(f.core.CurrentResults());
+    EXPECT_EQ(std::string(f.core.StaticMeta()->rsltFile.CStr()), "before.dat");
     EXPECT_EQ(CodeOf([&] { f.core.ReadResponse((f.dir + "/absent.dat").c_str(), true); }),
               KCore::BadFilename::kCode);
 }
@@ -515,11 +515,11 @@ TEST(ReadModalResponse, WithoutModalReaderTheCoreHoldsNoResults)
 {
     Fixture f;
     f.Open(f.File("brick.inp", BrickDeck(kSteel)));
-    f.core.results = std::make_unique<KTools::FemResults>();
+    KelTest::ModelsOf(f.core).results = std::make_unique<KTools::FemResults>();
     const String steady = f.File("s.rst", "x");
     const String modal = f.File("m.rst", "x");
     f.core.ReadModalResponse(steady, modal, true);
-    EXPECT_FALSE(f.core.results);
+    EXPECT_FALSE(f.core.CurrentResults());
     String detail;
     EXPECT_EQ(CodeOf([&] { f.core.ReadModalResponse(steady, (f.dir + "/none.rst").c_str(), true); }, &detail),
               KCore::BadFilename::kCode);
@@ -559,31 +559,31 @@ TEST(OpenMeshMemModel, ReplacesTheAnalysisByTheModelTakenFromTheHolder)
 {
     Fixture f;
     f.Open(f.File("brick.inp", BrickDeck(kSteel)), {}, "", true);
-    f.core.results = std::make_unique<KTools::FemResults>();
+    KelTest::ModelsOf(f.core).results = std::make_unique<KTools::FemResults>();
     std::unique_ptr<FemModel> holder = MemBlock(3, 1, 1);
     f.core.OpenMeshMemModel(holder, "beam", KCore::kModelNastran, {2, 16});
     EXPECT_EQ(holder, nullptr);
-    ASSERT_TRUE(f.core.model);
+    ASSERT_TRUE(f.core.CurrentModel());
     // 16 cell corners and a node on each of the 28 cell edges.
-    EXPECT_EQ(f.core.model->nodes.Count(), 16 + 28);
-    EXPECT_EQ(f.core.model->elems.Count(), 3);
-    ASSERT_TRUE(f.core.origModel);
-    EXPECT_EQ(f.core.origModel->nodes.Count(), 16 + 28);
+    EXPECT_EQ(f.core.CurrentModel()->nodes.Count(), 16 + 28);
+    EXPECT_EQ(f.core.CurrentModel()->elems.Count(), 3);
+    ASSERT_TRUE(f.core.OrigModel());
+    EXPECT_EQ(f.core.OrigModel()->nodes.Count(), 16 + 28);
     // The state of the deck opened before is gone: only the mesh bit.
     EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded);
     EXPECT_EQ(std::string(f.core.ModelName().CStr()), "beam");
     EXPECT_EQ(std::string(f.core.OrigModelName().CStr()), "beam");
     EXPECT_EQ(f.core.ModelType(), KCore::kModelNastran);
-    EXPECT_EQ(f.core.origModelType, KCore::kModelNastran);
-    ASSERT_TRUE(f.core.analysisMeta);
-    EXPECT_EQ(f.core.analysisMeta->analType, KCore::kModelNastran);
-    EXPECT_TRUE(f.core.origModelQueries);
-    EXPECT_TRUE(f.core.crackFrontIds);
-    ASSERT_TRUE(f.core.geomRecon);
-    EXPECT_GT(f.core.geomRecon->patches.Count(), 0);
+    EXPECT_EQ(f.core.OrigModelType(), KCore::kModelNastran);
+    ASSERT_TRUE(f.core.StaticMeta());
+    EXPECT_EQ(f.core.StaticMeta()->analType, KCore::kModelNastran);
+    EXPECT_TRUE(f.core.OrigModelQueries());
+    EXPECT_TRUE(f.core.StoredFrontIds());
+    ASSERT_TRUE(f.core.ModelRecon());
+    EXPECT_GT(f.core.ModelRecon()->patches.Count(), 0);
     const List<int> marked = f.core.GetRetainedNodeIds();
     EXPECT_EQ(std::vector<int>(marked.begin(), marked.end()), (std::vector<int>{2, 16}));
-    EXPECT_EQ(std::vector<int>(f.core.retainedNodes.begin(), f.core.retainedNodes.end()), (std::vector<int>{2, 16}));
+    EXPECT_EQ(std::vector<int>(f.core.RetainedNodeList().begin(), f.core.RetainedNodeList().end()), (std::vector<int>{2, 16}));
 }
 
 TEST(OpenMeshMemModel, NoModelOrNoElementsRaises144WithTheCoreReset)
@@ -598,8 +598,8 @@ TEST(OpenMeshMemModel, NoModelOrNoElementsRaises144WithTheCoreReset)
         }
         EXPECT_EQ(CodeOf([&] { f.core.OpenMeshMemModel(holder, "none", KCore::kModelAbaqus, {}); }), 144);
         EXPECT_EQ(holder, nullptr);
-        EXPECT_FALSE(f.core.model);
-        EXPECT_FALSE(f.core.origModel);
+        EXPECT_FALSE(f.core.CurrentModel());
+        EXPECT_FALSE(f.core.OrigModel());
         EXPECT_EQ(f.core.ModelState(), 0);
         EXPECT_EQ(f.core.ModelType(), 0);
     }
@@ -610,27 +610,27 @@ TEST(ReadMemResponse, TakesTheResultsOrLeavesNoneAndKeepsNoResultBitsWithoutThem
     Fixture f;
     std::unique_ptr<FemModel> model = MemBlock(1, 1, 1);
     f.core.OpenMeshMemModel(model, "cube", KCore::kModelAnsys, {});
-    f.core.analysisMeta->analType = 0;
+    f.core.StaticMeta()->analType = 0;
     auto holder = std::make_unique<KTools::FemResults>();
     const KTools::FemResults* given = holder.get();
     EXPECT_TRUE(f.core.ReadMemResponse(holder));
     EXPECT_EQ(holder, nullptr);
-    EXPECT_EQ(f.core.results.get(), given);
-    EXPECT_EQ(f.core.analysisMeta->analType, KCore::kModelAnsys) << "an untyped record takes the model type";
+    EXPECT_EQ(f.core.CurrentResults().get(), given);
+    EXPECT_EQ(f.core.StaticMeta()->analType, KCore::kModelAnsys) << "an untyped record takes the model type";
     EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded | KELCore::kStateDisplacements);
-    ASSERT_TRUE(f.core.origModelQueries);
-    EXPECT_EQ(f.core.origModelQueries->results, given);
+    ASSERT_TRUE(f.core.OrigModelQueries());
+    EXPECT_EQ(f.core.OrigModelQueries()->results, given);
 
     // A typed record keeps its type; an empty holder drops the results and their bits.
-    f.core.analysisMeta->analType = KCore::kModelAbaqus;
+    f.core.StaticMeta()->analType = KCore::kModelAbaqus;
     KelTest::SetModelState(f.core, f.core.ModelState() | KELCore::kStateTemperatures);
     std::unique_ptr<KTools::FemResults> empty;
     EXPECT_TRUE(f.core.ReadMemResponse(empty));
-    EXPECT_FALSE(f.core.results);
-    EXPECT_EQ(f.core.analysisMeta->analType, KCore::kModelAbaqus);
+    EXPECT_FALSE(f.core.CurrentResults());
+    EXPECT_EQ(f.core.StaticMeta()->analType, KCore::kModelAbaqus);
     EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded);
-    ASSERT_TRUE(f.core.origModelQueries);
-    EXPECT_EQ(f.core.origModelQueries->results, nullptr);
+    ASSERT_TRUE(f.core.OrigModelQueries());
+    EXPECT_EQ(f.core.OrigModelQueries()->results, nullptr);
 }
 
 TEST(InMemoryReaders, RecordTheirNamesAndTypesButNoObject)
@@ -661,7 +661,7 @@ TEST(ReadCIData, FillsTheListsOrRaisesOnWrapperFailureOrWarnsWithoutWrapper)
         f.core.ReadCIData(ci, points, values, true);
         EXPECT_EQ(points.Count(), 2);
         EXPECT_EQ(log.Count("CI data for 2 nodes along front for 3 contour rings"), 1) << log.Text();
-        EXPECT_TRUE(f.core.crackGrowth);
+        EXPECT_TRUE(f.core.CrackHistory());
     }
     {
         g_ciThrows = true;
@@ -685,21 +685,21 @@ TEST(ReadFullGrowthHist, ReplacesTheHistoryOrKeepsItOnAMalformedFile)
     std::unique_ptr<CrackGrowth> written = CrackGrowthTesting::GeneratedHistory(5, 2);
     const String good = f.File("hist.txt", CrackGrowthTesting::WriteSection(*written));
     f.core.ReadFullGrowthHist(good);
-    ASSERT_TRUE(f.core.crackGrowth);
-    EXPECT_EQ(f.core.crackGrowth->steps.Count(), written->steps.Count());
-    EXPECT_EQ(CrackGrowthTesting::WriteSection(*f.core.crackGrowth), CrackGrowthTesting::WriteSection(*written));
+    ASSERT_TRUE(f.core.CrackHistory());
+    EXPECT_EQ(f.core.CrackHistory()->steps.Count(), written->steps.Count());
+    EXPECT_EQ(CrackGrowthTesting::WriteSection(*f.core.CrackHistory()), CrackGrowthTesting::WriteSection(*written));
     // The last front of the last step, counted from the end.
-    EXPECT_EQ(f.core.crackGrowth->FrontPointCount(-1, -1), written->steps[written->steps.Count() - 1]
+    EXPECT_EQ(f.core.CrackHistory()->FrontPointCount(-1, -1), written->steps[written->steps.Count() - 1]
                                                               .fronts[written->steps[written->steps.Count() - 1].fronts.Count() - 1]
                                                               .points.Count());
 
-    const CrackGrowth* before = f.core.crackGrowth.get();
+    const CrackGrowth* before = f.core.CrackHistory().get();
     // A history cut off inside a table of its only point.
     const std::string cut = "CRACK_GROWTH_DATA\n(\nStepData: 1\nFrtData: 1\nFrtPts: 1\nEPJs: 2\n 1 2\n";
     String detail;
     EXPECT_EQ(CodeOf([&] { f.core.ReadFullGrowthHist(f.File("cut.txt", cut)); }, &detail), 101);
     EXPECT_EQ(std::string(detail.CStr()), f.dir + "/cut.txt");
-    EXPECT_EQ(f.core.crackGrowth.get(), before);
+    EXPECT_EQ(f.core.CrackHistory().get(), before);
 }
 
 TEST(ReadGrowthParams, ReplacesTheParametersOrKeepsThemOnAHigherVersion)
@@ -709,10 +709,10 @@ TEST(ReadGrowthParams, ReplacesTheParametersOrKeepsThemOnAHigherVersion)
     std::ostringstream text;
     params.Write(text, "");
     f.core.ReadGrowthParams(f.File("gp.txt", text.str()));
-    ASSERT_TRUE(f.core.growthParams);
+    ASSERT_TRUE(f.core.StoredGrowthParams());
     EXPECT_NE(f.core.ModelState() & KELCore::kStateGrowthParams, 0);
 
-    const GrowthParams* before = f.core.growthParams.get();
+    const GrowthParams* before = f.core.StoredGrowthParams().get();
     std::string newer = text.str();
     const auto at = newer.find("VERSION: 4");
     ASSERT_NE(at, std::string::npos);
@@ -722,7 +722,7 @@ TEST(ReadGrowthParams, ReplacesTheParametersOrKeepsThemOnAHigherVersion)
     EXPECT_EQ(CodeOf([&] { f.core.ReadGrowthParams(f.File("newer.txt", newer)); }, &detail), 140);
     EXPECT_EQ(std::string(detail.CStr()), f.dir + "/newer.txt");
     EXPECT_EQ(log.Count("Cannot read growth parameters file"), 1) << log.Text();
-    EXPECT_EQ(f.core.growthParams.get(), before);
+    EXPECT_EQ(f.core.StoredGrowthParams().get(), before);
 }
 
 TEST(LoadMissionFile, AFileCutInItsMiddleKeepsThePreviousSchedule)
@@ -732,25 +732,25 @@ TEST(LoadMissionFile, AFileCutInItsMiddleKeepsThePreviousSchedule)
         "*MISSION\n*LOADSTEPS\np1 1.0 1.0 3\np1 0.5 1.0 1\n*END LOADSTEPS\n*END MISSION\n";
     std::istringstream whole(mission);
     f.core.LoadMissionFile(whole);
-    ASSERT_TRUE(f.core.loadSchedule);
-    ASSERT_EQ(f.core.loadSchedule->pairs.Count(), 1);
-    const LoadSchedule* before = f.core.loadSchedule.get();
+    ASSERT_TRUE(f.core.StoredLoadSchedule());
+    ASSERT_EQ(f.core.StoredLoadSchedule()->pairs.Count(), 1);
+    const LoadSchedule* before = f.core.StoredLoadSchedule().get();
     std::istringstream cut(mission.substr(0, mission.find("p1 0.5")));
     EXPECT_ANY_THROW(f.core.LoadMissionFile(cut));
-    EXPECT_EQ(f.core.loadSchedule.get(), before);
+    EXPECT_EQ(f.core.StoredLoadSchedule().get(), before);
 }
 
 TEST(RestoreOriginalModel, CopiesTheUncrackedModelAndDropsTheFlawMarks)
 {
     Fixture f;
     f.Open(f.File("brick.inp", BrickDeck(kSteel)));
-    f.core.model->nodes.Clear();
+    f.core.CurrentModel()->nodes.Clear();
     KelTest::SetModelState(f.core, f.core.ModelState() | KELCore::kStateFlawPatches);
     f.core.RestoreOriginalModel();
-    EXPECT_EQ(f.core.model->nodes.Count(), 20);
+    EXPECT_EQ(f.core.CurrentModel()->nodes.Count(), 20);
     EXPECT_EQ(f.core.ModelState() & KELCore::kStateFlawPatches, 0);
-    EXPECT_FALSE(f.core.crackFrontIds);
-    EXPECT_TRUE(f.core.geomRecon);
+    EXPECT_FALSE(f.core.StoredFrontIds());
+    EXPECT_TRUE(f.core.ModelRecon());
 
     KELCore empty;
     EXPECT_EQ(CodeOf([&] { empty.RestoreOriginalModel(); }), 144);

@@ -54,7 +54,7 @@ int CodeOf(const std::function<void()>& f, String* detail = nullptr)
 std::ostringstream* Record(KELCore& core, const std::string& dir)
 {
     auto* out = new std::ostringstream;
-    core.recorder.SetDirectory(dir.c_str());
+    KelTest::SettingsOf(core).recorder.SetDirectory(dir.c_str());
     core.StartSessionRecord(std::unique_ptr<std::ostream>(out), "");
     return out;
 }
@@ -68,7 +68,7 @@ struct HistoryFixture {
     HistoryFixture()
     {
         q.steps = 4;
-        core.crackGrowth = std::make_unique<CrackGrowth>(SifPathTesting::QuarterCircleHistory(q));
+        KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>(SifPathTesting::QuarterCircleHistory(q));
     }
     ~HistoryFixture() { fs::remove_all(dir); }
     String Path(const char* name) const { return (dir + "/" + name).c_str(); }
@@ -106,24 +106,24 @@ TEST(SifHistory, TheStartComesFromTheHistoryWhateverTheParametersSay)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HistoryFixture f;
-        f.core.crackGrowth->mask = c.historyMask;
-        f.core.crackGrowth->StartLen = 1.25;
-        f.core.crackGrowth->StartPoint = KTools::Vec3D(0, 0, 0);
+        f.core.CrackHistory()->mask = c.historyMask;
+        f.core.CrackHistory()->StartLen = 1.25;
+        f.core.CrackHistory()->StartPoint = KTools::Vec3D(0, 0, 0);
         SifHistParams params;
         params.start_type = SifHistParams::POINT;
         params.start_point = KTools::Vec3D(9, 9, 9);
         f.core.SifHistory({}, params, "", {}, nullptr);
-        ASSERT_TRUE(f.core.sifHistParams);
-        EXPECT_EQ(f.core.sifHistParams->start_type, c.expectedType);
-        ASSERT_TRUE(f.core.sifPathData);
-        ExpectMidFrontPath(*f.core.sifPathData, f.q);
+        ASSERT_TRUE(f.core.StoredSifHistParams());
+        EXPECT_EQ(f.core.StoredSifHistParams()->start_type, c.expectedType);
+        ASSERT_TRUE(f.core.StoredSifPath());
+        ExpectMidFrontPath(*f.core.StoredSifPath(), f.q);
         // The path runs out along the 45-degree ray: its length is the start offset plus the
         // growth of the radius.
         const double growth = f.q.Radius(f.q.steps - 1) - f.q.Radius(0);
         const double offset = c.expectedType == SifHistParams::LENGTH ? 1.25
                               : c.expectedType == SifHistParams::POINT ? f.q.Radius(0)
                                                                        : 0.0;
-        EXPECT_NEAR(f.core.sifPathData->TotalLength(), offset + growth, 1e-12);
+        EXPECT_NEAR(f.core.StoredSifPath()->TotalLength(), offset + growth, 1e-12);
     }
 }
 
@@ -131,11 +131,11 @@ TEST(SifHistory, AHistoryOfOneStepLeavesNoPath)
 {
     HistoryFixture f;
     f.core.SifHistory({}, SifHistParams(), "", {}, nullptr);
-    ASSERT_TRUE(f.core.sifPathData);
-    while (f.core.crackGrowth->steps.Count() > 1) f.core.crackGrowth->steps.Remove(f.core.crackGrowth->steps.Count() - 1);
+    ASSERT_TRUE(f.core.StoredSifPath());
+    while (f.core.CrackHistory()->steps.Count() > 1) f.core.CrackHistory()->steps.Remove(f.core.CrackHistory()->steps.Count() - 1);
     f.core.SifHistory({}, SifHistParams(), "", {}, nullptr);
-    EXPECT_FALSE(f.core.sifPathData);
-    EXPECT_TRUE(f.core.sifHistParams);
+    EXPECT_FALSE(f.core.StoredSifPath());
+    EXPECT_TRUE(f.core.StoredSifHistParams());
 }
 
 TEST(SifHistory, AGrowthDataFileReplacesTheHistoryOnlyWhenItReadsWhole)
@@ -144,23 +144,23 @@ TEST(SifHistory, AGrowthDataFileReplacesTheHistoryOnlyWhenItReadsWhole)
     // The file holds the history; the core's own has a single step until the file is read.
     {
         std::ofstream out(f.Path("growth.txt").CStr(), std::ios::binary);
-        f.core.crackGrowth->WriteBody(out);
+        f.core.CrackHistory()->WriteBody(out);
     }
-    while (f.core.crackGrowth->steps.Count() > 1) f.core.crackGrowth->steps.Remove(f.core.crackGrowth->steps.Count() - 1);
+    while (f.core.CrackHistory()->steps.Count() > 1) f.core.CrackHistory()->steps.Remove(f.core.CrackHistory()->steps.Count() - 1);
     f.core.SifHistory({}, SifHistParams(), f.Path("growth.txt"), {}, nullptr);
-    ASSERT_EQ(f.core.crackGrowth->steps.Count(), f.q.steps);
-    ASSERT_TRUE(f.core.sifPathData);
-    ExpectMidFrontPath(*f.core.sifPathData, f.q, 1e-7);  // the file keeps eight digits
+    ASSERT_EQ(f.core.CrackHistory()->steps.Count(), f.q.steps);
+    ASSERT_TRUE(f.core.StoredSifPath());
+    ExpectMidFrontPath(*f.core.StoredSifPath(), f.q, 1e-7);  // the file keeps eight digits
 
     // Cut off inside a point's table.
     KelTest::WriteFile(f.dir + "/bad.txt", "StepData: 1\nFrtData: 1\nFrtPts: 1\nEPJs: 2\n 1 2\n");
-    const CrackGrowth* before = f.core.crackGrowth.get();
+    const CrackGrowth* before = f.core.CrackHistory().get();
     String detail;
     EXPECT_EQ(CodeOf([&] { f.core.SifHistory({}, SifHistParams(), f.Path("bad.txt"), {}, nullptr); }, &detail),
               KCore::FileReadError::kCode);
     EXPECT_EQ(std::string(detail.CStr()), f.dir + "/bad.txt");
-    EXPECT_EQ(f.core.crackGrowth.get(), before);
-    EXPECT_EQ(f.core.crackGrowth->steps.Count(), f.q.steps);
+    EXPECT_EQ(f.core.CrackHistory().get(), before);
+    EXPECT_EQ(f.core.CrackHistory()->steps.Count(), f.q.steps);
     EXPECT_EQ(CodeOf([&] { f.core.SifHistory({}, SifHistParams(), f.Path("absent.txt"), {}, nullptr); }, &detail),
               KCore::BadFilename::kCode);
     EXPECT_EQ(std::string(detail.CStr()), f.dir + "/absent.txt");
@@ -169,7 +169,7 @@ TEST(SifHistory, AGrowthDataFileReplacesTheHistoryOnlyWhenItReadsWhole)
 TEST(SifHistory, SifFilesAreAppendedAsStepsAndTheParametersUsedAsGiven)
 {
     HistoryFixture f;
-    while (f.core.crackGrowth->steps.Count() > 1) f.core.crackGrowth->steps.Remove(f.core.crackGrowth->steps.Count() - 1);
+    while (f.core.CrackHistory()->steps.Count() > 1) f.core.CrackHistory()->steps.Remove(f.core.CrackHistory()->steps.Count() - 1);
     // Two further fronts on the 45-degree ray's circles a = 3 and 4, three points each.
     for (const int a : {3, 4}) {
         std::ostringstream text;
@@ -185,13 +185,13 @@ TEST(SifHistory, SifFilesAreAppendedAsStepsAndTheParametersUsedAsGiven)
     params.start_type = SifHistParams::LENGTH;
     params.start_length = 0.5;
     f.core.SifHistory({}, params, "", {f.Path("f3.sif"), f.Path("f4.sif")}, nullptr);
-    ASSERT_EQ(f.core.crackGrowth->steps.Count(), 3);
-    EXPECT_EQ(f.core.sifHistParams->start_type, SifHistParams::LENGTH);
-    EXPECT_EQ(f.core.sifHistParams->start_length, 0.5);
-    ASSERT_TRUE(f.core.sifPathData);
-    ASSERT_EQ(f.core.sifPathData->entries.Count(), 3);
-    EXPECT_NEAR(f.core.sifPathData->entries[2].coord.x, 4.0 * std::sqrt(0.5), 1e-9);
-    EXPECT_NEAR(f.core.sifPathData->entries[2].ks[0].x, 40.0, 1e-9);
+    ASSERT_EQ(f.core.CrackHistory()->steps.Count(), 3);
+    EXPECT_EQ(f.core.StoredSifHistParams()->start_type, SifHistParams::LENGTH);
+    EXPECT_EQ(f.core.StoredSifHistParams()->start_length, 0.5);
+    ASSERT_TRUE(f.core.StoredSifPath());
+    ASSERT_EQ(f.core.StoredSifPath()->entries.Count(), 3);
+    EXPECT_NEAR(f.core.StoredSifPath()->entries[2].coord.x, 4.0 * std::sqrt(0.5), 1e-9);
+    EXPECT_NEAR(f.core.StoredSifPath()->entries[2].ks[0].x, 40.0, 1e-9);
 
     String detail;
     EXPECT_EQ(CodeOf([&] { f.core.SifHistory({}, params, "", {f.Path("absent.sif")}, nullptr); }, &detail),
@@ -205,11 +205,11 @@ TEST(SifHistory, InteractiveNeedsItsCallerAndIsRecordedFirst)
     std::ostringstream* out = Record(f.core, f.dir);
     EXPECT_EQ(CodeOf([&] { f.core.SifHistory({KELCore::kSifHistInteractive}, SifHistParams(), "", {}, nullptr); }),
               200);
-    EXPECT_FALSE(f.core.sifPathData);
+    EXPECT_FALSE(f.core.StoredSifPath());
     int context = 0;
     f.core.SifHistory({KELCore::kSifHistPlane, KELCore::kSifHistInteractive}, SifHistParams(), f.Path("g.txt"),
                       {}, &context);
-    EXPECT_FALSE(f.core.sifPathData);
+    EXPECT_FALSE(f.core.StoredSifPath());
     EXPECT_EQ(out->str(), "\nSifHistory(\n    flags=[INTERACTIVE])\n"
                           "\nSifHistory(\n    flags=[PLANE,INTERACTIVE],\n    growth_data_file='g.txt')\n");
 }
@@ -312,9 +312,9 @@ TEST(Submodeler, WritesTheGlobalRemainderAndTheSubmodelAndContinuesWithTheSubmod
     // x from 0 to 2.5: the bricks over 0..1 and 1..2 lie inside; the one over 2..3 reaches out.
     f.Cut({KELCore::kSubXRange}, {}, -0.5, 2.5);
     EXPECT_EQ(g_sub.writes, (std::vector<std::string>{"glob.inp: kind 2 elems 3 4", "sub.inp: kind 0 elems 1 2"}));
-    ASSERT_TRUE(f.core.model);
-    EXPECT_EQ(f.core.model->elems.Count(), 2);
-    EXPECT_TRUE(f.core.model->elems.Contains(1));
+    ASSERT_TRUE(f.core.CurrentModel());
+    EXPECT_EQ(f.core.CurrentModel()->elems.Count(), 2);
+    EXPECT_TRUE(f.core.CurrentModel()->elems.Contains(1));
     EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded);
     EXPECT_EQ(f.core.ModelType(), KCore::kModelAbaqus);
     EXPECT_EQ(std::string(f.core.ModelName().CStr()), "sub");
@@ -322,10 +322,10 @@ TEST(Submodeler, WritesTheGlobalRemainderAndTheSubmodelAndContinuesWithTheSubmod
     EXPECT_TRUE(fs::exists(f.dir + "/sub.inp"));
     EXPECT_TRUE(fs::exists(f.dir + "/glob.inp"));
     EXPECT_FALSE(fs::exists("sub.inp"));
-    ASSERT_TRUE(f.core.origModel);
-    EXPECT_EQ(f.core.origModel->elems.Count(), 2);
-    EXPECT_TRUE(f.core.origModelQueries);
-    EXPECT_TRUE(f.core.crackFrontIds);
+    ASSERT_TRUE(f.core.OrigModel());
+    EXPECT_EQ(f.core.OrigModel()->elems.Count(), 2);
+    EXPECT_TRUE(f.core.OrigModelQueries());
+    EXPECT_TRUE(f.core.StoredFrontIds());
 }
 
 TEST(Submodeler, NamesOutsideTheWorkingDirectoryStayWhole)
@@ -355,8 +355,8 @@ TEST(Submodeler, OneFileWrittenKeepsTheSourceModel)
         SubFixture f;
         f.Cut(c.flags, {"LEFT"});
         EXPECT_EQ(g_sub.writes, c.writes);
-        ASSERT_TRUE(f.core.model);
-        EXPECT_EQ(f.core.model->elems.Count(), c.currentElems);
+        ASSERT_TRUE(f.core.CurrentModel());
+        EXPECT_EQ(f.core.CurrentModel()->elems.Count(), c.currentElems);
         EXPECT_EQ(fs::exists(f.dir + "/glob.inp"), c.writes.front().rfind("glob", 0) == 0);
     }
 }
@@ -411,7 +411,7 @@ struct FirstElemSource : KCore::SubmodelCropSource {
     }
     std::unique_ptr<CropModel> TakeCropModel() override
     {
-        auto crop = std::make_unique<CropModel>(core->model.get());
+        auto crop = std::make_unique<CropModel>(core->CurrentModel().get());
         crop->SelectByElemGroups({"LEFT"});
         return crop;
     }
@@ -424,7 +424,7 @@ TEST(Submodeler, InteractiveTakesTheCropSourcesSelectionOrRefusesWithoutOne)
     String detail;
     EXPECT_EQ(CodeOf([&] { f.Cut({KELCore::kSubInteractive}); }), 200);
     EXPECT_EQ(g_sub.sourceReads, 0);  // refused before the source model is read
-    EXPECT_FALSE(f.core.model);
+    EXPECT_FALSE(f.core.CurrentModel());
 
     FirstElemSource source;
     source.core = &f.core;
@@ -540,12 +540,12 @@ TEST(Submodeler, ACutThatStopsLeavesTheSourceAsAnOpenedModel)
             code = e.Code();
         }
         EXPECT_EQ(code, c.code);
-        ASSERT_TRUE(f.core.model);
-        EXPECT_EQ(f.core.model->elems.Count(), 4);
+        ASSERT_TRUE(f.core.CurrentModel());
+        EXPECT_EQ(f.core.CurrentModel()->elems.Count(), 4);
         // every node of every brick knows it
-        for (auto it = f.core.model->elems.Begin(); it.Valid(); it.Next())
+        for (auto it = f.core.CurrentModel()->elems.Begin(); it.Valid(); it.Next())
             for (const int node : it.Value().nodes) {
-                const List<int>* holders = f.core.model->nodeElemMap.Lookup(node);
+                const List<int>* holders = f.core.CurrentModel()->nodeElemMap.Lookup(node);
                 ASSERT_NE(holders, nullptr) << "node " << node;
                 EXPECT_NE(std::find(holders->begin(), holders->end(), it.Key()), holders->end()) << "node " << node;
             }
@@ -561,8 +561,8 @@ TEST(Submodeler, AModelHandedOverIsTakenOverAndNotRead)
     EXPECT_EQ(given, nullptr);
     EXPECT_EQ(g_sub.sourceReads, 0);
     EXPECT_EQ(g_sub.writes, (std::vector<std::string>{"glob.inp: kind 2 elems 1 2"}));
-    ASSERT_TRUE(f.core.model);
-    EXPECT_EQ(f.core.model->elems.Count(), 4);
+    ASSERT_TRUE(f.core.CurrentModel());
+    EXPECT_EQ(f.core.CurrentModel()->elems.Count(), 4);
 }
 
 // ----- GetTemplateFrontData -----

@@ -73,8 +73,8 @@ int CodeOf(const std::function<void()>& call, String* detail = nullptr)
 std::unique_ptr<KELCore> CoreWithFront()
 {
     auto core = std::make_unique<KELCore>();
-    core->crackGrowth = std::make_unique<CrackGrowth>();
-    CrackGrowth& h = *core->crackGrowth;
+    KelTest::GrowthOf(*core).crackGrowth = std::make_unique<CrackGrowth>();
+    CrackGrowth& h = *core->CrackHistory();
     h.EnsureFront(0, 0);
     const double positions[] = {0.0, 0.25, 1.0};
     for (int i = 0; i < 3; ++i) {
@@ -114,7 +114,7 @@ TEST(DataFileWriters, CrackGeometryListsSharedVerticesOnceInIdOrder)
     flaw->patches.Append(patch(9, 7, 3, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}));
     // The second patch names vertex 7 at another place: the first patch's position stays.
     flaw->patches.Append(patch(7, 5, 3, {5, 5, 5}, {1, 1, 0}, {1, 0, 0}));
-    core.flawGeometry = std::move(flaw);
+    KelTest::FlawsOf(core).flawGeometry = std::move(flaw);
     core.WriteCrackGeometry("geo.txt");
     EXPECT_EQ(ReadFile("geo.txt"),
               "vertices: 4\n3 1 0 0\n5 1 1 0\n7 0 0 0\n9 0 1 0\n"
@@ -191,7 +191,7 @@ std::unique_ptr<KELCore> CoreWithPath(int triples = 2)
         for (int t = 0; t < triples; ++t) e.ks.Append(Vec3D(10.0 * (i + 1) + t, -(i + 1.0), 7.0));
         path->entries.Append(e);
     }
-    core->sifPathData = std::move(path);
+    KelTest::AnalysisOf(*core).sifPathData = std::move(path);
     return core;
 }
 
@@ -243,8 +243,8 @@ TEST(DataFileWriters, InternalWritesTheMaterialMatricesAtTheTemperature)
     KelTest::InTempDir here("kel_data_file_writers");
     KELCore core;
     EXPECT_EQ(CodeOf([&] { core.WriteInternal("material matrices", "m.txt"); }), 144);
-    core.model = std::make_unique<KTools::FemModel>();
-    auto* mat = core.model->AddMatProps(4, "steel");
+    KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
+    auto* mat = core.CurrentModel()->AddMatProps(4, "steel");
     const double e20 = 200e3, e300 = 100e3, nu = 0.25;
     mat->Set(KTools::FemModel::MatProps::kYoungsModulus, 0, e20, 20.0);
     mat->Set(KTools::FemModel::MatProps::kYoungsModulus, 0, e300, 300.0);
@@ -308,7 +308,7 @@ TEST(DataFileWriters, CrackDataFileHoldsTheHistoryBodyAndIsEmptyWithoutIt)
     KelTest::SetModelState(*core, KELCore::kStateDisplacements);
     core->WriteQuillon("crack.dat");
     std::ostringstream body;
-    core->crackGrowth->WriteBody(body);
+    core->CrackHistory()->WriteBody(body);
     EXPECT_EQ(ReadFile("crack.dat"), body.str());
     KELCore empty;
     KelTest::SetModelState(empty, KELCore::kStateDisplacements);

@@ -25,6 +25,7 @@
 #include "records/growth/growth_variables.hpp"
 #include "records/growth/load_event.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 
 namespace {
 
@@ -50,16 +51,16 @@ struct RateCore {
 
     explicit RateCore(bool withSchedule = true)
     {
-        core.model = std::make_unique<KTools::FemModel>();
-        MatProps* mat = core.model->AddMatProps(1);
-        KTools::FemModel::Section* section = core.model->AddSection(1);
+        KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
+        MatProps* mat = core.CurrentModel()->AddMatProps(1);
+        KTools::FemModel::Section* section = core.CurrentModel()->AddSection(1);
         section->material = 1;
         section->coordSys = -1;
         mat->Set(MatProps::kYoungsModulus, 0, 200e3, 20.0);
         mat->Set(MatProps::kMajorPoisson, 0, 0.3, 20.0);
 
-        core.crackGrowth = std::make_unique<CrackGrowth>();
-        CrackGrowth& history = *core.crackGrowth;
+        KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
+        CrackGrowth& history = *core.CrackHistory();
         history.EnsureFront(0, 0);
         for (int i = 0; i < 2; ++i) {
             FrontPoint p;
@@ -77,17 +78,17 @@ struct RateCore {
         auto paris = MakeGrowthModel(0, 0, 0, 0, false, false);
         paris->SetParams(0, 0, {kC, kM, 1.0, 100.0});
         rate.cycleModel = std::move(paris);
-        core.growthParams = std::make_unique<GrowthParams>();
-        core.growthParams->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
-        core.growthParams->current_growth_model = &rate;
-        core.growthParams->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
-        core.growthVariables = std::make_unique<GrowthVariables>();
+        KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
+        core.StoredGrowthParams()->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
+        core.StoredGrowthParams()->current_growth_model = &rate;
+        core.StoredGrowthParams()->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+        KelTest::GrowthOf(core).growthVariables = std::make_unique<GrowthVariables>();
         if (!withSchedule) return;
         // root: group A (holding A1, cycles at scale 1) and B (cycles at scale 2).
         auto a = std::make_unique<ScheduleEvent>();
         a->children.Append(Cycle(1.0));
-        core.growthParams->load_schedule_data->AddEvent(std::move(a));
-        core.growthParams->load_schedule_data->AddEvent(Cycle(2.0));
+        core.StoredGrowthParams()->load_schedule_data->AddEvent(std::move(a));
+        core.StoredGrowthParams()->load_schedule_data->AddEvent(Cycle(2.0));
     }
 };
 
@@ -160,7 +161,7 @@ TEST_F(GrowthRateFileTest, NoFileForAnEmptyNameOrWithoutGrowthParameters)
     rc.core.WriteGrowthRateTable("", 0);
     EXPECT_EQ(Entries(), 0);
     RateCore none;
-    none.core.growthParams.reset();
+    KelTest::GrowthOf(none.core).growthParams.reset();
     none.core.WriteGrowthRateTable((folder_ / "rates.txt").string().c_str(), 0);
     EXPECT_EQ(Entries(), 0);
 }
@@ -180,9 +181,9 @@ TEST_F(GrowthRateFileTest, MissingSifsOrModelAreRaisedBeforeTheFileIsTouched)
         int step = 0;
         const std::string what = c.what;
         if (what == "step outside") step = 1;
-        if (what == "no factors") rc.core.crackGrowth->steps[0].fronts[0].points[1].mask &= ~FrontPoint::kKs;
-        if (what == "no front point") rc.core.crackGrowth->steps[0].fronts[0].points.Clear();
-        if (what == "no model") rc.core.model.reset();
+        if (what == "no factors") rc.core.CrackHistory()->steps[0].fronts[0].points[1].mask &= ~FrontPoint::kKs;
+        if (what == "no front point") rc.core.CrackHistory()->steps[0].fronts[0].points.Clear();
+        if (what == "no model") KelTest::ModelsOf(rc.core).model.reset();
         try {
             rc.core.WriteGrowthRateTable(target.string().c_str(), step);
             ADD_FAILURE() << "no exception";

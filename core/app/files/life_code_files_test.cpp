@@ -63,9 +63,9 @@ std::string KFileText(KELCore& core)
 TEST(LifeCodeFiles, KFileScalesPsiAndWritesRunningSumsAndNullForUnintegratedSteps)
 {
     KELCore core;
-    core.crackGrowth = History(3, 1);
-    MarkIntegrated(core.crackGrowth->steps[0], 0);
-    MarkIntegrated(core.crackGrowth->steps[1], 1000);
+    KelTest::GrowthOf(core).crackGrowth = History(3, 1);
+    MarkIntegrated(core.CrackHistory()->steps[0], 0);
+    MarkIntegrated(core.CrackHistory()->steps[1], 1000);
     KelTest::SetFemUnits(core, Units(Units::Length::INCH, Units::Stress::PSI, Units::Temperature::F, Units::Time::SEC));
     EXPECT_EQ(KFileText(core),
               "1 0 2 1\nLOADSTEPS\n1\n0 0 0 0.01 0.002 0.001 70\n0 1 0 0.02 0.002 0.001 NULL\n"
@@ -79,21 +79,21 @@ TEST(LifeCodeFiles, KFileScalesPsiAndWritesRunningSumsAndNullForUnintegratedStep
 TEST(LifeCodeFiles, MissionStepsGoToTheirBlocksWithTheirOwnKValues)
 {
     KELCore core;
-    core.crackGrowth = History(1, 4);
+    KelTest::GrowthOf(core).crackGrowth = History(1, 4);
     // Load steps 1 and 2 by number; one residual and one HCF step by their positions from 0 after
     // the two load steps: the analysis load steps 3 and 4.
-    core.loadSchedule = std::make_unique<LoadSchedule>();
+    KelTest::GrowthOf(core).loadSchedule = std::make_unique<LoadSchedule>();
     for (int n : {1, 2}) {
         LoadSchedule::StepData d;
         d.number = n;
-        core.loadSchedule->loadSteps.Append(d);
+        core.StoredLoadSchedule()->loadSteps.Append(d);
     }
     LoadSchedule::StepData residual;
     residual.number = 2;
-    core.loadSchedule->residualSteps.Append(residual);
+    core.StoredLoadSchedule()->residualSteps.Append(residual);
     LoadSchedule::StepData hcf;
     hcf.number = 3;
-    core.loadSchedule->hcfSteps.Append(hcf);
+    core.StoredLoadSchedule()->hcfSteps.Append(hcf);
     EXPECT_EQ(KFileText(core),
               "1 NULL 2 2\n"
               "LOADSTEPS\n1\n0 0 0 10 2 1 70\n0 1 0 20 2 1 NULL\n2\n0 0 0 11 2 1 71\n0 1 0 21 2 1 NULL\n"
@@ -107,42 +107,42 @@ TEST(LifeCodeFiles, UnintegratedStepsAreIntegratedOnceUnderParis)
     // da / (C K^m) cycles under da/dN = C K^m.
     const double C = 1e-6, m = 2.0, K = 20.0;
     KELCore core;
-    core.crackGrowth = std::make_unique<CrackGrowth>();
+    KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
     const double a[3] = {1.0, 1.5, 2.25};
     for (int s = 0; s < 3; ++s) {
-        core.crackGrowth->EnsureFront(s, 0);
+        core.CrackHistory()->EnsureFront(s, 0);
         for (int p = 0; p < 3; ++p) {
             FrontPoint fp;
             fp.mask = FrontPoint::kNPos | FrontPoint::kKs | FrontPoint::kCoord | FrontPoint::kAxes;
             fp.NPos = p / 2.0;
             fp.Coord = Vec3D(a[s], 0.0, p);
             fp.Ks.Append(Vec3D(K, 0.0, 0.0));
-            core.crackGrowth->steps[s].fronts[0].points.Append(fp);
+            core.CrackHistory()->steps[s].fronts[0].points.Append(fp);
         }
     }
     CrackGrowthRate rates;
     std::unique_ptr<GrowthModelData> paris = MakeGrowthModel(0, 0, 0, 0, false, false);
     paris->SetParams(0, 0, {C, m, 0.0, 1e9});
     rates.cycleModel = std::move(paris);
-    core.growthParams = std::make_unique<GrowthParams>();
-    core.growthParams->current_growth_model = &rates;
-    core.growthParams->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+    KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
+    core.StoredGrowthParams()->current_growth_model = &rates;
+    core.StoredGrowthParams()->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
     auto cycle = std::make_unique<SimpleCyclic>();
     cycle->kmaxCases.items.Append(LoadStepList::LoadStepItem(1, 1, 1.0, 1.0, 0.0));
     cycle->r = 0.0;
     cycle->repeatCount = 1;
-    core.growthParams->load_schedule_data->AddEvent(std::move(cycle));
-    core.growthParams->load_schedule_data->SetRepeatCount(-1);
+    core.StoredGrowthParams()->load_schedule_data->AddEvent(std::move(cycle));
+    core.StoredGrowthParams()->load_schedule_data->SetRepeatCount(-1);
 
     core.IntegrateForLifeCode();
-    const auto& steps = core.crackGrowth->steps;
+    const auto& steps = core.CrackHistory()->steps;
     ASSERT_NE(steps[0].mask & CrackStep::kCycles, 0);
     EXPECT_EQ(steps[0].Cycles, 0);
     for (int s = 1; s < 3; ++s) {
         ASSERT_NE(steps[s].mask & CrackStep::kCycles, 0) << s;
         EXPECT_NEAR(double(steps[s].Cycles), (a[s] - a[s - 1]) / (C * std::pow(K, m)), 1.0) << s;
     }
-    core.growthParams->current_growth_model = nullptr;
+    core.StoredGrowthParams()->current_growth_model = nullptr;
 }
 
 class LifeCodeFileTest : public ::testing::Test {
@@ -154,11 +154,11 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
         KelTest::SetWorkingDirectoryName(core, dir.string().c_str());
-        core.crackGrowth = History(2, 1);
+        KelTest::GrowthOf(core).crackGrowth = History(2, 1);
         for (const char* name : {"job_STEP_001.fdb", "job_STEP_002.fdb"}) {
             std::ofstream(dir / name) << "KEL_V9.0\nFLAWSURF\n(\n)\n";
             // Recorded where the database files were first saved: only the name is used.
-            core.historySummary.AddStep(core.historySummary.Count(), KTools::String::Format("C:\\runs\\%s", name), 3, 0.0);
+            KelTest::GrowthOf(core).historySummary.AddStep(KelTest::GrowthOf(core).historySummary.Count(), KTools::String::Format("C:\\runs\\%s", name), 3, 0.0);
         }
     }
     void TearDown() override

@@ -11,6 +11,7 @@
 #include "records/base/units.hpp"
 #include "records/history/crack_growth.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/front_history_testing.hpp"
 
 namespace {
@@ -40,7 +41,7 @@ struct Core {
     KELCore core;
     explicit Core(const StraightFronts& f)
     {
-        core.crackGrowth = std::make_unique<CrackGrowth>(CoreTableTesting::StraightFrontHistory(f));
+        KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>(CoreTableTesting::StraightFrontHistory(f));
     }
 };
 

@@ -13,6 +13,7 @@
 #include "core/app/kel_core.hpp"
 #include "core/params/write_file_params.hpp"
 #include "core/app/result_file_options.hpp"
+#include "core/app/state_access.hpp"
 #include "flaws/flaw_orient.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/atomic_file.hpp"
@@ -279,9 +280,9 @@ void KELCore::WriteSifFromMethod(const SifCompParams& sif, const std::function<v
         std::int32_t sifBit;
         ~Restore()
         {
-            core.crackGrowth = std::move(history);
-            core.sifCompParams = std::move(params);
-            core.loadStepMap = std::move(map);
+            GrowthOf(core).crackGrowth = std::move(history);
+            AnalysisOf(core).sifCompParams = std::move(params);
+            AnalysisOf(core).loadStepMap = std::move(map);
             core.modelState = (core.modelState & ~kStateSifParams) | sifBit;
         }
     } restore{*this, std::move(crackGrowth), std::move(sifCompParams), std::move(loadStepMap),

@@ -79,8 +79,8 @@ std::unique_ptr<KELCore> CoreWithHistory(int steps = kSteps, const LoadStepMap& 
 {
     auto core = std::make_unique<KELCore>();
     KelTest::SetFemUnits(*core, Units(Units::Length::MM, Units::Stress::MPA, Units::Temperature::C, Units::Time::SEC));
-    core->crackGrowth = std::make_unique<CrackGrowth>();
-    CrackGrowth& history = *core->crackGrowth;
+    KelTest::GrowthOf(*core).crackGrowth = std::make_unique<CrackGrowth>();
+    CrackGrowth& history = *core->CrackHistory();
     for (int s = 0; s < steps; ++s) {
         history.EnsureFront(s, 0);
         for (int i = 0; i < kPoints; ++i) {
@@ -506,9 +506,9 @@ TEST(ResultWriters, MethodRecomputationRestoresHistoryParametersAndState)
 {
     KelTest::InTempDir here("kel_result_writers");
     auto core = CoreWithHistory();
-    core->sifCompParams = std::make_unique<SifCompParams>();
-    core->sifCompParams->sif_method = SifCompParams::M_INTEGRAL;
-    const CrackGrowth before = *core->crackGrowth;
+    KelTest::AnalysisOf(*core).sifCompParams = std::make_unique<SifCompParams>();
+    core->StoredSifParams()->sif_method = SifCompParams::M_INTEGRAL;
+    const CrackGrowth before = *core->CrackHistory();
     SifCompParams other;
     other.sif_method = SifCompParams::DISP_CORR;
 
@@ -525,17 +525,17 @@ TEST(ResultWriters, MethodRecomputationRestoresHistoryParametersAndState)
 
     // A model without crack-front templates: the computation runs (and only warns), changing
     // the copy's steps and the stored parameters, all of which come back.
-    core->model = std::make_unique<KTools::FemModel>();
-    core->results = std::make_unique<KTools::FemResults>();
+    KelTest::ModelsOf(*core).model = std::make_unique<KTools::FemModel>();
+    KelTest::ModelsOf(*core).results = std::make_unique<KTools::FemResults>();
     KelTest::SetModelState(*core, KELCore::kStateMeshLoaded | KELCore::kStateDisplacements);
     core->WriteSif("k.txt", Options(KELCore::kSifKI | KELCore::kSifComma), other);
-    EXPECT_EQ(core->sifCompParams->sif_method, SifCompParams::M_INTEGRAL);
+    EXPECT_EQ(core->StoredSifParams()->sif_method, SifCompParams::M_INTEGRAL);
     EXPECT_EQ(core->ModelState() & KELCore::kStateSifParams, 0);
-    ASSERT_EQ(core->crackGrowth->steps.Count(), before.steps.Count());
+    ASSERT_EQ(core->CrackHistory()->steps.Count(), before.steps.Count());
     for (int s = 0; s < kSteps; ++s)
         for (int i = 0; i < kPoints; ++i)
-            EXPECT_EQ(core->crackGrowth->Point(s, 0, i).Ks[0].x, KI(s, i));
-    EXPECT_EQ(core->crackGrowth->steps[0].SifCompFlags, before.steps[0].SifCompFlags);
+            EXPECT_EQ(core->CrackHistory()->Point(s, 0, i).Ks[0].x, KI(s, i));
+    EXPECT_EQ(core->CrackHistory()->steps[0].SifCompFlags, before.steps[0].SifCompFlags);
     const Rows rows = PythonRows("k.txt", ',');
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(1 + kPoints));
     EXPECT_DOUBLE_EQ(Number(rows[1][1]), KI(0, 0));

@@ -9,6 +9,7 @@
 #include "core/app/code_wrapper.hpp"
 #include "core/app/exception_messages.hpp"
 #include "core/app/fracture/kept_sif_results.hpp"
+#include "core/app/state_access.hpp"
 #include "coupling/map_bc/mesh_tools.hpp"
 #include "flaws/flaw_orient.hpp"
 #include "core/app/kel_core.hpp"
@@ -66,9 +67,9 @@ void RecordedOnItsEnd(KELCore& core, const Command& command)
     const auto write = [&core](bool cancelled) {
         if (!core.IsRecording()) return;
         if (cancelled)
-            core.recorder.EndCancelledCommand();
+            SettingsOf(core).recorder.EndCancelledCommand();
         else
-            core.recorder.EndCommand();
+            SettingsOf(core).recorder.EndCommand();
     };
     try {
         command();
@@ -115,8 +116,8 @@ void Warn(const char* text) { KTools::Logger::Instance().Warning("%s", KTools::T
 // or results with displacements (152); 0 with both.
 int MissingMeshOrDisplacements(const KELCore& core)
 {
-    if ((core.ModelState() & KELCore::kStateMeshLoaded) == 0 || !core.model) return kNoMeshData;
-    if ((core.ModelState() & KELCore::kStateDisplacements) == 0 || !core.results) return kNoDisplacements;
+    if ((core.ModelState() & KELCore::kStateMeshLoaded) == 0 || !core.CurrentModel()) return kNoMeshData;
+    if ((core.ModelState() & KELCore::kStateDisplacements) == 0 || !core.CurrentResults()) return kNoDisplacements;
     return 0;
 }
 
@@ -354,8 +355,10 @@ void KELCore::NoteFailedComputation(const char* command, int code, const String&
     GetExceptionMessages().Format(text, code, detail);
     if (!reason.IsEmpty()) text += ": " + reason;
     KTools::Logger::Instance().Error(KTools::Translate("%s failed: %s"), command, text.CStr());
-    failedComputations.Append(String(command) + ": " + text);
+    KeepFailedComputation(String(command) + ": " + text);
 }
+
+void KELCore::KeepFailedComputation(const String& message) { failedComputations.Append(message); }
 
 List<TemplateNodes::FrontData> KELCore::PrepareSifFronts(KTools::FemModel& feModel,
                                                          const KTools::FemResults& feResults)

@@ -61,8 +61,8 @@ const CrackedBlock& Cracked()
         auto core = KelTest::DemoBlockCore();
         EXPECT_TRUE(core->InsertAndMeshFlaw(*KelTest::CentredPenny(kRadius), nullptr));
         CrackedBlock out;
-        out.model = std::move(core->model);
-        out.templates = std::move(core->templateParams);
+        out.model = std::move(KelTest::ModelsOf(*core).model);
+        out.templates = std::move(KelTest::FlawsOf(*core).templateParams);
         return out;
     }();
     return block;
@@ -76,9 +76,9 @@ std::unique_ptr<KELCore> PennyCore(bool withResults = true, std::int32_t state =
     auto core = std::make_unique<KELCore>();
     const CrackedBlock& block = Cracked();
     EXPECT_TRUE(block.model);
-    core->model = std::make_unique<KTools::FemModel>(*block.model);
-    core->templateParams = std::make_unique<TemplateParams>(*block.templates);
-    if (withResults) core->results = KelTest::ModeINearTipResults(*core->model, kKI, 1);
+    KelTest::ModelsOf(*core).model = std::make_unique<KTools::FemModel>(*block.model);
+    KelTest::FlawsOf(*core).templateParams = std::make_unique<TemplateParams>(*block.templates);
+    if (withResults) KelTest::ModelsOf(*core).results = KelTest::ModeINearTipResults(*KelTest::ModelsOf(*core).model, kKI, 1);
     KelTest::SetModelState(*core, state);
     return core;
 }
@@ -98,8 +98,8 @@ int CodeOf(const std::function<void()>& run)
 std::vector<double> FrontKI(const KELCore& core)
 {
     std::vector<double> out;
-    if (!core.crackGrowth || core.crackGrowth->steps.Count() == 0) return out;
-    const CrackStep& step = core.crackGrowth->steps[-1];
+    if (!core.CrackHistory() || core.CrackHistory()->steps.Count() == 0) return out;
+    const CrackStep& step = core.CrackHistory()->steps[-1];
     if (step.fronts.Count() == 0) return out;
     for (const FrontPoint& p : step.fronts[0].points)
         if ((p.mask & FrontPoint::kKs) != 0 && p.Ks.Count() > 0) out.push_back(p.Ks[0].x);
@@ -118,10 +118,10 @@ SifCompParams Method(int method)
 TEST(FractureCommands, EachRefusalRaisesItsCodeBeforeAnythingIsStored)
 {
     using Setup = std::function<void(KELCore&)>;
-    const auto tet = [](KELCore& c) { c.templateParams->front_elem_type = TemplateParams::TET; };
-    const auto brick = [](KELCore& c) { c.templateParams->front_elem_type = TemplateParams::COLLAPSED_BRICK; };
+    const auto tet = [](KELCore& c) { c.StoredTemplates()->front_elem_type = TemplateParams::TET; };
+    const auto brick = [](KELCore& c) { c.StoredTemplates()->front_elem_type = TemplateParams::COLLAPSED_BRICK; };
     const auto noStep = [](KELCore& c) {
-        while (c.model->loadSteps.Count() > 1) c.model->loadSteps.Remove(c.model->loadSteps.Count() - 1);
+        while (c.CurrentModel()->loadSteps.Count() > 1) c.CurrentModel()->loadSteps.Remove(c.CurrentModel()->loadSteps.Count() - 1);
     };
     const auto noState = [](KELCore& c) { KelTest::SetModelState(c, 0); };
     const auto meshOnly = [](KELCore& c) { KelTest::SetModelState(c, KELCore::kStateMeshLoaded); };
@@ -173,11 +173,11 @@ TEST(FractureCommands, EachRefusalRaisesItsCodeBeforeAnythingIsStored)
         EXPECT_EQ(CodeOf([&] { c.command(*core); }), c.code);
         // A refusal by a check: the raising does not depend on raise_errors, and nothing is
         // stored or computed.
-        EXPECT_FALSE(core->sifCompParams);
-        EXPECT_FALSE(core->growthParams);
-        EXPECT_FALSE(core->crackGrowth);
+        EXPECT_FALSE(core->StoredSifParams());
+        EXPECT_FALSE(core->StoredGrowthParams());
+        EXPECT_FALSE(core->CrackHistory());
         EXPECT_EQ(core->ModelState(), state);
-        EXPECT_EQ(core->failedComputations.Count(), 0);
+        EXPECT_EQ(core->FailedComputations().Count(), 0);
     }
 }
 
@@ -187,7 +187,7 @@ TEST(FractureCommands, AScriptRefusalFailsTheRunAtExit)
 {
     KelTest::InTempDir here("kel_fracture_commands");
     auto core = PennyCore(false, KELCore::kStateMeshLoaded);
-    core->statusFileName = "run.status";
+    KelTest::SettingsOf(*core).statusFileName = "run.status";
     KelTest::LogCapture log;
     EXPECT_EQ(CodeOf([&] { core->ComputeSif(SifCompParams(), false); }), 152);
     core->Exit();
@@ -201,7 +201,7 @@ TEST(FractureCommands, ATetFrontWithDisplacementCorrelationIsComputed)
 {
     KelTest::InTempDir here("kel_fracture_commands");
     auto core = PennyCore();
-    core->templateParams->front_elem_type = TemplateParams::TET;
+    core->StoredTemplates()->front_elem_type = TemplateParams::TET;
     // The check passes; the front's quarter-point wedges are then read as they are.
     EXPECT_EQ(CodeOf([&] { core->ComputeSif(Method(SifCompParams::DISP_CORR), true); }), 0);
     EXPECT_FALSE(FrontKI(*core).empty());
@@ -225,21 +225,21 @@ TEST(FractureCommands, ComputeSifStoresItsResultsByEachMethod)
         SCOPED_TRACE(c.method);
         auto core = PennyCore();
         List<TemplateNodes::FrontData> fronts;
-        core->GetTemplateFrontData(*core->model, fronts);
+        core->GetTemplateFrontData(*core->CurrentModel(), fronts);
         ASSERT_EQ(fronts.Count(), 1);
         core->ComputeSif(Method(c.method), true);
         const std::vector<double> ki = FrontKI(*core);
         EXPECT_GT(ki.size(), 8u);
         for (const double k : ki) EXPECT_GT(k, 0.0);
-        const CrackStep& step = core->crackGrowth->steps[-1];
+        const CrackStep& step = core->CrackHistory()->steps[-1];
         EXPECT_NE(step.mask & CrackStep::kSifCompFlags, 0);
         EXPECT_EQ(step.SifCompFlags, c.word);
         EXPECT_NE(core->ModelState() & KELCore::kStateSifParams, 0);
-        ASSERT_TRUE(core->sifCompParams);
-        EXPECT_EQ(core->sifCompParams->sif_method, c.method);
-        ASSERT_TRUE(core->loadStepMap);
-        EXPECT_EQ(core->loadStepMap->NumLoadSteps(), 1);
-        EXPECT_EQ(core->crackGrowth->GetLoadStepMap(-1).NumLoadSteps(), 1);
+        ASSERT_TRUE(core->StoredSifParams());
+        EXPECT_EQ(core->StoredSifParams()->sif_method, c.method);
+        ASSERT_TRUE(core->StepMap());
+        EXPECT_EQ(core->StepMap()->NumLoadSteps(), 1);
+        EXPECT_EQ(core->CrackHistory()->GetLoadStepMap(-1).NumLoadSteps(), 1);
     }
 }
 
@@ -262,8 +262,8 @@ TEST(FractureCommands, ComputeJRingsStoresJByRingAtEveryPoint)
     KelTest::InTempDir here("kel_fracture_commands");
     auto core = PennyCore();
     core->ComputeJRings(SifCompParams(), true);
-    ASSERT_TRUE(core->crackGrowth);
-    const CrackStep& step = core->crackGrowth->steps[-1];
+    ASSERT_TRUE(core->CrackHistory());
+    const CrackStep& step = core->CrackHistory()->steps[-1];
     ASSERT_GT(step.fronts.Count(), 0);
     EXPECT_GT(step.fronts[0].points.Count(), 8);
     for (const FrontPoint& p : step.fronts[0].points) {
@@ -280,16 +280,16 @@ TEST(FractureCommands, WithoutTemplateFrontsOnlyAWarning)
     KelTest::InTempDir here("kel_fracture_commands");
     auto core = std::make_unique<KELCore>();
     auto block = KelTest::DemoBlockCore();
-    core->model = std::move(block->model);
-    core->results = KelTest::ModeINearTipResults(*core->model, kKI, 1);
+    KelTest::ModelsOf(*core).model = std::move(KelTest::ModelsOf(*block).model);
+    KelTest::ModelsOf(*core).results = KelTest::ModeINearTipResults(*KelTest::ModelsOf(*core).model, kKI, 1);
     KelTest::SetModelState(*core, KELCore::kStateMeshLoaded | KELCore::kStateDisplacements);
     KelTest::LogCapture log;
     EXPECT_EQ(CodeOf([&] { core->ComputeSif(SifCompParams(), true); }), 0);
     EXPECT_EQ(log.Count("Cracks without templates no longer supported"), 1);
-    ASSERT_TRUE(core->crackGrowth);
-    ASSERT_EQ(core->crackGrowth->steps.Count(), 1);
-    EXPECT_EQ(core->crackGrowth->steps[-1].fronts.Count(), 0);
-    EXPECT_EQ(core->crackGrowth->GetLoadStepMap(-1).NumLoadSteps(), 1);
+    ASSERT_TRUE(core->CrackHistory());
+    ASSERT_EQ(core->CrackHistory()->steps.Count(), 1);
+    EXPECT_EQ(core->CrackHistory()->steps[-1].fronts.Count(), 0);
+    EXPECT_EQ(core->CrackHistory()->GetLoadStepMap(-1).NumLoadSteps(), 1);
     EXPECT_EQ(core->ModelState() & KELCore::kStateSifParams, 0);
     // The energy release rate needs a template.
     KelTest::SetModelState(*core, core->ModelState() | KELCore::kStateVoltages);
@@ -313,9 +313,9 @@ TEST(FractureCommands, TheMIntegralRefusesAFrontOfTheWrongParity)
         SCOPED_TRACE(std::to_string(c.circ) + " notch " + std::to_string(c.notch));
         auto core = PennyCore();
         List<TemplateNodes::FrontData> fronts;
-        core->GetTemplateFrontData(*core->model, fronts);
+        core->GetTemplateFrontData(*core->CurrentModel(), fronts);
         ASSERT_EQ(fronts.Count(), 1);
-        KTools::FemModel::IdSet* set = core->model->FindNodeSet(
+        KTools::FemModel::IdSet* set = core->CurrentModel()->FindNodeSet(
             String::Format("%s%d", KTools::FemModel::kFrontTempNodesPrefix, fronts[0].frontId));
         ASSERT_NE(set, nullptr);
         KTools::FemModel::SetIntValue(set->values.Ensure(), "num_circ", c.circ);
@@ -346,17 +346,17 @@ TEST(FractureCommands, ComputeGrowthParamsGrowsEveryPointByTheLaw)
     // The law in the parameters' own model table, which a copy of them carries.
     auto law = std::make_unique<CrackGrowthRate>();
     law->cycleModel = std::make_unique<fatigue_test::PowerLaw>(kC, 2.0);
-    setup.growthParams->current_growth_model = law.get();
-    setup.growthParams->growth_models.Insert(GrowthModelKey{0, 0, 0}, std::move(law));
+    setup.StoredGrowthParams()->current_growth_model = law.get();
+    setup.StoredGrowthParams()->growth_models.Insert(GrowthModelKey{0, 0, 0}, std::move(law));
     auto core = PennyCore();
-    core->ComputeGrowthParams(Method(SifCompParams::DISP_CORR), *setup.growthParams, *setup.growthVariables, true);
-    ASSERT_TRUE(core->growthParams);
-    ASSERT_TRUE(core->growthVariables);
-    EXPECT_EQ(core->growthVariables->cycles_step, kDN);
+    core->ComputeGrowthParams(Method(SifCompParams::DISP_CORR), *setup.StoredGrowthParams(), *setup.StoredGrowthVariables(), true);
+    ASSERT_TRUE(core->StoredGrowthParams());
+    ASSERT_TRUE(core->StoredGrowthVariables());
+    EXPECT_EQ(core->StoredGrowthVariables()->cycles_step, kDN);
     EXPECT_NE(core->ModelState() & KELCore::kStateGrowthParams, 0);
     EXPECT_NE(core->ModelState() & KELCore::kStateSifParams, 0);
-    EXPECT_EQ(core->failedComputations.Count(), 0);
-    const CrackStep& step = core->crackGrowth->steps[-1];
+    EXPECT_EQ(core->FailedComputations().Count(), 0);
+    const CrackStep& step = core->CrackHistory()->steps[-1];
     ASSERT_GT(step.fronts.Count(), 0);
     int points = 0;
     for (const FrontPoint& p : step.fronts[0].points) {
@@ -378,11 +378,11 @@ TEST(FractureCommands, GrowthWithoutARateIsACoreErrorOrAFailedScriptRun)
         CrackGrowthRate rates;
         KELCore setup;
         KelTest::SetParisGrowth(setup, rates, 1e-9, 1000.0, 1);
-        setup.growthParams->current_growth_model = nullptr;
+        setup.StoredGrowthParams()->current_growth_model = nullptr;
         auto core = PennyCore();
-        core->statusFileName = "run.status";
+        KelTest::SettingsOf(*core).statusFileName = "run.status";
         const int code = CodeOf([&] {
-            core->ComputeGrowthParams(SifCompParams(), *setup.growthParams, *setup.growthVariables, raise);
+            core->ComputeGrowthParams(SifCompParams(), *setup.StoredGrowthParams(), *setup.StoredGrowthVariables(), raise);
         });
         EXPECT_EQ(code, raise ? 208 : 0);
         EXPECT_NE(core->ModelState() & KELCore::kStateGrowthParams, 0);
@@ -414,10 +414,10 @@ TEST(FractureCommands, AFailedComputationRaisesForTheGuiAndFailsTheScriptRunAtEx
             SCOPED_TRACE(std::string(c.name) + (raise ? " raising" : " not raising"));
             // Results marked present that hold no displacement at the template nodes.
             auto core = PennyCore(false);
-            core->results = std::make_unique<KTools::FemResults>();
-            core->results->AddResultType(KTools::FemResults::kDisplacement, KTools::FemResults::kNodalGroup);
-            core->results->RegisterStep(KTools::ResultsId{1, 1});
-            core->statusFileName = "run.status";
+            KelTest::ModelsOf(*core).results = std::make_unique<KTools::FemResults>();
+            core->CurrentResults()->AddResultType(KTools::FemResults::kDisplacement, KTools::FemResults::kNodalGroup);
+            core->CurrentResults()->RegisterStep(KTools::ResultsId{1, 1});
+            KelTest::SettingsOf(*core).statusFileName = "run.status";
             KelTest::LogCapture log;
             const int code = CodeOf([&] { c.command(*core, raise); });
             const std::string text = log.Text();
@@ -446,14 +446,14 @@ TEST(FractureCommands, AFailedScriptComputationKeepsTheEarlierState)
     auto core = PennyCore();
     core->ComputeSif(SifCompParams(), true);
     ASSERT_NE(core->ModelState() & KELCore::kStateSifParams, 0);
-    core->results = std::make_unique<KTools::FemResults>();
-    core->results->AddResultType(KTools::FemResults::kDisplacement, KTools::FemResults::kNodalGroup);
-    core->results->RegisterStep(KTools::ResultsId{1, 1});
+    KelTest::ModelsOf(*core).results = std::make_unique<KTools::FemResults>();
+    core->CurrentResults()->AddResultType(KTools::FemResults::kDisplacement, KTools::FemResults::kNodalGroup);
+    core->CurrentResults()->RegisterStep(KTools::ResultsId{1, 1});
     EXPECT_EQ(CodeOf([&] { core->ComputeSif(Method(SifCompParams::DISP_CORR), false); }), 0);
     EXPECT_NE(core->ModelState() & KELCore::kStateSifParams, 0);
-    ASSERT_TRUE(core->sifCompParams);
-    EXPECT_EQ(core->sifCompParams->sif_method, SifCompParams::DISP_CORR);
-    EXPECT_EQ(core->failedComputations.Count(), 1);
+    ASSERT_TRUE(core->StoredSifParams());
+    EXPECT_EQ(core->StoredSifParams()->sif_method, SifCompParams::DISP_CORR);
+    EXPECT_EQ(core->FailedComputations().Count(), 1);
 }
 
 // ----- Initial conditions -----
@@ -546,21 +546,21 @@ TEST(FractureCommands, InitialConditionsOfTheBaseStepSwitchInitialStrainOn)
 {
     KelTest::InTempDir here("kel_fracture_commands");
     auto core = PennyCore();
-    KTools::FemModel::SetIntValue(core->model->loadSteps[0].values.Ensure(), "initial_conditions_stress", 1);
+    KTools::FemModel::SetIntValue(core->CurrentModel()->loadSteps[0].values.Ensure(), "initial_conditions_stress", 1);
     KTools::ColTensor strain;
     strain[0] = 1e-4;
-    core->results->AddResultType(KTools::FemResults::kTotalStrain, KTools::FemResults::kNodalGroup);
-    core->results->AddResultType(KTools::FemResults::kElasticStrain, KTools::FemResults::kNodalGroup);
-    for (auto it = core->model->nodes.Begin(); it.Valid(); it.Next()) {
-        core->results->AddTensor(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kTotalStrain, strain,
+    core->CurrentResults()->AddResultType(KTools::FemResults::kTotalStrain, KTools::FemResults::kNodalGroup);
+    core->CurrentResults()->AddResultType(KTools::FemResults::kElasticStrain, KTools::FemResults::kNodalGroup);
+    for (auto it = core->CurrentModel()->nodes.Begin(); it.Valid(); it.Next()) {
+        core->CurrentResults()->AddTensor(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kTotalStrain, strain,
                                  KTools::ResultsId{1, 1});
-        core->results->AddTensor(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kElasticStrain,
+        core->CurrentResults()->AddTensor(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kElasticStrain,
                                  strain, KTools::ResultsId{1, 1});
     }
     core->ComputeSif(SifCompParams(), true);
-    ASSERT_TRUE(core->sifCompParams);
-    EXPECT_TRUE(core->sifCompParams->do_initial_strain);
-    EXPECT_EQ(core->crackGrowth->steps[-1].SifCompFlags, CrackStep::kSifMIntegral | CrackStep::kSifEps0);
+    ASSERT_TRUE(core->StoredSifParams());
+    EXPECT_TRUE(core->StoredSifParams()->do_initial_strain);
+    EXPECT_EQ(core->CrackHistory()->steps[-1].SifCompFlags, CrackStep::kSifMIntegral | CrackStep::kSifEps0);
     ExpectPlainFactors(*core);
 }
 
@@ -652,16 +652,16 @@ TEST_F(InitialStressTest, AnInitialStressTheBodyHasRelaxedAddsNothing)
     auto relaxed = std::make_unique<KTools::FemResults>();
     relaxed->AddResultType(KTools::FemResults::kDisplacement, KTools::FemResults::kNodalGroup);
     const KTools::ResultsId step{1, 1};
-    for (auto it = core->model->nodes.Begin(); it.Valid(); it.Next()) {
+    for (auto it = core->CurrentModel()->nodes.Begin(); it.Valid(); it.Next()) {
         const KTools::Vec3D& x = it.Value().position;
         const KTools::Vec3D u =
-            core->results->GetVector(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement, step);
+            core->CurrentResults()->GetVector(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement, step);
         relaxed->AddVector(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kDisplacement,
                            u + KTools::Vec3D(along * x.x, along * x.y, across * x.z), step);
     }
-    core->results = std::move(relaxed);
+    KelTest::ModelsOf(*core).results = std::move(relaxed);
     core->ComputeSif(WithInitialStress(), true);
-    EXPECT_EQ(core->crackGrowth->steps[-1].SifCompFlags, CrackStep::kSifMIntegral | CrackStep::kSifSig0);
+    EXPECT_EQ(core->CrackHistory()->steps[-1].SifCompFlags, CrackStep::kSifMIntegral | CrackStep::kSifSig0);
     ExpectPlainFactors(*core, 2e-3);
 
     core->ComputeSif(SifCompParams(), true);
@@ -689,13 +689,13 @@ TEST_F(InitialStressTest, AnIncompleteOrDoubledInitialStressIsRefused)
     }
     {
         auto core = PennyCore();
-        KTools::FemModel::SetIntValue(core->model->loadSteps[0].values.Ensure(), "initial_conditions_stress", 1);
+        KTools::FemModel::SetIntValue(core->CurrentModel()->loadSteps[0].values.Ensure(), "initial_conditions_stress", 1);
         EXPECT_EQ(ReasonOf([&] { core->ComputeSif(SifCompParams(), true); }),
                   "The model is analysed from initial stresses, but its results hold no elastic or initial strains "
                   "to take them from and no initial stress files are named");
         // Named, the initial stresses are taken from the files.
         EXPECT_EQ(ReasonOf([&] { core->ComputeSif(WithInitialStress(), true); }), "");
-        core->results->AddResultType(KTools::FemResults::kInitialStrain, KTools::FemResults::kNodalGroup);
+        core->CurrentResults()->AddResultType(KTools::FemResults::kInitialStrain, KTools::FemResults::kNodalGroup);
         EXPECT_EQ(ReasonOf([&] { core->ComputeSif(WithInitialStress(), true); }),
                   "The model is analysed from initial stresses that its results give as initial strains: the named "
                   "initial stress files would count them twice");
@@ -709,15 +709,15 @@ TEST(FractureCommands, ComputeCODStoresTheOpeningOfTheFieldWithDefaultParameters
 {
     KelTest::InTempDir here("kel_fracture_commands");
     auto core = PennyCore();
-    core->analysisMeta = std::make_unique<AnalysisMeta>();
-    core->analysisMeta->notQuarterPoint = true;
+    KelTest::AnalysisOf(*core).analysisMeta = std::make_unique<AnalysisMeta>();
+    core->StaticMeta()->notQuarterPoint = true;
     core->ComputeCOD(0.1, true);
-    ASSERT_TRUE(core->sifCompParams);
-    EXPECT_TRUE(core->sifCompParams->do_midside_dc);
-    EXPECT_FALSE(core->sifCompParams->correct_mid_side);
+    ASSERT_TRUE(core->StoredSifParams());
+    EXPECT_TRUE(core->StoredSifParams()->do_midside_dc);
+    EXPECT_FALSE(core->StoredSifParams()->correct_mid_side);
     // The stored parameters are not replaced by the computation, and no state bit changes.
     EXPECT_EQ(core->ModelState() & KELCore::kStateSifParams, 0);
-    const CrackStep& step = core->crackGrowth->steps[-1];
+    const CrackStep& step = core->CrackHistory()->steps[-1];
     ASSERT_GT(step.fronts.Count(), 0);
     int points = 0;
     for (const FrontPoint& p : step.fronts[0].points) {
@@ -738,20 +738,20 @@ TEST(FractureCommands, ComputeElectrostaticERRGivesNothingForAUniformPotential)
 {
     KelTest::InTempDir here("kel_fracture_commands");
     auto core = PennyCore();
-    core->results->AddResultType(KTools::FemResults::kVoltage, KTools::FemResults::kNodalGroup);
-    for (auto it = core->model->nodes.Begin(); it.Valid(); it.Next())
-        core->results->AddScalar(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kVoltage, 5.0,
+    core->CurrentResults()->AddResultType(KTools::FemResults::kVoltage, KTools::FemResults::kNodalGroup);
+    for (auto it = core->CurrentModel()->nodes.Begin(); it.Valid(); it.Next())
+        core->CurrentResults()->AddScalar(it.Key(), KTools::FemResults::kNodalGroup, KTools::FemResults::kVoltage, 5.0,
                                  KTools::ResultsId{1, 1});
     KelTest::SetModelState(*core, core->ModelState() | KELCore::kStateVoltages);
     core->ComputeElectrostaticERR();
-    const CrackStep& step = core->crackGrowth->steps[-1];
+    const CrackStep& step = core->CrackHistory()->steps[-1];
     ASSERT_GT(step.fronts.Count(), 0);
     ASSERT_GT(step.fronts[0].points.Count(), 8);
     for (const FrontPoint& p : step.fronts[0].points) {
         ASSERT_GT(p.Js.Count(), 0);
         EXPECT_NEAR(p.Js[0], 0.0, 1e-12);
     }
-    EXPECT_FALSE(core->sifCompParams);
+    EXPECT_FALSE(core->StoredSifParams());
     EXPECT_EQ(core->ModelState() & KELCore::kStateSifParams, 0);
 }
 
@@ -905,32 +905,32 @@ struct Before {
 Before CopyOf(const KELCore& core)
 {
     Before out;
-    if (core.crackGrowth) out.history = std::make_unique<CrackGrowth>(*core.crackGrowth);
-    if (core.loadStepMap) out.map = std::make_unique<LoadStepMap>(*core.loadStepMap);
-    if (core.sifCompParams) out.params = std::make_unique<SifCompParams>(*core.sifCompParams);
+    if (core.CrackHistory()) out.history = std::make_unique<CrackGrowth>(*core.CrackHistory());
+    if (core.StepMap()) out.map = std::make_unique<LoadStepMap>(*core.StepMap());
+    if (core.StoredSifParams()) out.params = std::make_unique<SifCompParams>(*core.StoredSifParams());
     out.state = core.ModelState();
-    out.failures = core.failedComputations.Count();
-    out.historyAt = core.crackGrowth.get();
+    out.failures = core.FailedComputations().Count();
+    out.historyAt = core.CrackHistory().get();
     return out;
 }
 
 void ExpectAsBefore(const Before& before, const KELCore& core)
 {
-    ASSERT_EQ(before.history != nullptr, core.crackGrowth != nullptr);
+    ASSERT_EQ(before.history != nullptr, core.CrackHistory() != nullptr);
     if (before.history) {
-        EXPECT_EQ(core.crackGrowth.get(), before.historyAt) << "the history was replaced, not put back";
-        ExpectSameHistory(*before.history, *core.crackGrowth);
+        EXPECT_EQ(core.CrackHistory().get(), before.historyAt) << "the history was replaced, not put back";
+        ExpectSameHistory(*before.history, *core.CrackHistory());
     }
-    ASSERT_EQ(before.map != nullptr, core.loadStepMap != nullptr);
+    ASSERT_EQ(before.map != nullptr, core.StepMap() != nullptr);
     if (before.map) {
-        EXPECT_EQ(StepsOf(*before.map), StepsOf(*core.loadStepMap));
+        EXPECT_EQ(StepsOf(*before.map), StepsOf(*core.StepMap()));
     }
-    ASSERT_EQ(before.params != nullptr, core.sifCompParams != nullptr);
+    ASSERT_EQ(before.params != nullptr, core.StoredSifParams() != nullptr);
     if (before.params) {
-        EXPECT_FALSE(*before.params != *core.sifCompParams);
+        EXPECT_FALSE(*before.params != *core.StoredSifParams());
     }
     EXPECT_EQ(core.ModelState(), before.state);
-    EXPECT_EQ(core.failedComputations.Count(), before.failures);
+    EXPECT_EQ(core.FailedComputations().Count(), before.failures);
 }
 
 // The SIF commands a user can cancel, each as the scripts and the GUI run it.
@@ -953,11 +953,11 @@ std::unique_ptr<KELCore> CoreWithEarlierSifs()
 {
     auto core = PennyCore();
     core->ComputeSif(Method(SifCompParams::DISP_CORR), true);
-    const CrackStep first = core->crackGrowth->steps[-1];
-    core->crackGrowth->steps.Append(first);
-    core->crackGrowth->steps[0].fronts[0].points[0].Ext = 0.25;  // the two steps differ
+    const CrackStep first = core->CrackHistory()->steps[-1];
+    core->CrackHistory()->steps.Append(first);
+    core->CrackHistory()->steps[0].fronts[0].points[0].Ext = 0.25;  // the two steps differ
     core->ComputeSif(Method(SifCompParams::DISP_CORR), true);
-    EXPECT_EQ(core->crackGrowth->steps.Count(), 2);
+    EXPECT_EQ(core->CrackHistory()->steps.Count(), 2);
     return core;
 }
 
@@ -979,8 +979,8 @@ TEST(FractureCommands, ACancelAtAnyPointLeavesTheCoreAsBefore)
             // The reference: no poll at all.
             auto plain = priors[p]();
             command.run(*plain);
-            ASSERT_TRUE(plain->crackGrowth);
-            const int points = plain->crackGrowth->steps[-1].fronts[0].points.Count();
+            ASSERT_TRUE(plain->CrackHistory());
+            const int points = plain->CrackHistory()->steps[-1].fronts[0].points.Count();
             ASSERT_GT(points, 8);
             // A poll that never stops: one question a point, the same numbers.
             auto polled = priors[p]();
@@ -991,7 +991,7 @@ TEST(FractureCommands, ACancelAtAnyPointLeavesTheCoreAsBefore)
                 command.run(*polled);
             }
             EXPECT_EQ(gAsked, points);
-            ExpectSameHistory(*plain->crackGrowth, *polled->crackGrowth);
+            ExpectSameHistory(*plain->CrackHistory(), *polled->CrackHistory());
 
             for (const int stopAt : {1, points / 2, points}) {
                 SCOPED_TRACE("stop at question " + std::to_string(stopAt));
@@ -1014,7 +1014,7 @@ TEST(FractureCommands, ACancelAtAnyPointLeavesTheCoreAsBefore)
                 // The core computes again as if nothing had happened.
                 gStopAt = 0;
                 command.run(*core);
-                ExpectSameHistory(*plain->crackGrowth, *core->crackGrowth);
+                ExpectSameHistory(*plain->CrackHistory(), *core->CrackHistory());
             }
         }
     }

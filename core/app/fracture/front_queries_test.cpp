@@ -20,6 +20,7 @@
 #include "ktools/spatial/search_tree_spline.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/structured_block.hpp"
 
 namespace {
@@ -79,13 +80,13 @@ TEST(GetFrontNodeLists, TemplateFrontsElseFrontNodeSets)
         SCOPED_TRACE(c.name);
         TemplateFrontsCore core;
         core.templateClosed = c.templates;
-        core.model = std::make_unique<FemModel>();
-        for (const CaseSet& set : c.sets) core.model->GetOrAddNodeSet(set.name)->AddIds(set.ids, true);
+        KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
+        for (const CaseSet& set : c.sets) core.CurrentModel()->GetOrAddNodeSet(set.name)->AddIds(set.ids, true);
         // Template fronts give their flags; else the front sets give theirs in the order the
         // model keeps its sets.
         std::vector<bool> expected = c.templates;
         if (expected.empty()) {
-            for (auto it = core.model->nodeSets.Begin(); it.Valid(); it.Next())
+            for (auto it = core.CurrentModel()->nodeSets.Begin(); it.Valid(); it.Next())
                 for (const CaseSet& set : c.sets)
                     if (it.Value().name == KTools::String(set.name) && set.flag >= 0) expected.push_back(set.flag == 1);
         }
@@ -193,11 +194,11 @@ TEST(MakeFlawFront, PointsAndDirectionsOfClosedFormFronts)
         KELCore core;
         List<List<FrontGeomSegment>> fronts;
         fronts.Append(c.front);
-        core.flawGeometry = FlawOf(fronts);
-        ASSERT_FALSE(core.crackGrowth);
+        KelTest::FlawsOf(core).flawGeometry = FlawOf(fronts);
+        ASSERT_FALSE(core.CrackHistory());
         const std::unique_ptr<FlawFront> fitter = core.MakeFlawFront();
         ASSERT_TRUE(fitter);
-        ASSERT_TRUE(core.crackGrowth);  // made for the fitter
+        ASSERT_TRUE(core.CrackHistory());  // made for the fitter
         ASSERT_EQ(fitter->geomFrontPoints.Count(), 1);
         ASSERT_EQ(fitter->geomFrontPoints[0].Count(), static_cast<int>(c.points.size()));
         ASSERT_EQ(fitter->geomFrontNormals[0].Count(), static_cast<int>(c.directions.size()));
@@ -216,21 +217,21 @@ TEST(MakeFlawFront, EveryFrontInOrderOverTheCoresHistory)
     List<List<FrontGeomSegment>> fronts;
     fronts.Append(CircleFront(1.0, 4));
     fronts.Append(CircleFront(3.0, 2));
-    core.flawGeometry = FlawOf(fronts);
-    core.crackGrowth = std::make_unique<CrackGrowth>();
-    core.crackGrowth->steps.Append(CrackStep());
+    KelTest::FlawsOf(core).flawGeometry = FlawOf(fronts);
+    KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
+    core.CrackHistory()->steps.Append(CrackStep());
     for (int f = 0; f < 2; ++f) {
-        core.crackGrowth->steps[-1].fronts.Append(CrackFront());
+        core.CrackHistory()->steps[-1].fronts.Append(CrackFront());
         for (int p = 0; p < 3; ++p) {
             FrontPoint point;
             point.Coord = Vec3D(f + 1.0, p, 0);
             point.mask |= FrontPoint::kCoord;
-            core.crackGrowth->steps[-1].fronts[-1].points.Append(point);
+            core.CrackHistory()->steps[-1].fronts[-1].points.Append(point);
         }
     }
-    const CrackGrowth* history = core.crackGrowth.get();
+    const CrackGrowth* history = core.CrackHistory().get();
     const std::unique_ptr<FlawFront> fitter = core.MakeFlawFront();
-    EXPECT_EQ(core.crackGrowth.get(), history);  // the core's own history, not a new one
+    EXPECT_EQ(core.CrackHistory().get(), history);  // the core's own history, not a new one
     ASSERT_EQ(fitter->geomFrontPoints.Count(), 2);
     EXPECT_EQ(fitter->geomFrontPoints[0].Count(), 5);
     EXPECT_EQ(fitter->geomFrontPoints[1].Count(), 3);
@@ -258,15 +259,15 @@ double CornerArea(const KTools::CubicBezSurf& p)
 TEST(GetGeomRecon, TheUncrackedModelsSurfaceMadeOnce)
 {
     KELCore core;
-    core.origModel = std::make_unique<FemModel>();
-    KelTest::BlockMesher(*core.origModel).AddBlock({0, 0, 0}, {2, 1, 1}, 4, 2, 2, FemModel::kBrick8);
-    core.origModel->AddSection(1)->material = 1;
-    core.model = std::make_unique<FemModel>();
-    KelTest::BlockMesher(*core.model).AddBlock({0, 0, 0}, {1, 1, 1}, 2, 2, 2, FemModel::kBrick8);
-    core.edgeExtractParams.kink_angle = 120.0;
-    core.edgeExtractParams.do_planar_seed = true;
-    core.edgeExtractParams.planar_angle = 170.0;
-    core.edgeExtractParams.planar_facets = 7;
+    KelTest::ModelsOf(core).origModel = std::make_unique<FemModel>();
+    KelTest::BlockMesher(*core.OrigModel()).AddBlock({0, 0, 0}, {2, 1, 1}, 4, 2, 2, FemModel::kBrick8);
+    core.OrigModel()->AddSection(1)->material = 1;
+    KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
+    KelTest::BlockMesher(*core.CurrentModel()).AddBlock({0, 0, 0}, {1, 1, 1}, 2, 2, 2, FemModel::kBrick8);
+    KelTest::ModelsOf(core).edgeExtractParams.kink_angle = 120.0;
+    KelTest::ModelsOf(core).edgeExtractParams.do_planar_seed = true;
+    KelTest::ModelsOf(core).edgeExtractParams.planar_angle = 170.0;
+    KelTest::ModelsOf(core).edgeExtractParams.planar_facets = 7;
     GeomRecon& recon = core.GetGeomRecon();
     EXPECT_EQ(recon.kink_angle, 120.0);
     EXPECT_TRUE(recon.do_planar_seed);
@@ -278,7 +279,7 @@ TEST(GetGeomRecon, TheUncrackedModelsSurfaceMadeOnce)
     for (auto it = tree->patches.Begin(); it.Valid(); it.Next()) area += CornerArea(it.Value());
     EXPECT_NEAR(area, 10.0, 1e-12);
     // Kept: a second call neither rebuilds it nor reads changed parameters.
-    core.edgeExtractParams.kink_angle = 90.0;
+    KelTest::ModelsOf(core).edgeExtractParams.kink_angle = 90.0;
     EXPECT_EQ(&core.GetGeomRecon(), &recon);
     EXPECT_EQ(core.GetGeomRecon().kink_angle, 120.0);
 }
@@ -286,15 +287,15 @@ TEST(GetGeomRecon, TheUncrackedModelsSurfaceMadeOnce)
 TEST(GetGeomRecon, WithoutAnUncrackedModelRaises144)
 {
     KELCore core;
-    core.model = std::make_unique<FemModel>();
-    KelTest::BlockMesher(*core.model).AddBlock({0, 0, 0}, {1, 1, 1}, 1, 1, 1, FemModel::kBrick8);
+    KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
+    KelTest::BlockMesher(*core.CurrentModel()).AddBlock({0, 0, 0}, {1, 1, 1}, 1, 1, 1, FemModel::kBrick8);
     try {
         core.GetGeomRecon();
         ADD_FAILURE() << "made a reconstruction";
     } catch (const KCore::ExceptionBase& e) {
         EXPECT_EQ(e.code, 144);
     }
-    EXPECT_FALSE(core.origGeomRecon);
+    EXPECT_FALSE(core.OrigGeomRecon());
 }
 
 TEST(GetOriginalNodeCoords, NodeOfTheUncrackedModelOnly)
@@ -303,11 +304,11 @@ TEST(GetOriginalNodeCoords, NodeOfTheUncrackedModelOnly)
     Vec3D xyz(7, 8, 9);
     EXPECT_FALSE(core.GetOriginalNodeCoords(1, xyz));  // no uncracked model
     ExpectNear(xyz, {7, 8, 9}, 0.0);
-    core.origModel = std::make_unique<FemModel>();
-    KelTest::BlockMesher mesher(*core.origModel);
+    KelTest::ModelsOf(core).origModel = std::make_unique<FemModel>();
+    KelTest::BlockMesher mesher(*core.OrigModel());
     mesher.AddBlock({1, 2, 3}, {2, 2, 2}, 1, 1, 1, FemModel::kBrick8);
-    core.model = std::make_unique<FemModel>();
-    KelTest::BlockMesher(*core.model).AddBlock({0, 0, 0}, {1, 1, 1}, 1, 1, 1, FemModel::kBrick8);
+    KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
+    KelTest::BlockMesher(*core.CurrentModel()).AddBlock({0, 0, 0}, {1, 1, 1}, 1, 1, 1, FemModel::kBrick8);
     const int far = mesher.NodeAt({3, 4, 5});
     ASSERT_GT(far, 0);
     EXPECT_TRUE(core.GetOriginalNodeCoords(far, xyz));

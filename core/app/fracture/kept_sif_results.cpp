@@ -1,5 +1,6 @@
 #include "core/app/fracture/kept_sif_results.hpp"
 
+#include "core/app/state_access.hpp"
 #include "ktools/base/except.hpp"
 
 namespace KCore {
@@ -23,24 +24,24 @@ void PutBack(std::unique_ptr<T>& slot, const std::optional<T>& kept)
 
 KeptSifResults::KeptSifResults(const KELCore& core)
 {
-    if (core.crackGrowth) {
-        const CrackGrowth& history = *core.crackGrowth;
+    if (core.CrackHistory()) {
+        const CrackGrowth& history = *core.CrackHistory();
         hadHistory_ = true;
         stepCount_ = history.steps.Count();
         if (stepCount_ > 0) lastStep_ = history.steps[-1];
         historyMask_ = history.mask;
         historyMaps_ = history.loadStepMaps;
     }
-    if (core.loadStepMap) loadStepMap_ = *core.loadStepMap;
-    if (core.sifCompParams) sifCompParams_ = *core.sifCompParams;
+    if (core.StepMap()) loadStepMap_ = *core.StepMap();
+    if (core.StoredSifParams()) sifCompParams_ = *core.StoredSifParams();
 }
 
 void KeptSifResults::Restore(KELCore& core) const
 {
     if (!hadHistory_) {
-        core.crackGrowth.reset();
-    } else if (core.crackGrowth) {
-        CrackGrowth& history = *core.crackGrowth;
+        GrowthOf(core).crackGrowth.reset();
+    } else if (core.CrackHistory()) {
+        CrackGrowth& history = *core.CrackHistory();
         const int count = history.steps.Count();
         // The computation writes into the last crack step only, making a first one in an empty
         // history; any other change would need more than the last step to undo.
@@ -58,8 +59,8 @@ void KeptSifResults::Restore(KELCore& core) const
     } else {
         throw KTools::TextError("A cancelled SIF computation deleted the growth history: it cannot be put back");
     }
-    PutBack(core.loadStepMap, loadStepMap_);
-    PutBack(core.sifCompParams, sifCompParams_);
+    PutBack(AnalysisOf(core).loadStepMap, loadStepMap_);
+    PutBack(AnalysisOf(core).sifCompParams, sifCompParams_);
 }
 
 }  // namespace KCore

@@ -22,6 +22,7 @@
 #include "ktools/fem/results/fem_results.hpp"
 #include "ktools/numeric/interp_func.hpp"
 #include "records/base/file_read_error.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fretting_contact_model.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
@@ -73,7 +74,7 @@ struct Fixture {
     std::ostringstream* Record()
     {
         auto* out = new std::ostringstream;
-        core.recorder.SetDirectory(dir.c_str());
+        KelTest::SettingsOf(core).recorder.SetDirectory(dir.c_str());
         core.StartSessionRecord(std::unique_ptr<std::ostream>(out), "");
         return out;
     }
@@ -109,15 +110,15 @@ TEST(FretModelImport, TwoDtpCasesGetTheIdsOneAndTwo)
     // the first half of the top face, so that the cases are told apart.
     List<int> half;
     for (int id : top)
-        if (f.core.model == nullptr && KelTest::FrettingBlocks(2, FemModel::kBrick8)->FindNode(id)->position.x <= 1.0)
+        if (f.core.CurrentModel() == nullptr && KelTest::FrettingBlocks(2, FemModel::kBrick8)->FindNode(id)->position.x <= 1.0)
             half.Append(id);
     const String a = f.File("a.dtp", KelTest::DtpStatusStep(3, 1, top, 2.0));
     const String b = f.File("b.dtp", KelTest::DtpStatusStep(5, 0, half, 1.0));
     std::ostringstream* record = f.Record();
     f.Import({a, b}, {ResultsId{3, 1}, ResultsId{5, 0}});
 
-    ASSERT_TRUE(f.core.frettingState);
-    const Fretting::FretModelData& fret = *f.core.frettingState;
+    ASSERT_TRUE(f.core.FrettingState());
+    const Fretting::FretModelData& fret = *f.core.FrettingState();
     ASSERT_EQ(fret.load_cases.Count(), 2);
     EXPECT_EQ(fret.load_cases[0], (ResultsId{1, 0}));
     EXPECT_EQ(fret.load_cases[1], (ResultsId{2, 0}));
@@ -129,15 +130,15 @@ TEST(FretModelImport, TwoDtpCasesGetTheIdsOneAndTwo)
     EXPECT_STREQ(fret.model_file.CStr(), f.Path("contact.inp").CStr());
     ASSERT_EQ(half.Count(), 4);
     for (int id : top) {
-        EXPECT_EQ(Status(*f.core.results, id, ResultsId{1, 0}), 2.0) << id;
-        EXPECT_EQ(Status(*f.core.results, id, ResultsId{2, 0}), IdsOf(half).count(id) ? 2.0 : -1.0) << id;
-        EXPECT_EQ(Status(*f.core.results, id, ResultsId{3, 1}), -1.0) << id;
-        EXPECT_EQ(Status(*f.core.results, id, ResultsId{5, 0}), -1.0) << id;
+        EXPECT_EQ(Status(*f.core.CurrentResults(), id, ResultsId{1, 0}), 2.0) << id;
+        EXPECT_EQ(Status(*f.core.CurrentResults(), id, ResultsId{2, 0}), IdsOf(half).count(id) ? 2.0 : -1.0) << id;
+        EXPECT_EQ(Status(*f.core.CurrentResults(), id, ResultsId{3, 1}), -1.0) << id;
+        EXPECT_EQ(Status(*f.core.CurrentResults(), id, ResultsId{5, 0}), -1.0) << id;
     }
     EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded | KELCore::kStateDisplacements);
-    ASSERT_TRUE(f.core.model && f.core.origModel && f.core.origModelQueries && f.core.geomRecon);
-    EXPECT_EQ(f.core.model->elems.Count(), 4);
-    EXPECT_EQ(f.core.origModel->elems.Count(), 4);
+    ASSERT_TRUE(f.core.CurrentModel() && f.core.OrigModel() && f.core.OrigModelQueries() && f.core.ModelRecon());
+    EXPECT_EQ(f.core.CurrentModel()->elems.Count(), 4);
+    EXPECT_EQ(f.core.OrigModel()->elems.Count(), 4);
     EXPECT_STREQ(f.core.ModelName().CStr(), "contact");
     EXPECT_EQ(f.core.ModelType(), KCore::kModelAbaqus);
     EXPECT_TRUE(fret.contact_data.valid);
@@ -159,22 +160,22 @@ TEST(FretModelImport, OneFileOfAllCasesTakesItsStepsInOrder)
     const String all = f.File("all.dtp", KelTest::DtpStatusStep(2, 0, top, 2.0) + KelTest::DtpStatusStep(4, 0, top, 1.0) +
                                              KelTest::DtpStatusStep(7, 0, top, 2.0));
     f.Import({all}, {}, 1);
-    const Fretting::FretModelData& fret = *f.core.frettingState;
+    const Fretting::FretModelData& fret = *f.core.FrettingState();
     ASSERT_EQ(fret.load_cases.Count(), 3);
     EXPECT_EQ(fret.load_cases[1], (ResultsId{4, 0}));
     EXPECT_EQ(fret.load_case_count, 3);
     EXPECT_TRUE(fret.multi_step);
     EXPECT_EQ(fret.first_load_case, (ResultsId{2, 0}));
     EXPECT_EQ(fret.last_load_case, (ResultsId{7, 0}));
-    EXPECT_EQ(Status(*f.core.results, top[0], ResultsId{4, 0}), 2.0);
+    EXPECT_EQ(Status(*f.core.CurrentResults(), top[0], ResultsId{4, 0}), 2.0);
     EXPECT_TRUE(fret.contact_data.valid);
 
     // The same state is reused: the import overwrites its cases and keeps its test data.
-    Fretting::FretModelData* before = f.core.frettingState.get();
+    Fretting::FretModelData* before = f.core.FrettingState().get();
     f.Import({}, {}, 1);
-    EXPECT_EQ(f.core.frettingState.get(), before);
+    EXPECT_EQ(f.core.FrettingState().get(), before);
     EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded);
-    EXPECT_FALSE(f.core.results->HasResultType(FemResults::kContactStatus, FemResults::kNodalGroup));
+    EXPECT_FALSE(f.core.CurrentResults()->HasResultType(FemResults::kContactStatus, FemResults::kNodalGroup));
 
     String detail;
     const String none = f.File("none.dtp", "STATUS\n1 2.0\n");
@@ -237,9 +238,9 @@ TEST(FretModelImport, AnRptFileIsWarnedAboutAndReadsNothing)
     KelTest::LogCapture log;
     f.Import({f.File("r.rpt", "1 2 3\n")}, {ResultsId{1, 0}});
     EXPECT_EQ(log.Count(".rpt files no longer supported"), 1) << log.Text();
-    EXPECT_FALSE(f.core.results->HasResultType(FemResults::kContactStatus, FemResults::kNodalGroup));
+    EXPECT_FALSE(f.core.CurrentResults()->HasResultType(FemResults::kContactStatus, FemResults::kNodalGroup));
     EXPECT_EQ(f.core.ModelState(), KELCore::kStateMeshLoaded | KELCore::kStateDisplacements);
-    EXPECT_FALSE(f.core.frettingState->contact_data.valid);
+    EXPECT_FALSE(f.core.FrettingState()->contact_data.valid);
 }
 
 // An ANSYS listing x.str brings its family beside it: x.dsp, x.stn and x.con are read too, each
@@ -251,7 +252,7 @@ TEST(FretModelImport, AListingFileBringsItsFamily)
     f.File("x.dsp", " NODE UX UY UZ\n 1 0.5 1.5 2.5\n");
     f.File("x.con", " NODE TEMPERATURE\n 2 125.0\n");
     f.Import({str}, {ResultsId{4, 0}});
-    const FemResults& r = *f.core.results;
+    const FemResults& r = *f.core.CurrentResults();
     const ResultsId id{1, 0};
     ASSERT_TRUE(r.HasResult(1, FemResults::kNodalGroup, FemResults::kTemperature, id));
     EXPECT_EQ(r.GetScalar(1, FemResults::kNodalGroup, FemResults::kTemperature, id), 250.0);
@@ -290,13 +291,13 @@ TEST(FretNucleationCycles, TheModelGetsTheImportAndTheArguments)
     for (const Case& c : {Case{ResultsId{2, 0}, ResultsId{1, 0}, 2}, Case{kNone, ResultsId{3, 0}, 1},
                           Case{ResultsId{2, 0}, ResultsId{2, 0}, 1}, Case{kNone, kNone, 0}}) {
         f.core.FretNucleationCycles(7, {}, 1, "", false, {}, "", c.max, c.min);
-        const Fretting::FrettingNucleationLife& life = *f.core.frettingState->life_model;
+        const Fretting::FrettingNucleationLife& life = *f.core.FrettingState()->life_model;
         EXPECT_EQ(life.num_load_cases, c.count);
         EXPECT_EQ(life.max_load_case, c.max);
         EXPECT_EQ(life.min_load_case, c.min);
-        EXPECT_EQ(life.fem_model, f.core.model.get());
-        EXPECT_EQ(life.fem_results, f.core.results.get());
-        EXPECT_EQ(life.mesh_tools, f.core.origModelQueries.get());
+        EXPECT_EQ(life.fem_model, f.core.CurrentModel().get());
+        EXPECT_EQ(life.fem_results, f.core.CurrentResults().get());
+        EXPECT_EQ(life.mesh_tools, f.core.OrigModelQueries().get());
         EXPECT_EQ(life.contact_nodes.Count(), top.Count());
     }
 
@@ -306,7 +307,7 @@ TEST(FretNucleationCycles, TheModelGetsTheImportAndTheArguments)
     const double values[] = {1000.0, -0.1, 100.0, -0.05, 0.5, 2.0, 1.0, 0.25};
     for (int i = 0; i < 8; ++i) params.Insert(keys[i], values[i]);
     f.core.FretNucleationCycles(0, params, 1, "", false, {}, "", ResultsId{2, 0}, ResultsId{1, 0});
-    const auto* seq = dynamic_cast<const Fretting::FrettingNucleationSeq*>(f.core.frettingState->life_model.get());
+    const auto* seq = dynamic_cast<const Fretting::FrettingNucleationSeq*>(f.core.FrettingState()->life_model.get());
     ASSERT_NE(seq, nullptr);
     EXPECT_EQ(seq->a, 1000.0);
     EXPECT_EQ(seq->d, -0.05);
@@ -380,15 +381,15 @@ TEST(FretNucleationCycles, SaveFileAndResidualFaces)
     for (int elem : {1, 2}) {
         for (int face = 0; face <= 6; ++face) {
             List<int> nodes;
-            if (!Fretting::FrettingNucleationLife::FaceNodeIds(*f.core.model, elem * 10 + face, nodes)) continue;
+            if (!Fretting::FrettingNucleationLife::FaceNodeIds(*f.core.CurrentModel(), elem * 10 + face, nodes)) continue;
             bool onTop = true;
-            for (int id : nodes) onTop = onTop && f.core.model->FindNode(id)->position.z == 1.0;
+            for (int id : nodes) onTop = onTop && f.core.CurrentModel()->FindNode(id)->position.z == 1.0;
             if (onTop) faces += std::to_string(elem * 10 + face) + "\n";
         }
     }
     ASSERT_EQ(std::count(faces.begin(), faces.end(), '\n'), 2) << faces;
     f.core.FretNucleationCycles(7, {}, 0, "", true, profile, f.File("faces.txt", faces), ResultsId{1, 0}, kNone);
-    const Fretting::FrettingNucleationLife& life = *f.core.frettingState->life_model;
+    const Fretting::FrettingNucleationLife& life = *f.core.FrettingState()->life_model;
     EXPECT_TRUE(life.add_residual);
     EXPECT_EQ(life.resid_surf.faces.Count(), 4);
     EXPECT_NEAR(life.resid_surf.Depth(KTools::Vec3D(0.5, 0.5, 0.75)), 0.25, 1e-12);
@@ -407,8 +408,8 @@ TEST(FretNucleationDataImport, ReadsAndFitsTheTestDataWithoutAnImport)
     Fixture f;
     const String file = KelTest::TestData("fretting/life_labelled.txt").c_str();
     f.core.FretNucleationDataImport(file, 1, 2);
-    ASSERT_TRUE(f.core.frettingState);
-    const Fretting::FretRawData& raw = f.core.frettingState->raw_data;
+    ASSERT_TRUE(f.core.FrettingState());
+    const Fretting::FretRawData& raw = f.core.FrettingState()->raw_data;
     EXPECT_EQ(raw.function_type, 1);
     EXPECT_EQ(raw.function_id, 2);
     ASSERT_GT(raw.points.Count(), 5);

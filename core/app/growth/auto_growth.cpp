@@ -15,6 +15,7 @@
 #include "core/app/code_wrapper.hpp"
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/app/state_access.hpp"
 #include "core/app/view_wrapper.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/geom_recon.hpp"
@@ -73,13 +74,14 @@ private:
 // bit). True when any was added.
 bool AddExternalDistTractions(KELCore& core, AnalysisOptions& options)
 {
-    if (!core.growthParams || core.growthParams->growth_type != GrowthParams::GrowthType::SUBCRITICAL) return false;
-    if (!core.loadStepMap) return false;
-    const KTools::List<LoadStepCFTInfo> extras = core.loadStepMap->GetExtraSteps();
+    if (!core.StoredGrowthParams() || core.StoredGrowthParams()->growth_type != GrowthParams::GrowthType::SUBCRITICAL)
+        return false;
+    if (!core.StepMap()) return false;
+    const KTools::List<LoadStepCFTInfo> extras = core.StepMap()->GetExtraSteps();
     if (extras.Count() == 0) return false;
     options.crack_face_tractions = true;
-    if (!core.crackTractions) core.crackTractions = std::make_unique<CrackTractionList>();
-    if (!core.analysisMeta) core.analysisMeta = std::make_unique<AnalysisMeta>();
+    if (!AnalysisOf(core).crackTractions) AnalysisOf(core).crackTractions = std::make_unique<CrackTractionList>();
+    if (!AnalysisOf(core).analysisMeta) AnalysisOf(core).analysisMeta = std::make_unique<AnalysisMeta>();
     for (const LoadStepCFTInfo& info : extras) {
         auto traction = std::make_unique<ExternalCrackTraction>();
         traction->load_case = info.loadStep;
@@ -93,12 +95,12 @@ bool AddExternalDistTractions(KELCore& core, AnalysisOptions& options)
         traction->stress_scale = 1.0;
         traction->second_substep = info.secondSubStep;
         traction->second_load_step = info.loadStep + 1;
-        traction->id = core.crackTractions->next_id++;
-        core.crackTractions->tractions.Append(std::move(traction));
+        traction->id = core.CrackTractions()->next_id++;
+        core.CrackTractions()->tractions.Append(std::move(traction));
         AnalysisMeta::LoadStepInfo entry;
         entry.name = "External Dist CFT";
         entry.source = AnalysisMeta::kSourceKel;
-        core.analysisMeta->loadSteps.Append(entry);
+        core.StaticMeta()->loadSteps.Append(entry);
     }
     return true;
 }
@@ -136,28 +138,28 @@ struct KELCore::CompletedStep {
     int stepNumber = 0;
 
     explicit CompletedStep(const KELCore& core)
-        : model(CopyOf(core.model)), results(CopyOf(core.results)), flaw(CopyOf(core.flawGeometry)),
-          ids(CopyOf(core.crackFrontIds)), history(CopyOf(core.crackGrowth)), fits(CopyOf(core.frontFitData)),
-          variables(CopyOf(core.growthVariables)), templates(CopyOf(core.templateParams)),
-          sif(CopyOf(core.sifCompParams)), map(CopyOf(core.loadStepMap)), meta(CopyOf(core.analysisMeta)),
-          summary(core.historySummary), state(core.modelState), stepNumber(core.currentStepNumber)
+        : model(CopyOf(core.CurrentModel())), results(CopyOf(core.CurrentResults())), flaw(CopyOf(core.CurrentFlaw())),
+          ids(CopyOf(core.StoredFrontIds())), history(CopyOf(core.CrackHistory())), fits(CopyOf(core.StoredFitData())),
+          variables(CopyOf(core.StoredGrowthVariables())), templates(CopyOf(core.StoredTemplates())),
+          sif(CopyOf(core.StoredSifParams())), map(CopyOf(core.StepMap())), meta(CopyOf(core.StaticMeta())),
+          summary(core.StoredHistorySummary()), state(core.modelState), stepNumber(core.currentStepNumber)
     {
     }
 
     void Restore(KELCore& core)
     {
-        core.model = std::move(model);
-        core.results = std::move(results);
-        core.flawGeometry = std::move(flaw);
-        core.crackFrontIds = std::move(ids);
-        core.crackGrowth = std::move(history);
-        core.frontFitData = std::move(fits);
-        core.growthVariables = std::move(variables);
-        core.templateParams = std::move(templates);
-        core.sifCompParams = std::move(sif);
-        core.loadStepMap = std::move(map);
-        core.analysisMeta = std::move(meta);
-        core.historySummary = summary;
+        ModelsOf(core).model = std::move(model);
+        ModelsOf(core).results = std::move(results);
+        FlawsOf(core).flawGeometry = std::move(flaw);
+        FlawsOf(core).crackFrontIds = std::move(ids);
+        GrowthOf(core).crackGrowth = std::move(history);
+        GrowthOf(core).frontFitData = std::move(fits);
+        GrowthOf(core).growthVariables = std::move(variables);
+        FlawsOf(core).templateParams = std::move(templates);
+        AnalysisOf(core).sifCompParams = std::move(sif);
+        AnalysisOf(core).loadStepMap = std::move(map);
+        AnalysisOf(core).analysisMeta = std::move(meta);
+        GrowthOf(core).historySummary = summary;
         core.modelState = state;
         core.currentStepNumber = stepNumber;
     }

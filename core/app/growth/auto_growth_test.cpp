@@ -65,16 +65,16 @@ double ParisCycles(double advance) { return advance / (kC * std::pow(kDK, kM)); 
 std::unique_ptr<KELCore> TwoStepCore(int passes)
 {
     auto core = std::make_unique<KELCore>();
-    core->crackGrowth = KelTest::StraightFrontHistory({0.0, kStep}, 3, kDK);
+    KelTest::GrowthOf(*core).crackGrowth = KelTest::StraightFrontHistory({0.0, kStep}, 3, kDK);
     static CrackGrowthRate rates;
     KelTest::SetParisSchedule(*core, rates, kC, kM);
-    core->growthParams->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
-    core->growthParams->extension_type = GrowthParams::ExtensionType::CYCLES;
-    core->growthParams->load_schedule_data->SetRepeatCount(passes);
-    core->growthVariables = std::make_unique<GrowthVariables>();
-    core->growthVariables->dist_step = kDist;
-    core->growthPlan = std::make_unique<GrowthPlan>();
-    core->growthPlan->checkFlags &= ~(GrowthPlan::kMaxCycles | GrowthPlan::kMaxTime);
+    core->StoredGrowthParams()->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
+    core->StoredGrowthParams()->extension_type = GrowthParams::ExtensionType::CYCLES;
+    core->StoredGrowthParams()->load_schedule_data->SetRepeatCount(passes);
+    KelTest::GrowthOf(*core).growthVariables = std::make_unique<GrowthVariables>();
+    core->StoredGrowthVariables()->dist_step = kDist;
+    KelTest::GrowthOf(*core).growthPlan = std::make_unique<GrowthPlan>();
+    core->StoredGrowthPlan()->checkFlags &= ~(GrowthPlan::kMaxCycles | GrowthPlan::kMaxTime);
     return core;
 }
 
@@ -121,15 +121,15 @@ TEST(IntegrateAndCheckStop, TheIntegrationCodeAndThePlansLimitsDecide)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto core = TwoStepCore(c.passes);
-        core->growthParams->growth_type = c.growthType;
-        core->growthParams->extension_type = c.extensionType;
-        core->growthPlan->checkFlags |= c.planBits;
-        core->growthPlan->maximumCycles = c.maxCycles;
-        core->growthPlan->maximumTime = c.maxTime;
+        core->StoredGrowthParams()->growth_type = c.growthType;
+        core->StoredGrowthParams()->extension_type = c.extensionType;
+        core->StoredGrowthPlan()->checkFlags |= c.planBits;
+        core->StoredGrowthPlan()->maximumCycles = c.maxCycles;
+        core->StoredGrowthPlan()->maximumTime = c.maxTime;
         int mask = 77;
         EXPECT_EQ(core->IntegrateAndCheckStop(mask), c.stop);
         EXPECT_EQ(mask, c.mask);
-        const CrackStep& last = core->crackGrowth->steps[-1];
+        const CrackStep& last = core->CrackHistory()->steps[-1];
         if (c.stopReason < 0) {
             EXPECT_EQ(last.mask & CrackStep::kStopReason, 0);
         } else {
@@ -173,8 +173,8 @@ TEST(UpdateStepRecord, CutsMultipliersAndRadiiToTheFrontsLeft)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto core = TwoStepCore(-1);
-        core->growthParams->extension_type = GrowthParams::ExtensionType::DIST;
-        CrackStep& last = core->crackGrowth->steps[-1];
+        core->StoredGrowthParams()->extension_type = GrowthParams::ExtensionType::DIST;
+        CrackStep& last = core->CrackHistory()->steps[-1];
         last.fronts.Clear();
         for (int f = 0; f < c.fronts; ++f) {
             CrackFront front;
@@ -182,20 +182,20 @@ TEST(UpdateStepRecord, CutsMultipliersAndRadiiToTheFrontsLeft)
             front.mask |= CrackFront::kExtMult;
             last.fronts.Append(front);
         }
-        core->growthVariables->front_mult.Clear();
-        for (double v : c.mult) core->growthVariables->front_mult.Append(v);
-        core->templateParams = std::make_unique<TemplateParams>();
-        core->templateParams->radii.Clear();
-        for (double v : c.radii) core->templateParams->radii.Append(v);
+        core->StoredGrowthVariables()->front_mult.Clear();
+        for (double v : c.mult) core->StoredGrowthVariables()->front_mult.Append(v);
+        KelTest::FlawsOf(*core).templateParams = std::make_unique<TemplateParams>();
+        core->StoredTemplates()->radii.Clear();
+        for (double v : c.radii) core->StoredTemplates()->radii.Append(v);
         core->UpdateStepRecord();
-        const CrackStep& after = core->crackGrowth->steps[-1];
+        const CrackStep& after = core->CrackHistory()->steps[-1];
         EXPECT_EQ(after.ExtType, CrackStep::kExtDist);
         EXPECT_EQ(after.Length, kDist);
         EXPECT_EQ(after.mask & CrackStep::kStopReason, 0) << "no test is made";
         EXPECT_EQ(after.mask & CrackStep::kCycles, 0) << "nothing integrated";
-        const KTools::List<double>& m = core->growthVariables->front_mult;
+        const KTools::List<double>& m = core->StoredGrowthVariables()->front_mult;
         EXPECT_EQ(std::vector<double>(m.begin(), m.end()), c.multAfter);
-        const KTools::List<double>& r = core->templateParams->radii;
+        const KTools::List<double>& r = core->StoredTemplates()->radii;
         EXPECT_EQ(std::vector<double>(r.begin(), r.end()), c.radiiAfter);
     }
 }
@@ -203,10 +203,10 @@ TEST(UpdateStepRecord, CutsMultipliersAndRadiiToTheFrontsLeft)
 TEST(UpdateStepRecord, WithoutGrowthParametersNothingChanges)
 {
     auto core = TwoStepCore(-1);
-    core->growthParams.reset();
-    const int mask = core->crackGrowth->steps[-1].mask;
+    KelTest::GrowthOf(*core).growthParams.reset();
+    const int mask = core->CrackHistory()->steps[-1].mask;
     core->UpdateStepRecord();
-    EXPECT_EQ(core->crackGrowth->steps[-1].mask, mask);
+    EXPECT_EQ(core->CrackHistory()->steps[-1].mask, mask);
 }
 
 }  // namespace
@@ -311,11 +311,11 @@ std::unique_ptr<KELCore> PennyGrowthCore()
 {
     auto core = KelTest::DemoBlockCore();
     EXPECT_TRUE(core->InsertAndMeshFlaw(*KelTest::CentredPenny(kA), nullptr));
-    core->growthParams = std::make_unique<GrowthParams>();
-    KelTest::SetQuasiStaticMtsGrowth(*core->growthParams);
-    core->growthVariables = std::make_unique<GrowthVariables>();
-    core->growthVariables->dist_step = kGrowth;
-    core->growthPlan = std::make_unique<GrowthPlan>();
+    KelTest::GrowthOf(*core).growthParams = std::make_unique<GrowthParams>();
+    KelTest::SetQuasiStaticMtsGrowth(*core->StoredGrowthParams());
+    KelTest::GrowthOf(*core).growthVariables = std::make_unique<GrowthVariables>();
+    core->StoredGrowthVariables()->dist_step = kGrowth;
+    KelTest::GrowthOf(*core).growthPlan = std::make_unique<GrowthPlan>();
     return core;
 }
 
@@ -342,14 +342,14 @@ TEST(AutoGrowthLoop, TwoStepsGrowThePennyTwiceAndStopAtTheStepCount)
                                           true);
     const std::string text = log.Text();
     EXPECT_EQ(mask, 64) << text;
-    ASSERT_TRUE(core->crackGrowth);
-    ASSERT_EQ(core->crackGrowth->steps.Count(), 3) << text;
-    const CrackStep& last = core->crackGrowth->steps[-1];
+    ASSERT_TRUE(core->CrackHistory());
+    ASSERT_EQ(core->CrackHistory()->steps.Count(), 3) << text;
+    const CrackStep& last = core->CrackHistory()->steps[-1];
     ASSERT_NE(last.mask & CrackStep::kStopReason, 0);
     EXPECT_EQ(last.StopReason, CrackStep::kStopMaxSteps);
     for (int s = 1; s < 3; ++s) {
-        EXPECT_EQ(core->crackGrowth->steps[s].ExtType, CrackStep::kExtDist) << s;
-        EXPECT_EQ(core->crackGrowth->steps[s].Length, kGrowth) << s;
+        EXPECT_EQ(core->CrackHistory()->steps[s].ExtType, CrackStep::kExtDist) << s;
+        EXPECT_EQ(core->CrackHistory()->steps[s].Length, kGrowth) << s;
     }
 
     // The initial analysis first (kind 2), then one per growth step (kind 3).
@@ -380,9 +380,9 @@ TEST(AutoGrowthLoop, TwoStepsGrowThePennyTwiceAndStopAtTheStepCount)
     // Two distance steps out from a. The stand-in's field is exact only for a straight front:
     // on the penny the factors it gives vary by some 10 % around the front, and the quasi-static
     // growth with them, so the front's mean radius is held to a + 2 da within half a step.
-    ASSERT_TRUE(core->model);
-    EXPECT_NEAR(KelTest::MeanFrontRadius(*core->model), kA + 2.0 * kGrowth, 0.5 * kGrowth) << text;
-    EXPECT_TRUE(core->results);
+    ASSERT_TRUE(core->CurrentModel());
+    EXPECT_NEAR(KelTest::MeanFrontRadius(*core->CurrentModel()), kA + 2.0 * kGrowth, 0.5 * kGrowth) << text;
+    EXPECT_TRUE(core->CurrentResults());
 }
 
 // An insertion that does not go in ends the run: no analysis under fronts the model lacks.
@@ -400,8 +400,8 @@ TEST(AutoGrowthLoop, AFailedInsertionEndsTheRunAndKeepsTheLastStep)
     const std::string text = log.Text();
     EXPECT_EQ(mask, KELCore::kStopInsertFailed) << text;
     EXPECT_EQ(mask, 2048);
-    ASSERT_EQ(core->crackGrowth->steps.Count(), 2) << text;
-    const CrackStep& last = core->crackGrowth->steps[-1];
+    ASSERT_EQ(core->CrackHistory()->steps.Count(), 2) << text;
+    const CrackStep& last = core->CrackHistory()->steps[-1];
     ASSERT_NE(last.mask & CrackStep::kStopReason, 0);
     EXPECT_EQ(last.StopReason, 9);
     ASSERT_EQ(wrapper.runs.size(), 2u) << "an analysis ran after the failed insertion";
@@ -411,8 +411,8 @@ TEST(AutoGrowthLoop, AFailedInsertionEndsTheRunAndKeepsTheLastStep)
     EXPECT_EQ(core->CurrentStepNumber(), 1);
     EXPECT_EQ(std::string(core->ModelName().CStr()), "job_STEP_001.inp");
     // Step 1's model and results stay.
-    EXPECT_NEAR(KelTest::MeanFrontRadius(*core->model), kA + kGrowth, 0.25 * kGrowth);
-    EXPECT_TRUE(core->results);
+    EXPECT_NEAR(KelTest::MeanFrontRadius(*core->CurrentModel()), kA + kGrowth, 0.25 * kGrowth);
+    EXPECT_TRUE(core->CurrentResults());
     EXPECT_EQ(window.calls.back(), "hide");
 }
 
@@ -433,7 +433,7 @@ TEST(AutoGrowthLoop, AStepDatabaseThatCannotBeWrittenEndsTheRun)
         EXPECT_EQ(std::string(e.message.CStr()), "missing/job_STEP_001.inp.fdb");
     }
     EXPECT_EQ(wrapper.runs.size(), 2u);
-    EXPECT_EQ(core->crackGrowth->steps.Count(), 1);
+    EXPECT_EQ(core->CrackHistory()->steps.Count(), 1);
     EXPECT_EQ(core->CurrentStepNumber(), 0);
 }
 
@@ -483,7 +483,7 @@ struct ParisPennyRun {
             error = ExceptionMessageOf(e).CStr();
             failedStep = e.step;
         }
-        for (int s = 0; s < core->crackGrowth->steps.Count(); ++s) {
+        for (int s = 0; s < core->CrackHistory()->steps.Count(); ++s) {
             ResultFileOptions sifs;
             sifs.crack_step = s;
             sifs.load_step = 1;
@@ -491,7 +491,7 @@ struct ParisPennyRun {
             core->WriteSif(String((folder + "/sif_" + std::to_string(s) + ".csv").c_str()), sifs, SifCompParams());
         }
         core->WriteFatigueData(String((folder + "/cycles.csv").c_str()), KELCore::kFatComma | KELCore::kFatCycles, -1, 0, 0,
-                               core->growthParams.get(), nullptr, nullptr, nullptr, nullptr, String());
+                               core->StoredGrowthParams().get(), nullptr, nullptr, nullptr, nullptr, String());
     }
 };
 
@@ -509,16 +509,16 @@ TEST(AutoGrowthLoop, AFailedThirdStepLeavesWhatATwoStepRunLeaves)
     EXPECT_EQ(failed.error, "Growth step 3: Error running ABAQUS: in element 7: nonpositive jacobian");
     ASSERT_EQ(failed.wrapper.runs.size(), 4u);
 
-    ASSERT_EQ(failed.core->crackGrowth->steps.Count(), 3);
-    EXPECT_EQ(failed.core->crackGrowth->steps[-1].StopReason, 9);  // a step that could not be completed
+    ASSERT_EQ(failed.core->CrackHistory()->steps.Count(), 3);
+    EXPECT_EQ(failed.core->CrackHistory()->steps[-1].StopReason, 9);  // a step that could not be completed
     EXPECT_EQ(failed.core->CurrentStepNumber(), 2);
     EXPECT_EQ(std::string(failed.core->ModelName().CStr()), "failed/job_STEP_002.inp");
-    ASSERT_TRUE(failed.core->model && failed.core->results && failed.core->flawGeometry);
-    EXPECT_EQ(failed.core->model->nodes.Count(), two.core->model->nodes.Count());
-    EXPECT_EQ(failed.core->model->elems.Count(), two.core->model->elems.Count());
+    ASSERT_TRUE(failed.core->CurrentModel() && failed.core->CurrentResults() && failed.core->CurrentFlaw());
+    EXPECT_EQ(failed.core->CurrentModel()->nodes.Count(), two.core->CurrentModel()->nodes.Count());
+    EXPECT_EQ(failed.core->CurrentModel()->elems.Count(), two.core->CurrentModel()->elems.Count());
     std::ostringstream flawTwo, flawFailed;
-    two.core->flawGeometry->Write(flawTwo);
-    failed.core->flawGeometry->Write(flawFailed);
+    two.core->CurrentFlaw()->Write(flawTwo);
+    failed.core->CurrentFlaw()->Write(flawFailed);
     EXPECT_EQ(flawFailed.str(), flawTwo.str());
 
     for (const char* name : {"job_STEP_001.inp.fdb", "job_STEP_002.inp.fdb"}) {
@@ -559,19 +559,19 @@ TEST(AutoGrowthLoop, AStepDatabaseReadBackGivesTheRunsHistoryAndCycles)
             FAIL() << ExceptionMessageOf(e).CStr();
         }
     }
-    ASSERT_TRUE(reopened.crackGrowth);
-    ASSERT_TRUE(reopened.growthParams);
-    ASSERT_TRUE(reopened.growthParams->current_growth_model);
-    EXPECT_TRUE(reopened.growthParams->current_growth_model->cycleModel);
-    const CrackGrowth& saved = *two.core->crackGrowth;
-    EXPECT_EQ(reopened.crackGrowth->steps.Count(), 3);
+    ASSERT_TRUE(reopened.CrackHistory());
+    ASSERT_TRUE(reopened.StoredGrowthParams());
+    ASSERT_TRUE(reopened.StoredGrowthParams()->current_growth_model);
+    EXPECT_TRUE(reopened.StoredGrowthParams()->current_growth_model->cycleModel);
+    const CrackGrowth& saved = *two.core->CrackHistory();
+    EXPECT_EQ(reopened.CrackHistory()->steps.Count(), 3);
     reopened.WriteFatigueData("reopened_cycles.csv", KELCore::kFatComma | KELCore::kFatCycles, -1, 0, 0,
-                              reopened.growthParams.get(), nullptr, nullptr, nullptr, nullptr, String());
+                              reopened.StoredGrowthParams().get(), nullptr, nullptr, nullptr, nullptr, String());
     EXPECT_EQ(Slurp("reopened_cycles.csv"), Slurp("two/cycles.csv"));
     for (int s = 0; s < 3; ++s) {
         SCOPED_TRACE(s);
         const CrackStep& a = saved.steps[s];
-        const CrackStep& b = reopened.crackGrowth->steps[s];
+        const CrackStep& b = reopened.CrackHistory()->steps[s];
         EXPECT_EQ(a.mask & CrackStep::kCycles, b.mask & CrackStep::kCycles);
         EXPECT_EQ(a.Cycles, b.Cycles);
     }
@@ -585,18 +585,18 @@ TEST(AutoGrowthLoop, ExternalDistributionsAddTractionsAndCyclesAboveTheMaximumSt
 {
     KelTest::InTempDir here("kel_growth");
     auto core = PennyGrowthCore();
-    core->growthParams->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
-    core->loadStepMap = std::make_unique<LoadStepMap>();
-    core->loadStepMap->EnsureLoadSteps(1);
-    EXPECT_EQ(core->loadStepMap->AddExtraStep(4, "outer.inp", "outer.dat", 1, 1, false, -1), 2);
-    EXPECT_EQ(core->loadStepMap->AddExtraStep(4, "outer.inp", "outer.dat", 2, 1, false, -1), 3);
-    for (int n = 1; n <= 3; ++n) core->loadStepMap->AddSubStep(n, 1);
-    core->results = FieldWrapper::NearTipField(*core->model, 3);
+    core->StoredGrowthParams()->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
+    KelTest::AnalysisOf(*core).loadStepMap = std::make_unique<LoadStepMap>();
+    core->StepMap()->EnsureLoadSteps(1);
+    EXPECT_EQ(core->StepMap()->AddExtraStep(4, "outer.inp", "outer.dat", 1, 1, false, -1), 2);
+    EXPECT_EQ(core->StepMap()->AddExtraStep(4, "outer.inp", "outer.dat", 2, 1, false, -1), 3);
+    for (int n = 1; n <= 3; ++n) core->StepMap()->AddSubStep(n, 1);
+    KelTest::ModelsOf(*core).results = FieldWrapper::NearTipField(*KelTest::ModelsOf(*core).model, 3);
     KelTest::SetModelState(*core, core->ModelState() | 0x10);
-    core->crackGrowth->steps[0].Cycles = 100;
-    core->crackGrowth->steps[0].mask |= CrackStep::kCycles;
-    core->growthPlan->checkFlags |= GrowthPlan::kMaxCycles;
-    core->growthPlan->maximumCycles = 50.0;
+    core->CrackHistory()->steps[0].Cycles = 100;
+    core->CrackHistory()->steps[0].mask |= CrackStep::kCycles;
+    core->StoredGrowthPlan()->checkFlags |= GrowthPlan::kMaxCycles;
+    core->StoredGrowthPlan()->maximumCycles = 50.0;
     FieldWrapper wrapper;
     wrapper.loadSteps = 3;
     AnalysisOptions options;
@@ -615,12 +615,12 @@ TEST(AutoGrowthLoop, ExternalDistributionsAddTractionsAndCyclesAboveTheMaximumSt
     const std::vector<std::string> calls = {"show", "0,0", "0,1", "0,3", "hide"};
     EXPECT_EQ(window.calls, calls);
     EXPECT_TRUE(options.crack_face_tractions);
-    ASSERT_TRUE(core->crackTractions);
-    ASSERT_EQ(core->crackTractions->tractions.Count(), 2);
-    EXPECT_EQ(core->crackTractions->next_id, 3);
+    ASSERT_TRUE(core->CrackTractions());
+    ASSERT_EQ(core->CrackTractions()->tractions.Count(), 2);
+    EXPECT_EQ(core->CrackTractions()->next_id, 3);
     for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE(k);
-        const auto* t = dynamic_cast<const ExternalCrackTraction*>(core->crackTractions->tractions[k].get());
+        const auto* t = dynamic_cast<const ExternalCrackTraction*>(core->CrackTractions()->tractions[k].get());
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->id, k + 1);
         EXPECT_EQ(t->load_case, k + 2);
@@ -630,12 +630,12 @@ TEST(AutoGrowthLoop, ExternalDistributionsAddTractionsAndCyclesAboveTheMaximumSt
         EXPECT_EQ(t->stress_scale, 1.0);
         EXPECT_EQ(t->second_load_step, k + 3);
     }
-    ASSERT_TRUE(core->analysisMeta);
+    ASSERT_TRUE(core->StaticMeta());
     int entries = 0;
-    for (const auto& e : core->analysisMeta->loadSteps)
+    for (const auto& e : core->StaticMeta()->loadSteps)
         if (std::string(e.name.CStr()) == "External Dist CFT" && e.source == AnalysisMeta::kSourceKel) ++entries;
     EXPECT_EQ(entries, 2);
-    EXPECT_EQ(core->crackGrowth->steps.Count(), 1);
+    EXPECT_EQ(core->CrackHistory()->steps.Count(), 1);
     EXPECT_FALSE(std::filesystem::exists("job_STEP_001.inp.fdb"));
 }
 

@@ -28,6 +28,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/fatigue/fatigue_test_fixtures.hpp"
 #include "testsupport/growth_step_testing.hpp"
 #include "testsupport/log_capture.hpp"
@@ -148,13 +149,13 @@ TEST(ClassifyFits, EndsOfAnOpenFrontInsideTheModel)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KELCore core;
-        core.model = std::make_unique<FemModel>();
-        core.model->GetOrAddNodeSet("front_nodes_0")
+        KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
+        core.CurrentModel()->GetOrAddNodeSet("front_nodes_0")
             ->AddIds(c.closedFront ? List<int>{1, 2, 3, 1} : List<int>{1, 2, 3}, true);
-        core.crackGrowth = std::make_unique<CrackGrowth>();
-        core.crackGrowth->steps.Append(CrackStep());
-        core.crackGrowth->steps[-1].fronts.Append(CrackFront());
-        core.crackGrowth->steps[-1].fronts[0].ExtMult = c.extMult;
+        KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
+        core.CrackHistory()->steps.Append(CrackStep());
+        core.CrackHistory()->steps[-1].fronts.Append(CrackFront());
+        core.CrackHistory()->steps[-1].fronts[0].ExtMult = c.extMult;
         FlawGeometry flaw;
         flaw.template_params.radii = List<double>{0.1};
         flaw.template_params.simp_int = c.simpleIntersections;
@@ -194,10 +195,10 @@ TEST(ClassifyFits, KinkOfTheFittedPointsBeyondTheLimit)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KELCore core;
-        core.growthParams = std::make_unique<GrowthParams>();
-        core.growthParams->max_kink_angle_set = c.maxKink >= 0.0;
-        core.growthParams->max_kink_angle = c.maxKink;
-        core.crackGrowth = std::make_unique<CrackGrowth>();
+        KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
+        core.StoredGrowthParams()->max_kink_angle_set = c.maxKink >= 0.0;
+        core.StoredGrowthParams()->max_kink_angle = c.maxKink;
+        KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
         FlawGeometry flaw;
         flaw.template_params.radii = List<double>{0.1};
         flaw.template_params.simp_int = true;  // the ends inside are not this test's matter
@@ -214,10 +215,10 @@ TEST(ClassifyFits, ComputedKinkAnglesBeyondTheLimitAreReported)
 {
     BoxSurface box;
     KELCore core;
-    core.growthParams = std::make_unique<GrowthParams>();
-    core.growthParams->max_kink_angle_set = true;
-    core.growthParams->max_kink_angle = 0.5;  // limit 0.525 rad
-    core.crackGrowth = std::make_unique<CrackGrowth>();
+    KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
+    core.StoredGrowthParams()->max_kink_angle_set = true;
+    core.StoredGrowthParams()->max_kink_angle = 0.5;  // limit 0.525 rad
+    KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
     FlawGeometry flaw;
     flaw.template_params.simp_int = true;
     FlawFront fitter = StraightFit(Line({5, 3, 5}, {5, 7, 5}, 5), {0.5, 0, 0}, box);
@@ -258,9 +259,9 @@ TEST(ClassifyFits, FrontAgainstTheModelSurface)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KELCore core;
-        core.model = std::make_unique<FemModel>();
-        core.model->GetOrAddNodeSet("front_nodes_0")->AddIds(List<int>{1, 2, 3, 1}, true);  // no end test
-        core.crackGrowth = std::make_unique<CrackGrowth>();
+        KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
+        core.CurrentModel()->GetOrAddNodeSet("front_nodes_0")->AddIds(List<int>{1, 2, 3, 1}, true);  // no end test
+        KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
         FlawGeometry flaw;
         flaw.template_params.radii = List<double>{0.1};
         FlawFront fitter = StraightFit(c.front, {0.5, 0, 0}, box);
@@ -285,10 +286,10 @@ struct PennyStep {
     {
         const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
         const std::unique_ptr<FlawGeometry> penny(KelTest::CentredPenny(kA)->Transformed(identity, centre));
-        ok = core->InsertAndMeshFlaw(*penny, nullptr) && core->crackGrowth &&
-             core->crackGrowth->steps[-1].fronts.Count() == 1;
+        ok = core->InsertAndMeshFlaw(*penny, nullptr) && core->CrackHistory() &&
+             core->CrackHistory()->steps[-1].fronts.Count() == 1;
         if (!ok) return;
-        for (FrontPoint& p : core->crackGrowth->steps[-1].fronts[0].points) {
+        for (FrontPoint& p : core->CrackHistory()->steps[-1].fronts[0].points) {
             p.Ks.Clear();
             p.Ks.Append(Vec3D(100.0, 0.0, 0.0));
             p.mask |= FrontPoint::kKs;
@@ -301,7 +302,7 @@ struct PennyStep {
     }
     bool Check(bool checkFit)
     {
-        return core->CheckFit(*core->model, results, sif, params, variables, fits, 0, checkFit);
+        return core->CheckFit(*core->CurrentModel(), results, sif, params, variables, fits, 0, checkFit);
     }
 
     KelTest::InTempDir here;
@@ -321,7 +322,7 @@ TEST(CheckFit, WithoutChecksTheFitsAreStillMadeAndStored)
     step.variables.scale_node = 1.0;
     KelTest::LogCapture log;
     ASSERT_TRUE(step.Check(false)) << log.Text();
-    const CrackFront& front = step.core->crackGrowth->steps[-1].fronts[0];
+    const CrackFront& front = step.core->CrackHistory()->steps[-1].fronts[0];
     EXPECT_NE(front.mask & CrackFront::kFitFrt, 0);
     EXPECT_NE(front.mask & CrackFront::kFitOld, 0);
     EXPECT_NE(front.mask & CrackFront::kFitExt, 0);
@@ -358,7 +359,7 @@ TEST(CheckFit, AnOpenFrontOfAClosedFlawFrontIsFittedOpen)
     }
     ASSERT_TRUE(goesOn) << log.Text();
     EXPECT_EQ(log.Count("Poor fit"), 0) << log.Text();
-    const CrackFront& front = step.core->crackGrowth->steps[-1].fronts[0];
+    const CrackFront& front = step.core->CrackHistory()->steps[-1].fronts[0];
     ASSERT_GT(front.FitFrt.Count(), 10);
     ASSERT_EQ(front.FitExt.Count(), front.FitFrt.Count());
     // One end beyond the face on each side of the mouth.
@@ -399,7 +400,7 @@ TEST(CheckFit, NullGrowthStopsTheFrontOnce)
         PennyStep step;
         ASSERT_TRUE(step.ok);
         // Every point already extended by nothing: the fit is made on the front as it is.
-        for (FrontPoint& p : step.core->crackGrowth->steps[-1].fronts[0].points) {
+        for (FrontPoint& p : step.core->CrackHistory()->steps[-1].fronts[0].points) {
             p.Ext = 0.0;
             p.KAng = 0.0;
             p.mask |= FrontPoint::kExt | FrontPoint::kKAng;
@@ -430,14 +431,14 @@ TEST(CheckFit, CriticalKRaises183AsUnstableGrowth)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         law.critical = c.critical;
-        for (FrontPoint& p : step.core->crackGrowth->steps[-1].fronts[0].points)
+        for (FrontPoint& p : step.core->CrackHistory()->steps[-1].fronts[0].points)
             p.mask &= ~(FrontPoint::kExt | FrontPoint::kKAng);
         KelTest::LogCapture log;
         int code = 0;
         bool unstable = false;
         try {
-            step.core->CheckFit(*step.core->model, step.results, step.sif, *step.core->growthParams,
-                                *step.core->growthVariables, step.fits, 0, true);
+            step.core->CheckFit(*step.core->CurrentModel(), step.results, step.sif, *step.core->StoredGrowthParams(),
+                                *step.core->StoredGrowthVariables(), step.fits, 0, true);
         } catch (const KCore::ExceptionBase& e) {
             code = e.code;
             // The automatic growth driver records the same throw as unstable growth.
@@ -455,7 +456,7 @@ TEST(CheckFit, AfterASplitTheFirstFitIsRepeatedAndWhatAFailedFitChangedStays)
     // The last step holds two fronts where the flaw has one: the front has just split. Both
     // grow by kDa straight ahead; the copy has no closed flag of the model, so it is fitted as an
     // open front whose ends cross its old ends, and the fit fails.
-    CrackStep& last = step.core->crackGrowth->steps[-1];
+    CrackStep& last = step.core->CrackHistory()->steps[-1];
     for (FrontPoint& p : last.fronts[0].points) {
         p.Ext = kDa;
         p.KAng = 0.0;
@@ -517,9 +518,9 @@ TEST(ComputeStepExtensions, AStepNeverGivenIsFiveTemplateRadiiAsADistance)
         step.params.extension_type = c.extensionType;
         step.variables.dist_step = c.distStep;
         step.variables.cycles_step = c.cyclesStep;
-        ASSERT_FALSE(step.core->defaultStepSize.has_value());
+        ASSERT_FALSE(step.core->DefaultStepSize().has_value());
         KelTest::LogCapture log;
-        EXPECT_EQ(step.core->ComputeStepExtensions(*step.core->model, step.results, step.sif, step.params,
+        EXPECT_EQ(step.core->ComputeStepExtensions(*step.core->CurrentModel(), step.results, step.sif, step.params,
                                                    step.variables, 0),
                   0)
             << log.Text();
@@ -534,12 +535,12 @@ TEST(ComputeStepExtensions, AStepNeverGivenIsFiveTemplateRadiiAsADistance)
         if (c.given != nullptr) {
             EXPECT_NE(log.Text().find(warning), std::string::npos) << log.Text();
         }
-        ASSERT_TRUE(step.core->defaultStepSize.has_value());
-        EXPECT_DOUBLE_EQ(*step.core->defaultStepSize, c.defaultStep);
+        ASSERT_TRUE(step.core->DefaultStepSize().has_value());
+        EXPECT_DOUBLE_EQ(*step.core->DefaultStepSize(), c.defaultStep);
         EXPECT_EQ(step.params.extension_type, GrowthParams::ExtensionType::DIST);
         EXPECT_DOUBLE_EQ(step.variables.dist_step, c.step);
         // One K all round: every point grows by the whole step.
-        for (const FrontPoint& p : step.core->crackGrowth->steps[-1].fronts[0].points) {
+        for (const FrontPoint& p : step.core->CrackHistory()->steps[-1].fronts[0].points) {
             ASSERT_NE(p.mask & FrontPoint::kExt, 0);
             EXPECT_NEAR(p.Ext, c.step, 1e-9 * c.step);
         }
@@ -563,11 +564,11 @@ TEST(ComputeStepExtensions, AHugeDistanceExtensionIsComputedAgainNearTheLargestK
         ASSERT_TRUE(step.ok);
         // K = 100 at two of every five points, 1 at the others: quasi-static growth with exponent
         // 2 from a reference point of K = 1 moves the others 10^4 times as far.
-        List<FrontPoint>& points = step.core->crackGrowth->steps[-1].fronts[0].points;
+        List<FrontPoint>& points = step.core->CrackHistory()->steps[-1].fronts[0].points;
         for (int k = 0; k < points.Count(); ++k) points[k].Ks[0] = Vec3D(k % 5 < 2 ? 100.0 : 1.0, 0.0, 0.0);
         step.variables.scale_node = c.scaleNode;
         KelTest::LogCapture log;
-        EXPECT_EQ(step.core->ComputeStepExtensions(*step.core->model, step.results, step.sif, step.params,
+        EXPECT_EQ(step.core->ComputeStepExtensions(*step.core->CurrentModel(), step.results, step.sif, step.params,
                                                    step.variables, 0),
                   0)
             << log.Text();

@@ -18,6 +18,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/growth_step_testing.hpp"
 #include "testsupport/log_capture.hpp"
 
@@ -34,8 +35,8 @@ TEST(CheckFit, QuasiStaticGrowthAtOneKFitsTheGrownCircle)
     KelTest::InTempDir here("kel_growth");
     auto core = KelTest::DemoBlockCore();
     ASSERT_TRUE(core->InsertAndMeshFlaw(*KelTest::CentredPenny(kA), nullptr));
-    ASSERT_TRUE(core->crackGrowth);
-    CrackStep& last = core->crackGrowth->steps[-1];
+    ASSERT_TRUE(core->CrackHistory());
+    CrackStep& last = core->CrackHistory()->steps[-1];
     ASSERT_EQ(last.fronts.Count(), 1);
     for (FrontPoint& p : last.fronts[0].points) {
         p.Ks.Clear();
@@ -50,8 +51,8 @@ TEST(CheckFit, QuasiStaticGrowthAtOneKFitsTheGrownCircle)
     SifCompParams sif;
     KelTest::LogCapture log;
     KTools::List<FitFrontParams::FitData> fits;
-    ASSERT_TRUE(core->CheckFit(*core->model, results, sif, params, variables, fits, 1, true)) << log.Text();
-    const CrackFront& front = core->crackGrowth->steps[-1].fronts[0];
+    ASSERT_TRUE(core->CheckFit(*core->CurrentModel(), results, sif, params, variables, fits, 1, true)) << log.Text();
+    const CrackFront& front = core->CrackHistory()->steps[-1].fronts[0];
     ASSERT_NE(front.mask & CrackFront::kFitFrt, 0);
     ASSERT_NE(front.mask & CrackFront::kFitExt, 0);
     ASSERT_GE(front.FitFrt.Count(), 8);
@@ -116,12 +117,12 @@ TEST(RunSifComputation, MissingDataRaisesItsCode)
         KTools::FemModel plain;
         KTools::FemModel stripped;
         if (!c.materials) {
-            stripped = *cracked->model;
+            stripped = *cracked->CurrentModel();
             stripped.materials.Clear();
         }
-        KTools::FemModel& model = !c.crackedModel ? plain : c.materials ? *cracked->model : stripped;
+        KTools::FemModel& model = !c.crackedModel ? plain : c.materials ? *cracked->CurrentModel() : stripped;
         std::unique_ptr<TemplateParams> kept;
-        if (!c.templates) kept = std::move(cracked->templateParams);
+        if (!c.templates) kept = std::move(KelTest::FlawsOf(*cracked).templateParams);
         KTools::FemResults results;
         SifCompParams sif;
         int code = 0;
@@ -131,7 +132,7 @@ TEST(RunSifComputation, MissingDataRaisesItsCode)
             code = e.code;
         }
         EXPECT_EQ(code, c.code);
-        if (kept) cracked->templateParams = std::move(kept);
+        if (kept) KelTest::FlawsOf(*cracked).templateParams = std::move(kept);
     }
 }
 

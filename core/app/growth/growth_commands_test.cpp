@@ -107,8 +107,8 @@ TEST(StoreGrowthInputs, CopiesReplaceTheStoredInputsAndThePlansStepCountComesBac
         GrowthParams given;
         given.growth_type = GrowthParams::GrowthType::QUASI_STATIC;
         given.quasi_static_n = 3.5;
-        if (c.ownGrowthParams) core.growthParams = std::make_unique<GrowthParams>(given);
-        const GrowthParams& growth = c.ownGrowthParams ? *core.growthParams : given;
+        if (c.ownGrowthParams) KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>(given);
+        const GrowthParams& growth = c.ownGrowthParams ? *core.StoredGrowthParams() : given;
         SifCompParams sif;
         sif.ref_temp = 21.0;
         List<FitFrontParams::FitData> fits;
@@ -117,19 +117,19 @@ TEST(StoreGrowthInputs, CopiesReplaceTheStoredInputsAndThePlansStepCountComesBac
 
         const int n = core.StoreGrowthInputs(sif, growth, plan, Templates(0.25), fits);
         EXPECT_EQ(n, c.steps > 0 ? c.steps : 1);
-        ASSERT_TRUE(core.growthParams);
-        EXPECT_EQ(core.growthParams->growth_type, GrowthParams::GrowthType::QUASI_STATIC);
-        EXPECT_EQ(core.growthParams->quasi_static_n, 3.5);
+        ASSERT_TRUE(core.StoredGrowthParams());
+        EXPECT_EQ(core.StoredGrowthParams()->growth_type, GrowthParams::GrowthType::QUASI_STATIC);
+        EXPECT_EQ(core.StoredGrowthParams()->quasi_static_n, 3.5);
         EXPECT_NE(core.ModelState() & KELCore::kStateGrowthParams, 0);
-        ASSERT_TRUE(core.sifCompParams);
-        EXPECT_EQ(core.sifCompParams->ref_temp, 21.0);
-        ASSERT_TRUE(core.growthPlan);
-        EXPECT_EQ(core.growthPlan->numSteps, n);
-        ASSERT_TRUE(core.templateParams);
-        ASSERT_EQ(core.templateParams->radii.Count(), 1);
-        EXPECT_EQ(core.templateParams->radii[0], 0.25);
-        ASSERT_TRUE(core.frontFitData);
-        EXPECT_EQ(core.frontFitData->Count(), 2);
+        ASSERT_TRUE(core.StoredSifParams());
+        EXPECT_EQ(core.StoredSifParams()->ref_temp, 21.0);
+        ASSERT_TRUE(core.StoredGrowthPlan());
+        EXPECT_EQ(core.StoredGrowthPlan()->numSteps, n);
+        ASSERT_TRUE(core.StoredTemplates());
+        ASSERT_EQ(core.StoredTemplates()->radii.Count(), 1);
+        EXPECT_EQ(core.StoredTemplates()->radii[0], 0.25);
+        ASSERT_TRUE(core.StoredFitData());
+        EXPECT_EQ(core.StoredFitData()->Count(), 2);
     }
 }
 
@@ -146,8 +146,8 @@ TEST(AutoGrowth, ACodeWithoutAWrapperIsRefusedBeforeAnythingIsRecordedOrStored)
         });
         EXPECT_EQ(code, 141);
         EXPECT_EQ(record->str(), "");
-        EXPECT_FALSE(core.growthPlan);
-        EXPECT_FALSE(core.sifCompParams);
+        EXPECT_FALSE(core.StoredGrowthPlan());
+        EXPECT_FALSE(core.StoredSifParams());
         EXPECT_EQ(core.ModelState() & KELCore::kStateGrowthParams, 0);
     }
 }
@@ -168,7 +168,7 @@ TEST(AutoGrowth, WithoutAModelItIsRefusedBeforeAnyInputIsStored)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KELCore core;
-        if (c.modelObject) core.model = std::make_unique<KTools::FemModel>();
+        if (c.modelObject) KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
         KelTest::SetModelState(core, c.state);
         std::ostringstream* record = Record(core);
         const int code = CodeOf([&] {
@@ -177,8 +177,8 @@ TEST(AutoGrowth, WithoutAModelItIsRefusedBeforeAnyInputIsStored)
         });
         EXPECT_EQ(code, 151);
         EXPECT_NE(record->str().find("AutoGrowth("), std::string::npos);
-        EXPECT_FALSE(core.growthPlan);
-        EXPECT_FALSE(core.sifCompParams);
+        EXPECT_FALSE(core.StoredGrowthPlan());
+        EXPECT_FALSE(core.StoredSifParams());
         EXPECT_EQ(core.ModelState() & KELCore::kStateGrowthParams, 0);
     }
 }
@@ -195,9 +195,9 @@ TEST(AutoGrowth, RecordsItsArgumentsAndCheckFitFalse)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.checkFit);
         KELCore core;  // a model without a crack: the driver has nothing to grow
-        core.model = std::make_unique<KTools::FemModel>();
+        KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
         KelTest::SetModelState(core, KELCore::kStateMeshLoaded);
-        core.growthStopReasons = 64;
+        KelTest::GrowthOf(core).growthStopReasons = 64;
         std::ostringstream* record = Record(core);
         GrowthPlan plan;
         plan.numSteps = 2;
@@ -213,9 +213,9 @@ TEST(AutoGrowth, RecordsItsArgumentsAndCheckFitFalse)
                                                  "    check_DKth=true,\n") +
                                      c.tail;
         EXPECT_EQ(record->str(), expected);
-        EXPECT_EQ(core.growthStopReasons, 0);  // the driver's mask of a run that did nothing
-        ASSERT_TRUE(core.growthPlan);
-        EXPECT_EQ(core.growthPlan->numSteps, 2);
+        EXPECT_EQ(core.GrowthStopReasons(), 0);  // the driver's mask of a run that did nothing
+        ASSERT_TRUE(core.StoredGrowthPlan());
+        EXPECT_EQ(core.StoredGrowthPlan()->numSteps, 2);
         EXPECT_NE(core.ModelState() & KELCore::kStateGrowthParams, 0);
     }
 }
@@ -231,14 +231,14 @@ TEST(AutoGrowth, ACancelFromTheGrowthWindowEndsTheCommand)
         void Reset() override {}
     } window;
     KELCore core;
-    core.model = std::make_unique<KTools::FemModel>();
+    KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
     // a cracked model as far as the command and the driver ask
     KelTest::SetModelState(core, KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches);
-    core.growthStopReasons = 64;
+    KelTest::GrowthOf(core).growthStopReasons = 64;
     EXPECT_NO_THROW(core.AutoGrowth(4, 0, "run.inp", SifCompParams(), GrowthPlan(), Templates(0.5), {},
                                     AnalysisOptions(), nullptr, &window, true));
-    EXPECT_EQ(core.growthStopReasons, 0);
-    EXPECT_FALSE(core.results);
+    EXPECT_EQ(core.GrowthStopReasons(), 0);
+    EXPECT_FALSE(core.CurrentResults());
 }
 
 TEST(CheckGrowthStatus, RecordsOnlyTheArgumentsGiven)
@@ -274,14 +274,14 @@ TEST(CheckGrowthStatus, QuasiStaticGrowthIsNormalAndTheWordIsPrinted)
     for (const bool print : {false, true}) {
         SCOPED_TRACE(print);
         KELCore core;
-        core.growthParams = std::make_unique<GrowthParams>();
-        core.growthParams->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
-        core.growthStatus = KELCore::kGrowthCritical;
+        KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
+        core.StoredGrowthParams()->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
+        KelTest::GrowthOf(core).growthStatus = KELCore::kGrowthCritical;
         KelTest::LogCapture log;
         testing::internal::CaptureStdout();
         core.CheckGrowthStatus("", -1, print, false, 0.0, false);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), print ? "Growth Status: NORMAL\n" : "");
-        EXPECT_EQ(core.growthStatus, KELCore::kGrowthNormal);
+        EXPECT_EQ(core.GrowthStatus(), KELCore::kGrowthNormal);
         EXPECT_EQ(log.Warnings("Quasi-static growth is always NORMAL"), 1);
     }
 }
@@ -289,12 +289,12 @@ TEST(CheckGrowthStatus, QuasiStaticGrowthIsNormalAndTheWordIsPrinted)
 TEST(CheckGrowthStatus, ATransitionCheckWithoutAnAlternateModelOnlyWarns)
 {
     KELCore core;
-    core.growthParams = std::make_unique<GrowthParams>();
-    core.growthParams->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
-    core.growthStatus = KELCore::kGrowthThreshold;
+    KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
+    core.StoredGrowthParams()->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
+    KelTest::GrowthOf(core).growthStatus = KELCore::kGrowthThreshold;
     KelTest::LogCapture log;
     core.CheckGrowthStatus("", -1, false, true, 1.0, false);
-    EXPECT_EQ(core.growthStatus, KELCore::kGrowthThreshold);
+    EXPECT_EQ(core.GrowthStatus(), KELCore::kGrowthThreshold);
     EXPECT_EQ(log.Warnings("SX transition growth check cannot be made,"), 1);
     EXPECT_EQ(log.Warnings("because an alternate growth model has not been defined"), 1);
 }
@@ -302,34 +302,34 @@ TEST(CheckGrowthStatus, ATransitionCheckWithoutAnAlternateModelOnlyWarns)
 TEST(CloseModel, RecordsItselfAndLeavesTheCoreWithoutAModel)
 {
     KELCore core;
-    core.model = std::make_unique<KTools::FemModel>();
-    core.origModel = std::make_unique<KTools::FemModel>();
-    core.growthParams = std::make_unique<GrowthParams>();
-    core.growthPlan = std::make_unique<GrowthPlan>();
-    core.sifCompParams = std::make_unique<SifCompParams>();
-    core.crackGrowth = std::make_unique<CrackGrowth>();
-    core.frontFitData = std::make_unique<List<FitFrontParams::FitData>>();
+    KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
+    KelTest::ModelsOf(core).origModel = std::make_unique<KTools::FemModel>();
+    KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
+    KelTest::GrowthOf(core).growthPlan = std::make_unique<GrowthPlan>();
+    KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
+    KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
+    KelTest::GrowthOf(core).frontFitData = std::make_unique<List<FitFrontParams::FitData>>();
     KelTest::SetModelState(core,
                            KELCore::kStateMeshLoaded | KELCore::kStateGrowthParams | KELCore::kStateDisplacements);
-    core.edgeExtractParams.kink_angle = 120.0;
-    core.edgeExtractParams.do_planar_seed = true;
-    core.edgeExtractParams.planar_angle = 170.0;
-    core.edgeExtractParams.planar_facets = 9;
+    KelTest::ModelsOf(core).edgeExtractParams.kink_angle = 120.0;
+    KelTest::ModelsOf(core).edgeExtractParams.do_planar_seed = true;
+    KelTest::ModelsOf(core).edgeExtractParams.planar_angle = 170.0;
+    KelTest::ModelsOf(core).edgeExtractParams.planar_facets = 9;
     std::ostringstream* record = Record(core);
     core.CloseModel();
     EXPECT_EQ(record->str(), "\nCloseModel()\n");
-    EXPECT_FALSE(core.model);
-    EXPECT_FALSE(core.origModel);
-    EXPECT_FALSE(core.growthParams);
-    EXPECT_FALSE(core.growthPlan);
-    EXPECT_FALSE(core.sifCompParams);
-    EXPECT_FALSE(core.crackGrowth);
-    EXPECT_FALSE(core.frontFitData);
+    EXPECT_FALSE(core.CurrentModel());
+    EXPECT_FALSE(core.OrigModel());
+    EXPECT_FALSE(core.StoredGrowthParams());
+    EXPECT_FALSE(core.StoredGrowthPlan());
+    EXPECT_FALSE(core.StoredSifParams());
+    EXPECT_FALSE(core.CrackHistory());
+    EXPECT_FALSE(core.StoredFitData());
     EXPECT_EQ(core.ModelState(), 0);
-    EXPECT_EQ(core.edgeExtractParams.kink_angle, 151.0);
-    EXPECT_FALSE(core.edgeExtractParams.do_planar_seed);
-    EXPECT_EQ(core.edgeExtractParams.planar_angle, 179.0);
-    EXPECT_EQ(core.edgeExtractParams.planar_facets, 5);
+    EXPECT_EQ(core.EdgeParams().kink_angle, 151.0);
+    EXPECT_FALSE(core.EdgeParams().do_planar_seed);
+    EXPECT_EQ(core.EdgeParams().planar_angle, 179.0);
+    EXPECT_EQ(core.EdgeParams().planar_facets, 5);
 }
 
 TEST(GrowCrack, RefusesACrackWithoutATemplateAndAModelWithoutMeshOrDisplacements)
@@ -356,7 +356,7 @@ TEST(GrowCrack, RefusesACrackWithoutATemplateAndAModelWithoutMeshOrDisplacements
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         KELCore core;
-        core.model = std::make_unique<KTools::FemModel>();
+        KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
         KelTest::SetModelState(core, c.state);
         std::ostringstream* record = Record(core);
         KelTest::LogCapture log;
@@ -369,7 +369,7 @@ TEST(GrowCrack, RefusesACrackWithoutATemplateAndAModelWithoutMeshOrDisplacements
         }
         // The template check comes first, before the record; the model checks after it.
         EXPECT_EQ(record->str().find("GrowCrack") != std::string::npos, c.code != 188) << record->str();
-        EXPECT_FALSE(core.sifCompParams);
+        EXPECT_FALSE(core.StoredSifParams());
     }
 }
 
@@ -398,14 +398,14 @@ std::unique_ptr<KELCore> AnalysedPenny(double a)
 {
     auto core = KelTest::DemoBlockCore();
     EXPECT_TRUE(core->InsertAndMeshFlaw(*KelTest::CentredPenny(a), nullptr));
-    core->results = KelTest::ModeINearTipResults(*core->model, 100.0, 1);
+    KelTest::ModelsOf(*core).results = KelTest::ModeINearTipResults(*KelTest::ModelsOf(*core).model, 100.0, 1);
     KelTest::SetModelState(*core, core->ModelState() | (KELCore::kStateMeshLoaded | KELCore::kStateDisplacements));
-    core->growthParams = std::make_unique<GrowthParams>();
-    core->growthParams->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
-    core->growthParams->quasi_static_n = 2.0;
-    core->growthParams->quasi_static_loads.items.Append(
+    KelTest::GrowthOf(*core).growthParams = std::make_unique<GrowthParams>();
+    core->StoredGrowthParams()->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
+    core->StoredGrowthParams()->quasi_static_n = 2.0;
+    core->StoredGrowthParams()->quasi_static_loads.items.Append(
         LoadStepList::LoadStepItem(1, LoadStepList::NONE, 1.0, 1.0, 0.0));
-    core->growthParams->kink_angle_strategy = GrowthParams::KinkAngleStrategy::MTS;
+    core->StoredGrowthParams()->kink_angle_strategy = GrowthParams::KinkAngleStrategy::MTS;
     return core;
 }
 
@@ -415,8 +415,8 @@ std::unique_ptr<KELCore> AnalysedPenny(double a)
 TEST(GrowCrack, ThePlansStepFollowsTheExtensionTypeAndZeroStepsKeepTheEarlierOnes)
 {
     auto core = AnalysedPenny(2.0);
-    const TemplateParams templates = *core->templateParams;
-    core->flawGeometry.reset();
+    const TemplateParams templates = *core->StoredTemplates();
+    KelTest::FlawsOf(*core).flawGeometry.reset();
     struct Case {
         int extension;
         double expected;
@@ -426,23 +426,23 @@ TEST(GrowCrack, ThePlansStepFollowsTheExtensionTypeAndZeroStepsKeepTheEarlierOne
                           {GrowthParams::ExtensionType::USER, 0.1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extension);
-        core->growthParams->extension_type = c.extension;
-        core->growthVariables = std::make_unique<GrowthVariables>();
-        core->growthVariables->dist_step = 0.1;
-        core->growthVariables->cycles_step = 1000.0;
-        core->growthVariables->time_step = 7.0;
-        core->growthVariables->passes_step = 3.0;
+        core->StoredGrowthParams()->extension_type = c.extension;
+        KelTest::GrowthOf(*core).growthVariables = std::make_unique<GrowthVariables>();
+        core->StoredGrowthVariables()->dist_step = 0.1;
+        core->StoredGrowthVariables()->cycles_step = 1000.0;
+        core->StoredGrowthVariables()->time_step = 7.0;
+        core->StoredGrowthVariables()->passes_step = 3.0;
         GrowthVariables fresh;  // every step 0: each keeps the earlier one
         fresh.time_step = c.extension == GrowthParams::ExtensionType::TIME ? 0.0 : 2.0;
         const int code = CodeOf([&] { core->GrowCrack(SifCompParams(), fresh, templates, {}, "", nullptr, true); });
         EXPECT_NE(code, 0);  // the fit of a step without its flaw is refused
-        ASSERT_TRUE(core->growthPlan);
-        EXPECT_EQ(core->growthPlan->stepType, GrowthPlan::SCONST);
-        EXPECT_EQ(core->growthPlan->constStepSize, c.expected);
-        EXPECT_EQ(core->growthVariables->dist_step, 0.1);
-        EXPECT_EQ(core->growthVariables->cycles_step, 1000.0);
-        EXPECT_EQ(core->growthVariables->passes_step, 3.0);
-        EXPECT_EQ(core->growthVariables->time_step, c.extension == GrowthParams::ExtensionType::TIME ? 7.0 : 2.0);
+        ASSERT_TRUE(core->StoredGrowthPlan());
+        EXPECT_EQ(core->StoredGrowthPlan()->stepType, GrowthPlan::SCONST);
+        EXPECT_EQ(core->StoredGrowthPlan()->constStepSize, c.expected);
+        EXPECT_EQ(core->StoredGrowthVariables()->dist_step, 0.1);
+        EXPECT_EQ(core->StoredGrowthVariables()->cycles_step, 1000.0);
+        EXPECT_EQ(core->StoredGrowthVariables()->passes_step, 3.0);
+        EXPECT_EQ(core->StoredGrowthVariables()->time_step, c.extension == GrowthParams::ExtensionType::TIME ? 7.0 : 2.0);
         EXPECT_NE(core->ModelState() & KELCore::kStateGrowthParams, 0);
     }
 }
@@ -452,9 +452,9 @@ TEST(GrowCrack, OneStepGrowsThePennyByTheDistanceStepAndWritesTheFrontFile)
     KelTest::InTempDir here("kel_grow_crack");
     constexpr double kA = 2.0, kDa = 0.2;
     auto core = AnalysedPenny(kA);
-    core->growthVariables = std::make_unique<GrowthVariables>();
-    core->growthVariables->dist_step = kDa;
-    const TemplateParams templates = *core->templateParams;
+    KelTest::GrowthOf(*core).growthVariables = std::make_unique<GrowthVariables>();
+    core->StoredGrowthVariables()->dist_step = kDa;
+    const TemplateParams templates = *core->StoredTemplates();
     std::ostringstream* record = Record(*core);
     KelTest::InsertionWindow insertion;
     KelTest::LogCapture log;
@@ -463,13 +463,13 @@ TEST(GrowCrack, OneStepGrowsThePennyByTheDistanceStepAndWritesTheFrontFile)
     const std::string text = log.Text();
 
     EXPECT_EQ(insertion.insertions, 1);
-    ASSERT_TRUE(core->crackGrowth);
-    ASSERT_EQ(core->crackGrowth->steps.Count(), 2) << text;
-    EXPECT_EQ(core->crackGrowth->steps[-1].ExtType, CrackStep::kExtDist);
-    EXPECT_EQ(core->crackGrowth->steps[-1].Length, kDa);
-    EXPECT_NEAR(KelTest::MeanFrontRadius(*core->model), kA + kDa, 0.5 * kDa) << text;
-    EXPECT_EQ(core->growthPlan->constStepSize, kDa);
-    EXPECT_TRUE(core->geomRecon);
+    ASSERT_TRUE(core->CrackHistory());
+    ASSERT_EQ(core->CrackHistory()->steps.Count(), 2) << text;
+    EXPECT_EQ(core->CrackHistory()->steps[-1].ExtType, CrackStep::kExtDist);
+    EXPECT_EQ(core->CrackHistory()->steps[-1].Length, kDa);
+    EXPECT_NEAR(KelTest::MeanFrontRadius(*core->CurrentModel()), kA + kDa, 0.5 * kDa) << text;
+    EXPECT_EQ(core->StoredGrowthPlan()->constStepSize, kDa);
+    EXPECT_TRUE(core->ModelRecon());
 
     // The front file beside the given name; the flaw file of the step too.
     EXPECT_EQ(ReadText("step1.frt").rfind("CRACK_PROPAGATION", 0), 0u);
@@ -484,13 +484,13 @@ TEST(GrowCrack, WithoutAFileNameNoFrontFileIsWrittenAndNoNameRecorded)
 {
     KelTest::InTempDir here("kel_grow_crack");
     auto core = AnalysedPenny(2.0);
-    core->growthVariables = std::make_unique<GrowthVariables>();
+    KelTest::GrowthOf(*core).growthVariables = std::make_unique<GrowthVariables>();
     GrowthVariables variables;
     variables.dist_step = 0.2;
-    const TemplateParams templates = *core->templateParams;
+    const TemplateParams templates = *core->StoredTemplates();
     std::ostringstream* record = Record(*core);
     core->GrowCrack(SifCompParams(), variables, templates, {}, "", nullptr, true);
-    ASSERT_EQ(core->crackGrowth->steps.Count(), 2);
+    ASSERT_EQ(core->CrackHistory()->steps.Count(), 2);
     for (const auto& e : std::filesystem::directory_iterator(".")) {
         EXPECT_NE(e.path().extension(), ".frt") << e.path();
         EXPECT_NE(e.path().extension(), ".crk") << e.path();
@@ -549,22 +549,22 @@ TEST(GrowCrackFromFile, TheFilesAreRecordedInFrontOrderHoweverTheTableWasFilled)
 TEST(GrowCrackFromFile, WithoutDisplacementsItWarnsAndChangesNothing)
 {
     KELCore core;
-    core.model = std::make_unique<KTools::FemModel>();
+    KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
     KelTest::SetModelState(core, KELCore::kStateMeshLoaded);
     KTools::Dict<int, String> files;
     files.Insert(1, "missing.txt");
     KelTest::LogCapture log;
     core.GrowCrackFromFile(files, SifCompParams(), Templates(0.5), {}, "", nullptr);
     EXPECT_EQ(log.Warnings("No SIFs for crack front; ReadCrackGrowth requires SIFs"), 1);
-    EXPECT_FALSE(core.sifCompParams);
-    EXPECT_FALSE(core.crackGrowth);
+    EXPECT_FALSE(core.StoredSifParams());
+    EXPECT_FALSE(core.CrackHistory());
 }
 
 TEST(GrowCrackFromFile, AFileThatDoesNotOpenIsNamedAndNothingGrows)
 {
     KelTest::InTempDir here("kel_grow_from_file");
     auto core = AnalysedPenny(2.0);
-    const TemplateParams templates = *core->templateParams;
+    const TemplateParams templates = *core->StoredTemplates();
     WriteCircleFront("front.txt", 2.2, 40);
     KTools::Dict<int, String> files;
     files.Insert(1, "front.txt");
@@ -576,9 +576,9 @@ TEST(GrowCrackFromFile, AFileThatDoesNotOpenIsNamedAndNothingGrows)
         EXPECT_EQ(e.code, 101);
         EXPECT_EQ(std::string(e.message.CStr()), "absent.txt");
     }
-    ASSERT_TRUE(core->crackGrowth);
-    EXPECT_EQ(core->crackGrowth->steps.Count(), 1);
-    EXPECT_NEAR(KelTest::MeanFrontRadius(*core->model), 2.0, 0.02);
+    ASSERT_TRUE(core->CrackHistory());
+    EXPECT_EQ(core->CrackHistory()->steps.Count(), 1);
+    EXPECT_NEAR(KelTest::MeanFrontRadius(*core->CurrentModel()), 2.0, 0.02);
 }
 
 // The new front is the file's circle; a map key of 0 reads as front 1.
@@ -589,7 +589,7 @@ TEST(GrowCrackFromFile, ThePennyGrowsToTheCircleOfTheFile)
         KelTest::InTempDir here("kel_grow_from_file");
         constexpr double kA = 2.0, kR = 2.3;
         auto core = AnalysedPenny(kA);
-        const TemplateParams templates = *core->templateParams;
+        const TemplateParams templates = *core->StoredTemplates();
         WriteCircleFront("front.txt", kR, 48);
         KTools::Dict<int, String> files;
         files.Insert(key, "front.txt");
@@ -598,12 +598,12 @@ TEST(GrowCrackFromFile, ThePennyGrowsToTheCircleOfTheFile)
         core->GrowCrackFromFile(files, SifCompParams(), templates, {}, "grown.inp", &insertion);
         const std::string text = log.Text();
         EXPECT_EQ(insertion.insertions, 1) << text;
-        ASSERT_EQ(core->crackGrowth->steps.Count(), 2) << text;
-        const auto [lo, hi] = KelTest::FrontRadiusRange(*core->model);
+        ASSERT_EQ(core->CrackHistory()->steps.Count(), 2) << text;
+        const auto [lo, hi] = KelTest::FrontRadiusRange(*core->CurrentModel());
         EXPECT_NEAR(lo, kR, 0.01 * kR) << text;
         EXPECT_NEAR(hi, kR, 0.01 * kR) << text;
         EXPECT_TRUE(std::filesystem::exists("grown.crk"));
-        EXPECT_TRUE(core->geomRecon);
+        EXPECT_TRUE(core->ModelRecon());
     }
 }
 
@@ -637,11 +637,11 @@ TEST(GrowMergeCrack, RecordsTheFileNameWithoutItsExtensionAndRefusesAsGrowCrack)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         KELCore core;
-        core.model = std::make_unique<KTools::FemModel>();
+        KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
         KelTest::SetModelState(core, c.state);
         EXPECT_EQ(CodeOf([&] { core.GrowMergeCrack(SifCompParams(), GrowthVariables(), c.templates, {}, "", nullptr); }),
                   c.code);
-        EXPECT_FALSE(core.growthVariables);
+        EXPECT_FALSE(core.StoredGrowthVariables());
     }
 }
 
@@ -652,7 +652,7 @@ TEST(GrowMergeCrack, ThePlansStepFollowsTheExtensionTypeAndTheFlawFileIsMadeFirs
 {
     KelTest::InTempDir here("kel_grow_merge");
     auto core = AnalysedPenny(2.0);
-    const TemplateParams templates = *core->templateParams;
+    const TemplateParams templates = *core->StoredTemplates();
     GrowthVariables variables;
     variables.dist_step = 0.1;
     variables.cycles_step = 1000.0;
@@ -670,15 +670,15 @@ TEST(GrowMergeCrack, ThePlansStepFollowsTheExtensionTypeAndTheFlawFileIsMadeFirs
                           {GrowthParams::ExtensionType::USER, 0.01, GrowthPlan::COMPUTED}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extension);
-        core->growthPlan.reset();
-        core->growthParams->extension_type = c.extension;
+        KelTest::GrowthOf(*core).growthPlan.reset();
+        core->StoredGrowthParams()->extension_type = c.extension;
         CodeOf([&] { core->GrowMergeCrack(SifCompParams(), variables, templates, {}, "", nullptr); });
-        ASSERT_TRUE(core->growthPlan);
-        EXPECT_EQ(core->growthPlan->stepType, c.type);
-        EXPECT_EQ(core->growthPlan->constStepSize, c.expected);
+        ASSERT_TRUE(core->StoredGrowthPlan());
+        EXPECT_EQ(core->StoredGrowthPlan()->stepType, c.type);
+        EXPECT_EQ(core->StoredGrowthPlan()->constStepSize, c.expected);
     }
 
-    core->growthParams->extension_type = GrowthParams::ExtensionType::DIST;
+    core->StoredGrowthParams()->extension_type = GrowthParams::ExtensionType::DIST;
     CodeOf([&] { core->GrowMergeCrack(SifCompParams(), variables, templates, {}, "merged.inp", nullptr); });
     EXPECT_TRUE(std::filesystem::exists("merged.crk"));
     try {
@@ -694,8 +694,8 @@ TEST(DebugDumpGrowthData, NegativeIndicesDumpTheLastPointOfTheLastFrontOfTheLast
 {
     KelTest::InTempDir here("kel_growth_dump");
     KELCore core;
-    core.crackGrowth = std::make_unique<CrackGrowth>();
-    CrackGrowth& cg = *core.crackGrowth;
+    KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
+    CrackGrowth& cg = *core.CrackHistory();
     cg.EnsureFront(1, 1);
     FrontPoint other;
     other.Ks.Append(KTools::Vec3D(9.0, 9.0, 9.0));
@@ -707,9 +707,9 @@ TEST(DebugDumpGrowthData, NegativeIndicesDumpTheLastPointOfTheLastFrontOfTheLast
     last.Temp.Append(-40.5);
     cg.steps[1].fronts[1].points.Append(last);
     cg.steps[0].fronts[0].points.Append(other);
-    core.growthParams = std::make_unique<GrowthParams>();
+    KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
     std::ostringstream params;
-    core.growthParams->Write(params, "        ");
+    core.StoredGrowthParams()->Write(params, "        ");
 
     core.DebugDumpGrowthData("dump.txt", -1, -1, -1);
     const std::string expected = "begin growth data:\n"
@@ -739,9 +739,9 @@ TEST(ClearStepFrontPoints, EmptiesEveryFrontOfTheStepOnly)
 {
     KELCore core;
     core.ClearStepFrontPoints(-1);  // no history: nothing
-    EXPECT_FALSE(core.crackGrowth);
-    core.crackGrowth = std::make_unique<CrackGrowth>();
-    CrackGrowth& cg = *core.crackGrowth;
+    EXPECT_FALSE(core.CrackHistory());
+    KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
+    CrackGrowth& cg = *core.CrackHistory();
     cg.EnsureFront(0, 0);
     cg.EnsureFront(1, 1);
     for (int s = 0; s < 2; ++s)
@@ -764,7 +764,7 @@ TEST(GetNoCrackRegions, EmptiesTheSetAndEntersEveryRegion)
     regions.Insert(99);
     EXPECT_EQ(core.GetNoCrackRegions(regions), 0);
     EXPECT_EQ(regions.Count(), 0);
-    core.noCrackRegions = {3, 7, 3};
+    KelTest::FlawsOf(core).noCrackRegions = {3, 7, 3};
     EXPECT_EQ(core.GetNoCrackRegions(regions), 2);
     EXPECT_TRUE(regions.Contains(3));
     EXPECT_TRUE(regions.Contains(7));
@@ -783,28 +783,28 @@ TEST(StateQueries, AnswerFromTheMarksResultsConditionsAndParameters)
         std::function<void(KELCore&)> build;
         bool expected[4];
     };
-    const auto withModel = [](KELCore& core) { core.model = std::make_unique<FemModel>(); };
+    const auto withModel = [](KELCore& core) { KelTest::ModelsOf(core).model = std::make_unique<FemModel>(); };
     const auto withResults = [&](KELCore& core) {
         withModel(core);
-        core.results = std::make_unique<FemResults>();
+        KelTest::ModelsOf(core).results = std::make_unique<FemResults>();
     };
     // A front template set of node 5 with a contact result at node 5 in load step 1.
     const auto frontContact = [&](KELCore& core, const char* setName) {
         withResults(core);
-        core.model->loadSteps.Append(FemModel::LoadStep());
-        core.model->GetOrAddNodeSet(setName)->AddId(5);
-        core.results->AddScalar(5, 0, FemResults::kContactPressure, -1.0, KTools::ResultsId{1, -1});
-        core.results->AddResultType(FemResults::kContactPressure, 0);
+        core.CurrentModel()->loadSteps.Append(FemModel::LoadStep());
+        core.CurrentModel()->GetOrAddNodeSet(setName)->AddId(5);
+        core.CurrentResults()->AddScalar(5, 0, FemResults::kContactPressure, -1.0, KTools::ResultsId{1, -1});
+        core.CurrentResults()->AddResultType(FemResults::kContactPressure, 0);
     };
     const auto contactOn = [](KELCore& core) {
         SifCompParams sif;
         sif.do_crack_face_contact = true;
-        core.sifCompParams = std::make_unique<SifCompParams>(sif);
+        KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>(sif);
     };
     const Case cases[] = {
         {"no model", [](KELCore&) {}, {false, false, false, false}},
         {"a bare model", withModel, {false, false, false, false}},
-        {"the contact mark", [&](KELCore& c) { withModel(c); FemModel::SetStringValue(c.model->modelValues, "crack_face_contact", "contact"); },
+        {"the contact mark", [&](KELCore& c) { withModel(c); FemModel::SetStringValue(c.CurrentModel()->modelValues, "crack_face_contact", "contact"); },
          {true, false, false, false}},
         {"a contact result at a front template node, contact on",
          [&](KELCore& c) { frontContact(c, "front_temp_nodes_1"); contactOn(c); }, {true, false, false, false}},
@@ -812,32 +812,32 @@ TEST(StateQueries, AnswerFromTheMarksResultsConditionsAndParameters)
          {false, false, false, false}},
         {"a contact result only at the crack node pairs",
          [&](KELCore& c) { frontContact(c, "all_crack_node_pairs"); contactOn(c); }, {false, false, false, false}},
-        {"the traction mark", [&](KELCore& c) { withModel(c); FemModel::SetStringValue(c.model->modelValues, "crack_face_traction", "constant"); },
+        {"the traction mark", [&](KELCore& c) { withModel(c); FemModel::SetStringValue(c.CurrentModel()->modelValues, "crack_face_traction", "constant"); },
          {false, true, false, false}},
         {"a traction in the core",
          [&](KELCore& c) {
              withModel(c);
-             c.crackTractions = std::make_unique<CrackTractionList>();
-             c.crackTractions->tractions.Append(std::make_unique<ConstantCrackTraction>());
+             KelTest::AnalysisOf(c).crackTractions = std::make_unique<CrackTractionList>();
+             c.CrackTractions()->tractions.Append(std::make_unique<ConstantCrackTraction>());
          },
          {false, true, false, false}},
         {"elastic-plastic J data",
-         [&](KELCore& c) { withResults(c); c.results->AddResultType(FemResults::kPointStress, FemResults::kElemGroup); },
+         [&](KELCore& c) { withResults(c); c.CurrentResults()->AddResultType(FemResults::kPointStress, FemResults::kElemGroup); },
          {false, false, true, false}},
         {"the same type in the nodal group",
-         [&](KELCore& c) { withResults(c); c.results->AddResultType(FemResults::kPointStress, FemResults::kNodalGroup); },
+         [&](KELCore& c) { withResults(c); c.CurrentResults()->AddResultType(FemResults::kPointStress, FemResults::kNodalGroup); },
          {false, false, false, false}},
         {"nodal temperatures",
-         [&](KELCore& c) { withResults(c); c.results->AddResultType(FemResults::kTemperature, FemResults::kNodalGroup); },
+         [&](KELCore& c) { withResults(c); c.CurrentResults()->AddResultType(FemResults::kTemperature, FemResults::kNodalGroup); },
          {false, false, false, true}},
         {"a step marked with nonzero temperatures",
-         [&](KELCore& c) { withModel(c); FemModel::SetIntValue(c.model->loadSteps[0].values.Ensure(), "has_nonzero_temp", 1); },
+         [&](KELCore& c) { withModel(c); FemModel::SetIntValue(c.CurrentModel()->loadSteps[0].values.Ensure(), "has_nonzero_temp", 1); },
          {false, false, false, true}},
         {"a reference temperature of 20",
-         [&](KELCore& c) { withModel(c); FemModel::SetFloatValue(c.model->loadSteps[0].values.Ensure(), "ref_temp", 20.0); },
+         [&](KELCore& c) { withModel(c); FemModel::SetFloatValue(c.CurrentModel()->loadSteps[0].values.Ensure(), "ref_temp", 20.0); },
          {false, false, false, true}},
         {"a reference temperature of 0",
-         [&](KELCore& c) { withModel(c); FemModel::SetFloatValue(c.model->loadSteps[0].values.Ensure(), "ref_temp", 0.0); },
+         [&](KELCore& c) { withModel(c); FemModel::SetFloatValue(c.CurrentModel()->loadSteps[0].values.Ensure(), "ref_temp", 0.0); },
          {false, false, false, false}},
     };
     for (const Case& c : cases) {

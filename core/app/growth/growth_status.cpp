@@ -54,12 +54,12 @@ bool StepHasSifs(const CrackGrowth* history, int step)
 int EvaluateFatigueStep(KELCore& core, int step, int debugPlotPairs, KTools::List<FatigueGrowthData>& points)
 {
     const KTools::FemModel empty;
-    KTools::MaterialTable materials(core.model != nullptr ? *core.model : empty);
+    KTools::MaterialTable materials(core.CurrentModel() != nullptr ? *core.CurrentModel() : empty);
     GrowthParams defaults;
     GrowthVariables noVariables;
-    GrowthParams& gp = core.growthParams != nullptr ? *core.growthParams : defaults;
-    GrowthVariables& variables = core.growthVariables != nullptr ? *core.growthVariables : noVariables;
-    StepPredictor predictor(*core.crackGrowth, gp, variables, materials);
+    GrowthParams& gp = core.StoredGrowthParams() != nullptr ? *core.StoredGrowthParams() : defaults;
+    GrowthVariables& variables = core.StoredGrowthVariables() != nullptr ? *core.StoredGrowthVariables() : noVariables;
+    StepPredictor predictor(*core.CrackHistory(), gp, variables, materials);
     int flags = 0;
     predictor.ComputeFatigueData(flags, points, step, debugPlotPairs);
     return StepPredictor::StatusOfFlags(flags);

@@ -15,6 +15,7 @@
 #include "records/growth/fatigue_load_schedule.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/front_history_testing.hpp"
 #include "testsupport/fatigue/fatigue_test_fixtures.hpp"
 #include "testsupport/mutate.hpp"
@@ -91,9 +92,9 @@ struct Rig {
         CoreTableTesting::StraightFronts f;
         f.centres = {Vec3D(0.0, 0.0, 0.0), Vec3D(0.01, 0.0, 0.0)};
         f.k = [](int, int, int) { return Vec3D(kDK, 0.0, 0.0); };
-        core.crackGrowth = std::make_unique<CrackGrowth>(CoreTableTesting::StraightFrontHistory(f));
-        core.growthParams = std::make_unique<GrowthParams>();
-        GrowthParams& gp = *core.growthParams;
+        KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>(CoreTableTesting::StraightFrontHistory(f));
+        KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
+        GrowthParams& gp = *core.StoredGrowthParams();
         gp.growth_type = GrowthParams::GrowthType::SUBCRITICAL;
         gp.load_schedule_data = std::make_unique<FatigueLoadSchedule>();
         gp.load_schedule_data->AddEvent(fatigue_test::Cyclic(1, 1));
@@ -119,10 +120,10 @@ TEST(FatigueStatusTable, StatusFromTheEvaluationAndTheFile)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
         Rig rig(c.threshold, c.critical);
-        rig.core.growthStatus = KELCore::kGrowthFrontFailed;
+        KelTest::GrowthOf(rig.core).growthStatus = KELCore::kGrowthFrontFailed;
         const std::string file = dir + "/status_" + std::to_string(c.status) + ".txt";
         rig.core.WriteFatigueStatusTable(file.c_str(), -1, 0);
-        EXPECT_EQ(rig.core.growthStatus, c.status);
+        EXPECT_EQ(rig.core.GrowthStatus(), c.status);
         const std::vector<std::string> lines = KelTest::Split(KelTest::ReadFile(file), '\n');
         ASSERT_EQ(lines.size(), 4u);
         EXPECT_EQ(KelTest::Split(lines[0], '\t').size(), 12u);
@@ -143,10 +144,10 @@ TEST(FatigueStatusTable, NoFileNameOrAFileThatCannotBeWritten)
 {
     Rig rig(25.0);
     rig.core.WriteFatigueStatusTable("", 0, 0);
-    EXPECT_EQ(rig.core.growthStatus, KELCore::kGrowthThreshold);
+    EXPECT_EQ(rig.core.GrowthStatus(), KELCore::kGrowthThreshold);
 
     Rig normal;
-    normal.core.growthStatus = KELCore::kGrowthCritical;
+    KelTest::GrowthOf(normal.core).growthStatus = KELCore::kGrowthCritical;
     const std::string missing = KelTest::TempDir("fatigue_status_bad") + "/no/such/folder/status.txt";
     try {
         normal.core.WriteFatigueStatusTable(missing.c_str(), 0, 0);
@@ -155,7 +156,7 @@ TEST(FatigueStatusTable, NoFileNameOrAFileThatCannotBeWritten)
         EXPECT_EQ(e.Code(), 101);
     }
     // The status was set before the file failed.
-    EXPECT_EQ(normal.core.growthStatus, KELCore::kGrowthNormal);
+    EXPECT_EQ(normal.core.GrowthStatus(), KELCore::kGrowthNormal);
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
@@ -164,17 +165,17 @@ TEST(FatigueStatusTable, AStepWithoutSifsIsNotEvaluatedWhenTheirComputationFails
     // A step beyond the history and a step whose points carry no SIFs: the SIFs are computed
     // first, and a core without a model refuses that with its code; no status from no data.
     Rig rig;
-    rig.core.crackGrowth->steps[1].fronts[0].points[2].mask &= ~FrontPoint::kKs;
+    rig.core.CrackHistory()->steps[1].fronts[0].points[2].mask &= ~FrontPoint::kKs;
     for (int step : {1, 2, -3}) {
         SCOPED_TRACE(step);
-        rig.core.growthStatus = KELCore::kGrowthCritical;
+        KelTest::GrowthOf(rig.core).growthStatus = KELCore::kGrowthCritical;
         try {
             rig.core.WriteFatigueStatusTable("", step, 0);
             ADD_FAILURE() << "no exception";
         } catch (const KCore::ExceptionBase& e) {
             EXPECT_EQ(e.Code(), 151);
         }
-        EXPECT_EQ(rig.core.growthStatus, KELCore::kGrowthCritical);
+        EXPECT_EQ(rig.core.GrowthStatus(), KELCore::kGrowthCritical);
     }
     KELCore empty;
     EXPECT_THROW(empty.WriteFatigueStatusTable("", 0, 0), KCore::ExceptionBase);

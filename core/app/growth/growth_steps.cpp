@@ -11,6 +11,7 @@
 
 #include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/app/state_access.hpp"
 #include "core/app/wrapper_support.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "flaws/grow_merge_data.hpp"
@@ -61,12 +62,12 @@ struct KeptState {
     std::unique_ptr<CrackFrontIds> ids;
     bool done = false;
 
-    explicit KeptState(KELCore& c) : core(c), ids(std::move(c.crackFrontIds)) {}
+    explicit KeptState(KELCore& c) : core(c), ids(std::move(FlawsOf(c).crackFrontIds)) {}
     ~KeptState()
     {
         if (done) return;
-        if (model) core.model = std::move(model);
-        core.crackFrontIds = std::move(ids);
+        if (model) ModelsOf(core).model = std::move(model);
+        FlawsOf(core).crackFrontIds = std::move(ids);
     }
 };
 
@@ -75,10 +76,10 @@ bool RemeshGrownFlaw(KELCore& core, KeptState& kept, const FlawGeometry& grown, 
                      const String& fileName, bool undoScaling)
 {
     WriteFlawFile(core, grown, fileName);
-    if (!core.origModel) throw ExceptionBase(kInsertFailed, String());
+    if (!core.OrigModel()) throw ExceptionBase(kInsertFailed, String());
 
-    kept.model = std::move(core.model);
-    core.model = std::make_unique<KTools::FemModel>(*core.origModel);
+    kept.model = std::move(ModelsOf(core).model);
+    ModelsOf(core).model = std::make_unique<KTools::FemModel>(*ModelsOf(core).origModel);
     bool inserted = false;
     try {
         WrapperSupport::TimerScope timer("Insert and mesh", 3);
@@ -95,7 +96,8 @@ bool RemeshGrownFlaw(KELCore& core, KeptState& kept, const FlawGeometry& grown, 
         return false;
     }
     kept.done = true;
-    if (undoScaling && core.templateParams && core.templateParams->RadiiScaled()) core.templateParams->ResetRadii();
+    if (undoScaling && core.StoredTemplates() && core.StoredTemplates()->RadiiScaled())
+        core.StoredTemplates()->ResetRadii();
     return true;
 }
 

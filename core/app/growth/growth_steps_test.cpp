@@ -62,9 +62,9 @@ std::unique_ptr<KELCore> CrackedCore()
     auto core = KelTest::DemoBlockCore();
     const auto penny = KelTest::CentredPenny(kA);
     EXPECT_TRUE(core->InsertAndMeshFlaw(*penny, nullptr));
-    core->results = std::make_unique<KTools::FemResults>();
+    KelTest::ModelsOf(*core).results = std::make_unique<KTools::FemResults>();
     KelTest::SetModelState(*core, core->ModelState() | 0x10);
-    if (core->crackGrowth) KelTest::FitOnCircle(*core->crackGrowth, kA + kDa);
+    if (core->CrackHistory()) KelTest::FitOnCircle(*core->CrackHistory(), kA + kDa);
     return core;
 }
 
@@ -74,12 +74,12 @@ protected:
     {
         here_ = new KelTest::InTempDir("kel_growth");
         core_ = CrackedCore().release();
-        oldModel_ = core_->model.get();
-        oldIds_ = core_->crackFrontIds.get();
-        stepsBefore_ = core_->crackGrowth ? core_->crackGrowth->steps.Count() : 0;
+        oldModel_ = core_->CurrentModel().get();
+        oldIds_ = core_->StoredFrontIds().get();
+        stepsBefore_ = core_->CrackHistory() ? core_->CrackHistory()->steps.Count() : 0;
         // A radius scaling pending from the fitting: the step inserts with half the radius and
         // comes back to the remembered one.
-        core_->templateParams->ScaleRadii(0.5);
+        core_->StoredTemplates()->ScaleRadii(0.5);
         KelTest::LogCapture log;
         try {
             core_->GrowAndRemesh(false, nullptr, "job_STEP_001.frt");
@@ -131,13 +131,13 @@ TEST_F(GrownPenny, TheNewModelsFrontLiesOnTheGrownCircle)
     ASSERT_TRUE(grew_) << failure_;
     EXPECT_EQ(warnings_, resetWarnings_ + smootherTies_) << failure_;
     EXPECT_NE(core_->ModelState() & KELCore::kGrowthStepMeshed, 0);
-    ASSERT_TRUE(core_->model);
-    EXPECT_NE(core_->model.get(), oldModel_);
-    const auto [lo, hi] = KelTest::FrontRadiusRange(*core_->model);
+    ASSERT_TRUE(core_->CurrentModel());
+    EXPECT_NE(core_->CurrentModel().get(), oldModel_);
+    const auto [lo, hi] = KelTest::FrontRadiusRange(*core_->CurrentModel());
     // The flaw's front vertices on the circle a + da; the mesh's front nodes on the curves
     // between them, the mid-side ones on their elements' chords, within 1 % inside the circle.
-    ASSERT_TRUE(core_->flawGeometry);
-    EXPECT_LT(FlawFrontOffCircle(*core_->flawGeometry, kA + kDa), 1e-6 * kA);
+    ASSERT_TRUE(core_->CurrentFlaw());
+    EXPECT_LT(FlawFrontOffCircle(*core_->CurrentFlaw(), kA + kDa), 1e-6 * kA);
     EXPECT_GE(lo, 0.99 * (kA + kDa));
     EXPECT_LE(hi, (1.0 + 1e-6) * (kA + kDa));
 }
@@ -145,21 +145,21 @@ TEST_F(GrownPenny, TheNewModelsFrontLiesOnTheGrownCircle)
 TEST_F(GrownPenny, TheStepOwnsNewFrontIdsAndACrackStepAndNoResults)
 {
     ASSERT_TRUE(grew_) << failure_;
-    ASSERT_TRUE(core_->crackFrontIds);
-    ASSERT_TRUE(core_->crackGrowth);
-    EXPECT_EQ(core_->crackGrowth->steps.Count(), stepsBefore_ + 1);
-    ASSERT_EQ(core_->crackGrowth->steps[-1].fronts.Count(), 1);
+    ASSERT_TRUE(core_->StoredFrontIds());
+    ASSERT_TRUE(core_->CrackHistory());
+    EXPECT_EQ(core_->CrackHistory()->steps.Count(), stepsBefore_ + 1);
+    ASSERT_EQ(core_->CrackHistory()->steps[-1].fronts.Count(), 1);
     // The old model's results belong to a mesh that is gone.
-    EXPECT_FALSE(core_->results);
+    EXPECT_FALSE(core_->CurrentResults());
 }
 
 TEST_F(GrownPenny, APendingRadiusScalingIsUndone)
 {
     ASSERT_TRUE(grew_) << failure_;
-    ASSERT_TRUE(core_->templateParams);
-    EXPECT_FALSE(core_->templateParams->RadiiScaled());
+    ASSERT_TRUE(core_->StoredTemplates());
+    EXPECT_FALSE(core_->StoredTemplates()->RadiiScaled());
     EXPECT_EQ(resetWarnings_, 1);
-    EXPECT_DOUBLE_EQ(core_->templateParams->radii[0], kA / 4.0);
+    EXPECT_DOUBLE_EQ(core_->StoredTemplates()->radii[0], kA / 4.0);
 }
 
 TEST_F(GrownPenny, TheFlawFileHoldsTheGrownFlaw)
@@ -193,17 +193,17 @@ TEST(GrowAndRemesh, AFailedInsertionKeepsTheLastCompletedStep)
         {"missing/job.frt", "", 1},  // no such folder: warned, the step goes on
     };
     auto core = CrackedCore();
-    ASSERT_TRUE(core->crackGrowth);
+    ASSERT_TRUE(core->CrackHistory());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileName);
         std::filesystem::remove_all("out");
         std::filesystem::create_directories("out/a.b");
-        const KTools::FemModel* model = core->model.get();
+        const KTools::FemModel* model = core->CurrentModel().get();
         const int nodes = model->nodes.Count();
-        const CrackFrontIds* ids = core->crackFrontIds.get();
-        const FlawGeometry* flaw = core->flawGeometry.get();
-        const KTools::FemResults* results = core->results.get();
-        const int steps = core->crackGrowth->steps.Count();
+        const CrackFrontIds* ids = core->StoredFrontIds().get();
+        const FlawGeometry* flaw = core->CurrentFlaw().get();
+        const KTools::FemResults* results = core->CurrentResults().get();
+        const int steps = core->CrackHistory()->steps.Count();
         KelTest::SetModelState(*core, core->ModelState() | KELCore::kGrowthStepMeshed);
         Canceller cancel;
         KelTest::LogCapture log;
@@ -212,13 +212,13 @@ TEST(GrowAndRemesh, AFailedInsertionKeepsTheLastCompletedStep)
         EXPECT_EQ(log.Warnings("Error inserting and meshing; maybe reduce template radius"), 1);
         EXPECT_EQ(log.WarningsContaining("flaw file"), c.fileWarnings);
         EXPECT_EQ(core->ModelState() & KELCore::kGrowthStepMeshed, 0);
-        EXPECT_EQ(core->model.get(), model);
-        EXPECT_EQ(core->model->nodes.Count(), nodes);
-        EXPECT_EQ(core->crackFrontIds.get(), ids);
-        EXPECT_EQ(core->flawGeometry.get(), flaw);
-        EXPECT_EQ(core->results.get(), results);
-        EXPECT_EQ(core->crackGrowth->steps.Count(), steps);
-        const auto [lo, hi] = KelTest::FrontRadiusRange(*core->model);
+        EXPECT_EQ(core->CurrentModel().get(), model);
+        EXPECT_EQ(core->CurrentModel()->nodes.Count(), nodes);
+        EXPECT_EQ(core->StoredFrontIds().get(), ids);
+        EXPECT_EQ(core->CurrentFlaw().get(), flaw);
+        EXPECT_EQ(core->CurrentResults().get(), results);
+        EXPECT_EQ(core->CrackHistory()->steps.Count(), steps);
+        const auto [lo, hi] = KelTest::FrontRadiusRange(*core->CurrentModel());
         EXPECT_NEAR(hi, kA, 1e-6 * kA);
         if (*c.written != '\0') {
             std::ifstream in(c.written);
@@ -251,17 +251,17 @@ TEST(GrowAndRemesh, AFailedPropagationRaisesItsCodeAndKeepsTheStep)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto core = std::make_unique<KELCore>();
-        core->origModel = std::make_unique<KTools::FemModel>();
-        core->model = std::make_unique<KTools::FemModel>();
-        core->flawGeometry = KelTest::CentredPenny(kA);
-        core->templateParams = std::make_unique<TemplateParams>(core->flawGeometry->template_params);
-        core->crackFrontIds = std::make_unique<CrackFrontIds>();
-        core->crackGrowth = std::make_unique<CrackGrowth>();
-        core->crackGrowth->steps.Append(CrackStep());
+        KelTest::ModelsOf(*core).origModel = std::make_unique<KTools::FemModel>();
+        KelTest::ModelsOf(*core).model = std::make_unique<KTools::FemModel>();
+        KelTest::FlawsOf(*core).flawGeometry = KelTest::CentredPenny(kA);
+        KelTest::FlawsOf(*core).templateParams = std::make_unique<TemplateParams>(KelTest::FlawsOf(*core).flawGeometry->template_params);
+        KelTest::FlawsOf(*core).crackFrontIds = std::make_unique<CrackFrontIds>();
+        KelTest::GrowthOf(*core).crackGrowth = std::make_unique<CrackGrowth>();
+        core->CrackHistory()->steps.Append(CrackStep());
         KelTest::SetModelState(*core, core->ModelState() | KELCore::kGrowthStepMeshed);
-        const KTools::FemModel* model = core->model.get();
-        const CrackFrontIds* ids = core->crackFrontIds.get();
-        const FlawGeometry* flaw = core->flawGeometry.get();
+        const KTools::FemModel* model = core->CurrentModel().get();
+        const CrackFrontIds* ids = core->StoredFrontIds().get();
+        const FlawGeometry* flaw = core->CurrentFlaw().get();
         try {
             core->GrowAndRemesh(c.fromFile, nullptr, "job.frt");
             ADD_FAILURE() << "no error";
@@ -270,9 +270,9 @@ TEST(GrowAndRemesh, AFailedPropagationRaisesItsCodeAndKeepsTheStep)
             EXPECT_TRUE(e.message.IsEmpty());
         }
         EXPECT_EQ(core->ModelState() & KELCore::kGrowthStepMeshed, 0);
-        EXPECT_EQ(core->model.get(), model);
-        EXPECT_EQ(core->crackFrontIds.get(), ids);
-        EXPECT_EQ(core->flawGeometry.get(), flaw);
+        EXPECT_EQ(core->CurrentModel().get(), model);
+        EXPECT_EQ(core->StoredFrontIds().get(), ids);
+        EXPECT_EQ(core->CurrentFlaw().get(), flaw);
         EXPECT_FALSE(std::filesystem::exists("job.crk"));
     }
 }

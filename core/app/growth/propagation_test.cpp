@@ -17,6 +17,7 @@
 #include "mesh_common/template_params.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/growth/growth_variables.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/flaws/flaw_testing.hpp"
 #include "testsupport/log_capture.hpp"
 
@@ -115,11 +116,11 @@ std::unique_ptr<FlawGeometry> TwoPennies()
 std::unique_ptr<KELCore> CoreWithStep(const List<CrackFront>& fronts, const List<double>& radii)
 {
     auto core = std::make_unique<KELCore>();
-    core->crackGrowth = std::make_unique<CrackGrowth>();
-    core->crackGrowth->steps.Append(CrackStep());
-    core->crackGrowth->steps[-1].fronts = fronts;
-    core->templateParams = std::make_unique<TemplateParams>();
-    core->templateParams->radii = radii;
+    KelTest::GrowthOf(*core).crackGrowth = std::make_unique<CrackGrowth>();
+    core->CrackHistory()->steps.Append(CrackStep());
+    core->CrackHistory()->steps[-1].fronts = fronts;
+    KelTest::FlawsOf(*core).templateParams = std::make_unique<TemplateParams>();
+    core->StoredTemplates()->radii = radii;
     return core;
 }
 
@@ -162,7 +163,7 @@ TEST(PropagateFronts, PennyGrowsToItsFittedFront)
     EXPECT_EQ(result.flaw->template_params.radius_type, TemplateParams::ABSOLUTE);
     for (auto it = result.flaw->vertices.Begin(); it.Valid(); it.Next())
         EXPECT_LT(it.Key(), result.flaw->next_vertex_id);
-    EXPECT_EQ(core->crackGrowth->steps[-1].mask & CrackStep::kStopReason, 0);
+    EXPECT_EQ(core->CrackHistory()->steps[-1].mask & CrackStep::kStopReason, 0);
 }
 
 TEST(PropagateFronts, SameInputSameFlaw)
@@ -188,7 +189,7 @@ TEST(PropagateFronts, RelativeRadiusIsAShareOfTheMeanAdvance)
     auto alternating = [&](double) { return (index++ % 2 == 0) ? 0.2 : 0.4; };
     CrackFront front = GrowthFront(*old, 0, alternating);
     auto core = CoreWithStep(List<CrackFront>{front}, List<double>{50.0});
-    core->templateParams->radius_type = TemplateParams::RELATIVE;
+    core->StoredTemplates()->radius_type = TemplateParams::RELATIVE;
     const KELCore::PropagationResult result = core->PropagateFronts(*old, cube.tree);
     ASSERT_TRUE(result.success);
     double sum = 0.0;
@@ -199,8 +200,8 @@ TEST(PropagateFronts, RelativeRadiusIsAShareOfTheMeanAdvance)
     EXPECT_NEAR(mean, 0.3, 0.2 / front.FitExt.Count());
     EXPECT_EQ(result.flaw->template_params.radius_type, TemplateParams::ABSOLUTE);
     // The core's own list and type stay.
-    EXPECT_EQ(core->templateParams->radii[0], 50.0);
-    EXPECT_EQ(core->templateParams->radius_type, TemplateParams::RELATIVE);
+    EXPECT_EQ(core->StoredTemplates()->radii[0], 50.0);
+    EXPECT_EQ(core->StoredTemplates()->radius_type, TemplateParams::RELATIVE);
 }
 
 TEST(PropagateFronts, RadiusListGrowsToOnePerFront)
@@ -218,8 +219,8 @@ TEST(PropagateFronts, RadiusListGrowsToOnePerFront)
                                  c.radii);
         const KELCore::PropagationResult result = core->PropagateFronts(*old, cube.tree);
         ASSERT_TRUE(result.success);
-        ASSERT_EQ(core->templateParams->radii.Count(), c.after.Count());
-        for (int i = 0; i < c.after.Count(); ++i) EXPECT_EQ(core->templateParams->radii[i], c.after[i]);
+        ASSERT_EQ(core->StoredTemplates()->radii.Count(), c.after.Count());
+        for (int i = 0; i < c.after.Count(); ++i) EXPECT_EQ(core->StoredTemplates()->radii[i], c.after[i]);
         for (int k = 0; k < 2; ++k) ExpectFrontOnCurve(*result.flaw, k, FrameOf(*old, k), Constant, "two pennies");
     }
 }
@@ -238,15 +239,15 @@ TEST(PropagateFronts, FrontsThatCannotGrow)
         bool keepsOldFront = false;
     };
     const Case cases[] = {
-        {"no growth history", [](KELCore& c, FlawGeometry&) { c.crackGrowth.reset(); }, "No crack fronts to propagate",
+        {"no growth history", [](KELCore& c, FlawGeometry&) { KelTest::GrowthOf(c).crackGrowth.reset(); }, "No crack fronts to propagate",
          Outcome::kFailure},
-        {"a step without fronts", [](KELCore& c, FlawGeometry&) { c.crackGrowth->steps[-1].fronts.Clear(); },
+        {"a step without fronts", [](KELCore& c, FlawGeometry&) { c.CrackHistory()->steps[-1].fronts.Clear(); },
          "No crack fronts to propagate", Outcome::kFailure},
-        {"an empty radius list", [](KELCore& c, FlawGeometry&) { c.templateParams->radii.Clear(); },
+        {"an empty radius list", [](KELCore& c, FlawGeometry&) { c.StoredTemplates()->radii.Clear(); },
          "Cannot propagate without a template radius", Outcome::kFailure},
-        {"no template parameters", [](KELCore& c, FlawGeometry&) { c.templateParams.reset(); },
+        {"no template parameters", [](KELCore& c, FlawGeometry&) { KelTest::FlawsOf(c).templateParams.reset(); },
          "Cannot propagate without a template radius", Outcome::kFailure},
-        {"no extensions", [](KELCore& c, FlawGeometry&) { c.crackGrowth->steps[-1].fronts[0].FitExt.Clear(); },
+        {"no extensions", [](KELCore& c, FlawGeometry&) { c.CrackHistory()->steps[-1].fronts[0].FitExt.Clear(); },
          "No extensions for crack front 1", Outcome::kThrows},
         {"no old front to match",
          [](KELCore&, FlawGeometry& old) {
@@ -256,38 +257,38 @@ TEST(PropagateFronts, FrontsThatCannotGrow)
          "No old crack front matches crack front 1", Outcome::kThrows},
         {"no growth, multiplier positive",
          [&](KELCore& c, FlawGeometry& old) {
-             c.crackGrowth->steps[-1].fronts[0] = GrowthFront(old, 0, zero);
-             c.growthVariables = std::make_unique<GrowthVariables>();
-             c.growthVariables->front_mult = List<double>{1.0};
+             c.CrackHistory()->steps[-1].fronts[0] = GrowthFront(old, 0, zero);
+             KelTest::GrowthOf(c).growthVariables = std::make_unique<GrowthVariables>();
+             c.StoredGrowthVariables()->front_mult = List<double>{1.0};
          },
          "No crack growth for front 1", Outcome::kThrows},
         {"no growth, multiplier zero",
          [&](KELCore& c, FlawGeometry& old) {
-             c.crackGrowth->steps[-1].fronts[0] = GrowthFront(old, 0, zero);
-             c.growthVariables = std::make_unique<GrowthVariables>();
-             c.growthVariables->front_mult = List<double>{0.0};
+             c.CrackHistory()->steps[-1].fronts[0] = GrowthFront(old, 0, zero);
+             KelTest::GrowthOf(c).growthVariables = std::make_unique<GrowthVariables>();
+             c.StoredGrowthVariables()->front_mult = List<double>{0.0};
          },
          "No crack growth for front 1", Outcome::kSuccess, true},
         {"no growth, no multipliers",
-         [&](KELCore& c, FlawGeometry& old) { c.crackGrowth->steps[-1].fronts[0] = GrowthFront(old, 0, zero); },
+         [&](KELCore& c, FlawGeometry& old) { c.CrackHistory()->steps[-1].fronts[0] = GrowthFront(old, 0, zero); },
          "No crack growth for front 1", Outcome::kSuccess, true},
         {"a variable radius",
-         [](KELCore& c, FlawGeometry&) { c.templateParams->radius_type = TemplateParams::VARIABLE; },
+         [](KELCore& c, FlawGeometry&) { c.StoredTemplates()->radius_type = TemplateParams::VARIABLE; },
          "Variable template radius not supported yet", Outcome::kSuccess},
         {"a fitted front of one point",
          [](KELCore& c, FlawGeometry&) {
-             CrackFront& front = c.crackGrowth->steps[-1].fronts[0];
+             CrackFront& front = c.CrackHistory()->steps[-1].fronts[0];
              front.FitFrt = List<Vec3D>{front.FitFrt[0]};
          },
          "Failed to propagate crack front 1", Outcome::kThrows},
         {"a new front outside the model",
          [](KELCore& c, FlawGeometry& old) {
-             c.crackGrowth->steps[-1].fronts[0] = GrowthFront(old, 0, [](double) { return 10.0 * kA; });
+             c.CrackHistory()->steps[-1].fronts[0] = GrowthFront(old, 0, [](double) { return 10.0 * kA; });
          },
          "Crack front 1 falls outside model", Outcome::kSuccess},
         {"partial advance of a twisted front",
          [](KELCore& c, FlawGeometry&) {
-             CrackFront& front = c.crackGrowth->steps[-1].fronts[0];
+             CrackFront& front = c.CrackHistory()->steps[-1].fronts[0];
              front.mask |= CrackFront::kFitParams;
              front.FitParams.fitType = FitFrontParams::MOVING_POLY;
              front.FitParams.isPartialFit = true;
@@ -317,7 +318,7 @@ TEST(PropagateFronts, FrontsThatCannotGrow)
         EXPECT_EQ(log.Warnings(c.warning), 1) << c.name << "\n" << log.Text();
         EXPECT_EQ(result.flaw == nullptr, outcome != Outcome::kSuccess) << c.name;
         if (outcome == Outcome::kThrows) {
-            const CrackStep& step = core->crackGrowth->steps[-1];
+            const CrackStep& step = core->CrackHistory()->steps[-1];
             EXPECT_NE(step.mask & CrackStep::kStopReason, 0) << c.name;
             EXPECT_EQ(step.StopReason, 9) << c.name;
         }
@@ -351,11 +352,11 @@ TEST(PropagateFronts, OneFailedFrontAndTheGrowthFailureCheck)
         auto core = CoreWithStep(
             List<CrackFront>{GrowthFront(*old, 0, c.secondGrows ? Constant : zero), GrowthFront(*old, 1, zero)},
             List<double>{0.1});
-        core->growthVariables = std::make_unique<GrowthVariables>();
-        core->growthVariables->front_mult = List<double>{1.0, 1.0};
+        KelTest::GrowthOf(*core).growthVariables = std::make_unique<GrowthVariables>();
+        core->StoredGrowthVariables()->front_mult = List<double>{1.0, 1.0};
         if (c.planGiven) {
-            core->growthPlan = std::make_unique<GrowthPlan>();
-            if (!c.check) core->growthPlan->checkFlags &= ~GrowthPlan::kCheckGrowthFail;
+            KelTest::GrowthOf(*core).growthPlan = std::make_unique<GrowthPlan>();
+            if (!c.check) core->StoredGrowthPlan()->checkFlags &= ~GrowthPlan::kCheckGrowthFail;
         }
         KelTest::LogCapture log;
         Outcome outcome = Outcome::kSuccess;
@@ -572,7 +573,7 @@ TEST(PropagateFrontsFromFile, FileFrontAlongOrAgainstTheModelFrontGrowsOntoItsPo
             front.FitExt = Reversed(front.FitExt);
         }
         auto core = CoreWithStep(List<CrackFront>{front}, List<double>{0.1});
-        core->model = ModelOnFronts(*old, {0});
+        KelTest::ModelsOf(*core).model = ModelOnFronts(*old, {0});
         KelTest::LogCapture log;
         const KELCore::PropagationResult result = core->PropagateFrontsFromFile(*old, cube.tree);
         ASSERT_TRUE(result.success) << against;
@@ -591,30 +592,30 @@ TEST(PropagateFrontsFromFile, StepsThatCannotBeRead)
     };
     auto zero = [](double) { return 0.0; };
     const Case cases[] = {
-        {"no model", [](KELCore& c, const FlawGeometry&) { c.model.reset(); }, "No crack fronts to propagate",
+        {"no model", [](KELCore& c, const FlawGeometry&) { KelTest::ModelsOf(c).model.reset(); }, "No crack fronts to propagate",
          Outcome::kFailure},
         {"no front node set",
-         [](KELCore& c, const FlawGeometry&) { c.model = std::make_unique<KTools::FemModel>(); },
+         [](KELCore& c, const FlawGeometry&) { KelTest::ModelsOf(c).model = std::make_unique<KTools::FemModel>(); },
          "No crack fronts to propagate", Outcome::kFailure},
         {"more model fronts than flaw fronts",
-         [](KELCore& c, const FlawGeometry& old) { c.model = ModelOnFronts(old, {0, 0}); },
+         [](KELCore& c, const FlawGeometry& old) { KelTest::ModelsOf(c).model = ModelOnFronts(old, {0, 0}); },
          "Crack fronts split or merged; cannot do read growth", Outcome::kFailure},
-        {"no crack step", [](KELCore& c, const FlawGeometry&) { c.crackGrowth->steps.Clear(); },
+        {"no crack step", [](KELCore& c, const FlawGeometry&) { c.CrackHistory()->steps.Clear(); },
          "No crack fronts to propagate", Outcome::kFailure},
         {"a front node the model lacks",
-         [](KELCore& c, const FlawGeometry&) { c.model->FindNodeSet("front_nodes_10")->AddId(99999); },
+         [](KELCore& c, const FlawGeometry&) { c.CurrentModel()->FindNodeSet("front_nodes_10")->AddId(99999); },
          "Crack front 1 lacks front nodes in the model", Outcome::kThrows},
-        {"no extensions", [](KELCore& c, const FlawGeometry&) { c.crackGrowth->steps[-1].fronts[0].FitExt.Clear(); },
+        {"no extensions", [](KELCore& c, const FlawGeometry&) { c.CrackHistory()->steps[-1].fronts[0].FitExt.Clear(); },
          "No extensions for crack front 1", Outcome::kThrows},
         {"no growth",
-         [&](KELCore& c, const FlawGeometry& old) { c.crackGrowth->steps[-1].fronts[0] = GrowthFront(old, 0, zero); },
+         [&](KELCore& c, const FlawGeometry& old) { c.CrackHistory()->steps[-1].fronts[0] = GrowthFront(old, 0, zero); },
          "No crack growth for front 1", Outcome::kSuccess},
     };
     FlawTesting::CubeModel cube(3.0 * kA);
     const auto old = Penny();
     for (const Case& c : cases) {
         auto core = CoreWithStep(List<CrackFront>{GrowthFront(*old, 0, Constant)}, List<double>{0.1});
-        core->model = ModelOnFronts(*old, {0});
+        KelTest::ModelsOf(*core).model = ModelOnFronts(*old, {0});
         c.setUp(*core, *old);
         KelTest::LogCapture log;
         Outcome outcome = Outcome::kSuccess;
@@ -632,8 +633,8 @@ TEST(PropagateFrontsFromFile, StepsThatCannotBeRead)
             EXPECT_EQ(Items(result.flaw->fronts[0]), Items(old->fronts[0])) << c.name;
         }
         // Nothing of the core changes.
-        if (core->crackGrowth != nullptr && core->crackGrowth->steps.Count() > 0) {
-            EXPECT_EQ(core->crackGrowth->steps[-1].mask & CrackStep::kStopReason, 0) << c.name;
+        if (core->CrackHistory() != nullptr && core->CrackHistory()->steps.Count() > 0) {
+            EXPECT_EQ(core->CrackHistory()->steps[-1].mask & CrackStep::kStopReason, 0) << c.name;
         }
     }
 }
@@ -660,10 +661,10 @@ TEST(PropagateFrontsFromFile, TwoFronts)
         List<CrackFront> fronts;
         for (int f : c.modelFronts) fronts.Append(GrowthFront(*old, f, Constant));
         auto core = CoreWithStep(fronts, List<double>{0.1});
-        core->model = ModelOnFronts(*old, c.modelFronts);
+        KelTest::ModelsOf(*core).model = ModelOnFronts(*old, c.modelFronts);
         for (int i = 0; i < 2; ++i)
             if (c.lacking[i])
-                core->model->FindNodeSet(KTools::String(("front_nodes_" + std::to_string(10 + i)).c_str()))
+                core->CurrentModel()->FindNodeSet(KTools::String(("front_nodes_" + std::to_string(10 + i)).c_str()))
                     ->AddId(99990 + i);
         KelTest::LogCapture log;
         Outcome outcome = Outcome::kSuccess;
@@ -698,7 +699,7 @@ TEST(PropagateFrontsFromFile, StepOfFewerFrontsThanTheModel)
     FlawTesting::CubeModel cube(4.0 * kA);
     auto half = [](double angle) { return angle > 0.05 && angle < 3.0 ? kDa : 0.0; };
     auto core = CoreWithStep(List<CrackFront>{GrowthFront(*old, 0, half)}, List<double>{0.1});
-    core->model = ModelOnFronts(*old, {0, 1});
+    KelTest::ModelsOf(*core).model = ModelOnFronts(*old, {0, 1});
     KelTest::LogCapture log;
     // Whether the other front grows depends on which penny the model's first set lies on; it
     // either grows or fails with the step.

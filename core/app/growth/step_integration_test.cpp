@@ -9,6 +9,7 @@
 #include "fracture/growth/step_integrator.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/fatigue/fatigue_test_fixtures.hpp"
 #include "testsupport/paris_growth_setup.hpp"
 
@@ -30,7 +31,7 @@ double ParisCycles(double advance) { return advance / (kC * std::pow(kDK, kM)); 
 std::unique_ptr<KCore::KELCore> Core(const std::vector<double>& a, int points = 3)
 {
     auto core = std::make_unique<KCore::KELCore>();
-    core->crackGrowth = KelTest::StraightFrontHistory(a, points, kDK);
+    KelTest::GrowthOf(*core).crackGrowth = KelTest::StraightFrontHistory(a, points, kDK);
     static CrackGrowthRate rates;
     KelTest::SetParisSchedule(*core, rates, kC, kM);
     return core;
@@ -50,7 +51,7 @@ TEST(IntegrateCrackStep, TwoStepsOfEqualRangeTakeTheParisLife)
     auto core = Core({0.0, kStep, 2 * kStep});
     IntegrationData first;
     EXPECT_EQ(core->IntegrateCrackStep(0, first), static_cast<unsigned>(StopCode::STEP_LENGTH));
-    const CrackStep& s1 = core->crackGrowth->steps[1];
+    const CrackStep& s1 = core->CrackHistory()->steps[1];
     ASSERT_NE(s1.mask & CrackStep::kCycles, 0);
     EXPECT_NEAR(static_cast<double>(s1.Cycles), ParisCycles(kStep), 1.0);
     EXPECT_EQ(s1.Cycles, first.stepCycles);
@@ -60,7 +61,7 @@ TEST(IntegrateCrackStep, TwoStepsOfEqualRangeTakeTheParisLife)
 
     IntegrationData second;
     EXPECT_EQ(core->IntegrateCrackStep(-1, second), static_cast<unsigned>(StopCode::STEP_LENGTH));
-    const CrackStep& s2 = core->crackGrowth->steps[2];
+    const CrackStep& s2 = core->CrackHistory()->steps[2];
     EXPECT_NEAR(static_cast<double>(s2.Cycles), ParisCycles(kStep), 1.0);
     // the second step resumes from the first's cycles
     EXPECT_EQ(second.cumulativeCycles, s1.Cycles + second.stepCycles);
@@ -85,12 +86,12 @@ TEST(IntegrateCrackStep, NothingToIntegrateLeavesTheHistory)
         SCOPED_TRACE(c.name);
         auto core = Core(c.a);
         std::vector<StepFields> before;
-        for (int s = 0; s < core->crackGrowth->steps.Count(); ++s) before.push_back(Fields(core->crackGrowth->steps[s]));
+        for (int s = 0; s < core->CrackHistory()->steps.Count(); ++s) before.push_back(Fields(core->CrackHistory()->steps[s]));
         IntegrationData record;
         EXPECT_EQ(core->IntegrateCrackStep(c.step, record), 2u);
-        ASSERT_EQ(core->crackGrowth->steps.Count(), static_cast<int>(before.size()));
-        for (int s = 0; s < core->crackGrowth->steps.Count(); ++s)
-            EXPECT_TRUE(Fields(core->crackGrowth->steps[s]) == before[static_cast<std::size_t>(s)]) << "step " << s;
+        ASSERT_EQ(core->CrackHistory()->steps.Count(), static_cast<int>(before.size()));
+        for (int s = 0; s < core->CrackHistory()->steps.Count(); ++s)
+            EXPECT_TRUE(Fields(core->CrackHistory()->steps[s]) == before[static_cast<std::size_t>(s)]) << "step " << s;
         EXPECT_EQ(record.stepCycles, 0);
         EXPECT_EQ(record.totalPasses, 0);
     }
@@ -116,7 +117,7 @@ TEST(IntegrateCrackStep, TotalsHandedInAreThoseOfTheStepsBefore)
         SCOPED_TRACE(c.name);
         auto core = Core(c.step == 0 || c.step == -1 ? std::vector<double>{0.0, kStep}
                                                      : std::vector<double>{0.0, kStep, 2 * kStep});
-        CrackGrowth& cg = *core->crackGrowth;
+        CrackGrowth& cg = *core->CrackHistory();
         if (c.cycles0 >= 0) {
             cg.steps[0].Cycles = c.cycles0;
             cg.steps[0].mask |= CrackStep::kCycles;
@@ -139,7 +140,7 @@ TEST(IntegrateCrackStep, TotalsHandedInAreThoseOfTheStepsBefore)
 TEST(IntegrateCrackStep, NextStepWithoutFractureParametersGetsOnlyTotalPasses)
 {
     auto core = Core({0.0, kStep});
-    CrackStep& next = core->crackGrowth->steps[1];
+    CrackStep& next = core->CrackHistory()->steps[1];
     next.fronts[0].points[0].mask &= ~FrontPoint::kKs;
     next.Cycles = 77;
     next.mask |= CrackStep::kCycles;
@@ -155,7 +156,7 @@ TEST(IntegrateCrackStep, ZeroCyclesKeepTheRecordedCycles)
 {
     // Two points per front lie at the ends, outside the averaged inner part: no cycles.
     auto core = Core({0.0, kStep}, 2);
-    CrackStep& next = core->crackGrowth->steps[1];
+    CrackStep& next = core->CrackHistory()->steps[1];
     next.Cycles = 77;
     next.mask |= CrackStep::kCycles;
     next.TotalPasses = 5;
@@ -186,15 +187,15 @@ TEST(IntegrateCrackStep, DepthLimitOnlyFromTheGrowthPlan)
         auto core = Core({0.0, kStep});
         for (int s = 0; s < 2; ++s)
             for (int p = 0; p < 3; ++p) {
-                FrontPoint& fp = core->crackGrowth->steps[s].fronts[0].points[p];
+                FrontPoint& fp = core->CrackHistory()->steps[s].fronts[0].points[p];
                 fp.mask |= FrontPoint::kDepth;
                 fp.DEPTH = 0.001 + s * kStep;  // the depth grows with the crack
             }
         if (c.plan) {
-            core->growthPlan = std::make_unique<GrowthPlan>();
-            core->growthPlan->maximumDepth = 0.005;
-            if (c.flag) core->growthPlan->checkFlags |= GrowthPlan::kMaxDepth;
-            else core->growthPlan->checkFlags &= ~GrowthPlan::kMaxDepth;
+            KelTest::GrowthOf(*core).growthPlan = std::make_unique<GrowthPlan>();
+            core->StoredGrowthPlan()->maximumDepth = 0.005;
+            if (c.flag) core->StoredGrowthPlan()->checkFlags |= GrowthPlan::kMaxDepth;
+            else core->StoredGrowthPlan()->checkFlags &= ~GrowthPlan::kMaxDepth;
         }
         IntegrationData record;
         const unsigned status = core->IntegrateCrackStep(0, record);
@@ -211,11 +212,11 @@ TEST(IntegrateCrackStep, DepthLimitOnlyFromTheGrowthPlan)
 TEST(IntegrateCrackStep, WithoutALoadScheduleNothingIsIntegrated)
 {
     auto core = Core({0.0, kStep});
-    core->growthParams->load_schedule_data.reset();
-    const StepFields before = Fields(core->crackGrowth->steps[1]);
+    core->StoredGrowthParams()->load_schedule_data.reset();
+    const StepFields before = Fields(core->CrackHistory()->steps[1]);
     IntegrationData record;
     EXPECT_EQ(core->IntegrateCrackStep(0, record), 2u);
-    EXPECT_TRUE(Fields(core->crackGrowth->steps[1]) == before);
+    EXPECT_TRUE(Fields(core->CrackHistory()->steps[1]) == before);
 }
 
 }  // namespace

@@ -113,13 +113,13 @@ struct SxRig {
 
     explicit SxRig(double r = 0.1, double KI = kKI, bool failingCrystal = false)
     {
-        core.model = std::make_unique<KTools::FemModel>(fatigue_test::IsoModel().model);
+        KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>(fatigue_test::IsoModel().model);
         CoreTableTesting::StraightFronts f;
         f.centres = {Vec3D(0.0, 0.0, 0.0)};
         f.k = [KI](int, int, int) { return Vec3D(KI, 0.0, 0.0); };
-        core.crackGrowth = std::make_unique<CrackGrowth>(CoreTableTesting::StraightFrontHistory(f));
-        core.growthParams = std::make_unique<GrowthParams>();
-        GrowthParams& gp = *core.growthParams;
+        KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>(CoreTableTesting::StraightFrontHistory(f));
+        KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
+        GrowthParams& gp = *core.StoredGrowthParams();
         gp.growth_type = GrowthParams::GrowthType::SUBCRITICAL;
         gp.load_schedule_data = std::make_unique<FatigueLoadSchedule>();
         gp.load_schedule_data->AddEvent(fatigue_test::Cyclic(1, 1, r));
@@ -138,8 +138,8 @@ struct SxRig {
     }
     void ExpectModeIModelCurrent() const
     {
-        EXPECT_EQ(core.growthParams->current_growth_model, modeIEntry);
-        EXPECT_EQ(core.growthParams->growth_model_stack.Count(), 0);
+        EXPECT_EQ(core.StoredGrowthParams()->current_growth_model, modeIEntry);
+        EXPECT_EQ(core.StoredGrowthParams()->growth_model_stack.Count(), 0);
     }
 };
 
@@ -174,12 +174,12 @@ TEST(SxGrowthStatus, ModeIAndCrystallographicRatesByHandOnBothSidesOfTheRatio)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lambda);
         SxRig rig;
-        rig.core.growthStatus = KELCore::kGrowthFrontFailed;
+        KelTest::GrowthOf(rig.core).growthStatus = KELCore::kGrowthFrontFailed;
         const std::string file = dir + (c.transition ? "/transition.txt" : "/mode_i.txt");
         KelTest::LogCapture log;
         rig.core.WriteSxGrowthStatus(file.c_str(), -1, c.lambda);
         EXPECT_EQ(log.Count("Check SX growth status"), 1);
-        EXPECT_EQ(rig.core.growthStatus, c.transition ? KELCore::kGrowthSxTransition : KELCore::kGrowthNormal);
+        EXPECT_EQ(rig.core.GrowthStatus(), c.transition ? KELCore::kGrowthSxTransition : KELCore::kGrowthNormal);
         rig.ExpectModeIModelCurrent();
         const auto rows = Rows(file);
         ASSERT_EQ(rows.size(), 4u);
@@ -214,7 +214,7 @@ TEST(SxGrowthStatus, ClosureTakesANegativeMinimumAsZero)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.closure);
         SxRig rig(-0.5);
-        rig.core.growthParams->closure_flag = c.closure;
+        rig.core.StoredGrowthParams()->closure_flag = c.closure;
         const std::string file = dir + (c.closure ? "/on.txt" : "/off.txt");
         rig.core.WriteSxGrowthStatus(file.c_str(), 0, 1.0);
         const auto rows = Rows(file);
@@ -233,7 +233,7 @@ TEST(SxGrowthStatus, TheModeICycleSpansEveryCyclingEventOfTheSchedule)
     // the largest maximum to the smallest minimum, DKI 36 at R 0.1; the hold, which has no
     // cycle, takes no part; the slip systems are loaded by the event of the largest maximum.
     SxRig rig;
-    FatigueLoadSchedule& schedule = *rig.core.growthParams->load_schedule_data;
+    FatigueLoadSchedule& schedule = *rig.core.StoredGrowthParams()->load_schedule_data;
     schedule.root->children.Clear();
     schedule.AddEvent(fatigue_test::Cyclic(1, 1, 0.5));
     auto hold = std::make_unique<HoldEvent>();
@@ -311,7 +311,7 @@ TEST(SxGrowthStatus, AStatusAlreadyCriticalOrAtThresholdSkipsTheAlternateModel)
             rig.modeI->critical = c.critical;
             KelTest::LogCapture log;
             rig.core.WriteSxGrowthStatus("", 0, 1e6);
-            EXPECT_EQ(rig.core.growthStatus, c.status);
+            EXPECT_EQ(rig.core.GrowthStatus(), c.status);
             const bool normal = c.status == KELCore::kGrowthNormal;
             EXPECT_EQ(rig.crystalCalls > 0, normal);
             EXPECT_EQ(log.Count("Check SX growth status"), normal ? 1 : 0);
@@ -322,7 +322,7 @@ TEST(SxGrowthStatus, AStatusAlreadyCriticalOrAtThresholdSkipsTheAlternateModel)
         rig.modeI->critical = c.critical;
         const std::string file = dir + "/" + c.name + ".txt";
         rig.core.WriteSxGrowthStatus(file.c_str(), 0, 1e6);
-        EXPECT_EQ(rig.core.growthStatus, c.after);
+        EXPECT_EQ(rig.core.GrowthStatus(), c.after);
         const auto rows = Rows(file);
         ASSERT_EQ(rows.size(), 4u);
         ASSERT_EQ(rows[1].size(), 10u);
@@ -356,7 +356,7 @@ TEST(SxGrowthStatus, TheAlternateModelsCriticalOrThresholdEndsTheCheckWithItsWar
         rig.core.WriteSxGrowthStatus(file.c_str(), 0, 1.0);
         EXPECT_EQ(log.Count(c.warning), 1);
         EXPECT_EQ(log.Count("Check SX growth status"), 0);
-        EXPECT_EQ(rig.core.growthStatus, KELCore::kGrowthNormal);
+        EXPECT_EQ(rig.core.GrowthStatus(), KELCore::kGrowthNormal);
         EXPECT_FALSE(std::filesystem::exists(file));
         rig.ExpectModeIModelCurrent();
     }
@@ -376,11 +376,11 @@ TEST(SxGrowthStatus, NoFileNameOrAFileThatCannotBeWritten)
     SxRig rig;
     rig.modeI->threshold = 25.0;
     rig.core.WriteSxGrowthStatus("", 0, 1.0);
-    EXPECT_EQ(rig.core.growthStatus, KELCore::kGrowthThreshold);
+    EXPECT_EQ(rig.core.GrowthStatus(), KELCore::kGrowthThreshold);
     EXPECT_TRUE(std::filesystem::is_empty(dir));
 
     SxRig normal;
-    normal.core.growthStatus = KELCore::kGrowthCritical;
+    KelTest::GrowthOf(normal.core).growthStatus = KELCore::kGrowthCritical;
     const std::string missing = dir + "/no/such/folder/sx.txt";
     try {
         normal.core.WriteSxGrowthStatus(missing.c_str(), 0, 1.0);
@@ -389,19 +389,19 @@ TEST(SxGrowthStatus, NoFileNameOrAFileThatCannotBeWritten)
         EXPECT_EQ(e.Code(), 101);
         EXPECT_EQ(std::string(e.message.CStr()).find(missing) != std::string::npos, true);
     }
-    EXPECT_EQ(normal.core.growthStatus, KELCore::kGrowthNormal);
+    EXPECT_EQ(normal.core.GrowthStatus(), KELCore::kGrowthNormal);
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 TEST(SxGrowthStatus, WithoutAnAlternateModelNothingIsChecked)
 {
     SxRig rig;
-    rig.core.growthParams->growth_models.Remove(GrowthModelKey{0, 0, 1});
-    rig.core.growthStatus = KELCore::kGrowthCritical;
+    rig.core.StoredGrowthParams()->growth_models.Remove(GrowthModelKey{0, 0, 1});
+    KelTest::GrowthOf(rig.core).growthStatus = KELCore::kGrowthCritical;
     KelTest::LogCapture log;
     rig.core.WriteSxGrowthStatus("", 0, 1.0);
     EXPECT_EQ(log.Count("because an alternate growth model has not been defined"), 1);
-    EXPECT_EQ(rig.core.growthStatus, KELCore::kGrowthCritical);
+    EXPECT_EQ(rig.core.GrowthStatus(), KELCore::kGrowthCritical);
 }
 
 // ----- SIFs computed on the way -----
@@ -418,13 +418,13 @@ struct PennyRig {
     {
         core = KelTest::DemoBlockCore();
         EXPECT_TRUE(core->InsertAndMeshFlaw(*KelTest::CentredPenny(kPennyRadius), nullptr));
-        core->results = KelTest::ModeINearTipResults(*core->model, kPennyKI, 1);
-        for (FrontPoint& p : core->crackGrowth->steps[-1].fronts[0].points) {
+        KelTest::ModelsOf(*core).results = KelTest::ModeINearTipResults(*KelTest::ModelsOf(*core).model, kPennyKI, 1);
+        for (FrontPoint& p : core->CrackHistory()->steps[-1].fronts[0].points) {
             p.Ks.Clear();
             p.mask &= ~FrontPoint::kKs;
         }
-        core->growthParams = std::make_unique<GrowthParams>();
-        GrowthParams& gp = *core->growthParams;
+        KelTest::GrowthOf(*core).growthParams = std::make_unique<GrowthParams>();
+        GrowthParams& gp = *core->StoredGrowthParams();
         gp.growth_type = GrowthParams::GrowthType::SUBCRITICAL;
         gp.load_schedule_data = std::make_unique<FatigueLoadSchedule>();
         gp.load_schedule_data->AddEvent(fatigue_test::Cyclic(1, 1));
@@ -434,7 +434,7 @@ struct PennyRig {
             if (index == 0) gp.current_growth_model = rate.get();
             gp.growth_models.Insert(GrowthModelKey{0, 0, index}, std::move(rate));
         }
-        core->growthVariables = std::make_unique<GrowthVariables>();
+        KelTest::GrowthOf(*core).growthVariables = std::make_unique<GrowthVariables>();
     }
 };
 
@@ -443,7 +443,7 @@ TEST(StepSifs, AStepWithoutSifsHasThemComputedFirstByEachWorker)
     KelTest::InTempDir here("kel_sx_sifs");
     PennyRig rig;
     KELCore& core = *rig.core;
-    const CrackFront& front = core.crackGrowth->steps[-1].fronts[0];
+    const CrackFront& front = core.CrackHistory()->steps[-1].fronts[0];
     ASSERT_GT(front.points.Count(), 4);
     const struct {
         const char* name;
@@ -451,7 +451,7 @@ TEST(StepSifs, AStepWithoutSifsHasThemComputedFirstByEachWorker)
     } cases[] = {{"fatigue status", 6}, {"single crystal", 1}, {"growth rate", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (FrontPoint& p : core.crackGrowth->steps[-1].fronts[0].points) {
+        for (FrontPoint& p : core.CrackHistory()->steps[-1].fronts[0].points) {
             p.Ks.Clear();
             p.mask &= ~FrontPoint::kKs;
         }
@@ -460,7 +460,7 @@ TEST(StepSifs, AStepWithoutSifsHasThemComputedFirstByEachWorker)
         if (name == "fatigue status") core.WriteFatigueStatusTable(file.c_str(), -1, 0);
         if (name == "single crystal") core.WriteSxGrowthStatus(file.c_str(), -1, 1.0);
         if (name == "growth rate") core.WriteGrowthRateTable(file.c_str(), -1);
-        ASSERT_EQ(core.crackGrowth->steps.Count(), 1);
+        ASSERT_EQ(core.CrackHistory()->steps.Count(), 1);
         const auto rows = Rows(file);
         const int first = name == "growth rate" ? 0 : 1;
         ASSERT_EQ(static_cast<int>(rows.size()), front.points.Count() + first);
@@ -495,15 +495,15 @@ TEST(StepSifs, TheComputationsRefusalsPassThroughAndAnEarlierStepStaysWithout)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(worker) + ", " + c.name);
             SxRig rig;
-            rig.core.growthVariables = std::make_unique<GrowthVariables>();
-            rig.core.crackGrowth->steps[0].fronts[0].points[2].mask &= ~FrontPoint::kKs;
+            KelTest::GrowthOf(rig.core).growthVariables = std::make_unique<GrowthVariables>();
+            rig.core.CrackHistory()->steps[0].fronts[0].points[2].mask &= ~FrontPoint::kKs;
             const std::string name = c.name;
-            if (name == "no model") rig.core.model.reset();
+            if (name == "no model") KelTest::ModelsOf(rig.core).model.reset();
             if (name == "no template fronts") {
-                rig.core.results = std::make_unique<KTools::FemResults>();
-                rig.core.results->AddResultType(KTools::FemResults::kDisplacement, KTools::FemResults::kNodalGroup);
+                KelTest::ModelsOf(rig.core).results = std::make_unique<KTools::FemResults>();
+                rig.core.CurrentResults()->AddResultType(KTools::FemResults::kDisplacement, KTools::FemResults::kNodalGroup);
             }
-            rig.core.growthStatus = KELCore::kGrowthCritical;
+            KelTest::GrowthOf(rig.core).growthStatus = KELCore::kGrowthCritical;
             try {
                 const std::string w = worker;
                 if (w == "fatigue status") rig.core.WriteFatigueStatusTable("", 0, 0);
@@ -513,7 +513,7 @@ TEST(StepSifs, TheComputationsRefusalsPassThroughAndAnEarlierStepStaysWithout)
             } catch (const KCore::ExceptionBase& e) {
                 EXPECT_EQ(e.Code(), c.code);
             }
-            EXPECT_EQ(rig.core.growthStatus, KELCore::kGrowthCritical);
+            EXPECT_EQ(rig.core.GrowthStatus(), KELCore::kGrowthCritical);
         }
     }
 
@@ -522,16 +522,16 @@ TEST(StepSifs, TheComputationsRefusalsPassThroughAndAnEarlierStepStaysWithout)
     KelTest::InTempDir here("kel_sx_sifs_earlier");
     PennyRig rig;
     KELCore& core = *rig.core;
-    core.crackGrowth->steps.Append(CrackStep(core.crackGrowth->steps[0]));
-    core.growthStatus = KELCore::kGrowthCritical;
+    core.CrackHistory()->steps.Append(CrackStep(core.CrackHistory()->steps[0]));
+    KelTest::GrowthOf(core).growthStatus = KELCore::kGrowthCritical;
     try {
         core.WriteFatigueStatusTable("", 0, 0);
         ADD_FAILURE() << "no exception";
     } catch (const KCore::ExceptionBase& e) {
         EXPECT_EQ(e.Code(), KELCore::kNoSifDataToWrite);
     }
-    EXPECT_EQ(core.growthStatus, KELCore::kGrowthCritical);
-    EXPECT_NE(core.crackGrowth->steps[1].fronts[0].points[0].mask & FrontPoint::kKs, 0);
+    EXPECT_EQ(core.GrowthStatus(), KELCore::kGrowthCritical);
+    EXPECT_NE(core.CrackHistory()->steps[1].fronts[0].points[0].mask & FrontPoint::kKs, 0);
 }
 
 }  // namespace

@@ -114,15 +114,15 @@ TEST(MapBoundaryConditions, DoesNothingWithoutTheUncrackedCopyAndItsQueries)
             if (copy && queries) continue;
             SCOPED_TRACE(std::string(copy ? "copy" : "no copy") + (queries ? ", queries" : ", no queries"));
             KCore::KELCore core;
-            core.model = std::make_unique<FemModel>();
+            KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
             auto block = Block();
-            core.model->nodes = block->nodes;
-            core.model->elems = block->elems;
-            if (copy) core.origModel = std::move(block);
-            if (queries) core.origModelQueries = std::make_unique<KTools::MeshTools>(*Block());
+            core.CurrentModel()->nodes = block->nodes;
+            core.CurrentModel()->elems = block->elems;
+            if (copy) KelTest::ModelsOf(core).origModel = std::move(block);
+            if (queries) KelTest::ModelsOf(core).origModelQueries = std::make_unique<KTools::MeshTools>(*Block());
             core.MapBoundaryConditions(false);
-            EXPECT_EQ(core.model->nodeSets.Count(), 0);
-            EXPECT_EQ(core.model->boundConds.Count(), 0);
+            EXPECT_EQ(core.CurrentModel()->nodeSets.Count(), 0);
+            EXPECT_EQ(core.CurrentModel()->boundConds.Count(), 0);
         }
 }
 
@@ -131,20 +131,20 @@ TEST(MapBoundaryConditions, DoesNothingWithoutTheUncrackedCopyAndItsQueries)
 TEST(MapBoundaryConditions, CarriesTheSupportsOntoTheNewMesh)
 {
     KCore::KELCore core;
-    core.origModel = Block();
-    core.origModelQueries = std::make_unique<KTools::MeshTools>(*core.origModel);
-    core.model = std::make_unique<FemModel>();
-    core.model->nodes = core.origModel->nodes;
-    core.model->elems = core.origModel->elems;
+    KelTest::ModelsOf(core).origModel = Block();
+    KelTest::ModelsOf(core).origModelQueries = std::make_unique<KTools::MeshTools>(*KelTest::ModelsOf(core).origModel);
+    KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
+    core.CurrentModel()->nodes = core.OrigModel()->nodes;
+    core.CurrentModel()->elems = core.OrigModel()->elems;
     core.MapBoundaryConditions(false);
-    const FemModel::IdSet* bottom = core.model->FindNodeSet("BOTTOM");
+    const FemModel::IdSet* bottom = core.CurrentModel()->FindNodeSet("BOTTOM");
     ASSERT_NE(bottom, nullptr);
     std::set<int> atBottom;
-    for (auto it = core.model->nodes.Begin(); it.Valid(); it.Next())
+    for (auto it = core.CurrentModel()->nodes.Begin(); it.Valid(); it.Next())
         if (std::abs(it.Value().position.z + 10.0) < 1e-9) atBottom.insert(it.Key());
     EXPECT_EQ(Ids(*bottom), atBottom);
-    EXPECT_EQ(core.model->boundConds.Count(), core.origModel->boundConds.Count());
-    EXPECT_NE(core.model->FindNodeSet(FemModel::kAllNodesSetName), nullptr);
+    EXPECT_EQ(core.CurrentModel()->boundConds.Count(), core.OrigModel()->boundConds.Count());
+    EXPECT_NE(core.CurrentModel()->FindNodeSet(FemModel::kAllNodesSetName), nullptr);
 }
 
 }  // namespace
@@ -181,9 +181,9 @@ TEST(MapBoundaryConditions, ConcentratedLoadsKeepTheirResultantThroughAnInsertio
     auto core = std::make_unique<KCore::KELCore>();
     auto loaded = std::make_unique<FemModel>();
     ASSERT_TRUE(ReadAbaqusModel(*loaded, "loaded.inp", 0, 0, false));
-    core->origModel = std::make_unique<FemModel>(*loaded);
-    core->origModelQueries = std::make_unique<KTools::MeshTools>(*core->origModel);
-    core->model = std::move(loaded);
+    KelTest::ModelsOf(*core).origModel = std::make_unique<FemModel>(*loaded);
+    KelTest::ModelsOf(*core).origModelQueries = std::make_unique<KTools::MeshTools>(*KelTest::ModelsOf(*core).origModel);
+    KelTest::ModelsOf(*core).model = std::move(loaded);
     KelTest::SetModelType(*core, 4);
     TemplateParams params;
     params.radii = {0.5};
@@ -192,8 +192,8 @@ TEST(MapBoundaryConditions, ConcentratedLoadsKeepTheirResultantThroughAnInsertio
     penny->template_params.radii = params.radii;
     ASSERT_TRUE(core->InsertAndMeshFlaw(*penny, nullptr));
 
-    const KelTest::NodalLoadResultant a = KelTest::NodalLoadResultantOf(*core->origModel);
-    const KelTest::NodalLoadResultant b = KelTest::NodalLoadResultantOf(*core->model);
+    const KelTest::NodalLoadResultant a = KelTest::NodalLoadResultantOf(*core->OrigModel());
+    const KelTest::NodalLoadResultant b = KelTest::NodalLoadResultantOf(*core->CurrentModel());
     EXPECT_EQ(b.missing, "");
     EXPECT_NEAR(a.force.x, 1.0, 1e-12);
     EXPECT_NEAR(a.force.y, 1.0, 1e-12);

@@ -7,6 +7,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/results/fem_results.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/structured_block.hpp"
 
@@ -105,7 +106,7 @@ TEST(FileTemperatures, LinearFieldFromTet10SourceHoldsAtEveryTargetNode)
     KCore::KELCore core;
     auto source = Tet10Source();
     AddFieldCondition(*source, 1);
-    core.externalMeshes.Insert(String("outside.inp"), std::move(source));
+    KelTest::AnalysisOf(core).externalMeshes.Insert(String("outside.inp"), std::move(source));
     auto target = Brick20Target();
     core.MapFileTemperatures(2, target.get(), 1, "outside.inp");
     ASSERT_EQ(CountOfType(*target, 2, BoundCond::kTempTable), 1);
@@ -141,7 +142,7 @@ TEST(FileTemperatures, StepSelectionAndConditionReuse)
         auto source = Tet10Source();
         AddFieldCondition(*source, 1);
         AddFieldCondition(*source, 2, 2.0);
-        core.externalMeshes.Insert(String("s.inp"), std::move(source));
+        KelTest::AnalysisOf(core).externalMeshes.Insert(String("s.inp"), std::move(source));
         auto target = Brick20Target();
         if (c.existing == 1) AddUniformCondition(*target, c.targetIndex, BoundCond::kTempTable, 7.0);
         if (c.existing == 2) AddFieldCondition(*target, c.targetIndex, -5.0);
@@ -166,7 +167,7 @@ TEST(FileTemperatures, UniformValueIsCopied)
     KCore::KELCore core;
     auto source = Tet10Source();
     AddUniformCondition(*source, 1, BoundCond::kTempTable, 321.5);
-    core.externalMeshes.Insert(String("s.inp"), std::move(source));
+    KelTest::AnalysisOf(core).externalMeshes.Insert(String("s.inp"), std::move(source));
     auto target = Brick20Target();
     core.MapFileTemperatures(1, target.get(), 1, "s.inp");
     const BoundCond* bc = FirstTemp(*target, 1);
@@ -195,7 +196,7 @@ TEST(FileTemperatures, NothingChangesWithoutASourceConditionOrCachedFile)
         auto source = Tet10Source();
         AddUniformCondition(*source, 1, BoundCond::kTemp, 50.0);
         AddFieldCondition(*source, 2);
-        core.externalMeshes.Insert(String("s.inp"), std::move(source));
+        KelTest::AnalysisOf(core).externalMeshes.Insert(String("s.inp"), std::move(source));
         auto target = Brick20Target();
         KelTest::LogCapture log;
         core.MapFileTemperatures(c.targetStep, target.get(), c.sourceStep, c.file);
@@ -244,14 +245,14 @@ TEST(ResultTemperatures, NodalTemperaturesMapOntoEveryTargetNode)
         KCore::KELCore core;
         auto mesh = Tet10Source();
         auto results = FieldResults(*mesh, c.skipMidside);
-        core.externalMeshes.Insert(String("m.cdb"), std::move(mesh));
-        core.externalResults.Insert(String("r.dtp"), std::move(results));
+        KelTest::AnalysisOf(core).externalMeshes.Insert(String("m.cdb"), std::move(mesh));
+        KelTest::AnalysisOf(core).externalResults.Insert(String("r.dtp"), std::move(results));
         auto target = Brick20Target();
         KelTest::LogCapture log;
         core.MapResultTemperatures("m.cdb", "r.dtp", 1, c.subStep, 2, target.get());
         ASSERT_EQ(CountOfType(*target, 2, BoundCond::kTempTable), 1);
         EXPECT_LE(FieldError(*target, *FirstTemp(*target, 2), c.scale), 1e-10);
-        const FemModel& cached = **core.externalMeshes.Lookup(String("m.cdb"));
+        const FemModel& cached = **core.ExternalMeshes().Lookup(String("m.cdb"));
         EXPECT_EQ(log.Warnings("No midside node temperature; collapsing to linear elements"), c.skipMidside ? 1 : 0);
         EXPECT_EQ(cached.HasQuadraticElems(), !c.skipMidside);
         EXPECT_FALSE(target->loadSteps[2].GetBoundCond(0)->values);  // no NASTRAN set id
@@ -264,8 +265,8 @@ TEST(ResultTemperatures, NodesWithoutTemperatureCountAsZero)
     auto mesh = Tet10Source();
     auto results = std::make_unique<FemResults>();
     results->RegisterStep({1, 1});
-    core.externalMeshes.Insert(String("m.cdb"), std::move(mesh));
-    core.externalResults.Insert(String("r.dtp"), std::move(results));
+    KelTest::AnalysisOf(core).externalMeshes.Insert(String("m.cdb"), std::move(mesh));
+    KelTest::AnalysisOf(core).externalResults.Insert(String("r.dtp"), std::move(results));
     auto target = Brick20Target();
     core.MapResultTemperatures("m.cdb", "r.dtp", 1, 1, 1, target.get());
     const BoundCond* bc = FirstTemp(*target, 1);
@@ -281,8 +282,8 @@ TEST(ResultTemperatures, ExistingTempConditionIsRefilledAndNastranSetIdGiven)
         KCore::KELCore core;
         auto mesh = Tet10Source();
         auto results = FieldResults(*mesh, false);
-        core.externalMeshes.Insert(String("m.cdb"), std::move(mesh));
-        core.externalResults.Insert(String("r.dtp"), std::move(results));
+        KelTest::AnalysisOf(core).externalMeshes.Insert(String("m.cdb"), std::move(mesh));
+        KelTest::AnalysisOf(core).externalResults.Insert(String("r.dtp"), std::move(results));
         auto target = Brick20Target();
         AddFieldCondition(*target, 1, -3.0);
         const int tables = target->FindNodeSet(FemModel::kAllNodesSetName)->valueTables.Count();
@@ -296,8 +297,8 @@ TEST(ResultTemperatures, ExistingTempConditionIsRefilledAndNastranSetIdGiven)
         KCore::KELCore core;
         auto mesh = Tet10Source();
         auto results = FieldResults(*mesh, false);
-        core.externalMeshes.Insert(String("m.cdb"), std::move(mesh));
-        core.externalResults.Insert(String("r.dtp"), std::move(results));
+        KelTest::AnalysisOf(core).externalMeshes.Insert(String("m.cdb"), std::move(mesh));
+        KelTest::AnalysisOf(core).externalResults.Insert(String("r.dtp"), std::move(results));
         auto target = Brick20Target();
         target->loadSteps[1].caseControl = true;
         target->loadSteps[1].initTempSetId = 44;
@@ -325,11 +326,11 @@ TEST(ResultTemperatures, UniformTemperatureGoesIntoTheConstantCondition)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KCore::KELCore core;
-        core.externalMeshes.Insert(String("m.cdb"), Tet10Source());
+        KelTest::AnalysisOf(core).externalMeshes.Insert(String("m.cdb"), Tet10Source());
         auto results = std::make_unique<FemResults>();
         results->uniformTemps.Insert({4, 2}, 612.0);
         results->RegisterStep({4, 2});
-        core.externalResults.Insert(String("r.dtp"), std::move(results));
+        KelTest::AnalysisOf(core).externalResults.Insert(String("r.dtp"), std::move(results));
         auto target = Brick20Target();
         if (c.tempTableFirst) AddFieldCondition(*target, 1);
         int constantId = -1;
@@ -357,7 +358,7 @@ TEST(ResultTemperatures, UncachedFilesMapNothing)
 {
     for (const bool meshCached : {false, true}) {
         KCore::KELCore core;
-        if (meshCached) core.externalMeshes.Insert(String("m.cdb"), Tet10Source());
+        if (meshCached) KelTest::AnalysisOf(core).externalMeshes.Insert(String("m.cdb"), Tet10Source());
         auto target = Brick20Target();
         KelTest::LogCapture log;
         core.MapResultTemperatures("m.cdb", "r.dtp", 1, 1, 1, target.get());

@@ -10,6 +10,7 @@
 #include "core/app/flaw_insert_options.hpp"
 #include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/kel_core.hpp"
+#include "core/app/state_access.hpp"
 #include "core/params/flaw_commands_params.hpp"
 #include "core/params/flaw_insert_params.hpp"
 #include "flaws/flaw_geometry.hpp"
@@ -154,13 +155,13 @@ public:
     FreshModel(KELCore& core, bool replace) : core_(core)
     {
         if (!replace) return;
-        saved_ = std::move(core_.model);
-        core_.model = std::make_unique<KTools::FemModel>(*core_.origModel);
+        saved_ = std::move(ModelsOf(core_).model);
+        ModelsOf(core_).model = std::make_unique<KTools::FemModel>(*ModelsOf(core_).origModel);
         active_ = true;
     }
     ~FreshModel()
     {
-        if (active_) core_.model = std::move(saved_);
+        if (active_) ModelsOf(core_).model = std::move(saved_);
     }
     FreshModel(const FreshModel&) = delete;
     FreshModel& operator=(const FreshModel&) = delete;

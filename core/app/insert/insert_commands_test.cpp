@@ -188,11 +188,11 @@ std::ostringstream* ParamPenny::record_ = nullptr;
 TEST_F(ParamPenny, FrontCornersLieOnTheCircle)
 {
     KTools::List<KTools::List<int>> fronts;
-    core_->model->GetFrontNodeLists(fronts);
+    core_->CurrentModel()->GetFrontNodeLists(fronts);
     ASSERT_EQ(fronts.Count(), 1);
     ASSERT_GE(fronts[0].Count(), 9);
     for (int k = 0; k < fronts[0].Count(); k += 2) {
-        const Vec3D p = core_->model->nodes.Lookup(fronts[0][k])->position;
+        const Vec3D p = core_->CurrentModel()->nodes.Lookup(fronts[0][k])->position;
         EXPECT_NEAR(std::hypot(p.x, p.y), kRadius, 1e-6 * kRadius) << k;
         EXPECT_NEAR(p.z, 0.0, 1e-6 * kRadius) << k;
     }
@@ -201,7 +201,7 @@ TEST_F(ParamPenny, FrontCornersLieOnTheCircle)
 TEST_F(ParamPenny, EachCrackFaceLiesBetweenTheFrontPolygonAndTheCircle)
 {
     KTools::List<KTools::List<int>> fronts;
-    core_->model->GetFrontNodeLists(fronts);
+    core_->CurrentModel()->GetFrontNodeLists(fronts);
     ASSERT_EQ(fronts.Count(), 1);
     double twice = 0.0;
     int n = fronts[0].Count();
@@ -209,12 +209,12 @@ TEST_F(ParamPenny, EachCrackFaceLiesBetweenTheFrontPolygonAndTheCircle)
     ASSERT_GE(n, 8);
     ASSERT_EQ(n % 2, 0);
     for (int k = 0; k < n; k += 2) {
-        const Vec3D p = core_->model->nodes.Lookup(fronts[0][k])->position;
-        const Vec3D q = core_->model->nodes.Lookup(fronts[0][(k + 2) % n])->position;
+        const Vec3D p = core_->CurrentModel()->nodes.Lookup(fronts[0][k])->position;
+        const Vec3D q = core_->CurrentModel()->nodes.Lookup(fronts[0][(k + 2) % n])->position;
         twice += p.x * q.y - q.x * p.y;
     }
     const double shoelace = 0.5 * std::abs(twice);
-    const auto [above, below] = CrackFaceAreas(*core_->model, kRadius, [](const Vec3D& p) {
+    const auto [above, below] = CrackFaceAreas(*core_->CurrentModel(), kRadius, [](const Vec3D& p) {
         return std::hypot(p.x, p.y) <= kRadius * (1.0 + 1e-6);
     });
     for (const double area : {above, below}) {
@@ -225,21 +225,21 @@ TEST_F(ParamPenny, EachCrackFaceLiesBetweenTheFrontPolygonAndTheCircle)
 
 TEST_F(ParamPenny, SupportsFollowTheBottomFaceAndOneCrackStepIsRecorded)
 {
-    KelTest::ExpectNodeSetIsNodesAtZ(*core_->model, "BOTTOM", -10.0);
-    ASSERT_TRUE(core_->crackGrowth);
-    ASSERT_EQ(core_->crackGrowth->steps.Count(), 1);
-    EXPECT_GT(core_->crackGrowth->steps[0].fronts[0].points.Count(), 0);
+    KelTest::ExpectNodeSetIsNodesAtZ(*core_->CurrentModel(), "BOTTOM", -10.0);
+    ASSERT_TRUE(core_->CrackHistory());
+    ASSERT_EQ(core_->CrackHistory()->steps.Count(), 1);
+    EXPECT_GT(core_->CrackHistory()->steps[0].fronts[0].points.Count(), 0);
 }
 
 TEST_F(ParamPenny, StateAfterTheInsertion)
 {
     EXPECT_EQ(core_->ModelState() & 0x5, 0x5);
     EXPECT_EQ(core_->ModelState() & 0x8, 0x8);  // the crack has a front
-    ASSERT_TRUE(core_->templateParams);
-    EXPECT_DOUBLE_EQ(core_->templateParams->radii[0], kRadius / 4.0);
-    EXPECT_TRUE(core_->geomRecon);
+    ASSERT_TRUE(core_->StoredTemplates());
+    EXPECT_DOUBLE_EQ(core_->StoredTemplates()->radii[0], kRadius / 4.0);
+    EXPECT_TRUE(core_->ModelRecon());
     // No growth defaults from a catalogue flaw.
-    EXPECT_FALSE(core_->defaultStepSize.has_value());
+    EXPECT_FALSE(core_->DefaultStepSize().has_value());
     // The caller keeps its flaw as it gave it.
     EXPECT_EQ(penny_->crack_type, 3);
     const std::string text = record_->str();
@@ -279,7 +279,7 @@ TEST(InsertParamFlaw, ChecksBeforeTheRecord)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto core = KelTest::DemoBlockCore();
-        if (!c.original) core->origModel.reset();
+        if (!c.original) KelTest::ModelsOf(*core).origModel.reset();
         std::ostringstream* record = Record(*core);
         TemplateParams t;
         t.use_templates = c.templates;
@@ -292,7 +292,7 @@ TEST(InsertParamFlaw, ChecksBeforeTheRecord)
         if (c.kind == 2) flaw = ParametricFlaw::CreateVoid(0, {1.0, 1.0, 1.0});
         ASSERT_TRUE(flaw);
         flaw->template_params = t;
-        const int nodes = core->model->nodes.Count();
+        const int nodes = core->CurrentModel()->nodes.Count();
         // far outside the 20 mm block
         const int code = CodeOf([&] { core->InsertParamFlaw(*flaw, At(Vec3D(100, 100, 100)), 1, nullptr); });
         if (c.code != 0) {
@@ -302,8 +302,8 @@ TEST(InsertParamFlaw, ChecksBeforeTheRecord)
             EXPECT_NE(code, 188);
         }
         EXPECT_EQ(record->str().find("InsertParamFlaw") != std::string::npos, c.recorded) << record->str();
-        EXPECT_EQ(core->model->nodes.Count(), nodes);
-        EXPECT_FALSE(core->flawGeometry);
+        EXPECT_EQ(core->CurrentModel()->nodes.Count(), nodes);
+        EXPECT_FALSE(core->CurrentFlaw());
         EXPECT_EQ(core->ModelState() & 0x4, 0);
     }
 }
@@ -317,7 +317,7 @@ TEST(InsertParamFlaw, AnchorNodeAgainstThePlacement)
     auto probe = KelTest::DemoBlockCore();
     int corner = 0;
     Vec3D at;
-    for (auto it = probe->model->nodes.Begin(); it.Valid(); it.Next()) {
+    for (auto it = probe->CurrentModel()->nodes.Begin(); it.Valid(); it.Next()) {
         const Vec3D& p = it.Value().position;
         if (std::abs(p.x - 10.0) < 1e-9 && std::abs(p.y - 10.0) < 1e-9 && std::abs(p.z - 10.0) < 1e-9) {
             corner = it.Key();
@@ -358,7 +358,7 @@ TEST(InsertParamFlaw, AnchorNodeAgainstThePlacement)
             EXPECT_EQ(penny->anchor_normals[0], c.normal);
             EXPECT_NE(text.find(c.normal ? "anchor_normal=true" : "anchor_normal=false"), std::string::npos) << text;
         }
-        EXPECT_FALSE(core->flawGeometry);
+        EXPECT_FALSE(core->CurrentFlaw());
     }
 }
 
@@ -383,28 +383,28 @@ TEST(InsertFileFlaw, InsertsWithTheCommandsTemplatesAndAFailureKeepsTheCrackedMo
     TemplateParams t;
     t.radii = {0.25};
     core->InsertFileFlaw(file.c_str(), At(Vec3D(0, 0, 0)), t, false, "", 0, nullptr);
-    ASSERT_TRUE(core->flawGeometry);
+    ASSERT_TRUE(core->CurrentFlaw());
     EXPECT_EQ(core->ModelState() & 0x5, 0x5);
-    ASSERT_TRUE(core->templateParams);
-    EXPECT_DOUBLE_EQ(core->templateParams->radii[0], 0.25);
-    ASSERT_TRUE(core->defaultStepSize.has_value());
-    EXPECT_DOUBLE_EQ(*core->defaultStepSize, 1.25);
-    EXPECT_TRUE(core->growthPlan);
+    ASSERT_TRUE(core->StoredTemplates());
+    EXPECT_DOUBLE_EQ(core->StoredTemplates()->radii[0], 0.25);
+    ASSERT_TRUE(core->DefaultStepSize().has_value());
+    EXPECT_DOUBLE_EQ(*core->DefaultStepSize(), 1.25);
+    EXPECT_TRUE(core->StoredGrowthPlan());
     EXPECT_NE(Squeezed(*record).find("InsertFileFlaw(file_name='penny.crk',temp_radius=0.25)"), std::string::npos)
         << record->str();
 
-    const int nodes = core->model->nodes.Count();
-    const FemModel* cracked = core->model.get();
-    const int vertices = core->flawGeometry->vertices.Count();
-    const int steps = core->crackGrowth->steps.Count();
+    const int nodes = core->CurrentModel()->nodes.Count();
+    const FemModel* cracked = core->CurrentModel().get();
+    const int vertices = core->CurrentFlaw()->vertices.Count();
+    const int steps = core->CrackHistory()->steps.Count();
     EXPECT_EQ(CodeOf([&] { core->InsertFileFlaw(file.c_str(), At(Vec3D(100, 0, 0)), t, false, "", 0, nullptr); }),
               186);
-    EXPECT_EQ(core->model.get(), cracked);
-    EXPECT_EQ(core->model->nodes.Count(), nodes);
-    EXPECT_EQ(core->flawGeometry->vertices.Count(), vertices);
-    EXPECT_EQ(core->crackGrowth->steps.Count(), steps);
+    EXPECT_EQ(core->CurrentModel().get(), cracked);
+    EXPECT_EQ(core->CurrentModel()->nodes.Count(), nodes);
+    EXPECT_EQ(core->CurrentFlaw()->vertices.Count(), vertices);
+    EXPECT_EQ(core->CrackHistory()->steps.Count(), steps);
     EXPECT_EQ(core->ModelState() & 0x4, 0x4);
-    EXPECT_DOUBLE_EQ(core->templateParams->radii[0], 0.25);
+    EXPECT_DOUBLE_EQ(core->StoredTemplates()->radii[0], 0.25);
 }
 
 // What InsertFileFlaw refuses before any meshing, and what each refusal leaves recorded.
@@ -445,7 +445,7 @@ TEST(InsertFileFlaw, FilesThatCannotBeInserted)
             }
         }
         EXPECT_TRUE(record->str().empty()) << record->str();
-        EXPECT_FALSE(core->flawGeometry);
+        EXPECT_FALSE(core->CurrentFlaw());
     }
     EXPECT_FALSE(std::filesystem::exists("X"));
 }
@@ -539,20 +539,20 @@ TEST(InsertMultFileFlaw, TwoPenniesFromTwoFiles)
 
     core->InsertMultFileFlaw({"left.crk", "right.crk"}, nullptr);
     KTools::List<KTools::List<int>> fronts;
-    core->model->GetFrontNodeLists(fronts);
+    core->CurrentModel()->GetFrontNodeLists(fronts);
     ASSERT_EQ(fronts.Count(), 2);
     for (int f = 0; f < 2; ++f) {
-        const Vec3D first = core->model->nodes.Lookup(fronts[f][0])->position;
+        const Vec3D first = core->CurrentModel()->nodes.Lookup(fronts[f][0])->position;
         const Vec3D centre(first.x < 0.0 ? -4.0 : 4.0, 0.0, 0.0);
         for (const int id : fronts[f]) {
-            const Vec3D p = core->model->nodes.Lookup(id)->position;
+            const Vec3D p = core->CurrentModel()->nodes.Lookup(id)->position;
             EXPECT_NEAR(std::hypot(p.x - centre.x, p.y), 1.5, 0.01 * 1.5);
             EXPECT_NEAR(p.z, 0.0, 1e-6);
         }
     }
     EXPECT_EQ(core->ModelState() & 0x5, 0x5);
-    ASSERT_TRUE(core->defaultStepSize.has_value());
-    EXPECT_DOUBLE_EQ(*core->defaultStepSize, 5.0 * 1.5 / 4.0);
+    ASSERT_TRUE(core->DefaultStepSize().has_value());
+    EXPECT_DOUBLE_EQ(*core->DefaultStepSize(), 5.0 * 1.5 / 4.0);
     EXPECT_NE(Squeezed(*record).find("InsertMultFileFlaw(file_names=['left.crk','right.crk'])"), std::string::npos)
         << record->str();
 }
@@ -567,21 +567,21 @@ TEST(InsertMultParamFlaw, TwoPenniesInOneModel)
     auto right = Penny(1.0);
     core->InsertMultParamFlaw({left.get(), right.get()}, {At(Vec3D(-4, 0, 0)), At(Vec3D(4, 0, 0))}, {1, 1}, nullptr);
     KTools::List<KTools::List<int>> fronts;
-    core->model->GetFrontNodeLists(fronts);
+    core->CurrentModel()->GetFrontNodeLists(fronts);
     ASSERT_EQ(fronts.Count(), 2);
     for (int f = 0; f < 2; ++f) {
-        const Vec3D first = core->model->nodes.Lookup(fronts[f][0])->position;
+        const Vec3D first = core->CurrentModel()->nodes.Lookup(fronts[f][0])->position;
         const bool onLeft = first.x < 0.0;
         for (int k = 0; k < fronts[f].Count(); k += 2) {
-            const Vec3D p = core->model->nodes.Lookup(fronts[f][k])->position;
+            const Vec3D p = core->CurrentModel()->nodes.Lookup(fronts[f][k])->position;
             EXPECT_NEAR(std::hypot(p.x - (onLeft ? -4.0 : 4.0), p.y), onLeft ? 1.5 : 1.0, 1e-6);
         }
     }
-    ASSERT_TRUE(core->templateParams);
-    ASSERT_EQ(core->templateParams->radii.Count(), 2);
-    EXPECT_DOUBLE_EQ(core->templateParams->radii[0], 1.5 / 4.0);
-    EXPECT_DOUBLE_EQ(core->templateParams->radii[1], 1.0 / 4.0);
-    EXPECT_FALSE(core->defaultStepSize.has_value());
+    ASSERT_TRUE(core->StoredTemplates());
+    ASSERT_EQ(core->StoredTemplates()->radii.Count(), 2);
+    EXPECT_DOUBLE_EQ(core->StoredTemplates()->radii[0], 1.5 / 4.0);
+    EXPECT_DOUBLE_EQ(core->StoredTemplates()->radii[1], 1.0 / 4.0);
+    EXPECT_FALSE(core->DefaultStepSize().has_value());
     EXPECT_EQ(left->crack_type, 3);  // the caller's flaws stay as given
     const std::string text = Squeezed(*record);
     for (const char* key : {"flaw_type=[CRACK,CRACK]", "crack_type=[ELLIPSE,ELLIPSE]", "flaw_params=[[1.5,1.5],[1,1]]",
@@ -645,7 +645,7 @@ TEST(InsertMultParamFlaw, RecordsOfListsAndRefusals)
         const std::string text = Squeezed(*record);
         for (const char* key : c.present) EXPECT_NE(text.find(key), std::string::npos) << key << "\n" << text;
         for (const char* key : c.absent) EXPECT_EQ(text.find(key), std::string::npos) << key << "\n" << text;
-        EXPECT_FALSE(core->flawGeometry);
+        EXPECT_FALSE(core->CurrentFlaw());
     }
 }
 
@@ -675,11 +675,11 @@ TEST(InsertMergedFlaw, MergesIntoTheSavedFlaw)
     EXPECT_EQ(CodeOf([&] { core->InsertMergedFlaw("penny.crk", At(Vec3D(4, 0, 0)), plain, flat, nullptr); }), 188);
     EXPECT_EQ(record->str().size(), recorded) << record->str();
 
-    const int nodes = core->model->nodes.Count();
+    const int nodes = core->CurrentModel()->nodes.Count();
     EXPECT_EQ(CodeOf([&] { core->InsertMergedFlaw("penny.crk", At(Vec3D(100, 0, 0)), plain, t, nullptr); }), 186);
-    EXPECT_EQ(core->model->nodes.Count(), nodes);
-    EXPECT_EQ(core->flawGeometry->fronts.Count(), 1);
-    EXPECT_EQ(core->templateParams->radii.Count(), 1);
+    EXPECT_EQ(core->CurrentModel()->nodes.Count(), nodes);
+    EXPECT_EQ(core->CurrentFlaw()->fronts.Count(), 1);
+    EXPECT_EQ(core->StoredTemplates()->radii.Count(), 1);
 
     TemplateParams wide;
     wide.radii = {0.3};
@@ -688,19 +688,19 @@ TEST(InsertMergedFlaw, MergesIntoTheSavedFlaw)
     KelTest::SetModelState(*core, core->ModelState() & ~0x1);
     core->InsertMergedFlaw("penny.crk", At(Vec3D(4, 0, 0)), twice, wide, nullptr);
     KTools::List<KTools::List<int>> fronts;
-    core->model->GetFrontNodeLists(fronts);
+    core->CurrentModel()->GetFrontNodeLists(fronts);
     ASSERT_EQ(fronts.Count(), 2);
     for (int f = 0; f < 2; ++f) {
-        const double cx = core->model->nodes.Lookup(fronts[f][0])->position.x < 0.0 ? -4.0 : 4.0;
+        const double cx = core->CurrentModel()->nodes.Lookup(fronts[f][0])->position.x < 0.0 ? -4.0 : 4.0;
         for (int k = 0; k < fronts[f].Count(); k += 2) {
-            const Vec3D p = core->model->nodes.Lookup(fronts[f][k])->position;
+            const Vec3D p = core->CurrentModel()->nodes.Lookup(fronts[f][k])->position;
             EXPECT_NEAR(std::hypot(p.x - cx, p.y), 1.5, 1e-6);
         }
     }
-    ASSERT_EQ(core->templateParams->radii.Count(), 2);
-    EXPECT_DOUBLE_EQ(core->templateParams->radii[0], 0.375);
-    EXPECT_DOUBLE_EQ(core->templateParams->radii[1], 0.3);
-    EXPECT_EQ(core->flawGeometry->fronts.Count(), 2);
+    ASSERT_EQ(core->StoredTemplates()->radii.Count(), 2);
+    EXPECT_DOUBLE_EQ(core->StoredTemplates()->radii[0], 0.375);
+    EXPECT_DOUBLE_EQ(core->StoredTemplates()->radii[1], 0.3);
+    EXPECT_EQ(core->CurrentFlaw()->fronts.Count(), 2);
     const std::string text = Squeezed(*record);
     EXPECT_NE(text.find("InsertMergedFlaw(file_name='penny.crk',refinement_level=2,temp_radius=0.3,"), std::string::npos)
         << text;
@@ -765,7 +765,7 @@ TEST(InsertUserBdryFlaw, BoundaryPointsFiles)
                 EXPECT_TRUE(HasVertex(catcher.vertices, p)) << p.x << " " << p.y;
             EXPECT_GT(catcher.fronts, 0);
         }
-        EXPECT_FALSE(core->flawGeometry);
+        EXPECT_FALSE(core->CurrentFlaw());
     }
     EXPECT_FALSE(std::filesystem::exists("X"));
 }
@@ -860,7 +860,7 @@ TEST_F(InsertUserMesh, DodecagonCrackFromAnStlFile)
     core->InsertUserMeshFlaw(0, file.c_str(), {}, {}, kDodecagonScale, false, At(Vec3D(0, 0, 0)),
                              FlawInsertOptions(), t, nullptr);
     const double r = kDodecagonScale;
-    const FemModel& m = *core->model;
+    const FemModel& m = *core->CurrentModel();
     KTools::List<KTools::List<int>> fronts;
     m.GetFrontNodeLists(fronts);
     ASSERT_EQ(fronts.Count(), 1);
@@ -883,15 +883,15 @@ TEST_F(InsertUserMesh, DodecagonCrackFromAnStlFile)
     EXPECT_NEAR(above, polygon, 1e-4 * polygon);
     EXPECT_NEAR(below, polygon, 1e-4 * polygon);
     KelTest::ExpectNodeSetIsNodesAtZ(m, "BOTTOM", -10.0);
-    ASSERT_TRUE(core->crackGrowth);
-    EXPECT_EQ(core->crackGrowth->steps.Count(), 1);
+    ASSERT_TRUE(core->CrackHistory());
+    EXPECT_EQ(core->CrackHistory()->steps.Count(), 1);
 
     EXPECT_EQ(core->ModelState() & 0x5, 0x5);
-    ASSERT_TRUE(core->flawGeometry);
-    EXPECT_EQ(core->flawGeometry->crack_type, 10);
-    ASSERT_TRUE(core->templateParams);
-    EXPECT_DOUBLE_EQ(core->templateParams->radii[0], 0.2);
-    EXPECT_FALSE(core->defaultStepSize.has_value());
+    ASSERT_TRUE(core->CurrentFlaw());
+    EXPECT_EQ(core->CurrentFlaw()->crack_type, 10);
+    ASSERT_TRUE(core->StoredTemplates());
+    EXPECT_DOUBLE_EQ(core->StoredTemplates()->radii[0], 0.2);
+    EXPECT_FALSE(core->DefaultStepSize().has_value());
     EXPECT_NE(Squeezed(*record).find("InsertUserMeshFlaw(flaw_type=CRACK,mesh_file='" + file +
                                      "',scaling=2,temp_radius=0.2)"),
               std::string::npos)
@@ -933,8 +933,8 @@ TEST_F(InsertUserMesh, DodecagonCrackIsSoundAtEachTemplateRadius)
         });
         EXPECT_EQ(code, 0);
         if (code != 0) continue;
-        ASSERT_TRUE(fresh->model);
-        const FemModel& m = *fresh->model;
+        ASSERT_TRUE(fresh->CurrentModel());
+        const FemModel& m = *fresh->CurrentModel();
         KTools::List<KTools::List<int>> fronts;
         m.GetFrontNodeLists(fronts);
         ASSERT_EQ(fronts.Count(), 1);
@@ -988,8 +988,8 @@ TEST_F(InsertUserMesh, DodecagonCrackTurningAtItsClosingVertexIsSound)
     const std::string text = log.Text();
     EXPECT_EQ(text.find("folded or inverted"), std::string::npos) << text;
     EXPECT_EQ(text.find("lies off the flaw's front"), std::string::npos) << text;
-    ASSERT_TRUE(core->flawGeometry);
-    const FemModel& m = *core->model;
+    ASSERT_TRUE(core->CurrentFlaw());
+    const FemModel& m = *core->CurrentModel();
     EXPECT_EQ(KCore::FindFoldedElements(m).Count(), 0);
     KTools::List<KTools::List<int>> fronts;
     m.GetFrontNodeLists(fronts);
@@ -1061,9 +1061,9 @@ TEST(InsertUserMeshFlaw, RefusalsRecordsAndFilesThatCannotBeRead)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto core = KelTest::DemoBlockCore();
-        if (!c.original) core->origModel.reset();
+        if (!c.original) KelTest::ModelsOf(*core).origModel.reset();
         std::ostringstream* record = Record(*core);
-        const int nodes = core->model->nodes.Count();
+        const int nodes = core->CurrentModel()->nodes.Count();
         TemplateParams t;
         t.radii = {c.r0};
         KTools::List<KTools::String> groups;
@@ -1097,8 +1097,8 @@ TEST(InsertUserMeshFlaw, RefusalsRecordsAndFilesThatCannotBeRead)
                       std::string::npos)
                 << text;
         }
-        EXPECT_EQ(core->model->nodes.Count(), nodes);
-        EXPECT_FALSE(core->flawGeometry);
+        EXPECT_EQ(core->CurrentModel()->nodes.Count(), nodes);
+        EXPECT_FALSE(core->CurrentFlaw());
         EXPECT_EQ(core->ModelState() & 0x4, 0);
     }
     EXPECT_FALSE(std::filesystem::exists("X"));
@@ -1147,7 +1147,7 @@ TEST_F(InsertUserMesh, CubeVoidFromAnAbaqusMesh)
     t.radii = {0.0};  // not checked for a void
     core->InsertUserMeshFlaw(2, file.c_str(), {"UNUSED"}, {}, 1.0, true, At(Vec3D(0, 0, 0)), FlawInsertOptions(), t,
                              nullptr);
-    const std::vector<std::vector<Vec3D>> faces = InnerBoundaryFaces(*core->model);
+    const std::vector<std::vector<Vec3D>> faces = InnerBoundaryFaces(*core->CurrentModel());
     ASSERT_GT(faces.size(), 6u);
     double sides[3][2] = {{0, 0}, {0, 0}, {0, 0}};  // area on x = -1, x = 1, y = -1, ...
     for (const std::vector<Vec3D>& c : faces) {
@@ -1168,13 +1168,13 @@ TEST_F(InsertUserMesh, CubeVoidFromAnAbaqusMesh)
     }
     for (int axis = 0; axis < 3; ++axis)
         for (int side = 0; side < 2; ++side) EXPECT_NEAR(sides[axis][side], 4.0, 1e-9) << axis << " " << side;
-    ASSERT_TRUE(core->flawGeometry);
-    EXPECT_EQ(core->flawGeometry->kind, FlawGeometry::kVoid);
-    EXPECT_EQ(core->flawGeometry->void_type, 1);
-    ASSERT_TRUE(core->templateParams);
+    ASSERT_TRUE(core->CurrentFlaw());
+    EXPECT_EQ(core->CurrentFlaw()->kind, FlawGeometry::kVoid);
+    EXPECT_EQ(core->CurrentFlaw()->void_type, 1);
+    ASSERT_TRUE(core->StoredTemplates());
     // A void's own templates: the defaults, whose radius list is {-1}.
-    ASSERT_EQ(core->templateParams->radii.Count(), 1);
-    EXPECT_DOUBLE_EQ(core->templateParams->radii[0], -1.0);
+    ASSERT_EQ(core->StoredTemplates()->radii.Count(), 1);
+    EXPECT_DOUBLE_EQ(core->StoredTemplates()->radii[0], -1.0);
     EXPECT_NE(Squeezed(*record).find("InsertUserMeshFlaw(flaw_type=VOID,mesh_file='" + file +
                                      "',front_groups=[UNUSED],do_reverse=true,temp_radius=0)"),
               std::string::npos)
@@ -1189,7 +1189,7 @@ constexpr double kC = 1e-9, kM = 3.0, kDK = 20.0, kStep = 0.01;
 std::unique_ptr<KCore::KELCore> ParisCore(const std::vector<double>& a)
 {
     auto core = std::make_unique<KCore::KELCore>();
-    core->crackGrowth = KelTest::StraightFrontHistory(a, 3, kDK);
+    KelTest::GrowthOf(*core).crackGrowth = KelTest::StraightFrontHistory(a, 3, kDK);
     static CrackGrowthRate rates;
     KelTest::SetParisSchedule(*core, rates, kC, kM);
     return core;
@@ -1201,17 +1201,17 @@ TEST(IntegrateStep, StepsTakeTheParisLifeAndTheResultsAreKept)
     auto core = ParisCore({0.0, kStep, 2 * kStep});
     std::ostringstream* record = Record(*core);
     core->IntegrateStep(0);
-    EXPECT_EQ(core->lastIntegration.stopReason, static_cast<int>(StopCode::STEP_LENGTH));
-    EXPECT_NEAR(static_cast<double>(core->lastIntegration.stepCycles), life, 1.0);
-    EXPECT_EQ(core->lastIntegration.totalCycles, core->lastIntegration.stepCycles);
-    EXPECT_NEAR(core->lastIntegration.stepFraction, 1.0, 1e-9);
-    EXPECT_EQ(core->growthStatus, 0);
-    EXPECT_EQ(core->crackGrowth->steps[1].Cycles, core->lastIntegration.stepCycles);
+    EXPECT_EQ(core->LastIntegration().stopReason, static_cast<int>(StopCode::STEP_LENGTH));
+    EXPECT_NEAR(static_cast<double>(core->LastIntegration().stepCycles), life, 1.0);
+    EXPECT_EQ(core->LastIntegration().totalCycles, core->LastIntegration().stepCycles);
+    EXPECT_NEAR(core->LastIntegration().stepFraction, 1.0, 1e-9);
+    EXPECT_EQ(core->GrowthStatus(), 0);
+    EXPECT_EQ(core->CrackHistory()->steps[1].Cycles, core->LastIntegration().stepCycles);
     // A negative step integrates the last step from the cycles of those before.
     core->IntegrateStep(-1);
-    EXPECT_NEAR(static_cast<double>(core->lastIntegration.stepCycles), life, 1.0);
-    EXPECT_NEAR(static_cast<double>(core->lastIntegration.totalCycles), 2 * life, 2.0);
-    EXPECT_EQ(core->crackGrowth->steps[2].Cycles, core->lastIntegration.stepCycles);
+    EXPECT_NEAR(static_cast<double>(core->LastIntegration().stepCycles), life, 1.0);
+    EXPECT_NEAR(static_cast<double>(core->LastIntegration().totalCycles), 2 * life, 2.0);
+    EXPECT_EQ(core->CrackHistory()->steps[2].Cycles, core->LastIntegration().stepCycles);
     const std::string text = Squeezed(*record);
     EXPECT_NE(text.find("IntegrateStep(step=0)"), std::string::npos) << text;
     EXPECT_NE(text.find("IntegrateStep()"), std::string::npos) << text;

@@ -233,8 +233,8 @@ bool MeshOutsideVolume(KELCore& core, const FlawGeometry& flaw, const Msh3D::Mes
             }
         } else {
             std::fflush(stdout);
-            if (!core.outsideMesher) throw ExceptionBase(kVolumeMeshing, KTools::String());
-            if (!core.outsideMesher(abaqus ? kAbaqusCode : kAnsysCode, line, args, surfaceFile))
+            if (!core.OutsideMesher()) throw ExceptionBase(kVolumeMeshing, KTools::String());
+            if (!core.OutsideMesher()(abaqus ? kAbaqusCode : kAnsysCode, line, args, surfaceFile))
                 throw ExceptionBase(kVolumeMeshing, KTools::String());
         }
         if (!IsOwnRegularFile(volumeFile)) throw BadFilename(volumeFile);
@@ -426,5 +426,7 @@ bool KELCore::InsertAndMeshFlaw(const FlawGeometry& flaw, KELCoreStatusHandler* 
     if (status != nullptr) status->Hide();
     return true;
 }
+
+void KELCore::SetOutsideMesher(OutsideMesherRun run) { outsideMesher = std::move(run); }
 
 }  // namespace KCore

@@ -59,9 +59,9 @@ std::unique_ptr<KCore::KELCore> BlockCore()
     auto block = std::make_unique<FemModel>();
     const std::string deck = KelTest::TestData("demo/block_hex20.inp");
     EXPECT_TRUE(ReadAbaqusModel(*block, deck.c_str(), 0, 0, false));
-    core->origModel = std::make_unique<FemModel>(*block);
-    core->origModelQueries = std::make_unique<KTools::MeshTools>(*core->origModel);
-    core->model = std::move(block);
+    KelTest::ModelsOf(*core).origModel = std::make_unique<FemModel>(*block);
+    KelTest::ModelsOf(*core).origModelQueries = std::make_unique<KTools::MeshTools>(*KelTest::ModelsOf(*core).origModel);
+    KelTest::ModelsOf(*core).model = std::move(block);
     KelTest::SetModelType(*core, 4);
     return core;
 }
@@ -157,10 +157,10 @@ protected:
         InTempDir here("kel_insert_flaw");
         core_ = BlockCore().release();
         // Results of the uncracked block and the state bits derived from them.
-        core_->results = std::make_unique<KTools::FemResults>();
+        KelTest::ModelsOf(*core_).results = std::make_unique<KTools::FemResults>();
         KelTest::SetModelState(*core_, 0x10 | 0x40 | 0x100);
-        core_->analysisMeta = std::make_unique<AnalysisMeta>();
-        core_->analysisMeta->rsltFile = "block.dtp";
+        KelTest::AnalysisOf(*core_).analysisMeta = std::make_unique<AnalysisMeta>();
+        core_->StaticMeta()->rsltFile = "block.dtp";
         const auto penny = Penny(kRadius, Vec3D(0.0, 0.0, 0.0));
         status_ = new Recorder;
         inserted_ = core_->InsertAndMeshFlaw(*penny, status_);
@@ -191,24 +191,24 @@ TEST_F(PennyInsertion, InstallsTheCrackedModelAndTheFlaw)
     EXPECT_EQ(status_->calls.front(), "reset");
     EXPECT_EQ(status_->calls[1], "show");
     EXPECT_EQ(status_->calls.back(), "hide");
-    ASSERT_TRUE(core_->flawGeometry);
-    EXPECT_EQ(core_->flawGeometry->fronts.Count(), 1);
-    ASSERT_TRUE(core_->templateParams);
-    EXPECT_DOUBLE_EQ(core_->templateParams->radii[0], kRadius / 4.0);
+    ASSERT_TRUE(core_->CurrentFlaw());
+    EXPECT_EQ(core_->CurrentFlaw()->fronts.Count(), 1);
+    ASSERT_TRUE(core_->StoredTemplates());
+    EXPECT_DOUBLE_EQ(core_->StoredTemplates()->radii[0], kRadius / 4.0);
     EXPECT_EQ(core_->ModelState() & 0x5, 0x5);
     // The penny's one front: the flaw-fronts bit, as a database with that flaw would give.
     EXPECT_EQ(core_->ModelState() & 0x8, 0x8);
     EXPECT_EQ(core_->ModelState() & 0x1F0, 0);
-    EXPECT_FALSE(core_->results);
-    ASSERT_TRUE(core_->analysisMeta);
-    EXPECT_TRUE(core_->analysisMeta->rsltFile.IsEmpty());
-    EXPECT_TRUE(core_->model->HasNodeSet("all_crack_node_pairs"));
+    EXPECT_FALSE(core_->CurrentResults());
+    ASSERT_TRUE(core_->StaticMeta());
+    EXPECT_TRUE(core_->StaticMeta()->rsltFile.IsEmpty());
+    EXPECT_TRUE(core_->CurrentModel()->HasNodeSet("all_crack_node_pairs"));
 }
 
 TEST_F(PennyInsertion, FrontNodesLieOnTheCircleInThePlane)
 {
     ASSERT_TRUE(inserted_);
-    const std::vector<Vec3D> loop = FrontLoop(*core_->model);
+    const std::vector<Vec3D> loop = FrontLoop(*core_->CurrentModel());
     const int n = static_cast<int>(loop.size());
     ASSERT_GE(n, 8);
     ASSERT_EQ(n % 2, 0);
@@ -233,13 +233,13 @@ TEST_F(PennyInsertion, FrontNodesLieOnTheCircleInThePlane)
 TEST_F(PennyInsertion, CrackNodePairsCoincide)
 {
     ASSERT_TRUE(inserted_);
-    const FemModel::IdSet* pairs = core_->model->FindNodeSet("all_crack_node_pairs");
+    const FemModel::IdSet* pairs = core_->CurrentModel()->FindNodeSet("all_crack_node_pairs");
     ASSERT_NE(pairs, nullptr);
     int checked = 0;
     for (const int id : Ids(*pairs)) {
         const int mate = pairs->GetPairedValue(id);
         if (mate < 0) continue;
-        const Vec3D d = core_->model->nodes.Lookup(id)->position - core_->model->nodes.Lookup(mate)->position;
+        const Vec3D d = core_->CurrentModel()->nodes.Lookup(id)->position - core_->CurrentModel()->nodes.Lookup(mate)->position;
         EXPECT_LE(d.Length(), 1e-12 * kRadius) << id << " / " << mate;
         ++checked;
     }
@@ -249,14 +249,14 @@ TEST_F(PennyInsertion, CrackNodePairsCoincide)
 TEST_F(PennyInsertion, CrackAreaIsTheShoelaceAreaOfTheFront)
 {
     ASSERT_TRUE(inserted_);
-    ASSERT_TRUE(core_->crackGrowth);
-    ASSERT_EQ(core_->crackGrowth->steps.Count(), 1);
-    EXPECT_EQ(core_->currentStep, 0);
-    const CrackStep& step = core_->crackGrowth->steps[0];
+    ASSERT_TRUE(core_->CrackHistory());
+    ASSERT_EQ(core_->CrackHistory()->steps.Count(), 1);
+    EXPECT_EQ(core_->CurrentCrackStep(), 0);
+    const CrackStep& step = core_->CrackHistory()->steps[0];
     ASSERT_NE(step.mask & CrackStep::kCrackArea, 0);
     EXPECT_EQ(step.fronts.Count(), 1);
     EXPECT_GT(step.fronts[0].points.Count(), 0);
-    const std::vector<Vec3D> loop = FrontLoop(*core_->model);
+    const std::vector<Vec3D> loop = FrontLoop(*core_->CurrentModel());
     const std::size_t n = loop.size();
     ASSERT_GE(n, 8u);
     double twice = 0.0;
@@ -280,7 +280,7 @@ TEST_F(PennyInsertion, ReportsTheLoadBalanceOfEachStep)
     std::vector<std::string> notes;
     for (const std::string& call : status_->calls)
         if (call.rfind("note ", 0) == 0) notes.push_back(call.substr(5));
-    ASSERT_EQ(notes.size(), static_cast<std::size_t>(core_->model->loadSteps.Count())) << notes.size();
+    ASSERT_EQ(notes.size(), static_cast<std::size_t>(core_->CurrentModel()->loadSteps.Count())) << notes.size();
     const std::string last = notes.back();
     // Named as the results name it: the model data first, then load steps 1 to n.
     EXPECT_EQ(notes.front().rfind("model data: ", 0), 0u) << notes.front();
@@ -292,7 +292,7 @@ TEST_F(PennyInsertion, ReportsTheLoadBalanceOfEachStep)
 TEST_F(PennyInsertion, SupportsAndLoadsFollowTheBlockFaces)
 {
     ASSERT_TRUE(inserted_);
-    const FemModel& m = *core_->model;
+    const FemModel& m = *core_->CurrentModel();
     KelTest::ExpectNodeSetIsNodesAtZ(m, "BOTTOM", -10.0);
     const std::set<int> top = FacesInPlane(m, 10.0);
     EXPECT_FALSE(top.empty());
@@ -305,8 +305,8 @@ TEST_F(PennyInsertion, SupportsAndLoadsFollowTheBlockFaces)
 TEST_F(PennyInsertion, RecordInsertedFrontsFillsTheLastStepOrAppendsOne)
 {
     ASSERT_TRUE(inserted_);
-    const double area = core_->crackGrowth->steps[0].CrackArea;
-    const int points = core_->crackGrowth->steps[0].fronts[0].points.Count();
+    const double area = core_->CrackHistory()->steps[0].CrackArea;
+    const int points = core_->CrackHistory()->steps[0].fronts[0].points.Count();
     struct Case {
         const char* name;
         int steps;
@@ -330,20 +330,20 @@ TEST_F(PennyInsertion, RecordInsertedFrontsFillsTheLastStepOrAppendsOne)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KCore::KELCore core;
-        core.model = c.templated ? std::make_unique<FemModel>(*core_->model) : std::make_unique<FemModel>(*BlockCore()->model);
-        core.crackGrowth = std::make_unique<CrackGrowth>();
+        KelTest::ModelsOf(core).model = c.templated ? std::make_unique<FemModel>(*KelTest::ModelsOf(*core_).model) : std::make_unique<FemModel>(*KelTest::ModelsOf(*BlockCore()).model);
+        KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
         for (int i = 0; i < c.steps; ++i) {
-            core.crackGrowth->EnsureFront(i, 1);
-            core.crackGrowth->steps[i].Name = KTools::String::Format("step %d", i);
-            core.crackGrowth->steps[i].UserIndex = 10 + i;
-            core.crackGrowth->steps[i].mask = CrackStep::kName | CrackStep::kUserIndex;
+            core.CrackHistory()->EnsureFront(i, 1);
+            core.CrackHistory()->steps[i].Name = KTools::String::Format("step %d", i);
+            core.CrackHistory()->steps[i].UserIndex = 10 + i;
+            core.CrackHistory()->steps[i].mask = CrackStep::kName | CrackStep::kUserIndex;
         }
         if (c.refused) {
-            EXPECT_THROW(core.RecordInsertedFronts(*core.model, *core_->templateParams, c.index), std::out_of_range);
+            EXPECT_THROW(core.RecordInsertedFronts(*core.CurrentModel(), *core_->StoredTemplates(), c.index), std::out_of_range);
         } else {
-            core.RecordInsertedFronts(*core.model, *core_->templateParams, c.index);
+            core.RecordInsertedFronts(*core.CurrentModel(), *core_->StoredTemplates(), c.index);
         }
-        const KTools::List<CrackStep>& steps = core.crackGrowth->steps;
+        const KTools::List<CrackStep>& steps = core.CrackHistory()->steps;
         ASSERT_EQ(steps.Count(), c.count);
         for (int i = 0; i < steps.Count(); ++i) {
             SCOPED_TRACE(i);
@@ -373,11 +373,11 @@ TEST(InsertAndMeshFlaw, AFlawOutsideTheBlockRaises186AndChangesNothing)
 {
     InTempDir here("kel_insert_flaw");
     auto core = BlockCore();
-    const FemModel* before = core->model.get();
+    const FemModel* before = core->CurrentModel().get();
     const int nodes = before->nodes.Count();
     const auto held = Penny(1.0, Vec3D(0.0, 0.0, 0.0));
-    core->flawGeometry = std::make_unique<FlawGeometry>(*held);
-    core->templateParams = std::make_unique<TemplateParams>(held->template_params);
+    KelTest::FlawsOf(*core).flawGeometry = std::make_unique<FlawGeometry>(*held);
+    KelTest::FlawsOf(*core).templateParams = std::make_unique<TemplateParams>(held->template_params);
     const auto outside = Penny(kRadius, Vec3D(100.0, 0.0, 0.0));
     try {
         core->InsertAndMeshFlaw(*outside, nullptr);
@@ -385,17 +385,17 @@ TEST(InsertAndMeshFlaw, AFlawOutsideTheBlockRaises186AndChangesNothing)
     } catch (const KCore::ExceptionBase& e) {
         EXPECT_EQ(e.code, KCore::kFlawNotInside);
     }
-    EXPECT_EQ(core->model.get(), before);
-    EXPECT_EQ(core->model->nodes.Count(), nodes);
-    ASSERT_TRUE(core->flawGeometry);
+    EXPECT_EQ(core->CurrentModel().get(), before);
+    EXPECT_EQ(core->CurrentModel()->nodes.Count(), nodes);
+    ASSERT_TRUE(core->CurrentFlaw());
     double widest = 0.0;
-    for (auto it = core->flawGeometry->vertices.Begin(); it.Valid(); it.Next())
+    for (auto it = core->CurrentFlaw()->vertices.Begin(); it.Valid(); it.Next())
         widest = std::max(widest, std::hypot(it.Value().x, it.Value().y));
     EXPECT_NEAR(widest, 1.0, 1e-12);
-    EXPECT_NEAR(core->flawGeometry->vertices.Begin().Value().z, 0.0, 1e-12);
-    EXPECT_DOUBLE_EQ(core->templateParams->radii[0], 0.25);
+    EXPECT_NEAR(core->CurrentFlaw()->vertices.Begin().Value().z, 0.0, 1e-12);
+    EXPECT_DOUBLE_EQ(core->StoredTemplates()->radii[0], 0.25);
     EXPECT_EQ(core->ModelState(), 0);
-    EXPECT_FALSE(core->crackGrowth);
+    EXPECT_FALSE(core->CrackHistory());
 }
 
 // The trim regions set by the command keep a crack out of them and their mesh as it is. The
@@ -427,11 +427,11 @@ TEST(InsertAndMeshFlaw, ACrackIsKeptOutOfATrimRegion)
         auto block = std::make_unique<FemModel>();
         const std::string deck = KelTest::TestData("retained/block_two_layers.inp");
         ASSERT_TRUE(ReadAbaqusModel(*block, deck.c_str(), 0, 0, false));
-        core->origModel = std::make_unique<FemModel>(*block);
-        core->origModelQueries = std::make_unique<KTools::MeshTools>(*core->origModel);
-        core->model = std::move(block);
+        KelTest::ModelsOf(*core).origModel = std::make_unique<FemModel>(*block);
+        KelTest::ModelsOf(*core).origModelQueries = std::make_unique<KTools::MeshTools>(*KelTest::ModelsOf(*core).origModel);
+        KelTest::ModelsOf(*core).model = std::move(block);
         KelTest::SetModelType(*core, 4);
-        const FemModel* before = core->model.get();
+        const FemModel* before = core->CurrentModel().get();
         const int topSection = before->elems.Lookup(49)->section;
         ASSERT_NE(topSection, before->elems.Lookup(1)->section);
         ASSERT_EQ(core->SetTrimRegions(KTools::List<int>{topSection}), 1);
@@ -458,12 +458,12 @@ TEST(InsertAndMeshFlaw, ACrackIsKeptOutOfATrimRegion)
                 EXPECT_STREQ(KCore::ExceptionMessage(e.code, KTools::String()).CStr(),
                              "Cannot insert a flaw into a retained mesh");
             }
-            EXPECT_EQ(core->model.get(), before);
+            EXPECT_EQ(core->CurrentModel().get(), before);
             continue;
         }
         const FemModel uncracked(*before);
         ASSERT_TRUE(core->InsertAndMeshFlaw(*penny, nullptr));
-        const FemModel& cracked = *core->model;
+        const FemModel& cracked = *core->CurrentModel();
         ASSERT_NE(&cracked, before);
         for (const auto& [id, p] : layerNodes) {
             const FemModel::Node* node = cracked.nodes.Lookup(id);
@@ -529,7 +529,7 @@ TEST(InsertAndMeshFlaw, ACancelAnswersFalseAndLeavesTheCoreAsItWas)
     }
     std::filesystem::create_symlink("precious.txt", "debug.tst");
     auto core = BlockCore();
-    const FemModel* before = core->model.get();
+    const FemModel* before = core->CurrentModel().get();
     Recorder status;
     status.cancel = true;
     const auto penny = Penny(kRadius, Vec3D(0.0, 0.0, 0.0));
@@ -539,9 +539,9 @@ TEST(InsertAndMeshFlaw, ACancelAnswersFalseAndLeavesTheCoreAsItWas)
     EXPECT_EQ(status.calls[1], "show");
     EXPECT_EQ(status.calls[2].rfind("stage ", 0), 0u);
     EXPECT_EQ(std::count(status.calls.begin(), status.calls.end(), "hide"), 0);
-    EXPECT_EQ(core->model.get(), before);
-    EXPECT_FALSE(core->flawGeometry);
-    EXPECT_FALSE(core->templateParams);
+    EXPECT_EQ(core->CurrentModel().get(), before);
+    EXPECT_FALSE(core->CurrentFlaw());
+    EXPECT_FALSE(core->StoredTemplates());
     EXPECT_EQ(core->ModelState(), 0);
     EXPECT_TRUE(std::filesystem::is_symlink("debug.tst"));
     EXPECT_EQ(std::filesystem::file_size("precious.txt"), 8u);
@@ -555,7 +555,7 @@ constexpr int kOutOfReachNode = 90000;
 void AddInteriorForce(KCore::KELCore& core)
 {
     using BC = FemModel::BoundCond;
-    for (FemModel* model : {core.model.get(), core.origModel.get()}) {
+    for (FemModel* model : {core.CurrentModel().get(), core.OrigModel().get()}) {
         model->AddNode(kOutOfReachNode, Vec3D(0.0, 0.0, 100.0), 0);
         FemModel::IdSet* set = model->GetOrAddNodeSet("INNER");
         set->AddId(kOutOfReachNode);
@@ -582,7 +582,7 @@ TEST(InsertAndMeshFlaw, ALoadNoNewNodeTakesStopsTheInsertionNamingIt)
     auto core = BlockCore();
     AddInteriorForce(*core);
     // The last analysis step, as the results count it (the model data come first).
-    const int lastStep = core->model->loadSteps.Count() - 1;
+    const int lastStep = core->CurrentModel()->loadSteps.Count() - 1;
     const auto penny = Penny(kRadius, Vec3D(0.0, 0.0, 0.0));
     KelTest::LogCapture log;
     try {
@@ -640,14 +640,14 @@ TEST(InsertAndMeshFlaw, TheLossOfAnNcopysCopiesIsSaid)
     ASSERT_EQ(Ids(*block->FindNodeSet("COPIES")).size(), 65u);
 
     auto core = std::make_unique<KCore::KELCore>();
-    core->origModel = std::make_unique<FemModel>(*block);
-    core->origModelQueries = std::make_unique<KTools::MeshTools>(*core->origModel);
-    core->model = std::move(block);
+    KelTest::ModelsOf(*core).origModel = std::make_unique<FemModel>(*block);
+    KelTest::ModelsOf(*core).origModelQueries = std::make_unique<KTools::MeshTools>(*KelTest::ModelsOf(*core).origModel);
+    KelTest::ModelsOf(*core).model = std::move(block);
     KelTest::SetModelType(*core, 4);
     Recorder status;
     KelTest::LogCapture log;
     ASSERT_TRUE(core->InsertAndMeshFlaw(*Penny(kRadius, Vec3D(0.0, 0.0, 0.0)), &status));
-    const FemModel::IdSet* copies = core->model->FindNodeSet("COPIES");
+    const FemModel::IdSet* copies = core->CurrentModel()->FindNodeSet("COPIES");
     ASSERT_NE(copies, nullptr);
     ASSERT_TRUE(copies->values && copies->values->Contains("from_ncopy"));
     EXPECT_EQ(Ids(*copies).size(), 0u);
@@ -672,10 +672,10 @@ TEST(ScaledMaxTemplateRadius, ScalesTheLargestRadius)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KCore::KELCore core;
-        core.flawGeometry = std::make_unique<FlawGeometry>();
-        core.flawGeometry->template_params.radii = KTools::List<double>();
-        for (const double r : c.radii) core.flawGeometry->template_params.radii.Append(r);
-        if (c.fronts) core.flawGeometry->fronts.Append(KTools::List<int>{1, 2, 3});
+        KelTest::FlawsOf(core).flawGeometry = std::make_unique<FlawGeometry>();
+        core.CurrentFlaw()->template_params.radii = KTools::List<double>();
+        for (const double r : c.radii) core.CurrentFlaw()->template_params.radii.Append(r);
+        if (c.fronts) core.CurrentFlaw()->fronts.Append(KTools::List<int>{1, 2, 3});
         EXPECT_DOUBLE_EQ(core.ScaledMaxTemplateRadius(c.factor), c.expected);
     }
     KCore::KELCore empty;
@@ -724,11 +724,11 @@ TEST(InsertAndMeshFlaw, OutsideVolumeMeshingFailuresAreReported)
             std::fclose(f);
         }
         auto core = BlockCore();
-        const FemModel* before = core->model.get();
+        const FemModel* before = core->CurrentModel().get();
         KelTest::MeshingParametersOf(*core).volume_meshing = c.mesher;
         int runs = 0;
         if (c.hook != kNone)
-            core->outsideMesher = [&](int, const KTools::String&, const KTools::List<KTools::String>&,
+            KelTest::FlawsOf(*core).outsideMesher = [&](int, const KTools::String&, const KTools::List<KTools::String>&,
                                       const KTools::String&) {
                 ++runs;
                 if (c.hook == kLinksVolume)
@@ -747,8 +747,8 @@ TEST(InsertAndMeshFlaw, OutsideVolumeMeshingFailuresAreReported)
         }
         EXPECT_EQ(std::filesystem::is_regular_file(c.file), c.written);
         EXPECT_EQ(runs, c.written && c.hook != kNone ? 1 : 0);
-        EXPECT_EQ(core->model.get(), before);
-        EXPECT_FALSE(core->flawGeometry);
+        EXPECT_EQ(core->CurrentModel().get(), before);
+        EXPECT_FALSE(core->CurrentFlaw());
     }
 }
 

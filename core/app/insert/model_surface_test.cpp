@@ -12,6 +12,7 @@
 #include "ktools/fem/section.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"
 #include "records/base/analysis_meta.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/structured_block.hpp"
 
@@ -111,18 +112,18 @@ TEST(SurfaceSearchTree, EmptyWithoutExteriorPatches)
 TEST(SurfaceSearchTree, BoundaryTreeIsThatOfTheUncrackedModel)
 {
     KCore::KELCore core;
-    core.origModel = Box(2.0, false);
-    core.model = Box(1.0, false);
+    KelTest::ModelsOf(core).origModel = Box(2.0, false);
+    KelTest::ModelsOf(core).model = Box(1.0, false);
     auto tree = core.MakeBoundarySearchTree();
-    ASSERT_TRUE(core.origGeomRecon);
+    ASSERT_TRUE(core.OrigGeomRecon());
     double area = 0.0;
     for (auto it = tree->patches.Begin(); it.Valid(); it.Next()) area += CornerArea(it.Value());
     EXPECT_NEAR(area, 10.0, 1e-12);
     // without the uncracked model: the current model's surface
     KCore::KELCore current;
-    current.model = Box(1.0, false);
+    KelTest::ModelsOf(current).model = Box(1.0, false);
     auto own = current.MakeBoundarySearchTree();
-    ASSERT_TRUE(current.geomRecon);
+    ASSERT_TRUE(current.ModelRecon());
     area = 0.0;
     for (auto it = own->patches.Begin(); it.Valid(); it.Next()) area += CornerArea(it.Value());
     EXPECT_NEAR(area, 6.0, 1e-12);
@@ -174,8 +175,8 @@ TEST(RetainLines, NodesOnTheLinesAreMarked)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KCore::KELCore core;
-        core.model = Box(2.0, false);
-        core.geomRecon = std::make_unique<GeomRecon>();
+        KelTest::ModelsOf(core).model = Box(2.0, false);
+        KelTest::ModelsOf(core).geomRecon = std::make_unique<GeomRecon>();
         List<Vec3D> points;
         for (const Vec3D& p : c.points) points.Append(p);
         List<bool> infinite;
@@ -183,14 +184,14 @@ TEST(RetainLines, NodesOnTheLinesAreMarked)
         List<double> tolerance;
         for (const double t : c.tolerance) tolerance.Append(t);
         core.MarkRetainLineNodes(points, infinite, tolerance);
-        const int id = NodeAt(*core.model, probe);
+        const int id = NodeAt(*core.CurrentModel(), probe);
         ASSERT_NE(id, 0);
         KTools::String value;
-        EXPECT_EQ(HasUEdge(*core.model, id, &value), c.marked);
+        EXPECT_EQ(HasUEdge(*core.CurrentModel(), id, &value), c.marked);
         if (c.marked) {
             EXPECT_EQ(value, "yes");
         }
-        const int* flags = core.geomRecon->node_flags.Lookup(id);
+        const int* flags = core.ModelRecon()->node_flags.Lookup(id);
         EXPECT_EQ(flags != nullptr && (*flags & GeomRecon::kUserEdgeNode) != 0, c.marked);
     }
 }
@@ -198,11 +199,11 @@ TEST(RetainLines, NodesOnTheLinesAreMarked)
 TEST(RetainLines, ExactSetOnALineAndEarlierValuesKept)
 {
     KCore::KELCore core;
-    core.model = Box(2.0, false);
-    core.geomRecon = std::make_unique<GeomRecon>();
-    const int kept = NodeAt(*core.model, {1.0, 0, 0});
-    FemModel::SetStringValue(core.model->FindNode(kept)->values.Ensure(), "UEdge", "no");
-    core.geomRecon->node_flags.Insert(kept, GeomRecon::kRetainedNode);
+    KelTest::ModelsOf(core).model = Box(2.0, false);
+    KelTest::ModelsOf(core).geomRecon = std::make_unique<GeomRecon>();
+    const int kept = NodeAt(*core.CurrentModel(), {1.0, 0, 0});
+    FemModel::SetStringValue(core.CurrentModel()->FindNode(kept)->values.Ensure(), "UEdge", "no");
+    core.ModelRecon()->node_flags.Insert(kept, GeomRecon::kRetainedNode);
     List<Vec3D> points;
     points.Append({0, 0, 0});
     points.Append({1, 0, 0});
@@ -213,38 +214,38 @@ TEST(RetainLines, ExactSetOnALineAndEarlierValuesKept)
     core.MarkRetainLineNodes(points, infinite, tolerance);
     // x = 0, 0.5 and 1 on the edge y = z = 0, nothing else
     int marked = 0;
-    for (auto it = core.model->nodes.Begin(); it.Valid(); it.Next()) {
+    for (auto it = core.CurrentModel()->nodes.Begin(); it.Valid(); it.Next()) {
         const Vec3D& p = it.Value().position;
         const bool expected = p.y == 0.0 && p.z == 0.0 && p.x <= 1.0;
-        EXPECT_EQ(HasUEdge(*core.model, it.Key()), expected) << p.x << " " << p.y << " " << p.z;
+        EXPECT_EQ(HasUEdge(*core.CurrentModel(), it.Key()), expected) << p.x << " " << p.y << " " << p.z;
         marked += expected ? 1 : 0;
     }
     EXPECT_EQ(marked, 3);
     KTools::String value;
-    ASSERT_TRUE(HasUEdge(*core.model, kept, &value));
+    ASSERT_TRUE(HasUEdge(*core.CurrentModel(), kept, &value));
     EXPECT_EQ(value, "no");
-    EXPECT_EQ(*core.geomRecon->node_flags.Lookup(kept), GeomRecon::kRetainedNode | GeomRecon::kUserEdgeNode);
+    EXPECT_EQ(*core.ModelRecon()->node_flags.Lookup(kept), GeomRecon::kRetainedNode | GeomRecon::kUserEdgeNode);
 }
 
 TEST(ModelSurface, RebuildTakesTheEdgeParametersAndRetainLines)
 {
     KCore::KELCore core;
-    core.model = Box(2.0, false);
-    core.edgeExtractParams.kink_angle = 120.0;
-    core.edgeExtractParams.do_planar_seed = true;
-    core.edgeExtractParams.planar_angle = 170.0;
-    core.edgeExtractParams.planar_facets = 7;
-    core.edgeExtractParams.retain_lines.Append({0, 0.5, 1});
-    core.edgeExtractParams.retain_lines.Append({2, 0.5, 1});
-    core.edgeExtractParams.retain_infinite_extent.Append(false);
-    core.edgeExtractParams.retain_tolerance.Append(1e-6);
+    KelTest::ModelsOf(core).model = Box(2.0, false);
+    KelTest::ModelsOf(core).edgeExtractParams.kink_angle = 120.0;
+    KelTest::ModelsOf(core).edgeExtractParams.do_planar_seed = true;
+    KelTest::ModelsOf(core).edgeExtractParams.planar_angle = 170.0;
+    KelTest::ModelsOf(core).edgeExtractParams.planar_facets = 7;
+    KelTest::ModelsOf(core).edgeExtractParams.retain_lines.Append({0, 0.5, 1});
+    KelTest::ModelsOf(core).edgeExtractParams.retain_lines.Append({2, 0.5, 1});
+    KelTest::ModelsOf(core).edgeExtractParams.retain_infinite_extent.Append(false);
+    KelTest::ModelsOf(core).edgeExtractParams.retain_tolerance.Append(1e-6);
     auto stale = std::make_unique<GeomRecon>();
     stale->node_flags.Insert(9999, GeomRecon::kUserEdgeNode);
-    core.geomRecon = std::move(stale);
+    KelTest::ModelsOf(core).geomRecon = std::move(stale);
     core.RebuildGeomRecon();
-    ASSERT_TRUE(core.geomRecon);
-    EXPECT_EQ(core.geomRecon->node_flags.Lookup(9999), nullptr);  // replaced whole
-    const GeomRecon& r = *core.geomRecon;
+    ASSERT_TRUE(core.ModelRecon());
+    EXPECT_EQ(core.ModelRecon()->node_flags.Lookup(9999), nullptr);  // replaced whole
+    const GeomRecon& r = *core.ModelRecon();
     EXPECT_EQ(r.kink_angle, 120.0);
     EXPECT_TRUE(r.do_planar_seed);
     EXPECT_EQ(r.planar_angle, 170.0);
@@ -254,9 +255,9 @@ TEST(ModelSurface, RebuildTakesTheEdgeParametersAndRetainLines)
     for (auto it = r.node_flags.Begin(); it.Valid(); it.Next()) flagged += (it.Value() & GeomRecon::kUserEdgeNode) ? 1 : 0;
     EXPECT_EQ(flagged, 5);  // x = 0, 0.5, ..., 2 on the line y = 0.5, z = 1
     // no model: no reconstruction
-    core.model.reset();
+    KelTest::ModelsOf(core).model.reset();
     core.RebuildGeomRecon();
-    EXPECT_FALSE(core.geomRecon);
+    EXPECT_FALSE(core.ModelRecon());
 }
 
 TEST(ModelSurface, RegionsByAttributePairsOnlyForAnsysAndSierra)
@@ -272,33 +273,33 @@ TEST(ModelSurface, RegionsByAttributePairsOnlyForAnsysAndSierra)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KCore::KELCore core;
-        core.model = Box(2.0, true);  // no section table: one attribute pair, two section ids
+        KelTest::ModelsOf(core).model = Box(2.0, true);  // no section table: one attribute pair, two section ids
         if (c.code >= 0) {
-            core.analysisMeta = std::make_unique<AnalysisMeta>();
-            core.analysisMeta->analType = c.code;
+            KelTest::AnalysisOf(core).analysisMeta = std::make_unique<AnalysisMeta>();
+            core.StaticMeta()->analType = c.code;
         }
         core.RebuildGeomRecon();
-        ASSERT_TRUE(core.geomRecon);
-        EXPECT_EQ(core.geomRecon->GetRegionIds().Count(), c.regions);
+        ASSERT_TRUE(core.ModelRecon());
+        EXPECT_EQ(core.ModelRecon()->GetRegionIds().Count(), c.regions);
     }
 }
 
 TEST(RetainedNodes, ListIsExactlyTheNodesWithRetainValues)
 {
     KCore::KELCore core;
-    core.retainedNodes.Append(999);
+    KelTest::ModelsOf(core).retainedNodes.Append(999);
     core.CollectRetainedNodes();  // no model
-    EXPECT_EQ(core.retainedNodes.Count(), 0);
-    core.model = Box(2.0, false);
-    core.retainedNodes.Append(999);
+    EXPECT_EQ(core.RetainedNodeList().Count(), 0);
+    KelTest::ModelsOf(core).model = Box(2.0, false);
+    KelTest::ModelsOf(core).retainedNodes.Append(999);
     core.CollectRetainedNodes();
-    EXPECT_EQ(core.retainedNodes.Count(), 0);  // no "Retain" values
+    EXPECT_EQ(core.RetainedNodeList().Count(), 0);  // no "Retain" values
     const std::vector<int> marked{3, 17, 8, 40};
-    for (const int id : marked) FemModel::SetStringValue(core.model->FindNode(id)->values.Ensure(), "Retain", "yes");
-    FemModel::SetStringValue(core.model->FindNode(5)->values.Ensure(), "UEdge", "yes");  // other values count not
+    for (const int id : marked) FemModel::SetStringValue(core.CurrentModel()->FindNode(id)->values.Ensure(), "Retain", "yes");
+    FemModel::SetStringValue(core.CurrentModel()->FindNode(5)->values.Ensure(), "UEdge", "yes");  // other values count not
     core.CollectRetainedNodes();
     std::vector<int> got;
-    for (int i = 0; i < core.retainedNodes.Count(); ++i) got.push_back(core.retainedNodes[i]);
+    for (int i = 0; i < core.RetainedNodeList().Count(); ++i) got.push_back(core.RetainedNodeList()[i]);
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, (std::vector<int>{3, 8, 17, 40}));
 }

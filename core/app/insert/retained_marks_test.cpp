@@ -14,6 +14,7 @@
 #include "ktools/fem/section.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/structured_block.hpp"
 
 namespace {
@@ -90,7 +91,7 @@ TEST(RetainedMarks, ListAndCutSurfaceBecomeNodeMarks)
         if (!expected.count(3)) expected[3] = "old";
         if (!c.cutSurf.empty()) model.GetOrAddNodeSet("AUTO_CUT_SURF")->AddIds(Ids(c.cutSurf), false);
         KELCore core;
-        core.retainedNodes = Ids(c.retained);
+        KelTest::ModelsOf(core).retainedNodes = Ids(c.retained);
         core.ApplyRetainedMarks(model, c.retainCut);
         EXPECT_EQ(Marks(model), expected);
         EXPECT_EQ(CutSurfChoice(model), c.choice);
@@ -108,11 +109,11 @@ struct RetainCore {
     KELCore core;
     RetainCore()
     {
-        core.model = std::make_unique<FemModel>();
-        KelTest::BlockMesher(*core.model).AddBlock({0, 0, 0}, {2, 1, 1}, 2, 1, 1, FemModel::kBrick8);
-        core.origModel = std::make_unique<FemModel>(*core.model);
-        core.origModel->nodes.Remove(12);
-        core.edgeExtractParams.kink_angle = 120.0;
+        KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
+        KelTest::BlockMesher(*core.CurrentModel()).AddBlock({0, 0, 0}, {2, 1, 1}, 2, 1, 1, FemModel::kBrick8);
+        KelTest::ModelsOf(core).origModel = std::make_unique<FemModel>(*KelTest::ModelsOf(core).model);
+        core.OrigModel()->nodes.Remove(12);
+        KelTest::ModelsOf(core).edgeExtractParams.kink_angle = 120.0;
     }
 };
 
@@ -120,37 +121,37 @@ TEST(RetainedMarks, NewRetainedNodesReplaceTheOldInBothModels)
 {
     RetainCore setup;
     KELCore& core = setup.core;
-    ASSERT_TRUE(core.model->HasNode(12));
-    ASSERT_FALSE(core.origModel->HasNode(12));
-    core.retainedNodes = Ids({1, 2, 3});
-    core.ApplyRetainedMarks(*core.model, true);
-    core.ApplyRetainedMarks(*core.origModel, true);
+    ASSERT_TRUE(core.CurrentModel()->HasNode(12));
+    ASSERT_FALSE(core.OrigModel()->HasNode(12));
+    KelTest::ModelsOf(core).retainedNodes = Ids({1, 2, 3});
+    core.ApplyRetainedMarks(*core.CurrentModel(), true);
+    core.ApplyRetainedMarks(*core.OrigModel(), true);
 
     const List<int> previous = core.GetRetainedNodeIds();
     EXPECT_EQ(std::vector<int>(previous.begin(), previous.end()), (std::vector<int>{1, 2, 3}));
     core.SetRetainedNodes(previous, Ids({3, 4, 12}));
-    EXPECT_EQ(Marks(*core.model), Yes({3, 4, 12}));   // 3 is in both lists: it stays marked
-    EXPECT_EQ(Marks(*core.origModel), Yes({3, 4}));   // 12 is a node of the current model only
-    EXPECT_EQ(std::vector<int>(core.retainedNodes.begin(), core.retainedNodes.end()),
+    EXPECT_EQ(Marks(*core.CurrentModel()), Yes({3, 4, 12}));   // 3 is in both lists: it stays marked
+    EXPECT_EQ(Marks(*core.OrigModel()), Yes({3, 4}));   // 12 is a node of the current model only
+    EXPECT_EQ(std::vector<int>(core.RetainedNodeList().begin(), core.RetainedNodeList().end()),
               (std::vector<int>{3, 4, 12}));
     EXPECT_EQ(core.ModelState() & KELCore::kAutoCutSurfNotRetained, 0);
 
     // The new reconstruction is of the current model with its new marks and the core's angle.
-    ASSERT_NE(core.geomRecon, nullptr);
-    EXPECT_EQ(core.geomRecon->nodes.Count(), core.model->nodes.Count());
-    for (auto it = core.model->nodes.Begin(); it.Valid(); it.Next()) {
-        const int* flags = core.geomRecon->node_flags.Lookup(it.Key());
+    ASSERT_NE(core.ModelRecon(), nullptr);
+    EXPECT_EQ(core.ModelRecon()->nodes.Count(), core.CurrentModel()->nodes.Count());
+    for (auto it = core.CurrentModel()->nodes.Begin(); it.Valid(); it.Next()) {
+        const int* flags = core.ModelRecon()->node_flags.Lookup(it.Key());
         const bool retained = flags != nullptr && (*flags & GeomRecon::kRetainedNode) != 0;
         EXPECT_EQ(retained, it.Key() == 3 || it.Key() == 4 || it.Key() == 12) << "node " << it.Key();
     }
-    EXPECT_EQ(core.geomRecon->kink_angle, 120.0);
-    EXPECT_TRUE(core.geomRecon->boundary_built);
+    EXPECT_EQ(core.ModelRecon()->kink_angle, 120.0);
+    EXPECT_TRUE(core.ModelRecon()->boundary_built);
 
     // Clearing every retained node sets the flag the database header carries.
     core.SetRetainedNodes(core.GetRetainedNodeIds(), {});
-    EXPECT_TRUE(Marks(*core.model).empty());
-    EXPECT_TRUE(Marks(*core.origModel).empty());
-    EXPECT_EQ(core.retainedNodes.Count(), 0);
+    EXPECT_TRUE(Marks(*core.CurrentModel()).empty());
+    EXPECT_TRUE(Marks(*core.OrigModel()).empty());
+    EXPECT_EQ(core.RetainedNodeList().Count(), 0);
     EXPECT_NE(core.ModelState() & KELCore::kAutoCutSurfNotRetained, 0);
 }
 
@@ -158,12 +159,12 @@ TEST(RetainedMarks, AModelTheReconstructionCannotTakeLeavesNoHalfBuiltReconstruc
 {
     RetainCore setup;
     KELCore& core = setup.core;
-    core.geomRecon = std::make_unique<GeomRecon>();
-    core.model->nodes.Remove(8);   // an element now names a node without coordinates
+    KelTest::ModelsOf(core).geomRecon = std::make_unique<GeomRecon>();
+    core.CurrentModel()->nodes.Remove(8);   // an element now names a node without coordinates
     EXPECT_THROW(core.SetRetainedNodes({}, Ids({1})), GeomRecon::UnknownNodeId);
-    EXPECT_EQ(core.geomRecon, nullptr);
-    EXPECT_EQ(Marks(*core.model), Yes({1}));   // the marks and the list are set all the same
-    EXPECT_EQ(core.retainedNodes.Count(), 1);
+    EXPECT_EQ(core.ModelRecon(), nullptr);
+    EXPECT_EQ(Marks(*core.CurrentModel()), Yes({1}));   // the marks and the list are set all the same
+    EXPECT_EQ(core.RetainedNodeList().Count(), 1);
 }
 
 TEST(RetainedMarks, WithoutBothModelsNothingChanges)
@@ -172,16 +173,16 @@ TEST(RetainedMarks, WithoutBothModelsNothingChanges)
         SCOPED_TRACE(current ? "no uncracked model" : "no current model");
         RetainCore setup;
         KELCore& core = setup.core;
-        core.retainedNodes = Ids({1});
-        core.ApplyRetainedMarks(*core.model, true);
-        core.ApplyRetainedMarks(*core.origModel, true);
-        if (current) core.origModel.reset();
-        else core.model.reset();
+        KelTest::ModelsOf(core).retainedNodes = Ids({1});
+        core.ApplyRetainedMarks(*core.CurrentModel(), true);
+        core.ApplyRetainedMarks(*core.OrigModel(), true);
+        if (current) KelTest::ModelsOf(core).origModel.reset();
+        else KelTest::ModelsOf(core).model.reset();
         core.SetRetainedNodes(Ids({1}), Ids({2}));
-        EXPECT_EQ(std::vector<int>(core.retainedNodes.begin(), core.retainedNodes.end()), std::vector<int>{1});
-        const FemModel& left = current ? *core.model : *core.origModel;
+        EXPECT_EQ(std::vector<int>(core.RetainedNodeList().begin(), core.RetainedNodeList().end()), std::vector<int>{1});
+        const FemModel& left = current ? *core.CurrentModel() : *core.OrigModel();
         EXPECT_EQ(Marks(left), Yes({1}));
-        EXPECT_EQ(core.geomRecon, nullptr);
+        EXPECT_EQ(core.ModelRecon(), nullptr);
     }
 }
 
@@ -197,13 +198,13 @@ TEST(RetainedMarks, TheQueryListsEveryNodeWithARetainValueInNodeTableOrder)
     for (auto it = model.nodes.Begin(); it.Valid(); it.Next())
         if (it.Key() != 7 && it.Key() != 5) order.push_back(it.Key());
     KELCore core;
-    core.model = std::make_unique<FemModel>(model);
+    KelTest::ModelsOf(core).model = std::make_unique<FemModel>(model);
     const List<int> first = core.GetRetainedNodeIds();
     EXPECT_EQ(std::vector<int>(first.begin(), first.end()), order);
     const List<int> second = core.GetRetainedNodeIds();
     EXPECT_EQ(std::vector<int>(second.begin(), second.end()), order);
 
-    core.model = std::make_unique<FemModel>();
+    KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
     EXPECT_EQ(core.GetRetainedNodeIds().Count(), 0);
 }
 

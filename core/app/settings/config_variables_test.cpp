@@ -37,10 +37,10 @@ const Expected kVariables[] = {
 TEST(ConfigVariables, ACoreHoldsTheThirtyVariablesWithTheirInitialValues)
 {
     KELCore core;
-    EXPECT_EQ(core.configVariables.Count(), 30);
+    EXPECT_EQ(core.ConfigVariableTable().Count(), 30);
     EXPECT_EQ(core.ConfigInt("SetEdgeParameters.planar_facets"), 5);
     for (const Expected& e : kVariables) {
-        const KELCore::ConfigVariable* v = core.configVariables.Lookup(String(e.name));
+        const KELCore::ConfigVariable* v = core.ConfigVariableTable().Lookup(String(e.name));
         ASSERT_NE(v, nullptr) << e.name;
         EXPECT_EQ(v->type, e.type) << e.name;
         switch (e.type) {
@@ -63,20 +63,20 @@ TEST(ConfigVariables, ASecondCorePointsAtTheSameValues)
 {
     KELCore first;
     KELCore second;
-    EXPECT_EQ(second.configVariables.Count(), 30);
+    EXPECT_EQ(second.ConfigVariableTable().Count(), 30);
     for (const Expected& e : kVariables)
-        EXPECT_EQ(first.configVariables.Lookup(String(e.name))->value,
-                  second.configVariables.Lookup(String(e.name))->value)
+        EXPECT_EQ(first.ConfigVariableTable().Lookup(String(e.name))->value,
+                  second.ConfigVariableTable().Lookup(String(e.name))->value)
             << e.name;
 }
 
 TEST(ConfigVariables, TheConstructorTakesTheEdgeParametersFromTheVariables)
 {
     KELCore core;
-    EXPECT_EQ(core.edgeExtractParams.kink_angle, 150.0);
-    EXPECT_FALSE(core.edgeExtractParams.do_planar_seed);
-    EXPECT_EQ(core.edgeExtractParams.planar_angle, 179.0);
-    EXPECT_EQ(core.edgeExtractParams.planar_facets, 5);
+    EXPECT_EQ(core.EdgeParams().kink_angle, 150.0);
+    EXPECT_FALSE(core.EdgeParams().do_planar_seed);
+    EXPECT_EQ(core.EdgeParams().planar_angle, 179.0);
+    EXPECT_EQ(core.EdgeParams().planar_facets, 5);
 }
 
 TEST(ConfigVariables, AnUnknownNameOrAnotherTypeYieldsNoValue)

@@ -70,15 +70,15 @@ TEST(SettingsCommands, TrimRegionsAreReplacedInOrder)
 {
     KELCore core;
     std::ostringstream* record = Record(core);
-    core.noCrackRegions.Append(9);
+    KelTest::FlawsOf(core).noCrackRegions.Append(9);
     EXPECT_EQ(core.SetTrimRegions(List<int>{4, 1, 7}), 3);
-    ASSERT_EQ(core.noCrackRegions.Count(), 3);
-    EXPECT_EQ(core.noCrackRegions[0], 4);
-    EXPECT_EQ(core.noCrackRegions[1], 1);
-    EXPECT_EQ(core.noCrackRegions[2], 7);
+    ASSERT_EQ(core.NoCrackRegions().Count(), 3);
+    EXPECT_EQ(core.NoCrackRegions()[0], 4);
+    EXPECT_EQ(core.NoCrackRegions()[1], 1);
+    EXPECT_EQ(core.NoCrackRegions()[2], 7);
     EXPECT_EQ(record->str(), "\nSetTrimRegions(\n    regions=[4,1,7])\n");
     EXPECT_EQ(core.SetTrimRegions(List<int>()), 0);
-    EXPECT_EQ(core.noCrackRegions.Count(), 0);
+    EXPECT_EQ(core.NoCrackRegions().Count(), 0);
     // No ids, no list: the language reads "[]" as no number list, and a call without one empties.
     EXPECT_EQ(record->str(), "\nSetTrimRegions(\n    regions=[4,1,7])\n\nSetTrimRegions()\n");
 }
@@ -90,7 +90,7 @@ TEST(SettingsCommands, WorkingDirectoryStaysWhenTheFolderIsMissing)
     KELCore core;
     Record(core);
     KelTest::SetWorkingDirectoryName(core, start.c_str());
-    core.recorder.SetDirectory(start.c_str());
+    KelTest::SettingsOf(core).recorder.SetDirectory(start.c_str());
 
     const std::string missing = (start / "no_such_folder").string();
     {
@@ -101,7 +101,7 @@ TEST(SettingsCommands, WorkingDirectoryStaysWhenTheFolderIsMissing)
     }
     EXPECT_EQ(std::filesystem::current_path(), start);
     EXPECT_EQ(std::string(core.WorkingDirectory().CStr()), start.string());
-    EXPECT_EQ(std::string(core.recorder.directory.CStr()), start.string());
+    EXPECT_EQ(std::string(core.CommandRecorder().directory.CStr()), start.string());
 
     {
         KelTest::LogCapture log;
@@ -118,7 +118,7 @@ TEST(SettingsCommands, WorkingDirectoryStaysWhenTheFolderIsMissing)
     }
     EXPECT_EQ(std::filesystem::current_path(), sub);
     EXPECT_EQ(std::string(core.WorkingDirectory().CStr()), sub.string());
-    EXPECT_EQ(std::string(core.recorder.directory.CStr()), sub.string());
+    EXPECT_EQ(std::string(core.CommandRecorder().directory.CStr()), sub.string());
 }
 
 TEST(SettingsCommands, MeshingParametersAtTheDefaultsRecordNothing)
@@ -192,13 +192,13 @@ TEST(SettingsCommands, EdgeParametersWithoutAModelAreOnlyStored)
     std::ostringstream* record = Record(core);
     const List<KTools::Vec3D> line{KTools::Vec3D(0, 0, 0), KTools::Vec3D(1, 0, 0)};
     core.SetEdgeParameters(120.0, true, 170.0, 8, line, List<bool>{true}, List<double>{0.25});
-    EXPECT_EQ(core.edgeExtractParams.kink_angle, 120.0);
-    EXPECT_TRUE(core.edgeExtractParams.do_planar_seed);
-    EXPECT_EQ(core.edgeExtractParams.planar_angle, 170.0);
-    EXPECT_EQ(core.edgeExtractParams.planar_facets, 8);
-    EXPECT_EQ(core.edgeExtractParams.retain_lines.Count(), 2);
-    EXPECT_EQ(core.edgeExtractParams.retain_tolerance[0], 0.25);
-    EXPECT_EQ(core.geomRecon, nullptr);
+    EXPECT_EQ(core.EdgeParams().kink_angle, 120.0);
+    EXPECT_TRUE(core.EdgeParams().do_planar_seed);
+    EXPECT_EQ(core.EdgeParams().planar_angle, 170.0);
+    EXPECT_EQ(core.EdgeParams().planar_facets, 8);
+    EXPECT_EQ(core.EdgeParams().retain_lines.Count(), 2);
+    EXPECT_EQ(core.EdgeParams().retain_tolerance[0], 0.25);
+    EXPECT_EQ(core.ModelRecon(), nullptr);
     EXPECT_EQ(record->str(), "\nSetEdgeParameters(\n    kink_angle=120,\n    do_planar_seed=true,\n"
                              "    planar_angle=170,\n    planar_facets=8,\n"
                              "    retain_lines=[[0,0,0],[1,0,0]],\n    retain_infinite_extent=[true],\n"
@@ -206,7 +206,7 @@ TEST(SettingsCommands, EdgeParametersWithoutAModelAreOnlyStored)
     record->str("");
     core.SetEdgeParameters(150.0, false, 179.0, 5, List<KTools::Vec3D>(), List<bool>(), List<double>());
     EXPECT_EQ(record->str(), "\nSetEdgeParameters(\n    kink_angle=150)\n");
-    EXPECT_EQ(core.edgeExtractParams.retain_lines.Count(), 0);
+    EXPECT_EQ(core.EdgeParams().retain_lines.Count(), 0);
 }
 
 TEST(SettingsCommands, GrowthParamsWithoutAFileSetTheFemUnits)
@@ -217,20 +217,20 @@ TEST(SettingsCommands, GrowthParamsWithoutAFileSetTheFemUnits)
     GrowthVariables variables;
     core.SetGrowthParams(&params, variables, nullptr);
     EXPECT_EQ(core.FemUnits().code, 2u | 48u | 512u);
-    ASSERT_NE(core.growthParams, nullptr);
-    EXPECT_EQ(core.growthParams->fem_units, params.fem_units);
+    ASSERT_NE(core.StoredGrowthParams(), nullptr);
+    EXPECT_EQ(core.StoredGrowthParams()->fem_units, params.fem_units);
     EXPECT_TRUE(core.ModelState() & KELCore::kStateGrowthParams);
     // No map in the parameters and nothing to build one from: none.
-    EXPECT_EQ(core.growthParams->load_step_map, nullptr);
-    EXPECT_EQ(core.loadStepMap, nullptr);
-    ASSERT_NE(core.growthVariables, nullptr);
+    EXPECT_EQ(core.StoredGrowthParams()->load_step_map, nullptr);
+    EXPECT_EQ(core.StepMap(), nullptr);
+    ASSERT_NE(core.StoredGrowthVariables(), nullptr);
 
     // A map the parameters carry becomes the core's.
     GrowthParams mapped;
     mapped.load_step_map = std::make_unique<LoadStepMap>();
     core.SetGrowthParams(&mapped, variables, nullptr);
-    EXPECT_NE(core.loadStepMap, nullptr);
-    EXPECT_NE(core.loadStepMap.get(), mapped.load_step_map.get());
+    EXPECT_NE(core.StepMap(), nullptr);
+    EXPECT_NE(core.StepMap().get(), mapped.load_step_map.get());
 }
 
 TEST(SettingsCommands, GrowthParamsFromAFileKeepTheFemUnits)
@@ -249,8 +249,8 @@ TEST(SettingsCommands, GrowthParamsFromAFileKeepTheFemUnits)
     KelTest::SetFemUnits(core, Units(3u | 48u));
     GrowthVariables variables;
     core.SetGrowthParams(nullptr, variables, &file);
-    ASSERT_NE(core.growthParams, nullptr);
-    EXPECT_EQ(core.growthParams->fem_units, 1 | 16);
+    ASSERT_NE(core.StoredGrowthParams(), nullptr);
+    EXPECT_EQ(core.StoredGrowthParams()->fem_units, 1 | 16);
     EXPECT_EQ(core.FemUnits().code, 3u | 48u);
 
     const String missing = (dir + "/missing.gp").c_str();
@@ -260,7 +260,7 @@ TEST(SettingsCommands, GrowthParamsFromAFileKeepTheFemUnits)
     } catch (const KCore::BadFilename& e) {
         EXPECT_EQ(std::string(e.message.CStr()), dir + "/missing.gp");
     }
-    EXPECT_EQ(core.growthParams->fem_units, 1 | 16);
+    EXPECT_EQ(core.StoredGrowthParams()->fem_units, 1 | 16);
 }
 
 TEST(SettingsCommands, TemplateDefaultsAreACopy)
@@ -270,8 +270,8 @@ TEST(SettingsCommands, TemplateDefaultsAreACopy)
     params.radii = List<double>{0.5, 1.0};
     core.SetTemplateDefaults(params);
     params.radii[0] = 9.0;
-    ASSERT_NE(core.templateParams, nullptr);
-    EXPECT_EQ(core.templateParams->radii[0], 0.5);
+    ASSERT_NE(core.StoredTemplates(), nullptr);
+    EXPECT_EQ(core.StoredTemplates()->radii[0], 0.5);
 }
 
 TEST(SettingsCommands, UserExtensionFileWithoutLoadIsOnlyRecorded)
@@ -310,7 +310,7 @@ TEST(SettingsCommands, AFailingInitialiseHookIs209)
     KelTest::WriteFile(dir + "/failing.py",
                        "def on_initialize():\n    raise RuntimeError('no start')\ndef on_end_step():\n    pass\n");
     KELCore core;
-    core.crackGrowth = std::make_unique<CrackGrowth>();
+    KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
     try {
         core.SetUserExtensionsFile((dir + "/failing.py").c_str(), {KELCore::USER_INITIALIZE}, true);
         ADD_FAILURE() << "a failing initialise hook passed";
@@ -368,8 +368,8 @@ TEST(SettingsCommands, TransferDataAnswersOverTheModelItWasBuiltOn)
     KTools::FemResults results;
     KELCore core;
     core.SetTransferModel(model, results);
-    ASSERT_NE(core.transferModelQueries, nullptr);
-    EXPECT_EQ(core.transferModelQueries->results, nullptr);
+    ASSERT_NE(core.TransferModelQueries(), nullptr);
+    EXPECT_EQ(core.TransferModelQueries()->results, nullptr);
     struct Case {
         KTools::Vec3D point;
         double distance;
@@ -379,7 +379,7 @@ TEST(SettingsCommands, TransferDataAnswersOverTheModelItWasBuiltOn)
         const KTools::ElemClass* cls = nullptr;
         KTools::Vec3D natural;
         double distance = -1.0;
-        ASSERT_TRUE(core.transferModelQueries->FindElement(c.point, elem, cls, natural, distance, -1, true));
+        ASSERT_TRUE(core.TransferModelQueries()->FindElement(c.point, elem, cls, natural, distance, -1, true));
         EXPECT_NEAR(distance, c.distance, 1e-9);
     }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/app/kel_core.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/temp_current_dir.hpp"
@@ -42,7 +43,7 @@ TEST(StatusExit, ExitListsTheStopReasonsInTheirOrder)
     for (const Case& c : cases) {
         KCore::KELCore core;
         core.SetStatusFile("status.txt");
-        core.growthStopReasons = c.mask;
+        KelTest::GrowthOf(core).growthStopReasons = c.mask;
         core.Exit();
         EXPECT_EQ(KelTest::ReadFile("status.txt"), c.file) << "mask " << c.mask;
     }
@@ -80,7 +81,7 @@ TEST(StatusExit, NothingIsWrittenWithoutAName)
     KelTest::InTempDir dir("kel_status_exit");
     KCore::KELCore core;
     KelTest::LogCapture log;
-    core.growthStopReasons = 0x40;
+    KelTest::GrowthOf(core).growthStopReasons = 0x40;
     core.Exit();
     core.WriteErrorStatus(3, Lines({"x"}));
     EXPECT_TRUE(std::filesystem::is_empty(dir.dir));
@@ -99,7 +100,7 @@ TEST(StatusExit, ALaterStatusReplacesTheWholeFileAndAnEmptyNameSwitchesItOff)
     }
     EXPECT_FALSE(std::filesystem::exists("run.status"));  // naming it creates nothing
     core.WriteErrorStatus(5, Lines({"Error: ", "a long message line that the next status must not leave behind"}));
-    core.growthStopReasons = 0;
+    KelTest::GrowthOf(core).growthStopReasons = 0;
     core.Exit();
     EXPECT_EQ(KelTest::ReadFile("run.status"), "SUCCESS\n");
     core.SetStatusFile("");
@@ -115,8 +116,8 @@ TEST(StatusExit, SetStatusFileIsRecordedAndNothingElse)
     KCore::KELCore core;
     core.SetStatusFile("before.status");  // not recording: nothing to write to
     auto* record = new std::ostringstream;
-    core.recorder.commandStream = record;  // the recorder owns it
-    core.recorder.SetDirectory(dir.dir.string().c_str());
+    KelTest::SettingsOf(core).recorder.commandStream = record;  // the recorder owns it
+    KelTest::SettingsOf(core).recorder.SetDirectory(dir.dir.string().c_str());
     core.SetStatusFile("/elsewhere/x.status");
     core.SetStatusFile((dir.dir / "run.status").string().c_str());
     core.WriteErrorStatus(3, Lines({"Parameter Error: "}));

@@ -11,6 +11,7 @@
 #include "core/app/kel_core.hpp"
 #include "ktools/io/atomic_file.hpp"
 #include "records/base/file_read_error.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 
@@ -28,7 +29,7 @@ KTools::List<KTools::String> Messages(const std::vector<std::string>& texts)
 void Write(const std::string& path, const std::string& status, const std::vector<std::string>& messages)
 {
     KCore::KELCore core;
-    core.statusFileName = path.c_str();
+    KelTest::SettingsOf(core).statusFileName = path.c_str();
     core.WriteStatusFile(status.c_str(), Messages(messages));
 }
 

@@ -205,7 +205,7 @@ int TractionLoadSet(KELCore& core, const CrackTraction& traction, const char* ki
         core.MarkNewCftLoadStep(traction.load_case, kind, traction.temperature, loadSet);
         return loadSet;
     }
-    FemModel::LoadStep* step = core.model->GetLoadStep(traction.load_case);
+    FemModel::LoadStep* step = core.CurrentModel()->GetLoadStep(traction.load_case);
     FemModel::SetStringValue(step->values.Ensure(), "CFT_added_to_load_step", kind);
     return core.GetUnitLoadSet(traction.load_case);
 }

@@ -120,12 +120,12 @@ struct Fixture {
                                  "temps.txt"})
             std::ofstream(dir / name) << "stand-in\n";
         KelTest::SetWorkingDirectoryName(core, dir.string().c_str());
-        core.model = std::make_unique<FemModel>();
-        block = KelTest::BuildCrackedBlock(*core.model);
-        core.model->BuildCrackFaceTable();
-        core.model->AddLoadStep();   // steps 0 and 1
-        core.crackTractions = std::make_unique<CrackTractionList>();
-        core.sifCompParams = std::make_unique<SifCompParams>();
+        KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
+        block = KelTest::BuildCrackedBlock(*core.CurrentModel());
+        core.CurrentModel()->BuildCrackFaceTable();
+        core.CurrentModel()->AddLoadStep();   // steps 0 and 1
+        KelTest::AnalysisOf(core).crackTractions = std::make_unique<CrackTractionList>();
+        KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
         KCore::CodeWrapper::SetFactory(&MakeReadingWrapper);
         g_read = [this](int code, const String& meshFile, const String& resultsFile, std::unique_ptr<FemModel>& mesh,
                         std::unique_ptr<FemResults>& results) {
@@ -154,7 +154,7 @@ struct Fixture {
         auto t = std::make_unique<T>();
         t->load_case = loadCase;
         T& ref = *t;
-        core.crackTractions->tractions.Append(std::move(t));
+        core.CrackTractions()->tractions.Append(std::move(t));
         return ref;
     }
     ConstantCrackTraction& Constant(int loadCase, double p = 5.0)
@@ -181,7 +181,7 @@ struct Fixture {
         return model().modelValues.Contains(String(name)) ? FemModel::GetStringValue(model().modelValues, text, name)
                                                           : String("<absent>");
     }
-    const FemModel& model() const { return *core.model; }
+    const FemModel& model() const { return *core.CurrentModel(); }
     int Conditions(int step) const { return model().GetLoadStep(step)->conditionIds.Count(); }
 };
 
@@ -199,8 +199,8 @@ TEST(ApplyCrackTractions, AnEmptyListLeavesModelStepsAndSifParametersAlone)
     f.core.ApplyCrackTractions(false);
     EXPECT_EQ(f.model().loadSteps.Count(), 2);
     EXPECT_EQ(f.ModelText("crack_face_traction"), String("<absent>"));
-    EXPECT_FALSE(f.core.sifCompParams->do_press_terms);
-    EXPECT_FALSE(f.core.sifCompParams->have_press_data);
+    EXPECT_FALSE(f.core.StoredSifParams()->do_press_terms);
+    EXPECT_FALSE(f.core.StoredSifParams()->have_press_data);
     EXPECT_EQ(f.Conditions(1), 0);
 }
 
@@ -214,8 +214,8 @@ TEST(ApplyCrackTractions, LoadCasesBeyondTheStepsAppendEmptySteps)
     // Each loaded step: the surface load and three force tables.
     const int want[6] = {0, 0, 4, 0, 0, 4};
     for (int i = 1; i < 6; ++i) EXPECT_EQ(f.Conditions(i), want[i]) << "step " << i;
-    EXPECT_TRUE(f.core.sifCompParams->do_press_terms);
-    EXPECT_TRUE(f.core.sifCompParams->have_press_data);
+    EXPECT_TRUE(f.core.StoredSifParams()->do_press_terms);
+    EXPECT_TRUE(f.core.StoredSifParams()->have_press_data);
     EXPECT_EQ(f.ModelText("crack_face_tract_case_2"), String(""));
     EXPECT_EQ(f.ModelText("crack_face_tract_case_5"), String(""));
     EXPECT_EQ(f.ModelText("crack_face_tract_case_3"), String("<absent>"));
@@ -225,7 +225,7 @@ TEST(ApplyCrackTractions, ApplyingAgainReplacesTheTractionConditionsAndKeepsTheO
 {
     Fixture f;
     f.Constant(1, 100.0);
-    FemModel& m = *f.core.model;
+    FemModel& m = *f.core.CurrentModel();
     FemModel::BoundCond* own = m.AddBoundCond(4, FemModel::BoundCond::kTargetNode, f.block.NodeId(0, 0, 0), 1u);
     FemModel::LoadStep* step = m.GetLoadStep(1);
     step->conditionIds.Append(own->id);
@@ -286,8 +286,8 @@ TEST(ApplyCrackTractions, UniformOutsideStressGivesMinusSigmaNAndOneReadPerFile)
         EXPECT_EQ(f.reads.size(), 2u);
         for (int code : f.codes) EXPECT_EQ(code, 4);
         // Cached under the names as the definitions give them.
-        EXPECT_TRUE(f.core.externalMeshes.Contains(String("C:\\runs\\uncracked.inp")));
-        EXPECT_TRUE(f.core.externalResults.Contains(String("/elsewhere/uncracked.dtp")));
+        EXPECT_TRUE(f.core.ExternalMeshes().Contains(String("C:\\runs\\uncracked.inp")));
+        EXPECT_TRUE(f.core.ExternalResults().Contains(String("/elsewhere/uncracked.dtp")));
         for (int step = 1; step <= 2; ++step) {
             const double sign = step == 1 ? 1.0 : -1.0;
             const FemModel::BoundCond* bc = Condition(f.model(), step, FemModel::BoundCond::kCftTract);
@@ -389,7 +389,7 @@ TEST(ApplyCrackTractions, ATemperatureModelFileIsReadByTheCodeOfItsExactExtensio
         t.temperature.temperature_file = c.file;
         KelTest::LogCapture log;
         f.core.ApplyCrackTractions(false);
-        EXPECT_EQ(f.core.externalMeshes.Contains(String(c.file)), c.wantCode != 0) << c.file;
+        EXPECT_EQ(f.core.ExternalMeshes().Contains(String(c.file)), c.wantCode != 0) << c.file;
         if (c.wantCode != 0) {
             ASSERT_EQ(f.codes.size(), 1u);
             EXPECT_EQ(f.codes[0], c.wantCode);
@@ -419,9 +419,9 @@ TEST(ApplyCrackFaceContact, MarksTheModelAndTheSifParameters)
     Fixture f;
     f.core.ApplyCrackFaceContact();
     EXPECT_EQ(f.ModelText("crack_face_contact"), String("contact"));
-    EXPECT_TRUE(f.core.sifCompParams->do_crack_face_contact);
-    EXPECT_TRUE(f.core.sifCompParams->have_contact_data);
-    EXPECT_FALSE(f.core.sifCompParams->do_press_terms);
+    EXPECT_TRUE(f.core.StoredSifParams()->do_crack_face_contact);
+    EXPECT_TRUE(f.core.StoredSifParams()->have_contact_data);
+    EXPECT_FALSE(f.core.StoredSifParams()->do_press_terms);
 }
 
 TEST(BuildTreatedSurface, TheNamedFacesOfTheUncrackedModelBecomeTheSurface)
@@ -442,7 +442,7 @@ TEST(BuildTreatedSurface, TheNamedFacesOfTheUncrackedModelBecomeTheSurface)
     for (const Case& c : cases) {
         Fixture f;
         const FemModel uncracked = f.model();
-        if (c.queries) f.core.origModelQueries = std::make_unique<KTools::MeshTools>(uncracked);
+        if (c.queries) KelTest::ModelsOf(f.core).origModelQueries = std::make_unique<KTools::MeshTools>(uncracked);
         SurfTreatCrackTraction t;
         for (int key : c.keys) t.elem_faces.Append(key);
         KelTest::LogCapture log;
@@ -474,7 +474,7 @@ TEST(ApplyCrackTractions, TheStepOfADefinitionIsItsOwnOrTheOneItIsAddedTo)
     for (const Case& c : cases) {
         Fixture f;
         // A step with a load set of its own applied at 2.0: added loads need a set at 1.0.
-        FemModel::LoadStep* step = f.core.model->GetLoadStep(1);
+        FemModel::LoadStep* step = f.core.CurrentModel()->GetLoadStep(1);
         step->loadSetId = 7;
         step->caseControl = true;
         step->loadScale = 2.0;
@@ -540,9 +540,9 @@ TEST(ApplyCrackTractions, ASurfaceTreatmentLoadsEachFaceWithTheProfilesMeanOverI
     // and keep 0, and the mouth corners take the whole of the face's integral: 2 * 85.
     Fixture f;
     for (const char* side : {"all_main_side_nodes", "all_mate_side_nodes"})
-        for (int id : f.block.frontNodes) f.core.model->FindNodeSet(side)->RemoveId(id);
-    f.core.origModel = std::make_unique<FemModel>(f.model());
-    f.core.origModelQueries = std::make_unique<KTools::MeshTools>(*f.core.origModel);
+        for (int id : f.block.frontNodes) f.core.CurrentModel()->FindNodeSet(side)->RemoveId(id);
+    KelTest::ModelsOf(f.core).origModel = std::make_unique<FemModel>(f.model());
+    KelTest::ModelsOf(f.core).origModelQueries = std::make_unique<KTools::MeshTools>(*KelTest::ModelsOf(f.core).origModel);
     auto& treat = f.Add<SurfTreatCrackTraction>(1);
     treat.dist = KTools::InterpFunc(List<double>{0.0, 0.5, 1.0, 2.0}, List<double>{100.0, 100.0, 40.0, 40.0},
                                     KTools::InterpFunc::kClampMode);

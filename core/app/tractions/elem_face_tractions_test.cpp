@@ -14,6 +14,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "records/tractions/resid_elem_tract.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/log_capture.hpp"
 
 namespace {
@@ -64,12 +65,12 @@ struct OneElem {
     // Runs the call with core owning a copy of the model; returns the x, y, z tables.
     void Run(const KTools::List<ResidElemTract>& faces, bool composite, int type = 28)
     {
-        core.model = std::make_unique<FemModel>(model);
+        KelTest::ModelsOf(core).model = std::make_unique<FemModel>(model);
         core.AddElemFaceTractions(-1, type, faces, "", 42, true, 1, 0, 0.0, composite);
     }
     Vec3D Force(int node) const
     {
-        const FemModel::IdSet* set = core.model->FindNodeSet("CFT_nodes");
+        const FemModel::IdSet* set = core.CurrentModel()->FindNodeSet("CFT_nodes");
         Vec3D f(0, 0, 0);
         const int n = set->valueTables.Count();
         const double* x = set->valueTables[n - 3].Find(node);
@@ -150,12 +151,12 @@ TEST(ElemFaceTractions, WritesTheSurfaceLoadAndThreeForceConditionsIntoTheStep)
     KTools::List<ResidElemTract> faces;
     faces.Append(Face(5, 0, 8, kP));
     e.Run(faces, false);
-    const FemModel::LoadStep* step = e.core.model->GetLoadStep(-1);
+    const FemModel::LoadStep* step = e.core.CurrentModel()->GetLoadStep(-1);
     ASSERT_EQ(step->conditionIds.Count(), 4);
     const FemModel::BoundCond* surf = step->GetBoundCond(0);
     EXPECT_EQ(surf->type, 28);
     EXPECT_EQ(surf->targetKind, 3);
-    const FemModel::IdSet* set = e.core.model->FindSurfSet(surf->targetId);
+    const FemModel::IdSet* set = e.core.CurrentModel()->FindSurfSet(surf->targetId);
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->name, KTools::String("cft_surf"));
     EXPECT_TRUE(set->Contains(50));
@@ -186,8 +187,8 @@ TEST(ElemFaceTractions, AMissingElementOrAFaceWithoutValuesIsSkippedWithAWarning
     const std::string text = log.Text();
     EXPECT_NE(text.find("element 99"), std::string::npos) << text;
     EXPECT_NE(text.find("no values"), std::string::npos) << text;
-    const FemModel::BoundCond* surf = e.core.model->GetLoadStep(-1)->GetBoundCond(0);
-    EXPECT_FALSE(e.core.model->FindSurfSet(surf->targetId)->Contains(990));
+    const FemModel::BoundCond* surf = e.core.CurrentModel()->GetLoadStep(-1)->GetBoundCond(0);
+    EXPECT_FALSE(e.core.CurrentModel()->FindSurfSet(surf->targetId)->Contains(990));
     EXPECT_EQ(surf->realLists.Count(), 1);
     // Only face 0's four nodes carry forces, each p A / 4 and finite.
     double total = 0.0;
@@ -241,9 +242,9 @@ TEST(ElemFaceTractions, SharedNodesSumTheirFacesAndFrontNodesCarryNoForce)
     // Without a front: the forces of the whole loaded area 2 kL^2 sum to p A along z, each
     // node listed once.
     {
-        b.core.model = std::make_unique<FemModel>(b.model);
+        KelTest::ModelsOf(b.core).model = std::make_unique<FemModel>(b.model);
         b.core.AddElemFaceTractions(-1, 28, b.faces, "", 1, true, 1, 0, 0.0, false);
-        const FemModel::IdSet* set = b.core.model->FindNodeSet("CFT_nodes");
+        const FemModel::IdSet* set = b.core.CurrentModel()->FindNodeSet("CFT_nodes");
         ASSERT_NE(set, nullptr);
         KTools::List<int> ids;
         set->GetIds(ids, true);
@@ -267,8 +268,8 @@ TEST(ElemFaceTractions, SharedNodesSumTheirFacesAndFrontNodesCarryNoForce)
     // With the nodes on the edge x = 0 of the top as the front: they leave CFT_nodes, every
     // other node keeps its force, and the surface set still holds both faces.
     {
-        b.core.model = std::make_unique<FemModel>(b.model);
-        FemModel::IdSet* front = b.core.model->GetOrAddNodeSet("all_front_nodes");
+        KelTest::ModelsOf(b.core).model = std::make_unique<FemModel>(b.model);
+        FemModel::IdSet* front = b.core.CurrentModel()->GetOrAddNodeSet("all_front_nodes");
         int frontCount = 0;
         for (const auto& [id, at] : b.nodes)
             if (at.x == 0 && at.z == kL) {
@@ -277,34 +278,34 @@ TEST(ElemFaceTractions, SharedNodesSumTheirFacesAndFrontNodesCarryNoForce)
             }
         ASSERT_EQ(frontCount, 3);
         b.core.AddElemFaceTractions(-1, 28, b.faces, "", 1, true, 1, 0, 0.0, false);
-        const FemModel::IdSet* set = b.core.model->FindNodeSet("CFT_nodes");
+        const FemModel::IdSet* set = b.core.CurrentModel()->FindNodeSet("CFT_nodes");
         for (const auto& [id, at] : b.nodes) {
             if (at.z != kL) continue;
             EXPECT_EQ(set->Contains(id), at.x != 0) << id;
         }
-        const FemModel::BoundCond* surf = b.core.model->GetLoadStep(-1)->GetBoundCond(0);
-        EXPECT_EQ(b.core.model->FindSurfSet(surf->targetId)->Count(), 2);
+        const FemModel::BoundCond* surf = b.core.CurrentModel()->GetLoadStep(-1)->GetBoundCond(0);
+        EXPECT_EQ(b.core.CurrentModel()->FindSurfSet(surf->targetId)->Count(), 2);
     }
 }
 
 TEST(ElemFaceTractions, AnEmptyListStillGivesTheSurfaceSetAndFourConditions)
 {
     TwoBricks b;
-    b.core.model = std::make_unique<FemModel>(b.model);
+    KelTest::ModelsOf(b.core).model = std::make_unique<FemModel>(b.model);
     b.core.AddElemFaceTractions(-1, 29, {}, "amp", 3, true, 1, 0, 0.0, false);
-    const FemModel::LoadStep* step = b.core.model->GetLoadStep(-1);
+    const FemModel::LoadStep* step = b.core.CurrentModel()->GetLoadStep(-1);
     ASSERT_EQ(step->conditionIds.Count(), 4);
     EXPECT_EQ(step->GetBoundCond(0)->type, 29);
-    EXPECT_EQ(b.core.model->FindSurfSet(step->GetBoundCond(0)->targetId)->Count(), 0);
+    EXPECT_EQ(b.core.CurrentModel()->FindSurfSet(step->GetBoundCond(0)->targetId)->Count(), 0);
     KTools::String amp;
     EXPECT_EQ(FemModel::GetStringValue(*step->GetBoundCond(1)->values, amp, "AMPLITUDE"), KTools::String("amp"));
-    EXPECT_EQ(b.core.model->FindNodeSet("CFT_nodes")->valueTables[0].Count(), 0);
+    EXPECT_EQ(b.core.CurrentModel()->FindNodeSet("CFT_nodes")->valueTables[0].Count(), 0);
 }
 
 TEST(ElemFaceTractions, TimeStepsFillTheirEntryOfTheDirectionLists)
 {
     TwoBricks b;
-    b.core.model = std::make_unique<FemModel>(b.model);
+    KelTest::ModelsOf(b.core).model = std::make_unique<FemModel>(b.model);
     for (int k = 0; k < 3; ++k) {
         for (ResidElemTract& f : b.faces) {
             f.vectors.Clear();
@@ -312,7 +313,7 @@ TEST(ElemFaceTractions, TimeStepsFillTheirEntryOfTheDirectionLists)
         }
         b.core.AddElemFaceTractions(-1, 29, b.faces, "", 1, true, 3, k, 0.5 * k, false);
     }
-    const FemModel::IdSet* set = b.core.model->FindNodeSet("CFT_nodes");
+    const FemModel::IdSet* set = b.core.CurrentModel()->FindNodeSet("CFT_nodes");
     const char* names[3] = {"cft_x_timestep_dist", "cft_y_timestep_dist", "cft_z_timestep_dist"};
     for (int d = 0; d < 3; ++d) {
         const int* data = nullptr;

@@ -16,6 +16,7 @@
 #include "ktools/fem/results/fem_results.hpp"
 #include "records/tractions/crack_traction.hpp"
 #include "records/tractions/resid_elem_tract.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/cracked_block.hpp"
 #include "testsupport/log_capture.hpp"
 
@@ -81,10 +82,10 @@ struct Cracked {
     KelTest::CrackedBlock block;
     Cracked()
     {
-        core.model = std::make_unique<FemModel>();
-        block = KelTest::BuildCrackedBlock(*core.model);
-        core.model->BuildCrackFaceTable();
-        while (core.model->loadSteps.Count() < 4) core.model->AddLoadStep();
+        KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
+        block = KelTest::BuildCrackedBlock(*core.CurrentModel());
+        core.CurrentModel()->BuildCrackFaceTable();
+        while (core.CurrentModel()->loadSteps.Count() < 4) core.CurrentModel()->AddLoadStep();
     }
 };
 
@@ -125,7 +126,7 @@ TEST(ExternalFaceTractions, UniformStressGivesMinusSigmaNOppositeOnTheTwoFaces)
         KelTest::LogCapture log;
         const List<ResidElemTract> faces = cracked.core.ComputeExternalFaceTractions(t, mesh, results, c.substep);
         EXPECT_EQ(log.WarningCount(), 0);
-        ASSERT_EQ(faces.Count(), cracked.core.model->crackFaces.Count());
+        ASSERT_EQ(faces.Count(), cracked.core.CurrentModel()->crackFaces.Count());
         ASSERT_EQ(faces.Count(), static_cast<int>(cracked.block.mainFaceKeys.size() * 2));
         int main = 0;
         for (const ResidElemTract& face : faces) {
@@ -177,7 +178,7 @@ TEST(ExternalFaceTractions, NoAnalysisTypeOrNoStressGivesNoFacesAndAWarning)
         EXPECT_EQ(total, 1);
         // Applied, the empty list adds no condition to the step.
         cracked.core.ApplyExternalTraction(t, mesh, *c.results, false);
-        EXPECT_EQ(cracked.core.model->GetLoadStep(1)->conditionIds.Count(), 0);
+        EXPECT_EQ(cracked.core.CurrentModel()->GetLoadStep(1)->conditionIds.Count(), 0);
     }
 }
 
@@ -207,7 +208,7 @@ TEST(ExternalTraction, AModalCaseLoadsItsSecondStepWithTheSecondSubstep)
     t.second_load_step = 3;
     cracked.core.ApplyExternalTraction(t, mesh, results, false);
 
-    const FemModel& m = *cracked.core.model;
+    const FemModel& m = *cracked.core.CurrentModel();
     const FemModel::BoundCond* first = SurfaceTraction(m, 1);
     const FemModel::BoundCond* second = SurfaceTraction(m, 3);
     ASSERT_NE(first, nullptr);
@@ -247,7 +248,7 @@ TEST(ExternalTraction, AModalCaseWithoutSecondSubstepIsAPlainOneMarkedModal)
     t.modal_analysis = true;
     t.second_load_step = 3;   // second_substep stays -1
     cracked.core.ApplyExternalTraction(t, OutsideBrick(-0.5, 2.5), results, false);
-    const FemModel& m = *cracked.core.model;
+    const FemModel& m = *cracked.core.CurrentModel();
     EXPECT_NE(SurfaceTraction(m, 1), nullptr);
     EXPECT_EQ(m.GetLoadStep(3)->conditionIds.Count(), 0);
     const FemModel::ValueDict& v1 = *m.GetLoadStep(1)->values;
@@ -271,7 +272,7 @@ TEST(ExternalTraction, ATimeHistorySamplesEverySubstepFromZeroOnTheFirstStepOnly
     t.second_substep = 2;
     t.second_load_step = 3;
     cracked.core.ApplyExternalTraction(t, OutsideBrick(-0.5, 2.5), results, false);
-    const FemModel& m = *cracked.core.model;
+    const FemModel& m = *cracked.core.CurrentModel();
     EXPECT_EQ(m.GetLoadStep(3)->conditionIds.Count(), 0);
     const List<double>* times = nullptr;
     if (const auto* value = m.modelValues.Find(KTools::String("cft_timestep_times")))

@@ -60,11 +60,11 @@ struct Fixture {
     {
         KCore::CodeWrapper::SetFactory(&MakeWrapper);
         g_clears = 0;
-        core.model = std::make_unique<FemModel>();
-        core.model->AddNode(1, KTools::Vec3D(0, 0, 0), 0);
-        while (core.model->loadSteps.Count() < steps) core.model->AddLoadStep();
-        core.analysisMeta = std::make_unique<AnalysisMeta>();
-        core.analysisMeta->analType = modelType;
+        KelTest::ModelsOf(core).model = std::make_unique<FemModel>();
+        core.CurrentModel()->AddNode(1, KTools::Vec3D(0, 0, 0), 0);
+        while (core.CurrentModel()->loadSteps.Count() < steps) core.CurrentModel()->AddLoadStep();
+        KelTest::AnalysisOf(core).analysisMeta = std::make_unique<AnalysisMeta>();
+        core.StaticMeta()->analType = modelType;
     }
     ~Fixture()
     {
@@ -74,16 +74,16 @@ struct Fixture {
     std::ostringstream* Record()
     {
         auto* out = new std::ostringstream;
-        core.recorder.SetDirectory(dir.c_str());
+        KelTest::SettingsOf(core).recorder.SetDirectory(dir.c_str());
         core.StartSessionRecord(std::unique_ptr<std::ostream>(out), "");
         return out;
     }
     String Path(const char* name) const { return (dir + "/" + name).c_str(); }
-    int Count() const { return core.crackTractions ? core.crackTractions->tractions.Count() : 0; }
-    CrackTraction& At(int i) { return *core.crackTractions->tractions[i]; }
+    int Count() const { return core.CrackTractions() ? core.CrackTractions()->tractions.Count() : 0; }
+    CrackTraction& At(int i) { return *core.CrackTractions()->tractions[i]; }
     std::string StepString(int step, const char* key) const
     {
-        const FemModel::LoadStep* s = core.model->GetLoadStep(step);
+        const FemModel::LoadStep* s = core.CurrentModel()->GetLoadStep(step);
         const char* text = nullptr;
         return s->values.FindString(key, text) ? text : "<none>";
     }
@@ -117,7 +117,7 @@ TEST(EnsureCftLoadStep, ABaseStepAloneGetsOneStepThatIsNotNew)
         Fixture f(c.steps);
         String tag;
         f.core.EnsureCftLoadStep(c.loadStep, tag);
-        EXPECT_EQ(f.core.model->loadSteps.Count(), c.wantSteps) << c.steps << " " << c.loadStep;
+        EXPECT_EQ(f.core.CurrentModel()->loadSteps.Count(), c.wantSteps) << c.steps << " " << c.loadStep;
         EXPECT_STREQ(tag.CStr(), c.tag) << c.steps << " " << c.loadStep;
     }
 }
@@ -126,11 +126,11 @@ TEST(CrackTractConst, ANewLoadCaseMakesItsOwnStepAndASecondTractionJoinsIt)
 {
     Fixture f(2);
     f.core.CrackTractConst(0, 5.0, 2, f.noTemp, "");
-    ASSERT_EQ(f.core.model->loadSteps.Count(), 3);
+    ASSERT_EQ(f.core.CurrentModel()->loadSteps.Count(), 3);
     EXPECT_EQ(f.StepString(2, "CFT_new_load_step"), "constant");
-    ASSERT_EQ(f.core.analysisMeta->loadSteps.Count(), 1);
-    EXPECT_STREQ(f.core.analysisMeta->loadSteps[0].name.CStr(), "Constant CFT");
-    EXPECT_EQ(f.core.analysisMeta->loadSteps[0].source, AnalysisMeta::kSourceKel);
+    ASSERT_EQ(f.core.StaticMeta()->loadSteps.Count(), 1);
+    EXPECT_STREQ(f.core.StaticMeta()->loadSteps[0].name.CStr(), "Constant CFT");
+    EXPECT_EQ(f.core.StaticMeta()->loadSteps[0].source, AnalysisMeta::kSourceKel);
     ASSERT_EQ(f.Count(), 1);
     EXPECT_EQ(f.At(0).id, 1);
     EXPECT_TRUE(f.At(0).new_load_case);
@@ -141,9 +141,9 @@ TEST(CrackTractConst, ANewLoadCaseMakesItsOwnStepAndASecondTractionJoinsIt)
     EXPECT_EQ(g_clears, 1);
 
     f.core.CrackTract1DPoly(1, {0, 0, 1}, {1, 0, 0}, {0, 0, 0}, {1.0, 2.0}, 2, f.noTemp, "");
-    EXPECT_EQ(f.core.model->loadSteps.Count(), 3);
+    EXPECT_EQ(f.core.CurrentModel()->loadSteps.Count(), 3);
     EXPECT_EQ(f.StepString(2, "CFT_added_to_load_step"), "1D_poly");
-    EXPECT_EQ(f.core.analysisMeta->loadSteps.Count(), 1);
+    EXPECT_EQ(f.core.StaticMeta()->loadSteps.Count(), 1);
     EXPECT_EQ(f.At(1).id, 2);
     EXPECT_FALSE(f.At(1).new_load_case);
 }
@@ -152,9 +152,9 @@ TEST(CrackTractConst, OnlyTheBaseStepGivesAnAddedStep)
 {
     Fixture f(1);
     f.core.CrackTractConst(0, 1.0, 1, f.noTemp, "");
-    EXPECT_EQ(f.core.model->loadSteps.Count(), 2);
+    EXPECT_EQ(f.core.CurrentModel()->loadSteps.Count(), 2);
     EXPECT_EQ(f.StepString(1, "CFT_added_to_load_step"), "constant");
-    EXPECT_EQ(f.core.analysisMeta->loadSteps.Count(), 0);
+    EXPECT_EQ(f.core.StaticMeta()->loadSteps.Count(), 0);
     EXPECT_FALSE(f.At(0).new_load_case);
 }
 
@@ -194,8 +194,8 @@ TEST(CrackTractCommands, AModelTypeWithoutWrapperIsRefusedBeforeAnyChange)
         Fixture f(2, type);
         EXPECT_EQ(CodeOf([&] { f.core.CrackTractConst(0, 1.0, 2, f.noTemp, ""); }), 141) << type;
         EXPECT_EQ(f.Count(), 0);
-        EXPECT_EQ(f.core.model->loadSteps.Count(), 2);
-        EXPECT_EQ(f.core.analysisMeta->loadSteps.Count(), 0);
+        EXPECT_EQ(f.core.CurrentModel()->loadSteps.Count(), 2);
+        EXPECT_EQ(f.core.StaticMeta()->loadSteps.Count(), 0);
     }
 }
 
@@ -205,7 +205,7 @@ TEST(CrackTractCommands, ASierraModelTakesLoadCaseOne)
     std::ostringstream* out = f.Record();
     f.core.CrackTractConst(0, 1.0, 4, f.noTemp, "");
     EXPECT_EQ(f.At(0).load_case, 1);
-    EXPECT_EQ(f.core.model->loadSteps.Count(), 3);
+    EXPECT_EQ(f.core.CurrentModel()->loadSteps.Count(), 3);
     EXPECT_NE(out->str().find("load_case=1)"), std::string::npos) << out->str();
 }
 
@@ -213,18 +213,18 @@ TEST(CrackTractCommands, EveryCommandDropsTheResults)
 {
     Fixture f(2);
     const int resultBits = KELCore::kStateDisplacements | KELCore::kStateTemperatures;
-    f.core.results = std::make_unique<KTools::FemResults>();
+    KelTest::ModelsOf(f.core).results = std::make_unique<KTools::FemResults>();
     KelTest::SetModelState(f.core, resultBits);
-    f.core.analysisMeta->rsltFile = "r.frd";
+    f.core.StaticMeta()->rsltFile = "r.frd";
     f.core.CrackTractConst(0, 1.0, 1, f.noTemp, "");
-    EXPECT_EQ(f.core.results, nullptr);
+    EXPECT_EQ(f.core.CurrentResults(), nullptr);
     EXPECT_EQ(f.core.ModelState() & resultBits, 0);
     EXPECT_NE(f.core.ModelState() & KELCore::kStateChanged, 0);
-    EXPECT_STREQ(f.core.analysisMeta->rsltFile.CStr(), "");
+    EXPECT_STREQ(f.core.StaticMeta()->rsltFile.CStr(), "");
 
-    f.core.results = std::make_unique<KTools::FemResults>();
+    KelTest::ModelsOf(f.core).results = std::make_unique<KTools::FemResults>();
     f.core.CrackTractDelete(0);
-    EXPECT_EQ(f.core.results, nullptr);
+    EXPECT_EQ(f.core.CurrentResults(), nullptr);
 }
 
 TEST(CrackTractDelete, TheFirstOfThreeOwnStepTractionsTakesItsStepAndLowersTheOthers)
@@ -233,8 +233,8 @@ TEST(CrackTractDelete, TheFirstOfThreeOwnStepTractionsTakesItsStepAndLowersTheOt
     f.core.CrackTractConst(0, 1.0, 2, f.noTemp, "");
     f.core.CrackTractConst(1, 2.0, 3, f.noTemp, "");
     f.core.CrackTractConst(2, 3.0, 4, f.noTemp, "");
-    ASSERT_EQ(f.core.model->loadSteps.Count(), 5);
-    ASSERT_EQ(f.core.analysisMeta->loadSteps.Count(), 3);
+    ASSERT_EQ(f.core.CurrentModel()->loadSteps.Count(), 5);
+    ASSERT_EQ(f.core.StaticMeta()->loadSteps.Count(), 3);
     const int mapSteps = f.core.GetLoadStepMap().NumLoadSteps();
 
     f.core.CrackTractDelete(0);
@@ -242,8 +242,8 @@ TEST(CrackTractDelete, TheFirstOfThreeOwnStepTractionsTakesItsStepAndLowersTheOt
     EXPECT_EQ(f.At(0).load_case, 2);
     EXPECT_EQ(f.At(1).load_case, 3);
     EXPECT_DOUBLE_EQ(dynamic_cast<ConstantCrackTraction&>(f.At(0)).pressure, 2.0);
-    EXPECT_EQ(f.core.model->loadSteps.Count(), 4);
-    EXPECT_EQ(f.core.analysisMeta->loadSteps.Count(), 2);
+    EXPECT_EQ(f.core.CurrentModel()->loadSteps.Count(), 4);
+    EXPECT_EQ(f.core.StaticMeta()->loadSteps.Count(), 2);
     EXPECT_EQ(f.core.GetLoadStepMap().NumLoadSteps(), mapSteps - 1);
     // The steps that remain are the other tractions' own.
     EXPECT_EQ(f.StepString(2, "CFT_new_load_step"), "constant");
@@ -259,7 +259,7 @@ TEST(CrackTractDelete, ASharedStepStaysAndTheLaterLoadCasesToo)
     f.core.CrackTractConst(0, 1.0, 1, f.noTemp, "");
     f.core.CrackTractConst(1, 2.0, 2, f.noTemp, "");
     f.core.CrackTractDelete(0);
-    EXPECT_EQ(f.core.model->loadSteps.Count(), 3);
+    EXPECT_EQ(f.core.CurrentModel()->loadSteps.Count(), 3);
     ASSERT_EQ(f.Count(), 1);
     EXPECT_EQ(f.At(0).load_case, 2);
 }
@@ -269,11 +269,11 @@ TEST(CrackTractDelete, TheLastTractionTakesTheModelMark)
     Fixture f(2);
     f.core.CrackTractConst(0, 1.0, 1, f.noTemp, "");
     f.core.CrackTractConst(1, 1.0, 1, f.noTemp, "");
-    FemModel::SetIntValue(f.core.model->modelValues, "crack_face_traction", 1);
+    FemModel::SetIntValue(f.core.CurrentModel()->modelValues, "crack_face_traction", 1);
     f.core.CrackTractDelete(0);
-    EXPECT_TRUE(f.core.model->modelValues.Contains("crack_face_traction"));
+    EXPECT_TRUE(f.core.CurrentModel()->modelValues.Contains("crack_face_traction"));
     f.core.CrackTractDelete(0);
-    EXPECT_FALSE(f.core.model->modelValues.Contains("crack_face_traction"));
+    EXPECT_FALSE(f.core.CurrentModel()->modelValues.Contains("crack_face_traction"));
 }
 
 TEST(CrackTractDelete, ALoadCaseOutsideTheModelRemovesTheEntryOnly)
@@ -284,7 +284,7 @@ TEST(CrackTractDelete, ALoadCaseOutsideTheModelRemovesTheEntryOnly)
     f.At(0).load_case = 9;
     f.core.CrackTractDelete(0);
     EXPECT_EQ(f.Count(), 1);
-    EXPECT_EQ(f.core.model->loadSteps.Count(), 2);
+    EXPECT_EQ(f.core.CurrentModel()->loadSteps.Count(), 2);
     EXPECT_EQ(f.At(0).load_case, 1);
 }
 

@@ -28,9 +28,9 @@ using KCore::KELCore;
 
 void LoadAnalysisRecords(KELCore& core, AnalysisRecords& records)
 {
-    if (core.model) {
+    if (core.CurrentModel()) {
         KelLogic::LoadRunOptions(records.ansys, records.abaqus, records.nastran, records.sierra, records.oxbolt, core,
-                                 KTools::Settings::Instance(), *core.model);
+                                 KTools::Settings::Instance(), *core.CurrentModel());
         return;
     }
     records.ansys = std::make_unique<AnsysOutOptions>();
@@ -135,10 +135,10 @@ SifCompParams AnalysisSifStart(KELCore& core, bool staticExtras)
 {
     SifCompParams params;
     if ((core.ModelState() & KELCore::kStateSifParams) != 0) return core.GetSifCompParams();
-    if (staticExtras && core.templateParams && core.templateParams->front_elem_type == TemplateParams::TET)
+    if (staticExtras && core.StoredTemplates() && core.StoredTemplates()->front_elem_type == TemplateParams::TET)
         params.sif_method = SifCompParams::DISP_CORR;
     double refTemp = 0.0;
-    const bool hasRefTemp = core.model && core.model->GetRefTemp(refTemp);
+    const bool hasRefTemp = core.CurrentModel() && core.CurrentModel()->GetRefTemp(refTemp);
     if (!params.do_therm_terms) {
         if (core.HasTemperatures()) params.do_therm_terms = true;
     }
@@ -161,22 +161,22 @@ SifCompParams PrepareSifParams(KelvaneObject& app)
     if ((core.ModelState() & KELCore::kStateSifParams) != 0) return core.GetSifCompParams();
     SifCompParams params = AnalysisSifStart(core, true);
     // A dialog closed without accepting still computes with the parameters shown.
-    RunComputeSifsDialog(app.mainWindow, params, core.templateParams.get());
+    RunComputeSifsDialog(app.mainWindow, params, core.StoredTemplates().get());
     return params;
 }
 
 bool RewriteLastDatabase(KelvaneObject& app)
 {
     KELCore& core = *app.core;
-    if (core.historySummary.Count() == 0) {
+    if (core.StoredHistorySummary().Count() == 0) {
         UiPrompter::Current().Message(
             MessageKind::Information, app.mainWindow, KTools::Translate("Update .fdb"),
             FX::FXString(KTools::Translate("No analysis database file is recorded; the .fdb file was not updated.")),
             FX::MBOX_OK);
         return false;
     }
-    const KTools::String fileName = core.historySummary[core.historySummary.Count() - 1].file_name;
-    const AnalysisMeta meta = core.analysisMeta ? *core.analysisMeta : AnalysisMeta();
+    const KTools::String fileName = core.StoredHistorySummary()[core.StoredHistorySummary().Count() - 1].file_name;
+    const AnalysisMeta meta = core.StaticMeta() ? *core.StaticMeta() : AnalysisMeta();
     KTools::AtomicFile file(fileName.CStr());
     if (!file.Good()) {
         KTools::String message = KTools::Translate("Cannot open the .fdb file for writing: ");

@@ -26,16 +26,16 @@ TEST(StoreAnalysisOptions, EachCodeStoresItsRecordAndTheCrackDataKeptApart)
         ansys.initialStrainFiles.coordFile = "xyz.txt";
         ansys.initial_strain = false;  // files named but not asked for: not stored
         KelCmd::StoreAnalysisOptions(core, ansys);
-        ASSERT_NE(core.ansysOptions, nullptr);
-        EXPECT_EQ(std::string(core.ansysOptions->license.CStr()), "mech");
-        ASSERT_NE(core.ansysCfcParams, nullptr);
-        EXPECT_EQ(core.ansysCfcParams->MatId, 901);
-        EXPECT_EQ(core.ansysInitialStrain, nullptr);
+        ASSERT_NE(core.AnsysOptions(), nullptr);
+        EXPECT_EQ(std::string(core.AnsysOptions()->license.CStr()), "mech");
+        ASSERT_NE(core.AnsysContactParams(), nullptr);
+        EXPECT_EQ(core.AnsysContactParams()->MatId, 901);
+        EXPECT_EQ(core.AnsysInitialStrain(), nullptr);
         ansys.initial_strain = true;
         KelCmd::StoreAnalysisOptions(core, ansys);
-        ASSERT_NE(core.ansysInitialStrain, nullptr);
-        EXPECT_EQ(std::string(core.ansysInitialStrain->coordFile.CStr()), "xyz.txt");
-        EXPECT_EQ(core.abaqusOptions, nullptr);
+        ASSERT_NE(core.AnsysInitialStrain(), nullptr);
+        EXPECT_EQ(std::string(core.AnsysInitialStrain()->coordFile.CStr()), "xyz.txt");
+        EXPECT_EQ(core.AbaqusOptions(), nullptr);
         EXPECT_TRUE(core.calls.empty());
     }
     {
@@ -43,29 +43,29 @@ TEST(StoreAnalysisOptions, EachCodeStoresItsRecordAndTheCrackDataKeptApart)
         AbaqusOutOptions abaqus;
         abaqus.crack_contact.type = 3;
         KelCmd::StoreAnalysisOptions(core, abaqus);
-        ASSERT_NE(core.abaqusOptions, nullptr);
-        ASSERT_NE(core.abaqusCfcParams, nullptr);
-        EXPECT_EQ(core.abaqusCfcParams->type, 3);
-        EXPECT_EQ(core.ansysOptions, nullptr);
+        ASSERT_NE(core.AbaqusOptions(), nullptr);
+        ASSERT_NE(core.AbaqusContactParams(), nullptr);
+        EXPECT_EQ(core.AbaqusContactParams()->type, 3);
+        EXPECT_EQ(core.AnsysOptions(), nullptr);
     }
     {
         KelTest::FakeCore core;
         NastranOutOptions nastran;
         nastran.crack_contact.mate_surf_id = 7;
         KelCmd::StoreAnalysisOptions(core, nastran);
-        ASSERT_NE(core.nastranOptions, nullptr);
-        ASSERT_NE(core.nastranCfcParams, nullptr);
-        EXPECT_EQ(core.nastranCfcParams->mate_surf_id, 7);
+        ASSERT_NE(core.NastranOptions(), nullptr);
+        ASSERT_NE(core.NastranContactParams(), nullptr);
+        EXPECT_EQ(core.NastranContactParams()->mate_surf_id, 7);
     }
     {
         KelTest::FakeCore core;
         KelCmd::StoreAnalysisOptions(core, SierraOutOptions());
         KelCmd::StoreAnalysisOptions(core, OxboltOutOptions());
-        EXPECT_NE(core.sierraOptions, nullptr);
-        EXPECT_NE(core.oxboltOptions, nullptr);
-        EXPECT_EQ(core.ansysCfcParams, nullptr);
-        EXPECT_EQ(core.abaqusCfcParams, nullptr);
-        EXPECT_EQ(core.nastranCfcParams, nullptr);
+        EXPECT_NE(core.SierraOptions(), nullptr);
+        EXPECT_NE(core.OxboltOptions(), nullptr);
+        EXPECT_EQ(core.AnsysContactParams(), nullptr);
+        EXPECT_EQ(core.AbaqusContactParams(), nullptr);
+        EXPECT_EQ(core.NastranContactParams(), nullptr);
     }
 }
 
@@ -83,10 +83,10 @@ TEST(AnalysisSifStart, StaticExtrasAndTheCoresOwnParameters)
                          Case{"growth, tetrahedra", TemplateParams::TET, false, SifCompParams::M_INTEGRAL, false}}) {
         SCOPED_TRACE(c.name);
         KelTest::FakeCore core;
-        core.model = std::make_unique<KTools::FemModel>();
+        KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
         core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateDisplacements);
-        core.templateParams = std::make_unique<TemplateParams>();
-        core.templateParams->front_elem_type = c.front;
+        KelTest::FlawsOf(core).templateParams = std::make_unique<TemplateParams>();
+        core.StoredTemplates()->front_elem_type = c.front;
         const SifCompParams params = KelCmd::AnalysisSifStart(core, c.staticExtras);
         EXPECT_EQ(params.sif_method, c.method);
         EXPECT_EQ(params.do_midside_dc, c.midside);
@@ -99,12 +99,12 @@ TEST(AnalysisSifStart, StaticExtrasAndTheCoresOwnParameters)
     }
     // Once SIFs were computed the core's parameters are taken as they are.
     KelTest::FakeCore core;
-    core.model = std::make_unique<KTools::FemModel>();
-    core.templateParams = std::make_unique<TemplateParams>();
-    core.templateParams->front_elem_type = TemplateParams::TET;
-    core.sifCompParams = std::make_unique<SifCompParams>();
-    core.sifCompParams->sif_method = SifCompParams::VCCT;
-    core.sifCompParams->large_rotations = true;
+    KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
+    KelTest::FlawsOf(core).templateParams = std::make_unique<TemplateParams>();
+    core.StoredTemplates()->front_elem_type = TemplateParams::TET;
+    KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
+    core.StoredSifParams()->sif_method = SifCompParams::VCCT;
+    core.StoredSifParams()->large_rotations = true;
     core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateSifParams);
     const SifCompParams params = KelCmd::AnalysisSifStart(core, true);
     EXPECT_EQ(params.sif_method, SifCompParams::VCCT);

@@ -39,7 +39,7 @@ TEST(AnalysisFileNotice, CheckBoxesReachThePrompter)
         auto traction = std::make_unique<ExternalCrackTraction>();
         traction->mesh_file = "outside model.inp";
         traction->stress_file = "outside.fil";
-        core.crackTractions->tractions.Append(std::move(traction));
+        core.CrackTractions()->tractions.Append(std::move(traction));
         options.crack_face_tractions = true;
         KelTest::ScriptedPrompter prompter;
         prompter.Answer(FX::MBOX_CLICKED_OK);

@@ -104,24 +104,24 @@ protected:
     void Clear()
     {
         KelTest::SetModelState(*core, 0);
-        core->model.reset();
-        core->origModel.reset();
-        core->flawGeometry.reset();
-        core->templateParams.reset();
-        core->growthParams.reset();
-        core->crackGrowth.reset();
-        core->frettingState.reset();
+        KelTest::ModelsOf(*core).model.reset();
+        KelTest::ModelsOf(*core).origModel.reset();
+        KelTest::FlawsOf(*core).flawGeometry.reset();
+        KelTest::FlawsOf(*core).templateParams.reset();
+        KelTest::GrowthOf(*core).growthParams.reset();
+        KelTest::GrowthOf(*core).crackGrowth.reset();
+        KelTest::AnalysisOf(*core).frettingState.reset();
     }
 
     void SetUpCracked()
     {
         Clear();
         core->SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateDisplacements);
-        core->model = std::make_unique<KTools::FemModel>();
-        core->model->AddNodeSet(1, "front_nodes_1");
-        core->origModel = std::make_unique<KTools::FemModel>();
-        core->flawGeometry = std::make_unique<FlawGeometry>();
-        core->flawGeometry->kind = FlawGeometry::kCrack;
+        KelTest::ModelsOf(*core).model = std::make_unique<KTools::FemModel>();
+        core->CurrentModel()->AddNodeSet(1, "front_nodes_1");
+        KelTest::ModelsOf(*core).origModel = std::make_unique<KTools::FemModel>();
+        KelTest::FlawsOf(*core).flawGeometry = std::make_unique<FlawGeometry>();
+        core->CurrentFlaw()->kind = FlawGeometry::kCrack;
         core->GetTemplateParams().front_elem_type = TemplateParams::WEDGE;
     }
 
@@ -205,7 +205,7 @@ TEST_F(CommandAvailabilityDisplayTest, MenuRowsFollowTheCoreThroughTheTablesSitu
 
     Clear();
     core->SetState(KELCore::kStateMeshLoaded);
-    core->model = std::make_unique<KTools::FemModel>();
+    KelTest::ModelsOf(*core).model = std::make_unique<KTools::FemModel>();
     RunAMenuCommandAndRefresh();
     ExpectEnabled(Plus(kAlwaysRows, {"File/Save As...", "File/Export...", "File/Read Results...",
                                      "Cracks/New Flaw Wizard...", "Cracks/Flaw From Files...",
@@ -239,7 +239,7 @@ TEST_F(CommandAvailabilityDisplayTest, MenuRowsFollowTheCoreThroughTheTablesSitu
                   "a failed growth run");
 
     SetUpCracked();
-    core->flawGeometry->kind = FlawGeometry::kVoid;
+    core->CurrentFlaw()->kind = FlawGeometry::kVoid;
     RunAMenuCommandAndRefresh();
     ExpectEnabled(Minus(kCrackedRows, {"Cracks/Grow Crack...", "Cracks/Read Crack Growth...",
                                        "Cracks/Grow/Merge Cracks...", "Advanced/Display COD Data..."}),
@@ -254,13 +254,13 @@ TEST_F(CommandAvailabilityDisplayTest, MenuRowsFollowTheCoreThroughTheTablesSitu
                   "collapsed bricks without the constrained front");
 
     SetUpCracked();
-    core->crackGrowth = TwoSteps(1);
+    KelTest::GrowthOf(*core).crackGrowth = TwoSteps(1);
     RunAMenuCommandAndRefresh();
     ExpectEnabled(Plus(kCrackedRows, kTwoStepRows), "two steps, the second's front of one point");
 
     // The same record with a second point carrying SIF values: the life predictions come back.
     SetUpCracked();
-    core->crackGrowth = TwoSteps(2);
+    KelTest::GrowthOf(*core).crackGrowth = TwoSteps(2);
     RunAMenuCommandAndRefresh();
     ExpectEnabled(Plus(Plus(kCrackedRows, kTwoStepRows), {"Fatigue/Fatigue Life Predictions..."}),
                   "two steps, two points each");

@@ -127,9 +127,9 @@ TEST_F(CommandSetTest, RightAfterStartUpTheAlwaysCommandsAndTheFourNoModelOnesAr
     }
     // Availability asked the core nothing and created no record.
     EXPECT_TRUE(core.calls.empty());
-    EXPECT_EQ(core.templateParams, nullptr);
-    EXPECT_EQ(core.growthParams, nullptr);
-    EXPECT_EQ(core.crackGrowth, nullptr);
+    EXPECT_EQ(core.StoredTemplates(), nullptr);
+    EXPECT_EQ(core.StoredGrowthParams(), nullptr);
+    EXPECT_EQ(core.CrackHistory(), nullptr);
 }
 
 TEST_F(CommandSetTest, WithoutAnInstalledSetOnlyTheFrameworkCommandsAreRegistered)

@@ -60,9 +60,9 @@ void ComputeSifsAndUpdateDatabase(KelvaneObject& app)
     try {
         // A cancelled computation leaves the SIFs as they were and the database as it is.
         if (!ComputeSifsUnderStatus(app, [&] { core.ComputeSif(params, true); })) return;
-        const bool growthSet = (core.ModelState() & KELCore::kStateGrowthParams) != 0 && core.growthParams;
-        if (growthSet && core.growthParams->growth_type != GrowthParams::GrowthType::QUASI_STATIC &&
-            core.crackGrowth && core.crackGrowth->steps.Count() > 1)
+        const bool growthSet = (core.ModelState() & KELCore::kStateGrowthParams) != 0 && core.StoredGrowthParams();
+        if (growthSet && core.StoredGrowthParams()->growth_type != GrowthParams::GrowthType::QUASI_STATIC &&
+            core.CrackHistory() && core.CrackHistory()->steps.Count() > 1)
             core.IntegrateStep(-1);
     } catch (const KTools::ExceptBase& error) {
         app.ShowError(error);
@@ -78,7 +78,7 @@ void RunStaticAnalysis(KelvaneObject& app)
     if (core == nullptr) return;
 
     AnalysisOptsWizard wizard(window, FX::FXString(KTools::Translate("Static analysis")), true, app.availableCodes,
-                              core->model.get());
+                              core->CurrentModel().get());
     KelCmd::AnalysisRecords records;
     KelCmd::LoadAnalysisRecords(*core, records);
     wizard.SetUncrackedFile(core->OrigModelName(), KelCmd::OpenDatabasePath(*core));

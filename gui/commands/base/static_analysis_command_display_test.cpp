@@ -146,8 +146,8 @@ protected:
         command = std::make_unique<CmdStaticAnalysis>(appObject);
 
         // A cracked ANSYS model with fronts: a 2 x 1.5 x 1 block of quadratic bricks.
-        core.model = std::make_unique<KTools::FemModel>();
-        KelTest::BlockMesher mesher(*core.model);
+        KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
+        KelTest::BlockMesher mesher(*core.CurrentModel());
         mesher.AddBlock({0.0, 0.0, 0.0}, {2.0, 1.5, 1.0}, 2, 2, 2, KTools::FemModel::kBrick20);
         KelTest::SetModelType(core, KCore::kModelAnsys);
         core.NameModel("block.cdb");
@@ -199,7 +199,7 @@ TEST_F(StaticAnalysisCommandTest, CancelledWizardChangesNothingInTheCore)
     EXPECT_TRUE(core.calls.empty());
     EXPECT_EQ(core.ModelState(), state);
     EXPECT_EQ(std::string(core.ModelName().CStr()), "block.cdb");
-    EXPECT_EQ(core.ansysOptions, nullptr);
+    EXPECT_EQ(core.AnsysOptions(), nullptr);
     EXPECT_FALSE(fs::exists(caseDir / "standin_calls.txt"));
     EXPECT_EQ(Status(), "Ready.");
 }
@@ -246,15 +246,15 @@ TEST_F(StaticAnalysisCommandTest, RunsTheStandInOnceReadsItsResultsAndRewritesTh
     EXPECT_EQ(core.LastCall("RunAnalysis").args[1], Base());
 
     // The results read back are the stand-in's field at every node.
-    ASSERT_NE(core.results, nullptr);
+    ASSERT_NE(core.CurrentResults(), nullptr);
     EXPECT_NE(core.ModelState() & KELCore::kStateDisplacements, 0);
     const KTools::ResultsId step{1, 0};
     int checked = 0;
-    for (auto it = core.model->nodes.Begin(); it.Valid(); it.Next()) {
+    for (auto it = core.CurrentModel()->nodes.Begin(); it.Valid(); it.Next()) {
         const KTools::Vec3D x = it.Value().position;
-        ASSERT_TRUE(core.results->HasResult(it.Key(), KTools::FemResults::kNodalGroup,
+        ASSERT_TRUE(core.CurrentResults()->HasResult(it.Key(), KTools::FemResults::kNodalGroup,
                                             KTools::FemResults::kDisplacement, step));
-        const KTools::Vec3D u = core.results->GetVector(it.Key(), KTools::FemResults::kNodalGroup,
+        const KTools::Vec3D u = core.CurrentResults()->GetVector(it.Key(), KTools::FemResults::kNodalGroup,
                                                         KTools::FemResults::kDisplacement, step);
         const double got[3] = {u.x, u.y, u.z};
         for (int r = 0; r < 3; ++r) {
@@ -266,8 +266,8 @@ TEST_F(StaticAnalysisCommandTest, RunsTheStandInOnceReadsItsResultsAndRewritesTh
     EXPECT_GT(checked, 0);
 
     // The accepted options are the core's; SIFs computed with the static defaults.
-    ASSERT_NE(core.ansysOptions, nullptr);
-    EXPECT_EQ(std::string(core.ansysOptions->executable.CStr()), KelTest::StandinPath("ansys"));
+    ASSERT_NE(core.AnsysOptions(), nullptr);
+    EXPECT_EQ(std::string(core.AnsysOptions()->executable.CStr()), KelTest::StandinPath("ansys"));
     EXPECT_EQ(core.CountOf("ComputeSif"), 1);
     EXPECT_EQ(core.LastCall("ComputeSif").args[1], "true");
     EXPECT_EQ(core.CountOf("IntegrateStep"), 0);
@@ -330,8 +330,8 @@ TEST_F(StaticAnalysisCommandTest, ADatabaseThatCannotBeOpenedOrIsNotRecordedIsRe
         prompter.Answer(kOk);
         const fs::path gone = caseDir / "moved away" / "case1.fdb";
         core.afterSif = [&] {
-            if (c.emptyHistory) core.historySummary.Clear();
-            else core.historySummary[core.historySummary.Count() - 1].file_name = gone.string().c_str();
+            if (c.emptyHistory) KelTest::GrowthOf(core).historySummary.Clear();
+            else KelTest::GrowthOf(core).historySummary[KelTest::GrowthOf(core).historySummary.Count() - 1].file_name = gone.string().c_str();
         };
         const std::string before = fs::exists(caseDir / "case1.fdb") ? ReadAll(caseDir / "case1.fdb") : "";
         command->Execute();
@@ -389,13 +389,13 @@ TEST_F(StaticAnalysisCommandTest, StoredSifParametersAndTheGrowthIntegration)
         core.NameModel("block.cdb");
         core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateFlawFronts |
                       KELCore::kStateSifParams | KELCore::kStateGrowthParams);
-        core.sifCompParams = std::make_unique<SifCompParams>();
-        core.sifCompParams->sif_method = SifCompParams::VCCT;
-        core.sifCompParams->large_rotations = true;
-        core.growthParams = std::make_unique<GrowthParams>();
-        core.growthParams->growth_type = c.growthType;
-        core.crackGrowth = std::make_unique<CrackGrowth>();
-        for (int i = 0; i < c.crackSteps; ++i) core.crackGrowth->steps.Append(CrackStep());
+        KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
+        core.StoredSifParams()->sif_method = SifCompParams::VCCT;
+        core.StoredSifParams()->large_rotations = true;
+        KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
+        core.StoredGrowthParams()->growth_type = c.growthType;
+        KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
+        for (int i = 0; i < c.crackSteps; ++i) core.CrackHistory()->steps.Append(CrackStep());
         WizardPrompter prompter;
         prompter.baseName = Base() + std::to_string(++run);
         prompter.Answer(kAccept);
@@ -639,7 +639,7 @@ TEST_F(StaticAnalysisCommandTest, DuringALongSolveTheWindowRepaintsAndCancelEnds
     EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis", "KELVANE Error"}));
     ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(prompter.asked[1].text, "Error: \nThe analysis was cancelled; the model is as it was before it.");
-    EXPECT_EQ(core.results, nullptr);
+    EXPECT_EQ(core.CurrentResults(), nullptr);
     EXPECT_EQ(core.ModelState() & KELCore::kStateResultBits, 0);
     EXPECT_NE(core.ModelState() & KELCore::kStateChanged, 0);
     EXPECT_EQ(core.CountOf("ComputeSif"), 0);
@@ -701,7 +701,7 @@ TEST_F(StaticAnalysisCommandTest, CancelDuringTheResultsReadEndsItAsAFailedRun)
     EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis", "KELVANE Error"}));
     ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(prompter.asked[1].text.rfind("Error: \nThe analysis was cancelled", 0), 0u) << prompter.asked[1].text;
-    EXPECT_EQ(core.results, nullptr);
+    EXPECT_EQ(core.CurrentResults(), nullptr);
     EXPECT_EQ(core.ModelState() & KELCore::kStateResultBits, 0);
     EXPECT_EQ(core.CountOf("ComputeSif"), 0);
     EXPECT_EQ(StandinCalls().size(), 1u);
@@ -724,13 +724,13 @@ TEST_F(StaticAnalysisCommandTest, CancellingASecondAnalysisKeepsTheFirstOnesResu
         prompter.Answer(kNo);  // "Compute SIF's and update the .fdb file?"
         command->Execute();
     }
-    ASSERT_NE(core.results, nullptr) << "the first analysis gave no results";
+    ASSERT_NE(core.CurrentResults(), nullptr) << "the first analysis gave no results";
     const std::int32_t state = core.ModelState();
     const std::string title = appObject->mainWindow->getTitle().text();
-    const std::string meta = core.analysisMeta ? core.analysisMeta->rsltFile.CStr() : "";
+    const std::string meta = core.StaticMeta() ? core.StaticMeta()->rsltFile.CStr() : "";
     const std::string directory = core.WorkingDirectory().CStr();
-    ASSERT_TRUE(core.ansysOptions);
-    const std::string executable = core.ansysOptions->executable.CStr();
+    ASSERT_TRUE(core.AnsysOptions());
+    const std::string executable = core.AnsysOptions()->executable.CStr();
     EXPECT_TRUE(computeSifs.IsEnabled());
     EXPECT_NE(title.find("case1"), std::string::npos) << title;
 
@@ -757,20 +757,20 @@ TEST_F(StaticAnalysisCommandTest, CancellingASecondAnalysisKeepsTheFirstOnesResu
     ASSERT_TRUE(pressed) << "the second run was never seen under its status window";
 
     EXPECT_EQ(Titles(prompter), std::vector<std::string>({"Static analysis", "KELVANE Error"}));
-    ASSERT_NE(core.results, nullptr) << "the first analysis's results were dropped";
+    ASSERT_NE(core.CurrentResults(), nullptr) << "the first analysis's results were dropped";
     const KTools::ResultsId step{1, 0};
-    for (auto it = core.model->nodes.Begin(); it.Valid(); it.Next()) {
+    for (auto it = core.CurrentModel()->nodes.Begin(); it.Valid(); it.Next()) {
         const KTools::Vec3D x = it.Value().position;
-        const KTools::Vec3D u = core.results->GetVector(it.Key(), KTools::FemResults::kNodalGroup,
+        const KTools::Vec3D u = core.CurrentResults()->GetVector(it.Key(), KTools::FemResults::kNodalGroup,
                                                         KTools::FemResults::kDisplacement, step);
         EXPECT_NEAR(u.x, kA[0][0] * x.x + kA[0][1] * x.y + kA[0][2] * x.z, 1e-12) << it.Key();
     }
     EXPECT_EQ(core.ModelState(), state);
     EXPECT_EQ(std::string(core.ModelName().CStr()), "case1");
-    EXPECT_EQ(std::string(core.analysisMeta->rsltFile.CStr()), meta);
+    EXPECT_EQ(std::string(core.StaticMeta()->rsltFile.CStr()), meta);
     EXPECT_EQ(std::string(core.WorkingDirectory().CStr()), directory);
-    ASSERT_TRUE(core.ansysOptions);
-    EXPECT_EQ(std::string(core.ansysOptions->executable.CStr()), executable);
+    ASSERT_TRUE(core.AnsysOptions());
+    EXPECT_EQ(std::string(core.AnsysOptions()->executable.CStr()), executable);
     EXPECT_EQ(appObject->mainWindow->getTitle().text(), title);
     EXPECT_TRUE(computeSifs.IsEnabled()) << "Compute SIF's greyed after the cancel";
     EXPECT_TRUE(fs::exists(caseDir / "case1.fdb"));
@@ -788,7 +788,7 @@ TEST_F(StaticAnalysisCommandTest, SaveAsANewNameAfterAnAnalysisWritesEveryFileTh
         prompter.Answer(kNo);  // "Compute SIF's and update the .fdb file?"
         command->Execute();
     }
-    ASSERT_NE(core.results, nullptr) << "the analysis gave no results";
+    ASSERT_NE(core.CurrentResults(), nullptr) << "the analysis gave no results";
     ASSERT_TRUE(fs::exists(caseDir / "case1.dtp"));
     core.ownSave = true;
     {

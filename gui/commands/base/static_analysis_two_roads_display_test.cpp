@@ -181,8 +181,8 @@ TEST_F(TwoRoadsTest, TheGuiRunAndItsRecordPlayedBackWriteTheSameDatabase)
         command->Execute();
         ASSERT_EQ(prompter.asked.size(), 1u) << prompter.asked.back().title << ": " << prompter.asked.back().text;
     }
-    ASSERT_TRUE(core.results);
-    core.recorder.commandStream->flush();
+    ASSERT_TRUE(core.CurrentResults());
+    core.CommandRecorder().commandStream->flush();
 
     // The batch road: the record played back by the program in the other folder.
     fs::copy_file(record, batchDir / "run.kcl");

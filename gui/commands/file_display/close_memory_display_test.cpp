@@ -113,7 +113,7 @@ protected:
     {
         core->OpenMeshModel(KCore::kModelAbaqus, deck.c_str(), "", {}, {}, "", false, nullptr, nullptr, false, true,
                             false);
-        ASSERT_TRUE(core->model);
+        ASSERT_TRUE(core->CurrentModel());
         appObject->RebuildDisplayAndResetView();
         appObject->mainWindow->Canvas()->update();
         Pump();
@@ -143,9 +143,9 @@ TEST_F(CloseMemoryTest, CloseGivesBackWhatTheShownModelHeld)
     const long heapBefore = HeapInUse(), rssBefore = ResidentKb();
     OpenAndShow(deck);
     const long heapOpen = HeapInUse(), rssOpen = ResidentKb();
-    const int nodes = core->model->nodes.Count();
+    const int nodes = core->CurrentModel()->nodes.Count();
     Close();
-    EXPECT_FALSE(core->model);
+    EXPECT_FALSE(core->CurrentModel());
     const long heapClosed = HeapInUse(), rssClosed = ResidentKb();
     const struct mallinfo2 info = mallinfo2();
     std::printf("%d^3 C3D20 bricks, %d nodes: heap in use %.2f MB before the open, %.2f MB shown, %.2f MB after "

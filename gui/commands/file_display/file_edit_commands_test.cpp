@@ -279,7 +279,7 @@ TEST_F(FileEditTest, WorkingDirectoryWithAnOpenSessionLog)
         EXPECT_EQ(prompter.asked[0].text, "The session log is already open.\nClose it and start a new log?");
     }
     EXPECT_TRUE(appObject->sessionLogOpen);
-    EXPECT_NE(core.recorder.commandStream, nullptr);
+    EXPECT_NE(core.CommandRecorder().commandStream, nullptr);
 
     // Yes closes it; a cancelled directory then leaves none open.
     {
@@ -291,7 +291,7 @@ TEST_F(FileEditTest, WorkingDirectoryWithAnOpenSessionLog)
     EXPECT_FALSE(appObject->sessionLogOpen);
     EXPECT_FALSE(appObject->workingDirSet);
     EXPECT_TRUE(appObject->offerSessionLog);
-    EXPECT_EQ(core.recorder.commandStream, nullptr);
+    EXPECT_EQ(core.CommandRecorder().commandStream, nullptr);
     EXPECT_FALSE(core.IsRecording());
     EXPECT_EQ(core.SessionLogName(), KTools::String());
 }
@@ -301,8 +301,8 @@ TEST_F(FileEditTest, WorkingDirectoryWithAnOpenSessionLog)
 TEST_F(FileEditTest, BoundaryConditionViewShowsTheCurrentModelAndChangesNothing)
 {
     for (const FX::FXuint answer : {kAccept, kCancelled}) {
-        core.model = std::make_unique<KTools::FemModel>();
-        KTools::FemModel& model = *core.model;
+        KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
+        KTools::FemModel& model = *core.CurrentModel();
         for (int id = 1; id <= 3; ++id) model.AddNode(id, KTools::Vec3D(id, 0.0, 0.0), 0);
         KTools::FemModel::IdSet* fixed = model.GetOrAddNodeSet("FIXED");
         fixed->AddId(1);
@@ -322,7 +322,7 @@ TEST_F(FileEditTest, BoundaryConditionViewShowsTheCurrentModelAndChangesNothing)
             ASSERT_NE(wizard, nullptr);
             seen = true;
             ViewBCs* widget = wizard->panel->widget;
-            EXPECT_EQ(widget->model, core.model.get());
+            EXPECT_EQ(widget->model, core.CurrentModel().get());
             const BcCatalogue::Entries& disp = widget->state.catalogue.categories[BcCatalogue::kDisplacement];
             ASSERT_EQ(disp.Count(), 1);
             EXPECT_STREQ(disp.descriptions[0].CStr(), "ls=1; y constraint");
@@ -332,7 +332,7 @@ TEST_F(FileEditTest, BoundaryConditionViewShowsTheCurrentModelAndChangesNothing)
         EXPECT_TRUE(seen);
         EXPECT_EQ(KelTest::Titles(prompter), std::vector<std::string>{"View boundary conditions"});
         EXPECT_TRUE(core.calls.empty());
-        EXPECT_EQ(core.model->boundConds.Count(), 1);
+        EXPECT_EQ(core.CurrentModel()->boundConds.Count(), 1);
     }
 }
 

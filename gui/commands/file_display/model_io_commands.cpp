@@ -147,8 +147,8 @@ bool CmdSaveAsFile::SaveFdb()
 {
     KelvaneObject* app = App();
     KCore::KELCore& core = *app->core;
-    const int modelCode = core.analysisMeta ? core.analysisMeta->analType : 0;
-    const KTools::String global = core.analysisMeta ? core.analysisMeta->globalFile : KTools::String();
+    const int modelCode = core.StaticMeta() ? core.StaticMeta()->analType : 0;
+    const KTools::String global = core.StaticMeta() ? core.StaticMeta()->globalFile : KTools::String();
     if (!global.IsEmpty() &&
         UiPrompter::Current().Message(MessageKind::Information, app->mainWindow, Translate("Save As... Warning"),
                                       Translate("Local+global merging is not done; \n select OK to continue."),
@@ -190,8 +190,8 @@ Kui::KuiStateToken* CmdExportFile::Execute()
     KCore::KELCore& core = *app->core;
     MeshOutWizard wizard(app->mainWindow, app);
     MeshExportRecord record =
-        MeshExport::StartRecord(core.analysisMeta ? core.analysisMeta->analType : 0, core.ModelName(),
-                                core.analysisMeta ? core.analysisMeta->globalFile : KTools::String());
+        MeshExport::StartRecord(core.StaticMeta() ? core.StaticMeta()->analType : 0, core.ModelName(),
+                                core.StaticMeta() ? core.StaticMeta()->globalFile : KTools::String());
     wizard.SetStartValues(record);
 
     StatusText status(app->mainWindow, Translate("Saving files ..."));

@@ -20,6 +20,7 @@
 #include "ktools/io/settings.hpp"
 #include "records/base/analysis_meta.hpp"
 #include "testsupport/command_set_testing.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -101,7 +102,7 @@ TEST_F(ModelIoTest, ImportHandsTheWizardRecordToTheCore)
         d.unitsCode = 0x1234;
     };
     prompter.Answer(kAccept);
-    core.origGeomRecon = std::make_unique<GeomRecon>();  // the surface the opened model is shown by
+    KelTest::ModelsOf(core).origGeomRecon = std::make_unique<GeomRecon>();  // the surface the opened model is shown by
     Command<CmdImportFile>("CmdImportFile")->Execute();
     EXPECT_EQ(prompter.asked.size(), 1u);  // the working directory was not set yet: no question
 
@@ -211,8 +212,8 @@ TEST_F(ModelIoTest, SaveAsNamesTheCompanionsOfTheAnalysisCode)
         {64, "", "run2", "run2", 2},                          {64, "/g/g", "run2", "run2_full", 2},
     };
     for (const auto& c : cases) {
-        core.analysisMeta->analType = c.code;
-        core.analysisMeta->globalFile = c.global;
+        core.StaticMeta()->analType = c.code;
+        core.StaticMeta()->globalFile = c.global;
         KelTest::ScriptedPrompter prompter;
         prompter.AnswerFile((dir + "/run2.fdb").c_str());
         if (*c.global != '\0') prompter.Answer(kOk);
@@ -231,8 +232,8 @@ TEST_F(ModelIoTest, SaveAsCancelledAtTheMergeWarningKeepsTheOldFile)
 {
     const std::string old = dir + "/run2.fdb";
     KelTest::WriteFile(old, "KEL_V9.0\nold bytes\n");
-    core.analysisMeta->analType = 4;
-    core.analysisMeta->globalFile = "/g/global.inp";
+    core.StaticMeta()->analType = 4;
+    core.StaticMeta()->globalFile = "/g/global.inp";
     KelTest::ScriptedPrompter prompter;
     prompter.AnswerFile(old.c_str());
     prompter.Answer(kOk);      // overwrite
@@ -254,7 +255,7 @@ TEST_F(ModelIoTest, SaveAsCancelledAtTheMergeWarningKeepsTheOldFile)
 
 TEST_F(ModelIoTest, FailedSaveStillRenewsTheTitleName)
 {
-    core.analysisMeta->analType = 2;
+    core.StaticMeta()->analType = 2;
     core.ThrowOn("SaveFdbModel", 141);
     KelTest::ScriptedPrompter prompter;
     prompter.AnswerFile((dir + "/bad.fdb").c_str());
@@ -274,8 +275,8 @@ TEST_F(ModelIoTest, ExportProposesTheModelNameAndHandsTheRecordBack)
     } cases[] = {{"", false, {18}}, {"/g/global.cdb", true, {}}, {"/g/global.cdb", false, {18}}};
     for (const auto& c : cases) {
         core.NameModel("wing.fdb");
-        core.analysisMeta->analType = 8;
-        core.analysisMeta->globalFile = c.global;
+        core.StaticMeta()->analType = 8;
+        core.StaticMeta()->globalFile = c.global;
         KelTest::ScriptedPrompter prompter;
         int startType = -1;
         std::string startName, stepTitle;

@@ -22,6 +22,7 @@
 #include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "records/views/view_mngr_base.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/growth_step_testing.hpp"
@@ -51,7 +52,7 @@ public:
         KelTest::LoadDemoBlock(*this);
         KelTest::SetModelState(*this, ModelState() | KELCore::kStateMeshLoaded);
         if (cracked) {
-            flawGeometry = KelTest::CentredPenny(2.0);
+            KelTest::FlawsOf(*this).flawGeometry = KelTest::CentredPenny(2.0);
             KelTest::SetModelState(*this, ModelState() | KELCore::kStateFlawPatches);
         }
         FakeCore::OpenFdbModel(fileName, origMeshFile, extraFiles, meshFile, respFile, globalFile);

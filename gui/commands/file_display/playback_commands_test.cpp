@@ -110,7 +110,7 @@ TEST_F(PlaybackTest, AFailingStatementIsShownInTheErrorBoxAndTheModelIsKept)
     // Nothing after the failing statement ran, and the model and its state are as they were.
     EXPECT_EQ(core.CountOf("CloseModel"), 0);
     EXPECT_EQ(core.ModelState(), state);
-    EXPECT_EQ(core.model, nullptr);
+    EXPECT_EQ(core.CurrentModel(), nullptr);
     EXPECT_EQ(GetPlaybackHolder(), nullptr);
 
     // The program goes on: a good record plays afterwards.

@@ -167,7 +167,7 @@ Kui::KuiStateToken* CmdGrowthParams::Execute()
         }
     }
 
-    const int analysisType = core.analysisMeta ? core.analysisMeta->analType : 0;
+    const int analysisType = core.StaticMeta() ? core.StaticMeta()->analType : 0;
     CrackGrowth* growth = &core.GetCrackGrowth();
     GrowthParamWizard wizard(app.mainWindow, app.availableCodes, analysisType, growth, &core.GetLoadStepMap(), true,
                              params.growth_type == GrowthParams::GrowthType::USER_POINTS);
@@ -220,7 +220,7 @@ Kui::KuiStateToken* CmdLifePrediction::Execute()
     const FXString title = KTools::Translate("Fatigue life");
     constexpr FXuint kDecor = DECOR_TITLE | DECOR_BORDER;
 
-    if (!core.model) {
+    if (!core.CurrentModel()) {
         // Without a model the dialog starts from nothing and nothing goes to the core.
         FlawGeometry flaw;
         KELPopupFrame frame(app.mainWindow, title, kDecor, 0, 0, 0, 0, kSpace, kSpace, kSpace, kSpace, kSpace, kSpace);
@@ -237,7 +237,7 @@ Kui::KuiStateToken* CmdLifePrediction::Execute()
 
     const ViewCameraSet view = CrackViewRecord(app);
     CrackGrowth* growth = &core.GetCrackGrowth();
-    if (FrontSetCount(*core.model) > 0 && !growth->LastStepHasSifs() &&
+    if (FrontSetCount(*core.CurrentModel()) > 0 && !growth->LastStepHasSifs() &&
         (core.ModelState() & KELCore::kStateDisplacements) != 0) {
         if (!KelCmd::ComputeMissingSifs(app)) return nullptr;
         growth = &core.GetCrackGrowth();
@@ -245,7 +245,7 @@ Kui::KuiStateToken* CmdLifePrediction::Execute()
 
     KELPopupFrame frame(app.mainWindow, title, kDecor, 0, 0, 0, 0, kSpace, kSpace, kSpace, kSpace, kSpace, kSpace);
     auto* dialog = new FatigueLifing(frame.contentFrame, growth, &core.GetGrowthParams(), view, &core.FemUnits(),
-                                     &core.DisplayUnits(), app.mainWindow->CurrentDisplay(), core.flawGeometry.get(),
+                                     &core.DisplayUnits(), app.mainWindow->CurrentDisplay(), core.CurrentFlaw().get(),
                                      &core, false, app.availableCodes);
     UiPrompter::Current().RunModal(frame);
     // Modified parameters always exist: the dialog makes them when the user sets or reads them.

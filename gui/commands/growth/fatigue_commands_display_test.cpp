@@ -25,6 +25,7 @@
 #include "records/growth/load_event.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/app_window_testing.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/kit_window_testing.hpp"
@@ -41,18 +42,18 @@ protected:
     // and the load-step map of step 0.
     void History(int steps)
     {
-        core.model = std::make_unique<KTools::FemModel>();
+        KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
         core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateDisplacements);
-        core.crackGrowth = std::make_unique<CrackGrowth>();
+        KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
         for (int s = 0; s < steps; ++s) {
-            core.crackGrowth->EnsureFront(s, 0);
+            core.CrackHistory()->EnsureFront(s, 0);
             FrontPoint point;
             point.mask = FrontPoint::kKs;
             point.Ks.Append(KTools::Vec3D(10.0, 0.0, 0.0));
-            core.crackGrowth->steps[s].fronts[0].points.Append(point);
+            core.CrackHistory()->steps[s].fronts[0].points.Append(point);
             LoadStepMap map;
             map.AddSubStep(1, 1);
-            core.crackGrowth->SetLoadStepMap(s, map);
+            core.CrackHistory()->SetLoadStepMap(s, map);
         }
     }
 
@@ -60,12 +61,12 @@ protected:
     // one event and refuse a schedule without any.
     void OneEventSchedule()
     {
-        core.growthParams = std::make_unique<GrowthParams>();
-        core.growthParams->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+        KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
+        core.StoredGrowthParams()->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
         auto cycle = std::make_unique<SimpleCyclic>();
         cycle->kmaxCases.items.Append(LoadStepList::LoadStepItem(1, LoadStepList::FINAL, 1.0, 1.0, 0.0));
         cycle->r = 0.1;
-        core.growthParams->load_schedule_data->AddEvent(std::move(cycle));
+        core.StoredGrowthParams()->load_schedule_data->AddEvent(std::move(cycle));
     }
 
     // Runs `command`; its window is closed as the user would (Cancel).

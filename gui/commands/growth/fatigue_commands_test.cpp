@@ -110,7 +110,7 @@ protected:
     {
         CommandSetTest::TearDown();
         // The core outlives `rate`: its parameters no longer point at it.
-        if (core.growthParams) core.growthParams->current_growth_model = nullptr;
+        if (core.StoredGrowthParams()) core.StoredGrowthParams()->current_growth_model = nullptr;
     }
     void Run(const char* name)
     {
@@ -124,17 +124,17 @@ protected:
     // at load step 1 when `withSifs`, the older ones always.
     void History(int steps, bool withSifs)
     {
-        core.model = std::make_unique<KTools::FemModel>();
-        core.model->AddNodeSet(1, "front_nodes_1");
-        KTools::FemModel::MatProps* mat = core.model->AddMatProps(1);
-        KTools::FemModel::Section* section = core.model->AddSection(1);
+        KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
+        core.CurrentModel()->AddNodeSet(1, "front_nodes_1");
+        KTools::FemModel::MatProps* mat = core.CurrentModel()->AddMatProps(1);
+        KTools::FemModel::Section* section = core.CurrentModel()->AddSection(1);
         section->material = 1;
         section->coordSys = -1;
         mat->Set(KTools::FemModel::MatProps::kYoungsModulus, 0, 200e3, 20.0);
         mat->Set(KTools::FemModel::MatProps::kMajorPoisson, 0, 0.3, 20.0);
         core.SetState(KELCore::kStateMeshLoaded | KELCore::kStateFlawPatches | KELCore::kStateDisplacements);
-        core.crackGrowth = std::make_unique<CrackGrowth>();
-        CrackGrowth& history = *core.crackGrowth;
+        KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
+        CrackGrowth& history = *core.CrackHistory();
         for (int s = 0; s < steps; ++s) {
             history.EnsureFront(s, 0);
             for (int i = 0; i < 2; ++i) {
@@ -160,13 +160,13 @@ protected:
         auto paris = MakeGrowthModel(0, 0, 0, 0, false, false);
         paris->SetParams(0, 0, {kC, 3.0, 1.0, 100.0});
         rate.cycleModel = std::move(paris);
-        core.growthParams = std::make_unique<GrowthParams>();
-        core.growthParams->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
-        core.growthParams->current_growth_model = &rate;
-        core.growthParams->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
-        core.growthParams->load_schedule_data->AddEvent(Cycle(1.0));
-        core.growthParams->load_schedule_data->AddEvent(Cycle(2.0));
-        core.growthVariables = std::make_unique<GrowthVariables>();
+        KelTest::GrowthOf(core).growthParams = std::make_unique<GrowthParams>();
+        core.StoredGrowthParams()->growth_type = GrowthParams::GrowthType::SUBCRITICAL;
+        core.StoredGrowthParams()->current_growth_model = &rate;
+        core.StoredGrowthParams()->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+        core.StoredGrowthParams()->load_schedule_data->AddEvent(Cycle(1.0));
+        core.StoredGrowthParams()->load_schedule_data->AddEvent(Cycle(2.0));
+        KelTest::GrowthOf(core).growthVariables = std::make_unique<GrowthVariables>();
         KelTest::SetModelState(core, core.ModelState() | KELCore::kStateGrowthParams);
     }
     std::string Path(const std::string& name) const { return dir + "/" + name; }
@@ -214,8 +214,8 @@ TEST_F(FatigueCommandsTest, GrowthValueCommandsOpenTheirDialogWithTheCoreRecords
         ASSERT_EQ(prompter.asked.size(), 1u);
         EXPECT_EQ(prompter.asked[0].title, "Crack front growth values");
         EXPECT_FALSE(other);
-        EXPECT_EQ(seen.growth, core.crackGrowth.get());
-        EXPECT_EQ(seen.params, core.growthParams.get());
+        EXPECT_EQ(seen.growth, core.CrackHistory().get());
+        EXPECT_EQ(seen.params, core.StoredGrowthParams().get());
         EXPECT_EQ(seen.events.Count(), 2);
         EXPECT_EQ(seen.femUnits, &core.FemUnits());
         EXPECT_EQ(seen.displayUnits, &core.DisplayUnits());
@@ -255,8 +255,8 @@ TEST_F(FatigueCommandsTest, GrowthHistoryComputesMissingSifsOnlyWithResults)
         if (c.displacements) state |= KELCore::kStateDisplacements;
         if (c.sifParams) state |= KELCore::kStateSifParams;
         core.SetState(state);
-        if (c.sifParams) core.sifCompParams = std::make_unique<SifCompParams>();
-        if (c.sifParams) core.sifCompParams->do_epj = true;
+        if (c.sifParams) KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
+        if (c.sifParams) core.StoredSifParams()->do_epj = true;
         KelTest::ScriptedPrompter prompter;
         for (FX::FXuint answer : c.answers) prompter.Answer(answer);
         Run("CmdGrowthHist");
@@ -277,11 +277,11 @@ TEST_F(FatigueCommandsTest, GrowthHistorySavesTheEditedCopyAndKeepsTheCoreHistor
 {
     History(2, true);
     ParisGrowth();
-    core.growthParams->current_growth_model = nullptr;
-    core.growthParams->load_schedule_data.reset();
+    core.StoredGrowthParams()->current_growth_model = nullptr;
+    core.StoredGrowthParams()->load_schedule_data.reset();
     const std::string before = [&] {
         std::ostringstream out;
-        core.crackGrowth->Write(out);
+        core.CrackHistory()->Write(out);
         return out.str();
     }();
     KelTest::ScriptedPrompter prompter;
@@ -289,7 +289,7 @@ TEST_F(FatigueCommandsTest, GrowthHistorySavesTheEditedCopyAndKeepsTheCoreHistor
         auto* dialog = dynamic_cast<GrowthHistDialog*>(&box);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(std::string(dialog->acceptButton->getText().text()), "Save");
-        ASSERT_NE(dialog->GetHistory(), core.crackGrowth.get());
+        ASSERT_NE(dialog->GetHistory(), core.CrackHistory().get());
         ASSERT_NE(dialog->GetGrowthParams(), nullptr);
         // The user drops the older crack step.
         dialog->GetHistory()->steps.Remove(0);
@@ -301,9 +301,9 @@ TEST_F(FatigueCommandsTest, GrowthHistorySavesTheEditedCopyAndKeepsTheCoreHistor
     ExpectFileType(prompter.asked[1], "Crack growth history", "fcg");
 
     std::ostringstream core_now;
-    core.crackGrowth->Write(core_now);
+    core.CrackHistory()->Write(core_now);
     EXPECT_EQ(core_now.str(), before);
-    EXPECT_EQ(core.crackGrowth->steps.Count(), 2);
+    EXPECT_EQ(core.CrackHistory()->steps.Count(), 2);
     const std::string file = KelTest::ReadFile(Path("edited.fcg"));
     EXPECT_NE(file.find("GROWTH_PARAMS"), std::string::npos);
     // The saved history holds one crack step: read back, it has one step of two points.
@@ -333,9 +333,9 @@ TEST_F(FatigueCommandsTest, GrowthParamsTakesStoredParametersOrAFile)
 {
     History(1, true);
     ParisGrowth();
-    core.growthParams->current_growth_model = nullptr;
-    core.growthParams->load_schedule_data.reset();
-    core.growthParams->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
+    core.StoredGrowthParams()->current_growth_model = nullptr;
+    core.StoredGrowthParams()->load_schedule_data.reset();
+    core.StoredGrowthParams()->growth_type = GrowthParams::GrowthType::QUASI_STATIC;
     {
         KelTest::ScriptedPrompter prompter;
         prompter.Answer(kAccept);                          // the wizard
@@ -535,8 +535,8 @@ TEST_F(FatigueCommandsTest, LifePredictionWithAModelAsksUseThenSave)
             ASSERT_NE(life, nullptr);
             // The dialog works on copies of the core's history and parameters.
             ASSERT_NE(life->History(), nullptr);
-            EXPECT_NE(life->History(), core.crackGrowth.get());
-            EXPECT_EQ(life->History()->steps.Count(), core.crackGrowth->steps.Count());
+            EXPECT_NE(life->History(), core.CrackHistory().get());
+            EXPECT_EQ(life->History()->steps.Count(), core.CrackHistory()->steps.Count());
             ASSERT_NE(life->Params(), nullptr);
             EXPECT_EQ(life->Params()->growth_type, GrowthParams::GrowthType::SUBCRITICAL);
             life->paramsModified = c.modified;
@@ -573,7 +573,7 @@ TEST_F(FatigueCommandsTest, AFileCutShortShowsTheWriteError)
     };
     for (const Case& c : {Case{"CmdGrowthHist", true}, Case{"CmdGrowthParams", true}, Case{"CmdLifePrediction", false}}) {
         SCOPED_TRACE(c.command);
-        core.model.reset();
+        KelTest::ModelsOf(core).model.reset();
         core.SetState(0);
         if (c.withModel) History(1, true);
         const bool wizard = std::string(c.command) == "CmdGrowthParams";
@@ -608,7 +608,7 @@ TEST_F(FatigueCommandsTest, GrowthValuesOpenNothingWhenTheDisplayIsDeclined)
     for (const char* command : {"CmdGrowthData", "CmdGrowthDataPath"}) {
         SCOPED_TRACE(command);
         History(1, true);
-        core.model.reset();
+        KelTest::ModelsOf(core).model.reset();
         {
             KelTest::ScriptedPrompter prompter;
             Run(command);
@@ -639,7 +639,7 @@ TEST_F(FatigueCommandsTest, GrowthValuesRefuseAScheduleWithoutLeafEvents)
         SCOPED_TRACE(command);
         History(1, true);
         ParisGrowth();
-        core.growthParams->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
+        core.StoredGrowthParams()->load_schedule_data = std::make_unique<FatigueLoadSchedule>();
         KelTest::ScriptedPrompter prompter;
         prompter.Answer(kOk);
         Run(command);

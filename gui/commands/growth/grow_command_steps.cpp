@@ -38,9 +38,9 @@ using KCore::KELCore;
 // The core's model, flaw (and results) as they were before the step, and its state word.
 struct StepBackup {
     StepBackup(const KELCore& core, bool withResults)
-        : model(core.model ? std::make_unique<KTools::FemModel>(*core.model) : nullptr),
-          flaw(core.flawGeometry ? std::make_unique<FlawGeometry>(*core.flawGeometry) : nullptr),
-          results(withResults && core.results ? std::make_unique<KTools::FemResults>(*core.results) : nullptr),
+        : model(core.CurrentModel() ? std::make_unique<KTools::FemModel>(*core.CurrentModel()) : nullptr),
+          flaw(core.CurrentFlaw() ? std::make_unique<FlawGeometry>(*core.CurrentFlaw()) : nullptr),
+          results(withResults && core.CurrentResults() ? std::make_unique<KTools::FemResults>(*core.CurrentResults()) : nullptr),
           state(core.ModelState())
     {
     }
@@ -93,7 +93,7 @@ bool AskSifOptions(KelvaneObject& app, SifCompParams& sif)
         return true;
     }
     app.DefaultSifOptions(sif);
-    return RunComputeSifsDialog(app.mainWindow, sif, core.templateParams.get());
+    return RunComputeSifsDialog(app.mainWindow, sif, core.StoredTemplates().get());
 }
 
 void ComputeNewestSifs(KelvaneObject& app, SifCompParams& sif)
@@ -146,7 +146,7 @@ bool MakeSureOfSifs(KelvaneObject& app, CrackGrowth*& growth, SifCompParams& sif
         return true;
     }
     if (!AskSifOptions(app, sif)) return false;
-    const TemplateParams* templates = core->templateParams.get();
+    const TemplateParams* templates = core->StoredTemplates().get();
     if (templates != nullptr && templates->front_elem_type == TemplateParams::COLLAPSED_BRICK &&
         !templates->constrained_front) {
         GrowthBox(MessageKind::Information, window, "SIFs cannot be computed",
@@ -192,7 +192,7 @@ bool MakeSureOfGrowthParams(KelvaneObject& app, const CrackGrowth* growth, Growt
     }
     if (complete) return true;
     const int coreUnits = static_cast<int>(core->FemUnits().code);
-    const int analysisType = core->analysisMeta ? core->analysisMeta->analType : 0;
+    const int analysisType = core->StaticMeta() ? core->StaticMeta()->analType : 0;
     LoadStepMap& map = core->GetLoadStepMap();
     GrowthParamWizard wizard(app.mainWindow, app.availableCodes, analysisType, growth, &map, false, true);
     params.load_step_map = std::make_unique<LoadStepMap>(map);
@@ -206,7 +206,7 @@ bool MakeSureOfGrowthParams(KelvaneObject& app, const CrackGrowth* growth, Growt
 }
 
 GrowthFitting::GrowthFitting(KELCore& core, const FlawGeometry& flaw, const TemplateParams& templates)
-    : surfaceTree_(core.geomRecon ? core.BuildSurfaceSearchTree(*core.geomRecon) : nullptr)
+    : surfaceTree_(core.ModelRecon() ? core.BuildSurfaceSearchTree(*core.ModelRecon()) : nullptr)
 {
     context.surfaceTree = surfaceTree_.get();
     context.lengthTolerance = std::sqrt(flaw.MeanPatchArea()) / 100.0;

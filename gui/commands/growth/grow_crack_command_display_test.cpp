@@ -108,31 +108,31 @@ std::string CoreFingerprint(const KelTest::FakeCore& core)
 {
     std::ostringstream s;
     s.precision(17);
-    s << "state " << core.ModelState() << " results " << (core.results != nullptr);
-    if (core.model) s << " nodes " << core.model->HasNode(1) << core.model->HasNode(2);
-    if (core.flawGeometry) {
+    s << "state " << core.ModelState() << " results " << (core.CurrentResults() != nullptr);
+    if (core.CurrentModel()) s << " nodes " << core.CurrentModel()->HasNode(1) << core.CurrentModel()->HasNode(2);
+    if (core.CurrentFlaw()) {
         s << " flaw";
-        for (const auto& front : core.flawGeometry->fronts)
+        for (const auto& front : core.CurrentFlaw()->fronts)
             for (int id : front) s << " " << id;
-        for (double r : core.flawGeometry->template_params.radii) s << " r" << r;
+        for (double r : core.CurrentFlaw()->template_params.radii) s << " r" << r;
     }
-    if (core.crackGrowth)
-        for (const CrackStep& step : core.crackGrowth->steps)
+    if (core.CrackHistory())
+        for (const CrackStep& step : core.CrackHistory()->steps)
             for (const CrackFront& front : step.fronts)
                 for (const FrontPoint& p : front.points) {
                     s << " (" << p.Coord.x << "," << p.Coord.y << "," << p.Coord.z << "," << p.Ext << "," << p.mask;
                     for (int i = 0; i < p.Ks.Count(); ++i) s << "," << p.Ks[i].x << "," << p.Ks[i].y << "," << p.Ks[i].z;
                     s << ")";
                 }
-    if (core.growthParams) s << " params " << GrowthParamTesting::WriteText(*core.growthParams);
-    if (core.growthVariables) {
-        const GrowthVariables& v = *core.growthVariables;
+    if (core.StoredGrowthParams()) s << " params " << GrowthParamTesting::WriteText(*core.StoredGrowthParams());
+    if (core.StoredGrowthVariables()) {
+        const GrowthVariables& v = *core.StoredGrowthVariables();
         s << " vars " << v.dist_step << " " << v.cycles_step << " " << v.scale_node << " " << v.start_cycle;
         for (double m : v.front_mult) s << " m" << m;
     }
-    if (core.templateParams) {
-        s << " templates " << core.templateParams->use_templates << " " << int(core.templateParams->radius_type);
-        for (double r : core.templateParams->radii) s << " " << r;
+    if (core.StoredTemplates()) {
+        s << " templates " << core.StoredTemplates()->use_templates << " " << int(core.StoredTemplates()->radius_type);
+        for (double r : core.StoredTemplates()->radii) s << " " << r;
     }
     return s.str();
 }
@@ -225,12 +225,12 @@ TEST_F(GrowCrackCommandTest, ASuccessfulStepStoresTheWizardsRecordsThenGrowsAndD
     EXPECT_TRUE(core.growStatus);
     EXPECT_DOUBLE_EQ(core.grownDistStep, 0.05);  // a stored step length goes through unchanged
 
-    EXPECT_EQ(core.results, nullptr);
+    EXPECT_EQ(core.CurrentResults(), nullptr);
     EXPECT_EQ(core.ModelState() & KELCore::kStateResultBits, 0);
     EXPECT_NE(core.ModelState() & KELCore::kStateChanged, 0);
-    ASSERT_NE(core.flawGeometry, nullptr);
-    EXPECT_EQ(core.flawGeometry->fronts.Count(), 2);  // the grown flaw stays
-    EXPECT_TRUE(core.model->HasNode(2));
+    ASSERT_NE(core.CurrentFlaw(), nullptr);
+    EXPECT_EQ(core.CurrentFlaw()->fronts.Count(), 2);  // the grown flaw stays
+    EXPECT_TRUE(core.CurrentModel()->HasNode(2));
     EXPECT_EQ(Status(), "Ready.");
     EXPECT_EQ(appObject->mainWindow->StatusDepth(), 0);
 }
@@ -257,7 +257,7 @@ TEST_F(GrowCrackCommandTest, AFailedStepRestoresModelFlawAndResults)
              };
          },
          false},
-        {"no new mesh", [](GrowCore& c) { c.step = [&c] { c.model->AddNode(2, KTools::Vec3D(), 0); }; }, false},
+        {"no new mesh", [](GrowCore& c) { c.step = [&c] { c.CurrentModel()->AddNode(2, KTools::Vec3D(), 0); }; }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -269,7 +269,7 @@ TEST_F(GrowCrackCommandTest, AFailedStepRestoresModelFlawAndResults)
         auto spoil = core.step;
         core.step = [this, spoil] {
             spoil();
-            core.results.reset();
+            KelTest::ModelsOf(core).results.reset();
             KelTest::SetModelState(core, core.ModelState() & ~(KELCore::kStateResultBits));
             KelTest::SetModelState(core, core.ModelState() | KELCore::kStateChanged);
         };
@@ -290,18 +290,18 @@ TEST_F(GrowCrackCommandTest, AFailedStepRestoresModelFlawAndResults)
             EXPECT_EQ(prompter.asked[1].text, std::string("Error: \n") + message.CStr());
         }
         EXPECT_EQ(prompter.asked.back().text, "You can try again with different growth or fitting settings.");
-        ASSERT_NE(core.model, nullptr);
-        EXPECT_FALSE(core.model->HasNode(2));
-        EXPECT_TRUE(core.model->HasNode(1));
-        ASSERT_NE(core.flawGeometry, nullptr);
-        EXPECT_EQ(core.flawGeometry->fronts.Count(), 1);
-        EXPECT_NE(core.results, nullptr);
+        ASSERT_NE(core.CurrentModel(), nullptr);
+        EXPECT_FALSE(core.CurrentModel()->HasNode(2));
+        EXPECT_TRUE(core.CurrentModel()->HasNode(1));
+        ASSERT_NE(core.CurrentFlaw(), nullptr);
+        EXPECT_EQ(core.CurrentFlaw()->fronts.Count(), 1);
+        EXPECT_NE(core.CurrentResults(), nullptr);
         EXPECT_EQ(core.ModelState() &
                       (KELCore::kStateDisplacements | KELCore::kStateTemperatures | KELCore::kStateVoltages),
                   KELCore::kStateDisplacements | KELCore::kStateTemperatures | KELCore::kStateVoltages);
         EXPECT_EQ(core.ModelState() & (KELCore::kStateCrackFacePressures | KELCore::kStateContactPressures), 0);
         EXPECT_EQ(core.ModelState() & (KELCore::kStateChanged | KELCore::kGrowthStepMeshed), 0);
-        const FrontPoint& p = core.crackGrowth->steps[0].fronts[0].points[0];
+        const FrontPoint& p = core.CrackHistory()->steps[0].fronts[0].points[0];
         EXPECT_EQ(p.mask & FrontPoint::kKs, 0);
         EXPECT_EQ(p.Ks.Count(), 0);
         EXPECT_EQ(Status(), "Ready.");
@@ -317,7 +317,7 @@ TEST_F(GrowCrackCommandTest, RefusalsBeforeTheStepStoreNothing)
     const std::vector<Case> own = {
         {"grow wizard cancelled", [](KelTest::FakeCore&) {}, {{"Crack growth", kCancelDialog}}, ""},
         {"grow wizard without templates",
-         [](KelTest::FakeCore& k) { k.templateParams->use_templates = false; },
+         [](KelTest::FakeCore& k) { k.StoredTemplates()->use_templates = false; },
          {{"Crack growth", kFinish}, {"Crack growth failed!", kOk}},
          "Cracks without templates no longer supported."},
     };
@@ -347,9 +347,9 @@ TEST_F(GrowCrackCommandTest, RefusalsBeforeTheStepStoreNothing)
 TEST_F(GrowCrackCommandTest, SifsAreComputedOnlyWhenTheNewestStepLacksThem)
 {
     StepSucceeds();
-    core.crackGrowth->steps[0].fronts[0].points[0].mask = 0;
-    core.sifCompParams = std::make_unique<SifCompParams>();
-    core.sifCompParams->do_epj = true;
+    core.CrackHistory()->steps[0].fronts[0].points[0].mask = 0;
+    KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
+    core.StoredSifParams()->do_epj = true;
     {
         WizardPrompter prompter;
         prompter.Answer(kOk);  // "Growth cannot be computed.": the fake computation stores none
@@ -358,7 +358,7 @@ TEST_F(GrowCrackCommandTest, SifsAreComputedOnlyWhenTheNewestStepLacksThem)
         EXPECT_EQ(core.LastCall("ComputeSif").args.back(), "true");
         EXPECT_EQ(Titles(prompter), (std::vector<std::string>{"No SIFs"}));
     }
-    core.crackGrowth->steps[0].fronts[0].points[0].mask = FrontPoint::kKs;
+    core.CrackHistory()->steps[0].fronts[0].points[0].mask = FrontPoint::kKs;
     KelTest::SetModelState(core, core.ModelState() & ~KELCore::kStateSifParams);
     WizardPrompter prompter;
     prompter.Answer(kFinish);
@@ -373,9 +373,9 @@ TEST_F(GrowCrackCommandTest, SifsAreComputedOnlyWhenTheNewestStepLacksThem)
 TEST_F(GrowCrackCommandTest, ASplitFrontResetsTheFittingAndScalesTheRadiiAroundTheStep)
 {
     StepSucceeds();
-    core.crackGrowth->steps[0] = SifStep(2, 1);
-    core.growthVariables->dist_step = 0.0;
-    core.growthVariables->front_mult = {3.0};
+    core.CrackHistory()->steps[0] = SifStep(2, 1);
+    core.StoredGrowthVariables()->dist_step = 0.0;
+    core.StoredGrowthVariables()->front_mult = {3.0};
     KelTest::LogCapture log;
     WizardPrompter prompter;
     KTools::List<double> wizardMultipliers;
@@ -416,7 +416,7 @@ TEST_F(GrowCrackCommandTest, TheFlawFileIsAskedForOnlyWithDoFile)
         EXPECT_EQ(core.LastCall("GrowCrack").args[4], path);
         EXPECT_TRUE(std::filesystem::exists(path));
     }
-    core.results = std::make_unique<KTools::FemResults>();
+    KelTest::ModelsOf(core).results = std::make_unique<KTools::FemResults>();
     KelTest::SetModelState(core, core.ModelState() | KELCore::kStateDisplacements);
     KTools::Settings::Instance().WriteString("prog_defs", "save_crk_file", "true");
     WizardPrompter prompter;
@@ -431,7 +431,7 @@ TEST_F(GrowCrackCommandTest, TheFlawFileIsAskedForOnlyWithDoFile)
 TEST_F(GrowCrackCommandTest, IncompleteParametersRunTheirWizardAndReachTheCoreWithTheStep)
 {
     StepSucceeds();
-    core.growthParams->growth_type = GrowthParams::GrowthType::SUBCRITICAL;  // no units, no schedule
+    core.StoredGrowthParams()->growth_type = GrowthParams::GrowthType::SUBCRITICAL;  // no units, no schedule
     KelTest::SetFemUnits(core, Units(0x200000 | 0x3));
     WizardPrompter prompter;
     prompter.Answer(kFinish);  // the growth-parameter wizard
@@ -456,7 +456,7 @@ namespace {
 TEST_F(GrowCrackCommandTest, ParametersFromTheirWizardCanBeSavedAsAGrowthParamsBlock)
 {
     StepSucceeds();
-    core.growthParams->kink_angle_strategy = 0;  // incomplete
+    core.StoredGrowthParams()->kink_angle_strategy = 0;  // incomplete
     const std::string path = home + "/growth.txt";
     WizardPrompter prompter;
     prompter.Answer(kFinish);
@@ -477,8 +477,8 @@ TEST_F(GrowCrackCommandTest, ParametersFromTheirWizardCanBeSavedAsAGrowthParamsB
 TEST_F(GrowCrackCommandTest, AFrontRemovedSinceTheStepBeforeResetsTheFittingButNotTheRadii)
 {
     StepSucceeds();
-    core.crackGrowth->steps[0] = SifStep(2, 1);
-    core.crackGrowth->steps.Append(SifStep(1, 1));
+    core.CrackHistory()->steps[0] = SifStep(2, 1);
+    core.CrackHistory()->steps.Append(SifStep(1, 1));
     FitFrontParams::FitData tuned;
     tuned.fitType = 2;
     tuned.polyOrder = 5;
@@ -488,7 +488,7 @@ TEST_F(GrowCrackCommandTest, AFrontRemovedSinceTheStepBeforeResetsTheFittingButN
     tuned.mvPolyRange = 9;
     tuned.isPartialFit = true;
     core.GetFitDataList() = KTools::List<FitFrontParams::FitData>{tuned, tuned};
-    core.growthVariables->front_mult = {0.25};
+    core.StoredGrowthVariables()->front_mult = {0.25};
     KelTest::LogCapture log;
     WizardPrompter prompter;
     KTools::List<double> wizardMultipliers;
@@ -565,10 +565,10 @@ TEST_F(GrowCrackCommandTest, TheCoresCancelAndOtherFailuresAreFailedStepsToo)
         if (c.errorText != nullptr) {
             EXPECT_EQ(prompter.asked[1].text, c.errorText);
         }
-        ASSERT_NE(core.model, nullptr);
-        EXPECT_FALSE(core.model->HasNode(2));
-        ASSERT_NE(core.flawGeometry, nullptr);
-        EXPECT_EQ(core.flawGeometry->fronts.Count(), 1);
+        ASSERT_NE(core.CurrentModel(), nullptr);
+        EXPECT_FALSE(core.CurrentModel()->HasNode(2));
+        ASSERT_NE(core.CurrentFlaw(), nullptr);
+        EXPECT_EQ(core.CurrentFlaw()->fronts.Count(), 1);
         EXPECT_EQ(core.ModelState() & (KELCore::kStateChanged | KELCore::kGrowthStepMeshed), 0);
         EXPECT_EQ(Status(), "Ready.");
         EXPECT_EQ(appObject->mainWindow->StatusDepth(), 0);
@@ -600,7 +600,7 @@ TEST_F(GrowCrackCommandTest, CancelInTheWizardLeavesTheCoreAsItWas)
 TEST_F(GrowCrackCommandTest, TheRecordedGrowCrackLineCarriesTheWizardsMultipliers)
 {
     KelTest::ArrangeGrowthCore(core, 3);
-    core.growthVariables->front_mult = {1.0, 0.5, 0.0};
+    core.StoredGrowthVariables()->front_mult = {1.0, 0.5, 0.0};
     StepSucceeds();
     WizardPrompter prompter;
     KTools::List<double> shown;
@@ -681,11 +681,11 @@ TEST_F(GrowCrackCommandTest, ShowSifsOpensTheSifWindowOnTheWizardsHistory)
     ASSERT_TRUE(shown) << "the SIF window holds no SIF dialog";
     EXPECT_EQ(heldBy, "GrowNowWizard");
     ASSERT_NE(pageHistory, nullptr);
-    EXPECT_NE(pageHistory, core.crackGrowth.get());
+    EXPECT_NE(pageHistory, core.CrackHistory().get());
     EXPECT_EQ(inputs.growth, pageHistory);
     EXPECT_EQ(inputs.display, pageDisplay);
     EXPECT_EQ(inputs.camera, pageCamera);  // the page's view as it was when pressed
-    EXPECT_EQ(inputs.sifOptions, core.sifCompParams.get());
+    EXPECT_EQ(inputs.sifOptions, core.StoredSifParams().get());
     EXPECT_EQ(inputs.femUnits, &core.FemUnits());
     EXPECT_EQ(inputs.displayUnits, &core.DisplayUnits());
     EXPECT_EQ(inputs.core, &core);

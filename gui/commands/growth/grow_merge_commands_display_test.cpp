@@ -156,12 +156,12 @@ protected:
     {
         KelTest::ArrangeGrowthCore(core, 2);
         core.step = nullptr;
-        core.growthParams->extension_type = GrowthParams::ExtensionType::TIME;
-        core.growthVariables->dist_step = 0.0;
-        core.growthVariables->scale_node = 0.7;
-        core.growthVariables->time_step = 4.5;
-        core.growthVariables->front_mult = {1.0, 2.0};
-        core.templateParams->radii = {0.1, 0.2, 0.3};
+        core.StoredGrowthParams()->extension_type = GrowthParams::ExtensionType::TIME;
+        core.StoredGrowthVariables()->dist_step = 0.0;
+        core.StoredGrowthVariables()->scale_node = 0.7;
+        core.StoredGrowthVariables()->time_step = 4.5;
+        core.StoredGrowthVariables()->front_mult = {1.0, 2.0};
+        core.StoredTemplates()->radii = {0.1, 0.2, 0.3};
         appObject->mainWindow->ShowStatusText("Ready.");
     }
     void TearDown() override
@@ -209,19 +209,19 @@ protected:
         auto spoil = core.step;
         core.step = [this, spoil] {
             spoil();
-            core.results.reset();
+            KelTest::ModelsOf(core).results.reset();
             KelTest::SetModelState(core, core.ModelState() & ~(KELCore::kStateResultBits));
             KelTest::SetModelState(core, core.ModelState() | KELCore::kStateChanged);
         };
     }
     void ExpectModelAndFlawOfBefore()
     {
-        ASSERT_NE(core.model, nullptr);
-        EXPECT_FALSE(core.model->HasNode(2));
-        EXPECT_TRUE(core.model->HasNode(1));
-        ASSERT_NE(core.flawGeometry, nullptr);
-        EXPECT_EQ(core.flawGeometry->fronts.Count(), 2);
-        const FrontPoint& p = core.crackGrowth->steps[0].fronts[0].points[0];
+        ASSERT_NE(core.CurrentModel(), nullptr);
+        EXPECT_FALSE(core.CurrentModel()->HasNode(2));
+        EXPECT_TRUE(core.CurrentModel()->HasNode(1));
+        ASSERT_NE(core.CurrentFlaw(), nullptr);
+        EXPECT_EQ(core.CurrentFlaw()->fronts.Count(), 2);
+        const FrontPoint& p = core.CrackHistory()->steps[0].fronts[0].points[0];
         EXPECT_EQ(p.mask & FrontPoint::kKs, 0);  // the newest step's fracture results are gone
         EXPECT_EQ(p.Ks.Count(), 0);
         EXPECT_EQ(core.ModelState() & (KELCore::kStateChanged | KELCore::kGrowthStepMeshed), 0);
@@ -280,11 +280,11 @@ TEST_F(GrowMergeCommandsTest, MergeWarnsThenStoresTheWizardsRecordsAndGrows)
     EXPECT_EQ(core.grownVariables.front_mult[0], 1.5);
     EXPECT_EQ(core.grownVariables.front_mult[1], 0.5);
 
-    EXPECT_EQ(core.results, nullptr);
+    EXPECT_EQ(core.CurrentResults(), nullptr);
     EXPECT_EQ(core.ModelState() & KELCore::kStateResultBits, 0);
     EXPECT_NE(core.ModelState() & KELCore::kStateChanged, 0);
-    ASSERT_NE(core.flawGeometry, nullptr);
-    EXPECT_EQ(core.flawGeometry->fronts.Count(), 1);
+    ASSERT_NE(core.CurrentFlaw(), nullptr);
+    EXPECT_EQ(core.CurrentFlaw()->fronts.Count(), 1);
     EXPECT_EQ(Status(), "Ready.");
     EXPECT_EQ(appObject->mainWindow->StatusDepth(), 0);
 }
@@ -294,8 +294,8 @@ TEST_F(GrowMergeCommandsTest, MergeWarnsThenStoresTheWizardsRecordsAndGrows)
 TEST_F(GrowMergeCommandsTest, MergeMakesNoFittingResetForASplitFront)
 {
     StepSucceeds();
-    core.flawGeometry = std::make_unique<FlawGeometry>(FlawWithFronts(1));
-    core.templateParams->radii = {0.1};
+    KelTest::FlawsOf(core).flawGeometry = std::make_unique<FlawGeometry>(FlawWithFronts(1));
+    core.StoredTemplates()->radii = {0.1};
     KelTest::LogCapture log;
     WizardPrompter prompter;
     prompter.Answer(kOk);
@@ -374,8 +374,8 @@ TEST_F(GrowMergeCommandsTest, MergeHandsTheFrontFactorsOnAndLogsAChosenZero)
 TEST_F(GrowMergeCommandsTest, MergeGoesOnAfterYesToInconsistentLoadsAndDoesNotCheckTemplates)
 {
     StepSucceeds();
-    core.crackGrowth->steps.Append(SifStep(2, 2));
-    core.templateParams->use_templates = false;
+    core.CrackHistory()->steps.Append(SifStep(2, 2));
+    core.StoredTemplates()->use_templates = false;
     WizardPrompter prompter;
     prompter.merge = [](GrowMergeWizard& w) { w.templPage->templateOptions.params.use_templates = false; };
     prompter.Answer(kOk);
@@ -448,7 +448,7 @@ TEST_F(GrowMergeCommandsTest, AFailedMergeStepRestoresModelFlawAndResults)
         }
         EXPECT_EQ(prompter.asked.back().text, kTryAgain);
         ExpectModelAndFlawOfBefore();
-        EXPECT_NE(core.results, nullptr);
+        EXPECT_NE(core.CurrentResults(), nullptr);
         EXPECT_EQ(core.ModelState() &
                       (KELCore::kStateDisplacements | KELCore::kStateTemperatures | KELCore::kStateVoltages),
                   KELCore::kStateDisplacements | KELCore::kStateTemperatures | KELCore::kStateVoltages);
@@ -484,9 +484,9 @@ TEST_F(GrowMergeCommandsTest, MergeAsksForTheFlawFileWithDoFile)
 TEST_F(GrowMergeCommandsTest, ReadGrowthNeedsNoSifsAndHandsTheFrontFilesOn)
 {
     StepSucceeds();
-    core.crackGrowth->steps[0].fronts[0].points[0].mask = 0;
-    core.sifCompParams = std::make_unique<SifCompParams>();
-    core.sifCompParams->sif_method = SifCompParams::VCCT;
+    core.CrackHistory()->steps[0].fronts[0].points[0].mask = 0;
+    KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
+    core.StoredSifParams()->sif_method = SifCompParams::VCCT;
     WizardPrompter prompter;
     int wizardRadii = -1;
     int fitterFronts = -1;
@@ -522,7 +522,7 @@ TEST_F(GrowMergeCommandsTest, ReadGrowthNeedsNoSifsAndHandsTheFrontFilesOn)
     ASSERT_NE(core.frontFiles.Lookup(2), nullptr);
     EXPECT_EQ(std::string(core.frontFiles.Lookup(2)->CStr()), "front_two.txt");
 
-    EXPECT_EQ(core.results, nullptr);
+    EXPECT_EQ(core.CurrentResults(), nullptr);
     EXPECT_EQ(core.ModelState() & KELCore::kStateResultBits, 0);
     EXPECT_NE(core.ModelState() & KELCore::kStateChanged, 0);
     EXPECT_EQ(Status(), "Ready.");
@@ -534,10 +534,10 @@ TEST_F(GrowMergeCommandsTest, ReadGrowthNeedsNoSifsAndHandsTheFrontFilesOn)
 TEST_F(GrowMergeCommandsTest, ReadGrowthTakesDefaultSifOptionsWhenNoneAreSet)
 {
     StepSucceeds();
-    core.crackGrowth->steps[0].fronts[0].points[0].mask = 0;  // no SIFs: still no dialog
+    core.CrackHistory()->steps[0].fronts[0].points[0].mask = 0;  // no SIFs: still no dialog
     KelTest::SetModelState(core, core.ModelState() & ~KELCore::kStateSifParams);
-    core.sifCompParams = std::make_unique<SifCompParams>();
-    core.sifCompParams->sif_method = SifCompParams::VCCT;
+    KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
+    core.StoredSifParams()->sif_method = SifCompParams::VCCT;
     WizardPrompter prompter;
     prompter.Answer(kFinish);
     read->Execute();
@@ -570,7 +570,7 @@ TEST_F(GrowMergeCommandsTest, AFailedReadStepRestoresModelAndFlawButNotResults)
         EXPECT_EQ(prompter.asked.back().text, kTryAgain);
         ExpectModelAndFlawOfBefore();
         // The spoiling step dropped the results and their bits; they stay dropped.
-        EXPECT_EQ(core.results, nullptr);
+        EXPECT_EQ(core.CurrentResults(), nullptr);
         EXPECT_EQ(core.ModelState() & KELCore::kStateResultBits, 0);
     }
 }

@@ -53,7 +53,7 @@ bool GrowthSifParams(KelvaneObject& app, SifCompParams& sif)
     KELCore& core = *app.core;
     sif = KelCmd::AnalysisSifStart(core, false);
     if ((core.ModelState() & KELCore::kStateSifParams) != 0) return true;
-    return RunComputeSifsDialog(app.mainWindow, sif, core.templateParams.get());
+    return RunComputeSifsDialog(app.mainWindow, sif, core.StoredTemplates().get());
 }
 
 // The text of the stop reason of the last crack step of a subcritical run; null for none.
@@ -70,7 +70,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
 {
     KELCore* core = app->core;
     KELMainWindow* window = app->mainWindow;
-    if (core == nullptr || !core->model) return;
+    if (core == nullptr || !core->CurrentModel()) return;
 
     // 1. SIF parameters.
     SifCompParams sif;
@@ -94,7 +94,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
         // The map is rebuilt before the wizard gets it: rebuilding replaces the core's map
         // object, which would leave the wizard holding a deleted one.
         const LoadStepMap& map = core->RebuildLoadStepMap();
-        const int analysisType = core->analysisMeta ? core->analysisMeta->analType : 0;
+        const int analysisType = core->StaticMeta() ? core->StaticMeta()->analType : 0;
         GrowthParamWizard wizard(window, app->availableCodes, analysisType, growth, &map, true, true);
         params.load_step_map = std::make_unique<LoadStepMap>(map);
         params.fem_units = static_cast<int>(core->FemUnits().code);
@@ -114,8 +114,8 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     mesh = core->MeshingParameters();
     {
         FitTempWizard wizard(window, FX::FXString(KTools::Translate("Fitting & template parameters")), growth);
-        const bool symmetric = core->flawGeometry && core->flawGeometry->symmetric;
-        wizard.SetTemplateDialogs(GrowthTemplateDialogs(window, core->model.get(), symmetric));
+        const bool symmetric = core->CurrentFlaw() && core->CurrentFlaw()->symmetric;
+        wizard.SetTemplateDialogs(GrowthTemplateDialogs(window, core->CurrentModel().get(), symmetric));
         wizard.SetInputs(params, fits, mesh, templates, params.extension_type, variables.scale_node,
                          variables.front_mult);
         wizard.SetFinishText(FX::FXString(KTools::Translate("&Next")));
@@ -151,7 +151,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
         GrowthPlanWizard wizard(window, FX::FXString(KTools::Translate("Growth plan")), params);
         KelCmd::PrepareGrowthPlan(plan, params.extension_type,
                                   params.growth_type == GrowthParams::GrowthType::QUASI_STATIC, variables, templates,
-                                  core->flawGeometry.get());
+                                  core->CurrentFlaw().get());
         wizard.SetFinishText(FX::FXString(KTools::Translate("&Next")));
         wizard.SetPlan(plan);
         if (UiPrompter::Current().RunModal(wizard) == 0) return;
@@ -160,7 +160,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
 
     // 8. The analysis code and its options.
     AnalysisOptsWizard wizard(window, FX::FXString(KTools::Translate("Crack growth analysis")), false,
-                              app->availableCodes, core->model.get());
+                              app->availableCodes, core->CurrentModel().get());
     KelCmd::AnalysisRecords records;
     KelCmd::LoadAnalysisRecords(*core, records);
     KelCmd::SetWizardOptions(wizard, *core, records);
@@ -170,7 +170,7 @@ void RunGrowthAnalysis(KelvaneObject* app, int& startStep)
     facts.modelState = core->ModelState();
     facts.currentStepNumber = core->CurrentStepNumber();
     facts.crackSteps = growth != nullptr ? growth->steps.Count() : 0;
-    facts.namesResultsFile = core->analysisMeta && !core->analysisMeta->rsltFile.IsEmpty();
+    facts.namesResultsFile = core->StaticMeta() && !core->StaticMeta()->rsltFile.IsEmpty();
     facts.baseFileName = core->ModelName();
     facts.uncrackedFile = core->OrigModelName();
     const KelCmd::GrowthStart start = KelCmd::GrowthStartOf(facts);

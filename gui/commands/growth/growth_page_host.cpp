@@ -22,8 +22,8 @@ int GrowthPageCommandHost::AnalysisCodes() { return app_.availableCodes; }
 
 int GrowthPageCommandHost::ModelCode()
 {
-    if (app_.core == nullptr || !app_.core->analysisMeta) return 0;
-    return app_.core->analysisMeta->analType;
+    if (app_.core == nullptr || !app_.core->StaticMeta()) return 0;
+    return app_.core->StaticMeta()->analType;
 }
 
 void GrowthPageCommandHost::ShowSifs(GrowthDisplayPanel& page)

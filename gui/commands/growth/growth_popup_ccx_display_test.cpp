@@ -94,8 +94,8 @@ TEST_F(GrowthPopupCcxTest, OneGrowthStepShowsOnePopupAtATimeWithItsStageAndSecon
     penny->template_params.num_circ = 6;  // a coarser front: a shorter solve
     ASSERT_TRUE(core.InsertAndMeshFlaw(*penny, nullptr));
     KelTest::SetParisGrowth(core, kC, kDN, 1);
-    GrowthPlan plan = *core.growthPlan;
-    const TemplateParams templates = *core.templateParams;
+    GrowthPlan plan = *core.StoredGrowthPlan();
+    const TemplateParams templates = *core.StoredTemplates();
 
     std::vector<Look> looks;
     std::unique_ptr<FX::FXPNGImage> shot;
@@ -132,7 +132,7 @@ TEST_F(GrowthPopupCcxTest, OneGrowthStepShowsOnePopupAtATimeWithItsStageAndSecon
         EXPECT_EQ(insertStatus.window, nullptr) << "the remeshing made a window of its own";
         growthWindow = nullptr;
     }
-    ASSERT_EQ(core.crackGrowth->steps.Count(), 2) << "the step did not grow";
+    ASSERT_EQ(core.CrackHistory()->steps.Count(), 2) << "the step did not grow";
 
     // Looked at while the two solves ran (each some seconds): never more than one pop-up, and
     // the one up names its stage with its seconds.

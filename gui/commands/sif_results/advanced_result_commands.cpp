@@ -43,7 +43,7 @@ void InformationBox(KelvaneObject& app, const char* title, const char* text)
                                   FXString(Translate(text)), MBOX_OK);
 }
 
-int AnalysisCode(const KELCore& core) { return core.analysisMeta ? core.analysisMeta->analType : 0; }
+int AnalysisCode(const KELCore& core) { return core.StaticMeta() ? core.StaticMeta()->analType : 0; }
 
 // The six values of an external field as the wizard exchanges them.
 struct ExternalField {
@@ -132,7 +132,7 @@ void ChooseInitialField(KelvaneObject& app, const char* title, bool strain)
 double CodDistance(KELCore& core)
 {
     double distance = 0.0;
-    const TemplateParams* templates = core.templateParams.get();
+    const TemplateParams* templates = core.StoredTemplates().get();
     if (templates != nullptr && templates->use_templates && templates->radius_type == TemplateParams::ABSOLUTE &&
         templates->radii.Count() > 0)
         distance = templates->radii[0] / 3.0;
@@ -145,8 +145,8 @@ double CodDistance(KELCore& core)
 // Why COD cannot be shown for the core's flaw and templates; null when it can.
 const char* CodRefusal(const KELCore& core)
 {
-    if (core.flawGeometry && core.flawGeometry->symmetric) return "Not available yet for symmetry cracks.";
-    const TemplateParams* templates = core.templateParams.get();
+    if (core.CurrentFlaw() && core.CurrentFlaw()->symmetric) return "Not available yet for symmetry cracks.";
+    const TemplateParams* templates = core.StoredTemplates().get();
     if (templates == nullptr) return nullptr;
     if (templates->temp_type == TemplateParams::NOTCH) return "Not available for notches.";
     if (templates->front_elem_type == TemplateParams::COLLAPSED_BRICK && !templates->constrained_front)
@@ -289,7 +289,7 @@ Kui::KuiStateToken* CmdPlotCFTStressFile::Execute()
     view.current = KelCmd::FirstCrackCamera(app);
     view.reference = view.current;
     KelCmd::OpenResultWindow(app, Translate("Response"), [&](auto* frame, auto*) {
-        auto* dialog = new CFTViewDialog(frame, view, core.model.get());
+        auto* dialog = new CFTViewDialog(frame, view, core.CurrentModel().get());
         if (faces.Count() > 0)
             dialog->SetTractionData(faces, field.meshFile, field.stressFile, field.step, field.substep, field.scale,
                                     field.analysisCode);

@@ -39,6 +39,7 @@
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/app_window_testing.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/cracked_block.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/fake_code_wrapper.hpp"
@@ -73,8 +74,8 @@ protected:
     }
     void SetCode(int code)
     {
-        core.analysisMeta = std::make_unique<AnalysisMeta>();
-        core.analysisMeta->analType = code;
+        KelTest::AnalysisOf(core).analysisMeta = std::make_unique<AnalysisMeta>();
+        core.StaticMeta()->analType = code;
     }
 
     using OnWizard = std::function<void(CrackTractExternalWizard&, FX::FXDialogBox&)>;
@@ -146,15 +147,15 @@ TEST_F(AdvancedResultWindowsTest, CodDistanceComesFromTemplatesThenGrowthStep)
         {"relative radii, no growth parameters", true, true, TemplateParams::RELATIVE, false, 0.01},
         {"neither", false, false, TemplateParams::ABSOLUTE, false, 0.01},
     };
-    core.crackGrowth = std::make_unique<CrackGrowth>();
+    KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        core.templateParams.reset();
+        KelTest::FlawsOf(core).templateParams.reset();
         if (c.templates) {
-            core.templateParams = std::make_unique<TemplateParams>();
-            core.templateParams->use_templates = c.useTemplates;
-            core.templateParams->radius_type = static_cast<TemplateParams::RadiusType>(c.radiusType);
-            core.templateParams->radii = KTools::List<double>{0.3, 0.6};
+            KelTest::FlawsOf(core).templateParams = std::make_unique<TemplateParams>();
+            core.StoredTemplates()->use_templates = c.useTemplates;
+            core.StoredTemplates()->radius_type = static_cast<TemplateParams::RadiusType>(c.radiusType);
+            core.StoredTemplates()->radii = KTools::List<double>{0.3, 0.6};
         }
         core.GetGrowthVariables().dist_step = 0.5;
         core.SetState(KCore::KELCore::kStateMeshLoaded | (c.growthParams ? KCore::KELCore::kStateGrowthParams : 0));
@@ -163,7 +164,7 @@ TEST_F(AdvancedResultWindowsTest, CodDistanceComesFromTemplatesThenGrowthStep)
         CODDialog* dialog = RunAndFind<CODDialog>(command, "Crack opening displacements");
         ASSERT_NE(dialog, nullptr);
         EXPECT_NEAR(CodDistanceOf(core), c.want, 1e-15);
-        EXPECT_EQ(dialog->inputs.growth, core.crackGrowth.get());
+        EXPECT_EQ(dialog->inputs.growth, core.CrackHistory().get());
         EXPECT_EQ(dialog->inputs.core, &core);
         EXPECT_EQ(dialog->inputs.femUnits, &core.FemUnits());
         EXPECT_EQ(dialog->inputs.displayUnits, &core.DisplayUnits());
@@ -209,7 +210,7 @@ TEST_F(AdvancedResultWindowsTest, ContourIntegralWindowHoldsThePointsRead)
     EXPECT_EQ(dialog->values[0].Count(), 2);
     EXPECT_EQ(dialog->values[0][1], 1.6);
     EXPECT_EQ(dialog->values[1][0], 2.5);
-    EXPECT_EQ(dialog->inputs.growth, core.crackGrowth.get());
+    EXPECT_EQ(dialog->inputs.growth, core.CrackHistory().get());
 }
 
 // The results-file page's own command accepts the dialog it was set to, as the contour-integral
@@ -292,9 +293,9 @@ void FillCftWizard(KELDataMixin& data, double scale)
 TEST_F(AdvancedResultWindowsTest, CftWindowHoldsTheTractionsOfTheOutsideStress)
 {
     KCore::CodeWrapper::SetFactory(&MakeUniformStressReader);
-    core.model = std::make_unique<KTools::FemModel>();
-    const KelTest::CrackedBlock block = KelTest::BuildCrackedBlock(*core.model);
-    core.model->BuildCrackFaceTable();
+    KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
+    const KelTest::CrackedBlock block = KelTest::BuildCrackedBlock(*core.CurrentModel());
+    core.CurrentModel()->BuildCrackFaceTable();
     core.SetState(KCore::KELCore::kStateMeshLoaded | KCore::KELCore::kStateFlawPatches);
     const SifCompParams before = core.GetSifCompParams();
 
@@ -305,7 +306,7 @@ TEST_F(AdvancedResultWindowsTest, CftWindowHoldsTheTractionsOfTheOutsideStress)
     CFTViewDialog* dialog = RunAndFind<CFTViewDialog>(command, "Response");
     EXPECT_TRUE(steps.Done());
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->Model(), core.model.get());
+    EXPECT_EQ(dialog->Model(), core.CurrentModel().get());
     ASSERT_TRUE(dialog->tractionsSet);
     EXPECT_EQ(dialog->meshFile, KTools::String("/ext/uncracked.inp"));
     EXPECT_EQ(dialog->stressFile, KTools::String("/ext/uncracked.fil"));
@@ -338,7 +339,7 @@ TEST_F(AdvancedResultWindowsTest, CftWindowHoldsTheTractionsOfTheOutsideStress)
 TEST_F(AdvancedResultWindowsTest, CftWindowOpensWithoutTractionsOnAnUncrackedModel)
 {
     KCore::CodeWrapper::SetFactory(&MakeUniformStressReader);
-    core.model = std::make_unique<KTools::FemModel>();
+    KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
     core.SetState(KCore::KELCore::kStateMeshLoaded);
     KelTest::WizardSteps steps(app);
     QueueFieldStep(steps, true, [](CrackTractExternalWizard& wizard, FX::FXDialogBox&) { FillCftWizard(wizard, 1.0); });

@@ -29,6 +29,7 @@
 #include "records/base/file_read_error.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "testsupport/command_set_testing.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/fake_code_wrapper.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -101,8 +102,8 @@ protected:
     }
     void SetCode(int code)
     {
-        core.analysisMeta = std::make_unique<AnalysisMeta>();
-        core.analysisMeta->analType = code;
+        KelTest::AnalysisOf(core).analysisMeta = std::make_unique<AnalysisMeta>();
+        core.StaticMeta()->analType = code;
     }
 };
 
@@ -131,12 +132,12 @@ TEST_F(AdvancedResultCommandsTest, CodRefusesSymmetryCracksNotchesAndBluntBricks
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         core.calls.clear();
-        core.flawGeometry = std::make_unique<FlawGeometry>();
-        core.flawGeometry->symmetric = c.symmetric;
-        core.templateParams = std::make_unique<TemplateParams>();
-        core.templateParams->temp_type = static_cast<TemplateParams::TemplateType>(c.tempType);
-        core.templateParams->front_elem_type = static_cast<TemplateParams::FrontElemType>(c.elemType);
-        core.templateParams->constrained_front = c.constrained;
+        KelTest::FlawsOf(core).flawGeometry = std::make_unique<FlawGeometry>();
+        core.CurrentFlaw()->symmetric = c.symmetric;
+        KelTest::FlawsOf(core).templateParams = std::make_unique<TemplateParams>();
+        core.StoredTemplates()->temp_type = static_cast<TemplateParams::TemplateType>(c.tempType);
+        core.StoredTemplates()->front_elem_type = static_cast<TemplateParams::FrontElemType>(c.elemType);
+        core.StoredTemplates()->constrained_front = c.constrained;
         KelTest::ScriptedPrompter prompter;
         prompter.Answer(kOk);
         CmdWriteCODData command(appObject);

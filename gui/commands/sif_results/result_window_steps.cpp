@@ -25,7 +25,7 @@ bool GrowthStepSifOptions(KelvaneObject& app, SifStart start, SifCompParams& opt
         options = core.GetSifCompParams();
         return true;
     }
-    return RunComputeSifsDialog(app.mainWindow, options, core.templateParams.get());
+    return RunComputeSifsDialog(app.mainWindow, options, core.StoredTemplates().get());
 }
 
 }  // namespace
@@ -47,9 +47,9 @@ KELView::Camera FirstCrackCamera(KelvaneObject& app)
 CrackGrowth* GrowthStepSifs(KelvaneObject& app, bool forPath, SifStart start)
 {
     KCore::KELCore& core = *app.core;
-    if (!core.model) return &core.GetCrackGrowth();
+    if (!core.CurrentModel()) return &core.GetCrackGrowth();
 
-    const int fronts = FrontSetCount(*core.model);
+    const int fronts = FrontSetCount(*core.CurrentModel());
     CrackGrowth* growth = &core.GetCrackGrowth();
     bool computed = false;
     if (fronts > 0 && !growth->LastStepHasSifs() && (core.ModelState() & KCore::KELCore::kStateDisplacements) != 0) {

@@ -156,9 +156,9 @@ Kui::KuiStateToken* CmdJRings::Execute()
     KelvaneObject& app = *App();
     KCore::KELCore& core = *app.core;
     const char* refusal = nullptr;
-    if (!core.templateParams || !core.templateParams->use_templates)
+    if (!core.StoredTemplates() || !core.StoredTemplates()->use_templates)
         refusal = "Cannot compute J without a template.";
-    else if (!core.model || FrontSetCount(*core.model) == 0)
+    else if (!core.CurrentModel() || FrontSetCount(*core.CurrentModel()) == 0)
         refusal = "Cannot compute J without a front template.";
     if (refusal != nullptr) {
         InformationBox(app, "Cannot compute J", refusal);
@@ -170,7 +170,7 @@ Kui::KuiStateToken* CmdJRings::Execute()
         SifCompParams options = core.GetSifCompParams();
         app.DefaultSifOptions(options);
         if (!core.HasElasticPlasticJData()) options.do_epj = false;
-        if (core.analysisMeta && core.analysisMeta->analType == KCore::kModelSierra) options.finite_strains = true;
+        if (core.StaticMeta() && core.StaticMeta()->analType == KCore::kModelSierra) options.finite_strains = true;
         if (!AskJStresses(app, options)) return nullptr;
         try {
             if (!ComputeSifsUnderStatus(app, [&] { core.ComputeJRings(options, true); })) return nullptr;

@@ -23,6 +23,7 @@
 #include "mesh_common/template_params.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/result_window_testing.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/core/sif_recording_core.hpp"
@@ -42,17 +43,17 @@ protected:
     // point, carrying SIFs or not.
     void Cracked(bool withSifs)
     {
-        core.model = std::make_unique<KTools::FemModel>();
-        core.model->AddNodeSet(1, "front_nodes_1");
-        core.templateParams = std::make_unique<TemplateParams>();
+        KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
+        core.CurrentModel()->AddNodeSet(1, "front_nodes_1");
+        KelTest::FlawsOf(core).templateParams = std::make_unique<TemplateParams>();
         core.SetState(KCore::KELCore::kStateMeshLoaded | KCore::KELCore::kStateFlawPatches |
                       KCore::KELCore::kStateDisplacements);
-        core.crackGrowth = std::make_unique<CrackGrowth>();
-        core.crackGrowth->steps.Append(CrackStep());
-        core.crackGrowth->steps[0].fronts.Append(CrackFront());
+        KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
+        core.CrackHistory()->steps.Append(CrackStep());
+        core.CrackHistory()->steps[0].fronts.Append(CrackFront());
         FrontPoint point;
         if (withSifs) point.mask = FrontPoint::kKs;
-        core.crackGrowth->steps[0].fronts[0].points.Append(point);
+        core.CrackHistory()->steps[0].fronts[0].points.Append(point);
     }
 };
 
@@ -69,7 +70,7 @@ TEST_F(SifResultWindowsTest, SifCommandsOpenTheirWindows)
     ASSERT_NE(allDialog, nullptr);
     EXPECT_TRUE(prompter.asked.empty());
     EXPECT_TRUE(core.sifs.empty());
-    EXPECT_EQ(allDialog->inputs.growth, core.crackGrowth.get());
+    EXPECT_EQ(allDialog->inputs.growth, core.CrackHistory().get());
     EXPECT_EQ(allDialog->inputs.sifOptions, &core.GetSifCompParams());
     EXPECT_EQ(allDialog->inputs.femUnits, &core.FemUnits());
     EXPECT_EQ(allDialog->inputs.displayUnits, &core.DisplayUnits());
@@ -77,8 +78,8 @@ TEST_F(SifResultWindowsTest, SifCommandsOpenTheirWindows)
 
     Cracked(false);
     core.SetState(core.ModelState() | KCore::KELCore::kStateSifParams);
-    core.sifCompParams = std::make_unique<SifCompParams>();
-    core.sifCompParams->sif_method = SifCompParams::VCCT;
+    KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
+    core.StoredSifParams()->sif_method = SifCompParams::VCCT;
     CmdSIFPath path(appObject);
     KsPathDialog* pathDialog = RunAndFind<KsPathDialog>(path, "Stress intensity factors");
     ASSERT_NE(pathDialog, nullptr);
@@ -107,11 +108,11 @@ TEST_F(SifResultWindowsTest, SifCommandsOpenTheirWindows)
     const std::size_t computed = core.sifs.size();
     KsPathDialog* mapped = RunAndFind<KsPathDialog>(path, "Stress intensity factors");
     ASSERT_NE(mapped, nullptr);
-    ASSERT_EQ(core.crackGrowth->loadStepMaps.Count(), 1);
-    EXPECT_EQ(core.crackGrowth->loadStepMaps[0].first, 0);
+    ASSERT_EQ(core.CrackHistory()->loadStepMaps.Count(), 1);
+    EXPECT_EQ(core.CrackHistory()->loadStepMaps[0].first, 0);
     KsAllDialog* unmapped = RunAndFind<KsAllDialog>(all, "Stress Intensity Factors");
     ASSERT_NE(unmapped, nullptr);
-    EXPECT_EQ(core.crackGrowth->loadStepMaps.Count(), 1);
+    EXPECT_EQ(core.CrackHistory()->loadStepMaps.Count(), 1);
     EXPECT_EQ(core.sifs.size(), computed);  // nothing computed for either
     PumpFor(100);
     FX::FXWindow* shot = ResultWindows().back();
@@ -135,7 +136,7 @@ TEST_F(SifResultWindowsTest, JRingsOpensItsWindow)
     ASSERT_EQ(core.js.size(), 1u);
     EXPECT_FALSE(core.js[0].do_epj);  // no elastic-plastic data in these results
     EXPECT_EQ(dialog->inputs.sifOptions, nullptr);
-    EXPECT_EQ(dialog->inputs.growth, core.crackGrowth.get());
+    EXPECT_EQ(dialog->inputs.growth, core.CrackHistory().get());
 
     core.SetState(core.ModelState() & ~KCore::KELCore::kStateDisplacements);
     JsDialog* again = RunAndFind<JsDialog>(rings, "J-integral by Element Rings");

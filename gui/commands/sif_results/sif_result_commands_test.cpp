@@ -27,6 +27,7 @@
 #include "records/base/sif_comp_params.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/core/sif_recording_core.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -83,20 +84,20 @@ protected:
     // whose front points carry no SIFs yet.
     void Cracked()
     {
-        core.model = std::make_unique<KTools::FemModel>();
-        core.model->AddNodeSet(1, "front_nodes_1");
-        core.templateParams = std::make_unique<TemplateParams>();
+        KelTest::ModelsOf(core).model = std::make_unique<KTools::FemModel>();
+        core.CurrentModel()->AddNodeSet(1, "front_nodes_1");
+        KelTest::FlawsOf(core).templateParams = std::make_unique<TemplateParams>();
         core.SetState(KCore::KELCore::kStateMeshLoaded | KCore::KELCore::kStateFlawPatches |
                       KCore::KELCore::kStateDisplacements);
-        core.crackGrowth = std::make_unique<CrackGrowth>();
-        core.crackGrowth->steps.Append(CrackStep());
-        core.crackGrowth->steps[0].fronts.Append(CrackFront());
-        core.crackGrowth->steps[0].fronts[0].points.Append(FrontPoint());
+        KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
+        core.CrackHistory()->steps.Append(CrackStep());
+        core.CrackHistory()->steps[0].fronts.Append(CrackFront());
+        core.CrackHistory()->steps[0].fronts[0].points.Append(FrontPoint());
     }
     void GiveEpjData()
     {
-        core.results = std::make_unique<KTools::FemResults>();
-        core.results->AddResultType(KTools::FemResults::kPointStress, KTools::FemResults::kElemGroup);
+        KelTest::ModelsOf(core).results = std::make_unique<KTools::FemResults>();
+        core.CurrentResults()->AddResultType(KTools::FemResults::kPointStress, KTools::FemResults::kElemGroup);
     }
     static std::string ErrorText(int code)
     {
@@ -120,19 +121,19 @@ TEST_F(SifResultCommandsTest, JRingsRefusesModelsWithoutAFrontTemplate)
         const char* text;
     };
     const Case cases[] = {
-        {"no template record", [](ResultCore& c) { c.templateParams.reset(); },
+        {"no template record", [](ResultCore& c) { KelTest::FlawsOf(c).templateParams.reset(); },
          "Cannot compute J without a template."},
-        {"templates switched off, front sets there", [](ResultCore& c) { c.templateParams->use_templates = false; },
+        {"templates switched off, front sets there", [](ResultCore& c) { c.StoredTemplates()->use_templates = false; },
          "Cannot compute J without a template."},
-        {"no front set", [](ResultCore& c) { c.model->RemoveNodeSetByName("front_nodes_1"); },
+        {"no front set", [](ResultCore& c) { c.CurrentModel()->RemoveNodeSetByName("front_nodes_1"); },
          "Cannot compute J without a front template."},
         {"front set under another name",
          [](ResultCore& c) {
-             c.model = std::make_unique<KTools::FemModel>();
-             c.model->AddNodeSet(1, "FRONT_NODES_1");
+             KelTest::ModelsOf(c).model = std::make_unique<KTools::FemModel>();
+             c.CurrentModel()->AddNodeSet(1, "FRONT_NODES_1");
          },
          "Cannot compute J without a front template."},
-        {"no model", [](ResultCore& c) { c.model.reset(); }, "Cannot compute J without a front template."},
+        {"no model", [](ResultCore& c) { KelTest::ModelsOf(c).model.reset(); }, "Cannot compute J without a front template."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,10 +173,10 @@ TEST_F(SifResultCommandsTest, JStressesDialogStartsFromTheResultsAndTheAnalysisC
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.epjData) + " " + std::to_string(c.code));
         Cracked();
-        core.results.reset();
+        KelTest::ModelsOf(core).results.reset();
         if (c.epjData) GiveEpjData();
-        core.analysisMeta = std::make_unique<AnalysisMeta>();
-        core.analysisMeta->analType = c.code;
+        KelTest::AnalysisOf(core).analysisMeta = std::make_unique<AnalysisMeta>();
+        core.StaticMeta()->analType = c.code;
         JPagePrompter prompter;
         prompter.Answer(kCancel);
         CmdJRings command(appObject);
@@ -221,9 +222,9 @@ TEST_F(SifResultCommandsTest, GrowthStepCommandsUseStoredOptionsWithoutTheDialog
         SCOPED_TRACE(path ? "CmdSIFPath" : "CmdSIFAll");
         Cracked();
         core.SetState(core.ModelState() | KCore::KELCore::kStateSifParams);
-        core.sifCompParams = std::make_unique<SifCompParams>();
-        core.sifCompParams->sif_method = SifCompParams::DISP_CORR;
-        core.sifCompParams->do_epj = true;
+        KelTest::AnalysisOf(core).sifCompParams = std::make_unique<SifCompParams>();
+        core.StoredSifParams()->sif_method = SifCompParams::DISP_CORR;
+        core.StoredSifParams()->do_epj = true;
         core.sifs.clear();
         core.ThrowOn("ComputeSif", 165);
         KelTest::ScriptedPrompter prompter;
@@ -277,12 +278,12 @@ TEST_F(SifResultCommandsTest, CurrentStepSifsNeedCrackFronts)
     }
     for (const bool noStep : {true, false}) {
         SCOPED_TRACE(noStep ? "no crack step" : "last step without fronts");
-        core.crackGrowth = std::make_unique<CrackGrowth>();
-        core.crackGrowth->steps.Append(CrackStep());
-        core.crackGrowth->steps[0].fronts.Append(CrackFront());
-        core.crackGrowth->steps.Append(CrackStep());
-        if (noStep) core.crackGrowth->steps.Clear();
-        core.growthParams.reset();
+        KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
+        core.CrackHistory()->steps.Append(CrackStep());
+        core.CrackHistory()->steps[0].fronts.Append(CrackFront());
+        core.CrackHistory()->steps.Append(CrackStep());
+        if (noStep) core.CrackHistory()->steps.Clear();
+        KelTest::GrowthOf(core).growthParams.reset();
         KelTest::ScriptedPrompter prompter;
         prompter.Answer(kAccept);
         prompter.Answer(kOk);
@@ -292,7 +293,7 @@ TEST_F(SifResultCommandsTest, CurrentStepSifsNeedCrackFronts)
         EXPECT_EQ(prompter.asked[1].title, "SIFs cannot be computed");
         EXPECT_EQ(prompter.asked[1].text, "SIFs cannot be computed.\nThere are no crack fronts defined.");
         EXPECT_EQ(prompter.asked[1].buttons, FX::MBOX_OK);
-        EXPECT_NE(core.growthParams, nullptr);  // made sure of before the check
+        EXPECT_NE(core.StoredGrowthParams(), nullptr);  // made sure of before the check
     }
 }
 

@@ -38,10 +38,10 @@ protected:
         if (HasFatalFailure()) return;
         auto mesher = KelTest::DemoBlockCore();
         ASSERT_TRUE(mesher->InsertAndMeshFlaw(*KelTest::CentredPenny(kRadius), nullptr));
-        core.model = std::move(mesher->model);
-        core.flawGeometry = std::move(mesher->flawGeometry);
-        core.templateParams = std::move(mesher->templateParams);
-        core.results = KelTest::ModeINearTipResults(*core.model, 100.0, 1);
+        KelTest::ModelsOf(core).model = std::move(KelTest::ModelsOf(*mesher).model);
+        KelTest::FlawsOf(core).flawGeometry = std::move(KelTest::FlawsOf(*mesher).flawGeometry);
+        KelTest::FlawsOf(core).templateParams = std::move(KelTest::FlawsOf(*mesher).templateParams);
+        KelTest::ModelsOf(core).results = KelTest::ModeINearTipResults(*KelTest::ModelsOf(core).model, 100.0, 1);
         KelTest::SetModelState(core, mesher->ModelState() | KELCore::kStateDisplacements);
         appObject->RebuildDisplay();
     }

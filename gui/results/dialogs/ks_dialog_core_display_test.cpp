@@ -16,6 +16,7 @@
 #include "gui/results/dialogs/ks_dialog.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/history/crack_growth.hpp"
+#include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/kit_window_testing.hpp"
 #include "testsupport/scripted_prompter.hpp"
@@ -91,14 +92,14 @@ protected:
     {
         KitWindowTest::SetUp();
         if (HasFatalFailure()) return;
-        core.crackGrowth = std::make_unique<CrackGrowth>();
-        core.crackGrowth->steps.Append(Step(false));
-        core.crackGrowth->steps.Append(Step(true));
+        KelTest::GrowthOf(core).crackGrowth = std::make_unique<CrackGrowth>();
+        core.CrackHistory()->steps.Append(Step(false));
+        core.CrackHistory()->steps.Append(Step(true));
         LoadStepMap map;
         map.AddSubStep(1, 0);
         map.AddSubStep(2, 0);
-        core.crackGrowth->SetLoadStepMap(0, map);
-        dialog = new KsDialog(window, nullptr, KELView::Camera(), core.crackGrowth.get(), &sif, &units, &units,
+        core.CrackHistory()->SetLoadStepMap(0, map);
+        dialog = new KsDialog(window, nullptr, KELView::Camera(), core.CrackHistory().get(), &sif, &units, &units,
                               nullptr, nullptr, &core);
         window->resize(760, 520);
         Show();
