@@ -16,7 +16,7 @@ set(KEL_LAYERS
   msh3d/intersect/bezier msh3d/intersect msh3d/sizing msh3d/remesh
   fracture/rates fracture/params/iterators fracture/params fracture/fatigue fracture/growth fracture/front_fit fracture
   coupling/map_bc coupling fracture/fretting
-  core/params core/app core/app/settings core/app/analysis core/app/insert core/app/tractions core/app/fracture
+  core/params core/app/state core/app core/app/settings core/app/analysis core/app/insert core/app/tractions core/app/fracture
   core/app/growth core/app/files core/app/fretting core core/wrappers
   kcl/language kcl/params kcl/insert kcl/analysis kcl/settings kcl/tractions kcl/fretting kcl/growth
   kcl/files kcl

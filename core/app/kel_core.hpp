@@ -12,13 +12,13 @@
 #include <memory>
 #include <optional>
 
-#include "core/app/analysis_state.hpp"
+#include "core/app/state/analysis_state.hpp"
 #include "core/app/file_output_table.hpp"
-#include "core/app/flaw_state.hpp"
-#include "core/app/growth_state.hpp"
-#include "core/app/model_state.hpp"
-#include "core/app/settings_state.hpp"
-#include "core/app/recorder.hpp"
+#include "core/app/state/flaw_state.hpp"
+#include "core/app/state/growth_state.hpp"
+#include "core/app/state/model_state.hpp"
+#include "core/app/state/settings_state.hpp"
+#include "core/app/state/recorder.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"

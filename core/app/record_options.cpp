@@ -1,6 +1,6 @@
 // The run options every code shares, written into the open command of the recorder so that a
 // replay of the record runs the code with the same options.
-#include "core/app/recorder.hpp"
+#include "core/app/state/recorder.hpp"
 #include "core/app/code_wrapper.hpp"
 #include "core/app/wrapper_support.hpp"
 #include "core/params/analysis_options_params.hpp"

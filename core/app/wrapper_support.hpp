@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "core/app/kel_core.hpp"
-#include "core/app/recorder.hpp"
+#include "core/app/state/recorder.hpp"
 #include "core/app/state_access.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/base/list.hpp"

@@ -18,7 +18,7 @@
 #include "core/app/kel_core.hpp"
 #include "core/app/exception_messages.hpp"
 #include "core/app/insert/flaw_insertion.hpp"
-#include "core/app/recorder.hpp"
+#include "core/app/state/recorder.hpp"
 #include "flaws/flaw_geometry.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "testsupport/core/core_state.hpp"

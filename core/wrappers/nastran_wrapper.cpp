@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/app/kel_core.hpp"
-#include "core/app/recorder.hpp"
+#include "core/app/state/recorder.hpp"
 #include "core/app/wrapper_support.hpp"
 #include "core/params/analysis_options_params.hpp"
 #include "ktools/base/c_numbers.hpp"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/app/kel_core.hpp"
-#include "core/app/recorder.hpp"
+#include "core/app/state/recorder.hpp"
 #include "core/app/code_wrapper.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/id_set.hpp"

@@ -12,7 +12,7 @@
 
 #include "core/app/fdb_read.hpp"
 #include "core/app/kel_core.hpp"
-#include "core/app/recorder.hpp"
+#include "core/app/state/recorder.hpp"
 #include "core/wrappers/oxbolt_wrapper.hpp"
 #include "core/wrappers/run_options.hpp"
 #include "core/wrappers/sierra_wrapper.hpp"

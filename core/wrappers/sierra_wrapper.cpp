@@ -10,8 +10,9 @@
 #include <string>
 
 #include "core/app/kel_core.hpp"
-#include "core/app/recorder.hpp"
+#include "core/app/state/recorder.hpp"
 #include "core/app/wrapper_support.hpp"
+#include "core/params/analysis_options_params.hpp"
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/io/file_iterator.hpp"
@@ -330,7 +331,7 @@ void SierraWrapper::RecordOptions(AnalysisOptions* options, Recorder* recorder)
     if (f & 0x40) flags.Append("COHESIVE_ELEMS");
     if (!(f & 0x100)) flags.Append("NO_EXTRAPOLATE_STRESS");
     RecordSharedOptions(o, flags, recorder);
-    if (o->num_procs > 0) recorder->AddArg("num_procs", o->num_procs);
+    if (o->num_procs > 0) recorder->AddArg(KParams::AnOptKeyword(KParams::kAoNumProcs), o->num_procs);
 }
 
 // ----- Plug-in points and stubs -----

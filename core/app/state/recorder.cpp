@@ -1,4 +1,4 @@
-#include "core/app/recorder.hpp"
+#include "core/app/state/recorder.hpp"
 
 #include <cmath>
 #include <cstdio>

@@ -5,7 +5,7 @@
 // offers and change it through its commands.
 #include <memory>
 
-#include "core/app/recorder.hpp"
+#include "core/app/state/recorder.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/string.hpp"
 
