@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/app/recorder.hpp"
+#include "core/app/state/recorder.hpp"
 #include "kcl/language/kcl_parser.hpp"
 #include "kcl/language/kcl_playback.hpp"
 #include "testsupport/kcl/binding_test_command.hpp"
