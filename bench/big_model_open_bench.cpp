@@ -244,8 +244,8 @@ int RunWholeChild(const std::string& folder)
     const auto start = Clock::now();
     if (KclPlayBatch(core, commands, "insert.kcl") != 0) return 5;
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (!core.model || !core.flawGeometry) return 6;
-    std::printf("%.3f %ld %ld %.3f\n", seconds, PeakResidentKb(), static_cast<long>(core.model->elems.Count()),
+    if (!core.CurrentModel() || !core.CurrentFlaw()) return 6;
+    std::printf("%.3f %ld %ld %.3f\n", seconds, PeakResidentKb(), static_cast<long>(core.CurrentModel()->elems.Count()),
                 KelBench::TimerSeconds("Map boundary conditions", firstTimer));
     return 0;
 }
