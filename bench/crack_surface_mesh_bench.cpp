@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "bench/goal_line.hpp"
-#include "flaws/crack_surface_mesh.hpp"
-#include "flaws/flaw_growth.hpp"
+#include "flaws/surface/crack_surface_mesh.hpp"
+#include "flaws/surface/flaw_growth.hpp"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "bench/goal_line.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "bench/goal_line.hpp"
-#include "flaws/front_geom_segment.hpp"
+#include "flaws/shapes/front_geom_segment.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
 #include "fracture/front_fit/front_poly_fits.hpp"
 #include "ktools/geometry/cubic_bez_curve.hpp"

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "bench/goal_line.hpp"
-#include "flaws/geom_recon.hpp"
-#include "flaws/mesh_boundary_3d.hpp"
-#include "flaws/topo_recon_3d.hpp"
+#include "flaws/recon/geom_recon.hpp"
+#include "flaws/recon/mesh_boundary_3d.hpp"
+#include "flaws/recon/topo_recon_3d.hpp"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "core/app/kel_core.hpp"
 #include "core/wrappers/abaqus_wrapper.hpp"
 #include "coupling/map_bc/mesh_tools.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/fem/fem_model.hpp"

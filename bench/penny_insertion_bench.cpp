@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "bench/goal_line.hpp"
-#include "flaws/mesh_based_param_flaw.hpp"
+#include "flaws/shapes/mesh_based_param_flaw.hpp"
 #include "msh3d/region/fill_mesh_flaw.hpp"
 #include "msh3d/region/trace_file.hpp"
 #include "msh3d/remesh/crack_region.hpp"

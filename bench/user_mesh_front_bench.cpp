@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "bench/goal_line.hpp"
-#include "flaws/user_flaw.hpp"
+#include "flaws/shapes/user_flaw.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@ set(KEL_LAYERS
   mesh_common
   translators/common translators/ansys/reader translators/ansys/writer translators/ansys
   translators/results translators/abaqus translators/nastran/reader translators/nastran
-  flaws flaws/readers
+  flaws/recon flaws/shapes flaws/surface flaws flaws/readers
   msh3d/volume msh3d/surface msh3d/triangulate msh3d/region/faces msh3d/region/solid msh3d/region
   msh3d/intersect/bezier msh3d/intersect msh3d/sizing msh3d/remesh
   fracture/rates fracture/params/iterators fracture/params fracture/fatigue fracture/growth fracture/front_fit fracture

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "flaws/geom_recon.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "msh3d/remesh/crack_region.hpp"

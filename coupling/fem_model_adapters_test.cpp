@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "coupling/cracked_model.hpp"
-#include "flaws/geom_recon.hpp"
-#include "flaws/mesh_based_param_flaw.hpp"
+#include "flaws/recon/geom_recon.hpp"
+#include "flaws/shapes/mesh_based_param_flaw.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "msh3d/region/fill_mesh_flaw.hpp"
 #include "msh3d/remesh/crack_region.hpp"
 #include "records/fronts/crack_front_ids.hpp"

@@ -14,9 +14,9 @@
 
 #include "core/app/kel_core.hpp"
 #include "display/display_object.hpp"
-#include "flaws/flaw_geometry.hpp"
-#include "flaws/geom_recon.hpp"
-#include "flaws/mesh_boundary_3d.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
+#include "flaws/recon/geom_recon.hpp"
+#include "flaws/recon/mesh_boundary_3d.hpp"
 #include "ktools/fem/crack_face.hpp"
 #include "fracture/params/iterators/crack_tip_fields.hpp"
 #include "ktools/fem/fem_model.hpp"

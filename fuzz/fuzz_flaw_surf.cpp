@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "flaws/readers/register_flaw_mesh_readers.hpp"
-#include "flaws/user_flaw.hpp"
+#include "flaws/shapes/user_flaw.hpp"
 #include "fuzz/fuzz_support.hpp"
 #include "ktools/io/logger.hpp"
 #include "mesh_common/template_params.hpp"

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "core/app/kel_core.hpp"
-#include "flaws/flaw_geometry.hpp"
-#include "flaws/geom_recon.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "kcl/language/kcl_playback.hpp"
 #include "kcl/analysis/model_commands.hpp"
 #include "kcl/files/write_commands.hpp"

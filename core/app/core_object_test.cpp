@@ -13,7 +13,7 @@
 
 #include "core/app/exception_messages.hpp"
 #include "core/app/view_wrapper.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"

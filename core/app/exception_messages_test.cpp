@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/app/kel_core.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "fracture/fatigue/mission_file.hpp"
 #include "fracture/rates/nasgro.hpp"
 #include "fracture/rates/nasgro_xml.hpp"

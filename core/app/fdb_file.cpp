@@ -18,7 +18,7 @@
 #include "core/app/fdb_read.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/view_wrapper.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "ktools/io/atomic_file.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"

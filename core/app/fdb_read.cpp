@@ -20,7 +20,7 @@
 #include "core/app/view_wrapper.hpp"
 #include "coupling/map_bc/mesh_tools.hpp"
 #include "coupling/model_merger.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/results/fem_results.hpp"

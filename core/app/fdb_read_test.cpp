@@ -17,7 +17,7 @@
 #include "core/app/fdb_read.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/view_wrapper.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "fracture/rates/growth_model_catalog.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"

@@ -5,7 +5,7 @@
 // the user never sees. Elements are judged by the sign of their Jacobian determinant at every
 // node and at interior points covering the analysis codes' integration points; crack front
 // nodes are checked against the flaw's fronts.
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/base/vec.hpp"

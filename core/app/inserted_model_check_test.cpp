@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/fem_model.hpp"

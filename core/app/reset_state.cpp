@@ -6,8 +6,8 @@
 // status file name and the saved views.
 #include "core/app/kel_core.hpp"
 #include "coupling/map_bc/mesh_tools.hpp"
-#include "flaws/flaw_geometry.hpp"
-#include "flaws/geom_recon.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "fracture/fatigue/mission_file.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "ktools/fem/fem_model.hpp"

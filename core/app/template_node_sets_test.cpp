@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/app/kel_core.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "testsupport/core/core_state.hpp"

@@ -15,7 +15,7 @@
 #include "core/app/state/recorder.hpp"
 #include "core/app/wrapper_support.hpp"
 #include "core/params/analysis_options_params.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"

@@ -12,7 +12,7 @@
 #include "core/app/state/recorder.hpp"
 #include "core/app/wrapper_support.hpp"
 #include "core/params/analysis_options_params.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/timers.hpp"

@@ -19,7 +19,7 @@
 #include "core/app/exception_messages.hpp"
 #include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/state/recorder.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "translators/ansys/reader/ansys_model_reader.hpp"

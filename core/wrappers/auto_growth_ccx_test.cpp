@@ -23,7 +23,7 @@
 #include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/view_wrapper.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "core/wrappers/abaqus_wrapper.hpp"
 #include "core/app/code_wrapper.hpp"
 #include "coupling/map_bc/mesh_tools.hpp"

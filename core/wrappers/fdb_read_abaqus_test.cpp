@@ -18,7 +18,7 @@
 #include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/wrappers/code_wrappers.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "fracture/rates/growth_model_catalog.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "records/base/file_read_error.hpp"

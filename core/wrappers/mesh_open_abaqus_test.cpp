@@ -12,7 +12,7 @@
 #include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/wrappers/code_wrappers.hpp"
-#include "flaws/geom_recon.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "records/base/file_read_error.hpp"

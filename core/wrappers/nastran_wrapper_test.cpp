@@ -20,7 +20,7 @@
 #include "core/app/kel_core.hpp"
 #include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/state/recorder.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "fracture/fatigue/mission_file.hpp"
 #include "fracture/rates/xml_pull.hpp"
 #include "ktools/base/except.hpp"

@@ -20,7 +20,7 @@
 #include "core/app/kel_core.hpp"
 #include "core/app/result_file_options.hpp"
 #include "core/wrappers/code_wrappers.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "records/base/analysis_meta.hpp"

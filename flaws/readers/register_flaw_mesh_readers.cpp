@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "flaws/flaw_mesh_readers.hpp"
+#include "flaws/shapes/flaw_mesh_readers.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 #include "translators/ansys/reader/ansys_model_reader.hpp"

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <tuple>
 
-#include "flaws/flaw_mesh_readers.hpp"
+#include "flaws/shapes/flaw_mesh_readers.hpp"
 #include "flaws/readers/register_flaw_mesh_readers.hpp"
-#include "flaws/user_flaw.hpp"
+#include "flaws/shapes/user_flaw.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "testsupport/gmsh_msh.hpp"
 #include "testsupport/log_capture.hpp"

@@ -7,7 +7,7 @@
 // Front fitting reports failure by returned flags and logs translated warnings; it throws
 // nothing. Per-front lists are indexed by the front's position in the last crack step; kink
 // angles are in radians, lengths in model units.
-#include "flaws/front_geom_segment.hpp"
+#include "flaws/shapes/front_geom_segment.hpp"
 #include "ktools/base/basis.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"

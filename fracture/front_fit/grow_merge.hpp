@@ -3,7 +3,7 @@
 // front that grows into itself becomes a closed front, and fronts left over when only some
 // meet are extended beyond the model surface. Works on a GrowMergeData record prepared by the
 // caller (fitter lent, smoothing settings set). Throws nothing.
-#include "flaws/grow_merge_data.hpp"
+#include "flaws/surface/grow_merge_data.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
 
 namespace GrowMerge {

@@ -10,7 +10,7 @@
 #include "core/app/kel_core.hpp"
 #include "display/display_object.hpp"
 #include "display/model_display.hpp"
-#include "flaws/geom_recon.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "gui/app/framework/command_names.hpp"
 #include "gui/app/framework/command_set_hook.hpp"
 #include "gui/app/kel_main_window.hpp"

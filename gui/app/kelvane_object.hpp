@@ -7,7 +7,7 @@
 
 #include <fx.h>
 
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/app/framework/kui_command.hpp"
 #include "gui/app/framework/startup_settings.hpp"
 #include "gui/base/display_handlers.hpp"

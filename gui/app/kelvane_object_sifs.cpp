@@ -8,7 +8,7 @@
 #include "core/app/exception_messages.hpp"
 #include "core/app/fracture/kept_sif_results.hpp"
 #include "core/app/kel_core.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/app/compute_sifs_dialog.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"

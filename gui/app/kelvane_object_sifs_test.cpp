@@ -12,7 +12,7 @@
 
 #include "core/app/kel_core.hpp"
 #include "core/wrappers/code_wrappers.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/analysis_setup/sifs_panels.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"

@@ -15,7 +15,7 @@
 
 #include "display/display_object.hpp"
 #include "display/model_display.hpp"
-#include "flaws/geom_recon.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kel_object_get_node.hpp"
 #include "ktools/fem/fem_model.hpp"

@@ -25,7 +25,7 @@
 #include <stdexcept>
 
 #include "core/app/exception_messages.hpp"
-#include "flaws/geom_recon.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "gui/app/kelvane_object.hpp"
 #include "gui/app/framework/main_menu.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "core/app/kel_core.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "fracture/fretting/fret_contact_data.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "mesh_common/template_params.hpp"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "fracture/fretting/fret_contact_data.hpp"
 #include "gui/command_logic/command_availability.hpp"
 #include "ktools/fem/fem_model.hpp"

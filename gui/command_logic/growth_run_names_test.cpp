@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/kel_core.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "mesh_common/template_params.hpp"
 #include "records/growth/growth_params.hpp"

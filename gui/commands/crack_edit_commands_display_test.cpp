@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "core/app/kel_core.hpp"
-#include "flaws/flaw_geometry.hpp"
-#include "flaws/geom_recon.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/bcs/edit_retained_wizard.hpp"
 #include "gui/bcs/select_surface.hpp"

@@ -21,7 +21,7 @@
 #include "core/wrappers/code_wrappers.hpp"
 #include "display/display_object.hpp"
 #include "display/model_display.hpp"
-#include "flaws/geom_recon.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "gui/flaws/flaw_wizard.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/kit/plots/kel_canvas.hpp"

@@ -17,8 +17,8 @@
 #include <gtest/gtest.h>
 
 #include "core/app/kel_core.hpp"
-#include "flaws/flaw_geometry.hpp"
-#include "flaws/flaw_orient.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_orient.hpp"
 #include "gui/flaws/flaw_file_wizards.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "ktools/fem/fem_model.hpp"

@@ -13,7 +13,7 @@
 #include "core/app/exception_messages.hpp"
 #include "core/app/flaw_insert_options.hpp"
 #include "core/app/kel_core.hpp"
-#include "flaws/user_flaw.hpp"
+#include "flaws/shapes/user_flaw.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kel_object_get_node.hpp"
 #include "gui/app/kelvane_object.hpp"

@@ -8,7 +8,7 @@
 #include <fx.h>
 
 #include "core/app/insert/flaw_insertion.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/commands/flaw_insert_dialogs.hpp"
 #include "ktools/base/string.hpp"
 

@@ -10,7 +10,7 @@
 #include "coupling/map_bc/mesh_tools.hpp"
 #include "display/display_object.hpp"
 #include "display/model_display.hpp"
-#include "flaws/geom_recon.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/kelvane_object.hpp"
 #include "gui/bcs/contact_pairs.hpp"

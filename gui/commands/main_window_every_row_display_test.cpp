@@ -10,7 +10,7 @@
 #include <fx.h>
 #include <gtest/gtest.h>
 
-#include "flaws/geom_recon.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"
 #include "gui/kit/dialogs/ui_prompter.hpp"

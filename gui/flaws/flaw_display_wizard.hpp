@@ -6,8 +6,8 @@
 
 #include <fx.h>
 
-#include "flaws/flaw_geometry.hpp"
-#include "flaws/flaw_orient.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_orient.hpp"
 #include "gui/kit/dialogs/kel_wizard.hpp"
 #include "gui/prefs/kel_gl_panels.hpp"
 #include "ktools/base/list.hpp"

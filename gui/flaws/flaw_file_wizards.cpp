@@ -1,7 +1,7 @@
 #include "gui/flaws/flaw_file_wizards.hpp"
 
 #include "display/display_object.hpp"
-#include "flaws/geom_recon.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "gui/flaws/flaw_orient_panel.hpp"
 #include "gui/flaws/flaw_template_panel.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"

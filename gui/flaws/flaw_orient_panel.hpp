@@ -7,7 +7,7 @@
 // its widgets: the record, the display and the surface reconstruction are the wizard's.
 #include <fx.h>
 
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/flaws/flaw_preview.hpp"
 #include "gui/prefs/kel_gl_panels.hpp"

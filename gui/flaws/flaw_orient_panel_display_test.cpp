@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "display/display_object.hpp"
-#include "flaws/front_geom_segment.hpp"
+#include "flaws/shapes/front_geom_segment.hpp"
 #include "gui/base/display_handlers.hpp"
 #include "gui/flaws/dialogs/coord_sys_dialog.hpp"
 #include "gui/flaws/flaw_orient_panel.hpp"

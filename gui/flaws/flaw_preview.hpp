@@ -3,8 +3,8 @@
 // decorations in named groups of a page's display ("flaw", "front", "local", "faxis", "nnum").
 // Every drawing function empties or opens only its own group and pops what it pushes, so the
 // groups of the copied model display stay as they are. Borrows everything it draws; model units.
-#include "flaws/flaw_geometry.hpp"
-#include "flaws/flaw_orient.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_orient.hpp"
 #include "ktools/base/list.hpp"
 
 class FlawWizardData;

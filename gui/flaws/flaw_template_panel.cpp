@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "display/display_object.hpp"
-#include "flaws/display_template.hpp"
+#include "flaws/shapes/display_template.hpp"
 #include "gui/flaws/flaw_preview.hpp"
 #include "gui/flaws/flaw_wizard.hpp"
 #include "gui/flaws/dialogs/mesh_params_panel.hpp"

@@ -9,7 +9,7 @@
 // model and search tree are borrowed (either may be null).
 #include <fx.h>
 
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/prefs/kel_gl_panels.hpp"
 #include "ktools/base/list.hpp"

@@ -8,8 +8,8 @@
 
 #include <fx.h>
 
-#include "flaws/flaw_geometry.hpp"
-#include "flaws/flaw_orient.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_orient.hpp"
 #include "gui/kit/dialogs/kel_wizard.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"

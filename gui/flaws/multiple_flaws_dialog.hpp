@@ -15,8 +15,8 @@
 
 #include <fx.h>
 
-#include "flaws/flaw_geometry.hpp"
-#include "flaws/flaw_orient.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_orient.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/flaws/models/multiple_flaws_rules.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "display/display_object.hpp"
-#include "flaws/flaw_mesh_readers.hpp"
+#include "flaws/shapes/flaw_mesh_readers.hpp"
 #include "flaws/readers/register_flaw_mesh_readers.hpp"
 #include "gui/flaws/flaw_wizard.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "display/display_object.hpp"
-#include "flaws/user_flaw.hpp"
+#include "flaws/shapes/user_flaw.hpp"
 #include "gui/flaws/flaw_wizard.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/flaws/models/flaw_wizard_rules.hpp"

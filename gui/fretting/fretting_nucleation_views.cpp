@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "display/display_object.hpp"
-#include "flaws/geom_recon.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "gui/fretting/fretting_nucleation_wizard.hpp"
 #include "gui/fretting/models/fret_contour.hpp"
 #include "gui/fretting/models/fret_nucleation_draw.hpp"

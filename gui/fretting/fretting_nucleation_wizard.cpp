@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "display/display_object.hpp"
-#include "flaws/geom_recon.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "gui/bcs/select_surface.hpp"
 #include "gui/fretting/fretting_nucleation_views.hpp"
 #include "gui/fretting/fretting_param_buttons.hpp"

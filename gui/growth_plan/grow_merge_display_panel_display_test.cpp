@@ -12,7 +12,7 @@
 
 #include "core/app/exception_messages.hpp"
 #include "display/display_object.hpp"
-#include "flaws/grow_merge_data.hpp"
+#include "flaws/surface/grow_merge_data.hpp"
 #include "fracture/growth/compute_growth.hpp"
 #include "fracture/rates/growth_base_model.hpp"
 #include "gui/growth_plan/grow_merge_display_panel.hpp"

@@ -1,8 +1,8 @@
 #include "gui/growth_plan/grow_merge_wizard.hpp"
 
 #include "display/display_object.hpp"
-#include "flaws/flaw_geometry.hpp"
-#include "flaws/grow_merge_data.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
+#include "flaws/surface/grow_merge_data.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
 #include "fracture/growth/compute_growth.hpp"
 #include "gui/growth_plan/grow_merge_display_panel.hpp"

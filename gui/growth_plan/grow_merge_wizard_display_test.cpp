@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "display/display_object.hpp"
-#include "flaws/grow_merge_data.hpp"
+#include "flaws/surface/grow_merge_data.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
 #include "gui/growth_plan/grow_merge_display_panel.hpp"
 #include "gui/growth_plan/grow_merge_wizard.hpp"

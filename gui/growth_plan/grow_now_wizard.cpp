@@ -1,7 +1,7 @@
 #include "gui/growth_plan/grow_now_wizard.hpp"
 
 #include "display/display_object.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
 #include "gui/growth_plan/growth_display_panel.hpp"
 #include "gui/growth_plan/models/grow_now_results.hpp"

@@ -1,8 +1,8 @@
 #include "gui/growth_plan/merge_template_display_panel.hpp"
 
 #include "display/display_object.hpp"
-#include "flaws/display_template.hpp"
-#include "flaws/grow_merge_data.hpp"
+#include "flaws/shapes/display_template.hpp"
+#include "flaws/surface/grow_merge_data.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
 #include "gui/kit/plots/display_drawing.hpp"
 #include "ktools/io/message_catalog.hpp"

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "display/display_object.hpp"
-#include "flaws/display_template.hpp"
+#include "flaws/shapes/display_template.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
 #include "gui/growth_plan/options/new_front_preview.hpp"
 #include "gui/kit/dialogs/ask_file.hpp"

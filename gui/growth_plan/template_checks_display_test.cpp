@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "display/display_object.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
 #include "gui/growth_plan/grow_now_wizard.hpp"
 #include "gui/growth_plan/template_display_panel.hpp"

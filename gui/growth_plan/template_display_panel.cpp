@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "display/display_object.hpp"
-#include "flaws/display_template.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/display_template.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/kit/plots/display_drawing.hpp"
 #include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/logger.hpp"

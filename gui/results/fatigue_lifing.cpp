@@ -8,7 +8,7 @@
 #include "core/app/file_output_table.hpp"
 #include "core/app/kel_core.hpp"
 #include "display/display_object.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/base/plot_settings.hpp"
 #include "gui/growth_params/life_panel.hpp"
 #include "gui/kit/dialogs/ask_file.hpp"

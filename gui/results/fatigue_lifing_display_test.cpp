@@ -15,7 +15,7 @@
 
 #include "core/app/file_output_table.hpp"
 #include "display/display_object.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/growth_params/life_panel.hpp"
 #include "gui/kit/dialogs/file_output_preview.hpp"
 #include "gui/kit/plots/kel_mxy_plot.hpp"

@@ -12,7 +12,7 @@
 
 #include <fx.h>
 
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/kit/plots/plot_manager.hpp"
 #include "gui/results/models/views/growth_result_rules.hpp"

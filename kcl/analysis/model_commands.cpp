@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "core/app/kel_core.hpp"
-#include "flaws/geom_recon.hpp"
-#include "flaws/topo_recon_3d.hpp"
+#include "flaws/recon/geom_recon.hpp"
+#include "flaws/recon/topo_recon_3d.hpp"
 #include "kcl/language/command_echo.hpp"
 #include "kcl/language/keyword_sets.hpp"
 #include "kcl/language/kcl_support.hpp"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/app/kel_core.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "kcl/language/command_echo.hpp"
 #include "ktools/base/string.hpp"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/app/kel_core.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "kcl/growth/fracture_commands.hpp"
 #include "kcl/growth/growth_commands.hpp"
 #include "kcl/language/kcl_playback.hpp"

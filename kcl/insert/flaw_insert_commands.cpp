@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "core/app/kel_core.hpp"
-#include "flaws/flaw_geometry.hpp"
-#include "flaws/geom_recon.hpp"
-#include "flaws/user_flaw.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
+#include "flaws/recon/geom_recon.hpp"
+#include "flaws/shapes/user_flaw.hpp"
 #include "kcl/language/command_echo.hpp"
 #include "kcl/language/kcl_support.hpp"
 #include "ktools/base/except.hpp"

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "core/app/kel_core.hpp"
-#include "flaws/flaw_orient.hpp"
-#include "flaws/geom_recon.hpp"
+#include "flaws/shapes/flaw_orient.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "kcl/insert/flaw_insert_commands.hpp"
 #include "kcl/params/flaw_insert_mixins.hpp"
 #include "kcl/language/kcl_playback.hpp"

@@ -8,7 +8,7 @@
 
 #include "core/app/flaw_insert_options.hpp"
 #include "core/params/flaw_insert_params.hpp"
-#include "flaws/flaw_orient.hpp"
+#include "flaws/shapes/flaw_orient.hpp"
 #include "kcl/language/kcl_command.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"

@@ -31,7 +31,7 @@
 #include "core/params/sif_comp_params.hpp"
 #include "core/params/sif_path_params.hpp"
 #include "core/params/units_params.hpp"
-#include "flaws/flaw_orient.hpp"
+#include "flaws/shapes/flaw_orient.hpp"
 #include "core/app/code_wrapper.hpp"
 #include "kcl/params/analysis_options_mixin.hpp"
 #include "kcl/params/cft_temp_mixin.hpp"

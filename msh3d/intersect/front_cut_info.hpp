@@ -4,7 +4,7 @@
 // of the remesh region's, kept for one crack insertion.
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
-#include "flaws/front_geom_segment.hpp"
+#include "flaws/shapes/front_geom_segment.hpp"
 
 namespace Msh3D {
 

@@ -18,7 +18,7 @@
 #include "ktools/geometry/bspline3d.hpp"
 #include "ktools/geometry/cubic_bez_curve.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
-#include "flaws/front_geom_segment.hpp"
+#include "flaws/shapes/front_geom_segment.hpp"
 #include "mesh_common/point_registry.hpp"
 #include "msh3d/intersect/bezier/intersection_curve.hpp"
 #include "msh3d/intersect/trim_edge.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 // A flaw geometry copied into the mesher's flaw before meshing. Kept with the mesher flaw, so that
 // the flaw library knows nothing of the mesher. The flaw geometry is only read.
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "ktools/base/list.hpp"
 #include "msh3d/region/mesher_flaw.hpp"
 #include "records/fronts/crack_front_ids.hpp"

@@ -9,7 +9,7 @@
 // lookup mode: 0 the segment holding t, 1 (and 3) the previous one when t is within 0.001 of a
 // segment start, 2 the next one when t is within 0.001 of a segment end; mode 3 treats t as the
 // junction of two segments in the frame queries.
-#include "flaws/front_geom_segment.hpp"
+#include "flaws/shapes/front_geom_segment.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/geometry/cubic_bez_curve.hpp"

@@ -7,7 +7,7 @@
 // copies are member by member and iterate exactly like their source.
 #include <ostream>
 
-#include "flaws/front_geom_segment.hpp"
+#include "flaws/shapes/front_geom_segment.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/tuples.hpp"

@@ -6,8 +6,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "flaws/ellipsoid_void.hpp"
-#include "flaws/mesh_based_param_flaw.hpp"
+#include "flaws/shapes/ellipsoid_void.hpp"
+#include "flaws/shapes/mesh_based_param_flaw.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "msh3d/region/fill_mesh_flaw.hpp"
 #include "msh3d/remesh/crack_region.hpp"

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "flaws/mesh_based_param_flaw.hpp"
+#include "flaws/shapes/mesh_based_param_flaw.hpp"
 #include "msh3d/region/fill_mesh_flaw.hpp"
 #include "msh3d/region/solid/solid_model.hpp"
 #include "msh3d/remesh/crack_region.hpp"

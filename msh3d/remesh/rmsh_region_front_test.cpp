@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "flaws/mesh_based_param_flaw.hpp"
+#include "flaws/shapes/mesh_based_param_flaw.hpp"
 #include "msh3d/region/fill_mesh_flaw.hpp"
 #include "msh3d/region/region_mesh_output.hpp"
 #include "msh3d/remesh/crack_region.hpp"

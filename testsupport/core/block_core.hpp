@@ -4,7 +4,7 @@
 // Header-only.
 #include <memory>
 
-#include "flaws/geom_recon.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "testsupport/core/core_state.hpp"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "flaws/crack_surface_mesh.hpp"
+#include "flaws/surface/crack_surface_mesh.hpp"
 #include "testsupport/flaws/flaw_testing.hpp"
 
 namespace CrackMeshTesting {

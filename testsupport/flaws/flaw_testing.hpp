@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "flaws/flaw_geometry.hpp"
-#include "flaws/mesh_based_param_flaw.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
+#include "flaws/shapes/mesh_based_param_flaw.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"
 
 namespace FlawTesting {

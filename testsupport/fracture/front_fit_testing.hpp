@@ -5,7 +5,7 @@
 #include <memory>
 #include <numbers>
 
-#include "flaws/front_geom_segment.hpp"
+#include "flaws/shapes/front_geom_segment.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
 #include "ktools/geometry/cubic_bez_curve.hpp"
 #include "ktools/spatial/search_tree_poly.hpp"

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "core/app/kel_core.hpp"
-#include "flaws/flaw_orient.hpp"  // the recording groups' overloads take lists of them
+#include "flaws/shapes/flaw_orient.hpp"  // the recording groups' overloads take lists of them
 #include "kcl/language/kcl_command.hpp"
 #include "kcl/language/kcl_playback.hpp"
 #include "kcl/language/kcl_support.hpp"

@@ -22,7 +22,7 @@
 #include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/wrappers/code_wrappers.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "ktools/base/except.hpp"
 #include "mesh_common/template_params.hpp"

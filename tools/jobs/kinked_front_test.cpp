@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "testsupport/msh3d/crack_region_test_checks.hpp"
 #include "testsupport/crack_opening_volume.hpp"

@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "ktools/io/logger.hpp"
 #include "records/fronts/crack_face_nodes.hpp"
 #include "records/growth/growth_params.hpp"

@@ -15,7 +15,7 @@
 #include "coupling/fem_model_adapters.hpp"
 #include "coupling/map_bc/mesh_tools.hpp"
 #include "coupling/model_merger.hpp"
-#include "flaws/geom_recon.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "fracture/fatigue/mission_file.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"

@@ -14,8 +14,8 @@
 
 #include "core/app/kel_core.hpp"
 #include "coupling/map_bc/mesh_tools.hpp"
-#include "flaws/geom_recon.hpp"
-#include "flaws/topo_recon_3d.hpp"
+#include "flaws/recon/geom_recon.hpp"
+#include "flaws/recon/topo_recon_3d.hpp"
 #include "fracture/fatigue/mission_file.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"

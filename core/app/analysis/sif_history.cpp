@@ -15,7 +15,7 @@
 #include "coupling/crop_model.hpp"
 #include "coupling/map_bc/mesh_tools.hpp"
 #include "coupling/model_merger.hpp"
-#include "flaws/flaw_orient.hpp"
+#include "flaws/shapes/flaw_orient.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/atomic_file.hpp"
 #include "ktools/io/file_iterator.hpp"

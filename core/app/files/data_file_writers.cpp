@@ -16,7 +16,7 @@
 #include "core/app/kel_core.hpp"
 #include "core/params/model_io_params.hpp"
 #include "core/params/write_file_params.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/mat_props.hpp"

@@ -14,7 +14,7 @@
 #include "core/params/write_file_params.hpp"
 #include "core/app/result_file_options.hpp"
 #include "core/app/state_access.hpp"
-#include "flaws/flaw_orient.hpp"
+#include "flaws/shapes/flaw_orient.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/atomic_file.hpp"
 #include "ktools/io/logger.hpp"

@@ -11,7 +11,7 @@
 #include "core/app/fracture/kept_sif_results.hpp"
 #include "core/app/state_access.hpp"
 #include "coupling/map_bc/mesh_tools.hpp"
-#include "flaws/flaw_orient.hpp"
+#include "flaws/shapes/flaw_orient.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/params/fretting_params.hpp"
 #include "fracture/growth/compute_growth.hpp"

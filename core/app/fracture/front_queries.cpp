@@ -5,9 +5,9 @@
 
 #include "core/app/kel_core.hpp"
 #include "coupling/fem_model_adapters.hpp"
-#include "flaws/flaw_geometry.hpp"
-#include "flaws/front_geom_segment.hpp"
-#include "flaws/geom_recon.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
+#include "flaws/shapes/front_geom_segment.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/geometry/cubic_bez_curve.hpp"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/app/kel_core.hpp"
-#include "flaws/flaw_geometry.hpp"
-#include "flaws/front_geom_segment.hpp"
-#include "flaws/geom_recon.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
+#include "flaws/shapes/front_geom_segment.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "core/app/kel_core.hpp"
-#include "flaws/geom_recon.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "fracture/fretting/fret_contact_data.hpp"
 #include "fracture/fretting/fretting_life.hpp"
 #include "fracture/fretting/fretting_seq.hpp"

@@ -22,7 +22,7 @@
 #include "core/app/result_file_options.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/app/view_wrapper.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "fracture/params/iterators/crack_tip_fields.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"

@@ -6,8 +6,8 @@
 
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
-#include "flaws/flaw_geometry.hpp"
-#include "flaws/geom_recon.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
 #include "fracture/growth/compute_growth.hpp"
 #include "fracture/growth/growth_checks.hpp"

@@ -10,8 +10,8 @@
 
 #include "core/app/kel_core.hpp"
 #include "coupling/fem_model_adapters.hpp"
-#include "flaws/flaw_geometry.hpp"
-#include "flaws/geom_recon.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
 #include "fracture/growth/compute_growth.hpp"
 #include "ktools/base/except.hpp"

@@ -13,7 +13,7 @@
 
 #include "core/app/insert/flaw_insertion.hpp"
 #include "core/app/kel_core.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "mesh_common/template_params.hpp"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/app/kel_core.hpp"
-#include "flaws/geom_recon.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "fracture/growth/growth_checks.hpp"
 #include "fracture/growth/step_integrator.hpp"

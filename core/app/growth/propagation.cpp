@@ -7,9 +7,9 @@
 
 #include "core/app/kel_core.hpp"
 #include "core/app/growth/propagation_rules.hpp"
-#include "flaws/flaw_geometry.hpp"
-#include "flaws/flaw_growth.hpp"
-#include "flaws/grow_merge_data.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
+#include "flaws/surface/flaw_growth.hpp"
+#include "flaws/surface/grow_merge_data.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"

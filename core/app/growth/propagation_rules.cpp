@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "flaws/flaw_geometry.hpp"
-#include "flaws/flaw_growth.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
+#include "flaws/surface/flaw_growth.hpp"
 #include "records/history/fit_front_params.hpp"
 
 namespace KCore::PropagationRules {

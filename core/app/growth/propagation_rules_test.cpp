@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "flaws/flaw_geometry.hpp"
-#include "flaws/grow_merge_data.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
+#include "flaws/surface/grow_merge_data.hpp"
 #include "testsupport/flaws/flaw_testing.hpp"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/app/kel_core.hpp"
-#include "flaws/flaw_geometry.hpp"
-#include "flaws/grow_merge_data.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
+#include "flaws/surface/grow_merge_data.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"

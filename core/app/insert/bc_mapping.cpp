@@ -15,7 +15,7 @@
 #include "coupling/map_bc/load_balance.hpp"
 #include "coupling/map_bc/map_bc.hpp"
 #include "coupling/map_bc/mesh_tools.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/fem/crack_face.hpp"
 #include "ktools/fem/fem_model.hpp"

@@ -23,7 +23,7 @@
 #include "core/app/kel_core.hpp"
 #include "coupling/cracked_model.hpp"
 #include "coupling/fem_model_adapters.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "ktools/base/vec.hpp"
 #include "ktools/fem/crack_face.hpp"
 #include "ktools/fem/fem_model.hpp"

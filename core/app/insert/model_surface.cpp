@@ -3,7 +3,7 @@
 // the exterior patches that the growth steps test new fronts against.
 #include "core/app/kel_core.hpp"
 #include "coupling/fem_model_adapters.hpp"
-#include "flaws/geom_recon.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"

@@ -7,7 +7,7 @@
 
 #include "core/app/kel_core.hpp"
 #include "coupling/fem_model_adapters.hpp"
-#include "flaws/geom_recon.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/section.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"

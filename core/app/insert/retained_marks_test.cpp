@@ -9,7 +9,7 @@
 
 #include "core/app/kel_core.hpp"
 #include "coupling/map_bc/model_tools.hpp"
-#include "flaws/geom_recon.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/section.hpp"
 #include "ktools/fem/fem_model.hpp"

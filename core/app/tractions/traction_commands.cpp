@@ -11,7 +11,7 @@
 #include "core/app/code_wrapper.hpp"
 #include "core/app/kel_core.hpp"
 #include "core/params/traction_params.hpp"
-#include "flaws/flaw_orient.hpp"
+#include "flaws/shapes/flaw_orient.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/named_values.hpp"

@@ -11,7 +11,7 @@
 #include <fx.h>
 #include <gtest/gtest.h>
 
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/settings.hpp"

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "display/avi_writer.hpp"
-#include "flaws/geom_recon.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "gui/commands/file_display/locate_patterns.hpp"
 #include "gui/command_logic/fdb_header_scan.hpp"
 #include "gui/kit/dialogs/ask_file.hpp"

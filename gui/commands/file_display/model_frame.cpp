@@ -5,7 +5,7 @@
 #include "core/app/code_wrapper.hpp"
 #include "coupling/fem_model_adapters.hpp"
 #include "display/model_display.hpp"
-#include "flaws/geom_recon.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "gui/command_logic/fdb_header_scan.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/file_iterator.hpp"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/kel_core.hpp"
-#include "flaws/geom_recon.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "gui/app/framework/command_set_hook.hpp"
 #include "gui/commands/base/command_set.hpp"
 #include "gui/commands/file_display/model_io_dialogs.hpp"

@@ -6,7 +6,7 @@
 
 #include <fx.h>
 
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/results/fatigue_lifing.hpp"
 #include "gui/results/growth_hist_dialog.hpp"

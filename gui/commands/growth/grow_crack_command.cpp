@@ -7,7 +7,7 @@
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
 #include "display/display_object.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/commands/base/command_set.hpp"

@@ -1,7 +1,7 @@
 #include "gui/commands/growth/grow_wizards.hpp"
 
 #include "display/display_object.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/flaws/dialogs/mesh_params_panel.hpp"
 #include "gui/flaws/dialogs/template_configure.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"

@@ -8,7 +8,7 @@
 #include <fx.h>
 
 #include "core/app/growth/front_fit_context.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/growth_params/growth_param_wizard.hpp"
 #include "gui/growth_plan/template_options.hpp"
 #include "gui/kit/dialogs/kel_wizard.hpp"

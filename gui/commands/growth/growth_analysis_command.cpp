@@ -10,7 +10,7 @@
 #include "core/app/code_wrapper.hpp"
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "fracture/front_fit/growth_plan.hpp"
 #include "gui/app/compute_sifs_dialog.hpp"
 #include "gui/app/kel_main_window.hpp"

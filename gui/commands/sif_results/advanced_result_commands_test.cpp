@@ -16,7 +16,7 @@
 #include "core/app/code_wrapper.hpp"
 #include "core/app/exception_messages.hpp"
 #include "core/app/kel_core.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/commands/sif_results/advanced_result_dialogs.hpp"
 #include "gui/commands/base/command_set.hpp"

@@ -4,7 +4,7 @@
 // growth steps and JsDialog of the J-integral by element ring.
 #include <fx.h>
 
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/results/dialogs/ks_all_dialog.hpp"

@@ -1,7 +1,7 @@
 #include "gui/flaws/dialogs/bdry_refine_dialogs.hpp"
 
 #include "display/display_object.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/app/framework/kel_2d_view_controller.hpp"
 #include "gui/flaws/models/preview_drawing.hpp"
 #include "gui/kit/controls/bound_controls.hpp"

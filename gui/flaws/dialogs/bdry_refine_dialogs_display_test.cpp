@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "display/display_object.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/flaws/dialogs/bdry_refine_dialogs.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "testsupport/flaws/flaw_testing.hpp"

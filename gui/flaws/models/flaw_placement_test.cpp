@@ -8,7 +8,7 @@
 #include <Eigen/Geometry>
 #include <gtest/gtest.h>
 
-#include "flaws/front_geom_segment.hpp"
+#include "flaws/shapes/front_geom_segment.hpp"
 
 using KTools::Vec3D;
 

@@ -2,7 +2,7 @@
 // unplaced flaw from the current shape values.
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 
-#include "flaws/user_flaw.hpp"
+#include "flaws/shapes/user_flaw.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <array>
 #include <memory>
 
-#include "flaws/flaw_geometry.hpp"
-#include "flaws/flaw_orient.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_orient.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/flaws/models/coord_sys.hpp"
 #include "ktools/base/list.hpp"

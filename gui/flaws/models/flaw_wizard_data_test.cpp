@@ -9,7 +9,7 @@
 #include <numbers>
 #include <vector>
 
-#include "flaws/user_flaw.hpp"
+#include "flaws/shapes/user_flaw.hpp"
 #include "testsupport/log_capture.hpp"
 
 namespace {

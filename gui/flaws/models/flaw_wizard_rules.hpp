@@ -6,8 +6,8 @@
 // these. Model units, angles in degrees.
 #include <memory>
 
-#include "flaws/flaw_geometry.hpp"
-#include "flaws/flaw_orient.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_orient.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "mesh_common/mesh_params.hpp"
 #include "mesh_common/template_params.hpp"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "flaws/user_flaw.hpp"
+#include "flaws/shapes/user_flaw.hpp"
 
 using KTools::List;
 using KTools::String;

@@ -5,7 +5,7 @@
 // different size, and the template parameters every flaw of the set is handed over with.
 #include <memory>
 
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "mesh_common/template_params.hpp"

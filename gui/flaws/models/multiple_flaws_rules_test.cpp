@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "flaws/user_flaw.hpp"
+#include "flaws/shapes/user_flaw.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 // a flaw surface, a notch with its tip flanks. Each adds primitives to the display's current
 // group with its current attributes, unless it says it makes a group of its own.
 #include "display/display_manager.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/flaws/models/bdry_gen.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/vec.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "flaws/user_flaw.hpp"
+#include "flaws/shapes/user_flaw.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 

@@ -6,7 +6,7 @@
 // notch values written at Finish, the surface refinement raised by the template's slice count,
 // and the two warnings of the template preview. The page binds, observes and calls these.
 // Model units, angles in degrees unless a name says radians.
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "ktools/base/list.hpp"
 #include "mesh_common/mesh_params.hpp"

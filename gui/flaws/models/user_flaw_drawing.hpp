@@ -3,7 +3,7 @@
 // the user points crack (its patch edges, the numbered points and the green fronts), the mesh
 // crack and the mesh void. Each makes the groups it names; the pages clear and render.
 #include "display/display_manager.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/vec.hpp"
 

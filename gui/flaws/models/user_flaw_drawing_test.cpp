@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "display/display_object.hpp"
-#include "flaws/user_flaw.hpp"
+#include "flaws/shapes/user_flaw.hpp"
 #include "testsupport/flaws/flaw_testing.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "flaws/flaw_mesh_readers.hpp"
+#include "flaws/shapes/flaw_mesh_readers.hpp"
 #include "flaws/readers/register_flaw_mesh_readers.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/flaws/models/user_points.hpp"

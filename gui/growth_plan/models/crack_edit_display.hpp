@@ -5,7 +5,7 @@
 // named group of the editor's display, rebuilt on each update; the model's exterior faces are
 // the group "mesh_bdry", drawn once.
 #include "display/display_object.hpp"
-#include "flaws/crack_surface_mesh.hpp"
+#include "flaws/surface/crack_surface_mesh.hpp"
 #include "ktools/io/settings.hpp"
 
 namespace KTools {

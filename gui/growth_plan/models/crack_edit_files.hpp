@@ -7,8 +7,8 @@
 #include <memory>
 #include <ostream>
 
-#include "flaws/crack_surface_mesh.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/surface/crack_surface_mesh.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"

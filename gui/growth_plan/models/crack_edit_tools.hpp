@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "display/display_object.hpp"
-#include "flaws/crack_surface_mesh.hpp"
+#include "flaws/surface/crack_surface_mesh.hpp"
 #include "gui/base/obs_values.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"

@@ -5,7 +5,7 @@
 #include <locale>
 #include <utility>
 
-#include "flaws/geom_recon.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
 
 using KTools::Vec3D;

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "flaws/geom_recon.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <exception>
 #include <optional>
 
-#include "flaws/grow_merge_data.hpp"
+#include "flaws/surface/grow_merge_data.hpp"
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
 #include "records/history/crack_growth.hpp"

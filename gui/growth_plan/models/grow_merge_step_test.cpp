@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/app/exception_messages.hpp"
-#include "flaws/grow_merge_data.hpp"
+#include "flaws/surface/grow_merge_data.hpp"
 #include "fracture/growth/compute_growth.hpp"
 #include "fracture/rates/growth_base_model.hpp"
 #include "ktools/base/except.hpp"

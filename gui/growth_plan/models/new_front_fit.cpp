@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"

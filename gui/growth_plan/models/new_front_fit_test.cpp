@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "fracture/front_fit/flaw_front.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/fracture/growth_fit_testing.hpp"

@@ -14,8 +14,8 @@
 #include <fx.h>
 
 #include "display/display_object.hpp"
-#include "flaws/crack_surface_mesh.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/surface/crack_surface_mesh.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/base/enable_groups.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/growth_plan/models/crack_edit_display.hpp"

@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "coupling/fem_model_adapters.hpp"
-#include "flaws/geom_recon.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "gui/growth_plan/options/edge_extract_dialog.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/kit/plots/display_drawing.hpp"
 #include "gui/kit/dialogs/ui_prompter.hpp"
 #include "ktools/io/message_catalog.hpp"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "display/display_object.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/flaws/flaw_testing.hpp"
 #include "testsupport/fracture/growth_fit_testing.hpp"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "display/model_display.hpp"
-#include "flaws/display_template.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/display_template.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "ktools/base/dict.hpp"
 
 using KTools::List;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "display/display_object.hpp"
-#include "flaws/display_template.hpp"
+#include "flaws/shapes/display_template.hpp"
 #include "testsupport/flaws/flaw_testing.hpp"
 
 using KTools::List;

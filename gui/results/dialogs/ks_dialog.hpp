@@ -11,7 +11,7 @@
 #include <fx.h>
 
 #include "records/base/sif_comp_params.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/kit/plots/plot_manager.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/results/models/dialogs/front_result_choices.hpp"

@@ -21,7 +21,7 @@
 
 #include "core/app/file_output_table.hpp"
 #include "display/display_object.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/base/overlay_handlers.hpp"
 #include "gui/kit/plots/plot_manager.hpp"

@@ -11,7 +11,7 @@
 
 #include <fx.h>
 
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/base/obs_values.hpp"
 #include "gui/results/dialogs/ks_dialog.hpp"
 #include "gui/results/dialogs/plot_dialog.hpp"

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "core/app/file_output_table.hpp"
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "gui/base/plot_params.hpp"
 #include "records/views/camera.hpp"
 

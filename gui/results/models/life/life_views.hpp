@@ -2,7 +2,7 @@
 // The fatigue life dialog's crack-front view and its table flags, free of any toolkit: the
 // lines of the fronts of every step, the principal frame of the front points that the camera
 // fits, the fronts reached where the integration stopped, and the flags of the life table.
-#include "flaws/flaw_geometry.hpp"
+#include "flaws/shapes/flaw_geometry.hpp"
 #include "fracture/growth/step_integrator.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/vec.hpp"

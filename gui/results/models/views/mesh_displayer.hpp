@@ -9,7 +9,7 @@
 #include <string>
 
 #include "display/display_object.hpp"
-#include "flaws/geom_recon.hpp"
+#include "flaws/recon/geom_recon.hpp"
 #include "gui/results/models/views/surface_faces.hpp"
 #include "ktools/fem/fem_model.hpp"
 
