@@ -26,7 +26,7 @@
 
 #include "bench/goal_line.hpp"
 #include "msh3d/remesh/crack_region.hpp"
-#include "testsupport/topology_test_grids.hpp"
+#include "testsupport/fem/topology_test_grids.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "bench/goal_line.hpp"
 #include "msh3d/region/find_mesh_bound.hpp"
-#include "testsupport/topology_test_grids.hpp"
+#include "testsupport/fem/topology_test_grids.hpp"
 
 namespace {
 

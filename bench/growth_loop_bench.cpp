@@ -43,8 +43,8 @@
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/core_state.hpp"
-#include "testsupport/paris_growth_setup.hpp"
-#include "testsupport/tension_box_deck.hpp"
+#include "testsupport/core/paris_growth_setup.hpp"
+#include "testsupport/fem/tension_box_deck.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
 

@@ -46,7 +46,7 @@
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/platform.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

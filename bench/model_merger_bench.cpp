@@ -14,7 +14,7 @@
 
 #include "coupling/model_merger.hpp"
 #include "ktools/fem/id_set.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

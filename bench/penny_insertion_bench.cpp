@@ -35,7 +35,7 @@
 #include "msh3d/region/fill_mesh_flaw.hpp"
 #include "msh3d/region/trace_file.hpp"
 #include "msh3d/remesh/crack_region.hpp"
-#include "testsupport/gmsh_msh.hpp"
+#include "testsupport/fem/gmsh_msh.hpp"
 #include "testsupport/run_program.hpp"
 
 namespace {

@@ -49,7 +49,7 @@
 #include "bench/goal_line.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/run_program.hpp"
-#include "testsupport/tension_box_deck.hpp"
+#include "testsupport/fem/tension_box_deck.hpp"
 
 extern char** environ;
 

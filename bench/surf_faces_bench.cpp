@@ -18,7 +18,7 @@
 #include "ktools/geometry/planar_polygon.hpp"
 #include "ktools/topology/element_topology.hpp"
 #include "ktools/topology/exterior_faces.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

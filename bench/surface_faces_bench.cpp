@@ -10,7 +10,7 @@
 #include "bench/goal_line.hpp"
 #include "gui/results/models/views/surface_faces.hpp"
 #include "ktools/fem/fem_model.hpp"
-#include "testsupport/topology_test_grids.hpp"
+#include "testsupport/fem/topology_test_grids.hpp"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "ktools/base/dict.hpp"
 #include "msh3d/surface/surface_mesher.hpp"
 #include "testsupport/msh3d/surface_test_shapes.hpp"
-#include "testsupport/gmsh_msh.hpp"
+#include "testsupport/fem/gmsh_msh.hpp"
 #include "testsupport/run_program.hpp"
 
 namespace {

@@ -23,7 +23,6 @@ set(KEL_FOLDER_MAX_FILES 45)
 set(KEL_FOLDERS_WAITING_SPLIT
   ktools/fem
   translators/abaqus
-  testsupport
   bench)
 
 file(STRINGS "${LINKS}" linkLines)

@@ -10,7 +10,7 @@
 
 #include "ktools/fem/id_set.hpp"
 #include "testsupport/log_capture.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 using KTools::Dict;
 using KTools::FemModel;

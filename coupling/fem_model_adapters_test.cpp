@@ -21,7 +21,7 @@
 #include "msh3d/remesh/crack_region.hpp"
 #include "testsupport/msh3d/crack_region_test_checks.hpp"
 #include "records/fronts/crack_front_ids.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 using KTools::Dict;
 using KTools::FemModel;

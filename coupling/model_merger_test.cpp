@@ -18,7 +18,7 @@
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "testsupport/log_capture.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 using KTools::FemModel;
 using KTools::List;

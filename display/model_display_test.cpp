@@ -27,7 +27,7 @@
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/fracture/exact_field_template.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

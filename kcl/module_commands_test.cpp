@@ -27,7 +27,7 @@
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/kcl/bind_statement.hpp"
 #include "testsupport/flaws/flaw_testing.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
 namespace {

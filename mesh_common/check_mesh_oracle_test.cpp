@@ -27,7 +27,7 @@
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/spatial/point_search_tree.hpp"
 #include "testsupport/log_capture.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/gmsh_msh.hpp"
+#include "testsupport/fem/gmsh_msh.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "display/display_object.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 #include "viewer/floating_labels.hpp"
 
 namespace {

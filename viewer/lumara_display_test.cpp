@@ -24,11 +24,11 @@
 #include "ktools/base/except.hpp"
 #include "records/views/view_mngr_base.hpp"
 #include "testsupport/image_decoder.hpp"
-#include "testsupport/kit_widget_lookup.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_widget_lookup.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/penny_history.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/records/penny_history.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 #include "viewer/floating_labels.hpp"
 #include "viewer/lumara_commands.hpp"
 #include "viewer/models/viewer_drawing.hpp"
@@ -1128,7 +1128,7 @@ TEST_F(LumaraWindowTest, CalloutsOnBeforeALoadLabelTheCrackToCome)
 
 // After every other part of this file: Xlib's event macros (KeyPress and the like) would rename
 // their operations.
-#include "testsupport/window_button_testing.hpp"
+#include "testsupport/windows/window_button_testing.hpp"
 
 namespace {
 

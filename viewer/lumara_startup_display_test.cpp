@@ -11,7 +11,7 @@
 
 #include "display/gl_choice.hpp"
 #include "gui/app/kel_main_window.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 #include "viewer/lumara.hpp"
 #include "viewer/models/startup_rules.hpp"
 

@@ -9,7 +9,7 @@
 
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/kit/controls/kel_swatch.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 #include "viewer/option_dialogs.hpp"
 #include "viewer/option_panels.hpp"
 

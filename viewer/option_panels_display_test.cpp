@@ -9,7 +9,7 @@
 
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/controls/kel_swatch.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 #include "viewer/models/startup_rules.hpp"
 #include "viewer/option_panels.hpp"
 

@@ -16,9 +16,9 @@
 #include "gui/kit/controls/kel_toggle_lists.hpp"
 #include "ktools/base/except.hpp"
 #include "testsupport/image_decoder.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 #include "viewer/kel_pixbuf_dc.hpp"
 #include "viewer/view_export.hpp"
 

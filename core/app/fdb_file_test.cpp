@@ -34,8 +34,8 @@
 #include "records/sif_paths/sif_path.hpp"
 #include "records/tractions/crack_traction_list.hpp"
 #include "testsupport/core/core_state.hpp"
-#include "testsupport/crack_growth_testing.hpp"
-#include "testsupport/cracked_block.hpp"
+#include "testsupport/records/crack_growth_testing.hpp"
+#include "testsupport/fem/cracked_block.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 

@@ -27,7 +27,7 @@
 #include "records/growth/growth_variables.hpp"
 #include "records/tractions/crack_traction_list.hpp"
 #include "testsupport/core/core_state.hpp"
-#include "testsupport/fake_code_wrapper.hpp"
+#include "testsupport/core/fake_code_wrapper.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/temp_current_dir.hpp"

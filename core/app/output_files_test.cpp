@@ -28,7 +28,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/core_state.hpp"
-#include "testsupport/fake_code_wrapper.hpp"
+#include "testsupport/core/fake_code_wrapper.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/temp_current_dir.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"

@@ -11,7 +11,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "testsupport/core/core_state.hpp"
-#include "testsupport/cracked_block.hpp"
+#include "testsupport/fem/cracked_block.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 

@@ -37,7 +37,7 @@
 #include "testsupport/run_program.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 #include "translators/results/dtp_results_reader.hpp"
 

@@ -31,7 +31,7 @@
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
 #include "testsupport/standins/standins.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 #include "translators/ansys/writer/ansys_model_writer.hpp"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "ktools/fem/named_values.hpp"
 #include "ktools/io/platform.hpp"
 #include "records/base/file_read_error.hpp"
-#include "testsupport/fake_code_wrapper.hpp"
+#include "testsupport/core/fake_code_wrapper.hpp"
 #include "testsupport/log_capture.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
 #include "testsupport/standins/standins.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 #include "translators/nastran/reader/nastran_model_reader.hpp"
 #include "translators/nastran/nastran_model_writer.hpp"
 

@@ -14,7 +14,7 @@
 #include "ktools/fem/named_values.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/log_capture.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 #include "translators/ansys/writer/ansys_out_options.hpp"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "records/base/file_read_error.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/standins/standins.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "records/history/crack_growth.hpp"
 #include "records/tractions/crack_traction.hpp"
 #include "testsupport/core/core_state.hpp"
-#include "testsupport/growth_step_testing.hpp"
+#include "testsupport/core/growth_step_testing.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/temp_current_dir.hpp"

@@ -7,7 +7,7 @@
 #include "ktools/fem/bound_cond.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/near.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "ktools/fem/mat_props.hpp"
 #include "ktools/fem/section.hpp"
 #include "testsupport/near.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "coupling/map_bc/map_bc.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "testsupport/log_capture.hpp"
-#include "testsupport/nodal_load_resultant.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/nodal_load_resultant.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

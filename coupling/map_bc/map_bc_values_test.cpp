@@ -5,7 +5,7 @@
 #include "coupling/map_bc/map_bc.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "testsupport/log_capture.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

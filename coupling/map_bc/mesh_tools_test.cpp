@@ -17,7 +17,7 @@
 
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/io/platform.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/elements/surf_elem_class.hpp"
 #include "testsupport/near.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

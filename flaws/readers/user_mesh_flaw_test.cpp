@@ -12,7 +12,7 @@
 #include "flaws/readers/register_flaw_mesh_readers.hpp"
 #include "flaws/shapes/user_flaw.hpp"
 #include "ktools/fem/fem_model.hpp"
-#include "testsupport/gmsh_msh.hpp"
+#include "testsupport/fem/gmsh_msh.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "translators/ansys/reader/ansys_file_stack.hpp"

@@ -7,7 +7,7 @@
 
 #include "flaws/recon/geom_recon.hpp"
 #include "flaws/recon/topo_recon_3d.hpp"
-#include "testsupport/gmsh_msh.hpp"
+#include "testsupport/fem/gmsh_msh.hpp"
 #include "testsupport/mutate.hpp"
 
 namespace {

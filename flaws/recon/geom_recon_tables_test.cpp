@@ -8,7 +8,7 @@
 #include <random>
 
 #include "flaws/recon/geom_recon.hpp"
-#include "testsupport/topology_test_grids.hpp"
+#include "testsupport/fem/topology_test_grids.hpp"
 
 namespace {
 

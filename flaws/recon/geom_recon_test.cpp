@@ -13,7 +13,7 @@
 #include "flaws/recon/collapse_list.hpp"
 #include "flaws/recon/topo_recon_3d.hpp"
 #include "testsupport/log_capture.hpp"
-#include "testsupport/topology_test_grids.hpp"
+#include "testsupport/fem/topology_test_grids.hpp"
 
 namespace {
 

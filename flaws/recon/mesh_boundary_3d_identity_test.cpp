@@ -11,7 +11,7 @@
 
 #include "flaws/recon/mesh_boundary_3d.hpp"
 #include "testsupport/log_capture.hpp"
-#include "testsupport/topology_test_grids.hpp"
+#include "testsupport/fem/topology_test_grids.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "testsupport/log_capture.hpp"
-#include "testsupport/topology_test_grids.hpp"
+#include "testsupport/fem/topology_test_grids.hpp"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "flaws/recon/mesh_boundary_3d.hpp"
 #include "ktools/io/platform.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/topology_test_grids.hpp"
+#include "testsupport/fem/topology_test_grids.hpp"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "ktools/fem/results/fem_results.hpp"
 #include "ktools/fem/section.hpp"
 #include "testsupport/log_capture.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "ktools/fem/section.hpp"
-#include "testsupport/gmsh_msh.hpp"
+#include "testsupport/fem/gmsh_msh.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
 #include "testsupport/standins/standins.hpp"

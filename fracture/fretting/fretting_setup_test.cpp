@@ -10,7 +10,7 @@
 #include "fracture/fretting/fret_resid_faces.hpp"
 #include "fracture/fretting/fretting_life.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "coupling/map_bc/mesh_tools.hpp"
 #include "fracture/fretting/fretting_life.hpp"
 #include "ktools/fem/results/fem_results.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/analysis_setup/anal_command_dialog.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

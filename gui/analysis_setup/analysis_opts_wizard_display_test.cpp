@@ -21,7 +21,7 @@
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/dialogs/kel_file_panel.hpp"
 #include "ktools/fem/fem_model.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "gui/analysis_setup/anal_command_dialog.hpp"
 #include "gui/analysis_setup/run_options_panel.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/run_page_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/run_page_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

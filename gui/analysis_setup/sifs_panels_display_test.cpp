@@ -12,8 +12,8 @@
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "mesh_common/template_params.hpp"
 #include "records/base/sif_comp_params.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

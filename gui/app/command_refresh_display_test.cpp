@@ -14,7 +14,7 @@
 #include "gui/app/kel_main_window.hpp"
 #include "gui/app/framework/kui_command.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

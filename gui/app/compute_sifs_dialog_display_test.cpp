@@ -8,8 +8,8 @@
 #include "gui/app/compute_sifs_dialog.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "ktools/io/settings.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
 namespace {

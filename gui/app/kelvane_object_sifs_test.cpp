@@ -26,10 +26,10 @@
 #include "records/growth/load_event.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
-#include "testsupport/heated_results.hpp"
+#include "testsupport/translators/heated_results.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

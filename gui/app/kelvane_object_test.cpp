@@ -28,8 +28,8 @@
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/flaws/flaw_testing.hpp"
 #include "testsupport/log_capture.hpp"
-#include "testsupport/scripted_prompter.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
+#include "testsupport/fem/structured_block.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
 namespace {

@@ -38,9 +38,9 @@
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/gl/pixel_scene.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 // The toolkit's font lookup keeps one fontconfig pattern until the process ends: the system
 // library's, not a leak of ours. The kit test header names the suppressions for the sanitizer.
@@ -603,8 +603,8 @@ TEST_F(MenuWindowTest, DisplayInformationBeforeAnyDrawingShowsNothing)
 // their operations.
 #include <X11/X.h>
 
-#include "testsupport/kit_x_events.hpp"
-#include "testsupport/window_button_testing.hpp"
+#include "testsupport/windows/kit_x_events.hpp"
+#include "testsupport/windows/window_button_testing.hpp"
 
 namespace {
 

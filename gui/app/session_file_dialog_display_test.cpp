@@ -16,7 +16,7 @@
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/kit/dialogs/kel_file_panel.hpp"
 #include "testsupport/core/fake_core.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

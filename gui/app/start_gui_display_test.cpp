@@ -20,7 +20,7 @@
 #include "gui/app/start_gui.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 #include "testsupport/run_program.hpp"
 
 namespace {

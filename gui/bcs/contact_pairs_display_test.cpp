@@ -17,8 +17,8 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

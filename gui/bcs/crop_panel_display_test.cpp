@@ -24,9 +24,9 @@
 #include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

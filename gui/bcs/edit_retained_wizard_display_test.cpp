@@ -15,8 +15,8 @@
 #include "gui/kit/plots/kel_canvas.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "ktools/fem/fem_model.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

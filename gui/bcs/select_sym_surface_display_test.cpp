@@ -15,8 +15,8 @@
 #include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/fem_model.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

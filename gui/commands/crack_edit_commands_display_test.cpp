@@ -22,11 +22,11 @@
 #include "gui/growth_plan/options/edge_extract_dialog.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "ktools/fem/fem_model.hpp"
-#include "testsupport/app_window_testing.hpp"
+#include "testsupport/windows/app_window_testing.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/flaws/crack_surface_mesh_testing.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

@@ -31,13 +31,13 @@
 #include "records/base/load_step_map.hpp"
 #include "records/tractions/crack_traction.hpp"
 #include "records/tractions/crack_traction_list.hpp"
-#include "testsupport/app_window_testing.hpp"
+#include "testsupport/windows/app_window_testing.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
-#include "testsupport/fake_code_wrapper.hpp"
-#include "testsupport/modal_steps.hpp"
-#include "testsupport/scripted_prompter.hpp"
-#include "testsupport/wizard_steps.hpp"
+#include "testsupport/core/fake_code_wrapper.hpp"
+#include "testsupport/windows/modal_steps.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
+#include "testsupport/windows/wizard_steps.hpp"
 
 namespace {
 

@@ -31,9 +31,9 @@
 #include "records/views/view_camera_set.hpp"
 #include "records/views/view_mngr_base.hpp"
 #include "testsupport/core/core_state.hpp"
-#include "testsupport/growth_step_testing.hpp"
-#include "testsupport/program_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/core/growth_step_testing.hpp"
+#include "testsupport/windows/program_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
 namespace {

@@ -25,8 +25,8 @@
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/core/sif_recording_core.hpp"
-#include "testsupport/result_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/result_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

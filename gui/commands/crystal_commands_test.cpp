@@ -31,12 +31,12 @@
 #include "records/base/sif_comp_params.hpp"
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
-#include "testsupport/command_set_testing.hpp"
+#include "testsupport/windows/command_set_testing.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/core/sif_recording_core.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -26,10 +26,10 @@
 #include "mesh_common/template_params.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
-#include "testsupport/growth_step_testing.hpp"
+#include "testsupport/core/growth_step_testing.hpp"
 #include "testsupport/kcl/test_commands.hpp"
-#include "testsupport/program_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/program_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
 namespace {

@@ -32,10 +32,10 @@
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
-#include "testsupport/growth_step_testing.hpp"
+#include "testsupport/core/growth_step_testing.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/program_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/program_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/spatial/search_tree_spline.hpp"
 #include "testsupport/core/fake_core.hpp"
-#include "testsupport/growth_step_testing.hpp"
+#include "testsupport/core/growth_step_testing.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 
 namespace {

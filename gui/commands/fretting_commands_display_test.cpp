@@ -19,10 +19,10 @@
 #include "gui/bcs/contact_pairs.hpp"
 #include "gui/commands/fretting_dialogs.hpp"
 #include "gui/prefs/kel_view_opt_panel.hpp"
-#include "testsupport/app_window_testing.hpp"
+#include "testsupport/windows/app_window_testing.hpp"
 #include "testsupport/core/fretting_contact_model.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "gui/app/kel_about_kel.hpp"
 #include "gui/app/kel_main_window.hpp"
 #include "gui/commands/base/command_set.hpp"
-#include "testsupport/app_window_testing.hpp"
+#include "testsupport/windows/app_window_testing.hpp"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "gui/commands/base/command_set.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"
 #include "ktools/io/settings.hpp"
-#include "testsupport/command_set_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/command_set_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
 namespace {

@@ -20,13 +20,13 @@
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/core/block_core.hpp"
 #include "testsupport/core/fake_core.hpp"
-#include "testsupport/program_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/windows/program_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 // After the program's headers: Xlib's event macros (KeyPress and the like) would rename their
 // operations.
-#include "testsupport/window_button_testing.hpp"
+#include "testsupport/windows/window_button_testing.hpp"
 
 namespace {
 

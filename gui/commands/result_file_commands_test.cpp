@@ -23,10 +23,10 @@
 #include "records/base/analysis_meta.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/history/crack_growth.hpp"
-#include "testsupport/command_set_testing.hpp"
+#include "testsupport/windows/command_set_testing.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/core/sif_recording_core.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -27,9 +27,9 @@
 #include "gui/prefs/kel_view_opt_panel.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/core/core_state.hpp"
-#include "testsupport/growth_step_testing.hpp"
-#include "testsupport/program_window_testing.hpp"
-#include "testsupport/window_manager.hpp"
+#include "testsupport/core/growth_step_testing.hpp"
+#include "testsupport/windows/program_window_testing.hpp"
+#include "testsupport/windows/window_manager.hpp"
 
 #include <X11/Xlib.h>
 

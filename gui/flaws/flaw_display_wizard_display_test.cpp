@@ -14,7 +14,7 @@
 #include "gui/flaws/flaw_display_wizard.hpp"
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/kit/plots/display_drawing.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

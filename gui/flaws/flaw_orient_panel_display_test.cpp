@@ -23,9 +23,9 @@
 #include "gui/flaws/shape_param_pages.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "ktools/spatial/search_tree_poly.hpp"
-#include "testsupport/kit_widget_lookup.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_widget_lookup.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/flaws/dialogs/template_configure.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
-#include "testsupport/kit_widget_lookup.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_widget_lookup.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

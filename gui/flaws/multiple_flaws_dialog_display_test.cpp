@@ -20,10 +20,10 @@
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"
 #include "ktools/geometry/cubic_bez_surf.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 #include "testsupport/log_capture.hpp"
-#include "testsupport/modal_steps.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/modal_steps.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/model_io/file_step_panels.hpp"
 #include "testsupport/flaws/user_mesh_files.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include "gui/flaws/models/flaw_wizard_data.hpp"
 #include "gui/flaws/user_points_panel.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
-#include "testsupport/kit_widget_lookup.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_widget_lookup.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

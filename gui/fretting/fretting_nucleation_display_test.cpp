@@ -19,8 +19,8 @@
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/tables/kel_interp_func.hpp"
 #include "ktools/fem/results/fem_results.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

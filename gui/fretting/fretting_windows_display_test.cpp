@@ -14,9 +14,9 @@
 #include "gui/fretting/fretting_load_pair.hpp"
 #include "gui/fretting/fretting_results_wizard.hpp"
 #include "gui/kit/tables/kel_scatter_func.hpp"
-#include "testsupport/kit_widget_lookup.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_widget_lookup.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "ktools/io/settings.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -30,9 +30,9 @@
 #include "ktools/io/settings.hpp"
 #include "records/growth/fatigue_load_schedule.hpp"
 #include "records/history/crack_growth.hpp"
-#include "testsupport/growth_param_records.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/records/growth_param_records.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

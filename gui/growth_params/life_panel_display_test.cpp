@@ -29,9 +29,9 @@
 #include "gui/kit/dialogs/kel_wizard.hpp"
 #include "ktools/io/settings.hpp"
 #include "records/history/crack_growth.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 #include "gui/load_schedule/load_schedule_panel.hpp"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "gui/kit/plots/kel_mxy_plot.hpp"
 #include "gui/kit/dialogs/kel_top_levels.hpp"
 #include "records/growth/growth_params.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/plots/kel_mxy_plot.hpp"
 #include "records/base/units.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

@@ -28,8 +28,8 @@
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/controls/field_rule.hpp"
 #include "gui/kit/controls/kel_toggle_lists.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "gui/growth_params/nasgro_entries.hpp"
 #include "gui/growth_params/nasgro_panels.hpp"
 #include "gui/growth_params/properties_table.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

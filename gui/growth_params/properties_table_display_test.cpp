@@ -15,7 +15,7 @@
 #include "gui/growth_params/clipboard_rows.hpp"
 #include "gui/growth_params/properties_table.hpp"
 #include "gui/kit/controls/kel_icons.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

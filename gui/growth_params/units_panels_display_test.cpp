@@ -15,8 +15,8 @@
 #include "gui/growth_params/units_panels.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/controls/kel_icons.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/modal_steps.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/modal_steps.hpp"
 
 namespace {
 

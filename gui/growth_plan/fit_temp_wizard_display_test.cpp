@@ -17,7 +17,7 @@
 #include "records/growth/fatigue_load_schedule.hpp"
 #include "records/growth/load_event.hpp"
 #include "records/history/crack_growth.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 #include "testsupport/log_capture.hpp"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "gui/kit/dialogs/kel_message_box.hpp"
 #include "gui/kit/dialogs/kel_wizard.hpp"
 #include "records/history/crack_growth.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

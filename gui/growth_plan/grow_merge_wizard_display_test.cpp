@@ -24,10 +24,10 @@
 #include "gui/kit/dialogs/kel_message_box.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/fracture/front_fit_testing.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 #include "testsupport/log_capture.hpp"
-#include "testsupport/modal_steps.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/modal_steps.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "records/growth/load_event.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/fracture/growth_fit_testing.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/modal_steps.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/modal_steps.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

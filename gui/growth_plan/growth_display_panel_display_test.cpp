@@ -28,8 +28,8 @@
 #include "records/growth/load_event.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/fracture/growth_fit_testing.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

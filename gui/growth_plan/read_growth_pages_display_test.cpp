@@ -25,10 +25,10 @@
 #include "mesh_common/template_params.hpp"
 #include "records/views/view_mngr_base.hpp"
 #include "testsupport/fracture/front_fit_testing.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/modal_steps.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/modal_steps.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

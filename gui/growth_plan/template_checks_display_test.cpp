@@ -18,8 +18,8 @@
 #include "gui/growth_plan/template_display_panel.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/fracture/front_fit_testing.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/controls/kel_float_table.hpp"
 #include "gui/load_schedule/cycle_file_wizard.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "gui/load_schedule/external_cft_panel.hpp"
 #include "gui/load_schedule/load_factors.hpp"
 #include "gui/load_schedule/load_step_display.hpp"
-#include "testsupport/kit_widget_lookup.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_widget_lookup.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

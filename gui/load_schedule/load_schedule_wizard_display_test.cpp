@@ -14,9 +14,9 @@
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/dialogs/kel_file_panel.hpp"
 #include "gui/load_schedule/text_data_wizard.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
-#include "testsupport/text_data_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
+#include "testsupport/windows/text_data_testing.hpp"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/controls/kel_icons.hpp"
 #include "gui/load_schedule/load_step_dialogs.hpp"
-#include "testsupport/load_step_testing.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/modal_steps.hpp"
+#include "testsupport/records/load_step_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/modal_steps.hpp"
 // Last: Xlib names events by macros.
-#include "testsupport/kit_x_events.hpp"
+#include "testsupport/windows/kit_x_events.hpp"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "gui/load_schedule/external_cft_panel.hpp"
 #include "gui/load_schedule/load_step_dialogs.hpp"
 #include "gui/load_schedule/load_step_display.hpp"
-#include "testsupport/load_step_testing.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/modal_steps.hpp"
+#include "testsupport/records/load_step_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/modal_steps.hpp"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "gui/kit/plots/float_table.hpp"
 #include "gui/load_schedule/load_schedule_wizard.hpp"
 #include "gui/load_schedule/load_step_display.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

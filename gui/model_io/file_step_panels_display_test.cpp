@@ -23,7 +23,7 @@
 #include "gui/kit/dialogs/kel_file_panel.hpp"
 #include "gui/model_io/file_step_panels.hpp"
 #include "ktools/base/string.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

@@ -27,12 +27,12 @@
 #include "gui/model_io/import_pages.hpp"
 #include "gui/model_io/mesh_in_wizard.hpp"
 #include "ktools/io/settings.hpp"
-#include "testsupport/kit_widget_lookup.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/modal_steps.hpp"
+#include "testsupport/windows/kit_widget_lookup.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/modal_steps.hpp"
 #include "testsupport/run_program.hpp"
-#include "testsupport/scripted_prompter.hpp"
-#include "testsupport/tension_box_deck.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
+#include "testsupport/fem/tension_box_deck.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 
 namespace {

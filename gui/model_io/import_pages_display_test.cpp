@@ -25,8 +25,8 @@
 #include "ktools/io/platform.hpp"
 #include "ktools/io/settings.hpp"
 #include "ktools/fem/id_set.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

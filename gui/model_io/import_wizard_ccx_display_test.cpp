@@ -19,13 +19,13 @@
 #include "gui/model_io/import_pages.hpp"
 #include "gui/model_io/mesh_file_panel.hpp"
 #include "gui/model_io/mesh_in_wizard.hpp"
-#include "testsupport/kit_widget_lookup.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_widget_lookup.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
-#include "testsupport/scripted_prompter.hpp"
-#include "testsupport/tension_box_deck.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
+#include "testsupport/fem/tension_box_deck.hpp"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/model_io/mesh_check_dialog.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/modal_steps.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/modal_steps.hpp"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "gui/kit/dialogs/kel_message_box.hpp"
 #include "gui/model_io/mesh_in_wizard.hpp"
 #include "ktools/io/settings.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 #include "testsupport/standins/standins.hpp"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "core/wrappers/code_wrappers.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"
 #include "gui/model_io/mesh_in_wizard.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

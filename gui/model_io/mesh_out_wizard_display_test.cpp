@@ -24,12 +24,12 @@
 #include "core/wrappers/code_wrappers.hpp"
 #include "gui/kit/dialogs/kel_file_panel.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"
-#include "testsupport/ccx_dat.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/translators/ccx_dat.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
-#include "testsupport/scripted_prompter.hpp"
-#include "testsupport/tension_box_deck.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
+#include "testsupport/fem/tension_box_deck.hpp"
 
 namespace {
 

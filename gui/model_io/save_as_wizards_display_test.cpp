@@ -15,7 +15,7 @@
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/model_io/models/save_as_rules.hpp"
 #include "gui/model_io/save_as_wizards.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

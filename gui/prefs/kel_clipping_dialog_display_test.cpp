@@ -12,7 +12,7 @@
 
 #include "display/display_object.hpp"
 #include "gui/prefs/kel_clipping_dialog.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

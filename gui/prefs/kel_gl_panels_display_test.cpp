@@ -16,7 +16,7 @@
 #include "gui/prefs/kel_gl_panels.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

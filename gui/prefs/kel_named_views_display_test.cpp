@@ -14,12 +14,12 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
-#include "testsupport/idle_view_controller.hpp"
+#include "testsupport/gl/idle_view_controller.hpp"
 #include "gui/command_logic/camera_motions.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"
 #include "gui/prefs/kel_named_views.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

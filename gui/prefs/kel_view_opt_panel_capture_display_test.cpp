@@ -17,9 +17,9 @@
 #include "records/views/view_mngr_base.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/image_decoder.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include "gui/prefs/view_extra_options.hpp"
 #include "records/views/view_mngr_base.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 
@@ -60,7 +60,7 @@ struct RecordingHandlers : MeshOnOffHandler, CrackFrontOnOffHandler, TemplateOnO
 // After the panel: Xlib's event macros (KeyPress and the like) would rename its operations.
 #include <X11/X.h>
 
-#include "testsupport/kit_x_events.hpp"
+#include "testsupport/windows/kit_x_events.hpp"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "ktools/spatial/search_tree_poly.hpp"
 #include "records/views/view_mngr_base.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 
@@ -54,7 +54,7 @@ public:
 // After the panel: Xlib's event macros (KeyPress and the like) would rename its operations.
 #include <X11/X.h>
 
-#include "testsupport/kit_x_events.hpp"
+#include "testsupport/windows/kit_x_events.hpp"
 
 namespace {
 

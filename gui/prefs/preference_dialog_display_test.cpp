@@ -21,8 +21,8 @@
 #include "gui/prefs/kel_set_mesh_panel.hpp"
 #include "gui/prefs/preference_dialog.hpp"
 #include "ktools/io/settings.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

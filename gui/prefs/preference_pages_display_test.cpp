@@ -13,8 +13,8 @@
 #include "gui/prefs/kel_set_gui_color_panel.hpp"
 #include "gui/prefs/kel_set_view_panel.hpp"
 #include "ktools/io/settings.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "display/display_object.hpp"
 #include "gui/prefs/view_cuts_panel.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

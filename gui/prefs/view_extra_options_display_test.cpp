@@ -15,7 +15,7 @@
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/prefs/view_cuts_panel.hpp"
 #include "gui/prefs/view_extra_options.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

@@ -29,8 +29,8 @@
 #include "records/base/units.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/fatigue/through_crack_history.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "gui/results/growth_hist_dialog.hpp"
 #include "gui/results/start_point_panel.hpp"
 #include "records/history/crack_growth.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/tractions/external_pages.hpp"
 #include "gui/tractions/models/traction_keys.hpp"
-#include "testsupport/kit_widget_lookup.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_widget_lookup.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "gui/tractions/traction_pages.hpp"
 #include "gui/tractions/traction_wizard.hpp"
 #include "ktools/fem/fem_model.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

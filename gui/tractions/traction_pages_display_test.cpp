@@ -18,10 +18,10 @@
 #include "gui/tractions/models/traction_keys.hpp"
 #include "gui/tractions/traction_pages.hpp"
 #include "ktools/fem/fem_model.hpp"
-#include "testsupport/kit_widget_lookup.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/windows/kit_widget_lookup.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

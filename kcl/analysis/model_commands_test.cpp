@@ -31,7 +31,7 @@
 #include "testsupport/kcl/test_commands.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 #include "testsupport/temp_current_dir.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
 #include "translators/ansys/writer/ansys_out_options.hpp"

@@ -21,7 +21,7 @@
 #include "records/sif_paths/sif_hist_params.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/kcl/test_commands.hpp"
-#include "testsupport/paris_growth_setup.hpp"
+#include "testsupport/core/paris_growth_setup.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
 namespace {

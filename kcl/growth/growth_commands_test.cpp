@@ -41,7 +41,7 @@
 #include "testsupport/kcl/quiet_errors.hpp"
 #include "testsupport/kcl/recorded_keys.hpp"
 #include "testsupport/fracture/near_tip_results.hpp"
-#include "testsupport/growth_step_testing.hpp"
+#include "testsupport/core/growth_step_testing.hpp"
 #include "testsupport/kcl/test_commands.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"

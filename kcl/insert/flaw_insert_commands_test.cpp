@@ -32,7 +32,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "mesh_common/template_params.hpp"
 #include "testsupport/core/core_state.hpp"
-#include "testsupport/growth_step_testing.hpp"
+#include "testsupport/core/growth_step_testing.hpp"
 #include "testsupport/kcl/quiet_errors.hpp"
 #include "testsupport/kcl/recorded_keys.hpp"
 #include "testsupport/kcl/test_commands.hpp"

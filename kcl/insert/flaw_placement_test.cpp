@@ -25,7 +25,7 @@
 #include "ktools/base/except.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "testsupport/core/core_state.hpp"
-#include "testsupport/growth_step_testing.hpp"
+#include "testsupport/core/growth_step_testing.hpp"
 #include "testsupport/kcl/param_group_testing.hpp"
 #include "testsupport/kcl/quiet_errors.hpp"
 #include "testsupport/kcl/test_commands.hpp"

@@ -11,7 +11,7 @@
 #include "ktools/fem/crack_set_lookup.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
-#include "testsupport/cracked_block.hpp"
+#include "testsupport/fem/cracked_block.hpp"
 
 namespace {
 

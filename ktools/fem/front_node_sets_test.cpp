@@ -6,7 +6,7 @@
 #include "ktools/fem/crack_face.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
-#include "testsupport/cracked_block.hpp"
+#include "testsupport/fem/cracked_block.hpp"
 
 namespace {
 

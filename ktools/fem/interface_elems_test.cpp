@@ -9,7 +9,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
 #include "ktools/io/logger.hpp"
-#include "testsupport/cracked_block.hpp"
+#include "testsupport/fem/cracked_block.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 

@@ -21,9 +21,9 @@
 #include "ktools/fem/mat_props.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
-#include "testsupport/cracked_block.hpp"
+#include "testsupport/fem/cracked_block.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

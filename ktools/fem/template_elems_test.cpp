@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ktools/fem/id_set.hpp"
-#include "testsupport/cracked_block.hpp"
+#include "testsupport/fem/cracked_block.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ktools/topology/mesh_topology.hpp"
-#include "testsupport/topology_test_grids.hpp"
+#include "testsupport/fem/topology_test_grids.hpp"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <set>
 #include <vector>
 
-#include "testsupport/gmsh_msh.hpp"
+#include "testsupport/fem/gmsh_msh.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/topology_test_grids.hpp"
+#include "testsupport/fem/topology_test_grids.hpp"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "testsupport/log_capture.hpp"
 #include "testsupport/msh3d/crack_region_test_checks.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/ccx_dat.hpp"
+#include "testsupport/translators/ccx_dat.hpp"
 #include "testsupport/run_program.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "testsupport/topology_test_grids.hpp"
+#include "testsupport/fem/topology_test_grids.hpp"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/ccx_dat.hpp"
+#include "testsupport/translators/ccx_dat.hpp"
 #include "testsupport/run_program.hpp"
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/fem/id_set.hpp"

@@ -23,7 +23,7 @@
 #include "msh3d/volume/volume_mesh.hpp"
 #include "testsupport/msh3d/volume_test_surfaces.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/ccx_dat.hpp"
+#include "testsupport/translators/ccx_dat.hpp"
 #include "testsupport/run_program.hpp"
 
 extern char** environ;

@@ -13,7 +13,7 @@
 #include "ktools/fem/named_values.hpp"
 #include "records/fronts/crack_face_nodes.hpp"
 #include "records/fronts/template_nodes.hpp"
-#include "testsupport/cracked_block.hpp"
+#include "testsupport/fem/cracked_block.hpp"
 
 namespace {
 

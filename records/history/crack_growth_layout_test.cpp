@@ -7,7 +7,7 @@
 
 #include "records/history/crack_growth.hpp"
 #include "records/history/crack_growth_layout_walk.h"
-#include "testsupport/crack_growth_testing.hpp"
+#include "testsupport/records/crack_growth_testing.hpp"
 
 namespace {
 

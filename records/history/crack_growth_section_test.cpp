@@ -12,7 +12,7 @@
 
 #include "records/history/crack_growth.hpp"
 #include "records/history/crack_growth_wrappers.hpp"
-#include "testsupport/crack_growth_testing.hpp"
+#include "testsupport/records/crack_growth_testing.hpp"
 #include "testsupport/mutate.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "records/history/crack_growth_wrappers.hpp"
-#include "testsupport/crack_growth_testing.hpp"
+#include "testsupport/records/crack_growth_testing.hpp"
 #include "testsupport/near.hpp"
 
 namespace {

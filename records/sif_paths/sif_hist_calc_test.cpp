@@ -9,7 +9,7 @@
 #include "records/fronts/crack_data_files.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/near.hpp"
-#include "testsupport/sif_path_testing.hpp"
+#include "testsupport/records/sif_path_testing.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "records/fronts/front_graph.hpp"
 #include "records/sif_paths/sif_hist_calc.hpp"
 #include "testsupport/near.hpp"
-#include "testsupport/sif_path_testing.hpp"
+#include "testsupport/records/sif_path_testing.hpp"
 
 namespace {
 

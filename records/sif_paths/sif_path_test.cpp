@@ -11,7 +11,7 @@
 #include "records/history/crack_growth.hpp"
 #include "records/sif_paths/sif_hist_calc.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/sif_path_testing.hpp"
+#include "testsupport/records/sif_path_testing.hpp"
 
 namespace {
 

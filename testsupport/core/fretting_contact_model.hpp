@@ -12,8 +12,8 @@
 #include "core/app/code_wrapper.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
-#include "testsupport/fake_code_wrapper.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/core/fake_code_wrapper.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace KelTest {
 

@@ -23,7 +23,7 @@
 #include "fracture/params/iterators/layer_iterator_factory.hpp"
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/fem/elements/ec_brick.hpp"
-#include "testsupport/ccx_dat.hpp"
+#include "testsupport/translators/ccx_dat.hpp"
 #include "testsupport/run_program.hpp"
 
 namespace FractureParams::testing {

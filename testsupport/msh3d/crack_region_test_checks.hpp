@@ -20,7 +20,7 @@
 #include "ktools/fem/elements/ec_wedge.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "msh3d/remesh/crack_region.hpp"
-#include "testsupport/face_conformity.hpp"
+#include "testsupport/fem/face_conformity.hpp"
 
 namespace PennyChecks {
 

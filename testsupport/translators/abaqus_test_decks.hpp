@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/abaqus_card_scan.hpp"
+#include "testsupport/translators/abaqus_card_scan.hpp"
 #include "testsupport/run_program.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"

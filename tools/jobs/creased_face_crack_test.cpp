@@ -1,6 +1,6 @@
 // A surface crack by a crease of the body's surface: the bar 20 x 20 x 40 (x and y from -10 to 10,
 // z from -20 to 20) of twenty-node bricks whose top face y = 10 falls at an angle beyond a line
-// x = x0 of its brick grid (testsupport/tension_box_deck.hpp; at 90 degrees the crease is the
+// x = x0 of its brick grid (testsupport/fem/tension_box_deck.hpp; at 90 degrees the crease is the
 // bar's own edge x = 10), pulled along z by 100 MPa, with a half penny a = c = 2 in the plane
 // z = 0 centred on the flat part of the top face close to the crease. Its front runs into the
 // surface 0.1 mm from the crease, inside the radius 0.15 of its templates, so that the
@@ -10,7 +10,7 @@
 //
 // A table of crease angles with the outcome each must have: the end section folds over creases
 // of up to 50 degrees, and the crack inserts with every written element unfolded by shape
-// functions of the judge's own (testsupport/deck_jacobians.hpp); a crease the edge extraction's
+// functions of the judge's own (testsupport/translators/deck_jacobians.hpp); a crease the edge extraction's
 // kink angle does not count as one (below 180 minus the kink angle) is no crease to the
 // insertion, so the shallow creases are inserted with the kink angle set to count them; a steeper
 // crease is refused as a template that cannot follow the surface (error 185), the log naming the
@@ -35,13 +35,13 @@
 #include <set>
 #include <string>
 
-#include "testsupport/deck_jacobians.hpp"
+#include "testsupport/translators/deck_jacobians.hpp"
 #include "testsupport/fracture/handbook_sif.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
-#include "testsupport/tension_box_deck.hpp"
+#include "testsupport/fem/tension_box_deck.hpp"
 #include "tools/verify/program_job.hpp"
 
 namespace {

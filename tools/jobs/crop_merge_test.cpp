@@ -24,7 +24,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
 #include "testsupport/msh3d/crack_region_test_checks.hpp"
-#include "testsupport/face_conformity.hpp"
+#include "testsupport/fem/face_conformity.hpp"
 #include "testsupport/fracture/handbook_sif.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"

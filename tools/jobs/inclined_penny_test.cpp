@@ -22,7 +22,7 @@
 #include "records/growth/growth_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/base/load_step_list.hpp"
-#include "testsupport/growth_step_testing.hpp"
+#include "testsupport/core/growth_step_testing.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"

@@ -17,13 +17,13 @@
 #include "flaws/shapes/flaw_geometry.hpp"
 #include "ktools/fem/results/fem_results.hpp"
 #include "testsupport/msh3d/crack_region_test_checks.hpp"
-#include "testsupport/crack_opening_volume.hpp"
-#include "testsupport/face_conformity.hpp"
+#include "testsupport/fem/crack_opening_volume.hpp"
+#include "testsupport/fem/face_conformity.hpp"
 #include "testsupport/fracture/handbook_sif.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
-#include "testsupport/tension_box_deck.hpp"
+#include "testsupport/fem/tension_box_deck.hpp"
 #include "tools/verify/program_job.hpp"
 
 namespace {

@@ -33,7 +33,7 @@
 #include "ktools/fem/section.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 #include "tools/verify/program_job.hpp"
 #include "translators/abaqus/abaqus_model_writer.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"

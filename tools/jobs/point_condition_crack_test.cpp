@@ -27,7 +27,7 @@
 #include "testsupport/mutate.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
-#include "testsupport/tension_box_deck.hpp"
+#include "testsupport/fem/tension_box_deck.hpp"
 #include "tools/verify/program_job.hpp"
 
 namespace {

@@ -19,7 +19,7 @@
 
 #include "testsupport/msh3d/crack_region_test_checks.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/face_conformity.hpp"
+#include "testsupport/fem/face_conformity.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/fracture/handbook_sif.hpp"

@@ -2,7 +2,7 @@
 // its front meets the plate's face at 60 degrees, through the whole job on a plate of twenty-node
 // bricks and on one of gmsh's ten-node tetrahedra: inserted with front templates of radius 0.2,
 // 0.3 and 0.4 and front elements as long as wide (aspect 1) or twice that, and written. Every
-// written deck is judged by shape functions of its own (testsupport/deck_jacobians.hpp, not the
+// written deck is judged by shape functions of its own (testsupport/translators/deck_jacobians.hpp, not the
 // system's element classes): no element may have a non-positive Jacobian determinant at an
 // integration point, nor at a node other than a crack-tip or collapsed one. Each pair of aspect
 // and radius is also solved in ccx once, on one plate or the other (the solves are what take the
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/deck_jacobians.hpp"
+#include "testsupport/translators/deck_jacobians.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"

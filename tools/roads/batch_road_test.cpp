@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/road_case.hpp"
-#include "testsupport/road_hook.hpp"
+#include "testsupport/roads/road_case.hpp"
+#include "testsupport/roads/road_hook.hpp"
 #include "testsupport/run_program.hpp"
 #include "testsupport/fracture/handbook_sif.hpp"
 

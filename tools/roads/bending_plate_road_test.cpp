@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/abaqus_pressure_resultants.hpp"
-#include "testsupport/hex20_block_text.hpp"
-#include "testsupport/road_case.hpp"
+#include "testsupport/translators/abaqus_pressure_resultants.hpp"
+#include "testsupport/fem/hex20_block_text.hpp"
+#include "testsupport/roads/road_case.hpp"
 #include "testsupport/run_program.hpp"
 #include "testsupport/fracture/handbook_sif.hpp"
 

@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/abaqus_pressure_resultants.hpp"
-#include "testsupport/road_case.hpp"
+#include "testsupport/translators/abaqus_pressure_resultants.hpp"
+#include "testsupport/roads/road_case.hpp"
 #include "testsupport/run_program.hpp"
 
 namespace {

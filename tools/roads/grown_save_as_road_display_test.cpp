@@ -29,10 +29,10 @@
 #include "ktools/io/logger.hpp"
 #include "ktools/io/settings.hpp"
 #include "records/history/crack_growth.hpp"
-#include "testsupport/program_window_testing.hpp"
-#include "testsupport/road_case.hpp"
+#include "testsupport/windows/program_window_testing.hpp"
+#include "testsupport/roads/road_case.hpp"
 #include "testsupport/run_program.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/road_case.hpp"
+#include "testsupport/roads/road_case.hpp"
 #include "testsupport/run_program.hpp"
 
 namespace {

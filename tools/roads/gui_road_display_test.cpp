@@ -55,12 +55,12 @@
 #include "gui/results/dialogs/plot_dialog.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/settings.hpp"
-#include "testsupport/kit_widget_lookup.hpp"
-#include "testsupport/program_window_testing.hpp"
-#include "testsupport/road_case.hpp"
+#include "testsupport/windows/kit_widget_lookup.hpp"
+#include "testsupport/windows/program_window_testing.hpp"
+#include "testsupport/roads/road_case.hpp"
 #include "testsupport/run_program.hpp"
-#include "testsupport/scripted_prompter.hpp"
-#include "testsupport/wizard_steps.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
+#include "testsupport/windows/wizard_steps.hpp"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "testsupport/mutate.hpp"
-#include "testsupport/road_case.hpp"
+#include "testsupport/roads/road_case.hpp"
 #include "testsupport/run_program.hpp"
 
 namespace {

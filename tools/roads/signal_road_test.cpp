@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "testsupport/road_case.hpp"
+#include "testsupport/roads/road_case.hpp"
 #include "testsupport/run_program.hpp"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/heated_results.hpp"
+#include "testsupport/translators/heated_results.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/road_case.hpp"
+#include "testsupport/roads/road_case.hpp"
 #include "testsupport/run_program.hpp"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
-#include "testsupport/tension_box_deck.hpp"
+#include "testsupport/fem/tension_box_deck.hpp"
 
 namespace {
 

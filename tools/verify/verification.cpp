@@ -36,9 +36,9 @@
 #include "records/growth/crack_growth_rate.hpp"
 #include "records/growth/fatigue_load_schedule.hpp"
 #include "records/growth/growth_params.hpp"
-#include "testsupport/deck_jacobians.hpp"
+#include "testsupport/translators/deck_jacobians.hpp"
 #include "testsupport/run_program.hpp"
-#include "testsupport/tension_box_deck.hpp"
+#include "testsupport/fem/tension_box_deck.hpp"
 #include "testsupport/fracture/handbook_sif.hpp"
 #include "tools/verify/program_job.hpp"
 

@@ -136,7 +136,7 @@ JobCase TiltedSurfaceCrackJob(const std::string& workDir, bool tetrahedra, doubl
                                          double maxAspect);
 /// (m) That crack with templates of 0.2 and aspect 1 on the brick plate through the whole job: the
 /// elements of the written deck with a non-positive Jacobian determinant (judged by shape
-/// functions of the judge's own, testsupport/deck_jacobians.hpp; none pass), and K_I in
+/// functions of the judge's own, testsupport/translators/deck_jacobians.hpp; none pass), and K_I in
 /// 2 phi / pi [0.15, 0.85] against the estimate (within 15 %).
 std::vector<Row> TiltedSurfaceCrackChain(const std::string& analysisCode, const std::string& workDir);
 /// One crack step of a crack grown by the program: the front points of the step's SIF table

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/ccx_dat.hpp"
+#include "testsupport/translators/ccx_dat.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"

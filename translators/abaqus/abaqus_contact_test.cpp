@@ -14,7 +14,7 @@
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
 #include "ktools/io/file_iterator.hpp"
-#include "testsupport/cracked_block.hpp"
+#include "testsupport/fem/cracked_block.hpp"
 #include "testsupport/log_capture.hpp"
 #include "translators/abaqus/abaqus_cfc_params.hpp"
 #include "translators/abaqus/abaqus_faces.hpp"

@@ -25,7 +25,7 @@
 
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
-#include "testsupport/ccx_dat.hpp"
+#include "testsupport/translators/ccx_dat.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "records/fronts/crack_face_nodes.hpp"
-#include "testsupport/cracked_block.hpp"
+#include "testsupport/fem/cracked_block.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"

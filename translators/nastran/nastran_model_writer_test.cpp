@@ -20,7 +20,7 @@
 #include "ktools/fem/named_values.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "translators/nastran/reader/nastran_model_reader.hpp"

@@ -12,7 +12,7 @@
 
 #include "ktools/fem/id_set.hpp"
 #include "records/fronts/crack_face_nodes.hpp"
-#include "testsupport/cracked_block.hpp"
+#include "testsupport/fem/cracked_block.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/translators/nastran_test_support.hpp"
 #include "translators/common/closed_front_mark.hpp"

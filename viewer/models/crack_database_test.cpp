@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "testsupport/mutate.hpp"
-#include "testsupport/penny_history.hpp"
+#include "testsupport/records/penny_history.hpp"
 
 using Viewer::CrackLoad;
 

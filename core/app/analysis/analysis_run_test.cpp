@@ -25,8 +25,8 @@
 #include "records/tractions/crack_traction.hpp"
 #include "records/tractions/crack_traction_list.hpp"
 #include "testsupport/core/core_state.hpp"
-#include "testsupport/cracked_block.hpp"
-#include "testsupport/fake_code_wrapper.hpp"
+#include "testsupport/fem/cracked_block.hpp"
+#include "testsupport/core/fake_code_wrapper.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 

@@ -25,11 +25,11 @@
 #include "records/growth/growth_params.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/core_state.hpp"
-#include "testsupport/crack_growth_testing.hpp"
-#include "testsupport/fake_code_wrapper.hpp"
+#include "testsupport/records/crack_growth_testing.hpp"
+#include "testsupport/core/fake_code_wrapper.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 
 namespace {

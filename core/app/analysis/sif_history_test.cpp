@@ -24,11 +24,11 @@
 #include "records/sif_paths/sif_hist_params.hpp"
 #include "records/sif_paths/sif_path.hpp"
 #include "testsupport/core/core_state.hpp"
-#include "testsupport/fake_code_wrapper.hpp"
+#include "testsupport/core/fake_code_wrapper.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/sif_path_testing.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/records/sif_path_testing.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

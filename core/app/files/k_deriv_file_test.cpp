@@ -21,7 +21,7 @@
 #include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
 #include "testsupport/core/core_state.hpp"
-#include "testsupport/fake_code_wrapper.hpp"
+#include "testsupport/core/fake_code_wrapper.hpp"
 
 namespace {
 

@@ -31,12 +31,12 @@
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/core_state.hpp"
-#include "testsupport/fake_code_wrapper.hpp"
+#include "testsupport/core/fake_code_wrapper.hpp"
 #include "testsupport/fracture/near_tip_results.hpp"
-#include "testsupport/growth_step_testing.hpp"
+#include "testsupport/core/growth_step_testing.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/paris_growth_setup.hpp"
+#include "testsupport/core/paris_growth_setup.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
 namespace {

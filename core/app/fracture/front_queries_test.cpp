@@ -21,7 +21,7 @@
 #include "records/base/file_read_error.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/core_state.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

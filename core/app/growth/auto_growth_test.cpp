@@ -41,9 +41,9 @@
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/fatigue/fatigue_test_fixtures.hpp"
 #include "testsupport/fracture/near_tip_results.hpp"
-#include "testsupport/growth_step_testing.hpp"
+#include "testsupport/core/growth_step_testing.hpp"
 #include "testsupport/log_capture.hpp"
-#include "testsupport/paris_growth_setup.hpp"
+#include "testsupport/core/paris_growth_setup.hpp"
 
 namespace {
 

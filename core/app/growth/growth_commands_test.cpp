@@ -32,9 +32,9 @@
 #include "records/tractions/crack_traction.hpp"
 #include "records/tractions/crack_traction_list.hpp"
 #include "testsupport/core/core_state.hpp"
-#include "testsupport/fake_code_wrapper.hpp"
+#include "testsupport/core/fake_code_wrapper.hpp"
 #include "testsupport/fracture/near_tip_results.hpp"
-#include "testsupport/growth_step_testing.hpp"
+#include "testsupport/core/growth_step_testing.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/temp_current_dir.hpp"
 

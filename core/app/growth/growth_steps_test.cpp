@@ -21,7 +21,7 @@
 #include "records/fronts/crack_front_ids.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/core_state.hpp"
-#include "testsupport/growth_step_testing.hpp"
+#include "testsupport/core/growth_step_testing.hpp"
 #include "testsupport/log_capture.hpp"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/fatigue/fatigue_test_fixtures.hpp"
-#include "testsupport/paris_growth_setup.hpp"
+#include "testsupport/core/paris_growth_setup.hpp"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "testsupport/fatigue/fatigue_test_fixtures.hpp"
 #include "testsupport/fracture/near_tip_results.hpp"
 #include "testsupport/fracture/williams_resolution.hpp"
-#include "testsupport/growth_step_testing.hpp"
+#include "testsupport/core/growth_step_testing.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/temp_current_dir.hpp"

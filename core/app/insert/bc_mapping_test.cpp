@@ -25,8 +25,8 @@
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/nodal_load_resultant.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/nodal_load_resultant.hpp"
+#include "testsupport/fem/structured_block.hpp"
 #include "testsupport/temp_current_dir.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 

@@ -9,7 +9,7 @@
 #include "ktools/fem/results/fem_results.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/log_capture.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

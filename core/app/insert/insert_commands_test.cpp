@@ -36,10 +36,10 @@
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/fatigue/fatigue_test_fixtures.hpp"
-#include "testsupport/growth_step_testing.hpp"
+#include "testsupport/core/growth_step_testing.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/paris_growth_setup.hpp"
+#include "testsupport/core/paris_growth_setup.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
 namespace {

@@ -37,7 +37,7 @@
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/core/core_state.hpp"
-#include "testsupport/growth_step_testing.hpp"
+#include "testsupport/core/growth_step_testing.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/temp_current_dir.hpp"

@@ -14,7 +14,7 @@
 #include "records/base/analysis_meta.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/log_capture.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "testsupport/core/core_state.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

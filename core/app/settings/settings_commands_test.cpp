@@ -22,7 +22,7 @@
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
 namespace {

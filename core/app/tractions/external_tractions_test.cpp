@@ -17,7 +17,7 @@
 #include "records/tractions/crack_traction.hpp"
 #include "records/tractions/resid_elem_tract.hpp"
 #include "testsupport/core/core_state.hpp"
-#include "testsupport/cracked_block.hpp"
+#include "testsupport/fem/cracked_block.hpp"
 #include "testsupport/log_capture.hpp"
 
 namespace {

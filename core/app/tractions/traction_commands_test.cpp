@@ -22,7 +22,7 @@
 #include "records/tractions/crack_traction.hpp"
 #include "records/tractions/crack_traction_list.hpp"
 #include "testsupport/core/core_state.hpp"
-#include "testsupport/fake_code_wrapper.hpp"
+#include "testsupport/core/fake_code_wrapper.hpp"
 #include "testsupport/mutate.hpp"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "gui/analysis_setup/abaqus/abaqus_local_panel.hpp"
 #include "gui/analysis_setup/models/options/abaqus_opts_data.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 #include "testsupport/temp_current_dir.hpp"
 
 using namespace FX;

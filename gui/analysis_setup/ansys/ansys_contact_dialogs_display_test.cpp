@@ -18,7 +18,7 @@
 #include "gui/analysis_setup/ansys/ansys_contact_panel.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/kit/dialogs/ui_prompter.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 using namespace FX;
 using KelTest::TimedAction;

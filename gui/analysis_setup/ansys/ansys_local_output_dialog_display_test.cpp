@@ -16,10 +16,10 @@
 #include "gui/analysis_setup/models/options/ansys_opts_data.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/kit/dialogs/kel_wizard.hpp"
-#include "testsupport/kit_widget_lookup.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/modal_steps.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_widget_lookup.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/modal_steps.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 using namespace FX;
 using KelTest::ClickLeft;

@@ -24,10 +24,10 @@
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"
 #include "ktools/io/settings.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 #include "testsupport/run_program.hpp"
-#include "testsupport/run_page_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/run_page_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/mat_props.hpp"
 #include "ktools/fem/section.hpp"
-#include "testsupport/cracked_block.hpp"
+#include "testsupport/fem/cracked_block.hpp"
 #include "testsupport/run_program.hpp"
 
 namespace {

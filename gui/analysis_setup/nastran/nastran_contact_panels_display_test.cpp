@@ -11,8 +11,8 @@
 
 #include "gui/analysis_setup/nastran/nastran_contact_panels.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 using namespace FX;
 

@@ -12,8 +12,8 @@
 #include "gui/analysis_setup/models/options/nastran_opts_data.hpp"
 #include "gui/analysis_setup/nastran/nastran_local_panel.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 using namespace FX;
 

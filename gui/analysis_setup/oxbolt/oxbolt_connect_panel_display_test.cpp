@@ -18,8 +18,8 @@
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/controls/kel_toggle_lists.hpp"
 #include "ktools/fem/fem_model.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 #include "testsupport/shlex_words.hpp"
 
 namespace {

@@ -16,9 +16,9 @@
 #include "gui/analysis_setup/oxbolt/run_oxbolt_options_panel.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "ktools/io/settings.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/run_page_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/run_page_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 #include "testsupport/shlex_words.hpp"
 
 namespace {

@@ -18,10 +18,10 @@
 #include "gui/analysis_setup/sierra/run_sierra_options_panel.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
 #include "ktools/io/settings.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 #include "testsupport/log_capture.hpp"
-#include "testsupport/run_page_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/run_page_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 #include "testsupport/shlex_words.hpp"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <fx.h>
 #include <gtest/gtest.h>
 
-#include "testsupport/idle_view_controller.hpp"  // before the X headers
+#include "testsupport/gl/idle_view_controller.hpp"  // before the X headers
 #include "gui/app/framework/kel_2d_view_controller.hpp"
 #include "gui/kit/plots/kel_canvas.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/kit_x_events.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/kit_x_events.hpp"
 
 namespace {
 

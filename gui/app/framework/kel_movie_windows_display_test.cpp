@@ -13,7 +13,7 @@
 #include "display/display_object.hpp"
 #include "gui/app/framework/kel_movie_windows.hpp"
 #include "gui/kit/plots/kel_canvas.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

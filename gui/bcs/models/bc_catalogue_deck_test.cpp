@@ -15,7 +15,7 @@
 
 #include "gui/bcs/models/bc_catalogue.hpp"
 #include "ktools/fem/fem_model.hpp"
-#include "testsupport/ccx_dat.hpp"
+#include "testsupport/translators/ccx_dat.hpp"
 #include "testsupport/run_program.hpp"
 #include "translators/abaqus/abaqus_model_reader.hpp"
 

@@ -13,7 +13,7 @@
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/topology/exterior_faces.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 using KTools::Dict;
 using KTools::FemModel;

@@ -11,7 +11,7 @@
 
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/topology/exterior_faces.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/app/kel_core.hpp"
 #include "records/tractions/crack_traction.hpp"
 #include "records/tractions/crack_traction_list.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 #include "testsupport/temp_current_dir.hpp"
 #include "translators/abaqus/abaqus_out_options.hpp"
 

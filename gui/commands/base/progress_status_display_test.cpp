@@ -20,7 +20,7 @@
 #include "gui/kit/dialogs/kel_status_message.hpp"
 #include "ktools/io/platform.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

@@ -45,10 +45,10 @@
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 #include "testsupport/standins/standins.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 
@@ -513,7 +513,7 @@ TEST_F(StaticAnalysisCommandTest, TheWorkingDirectoryQuestion)
 }  // namespace
 
 // After every use of the fixture's Status: Xlib defines Status, KeyPress and the like as macros.
-#include "testsupport/kit_x_events.hpp"
+#include "testsupport/windows/kit_x_events.hpp"
 
 namespace {
 

@@ -26,10 +26,10 @@
 #include "gui/analysis_setup/analysis_opts_wizard.hpp"
 #include "gui/commands/base/command_set.hpp"
 #include "ktools/io/settings.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 #include "testsupport/standins/standins.hpp"
 
 namespace {

@@ -31,7 +31,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/tension_box_deck.hpp"
+#include "testsupport/fem/tension_box_deck.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The address sanitizer's runtime count of the bytes its allocator has handed out; g++ ships the

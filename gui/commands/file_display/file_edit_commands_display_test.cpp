@@ -17,12 +17,12 @@
 #include "ktools/fem/fem_model.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
-#include "testsupport/kit_widget_lookup.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_widget_lookup.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 // Last: Xlib's macros.
-#include "testsupport/kit_x_events.hpp"
+#include "testsupport/windows/kit_x_events.hpp"
 
 namespace {
 

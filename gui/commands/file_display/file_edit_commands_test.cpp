@@ -24,11 +24,11 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/settings.hpp"
 #include "records/views/view_mngr_base.hpp"
-#include "testsupport/command_set_testing.hpp"
+#include "testsupport/windows/command_set_testing.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

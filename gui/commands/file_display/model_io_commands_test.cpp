@@ -19,11 +19,11 @@
 #include "gui/kit/dialogs/kel_message_box.hpp"
 #include "ktools/io/settings.hpp"
 #include "records/base/analysis_meta.hpp"
-#include "testsupport/command_set_testing.hpp"
+#include "testsupport/windows/command_set_testing.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

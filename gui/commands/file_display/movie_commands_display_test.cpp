@@ -19,10 +19,10 @@
 #include "gui/kit/dialogs/kel_message_box.hpp"
 #include "gui/kit/dialogs/kel_top_levels.hpp"
 #include "records/base/analysis_meta.hpp"
-#include "testsupport/app_window_testing.hpp"
+#include "testsupport/windows/app_window_testing.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/run_program.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include "gui/kit/dialogs/kel_message_box.hpp"
 #include "kcl/command_table.hpp"
 #include "kcl/language/kcl_playback.hpp"
-#include "testsupport/command_set_testing.hpp"
+#include "testsupport/windows/command_set_testing.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 #include "testsupport/standins/standins.hpp"
 
 namespace {

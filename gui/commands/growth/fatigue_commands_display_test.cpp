@@ -24,11 +24,11 @@
 #include "records/growth/growth_params.hpp"
 #include "records/growth/load_event.hpp"
 #include "records/history/crack_growth.hpp"
-#include "testsupport/app_window_testing.hpp"
+#include "testsupport/windows/app_window_testing.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

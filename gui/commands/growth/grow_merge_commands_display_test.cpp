@@ -41,10 +41,10 @@
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
-#include "testsupport/grow_command_testing.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/grow_command_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 #include "testsupport/log_capture.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

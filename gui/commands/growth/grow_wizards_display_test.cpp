@@ -11,9 +11,9 @@
 #include "gui/growth_params/quasi_static_panel.hpp"
 #include "gui/kit/dialogs/ui_prompter.hpp"
 #include "records/history/crack_growth.hpp"
-#include "testsupport/growth_param_records.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/records/growth_param_records.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

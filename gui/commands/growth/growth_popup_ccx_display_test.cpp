@@ -25,9 +25,9 @@
 #include "gui/kit/dialogs/kel_status_message.hpp"
 #include "mesh_common/template_params.hpp"
 #include "records/base/sif_comp_params.hpp"
-#include "testsupport/growth_step_testing.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/paris_growth_setup.hpp"
+#include "testsupport/core/growth_step_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/core/paris_growth_setup.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
 

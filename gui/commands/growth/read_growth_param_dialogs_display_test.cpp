@@ -10,8 +10,8 @@
 #include "gui/flaws/dialogs/mesh_params_panel.hpp"
 #include "gui/flaws/dialogs/template_configure.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -38,14 +38,14 @@
 #include "records/base/sif_comp_params.hpp"
 #include "records/growth/growth_variables.hpp"
 #include "records/history/crack_growth.hpp"
-#include "testsupport/app_window_testing.hpp"
+#include "testsupport/windows/app_window_testing.hpp"
 #include "testsupport/core/core_state.hpp"
-#include "testsupport/cracked_block.hpp"
+#include "testsupport/fem/cracked_block.hpp"
 #include "testsupport/core/fake_core.hpp"
-#include "testsupport/fake_code_wrapper.hpp"
-#include "testsupport/result_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
-#include "testsupport/wizard_steps.hpp"
+#include "testsupport/core/fake_code_wrapper.hpp"
+#include "testsupport/windows/result_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
+#include "testsupport/windows/wizard_steps.hpp"
 
 namespace {
 

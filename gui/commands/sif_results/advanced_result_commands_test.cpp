@@ -28,11 +28,11 @@
 #include "records/base/analysis_meta.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/sif_comp_params.hpp"
-#include "testsupport/command_set_testing.hpp"
+#include "testsupport/windows/command_set_testing.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
-#include "testsupport/fake_code_wrapper.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/core/fake_code_wrapper.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -24,12 +24,12 @@
 #include "records/base/sif_comp_params.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/core_state.hpp"
-#include "testsupport/result_window_testing.hpp"
+#include "testsupport/windows/result_window_testing.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/core/sif_recording_core.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

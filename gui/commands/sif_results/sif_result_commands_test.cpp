@@ -30,7 +30,7 @@
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/core/sif_recording_core.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/fracture/near_tip_results.hpp"
-#include "testsupport/growth_step_testing.hpp"
-#include "testsupport/result_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/core/growth_step_testing.hpp"
+#include "testsupport/windows/result_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "gui/kit/controls/bound_controls.hpp"
 #include "testsupport/flaws/flaw_testing.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "gui/kit/dialogs/kel_message_box.hpp"
 #include "gui/kit/controls/kel_titled_boxes.hpp"
 #include "ktools/io/settings.hpp"
-#include "testsupport/kit_widget_lookup.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/modal_steps.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_widget_lookup.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/modal_steps.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

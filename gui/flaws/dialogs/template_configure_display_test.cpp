@@ -23,9 +23,9 @@
 #include "gui/kit/controls/bound_controls.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
-#include "testsupport/kit_widget_lookup.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_widget_lookup.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

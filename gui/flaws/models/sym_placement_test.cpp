@@ -12,7 +12,7 @@
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 using KTools::FemModel;
 using KTools::List;

@@ -14,7 +14,7 @@
 
 #include "records/base/units.hpp"
 #include "records/history/crack_growth.hpp"
-#include "testsupport/growth_param_records.hpp"
+#include "testsupport/records/growth_param_records.hpp"
 
 namespace {
 

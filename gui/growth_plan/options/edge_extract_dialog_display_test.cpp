@@ -23,9 +23,9 @@
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"
 #include "ktools/fem/fem_model.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

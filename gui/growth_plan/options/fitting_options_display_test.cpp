@@ -10,7 +10,7 @@
 
 #include "gui/growth_plan/options/fitting_options.hpp"
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

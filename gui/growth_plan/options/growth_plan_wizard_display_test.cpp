@@ -15,8 +15,8 @@
 #include "gui/kit/controls/bound_controls.hpp"
 #include "gui/kit/controls/kel_float_table.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "testsupport/flaws/flaw_testing.hpp"
 #include "testsupport/fracture/growth_fit_testing.hpp"
 #include "testsupport/log_capture.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

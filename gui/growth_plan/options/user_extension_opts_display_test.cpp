@@ -15,8 +15,8 @@
 #include "fracture/rates/user_api.hpp"
 #include "gui/growth_plan/options/user_extension_opts.hpp"
 #include "gui/kit/controls/bound_controls.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "gui/growth_plan/options/user_growth_step_panel.hpp"
 #include "gui/kit/controls/kel_float_table.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

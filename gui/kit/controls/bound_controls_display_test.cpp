@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

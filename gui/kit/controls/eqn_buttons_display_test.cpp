@@ -9,7 +9,7 @@
 #include <fxkeys.h>
 #include <gtest/gtest.h>
 
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "gui/kit/controls/kel_swatch.hpp"
 #include "gui/kit/controls/kel_titled_boxes.hpp"
 #include "ktools/io/settings.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

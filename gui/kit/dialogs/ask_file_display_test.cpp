@@ -14,8 +14,8 @@
 #include "gui/kit/dialogs/kel_file_panel.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"
 #include "ktools/io/settings.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

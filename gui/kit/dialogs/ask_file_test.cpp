@@ -16,7 +16,7 @@
 #include "gui/kit/dialogs/kel_message_box.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/kit/controls/bound_controls.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "gui/kit/dialogs/kel_top_levels.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

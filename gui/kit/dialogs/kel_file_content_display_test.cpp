@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/kit/dialogs/kel_file_content.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 #include "testsupport/run_program.hpp"
 #include "testsupport/python_csv.hpp"
 

@@ -10,7 +10,7 @@
 
 #include "gui/kit/dialogs/kel_file_panel.hpp"
 #include "ktools/io/settings.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

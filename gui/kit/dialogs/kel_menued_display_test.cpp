@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/kit/dialogs/kel_menued.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

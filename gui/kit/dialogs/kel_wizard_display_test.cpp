@@ -17,9 +17,9 @@
 
 #include "gui/kit/dialogs/kel_wizard.hpp"
 #include "ktools/base/except.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 #include "testsupport/log_capture.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

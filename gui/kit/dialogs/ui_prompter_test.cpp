@@ -5,7 +5,7 @@
 #include <gtest/gtest-spi.h>
 
 #include "gui/kit/dialogs/kel_message_box.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

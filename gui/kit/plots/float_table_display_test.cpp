@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ktools/io/settings.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "gui/kit/plots/kel_adj_canvas.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/gl/pixel_scene.hpp"
-#include "testsupport/idle_view_controller.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/gl/idle_view_controller.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 
@@ -64,7 +64,7 @@ constexpr int kSideCentre = kWidth + 2 + 4;
 }  // namespace
 
 // After the helpers: Xlib's event macros would rename the controller's operations.
-#include "testsupport/kit_x_events.hpp"
+#include "testsupport/windows/kit_x_events.hpp"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include "gui/kit/plots/kel_canvas.hpp"
 #include "testsupport/gl/image_files.hpp"
 #include "testsupport/gl/pixel_scene.hpp"
-#include "testsupport/idle_view_controller.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/window_manager.hpp"
+#include "testsupport/gl/idle_view_controller.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/window_manager.hpp"
 
 namespace {
 

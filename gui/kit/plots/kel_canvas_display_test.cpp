@@ -17,8 +17,8 @@
 #include "testsupport/gl/image_files.hpp"
 #include "testsupport/gl/pixel_scene.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
-#include "testsupport/idle_view_controller.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/gl/idle_view_controller.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 
@@ -64,7 +64,7 @@ public:
 // After the controller: Xlib's event macros (KeyPress and the like) would rename its operations.
 #include <X11/keysym.h>
 
-#include "testsupport/kit_x_events.hpp"
+#include "testsupport/windows/kit_x_events.hpp"
 
 namespace {
 

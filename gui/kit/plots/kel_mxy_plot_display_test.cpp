@@ -15,7 +15,7 @@
 
 
 #include "gui/kit/plots/kel_mxy_plot.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 #include "testsupport/run_program.hpp"
 
 namespace {

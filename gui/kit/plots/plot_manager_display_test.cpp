@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/kit/plots/plot_manager.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

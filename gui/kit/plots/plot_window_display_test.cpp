@@ -21,8 +21,8 @@
 #include "gui/kit/plots/plot_manager.hpp"
 #include "gui/kit/plots/plot_options.hpp"
 #include "ktools/io/settings.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

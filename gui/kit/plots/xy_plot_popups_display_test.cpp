@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/kit/plots/kel_mxy_plot.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <FXPNGImage.h>
 #include <gtest/gtest.h>
 
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 // Last: the X library's macros would otherwise break the test framework's names.
 #include <X11/Xlib.h>

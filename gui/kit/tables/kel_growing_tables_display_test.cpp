@@ -15,9 +15,9 @@
 #include "gui/kit/tables/kel_float_table_dialog.hpp"
 #include "gui/kit/tables/kel_growing_tables.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 #include "testsupport/python_csv.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

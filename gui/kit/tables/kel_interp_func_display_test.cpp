@@ -14,9 +14,9 @@
 #include "gui/kit/tables/kel_interp_func.hpp"
 #include "gui/kit/dialogs/kel_message_box.hpp"
 #include "gui/kit/plots/kel_mxy_plot.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 #include "testsupport/python_csv.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

@@ -46,7 +46,7 @@
 #include "records/views/view_camera_set.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
 #include "testsupport/gl/pixel_scene.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/load_step_testing.hpp"
+#include "testsupport/records/load_step_testing.hpp"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "ktools/fem/section.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/platform.hpp"
-#include "testsupport/fake_code_wrapper.hpp"
+#include "testsupport/core/fake_code_wrapper.hpp"
 #include "testsupport/mutate.hpp"
 
 namespace {

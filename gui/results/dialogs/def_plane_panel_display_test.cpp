@@ -9,8 +9,8 @@
 
 #include "gui/kit/controls/bound_controls.hpp"
 #include "records/history/crack_growth.hpp"
-#include "testsupport/kit_widget_lookup.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_widget_lookup.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "gui/results/dialogs/ring_dialogs.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/fake_core.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/core/front_history_testing.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "records/base/load_step_map.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/fake_core.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "gui/kit/plots/kel_canvas.hpp"
 #include "gui/kit/plots/kel_mxy_plot.hpp"
 #include "testsupport/core/fake_core.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

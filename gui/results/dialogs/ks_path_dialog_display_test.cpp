@@ -15,8 +15,8 @@
 #include "records/history/crack_growth.hpp"
 #include "testsupport/core/fake_core.hpp"
 #include "testsupport/core/front_history_testing.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

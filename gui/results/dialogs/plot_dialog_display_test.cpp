@@ -12,9 +12,9 @@
 #include "gui/kit/dialogs/kel_dialog_box.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
 #include "testsupport/core/fake_core.hpp"
-#include "testsupport/kit_widget_lookup.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_widget_lookup.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "gui/results/dialogs/plot_dialog_levels.hpp"
 #include "records/base/load_step_map.hpp"
 #include "records/history/crack_growth.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace {
 

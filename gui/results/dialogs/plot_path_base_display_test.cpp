@@ -10,9 +10,9 @@
 
 #include "gui/kit/controls/bound_controls.hpp"
 #include "records/history/crack_growth.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/scripted_prompter.hpp"
-#include "testsupport/sif_path_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
+#include "testsupport/records/sif_path_testing.hpp"
 
 namespace {
 

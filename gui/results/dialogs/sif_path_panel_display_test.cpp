@@ -9,9 +9,9 @@
 #include "gui/prefs/kel_view_opt_panel.hpp"
 #include "records/history/crack_growth.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
-#include "testsupport/kit_widget_lookup.hpp"
-#include "testsupport/kit_window_testing.hpp"
-#include "testsupport/sif_path_testing.hpp"
+#include "testsupport/windows/kit_widget_lookup.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
+#include "testsupport/records/sif_path_testing.hpp"
 
 namespace {
 

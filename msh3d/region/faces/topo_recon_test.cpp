@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "testsupport/gmsh_msh.hpp"
+#include "testsupport/fem/gmsh_msh.hpp"
 #include "testsupport/mutate.hpp"
 
 namespace {

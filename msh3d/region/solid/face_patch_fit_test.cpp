@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "msh3d/region/solid/solid_model.hpp"
-#include "testsupport/gmsh_msh.hpp"
+#include "testsupport/fem/gmsh_msh.hpp"
 #include "testsupport/mutate.hpp"
 
 namespace Msh3D {

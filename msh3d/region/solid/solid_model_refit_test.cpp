@@ -6,7 +6,7 @@
 #include <string>
 
 #include "msh3d/region/solid/solid_model.hpp"
-#include "testsupport/gmsh_msh.hpp"
+#include "testsupport/fem/gmsh_msh.hpp"
 #include "testsupport/mutate.hpp"
 
 namespace Msh3D {

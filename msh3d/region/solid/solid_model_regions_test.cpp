@@ -12,7 +12,7 @@
 
 #include "ktools/spatial/search_tree_poly.hpp"
 #include "msh3d/region/solid/solid_model.hpp"
-#include "testsupport/gmsh_msh.hpp"
+#include "testsupport/fem/gmsh_msh.hpp"
 #include "testsupport/mutate.hpp"
 
 namespace Msh3D {

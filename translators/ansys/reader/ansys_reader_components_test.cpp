@@ -6,7 +6,7 @@
 
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
-#include "testsupport/ansys_mesh_test_support.hpp"
+#include "testsupport/translators/ansys_mesh_test_support.hpp"
 #include "translators/ansys/reader/ansys_model_reader.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/constraint.hpp"
 #include "ktools/fem/id_set.hpp"
-#include "testsupport/ansys_control_testing.hpp"
+#include "testsupport/translators/ansys_control_testing.hpp"
 
 namespace {
 

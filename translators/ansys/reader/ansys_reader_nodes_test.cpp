@@ -7,7 +7,7 @@
 
 #include "ktools/fem/coord_sys.hpp"
 #include "ktools/fem/id_set.hpp"
-#include "testsupport/ansys_mesh_test_support.hpp"
+#include "testsupport/translators/ansys_mesh_test_support.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/near.hpp"
 #include "translators/common/deck_numbers.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/ansys_control_testing.hpp"
+#include "testsupport/translators/ansys_control_testing.hpp"
 #include "translators/ansys/reader/ansys_model_values.hpp"
 
 namespace {

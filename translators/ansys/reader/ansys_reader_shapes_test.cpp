@@ -8,7 +8,7 @@
 
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/named_values.hpp"
-#include "testsupport/ansys_mesh_test_support.hpp"
+#include "testsupport/translators/ansys_mesh_test_support.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/near.hpp"
 #include "translators/ansys/reader/ansys_model_reader.hpp"

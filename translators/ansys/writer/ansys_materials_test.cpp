@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ktools/fem/mat_props.hpp"
-#include "testsupport/ansys_control_testing.hpp"
+#include "testsupport/translators/ansys_control_testing.hpp"
 #include "testsupport/mutate.hpp"
 #include "translators/common/deck_numbers.hpp"
 #include "translators/ansys/writer/ansys_model_writer.hpp"

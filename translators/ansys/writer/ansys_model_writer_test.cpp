@@ -16,7 +16,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/named_values.hpp"
 #include "ktools/fem/section.hpp"
-#include "testsupport/ansys_mesh_test_support.hpp"
+#include "testsupport/translators/ansys_mesh_test_support.hpp"
 #include "testsupport/mutate.hpp"
 #include "translators/ansys/reader/ansys_model_reader.hpp"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/cracked_block.hpp"
+#include "testsupport/fem/cracked_block.hpp"
 #include "testsupport/log_capture.hpp"
 #include "translators/ansys/reader/ansys_model_values.hpp"
 #include "translators/ansys/writer/ansys_model_writer.hpp"

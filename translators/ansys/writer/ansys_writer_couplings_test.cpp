@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ktools/fem/constraint.hpp"
-#include "testsupport/ansys_control_testing.hpp"
+#include "testsupport/translators/ansys_control_testing.hpp"
 #include "testsupport/log_capture.hpp"
 #include "translators/ansys/writer/ansys_model_writer.hpp"
 #include "translators/ansys/writer/ansys_out_options.hpp"

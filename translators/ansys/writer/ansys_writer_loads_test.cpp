@@ -12,7 +12,7 @@
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/constraint.hpp"
 #include "ktools/fem/id_set.hpp"
-#include "testsupport/ansys_mesh_test_support.hpp"
+#include "testsupport/translators/ansys_mesh_test_support.hpp"
 #include "testsupport/mutate.hpp"
 #include "translators/ansys/reader/ansys_model_reader.hpp"
 #include "translators/ansys/writer/ansys_model_writer.hpp"

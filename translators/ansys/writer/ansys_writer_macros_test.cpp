@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ktools/fem/id_set.hpp"
-#include "testsupport/cracked_block.hpp"
+#include "testsupport/fem/cracked_block.hpp"
 
 namespace {
 

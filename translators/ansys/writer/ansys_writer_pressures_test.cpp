@@ -10,7 +10,7 @@
 #include "ktools/fem/constraint.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/id_set.hpp"
-#include "testsupport/ansys_mesh_test_support.hpp"
+#include "testsupport/translators/ansys_mesh_test_support.hpp"
 #include "translators/ansys/reader/ansys_model_reader.hpp"
 #include "translators/ansys/reader/ansys_pressure_transfer.hpp"
 #include "translators/ansys/writer/ansys_writer_pressures.hpp"

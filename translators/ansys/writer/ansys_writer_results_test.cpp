@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ktools/fem/named_values.hpp"
-#include "testsupport/cracked_block.hpp"
+#include "testsupport/fem/cracked_block.hpp"
 #include "translators/ansys/writer/ansys_model_writer.hpp"
 #include "translators/ansys/writer/ansys_out_options.hpp"
 

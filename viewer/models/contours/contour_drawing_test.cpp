@@ -8,7 +8,7 @@
 
 #include "display/display_object.hpp"
 #include "testsupport/mutate.hpp"
-#include "testsupport/penny_history.hpp"
+#include "testsupport/records/penny_history.hpp"
 #include "viewer/models/contours/contour_values.hpp"
 #include "viewer/models/crack_database.hpp"
 #include "viewer/models/contours/option_defaults.hpp"

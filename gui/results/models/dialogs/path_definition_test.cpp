@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "records/history/crack_growth.hpp"
-#include "testsupport/sif_path_testing.hpp"
+#include "testsupport/records/sif_path_testing.hpp"
 
 namespace {
 

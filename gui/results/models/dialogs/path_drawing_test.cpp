@@ -8,7 +8,7 @@
 #include "display/model_display.hpp"
 #include "records/history/crack_growth.hpp"
 #include "records/sif_paths/sif_path.hpp"
-#include "testsupport/sif_path_testing.hpp"
+#include "testsupport/records/sif_path_testing.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "ktools/base/string.hpp"
 #include "ktools/io/settings.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 #include "testsupport/shlex_words.hpp"
 
 namespace KelTest {

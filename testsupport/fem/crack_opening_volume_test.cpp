@@ -7,9 +7,9 @@
 #include <cmath>
 #include <string>
 
-#include "testsupport/crack_opening_volume.hpp"
-#include "testsupport/face_conformity.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/crack_opening_volume.hpp"
+#include "testsupport/fem/face_conformity.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace {
 

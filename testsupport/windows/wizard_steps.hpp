@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/kit/dialogs/kel_wizard.hpp"
-#include "testsupport/modal_steps.hpp"
+#include "testsupport/windows/modal_steps.hpp"
 
 namespace KelTest {
 

@@ -22,7 +22,7 @@
 
 #include "ktools/base/vec.hpp"
 #include "ktools/fem/fem_model.hpp"
-#include "testsupport/solid_classes.hpp"
+#include "testsupport/fem/solid_classes.hpp"
 
 namespace KelTest {
 

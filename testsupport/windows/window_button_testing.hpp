@@ -18,8 +18,8 @@
 #include "gui/kit/dialogs/kel_message_box.hpp"
 #include "gui/kit/dialogs/ui_prompter.hpp"
 #include "gui/prefs/kel_view_opt_panel.hpp"
-#include "testsupport/kit_x_events.hpp"
-#include "testsupport/scripted_prompter.hpp"
+#include "testsupport/windows/kit_x_events.hpp"
+#include "testsupport/windows/scripted_prompter.hpp"
 
 namespace KelTest {
 

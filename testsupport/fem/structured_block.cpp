@@ -1,4 +1,4 @@
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 #include <cmath>
 #include <stdexcept>

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/abaqus_pressure_resultants.hpp"
+#include "testsupport/translators/abaqus_pressure_resultants.hpp"
 
 namespace KelTest {
 

@@ -1,7 +1,7 @@
 // The tension-box decks against independent truths: the deck's own text read here by the ABAQUS
 // rules (node order, face labels, data lines), the box's volume and top area, the counts by hand
 // or from the mesh gmsh wrote, the system's reader, and ccx's solution against uniform tension.
-#include "testsupport/tension_box_deck.hpp"
+#include "testsupport/fem/tension_box_deck.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@
 #include "ktools/base/c_numbers.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
-#include "testsupport/ccx_dat.hpp"
-#include "testsupport/gmsh_msh.hpp"
+#include "testsupport/translators/ccx_dat.hpp"
+#include "testsupport/fem/gmsh_msh.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/near.hpp"
 #include "testsupport/run_program.hpp"

@@ -1,4 +1,4 @@
-#include "testsupport/cracked_block.hpp"
+#include "testsupport/fem/cracked_block.hpp"
 
 #include <set>
 

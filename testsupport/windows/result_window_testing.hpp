@@ -14,7 +14,7 @@
 
 #include "gui/app/framework/kui_command.hpp"
 #include "gui/kit/dialogs/kel_top_levels.hpp"
-#include "testsupport/app_window_testing.hpp"
+#include "testsupport/windows/app_window_testing.hpp"
 
 namespace KelTest {
 

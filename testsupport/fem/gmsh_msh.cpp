@@ -1,4 +1,4 @@
-#include "testsupport/gmsh_msh.hpp"
+#include "testsupport/fem/gmsh_msh.hpp"
 
 #include <charconv>
 #include <climits>

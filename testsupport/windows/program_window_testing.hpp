@@ -20,7 +20,7 @@
 #include "gui/app/start_gui.hpp"
 #include "gui/commands/base/command_set.hpp"
 #include "testsupport/gl/pin_libraries.hpp"
-#include "testsupport/kit_window_testing.hpp"
+#include "testsupport/windows/kit_window_testing.hpp"
 
 namespace KelTest {
 

@@ -1,4 +1,4 @@
-#include "testsupport/tension_box_deck.hpp"
+#include "testsupport/fem/tension_box_deck.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "ktools/fem/fem_model.hpp"
-#include "testsupport/gmsh_msh.hpp"
+#include "testsupport/fem/gmsh_msh.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
-#include "testsupport/structured_block.hpp"
+#include "testsupport/fem/structured_block.hpp"
 
 namespace KelTest {
 
