@@ -22,8 +22,7 @@ set(KEL_FOLDER_MAX_FILES 45)
 # list once it is split: the check fails on a listed folder that no longer needs its place here.
 set(KEL_FOLDERS_WAITING_SPLIT
   ktools/fem
-  translators/abaqus
-  bench)
+  translators/abaqus)
 
 file(STRINGS "${LINKS}" linkLines)
 foreach(line IN LISTS linkLines)

@@ -268,7 +268,7 @@ private:
     //
     // Why the point index beside the tree and the table, and a replayed order: with the tree
     // answering every box query, the triangulation of 10^5 graded boundary points
-    // (bench/planar_bench.cpp) took 14.1 s and 15.2 s against 6.4 s and 7.0 s, 2.2 times as
+    // (bench/base/planar_bench.cpp) took 14.1 s and 15.2 s against 6.4 s and 7.0 s, 2.2 times as
     // long, the tree's box walk 39 % of it. And no explicit tie rule keeps the meshes: among
     // equal angles the smallest or largest use id, the smallest vertex id, the first position
     // by x or by y either way, or the one nearest the edge's midpoint change 8 to 11 of the 33

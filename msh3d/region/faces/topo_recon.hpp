@@ -244,7 +244,7 @@ private:
     // BuildEdgeFaces for the common case: no sides cached, edgeFaces empty, every member with
     // its loop. Gives the tables the general walk gives; false (nothing changed) otherwise.
     // Kept beside the general walk because it is worth its second road: without it the
-    // reconstruction of the 500k-face box (bench/topo_recon_bench.cpp) takes 1.17 times as long,
+    // reconstruction of the 500k-face box (bench/mesher/topo_recon_bench.cpp) takes 1.17 times as long,
     // on top of the 1.40 times the passes' move to the live tables already cost, 1.6 times the
     // reconstruction before either, beyond the 1.5 times a fold may cost.
     bool BuildEdgeFacesInBulk();

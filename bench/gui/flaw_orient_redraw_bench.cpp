@@ -23,7 +23,7 @@
 
 #include <fx.h>
 
-#include "bench/bench_toolkit.hpp"
+#include "bench/gui/bench_toolkit.hpp"
 #include "bench/goal_line.hpp"
 #include "display/display_object.hpp"
 #include "gui/flaws/flaw_orient_panel.hpp"

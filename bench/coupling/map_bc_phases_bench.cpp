@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 #include "bench/goal_line.hpp"
-#include "bench/map_bc_bench_loads.hpp"
+#include "bench/coupling/map_bc_bench_loads.hpp"
 #include "coupling/map_bc/map_bc.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/id_set.hpp"

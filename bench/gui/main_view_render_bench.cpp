@@ -32,7 +32,7 @@
 #include <fx.h>
 #include <FXPNGImage.h>
 
-#include "bench/bare_draw_arrays.hpp"
+#include "bench/gui/bare_draw_arrays.hpp"
 #include "bench/goal_line.hpp"
 #include "display/display_object.hpp"
 #include "display/gl_choice.hpp"

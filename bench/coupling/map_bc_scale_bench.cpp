@@ -41,7 +41,7 @@
 #include <utility>
 #include <vector>
 
-#include "bench/map_bc_bench_loads.hpp"
+#include "bench/coupling/map_bc_bench_loads.hpp"
 #include "coupling/map_bc/map_bc.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/id_set.hpp"

@@ -13,7 +13,7 @@
 
 #include <fx.h>
 
-#include "bench/bench_toolkit.hpp"
+#include "bench/gui/bench_toolkit.hpp"
 #include "bench/goal_line.hpp"
 #include "gui/results/fatigue_lifing.hpp"
 #include "ktools/io/settings.hpp"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/bare_draw_arrays.hpp"
+#include "bench/gui/bare_draw_arrays.hpp"
 #include "bench/goal_line.hpp"
 #include "display/display_backend.hpp"
 #include "display/display_object.hpp"
