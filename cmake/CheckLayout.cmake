@@ -21,8 +21,7 @@ set(KEL_FOLDER_MAX_FILES 45)
 # The folders still over the limit, each waiting for its split into topics. Take a folder off the
 # list once it is split: the check fails on a listed folder that no longer needs its place here.
 set(KEL_FOLDERS_WAITING_SPLIT
-  ktools/fem
-  translators/abaqus)
+  ktools/fem)
 
 file(STRINGS "${LINKS}" linkLines)
 foreach(line IN LISTS linkLines)

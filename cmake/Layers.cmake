@@ -10,7 +10,8 @@ set(KEL_LAYERS
   python/quillon
   mesh_common
   translators/common translators/ansys/reader translators/ansys/writer translators/ansys
-  translators/results translators/abaqus translators/nastran/reader translators/nastran
+  translators/results translators/abaqus/reader translators/abaqus/writer translators/abaqus
+  translators/nastran/reader translators/nastran
   flaws/recon flaws/shapes flaws/surface flaws flaws/readers
   msh3d/volume msh3d/surface msh3d/triangulate msh3d/region/faces msh3d/region/solid msh3d/region
   msh3d/intersect/bezier msh3d/intersect msh3d/sizing msh3d/remesh

@@ -22,8 +22,8 @@
 #include "testsupport/translators/ccx_dat.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
-#include "translators/abaqus/abaqus_model_reader.hpp"
-#include "translators/abaqus/abaqus_model_writer.hpp"
+#include "translators/abaqus/reader/abaqus_model_reader.hpp"
+#include "translators/abaqus/writer/abaqus_model_writer.hpp"
 #include "testsupport/translators/abaqus_test_decks.hpp"
 
 extern char** environ;

@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "ktools/io/file_iterator.hpp"
-#include "translators/abaqus/abaqus_out_options.hpp"
+#include "translators/abaqus/writer/abaqus_out_options.hpp"
 
 /// The stored crack-face contact settings: the layout of the run options' crack-face contact.
 using AbaqusCfcParams = AbaqusContactOpts;

@@ -19,8 +19,8 @@
 #include "testsupport/fem/cracked_block.hpp"
 #include "testsupport/translators/ccx_dat.hpp"
 #include "testsupport/log_capture.hpp"
-#include "translators/abaqus/abaqus_model_reader.hpp"
-#include "translators/abaqus/abaqus_model_writer.hpp"
+#include "translators/abaqus/reader/abaqus_model_reader.hpp"
+#include "translators/abaqus/writer/abaqus_model_writer.hpp"
 #include "testsupport/translators/abaqus_test_decks.hpp"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "testsupport/fem/cracked_block.hpp"
 #include "testsupport/log_capture.hpp"
 #include "translators/abaqus/abaqus_cfc_params.hpp"
-#include "translators/abaqus/abaqus_faces.hpp"
+#include "translators/abaqus/reader/abaqus_faces.hpp"
 #include "testsupport/translators/abaqus_test_decks.hpp"
 
 namespace {

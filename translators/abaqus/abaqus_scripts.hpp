@@ -12,7 +12,7 @@
 // name can end a literal early or add Python of its own.
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
-#include "translators/abaqus/abaqus_out_options.hpp"
+#include "translators/abaqus/writer/abaqus_out_options.hpp"
 
 /// Sets `options.command` to the job command line that solves `inputPath` (the input file path
 /// without its extension) and `options.command_args` to the same line as program and arguments.

@@ -22,8 +22,8 @@
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
 #include "testsupport/standins/standins.hpp"
-#include "translators/abaqus/abaqus_model_reader.hpp"
-#include "translators/abaqus/abaqus_model_writer.hpp"
+#include "translators/abaqus/reader/abaqus_model_reader.hpp"
+#include "translators/abaqus/writer/abaqus_model_writer.hpp"
 #include "translators/abaqus/abaqus_scripts.hpp"
 #include "translators/results/dtp_results_reader.hpp"
 

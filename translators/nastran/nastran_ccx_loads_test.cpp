@@ -18,7 +18,7 @@
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
-#include "translators/abaqus/abaqus_model_writer.hpp"
+#include "translators/abaqus/writer/abaqus_model_writer.hpp"
 #include "translators/nastran/reader/nastran_model_reader.hpp"
 
 namespace {

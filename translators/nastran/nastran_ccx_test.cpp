@@ -20,7 +20,7 @@
 #include "testsupport/run_program.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "testsupport/log_capture.hpp"
-#include "translators/abaqus/abaqus_model_writer.hpp"
+#include "translators/abaqus/writer/abaqus_model_writer.hpp"
 #include "testsupport/translators/nastran_test_support.hpp"
 
 extern char** environ;

@@ -16,7 +16,7 @@
 #include "testsupport/log_capture.hpp"
 #include "ktools/fem/section.hpp"
 #include "testsupport/run_program.hpp"
-#include "translators/abaqus/abaqus_model_writer.hpp"
+#include "translators/abaqus/writer/abaqus_model_writer.hpp"
 #include "testsupport/translators/nastran_test_support.hpp"
 
 namespace {

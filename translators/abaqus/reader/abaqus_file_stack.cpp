@@ -1,0 +1,306 @@
+#include "translators/abaqus/reader/abaqus_file_stack.hpp"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "ktools/io/platform.hpp"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool IsEnd(char c) { return c == '\0' || c == '\n' || c == '\r' || static_cast<unsigned char>(c) == 255; }
+
+}  // namespace
+
+// ----- AbaqusFileIterator -----
+
+AbaqusFileIterator::AbaqusFileIterator(std::istream& stream) : KTools::FileIteratorCsv(stream, 0) {}
+
+AbaqusFileIterator::~AbaqusFileIterator() = default;
+
+void AbaqusFileIterator::SplitLine()
+{
+    enum State { kStart, kInField, kAfterComma, kAfterBlank, kQuoted };
+    tokens_.Clear();
+    State state = kStart;
+    const char* start = line_;
+    const char* end = line_;
+    auto add = [this](const char* from, const char* to) { tokens_.Append(KTools::String(from, to - from)); };
+    for (const char* p = line_;; ++p) {
+        const char c = *p;
+        const bool stop = IsEnd(c);
+        switch (state) {
+        case kStart:
+        case kAfterComma:
+            if (stop) {
+                if (state == kAfterComma) tokens_.Append(KTools::String());
+                return;
+            }
+            if (c == '"') {
+                start = p;
+                state = kQuoted;
+            } else if (c == ',') {
+                tokens_.Append(KTools::String());
+                state = kAfterComma;
+            } else if (!IsBlank(c)) {
+                start = p;
+                state = kInField;
+            }
+            break;
+        case kInField:
+            if (stop) {
+                add(start, p);
+                return;
+            }
+            if (IsBlank(c)) {
+                end = p;
+                state = kAfterBlank;
+            } else if (c == '"') {
+                state = kQuoted;
+            } else if (c == ',') {
+                add(start, p);
+                state = kAfterComma;
+            }
+            break;
+        case kAfterBlank:
+            if (stop) {
+                add(start, end);
+                return;
+            }
+            if (c == ',') {
+                add(start, end);
+                state = kAfterComma;
+            } else if (c == '"') {
+                state = kQuoted;  // a quote opens a stretch wherever it stands in a field
+            } else if (!IsBlank(c)) {
+                state = kInField;
+            }
+            break;
+        case kQuoted:
+            if (stop) {
+                // A quote left open: the field runs to the end of the line, trailing blanks
+                // dropped, and never beyond the line.
+                const char* last = p;
+                while (last > start && IsBlank(last[-1])) --last;
+                add(start, last);
+                return;
+            }
+            if (c == '"') {
+                end = p + 1;
+                state = kAfterBlank;
+            }
+            break;
+        }
+    }
+}
+
+namespace {
+
+// Whether a line gives at least one field: any character before its end but a blank or tab.
+bool HasField(const char* p)
+{
+    for (; !IsEnd(*p); ++p)
+        if (!IsBlank(*p)) return true;
+    return false;
+}
+
+// Whether a line is a keyword line: its first non-blank character is '*' and the next one is
+// not (a comment).
+bool IsKeywordText(const char* p)
+{
+    while (IsBlank(*p)) ++p;
+    return p[0] == '*' && p[1] != '*';
+}
+
+}  // namespace
+
+void AbaqusFileIterator::ReadRawFieldLine()
+{
+    // Lines are split only when their fields are asked for: most data lines of a pass (the
+    // pre-scan's above all) are never looked into.
+    ReadRawLine();
+    while (!HasField(line_)) {
+        if (stream_.eof()) {
+            line_[0] = '\0';
+            break;
+        }
+        ReadRawLine();
+    }
+    tokensCurrent_ = false;
+}
+
+void AbaqusFileIterator::ReadLine()
+{
+    ReadRawFieldLine();
+    if (!IsKeywordText(line_)) return;
+    // Only a keyword line with a second field continues, when it ends in a comma.
+    auto continues = [this] {
+        MakeTokensCurrent();
+        const int n = tokens_.Count();
+        return n >= 2 && tokens_[n - 1].IsEmpty();
+    };
+    if (!continues()) return;
+    std::string joined(line_);
+    while (!stream_.eof()) {
+        ReadRawFieldLine();
+        if (line_[0] == '\0') break;  // the input ended
+        joined += line_;
+        // Each joined line is split alone, so a long continued line costs one pass over it.
+        if (!continues()) break;
+    }
+    SetLineText(joined.data(), static_cast<int>(joined.size()));
+}
+
+bool AbaqusFileIterator::IsComment() const
+{
+    const char* p = line_;
+    while (*p == ' ') ++p;
+    return p[0] == '*' && p[1] == '*';
+}
+
+void AbaqusFileIterator::SkipComments()
+{
+    while (IsComment()) {
+        lastComment_ = KTools::String(line_);
+        ReadLine();
+    }
+    int i = 0;
+    while (line_[i] == ' ') ++i;
+    if (i > 0 && line_[i] == '*') {
+        const std::string text(line_ + i);
+        SetLineText(text.data(), static_cast<int>(text.size()));
+    }
+}
+
+void AbaqusFileIterator::NextLine()
+{
+    if (pushedBack_.Count() > 0) {
+        KTools::FileIterator::NextLine();  // the pushed-back line, as it was
+        return;
+    }
+    ReadLine();
+    SkipComments();
+}
+
+void AbaqusFileIterator::Begin()
+{
+    stream_.clear();
+    stream_.seekg(0);
+    // A byte-order mark written by some editors is no part of the first line: a comment or a
+    // keyword there must still be one.
+    char mark[3] = {0, 0, 0};
+    if (!stream_.read(mark, 3) || std::memcmp(mark, "\xEF\xBB\xBF", 3) != 0) {
+        stream_.clear();
+        stream_.seekg(0);
+    }
+    pushedBack_.Clear();
+    ReadLine();
+    SkipComments();
+}
+
+// ----- AbaqusFileStack -----
+
+void AbaqusFileStack::Fail(const KTools::String& reason)
+{
+    const bool open = Depth() > 0;
+    throw FormatError(FileName(), open ? Top().LineNumber() : 0, reason);
+}
+
+void AbaqusFileStack::Open(const KTools::String& name)
+{
+    OpenFile(name);
+    // A file whose first line is an include goes on in the included file.
+    if (IsIncludeLine()) Settle();
+}
+
+void AbaqusFileStack::OpenFile(const KTools::String& name)
+{
+    // An include is looked up beside the file that includes it and beside the main file, as
+    // the other readers of multi-file inputs do.
+    KTools::List<KTools::String> directories;
+    if (Depth() > 0) {
+        directories.Append(FileName().DirName());
+        directories.Append(FileNames()[0].DirName());
+    }
+    const auto beside = IncludeFiles::Beside::kNameThenFileName;
+    std::unique_ptr<std::ifstream> stream;
+    KTools::String opened = IncludeFiles::FindAndOpen(name, directories, beside, stream);
+    KTools::String relative = name;
+    relative.Replace('\\', '/');
+    if (!stream && Depth() > 0 && !relative.IsEmpty() && relative.CharAt(0) != '/') {
+        // A path below the including file's folder whose letter case differs on this system.
+        const KTools::String below(KTools::JoinPath(FileName().DirName().CStr(), relative.CStr()).c_str());
+        opened = IncludeFiles::FindAndOpen(below, KTools::List<KTools::String>(), beside, stream);
+    }
+    PushOrThrow<FileOpenError>(name, std::move(stream), opened,
+                               [](std::istream& input) { return std::make_unique<AbaqusFileIterator>(input); });
+    Top().SetFileName(opened);
+    Top().Begin();
+}
+
+bool AbaqusFileStack::IsIncludeLine()
+{
+    if (Depth() == 0) return false;
+    AbaqusFileIterator& top = Top();
+    // The first field opens with '*' only where the line's first character past the blanks is
+    // one: a data line is answered without splitting it (the pre-scan splits keyword lines alone).
+    const char* text = top.LineText();
+    while (IsBlank(*text)) ++text;
+    if (*text != '*') return false;
+    if (top.NumValues() < 2) return false;
+    const KTools::String& first = top[0];
+    return first.CharAt(0) == '*' && first.Substring(1, 8).ToUpper() == "INCLUDE";
+}
+
+KTools::String AbaqusFileStack::IncludeName()
+{
+    AbaqusFileIterator& top = Current();
+    if (top.NumValues() < 2) return KTools::String();
+    const KTools::String& field = top[1];
+    KTools::String name;
+    if (field.Substring(0, 5).ToUpper() == "INPUT")
+        name = field.Length() > 6 ? field.Substring(6, -1) : KTools::String();
+    else if (field.Substring(0, 3).ToUpper() == "INP")
+        name = field.Length() > 4 ? field.Substring(4, -1) : KTools::String();
+    int skip = 0;
+    while (name.CharAt(skip) == ' ' || name.CharAt(skip) == '=') ++skip;
+    return skip > 0 ? name.Substring(skip, -1) : name;
+}
+
+void AbaqusFileStack::NextLine()
+{
+    if (Depth() == 0) return;
+    Top().NextLine();
+    Settle();
+}
+
+void AbaqusFileStack::Settle()
+{
+    for (;;) {
+        while (Top().Exhausted()) {
+            Pop();
+            if (Depth() == 0) return;
+            Top().NextLine();
+        }
+        if (!IsIncludeLine()) return;
+        const KTools::String name = IncludeName();
+        try {
+            OpenFile(name);
+        } catch (const FileOpenError& error) {
+            throw FileOpenError(FileNames()[0], error.reason);
+        }
+        // The include's first line is current; it may itself be an include, or the include
+        // may hold no line at all.
+    }
+}
+
+KTools::String AbaqusFileStack::Line() { return KTools::String(Current().LineText()); }
+
+AbaqusFileIterator& AbaqusFileStack::Current()
+{
+    return TopOrEnd([](AbaqusFileIterator& end) { end.Begin(); });
+}
+
+bool AbaqusFileStack::AtEnd() { return Depth() == 0 || Top().Exhausted(); }

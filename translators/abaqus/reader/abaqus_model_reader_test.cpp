@@ -1,0 +1,335 @@
+#include "translators/abaqus/reader/abaqus_model_reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testsupport/log_capture.hpp"
+#include "testsupport/mutate.hpp"
+#include "testsupport/translators/abaqus_test_decks.hpp"
+
+namespace {
+
+using AbaqusTest::Read;
+using AbaqusTest::StringValue;
+using KTools::FemModel;
+
+const char* const kMesh =
+    "*NODE, NSET=ALL\n1, 0, 0, 0\n2, 1, 0, 0\n3, 0, 1, 0\n4, 0, 0, 1\n5, 1, 1, 1\n"
+    "*ELEMENT, TYPE=C3D4, ELSET=SOLID\n1, 1, 2, 3, 4\n2, 2, 3, 4, 5\n";
+const std::string kCube = std::string("*HEADING\nUnit cube\n of tetrahedra\n") + kMesh;
+
+std::vector<std::string> StringList(const FemModel::ValueDict& values, const char* name)
+{
+    if (!values.Contains(name)) return {};
+    const KTools::List<KTools::String>* list = FemModel::GetStringListValue(values, name);
+    std::vector<std::string> out;
+    for (const KTools::String& s : *list) out.push_back(s.CStr());
+    return out;
+}
+
+TEST(AbaqusModelReader, HeadingMeshAndFinalisation)
+{
+    FemModel model;
+    ASSERT_TRUE(Read(model, "abaqus_reader_cube", kCube));
+    EXPECT_EQ(StringValue(&model.modelValues, "title"), "Unit cube of tetrahedra");
+    EXPECT_EQ(model.nodes.Count(), 5);
+    EXPECT_EQ(model.elems.Count(), 2);
+    ASSERT_NE(model.FindNodeSetById(0), nullptr);
+    EXPECT_STREQ(model.FindNodeSetById(0)->name.CStr(), "all_nodes");
+    ASSERT_NE(model.elemSets.Lookup(0), nullptr);
+    EXPECT_STREQ(model.elemSets.Lookup(0)->name.CStr(), "all_elements");
+
+    FemModel headingOnly;
+    ASSERT_TRUE(Read(headingOnly, "abaqus_reader_heading", "*HEADING\n"));
+    EXPECT_EQ(StringValue(&headingOnly.modelValues, "title"), "Originally from Abaqus input");
+    EXPECT_EQ(headingOnly.nodeSets.Count(), 0);
+}
+
+TEST(AbaqusModelReader, UnhandledBlocksTravelAsText)
+{
+    FemModel model;
+    ASSERT_TRUE(Read(model, "abaqus_reader_blocks",
+                     std::string("*HEADING\nT\n*PHYSICAL CONSTANTS, ABSOLUTE ZERO=0\n") + kMesh +
+                         "*MATERIAL, NAME=Steel\n*ELASTIC\n210000., 0.3\n*FRICTION\n0.2\n"
+                         "*NSET, NSET=FIX\n1, 2\n*STEP\n*STATIC\n*END STEP\n"));
+    EXPECT_EQ(StringList(model.modelValues, "HEADING"),
+              (std::vector<std::string>{"*PHYSICAL CONSTANTS, ABSOLUTE ZERO=0"}));
+    EXPECT_EQ(StringList(model.modelValues, "UNKNOWN"),
+              (std::vector<std::string>{"*FRICTION", "0.2"}));
+    ASSERT_EQ(model.loadSteps.Count(), 2);  // the step is a load step of its own
+    EXPECT_EQ(AbaqusTest::NodeSetIds(model, "FIX").size(), 2u);
+}
+
+TEST(AbaqusModelReader, AmbiguousKeywordsAndParametersFailTheRead)
+{
+    const struct {
+        const char* deck;
+        const char* warning;
+    } cases[] = {
+        {"*NODE\n1, 0, 0, 0\n*NO\n2, 0, 0, 0\n", "Ambiguous Keyword *NO for: *NO"},
+        {"*NODE\n1, 0, 0, 0\n, 2\n", "Ambiguous Keyword  for: , 2"},
+        {"*NODE, N=A\n1, 0, 0, 0\n", "Error reading .inp file: "},
+        {"*NODE\n1, 0, 0, 0\n*ELEMENT, TYPE=C3D4, N=B\n1, 1, 1, 1, 1\n", "Error reading .inp file"},
+    };
+    for (const auto& c : cases) {
+        FemModel model;
+        KelTest::LogCapture log;
+        EXPECT_FALSE(Read(model, "abaqus_reader_ambiguous", c.deck)) << c.deck;
+        EXPECT_EQ(log.WarningsContaining(c.warning), 1) << c.deck;
+        EXPECT_EQ(model.nodeSets.Count(), 0) << c.deck;  // no finalisation
+    }
+    FemModel model;
+    KelTest::LogCapture log;
+    EXPECT_FALSE(ReadAbaqusMeshOnly(model, AbaqusTest::WriteDeck("abaqus_reader_ambiguous", "*NO\n").c_str()));
+}
+
+TEST(AbaqusModelReader, IncludesOfEveryForm)
+{
+    const std::string dir = KelTest::TempDir("abaqus_reader_includes");
+    KelTest::WriteFile(dir + "/nodes.inp", "1, 0, 0, 0\n2, 1, 0, 0\n3, 0, 1, 0\n");
+    KelTest::WriteFile(dir + "/elems.inp", "*ELEMENT, TYPE=C3D4\n1, 1, 2, 3, 4\n");
+    KelTest::WriteFile(dir + "/more.inp", "*NODE\n4, 0, 0, 1\n");
+    KelTest::WriteFile(dir + "/main.inp",
+                       "*INCL, INPUT=elems.inp\n*NODE, INPUT=nodes.inp\n*INCLUDE\n*Include, input=more.inp\n");
+    FemModel model;
+    KelTest::LogCapture log;
+    ASSERT_TRUE(ReadAbaqusModel(model, (dir + "/main.inp").c_str(), 0, 0, false));
+    EXPECT_EQ(model.nodes.Count(), 4);
+    EXPECT_EQ(model.elems.Count(), 1);
+    EXPECT_EQ(log.WarningsContaining("*INCLUDE without INPUT file ignored"), 1);
+
+    KelTest::WriteFile(dir + "/loop.inp", "*NODE\n1, 0, 0, 0\n*INCLUDE, INPUT=loop.inp\n");
+    FemModel looped;
+    EXPECT_FALSE(ReadAbaqusModel(looped, (dir + "/loop.inp").c_str(), 0, 0, false));
+    EXPECT_THROW(ReadAbaqusModel(looped, (dir + "/missing.inp").c_str(), 0, 0, false), AbaqusFileStack::FileOpenError);
+}
+
+TEST(AbaqusModelReader, EntriesOfReducedTables)
+{
+    const std::string path = AbaqusTest::WriteDeck("abaqus_reader_entries", kCube +
+                                                        "*SYSTEM\n10, 0, 0\n*NODE\n6, 1, 1, 1\n*NSET, NSET=S\n6\n");
+    FemModel mesh;
+    ASSERT_TRUE(ReadAbaqusMeshOnly(mesh, path.c_str()));
+    EXPECT_EQ(mesh.nodes.Count(), 6);
+    EXPECT_DOUBLE_EQ(mesh.FindNode(6)->position.x, 11.0);
+    EXPECT_NE(mesh.FindNodeSet("S"), nullptr);
+    FemModel global;
+    ASSERT_TRUE(ReadAbaqusGlobalModel(global, path.c_str()));
+    EXPECT_EQ(global.elems.Count(), 2);
+}
+
+// A mesh-only read keeps no material, section, condition or step text: written back, it would
+// repeat every load on top of those the model is given. Text the model held before stays, and
+// the log counts the lines left out.
+TEST(AbaqusModelReader, MeshOnlyReadLeavesTheRestOfTheDeckOut)
+{
+    const std::string path = AbaqusTest::WriteDeck(
+        "abaqus_reader_mesh_only_rest",
+        kCube + "*MATERIAL, NAME=STEEL\n*ELASTIC\n210000., 0.3\n*SOLID SECTION, ELSET=all_elements, MATERIAL=STEEL\n"
+                "*STEP\n*STATIC\n*CLOAD\n1, 3, 1.\n*END STEP\n");
+    FemModel fresh;
+    {
+        KelTest::LogCapture log;
+        ASSERT_TRUE(ReadAbaqusMeshOnly(fresh, path.c_str()));
+        EXPECT_EQ(log.WarningsContaining("9 lines outside the mesh left out"), 1);
+    }
+    EXPECT_GT(fresh.elems.Count(), 0);
+    EXPECT_FALSE(fresh.modelValues.Contains("UNKNOWN"));
+    EXPECT_EQ(fresh.materials.Count(), 0);
+    EXPECT_EQ(fresh.sections.Count(), 0);
+    EXPECT_EQ(fresh.boundConds.Count(), 0);
+
+    FemModel held;
+    FemModel::SetStringListValue(held.modelValues, "UNKNOWN", KTools::List<KTools::String>{"*KEPT"});
+    ASSERT_TRUE(ReadAbaqusMeshOnly(held, path.c_str()));
+    EXPECT_EQ(StringList(held.modelValues, "UNKNOWN"), std::vector<std::string>{"*KEPT"});
+
+    // A deck of the mesh alone leaves nothing out and says nothing.
+    const std::string bare = AbaqusTest::WriteDeck("abaqus_reader_mesh_only_bare", kCube);
+    FemModel plain;
+    KelTest::LogCapture log;
+    ASSERT_TRUE(ReadAbaqusMeshOnly(plain, bare.c_str()));
+    EXPECT_EQ(log.WarningsContaining("outside the mesh"), 0);
+}
+
+TEST(AbaqusModelReader, MeshCheckMarksTheModel)
+{
+    FemModel model;
+    KelTest::LogCapture log;
+    // Element 2 repeats element 1: doubled elements.
+    ASSERT_TRUE(ReadAbaqusModel(model,
+                                AbaqusTest::WriteDeck("abaqus_reader_check", kCube + "3, 1, 2, 3, 4\n").c_str(),
+                                0, 2, false));
+    EXPECT_EQ(StringValue(&model.modelValues, "status_check_fail"), "yes");
+    FemModel unchecked;
+    ASSERT_TRUE(Read(unchecked, "abaqus_reader_check", kCube + "3, 1, 2, 3, 4\n"));
+    EXPECT_EQ(StringValue(&unchecked.modelValues, "status_check_fail"), "<none>");
+    EXPECT_EQ(unchecked.FindElemSet("check_elems"), nullptr);
+}
+
+TEST(AbaqusModelReader, PlacementAndBoundaryCodes)
+{
+    const double t[3] = {1, 2, 3}, a[3] = {0, 0, 0}, b[3] = {0, 0, 1}, same[3] = {0, 0, 0};
+    const AbaqusInstancePlacement turn(t, a, b, 90);
+    const double expected[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(turn.rotation[i], expected[i], 1e-15) << i;
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const AbaqusInstancePlacement none(t, a, b, 0), coincident(t, a, same, 45);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(none.rotation[i], identity[i]);
+        EXPECT_EQ(coincident.rotation[i], identity[i]);
+    }
+    const struct {
+        const char* code;
+        std::vector<int> dofs;
+    } cases[] = {{"XSYMM", {1, 5, 6}}, {"ENCASTRE", {1, 2, 3, 4, 5, 6}}, {"11", {11}}, {"12", {}}, {"encastre", {}}};
+    KelTest::LogCapture log;
+    for (const auto& c : cases) {
+        KTools::List<int> dofs;
+        AbaqusBoundaryDofs(c.code, dofs);
+        EXPECT_EQ(std::vector<int>(dofs.begin(), dofs.end()), c.dofs) << c.code;
+    }
+    EXPECT_EQ(log.WarningsContaining("Unknown boundary condition code: "), 2);
+}
+
+TEST(AbaqusModelReader, ParametersAreResolvedAndReported)
+{
+    const std::string path = AbaqusTest::WriteDeck("abaqus_reader_params", "*node , nset = Mixed , GEN, TY=C3D, SYS=CYL\n");
+    AbaqusFileStack files;
+    files.Open(path.c_str());
+    FemModel model;
+    AbaqusModelReader reader(files, model, 0, false);
+    DeclareParams(reader.params, {{"NSET", 0}, {"GENERATE", 1}, {"TYPE", 1}, {"SYSTEM", 0}});
+    const auto& values = ParseKeywordParams(reader.params, files, true);
+    EXPECT_EQ(ParamValue(values, "NSET"), "Mixed");
+    EXPECT_TRUE(HasParam(values, "GENERATE"));
+    EXPECT_EQ(ParamValue(values, "GENERATE"), "");
+    EXPECT_EQ(ParamValue(values, "TYPE"), "C3D");  // abbreviates no reserved word: as written
+    EXPECT_EQ(ParamValue(values, "SYSTEM"), "CYL");  // kind 0: never expanded
+    EXPECT_TRUE(reader.params.ignoredText.IsEmpty());
+    DeclareParams(reader.params, {{"NSET", 0}, {"SYSTEM", 1}});
+    ParseKeywordParams(reader.params, files, true);
+    EXPECT_EQ(ParamValue(reader.params.values, "SYSTEM"), "CYLINDRICAL");
+    EXPECT_EQ(std::string(reader.params.ignoredText.CStr()), "GEN,TY=C3D");
+    EXPECT_EQ(ToModelName("Part-1-1.\"my set\""), "Part-1-1__my_set_");
+}
+
+// A set or surface name settles on the letter case under which something knows it: the current
+// model as written, in lower then in upper case; the target model in any case; the pre-scan.
+TEST(AbaqusModelReader, NamesSettleOnTheCaseSomethingKnows)
+{
+    struct Named {
+        KTools::String name;
+    };
+    const struct {
+        std::vector<const char*> current, target, prescanned;
+        const char* asked;
+        const char* settled;
+        AbaqusNameFound found;
+    } cases[] = {
+        {{"Bolt"}, {}, {}, "Bolt", "Bolt", AbaqusNameFound::kKnown},
+        {{"bolt"}, {}, {}, "BoLt", "bolt", AbaqusNameFound::kKnown},
+        {{"BOLT"}, {}, {}, "Bolt", "BOLT", AbaqusNameFound::kKnown},
+        {{"BOLT", "bolt"}, {}, {}, "Bolt", "bolt", AbaqusNameFound::kKnown},
+        // A mixed-case name is matched through the target model's items only.
+        {{"BoLt"}, {}, {}, "bolt", "bolt", AbaqusNameFound::kNone},
+        {{}, {"BoLt"}, {}, "bolt", "BoLt", AbaqusNameFound::kKnown},
+        {{"BOLT"}, {"BoLt"}, {}, "bolt", "BOLT", AbaqusNameFound::kKnown},
+        {{}, {"Bolts"}, {}, "bolt", "bolt", AbaqusNameFound::kNone},
+        {{}, {}, {"Later", "later"}, "Later", "Later", AbaqusNameFound::kPrescanned},
+        {{}, {}, {"LATER", "later"}, "Later", "later", AbaqusNameFound::kPrescanned},
+        {{}, {}, {"LATER"}, "later", "LATER", AbaqusNameFound::kPrescanned},
+        {{}, {}, {"LaTeR"}, "later", "later", AbaqusNameFound::kNone},
+        {{}, {}, {}, "", "", AbaqusNameFound::kNone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        KTools::Dict<KTools::String, int> current;
+        KTools::Dict<KTools::String, int> prescanned;
+        KTools::Dict<int, Named> target;
+        for (const char* name : c.current) current.Insert(name, current.Count());
+        for (const char* name : c.prescanned) prescanned.Insert(name, prescanned.Count());
+        for (const char* name : c.target) target.Insert(target.Count(), Named{name});
+        KTools::String name = c.asked;
+        EXPECT_EQ(SettleNameCase(current, target, prescanned, name), c.found);
+        EXPECT_STREQ(name.CStr(), c.settled);
+    }
+}
+
+TEST(AbaqusModelReader, MutatedDecksEndInDocumentedOutcomes)
+{
+    const std::string base = kCube +
+                             "*NSET, NSET=A, GENERATE\n1, 5, 2\n*ELSET, ELSET=E\n1, 2\n*NODE, SYSTEM=C\n6, 1., 45., 2\n"
+                             "*ELEMENT, TYPE=C3D10\n3, 1, 2, 3, 4, 5, 6,\n1, 2, 3, 4\n*BOUNDARY\nA, 1, 3\n";
+    const std::string dir = KelTest::TempDir("abaqus_reader_mutations");
+    int failed = 0;
+    for (const KelTest::Mutation& m : KelTest::Mutations(base, 600, 5252)) {
+        KelTest::WriteFile(dir + "/m.inp", m.text);
+        KelTest::LogCapture log;
+        FemModel model;
+        try {
+            if (!ReadAbaqusModel(model, (dir + "/m.inp").c_str(), 0, 0, false)) {
+                ++failed;
+                EXPECT_GE(log.WarningCount(), 1) << m.what;
+            }
+            FemModel mesh;
+            ReadAbaqusMeshOnly(mesh, (dir + "/m.inp").c_str());
+        } catch (const KTools::FileIterator::NumValuesExc&) {
+        } catch (const AbaqusFileStack::FileOpenError&) {
+        } catch (const ReservedMap::Ambiguous&) {
+        } catch (const KTools::ExceptBase&) {
+        }
+    }
+    EXPECT_LT(failed, 600);
+}
+
+}  // namespace
+
+namespace {
+
+// The battery of cut, empty, binary, zero-filled, directory and pipe inputs, through the three
+// entries: ReadAbaqusModel answers true or false (after its warning), or lets a main file it
+// cannot open out as AbaqusFileStack::FileOpenError; the global-model and mesh-only reads pass
+// on the main pass's own errors. Nothing else escapes, and no input takes 5 s or 500 MB.
+TEST(AbaqusModelReader, BatteryOfBadInputsThroughEveryEntry)
+{
+    for (const char* fixture : {"abaqus/part_inside_step.inp", "abaqus/loads.inp", "abaqus/submodel_initial.inp"}) {
+        const std::string text = KelTest::ReadFile(KelTest::TestData(fixture));
+        for (const KelTest::BadInput& input : KelTest::BadInputFiles(KelTest::TempDir("abaqus_battery"), "d.inp", text)) {
+            for (int entry = 0; entry < 3; ++entry) {
+                SCOPED_TRACE(::testing::Message() << fixture << ": " << input.what << ", entry " << entry);
+                KelTest::LogCapture log;
+                const KelTest::ReadCost cost = KelTest::Measure([&] {
+                    FemModel model;
+                    const KTools::String path(input.path.c_str());
+                    try {
+                        // False only with the warning that says why (a read error, an
+                        // ambiguous keyword, no solid element read).
+                        bool read = false;
+                        if (entry == 0) read = ReadAbaqusModel(model, path, 0, 0, false);
+                        if (entry == 1) read = ReadAbaqusGlobalModel(model, path);
+                        if (entry == 2) read = ReadAbaqusMeshOnly(model, path);
+                        if (!read) {
+                            EXPECT_GE(log.WarningCount(), 1);
+                        }
+                        EXPECT_TRUE(input.regularFile);
+                    } catch (const AbaqusFileStack::FileOpenError&) {
+                        EXPECT_GE(log.WarningsContaining("Error reading file: "), 1);
+                    } catch (const KTools::FileIterator::NumValuesExc&) {
+                        EXPECT_NE(entry, 0);
+                    } catch (const ReservedMap::Ambiguous&) {
+                        EXPECT_NE(entry, 0);
+                    } catch (const KTools::ExceptBase&) {
+                        EXPECT_NE(entry, 0);
+                    }
+                });
+                EXPECT_LT(cost.seconds, KelTest::kBatterySeconds);
+                EXPECT_LT(cost.peakGrowthMb, KelTest::kBatteryMegabytes);
+            }
+        }
+    }
+}
+
+}  // namespace

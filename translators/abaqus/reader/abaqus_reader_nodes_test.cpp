@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "testsupport/log_capture.hpp"
+#include "testsupport/near.hpp"
+#include "testsupport/number_texts.hpp"
+#include "translators/abaqus/reader/abaqus_model_reader.hpp"
+#include "testsupport/translators/abaqus_test_decks.hpp"
+
+namespace {
+
+using AbaqusTest::NodeSetIds;
+using AbaqusTest::Read;
+using AbaqusTest::Sorted;
+using KTools::FemModel;
+
+void ExpectNode(const FemModel& model, int id, double x, double y, double z)
+{
+    const FemModel::Node* node = model.FindNode(id);
+    ASSERT_NE(node, nullptr) << id;
+    // Closed forms of the cylindrical and spherical conversions; rounding only.
+    EXPECT_TRUE(KelTest::Near(node->position.x, x, 0, 1e-12)) << id;
+    EXPECT_TRUE(KelTest::Near(node->position.y, y, 0, 1e-12)) << id;
+    EXPECT_TRUE(KelTest::Near(node->position.z, z, 0, 1e-12)) << id;
+}
+
+// Deck coordinates read by the one number rule: every text of the table that fits in one
+// field (no comma) and reads as a finite number gives the table's answer as a node's x; one
+// that reads as nan or infinity (nan, inf, 1e400) fails the read naming the file and line.
+TEST(AbaqusReadNode, NumberTextTable)
+{
+    std::string deck = "*NODE\n";
+    std::vector<const KelTest::NumberText*> used;
+    for (const KelTest::NumberText& n : KelTest::kNumberTexts) {
+        if (std::string(n.text).find(',') != std::string::npos) continue;
+        if (!std::isfinite(n.value)) {
+            SCOPED_TRACE(n.text);
+            KelTest::LogCapture log;
+            FemModel refused;
+            EXPECT_FALSE(Read(refused, "abaqus_nodes_non_finite", std::string("*NODE\n1, 0, 0, 0\n2, ") + n.text + ", 0, 0\n"));
+            EXPECT_NE(log.Text().find("deck.inp, line 3: field \""), std::string::npos) << log.Text();
+            EXPECT_NE(log.Text().find("is not a finite number"), std::string::npos) << log.Text();
+            continue;
+        }
+        used.push_back(&n);
+        deck += std::to_string(used.size()) + ", " + n.text + ", 0, 0\n";
+    }
+    FemModel model;
+    ASSERT_TRUE(Read(model, "abaqus_nodes_number_texts", deck));
+    for (std::size_t i = 0; i < used.size(); ++i) {
+        const FemModel::Node* node = model.FindNode(static_cast<int>(i + 1));
+        ASSERT_NE(node, nullptr) << used[i]->text;
+        EXPECT_TRUE(KelTest::SameNumber(node->position.x, used[i]->value))
+            << '"' << used[i]->text << "\" read " << node->position.x;
+    }
+}
+
+TEST(AbaqusReadNode, CoordinateSystemsOfNodeLines)
+{
+    FemModel model;
+    ASSERT_TRUE(Read(model, "abaqus_nodes_systems",
+                     "*NODE, SYSTEM=C\n5, 2.0, 90.0, 1.0\n*NODE, SYSTEM=S\n6, 2.0, 0.0, 90.0\n"
+                     "7, 2.0, 30.0, 60.0\n*node, nset=Top, system=r\n8, 1.5, 2.5\n9, 1, 2, 3\n10, 4\n"));
+    ExpectNode(model, 5, 0, 2, 1);
+    ExpectNode(model, 6, 0, 0, 2);
+    // r cos(phi) cos(theta), r cos(phi) sin(theta), r sin(phi) with theta 30, phi 60 degrees.
+    ExpectNode(model, 7, 2 * 0.5 * std::sqrt(3.0) / 2, 2 * 0.5 * 0.5, 2 * std::sqrt(3.0) / 2);
+    ExpectNode(model, 8, 1.5, 2.5, 0);
+    ExpectNode(model, 9, 1, 2, 3);
+    EXPECT_EQ(model.FindNode(10), nullptr);  // a line of an id and one value ends the block
+    EXPECT_EQ(Sorted(NodeSetIds(model, "Top")), (std::vector<int>{8, 9}));
+}
+
+TEST(AbaqusReadNode, LocalSystemMovesTheFollowingNodes)
+{
+    FemModel model;
+    // Origin (1, 1, 0), x axis towards (1, 2, 0): local x is global y, local y is -global x.
+    ASSERT_TRUE(Read(model, "abaqus_nodes_local",
+                     "*SYSTEM\n1, 1, 0, 1, 2, 0\n*NODE\n1, 1, 0, 0\n2, 0, 1, 5\n*SYSTEM\n*NODE\n3, 1, 0, 0\n"
+                     "*SYSTEM\n0, 0, 0, 0, 0, 1\n0, 1, 0\n*NODE\n4, 1, 2, 3\n"));
+    ExpectNode(model, 1, 1, 2, 0);
+    ExpectNode(model, 2, 0, 1, 5);
+    ExpectNode(model, 3, 1, 0, 0);
+    // Local x towards (0, 0, 1), the x-y plane through (0, 1, 0): X = (0, 0, 1),
+    // Z = X x (0, 1, 0) = (-1, 0, 0), Y = Z x X = (0, 1, 0); local (1, 2, 3) is X + 2Y + 3Z.
+    ExpectNode(model, 4, -3, 2, 1);
+}
+
+TEST(AbaqusReadNset, ListsRangesAndMembers)
+{
+    FemModel model;
+    KelTest::LogCapture log;
+    ASSERT_TRUE(Read(model, "abaqus_nsets",
+                     "*NODE\n1,0,0,0\n2,0,0,0\n3,0,0,0\n4,0,0,0\n5,0,0,0\n6,0,0,0\n7,0,0,0\n8,0,0,0\n9,0,0,0\n"
+                     "10,0,0,0\n"
+                     "*NSET, NSET=A, GENERATE\n1, 10, 3\n"
+                     "*NSET, NSET=B, GEN\n2, 6,\n"
+                     "*NSET, NSET=Bad, GENERATE\n1, 10, 0\n5, 1, 1\n"
+                     "*NSET, NSET=Front_Nodes_1\n9, 3, 7\n"
+                     "*NSET, NSET=U, UNSORTED\n5, 4\n"
+                     "*NSET, NSET=M\n3, 44, A\n"
+                     "*NSET, NSET=Gone\n100, 200\n"
+                     "*NSET, NSET=crack_mate_side_3\n1\n*NSET, NSET=crack_main_side_\n1\n"
+                     "*NSET, NSET=Q, FOO=1\n1\n"));
+    EXPECT_EQ(NodeSetIds(model, "A"), (std::vector<int>{1, 4, 7, 10}));
+    EXPECT_EQ(NodeSetIds(model, "B"), (std::vector<int>{2, 3, 4, 5, 6}));  // a trailing comma: step 1
+    EXPECT_EQ(model.FindNodeSet("Bad"), nullptr);
+    EXPECT_EQ(log.WarningsContaining("GENERATE: line ignored"), 2);
+    EXPECT_EQ(NodeSetIds(model, "front_nodes_1"), (std::vector<int>{9, 3, 7}));
+    EXPECT_EQ(NodeSetIds(model, "u"), (std::vector<int>{5, 4}));
+    EXPECT_EQ(Sorted(NodeSetIds(model, "M")), (std::vector<int>{1, 3, 4, 7, 10}));
+    EXPECT_EQ(model.FindNodeSet("Gone"), nullptr);
+    EXPECT_EQ(model.FindNodeSet("crack_mate_side_3"), nullptr);
+    EXPECT_NE(model.FindNodeSet("crack_main_side_"), nullptr);
+}
+
+TEST(AbaqusReadNset, HugeRangesAreCheckedWithoutExpansion)
+{
+    FemModel model;
+    ASSERT_TRUE(Read(model, "abaqus_nsets_huge",
+                     "*NODE\n1,0,0,0\n20000001,0,0,0\n*NSET, NSET=R, GENERATE\n1, 90000001, 2\n"));
+    EXPECT_EQ(Sorted(NodeSetIds(model, "R")), (std::vector<int>{1, 20000001}));
+}
+
+TEST(AbaqusReadNset, NamesAreResolvedBeforeTheirDefinition)
+{
+    FemModel model;
+    AbaqusFileStack files;
+    const std::string path = AbaqusTest::WriteDeck("abaqus_find_nset",
+                                                   "*NODE, NSET=SET1\n1,0,0,0\n*NSET, NSET=Later\n1\n");
+    files.Open(path.c_str());
+    AbaqusModelReader reader(files, model, 0, false);
+    reader.PreScan(path.c_str());
+    reader.MainPass(0);
+    KTools::String name = "set1";
+    FindNodeSetByName(reader, name);
+    EXPECT_STREQ(name.CStr(), "SET1");
+    name = "LATER";
+    FindNodeSetByName(reader, name);
+    EXPECT_STREQ(name.CStr(), "Later");
+
+    FemModel fresh;
+    AbaqusFileStack files2;
+    files2.Open(path.c_str());
+    AbaqusModelReader early(files2, fresh, 0, false);
+    early.PreScan(path.c_str());
+    name = "Later";
+    FindNodeSetByName(early, name);
+    EXPECT_STREQ(name.CStr(), "Later");
+    EXPECT_NE(fresh.FindNodeSet("Later"), nullptr);  // made at once, filled when it is read
+    early.assemblyNames.Append("Assembly");
+    name = "Assembly_Set-1";
+    FindNodeSetByName(early, name);
+    EXPECT_STREQ(name.CStr(), "Set-1");
+    KelTest::LogCapture log;
+    name = "nothing";
+    FindNodeSetByName(early, name);
+    EXPECT_STREQ(name.CStr(), "nothing");
+    EXPECT_EQ(log.Warnings("Node set nothing not defined; check case and/or spelling"), 1);
+
+    early.instanceNodeIds.Insert("Part-1-1", KTools::Dict<int, int>());
+    early.instanceNodeIds.Lookup("Part-1-1")->Insert(25, 125);
+    EXPECT_EQ(ResolveInstanceNodeRef(early, "part-1-1.25"), 125);
+    EXPECT_EQ(ResolveInstanceNodeRef(early, "Part-1-1.Set"), -1);
+    EXPECT_EQ(ResolveInstanceNodeRef(early, "25"), -1);
+    EXPECT_EQ(ResolveInstanceNodeRef(early, "Part-1-1.26"), -1);
+}
+
+TEST(AbaqusReadNcopy, ShiftedAndTurnedCopies)
+{
+    FemModel model;
+    KelTest::LogCapture log;
+    // Node 1 at (1, 0, 0) shifted by (1, 0, 0) to (2, 0, 0), then turned 90 degrees about the
+    // z axis to (0, 2, 0), under id 1 + 100.
+    ASSERT_TRUE(Read(model, "abaqus_ncopy",
+                     "*NODE, NSET=OLD\n1, 1, 0, 0\n*NCOPY, OLD SET=OLD, NEW SET=NEW, CHANGE NUMBER=100, SHIFT\n1, 0, 0\n"
+                     "0, 0, 0, 0, 0, 1, 90\n*NCOPY, OLD SET=OLD, NEW SET=T, CHANGE NUMBER=10, SHIFT\n0, 0, 5\n0, 0, 0\n"
+                     "*NCOPY, OLD SET=NONE, CHANGE NUMBER=10, SHIFT\n0, 0, 5\n0, 0, 0\n*NCOPY, OLD SET=OLD, REFLECT=LINE\n"
+                     "*NMAP,NSET=OLD,TYPE=SCALE\n2, 2, 2\n*NMAP, NSET=OLD\n3, 3, 3\n"));
+    ExpectNode(model, 101, 0, 2, 0);
+    ExpectNode(model, 11, 1, 0, 5);
+    EXPECT_EQ(NodeSetIds(model, "NEW"), (std::vector<int>{101}));
+    EXPECT_EQ(log.Warnings("Node set NONE not found; cannot do NCOPY"), 1);
+    const std::string text = AbaqusTest::Write(model, kAbaqusOutAnalysis);
+    EXPECT_NE(text.find("*NMAP, NSET=all_nodes, TYPE=SCALE\n2, 2, 2\n*NMAP, NSET=OLD\n3, 3, 3\n"), std::string::npos) << text;
+}
+
+}  // namespace
