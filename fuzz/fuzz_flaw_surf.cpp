@@ -15,8 +15,8 @@
 #include "fuzz/fuzz_support.hpp"
 #include "ktools/io/logger.hpp"
 #include "mesh_common/template_params.hpp"
-#include "translators/abaqus/abaqus_file_stack.hpp"
-#include "translators/abaqus/abaqus_reserved_map.hpp"
+#include "translators/abaqus/reader/abaqus_file_stack.hpp"
+#include "translators/abaqus/reader/abaqus_reserved_map.hpp"
 #include "translators/nastran/reader/nastran_file_stack.hpp"
 #include "translators/results/stl_mesh_reader.hpp"
 

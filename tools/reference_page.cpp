@@ -23,7 +23,7 @@
 #include "mesh_common/template_params.hpp"
 #include "python/pykel/command_forms.hpp"
 #include "records/growth/growth_params.hpp"
-#include "translators/abaqus/abaqus_out_options.hpp"
+#include "translators/abaqus/writer/abaqus_out_options.hpp"
 #include "translators/ansys/writer/ansys_out_options.hpp"
 #include "translators/nastran/nastran_out_options.hpp"
 #include "translators/results/analysis_command_lines.hpp"

@@ -40,7 +40,7 @@
 #include "testsupport/run_program.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/temp_current_dir.hpp"
-#include "translators/abaqus/abaqus_out_options.hpp"
+#include "translators/abaqus/writer/abaqus_out_options.hpp"
 #include "translators/abaqus/abaqus_scripts.hpp"
 
 namespace {

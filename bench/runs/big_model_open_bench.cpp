@@ -53,7 +53,7 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/platform.hpp"
 #include "testsupport/run_program.hpp"
-#include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/abaqus/reader/abaqus_model_reader.hpp"
 
 namespace {
 

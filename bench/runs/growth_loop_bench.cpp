@@ -45,8 +45,8 @@
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/core/paris_growth_setup.hpp"
 #include "testsupport/fem/tension_box_deck.hpp"
-#include "translators/abaqus/abaqus_model_reader.hpp"
-#include "translators/abaqus/abaqus_out_options.hpp"
+#include "translators/abaqus/reader/abaqus_model_reader.hpp"
+#include "translators/abaqus/writer/abaqus_out_options.hpp"
 
 namespace {
 

@@ -38,7 +38,7 @@
 #include "mesh_common/template_params.hpp"
 #include "records/base/sif_comp_params.hpp"
 #include "records/history/crack_growth.hpp"
-#include "translators/abaqus/abaqus_out_options.hpp"
+#include "translators/abaqus/writer/abaqus_out_options.hpp"
 
 namespace {
 

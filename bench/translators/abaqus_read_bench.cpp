@@ -34,7 +34,7 @@
 
 #include "bench/generated_deck.hpp"
 #include "ktools/fem/fem_model.hpp"
-#include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/abaqus/reader/abaqus_model_reader.hpp"
 #include "translators/nastran/reader/nastran_model_reader.hpp"
 
 // Heap accounting for the peak figures: every block the program takes through operator new is

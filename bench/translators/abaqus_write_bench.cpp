@@ -16,7 +16,7 @@
 #include "bench/goal_line.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/io/platform.hpp"
-#include "translators/abaqus/abaqus_model_writer.hpp"
+#include "translators/abaqus/writer/abaqus_model_writer.hpp"
 
 namespace {
 

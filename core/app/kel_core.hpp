@@ -33,7 +33,7 @@
 #include "records/fronts/template_nodes.hpp"
 #include "records/history/crack_growth.hpp"
 #include "records/history/fit_front_params.hpp"
-#include "translators/abaqus/abaqus_out_options.hpp"
+#include "translators/abaqus/writer/abaqus_out_options.hpp"
 #include "translators/ansys/writer/ansys_out_options.hpp"
 #include "translators/nastran/nastran_out_options.hpp"
 #include "translators/results/analysis_command_lines.hpp"

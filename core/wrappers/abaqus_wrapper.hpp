@@ -10,7 +10,7 @@
 
 #include "core/wrappers/deck_code_wrapper.hpp"
 #include "records/history/crack_growth.hpp"
-#include "translators/abaqus/abaqus_out_options.hpp"
+#include "translators/abaqus/writer/abaqus_out_options.hpp"
 
 namespace KCore {
 

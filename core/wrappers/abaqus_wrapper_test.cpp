@@ -38,7 +38,7 @@
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/fem/structured_block.hpp"
-#include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/abaqus/reader/abaqus_model_reader.hpp"
 #include "translators/results/dtp_results_reader.hpp"
 
 namespace {

@@ -17,11 +17,11 @@
 #include "records/base/file_read_error.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/mutate.hpp"
-#include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/abaqus/reader/abaqus_model_reader.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
 #include "testsupport/temp_current_dir.hpp"
-#include "translators/abaqus/abaqus_out_options.hpp"
+#include "translators/abaqus/writer/abaqus_out_options.hpp"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "testsupport/mutate.hpp"
 #include "testsupport/standins/abaqus_standin.hpp"
 #include "testsupport/standins/standins.hpp"
-#include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/abaqus/reader/abaqus_model_reader.hpp"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "testsupport/mutate.hpp"
 #include "testsupport/temp_current_dir.hpp"
 #include "testsupport/standins/standins.hpp"
-#include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/abaqus/reader/abaqus_model_reader.hpp"
 
 namespace {
 

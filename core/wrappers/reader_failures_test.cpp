@@ -18,7 +18,7 @@
 #include "records/fronts/std_template_data.hpp"
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
-#include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/abaqus/reader/abaqus_model_reader.hpp"
 #include "translators/ansys/reader/ansys_model_reader.hpp"
 #include "translators/nastran/reader/nastran_file_stack.hpp"
 #include "translators/nastran/reader/nastran_model_reader.hpp"

@@ -4,7 +4,7 @@
 
 #include "flaws/shapes/flaw_mesh_readers.hpp"
 #include "ktools/fem/fem_model.hpp"
-#include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/abaqus/reader/abaqus_model_reader.hpp"
 #include "translators/ansys/reader/ansys_model_reader.hpp"
 #include "translators/nastran/reader/nastran_model_reader.hpp"
 #include "translators/results/stl_mesh_reader.hpp"

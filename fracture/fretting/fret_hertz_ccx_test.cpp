@@ -28,7 +28,7 @@
 #include "testsupport/mutate.hpp"
 #include "testsupport/run_program.hpp"
 #include "testsupport/standins/standins.hpp"
-#include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/abaqus/reader/abaqus_model_reader.hpp"
 #include "translators/results/dtp_results_reader.hpp"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "gui/analysis_setup/models/options/sierra_opts_data.hpp"
 #include "gui/kit/dialogs/kel_wizard.hpp"
 #include "ktools/base/string.hpp"
-#include "translators/abaqus/abaqus_out_options.hpp"
+#include "translators/abaqus/writer/abaqus_out_options.hpp"
 #include "translators/ansys/writer/ansys_out_options.hpp"
 #include "translators/nastran/nastran_out_options.hpp"
 #include "translators/results/analysis_command_lines.hpp"

@@ -17,7 +17,7 @@
 #include "records/tractions/crack_traction_list.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/temp_current_dir.hpp"
-#include "translators/abaqus/abaqus_out_options.hpp"
+#include "translators/abaqus/writer/abaqus_out_options.hpp"
 #include "translators/results/analysis_command_lines.hpp"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "testsupport/core/growth_step_testing.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/windows/scripted_prompter.hpp"
-#include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/abaqus/reader/abaqus_model_reader.hpp"
 
 namespace {
 

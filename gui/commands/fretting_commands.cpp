@@ -29,7 +29,7 @@
 #include "ktools/io/message_catalog.hpp"
 #include "ktools/io/settings.hpp"
 #include "records/base/file_read_error.hpp"
-#include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/abaqus/reader/abaqus_model_reader.hpp"
 #include "translators/ansys/reader/ansys_model_reader.hpp"
 #include "translators/nastran/reader/nastran_model_reader.hpp"
 

@@ -33,7 +33,7 @@
 #include "testsupport/run_program.hpp"
 #include "testsupport/windows/scripted_prompter.hpp"
 #include "testsupport/fem/tension_box_deck.hpp"
-#include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/abaqus/reader/abaqus_model_reader.hpp"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "ktools/io/message_catalog.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/sif_paths/sif_hist_params.hpp"
-#include "translators/abaqus/abaqus_out_options.hpp"
+#include "translators/abaqus/writer/abaqus_out_options.hpp"
 #include "translators/ansys/writer/ansys_out_options.hpp"
 #include "translators/nastran/nastran_out_options.hpp"
 #include "translators/results/analysis_command_lines.hpp"

@@ -15,7 +15,7 @@
 #include "mesh_common/template_params.hpp"
 #include "records/base/file_read_error.hpp"
 #include "records/base/section_text.hpp"
-#include "translators/abaqus/abaqus_out_options.hpp"
+#include "translators/abaqus/writer/abaqus_out_options.hpp"
 #include "translators/ansys/writer/ansys_out_options.hpp"
 #include "translators/nastran/nastran_out_options.hpp"
 #include "translators/results/analysis_command_lines.hpp"

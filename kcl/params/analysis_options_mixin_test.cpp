@@ -26,7 +26,7 @@
 #include "mesh_common/template_params.hpp"
 #include "testsupport/core/core_state.hpp"
 #include "testsupport/log_capture.hpp"
-#include "translators/abaqus/abaqus_out_options.hpp"
+#include "translators/abaqus/writer/abaqus_out_options.hpp"
 #include "translators/ansys/writer/ansys_out_options.hpp"
 #include "translators/nastran/nastran_out_options.hpp"
 #include "translators/results/analysis_command_lines.hpp"

@@ -6,7 +6,7 @@
 // contact pair carrying a filler constraint record and a constraint pair a filler contact
 // record, so that index i is pair i in every list.
 #include "kcl/params/analysis_options_mixin.hpp"
-#include "translators/abaqus/abaqus_out_options.hpp"
+#include "translators/abaqus/writer/abaqus_out_options.hpp"
 #include "translators/ansys/writer/ansys_out_options.hpp"
 #include "translators/nastran/nastran_out_options.hpp"
 

@@ -36,7 +36,7 @@
 #include "kcl/params/analysis_options_mixin.hpp"
 #include "kcl/params/cft_temp_mixin.hpp"
 #include "testsupport/core/core_state.hpp"
-#include "translators/abaqus/abaqus_out_options.hpp"
+#include "translators/abaqus/writer/abaqus_out_options.hpp"
 #include "kcl/params/flaw_insert_mixins.hpp"
 #include "kcl/params/front_fit_mixin.hpp"
 #include "kcl/params/growth_params_mixin.hpp"

@@ -23,7 +23,7 @@
 #include "testsupport/mutate.hpp"
 #include "testsupport/near.hpp"
 #include "testsupport/run_program.hpp"
-#include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/abaqus/reader/abaqus_model_reader.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "ktools/base/string.hpp"
 #include "ktools/io/settings.hpp"
 #include "testsupport/standins/standins.hpp"
-#include "translators/abaqus/abaqus_out_options.hpp"
+#include "translators/abaqus/writer/abaqus_out_options.hpp"
 
 namespace KelTest {
 

@@ -20,8 +20,8 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
 #include "testsupport/mutate.hpp"
-#include "translators/abaqus/abaqus_model_reader.hpp"
-#include "translators/abaqus/abaqus_model_writer.hpp"
+#include "translators/abaqus/reader/abaqus_model_reader.hpp"
+#include "translators/abaqus/writer/abaqus_model_writer.hpp"
 #include "testsupport/log_capture.hpp"
 
 namespace AbaqusTest {

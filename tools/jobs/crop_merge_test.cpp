@@ -31,7 +31,7 @@
 #include "testsupport/mutate.hpp"
 #include "tools/verify/program_job.hpp"
 #include "tools/verify/verification.hpp"
-#include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/abaqus/reader/abaqus_model_reader.hpp"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "testsupport/fracture/handbook_sif.hpp"
 #include "tools/verify/program_job.hpp"
 #include "tools/verify/verification.hpp"
-#include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/abaqus/reader/abaqus_model_reader.hpp"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "records/base/sif_comp_params.hpp"
 #include "records/history/crack_growth.hpp"
 #include "testsupport/fracture/handbook_sif.hpp"
-#include "translators/abaqus/abaqus_out_options.hpp"
+#include "translators/abaqus/writer/abaqus_out_options.hpp"
 #include "translators/abaqus/abaqus_scripts.hpp"
 
 namespace KelVerify {

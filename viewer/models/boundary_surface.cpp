@@ -7,7 +7,7 @@
 
 #include "gui/results/models/views/surface_faces.hpp"
 #include "ktools/io/logger.hpp"
-#include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/abaqus/reader/abaqus_model_reader.hpp"
 #include "translators/ansys/reader/ansys_model_reader.hpp"
 #include "translators/nastran/reader/nastran_model_reader.hpp"
 

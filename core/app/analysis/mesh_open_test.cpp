@@ -30,7 +30,7 @@
 #include "testsupport/log_capture.hpp"
 #include "testsupport/mutate.hpp"
 #include "testsupport/fem/structured_block.hpp"
-#include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/abaqus/reader/abaqus_model_reader.hpp"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "testsupport/fem/nodal_load_resultant.hpp"
 #include "testsupport/fem/structured_block.hpp"
 #include "testsupport/temp_current_dir.hpp"
-#include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/abaqus/reader/abaqus_model_reader.hpp"
 
 namespace {
 

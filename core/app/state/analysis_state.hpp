@@ -12,7 +12,7 @@
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "records/base/analysis_meta.hpp"
-#include "translators/abaqus/abaqus_out_options.hpp"
+#include "translators/abaqus/writer/abaqus_out_options.hpp"
 #include "translators/ansys/writer/ansys_out_options.hpp"
 #include "translators/nastran/nastran_out_options.hpp"
 #include "translators/results/analysis_command_lines.hpp"

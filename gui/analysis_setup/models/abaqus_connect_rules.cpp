@@ -9,8 +9,8 @@
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/file_iterator.hpp"
-#include "translators/abaqus/abaqus_model_writer.hpp"
-#include "translators/abaqus/abaqus_reserved_map.hpp"
+#include "translators/abaqus/writer/abaqus_model_writer.hpp"
+#include "translators/abaqus/reader/abaqus_reserved_map.hpp"
 
 namespace AbaqusConnect {
 

@@ -10,7 +10,7 @@
 #include "ktools/base/except.hpp"
 #include "ktools/base/string.hpp"
 #include "records/base/sif_comp_params.hpp"
-#include "translators/abaqus/abaqus_out_options.hpp"
+#include "translators/abaqus/writer/abaqus_out_options.hpp"
 #include "translators/ansys/writer/ansys_out_options.hpp"
 #include "translators/nastran/nastran_out_options.hpp"
 #include "translators/results/analysis_command_lines.hpp"

@@ -11,7 +11,7 @@
 #include "records/tractions/crack_traction_list.hpp"
 #include "testsupport/windows/scripted_prompter.hpp"
 #include "testsupport/temp_current_dir.hpp"
-#include "translators/abaqus/abaqus_out_options.hpp"
+#include "translators/abaqus/writer/abaqus_out_options.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"
-#include "translators/abaqus/abaqus_model_reader.hpp"
+#include "translators/abaqus/reader/abaqus_model_reader.hpp"
 #include "translators/ansys/reader/ansys_model_reader.hpp"
 #include "translators/nastran/reader/nastran_model_reader.hpp"
 #include "translators/results/stl_mesh_reader.hpp"

@@ -10,7 +10,7 @@
 #include "gui/base/obs_values.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
-#include "translators/abaqus/abaqus_out_options.hpp"
+#include "translators/abaqus/writer/abaqus_out_options.hpp"
 
 /// The contour integral types of `contour_integral_types`, in the order J, C, K, T (bits 2, 4,
 /// 8, 16), to flags and back; other bits are dropped.
