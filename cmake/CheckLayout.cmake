@@ -3,8 +3,7 @@
 # support and the programs above it include any folder of the layers before theirs, and tests the
 # test support too (the layers: cmake/Layers.cmake; the links: layout_links.txt, written at
 # configure time).
-# No folder holds more than KEL_FOLDER_MAX_FILES code files (.cpp, .hpp, .h, .c; tests included),
-# but those of KEL_FOLDERS_WAITING_SPLIT below.
+# No folder holds more than KEL_FOLDER_MAX_FILES code files (.cpp, .hpp, .h, .c; tests included).
 # Usage: cmake -DROOT=<source dir> -DLINKS=<build dir>/layout_links.txt -P CheckLayout.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT OR NOT LINKS)
@@ -18,10 +17,6 @@ include("${ROOT}/cmake/Layers.cmake")
 # A folder over this many code files is split by topic into sub-folders, each a library of its
 # own in the layer list.
 set(KEL_FOLDER_MAX_FILES 45)
-# The folders still over the limit, each waiting for its split into topics. Take a folder off the
-# list once it is split: the check fails on a listed folder that no longer needs its place here.
-set(KEL_FOLDERS_WAITING_SPLIT
-  ktools/fem)
 
 file(STRINGS "${LINKS}" linkLines)
 foreach(line IN LISTS linkLines)
@@ -130,15 +125,8 @@ endforeach()
 set(crowded 0)
 foreach(dir IN LISTS folders)
   kel_folder_id(did "d_${dir}")
-  if(COUNT_${did} GREATER KEL_FOLDER_MAX_FILES AND NOT dir IN_LIST KEL_FOLDERS_WAITING_SPLIT)
+  if(COUNT_${did} GREATER KEL_FOLDER_MAX_FILES)
     message("layout: ${dir}/ holds ${COUNT_${did}} code files (at most ${KEL_FOLDER_MAX_FILES}): split it by topic into sub-folders")
-    math(EXPR crowded "${crowded} + 1")
-  endif()
-endforeach()
-foreach(dir IN LISTS KEL_FOLDERS_WAITING_SPLIT)
-  kel_folder_id(did "d_${dir}")
-  if(NOT DEFINED COUNT_${did} OR NOT COUNT_${did} GREATER KEL_FOLDER_MAX_FILES)
-    message("layout: ${dir}/ is on the list of folders waiting for their split but is not over ${KEL_FOLDER_MAX_FILES} code files: take it off the list")
     math(EXPR crowded "${crowded} + 1")
   endif()
 endforeach()
@@ -146,4 +134,4 @@ endforeach()
 if(violations GREATER 0 OR crowded GREATER 0)
   message(FATAL_ERROR "layout: ${violations} include(s) point the wrong way, ${crowded} folder(s) out of size")
 endif()
-message("layout: every include of the ${files} files points down; no folder holds more than ${KEL_FOLDER_MAX_FILES} code files but the ones waiting for their split")
+message("layout: every include of the ${files} files points down; no folder holds more than ${KEL_FOLDER_MAX_FILES} code files")

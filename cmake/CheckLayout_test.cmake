@@ -1,7 +1,7 @@
 # The layout check (CheckLayout.cmake) on small trees that are right or wrong in one way each: a
 # build tree inside the source tree, whatever its name, is no folder of code; a folder of code in
 # no layer, an include that points up and a folder of more than 45 code files are refused, each
-# named.
+# named; a folder of 45, and sub-folders that hold more than 45 between them, pass.
 # Usage: cmake -DROOT=<source dir> -DWORK=<scratch folder> -P CheckLayout_test.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT OR NOT WORK)
@@ -23,19 +23,6 @@ function(tree name)
     math(EXPR from "${at} + 1")
     string(SUBSTRING "${item}" ${from} -1 text)
     file(WRITE "${top}/${path}" "${text}\n")
-  endforeach()
-  # The folders the real check lists as waiting for their split hold more than 45 files here
-  # too, so that the list fits these trees.
-  file(READ "${ROOT}/cmake/CheckLayout.cmake" check)
-  string(REGEX MATCH "set\\(KEL_FOLDERS_WAITING_SPLIT[^)]*\\)" waiting "${check}")
-  string(REGEX REPLACE "^set\\(KEL_FOLDERS_WAITING_SPLIT|\\)$" "" waiting "${waiting}")
-  string(REGEX REPLACE "[ \t\n]+" ";" waiting "${waiting}")
-  foreach(dir IN LISTS waiting)
-    if(NOT dir STREQUAL "")
-      foreach(n RANGE 1 46)
-        file(WRITE "${top}/${dir}/filler${n}.hpp" "#pragma once\n")
-      endforeach()
-    endif()
   endforeach()
   file(WRITE "${top}/links.txt" "")
   execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${top} -DLINKS=${top}/links.txt -P ${ROOT}/cmake/CheckLayout.cmake
@@ -76,6 +63,15 @@ foreach(n RANGE 1 46)
 endforeach()
 tree(crowded_folder ${good} ${crowded})
 expect(crowded_folder FALSE "display/math/ holds 46 code files (at most 45)")
+list(POP_BACK crowded)
+tree(full_folder ${good} ${crowded})
+expect(full_folder TRUE "no folder holds more than 45 code files")
+set(split "")
+foreach(n RANGE 1 30)
+  list(APPEND split "display/math/part${n}.hpp=#pragma once" "display/math/sub/part${n}.hpp=#pragma once")
+endforeach()
+tree(split_folder ${good} ${split})
+expect(split_folder TRUE "no folder holds more than 45 code files")
 
 if(failures GREATER 0)
   message(FATAL_ERROR "CheckLayout_test: ${failures} case(s) failed")

@@ -93,9 +93,8 @@ above it in the table, which configuring checks, and a file includes only its ow
 and those of the libraries its library links (topology, say, only base and io); tests, the test
 support and the programs may include any folder above theirs, tests the test support too. The test
 `LayoutIncludes` fails on an include that points the other way, and on a folder of more than 45
-code files (`.cpp`, `.hpp`, `.h`, `.c`, tests included) but for those `cmake/CheckLayout.cmake`
-lists as waiting for their split: a folder that grows past that is split by topic into sub-folders,
-each a library of its own in the layer order. Tests sit beside the code as
+code files (`.cpp`, `.hpp`, `.h`, `.c`, tests included): a folder that grows past that is split by
+topic into sub-folders, each a library of its own in the layer order. Tests sit beside the code as
 `name_test.cpp`; their fixtures are under `testdata/` (small fixtures of the tests) and their
 helpers under `testsupport/`. `cmake/` holds the CMake helpers (`kel_add_library`,
 `kel_add_tests`, the header self-containment check, the layout check and this page's generator).

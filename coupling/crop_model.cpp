@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "ktools/fem/elem_faces.hpp"
+#include "ktools/fem/faces/elem_faces.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/logger.hpp"

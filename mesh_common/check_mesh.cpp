@@ -18,7 +18,7 @@
 
 #include "ktools/base/except.hpp"
 #include "ktools/base/hash_mix.hpp"
-#include "ktools/fem/elem_faces.hpp"
+#include "ktools/fem/faces/elem_faces.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"

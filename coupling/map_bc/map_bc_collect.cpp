@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "coupling/map_bc/map_bc.hpp"
-#include "ktools/fem/elem_faces.hpp"
+#include "ktools/fem/faces/elem_faces.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/message_catalog.hpp"

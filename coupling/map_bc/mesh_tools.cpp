@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ktools/fem/constraint.hpp"
-#include "ktools/fem/elem_faces.hpp"
+#include "ktools/fem/faces/elem_faces.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/elements/surf_elem_class.hpp"
 #include "ktools/fem/mat_props.hpp"

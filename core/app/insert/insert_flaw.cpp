@@ -38,7 +38,7 @@
 #include "records/fronts/crack_front_ids.hpp"
 #include "records/fronts/template_nodes.hpp"
 #include "fracture/params/fracture_driver.hpp"
-#include "ktools/fem/node_position_table.hpp"
+#include "ktools/fem/edit/node_position_table.hpp"
 #include "translators/abaqus/reader/abaqus_model_reader.hpp"
 #include "translators/abaqus/writer/abaqus_model_writer.hpp"
 #include "translators/abaqus/writer/abaqus_out_options.hpp"

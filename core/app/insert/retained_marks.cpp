@@ -10,7 +10,7 @@
 #include "ktools/base/except.hpp"
 #include "ktools/base/tuples.hpp"
 #include "ktools/fem/bound_cond.hpp"
-#include "ktools/fem/elem_faces.hpp"
+#include "ktools/fem/faces/elem_faces.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"

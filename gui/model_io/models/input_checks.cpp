@@ -15,7 +15,7 @@
 #include "core/wrappers/sierra_wrapper.hpp"
 #include "gui/model_io/models/mesh_import_data.hpp"
 #include "ktools/base/except.hpp"
-#include "ktools/fem/bc_candidate_sets.hpp"
+#include "ktools/fem/edit/bc_candidate_sets.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/io/logger.hpp"
 #include "ktools/io/platform.hpp"

@@ -6,7 +6,7 @@
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
 #include "ktools/fem/constraint.hpp"
-#include "ktools/fem/elem_faces.hpp"
+#include "ktools/fem/faces/elem_faces.hpp"
 #include "ktools/fem/fem_model.hpp"
 
 class AnsysModelReader;

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "ktools/base/dict.hpp"
-#include "ktools/fem/elem_faces.hpp"
+#include "ktools/fem/faces/elem_faces.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/base/tuples.hpp"
 #include "ktools/base/vec.hpp"

@@ -3,7 +3,7 @@
 // velocity load no surface the user would want kept, and "crack_" surfaces belong to cracks.
 #include <cstring>
 
-#include "ktools/fem/bc_candidate_sets.hpp"
+#include "ktools/fem/edit/bc_candidate_sets.hpp"
 
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/fem_model.hpp"

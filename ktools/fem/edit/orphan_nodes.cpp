@@ -3,7 +3,7 @@
 #include "ktools/fem/constraint.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
-#include "ktools/fem/retyped_faces.hpp"
+#include "ktools/fem/faces/retyped_faces.hpp"
 
 namespace KTools {
 

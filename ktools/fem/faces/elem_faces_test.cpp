@@ -1,4 +1,4 @@
-#include "ktools/fem/elem_faces.hpp"
+#include "ktools/fem/faces/elem_faces.hpp"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "ktools/fem/bc_candidate_sets.hpp"
+#include "ktools/fem/edit/bc_candidate_sets.hpp"
 #include "ktools/fem/bound_cond.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"

@@ -1,5 +1,5 @@
 // Node positions taken from a surface mesh and put back on the volume mesh made from it.
-#include "ktools/fem/node_position_table.hpp"
+#include "ktools/fem/edit/node_position_table.hpp"
 
 #include <cmath>
 #include <cstdio>

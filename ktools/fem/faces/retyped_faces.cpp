@@ -1,11 +1,11 @@
-#include "ktools/fem/retyped_faces.hpp"
+#include "ktools/fem/faces/retyped_faces.hpp"
 
 #include <algorithm>
 #include <memory>
 #include <type_traits>
 
 #include "ktools/fem/crack_face.hpp"
-#include "ktools/fem/elem_faces.hpp"
+#include "ktools/fem/faces/elem_faces.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/id_set.hpp"
 

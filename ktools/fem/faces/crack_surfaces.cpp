@@ -3,7 +3,7 @@
 #include "ktools/base/dict.hpp"
 #include "ktools/base/tuples.hpp"
 #include "ktools/fem/crack_face.hpp"
-#include "ktools/fem/crack_set_lookup.hpp"
+#include "ktools/fem/faces/crack_set_lookup.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"

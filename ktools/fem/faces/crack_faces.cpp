@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "ktools/fem/crack_face.hpp"
-#include "ktools/fem/crack_set_lookup.hpp"
-#include "ktools/fem/elem_faces.hpp"
+#include "ktools/fem/faces/crack_set_lookup.hpp"
+#include "ktools/fem/faces/elem_faces.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"

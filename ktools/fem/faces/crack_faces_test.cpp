@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ktools/fem/crack_set_lookup.hpp"
+#include "ktools/fem/faces/crack_set_lookup.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
 #include "testsupport/fem/cracked_block.hpp"

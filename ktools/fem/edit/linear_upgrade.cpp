@@ -2,10 +2,10 @@
 // faces they share agree on their mid-side nodes.
 #include <memory>
 
-#include "ktools/fem/elem_faces.hpp"
+#include "ktools/fem/faces/elem_faces.hpp"
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/fem_model.hpp"
-#include "ktools/fem/retyped_faces.hpp"
+#include "ktools/fem/faces/retyped_faces.hpp"
 
 namespace KTools {
 

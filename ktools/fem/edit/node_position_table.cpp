@@ -1,4 +1,4 @@
-#include "ktools/fem/node_position_table.hpp"
+#include "ktools/fem/edit/node_position_table.hpp"
 
 namespace KTools {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ktools/fem/crack_face.hpp"
-#include "ktools/fem/crack_set_lookup.hpp"
+#include "ktools/fem/faces/crack_set_lookup.hpp"
 #include "ktools/fem/fem_model.hpp"
 #include "ktools/fem/id_set.hpp"
 #include "ktools/fem/section.hpp"
