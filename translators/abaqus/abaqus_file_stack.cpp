@@ -23,11 +23,14 @@ AbaqusFileIterator::~AbaqusFileIterator() = default;
 void AbaqusFileIterator::SplitLine()
 {
     enum State { kStart, kInField, kAfterComma, kAfterBlank, kQuoted };
-    tokens_.Clear();
+    // Each field goes into the slot of the previous line's field where there is one, reusing
+    // its storage; the slots past the last field are dropped when the line ends.
     State state = kStart;
     const char* start = line_;
     const char* end = line_;
-    auto add = [this](const char* from, const char* to) { tokens_.Append(KTools::String(from, to - from)); };
+    int count = 0;
+    auto add = [this, &count](const char* from, const char* to) { SetToken(count++, from, to); };
+    auto addEmpty = [this, &count] { SetToken(count++, line_, line_); };
     for (const char* p = line_;; ++p) {
         const char c = *p;
         const bool stop = IsEnd(c);
@@ -35,14 +38,15 @@ void AbaqusFileIterator::SplitLine()
         case kStart:
         case kAfterComma:
             if (stop) {
-                if (state == kAfterComma) tokens_.Append(KTools::String());
+                if (state == kAfterComma) addEmpty();
+                KeepTokens(count);
                 return;
             }
             if (c == '"') {
                 start = p;
                 state = kQuoted;
             } else if (c == ',') {
-                tokens_.Append(KTools::String());
+                addEmpty();
                 state = kAfterComma;
             } else if (!IsBlank(c)) {
                 start = p;
@@ -52,6 +56,7 @@ void AbaqusFileIterator::SplitLine()
         case kInField:
             if (stop) {
                 add(start, p);
+                KeepTokens(count);
                 return;
             }
             if (IsBlank(c)) {
@@ -67,6 +72,7 @@ void AbaqusFileIterator::SplitLine()
         case kAfterBlank:
             if (stop) {
                 add(start, end);
+                KeepTokens(count);
                 return;
             }
             if (c == ',') {
@@ -85,6 +91,7 @@ void AbaqusFileIterator::SplitLine()
                 const char* last = p;
                 while (last > start && IsBlank(last[-1])) --last;
                 add(start, last);
+                KeepTokens(count);
                 return;
             }
             if (c == '"') {
