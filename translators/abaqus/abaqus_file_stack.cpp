@@ -1,5 +1,6 @@
 #include "translators/abaqus/abaqus_file_stack.hpp"
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -8,9 +9,22 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool IsEnd(char c) { return c == '\0' || c == '\n' || c == '\r' || static_cast<unsigned char>(c) == 255; }
+constexpr bool IsEnd(char c) { return c == '\0' || c == '\n' || c == '\r' || static_cast<unsigned char>(c) == 255; }
+
+// The characters that go on a field without changing the split: all but the line ends, blanks,
+// commas and double quotes.
+constexpr std::array<bool, 256> kFieldText = [] {
+    std::array<bool, 256> text{};
+    for (int c = 0; c < 256; ++c) {
+        const char ch = static_cast<char>(c);
+        text[static_cast<std::size_t>(c)] = !IsEnd(ch) && !IsBlank(ch) && ch != ',' && ch != '"';
+    }
+    return text;
+}();
+
+bool IsFieldText(char c) { return kFieldText[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
@@ -32,6 +46,13 @@ void AbaqusFileIterator::SplitLine()
     auto add = [this, &count](const char* from, const char* to) { SetToken(count++, from, to); };
     auto addEmpty = [this, &count] { SetToken(count++, line_, line_); };
     for (const char* p = line_;; ++p) {
+        // Runs that leave the state as it is are passed in one go: the text of a field, the
+        // inside of a quoted stretch.
+        if (state == kInField) {
+            while (IsFieldText(*p)) ++p;
+        } else if (state == kQuoted) {
+            while (*p != '"' && !IsEnd(*p)) ++p;
+        }
         const char c = *p;
         const bool stop = IsEnd(c);
         switch (state) {
