@@ -233,6 +233,17 @@ String& String::operator=(const char* text)
     return *this;
 }
 
+String& String::AssignCount(const char* text, std::int64_t count)
+{
+    if (text == nullptr) text = "";
+    std::int64_t length = 0;
+    // Most texts assigned by a count are short fields of a line: a plain scan for an early
+    // terminator costs less than a library call.
+    while (length < count && text[length] != '\0') ++length;
+    AssignBytes(text, length);
+    return *this;
+}
+
 String& String::operator+=(const String& other)
 {
     AppendBytes(other.data_, static_cast<std::int64_t>(std::strlen(other.data_)));

@@ -42,6 +42,14 @@ public:
     String& operator=(String&& other) noexcept;
     /// Assignment from a NUL-terminated text (may point into this String's own text).
     String& operator=(const char* text);
+    /// Assignment of the first `count` characters of `text`, by the rule of the constructor of
+    /// a count (stops at a NUL inside them; a negative count or a null pointer gives the empty
+    /// text); the storage is kept when the text fits it.
+    template <std::integral N>
+    String& Assign(const char* text, N count)
+    {
+        return AssignCount(text, ClampCount(count));
+    }
 
     /// Appends in place; the buffer grows to exactly the needed size.
     String& operator+=(const String& other);
@@ -126,6 +134,7 @@ private:
     }
     String(const char* text, std::int64_t count, CountTag);
 
+    String& AssignCount(const char* text, std::int64_t count);
     /// Makes this String hold `length` bytes of `text` (plus terminator) by the assignment rule.
     void AssignBytes(const char* text, std::int64_t length);
     /// Appends `length` bytes of `text` by the growth rule.

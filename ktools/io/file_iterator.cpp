@@ -285,10 +285,6 @@ const String& FileIterator::TokenOrThrow(int i)
 
 void FileIterator::SplitLine()
 {
-    // Tokens overwrite the slots of the previous line's tokens where there are some, so that
-    // their storage is reused; the surplus is dropped at the end. Each token end is marked with
-    // a NUL for the copy and given its byte back at once.
-    const int previous = tokens_.Count();
     int count = 0;
     char* p = line_;
     for (;;) {
@@ -296,16 +292,22 @@ void FileIterator::SplitLine()
         if (kCharClass[static_cast<unsigned char>(*p)] == kStop) break;
         char* start = p;
         while (kCharClass[static_cast<unsigned char>(*p)] == kTokenChar) ++p;
-        if (count < previous) {
-            const char saved = *p;
-            *p = '\0';
-            tokens_[count] = start;
-            *p = saved;
-        } else {
-            tokens_.Append(String(start, static_cast<int>(p - start)));
-        }
-        ++count;
+        SetToken(count++, start, p);
     }
+    KeepTokens(count);
+}
+
+void FileIterator::SetToken(int index, const char* from, const char* to)
+{
+    if (index < tokens_.Count()) {
+        tokens_[index].Assign(from, to - from);
+    } else {
+        tokens_.Append(String(from, static_cast<int>(to - from)));
+    }
+}
+
+void FileIterator::KeepTokens(int count)
+{
     while (tokens_.Count() > count) tokens_.Remove(tokens_.Count() - 1);
 }
 

@@ -143,6 +143,12 @@ protected:
     /// operator[] beyond its common case: splitting first, the empty token of a line without
     /// tokens, negative indices and the missing token.
     const String& TokenOrThrow(int i);
+    /// Makes token `index` (at most the token count) the text [from, to) of the line buffer, in
+    /// the storage the previous line's token left in that slot where there is one: a split line
+    /// then costs no allocation for a token no longer than the one it replaces.
+    void SetToken(int index, const char* from, const char* to);
+    /// Drops the tokens from `count` on (those a longer previous line left).
+    void KeepTokens(int count);
 
     std::istream& stream_;         ///< the text being read; owned by the caller
     char* line_ = nullptr;         ///< the current line, NUL-terminated; owned

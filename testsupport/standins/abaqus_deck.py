@@ -172,15 +172,17 @@ def read_mesh(lines):
         if kw == "*STEP":
             mesh.step_names.append((param(kw_line, "NAME") or "").strip('"'))
         if kw == "*NODE":
+            ids = []
             for line in data:
                 if is_data(line):
                     f = data_fields(line)
                     xyz = [float(x) if x else 0.0 for x in (f[1:4] + ["", "", ""])[:3]]
-                    mesh.nodes[int(f[0])] = tuple(xyz)
+                    node = int(f[0])
+                    mesh.nodes[node] = tuple(xyz)
+                    ids.append(node)
             nset = param(kw_line, "NSET")
             if nset:
-                mesh.nsets.setdefault(nset.upper(), []).extend(
-                    int(data_fields(line)[0]) for line in data if is_data(line))
+                mesh.nsets.setdefault(nset.upper(), []).extend(ids)
         elif kw == "*ELEMENT":
             etype = map_element_type(param(kw_line, "TYPE", ""))
             elset = param(kw_line, "ELSET")
@@ -189,7 +191,7 @@ def read_mesh(lines):
             for line in data:
                 if not is_data(line):
                     continue
-                fields.extend(x for x in data_fields(line) if x)
+                fields += [x for x in map(str.strip, line.split(",")) if x]
                 if not line.rstrip().endswith(","):
                     eid = int(fields[0])
                     mesh.elements[eid] = (etype, [int(x) for x in fields[1:]])

@@ -44,7 +44,7 @@ def _fixed_values(text, width=12):
     try:
         # float() skips the blanks round a number; a blank chunk alone is refused and takes the
         # slow way below.
-        return [float(c) for c in chunks]
+        return list(map(float, chunks))
     except ValueError:
         return [_number(c.strip()) for c in chunks if c.strip()]
 
@@ -65,6 +65,25 @@ class _Cursor:
         line = self.data[self.pos:end].decode("latin-1").rstrip("\r")
         self.pos = end + 1
         return line
+
+    def lines_to_end_line(self):
+        """The lines before the next line that starts with " -3" (the end of an ASCII block),
+        decoded as next_line gives them, and moves past that line; None when there is none (the
+        position then stays)."""
+        if self.data.startswith(b" -3", self.pos):
+            end = self.pos
+        else:
+            end = self.data.find(b"\n -3", self.pos)
+            if end < 0:
+                return None
+            end += 1
+        text = self.data[self.pos:end - 1 if end > self.pos else end].decode("latin-1")
+        lines = text.split("\n") if end > self.pos else []
+        if "\r" in text:
+            lines = [line.rstrip("\r") for line in lines]
+        line_end = self.data.find(b"\n", end)
+        self.pos = len(self.data) if line_end < 0 else line_end + 1
+        return lines
 
     def skip_to_end_line(self):
         """Moves past the next line that starts with " -3" (the end of an ASCII block); False
@@ -209,16 +228,18 @@ def _read_result_block(frd, header, cur, pending, path):
     else:
         idw = 5 if fmt == 0 else 10
         current = None
-        while line is not None and not line.startswith(" -3"):
+        # The block's lines in one piece, up to its " -3" line.
+        lines = [] if line.startswith(" -3") else cur.lines_to_end_line()
+        if lines is None:
+            raise FrdError("%s: result block %s not ended" % (path, name))
+        if not line.startswith(" -3"):
+            lines.insert(0, line)
+        for line in lines:
             if line.startswith(" -1"):
                 current = int(line[3:3 + idw])
-                values[current] = _fixed_values(line[3 + idw:])
+                values[current] = tuple(_fixed_values(line[3 + idw:]))
             elif line.startswith(" -2") and current is not None:
-                values[current].extend(_fixed_values(line[3 + idw:]))
-            line = next_line()
-        if line is None:
-            raise FrdError("%s: result block %s not ended" % (path, name))
-        values = {k: tuple(v) for k, v in values.items()}
+                values[current] += tuple(_fixed_values(line[3 + idw:]))
     rs = None
     for s in frd.sets:
         if (s.step, s.increment) == (step, inc):

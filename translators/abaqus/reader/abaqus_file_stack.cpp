@@ -1,5 +1,6 @@
 #include "translators/abaqus/reader/abaqus_file_stack.hpp"
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -8,9 +9,22 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool IsEnd(char c) { return c == '\0' || c == '\n' || c == '\r' || static_cast<unsigned char>(c) == 255; }
+constexpr bool IsEnd(char c) { return c == '\0' || c == '\n' || c == '\r' || static_cast<unsigned char>(c) == 255; }
+
+// The characters that go on a field without changing the split: all but the line ends, blanks,
+// commas and double quotes.
+constexpr std::array<bool, 256> kFieldText = [] {
+    std::array<bool, 256> text{};
+    for (int c = 0; c < 256; ++c) {
+        const char ch = static_cast<char>(c);
+        text[static_cast<std::size_t>(c)] = !IsEnd(ch) && !IsBlank(ch) && ch != ',' && ch != '"';
+    }
+    return text;
+}();
+
+bool IsFieldText(char c) { return kFieldText[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
@@ -23,26 +37,37 @@ AbaqusFileIterator::~AbaqusFileIterator() = default;
 void AbaqusFileIterator::SplitLine()
 {
     enum State { kStart, kInField, kAfterComma, kAfterBlank, kQuoted };
-    tokens_.Clear();
+    // Each field goes into the slot of the previous line's field where there is one, reusing
+    // its storage; the slots past the last field are dropped when the line ends.
     State state = kStart;
     const char* start = line_;
     const char* end = line_;
-    auto add = [this](const char* from, const char* to) { tokens_.Append(KTools::String(from, to - from)); };
+    int count = 0;
+    auto add = [this, &count](const char* from, const char* to) { SetToken(count++, from, to); };
+    auto addEmpty = [this, &count] { SetToken(count++, line_, line_); };
     for (const char* p = line_;; ++p) {
+        // Runs that leave the state as it is are passed in one go: the text of a field, the
+        // inside of a quoted stretch.
+        if (state == kInField) {
+            while (IsFieldText(*p)) ++p;
+        } else if (state == kQuoted) {
+            while (*p != '"' && !IsEnd(*p)) ++p;
+        }
         const char c = *p;
         const bool stop = IsEnd(c);
         switch (state) {
         case kStart:
         case kAfterComma:
             if (stop) {
-                if (state == kAfterComma) tokens_.Append(KTools::String());
+                if (state == kAfterComma) addEmpty();
+                KeepTokens(count);
                 return;
             }
             if (c == '"') {
                 start = p;
                 state = kQuoted;
             } else if (c == ',') {
-                tokens_.Append(KTools::String());
+                addEmpty();
                 state = kAfterComma;
             } else if (!IsBlank(c)) {
                 start = p;
@@ -52,6 +77,7 @@ void AbaqusFileIterator::SplitLine()
         case kInField:
             if (stop) {
                 add(start, p);
+                KeepTokens(count);
                 return;
             }
             if (IsBlank(c)) {
@@ -67,6 +93,7 @@ void AbaqusFileIterator::SplitLine()
         case kAfterBlank:
             if (stop) {
                 add(start, end);
+                KeepTokens(count);
                 return;
             }
             if (c == ',') {
@@ -85,6 +112,7 @@ void AbaqusFileIterator::SplitLine()
                 const char* last = p;
                 while (last > start && IsBlank(last[-1])) --last;
                 add(start, last);
+                KeepTokens(count);
                 return;
             }
             if (c == '"') {

@@ -137,11 +137,14 @@ void ReadSolidElements(AbaqusModelReader& reader, const String& type, int shape,
         // brick, say): passed over, and noted once the element is complete.
         int extra = 0;
         for (;;) {
-            const int n = files.NumValues();
+            // The line's fields, from the file that holds it (the stack changes only at NextLine).
+            AbaqusFileIterator& line = files.Current();
+            const int n = line.NumValues();
             for (int i = first; i < n; ++i) {
-                if (files[i].IsEmpty()) continue;
+                const String& field = line[i];
+                if (field.IsEmpty()) continue;
                 if (nodes.Count() < need)
-                    nodes.Append(KTools::AtoiC(files[i].CStr()));
+                    nodes.Append(KTools::AtoiC(field.CStr()));
                 else
                     ++extra;
             }

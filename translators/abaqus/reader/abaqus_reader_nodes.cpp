@@ -160,11 +160,13 @@ void ReadNode(AbaqusModelReader& reader)
     FemModel& model = *reader.current;
     List<int> ids;
     while (!files.AtEnd() && files.Current().LineText()[0] != '*') {
-        const int n = files.NumValues();
+        // The line's fields, from the file that holds it (the stack changes only at NextLine).
+        AbaqusFileIterator& line = files.Current();
+        const int n = line.NumValues();
         if (n < 3) break;
-        const int written = KTools::AtoiC(files[0].CStr());
-        double p[3] = {DeckNumbers::FiniteReal(files[1]), DeckNumbers::FiniteReal(files[2]),
-                       n >= 4 ? DeckNumbers::FiniteReal(files[3]) : 0.0};
+        const int written = KTools::AtoiC(line[0].CStr());
+        double p[3] = {DeckNumbers::FiniteReal(line[1]), DeckNumbers::FiniteReal(line[2]),
+                       n >= 4 ? DeckNumbers::FiniteReal(line[3]) : 0.0};
         if (system == "C") {
             const double r = p[0], theta = p[1] * kDegree;
             p[0] = r * std::cos(theta);
