@@ -318,10 +318,12 @@ bool VolumeMesh::TrianglesIntersect(const Vertex* const cand[3], const Vertex* c
 {
     const double tau = std::min(0.0015 * std::sqrt(areaC), 0.0015 * std::sqrt(areaT));
     int signsT[3], signsC[3];
-    SideSigns(tri, triMatch, m, cand[0]->position, tau, signsT);
-    SideSigns(cand, candMatch, n, tri[0]->position, tau, signsC);
     auto allSame = [](const int s[3]) { return s[0] != 0 && s[0] == s[1] && s[1] == s[2]; };
-    if (allSame(signsC) || allSame(signsT)) return false;
+    // One triangle wholly on one side of the other's plane: the other side's signs are not needed.
+    SideSigns(tri, triMatch, m, cand[0]->position, tau, signsT);
+    if (allSame(signsT)) return false;
+    SideSigns(cand, candMatch, n, tri[0]->position, tau, signsC);
+    if (allSame(signsC)) return false;
 
     const KTools::Vec3D pc[3] = {cand[0]->position, cand[1]->position, cand[2]->position};
     const KTools::Vec3D pt[3] = {tri[0]->position, tri[1]->position, tri[2]->position};
