@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
@@ -210,40 +211,68 @@ double VolumeSmooth::Orientation(const KTools::Vec3D& p0, const KTools::Vec3D& p
     return (p0 - p3).Dot((p1 - p3).Cross(p2 - p3));
 }
 
+namespace {
+
+// The quality of (p0, p1, p2, p3) and the parts its gradient with respect to p3 is made of. The
+// quality alone and the quality with its gradient come from this one sum, so both give the
+// same bits.
+struct QualityParts {
+    KTools::Vec3D base;
+    KTools::Vec3D normal[3];
+    double volume = 0.0;
+    double l = 0.0;
+    double a = 0.0;
+    double q = 0.0;
+};
+
+inline QualityParts PartsOf(const KTools::Vec3D& p0, const KTools::Vec3D& p1, const KTools::Vec3D& p2,
+                            const KTools::Vec3D& p3)
+{
+    QualityParts r;
+    r.base = (p1 - p0).Cross(p2 - p0);
+    r.volume = r.base.Dot(p3 - p0) / 6.0;
+    const KTools::Vec3D e[6] = {p1 - p0, p2 - p0, p3 - p0, p2 - p1, p3 - p1, p3 - p2};
+    double lengths = 0.0;
+    for (const KTools::Vec3D& x : e) lengths += x.Dot(x);
+    r.l = std::sqrt(lengths / 6.0);
+    const KTools::Vec3D* corner[3] = {&p0, &p1, &p2};
+    double areas = r.base.Dot(r.base) / 4.0;
+    for (int i = 0; i < 3; ++i) {
+        const KTools::Vec3D& x = *corner[i];
+        const KTools::Vec3D& y = *corner[(i + 1) % 3];
+        r.normal[i] = (y - x).Cross(p3 - x);
+        areas += r.normal[i].Dot(r.normal[i]) / 4.0;
+    }
+    r.a = std::sqrt(areas / 4.0);
+    r.q = kQualityConstant * r.volume / (r.l * r.a);
+    return r;
+}
+
+inline double QualityAt(const std::array<KTools::Vec3D*, 4>& p)
+{
+    return PartsOf(*p[0], *p[1], *p[2], *p[3]).q;
+}
+
+}  // namespace
+
 KTools::Pair<double, KTools::Vec3D> VolumeSmooth::QualityAndGradient(const KTools::Vec3D& p0,
                                                                      const KTools::Vec3D& p1,
                                                                      const KTools::Vec3D& p2,
                                                                      const KTools::Vec3D& p3)
 {
-    const KTools::Vec3D base = (p1 - p0).Cross(p2 - p0);
-    const double volume = base.Dot(p3 - p0) / 6.0;
-    const KTools::Vec3D e[6] = {p1 - p0, p2 - p0, p3 - p0, p2 - p1, p3 - p1, p3 - p2};
-    double lengths = 0.0;
-    for (const KTools::Vec3D& x : e) lengths += x.Dot(x);
-    const double l = std::sqrt(lengths / 6.0);
+    const QualityParts r = PartsOf(p0, p1, p2, p3);
     const KTools::Vec3D* corner[3] = {&p0, &p1, &p2};
-    KTools::Vec3D normal[3];
-    double areas = base.Dot(base) / 4.0;
-    for (int i = 0; i < 3; ++i) {
-        const KTools::Vec3D& x = *corner[i];
-        const KTools::Vec3D& y = *corner[(i + 1) % 3];
-        normal[i] = (y - x).Cross(p3 - x);
-        areas += normal[i].Dot(normal[i]) / 4.0;
-    }
-    const double a = std::sqrt(areas / 4.0);
-    const double q = kQualityConstant * volume / (l * a);
-
-    const KTools::Vec3D gradV = base * (1.0 / 6.0);
-    const KTools::Vec3D gradL = (p3 * 3.0 - p0 - p1 - p2) * (1.0 / (6.0 * l));
+    const KTools::Vec3D gradV = r.base * (1.0 / 6.0);
+    const KTools::Vec3D gradL = (p3 * 3.0 - p0 - p1 - p2) * (1.0 / (6.0 * r.l));
     KTools::Vec3D gradA;
     for (int i = 0; i < 3; ++i) {
         const KTools::Vec3D& x = *corner[i];
         const KTools::Vec3D& y = *corner[(i + 1) % 3];
-        gradA = gradA + normal[i].Cross(y - x);
+        gradA = gradA + r.normal[i].Cross(y - x);
     }
-    gradA = gradA * (1.0 / (16.0 * a));
-    const KTools::Vec3D grad = (gradV * (1.0 / volume) - gradL * (1.0 / l) - gradA * (1.0 / a)) * q;
-    return {q, grad};
+    gradA = gradA * (1.0 / (16.0 * r.a));
+    const KTools::Vec3D grad = (gradV * (1.0 / r.volume) - gradL * (1.0 / r.l) - gradA * (1.0 / r.a)) * r.q;
+    return {r.q, grad};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -343,32 +372,43 @@ void VolumeSmooth::OptimizeNode(const LocalProblem& problem)
     const KTools::Vec3D start = *node;
 
     struct Evaluation {
-        KTools::List<double> q;
-        KTools::List<KTools::Vec3D> g;
-        KTools::List<bool> active;
+        std::vector<double> q;
+        std::vector<KTools::Vec3D> g;
+        std::vector<char> active;
         double qMin = 0.0;
     };
+    Evaluation current;
+    current.q.resize(static_cast<std::size_t>(count));
+    current.g.resize(static_cast<std::size_t>(count));
+    current.active.resize(static_cast<std::size_t>(count));
     auto evaluate = [&] {
-        Evaluation ev;
         int first = -1;
         for (int k = 0; k < count; ++k) {
             const auto& p = problem.points[k];
             const auto qg = QualityAndGradient(*p[0], *p[1], *p[2], *p[3]);
-            ev.q.Append(qg.first);
-            ev.g.Append(qg.second);
-            if (first < 0 || qg.first < ev.q[first]) first = k;
+            current.q[k] = qg.first;
+            current.g[k] = qg.second;
+            if (first < 0 || qg.first < current.q[first]) first = k;
         }
-        ev.qMin = ev.q[first];
-        for (int k = 0; k < count; ++k) ev.active.Append(std::fabs(ev.q[k] - ev.q[first]) < kActiveBand);
-        return ev;
+        current.qMin = current.q[first];
+        for (int k = 0; k < count; ++k) current.active[k] = std::fabs(current.q[k] - current.q[first]) < kActiveBand;
+    };
+    // Whether some element's quality at the trial position already fails the sufficient gain:
+    // the smallest quality, which the step is judged by, is at most that one, so the step fails
+    // too. (A quality that is not a number is passed over, as the smallest-quality pick does.)
+    auto fails = [&](double qMin, double gain) {
+        for (int k = 0; k < count; ++k)
+            if ((QualityAt(problem.points[k]) - qMin) / gain < 0.9) return true;
+        return false;
     };
 
-    Evaluation current = evaluate();
+    evaluate();
     const double qStart = current.qMin;
     double qMin = current.qMin;
     bool done = false;
+    KTools::List<KTools::Vec3D> activeGradients;
     for (int iteration = 1; iteration <= 10 && !done; ++iteration) {
-        KTools::List<KTools::Vec3D> activeGradients;
+        activeGradients.Clear();
         for (int k = 0; k < count; ++k)
             if (current.active[k]) activeGradients.Append(current.g[k]);
         KTools::Vec3D d;
@@ -404,7 +444,13 @@ void VolumeSmooth::OptimizeNode(const LocalProblem& problem)
                 break;
             }
             *node = from + d * alpha;
-            current = evaluate();
+            // A failed step is evaluated in full only when the halved one would end the search:
+            // the search then ends on it, and its qualities are what the node keeps.
+            if (alpha * 0.5 * dd >= 1e-5 && fails(qMin, gain)) {
+                alpha *= 0.5;
+                continue;
+            }
+            evaluate();
             if ((current.qMin - qMin) / gain >= 0.9) {
                 qMin = current.qMin;
                 break;
