@@ -116,11 +116,13 @@ VolumeSmooth::FaceKey VolumeSmooth::FaceKey::Of(int x, int y, int z)
     return FaceKey{v[0], v[1], v[2]};
 }
 
-int VolumeSmooth::EdgeRingTable::Ring::Count() const
+bool VolumeSmooth::EdgeRingTable::Ring::Closed() const
 {
-    int n = 0;
-    for (const Entry* e = first; e != nullptr; e = e->next) ++n;
-    return n;
+    if (first == nullptr) return false;
+    const Entry* x = first;
+    for (; x->next != nullptr; x = x->next)
+        if (x->e != x->next->d) return false;
+    return x->e == first->d;
 }
 
 VolumeSmooth::EdgeRingTable::~EdgeRingTable()
@@ -147,6 +149,7 @@ void VolumeSmooth::EdgeRingTable::Add(int a, int b, int element, int d, int e)
     Ring* ring = &rings_.FindOrInsert(key);
     Entry* entry = Take();
     *entry = Entry{element, d, e, nullptr};
+    ++ring->count;
     if (ring->first == nullptr) {
         ring->first = entry;
         return;
@@ -171,19 +174,6 @@ void VolumeSmooth::EdgeRingTable::AddTetrahedron(int element, const std::array<i
     Add(n[0], n[3], element, n[1], n[2]);
     Add(n[1], n[3], element, n[2], n[0]);
     Add(n[2], n[3], element, n[0], n[1]);
-}
-
-void VolumeSmooth::EdgeRingTable::Close()
-{
-    for (auto it = rings_.Begin(); it.Valid(); it.Next()) {
-        Ring& ring = it.Value();
-        bool closed = ring.first != nullptr;
-        const Entry* x = ring.first;
-        for (; closed && x->next != nullptr; x = x->next)
-            if (x->e != x->next->d) closed = false;
-        if (closed && x->e != ring.first->d) closed = false;
-        ring.closed = closed;
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -567,12 +557,10 @@ void VolumeSmooth::RemoveEdges(std::int32_t& nextElemId)
 {
     EdgeRingTable table;
     for (auto it = tetrahedra_.Begin(); it.Valid(); it.Next()) table.AddTetrahedron(it.Key(), it.Value());
-    table.Close();
     for (auto it = table.Rings().Begin(); it.Valid(); it.Next()) {
         const EdgeRingTable::Ring& ring = it.Value();
-        if (!ring.closed) continue;
         const int m = ring.Count();
-        if (m < 3 || m > 7) continue;
+        if (m < 3 || m > 7 || !ring.Closed()) continue;
         KTools::List<int> elements;
         KTools::List<int> r;
         double qOld = 0.0;

@@ -83,9 +83,12 @@ public:
             Entry* next = nullptr;
         };
         struct Ring {
-            bool closed = false;
             Entry* first = nullptr;
-            int Count() const;
+            int count = 0;  // entries in the chain
+            int Count() const { return count; }
+            /// Whether the chain closes round the edge: each entry's e is the next one's d, the
+            /// last one's e the first one's d.
+            bool Closed() const;
         };
 
         EdgeRingTable() = default;
@@ -94,8 +97,6 @@ public:
         ~EdgeRingTable();
 
         void AddTetrahedron(int element, const std::array<int, 4>& nodes);
-        /// Sets every ring's closed flag.
-        void Close();
         KTools::Dict<EdgeKey, Ring>& Rings() { return rings_; }
 
     private:
