@@ -651,16 +651,11 @@ void VolumeSmooth::FlipFaces(std::int32_t& nextElemId)
             (even ? sides.first : sides.second) = it.Key();
         }
     }
-    KTools::List<FaceKey> keys;
-    KTools::List<KTools::Pair<int, int>> pairs;
+    // The flips change the element tables, never this one: it is walked as it stands.
     for (auto it = table.Begin(); it.Valid(); it.Next()) {
-        keys.Append(it.Key());
-        pairs.Append(it.Value());
-    }
-    for (int i = 0; i < keys.Count(); ++i) {
-        const FaceKey& f = keys[i];
-        const int t0 = pairs[i].first;
-        const int t1 = pairs[i].second;
+        const FaceKey& f = it.Key();
+        const int t0 = it.Value().first;
+        const int t1 = it.Value().second;
         if (t0 == -1 || t1 == -1) continue;
         const double* q0 = qualities_.Lookup(t0);
         const double* q1 = qualities_.Lookup(t1);
