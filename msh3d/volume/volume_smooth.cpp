@@ -116,15 +116,6 @@ VolumeSmooth::FaceKey VolumeSmooth::FaceKey::Of(int x, int y, int z)
     return FaceKey{v[0], v[1], v[2]};
 }
 
-bool VolumeSmooth::EdgeRingTable::Ring::Closed() const
-{
-    if (first == nullptr) return false;
-    const Entry* x = first;
-    for (; x->next != nullptr; x = x->next)
-        if (x->e != x->next->d) return false;
-    return x->e == first->d;
-}
-
 VolumeSmooth::EdgeRingTable::~EdgeRingTable()
 {
     for (Entry* block : blocks_) delete[] block;
@@ -560,22 +551,32 @@ void VolumeSmooth::RemoveEdges(std::int32_t& nextElemId)
     for (auto it = table.Rings().Begin(); it.Valid(); it.Next()) {
         const EdgeRingTable::Ring& ring = it.Value();
         const int m = ring.Count();
-        if (m < 3 || m > 7 || !ring.Closed()) continue;
-        KTools::List<int> elements;
-        KTools::List<int> r;
-        double qOld = 0.0;
+        if (m < 3 || m > 7) continue;
+        // One walk of the chain: it must close round the edge (each entry's e the next one's d,
+        // the last one's e the first one's d) and every element must have a quality, the
+        // smallest of them poor.
+        bool closed = true;
         bool missing = false;
+        double qOld = 0.0;
         for (const EdgeRingTable::Entry* e = ring.first; e != nullptr; e = e->next) {
+            if (e->e != (e->next != nullptr ? e->next->d : ring.first->d)) {
+                closed = false;
+                break;
+            }
             const double* q = qualities_.Lookup(e->element);
             if (q == nullptr) {
                 missing = true;
                 break;
             }
-            qOld = elements.Count() == 0 ? *q : std::min(qOld, *q);
+            qOld = e == ring.first ? *q : std::min(qOld, *q);
+        }
+        if (!closed || missing || !(qOld < kPoorQuality)) continue;
+        KTools::List<int> elements;
+        KTools::List<int> r;
+        for (const EdgeRingTable::Entry* e = ring.first; e != nullptr; e = e->next) {
             elements.Append(e->element);
             r.Append(e->d);
         }
-        if (missing || !(qOld < kPoorQuality)) continue;
         if (KTools::CancelRequested()) throw KTools::WorkCancelled();  // the user's stop, as in SmoothNodes
         TryEdgeRemoval(it.Key().a, it.Key().b, elements, r, qOld, nextElemId);
     }

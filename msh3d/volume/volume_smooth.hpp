@@ -86,9 +86,6 @@ public:
             Entry* first = nullptr;
             int count = 0;  // entries in the chain
             int Count() const { return count; }
-            /// Whether the chain closes round the edge: each entry's e is the next one's d, the
-            /// last one's e the first one's d.
-            bool Closed() const;
         };
 
         EdgeRingTable() = default;
