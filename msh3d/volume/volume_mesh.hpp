@@ -274,7 +274,7 @@ public:
                                   const KTools::Vec3D& n) const;
     bool TrianglesIntersect(const Vertex* const cand[3], const Vertex* const tri[3],
                             const int candMatch[3], const int triMatch[3], int shared,
-                            const KTools::Vec3D& m, const KTools::Vec3D& n, double areaC, double areaT) const;
+                            const KTools::Vec3D& m, const KTools::Vec3D& n, double tau) const;
     static int SideSigns(const Vertex* const tri[3], const int match[3], const KTools::Vec3D& normal,
                          const KTools::Vec3D& point, double tol, int signs[3]);
     static bool InsideVertexAngle(const KTools::Vec3D tri[3], int i, const KTools::Vec3D& n,

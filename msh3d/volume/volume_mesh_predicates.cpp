@@ -314,14 +314,15 @@ bool VolumeMesh::CoplanarTrianglesOverlap(const Vertex* const cand[3], const Ver
 
 bool VolumeMesh::TrianglesIntersect(const Vertex* const cand[3], const Vertex* const tri[3], const int candMatch[3],
                                     const int triMatch[3], int shared, const KTools::Vec3D& m,
-                                    const KTools::Vec3D& n, double areaC, double areaT) const
+                                    const KTools::Vec3D& n, double tau) const
 {
-    const double tau = std::min(0.0015 * std::sqrt(areaC), 0.0015 * std::sqrt(areaT));
     int signsT[3], signsC[3];
-    SideSigns(tri, triMatch, m, cand[0]->position, tau, signsT);
-    SideSigns(cand, candMatch, n, tri[0]->position, tau, signsC);
     auto allSame = [](const int s[3]) { return s[0] != 0 && s[0] == s[1] && s[1] == s[2]; };
-    if (allSame(signsC) || allSame(signsT)) return false;
+    // One triangle wholly on one side of the other's plane: the other side's signs are not needed.
+    SideSigns(tri, triMatch, m, cand[0]->position, tau, signsT);
+    if (allSame(signsT)) return false;
+    SideSigns(cand, candMatch, n, tri[0]->position, tau, signsC);
+    if (allSame(signsC)) return false;
 
     const KTools::Vec3D pc[3] = {cand[0]->position, cand[1]->position, cand[2]->position};
     const KTools::Vec3D pt[3] = {tri[0]->position, tri[1]->position, tri[2]->position};
@@ -388,6 +389,7 @@ bool VolumeMesh::TrianglesHitFaces(int skipFaceId, const Vertex* const tris[][3]
         double offset = 0.0;
         double area = 0.0;
         double d = 0.0;
+        double tolerance = 0.0;  // the side tolerance's share of this triangle
         const Coincident* coincident[3] = {};
     };
     NewTriangle planes[3];
@@ -404,6 +406,7 @@ bool VolumeMesh::TrianglesHitFaces(int skipFaceId, const Vertex* const tris[][3]
         plane.n = len > 0.0 ? bigN * (1.0 / len) : KTools::Vec3D();
         plane.offset = plane.n.Dot(p1);
         plane.d = 0.15 * std::sqrt(plane.area);
+        plane.tolerance = 0.0015 * std::sqrt(plane.area);
         for (int j = 0; j < 3; ++j) plane.coincident[j] = coincident(tri[j]);
     }
     auto listed = [](const Coincident* list, const Vertex* x) {
@@ -418,6 +421,9 @@ bool VolumeMesh::TrianglesHitFaces(int skipFaceId, const Vertex* const tris[][3]
         const Face* f = faces.Lookup(id);
         if (f == nullptr) continue;
         const int triangles = f->IsQuad() ? 2 : 1;
+        // The side tolerance of a pair is the smaller share of its two triangles' (a
+        // quadrilateral's halves take the whole face's).
+        const double faceTolerance = 0.0015 * std::sqrt(f->area);
         for (int t = 0; t < triangles; ++t) {
             const Vertex* cand[3];
             KTools::Vec3D m;
@@ -451,7 +457,8 @@ bool VolumeMesh::TrianglesHitFaces(int skipFaceId, const Vertex* const tris[][3]
                 if (std::fabs(m.Dot(plane.n)) > 0.999 && std::fabs(plane.n.Dot(cand[0]->position) - plane.offset) < plane.d) {
                     if (CoplanarTrianglesOverlap(cand, tri, candMatch, triMatch, shared, plane.n)) return true;
                 } else if (shared != 2) {
-                    if (TrianglesIntersect(cand, tri, candMatch, triMatch, shared, m, plane.n, f->area, plane.area))
+                    if (TrianglesIntersect(cand, tri, candMatch, triMatch, shared, m, plane.n,
+                                           std::min(faceTolerance, plane.tolerance)))
                         return true;
                 }
             }

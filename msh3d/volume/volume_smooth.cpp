@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ktools/base/except.hpp"
 #include "ktools/io/logger.hpp"
@@ -115,13 +116,6 @@ VolumeSmooth::FaceKey VolumeSmooth::FaceKey::Of(int x, int y, int z)
     return FaceKey{v[0], v[1], v[2]};
 }
 
-int VolumeSmooth::EdgeRingTable::Ring::Count() const
-{
-    int n = 0;
-    for (const Entry* e = first; e != nullptr; e = e->next) ++n;
-    return n;
-}
-
 VolumeSmooth::EdgeRingTable::~EdgeRingTable()
 {
     for (Entry* block : blocks_) delete[] block;
@@ -146,6 +140,7 @@ void VolumeSmooth::EdgeRingTable::Add(int a, int b, int element, int d, int e)
     Ring* ring = &rings_.FindOrInsert(key);
     Entry* entry = Take();
     *entry = Entry{element, d, e, nullptr};
+    ++ring->count;
     if (ring->first == nullptr) {
         ring->first = entry;
         return;
@@ -170,19 +165,6 @@ void VolumeSmooth::EdgeRingTable::AddTetrahedron(int element, const std::array<i
     Add(n[0], n[3], element, n[1], n[2]);
     Add(n[1], n[3], element, n[2], n[0]);
     Add(n[2], n[3], element, n[0], n[1]);
-}
-
-void VolumeSmooth::EdgeRingTable::Close()
-{
-    for (auto it = rings_.Begin(); it.Valid(); it.Next()) {
-        Ring& ring = it.Value();
-        bool closed = ring.first != nullptr;
-        const Entry* x = ring.first;
-        for (; closed && x->next != nullptr; x = x->next)
-            if (x->e != x->next->d) closed = false;
-        if (closed && x->e != ring.first->d) closed = false;
-        ring.closed = closed;
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -210,40 +192,68 @@ double VolumeSmooth::Orientation(const KTools::Vec3D& p0, const KTools::Vec3D& p
     return (p0 - p3).Dot((p1 - p3).Cross(p2 - p3));
 }
 
+namespace {
+
+// The quality of (p0, p1, p2, p3) and the parts its gradient with respect to p3 is made of. The
+// quality alone and the quality with its gradient come from this one sum, so both give the
+// same bits.
+struct QualityParts {
+    KTools::Vec3D base;
+    KTools::Vec3D normal[3];
+    double volume = 0.0;
+    double l = 0.0;
+    double a = 0.0;
+    double q = 0.0;
+};
+
+inline QualityParts PartsOf(const KTools::Vec3D& p0, const KTools::Vec3D& p1, const KTools::Vec3D& p2,
+                            const KTools::Vec3D& p3)
+{
+    QualityParts r;
+    r.base = (p1 - p0).Cross(p2 - p0);
+    r.volume = r.base.Dot(p3 - p0) / 6.0;
+    const KTools::Vec3D e[6] = {p1 - p0, p2 - p0, p3 - p0, p2 - p1, p3 - p1, p3 - p2};
+    double lengths = 0.0;
+    for (const KTools::Vec3D& x : e) lengths += x.Dot(x);
+    r.l = std::sqrt(lengths / 6.0);
+    const KTools::Vec3D* corner[3] = {&p0, &p1, &p2};
+    double areas = r.base.Dot(r.base) / 4.0;
+    for (int i = 0; i < 3; ++i) {
+        const KTools::Vec3D& x = *corner[i];
+        const KTools::Vec3D& y = *corner[(i + 1) % 3];
+        r.normal[i] = (y - x).Cross(p3 - x);
+        areas += r.normal[i].Dot(r.normal[i]) / 4.0;
+    }
+    r.a = std::sqrt(areas / 4.0);
+    r.q = kQualityConstant * r.volume / (r.l * r.a);
+    return r;
+}
+
+inline double QualityAt(const std::array<KTools::Vec3D*, 4>& p)
+{
+    return PartsOf(*p[0], *p[1], *p[2], *p[3]).q;
+}
+
+}  // namespace
+
 KTools::Pair<double, KTools::Vec3D> VolumeSmooth::QualityAndGradient(const KTools::Vec3D& p0,
                                                                      const KTools::Vec3D& p1,
                                                                      const KTools::Vec3D& p2,
                                                                      const KTools::Vec3D& p3)
 {
-    const KTools::Vec3D base = (p1 - p0).Cross(p2 - p0);
-    const double volume = base.Dot(p3 - p0) / 6.0;
-    const KTools::Vec3D e[6] = {p1 - p0, p2 - p0, p3 - p0, p2 - p1, p3 - p1, p3 - p2};
-    double lengths = 0.0;
-    for (const KTools::Vec3D& x : e) lengths += x.Dot(x);
-    const double l = std::sqrt(lengths / 6.0);
+    const QualityParts r = PartsOf(p0, p1, p2, p3);
     const KTools::Vec3D* corner[3] = {&p0, &p1, &p2};
-    KTools::Vec3D normal[3];
-    double areas = base.Dot(base) / 4.0;
-    for (int i = 0; i < 3; ++i) {
-        const KTools::Vec3D& x = *corner[i];
-        const KTools::Vec3D& y = *corner[(i + 1) % 3];
-        normal[i] = (y - x).Cross(p3 - x);
-        areas += normal[i].Dot(normal[i]) / 4.0;
-    }
-    const double a = std::sqrt(areas / 4.0);
-    const double q = kQualityConstant * volume / (l * a);
-
-    const KTools::Vec3D gradV = base * (1.0 / 6.0);
-    const KTools::Vec3D gradL = (p3 * 3.0 - p0 - p1 - p2) * (1.0 / (6.0 * l));
+    const KTools::Vec3D gradV = r.base * (1.0 / 6.0);
+    const KTools::Vec3D gradL = (p3 * 3.0 - p0 - p1 - p2) * (1.0 / (6.0 * r.l));
     KTools::Vec3D gradA;
     for (int i = 0; i < 3; ++i) {
         const KTools::Vec3D& x = *corner[i];
         const KTools::Vec3D& y = *corner[(i + 1) % 3];
-        gradA = gradA + normal[i].Cross(y - x);
+        gradA = gradA + r.normal[i].Cross(y - x);
     }
-    gradA = gradA * (1.0 / (16.0 * a));
-    const KTools::Vec3D grad = (gradV * (1.0 / volume) - gradL * (1.0 / l) - gradA * (1.0 / a)) * q;
-    return {q, grad};
+    gradA = gradA * (1.0 / (16.0 * r.a));
+    const KTools::Vec3D grad = (gradV * (1.0 / r.volume) - gradL * (1.0 / r.l) - gradA * (1.0 / r.a)) * r.q;
+    return {r.q, grad};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -343,32 +353,43 @@ void VolumeSmooth::OptimizeNode(const LocalProblem& problem)
     const KTools::Vec3D start = *node;
 
     struct Evaluation {
-        KTools::List<double> q;
-        KTools::List<KTools::Vec3D> g;
-        KTools::List<bool> active;
+        std::vector<double> q;
+        std::vector<KTools::Vec3D> g;
+        std::vector<char> active;
         double qMin = 0.0;
     };
+    Evaluation current;
+    current.q.resize(static_cast<std::size_t>(count));
+    current.g.resize(static_cast<std::size_t>(count));
+    current.active.resize(static_cast<std::size_t>(count));
     auto evaluate = [&] {
-        Evaluation ev;
         int first = -1;
         for (int k = 0; k < count; ++k) {
             const auto& p = problem.points[k];
             const auto qg = QualityAndGradient(*p[0], *p[1], *p[2], *p[3]);
-            ev.q.Append(qg.first);
-            ev.g.Append(qg.second);
-            if (first < 0 || qg.first < ev.q[first]) first = k;
+            current.q[k] = qg.first;
+            current.g[k] = qg.second;
+            if (first < 0 || qg.first < current.q[first]) first = k;
         }
-        ev.qMin = ev.q[first];
-        for (int k = 0; k < count; ++k) ev.active.Append(std::fabs(ev.q[k] - ev.q[first]) < kActiveBand);
-        return ev;
+        current.qMin = current.q[first];
+        for (int k = 0; k < count; ++k) current.active[k] = std::fabs(current.q[k] - current.q[first]) < kActiveBand;
+    };
+    // Whether some element's quality at the trial position already fails the sufficient gain:
+    // the smallest quality, which the step is judged by, is at most that one, so the step fails
+    // too. (A quality that is not a number is passed over, as the smallest-quality pick does.)
+    auto fails = [&](double qMin, double gain) {
+        for (int k = 0; k < count; ++k)
+            if ((QualityAt(problem.points[k]) - qMin) / gain < 0.9) return true;
+        return false;
     };
 
-    Evaluation current = evaluate();
+    evaluate();
     const double qStart = current.qMin;
     double qMin = current.qMin;
     bool done = false;
+    KTools::List<KTools::Vec3D> activeGradients;
     for (int iteration = 1; iteration <= 10 && !done; ++iteration) {
-        KTools::List<KTools::Vec3D> activeGradients;
+        activeGradients.Clear();
         for (int k = 0; k < count; ++k)
             if (current.active[k]) activeGradients.Append(current.g[k]);
         KTools::Vec3D d;
@@ -404,7 +425,13 @@ void VolumeSmooth::OptimizeNode(const LocalProblem& problem)
                 break;
             }
             *node = from + d * alpha;
-            current = evaluate();
+            // A failed step is evaluated in full only when the halved one would end the search:
+            // the search then ends on it, and its qualities are what the node keeps.
+            if (alpha * 0.5 * dd >= 1e-5 && fails(qMin, gain)) {
+                alpha *= 0.5;
+                continue;
+            }
+            evaluate();
             if ((current.qMin - qMin) / gain >= 0.9) {
                 qMin = current.qMin;
                 break;
@@ -521,27 +548,35 @@ void VolumeSmooth::RemoveEdges(std::int32_t& nextElemId)
 {
     EdgeRingTable table;
     for (auto it = tetrahedra_.Begin(); it.Valid(); it.Next()) table.AddTetrahedron(it.Key(), it.Value());
-    table.Close();
     for (auto it = table.Rings().Begin(); it.Valid(); it.Next()) {
         const EdgeRingTable::Ring& ring = it.Value();
-        if (!ring.closed) continue;
         const int m = ring.Count();
         if (m < 3 || m > 7) continue;
-        KTools::List<int> elements;
-        KTools::List<int> r;
-        double qOld = 0.0;
+        // One walk of the chain: it must close round the edge (each entry's e the next one's d,
+        // the last one's e the first one's d) and every element must have a quality, the
+        // smallest of them poor.
+        bool closed = true;
         bool missing = false;
+        double qOld = 0.0;
         for (const EdgeRingTable::Entry* e = ring.first; e != nullptr; e = e->next) {
+            if (e->e != (e->next != nullptr ? e->next->d : ring.first->d)) {
+                closed = false;
+                break;
+            }
             const double* q = qualities_.Lookup(e->element);
             if (q == nullptr) {
                 missing = true;
                 break;
             }
-            qOld = elements.Count() == 0 ? *q : std::min(qOld, *q);
+            qOld = e == ring.first ? *q : std::min(qOld, *q);
+        }
+        if (!closed || missing || !(qOld < kPoorQuality)) continue;
+        KTools::List<int> elements;
+        KTools::List<int> r;
+        for (const EdgeRingTable::Entry* e = ring.first; e != nullptr; e = e->next) {
             elements.Append(e->element);
             r.Append(e->d);
         }
-        if (missing || !(qOld < kPoorQuality)) continue;
         if (KTools::CancelRequested()) throw KTools::WorkCancelled();  // the user's stop, as in SmoothNodes
         TryEdgeRemoval(it.Key().a, it.Key().b, elements, r, qOld, nextElemId);
     }
@@ -617,16 +652,11 @@ void VolumeSmooth::FlipFaces(std::int32_t& nextElemId)
             (even ? sides.first : sides.second) = it.Key();
         }
     }
-    KTools::List<FaceKey> keys;
-    KTools::List<KTools::Pair<int, int>> pairs;
+    // The flips change the element tables, never this one: it is walked as it stands.
     for (auto it = table.Begin(); it.Valid(); it.Next()) {
-        keys.Append(it.Key());
-        pairs.Append(it.Value());
-    }
-    for (int i = 0; i < keys.Count(); ++i) {
-        const FaceKey& f = keys[i];
-        const int t0 = pairs[i].first;
-        const int t1 = pairs[i].second;
+        const FaceKey& f = it.Key();
+        const int t0 = it.Value().first;
+        const int t1 = it.Value().second;
         if (t0 == -1 || t1 == -1) continue;
         const double* q0 = qualities_.Lookup(t0);
         const double* q1 = qualities_.Lookup(t1);

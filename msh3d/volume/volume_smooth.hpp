@@ -83,9 +83,9 @@ public:
             Entry* next = nullptr;
         };
         struct Ring {
-            bool closed = false;
             Entry* first = nullptr;
-            int Count() const;
+            int count = 0;  // entries in the chain
+            int Count() const { return count; }
         };
 
         EdgeRingTable() = default;
@@ -94,8 +94,6 @@ public:
         ~EdgeRingTable();
 
         void AddTetrahedron(int element, const std::array<int, 4>& nodes);
-        /// Sets every ring's closed flag.
-        void Close();
         KTools::Dict<EdgeKey, Ring>& Rings() { return rings_; }
 
     private:
