@@ -40,6 +40,60 @@ bool SolidShape(int type, int& shape, int& count, bool& quadratic)
 
 bool Retained(const FemModel::Node& node) { return node.values && node.values->Contains("Retain"); }
 
+// Corner counts of the solid shapes (the shape codes of SolidShape).
+constexpr int kCornerCounts[4] = {4, 5, 6, 8};
+
+// The node ids that are corners of the solid elements the reconstruction is handed (those with
+// all the nodes of their type): flat over the id range when the ids lie close, else a table.
+class CornerMarks {
+public:
+    explicit CornerMarks(const FemModel& model)
+    {
+        long long low = 0, high = -1;
+        for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+            if (high < low) low = high = it.Key();
+            low = std::min<long long>(low, it.Key());
+            high = std::max<long long>(high, it.Key());
+        }
+        low_ = low;
+        if (high >= low && high - low + 1 <= 4LL * model.nodes.Count() + 1024)
+            flat_.assign(static_cast<std::size_t>(high - low + 1), 0);
+        for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {
+            int shape = 0, count = 0;
+            bool quadratic = false;
+            const FemModel::Elem& elem = it.Value();
+            if (!SolidShape(elem.type, shape, count, quadratic) || elem.nodes.Count() < count) continue;
+            for (int k = 0; k < kCornerCounts[shape]; ++k) Mark(elem.nodes[k]);
+        }
+    }
+    bool Has(int id) const
+    {
+        if (flat_.empty()) return table_.Contains(id);
+        const long long slot = id - low_;
+        return slot >= 0 && slot < static_cast<long long>(flat_.size()) && flat_[static_cast<std::size_t>(slot)] != 0;
+    }
+    int Count() const { return count_; }
+
+private:
+    void Mark(int id)
+    {
+        const long long slot = id - low_;
+        if (!flat_.empty()) {
+            // ids outside the node table name no node: nothing to mark
+            if (slot < 0 || slot >= static_cast<long long>(flat_.size())) return;
+            unsigned char& mark = flat_[static_cast<std::size_t>(slot)];
+            count_ += mark == 0 ? 1 : 0;
+            mark = 1;
+        } else if (table_.Insert(id, 0)) {
+            ++count_;
+        }
+    }
+    long long low_ = 0;
+    std::vector<unsigned char> flat_;
+    Dict<int, int> table_;
+    int count_ = 0;
+};
+
 // The region of each solid element: by (material, coordinate system) pairs of the section table
 // in its order, or the section id. An element whose section is not in the table takes the
 // region of the element handled before it.
@@ -107,19 +161,25 @@ void GeomReconFromFemModel(const FemModel& model, GeomRecon& recon, bool numberB
 {
     (void)reserved;
     Regions regions(model, numberBySection);
+    // The reconstruction reads the corners of the solid elements and nothing else: mid-side
+    // nodes (three in four nodes of a completed brick mesh) and nodes no solid element uses are
+    // left out, save retained ones, whose marks it keeps and shows.
+    CornerMarks corners(model);
     {
         // All nodes at once: millions of them are entered faster than one by one.
         std::vector<int> ids;
         std::vector<KTools::Vec3D> points;
         std::vector<unsigned char> retained;
-        const auto count = static_cast<std::size_t>(model.nodes.Count());
+        const auto count = static_cast<std::size_t>(corners.Count());
         ids.reserve(count);
         points.reserve(count);
         retained.reserve(count);
         for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+            const bool keep = Retained(it.Value());
+            if (!keep && !corners.Has(it.Key())) continue;
             ids.push_back(it.Key());
             points.push_back(it.Value().position);
-            retained.push_back(Retained(it.Value()) ? 1 : 0);
+            retained.push_back(keep ? 1 : 0);
         }
         recon.AddNodes(ids, points, retained);
     }
@@ -133,7 +193,7 @@ void GeomReconFromFemModel(const FemModel& model, GeomRecon& recon, bool numberB
         // an element with fewer nodes than its type has cannot be handed over
         if (elem.nodes.Count() < count) continue;
         nodes.Clear();
-        for (int k = 0; k < count; ++k) nodes.Append(elem.nodes[k]);
+        for (int k = 0; k < kCornerCounts[shape]; ++k) nodes.Append(elem.nodes[k]);
         recon.AddElement(it.Key(), region, shape, 0, nodes);
     }
     if (reconstructNow) recon.Reconstruct(false);

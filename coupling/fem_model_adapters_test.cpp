@@ -106,13 +106,36 @@ TEST(FemModelAdapters, SolidModelHandsOverNodesAndSolidsOnly)
     model.AddOtherElem(50, 1, List<int>{1, 2});
     model.AddElem(51, 1, FemModel::kSurfQuad4, List<int>{1, 2, 3, 4});
     FemModel::SetIntValue(model.FindNode(1)->values.Ensure(), "Retain", 0);
+    // A mid-side node (off the unit grid) that is retained, and one more that is not; a node no
+    // element uses.
+    int retainedMid = 0, plainMid = 0;
+    for (auto it = model.nodes.Begin(); it.Valid(); it.Next()) {
+        const Vec3D& p = it.Value().position;
+        if (p.x == std::floor(p.x) && p.y == std::floor(p.y) && p.z == std::floor(p.z)) continue;
+        (retainedMid == 0 ? retainedMid : plainMid) = it.Key();
+        if (plainMid != 0) break;
+    }
+    ASSERT_NE(plainMid, 0);
+    FemModel::SetIntValue(model.FindNode(retainedMid)->values.Ensure(), "Retain", 1);
+    model.AddNode(999, Vec3D(9, 9, 9), 0);
     GeomRecon recon;
     GeomReconFromFemModel(model, recon, true, -1, false);
-    EXPECT_EQ(recon.nodes.Count(), model.nodes.Count());
+    // The corners of four bricks in a row (a 5 x 2 x 2 grid), and the retained mid-side node.
+    EXPECT_EQ(recon.nodes.Count(), 5 * 2 * 2 + 1);
+    for (auto it = recon.nodes.Begin(); it.Valid(); it.Next()) {
+        if (it.Key() == retainedMid) continue;
+        const Vec3D& p = it.Value();
+        EXPECT_TRUE(p.x == std::floor(p.x) && p.y == std::floor(p.y) && p.z == std::floor(p.z)) << it.Key();
+        EXPECT_EQ(*recon.nodes.Lookup(it.Key()), model.FindNode(it.Key())->position);
+    }
+    EXPECT_TRUE(recon.nodes.Contains(retainedMid));
+    EXPECT_FALSE(recon.nodes.Contains(plainMid));
+    EXPECT_FALSE(recon.nodes.Contains(999));
     EXPECT_EQ(recon.elem_ids.Count(), 4);
     EXPECT_EQ(recon.quadratic, 0);   // handed over as linear
     ASSERT_TRUE(recon.node_flags.Contains(1));
-    EXPECT_EQ(recon.node_flags.Count(), 1);
+    ASSERT_TRUE(recon.node_flags.Contains(retainedMid));
+    EXPECT_EQ(recon.node_flags.Count(), 2);
 }
 
 TEST(FemModelAdapters, SurfaceModelFacetsRegionsAndRetainedFlags)

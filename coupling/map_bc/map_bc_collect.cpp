@@ -46,12 +46,11 @@ std::shared_ptr<const MapBc::SetRef::Payload> TargetPayload(const List<int>& bcI
 }
 
 // The elements using the node, by id (the node-to-element map of the model).
-const List<int>* NodeElemIds(FemModel& model, int nodeId)
+std::span<const int> NodeElemIds(FemModel& model, int nodeId)
 {
     // BuildNodeElemMap also walks every id of the model: only when the map is stale.
     if (!model.derivedTablesCurrent) model.BuildNodeElemMap();
-    const List<int>* elems = model.nodeElemMap.Lookup(nodeId);
-    return elems;
+    return model.nodeElemMap.Lookup(nodeId);
 }
 
 const ElemClass* ClassOf(const FemModel::Elem& elem)
@@ -459,8 +458,7 @@ void MapBc::NodeSetUses(UseSet& uses, const IdSet& set, Dict<int, int>& faces, S
             AddUse(uses, NodeUse(id, ref->position, Vec3D(), NodeUse::Unset(), NodeUse::kRefNode, ref->coordSys));
         } else if (const FemModel::Node* node = oldModel->nodes.Lookup(id)) {
             AddUse(uses, NodeUse(id, node->position, Vec3D(), NodeUse::Unset(), NodeUse::kPoint, node->coordSys));
-            if (const List<int>* elems = NodeElemIds(*oldModel, id))
-                for (const int elemId : *elems)
+            for (const int elemId : NodeElemIds(*oldModel, id))
                     size1 = std::min(size1, FemModelTools::ElemSpacing(oldTools.GetElemInfo(elemId)));
         } else if (id >= 1) {
             Logger::Instance().Warning(Translate("MapBc node %d not in model"), id);
@@ -536,9 +534,7 @@ void MapBc::EdgesWithinNodeSet(Set<EdgeId>& out, const Dict<int, int>& nodeIds)
 {
     Set<int> seen;
     for (auto it = nodeIds.Begin(); it.Valid(); it.Next()) {
-        const List<int>* elems = NodeElemIds(*oldModel, it.Key());
-        if (elems == nullptr) continue;
-        for (const int elemId : *elems) {
+        for (const int elemId : NodeElemIds(*oldModel, it.Key())) {
             if (!seen.Insert(elemId)) continue;
             const FemModel::Elem* elem = oldModel->FindElem(elemId);
             const ElemClass* cls = elem != nullptr ? ClassOf(*elem) : nullptr;
@@ -577,8 +573,8 @@ void MapBc::CandidateUses(List<NodeUse>& out, int nodeId, const Dict<int, int>& 
     List<Vec3D> midNormals;
     List<Vec3D> midDirs;
 
-    if (const List<int>* elems = NodeElemIds(*newModel, nodeId)) {
-        for (const int elemId : *elems) {
+    {
+        for (const int elemId : NodeElemIds(*newModel, nodeId)) {
             const FemModel::Elem* elem = newModel->FindElem(elemId);
             const ElemClass* cls = elem != nullptr ? ClassOf(*elem) : nullptr;
             if (cls == nullptr) continue;

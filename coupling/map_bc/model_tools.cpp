@@ -163,10 +163,10 @@ List<FemModelTools::EdgeId> FemModelTools::GetNodeEdges(int nodeId) const
 {
     if (!model_->derivedTablesCurrent) model_->BuildNodeElemMap();
     List<EdgeId> result;
-    const List<int>* elems = model_->nodeElemMap.Lookup(nodeId);
-    if (elems == nullptr) return result;
+    const std::span<const int> elems = model_->nodeElemMap.Lookup(nodeId);
+    if (elems.empty()) return result;
     Dict<EdgeId, int> seen;
-    for (const int elemId : *elems) {
+    for (const int elemId : elems) {
         const FemModel::Elem* elem = model_->FindElem(elemId);
         if (elem == nullptr || elem->type > FemModel::kQuad8) continue;
         const ElemClass* cls = nullptr;
@@ -192,10 +192,9 @@ FemModelTools::EdgeInfo FemModelTools::GetEdgeInfo(const EdgeId& key)
     info.node1 = key.low;
     info.node2 = key.high;
     if (!model_->derivedTablesCurrent) model_->BuildNodeElemMap();
-    const List<int>* elems = model_->nodeElemMap.Lookup(info.node1);
     bool found = false;
-    if (elems != nullptr) {
-        for (const int elemId : *elems) {
+    {
+        for (const int elemId : model_->nodeElemMap.Lookup(info.node1)) {
             const FemModel::Elem* elem = model_->FindElem(elemId);
             if (elem == nullptr || elem->type > FemModel::kQuad8) continue;
             const ElemClass* cls = nullptr;

@@ -89,9 +89,7 @@ bool FrettingNucleationLife::ComputeLocalFrame(int nodeId, Basis& frame) const
 bool FrettingNucleationLife::GetNodeSection(int nodeId, int& section) const
 {
     if (fem_model == nullptr) return false;
-    const auto* elems = fem_model->nodeElemMap.Lookup(nodeId);
-    if (elems == nullptr) return false;
-    for (const int elemId : *elems) {
+    for (const int elemId : fem_model->nodeElemMap.Lookup(nodeId)) {
         if (const KTools::FemModel::Elem* elem = fem_model->FindElem(elemId)) {
             section = elem->section;
             return true;

@@ -38,9 +38,9 @@ void SetNamedFraction(KTools::List<FractionalPart>& list, const KTools::String& 
 
 int NodeMaterial(const KTools::FemModel& model, int nodeId) {
     if (model.derivedTablesCurrent) {
-        const auto* elems = model.nodeElemMap.Lookup(nodeId);
-        if (elems == nullptr || elems->Count() == 0) return -1;
-        const KTools::FemModel::Elem* e = model.elems.Lookup((*elems)[0]);
+        const std::span<const int> elems = model.nodeElemMap.Lookup(nodeId);
+        if (elems.empty()) return -1;
+        const KTools::FemModel::Elem* e = model.elems.Lookup(elems[0]);
         return e != nullptr ? e->section : -1;
     }
     for (auto it = model.elems.Begin(); it.Valid(); it.Next()) {

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "ktools/base/dict.hpp"
@@ -317,37 +318,55 @@ public:
     /// Node-to-element maps: node id -> owned list of element ids.
     using IdListMap = Dict<int, List<int>>;
 
-    /// A derived node-to-element map that a model copy shares with its source until one of the
-    /// two changes it (the uncracked copy of a model just opened costs no second map of its
-    /// millions of nodes). Reads go to the shared map; Insert, Remove, Clear and Mutable give
-    /// the model a map of its own first. Not for use by two threads at once.
-    class SharedIdListMap {
+    /// The derived node-to-element map: per node id the elements that use it, each once, in
+    /// table order, held flat (one array of element ids, one of where each node's stretch
+    /// starts) so that the millions of nodes of a big model cost no list each. Built whole from
+    /// an element table and never changed: a model copy shares it with its source, and a
+    /// rebuild or Clear gives the model a map of its own.
+    class NodeElemMap {
     public:
-        SharedIdListMap() noexcept = default;
+        NodeElemMap() noexcept = default;
         /// Shares other's map.
-        SharedIdListMap(const SharedIdListMap& other) noexcept = default;
-        SharedIdListMap& operator=(const SharedIdListMap& other) noexcept = default;
+        NodeElemMap(const NodeElemMap& other) noexcept = default;
+        NodeElemMap& operator=(const NodeElemMap& other) noexcept = default;
 
-        const IdListMap& Get() const noexcept { return map_ ? *map_ : Empty(); }
-        operator const IdListMap&() const noexcept { return Get(); }   // NOLINT: reads pass it as the map
-        int Count() const noexcept { return Get().Count(); }
-        bool Contains(int nodeId) const { return Get().Contains(nodeId); }
-        const List<int>* Lookup(int nodeId) const { return Get().Lookup(nodeId); }
-        IdListMap::ConstIterator Begin() const { return Get().Begin(); }
-
-        /// The map to change, this model's own (a shared one is copied first).
-        IdListMap& Mutable();
-        void Insert(int nodeId, const List<int>& ids) { Mutable().Insert(nodeId, ids); }
-        void Insert(int nodeId, List<int>&& ids) { Mutable().Insert(nodeId, std::move(ids)); }
-        bool Remove(int nodeId) { return Mutable().Remove(nodeId); }
-        /// Empties this model's map; a shared one is let go of, not copied.
-        void Clear() noexcept { map_.reset(); }
+        /// The map of the element table (replacing what this model held).
+        void Build(const Dict<int, Elem>& table);
+        /// How many nodes elements use.
+        int Count() const noexcept { return table_ ? static_cast<int>(table_->nodeIds.size()) : 0; }
+        bool Contains(int nodeId) const noexcept { return Rank(nodeId) >= 0; }
+        /// The elements that use the node, in table order; empty: none does.
+        std::span<const int> Lookup(int nodeId) const noexcept;
+        /// Calls visit(nodeId, elements) for every node, in the order the table first names them.
+        template <class Visit>
+        void ForEach(Visit&& visit) const
+        {
+            if (!table_) return;
+            for (std::size_t r = 0; r < table_->nodeIds.size(); ++r) visit(table_->nodeIds[r], Stretch(r));
+        }
+        /// Empties this model's map; a shared one is let go of.
+        void Clear() noexcept { table_.reset(); }
         /// Whether another model holds the same map (for the tests of the sharing).
-        bool SharesWith(const SharedIdListMap& other) const noexcept { return map_ && map_ == other.map_; }
+        bool SharesWith(const NodeElemMap& other) const noexcept { return table_ && table_ == other.table_; }
 
     private:
-        static const IdListMap& Empty() noexcept;
-        std::shared_ptr<IdListMap> map_;   // null: empty
+        struct Table {
+            std::vector<int> nodeIds;    ///< in the order first named
+            std::vector<int> starts;     ///< per rank, where its elements start; one more at the end
+            std::vector<int> elemIds;    ///< the stretches, rank after rank
+            long long low = 0;           ///< the lowest node id, where `dense` starts
+            std::vector<int> dense;      ///< node id - low -> rank or -1 (ids close together)
+            Dict<int, int> sparse;       ///< node id -> rank (ids spread too thinly for `dense`)
+        };
+        static int Rank(const Table& map, int nodeId) noexcept;
+        int Rank(int nodeId) const noexcept;
+        std::span<const int> Stretch(std::size_t rank) const noexcept
+        {
+            const auto from = static_cast<std::size_t>(table_->starts[rank]);
+            const auto to = static_cast<std::size_t>(table_->starts[rank + 1]);
+            return {table_->elemIds.data() + from, to - from};
+        }
+        std::shared_ptr<const Table> table_;   // null: empty
     };
 
     /// The id-range block: eight ranges computed by UpdateIdRanges, two spare ints. Valid only
@@ -1120,8 +1139,8 @@ public:
 
     ValueDict modelValues;              ///< named typed attributes of the whole model
     bool derivedTablesCurrent = false;  ///< the two node-to-element maps match the tables
-    SharedIdListMap nodeElemMap;        ///< node id -> solid elements using it
-    SharedIdListMap nodeOtherElemMap;   ///< node id -> other elements using it
+    NodeElemMap nodeElemMap;            ///< node id -> solid elements using it
+    NodeElemMap nodeOtherElemMap;       ///< node id -> other elements using it
     IdRanges idRanges;
     Dict<int, Node> nodes;
     Dict<int, Node> refNodes;           ///< pilot nodes of couplings, rigid bodies, constraints

@@ -378,8 +378,7 @@ TEST(FemModelClear, KeepsLoadStepsAndNativePressuresAndEmptiesTheRest)
     model.nativeNodeLists.Insert(3, List<int>{5, 5, 5, 5});
     model.nativeElemTypes.Insert(3, 187);
     FemModel::SetIntValue(model.modelValues, "x", 1);
-    model.nodeElemMap.Insert(5, List<int>{3});
-    model.nodeOtherElemMap.Insert(5, List<int>{4});
+    model.BuildNodeElemMap();   // node 5 -> element 3, and -> the other element 4
     model.nodeCrackFaceMap.Insert(5, List<int>{31});
     model.coordSysNames.Insert("cs", 2);
     model.highestIds = {7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};

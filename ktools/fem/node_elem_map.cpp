@@ -13,45 +13,19 @@
 
 namespace KTools {
 
-namespace {
-
-// node id -> elements of the table that use it, each element once, in table order; one lookup
-// per reference. The form for node ids spread too thinly for a flat count.
-void MapNodesToElemsByLookup(const Dict<int, FemModel::Elem>& elems, FemModel::IdListMap& map)
-{
-    for (auto it = elems.Begin(); it.Valid(); it.Next()) {
-        const int elemId = it.Key();
-        for (const int nodeId : it.Value().nodes) {
-            if (List<int>* list = map.Lookup(nodeId)) {
-                // The lists around one node are short; a node listed twice (a collapsed
-                // element) still enters the element once.
-                list->AppendUnique(elemId);
-            } else {
-                List<int> fresh;
-                fresh.Append(elemId);
-                map.Insert(nodeId, std::move(fresh));
-            }
-        }
-    }
-}
-
-// The same map: the references counted per node id in a flat table, the lists written once at
-// their final size, and the node ids entered into the map in the order the lookup form first
-// meets them, so that the map is built by the same insertions and walks in the same order. A node's list only ever meets a repeat of the element being
-// walked, which is where AppendUnique finds one.
-void MapNodesToElems(const Dict<int, FemModel::Elem>& elems, FemModel::SharedIdListMap& shared)
+void FemModel::NodeElemMap::Build(const Dict<int, Elem>& table)
 {
     // A map shared with a copy stays the copy's: this model's is made anew.
-    shared.Clear();
+    table_.reset();
     // One walk of the element table (its node lists lie scattered in memory) into a flat copy
-    // of the references, each element's repeats of a node dropped as AppendUnique would.
+    // of the references, each element's repeats of a node (a collapsed element) dropped.
     std::vector<int> referenced;    // node ids in walk order
     std::vector<int> elemIds;       // the elements in walk order
     std::vector<std::size_t> ends;  // where each element's references end
-    elemIds.reserve(static_cast<std::size_t>(elems.Count()));
-    ends.reserve(static_cast<std::size_t>(elems.Count()));
+    elemIds.reserve(static_cast<std::size_t>(table.Count()));
+    ends.reserve(static_cast<std::size_t>(table.Count()));
     long long low = 0, high = -1;
-    for (auto it = elems.Begin(); it.Valid(); it.Next()) {
+    for (auto it = table.Begin(); it.Valid(); it.Next()) {
         const List<int>& nodes = it.Value().nodes;
         for (int k = 0; k < nodes.Count(); ++k) {
             const int nodeId = nodes[k];
@@ -65,71 +39,60 @@ void MapNodesToElems(const Dict<int, FemModel::Elem>& elems, FemModel::SharedIdL
         ends.push_back(referenced.size());
     }
     if (referenced.empty()) return;
-    FemModel::IdListMap& map = shared.Mutable();
-    if (high - low + 1 > 4 * static_cast<long long>(referenced.size()) + 1024) {
-        MapNodesToElemsByLookup(elems, map);
-        return;
-    }
-    const std::size_t range = static_cast<std::size_t>(high - low + 1);
-    // Per node id: its reference count, then the rank of its list (the order first met).
-    std::vector<int> perNode(range, 0);
-    std::vector<int> firstMet;
-    for (const int nodeId : referenced)
-        if (perNode[static_cast<std::size_t>(nodeId - low)]++ == 0) firstMet.push_back(nodeId);
-    // The lists' elements side by side in rank order: each list is then made from one stretch,
-    // the lists one after another, instead of every reference touching a list at random.
-    std::vector<int> start(firstMet.size() + 1, 0);
-    for (std::size_t rank = 0; rank < firstMet.size(); ++rank) {
-        int& slot = perNode[static_cast<std::size_t>(firstMet[rank] - low)];
-        start[rank + 1] = start[rank] + slot;
-        slot = static_cast<int>(rank);
-    }
-    std::vector<int> listed(referenced.size());
-    {
-        std::vector<int> fill(start.begin(), start.end() - 1);
-        std::size_t r = 0;
-        for (std::size_t e = 0; e < elemIds.size(); ++e) {
-            for (; r < ends[e]; ++r) {
-                const auto rank = static_cast<std::size_t>(perNode[static_cast<std::size_t>(referenced[r] - low)]);
-                listed[static_cast<std::size_t>(fill[rank]++)] = elemIds[e];
-            }
+    auto built = std::make_shared<Table>();
+    Table& map = *built;
+    map.low = low;
+    // Per node: its reference count while counting, then the rank of its stretch (the order
+    // the table first names it). Node ids close together are ranked through a flat table.
+    const bool dense = high - low + 1 <= 4 * static_cast<long long>(referenced.size()) + 1024;
+    std::vector<int> counts;
+    if (dense) map.dense.assign(static_cast<std::size_t>(high - low + 1), -1);
+    for (const int nodeId : referenced) {
+        int* rank = dense ? &map.dense[static_cast<std::size_t>(nodeId - low)] : map.sparse.Lookup(nodeId);
+        if (rank == nullptr || *rank < 0) {
+            const int fresh = static_cast<int>(map.nodeIds.size());
+            if (rank != nullptr) *rank = fresh;
+            else map.sparse.Insert(nodeId, fresh);
+            map.nodeIds.push_back(nodeId);
+            counts.push_back(1);
+        } else {
+            ++counts[static_cast<std::size_t>(*rank)];
         }
     }
-    std::vector<int>().swap(referenced);
-    std::vector<int>().swap(perNode);
-    std::vector<List<int>> lists;
-    lists.reserve(firstMet.size());
-    for (std::size_t rank = 0; rank < firstMet.size(); ++rank) {
-        const int count = start[rank + 1] - start[rank];
-        const int* from = listed.data() + start[rank];
-        lists.push_back(List<int>::Written(count, [&](int* slots) {
-            std::copy(from, from + count, slots);
-            return count;
-        }));
+    map.starts.resize(map.nodeIds.size() + 1);
+    map.starts[0] = 0;
+    for (std::size_t r = 0; r < counts.size(); ++r) map.starts[r + 1] = map.starts[r] + counts[r];
+    // The elements written into their stretches in table order.
+    map.elemIds.resize(referenced.size());
+    std::vector<int>& fill = counts;
+    std::copy(map.starts.begin(), map.starts.end() - 1, fill.begin());
+    std::size_t r = 0;
+    for (std::size_t e = 0; e < elemIds.size(); ++e) {
+        for (; r < ends[e]; ++r) {
+            const int rank = Rank(*built, referenced[r]);
+            map.elemIds[static_cast<std::size_t>(fill[static_cast<std::size_t>(rank)]++)] = elemIds[e];
+        }
     }
-    // The ids are distinct and the map empty: it takes them in one go, as the inserts would
-    // leave it.
-    map.MoveAllNew(firstMet.data(), lists.data(), static_cast<int>(firstMet.size()));
+    table_ = std::move(built);
 }
 
-}  // namespace
-
-FemModel::IdListMap& FemModel::SharedIdListMap::Mutable()
+int FemModel::NodeElemMap::Rank(const Table& map, int nodeId) noexcept
 {
-    if (!map_) {
-        map_ = std::make_shared<IdListMap>();
-    } else if (map_.use_count() > 1) {
-        auto own = std::make_shared<IdListMap>();
-        *own = *map_;
-        map_ = std::move(own);
+    if (!map.dense.empty()) {
+        const long long slot = nodeId - map.low;
+        return slot >= 0 && slot < static_cast<long long>(map.dense.size()) ? map.dense[static_cast<std::size_t>(slot)]
+                                                                            : -1;
     }
-    return *map_;
+    const int* rank = map.sparse.Lookup(nodeId);
+    return rank != nullptr ? *rank : -1;
 }
 
-const FemModel::IdListMap& FemModel::SharedIdListMap::Empty() noexcept
+int FemModel::NodeElemMap::Rank(int nodeId) const noexcept { return table_ ? Rank(*table_, nodeId) : -1; }
+
+std::span<const int> FemModel::NodeElemMap::Lookup(int nodeId) const noexcept
 {
-    static const IdListMap empty;
-    return empty;
+    const int rank = Rank(nodeId);
+    return rank >= 0 ? Stretch(static_cast<std::size_t>(rank)) : std::span<const int>();
 }
 
 void FemModel::UpdateIdRanges()
@@ -178,8 +141,8 @@ void FemModel::BuildNodeElemMap()
 {
     UpdateIdRanges();
     if (derivedTablesCurrent) return;
-    MapNodesToElems(elems, nodeElemMap);
-    MapNodesToElems(otherElems, nodeOtherElemMap);
+    nodeElemMap.Build(elems);
+    nodeOtherElemMap.Build(otherElems);
     derivedTablesCurrent = true;
 }
 
@@ -192,18 +155,19 @@ int FemModel::FindElemWithNodes(const int* nodeIds, int count)
 {
     if (count < 2) return -1;   // one node never names one element
     if (!derivedTablesCurrent) BuildNodeElemMap();
-    const List<int>* firstElems = nodeElemMap.Lookup(nodeIds[0]);
-    if (firstElems == nullptr) return -1;
+    const std::span<const int> firstElems = nodeElemMap.Lookup(nodeIds[0]);
+    if (firstElems.empty()) return -1;
 
     // Every node is tested, so the answer holds all of them, not only the nodes read before
     // the candidates narrowed to one.
-    List<int> candidates = *firstElems;
+    List<int> candidates;
+    for (const int elemId : firstElems) candidates.Append(elemId);
     for (int i = 1; i < count && candidates.Count() > 0; ++i) {
-        const List<int>* elemsOfNode = nodeElemMap.Lookup(nodeIds[i]);
+        const std::span<const int> elemsOfNode = nodeElemMap.Lookup(nodeIds[i]);
         List<int> kept;
-        if (elemsOfNode != nullptr) {
+        if (!elemsOfNode.empty()) {
             for (const int elemId : candidates) {
-                for (const int other : *elemsOfNode) {
+                for (const int other : elemsOfNode) {
                     if (other == elemId) {
                         kept.Append(elemId);
                         break;
@@ -223,9 +187,7 @@ bool FemModel::HasMixedTetOrders()
         const Elem& elem = it.Value();
         if (elem.type != kTet4 && elem.type != kPyramid5) continue;
         for (const int nodeId : elem.nodes) {
-            const List<int>* around = nodeElemMap.Lookup(nodeId);
-            if (around == nullptr) continue;
-            for (const int neighbourId : *around) {
+            for (const int neighbourId : nodeElemMap.Lookup(nodeId)) {
                 const Elem* neighbour = elems.Lookup(neighbourId);
                 if (neighbour != nullptr && neighbour->type == kTet10) return true;
             }

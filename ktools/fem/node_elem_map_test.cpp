@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <climits>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <random>
+#include <span>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -36,13 +39,12 @@ List<int> InTableOrder(const FemModel& model, std::initializer_list<int> elems)
     return ordered;
 }
 
-void ExpectList(const FemModel::IdListMap& map, int nodeId, const List<int>& expected)
+void ExpectList(const FemModel::NodeElemMap& map, int nodeId, const List<int>& expected)
 {
     SCOPED_TRACE(::testing::Message() << "node " << nodeId);
-    const List<int>* list = map.Lookup(nodeId);
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->Count(), expected.Count());
-    for (int i = 0; i < expected.Count(); ++i) EXPECT_EQ((*list)[i], expected[i]);
+    const std::span<const int> list = map.Lookup(nodeId);
+    ASSERT_EQ(static_cast<int>(list.size()), expected.Count());
+    for (int i = 0; i < expected.Count(); ++i) EXPECT_EQ(list[static_cast<std::size_t>(i)], expected[i]);
 }
 
 // Two 4-node tetrahedra on the face (1, 2, 3), apexes 4 and 5; a brick collapsed onto a wedge
@@ -162,15 +164,16 @@ TEST(NodeElemMap, SmallMeshByHand)
     model.BuildNodeElemMap();
     EXPECT_TRUE(model.derivedTablesCurrent);
 
-    const FemModel::IdListMap& solid = model.nodeElemMap;
+    const FemModel::NodeElemMap& solid = model.nodeElemMap;
     EXPECT_EQ(solid.Count(), 12);   // nodes 1 to 12; 13 only belongs to the other element
     for (const int node : {1, 2, 3}) ExpectList(solid, node, InTableOrder(model, {10, 11}));
     ExpectList(solid, 4, Ids({10}));
     ExpectList(solid, 5, Ids({11}));
     for (int node = 6; node <= 12; ++node) ExpectList(solid, node, Ids({20}));   // 7 once
-    EXPECT_EQ(solid.Lookup(13), nullptr);
+    EXPECT_TRUE(solid.Lookup(13).empty());
+    EXPECT_FALSE(solid.Contains(13));
 
-    const FemModel::IdListMap& other = model.nodeOtherElemMap;
+    const FemModel::NodeElemMap& other = model.nodeOtherElemMap;
     EXPECT_EQ(other.Count(), 2);
     ExpectList(other, 4, Ids({30}));
     ExpectList(other, 13, Ids({30}));
@@ -186,40 +189,42 @@ TEST(NodeElemMap, RebuiltAfterElementChanges)
     EXPECT_FALSE(model.derivedTablesCurrent);
     model.BuildNodeElemMap();
     ExpectList(model.nodeElemMap, 1, Ids({10}));
-    EXPECT_EQ(model.nodeElemMap.Lookup(5), nullptr);
+    EXPECT_TRUE(model.nodeElemMap.Lookup(5).empty());
 
     // Replacing an element's nodes drops it from its old nodes.
     model.AddElem(10, 1, FemModel::kTet4, Ids({1, 2, 3, 5}));
     model.BuildNodeElemMap();
-    EXPECT_EQ(model.nodeElemMap.Lookup(4), nullptr);
+    EXPECT_TRUE(model.nodeElemMap.Lookup(4).empty());
     ExpectList(model.nodeElemMap, 5, Ids({10}));
 }
 
-// The map as first built: one lookup per reference, AppendUnique into the node's list.
-FemModel::IdListMap MapByLookup(const Dict<int, FemModel::Elem>& elems)
-{
-    FemModel::IdListMap map;
-    for (auto it = elems.Begin(); it.Valid(); it.Next())
-        for (const int nodeId : it.Value().nodes) {
-            if (List<int>* list = map.Lookup(nodeId)) {
-                list->AppendUnique(it.Key());
-            } else {
-                List<int> fresh;
-                fresh.Append(it.Key());
-                map.Insert(nodeId, std::move(fresh));
-            }
-        }
-    return map;
-}
-
-// Node ids then element ids of a map, in its walk order.
-std::vector<std::vector<int>> Walk(const FemModel::IdListMap& map)
+// The map by its definition: per node id, in the order the table first names it, the node id
+// and then the elements that list it, each once, in table order.
+std::vector<std::vector<int>> MapByLookup(const Dict<int, FemModel::Elem>& elems)
 {
     std::vector<std::vector<int>> walk;
-    for (auto it = map.Begin(); it.Valid(); it.Next()) {
-        walk.push_back({it.Key()});
-        for (const int elemId : it.Value()) walk.back().push_back(elemId);
-    }
+    std::map<int, std::size_t> row;
+    for (auto it = elems.Begin(); it.Valid(); it.Next())
+        for (const int nodeId : it.Value().nodes) {
+            auto [at, fresh] = row.emplace(nodeId, walk.size());
+            if (fresh) walk.push_back({nodeId});
+            std::vector<int>& list = walk[at->second];
+            if (std::find(list.begin() + 1, list.end(), it.Key()) == list.end()) list.push_back(it.Key());
+        }
+    return walk;
+}
+
+// Node ids then element ids of a map, in its walk order; every node's list as Lookup gives it.
+std::vector<std::vector<int>> Walk(const FemModel::NodeElemMap& map)
+{
+    std::vector<std::vector<int>> walk;
+    map.ForEach([&](int nodeId, std::span<const int> elemIds) {
+        walk.push_back({nodeId});
+        walk.back().insert(walk.back().end(), elemIds.begin(), elemIds.end());
+        const std::span<const int> looked = map.Lookup(nodeId);
+        EXPECT_TRUE(std::equal(looked.begin(), looked.end(), elemIds.begin(), elemIds.end())) << "node " << nodeId;
+    });
+    EXPECT_EQ(static_cast<int>(walk.size()), map.Count());
     return walk;
 }
 
@@ -243,8 +248,8 @@ TEST(NodeElemMap, SameMapAndWalkAsOneLookupPerReference)
             else model.AddElem(id, 1, FemModel::kBrick20, ids);
         }
         model.BuildNodeElemMap();
-        EXPECT_EQ(Walk(model.nodeElemMap), Walk(MapByLookup(model.elems))) << "round " << round;
-        EXPECT_EQ(Walk(model.nodeOtherElemMap), Walk(MapByLookup(model.otherElems))) << "round " << round;
+        EXPECT_EQ(Walk(model.nodeElemMap), MapByLookup(model.elems)) << "round " << round;
+        EXPECT_EQ(Walk(model.nodeOtherElemMap), MapByLookup(model.otherElems)) << "round " << round;
     }
 }
 

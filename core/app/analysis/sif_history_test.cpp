@@ -545,9 +545,8 @@ TEST(Submodeler, ACutThatStopsLeavesTheSourceAsAnOpenedModel)
         // every node of every brick knows it
         for (auto it = f.core.CurrentModel()->elems.Begin(); it.Valid(); it.Next())
             for (const int node : it.Value().nodes) {
-                const List<int>* holders = f.core.CurrentModel()->nodeElemMap.Lookup(node);
-                ASSERT_NE(holders, nullptr) << "node " << node;
-                EXPECT_NE(std::find(holders->begin(), holders->end(), it.Key()), holders->end()) << "node " << node;
+                const std::span<const int> holders = f.core.CurrentModel()->nodeElemMap.Lookup(node);
+                EXPECT_NE(std::find(holders.begin(), holders.end(), it.Key()), holders.end()) << "node " << node;
             }
     }
 }

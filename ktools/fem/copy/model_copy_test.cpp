@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iomanip>
 #include <map>
+#include <span>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -349,6 +350,18 @@ private:
         std::map<int, std::vector<int>> sorted;
         for (auto it = map.Begin(); it.Valid(); it.Next())
             sorted[it.Key()] = std::vector<int>(it.Value().begin(), it.Value().end());
+        Sorted(title, sorted);
+    }
+
+    void SortedListMap(const char* title, const FemModel::NodeElemMap& map)
+    {
+        std::map<int, std::vector<int>> sorted;
+        map.ForEach([&](int nodeId, std::span<const int> ids) { sorted[nodeId].assign(ids.begin(), ids.end()); });
+        Sorted(title, sorted);
+    }
+
+    void Sorted(const char* title, const std::map<int, std::vector<int>>& sorted)
+    {
         out_ << title << ' ' << sorted.size() << '\n';
         for (const auto& [key, ids] : sorted) {
             out_ << "  " << key << ':';
@@ -623,6 +636,13 @@ void FillEveryTable(FemModel& m)
     m.quarterPointNodesPlaced = true;
 }
 
+std::vector<std::pair<int, std::vector<int>>> MapWalk(const FemModel::NodeElemMap& map)
+{
+    std::vector<std::pair<int, std::vector<int>>> walk;
+    map.ForEach([&](int nodeId, std::span<const int> ids) { walk.emplace_back(nodeId, std::vector<int>(ids.begin(), ids.end())); });
+    return walk;
+}
+
 // ----- Deep copy of the whole model -----
 
 TEST(ModelCopy, EveryTableIsEqualAndInOrderAfterTheSourceIsGone)
@@ -648,7 +668,7 @@ TEST(ModelCopy, EveryTableIsEqualAndInOrderAfterTheSourceIsGone)
     EXPECT_NE(copy->FindMatProps(3)->anisotropic.get(), source->FindMatProps(3)->anisotropic.get());
     EXPECT_NE(copy->boundConds.Lookup(1)->function.get(), source->boundConds.Lookup(1)->function.get());
     EXPECT_NE(copy->loadSteps[2].values.get(), source->loadSteps[2].values.get());
-    EXPECT_GT(copy->nodeElemMap.Begin().Value().Count(), 0);
+    EXPECT_GT(copy->nodeElemMap.Count(), 0);
     EXPECT_EQ(copy->loadSteps.Capacity(), source->loadSteps.Capacity());
 
     source.reset();
@@ -682,18 +702,13 @@ TEST(ModelCopy, ABigModelIsCopiedWholeAndInOrder)
     source->BuildNodeElemMap();
     ASSERT_TRUE(source->derivedTablesCurrent);
     const std::string expected = Describe(*source);
-    std::vector<std::pair<int, std::vector<int>>> mapWalk;
-    for (auto it = source->nodeElemMap.Begin(); it.Valid(); it.Next())
-        mapWalk.emplace_back(it.Key(), std::vector<int>(it.Value().begin(), it.Value().end()));
+    const std::vector<std::pair<int, std::vector<int>>> mapWalk = MapWalk(source->nodeElemMap);
 
     FemModel copy(*source);
     source.reset();
     EXPECT_EQ(Describe(copy), expected);
     ExpectBackPointers(copy);
-    std::vector<std::pair<int, std::vector<int>>> copyWalk;
-    for (auto it = copy.nodeElemMap.Begin(); it.Valid(); it.Next())
-        copyWalk.emplace_back(it.Key(), std::vector<int>(it.Value().begin(), it.Value().end()));
-    EXPECT_EQ(copyWalk, mapWalk);
+    EXPECT_EQ(MapWalk(copy.nodeElemMap), mapWalk);
     EXPECT_EQ(copy.FindElemWithNodes(copy.elems.Lookup(kOffset + 1)->nodes), kOffset + 1);
 }
 
@@ -895,28 +910,18 @@ TEST(ModelCopyRecords, CopyBringsTheBaseSystemAndStaleMapsStayStale)
 
 namespace {
 
-std::vector<std::pair<int, std::vector<int>>> MapWalk(const FemModel::IdListMap& map)
-{
-    std::vector<std::pair<int, std::vector<int>>> walk;
-    for (auto it = map.Begin(); it.Valid(); it.Next())
-        walk.emplace_back(it.Key(), std::vector<int>(it.Value().begin(), it.Value().end()));
-    return walk;
-}
-
 }  // namespace
 
-// A copy shares the node-to-element maps with its source; whichever of the two changes its map
-// afterwards gets one of its own, and the other keeps the map as it was.
+// A copy shares the node-to-element maps with its source; whichever of the two clears or
+// rebuilds its map afterwards gets one of its own, and the other keeps the map as it was.
 TEST(ModelCopy, TheNodeToElementMapsAreSharedUntilOneModelChangesItsOwn)
 {
-    enum class Change { kInsert, kRemove, kClear, kRebuild };
+    enum class Change { kClear, kRebuild };
     const struct {
         const char* name;
         bool changeSource;
         Change change;
     } cases[] = {
-        {"copy inserts", false, Change::kInsert},   {"source inserts", true, Change::kInsert},
-        {"copy removes", false, Change::kRemove},   {"source removes", true, Change::kRemove},
         {"copy clears", false, Change::kClear},     {"source clears", true, Change::kClear},
         {"copy rebuilds", false, Change::kRebuild}, {"source rebuilds", true, Change::kRebuild},
     };
@@ -927,7 +932,7 @@ TEST(ModelCopy, TheNodeToElementMapsAreSharedUntilOneModelChangesItsOwn)
         source.BuildNodeElemMap();
         ASSERT_EQ(source.nodeElemMap.Count(), 12);
         int shared = 0;
-        for (auto it = source.nodeElemMap.Begin(); it.Valid(); it.Next()) shared += it.Value().Count() == 2 ? 1 : 0;
+        source.nodeElemMap.ForEach([&](int, std::span<const int> ids) { shared += ids.size() == 2 ? 1 : 0; });
         ASSERT_EQ(shared, 4);
         const auto before = MapWalk(source.nodeElemMap);
 
@@ -936,10 +941,7 @@ TEST(ModelCopy, TheNodeToElementMapsAreSharedUntilOneModelChangesItsOwn)
         EXPECT_TRUE(copy.derivedTablesCurrent);
         FemModel& changed = c.changeSource ? source : copy;
         const FemModel& kept = c.changeSource ? copy : source;
-        const int firstNode = changed.elems.Begin().Value().nodes[0];
         switch (c.change) {
-        case Change::kInsert: changed.nodeElemMap.Insert(999, List<int>{7}); break;
-        case Change::kRemove: changed.nodeElemMap.Remove(firstNode); break;
         case Change::kClear: changed.nodeElemMap.Clear(); break;
         case Change::kRebuild:
             changed.RemoveElem(changed.elems.Begin().Key());
@@ -948,15 +950,6 @@ TEST(ModelCopy, TheNodeToElementMapsAreSharedUntilOneModelChangesItsOwn)
         }
         EXPECT_FALSE(copy.nodeElemMap.SharesWith(source.nodeElemMap));
         EXPECT_EQ(MapWalk(kept.nodeElemMap), before);
-        const int expectedCount = c.change == Change::kInsert ? 13 : c.change == Change::kRemove ? 11
-                                  : c.change == Change::kClear                                    ? 0
-                                                                                                  : 8;
-        EXPECT_EQ(changed.nodeElemMap.Count(), expectedCount);
-        if (c.change == Change::kInsert) {
-            EXPECT_NE(changed.nodeElemMap.Lookup(999), nullptr);
-        }
-        if (c.change == Change::kRemove) {
-            EXPECT_EQ(changed.nodeElemMap.Lookup(firstNode), nullptr);
-        }
+        EXPECT_EQ(changed.nodeElemMap.Count(), c.change == Change::kClear ? 0 : 8);
     }
 }

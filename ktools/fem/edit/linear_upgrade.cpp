@@ -70,9 +70,7 @@ void FemModel::UpgradeLinearNeighbours()
             const Elem& elem = it.Value();
             if (elem.type != kTet4 && elem.type != kPyramid5) continue;
             for (const int nodeId : elem.nodes) {
-                const List<int>* around = nodeElemMap.Lookup(nodeId);
-                if (around == nullptr) continue;
-                for (const int otherId : *around) {
+                for (const int otherId : nodeElemMap.Lookup(nodeId)) {
                     const Elem* other = elems.Lookup(otherId);
                     if (other == nullptr || other->type != kTet10) continue;
                     linearSet.Insert(it.Key());

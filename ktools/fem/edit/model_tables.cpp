@@ -178,9 +178,7 @@ void FemModel::GetNodeElems(List<Elem>& out, int nodeId)
 {
     out.Clear();
     BuildNodeElemMap();
-    const List<int>* around = nodeElemMap.Lookup(nodeId);
-    if (around == nullptr) return;
-    for (const int elemId : *around)
+    for (const int elemId : nodeElemMap.Lookup(nodeId))
         if (const Elem* elem = elems.Lookup(elemId)) out.Append(*elem);
 }
 

@@ -216,10 +216,8 @@ void FemModel::DeriveCrackFacePairs()
         }
         if (!complete) continue;
 
-        const List<int>* holders = nodeElemMap.Lookup(mates[0]);
-        if (holders == nullptr) continue;
         int mateKey = -1;
-        for (const int holderId : *holders) {
+        for (const int holderId : nodeElemMap.Lookup(mates[0])) {
             const Elem* holder = FindElem(holderId);
             const ElemClass* holderClass = holder != nullptr ? SolidClassOf(*holder) : nullptr;
             if (holderClass == nullptr) continue;

@@ -120,9 +120,7 @@ TEST(RefreshFaceTables, FrontSetNodesAreMarkedAndGetQuarterPointNeighbours)
         EXPECT_EQ(node->position, expected[e]);
     }
     EXPECT_TRUE(model.derivedTablesCurrent);
-    const auto* users = model.nodeElemMap.Lookup(brick->nodes[12]);
-    ASSERT_NE(users, nullptr);
-    EXPECT_EQ(users->Count(), 1);
+    EXPECT_EQ(model.nodeElemMap.Lookup(brick->nodes[12]).size(), 1u);
 
     // A second refresh finds nothing left to do.
     const int nodesBefore = model.nodes.Count();

@@ -45,9 +45,7 @@ Dict<int, int> FacesOfNodeSet(FemModel& model, const FemModel::IdSet& nodeSet, b
     FemModel::IdSet::Iterator it;
     nodeSet.NewNodeIterator(it);
     for (it.First(); it.More(); it.Next()) {
-        const List<int>* around = model.nodeElemMap.Lookup(it.Current());
-        if (around == nullptr) continue;
-        for (const int elemId : *around) {
+        for (const int elemId : model.nodeElemMap.Lookup(it.Current())) {
             if (!examined.Insert(elemId)) continue;
             const FemModel::Elem* elem = model.FindElem(elemId);
             const ElemClass* elemClass = nullptr;
@@ -91,9 +89,7 @@ bool FemModel::FindFaceByNodes(const List<int>& nodeIds, int& elemId, int& faceI
 {
     if (nodeIds.Count() < 3) return false;
     if (!derivedTablesCurrent) BuildNodeElemMap();
-    const List<int>* candidates = nodeElemMap.Lookup(nodeIds[0]);
-    if (candidates == nullptr) return false;
-    for (const int candidate : *candidates) {
+    for (const int candidate : nodeElemMap.Lookup(nodeIds[0])) {
         const Elem* elem = elems.Lookup(candidate);
         const ElemClass* elemClass = nullptr;
         if (elem == nullptr || GetSolidElemClass(elem->type, elemClass) == nullptr) continue;

@@ -24,12 +24,6 @@ bool IsTemplateElem(const FemModel::Elem& elem, const Dict<int, int>& templateNo
     return inTemplate == nodeCount || (nodeCount == kBrick20NodeCount && inTemplate == kBrick20TemplateNodeCount);
 }
 
-// The solid elements that use a node, or null when it has no entry in the map.
-const List<int>* ElemsOfNode(const FemModel& model, int nodeId)
-{
-    const List<int>* elemIds = model.nodeElemMap.Lookup(nodeId);
-    return elemIds != nullptr ? elemIds : nullptr;
-}
 
 }  // namespace
 
@@ -49,9 +43,7 @@ void FemModel::FindTemplateElems(Dict<int, int>& templateNodes, Dict<int, int>& 
 
     Dict<int, int> elemsOfTemplates;
     for (auto it = nodesOfTemplates.Begin(); it.Valid(); it.Next()) {
-        const List<int>* elemIds = ElemsOfNode(*this, it.Key());
-        if (elemIds == nullptr) continue;
-        for (const int elemId : *elemIds) {
+        for (const int elemId : nodeElemMap.Lookup(it.Key())) {
             if (elemsOfTemplates.Contains(elemId)) continue;
             const Elem* elem = elems.Lookup(elemId);
             if (elem != nullptr && IsTemplateElem(*elem, nodesOfTemplates)) elemsOfTemplates.Insert(elemId, 0);
@@ -65,9 +57,7 @@ void FemModel::FindTemplateElems(Dict<int, int>& templateNodes, Dict<int, int>& 
         CollectFrontNodeSetNodes(frontNodes);
         Dict<int, int> ring;
         for (auto it = frontNodes.Begin(); it.Valid(); it.Next()) {
-            const List<int>* elemIds = ElemsOfNode(*this, it.Key());
-            if (elemIds == nullptr) continue;
-            for (const int elemId : *elemIds) {
+            for (const int elemId : nodeElemMap.Lookup(it.Key())) {
                 ring.Insert(elemId, 0);
                 inRings.Insert(elemId, 0);
             }
@@ -81,9 +71,7 @@ void FemModel::FindTemplateElems(Dict<int, int>& templateNodes, Dict<int, int>& 
                 const Elem* elem = elems.Lookup(it.Key());
                 if (elem == nullptr) continue;
                 for (const int nodeId : elem->nodes) {
-                    const List<int>* elemIds = ElemsOfNode(*this, nodeId);
-                    if (elemIds == nullptr) continue;
-                    for (const int neighbourId : *elemIds) {
+                    for (const int neighbourId : nodeElemMap.Lookup(nodeId)) {
                         if (inRings.Contains(neighbourId)) continue;
                         const Elem* neighbour = elems.Lookup(neighbourId);
                         if (neighbour == nullptr || neighbour->type != kBrick20) continue;

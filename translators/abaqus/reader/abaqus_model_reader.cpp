@@ -709,9 +709,7 @@ void AbaqusModelReader::Finalise(int /*mode*/)
         if (badNodes.Count() > 0) {
             List<int> slivers;
             for (int node : badNodes) {
-                const auto* users = target.nodeElemMap.Lookup(node);
-                if (users == nullptr) continue;
-                for (int elem : *users) slivers.Append(elem);
+                for (int elem : target.nodeElemMap.Lookup(node)) slivers.Append(elem);
             }
             if (slivers.Count() > 0) {
                 FemModel::IdSet* set = target.FindElemSet(Names::kSliverElems);

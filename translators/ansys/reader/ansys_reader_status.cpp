@@ -75,7 +75,7 @@ void AnsysModelReader::CheckModelStatus(AnsysReadMode readMode)
         if (badNodes.Count() > 0) {
             List<int> slivers;
             for (int node : badNodes)
-                if (const auto* elems = model->nodeElemMap.Lookup(node); elems != nullptr) slivers.AppendList(*elems);
+                for (const int elem : model->nodeElemMap.Lookup(node)) slivers.Append(elem);
             model->NewElemSet(AnsysValueNames::kSliverElems)->AddIds(slivers, false);
         }
     }

@@ -433,8 +433,13 @@ void NastranModelReader::StatusCheck()
         if (elemIds.Count() > 0) ElemSetNamed(model, Names::kCheckElems)->AddIds(elemIds, false);
         if (nodeIds.Count() > 0) {
             FemModel::IdSet* slivers = ElemSetNamed(model, Names::kSliverElems);
-            for (const int node : nodeIds)
-                if (const auto* elems = model.nodeElemMap.Lookup(node)) slivers->AddIds(*elems, false);
+            KTools::List<int> users;
+            for (const int node : nodeIds) {
+                const std::span<const int> elems = model.nodeElemMap.Lookup(node);
+                users.Clear();
+                for (const int elem : elems) users.Append(elem);
+                if (!elems.empty()) slivers->AddIds(users, false);
+            }
         }
     }
     // The finishing steps of the card families, in their fixed order.

@@ -772,8 +772,8 @@ void NastranModelReader::ConvertRotationGrids()
     // a grid that an element uses stays an ordinary node, else the element would lose it.
     model.BuildNodeElemMap();
     for (const int grid : rotationGrids) {
-        if (model.FindRefNode(grid) != nullptr || model.nodeElemMap.Lookup(grid) != nullptr ||
-            model.nodeOtherElemMap.Lookup(grid) != nullptr)
+        if (model.FindRefNode(grid) != nullptr || model.nodeElemMap.Contains(grid) ||
+            model.nodeOtherElemMap.Contains(grid))
             continue;
         const FemModel::Node* node = model.FindNode(grid);
         if (node == nullptr) continue;

@@ -219,11 +219,11 @@ void NastranModelReader::MergeOmittedTetPairs()
     if (omittedGrids.Count() == 0) return;
     model.BuildNodeElemMap();
     for (auto it = omittedGrids.Begin(); it.Valid(); it.Next()) {
-        const auto* users = model.nodeElemMap.Lookup(it.Key());
-        if (users == nullptr || users->Count() != 2) continue;
+        const std::span<const int> users = model.nodeElemMap.Lookup(it.Key());
+        if (users.size() != 2) continue;
         // The element first in the file (the lower id) keeps its id, whatever the map's order.
-        const int first = std::min((*users)[0], (*users)[1]);
-        const int second = std::max((*users)[0], (*users)[1]);
+        const int first = std::min(users[0], users[1]);
+        const int second = std::max(users[0], users[1]);
         const FemModel::Elem* e1 = model.FindElem(first);
         const FemModel::Elem* e2 = model.FindElem(second);
         if (e1 == nullptr || e2 == nullptr || e1->type != FemModel::kTet10 || e2->type != FemModel::kTet10) continue;

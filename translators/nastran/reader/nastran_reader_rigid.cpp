@@ -56,7 +56,7 @@ bool NastranModelReader::TakeIndependentGrid(int grid, Vec3D& position, int& coo
     coordSys = node->coordSys;
     // A grid an element uses stays in the mesh, else the element would lose it. The node had
     // no element, so the node-to-element maps stay as they are.
-    if (model.nodeElemMap.Lookup(grid) != nullptr || model.nodeOtherElemMap.Lookup(grid) != nullptr) return true;
+    if (model.nodeElemMap.Contains(grid) || model.nodeOtherElemMap.Contains(grid)) return true;
     model.AddRefNode(grid, position);
     model.nodes.Remove(grid);
     return true;
