@@ -1235,6 +1235,19 @@ LoadBalance::Balance LoadBalance::Compute(FemModel& model, const Vec3D& about)
     return balance;
 }
 
+bool LoadBalance::TakesMoments(const FemModel& model)
+{
+    for (int s = 0; s < model.loadSteps.Count(); ++s)
+        for (const int id : model.loadSteps[s].conditionIds) {
+            const BoundCond* bc = model.boundConds.Lookup(id);
+            if (bc == nullptr) continue;
+            if (IsConcentrated(bc->type) || IsSurface(bc->type) || bc->type == BoundCond::kOmega ||
+                bc->type == BoundCond::kAccel)
+                return true;
+        }
+    return false;
+}
+
 Vec3D LoadBalance::Centroid(FemModel& model)
 {
     FemModelTools tools(&model);

@@ -149,6 +149,10 @@ public:
     /// The nodes of `nodes` that a support on them all holds as points, ascending: those on no
     /// element face and no element edge all of whose nodes are among them (as Support counts).
     static List<int> PointNodes(FemModel& model, const List<int>& nodes);
+    /// Whether a load step of model holds a load that Compute takes a moment of (a concentrated,
+    /// surface or body load; supports have none): without one, the point the moments are taken
+    /// about changes nothing.
+    static bool TakesMoments(const FemModel& model);
     /// The volume centroid of the model's solid elements; the node average when they have no
     /// volume.
     static Vec3D Centroid(FemModel& model);

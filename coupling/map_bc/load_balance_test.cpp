@@ -219,6 +219,49 @@ TEST(LoadBalance, CentroidIsTheVolumeCentroid)
     EXPECT_TRUE(KelTest::Near(c.z, 0.5, 1e-12));
 }
 
+TEST(LoadBalance, OnlyLoadsInAStepTakeMomentsAboutThePoint)
+{
+    struct MomentCase {
+        const char* name;
+        std::function<void(Box&)> build;
+        bool moments;
+    };
+    const auto bottom = [](const Vec3D& p) { return On(p.z, 0); };
+    const MomentCase kCases[] = {
+        {"no condition", [](Box&) {}, false},
+        {"a support alone",
+         [&](Box& b) { b.Apply(b.model.AddBoundCond(BC::kDisp, BC::kTargetNodeSet, b.NodesWhere("BASE", bottom)->id, BC::kZ)); },
+         false},
+        {"a force defined in no step",
+         [&](Box& b) { b.model.AddBoundCond(BC::kForce, BC::kTargetNodeSet, b.NodesWhere("BASE", bottom)->id, BC::kZ); },
+         false},
+        {"a nodal temperature",
+         [&](Box& b) { b.Apply(b.model.AddBoundCond(BC::kTemp, BC::kTargetNodeSet, b.NodesWhere("BASE", bottom)->id)); },
+         false},
+        {"a point force",
+         [&](Box& b) {
+             BC* bc = b.model.AddBoundCond(BC::kForce, BC::kTargetNodeSet, b.NodesWhere("BASE", bottom)->id, BC::kZ);
+             bc->value[0] = 3.0;
+             b.Apply(bc);
+         },
+         true},
+        {"a pressure", [](Box& b) { LinearTopPressure(b, false); }, true},
+        {"gravity", [](Box& b) { Gravity(b); }, true},
+    };
+    for (const MomentCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Box b(FemModel::kBrick20);
+        c.build(b);
+        EXPECT_EQ(LoadBalance::TakesMoments(b.model), c.moments);
+        if (c.moments) continue;
+        // Whatever the point, the balance without a load comes out the same.
+        const LoadBalance::Balance origin = LoadBalance::Compute(b.model, Vec3D());
+        const LoadBalance::Balance far = LoadBalance::Compute(b.model, Vec3D(40.0, -7.0, 3.0));
+        ASSERT_EQ(origin.loads.Count(), far.loads.Count());
+        for (int k = 0; k < origin.loads.Count(); ++k) EXPECT_EQ(origin.loads[k].moment, far.loads[k].moment);
+    }
+}
+
 TEST(LoadBalance, SupportsAreMeasuredOnTheirEntity)
 {
     struct SupportCase {

@@ -26,11 +26,11 @@ public:
     /// No face of the model borders a region, or none is left after region assignment.
     class WatertightLeakError : public KTools::TextError {};
 
-    // `solid` is left as it was; it is taken by reference because the copies are made by its
-    // own (counting) copy operation.
-
     /// Puts the templates of every front into a copy of `solid` and finishes it (regions, crack
-    /// faces, template elements); the finished model. `nextFaceId` comes back as the first id
+    /// faces, template elements); the finished model. `solid` is spent: once its copy is
+    /// searchable it is emptied of its faces, vertices and edges (its settings stay), as the
+    /// caller replaces it by the result and the copies would otherwise sit beside it; a model
+    /// whose copy has no faces to search is left as it was. `nextFaceId` comes back as the first id
     /// the result does not use; `templateTable` receives a copy of every inserted template.
     std::unique_ptr<SolidModel> AddTemplates(SolidModel& solid, int& nextFaceId,
                                              KTools::Dict<int, int>& regionMap, const TemplateParams& params,

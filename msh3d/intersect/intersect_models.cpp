@@ -937,12 +937,12 @@ List<TrimmedFace> IntersectModels::AddInteriorChain(int faceId, const List<int>&
     auto appendForward = [&](const TopoSortItem& item) {
         face.innerVertexIds.Append(item.from);
         face.innerParams.Append(item.fromParam);
-        face.innerParamCurves.Append(paramCurve(item, !item.forward));
+        face.innerParamCurves.push_back(paramCurve(item, !item.forward));
     };
     auto appendBackward = [&](const TopoSortItem& item) {
         face.innerVertexIds.Append(item.to);
         face.innerParams.Append(item.toParam);
-        face.innerParamCurves.Append(paramCurve(item, item.forward));
+        face.innerParamCurves.push_back(paramCurve(item, item.forward));
     };
 
     const int n = items.Count();

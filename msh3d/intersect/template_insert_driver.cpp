@@ -31,6 +31,9 @@ std::unique_ptr<SolidModel> AddTemplate::AddTemplates(SolidModel& solid, int& ne
         throw WatertightLeakError();
     }
     std::unique_ptr<KTools::SearchTreeBezCurve> curveTree = working->MakeEdgeSearchTree();
+    // The caller replaces its model by the result: each copy below holds every face of the
+    // region's surface, so the model handed in goes now (its settings stay) instead of beside them.
+    solid = std::move(*solid.CloneSettings(false));
     nextFaceId = LargestFaceId(*working) + 1;
 
     TemplateInsert insert(working.get(), &registry, cut.project, &templates);
@@ -46,6 +49,11 @@ std::unique_ptr<SolidModel> AddTemplate::AddTemplates(SolidModel& solid, int& ne
     std::unique_ptr<SolidModel> result = CopyWithTriangles(*working);
     std::unique_ptr<SolidModel> templateModel = working->CloneSettings(false);
     nextFaceId = insert.AddBoundaryFaces(LargestFaceId(*result) + 1, *templateModel, edgeTables, faceTree.get());
+    // The working model has served the boundary faces; the steps below read the insertion's
+    // templates and points alone, so it goes before the merge makes one more copy.
+    faceTree.reset();
+    insert.solid = nullptr;
+    working.reset();
     result = MergeSolids(*result, *templateModel, nextFaceId);
 
     AssignRegions(*result, cut.newRegionValue, regionMap, cut.twinFaces);

@@ -212,7 +212,7 @@ TEST(AddTemplates, RoundFlawRegionClosesAroundTheTemplate)
         EXPECT_NE(table.Lookup(0)->get(), templates[0].get());
         EXPECT_TRUE((*table.Lookup(0))->closed);
         EXPECT_GT(next, LargestFaceId(*result));
-        EXPECT_TRUE(m.faces.Contains(1));  // the caller's model is only read
+        EXPECT_EQ(m.faces.Count(), 0);  // the caller's model is spent, the result replaces it
 
         // Per region, the outward face loops: every edge used once each way, and the volumes.
         std::map<int, double> volume;

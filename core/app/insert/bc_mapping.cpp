@@ -128,8 +128,10 @@ void CheckLoadBalance(KTools::FemModel& uncracked, KTools::FemModel& cracked, KE
 {
     using KTools::LoadBalance;
     WrapperSupport::TimerScope timer("Check the load balance", 4);
-    // One point for both models: the cracked model's centroid moves with the crack's void.
-    const KTools::Vec3D centre = LoadBalance::Centroid(uncracked);
+    // One point for both models: the cracked model's centroid moves with the crack's void. It
+    // takes every element's volume, so it is measured only where a load has a moment about it.
+    const bool moments = LoadBalance::TakesMoments(uncracked) || LoadBalance::TakesMoments(cracked);
+    const KTools::Vec3D centre = moments ? LoadBalance::Centroid(uncracked) : KTools::Vec3D();
     const LoadBalance::Balance before = LoadBalance::Compute(uncracked, centre);
     const LoadBalance::Balance after = LoadBalance::Compute(cracked, centre);
     KTools::Logger& log = KTools::Logger::Instance();

@@ -4,6 +4,8 @@
 // (a cubic Bezier curve or a spline). Held by value in the solid model under the face's id.
 // Loop positions: loop edge i runs from position i to (i + 1) mod n; a triangle holds three
 // positions (n + j for inner-loop vertex j while the face has a hole).
+#include <vector>
+
 #include "ktools/base/except.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
@@ -52,7 +54,9 @@ struct TrimmedFace {
     int twoSided = 0;
     KTools::List<int> innerVertexIds;  ///< a closed inner loop (a hole); empty when none
     KTools::List<KTools::Vec2D> innerParams;
-    KTools::List<KTools::BSpline3D> innerParamCurves;
+    /// The inner loop's curves, held apart: few faces have a hole, and a list would keep six
+    /// curves inside every face record.
+    std::vector<KTools::BSpline3D> innerParamCurves;
     bool slit = false;  ///< the inner loop has been joined to the outer one
 
     /// An edge of the loop by its two end positions, the smaller first.

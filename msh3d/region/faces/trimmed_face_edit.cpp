@@ -258,7 +258,7 @@ void TrimmedFace::MergeInnerLoop()
     for (int q = 0; q < m; ++q) {
         const int p = (bridgeInner + q) % m;
         ids.Append(innerVertexIds[p]);
-        curves.Append(innerParamCurves[p]);
+        curves.Append(innerParamCurves[static_cast<std::size_t>(p)]);
         points.Append(innerParams[p]);
         tags.Append(-1);
     }
@@ -274,7 +274,7 @@ void TrimmedFace::MergeInnerLoop()
     edgeCurves.Clear();
     innerVertexIds.Clear();
     innerParams.Clear();
-    innerParamCurves.Clear();
+    innerParamCurves.clear();
     Retriangulate(false);
     slit = true;
 }

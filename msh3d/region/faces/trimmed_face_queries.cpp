@@ -2,6 +2,7 @@
 // crossing of a segment with a loop edge, the nearest edge point and the exported triangles.
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "msh3d/region/faces/trimmed_face.hpp"
 
@@ -50,7 +51,7 @@ Vec3D TrimmedFace::FirstVertexNormal() const
 namespace {
 
 // Crossings of the ray from (u, v) towards decreasing u with one closed loop (even-odd).
-int LoopCrossings(const List<Vec2D>& points, const List<BSpline3D>& curves, double u, double v)
+int LoopCrossings(const List<Vec2D>& points, std::span<const BSpline3D> curves, double u, double v)
 {
     constexpr double kLevel = 1e-10;
     const int n = points.Count();
@@ -69,8 +70,8 @@ int LoopCrossings(const List<Vec2D>& points, const List<BSpline3D>& curves, doub
             continue;
         }
         if (level(b)) continue;  // counted as a vertex
-        if (i >= curves.Count()) continue;
-        const BSpline3D& curve = curves[i];
+        if (static_cast<std::size_t>(i) >= curves.size()) continue;
+        const BSpline3D& curve = curves[static_cast<std::size_t>(i)];
         if (curve.IsStraight()) {
             const Vec3D p = curve.Evaluate(0.0);
             const Vec3D q = curve.Evaluate(1.0);
@@ -116,7 +117,8 @@ int LoopCrossings(const List<Vec2D>& points, const List<BSpline3D>& curves, doub
 
 bool TrimmedFace::ContainsParam(double u, double v) const
 {
-    int crossings = LoopCrossings(params, paramCurves, u, v);
+    int crossings =
+        LoopCrossings(params, std::span<const BSpline3D>(paramCurves.begin(), paramCurves.end()), u, v);
     if (innerParams.Count() > 0) crossings += LoopCrossings(innerParams, innerParamCurves, u, v);
     return crossings % 2 == 1;
 }

@@ -60,7 +60,8 @@ void AddHole(TrimmedFace& face, const List<Vec2D>& hole)
 {
     for (int j = 0; j < hole.Count(); ++j) face.innerVertexIds.Append(500 + j);
     face.innerParams = hole;
-    face.innerParamCurves = StraightCurves(hole);
+    const List<BSpline3D> curves = StraightCurves(hole);
+    face.innerParamCurves.assign(curves.begin(), curves.end());
 }
 
 double TwiceArea(const Vec2D& a, const Vec2D& b, const Vec2D& c) { return (b - a).Cross(c - a); }
