@@ -1,4 +1,7 @@
 // The model's length scale: the shortest element edge.
+#include <future>
+#include <vector>
+
 #include "ktools/fem/elements/elem_class.hpp"
 #include "ktools/fem/fem_model.hpp"
 
@@ -35,14 +38,40 @@ double FemModel::ElemMinEdgeLength(const Elem& elem) const
     return shortest;
 }
 
+namespace {
+
+// The shortest of lengths met one after another (a negative one: the element has no edge).
+void TakeShorter(double length, double& shortest)
+{
+    if (length < 0.0) return;
+    if (shortest < 0.0 || shortest > length) shortest = length;
+}
+
+}  // namespace
+
 double FemModel::MinEdgeLength() const
 {
+    // A big model's elements are scanned in a few runs of consecutive elements at once; each
+    // run's shortest then goes through the same rule in run order, which gives the one-by-one
+    // scan's answer, whatever it met first (a NaN edge of a broken node included). A small
+    // model is scanned in line: starting threads would cost more than the scan.
+    std::vector<const Elem*> all;
+    all.reserve(static_cast<std::size_t>(elems.Count()));
+    for (auto it = elems.Begin(); it.Valid(); it.Next()) all.push_back(&it.Value());
+    const auto scan = [this, &all](std::size_t from, std::size_t to) {
+        double shortest = -1.0;
+        for (std::size_t i = from; i < to; ++i) TakeShorter(ElemMinEdgeLength(*all[i]), shortest);
+        return shortest;
+    };
+    constexpr std::size_t kThreadedScanFrom = 100000;
+    constexpr std::size_t kRuns = 4;
+    if (all.size() < kThreadedScanFrom) return scan(0, all.size());
+    std::vector<std::future<double>> runs;
+    for (std::size_t r = 0; r < kRuns; ++r)
+        runs.push_back(std::async(std::launch::async, scan, all.size() * r / kRuns, all.size() * (r + 1) / kRuns));
+    // Every run is waited for before a failure of one goes on.
     double shortest = -1.0;
-    for (auto it = elems.Begin(); it.Valid(); it.Next()) {
-        const double length = ElemMinEdgeLength(it.Value());
-        if (length < 0.0) continue;
-        if (shortest < 0.0 || shortest > length) shortest = length;
-    }
+    for (std::future<double>& run : runs) TakeShorter(run.get(), shortest);
     return shortest;
 }
 

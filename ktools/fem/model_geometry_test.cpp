@@ -116,6 +116,34 @@ TEST(ModelEdgeLengths, TheShortestElementDecides)
     EXPECT_DOUBLE_EQ(model.MinEdgeLength(), 0.25);
 }
 
+// A big model is scanned in runs of consecutive elements at once: the shortest element counts
+// wherever it stands, first, last or on either side of where one run ends and the next begins.
+TEST(ModelEdgeLengths, TheShortestElementOfABigModelDecidesWhereverItStands)
+{
+    constexpr int kTets = 100000;
+    FemModel model;
+    // Tetrahedron k: nodes 4k + 1 to 4k + 4 at x = 3k, edges 1, 1, 1 and three of sqrt(2).
+    const auto place = [&model](int k, double scale) {
+        const Vec3D base(3.0 * k, 0.0, 0.0);
+        const Vec3D corners[4] = {{0, 0, 0}, {scale, 0, 0}, {0, scale, 0}, {0, 0, scale}};
+        for (int i = 0; i < 4; ++i) model.AddNode(4 * k + 1 + i, base + corners[i], 0);
+    };
+    for (int k = 0; k < kTets; ++k) {
+        place(k, 1.0);
+        model.AddElem(k + 1, 1, FemModel::kTet4, Ids(4 * k + 1, 4));
+    }
+    List<int> order;  // the elements in the order the table walks them
+    for (auto it = model.elems.Begin(); it.Valid(); it.Next()) order.Append(it.Key());
+    const int positions[] = {0, kTets / 4 - 1, kTets / 4, kTets / 2, kTets - 1};
+    for (const int at : positions) {
+        const int k = order[at] - 1;
+        place(k, 0.125);
+        EXPECT_DOUBLE_EQ(model.MinEdgeLength(), 0.125) << "the short element walked " << at << "th";
+        place(k, 1.0);
+    }
+    EXPECT_DOUBLE_EQ(model.MinEdgeLength(), 1.0);
+}
+
 TEST(ModelEdgeLengths, AnEdgeWithAMissingCornerIsNotMeasured)
 {
     FemModel model;

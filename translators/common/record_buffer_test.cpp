@@ -88,3 +88,24 @@ TEST(RecordBuffer, LongRecordsCrossTheFlushWhole)
 }
 
 }  // namespace
+
+// A block written piece by piece on worker threads comes out as the records one after another:
+// every record once, in order, across piece boundaries and for blocks formatted in line too.
+TEST(RecordBuffer, BlocksComeOutInRecordOrder)
+{
+    const std::size_t piece = DeckRecords::kRecordsPerPiece;
+    const std::size_t counts[] = {0, 1, piece - 1, piece, 2 * piece, 2 * piece + 1, 5 * piece + 3};
+    for (const std::size_t count : counts) {
+        std::ostringstream out;
+        DeckRecords::WriteRecordsInOrder(out, count, [](std::size_t i, DeckRecords::RecordBuffer& buffer) {
+            buffer.Int(static_cast<int>(i), 8);
+            buffer.Char(',');
+            buffer.Real(0.5 * static_cast<double>(i), 19, 11);
+            buffer.Char('\n');
+        });
+        std::string expected;
+        for (std::size_t i = 0; i < count; ++i)
+            expected += Printf("%8d,%19.11e\n", static_cast<int>(i), 0.5 * static_cast<double>(i));
+        EXPECT_EQ(out.str(), expected) << count << " records";
+    }
+}

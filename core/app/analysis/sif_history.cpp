@@ -301,6 +301,9 @@ void KELCore::Submodeler(const List<SubmodelerFlags>& flags, int type, const Str
         if (!model) model = std::move(crop->model);
         List<int> ids;
         if (crop && selected) crop->GetKeptElems(ids);
+        // The selection is in `ids`; the crop model's copy of every node's point and its flag
+        // per element would otherwise stay through the split and both writes, the cut's peak.
+        crop.reset();
         if (ids.Count() == 0) {
             log.Warning("%s", KTools::Translate("No elems in local selection"));
             keepSource();

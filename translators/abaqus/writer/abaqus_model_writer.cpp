@@ -176,27 +176,31 @@ void AbaqusModelWriter::WriteNodes()
     out.precision(11);
     out << (outputMode == kAbaqusOutAnalysis ? "*Node, nset=all_nodes\n" : "*Node\n");
     // "%8d,%19.11e,%19.11e,%19.11e" per node.
-    DeckRecords::RecordBuffer buffer(out);
-    auto writeNode = [&](const FemModel::Node& node) {
-        buffer.Int(node.id, 8);
-        for (const double value : {node.position.x, node.position.y, node.position.z}) {
-            buffer.Char(',');
-            buffer.Real(value, 19, 11);
-        }
-        buffer.Char('\n');
+    const auto writeNodes = [this](const std::vector<const FemModel::Node*>& written) {
+        DeckRecords::WriteRecordsInOrder(out, written.size(), [&written](std::size_t i, DeckRecords::RecordBuffer& buffer) {
+            const FemModel::Node& node = *written[i];
+            buffer.Int(node.id, 8);
+            for (const double value : {node.position.x, node.position.y, node.position.z}) {
+                buffer.Char(',');
+                buffer.Real(value, 19, 11);
+            }
+            buffer.Char('\n');
+        });
     };
-    for (int id : AscendingIds(model.nodes)) {
+    std::vector<const FemModel::Node*> written;
+    const List<int> ids = AscendingIds(model.nodes);
+    written.reserve(static_cast<std::size_t>(ids.Count()));
+    for (int id : ids) {
         if (Linear() && midsideNodes.Contains(id)) continue;
-        writeNode(*model.nodes.Lookup(id));
+        written.push_back(model.nodes.Lookup(id));
     }
-    buffer.Flush();
-    List<const FemModel::Node*> refs;
+    writeNodes(written);
+    written.clear();
     for (auto it = model.refNodes.Begin(); it.Valid(); it.Next())
-        if (!model.nodes.Contains(it.Key())) refs.Append(&it.Value());
-    if (refs.Count() == 0) return;
+        if (!model.nodes.Contains(it.Key())) written.push_back(&it.Value());
+    if (written.empty()) return;
     out << "*Node\n";
-    for (const FemModel::Node* node : refs) writeNode(*node);
-    buffer.Flush();
+    writeNodes(written);
 }
 
 namespace {

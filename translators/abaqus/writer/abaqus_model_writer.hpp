@@ -15,6 +15,10 @@
 #include "ktools/fem/fem_model.hpp"
 #include "translators/abaqus/writer/abaqus_out_options.hpp"
 
+namespace DeckRecords {
+class RecordBuffer;
+}
+
 /// The output modes of WriteAbaqusModel.
 enum AbaqusOutputMode : int {
     kAbaqusOutIntermediate = 0,  ///< an intermediate model
@@ -261,6 +265,9 @@ private:
     /// Ends a set header in the GENERATE form and writes one "first, last, 1" line per run.
     void WriteRuns(const KTools::List<KTools::UPair<int>>& runs);
     void ElementLine(int id, const KTools::List<int>& nodes, const int* map, int count);
+    /// ElementLine's record into `buffer`; reads nothing but its arguments.
+    static void ElementRecord(DeckRecords::RecordBuffer& buffer, int id, const KTools::List<int>& nodes, const int* map,
+                              int count);
     void WriteFamilyBlocks(int stepIndex, bool load);
     /// Writes the keyword line `text` unless it equals `last` (letter case aside); whether it wrote.
     bool WriteHeaderOnce(const KTools::String& text, KTools::String& last);

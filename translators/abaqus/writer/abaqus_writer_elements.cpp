@@ -33,12 +33,18 @@ String NativeType(const FemModel::Elem& elem, const char* name) { return StringV
 
 void AbaqusModelWriter::ElementLine(int id, const List<int>& nodes, const int* map, int count)
 {
-    // "%8d" per number, a comma after each but the last.
     DeckRecords::RecordBuffer buffer(out);
+    ElementRecord(buffer, id, nodes, map, count);
+    buffer.Flush();
+}
+
+void AbaqusModelWriter::ElementRecord(DeckRecords::RecordBuffer& buffer, int id, const List<int>& nodes, const int* map,
+                                      int count)
+{
+    // "%8d" per number, a comma after each but the last.
     buffer.Int(id, 8);
     if (count == 0) {
         buffer.Char('\n');
-        buffer.Flush();
         return;
     }
     buffer.Char(',');
@@ -51,7 +57,6 @@ void AbaqusModelWriter::ElementLine(int id, const List<int>& nodes, const int* m
         // Twenty nodes take two lines: the id and 15 nodes, then the last five.
         if (count == 20 && k == 14) buffer.Char('\n');
     }
-    buffer.Flush();
 }
 
 void AbaqusModelWriter::WriteElements()
@@ -212,21 +217,23 @@ void AbaqusModelWriter::WriteElements()
     std::vector<const FemModel::Elem*> ordered;
     ordered.reserve(static_cast<size_t>(ids.Count()));
     for (int id : ids) ordered.push_back(model.elems.Lookup(id));
+    std::vector<int> inBlock;  // indices into ids
     for (const Block& block : blocks) {
-        bool headed = false;
+        inBlock.clear();
         for (int i = 0; i < ids.Count(); ++i) {
             const int id = ids[i];
-            const FemModel::Elem& elem = *ordered[static_cast<size_t>(i)];
-            const int type = static_cast<int>(elem.type);
+            const int type = static_cast<int>(ordered[static_cast<size_t>(i)]->type);
             if (type != block.type && type != block.otherType) continue;
             if (block.templateChoice == 1 && isTemplate(id)) continue;
             if (block.templateChoice == 2 && !isTemplate(id)) continue;
-            if (!headed) {
-                out << "*Element, type=" << block.name.CStr() << ", Elset=all_elements\n";
-                headed = true;
-            }
-            ElementLine(id, elem.nodes, block.map, block.count);
+            inBlock.push_back(i);
         }
+        if (inBlock.empty()) continue;
+        out << "*Element, type=" << block.name.CStr() << ", Elset=all_elements\n";
+        DeckRecords::WriteRecordsInOrder(out, inBlock.size(), [&](std::size_t k, DeckRecords::RecordBuffer& buffer) {
+            const int i = inBlock[k];
+            ElementRecord(buffer, ids[i], ordered[static_cast<size_t>(i)]->nodes, block.map, block.count);
+        });
     }
 }
 
