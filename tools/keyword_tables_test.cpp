@@ -5,6 +5,7 @@
 // listed here, or a keyword typed by hand beside the tables, fails by name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -114,6 +115,8 @@ public:
     int Count(const void* row) const { return static_cast<int>(keywordAt.count(row)); }
     const std::string& KeywordAt(const void* row) const { return keywordAt.at(row); }
     bool IsKeyword(const std::string& word) const { return keywords.count(word) != 0; }
+    /// The word tables the rows take their words from, each once.
+    const std::set<const KParams::WordTable*>& WordTables() const { return wordTables; }
 
 private:
     template <class Row>
@@ -122,11 +125,14 @@ private:
         for (int i = 0; i < count; ++i) {
             keywordAt.emplace(&rows[i], rows[i].keyword);
             keywords.insert(rows[i].keyword);
+            if constexpr (requires { rows[i].words; })
+                if (rows[i].words != nullptr) wordTables.insert(rows[i].words);
         }
     }
 
     std::map<const void*, std::string> keywordAt;
     std::set<std::string> keywords;
+    std::set<const KParams::WordTable*> wordTables;
 };
 
 // The parameters no table row can declare: the scripting module's models and results in memory,
@@ -208,6 +214,96 @@ TEST(KeywordTables, NoProductSourceSpellsAKeywordWhereParametersAreDeclaredOrRec
                 for (std::sregex_iterator m(text.begin(), text.end(), spelt), end; m != end; ++m)
                     if (rows.IsKeyword((*m)[2].str()))
                         found.push_back(relative.generic_string() + ":" + std::to_string(line) + ": " + (*m)[2].str());
+            }
+        }
+    }
+    EXPECT_GT(files, 100);
+    std::ostringstream list;
+    for (const std::string& where : found) list << where << '\n';
+    EXPECT_TRUE(found.empty()) << list.str();
+}
+
+// A word set spelt again outside the rows: words of one row's word table written as a set within
+// a few lines of each other: two of them each paired with a code ({1, "WORD"}, {"WORD", 1}),
+// compared with a text (== "WORD") or appended to a list (Append("WORD")), as a hand table, a
+// switch over the words or a hand-written record of them does, or three of them as entries of a
+// braced list. Comments are not code; a one-letter word is too common to tell a set by. The
+// files scanned are those of the layers that parse, echo, record and bind
+// the commands; the layers below cannot read the rows (the file formats and the mesher spell
+// their own words), and the windows above show their own labels.
+constexpr const char* kAboveTables[] = {"core", "kcl", "python", "tools"};
+constexpr int kNearLines = 3;
+
+// `text` without a trailing line comment (a "//" outside quotes).
+std::string CodeOf(const std::string& text)
+{
+    bool inQuote = false;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '\\' && inQuote) {
+            ++i;
+        } else if (text[i] == '"') {
+            inQuote = !inQuote;
+        } else if (!inQuote && text[i] == '/' && text[i + 1] == '/') {
+            return text.substr(0, i);
+        }
+    }
+    return text;
+}
+
+TEST(KeywordTables, NoProductSourceSpellsTheWordsOfARowAgain)
+{
+    const Rows rows;
+    // Each word to the tables that hold it.
+    std::map<std::string, std::set<int>> tablesOf;
+    std::vector<const KParams::WordTable*> tables(rows.WordTables().begin(), rows.WordTables().end());
+    for (int t = 0; t < static_cast<int>(tables.size()); ++t)
+        for (int i = 0; i < tables[t]->Count(); ++i) tablesOf[(*tables[t])[i].word].insert(t);
+    // The row tables the parser reads really are there: a scan against none would pass.
+    EXPECT_GT(tables.size(), 30u);
+    const fs::path root(KEL_SOURCE_ROOT);
+    // A word paired with a code, compared or appended to a list (1 or 2), or an entry of a
+    // braced list (3 or 4).
+    static const std::regex entry(
+        R"re((?:\{\s*[\w:.]+\s*,\s*|[=!]=\s*|Append\(\s*)"([^"\\]*)"|"([^"\\]*)"(?=\s*(?:,\s*[\w:.]+\s*\}|[=!]=))|)re"
+        R"re(\{\s*"([^"\\]*)"|"([^"\\]*)"(?=\s*(?:\}|,\s*")))re");
+    std::vector<std::string> found;
+    int files = 0;
+    for (const char* folder : kAboveTables) {
+        ASSERT_TRUE(fs::is_directory(root / folder)) << folder;
+        for (const auto& file : fs::recursive_directory_iterator(root / folder)) {
+            const fs::path relative = fs::relative(file.path(), root);
+            if (!file.is_regular_file() || !ProductSource(relative)) continue;
+            ++files;
+            std::ifstream in(file.path(), std::ios::binary);
+            // The row words of each line: paired or compared (true), or listed (false).
+            std::vector<std::map<std::string, bool>> lines;
+            for (std::string text; std::getline(in, text);) {
+                std::map<std::string, bool> words;
+                if (text.find('"') != std::string::npos) {
+                    const std::string code = CodeOf(text);
+                    for (std::sregex_iterator m(code.begin(), code.end(), entry), end; m != end; ++m)
+                        for (int group = 1; group <= 4; ++group) {
+                            const std::string word = (*m)[group].str();
+                            if ((*m)[group].matched && word.size() > 1 && tablesOf.count(word) != 0)
+                                words[word] = words[word] || group <= 2;
+                        }
+                }
+                lines.push_back(std::move(words));
+            }
+            for (int line = 0; line < static_cast<int>(lines.size()); ++line) {
+                if (lines[line].empty()) continue;
+                std::map<int, std::map<std::string, bool>> byTable;
+                for (int near = line; near < std::min<int>(line + kNearLines, static_cast<int>(lines.size())); ++near)
+                    for (const auto& [word, paired] : lines[near])
+                        for (int t : tablesOf[word]) byTable[t][word] = byTable[t][word] || paired;
+                for (const auto& [table, words] : byTable) {
+                    const auto paired = std::count_if(words.begin(), words.end(), [](const auto& w) { return w.second; });
+                    if (paired < 2 && words.size() < 3) continue;
+                    std::string list;
+                    for (const auto& word : words) list += " " + word.first;
+                    found.push_back(relative.generic_string() + ":" + std::to_string(line + 1) + ":" + list);
+                    break;
+                }
             }
         }
     }

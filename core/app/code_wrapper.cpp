@@ -14,6 +14,7 @@
 #include "core/app/kel_core.hpp"
 #include "core/app/state_access.hpp"
 #include "core/app/wrapper_support.hpp"
+#include "core/params/sif_comp_params.hpp"
 #include "coupling/model_merger.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/fem/fem_model.hpp"
@@ -35,15 +36,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TypeName {
-    int code;
-    const char* name;
-};
-
-// The order in which names are tested matters only for documentation: names are distinct.
-constexpr TypeName kNamesByLookup[] = {{kModelAbaqus, "ABAQUS"}, {kModelAnsys, "ANSYS"}, {kModelOxbolt, "OXBOLT"},
-                                       {kModelNastran, "NASTRAN"}, {kModelSierra, "SIERRA"}};
-
 constexpr int kCannotExecute = 102;  // "Cannot execute program file (%s)"
 
 // Whether an executable text holds a name at all: blanks and double quotes alone name nothing.
@@ -60,24 +52,21 @@ bool NamesAProgram(const String& executable)
 
 String ModelTypeName(int code)
 {
-    for (const auto& t : kNamesByLookup)
-        if (t.code == code) return String(t.name);
-    return String();
+    // The words of the model type rows; the two that name no analysis code are no code's name.
+    if (code == kModelUnknown || code == kModelFdb) return String();
+    return KParams::kModelTypeWords.WordOf(code);
 }
 
 String RecordedModelTypeName(int code)
 {
-    if (code == kModelUnknown) return "UNKNOWN";
-    if (code == kModelFdb) return "FDB";
-    const String name = ModelTypeName(code);
+    const String name = KParams::kModelTypeWords.WordOf(code);
     return name.Length() > 0 ? name : String::Format("%d", code);
 }
 
 int ModelTypeFromName(const String& name)
 {
-    for (const auto& t : kNamesByLookup)
-        if (name == t.name) return t.code;
-    return kModelUnknown;
+    const KParams::WordCode* word = KParams::kModelTypeWords.Find(name);
+    return word != nullptr && !ModelTypeName(word->code).IsEmpty() ? word->code : kModelUnknown;
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #include "core/app/state/model_state.hpp"
 #include "core/app/state/settings_state.hpp"
 #include "core/app/state/recorder.hpp"
+#include "core/params/write_file_params.hpp"
 #include "ktools/base/dict.hpp"
 #include "ktools/base/list.hpp"
 #include "ktools/base/string.hpp"
@@ -1546,28 +1547,22 @@ public:
     void WriteGrowthRateTable(const KTools::String& fileName, int step);
 
     // ----- Result-file writing commands (result_writers.cpp) -----
-    /// One {value, keyword} pair of a flag enumeration's keyword table; a table ends with the
-    /// value -1 (and a null keyword).
-    struct FlagKeyword {
-        long long value;
-        const char* keyword;
-    };
-    /// The keyword tables of WriteSifFlags, WriteGrowthFlags, WriteResolvedFlags,
-    /// WriteFatigueFlags (values the bits) and WriteSifHistFlags (values the codes).
-    static const FlagKeyword kWriteSifFlagWords[];
-    static const FlagKeyword kWriteGrowthFlagWords[];
-    static const FlagKeyword kWriteResolvedFlagWords[];
-    static const FlagKeyword kWriteFatigueFlagWords[];
-    static const FlagKeyword kWriteSifHistFlagWords[];
+    /// The word tables of WriteSifFlags, WriteGrowthFlags, WriteResolvedFlags,
+    /// WriteFatigueFlags (codes the bits) and WriteSifHistFlags (codes the values): the rows'.
+    static constexpr const KParams::WordTable& kWriteSifFlagWords = KParams::kWriteSifFlagWords;
+    static constexpr const KParams::WordTable& kWriteGrowthFlagWords = KParams::kWriteGrowthFlagWords;
+    static constexpr const KParams::WordTable& kWriteResolvedFlagWords = KParams::kWriteResolvedFlagWords;
+    static constexpr const KParams::WordTable& kWriteFatigueFlagWords = KParams::kWriteFatigueFlagWords;
+    static constexpr const KParams::WordTable& kWriteSifHistFlagWords = KParams::kWriteSifHistFlagWords;
     /// The keywords of the bits set in `bits`, from bit 0 upward.
-    static KTools::List<KTools::String> FlagWords(const FlagKeyword* table, std::uint64_t bits);
+    static KTools::List<KTools::String> FlagWords(const KParams::WordTable& table, std::uint64_t bits);
     /// The value of `word` (matched exactly) in `table`; another word raises KTools::ExceptBase
     /// -1 (no message of its own) whose message is the word.
-    static long long FlagValue(const FlagKeyword* table, const KTools::String& word);
+    static long long FlagValue(const KParams::WordTable& table, const KTools::String& word);
     /// The or of the values of `words`; the first word outside the table raises as FlagValue.
-    static std::uint32_t FlagBits(const FlagKeyword* table, const KTools::List<KTools::String>& words);
+    static std::uint32_t FlagBits(const KParams::WordTable& table, const KTools::List<KTools::String>& words);
     /// The keyword of `value`, empty when the table has none.
-    static KTools::String FlagWord(const FlagKeyword* table, long long value);
+    static KTools::String FlagWord(const KParams::WordTable& table, long long value);
     /// The options of WriteSifHistory, as a list of values (13 and its keyword AXES: the local
     /// axes columns).
     enum WriteSifHistFlags : int {

@@ -22,16 +22,16 @@ void CodeWrapper::RecordSharedOptions(AnalysisOptions* options, List<String>& fl
     if (!options || !recorder) return;
     const AnalysisOptions& o = *options;
     const auto key = [](KParams::AnOptRow row) { return String(KParams::AnOptKeyword(row)); };
-    if (o.crack_face_tractions) flags.Append("CFACE_TRACT");
-    if (o.crack_face_contact) flags.Append("CFACE_CNTCT");
-    if (!o.quarter_point) flags.Append("MID_SIDE");
+    if (o.crack_face_tractions) flags.Append(KParams::AnOptFlagWord(KParams::kAfCfaceTract));
+    if (o.crack_face_contact) flags.Append(KParams::AnOptFlagWord(KParams::kAfCfaceContact));
+    if (!o.quarter_point) flags.Append(KParams::AnOptFlagWord(KParams::kAfMidSide));
     if (o.front_elem_type == 1) {
-        flags.Append("BRICK");
-        if (!o.constrained) flags.Append("UNCONSTRAINED");
+        flags.Append(KParams::AnOptFlagWord(KParams::kAfBrick));
+        if (!o.constrained) flags.Append(KParams::AnOptFlagWord(KParams::kAfUnconstrained));
     } else if (o.front_elem_type == 2) {
-        flags.Append("TET");
+        flags.Append(KParams::AnOptFlagWord(KParams::kAfTet));
     }
-    if (o.file_only) flags.Append("FILE_ONLY");
+    if (o.file_only) flags.Append(KParams::AnOptFlagWord(KParams::kAfFileOnly));
     if (flags.Count() > 0) recorder->AddArg(key(KParams::kAoFlags), flags);
     if (o.has_global_model) recorder->AddArg(key(KParams::kAoMergeTol), o.merge_tol);
     if (!o.global_is_master) recorder->AddArg(key(KParams::kAoGlobalIsMaster), false);

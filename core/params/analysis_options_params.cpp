@@ -16,6 +16,30 @@ using A = AnOptArgs;
 const WordTable kConnectionTypeWords{kConnectionTypes};
 const WordTable kSolverTypeWords{kSolverTypes};
 
+namespace {
+
+constexpr WordCode kAnOptFlags[] = {
+    {kAfCfaceContact, "CFACE_CNTCT"},         {kAfNoCfaceContact, "NO_CFACE_CNTCT"},
+    {kAfCfaceTract, "CFACE_TRACT"},           {kAfNoCfaceTract, "NO_CFACE_TRACT"},
+    {kAfQtrPoint, "QTR_POINT"},               {kAfMidSide, "MID_SIDE"},
+    {kAfWedge, "WEDGE"},                      {kAfBrick, "BRICK"},
+    {kAfTet, "TET"},                          {kAfUnconstrained, "UNCONSTRAINED"},
+    {kAfFileOnly, "FILE_ONLY"},               {kAfWriteRestart, "WRITE_RESTART"},
+    {kAfDeformState, "DEFORM_STATE"},         {kAfEquilibrate, "EQUILIBRATE"},
+    {kAfContourIntegral, "CONTOUR_INTEGRAL"}, {kAfAllFrames, "ALL_FRAMES"},
+    {kAfUserFrames, "USER_FRAMES"},           {kAfFullOutput, "FULL_OUTPUT"},
+    {kAfTemplateOutput, "TEMPLATE_OUTPUT"},   {kAfLocalOutput, "LOCAL_OUTPUT"},
+    {kAfCompositeTets, "COMPOSITE_TETS"},     {kAfNoCompositeTets, "NO_COMPOSITE_TETS"},
+    {kAfStrongObj, "STRONG_OBJ"},             {kAfCubDeg3, "CUB_DEG_3"},
+    {kAfVolumeAvgOff, "VOLUME_AVG_OFF"},      {kAfJacAnalytic, "JAC_ANALYTIC"},
+    {kAfInitialDefGrad, "INITIAL_DEF_GRAD"},  {kAfCohesiveElems, "COHESIVE_ELEMS"},
+    {kAfNoCohesiveElems, "NO_COHESIVE_ELEMS"}, {kAfExtrapolateStress, "EXTRAPOLATE_STRESS"},
+    {kAfNoExtrapolateStress, "NO_EXTRAPOLATE_STRESS"}};
+
+}  // namespace
+
+const WordTable kAnOptFlagWords{kAnOptFlags};
+
 bool AnOptTakes(const AnOptParam& row, int code) { return (row.codes & code) != 0; }
 
 const AnOptParam* AnOptTable()
@@ -25,7 +49,8 @@ const AnOptParam* AnOptTable()
     // without effect.
     static const AnOptParam kRows[kAnOptRowCount] = {
         {"flags", "analysis flags that say what the analysis code writes and reads back",
-         KEL_PARAM_FIELD(A, flags), nullptr, "    flags              : ", T::Word, true, kForEveryCode, U::None},
+         KEL_PARAM_FIELD(A, flags), &kAnOptFlagWords,
+         "    flags              : ", T::Word, true, kForEveryCode, U::None},
         {"merge_tol", "distance within which local and global nodes merge (negative: 0.05 x shortest local edge)",
          KEL_PARAM_FIELD(A, mergeTol), nullptr, "    merge_tol          : ", T::Word, true, kForEveryCode, U::Length},
         {"step_info", "accepted for older records; has no effect",

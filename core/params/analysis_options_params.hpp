@@ -259,4 +259,18 @@ inline const char* AnOptKeyword(AnOptRow row) { return AnOptTable()[row].keyword
 extern const WordTable kConnectionTypeWords;
 extern const WordTable kSolverTypeWords;
 
+/// What each word of "flags" does to the options; a code reads the words it knows and passes
+/// over the others.
+enum AnOptFlag : int {
+    kAfCfaceContact, kAfNoCfaceContact, kAfCfaceTract, kAfNoCfaceTract, kAfQtrPoint, kAfMidSide, kAfWedge,
+    kAfBrick, kAfTet, kAfUnconstrained, kAfFileOnly, kAfWriteRestart, kAfDeformState, kAfEquilibrate,
+    kAfContourIntegral, kAfAllFrames, kAfUserFrames, kAfFullOutput, kAfTemplateOutput, kAfLocalOutput,
+    kAfCompositeTets, kAfNoCompositeTets, kAfStrongObj, kAfCubDeg3, kAfVolumeAvgOff, kAfJacAnalytic,
+    kAfInitialDefGrad, kAfCohesiveElems, kAfNoCohesiveElems, kAfExtrapolateStress, kAfNoExtrapolateStress,
+};
+/// The words of "flags", each with its AnOptFlag.
+extern const WordTable kAnOptFlagWords;
+/// The word of `flag`, as a record writes it.
+inline KTools::String AnOptFlagWord(AnOptFlag flag) { return kAnOptFlagWords.WordOf(flag); }
+
 }  // namespace KParams

@@ -1,5 +1,7 @@
 #include "core/params/fretting_params.hpp"
 
+#include "core/params/sif_comp_params.hpp"
+
 namespace KParams {
 
 namespace {
@@ -7,7 +9,16 @@ namespace {
 using U = UnitKind;
 using T = TextForm;
 
+constexpr WordCode kFretModels[] = {{0, "FRET_SEQ"}, {1, "FRET_GCRIT"}, {2, "FRET_SWT"}, {3, "FRET_RUIZ"},
+                                    {4, "FRET_MSWT"}};
+constexpr WordCode kFretAveragings[] = {{0, "FRET_AVRG_NONE"}, {1, "FRET_ELEM_CENT"}, {2, "FRET_USER_DEFN"}};
+constexpr WordCode kIncludeFlags[] = {{0, "INTERACTIVE"}, {1, "NATIVE"}, {2, "ABAQUS"}, {3, "ANSYS"}, {4, "ZIDODI"}};
+
 }  // namespace
+
+const WordTable kFretModelWords{kFretModels};
+const WordTable kFretAveragingWords{kFretAveragings};
+const WordTable kIncludeFlagWords{kIncludeFlags};
 
 const ComputeCodParam* ComputeCodTable()
 {
@@ -25,7 +36,8 @@ const FretModelParam* FretModelTable()
 {
     using A = FretModelArgs;
     static const FretModelParam kRows[kFretModelRowCount] = {
-        {"model_type", "the file type of the model", U::None, KEL_PARAM_FIELD(A, modelType), T::Word, true, nullptr},
+        {"model_type", "the file type of the model", U::None,
+         KEL_PARAM_FIELD(A, modelType), T::Word, true, &kModelTypeWords},
         {"file_name", "the model file", U::None, KEL_PARAM_FIELD(A, fileName), T::QuotedFile, true, nullptr},
         {"results_files", "the results files of the model", U::None,
          KEL_PARAM_FIELD(A, resultsFiles), T::QuotedFile, true, nullptr},
@@ -44,13 +56,13 @@ const FretCyclesParam* FretCyclesTable()
     using A = FretCyclesArgs;
     static const FretCyclesParam kRows[kFretCyclesRowCount] = {
         {"fretting_model_type", "the nucleation life model", U::None,
-         KEL_PARAM_FIELD(A, modelType), T::Word, true, nullptr},
+         KEL_PARAM_FIELD(A, modelType), T::Word, true, &kFretModelWords},
         {"fretting_param_names", "the names of the model's constants", U::None,
          KEL_PARAM_FIELD(A, paramNames), T::Word, true, nullptr},
         {"fretting_param_vals", "the values of those constants, in that order", U::None,
          KEL_PARAM_FIELD(A, paramValues), T::Word, true, nullptr},
         {"do_averaging", "how the stresses are averaged", U::None,
-         KEL_PARAM_FIELD(A, averaging), T::Word, true, nullptr},
+         KEL_PARAM_FIELD(A, averaging), T::Word, true, &kFretAveragingWords},
         {"do_add_residual", "add a residual stress", U::None,
          KEL_PARAM_FIELD(A, addResidual), T::Word, true, nullptr},
         {"rdata", "the residual stress against depth, in rows", U::None,
@@ -85,7 +97,8 @@ const IncludeParam* IncludeTable()
 {
     using A = IncludeArgs;
     static const IncludeParam kRows[kIncludeRowCount] = {
-        {"flags", "the option words of the inclusion", U::None, KEL_PARAM_FIELD(A, flags), T::Word, false, nullptr},
+        {"flags", "the option words of the inclusion", U::None,
+         KEL_PARAM_FIELD(A, flags), T::Word, false, &kIncludeFlagWords},
         {"file_name", "the record file played", U::None, KEL_PARAM_FIELD(A, fileName), T::QuotedFile, true, nullptr},
     };
     return kRows;

@@ -8,6 +8,14 @@
 
 namespace KParams {
 
+/// The nucleation life models (FRET_SEQ 0 ... FRET_MSWT 4).
+extern const WordTable kFretModelWords;
+/// How the stresses of a nucleation life are averaged (FRET_AVRG_NONE 0, FRET_ELEM_CENT 1,
+/// FRET_USER_DEFN 2).
+extern const WordTable kFretAveragingWords;
+/// The option words of an inclusion (INTERACTIVE 0, NATIVE 1, ABAQUS 2, ANSYS 3, ZIDODI 4).
+extern const WordTable kIncludeFlagWords;
+
 /// The crack opening displacement of ComputeCOD.
 struct ComputeCodArgs {
     double distance = 0.0;

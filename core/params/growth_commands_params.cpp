@@ -1,5 +1,7 @@
 #include "core/params/growth_commands_params.hpp"
 
+#include "core/params/sif_comp_params.hpp"
+
 namespace KParams {
 
 namespace {
@@ -14,7 +16,7 @@ const AutoGrowthParam* AutoGrowthTable()
     using A = AutoGrowthArgs;
     static const AutoGrowthParam kRows[kAutoGrowthRowCount] = {
         {"model_type", "the analysis code of the model", U::None,
-         KEL_PARAM_FIELD(A, modelType), T::Word, true, nullptr},
+         KEL_PARAM_FIELD(A, modelType), T::Word, true, &kModelTypeWords},
         {"cur_step", "the growth step the run starts at", U::None,
          KEL_PARAM_FIELD(A, curStep), T::Word, true, nullptr},
         {"file_name", "the model file analysed at each step", U::None,

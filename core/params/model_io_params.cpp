@@ -1,5 +1,7 @@
 #include "core/params/model_io_params.hpp"
 
+#include "core/params/sif_comp_params.hpp"
+
 namespace KParams {
 
 namespace {
@@ -7,7 +9,25 @@ namespace {
 using U = UnitKind;
 using T = TextForm;
 
+constexpr WordCode kAnalysisFlags[] = {
+    {0, "LINEAR"},        {1, "QUADRATIC"},       {2, "CFACE_CONTACT"},      {3, "NO_CFACE_CONTACT"},
+    {4, "CFACE_TRACT"},   {5, "NO_CFACE_TRACT"},  {6, "QTR_POINT"},          {7, "MID_SIDE"},
+    {8, "WEDGE"},         {9, "BRICK"},           {10, "TET"},               {11, "UNCONSTRAINED"},
+    {12, "FILE_ONLY"},    {13, "DATA_CHECK_ONLY"}, {17, "CONTOUR_INTEGRAL"}, {15, "WRITE_RESTART"},
+    {14, "DEFORM_STATE"}, {16, "EQUILIBRATE"},    {18, "NO_MERGE"}};
+constexpr WordCode kSubmodelerFlags[] = {{0, "INTERACTIVE"}, {1, "NATIVE"}, {2, "ABAQUS"},       {3, "ANSYS"},
+                                         {6, "ZIDODI"},      {4, "GLOBAL_ONLY"}, {5, "SUBMODEL_ONLY"}};
+constexpr WordCode kSifHistoryFlags[] = {{0, "PLANE"}, {1, "INTERACTIVE"}};
+constexpr WordCode kModelDump[] = {{1, "NODES"},    {2, "ELEMS"},    {4, "MATS"},     {8, "BCS"},
+                                   {16, "GROUPS"},  {32, "SURFS"},   {64, "SECTIONS"}, {128, "TIES"},
+                                   {256, "CRDSYS"}, {512, "CPDOF"},  {1024, "CONEQN"}};
+
 }  // namespace
+
+const WordTable kAnalysisFlagWords{kAnalysisFlags};
+const WordTable kSubmodelerFlagWords{kSubmodelerFlags};
+const WordTable kSifHistoryFlagWords{kSifHistoryFlags};
+const WordTable kModelDumpWords{kModelDump};
 
 const FileNameParam* FileNameTable()
 {
@@ -43,7 +63,8 @@ const OpenMeshModelParam* OpenMeshModelTable()
 {
     using A = OpenMeshModelArgs;
     static const OpenMeshModelParam kRows[kOpenMeshModelRowCount] = {
-        {"model_type", "the file type of the model", U::None, KEL_PARAM_FIELD(A, modelType), T::Word, true, nullptr},
+        {"model_type", "the file type of the model", U::None,
+         KEL_PARAM_FIELD(A, modelType), T::Word, true, &kModelTypeWords},
         {"file_name", "the model file opened", U::None, KEL_PARAM_FIELD(A, fileName), T::QuotedFile, true, nullptr},
         {"global_name", "the global model of a submodel", U::None,
          KEL_PARAM_FIELD(A, globalName), T::QuotedFile, false, nullptr},
@@ -72,7 +93,7 @@ const RunAnalysisParam* RunAnalysisTable()
     using A = RunAnalysisArgs;
     static const RunAnalysisParam kRows[kRunAnalysisRowCount] = {
         {"model_type", "the analysis code the model is written for", U::None,
-         KEL_PARAM_FIELD(A, modelType), T::Word, true, nullptr},
+         KEL_PARAM_FIELD(A, modelType), T::Word, true, &kModelTypeWords},
         {"file_name", "the model file analysed", U::None, KEL_PARAM_FIELD(A, fileName), T::QuotedFile, true, nullptr},
     };
     return kRows;
@@ -91,8 +112,9 @@ const SaveFdbModelParam* SaveFdbModelTable()
         {"global_file_name", "the global model of a submodel", U::None,
          KEL_PARAM_FIELD(A, globalFileName), T::QuotedFile, false, nullptr},
         {"analysis_code", "the analysis code of the files", U::None,
-         KEL_PARAM_FIELD(A, analysisCode), T::Word, true, nullptr},
-        {"flags", "the option words of the save", U::None, KEL_PARAM_FIELD(A, flags), T::Word, false, nullptr},
+         KEL_PARAM_FIELD(A, analysisCode), T::Word, true, &kModelTypeWords},
+        {"flags", "the option words of the save", U::None,
+         KEL_PARAM_FIELD(A, flags), T::Word, false, &kAnalysisFlagWords},
     };
     return kRows;
 }
@@ -102,8 +124,10 @@ const SaveMeshModelParam* SaveMeshModelTable()
     using A = SaveMeshModelArgs;
     static const SaveMeshModelParam kRows[kSaveMeshModelRowCount] = {
         {"file_name", "the model file written", U::None, KEL_PARAM_FIELD(A, fileName), T::QuotedFile, true, nullptr},
-        {"model_type", "the file type written", U::None, KEL_PARAM_FIELD(A, modelType), T::Word, true, nullptr},
-        {"flags", "the option words of the save", U::None, KEL_PARAM_FIELD(A, flags), T::Word, false, nullptr},
+        {"model_type", "the file type written", U::None,
+         KEL_PARAM_FIELD(A, modelType), T::Word, true, &kModelTypeWords},
+        {"flags", "the option words of the save", U::None,
+         KEL_PARAM_FIELD(A, flags), T::Word, false, &kAnalysisFlagWords},
         {"step_info", "accepted for older records; not used", U::None,
          KEL_PARAM_FIELD(A, stepInfo), T::Word, false, nullptr},
     };
@@ -114,8 +138,10 @@ const SubmodelerParam* SubmodelerTable()
 {
     using A = SubmodelerArgs;
     static const SubmodelerParam kRows[kSubmodelerRowCount] = {
-        {"flags", "the option words of the cut", U::None, KEL_PARAM_FIELD(A, flags), T::Word, false, nullptr},
-        {"model_type", "the file type of the models", U::None, KEL_PARAM_FIELD(A, modelType), T::Word, true, nullptr},
+        {"flags", "the option words of the cut", U::None,
+         KEL_PARAM_FIELD(A, flags), T::Word, false, &kSubmodelerFlagWords},
+        {"model_type", "the file type of the models", U::None,
+         KEL_PARAM_FIELD(A, modelType), T::Word, true, &kModelTypeWords},
         {"orig_file_name", "the model the submodel is cut from", U::None,
          KEL_PARAM_FIELD(A, origFileName), T::QuotedFile, true, nullptr},
         {"elem_file_name", "a file of the elements the submodel keeps", U::None,
@@ -142,7 +168,8 @@ const SifHistoryParam* SifHistoryTable()
 {
     using A = SifHistoryArgs;
     static const SifHistoryParam kRows[kSifHistoryRowCount] = {
-        {"flags", "the option words of the history", U::None, KEL_PARAM_FIELD(A, flags), T::Word, false, nullptr},
+        {"flags", "the option words of the history", U::None,
+         KEL_PARAM_FIELD(A, flags), T::Word, false, &kSifHistoryFlagWords},
         {"growth_data_file", "the growth data file the history is read from", U::None,
          KEL_PARAM_FIELD(A, growthDataFile), T::QuotedFile, false, nullptr},
         {"sif_files", "the SIF files the history is read from", U::None,
@@ -155,7 +182,7 @@ const TestDumpParam* TestDumpTable()
 {
     using A = TestDumpArgs;
     static const TestDumpParam kRows[kTestDumpRowCount] = {
-        {"flags", "what of the model is dumped", U::None, KEL_PARAM_FIELD(A, flags), T::Word, true, nullptr},
+        {"flags", "what of the model is dumped", U::None, KEL_PARAM_FIELD(A, flags), T::Word, true, &kModelDumpWords},
     };
     return kRows;
 }
@@ -167,7 +194,7 @@ const MemModelParam* MemModelTable()
         {"model_name", "the name the model is known by", U::None,
          KEL_PARAM_FIELD(A, modelName), T::Word, true, nullptr},
         {"model_type", "the analysis code of the model", U::None,
-         KEL_PARAM_FIELD(A, modelType), T::Word, true, nullptr},
+         KEL_PARAM_FIELD(A, modelType), T::Word, true, &kModelTypeWords},
         {"retained_nodes", "the nodes kept unchanged by a flaw insertion", U::None,
          KEL_PARAM_FIELD(A, retainedNodes), T::Word, false, nullptr},
     };

@@ -7,6 +7,16 @@
 
 namespace KParams {
 
+/// The core's analysis flags a model save takes (LINEAR 0 ... NO_MERGE 18).
+extern const WordTable kAnalysisFlagWords;
+/// The option words of a submodel cut (INTERACTIVE 0, NATIVE 1, ABAQUS 2, ANSYS 3, ZIDODI 6,
+/// GLOBAL_ONLY 4, SUBMODEL_ONLY 5).
+extern const WordTable kSubmodelerFlagWords;
+/// The option words of a SIF history (PLANE 0, INTERACTIVE 1).
+extern const WordTable kSifHistoryFlagWords;
+/// What of a model a dump writes (NODES 1 ... CONEQN 1024, one bit each).
+extern const WordTable kModelDumpWords;
+
 /// The file of a command whose one parameter is a file name; the command says whether it
 /// must be given.
 struct FileNameArgs {

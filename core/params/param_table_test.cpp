@@ -69,7 +69,8 @@ void ExpectRows(const Row* rows, int count)
         }
         if constexpr (requires { row.words; }) {
             if (row.words != nullptr) {
-                EXPECT_EQ(FieldType(row.field), ParamType::Word);
+                // Words go with a word or a list of words (option flags), nothing else.
+                EXPECT_TRUE(FieldType(row.field) == ParamType::Word || FieldType(row.field) == ParamType::WordList);
                 ExpectWordTable(*row.words);
             }
         }

@@ -12,7 +12,15 @@ using A = TrimRegionsArgs;
 // Read by reference: the value a row hands the recorder is the list itself.
 const KTools::List<int>& Regions(const A& a) { return a.regions; }
 
+constexpr WordCode kVolumeMeshers[] = {{0, "KELVANE"}, {1, "ANSYS"}, {2, "ABAQUS"}};
+constexpr WordCode kUserExtensions[] = {
+    {1, "USER_INITIALIZE"}, {2, "USER_NEW_POINT"},   {8, "USER_KINK_ANG"}, {16, "USER_CYCLES_RATE"},
+    {32, "USER_TIME_RATE"}, {64, "USER_START_STEP"}, {128, "USER_END_STEP"}};
+
 }  // namespace
+
+const WordTable kVolumeMesherWords{kVolumeMeshers};
+const WordTable kUserExtensionWords{kUserExtensions};
 
 const TrimRegionsParam* TrimRegionsTable()
 {
@@ -91,7 +99,7 @@ const MeshingParamsParam* MeshingParamsTable()
         {"start_elem_num", "the first number given to a new element", U::None,
          KEL_PARAM_FIELD(M, record.start_elem_num), T::Word, false, nullptr},
         {"volume_meshing_method", "which mesher fills the volume", U::None,
-         KEL_PARAM_FIELD(M, volumeMeshingMethod), T::Word, false, nullptr},
+         KEL_PARAM_FIELD(M, volumeMeshingMethod), T::Word, false, &kVolumeMesherWords},
         {"do_prompt_for_file", "write the outside mesher's files only, without running it", U::None,
          KEL_PARAM_FIELD(M, record.write_files_only), T::Word, false, nullptr},
         {"ansys_executable", "the program of the ANSYS mesher", U::None,
@@ -115,7 +123,7 @@ const UserExtensionsParam* UserExtensionsTable()
         {"file_name", "the Python file of the user extensions", U::None, KEL_PARAM_FIELD(X, fileName), T::QuotedFile,
          true, nullptr},
         {"flags", "the hooks of the file that are called", U::None, KEL_PARAM_FIELD(X, flags), T::Word, false,
-         nullptr},
+         &kUserExtensionWords},
     };
     return kRows;
 }

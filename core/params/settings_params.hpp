@@ -11,6 +11,11 @@
 
 namespace KParams {
 
+/// The volume meshers (KELVANE 0, ANSYS 1, ABAQUS 2: the mesher's own codes).
+extern const WordTable kVolumeMesherWords;
+/// The hooks of a user extensions file (USER_INITIALIZE 1 ... USER_END_STEP 128, one bit each).
+extern const WordTable kUserExtensionWords;
+
 /// The region ids one statement gives, in order; also the record the recorder reads. A
 /// statement without the list gives an empty one.
 struct TrimRegionsArgs {

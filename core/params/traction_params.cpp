@@ -1,5 +1,7 @@
 #include "core/params/traction_params.hpp"
 
+#include "core/params/sif_comp_params.hpp"
+
 namespace KParams {
 
 namespace {
@@ -97,7 +99,7 @@ const TractExternalParam* TractExternalTable()
     using A = TractExternalArgs;
     static const TractExternalParam kRows[kTractExternalRowCount] = {
         {"model_type", "the file type of the other analysis; empty: from the mesh file's extension", U::None,
-         KEL_PARAM_FIELD(A, modelType), T::Word, false, nullptr},
+         KEL_PARAM_FIELD(A, modelType), T::Word, false, &kModelTypeWords},
         {"index", "the number of the traction", U::None, KEL_PARAM_FIELD(A, index), T::Word, true, nullptr},
         {"mesh_file", "the mesh file of the other analysis", U::None,
          KEL_PARAM_FIELD(A, meshFile), T::QuotedFile, true, nullptr},

@@ -8,6 +8,18 @@
 
 namespace KParams {
 
+/// The option words of the SIF tables (SPACE 0x1 ... A 0x8000000, one bit each); the codes are
+/// the bits of the core's write-SIF flags.
+extern const WordTable kWriteSifFlagWords;
+/// The option words of the growth data tables (SPACE 0x1 ... UNITS 0x8000, one bit each).
+extern const WordTable kWriteGrowthFlagWords;
+/// The option words of the resolved SIF tables (SPACE 0x1 ... UNITS 0x800000, one bit each).
+extern const WordTable kWriteResolvedFlagWords;
+/// The option words of the fatigue data table (SPACE 0x1 ... UNITS 0x8000, one bit each).
+extern const WordTable kWriteFatigueFlagWords;
+/// The option words of the SIF history (SPACE 0 ... ONE_DOF 16, a code each).
+extern const WordTable kWriteSifHistFlagWords;
+
 /// The options of the commands that write a result table.
 struct WriteFileArgs {
     KTools::String fileName;

@@ -507,14 +507,14 @@ void AbaqusWrapper::RecordOptions(AnalysisOptions* options, Recorder* recorder)
     auto* o = dynamic_cast<AbaqusOutOptions*>(options);
     if (!o || !recorder) return;
     List<String> flags;
-    if (o->write_restart) flags.Append("WRITE_RESTART");
-    if (o->deform_state) flags.Append("DEFORM_STATE");
-    if (o->equilibrate) flags.Append("EQUILIBRATE");
-    if (o->contour_integral) flags.Append("CONTOUR_INTEGRAL");
-    if (o->output_frequency == 1) flags.Append("ALL_FRAMES");
-    else if (o->output_frequency == 2) flags.Append("USER_FRAMES");
-    if (o->output_nset == 0) flags.Append("FULL_OUTPUT");
-    else if (o->output_nset == 2) flags.Append("TEMPLATE_OUTPUT");
+    if (o->write_restart) flags.Append(KParams::AnOptFlagWord(KParams::kAfWriteRestart));
+    if (o->deform_state) flags.Append(KParams::AnOptFlagWord(KParams::kAfDeformState));
+    if (o->equilibrate) flags.Append(KParams::AnOptFlagWord(KParams::kAfEquilibrate));
+    if (o->contour_integral) flags.Append(KParams::AnOptFlagWord(KParams::kAfContourIntegral));
+    if (o->output_frequency == 1) flags.Append(KParams::AnOptFlagWord(KParams::kAfAllFrames));
+    else if (o->output_frequency == 2) flags.Append(KParams::AnOptFlagWord(KParams::kAfUserFrames));
+    if (o->output_nset == 0) flags.Append(KParams::AnOptFlagWord(KParams::kAfFullOutput));
+    else if (o->output_nset == 2) flags.Append(KParams::AnOptFlagWord(KParams::kAfTemplateOutput));
     RecordSharedOptions(o, flags, recorder);
 
     if (o->template_material_flag && !o->template_material.IsEmpty())

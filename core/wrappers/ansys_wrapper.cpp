@@ -579,10 +579,10 @@ void AnsysWrapper::RecordOptions(AnalysisOptions* analysis_options, Recorder* re
     auto& log = KTools::Logger::Instance();
 
     List<String> flags;
-    if (o->contour_integral) flags.Append("CONTOUR_INTEGRAL");
-    if (o->all_frames != 0) flags.Append("ALL_FRAMES");
-    if (o->output_nset == 0) flags.Append("FULL_OUTPUT");
-    else if (o->output_nset == 2) flags.Append("TEMPLATE_OUTPUT");
+    if (o->contour_integral) flags.Append(KParams::AnOptFlagWord(KParams::kAfContourIntegral));
+    if (o->all_frames != 0) flags.Append(KParams::AnOptFlagWord(KParams::kAfAllFrames));
+    if (o->output_nset == 0) flags.Append(KParams::AnOptFlagWord(KParams::kAfFullOutput));
+    else if (o->output_nset == 2) flags.Append(KParams::AnOptFlagWord(KParams::kAfTemplateOutput));
     RecordSharedOptions(o, flags, recorder);
 
     if (o->contour_integral) {
@@ -602,9 +602,9 @@ void AnsysWrapper::RecordOptions(AnalysisOptions* analysis_options, Recorder* re
     if (o->set_jobname > 0 && !CommandHas(o->command, "-j"))
         log.Warning("%s", KTools::Translate("ANSYS command missing: -j"));
 
-    static const char* const kSolvers[] = {"DEFAULT", "PCG", "SPARSE", "FRONT"};
-    const String solver = o->solver >= 0 && o->solver <= 3 ? String(kSolvers[o->solver]) : String();
-    if (!(solver == "DEFAULT")) recorder->AddArg(Key(P::kAoSolverType), solver);
+    // The solver's row word; the default solver (code 0) is not written.
+    const String solver = P::kSolverTypeWords.WordOf(o->solver);
+    if (o->solver != 0) recorder->AddArg(Key(P::kAoSolverType), solver);
 
     if (o->has_global_model) {
         if (o->connection_type == 1) {

@@ -263,10 +263,10 @@ void NastranWrapper::RecordOptions(AnalysisOptions* options, Recorder* recorder)
     auto* o = dynamic_cast<NastranOutOptions*>(options);
     if (!o || !recorder) return;
     List<String> flags;
-    if (o->contour_integral) flags.Append("CONTOUR_INTEGRAL");
-    if (o->output_type == 0) flags.Append("FULL_OUTPUT");
-    else if (o->output_type == 1) flags.Append("LOCAL_OUTPUT");
-    else if (o->output_type == 2) flags.Append("TEMPLATE_OUTPUT");
+    if (o->contour_integral) flags.Append(KParams::AnOptFlagWord(KParams::kAfContourIntegral));
+    if (o->output_type == 0) flags.Append(KParams::AnOptFlagWord(KParams::kAfFullOutput));
+    else if (o->output_type == 1) flags.Append(KParams::AnOptFlagWord(KParams::kAfLocalOutput));
+    else if (o->output_type == 2) flags.Append(KParams::AnOptFlagWord(KParams::kAfTemplateOutput));
     RecordSharedOptions(o, flags, recorder);
 
     if (o->has_global_model) {

@@ -322,14 +322,14 @@ void SierraWrapper::RecordOptions(AnalysisOptions* options, Recorder* recorder)
     if (!o || !recorder) return;
     List<String> flags;
     const int f = o->sierra_flags;
-    if (!(f & 0x1)) flags.Append("NO_COMPOSITE_TETS");
-    if (f & 0x2) flags.Append("STRONG_OBJ");
-    if (f & 0x4) flags.Append("CUB_DEG_3");
-    if (f & 0x8) flags.Append("VOLUME_AVG_OFF");
-    if (f & 0x10) flags.Append("JAC_ANALYTIC");
-    if (f & 0x20) flags.Append("INITIAL_DEF_GRAD");
-    if (f & 0x40) flags.Append("COHESIVE_ELEMS");
-    if (!(f & 0x100)) flags.Append("NO_EXTRAPOLATE_STRESS");
+    if (!(f & 0x1)) flags.Append(KParams::AnOptFlagWord(KParams::kAfNoCompositeTets));
+    if (f & 0x2) flags.Append(KParams::AnOptFlagWord(KParams::kAfStrongObj));
+    if (f & 0x4) flags.Append(KParams::AnOptFlagWord(KParams::kAfCubDeg3));
+    if (f & 0x8) flags.Append(KParams::AnOptFlagWord(KParams::kAfVolumeAvgOff));
+    if (f & 0x10) flags.Append(KParams::AnOptFlagWord(KParams::kAfJacAnalytic));
+    if (f & 0x20) flags.Append(KParams::AnOptFlagWord(KParams::kAfInitialDefGrad));
+    if (f & 0x40) flags.Append(KParams::AnOptFlagWord(KParams::kAfCohesiveElems));
+    if (!(f & 0x100)) flags.Append(KParams::AnOptFlagWord(KParams::kAfNoExtrapolateStress));
     RecordSharedOptions(o, flags, recorder);
     if (o->num_procs > 0) recorder->AddArg(KParams::AnOptKeyword(KParams::kAoNumProcs), o->num_procs);
 }

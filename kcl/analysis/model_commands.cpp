@@ -53,20 +53,7 @@ List<Flag> FlagCodes(const KclKeywordSet& set, const List<String>& words)
     return flags;
 }
 
-struct Word {
-    const char* word;
-    int code;
-};
-
-template <std::size_t N>
-int Lookup(const Word (&table)[N], const String& word, int messageCode)
-{
-    for (const Word& w : table)
-        if (word == w.word) return w.code;
-    throw KTools::ExceptBase(messageCode, word);
-}
-
-constexpr Word kSifHistFlags[] = {{"INTERACTIVE", 1}, {"PLANE", 0}};
+const KclKeywordSet kSifHistFlags = KclKeywordSetOf(P::kSifHistoryFlagWords, kUnknownSifHistFlag);
 
 // The box "Parameter Error: " and `detail`, the status 3 and the end of the run.
 [[noreturn]] void ParameterError(KCore::KELCore* core, std::ostream* log, const String& detail)
@@ -443,8 +430,7 @@ PCmdSifHistory::PCmdSifHistory(KCore::KELCore* kelCore, std::ostream* logStream)
 void PCmdSifHistory::Execute()
 {
     using Flag = KCore::KELCore::SifHistFlags;
-    List<Flag> codes;
-    for (const String& word : flags) codes.Append(static_cast<Flag>(Lookup(kSifHistFlags, word, kUnknownSifHistFlag)));
+    const List<Flag> codes = FlagCodes<Flag>(kSifHistFlags, flags);
     // The words are coded into a copy: an empty word keeps the record's code, the one it was
     // made with, and never the word of an earlier call.
     SifHistParams params = record;

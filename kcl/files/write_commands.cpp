@@ -26,7 +26,7 @@ constexpr int kBadSifHistoryFlag = 135;
 
 // The core's value of `word` in `table`; a word outside it raises the set's message code with
 // the word, so that the user reads which word of which command was refused.
-long long FlagCode(const KELCore::FlagKeyword* table, const String& word, int messageCode)
+long long FlagCode(const KParams::WordTable& table, const String& word, int messageCode)
 {
     try {
         return KELCore::FlagValue(table, word);
@@ -36,7 +36,7 @@ long long FlagCode(const KELCore::FlagKeyword* table, const String& word, int me
 }
 
 // The or of the values of `words`, from 0; the first word outside `table` raises as FlagCode.
-std::uint32_t FlagMask(const KELCore::FlagKeyword* table, const List<String>& words, int messageCode)
+std::uint32_t FlagMask(const KParams::WordTable& table, const List<String>& words, int messageCode)
 {
     std::uint32_t mask = 0;
     for (const String& word : words) mask |= static_cast<std::uint32_t>(FlagCode(table, word, messageCode));
@@ -45,7 +45,7 @@ std::uint32_t FlagMask(const KELCore::FlagKeyword* table, const List<String>& wo
 
 // The values of `words` in their order, duplicates kept, as the core's enumeration `Flag`.
 template <typename Flag>
-List<Flag> FlagList(const KELCore::FlagKeyword* table, const List<String>& words, int messageCode)
+List<Flag> FlagList(const KParams::WordTable& table, const List<String>& words, int messageCode)
 {
     List<Flag> values;
     for (const String& word : words) values.Append(static_cast<Flag>(FlagCode(table, word, messageCode)));
@@ -68,7 +68,7 @@ List<String> TakeSubstepWords(const List<String>& words, int& substep)
 }
 
 // The flag mask of a WriteFileMixin command, FINAL_SUB taken from its words into `substep`.
-std::uint32_t FileFlagMask(const WriteFileMixin& group, const KELCore::FlagKeyword* table, int& substep)
+std::uint32_t FileFlagMask(const WriteFileMixin& group, const KParams::WordTable& table, int& substep)
 {
     substep = group.loadSubstep;
     return FlagMask(table, TakeSubstepWords(group.flags, substep), kBadWriteSifFlag);
@@ -83,7 +83,7 @@ ResultFileOptions FileOptions(const WriteFileMixin& group, std::uint32_t mask, i
 }
 
 // The options of a WriteFileMixin command whose words need no other step in between.
-ResultFileOptions FileOptions(const WriteFileMixin& group, const KELCore::FlagKeyword* table, bool omitStep)
+ResultFileOptions FileOptions(const WriteFileMixin& group, const KParams::WordTable& table, bool omitStep)
 {
     int substep = 0;
     const std::uint32_t mask = FileFlagMask(group, table, substep);

@@ -18,12 +18,9 @@ namespace {
 
 namespace P = KParams;
 
-constexpr KclKeyword kFretModelWords[] = {
-    {0, "FRET_SEQ"}, {1, "FRET_GCRIT"}, {2, "FRET_SWT"}, {3, "FRET_RUIZ"}, {4, "FRET_MSWT"}};
-constexpr KclKeyword kFretAveragingWords[] = {{0, "FRET_AVRG_NONE"}, {1, "FRET_ELEM_CENT"}, {2, "FRET_USER_DEFN"}};
 // "Unrecognized fretting nucleation model (%s)" and "... averaging (%s)".
-constexpr KclKeywordSet kFretModels{kFretModelWords, 5, 110};
-constexpr KclKeywordSet kFretAveragings{kFretAveragingWords, 3, 111};
+const KclKeywordSet kFretModels = KclKeywordSetOf(P::kFretModelWords, 110);
+const KclKeywordSet kFretAveragings = KclKeywordSetOf(P::kFretAveragingWords, 111);
 
 // The (load step, sub-step) of a list of exactly two numbers; (-1, -1) for any other.
 KTools::ResultsId LoadStepOf(const List<int>& pair)

@@ -1,7 +1,8 @@
 #pragma once
-// The constant keyword sets that several script commands share to turn the words of their
-// parameters into the codes the core takes: model types, analysis flags, include and
-// submodeler options, model dump flags. A word is matched exactly and case-sensitively, in
+// The keyword sets that script commands use to turn the words of their parameters into the
+// codes the core takes: each is the word table of the parameter's row with the message of a
+// word outside it (model types, analysis flags, include and submodeler options, model dump
+// flags, and any row's words through KclKeywordSetOf). A word is matched exactly and case-sensitively, in
 // table order; a word outside the set throws KTools::ExceptBase with the set's message code and
 // the word, which the playback engine turns into the user's message.
 #include <cstdint>
@@ -19,6 +20,9 @@ struct KclKeywordSet {
     int count;
     int messageCode;
 };
+
+/// The words of `words` with the message code of a word outside them.
+KclKeywordSet KclKeywordSetOf(const KParams::WordTable& words, int messageCode);
 
 /// The model type words of the SIF computation table (UNKNOWN 0, FDB 1, ANSYS 2, ABAQUS 4,
 /// NASTRAN 8, OXBOLT 32, SIERRA 16); message 104.

@@ -83,8 +83,9 @@ struct EchoGroup {
 };
 
 bool Global(const Args& a) { return !a.globalModel.IsEmpty(); }
-bool Contact(const Args& a) { return a.connectionType == "CONTACT"; }
-bool Constrain(const Args& a) { return a.connectionType == "CONSTRAIN"; }
+// The connection of a global model, by its row word: 1 constrain, 2 contact.
+bool Contact(const Args& a) { return a.connectionType == P::kConnectionTypeWords.WordOf(2); }
+bool Constrain(const Args& a) { return a.connectionType == P::kConnectionTypeWords.WordOf(1); }
 bool CrackFace(const Args& a) { return a.crackFaceContact; }
 bool ContactPairs(const Args& a) { return a.contactMasters.Count() > 0; }
 bool ConstraintPairs(const Args& a) { return a.constraintMasters.Count() > 0; }
@@ -305,6 +306,15 @@ void ApplyPython(AnalysisOptions& o, const String& pythonExe, const String& pyth
     o.python_script = pythonScript;
 }
 
+// The AnOptFlag codes of the words of "flags" in their order; a word no code knows is passed over.
+List<int> FlagCodes(const List<String>& flags)
+{
+    List<int> codes;
+    for (const String& w : flags)
+        if (const P::WordCode* word = P::kAnOptFlagWords.Find(w)) codes.Append(word->code);
+    return codes;
+}
+
 // The contour-integral element settings: mid-side nodes, constrained front, bricks.
 void ContourIntegralElements(AnalysisOptions& o)
 {
@@ -325,18 +335,21 @@ void AnOptParamMixin::Apply(int code, AnalysisOptions& o, KCore::KELCore& core)
         o.quarter_point = true;
         o.front_elem_type = TemplateParams::WEDGE;
     }
-    for (const String& w : flags) {
-        if (w == "CFACE_CNTCT") o.crack_face_contact = true;
-        else if (w == "NO_CFACE_CNTCT") o.crack_face_contact = false;
-        else if (w == "CFACE_TRACT") o.crack_face_tractions = true;
-        else if (w == "NO_CFACE_TRACT") o.crack_face_tractions = false;
-        else if (w == "QTR_POINT") o.quarter_point = true;
-        else if (w == "MID_SIDE") o.quarter_point = false;
-        else if (w == "WEDGE") o.front_elem_type = TemplateParams::WEDGE;
-        else if (w == "BRICK") o.front_elem_type = TemplateParams::COLLAPSED_BRICK;
-        else if (w == "TET") o.front_elem_type = TemplateParams::TET;
-        else if (w == "UNCONSTRAINED") o.constrained = false;
-        else if (w == "FILE_ONLY") o.file_only = true;
+    for (const int flag : FlagCodes(flags)) {
+        switch (flag) {
+        case P::kAfCfaceContact: o.crack_face_contact = true; break;
+        case P::kAfNoCfaceContact: o.crack_face_contact = false; break;
+        case P::kAfCfaceTract: o.crack_face_tractions = true; break;
+        case P::kAfNoCfaceTract: o.crack_face_tractions = false; break;
+        case P::kAfQtrPoint: o.quarter_point = true; break;
+        case P::kAfMidSide: o.quarter_point = false; break;
+        case P::kAfWedge: o.front_elem_type = TemplateParams::WEDGE; break;
+        case P::kAfBrick: o.front_elem_type = TemplateParams::COLLAPSED_BRICK; break;
+        case P::kAfTet: o.front_elem_type = TemplateParams::TET; break;
+        case P::kAfUnconstrained: o.constrained = false; break;
+        case P::kAfFileOnly: o.file_only = true; break;
+        default: break;
+        }
     }
     o.merge_tol = mergeTol;
     const P::WordCode* connection = P::kConnectionTypeWords.Find(connectionType);
@@ -393,15 +406,18 @@ void AnOptParamMixin::Apply(int code, AnalysisOptions& o, KCore::KELCore& core)
 void AnOptParamMixin::ApplyAbaqus(AbaqusOutOptions& o, KCore::KELCore& core)
 {
     ApplyDeletion(o, delAnalFiles, delFileList, kAbaqusDeleteList);
-    for (const String& w : flags) {
-        if (w == "WRITE_RESTART") o.write_restart = true;
-        else if (w == "DEFORM_STATE") o.deform_state = true;
-        else if (w == "EQUILIBRATE") o.equilibrate = true;
-        else if (w == "CONTOUR_INTEGRAL") o.contour_integral = true;
-        else if (w == "ALL_FRAMES") o.output_frequency = 1;
-        else if (w == "USER_FRAMES") o.output_frequency = 2;
-        else if (w == "FULL_OUTPUT") o.output_nset = 0;
-        else if (w == "TEMPLATE_OUTPUT") o.output_nset = 2;
+    for (const int flag : FlagCodes(flags)) {
+        switch (flag) {
+        case P::kAfWriteRestart: o.write_restart = true; break;
+        case P::kAfDeformState: o.deform_state = true; break;
+        case P::kAfEquilibrate: o.equilibrate = true; break;
+        case P::kAfContourIntegral: o.contour_integral = true; break;
+        case P::kAfAllFrames: o.output_frequency = 1; break;
+        case P::kAfUserFrames: o.output_frequency = 2; break;
+        case P::kAfFullOutput: o.output_nset = 0; break;
+        case P::kAfTemplateOutput: o.output_nset = 2; break;
+        default: break;
+        }
     }
     o.contour_integral_types = 0;
     if (o.contour_integral) {
@@ -449,11 +465,14 @@ void AnOptParamMixin::ApplyAnsys(AnsysOutOptions& o, KCore::KELCore& core)
     if (useMpi && !CommandHas(command, "-mpi")) Warn("Ansys command missing: -mpi");
     if (setJobname > 0 && !CommandHas(command, "-j")) Warn("Ansys command missing: -j");
     ApplyDeletion(o, delAnalFiles, delFileList, kAnsysDeleteList);
-    for (const String& w : flags) {
-        if (w == "CONTOUR_INTEGRAL") o.contour_integral = true;
-        else if (w == "ALL_FRAMES") o.all_frames = 1;
-        else if (w == "FULL_OUTPUT") o.output_nset = 0;
-        else if (w == "TEMPLATE_OUTPUT") o.output_nset = 2;
+    for (const int flag : FlagCodes(flags)) {
+        switch (flag) {
+        case P::kAfContourIntegral: o.contour_integral = true; break;
+        case P::kAfAllFrames: o.all_frames = 1; break;
+        case P::kAfFullOutput: o.output_nset = 0; break;
+        case P::kAfTemplateOutput: o.output_nset = 2; break;
+        default: break;
+        }
     }
     o.contour_integral_types = 0;
     if (o.contour_integral) {
@@ -501,11 +520,14 @@ void AnOptParamMixin::ApplyNastran(NastranOutOptions& o, KCore::KELCore& core)
 {
     o.geomcheck_off = geomcheckOff;
     ApplyDeletion(o, delAnalFiles, delFileList, kNastranDefaultDeleteList);
-    for (const String& w : flags) {
-        if (w == "CONTOUR_INTEGRAL") o.contour_integral = true;
-        else if (w == "FULL_OUTPUT") o.output_type = NastranOutOptions::kFullModel;
-        else if (w == "LOCAL_OUTPUT") o.output_type = NastranOutOptions::kLocalModel;
-        else if (w == "TEMPLATE_OUTPUT") o.output_type = NastranOutOptions::kTemplateOnly;
+    for (const int flag : FlagCodes(flags)) {
+        switch (flag) {
+        case P::kAfContourIntegral: o.contour_integral = true; break;
+        case P::kAfFullOutput: o.output_type = NastranOutOptions::kFullModel; break;
+        case P::kAfLocalOutput: o.output_type = NastranOutOptions::kLocalModel; break;
+        case P::kAfTemplateOutput: o.output_type = NastranOutOptions::kTemplateOnly; break;
+        default: break;
+        }
     }
     ApplyPython(o, pythonExe, pythonScript);
     if (o.has_global_model) {
@@ -532,18 +554,21 @@ void AnOptParamMixin::ApplySierra(SierraOutOptions& o, KCore::KELCore& core)
     ResetSierraRunOptions(o);
     o.num_procs = numProcs;
     o.python_script = pythonScript;
-    for (const String& w : flags) {
-        if (w == "COMPOSITE_TETS") o.sierra_flags |= 1;
-        else if (w == "NO_COMPOSITE_TETS") o.sierra_flags &= ~1;
-        else if (w == "STRONG_OBJ") o.sierra_flags |= 2;
-        else if (w == "CUB_DEG_3") o.sierra_flags |= 4;
-        else if (w == "VOLUME_AVG_OFF") o.sierra_flags |= 8;
-        else if (w == "JAC_ANALYTIC") o.sierra_flags |= 16;
-        else if (w == "INITIAL_DEF_GRAD") o.sierra_flags |= 32;
-        else if (w == "COHESIVE_ELEMS") o.sierra_flags |= 64;
-        else if (w == "NO_COHESIVE_ELEMS") o.sierra_flags &= ~64;
-        else if (w == "EXTRAPOLATE_STRESS") o.sierra_flags |= 256;
-        else if (w == "NO_EXTRAPOLATE_STRESS") o.sierra_flags &= ~256;
+    for (const int flag : FlagCodes(flags)) {
+        switch (flag) {
+        case P::kAfCompositeTets: o.sierra_flags |= 1; break;
+        case P::kAfNoCompositeTets: o.sierra_flags &= ~1; break;
+        case P::kAfStrongObj: o.sierra_flags |= 2; break;
+        case P::kAfCubDeg3: o.sierra_flags |= 4; break;
+        case P::kAfVolumeAvgOff: o.sierra_flags |= 8; break;
+        case P::kAfJacAnalytic: o.sierra_flags |= 16; break;
+        case P::kAfInitialDefGrad: o.sierra_flags |= 32; break;
+        case P::kAfCohesiveElems: o.sierra_flags |= 64; break;
+        case P::kAfNoCohesiveElems: o.sierra_flags &= ~64; break;
+        case P::kAfExtrapolateStress: o.sierra_flags |= 256; break;
+        case P::kAfNoExtrapolateStress: o.sierra_flags &= ~256; break;
+        default: break;
+        }
     }
     if (o.sierra_flags & 1) o.composite_tets = true;
     core.SetSierraOptions(o);

@@ -13,8 +13,7 @@ namespace {
 // The words of a units row as a keyword set with the message of a word outside it.
 KclKeywordSet SetOf(P::UnitsRow row, int messageCode)
 {
-    const P::WordTable& words = *P::UnitsRowAt(row).words;
-    return {&words[0], words.Count(), messageCode};
+    return KclKeywordSetOf(*P::UnitsRowAt(row).words, messageCode);
 }
 
 }  // namespace

@@ -17,34 +17,24 @@ namespace {
 namespace P = KParams;
 
 // "Unrecognized volume meshing option (%s)".
-constexpr KclKeyword kVolumeMesherWords[] = {
-    {Msh3D::MeshParams::OWN, "KELVANE"}, {Msh3D::MeshParams::ANSYS, "ANSYS"}, {Msh3D::MeshParams::ABAQUS, "ABAQUS"}};
-constexpr KclKeywordSet kVolumeMeshers{kVolumeMesherWords, 3, 117};
+const KclKeywordSet kVolumeMeshers = KclKeywordSetOf(P::kVolumeMesherWords, 117);
 
 // The word of a volume mesher code; the first word for a code outside the set.
-const char* VolumeMesherWord(int code)
+String VolumeMesherWord(int code)
 {
-    for (const KclKeyword& w : kVolumeMesherWords)
-        if (w.code == code) return w.word;
-    return kVolumeMesherWords[0].word;
+    const String word = P::kVolumeMesherWords.WordOf(code);
+    return word.IsEmpty() ? P::kVolumeMesherWords.WordOf(0) : word;
 }
 
 // The code of a volume mesher word; -1 for a word outside the set.
 int VolumeMesherCodeOr(const String& word)
 {
-    for (const KclKeyword& w : kVolumeMesherWords)
-        if (word == w.word) return w.code;
-    return -1;
+    const P::WordCode* w = P::kVolumeMesherWords.Find(word);
+    return w != nullptr ? w->code : -1;
 }
 
 // "Unrecognized User Extension flag (%s)".
-using KC = KCore::KELCore;
-constexpr KclKeyword kUserExtFlagWords[] = {
-    {KC::USER_INITIALIZE, "USER_INITIALIZE"}, {KC::USER_NEW_POINT, "USER_NEW_POINT"},
-    {KC::USER_KINK_ANG, "USER_KINK_ANG"},     {KC::USER_CYCLES_RATE, "USER_CYCLES_RATE"},
-    {KC::USER_TIME_RATE, "USER_TIME_RATE"},   {KC::USER_START_STEP, "USER_START_STEP"},
-    {KC::USER_END_STEP, "USER_END_STEP"}};
-constexpr KclKeywordSet kUserExtFlags{kUserExtFlagWords, 7, 131};
+const KclKeywordSet kUserExtFlags = KclKeywordSetOf(P::kUserExtensionWords, 131);
 
 }  // namespace
 

@@ -48,24 +48,13 @@ constexpr int kFullModelWrite = 1;
 constexpr int kGlobalReadMode = 4;
 constexpr int kNoMeshChecks = 0;
 
-// The recorded flag names, searched in this order; code 18 has no name and is never recorded by
-// one.
-struct FlagName {
-    int code;
-    const char* name;
-};
-constexpr FlagName kFlagNames[] = {{0, "LINEAR"},       {1, "QUADRATIC"},     {2, "CFACE_CONTACT"},
-                                   {3, "NO_CFACE_CONTACT"}, {4, "CFACE_TRACT"}, {5, "NO_CFACE_TRACT"},
-                                   {6, "QTR_POINT"},    {7, "MID_SIDE"},
-                                   // Written, so that a replayed export writes the cracked model
-                                   // alone as the first did, not merged into its global model.
-                                   {18, "NO_MERGE"},    {-1, nullptr}};
-
+// The recorded word of a flag, from the row's words: the shape and the crack-face flags (codes
+// up to MID_SIDE) and NO_MERGE, so that a replayed export writes the cracked model alone as the
+// first did, not merged into its global model. The run's own options are not recorded.
 String FlagText(int code)
 {
-    for (const FlagName* f = kFlagNames; f->code != -1; ++f)
-        if (f->code == code) return f->name;
-    return String();
+    if (code > KELCore::kFlagMidSide && code != KELCore::kNoMerge) return String();
+    return KParams::kAnalysisFlagWords.WordOf(code);
 }
 
 // The names of the flags in list order; a code without a name is left out.

@@ -48,26 +48,15 @@ constexpr int kNoMeshChecks = 0;
 constexpr int kGlobalWriteKind = 2;
 constexpr int kSubmodelWriteKind = 0;
 
-struct Keyword {
-    int value;
-    const char* word;
-};
-constexpr Keyword kSifHistKeywords[] = {{0, "PLANE"}, {1, "INTERACTIVE"}, {-1, nullptr}};
-constexpr Keyword kSubmodelerKeywords[] = {{0, "INTERACTIVE"}, {1, "NATIVE"},        {2, "ABAQUS"},
-                                           {3, "ANSYS"},       {6, "ZIDODI"},        {4, "GLOBAL_ONLY"},
-                                           {5, "SUBMODEL_ONLY"}, {-1, nullptr}};
-
-// The keywords of the values in list order; a value without one is left out.
+// The words of the values in list order, from the row's words; a value without one is left out.
 template <class Flag>
-List<String> KeywordsOf(const List<Flag>& flags, const Keyword* table)
+List<String> KeywordsOf(const List<Flag>& flags, const KParams::WordTable& table)
 {
     List<String> words;
-    for (const Flag flag : flags)
-        for (const Keyword* k = table; k->value != -1; ++k)
-            if (k->value == flag) {
-                words.Append(k->word);
-                break;
-            }
+    for (const Flag flag : flags) {
+        const String word = table.WordOf(flag);
+        if (!word.IsEmpty()) words.Append(word);
+    }
     return words;
 }
 
@@ -106,7 +95,8 @@ void KELCore::SifHistory(const List<SifHistFlags>& flags, const SifHistParams& p
     if (recordingOn) {
         recorder.BeginCommand("SifHistory");
         if (flags.Count() > 0)
-            recorder.AddArg(KParams::SifHistoryKeyword(KParams::kShFlags), KeywordsOf(flags, kSifHistKeywords));
+            recorder.AddArg(KParams::SifHistoryKeyword(KParams::kShFlags),
+                            KeywordsOf(flags, KParams::kSifHistoryFlagWords));
         RecordArgs(params);
         if (growthDataFile.Length() > 0)
             recorder.AddFileArg(KParams::SifHistoryKeyword(KParams::kShGrowthDataFile), growthDataFile);
@@ -170,15 +160,15 @@ void KELCore::Submodeler(const List<SubmodelerFlags>& flags, int type, const Str
     const bool xGiven = Holds(flags, kSubXRange);
     const bool yGiven = Holds(flags, kSubYRange);
     const bool zGiven = Holds(flags, kSubZRange);
-    String outputKeyword = "NATIVE";
+    String outputKeyword = KParams::kSubmodelerFlagWords.WordOf(kSubNative);
     for (const SubmodelerFlags flag : flags)
         if (flag == kSubNative || flag == kSubAbaqus || flag == kSubAnsys || flag == kSubZidodi)
-            outputKeyword = KeywordsOf(List<SubmodelerFlags>{flag}, kSubmodelerKeywords)[0];
+            outputKeyword = KeywordsOf(List<SubmodelerFlags>{flag}, KParams::kSubmodelerFlagWords)[0];
 
     if (recordingOn) {
         recorder.BeginCommand("Submodeler");
         // The range flags have no word: a list of them alone is no flags at all.
-        const List<String> words = KeywordsOf(flags, kSubmodelerKeywords);
+        const List<String> words = KeywordsOf(flags, KParams::kSubmodelerFlagWords);
         if (words.Count() > 0) recorder.AddArg(KParams::SubmodelerKeyword(KParams::kSbFlags), words);
         recorder.AddRawArg(KParams::SubmodelerKeyword(KParams::kSbModelType),
                            RecordedModelTypeName(type), Recorder::STRING);

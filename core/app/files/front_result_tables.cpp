@@ -240,9 +240,9 @@ std::unique_ptr<FileOutputTable> KELCore::GetSifTable(int crackStep, int front, 
     if (Has(r.presence, FrontPoint::kKs)) {
         KTools::List<Component> sifs;
         const int bits[] = {kSifKI, kSifKII, kSifKIII};
-        const char* names[] = {"KI", "KII", "KIII"};
+        // Each column is headed by its flag's word.
         for (int k = 0; k < 3; ++k)
-            if (Has(flags, bits[k])) sifs.Append(Component{names[k], SifComponent(k)});
+            if (Has(flags, bits[k])) sifs.Append(Component{FlagWord(kWriteSifFlagWords, bits[k]), SifComponent(k)});
         const String units = LabelOr(fem.SifLabel(display), kGenericSifLabel);
         AddValueColumns(*table, r, mode, next, sifs, &units,
                         [&](double v) { return fem.ConvertSif(v, display); });
@@ -278,9 +278,8 @@ std::unique_ptr<FileOutputTable> KELCore::GetCODTable(int crackStep, int front, 
     int next = 1;
     KTools::List<Component> cods;
     const int bits[] = {kSifCod, kSifCsd, kSifCtd};
-    const char* names[] = {"COD", "CSD", "CTD"};
     for (int k = 0; k < 3; ++k)
-        if (Has(flags, bits[k])) cods.Append(Component{names[k], CodComponent(k)});
+        if (Has(flags, bits[k])) cods.Append(Component{FlagWord(kWriteSifFlagWords, bits[k]), CodComponent(k)});
     const String units = LabelOr(fem.LengthLabel(display), kGenericLengthLabel);
     AddValueColumns(*table, r, ModeOf(r), next, cods, &units, [&](double v) { return fem.ConvertLength(v, display); });
     AddGeometryAndReverse(*table, r, next);

@@ -102,11 +102,11 @@ std::unique_ptr<FileOutputTable> KELCore::GetSifPathTable(int loadStep, int subs
     if ((path->valueFlags & SifPath::kKFlags) != 0 && first.ks.Count() > 0) {
         const String sif = LabelOr(fem.SifLabel(display), kGenericSifLabel);
         const int bits[] = {kSifKI, kSifKII, kSifKIII};
-        const char* sifNames[] = {"KI", "KII", "KIII"};
         for (int k = 0; k < 3; ++k) {
             if (!Has(flags, bits[k])) continue;
             column(
-                sifNames[k], sif, [k](const SifPath::SifEntry& e, int index) { return SifAt(e.ks, index, k); },
+                FlagWord(kWriteSifFlagWords, bits[k]), sif,
+                [k](const SifPath::SifEntry& e, int index) { return SifAt(e.ks, index, k); },
                 [&](double v) { return fem.ConvertSif(v, display); });
         }
     }

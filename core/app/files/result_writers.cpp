@@ -5,6 +5,7 @@
 // missing datum or a full disk leaves the old file as it was instead of truncating it.
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <memory>
 #include <utility>
 
@@ -31,54 +32,7 @@ namespace KCore {
 using KTools::List;
 using KTools::String;
 
-const KELCore::FlagKeyword KELCore::kWriteSifFlagWords[] = {
-    {kSifSpace, "SPACE"},       {kSifTab, "TAB"},           {kSifComma, "COMMA"},
-    {kSifNcrd, "NCRD"},         {kSifKI, "KI"},             {kSifKII, "KII"},
-    {kSifKIII, "KIII"},         {kSifJ, "J"},               {kSifT, "T"},
-    {kSifTemp, "TEMP"},         {kSifCrd, "CRD"},           {kSifAxes, "AXES"},
-    {kSifReverse, "REVERSE"},   {kSifAllSteps, "ALL_STEPS"}, {kSifGI, "GI"},
-    {kSifGII, "GII"},           {kSifGIII, "GIII"},         {kSifCod, "COD"},
-    {kSifCsd, "CSD"},           {kSifCtd, "CTD"},           {kSifCodCrd, "CODCRD"},
-    {kSifAllSubs, "ALL_SUBS"},  {kSifSumSteps, "SUM_STEPS"}, {kSifNoLabels, "NO_LABELS"},
-    {kSifUnits, "UNITS"},       {kSifAllRings, "ALL_RINGS"}, {kSifZidodi, "ZIDODI"},
-    {kSifA, "A"},               {-1, nullptr},
-};
-
-const KELCore::FlagKeyword KELCore::kWriteGrowthFlagWords[] = {
-    {kGrowthSpace, "SPACE"}, {kGrowthTab, "TAB"},     {kGrowthComma, "COMMA"},     {kGrowthKmax, "KMAX"},
-    {kGrowthKmin, "KMIN"},   {kGrowthDk, "DK"},       {kGrowthKeq, "KEQ"},         {kGrowthKstat, "KSTAT"},
-    {kGrowthKhold, "KHOLD"}, {kGrowthKth, "KTH"},     {kGrowthR, "R"},             {kGrowthTemp, "TEMP"},
-    {kGrowthCrd, "CRD"},     {kGrowthAxes, "AXES"},   {kGrowthReverse, "REVERSE"}, {kGrowthUnits, "UNITS"},
-    {-1, nullptr},
-};
-
-const KELCore::FlagKeyword KELCore::kWriteResolvedFlagWords[] = {
-    {kResSpace, "SPACE"},   {kResTab, "TAB"},         {kResComma, "COMMA"},         {kResKrss, "KRSS"},
-    {kResKrns, "KRNS"},     {kResRrat, "RRAT"},       {kResSppp, "SPPP"},           {kResSpnn, "SPNN"},
-    {kResSnpn, "SNPN"},     {kResSnnp, "SNNP"},       {kResSsMax, "SSMAX"},         {kResAlpha, "ALPHA"},
-    {kResSPath, "SPATH"},   {kResMax, "MAX"},         {kResFwd, "FWD"},             {kResRev, "REV"},
-    {kResGDir, "G_DIR"},    {kResCDir, "C_DIR"},      {kResMDir, "M_DIR"},          {kResMAlphaSp, "M_ALPHA_SP"},
-    {kResCrd, "CRD"},       {kResAxes, "AXES"},       {kResReverse, "REVERSE"},     {kResUnits, "UNITS"},
-    {-1, nullptr},
-};
-
-const KELCore::FlagKeyword KELCore::kWriteFatigueFlagWords[] = {
-    {kFatSpace, "SPACE"}, {kFatTab, "TAB"},           {kFatComma, "COMMA"},   {kFatCycles, "CYCLES"},
-    {kFatTime, "TIME"},   {kFatPasses, "PASSES"},     {kFatSifs, "SIFS"},     {kFatSequence, "SEQUENCE"},
-    {kFatSteps, "STEPS"}, {kFatSurface, "SURFACE"},   {kFatPath, "PATH"},     {kFatKmax, "KMAX"},
-    {kFatKmin, "KMIN"},   {kFatDk, "DK"},             {kFatArea, "AREA"},     {kFatUnits, "UNITS"},
-    {-1, nullptr},
-};
-
-const KELCore::FlagKeyword KELCore::kWriteSifHistFlagWords[] = {
-    {kHistSpace, "SPACE"},   {kHistTab, "TAB"},       {kHistComma, "COMMA"},          {kHistNoA, "NO_A"},
-    {kHistNoKI, "NO_KI"},    {kHistKII, "KII"},       {kHistKIII, "KIII"},            {kHistKIb, "KIb"},
-    {kHistKIIb, "KIIb"},     {kHistKIIIb, "KIIIb"},   {kHistDkEff, "DKEFF"},          {kHistNormCoord, "NORM_COORD"},
-    {kHistCoord, "COORD"},   {kHistAxes, "AXES"},     {kHistZidodi, "ZIDODI"},        {kHistAllNodes, "ALL_NODES"},
-    {kHistOneDof, "ONE_DOF"}, {-1, nullptr},
-};
-
-List<String> KELCore::FlagWords(const FlagKeyword* table, std::uint64_t bits)
+List<String> KELCore::FlagWords(const KParams::WordTable& table, std::uint64_t bits)
 {
     List<String> words;
     for (int bit = 0; bit < 64; ++bit) {
@@ -90,25 +44,24 @@ List<String> KELCore::FlagWords(const FlagKeyword* table, std::uint64_t bits)
     return words;
 }
 
-long long KELCore::FlagValue(const FlagKeyword* table, const String& word)
+long long KELCore::FlagValue(const KParams::WordTable& table, const String& word)
 {
-    for (const FlagKeyword* k = table; k->value != -1; ++k)
-        if (word == k->keyword) return k->value;
+    if (const KParams::WordCode* entry = table.Find(word)) return entry->code;
     throw KTools::ExceptBase(-1, word);
 }
 
-std::uint32_t KELCore::FlagBits(const FlagKeyword* table, const List<String>& words)
+std::uint32_t KELCore::FlagBits(const KParams::WordTable& table, const List<String>& words)
 {
     std::uint32_t bits = 0;
     for (const String& word : words) bits |= static_cast<std::uint32_t>(FlagValue(table, word));
     return bits;
 }
 
-String KELCore::FlagWord(const FlagKeyword* table, long long value)
+String KELCore::FlagWord(const KParams::WordTable& table, long long value)
 {
-    for (const FlagKeyword* k = table; k->value != -1; ++k)
-        if (k->value == value) return String(k->keyword);
-    return String();
+    // A value beyond the codes' range is no code of the table.
+    if (value < INT_MIN || value > INT_MAX) return String();
+    return table.WordOf(static_cast<int>(value));
 }
 
 namespace {

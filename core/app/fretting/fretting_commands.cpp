@@ -57,17 +57,12 @@ constexpr int kUnsupportedModelType = 141;
 constexpr int kNoMeshData = 144;
 constexpr int kBadMeshData = 147;
 
-// The recorded names of the nucleation models and of the averaging modes, by code.
-constexpr const char* kFretModelNames[] = {"FRET_SEQ", "FRET_GCRIT", "FRET_SWT", "FRET_RUIZ", "FRET_MSWT"};
-constexpr const char* kFretAveragingNames[] = {"FRET_AVRG_NONE", "FRET_ELEM_CENT", "FRET_USER_DEFN"};
-
-// The name of `code` in `names`, or the number itself, so that the record still says which
-// code was given.
-template <std::size_t N>
-String CodeName(const char* const (&names)[N], int code)
+// The word of `code` in `words` (the row's), or the number itself, so that the record still
+// says which code was given.
+String CodeName(const KParams::WordTable& words, int code)
 {
-    if (code >= 0 && code < static_cast<int>(N)) return names[code];
-    return String::Format("%d", code);
+    const String word = words.WordOf(code);
+    return word.IsEmpty() ? String::Format("%d", code) : word;
 }
 
 List<int> IdPair(const ResultsId& id)
@@ -272,10 +267,10 @@ void KELCore::FretNucleationCycles(int modelType, const KTools::Dict<String, dou
     if (recordingOn) {
         recorder.BeginCommand("FretNucleationCycles");
         recorder.AddRawArg(KParams::FretCyclesKeyword(KParams::kFcFrettingModelType),
-                           CodeName(kFretModelNames, modelType), Recorder::STRING);
+                           CodeName(KParams::kFretModelWords, modelType), Recorder::STRING);
         RecordArgs(parameters);
         recorder.AddRawArg(KParams::FretCyclesKeyword(KParams::kFcDoAveraging),
-                           CodeName(kFretAveragingNames, averaging), Recorder::STRING);
+                           CodeName(KParams::kFretAveragingWords, averaging), Recorder::STRING);
         recorder.AddArg(KParams::FretCyclesKeyword(KParams::kFcDoAddResidual), addResidual);
         if (addResidual) {
             recorder.AddArg(KParams::FretCyclesKeyword(KParams::kFcRdata), "stress", residual);

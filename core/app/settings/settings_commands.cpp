@@ -34,24 +34,11 @@ using KTools::List;
 using KTools::String;
 using KTools::Vec3D;
 
-struct FlagName {
-    KELCore::UserExtFlags flag;
-    const char* name;
-};
-constexpr FlagName kUserExtNames[] = {
-    {KELCore::USER_INITIALIZE, "USER_INITIALIZE"}, {KELCore::USER_NEW_POINT, "USER_NEW_POINT"},
-    {KELCore::USER_KINK_ANG, "USER_KINK_ANG"},     {KELCore::USER_CYCLES_RATE, "USER_CYCLES_RATE"},
-    {KELCore::USER_TIME_RATE, "USER_TIME_RATE"},   {KELCore::USER_START_STEP, "USER_START_STEP"},
-    {KELCore::USER_END_STEP, "USER_END_STEP"},
-};
-
-const char* VolumeMesherWord(int code)
+// The word of a volume mesher code; the mesher's own for a code outside the row's words.
+String VolumeMesherWord(int code)
 {
-    switch (code) {
-    case Msh3D::MeshParams::ANSYS: return "ANSYS";
-    case Msh3D::MeshParams::ABAQUS: return "ABAQUS";
-    default: return "KELVANE";
-    }
+    const String word = KParams::kVolumeMesherWords.WordOf(code);
+    return word.IsEmpty() ? KParams::kVolumeMesherWords.WordOf(Msh3D::MeshParams::OWN) : word;
 }
 
 // Doubles compare exactly; a value that is not a number always counts as changed.
@@ -254,9 +241,10 @@ void KELCore::SetUserExtensionsFile(const String& file, const List<UserExtFlags>
     KTools::Logger::Instance().Info("%s", "Set User Extension File");
     if (recordingOn) {
         List<String> names;
-        for (int i = 0; i < flags.Count(); ++i)
-            for (const FlagName& f : kUserExtNames)
-                if (f.flag == flags[i]) names.Append(f.name);
+        for (int i = 0; i < flags.Count(); ++i) {
+            const String word = KParams::kUserExtensionWords.WordOf(flags[i]);
+            if (!word.IsEmpty()) names.Append(word);
+        }
         recorder.BeginCommand("SetUserExtensionsFile");
         recorder.AddFileArg(KParams::UserExtensionsKeyword(KParams::kUserExtFileName), file);
         recorder.AddWordArg(KParams::UserExtensionsKeyword(KParams::kUserExtFlags), names);
