@@ -163,6 +163,47 @@ TEST(String, AssignmentFromItsOwnTextIsSafe)
     EXPECT_TRUE(reset.IsEmpty());
 }
 
+TEST(String, AssignmentOfFirstCharactersTakesTheCountRuleAndKeepsRoomyStorage)
+{
+    // Each row: the target's text before, the text and count assigned; the text after, and
+    // whether the target's heap buffer (when it had one) is the one it keeps.
+    struct Case {
+        const char* before;
+        const char* text;
+        long long count;
+        const char* after;
+        bool keepsBuffer;
+    };
+    const Case cases[] = {
+        {"a text of thirty characters...", "1.000000000e-03, 2", 15, "1.000000000e-03", true},
+        {"a text of thirty characters...", "xy", 100, "xy", true},  // stops at the terminator
+        {"a text of thirty characters...", "ab\0cd", 5, "ab", true},
+        {"a text of thirty characters...", "abc", 0, "", true},
+        {"a text of thirty characters...", "abc", -3, "", true},
+        {"a text of thirty characters...", nullptr, 4, "", true},
+        {"fifteen chars..", "a text of thirty characters...", 30, "a text of thirty characters...", false},
+        {"abc", "abcdefghijklm", 13, "abcdefghijklm", true},  // 13 characters still fit inline
+        {"abc", "abcdefghijklmn", 14, "abcdefghijklmn", false},
+    };
+    for (const Case& c : cases) {
+        String target(c.before);
+        const bool wasInline = target.IsInline();
+        const char* buffer = target.CStr();
+        target.Assign(c.text, c.count);
+        EXPECT_STREQ(target.CStr(), c.after) << c.before << " <- " << (c.text ? c.text : "null") << ", " << c.count;
+        if (c.keepsBuffer) {
+            EXPECT_EQ(target.CStr(), buffer) << c.after;
+            EXPECT_EQ(target.IsInline(), wasInline) << c.after;
+        } else {
+            EXPECT_EQ(target.Capacity(), static_cast<long long>(std::strlen(c.after)) + 1) << c.after;
+        }
+    }
+    // Size types count alike, and a part of the String's own text may be assigned.
+    String own("0123456789abcdefghij");
+    own.Assign(own.CStr() + 5, std::size_t{6});
+    EXPECT_STREQ(own.CStr(), "56789a");
+}
+
 TEST(String, MoveTakesHeapBufferAndCopiesInlineText)
 {
     String heapSource("a text of thirty characters...");
