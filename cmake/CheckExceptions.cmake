@@ -4,6 +4,8 @@
 # the check when it derives from a standard exception directly, is named ...Error or
 # ...Exception and has no base at all, or is thrown somewhere and has no base. The signals that are deliberately no failure (a stop the
 # user asked for) and the few that cannot take the root are listed below with their reason.
+# A catch-all (catch (...)) of product code fails the check unless a comment on its line or on
+# one of the two lines above says why catching everything is right there; it has no exemptions.
 # Usage: cmake -DROOT=<source dir> -P CheckExceptions.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT OR NOT EXISTS "${ROOT}/ktools/base/except.hpp")
@@ -86,6 +88,39 @@ foreach(file IN LISTS product)
     endif()
   endforeach()
 endforeach()
-if(violations GREATER 0)
-  message(FATAL_ERROR "CheckExceptions: ${violations} exception class(es) outside KTools::ExceptBase")
+
+# A catch-all hides which failure it took: its reason is written beside it. The text is cut into
+# lines by hand, since file(STRINGS) splits a line at its semicolons; backslashes and brackets,
+# which would change how the list splits, are put out of the way first.
+set(silent 0)
+foreach(file IN LISTS product)
+  file(READ "${ROOT}/${file}" text)
+  if(NOT text MATCHES "catch[ \t]*\\([ \t]*\\.\\.\\.[ \t]*\\)")
+    continue()
+  endif()
+  string(REPLACE "\\" "_" text "${text}")
+  string(REPLACE "[" "(" text "${text}")
+  string(REPLACE "]" ")" text "${text}")
+  string(REPLACE ";" "," text "${text}")
+  string(REPLACE "\n" ";|" text "${text}")
+  set(before1 "")
+  set(before2 "")
+  set(number 0)
+  foreach(line IN LISTS text)
+    math(EXPR number "${number} + 1")
+    if(line MATCHES "catch[ \t]*\\([ \t]*\\.\\.\\.[ \t]*\\)"
+       AND NOT "${before2}${before1}${line}" MATCHES "//|/\\*")
+      message(SEND_ERROR "${file}:${number}: catch (...) without a comment on its line or the two above "
+                         "saying why it catches everything; catch KTools::ExceptBase or std::exception "
+                         "where a failure of ours is meant")
+      math(EXPR silent "${silent} + 1")
+    endif()
+    set(before2 "${before1}")
+    set(before1 "${line}")
+  endforeach()
+endforeach()
+
+if(violations GREATER 0 OR silent GREATER 0)
+  message(FATAL_ERROR "CheckExceptions: ${violations} exception class(es) outside KTools::ExceptBase, "
+                      "${silent} catch-all(s) without their reason")
 endif()

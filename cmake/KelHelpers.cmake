@@ -232,9 +232,13 @@ function(kel_layout_check)
     add_test(NAME LayoutIncludesRefusals
              COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DWORK=${CMAKE_BINARY_DIR}/layout_check_test
                      -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayout_test.cmake)
-    # Every exception class of the product under KTools::ExceptBase (cmake/CheckExceptions.cmake).
+    # Every exception class of the product under KTools::ExceptBase, and every catch-all with its
+    # reason beside it (cmake/CheckExceptions.cmake).
     add_test(NAME ExceptionRoots
              COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/CheckExceptions.cmake)
+    add_test(NAME ExceptionRootsRefusals
+             COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DWORK=${CMAKE_BINARY_DIR}/exception_check_test
+                     -P ${PROJECT_SOURCE_DIR}/cmake/CheckExceptions_test.cmake)
     # docs/layout.md regenerated into the build tree from the layers and their descriptions; the
     # test fails, naming the lines, when the committed page differs.
     add_test(NAME LayoutDoc

@@ -154,8 +154,8 @@ void TrimmedFace::Retriangulate(bool debug)
             found = spatial.Triangulate(points);
         } catch (const std::bad_alloc&) {
             throw;  // running out of memory is no failed triangulation
-        } catch (...) {
-            found.Clear();  // any failure of the spatial triangulator: the planar one below
+        } catch (...) {  // any failure of the spatial triangulator, foreign ones too: the planar one below
+            found.Clear();
         }
         // The spatial triangulator reports failure by an empty result, not by an exception:
         // fall back on either, so a failed run never leaves the face without triangles.
